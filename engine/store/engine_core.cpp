@@ -1,0 +1,131 @@
+#include "engine/store/engine_core.h"
+
+#include "engine/store/engine_host.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/connections.h"
+
+#include <QSet>
+#include <QSqlError>
+
+namespace {
+
+int errorNumber(const QSqlError& error) {
+    bool ok = false;
+    const int native = error.nativeErrorCode().toInt(&ok);
+    return ok ? native : 1000 + int(error.type());
+}
+
+AppError fromSqlError(const QSqlError& error, const QString& statement = {}) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    Q_UNUSED(statement);
+    return AppError(errorNumber(error), text);
+}
+
+// Connections that are inside a transaction now (nested work joins it).
+QSet<QString>& openTransactions() {
+    static QSet<QString> names;
+    return names;
+}
+
+}  // namespace
+
+QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const QString text = dialect.prepare(statement.text);
+    if (statement.params.isEmpty()) {
+        if (!query.exec(text))
+            throw fromSqlError(query.lastError(), text);
+        return query;
+    }
+    if (!query.prepare(text))
+        throw fromSqlError(query.lastError(), text);
+    for (const QVariant& value : statement.params)
+        query.addBindValue(dialect.bindValue(value));
+    if (!query.exec())
+        throw fromSqlError(query.lastError(), text);
+    return query;
+}
+
+QSqlQuery Transaction::exec(const SqlStatement& statement) {
+    return execStatement(db_, dialect_, statement);
+}
+
+EngineCore::EngineCore(const EngineContext& context) : context_(context) {}
+
+const SqlDialect& EngineCore::dialect() const {
+    const ConnectionParts parts = ParseConnectionString(context_.connString, false);
+    return SqlDialect::forKind(parts[PartProvider] == ProviderPostgreSQL ? SqlDialect::Kind::PostgreSQL
+                                                                         : SqlDialect::Kind::SQLite);
+}
+
+EngineHost& EngineCore::host() const { return context_.hostOrSilent(); }
+
+QSqlDatabase EngineCore::connection() const {
+    return Connections::pooled(context_.connString, context_.passwords);
+}
+
+bool EngineCore::DataReader(const SqlStatement& statement, QSqlQuery& rs) const {
+    if (statement.isEmpty())
+        return false;
+    return guarded("DataReader", [&] {
+        rs = execStatement(connection(), dialect(), statement);
+        return true;
+    });
+}
+
+bool EngineCore::DataCommand(const SqlStatement& first, const SqlStatement& second,
+                             const SqlStatement& third) const {
+    if (first.isEmpty())
+        return false;
+    return guarded("DataCommand", [&] {
+        inTransaction([&](Transaction& tx) {
+            for (const SqlStatement* s : {&first, &second, &third})
+                if (!s->isEmpty())
+                    tx.exec(*s);
+        });
+        return true;
+    });
+}
+
+QueryResult EngineCore::readRows(const SqlStatement& statement, bool spareRow) const {
+    QSqlQuery rs;
+    if (!DataReader(statement, rs))
+        return {};
+    return QueryResult::fromQuery(rs, spareRow);
+}
+
+QVariant EngineCore::readValue(const SqlStatement& statement) const {
+    QSqlQuery rs;
+    if (!DataReader(statement, rs) || !rs.isSelect() || !rs.next())
+        return {};
+    return rs.value(0);
+}
+
+void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) const {
+    QSqlDatabase db = connection();
+    Transaction tx(db, dialect());
+    const QString name = db.connectionName();
+    if (openTransactions().contains(name)) {
+        work(tx);
+        return;
+    }
+    if (!db.transaction())
+        throw fromSqlError(db.lastError());
+    openTransactions().insert(name);
+    try {
+        work(tx);
+    } catch (...) {
+        openTransactions().remove(name);
+        db.rollback();
+        throw;
+    }
+    openTransactions().remove(name);
+    if (!db.commit()) {
+        const AppError error = fromSqlError(db.lastError());
+        db.rollback();
+        throw error;
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/store/engine_context.h"
+#include "engine/store/query_result.h"
+#include "engine/store/sql_dialect.h"
+#include "platform/core/app_error.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <functional>
+
+class EngineHost;
+
+// One statement with its bound values.
+struct SqlStatement {
+    QString text;
+    QVariantList params;
+
+    SqlStatement() = default;
+    SqlStatement(const char* t) : text(QString::fromUtf8(t)) {}
+    SqlStatement(QString t, QVariantList p = {}) : text(std::move(t)), params(std::move(p)) {}
+    bool isEmpty() const { return text.trimmed().isEmpty(); }
+};
+
+// Runs statements on one connection inside one transaction; rolls back unless the
+// work completes. Opened through EngineCore::inTransaction.
+class Transaction {
+public:
+    Transaction(QSqlDatabase db, const SqlDialect& dialect) : db_(std::move(db)), dialect_(dialect) {}
+    QSqlQuery exec(const SqlStatement& statement);  // throws AppError
+    const SqlDialect& dialect() const { return dialect_; }
+    QSqlDatabase database() const { return db_; }
+
+private:
+    QSqlDatabase db_;
+    const SqlDialect& dialect_;
+};
+
+// The base of every part of the engine: the database layer that all SQL goes through.
+class EngineCore {
+public:
+    explicit EngineCore(const EngineContext& context = EngineContext::global());
+    virtual ~EngineCore() = default;
+
+    const EngineContext& context() const { return context_; }
+    const SqlDialect& dialect() const;
+    EngineHost& host() const;
+
+protected:
+    // Opens a query on one statement: True with the query in rs, False for an empty
+    // statement (rs untouched). Errors are raised with the source "DataReader, ZOREngine".
+    bool DataReader(const SqlStatement& statement, QSqlQuery& rs) const;
+    // Runs up to three statements in one transaction, all or nothing. False for an
+    // empty first statement. Errors: source "DataCommand, ZOREngine".
+    bool DataCommand(const SqlStatement& first, const SqlStatement& second = {},
+                     const SqlStatement& third = {}) const;
+
+    // The reading convention: every row, or Empty.
+    QueryResult readRows(const SqlStatement& statement, bool spareRow = false) const;
+    // The first column of the first row; an invalid QVariant when there is no row.
+    QVariant readValue(const SqlStatement& statement) const;
+
+    // Runs work in one transaction on the working connection; nested calls join the
+    // outer transaction. Errors propagate after the rollback.
+    void inTransaction(const std::function<void(Transaction&)>& work) const;
+
+    QSqlDatabase connection() const;
+
+    // Runs f; an AppError leaving it is raised again with the source "<op>, ZOREngine".
+    template <class F>
+    auto guarded(const char* operation, F&& f) const -> decltype(f()) {
+        try {
+            return f();
+        } catch (const AppError& e) {
+            throw e.withSource(QString::fromUtf8(operation) + QStringLiteral(", ZOREngine"));
+        }
+    }
+
+private:
+    const EngineContext& context_;
+};
+
+// Executes a statement on a connection with the dialect's rewriting and binding.
+// Throws AppError with the driver's number and text.
+QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement);

@@ -1,0 +1,86 @@
+#include "engine/store/sql_dialect.h"
+
+#include <QDate>
+#include <QDateTime>
+
+QString SqlDialect::prepare(const QString& statement) const {
+    QString out;
+    out.reserve(statement.size());
+    bool inLiteral = false;
+    for (qsizetype i = 0; i < statement.size(); ++i) {
+        const QChar c = statement.at(i);
+        if (c == QLatin1Char('\'')) {
+            inLiteral = !inLiteral;  // '' inside a literal toggles twice
+            out += c;
+        } else if (!inLiteral && c == QLatin1Char('[')) {
+            const qsizetype close = statement.indexOf(QLatin1Char(']'), i + 1);
+            if (close < 0) {
+                out += c;
+                continue;
+            }
+            out += QLatin1Char('"') + statement.mid(i + 1, close - i - 1).toLower() + QLatin1Char('"');
+            i = close;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+const SqlDialect& SqlDialect::forKind(Kind kind) {
+    static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    if (kind == Kind::PostgreSQL)
+        return postgres;
+    return sqlite;
+}
+
+const SqlDialect& SqlDialect::forDriver(const QString& driverName) {
+    return forKind(driverName == QLatin1String("QPSQL") ? Kind::PostgreSQL : Kind::SQLite);
+}
+
+// SQLite keeps dates as ISO texts so that order and comparison work.
+QVariant SqliteDialect::bindValue(const QVariant& value) const {
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(value.toDate().toString(Qt::ISODate));
+    case QMetaType::QDateTime:
+        return value.isNull()
+                   ? QVariant(QMetaType::fromType<QString>())
+                   : QVariant(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    case QMetaType::Bool:
+        return value.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(value.toBool() ? 1 : 0);
+    default:
+        return value;
+    }
+}
+
+QString SqliteDialect::monthKey(const QString& column) const {
+    return QStringLiteral("substr(%1, 1, 7)").arg(column);
+}
+
+QString SqliteDialect::yearOf(const QString& column) const {
+    return QStringLiteral("CAST(substr(%1, 1, 4) AS INTEGER)").arg(column);
+}
+
+QString SqliteDialect::identityCatchUp(const QString&, const QString&) const {
+    return {};  // AUTOINCREMENT already follows the largest key
+}
+
+QVariant PostgresDialect::bindValue(const QVariant& value) const { return value; }
+
+QString PostgresDialect::monthKey(const QString& column) const {
+    return QStringLiteral("to_char(%1, 'YYYY-MM')").arg(column);
+}
+
+QString PostgresDialect::yearOf(const QString& column) const {
+    return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(column);
+}
+
+QString PostgresDialect::identityCatchUp(const QString& table, const QString& column) const {
+    return QStringLiteral(
+               "SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+               "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)")
+        .arg(table.toLower(), column.toLower());
+}

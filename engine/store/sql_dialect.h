@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Everything in which the two database kinds differ, in one class per kind.
+//
+// Statements are written once for both kinds. Column names that are reserved words
+// (Date, Code, Group, Desc, Unit, User, User_Machine, Description) stand in square
+// brackets, "[Date]"; prepare() turns them into quoted lower-case names, the one
+// quoting rule that fits both kinds (PostgreSQL folds unquoted names to lower case,
+// SQLite ignores case). Booleans are written TRUE and FALSE, which both kinds read.
+// Dates and outside text are always bound as parameters.
+class SqlDialect {
+public:
+    enum class Kind { SQLite = 1, PostgreSQL = 2 };
+
+    virtual ~SqlDialect() = default;
+    virtual Kind kind() const = 0;
+
+    // Rewrites bracketed names outside string literals.
+    QString prepare(const QString& statement) const;
+
+    // A value ready to bind: dates as the kind stores them.
+    virtual QVariant bindValue(const QVariant& value) const = 0;
+
+    // Text "yyyy-MM" of a date column, for grouping and comparing by month.
+    virtual QString monthKey(const QString& column) const = 0;
+    // The year of a date column as a number.
+    virtual QString yearOf(const QString& column) const = 0;
+
+    // After rows were loaded with explicit keys: lets the identity go on above them.
+    virtual QString identityCatchUp(const QString& table, const QString& column) const = 0;
+
+    static const SqlDialect& forKind(Kind kind);
+    static const SqlDialect& forDriver(const QString& driverName);
+};
+
+class SqliteDialect final : public SqlDialect {
+public:
+    Kind kind() const override { return Kind::SQLite; }
+    QVariant bindValue(const QVariant& value) const override;
+    QString monthKey(const QString& column) const override;
+    QString yearOf(const QString& column) const override;
+    QString identityCatchUp(const QString& table, const QString& column) const override;
+};
+
+class PostgresDialect final : public SqlDialect {
+public:
+    Kind kind() const override { return Kind::PostgreSQL; }
+    QVariant bindValue(const QVariant& value) const override;
+    QString monthKey(const QString& column) const override;
+    QString yearOf(const QString& column) const override;
+    QString identityCatchUp(const QString& table, const QString& column) const override;
+};

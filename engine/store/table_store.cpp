@@ -1,0 +1,123 @@
+#include "engine/store/table_store.h"
+
+#include "engine/store/engine_host.h"
+#include "engine/store/schema.h"
+#include "engine/store/sql_script.h"
+#include "platform/db/connections.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QUuid>
+
+namespace {
+
+QString checkedTable(const QString& name) {
+    const QString table = Schema::canonicalTable(name);
+    if (table.isEmpty())
+        throw AppError(ErrorNumber::InvalidArgument,
+                       QStringLiteral("\"%1\" is not a table of the VAD database.").arg(name));
+    return table;
+}
+
+// A connection of its own, removed when the scope ends.
+class DedicatedConnection {
+public:
+    DedicatedConnection(const DatabaseTarget& target, PasswordSource* passwords)
+        : name_(QStringLiteral("vad-own-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+          db_(Connections::open(target, passwords, name_)) {}
+    ~DedicatedConnection() {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    QSqlDatabase& db() { return db_; }
+
+private:
+    QString name_;
+    QSqlDatabase db_;
+};
+
+}  // namespace
+
+bool TableStore::DelTableData(const QString& strTableName, const QString& DBName) const {
+    return guarded("DelTableData", [&] {
+        const SqlStatement statement(QStringLiteral("DELETE FROM ") + checkedTable(strTableName));
+        if (DBName.trimmed().isEmpty()) {
+            QSqlQuery rs;
+            DataReader(statement, rs);
+            return true;
+        }
+        DatabaseTarget target;
+        target.kind = DatabaseTarget::Kind::File;
+        target.file = DBName;
+        DedicatedConnection other(target, nullptr);
+        execStatement(other.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), statement);
+        return true;
+    });
+}
+
+bool TableStore::SaveTableData(const QList<QVariantList>& arrIn, const QString& strTableName) const {
+    return guarded("SaveTableData", [&] {
+        const QString table = checkedTable(strTableName);
+        inTransaction([&](Transaction& tx) {
+            tx.exec(QStringLiteral("DELETE FROM ") + table);
+            const QString insert = QStringLiteral("INSERT INTO ") + table +
+                                   QStringLiteral(" (ID, [Code], Digit, [Description]) VALUES (?, ?, ?, ?)");
+            for (int r = 1; r < arrIn.size(); ++r) {
+                const QVariantList& row = arrIn.at(r);
+                tx.exec({insert, {r, row.value(0), row.value(1), row.value(2)}});
+            }
+        });
+        return true;
+    });
+}
+
+bool TableStore::GetDBVersion(const QString& DatabaseName, int& Version) const {
+    return guarded("GetDBVersion", [&] {
+        if (DatabaseName.isEmpty())
+            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+        const QVariant value = readValue("SELECT Version.DBVersion FROM Version");
+        Version = value.isValid() && !value.isNull() ? value.toInt() : 0;
+        return true;
+    });
+}
+
+bool TableStore::CreateSQLDB(const QString& strConn) const {
+    return guarded("CreateSQLDB", [&] {
+        const DatabaseTarget target = DatabaseTarget::fromConnectionString(strConn);
+        if (target.kind != DatabaseTarget::Kind::Server)
+            throw AppError(ErrorNumber::InvalidArgument,
+                           QStringLiteral("A new database from the schema script needs a PostgreSQL connection."));
+        const QString path = context().accessLoc + QStringLiteral("CPISQLScript.txt");
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(ErrorNumber::General,
+                           QStringLiteral("The schema script \"%1\" cannot be read: %2").arg(path, file.errorString()));
+        const QStringList batches = SqlScript::splitBatches(QString::fromUtf8(file.readAll()));
+
+        DedicatedConnection server(target, context().passwords);
+        QSqlDatabase& db = server.db();
+        const SqlDialect& dialect = SqlDialect::forKind(SqlDialect::Kind::PostgreSQL);
+        if (!db.transaction())
+            throw AppError(ErrorNumber::Connection, db.lastError().text());
+        for (int b = 0; b < batches.size(); ++b) {
+            host().yield();
+            try {
+                for (const QString& statement : SqlScript::splitStatements(batches.at(b)))
+                    execStatement(db, dialect, statement);
+            } catch (const AppError& e) {
+                db.rollback();
+                throw AppError(e.number(), QStringLiteral("Batch %1 of %2 of the schema script failed: %3")
+                                               .arg(b + 1)
+                                               .arg(batches.size())
+                                               .arg(e.description()));
+            }
+        }
+        if (!db.commit()) {
+            const QString text = db.lastError().text();
+            db.rollback();
+            throw AppError(ErrorNumber::General, text);
+        }
+        return true;
+    });
+}

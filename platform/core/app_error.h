@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// An error as the system reports it: a number, a description and the source that
+// raised it ("SaveObs, ZOREngine"). Engine operations re-raise what they catch with
+// their own source, keeping number and description.
+class AppError : public std::runtime_error {
+public:
+    AppError(int number, QString description, QString source = {});
+
+    int number() const { return number_; }
+    const QString& description() const { return description_; }
+    const QString& source() const { return source_; }
+
+    AppError withSource(const QString& source) const;
+
+private:
+    int number_;
+    QString description_;
+    QString source_;
+};
+
+// Error numbers of the system's own refusals; database errors carry the driver's number.
+namespace ErrorNumber {
+constexpr int General = 0;
+constexpr int InvalidArgument = 5;      // an argument the operation cannot take
+constexpr int Connection = 3704;        // no usable connection to the database
+constexpr int Refused = 1001;           // a change refused to keep the data sound
+}

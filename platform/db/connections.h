@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/db/database_target.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class PasswordSource;
+
+// Connections to the working database. One connection per connection string and
+// thread is opened on first use and kept, so a statement that reads back a new key
+// runs on the connection of its insert, and SQLite never locks itself out.
+namespace Connections {
+
+// The kept connection for this connection string; opens it when needed.
+// Throws AppError that names what is wrong.
+QSqlDatabase pooled(const QString& connection, PasswordSource* passwords);
+
+// A connection of its own, closed by the caller (QSqlDatabase::removeDatabase).
+QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const QString& name);
+
+// Closes the kept connections of this string (before a file is replaced or a server
+// database dropped); all of them when the string is empty.
+void release(const QString& connection = {});
+
+}  // namespace Connections

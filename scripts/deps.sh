@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build (and, with "test", the tests) need, where missing.
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config
+  qt6-base-dev qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql
+  libgtest-dev libbenchmark-dev libxlsxwriter-dev libminizip-dev qtkeychain-qt6-dev libpq-dev
+  fonts-dejavu-core)
+if [ "${1:-}" = test ]; then
+  packages+=(postgresql python3 python3-openpyxl)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,136 @@
+#include "engine/store/engine_core.h"
+#include "tests/support/db_fixture.h"
+
+namespace {
+
+// Opens the protected database layer to the tests.
+struct Layer : EngineCore {
+    using EngineCore::EngineCore;
+    using EngineCore::DataCommand;
+    using EngineCore::DataReader;
+    using EngineCore::readRows;
+    using EngineCore::readValue;
+};
+
+class DataLayer : public DbTest {};
+
+TEST_P(DataLayer, EmptyStatementsAnswerFalseAndTouchNothing) {
+    Layer layer(ctx);
+    QSqlQuery rs;
+    EXPECT_FALSE(layer.DataReader(QString(), rs));
+    EXPECT_FALSE(layer.DataReader(QStringLiteral("   "), rs));
+    EXPECT_FALSE(rs.isActive());
+    EXPECT_FALSE(layer.DataCommand(QString(), QStringLiteral("DELETE FROM tblCountry")));
+    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM tblCountry")).toInt(), 0);
+}
+
+TEST_P(DataLayer, FailingSecondStatementLeavesNothingOfTheFirst) {
+    Layer layer(ctx);
+    try {
+        layer.DataCommand({QStringLiteral("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES (?, ?)"), {"A1", "One"}},
+                          QStringLiteral("INSERT INTO tblNoSuchTable VALUES (1)"));
+        FAIL() << "the second statement should fail";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.source(), QStringLiteral("DataCommand, ZOREngine"));
+        EXPECT_FALSE(e.description().isEmpty());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblArea")).toInt(), 0);
+}
+
+TEST_P(DataLayer, CommandRunsOneTwoOrThreeStatements) {
+    Layer layer(ctx);
+    EXPECT_TRUE(layer.DataCommand(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('A')")));
+    EXPECT_TRUE(layer.DataCommand(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('B')"), {},
+                                  QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('C')")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblArea")).toInt(), 3);
+}
+
+TEST_P(DataLayer, ReaderErrorsNameTheirSource) {
+    Layer layer(ctx);
+    QSqlQuery rs;
+    try {
+        layer.DataReader(QStringLiteral("SELECT nothing FROM nowhere"), rs);
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.source(), QStringLiteral("DataReader, ZOREngine"));
+    }
+}
+
+TEST_P(DataLayer, ReservedNamesDatesAndTextRoundTrip) {
+    Layer layer(ctx);
+    const QString note = QStringLiteral("it's [not] a \"name\" -- nor; a # date");
+    layer.DataCommand({QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag, Value2_Flag) "
+                                      "VALUES (?, ?, ?, ?, ?, ?)"),
+                       {7, "11.01.11.1_01a", QDate(2002, 6, 1), 12.5, "Actual", note}});
+    const QueryResult r = layer.readRows(
+        {QStringLiteral("SELECT [Code], [Date], Value2_Flag FROM tblPrice WHERE [Date] = ? AND EstSN = ?"),
+         {QDate(2002, 6, 1), 7}});
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("11.01.11.1_01a"));
+    EXPECT_EQ(toDate(r.at(1, 0)), QDate(2002, 6, 1));
+    EXPECT_EQ(r.at(2, 0).toString(), note);
+    EXPECT_EQ(r.value(QStringLiteral("DATE"), 0), r.at(1, 0)) << "field names compare without case";
+}
+
+TEST_P(DataLayer, EmptyIsNotATableAndNullIsNotEmptyText) {
+    Layer layer(ctx);
+    EXPECT_TRUE(layer.readRows(QStringLiteral("SELECT * FROM tblArea")).isEmpty());
+    exec(QStringLiteral("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES ('', NULL)"));
+    const QueryResult r = layer.readRows(QStringLiteral("SELECT AreaCode, AreaDesc FROM tblArea"), true);
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r.rowCount(), 2) << "one spare row follows the data";
+    EXPECT_FALSE(r.at(0, 0).isNull());
+    EXPECT_EQ(r.at(0, 0).toString(), QString());
+    EXPECT_TRUE(r.at(1, 0).isNull());
+    EXPECT_FALSE(layer.readValue(QStringLiteral("SELECT AreaCode FROM tblArea WHERE 1 = 0")).isValid());
+}
+
+TEST_P(DataLayer, ProductsSortBeforeTheirVarietiesAndBooleansFilterAlike) {
+    exec(QStringLiteral("INSERT INTO tblProd (EstSN, [Code], IsProd, Excl_imputation) VALUES "
+                        "(1, 'P_01a', FALSE, FALSE), (1, 'P_01', TRUE, FALSE), (1, 'P_01b', FALSE, TRUE)"));
+    const QueryResult r =
+        query(QStringLiteral("SELECT [Code] FROM tblProd ORDER BY [Group], IsProd DESC, [Code]"));
+    ASSERT_EQ(r.rowCount(), 3);
+    EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("P_01"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblProd WHERE Excl_imputation = FALSE")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblProd WHERE Excl_imputation = ?"), {true}).toInt(), 1);
+}
+
+TEST_P(DataLayer, MonthKeysGroupAlikeOnBothKinds) {
+    Layer layer(ctx);
+    for (const QDate& d : {QDate(2002, 6, 1), QDate(2002, 6, 20), QDate(2002, 7, 1)})
+        exec(QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1) VALUES (1, ?, ?, 1)"),
+             {d.toString(Qt::ISODate), d});
+    const QString key = layer.dialect().monthKey(QStringLiteral("[Date]"));
+    const QueryResult r = query(QStringLiteral("SELECT %1 AS m, COUNT(*) FROM tblPrice GROUP BY %1 ORDER BY %1").arg(key));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("2002-06"));
+    EXPECT_EQ(r.at(1, 1).toInt(), 1);
+    const QString year = layer.dialect().yearOf(QStringLiteral("[Date]"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE %1 = ?").arg(year), {2002}).toInt(), 3);
+}
+
+TEST_P(DataLayer, TransactionsNestIntoTheOuterOne) {
+    struct Probe : Layer {
+        using Layer::Layer;
+        using EngineCore::inTransaction;
+    } probe(ctx);
+    EXPECT_THROW(probe.inTransaction([&](Transaction& tx) {
+        tx.exec(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('outer')"));
+        probe.inTransaction([&](Transaction& inner) { inner.exec(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('inner')")); });
+        throw AppError(ErrorNumber::General, QStringLiteral("late failure"));
+    }),
+                 AppError);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblArea")).toInt(), 0);
+}
+
+VAD_BOTH_KINDS(DataLayer);
+
+TEST(SqlDialect, RewritesBracketedNamesOutsideLiterals) {
+    const SqlDialect& d = SqlDialect::forKind(SqlDialect::Kind::PostgreSQL);
+    EXPECT_EQ(d.prepare(QStringLiteral("SELECT [Date], '[Date]' FROM t WHERE [Group] = 'it''s [x]'")),
+              QStringLiteral("SELECT \"date\", '[Date]' FROM t WHERE \"group\" = 'it''s [x]'"));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "tests/support/db_fixture.h"
+
+#include "engine/store/engine_core.h"
+#include "engine/store/sql_script.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/connections.h"
+#include "tests/support/pg_test_server.h"
+
+#include <QFile>
+
+QString dataDir() { return QStringLiteral(VAD_DATA_DIR); }
+QString sourceDir() { return QStringLiteral(VAD_SOURCE_DIR); }
+
+std::string dbKindName(const ::testing::TestParamInfo<DbKind>& info) {
+    return info.param == DbKind::PostgreSQL ? "PostgreSQL" : "SQLite";
+}
+
+void DbTest::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    ctx.host = &host;
+    ctx.accessLoc = dir.path() + QLatin1Char('/');
+    ctx.dbName = QStringLiteral("test.db3");
+    if (isPg()) {
+        PgTestServer* server = PgTestServer::instance();
+        if (!server)
+            GTEST_SKIP() << "no PostgreSQL test server (VAD_TEST_PG is not set; run the README's test command)";
+        pgDatabase = server->createTestDatabase();
+        ctx.dataSource = 2;
+        ctx.connString = server->connectionString(pgDatabase);
+    } else {
+        const QString file = dir.filePath(ctx.dbName);
+        ASSERT_TRUE(QFile::copy(dataDir() + QStringLiteral("system_cpi.db3"), file));
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ctx.dataSource = 1;
+        ctx.connString = FileConnectionString(file);
+    }
+}
+
+void DbTest::TearDown() {
+    Connections::release(ctx.connString);
+    if (!pgDatabase.isEmpty())
+        PgTestServer::instance()->dropDatabase(pgDatabase);
+}
+
+namespace {
+const SqlDialect& dialectOf(const EngineContext& ctx) {
+    return SqlDialect::forKind(ctx.dataSource == 2 ? SqlDialect::Kind::PostgreSQL : SqlDialect::Kind::SQLite);
+}
+}  // namespace
+
+void DbTest::exec(const QString& sql, const QVariantList& params) {
+    execStatement(Connections::pooled(ctx.connString, nullptr), dialectOf(ctx), {sql, params});
+}
+
+QueryResult DbTest::query(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = execStatement(Connections::pooled(ctx.connString, nullptr), dialectOf(ctx), {sql, params});
+    return QueryResult::fromQuery(q);
+}
+
+QVariant DbTest::scalar(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = execStatement(Connections::pooled(ctx.connString, nullptr), dialectOf(ctx), {sql, params});
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void DbTest::loadSqlFile(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QSqlDatabase db = Connections::pooled(ctx.connString, nullptr);
+    db.transaction();
+    for (const QString& statement : SqlScript::splitStatements(QString::fromUtf8(file.readAll())))
+        execStatement(db, dialectOf(ctx), statement);
+    db.commit();
+    for (const auto& [table, column] : {std::pair{"tblEst", "EstSN"}, std::pair{"tblArea", "ID"}}) {
+        const QString catchUp = dialectOf(ctx).identityCatchUp(table, column);
+        if (!catchUp.isEmpty())
+            exec(catchUp);
+    }
+}
+
+void DbTest::loadExample() { loadSqlFile(sourceDir() + QStringLiteral("data/seed/example.sql")); }

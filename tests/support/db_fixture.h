@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/store/engine_context.h"
+#include "engine/store/query_result.h"
+#include "engine/zor_engine.h"
+#include "tests/support/recording_host.h"
+
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <gtest/gtest.h>
+
+enum class DbKind { SQLite, PostgreSQL };
+
+// A fresh database of either kind for each test: a copy of the empty template file, or
+// a new database on the test server, both holding the schema and the reference rows.
+class DbTest : public ::testing::TestWithParam<DbKind> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    bool isPg() const { return GetParam() == DbKind::PostgreSQL; }
+    ZOREngine engine() const { return ZOREngine(ctx); }
+
+    // Raw access for arranging and checking, bypassing the engine's operations.
+    void exec(const QString& sql, const QVariantList& params = {});
+    QueryResult query(const QString& sql, const QVariantList& params = {});
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    void loadSqlFile(const QString& path);  // statements of a seed file, then identities catch up
+    void loadExample();                     // the example register on top of the reference rows
+
+    EngineContext ctx;
+    RecordingHost host;
+    QTemporaryDir dir;
+    QString pgDatabase;
+};
+
+std::string dbKindName(const ::testing::TestParamInfo<DbKind>& info);
+
+#define VAD_BOTH_KINDS(Suite)                                                                        \
+    INSTANTIATE_TEST_SUITE_P(BothKinds, Suite, ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL), \
+                             dbKindName)
+
+// Paths of the build's data folder and of the source tree.
+QString dataDir();
+QString sourceDir();

@@ -1,0 +1,109 @@
+#include "tests/support/pg_test_server.h"
+
+#include "engine/store/engine_context.h"
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/db/connections.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <stdexcept>
+
+namespace {
+const QString kAdmin = QStringLiteral("vad-test-admin");
+}
+
+PgTestServer* PgTestServer::instance() {
+    static PgTestServer* server = []() -> PgTestServer* {
+        const QString spec = qEnvironmentVariable("VAD_TEST_PG");
+        const QStringList parts = spec.split(QLatin1Char(':'));
+        if (parts.size() != 3)
+            return nullptr;
+        return new PgTestServer(parts[0], parts[1].toInt(), parts[2]);
+    }();
+    return server;
+}
+
+PgTestServer::PgTestServer(QString host, int port, QString user)
+    : host_(std::move(host)), port_(port), user_(std::move(user)) {}
+
+QString PgTestServer::connectionString(const QString& database) const {
+    return QStringLiteral("Provider=PostgreSQL;User ID=%1;Persist Security Info=False;Initial Catalog=%2;Data Source=%3:%4;")
+        .arg(user_, database, host_)
+        .arg(port_);
+}
+
+void PgTestServer::adminExec(const QString& sql) {
+    if (!QSqlDatabase::contains(kAdmin)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kAdmin);
+        db.setHostName(host_);
+        db.setPort(port_);
+        db.setUserName(user_);
+        db.setDatabaseName(QStringLiteral("postgres"));
+    }
+    QSqlDatabase db = QSqlDatabase::database(kAdmin);
+    if (!db.isOpen())
+        throw std::runtime_error("cannot reach the PostgreSQL test server: " + db.lastError().text().toStdString());
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
+}
+
+QString PgTestServer::ensureTemplate() {
+    if (!template_.isEmpty())
+        return template_;
+    const QString name = QStringLiteral("vad_tpl_%1").arg(QCoreApplication::applicationPid());
+    createDatabase(name);
+    EngineContext context;
+    context.dataSource = 2;
+    context.accessLoc = QStringLiteral(VAD_DATA_DIR);
+    const QString conn = connectionString(name);
+    context.connString = conn;
+    try {
+        ZOREngine(context).CreateSQLDB(conn);
+    } catch (const AppError& e) {
+        throw std::runtime_error("schema script failed: " + e.description().toStdString());
+    }
+    template_ = name;
+    return template_;
+}
+
+QString PgTestServer::createTestDatabase() {
+    const QString templateName = ensureTemplate();
+    const QString name = QStringLiteral("vad_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter_);
+    createDatabase(name, templateName);
+    return name;
+}
+
+void PgTestServer::createDatabase(const QString& name, const QString& templateName) {
+    adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    adminExec(templateName.isEmpty()
+                  ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(name)
+                  : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName));
+}
+
+void PgTestServer::dropDatabase(const QString& name) {
+    Connections::release(connectionString(name));
+    adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+}
+
+bool PgTestServer::databaseExists(const QString& name) {
+    QSqlQuery q(QSqlDatabase::database(kAdmin));
+    q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+    q.addBindValue(name);
+    return q.exec() && q.next();
+}
+
+void PgTestServer::dropTemplate() {
+    if (template_.isEmpty())
+        return;
+    dropDatabase(template_);
+    template_.clear();
+}
+
+void PgTestEnvironment::TearDown() {
+    if (PgTestServer* server = PgTestServer::instance())
+        server->dropTemplate();
+}

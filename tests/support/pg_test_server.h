@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <gtest/gtest.h>
+
+// The throwaway PostgreSQL server that the test command starts on loopback. Its
+// address comes in VAD_TEST_PG as "host:port:user". Every test database is a copy of
+// one template per test program, made once with the schema script.
+class PgTestServer {
+public:
+    // Null when no server was started for this run.
+    static PgTestServer* instance();
+
+    QString host() const { return host_; }
+    int port() const { return port_; }
+    QString user() const { return user_; }
+    QString connectionString(const QString& database) const;
+
+    // A new database holding the schema and reference rows; its name is returned.
+    QString createTestDatabase();
+    // A new empty database, or one made from another.
+    void createDatabase(const QString& name, const QString& templateName = {});
+    void dropDatabase(const QString& name);
+    bool databaseExists(const QString& name);
+    void dropTemplate();
+
+private:
+    PgTestServer(QString host, int port, QString user);
+    void adminExec(const QString& sql);
+    QString ensureTemplate();
+
+    QString host_;
+    int port_;
+    QString user_;
+    QString template_;
+    int counter_ = 0;
+};
+
+// Drops the template when the program's tests are done.
+class PgTestEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override;
+};

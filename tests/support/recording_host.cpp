@@ -1,0 +1,30 @@
+#include "tests/support/recording_host.h"
+
+namespace {
+
+class RecordingProgress : public ProgressSink {
+public:
+    explicit RecordingProgress(QStringList& log) : log_(log) {}
+    ~RecordingProgress() override { log_ << QStringLiteral("close"); }
+    void setText(const QString& text) override { log_ << QStringLiteral("text ") + text; }
+    void setRange(int a, int b) override { log_ << QStringLiteral("range %1..%2").arg(a).arg(b); }
+    void setValue(int v) override { log_ << QStringLiteral("value %1").arg(v); }
+
+private:
+    QStringList& log_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressSink> RecordingHost::openProgress(const QString& caption, const QString& text) {
+    progressLog << QStringLiteral("open ") + caption;
+    if (!text.isEmpty())
+        progressLog << QStringLiteral("text ") + text;
+    return std::make_unique<RecordingProgress>(progressLog);
+}
+
+void RecordingHost::yield() {
+    ++yields;
+    if (cancelAtYield >= 0 && yields >= cancelAtYield)
+        setCancel(true);
+}

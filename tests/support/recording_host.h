@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/store/engine_host.h"
+
+#include <QStringList>
+
+// A host that records what the engine shows, and can cancel at a given yield.
+class RecordingHost : public EngineHost {
+public:
+    void setStatus(const QString& text) override { statuses << text; }
+    std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
+    void yield() override;
+    QString userName() const override { return QStringLiteral("tester"); }
+    QString machineName() const override { return QStringLiteral("testbox"); }
+
+    QStringList statuses;
+    QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
+    int yields = 0;
+    int cancelAtYield = -1;   // sets the cancel flag when this many yields have happened
+};
