@@ -113,10 +113,8 @@ TEST_P(StartMenuTest, FailingDatabaseIsReportedAsInvalidFormat) {
     ASSERT_EQ(shell->prompts.boxes.size(), 5);
     for (const UserPrompts::Box& box : shell->prompts.boxes) {
         EXPECT_EQ(box.title, "VAV Ozavudaziro");
-        EXPECT_TRUE(box.text.startsWith("ZUV Avavuzuzuze Error.\nError Message: Invalid VAD database format\n"
-                                        "Error Source: FSCommand,frmStartMenu. ") ||
-                    box.text.startsWith("General application error"))
-            << box.text.toStdString();
+        EXPECT_EQ(box.text, "ZUV Avavuzuzuze Error.\nError Message: Invalid VAD database format\n"
+                            "Error Source: FSCommand,frmStartMenu. ");
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
 namespace {
 
@@ -197,4 +198,30 @@ TEST(DataFolder, InstalledProgramsUseThePerUserFolder) {
     EXPECT_FALSE(IsInstalledProgramFolder("/home/me/vad/build/bin"));
     EXPECT_EQ(DataFolderFor("/home/me/vad/build/bin/"), "/home/me/vad/build/bin/Data/");
     EXPECT_EQ(DataFolderFor("/usr/bin"), modUtil::GetProgramFilesFolder() + "/Data/");
+}
+
+TEST_F(AppTest, OutletSlotsStartEmptyAndCountOnlyHeldSlots) {
+    MDIppi& main = shell.start();
+    EXPECT_EQ(MDIppi::current(), &main);
+    ASSERT_EQ(main.outletSlots().all().size(), 1u);
+    EXPECT_FALSE(main.AnyPadsLeft());
+    main.outletSlots().all().resize(3);
+    main.outletSlots().all()[0].free = false;  // slot 0 is never used
+    EXPECT_FALSE(main.AnyPadsLeft());
+    main.outletSlots().all()[2].free = false;
+    EXPECT_TRUE(main.AnyPadsLeft());
+    main.outletSlots().reset();
+    EXPECT_FALSE(main.AnyPadsLeft());
+}
+
+TEST_F(AppTest, StatusBarGivesPanelOneThreeTenths) {
+    MDIppi& main = shell.start();
+    main.resize(1000, 700);
+    QCoreApplication::processEvents();
+    const int width = main.statusBar()->width();
+    EXPECT_NEAR(main.panel(1)->width(), width * 3 / 10, 6);
+    for (int n = 2; n <= 8; ++n)
+        EXPECT_NEAR(main.panel(n)->width(), width / 10, 6) << n;
+    EXPECT_GE(main.minimumWidth(), kMainWidth);
+    EXPECT_GE(main.minimumHeight(), kMainHeight);
 }
