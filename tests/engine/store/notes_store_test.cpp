@@ -64,8 +64,9 @@ TEST_P(NotesStoreTest, ProductNoteTouchesOnlyItsRowAndColumn) {
     ASSERT_EQ(after.rowCount(), before.rowCount());
     for (int r = 0; r < before.rowCount(); ++r)
         for (int f = 0; f < before.fieldCount(); ++f)
-            if (r != changed || f != 6)
+            if (r != changed || f != 6) {
                 EXPECT_EQ(after.at(f, r), before.at(f, r)) << r << "," << f;
+            }
     EXPECT_EQ(after.at(6, changed).toString(), QStringLiteral("new note"));
 }
 
