@@ -248,3 +248,13 @@ TEST_P(AboutTest, VersionShowsTheProgramAndDatabaseVersions) {
 }
 
 VAD_BOTH_KINDS(AboutTest);
+
+TEST_F(AppTest, ShortcutKeysReachTheirCommands) {
+    MDIppi& main = shell.start();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_G, Qt::ControlModifier);  // Configure
+    EXPECT_EQ(shell.prompts.texts(), QStringList{kFeatureNotAvailable});
+    QTest::keyClick(&main, Qt::Key_M, Qt::ControlModifier);  // Main Menu: disabled while the start menu is open
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
+}
