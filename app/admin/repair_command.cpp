@@ -2,6 +2,7 @@
 
 #include "app/admin/admin_prompt.h"
 #include "app/admin/db_compact.h"
+#include "app/admin/db_file_names.h"
 #include "engine/store/engine_host.h"
 #include "engine/zor_engine.h"
 
@@ -52,8 +53,9 @@ void DiagnoseRepairAndCompact(const EngineContext& context, const QString& weigh
                                        AdminPrompt::Buttons::YesNoCancel, AdminPrompt::Answer::No);
         if (answer != AdminPrompt::Answer::Yes)
             return;
-        DatabaseCompactor compactor(context.accessLoc, prompt, host);
-        compactor.CompactAndRepairDatabase(context.accessLoc + context.dbName);
+        const QString folder = DbFileNames::withTrailingSlash(context.accessLoc);
+        DatabaseCompactor compactor(folder, prompt, host);
+        compactor.CompactAndRepairDatabase(folder + context.dbName);
     } catch (const AppError&) {
         // the command ends without a message of its own
     }
