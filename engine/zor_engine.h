@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/archive_month_store.h"
 #include "engine/store/repair_store.h"
 #include "engine/store/table_store.h"
 
@@ -7,7 +8,8 @@
 // lets it go. It is put together from one part per concern; it keeps no state between
 // calls but the outlet record.
 class ZOREngine final : public TableStore,
-                        public RepairStore {
+                        public RepairStore,
+                        public ArchiveMonthStore {
 public:
     explicit ZOREngine(const EngineContext& context = EngineContext::global()) : EngineCore(context) {}
 };

@@ -3,6 +3,7 @@
 #include "app/admin/admin_prompt.h"
 #include "app/admin/db_file_names.h"
 #include "app/admin/sqlite_file.h"
+#include "app/mod_util.h"
 #include "engine/zor_engine.h"
 #include "platform/db/connection_string.h"
 
@@ -75,15 +76,13 @@ DefaultDatabase defaultDatabaseFor(const QString& path) {
 }
 
 QList<QDate> keptPriceMonths(const QDate& base, const QDate& current) {
-    const QDate first(current.year(), current.month(), 1);
-    return {base, current, first.addMonths(-1)};
+    return {base, current, modUtil::FirstDayOfPreviousMonth(current)};
 }
 
 QList<QDate> keptIndexMonths(const QDate& start, int count) {
     QList<QDate> months{start};
-    const QDate first(start.year(), start.month(), 1);
     for (int i = 1; i < count; ++i)
-        months << first.addMonths(i);
+        months << modUtil::FirstDayOfNextMonth(months.last());
     return months;
 }
 

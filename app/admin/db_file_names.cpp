@@ -1,5 +1,7 @@
 #include "app/admin/db_file_names.h"
 
+#include "app/mod_util.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -56,7 +58,7 @@ QString pickerRefusal(const QString& path) {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     if (!name.contains(Extension))
         return QStringLiteral("Invalid database SQLite database file, Please reselect! ");
-    if (name == QStringLiteral("system_ppi") + Extension)
+    if (modUtil::GetMdbFileName(path) == QStringLiteral("system_ppi") + Extension)
         return QStringLiteral("'system_ppi.db3' is used by the VAD compilation system, Please choose another db3 file name! ");
     return {};
 }
