@@ -5,7 +5,9 @@
 #include "app/admin/sqlite_file.h"
 #include "app/mod_util.h"
 #include "engine/zor_engine.h"
+#include "platform/core/settings_store.h"
 #include "platform/db/connection_string.h"
+#include "platform/db/connections.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +77,13 @@ DefaultDatabase defaultDatabaseFor(const QString& path) {
     return {info.absolutePath() + QLatin1Char('/'), info.fileName(), FileConnectionString(info.absoluteFilePath())};
 }
 
+void storeDefaultDatabase(SettingsStore& settings, const DefaultDatabase& database) {
+    settings.write(QStringLiteral("DataSource"), QStringLiteral("1"));
+    settings.write(QStringLiteral("DefaultAccessLoc"), database.folder);
+    settings.write(QStringLiteral("DefaultCPIDB"), database.fileName);
+    settings.write(QStringLiteral("ConnectionString"), database.connectionString);
+}
+
 QList<QDate> keptPriceMonths(const QDate& base, const QDate& current) {
     return {base, current, modUtil::FirstDayOfPreviousMonth(current)};
 }
@@ -120,6 +129,8 @@ ArchiveOutcome archiveDatabase(const ArchiveRequest& given, AdminPrompt& prompt,
     }
 
     try {
+        // The program's own connection must not stay on a file that is replaced.
+        Connections::release();
         if (QFileInfo::exists(request.destination) && !QFile::remove(request.destination))
             throw AppError(ErrorNumber::General,
                            QStringLiteral("The file \"%1\" cannot be deleted.").arg(request.destination));

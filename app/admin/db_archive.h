@@ -6,6 +6,7 @@
 #include <functional>
 
 class AdminPrompt;
+class SettingsStore;
 struct EngineContext;
 
 // What the archive window asks for: the copy and which months each table keeps.
@@ -27,6 +28,8 @@ struct DefaultDatabase {
     QString connectionString;  // the file form of the connection string
 };
 DefaultDatabase defaultDatabaseFor(const QString& path);
+// Writes the three settings at once (and the file kind of database).
+void storeDefaultDatabase(SettingsStore& settings, const DefaultDatabase& database);
 
 // The months a table of the copy keeps.
 QList<QDate> keptPriceMonths(const QDate& base, const QDate& current);

@@ -45,14 +45,6 @@ QPointer<frmDBTransition>& instance() {
     return window;
 }
 
-void storeDefaultDatabase(const DefaultDatabase& database) {
-    SettingsStore& settings = SettingsStore::current();
-    settings.write(QStringLiteral("DataSource"), QStringLiteral("1"));
-    settings.write(QStringLiteral("DefaultAccessLoc"), database.folder);
-    settings.write(QStringLiteral("DefaultCPIDB"), database.fileName);
-    settings.write(QStringLiteral("ConnectionString"), database.connectionString);
-}
-
 }  // namespace
 
 frmDBTransition::frmDBTransition(const ArchiveSetup& setup, QWidget* parent)
@@ -191,7 +183,8 @@ void frmDBTransition::cmdOK_Click() {
     request.indexCount = cmbNo_->currentText().toInt();
 
     BoxPrompt prompt;
-    switch (archiveDatabase(request, prompt, storeDefaultDatabase)) {
+    const auto storeDefault = [](const DefaultDatabase& d) { storeDefaultDatabase(SettingsStore::current(), d); };
+    switch (archiveDatabase(request, prompt, storeDefault)) {
     case ArchiveOutcome::BadSource:
         txtSourceDb_->selectAll();
         txtSourceDb_->setFocus();

@@ -1,6 +1,7 @@
 #include "app/admin/db_archive.h"
 #include "app/admin/db_file_names.h"
 #include "app/admin/sqlite_file.h"
+#include "platform/core/qsettings_store.h"
 #include "platform/db/connection_string.h"
 #include "tests/app/admin/admin_test_support.h"
 
@@ -139,6 +140,19 @@ TEST_F(ArchiveTest, SetAsDefaultStoresFolderNameAndConnectionTogether) {
     EXPECT_EQ(stored[0].folder, folder);
     EXPECT_EQ(stored[0].fileName, QStringLiteral("RIV_Avuruva_new.db3"));
     EXPECT_EQ(stored[0].connectionString, FileConnectionString(folder + QStringLiteral("RIV_Avuruva_new.db3")));
+}
+
+TEST(ArchiveDefault, TheThreeSettingsAreWrittenTogether) {
+    QTemporaryDir dir;
+    QSettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
+    settings.write(QStringLiteral("DataSource"), QStringLiteral("2"));
+    const DefaultDatabase d = defaultDatabaseFor(dir.filePath(QStringLiteral("A_new.db3")));
+    storeDefaultDatabase(settings, d);
+    EXPECT_EQ(settings.read(QStringLiteral("DefaultAccessLoc")), dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(settings.read(QStringLiteral("DefaultCPIDB")), QStringLiteral("A_new.db3"));
+    EXPECT_EQ(settings.read(QStringLiteral("ConnectionString")),
+              FileConnectionString(dir.path() + QStringLiteral("/A_new.db3")));
+    EXPECT_EQ(settings.read(QStringLiteral("DataSource")), QStringLiteral("1"));
 }
 
 TEST_F(ArchiveTest, Refusals) {
