@@ -154,8 +154,9 @@ TEST_F(TableUpdateTest, RefusalsAndDeclinedQuestionChangeNothing) {
         prompt.answers = c.answers;
         EXPECT_FALSE(TableUpdate::runUpdate(c.source, c.destination, c.table, folder, prompt));
         ASSERT_EQ(prompt.boxes.size(), 1);
-        if (!c.firstText.isEmpty())
+        if (!c.firstText.isEmpty()) {
             EXPECT_EQ(prompt.boxes[0].text, c.firstText);
+        }
     }
     EXPECT_EQ(fileBytes(destination), bytes);
 }
