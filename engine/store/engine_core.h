@@ -58,6 +58,8 @@ protected:
 
     // The reading convention: every row, or Empty.
     QueryResult readRows(const SqlStatement& statement, bool spareRow = false) const;
+    // The same, yielding to the host once per row read (long lists the screens wait on).
+    QueryResult readRowsYielding(const SqlStatement& statement, bool spareRow = false) const;
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant readValue(const SqlStatement& statement) const;
 
@@ -70,10 +72,15 @@ protected:
     // Runs f; an AppError leaving it is raised again with the source "<op>, ZOREngine".
     template <class F>
     auto guarded(const char* operation, F&& f) const -> decltype(f()) {
+        return guardedAs(QString::fromUtf8(operation) + QStringLiteral(", ZOREngine"), std::forward<F>(f));
+    }
+    // The same with a source text of its own, for operations whose source breaks the rule.
+    template <class F>
+    auto guardedAs(const QString& source, F&& f) const -> decltype(f()) {
         try {
             return f();
         } catch (const AppError& e) {
-            throw e.withSource(QString::fromUtf8(operation) + QStringLiteral(", ZOREngine"));
+            throw e.withSource(source);
         }
     }
 
