@@ -26,10 +26,15 @@ QDate dateFromText(const QString& text) {
     return date;
 }
 
-const char* kUpsert =
-    "INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag, Updated) VALUES (?, ?, ?, ?, ?, ?) "
-    "ON CONFLICT (EstSN, [Code], [Date]) DO UPDATE SET Value1 = excluded.Value1, "
-    "Value1_Flag = excluded.Value1_Flag, Updated = excluded.Updated";
+// Adds the observation of the outlet, code and date, or overwrites its price, flag and
+// time stamp; the note stays.
+SqlStatement savePrice(int estSN, const QString& code, const QDate& date, double value, const QString& flag) {
+    return {QStringLiteral(
+                "INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag, Updated) VALUES (?, ?, ?, ?, ?, ?) "
+                "ON CONFLICT (EstSN, [Code], [Date]) DO UPDATE SET Value1 = excluded.Value1, "
+                "Value1_Flag = excluded.Value1_Flag, Updated = excluded.Updated"),
+            {estSN, code, date, value, flagValue(flag), QDateTime::currentDateTime()}};
+}
 
 const char* kImputed = "SELECT COUNT(*) FROM tblPrice WHERE Value1_Flag = 'Imputed'";
 
@@ -38,8 +43,7 @@ const char* kImputed = "SELECT COUNT(*) FROM tblPrice WHERE Value1_Flag = 'Imput
 bool PriceStore::SaveObs(const QString& iCode, int iEstSN, const QDate& iDate, double iValue,
                          const QString& iValue_Flag) const {
     return guarded("SaveObs", [&] {
-        DataCommand({kUpsert, {iEstSN, iCode, iDate, iValue, flagValue(iValue_Flag),
-                               QDateTime::currentDateTime()}});
+        DataCommand(savePrice(iEstSN, iCode, iDate, iValue, iValue_Flag));
         return true;
     });
 }
@@ -52,8 +56,7 @@ bool PriceStore::SaveObsArr(int EstSN, const QString& iCode, const QList<PricePo
         for (int i = 0; i < prices.size(); ++i) {
             host().yield();
             const PricePoint& p = prices.at(i);
-            DataCommand({kUpsert, {EstSN, iCode, p.date, p.value, flagValue(p.flag),
-                                   QDateTime::currentDateTime()}});
+            DataCommand(savePrice(EstSN, iCode, p.date, p.value, p.flag));
             progress->setValue(i);
         }
         return true;

@@ -5,6 +5,14 @@
 // Arranges outlets, basket rows, weights and prices with plain statements.
 class BasketTest : public DbTest {
 protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            arrange();
+    }
+    // The rows every test of a suite starts from.
+    virtual void arrange() {}
+
     void addOutlet(int estSN, int status, const QString& name = QStringLiteral("Outlet")) {
         exec(QStringLiteral("INSERT INTO tblEst (EstSN, EstID, EstName, EstSICcode, EstSICdesc, EstStatus) "
                             "VALUES (?, ?, ?, 'AR01', 'Capital District', ?)"),

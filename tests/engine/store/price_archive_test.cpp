@@ -11,10 +11,7 @@ const QString V = QStringLiteral("11.01.11.1_01a");
 // working database.
 class PriceArchiveTest : public BasketTest {
 protected:
-    void SetUp() override {
-        BasketTest::SetUp();
-        if (IsSkipped())
-            return;
+    void arrange() override {
         archive = dir.filePath(QStringLiteral("archive.db3"));
         ASSERT_TRUE(QFile::copy(dataDir() + QStringLiteral("system_cpi.db3"), archive));
         QFile(archive).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -7,10 +7,7 @@ const QString Pa = P + QLatin1Char('a');
 
 class CloningTest : public BasketTest {
 protected:
-    void SetUp() override {
-        BasketTest::SetUp();
-        if (IsSkipped())
-            return;
+    void arrange() override {
         addOutlet(1, 5);
         addOutlet(2, 5);
         addProd(1, P, 4, 4);

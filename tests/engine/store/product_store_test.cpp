@@ -29,10 +29,7 @@ ProductRow varietyRow(int estSN, const QString& code, const QString& desc = QStr
 
 class ProductStoreTest : public BasketTest {
 protected:
-    void SetUp() override {
-        BasketTest::SetUp();
-        if (IsSkipped())
-            return;
+    void arrange() override {
         addOutlet(1, 5);
         addOutlet(2, 5);
     }
@@ -154,10 +151,8 @@ TEST_P(ProductStoreTest, FailingPlaceholderLeavesNoProductBehind) {
 
 class RenameTest : public ProductStoreTest {
 protected:
-    void SetUp() override {
-        ProductStoreTest::SetUp();
-        if (IsSkipped())
-            return;
+    void arrange() override {
+        ProductStoreTest::arrange();
         addProd(1, Pa, 0, 1);
         addWeight(1, Pa, 8, 0.5);
         addPrice(1, Pa, QDate(2002, 1, 1), 3);
