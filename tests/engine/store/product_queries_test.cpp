@@ -7,11 +7,12 @@ const QString P1a = P1 + QLatin1Char('a');
 const QString P1b = P1 + QLatin1Char('b');
 const QString P2 = QStringLiteral("11.01.12.1_01");  // a product without prices
 const QString P2a = P2 + QLatin1Char('a');
+const QString P3 = QStringLiteral("11.01.13.1_01");  // an inactive product
 const QDate Jan(2002, 1, 1), Feb(2002, 2, 1);
 
 // Outlets 1 and 2 are compiled (status 5), outlet 3 is not; in outlet 1 the variety P1b
-// is inactive and the product P2 has no price and no weight row; outlet 2 has no
-// outlet-weight row.
+// and the product P3 are inactive and the product P2 has no price and no weight row;
+// outlet 2 has no outlet-weight row.
 class ProductQueriesTest : public BasketTest {
 protected:
     void arrange() override {
@@ -34,6 +35,8 @@ protected:
         addPrice(1, P1a, Jan, 2.0);
         addPrice(1, P1b, Jan, 3.0);
         addPrice(1, P2a, Jan, 1.25);
+        addProd(1, P3, 3, 3, QStringLiteral("Flour"), true);
+        addPrice(1, P3, Jan, 0);
 
         for (int outlet : {2, 3}) {
             addProd(outlet, P1, 1, 1, QStringLiteral("Rice"));
@@ -57,10 +60,10 @@ protected:
 TEST_P(ProductQueriesTest, GetProdListsTheBasketOfCompiledOutlets) {
     const QueryResult r = engine().GetProd(1);
     ASSERT_EQ(r.fieldCount(), 13);
-    ASSERT_EQ(r.rowCount(), 6);
+    ASSERT_EQ(r.rowCount(), 7);
     expectSpareRow(r);
-    EXPECT_EQ(codes(r, 1, 5), (QStringList{P1, P1a, P1b, P2, P2a}));
-    EXPECT_EQ(host.yields, 5);
+    EXPECT_EQ(codes(r, 1, 6), (QStringList{P1, P1a, P1b, P2, P2a, P3}));
+    EXPECT_EQ(host.yields, 6);
     EXPECT_EQ(r.at(0, 0).toInt(), 1);
     EXPECT_EQ(r.at(2, 0).toInt(), 1);
     EXPECT_EQ(r.at(3, 4).toInt(), 2);
@@ -72,23 +75,24 @@ TEST_P(ProductQueriesTest, GetProdListsTheBasketOfCompiledOutlets) {
     EXPECT_EQ(r.at(8, 0).toInt(), 0);
     EXPECT_TRUE(r.at(9, 2).toBool());
     EXPECT_FALSE(r.at(9, 1).toBool());
+    EXPECT_TRUE(r.at(9, 5).toBool());
     EXPECT_TRUE(r.at(10, 0).isNull());
     EXPECT_EQ(r.at(11, 0).toString(), QStringLiteral("Alpha"));
     EXPECT_EQ(r.at(12, 0).toString(), QStringLiteral("O-0001"));
 
     EXPECT_TRUE(engine().GetProd(3).isEmpty());
     const QueryResult all = engine().GetProd();
-    ASSERT_EQ(all.rowCount(), 8);
-    for (int i = 0; i < 7; ++i)
+    ASSERT_EQ(all.rowCount(), 9);
+    for (int i = 0; i < 8; ++i)
         EXPECT_NE(all.at(0, i).toInt(), 3);
 }
 
 TEST_P(ProductQueriesTest, GetProdAndPriceGivesOneRowPerPriceProductFirst) {
     const QueryResult r = engine().GetProdAndPrice(1);
     ASSERT_EQ(r.fieldCount(), 15);
-    ASSERT_EQ(r.rowCount(), 6);
+    ASSERT_EQ(r.rowCount(), 7);
     expectSpareRow(r);
-    EXPECT_EQ(codes(r, 1, 5), (QStringList{P1, P1a, P1a, P1b, P2a}));
+    EXPECT_EQ(codes(r, 1, 6), (QStringList{P1, P1a, P1a, P1b, P2a, P3}));
     EXPECT_EQ(toDate(r.at(7, 1)), Jan);
     EXPECT_EQ(toDate(r.at(7, 2)), Feb);
     EXPECT_DOUBLE_EQ(r.at(8, 2).toDouble(), 2.5);
@@ -97,7 +101,7 @@ TEST_P(ProductQueriesTest, GetProdAndPriceGivesOneRowPerPriceProductFirst) {
     EXPECT_EQ(r.at(12, 0).toString(), QStringLiteral("O-0001"));
     EXPECT_EQ(r.at(13, 2).toString(), QStringLiteral("Imputed"));
     EXPECT_EQ(r.at(14, 2).toString(), QStringLiteral("estimated"));
-    EXPECT_EQ(host.yields, 5);
+    EXPECT_EQ(host.yields, 6);
 
     // A product whose code sorts after its variety's still comes first in its group.
     exec(QStringLiteral("UPDATE tblProd SET [Code] = 'zz' WHERE EstSN = 1 AND [Code] = ?"), {P1});
@@ -106,7 +110,7 @@ TEST_P(ProductQueriesTest, GetProdAndPriceGivesOneRowPerPriceProductFirst) {
     EXPECT_EQ(moved.at(1, 0).toString(), QStringLiteral("zz"));
 
     const QueryResult all = engine().GetProdAndPrice();
-    EXPECT_EQ(all.rowCount(), 7);
+    EXPECT_EQ(all.rowCount(), 8);  // outlet 1's six prices, outlet 2's one, the spare row
 }
 
 TEST_P(ProductQueriesTest, GetEstProdNeedsBothWeightRows) {
@@ -133,7 +137,7 @@ TEST_P(ProductQueriesTest, GetActiveProdListGivesPricedCodesByDescription) {
     const QueryResult all = engine().GetActiveProdList();
     ASSERT_EQ(all.fieldCount(), 3);
     // P1a is described two ways; P2 has no price.
-    EXPECT_EQ(codes(all, 0, all.rowCount()), (QStringList{P1, P1a, P1a, P1b, P2a}));
+    EXPECT_EQ(codes(all, 0, all.rowCount()), (QStringList{P1, P1a, P1a, P1b, P2a, P3}));
     const QueryResult grain = engine().GetActiveProdList(QStringLiteral("GRAIN"));
     ASSERT_EQ(grain.rowCount(), 2);
     EXPECT_EQ(codes(grain, 0, 2), (QStringList{P1a, P1a}));
@@ -146,9 +150,10 @@ TEST_P(ProductQueriesTest, GetAllProdCodeGivesEveryPair) {
     QueryResult pairs;
     ASSERT_TRUE(engine().GetAllProdCode(pairs));
     ASSERT_EQ(pairs.fieldCount(), 2);
-    ASSERT_EQ(pairs.rowCount(), 9);
+    ASSERT_EQ(pairs.rowCount(), 10);
     EXPECT_EQ(pairs.at(0, 0).toInt(), 1);
-    EXPECT_EQ(pairs.at(0, 8).toInt(), 3);
+    EXPECT_EQ(pairs.at(1, 5).toString(), P3);
+    EXPECT_EQ(pairs.at(0, 9).toInt(), 3);
 
     exec(QStringLiteral("DELETE FROM tblProd"));
     QueryResult untouched(QStringList{QStringLiteral("kept")}, 1);
@@ -167,6 +172,7 @@ TEST_P(ProductQueriesTest, GetProdListByProdCodeGivesActiveRowsUnderThePrefix) {
     EXPECT_EQ(r.at(11, 2).toString(), QStringLiteral("Beta"));
     EXPECT_TRUE(engine().GetProdListByProdCode(QStringLiteral("11.01.1_")).isEmpty());
     EXPECT_EQ(engine().GetProdListByProdCode(QStringLiteral("11.01.1")).rowCount(), 7);
+    EXPECT_TRUE(engine().GetProdListByProdCode(P3).isEmpty());
 }
 
 VAD_BOTH_KINDS(ProductQueriesTest);
