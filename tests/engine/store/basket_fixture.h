@@ -2,6 +2,8 @@
 
 #include "tests/support/db_fixture.h"
 
+#include <QStringList>
+
 // Arranges outlets, basket rows, weights and prices with plain statements.
 class BasketTest : public DbTest {
 protected:
@@ -44,17 +46,18 @@ protected:
         return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), params).toInt();
     }
     // Makes every change of a table fail, to see what a failing step leaves behind.
-    void breakWrites(const QString& table, const QString& event) {
+    void breakWrites(const QString& table, const QStringList& events) {
         if (isPg()) {
             exec(QStringLiteral("CREATE FUNCTION vad_test_fail() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
                                 "'write refused by test'; END; $$ LANGUAGE plpgsql"));
             exec(QStringLiteral("CREATE TRIGGER vad_test_fail BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION "
                                 "vad_test_fail()")
-                     .arg(event, table));
-        } else {
-            exec(QStringLiteral("CREATE TRIGGER vad_test_fail BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, "
+                     .arg(events.join(QStringLiteral(" OR ")), table));
+            return;
+        }
+        for (const QString& event : events)
+            exec(QStringLiteral("CREATE TRIGGER vad_test_fail_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, "
                                 "'write refused by test'); END")
                      .arg(event, table));
-        }
     }
 };

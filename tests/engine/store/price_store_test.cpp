@@ -35,7 +35,8 @@ TEST_P(PriceStoreTest, SaveObsAddsThenOverwritesKeepingTheNote) {
     EXPECT_EQ(count(QStringLiteral("tblPrice")), 1);
 }
 
-TEST_P(PriceStoreTest, SaveObsArrSavesTheSeriesWithProgress) {
+TEST_P(PriceStoreTest, SaveObsArrSavesTheSeriesWithProgressAndDoesNotStopOnCancel) {
+    host.cancelAtYield = 1;  // the series save does not test the cancel flag
     addPrice(1, V, Feb, 1.0, QStringLiteral("Actual"), QStringLiteral("kept"));
     const QList<PricePoint> series = {{Jan, 2.0, QStringLiteral("Actual")},
                                       {Feb, 2.5, QStringLiteral("Imputed")},
@@ -58,8 +59,7 @@ TEST_P(PriceStoreTest, SaveObsArrSavesTheSeriesWithProgress) {
                                              QStringLiteral("close")}));
 }
 
-TEST_P(PriceStoreTest, SaveObsArrKeepsTheRowsBeforeAFailingOneAndDoesNotStopOnCancel) {
-    host.cancelAtYield = 1;  // the series save does not test the cancel flag
+TEST_P(PriceStoreTest, SaveObsArrKeepsTheRowsBeforeAFailingOne) {
     const QList<PricePoint> series = {{Jan, 2.0, QStringLiteral("Actual")},
                                       {Feb, 2.5, QStringLiteral("Actual")},
                                       {QDate(), 3.0, QStringLiteral("Actual")},

@@ -112,7 +112,7 @@ TEST_P(CloningTest, RowsLeftBehindUnderTheNewCodeRefuseTheClone) {
 }
 
 TEST_P(CloningTest, FailingCopyLeavesNoHalfMadeClone) {
-    breakWrites(QStringLiteral("tblPrice"), QStringLiteral("INSERT"));
+    breakWrites(QStringLiteral("tblPrice"), {QStringLiteral("INSERT")});
     const QString clone = Pa + QLatin1Char('1');
     try {
         engine().CloneTrans(1, Pa);

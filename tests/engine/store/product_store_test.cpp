@@ -143,7 +143,7 @@ TEST_P(ProductStoreTest, RowWithoutCodeOrOutletIsNotSaved) {
 }
 
 TEST_P(ProductStoreTest, FailingPlaceholderLeavesNoProductBehind) {
-    breakWrites(QStringLiteral("tblPrice"), QStringLiteral("INSERT"));
+    breakWrites(QStringLiteral("tblPrice"), {QStringLiteral("INSERT")});
     EXPECT_THROW(engine().SaveProd(productRow(1, P, 1)), AppError);
     EXPECT_EQ(count(QStringLiteral("tblProd")), 0);
     EXPECT_EQ(count(QStringLiteral("tblProdWeight")), 0);
@@ -196,7 +196,7 @@ TEST_P(RenameTest, CodeInUseIsRefused) {
 }
 
 TEST_P(RenameTest, FailingLastTableUndoesTheWholeRename) {
-    breakWrites(QStringLiteral("tblProdWeight"), QStringLiteral("UPDATE"));
+    breakWrites(QStringLiteral("tblProdWeight"), {QStringLiteral("UPDATE")});
     try {
         engine().UpdateProdCode(1, Pa, P + QLatin1Char('b'));
         FAIL();
@@ -211,6 +211,13 @@ TEST_P(RenameTest, DelProdLeavesPricesAndWeights) {
     EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1")), 0);
     EXPECT_EQ(rowsOf(1, Pa), 3);
     EXPECT_EQ(rowsOf(2, Pa), 2);
+}
+
+TEST_P(RenameTest, DelProdAndActivateProdAnswerFalseOnErrors) {
+    breakWrites(QStringLiteral("tblProd"), {QStringLiteral("DELETE"), QStringLiteral("UPDATE")});
+    EXPECT_FALSE(engine().DelProd(1, Pa));
+    EXPECT_FALSE(engine().ActivateProd());
+    EXPECT_EQ(rowsOf(1, Pa), 4);
 }
 
 TEST_P(ProductStoreTest, ActivateProdClearsExclusionEverywhere) {
