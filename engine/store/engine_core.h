@@ -74,7 +74,7 @@ protected:
     auto guarded(const char* operation, F&& f) const -> decltype(f()) {
         return guardedAs(QString::fromUtf8(operation) + QStringLiteral(", ZOREngine"), std::forward<F>(f));
     }
-    // The same with a source text of its own, for operations whose source breaks the rule.
+    // The same with a source text of its own, for operations that report under another.
     template <class F>
     auto guardedAs(const QString& source, F&& f) const -> decltype(f()) {
         try {
