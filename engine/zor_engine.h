@@ -1,13 +1,15 @@
 #pragma once
 
 #include "engine/queries/outlet_weights.h"
+#include "engine/queries/product_weights.h"
 #include "engine/store/table_store.h"
 
 // The one engine class: every procedure that needs data makes its own, calls it and
 // lets it go. It is put together from one part per concern; it keeps no state between
 // calls but the outlet record.
 class ZOREngine final : public TableStore,
-                        public OutletWeightStore {
+                        public OutletWeightStore,
+                        public ProductWeightStore {
 public:
     explicit ZOREngine(const EngineContext& context = EngineContext::global()) : EngineCore(context) {}
 };
