@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/queries/outlet_weights.h"
+#include "engine/queries/item_weights.h"
 #include "engine/queries/product_weights.h"
+#include "engine/queries/variety_codes.h"
 #include "engine/store/table_store.h"
 
 // The one engine class: every procedure that needs data makes its own, calls it and
@@ -9,7 +11,9 @@
 // calls but the outlet record.
 class ZOREngine final : public TableStore,
                         public OutletWeightStore,
-                        public ProductWeightStore {
+                        public ProductWeightStore,
+                        public ItemWeightStore,
+                        public VarietyCodeStore {
 public:
     explicit ZOREngine(const EngineContext& context = EngineContext::global()) : EngineCore(context) {}
 };
