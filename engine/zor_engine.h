@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/queries/outlet_weights.h"
+#include "engine/queries/classification.h"
 #include "engine/queries/item_weights.h"
 #include "engine/queries/product_weights.h"
 #include "engine/queries/variety_codes.h"
@@ -13,7 +14,8 @@ class ZOREngine final : public TableStore,
                         public OutletWeightStore,
                         public ProductWeightStore,
                         public ItemWeightStore,
-                        public VarietyCodeStore {
+                        public VarietyCodeStore,
+                        public ClassificationQueries {
 public:
     explicit ZOREngine(const EngineContext& context = EngineContext::global()) : EngineCore(context) {}
 };
