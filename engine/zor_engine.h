@@ -1,9 +1,12 @@
 #pragma once
 
-#include "engine/queries/outlet_weights.h"
 #include "engine/queries/classification.h"
+#include "engine/queries/data_status.h"
 #include "engine/queries/item_weights.h"
+#include "engine/queries/outlet_weights.h"
+#include "engine/queries/precompile_check.h"
 #include "engine/queries/product_weights.h"
+#include "engine/queries/time_series.h"
 #include "engine/queries/variety_codes.h"
 #include "engine/store/table_store.h"
 
@@ -15,7 +18,10 @@ class ZOREngine final : public TableStore,
                         public ProductWeightStore,
                         public ItemWeightStore,
                         public VarietyCodeStore,
-                        public ClassificationQueries {
+                        public ClassificationQueries,
+                        public PreCompileCheckQuery,
+                        public DataStatusQueries,
+                        public TimeSeriesQueries {
 public:
     explicit ZOREngine(const EngineContext& context = EngineContext::global()) : EngineCore(context) {}
 };

@@ -1,0 +1,114 @@
+#include "tests/engine/queries/query_fixture.h"
+
+namespace {
+
+const QDate Jan2000(2000, 1, 1);
+
+class PreCompileCheckTest : public QueryTest {
+protected:
+    // Outlet 1: status 5, one weight row, a product and its variety weighted at the
+    // weight date, a variety without weight value, an excluded product, a product
+    // weighted at another date. Outlet 2: status 5, two weight rows. Outlet 3: status 9.
+    // Outlet 4: status 5 without a weight row.
+    void arrange() {
+        addOutlet(1, "O-1", 5, "A", "North", 2);
+        addOutlet(2, "O-2", 5, "B");
+        addOutlet(3, "O-3", 9);
+        addOutlet(4, "O-4", 5);
+        addEstWeight(1, Jan2000, 40.0, 41.0);
+        addEstWeight(2, Jan2000, 20.0);
+        addEstWeight(2, QDate(2002, 6, 1), 22.0);
+        addEstWeight(3, Jan2000, 9.0);
+        // Inserted out of order: the query orders them.
+        addProd(1, "11.01.11.1_01a", false);
+        addProd(1, "11.01.11.1_01", true);
+        addProd(1, "11.01.11.1_01b", false);
+        addProd(1, "11.01.12.1_01", true, true);
+        addProd(1, "11.01.13.1_01", true);
+        addProd(2, "11.02.11.1_01", true);
+        addProd(3, "11.01.11.1_01", true);
+        addProd(4, "11.01.11.1_01", true);
+        addProdWeight(1, "11.01.11.1_01", Jan2000, 8.0, 1.0);
+        addProdWeight(1, "11.01.11.1_01a", Jan2000, 4.0, 0.5);
+        addProdWeight(1, "11.01.11.1_01b", Jan2000, QVariant(), 0.5);
+        addProdWeight(1, "11.01.12.1_01", Jan2000, 8.0, 1.0);
+        addProdWeight(1, "11.01.13.1_01", QDate(2002, 6, 1), 8.0, 1.0);
+        addProdWeight(2, "11.02.11.1_01", Jan2000, 16.0, 1.0);
+        addProdWeight(3, "11.01.11.1_01", Jan2000, 8.0, 1.0);
+        addProdWeight(4, "11.01.11.1_01", Jan2000, 8.0, 1.0);
+    }
+};
+
+TEST_P(PreCompileCheckTest, RowsOfCompiledOutletsAtTheWeightDateProductBeforeVarieties) {
+    arrange();
+    for (const char* setting : {"1/1/2000", "1/2000", "2000-01-01"}) {
+        SCOPED_TRACE(setting);
+        const QueryResult rows = engine().GetPreCompileDataCheck(setting);
+        ASSERT_EQ(rows.fieldCount(), 12);
+        struct Expected {
+            int estSN;
+            const char* code;
+            double estWeight;
+        };
+        const QList<Expected> expected{{1, "11.01.11.1_01", 40.0},
+                                       {1, "11.01.11.1_01a", 40.0},
+                                       {1, "11.01.11.1_01b", 40.0},
+                                       {2, "11.02.11.1_01", 20.0},
+                                       {2, "11.02.11.1_01", 22.0}};
+        ASSERT_EQ(rows.rowCount(), expected.size() + 1);
+        for (int r = 0; r < expected.size(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(rows.at(0, r).toInt(), expected[r].estSN);
+            EXPECT_EQ(rows.at(4, r).toString(), expected[r].code);
+            EXPECT_DOUBLE_EQ(rows.at(2, r).toDouble(), expected[r].estWeight);
+            EXPECT_EQ(rows.at(9, r).toInt(), 5);
+        }
+        // Field by field on the first row.
+        EXPECT_EQ(rows.at(1, 0).toString(), "O-1");
+        EXPECT_DOUBLE_EQ(rows.at(3, 0).toDouble(), 41.0);
+        EXPECT_DOUBLE_EQ(rows.at(5, 0).toDouble(), 8.0);
+        EXPECT_DOUBLE_EQ(rows.at(6, 0).toDouble(), 1.0);
+        EXPECT_TRUE(rows.at(7, 0).toBool());
+        EXPECT_EQ(rows.at(8, 0).toInt(), 2);
+        EXPECT_EQ(rows.at(10, 0).toString(), "A");
+        EXPECT_EQ(rows.at(11, 0).toString(), "Outlet O-1");
+        EXPECT_FALSE(rows.at(7, 1).toBool());
+        EXPECT_TRUE(rows.at(5, 2).isNull());
+        EXPECT_TRUE(rows.at(3, 3).isNull());
+        for (int f = 0; f < 12; ++f)
+            EXPECT_TRUE(rows.at(f, rows.rowCount() - 1).isNull() || !rows.at(f, rows.rowCount() - 1).isValid());
+    }
+}
+
+TEST_P(PreCompileCheckTest, NoWeightDateNoQueryAndNoMatchBothEmpty) {
+    arrange();
+    EXPECT_TRUE(engine().GetPreCompileDataCheck("6/1/2001").isEmpty());
+    exec("DROP TABLE tblProdWeight");
+    EXPECT_TRUE(engine().GetPreCompileDataCheck("").isEmpty());
+}
+
+TEST_P(PreCompileCheckTest, AWeightDateThatIsNoDateIsATypeMismatch) {
+    try {
+        engine().GetPreCompileDataCheck("abc");
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 13);
+        EXPECT_EQ(e.source(), "GerPreCompileDataCheck, ZOREngine");
+    }
+}
+
+TEST_P(PreCompileCheckTest, ADatabaseErrorIsReportedAsItIs) {
+    arrange();
+    exec("DROP TABLE tblProdWeight");
+    try {
+        engine().GetPreCompileDataCheck("1/1/2000");
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.source(), "GerPreCompileDataCheck, ZOREngine");
+        EXPECT_NE(e.number(), 13);
+    }
+}
+
+VAD_BOTH_KINDS(PreCompileCheckTest);
+
+}  // namespace
