@@ -191,10 +191,8 @@ TEST_P(ClassificationTest, ByCodeGivesTheNodeAndEverythingBelowIt) {
     EXPECT_EQ(engine().GetCPIByCode("11.01").fieldCount(), 10);
     EXPECT_TRUE(engine().GetCPIByCode("99").isEmpty());
     exec("DROP TABLE tblICPSPD");
-    try {
-        engine().GetCPIByCode("11");
-        FAIL() << "a database error must not read as 'not found'";
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().GetCPIByCode("11"); });
         EXPECT_EQ(e.source(), "GetCPIByCode, ZOREngine");
     }
 }
@@ -211,10 +209,8 @@ TEST_P(ClassificationTest, IndustryListWholeOrSearched) {
     EXPECT_TRUE(engine().GetSIC("no such industry").isEmpty());
     EXPECT_TRUE(engine().GetSIC("'").isEmpty());
     exec("DROP TABLE tblISIC");
-    try {
-        engine().GetSIC("All");
-        FAIL();
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().GetSIC("All"); });
         EXPECT_EQ(e.source(), "GetSIC Module");
     }
 }

@@ -103,16 +103,12 @@ TEST_P(DataStatusTest, AvgPriceTakesTheMonthsOfCompiledOutletsOrderedByCodeDateR
 
 TEST_P(DataStatusTest, AvgPriceRefusesAnEmptyMonthListBeforeAnyQuery) {
     exec("DROP TABLE tblPrice");
-    try {
-        engine().GetAvgPrice({});
-        FAIL();
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().GetAvgPrice({}); });
         EXPECT_EQ(e.number(), ErrorNumber::InvalidArgument);
     }
-    try {
-        engine().GetAvgPrice({QDate(2002, 6, 1)});
-        FAIL();
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().GetAvgPrice({QDate(2002, 6, 1)}); });
         EXPECT_EQ(e.source(), "GetAvgPrice, ZOREngine");
     }
 }

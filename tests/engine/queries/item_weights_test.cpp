@@ -57,10 +57,8 @@ TEST_P(ItemWeightsTest, ALevelThatIsNoNumberKeepsTheOldTable) {
     exec("INSERT INTO tblItemWeight (ItemCode, Area, Weight) VALUES ('old', 'A9', 1)");
     QList<QVariantList> bad = sheet();
     bad[3][1] = "six";
-    try {
-        engine().SaveItemWeight(bad);
-        FAIL();
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().SaveItemWeight(bad); });
         EXPECT_EQ(e.number(), 13);
         EXPECT_EQ(e.source(), "SaveItemWeight, ZOREngine");
     }
@@ -137,10 +135,8 @@ TEST_P(VarietyCodesTest, OnlyATrueFlagIsStoredAsActive) {
 TEST_P(VarietyCodesTest, AFailedSaveKeepsTheOldList) {
     ASSERT_TRUE(engine().SaveVCodeToDB({"P_01a", "P_01b"}, {"a", "b"}, "P_01", {true, true}));
     failOn("tblCountryVCode", "INSERT");
-    try {
-        engine().SaveVCodeToDB({"P_01c"}, {"c"}, "P_01", {true});
-        FAIL();
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().SaveVCodeToDB({"P_01c"}, {"c"}, "P_01", {true}); });
         EXPECT_EQ(e.source(), "SaveVCodeToDb, ZOREngine");
     }
     EXPECT_EQ(engine().GetVCodeFromDB("P_01").rowCount(), 2);
@@ -157,10 +153,8 @@ TEST_P(VarietyCodesTest, CodeInUseByAnyOutlet) {
     EXPECT_FALSE(engine().ChkVCodeInUse("P_01b"));
     EXPECT_FALSE(engine().ChkVCodeInUse("P_01a' OR '1'='1"));
     exec("DROP TABLE tblProd");
-    try {
-        engine().ChkVCodeInUse("P_01");
-        FAIL();
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().ChkVCodeInUse("P_01"); });
         EXPECT_EQ(e.source(), "ChkVCodeInUser,ZOREngine");
     }
 }

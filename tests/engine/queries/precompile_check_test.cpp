@@ -1,5 +1,8 @@
 #include "tests/engine/queries/query_fixture.h"
 
+#include <QMap>
+#include <QSet>
+
 namespace {
 
 const QDate Jan2000(2000, 1, 1);
@@ -88,10 +91,8 @@ TEST_P(PreCompileCheckTest, NoWeightDateNoQueryAndNoMatchBothEmpty) {
 }
 
 TEST_P(PreCompileCheckTest, AWeightDateThatIsNoDateIsATypeMismatch) {
-    try {
-        engine().GetPreCompileDataCheck("abc");
-        FAIL();
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().GetPreCompileDataCheck("abc"); });
         EXPECT_EQ(e.number(), 13);
         EXPECT_EQ(e.source(), "GerPreCompileDataCheck, ZOREngine");
     }
@@ -100,13 +101,58 @@ TEST_P(PreCompileCheckTest, AWeightDateThatIsNoDateIsATypeMismatch) {
 TEST_P(PreCompileCheckTest, ADatabaseErrorIsReportedAsItIs) {
     arrange();
     exec("DROP TABLE tblProdWeight");
-    try {
-        engine().GetPreCompileDataCheck("1/1/2000");
-        FAIL();
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().GetPreCompileDataCheck("1/1/2000"); });
         EXPECT_EQ(e.source(), "GerPreCompileDataCheck, ZOREngine");
         EXPECT_NE(e.number(), 13);
     }
+}
+
+// On the example register, against a plain count worked out from the raw tables: each
+// included product of a compiled outlet, weighted at the weight date, once per weight
+// row of its outlet; every variety right after its product.
+TEST_P(PreCompileCheckTest, ExampleRegisterInTheOrderTheCallersNeed) {
+    loadExample();
+    QMap<int, int> status, weightRows;
+    const QueryResult outlets = query("SELECT EstSN, EstStatus FROM tblEst");
+    for (int r = 0; r < outlets.rowCount(); ++r)
+        status[outlets.at(0, r).toInt()] = outlets.at(1, r).toInt();
+    const QueryResult estWeights = query("SELECT EstSN FROM tblEstWeight");
+    for (int r = 0; r < estWeights.rowCount(); ++r)
+        ++weightRows[estWeights.at(0, r).toInt()];
+    QSet<QString> weighted;
+    const QueryResult prodWeights = query("SELECT EstSN, [Code], [Date] FROM tblProdWeight");
+    for (int r = 0; r < prodWeights.rowCount(); ++r)
+        if (toDate(prodWeights.at(2, r)) == Jan2000)
+            weighted.insert(prodWeights.at(0, r).toString() + '|' + prodWeights.at(1, r).toString());
+    int expected = 0;
+    const QueryResult prods = query("SELECT EstSN, [Code], Excl_imputation FROM tblProd");
+    for (int r = 0; r < prods.rowCount(); ++r) {
+        const int estSN = prods.at(0, r).toInt();
+        if (status[estSN] == 5 && !prods.at(2, r).toBool() &&
+            weighted.contains(QString::number(estSN) + '|' + prods.at(1, r).toString()))
+            expected += weightRows[estSN];
+    }
+    ASSERT_GT(expected, 100);
+
+    const QueryResult rows = engine().GetPreCompileDataCheck("1/1/2000");
+    ASSERT_EQ(rows.rowCount(), expected + 1);
+    QString product;
+    for (int r = 0; r < expected; ++r) {
+        const QString code = rows.at(4, r).toString();
+        if (r > 0) {
+            const int previous = rows.at(0, r - 1).toInt();
+            ASSERT_LE(previous, rows.at(0, r).toInt());
+            if (previous == rows.at(0, r).toInt()) {
+                ASSERT_LE(rows.at(4, r - 1).toString(), code);
+            }
+        }
+        if (rows.at(7, r).toBool())
+            product = code;
+        else
+            EXPECT_EQ(code.left(13), product.left(13)) << code.toStdString();
+    }
+    EXPECT_FALSE(rows.value("EstSN", expected).isValid() && !rows.value("EstSN", expected).isNull());
 }
 
 VAD_BOTH_KINDS(PreCompileCheckTest);

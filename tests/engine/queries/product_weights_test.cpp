@@ -38,10 +38,8 @@ TEST_P(ProductWeightsTest, ProdToWeightReseedsTheWholeTableAtOneDate) {
 TEST_P(ProductWeightsTest, ProdToWeightRefusesATextThatIsNoDateAndWritesNothing) {
     arrange();
     addProdWeight(1, "old", Jun2002, 4.0, 1.0);
-    try {
-        engine().ProdToWeight("soon");
-        FAIL();
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().ProdToWeight("soon"); });
         EXPECT_EQ(e.number(), 13);
     }
     EXPECT_EQ(count("tblProdWeight"), 1);
@@ -51,10 +49,8 @@ TEST_P(ProductWeightsTest, ProdToWeightKeepsTheOldRowsWhenTheReseedFails) {
     arrange();
     addProdWeight(1, "old", Jun2002, 4.0, 1.0);
     failOn("tblProdWeight", "INSERT");
-    try {
-        engine().ProdToWeight("6/1/2002");
-        FAIL();
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().ProdToWeight("6/1/2002"); });
         EXPECT_EQ(e.source(), "ProdToWeight, ZOREngine");
     }
     EXPECT_EQ(count("tblProdWeight", "[Code] = 'old'"), 1);

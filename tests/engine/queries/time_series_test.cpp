@@ -22,10 +22,8 @@ TEST_P(TimeSeriesTest, ReportDatesAscending) {
     addReport(QDate(2002, 8, 1), 3, 5, "South", "11");
     EXPECT_EQ(engine().getTSRDates(), QList<QDate>({QDate(2002, 6, 1), QDate(2002, 8, 1)}));
     exec("INSERT INTO tblReport (EstSN) VALUES (1)");
-    try {
-        engine().getTSRDates();
-        FAIL();
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().getTSRDates(); });
         EXPECT_EQ(e.source(), "getTRRDates, ZOREngine");
     }
 }
@@ -73,10 +71,8 @@ TEST_P(TimeSeriesTest, StoredRowsOfTheMonthsMethodAndFormula) {
 }
 
 TEST_P(TimeSeriesTest, AnEmptyMonthListIsRefusedUnderTheOperation) {
-    try {
-        engine().GetTSR({}, 4, 2);
-        FAIL();
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().GetTSR({}, 4, 2); });
         EXPECT_EQ(e.source(), "GetTSR, ZOREngine");
     }
 }
