@@ -159,7 +159,7 @@ QueryResult ClassificationQueries::GetCPIByCode(const QString& strSearch) const 
 }
 
 QueryResult ClassificationQueries::GetSIC(const QString& strSearch) const {
-    return withSource("GetSIC Module", [&] {
+    return withErrorSource("GetSIC Module", [&] {
         const QString columns = QStringLiteral("SELECT code1, [code], [description] FROM tblISIC");
         const QString order = QStringLiteral(" ORDER BY code1, [code]");
         if (strSearch.toLower() == QLatin1String("all"))

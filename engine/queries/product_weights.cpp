@@ -15,7 +15,7 @@ bool ProductWeightStore::ProdToWeight(const QString& WeightDate) const {
 }
 
 QueryResult ProductWeightStore::GetAllProdWeight(int EstSN, const QDate& iDate) const {
-    return withSource("GetAllProdWeight", [&] {
+    return withErrorSource("GetAllProdWeight", [&] {
         QueryResult rows = readRows({QStringLiteral("SELECT Weight, Share, [Code] FROM tblProdWeight "
                                                     "WHERE EstSN = ? AND [Date] = ? ORDER BY [Code]"),
                                      {EstSN, iDate}},

@@ -17,7 +17,7 @@ constexpr int InvalidUseOfNull = 94;
 // Runs f; an AppError leaving it is raised again with exactly this source text (for
 // the operations whose source is not "<name>, ZOREngine").
 template <class F>
-auto withSource(const char* source, F&& f) -> decltype(f()) {
+auto withErrorSource(const char* source, F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (const AppError& e) {
