@@ -54,13 +54,14 @@ QueryResult ClassificationQueries::GetCPI(const QString& strSearch, const QStrin
         const bool byLevel = !search && DigitLevel >= 1 && DigitLevel <= 6;
         SqlStatement statement;
         if (search && readsAsNumber(strSearch)) {
-            statement = {TenFields + QStringLiteral(" WHERE OCode LIKE ?") + InStoredOrder, {strSearch + u'%'}};
+            statement = {TenFields + QStringLiteral(" WHERE ") + likeCondition(QStringLiteral("OCode")) + InStoredOrder,
+                         {strSearch + u'%'}};
         } else if (search) {
-            const QString pattern = (u'%' + strSearch + u'%').toLower();
-            statement = {TenFields +
-                             QStringLiteral(" WHERE LOWER(OTitle) LIKE ? OR LOWER(STitle) LIKE ? "
-                                            "OR LOWER(ONote) LIKE ? OR LOWER(CNote) LIKE ?") +
-                             InStoredOrder,
+            const QString pattern = u'%' + strSearch + u'%';
+            QStringList anyOf;
+            for (const char* column : {"OTitle", "STitle", "ONote", "CNote"})
+                anyOf << likeCondition(QString::fromLatin1(column));
+            statement = {TenFields + QStringLiteral(" WHERE ") + anyOf.join(QStringLiteral(" OR ")) + InStoredOrder,
                          {pattern, pattern, pattern, pattern}};
         } else if (byLevel) {
             statement = {QStringLiteral("SELECT OCode, CCode, Digit, OTitle FROM tblICPSPD WHERE Digit ") +
@@ -159,12 +160,12 @@ QueryResult ClassificationQueries::GetCPIByCode(const QString& strSearch) const 
 }
 
 QueryResult ClassificationQueries::GetSIC(const QString& strSearch) const {
-    return withErrorSource("GetSIC Module", [&] {
+    return guardedAs(QStringLiteral("GetSIC Module"), [&] {
         const QString columns = QStringLiteral("SELECT code1, [code], [description] FROM tblISIC");
         const QString order = QStringLiteral(" ORDER BY code1, [code]");
         if (strSearch.toLower() == QLatin1String("all"))
             return readRows(columns + order);
-        return readRows({columns + QStringLiteral(" WHERE LOWER([description]) LIKE ?") + order,
-                         {(u'%' + strSearch + u'%').toLower()}});
+        return readRows({columns + QStringLiteral(" WHERE ") + likeCondition(QStringLiteral("[description]")) + order,
+                         {u'%' + strSearch + u'%'}});
     });
 }

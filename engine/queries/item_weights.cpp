@@ -1,26 +1,13 @@
 #include "engine/queries/item_weights.h"
 
 #include "engine/queries/query_support.h"
+#include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
-
-#include <cmath>
-#include <limits>
 
 namespace {
 
 bool isEmptyCell(const QVariant& cell) {
     return !cell.isValid() || cell.isNull() || cell.toString().isEmpty();
-}
-
-int readLevel(const QVariant& cell) {
-    bool ok = false;
-    const double level = readNumber(cell, &ok);
-    if (!ok)
-        throw AppError(QueryErrors::TypeMismatch, QStringLiteral("Type mismatch"));
-    const double rounded = std::nearbyint(level);
-    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
-        throw AppError(QueryErrors::Overflow, QStringLiteral("Overflow"));
-    return int(rounded);
 }
 
 QVariant readWeight(const QVariant& cell) {
@@ -50,7 +37,7 @@ bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr) const {
                     if (isEmptyCell(row.value(0)))
                         continue;
                     tx.exec({insert.text,
-                             {row.value(0).toString(), row.value(2), readLevel(row.value(1)),
+                             {row.value(0).toString(), row.value(2), requireWholeNumber(row.value(1), QStringLiteral("the level")),
                               headings.at(c).toString(), readWeight(row.value(c))}});
                 }
             }

@@ -17,7 +17,7 @@ QList<QDate> OutletWeightStore::GetWeightDate() const {
 }
 
 QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
-    return withErrorSource("GetEstWeight", [&] {
+    return guardedAs(QStringLiteral("GetEstWeight"), [&] {
         QSqlQuery rs;
         DataReader({QStringLiteral("SELECT tblEst.EstSN, tblEst.EstName, tblEst.EstID, tblEstWeight.[Date], "
                                    "tblEstWeight.EstWeight, tblEstWeight.EstAdjWeight "

@@ -15,7 +15,7 @@ bool ProductWeightStore::ProdToWeight(const QString& WeightDate) const {
 }
 
 QueryResult ProductWeightStore::GetAllProdWeight(int EstSN, const QDate& iDate) const {
-    return withErrorSource("GetAllProdWeight", [&] {
+    return guardedAs(QStringLiteral("GetAllProdWeight"), [&] {
         QueryResult rows = readRows({QStringLiteral("SELECT Weight, Share, [Code] FROM tblProdWeight "
                                                     "WHERE EstSN = ? AND [Date] = ? ORDER BY [Code]"),
                                      {EstSN, iDate}},

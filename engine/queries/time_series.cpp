@@ -11,7 +11,7 @@ QList<QDate> TimeSeriesQueries::getTSRDates() const {
         for (int r = 0; r < rows.rowCount(); ++r) {
             const QDate date = toDate(rows.at(0, r));
             if (!date.isValid())
-                throw AppError(QueryErrors::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+                throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
             dates << date;
         }
         return dates;

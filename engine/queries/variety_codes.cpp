@@ -11,7 +11,7 @@ QueryResult VarietyCodeStore::GetVCodeFromDB(const QString& strCode) const {
 }
 
 bool VarietyCodeStore::ChkVCodeInUse(const QString& KeyWord) const {
-    return withErrorSource("ChkVCodeInUser,ZOREngine", [&] {
+    return guardedAs(QStringLiteral("ChkVCodeInUser,ZOREngine"), [&] {
         return readValue({QStringLiteral("SELECT [Code] FROM tblProd WHERE [Code] = ?"), {KeyWord}}).isValid();
     });
 }

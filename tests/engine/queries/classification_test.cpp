@@ -163,6 +163,8 @@ TEST_P(ClassificationTest, PickerSearchByCodeAndByWord) {
     EXPECT_EQ(ids(engine().GetCPI("coffee", "", 0, false, 8)), QList<int>({14, 15}));
     // Typed wildcards keep their meaning.
     EXPECT_EQ(ids(engine().GetCPI("11.0_.11.1", "", 0, false, 7)), QList<int>({6, 7, 8, 14, 15}));
+    // A backslash makes the next wildcard an ordinary character on both kinds.
+    EXPECT_EQ(ids(engine().GetCPI("11.01.11.1\\_", "", 0, false, 7)), QList<int>({7, 8}));
     EXPECT_TRUE(engine().GetCPI("zzz", "", 0, false, 7).isEmpty());
     EXPECT_TRUE(engine().GetCPI("x' OR '1'='1", "", 0, false, 7).isEmpty());
 }

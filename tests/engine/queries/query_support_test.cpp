@@ -16,7 +16,7 @@ TEST(QuerySupport, DateTextsAsTheSettingsHoldThem) {
             readDateText(bad);
             ADD_FAILURE() << bad;
         } catch (const AppError& e) {
-            EXPECT_EQ(e.number(), QueryErrors::TypeMismatch) << bad;
+            EXPECT_EQ(e.number(), ErrorNumber::TypeMismatch) << bad;
         }
     }
 }
