@@ -15,6 +15,7 @@ TEST_P(OutletWeightsTest, WeightDatesEndInOneEmptyEntry) {
     addEstWeight(1, Jun2002, 4.0);
     addEstWeight(2, Jan2000, 2.0);
     addEstWeight(3, Jan2000, 1.0);
+    addEstWeight(3, QDate(), 1.0);
     const QList<QDate> dates = engine().GetWeightDate();
     ASSERT_EQ(dates.size(), 3);
     EXPECT_EQ(dates[0], Jan2000);
