@@ -1,12 +1,14 @@
 #include "engine/queries/precompile_check.h"
 
 #include "engine/queries/query_support.h"
+#include "platform/core/settings_store.h"
 
-QueryResult PreCompileCheckQuery::GetPreCompileDataCheck(const QString& defaultWeightDate) const {
-    if (defaultWeightDate.isEmpty())
-        return {};
+QueryResult PreCompileCheckQuery::GetPreCompileDataCheck() const {
     return guarded("GerPreCompileDataCheck", [&] {
-        const QDate weightDate = readDateText(defaultWeightDate);
+        const QString setting = SettingsStore::current().read(QStringLiteral("DefaultWeightDate"));
+        if (setting.isEmpty())
+            return QueryResult();
+        const QDate weightDate = readDateText(setting);
         return readRows({QStringLiteral(
                              "SELECT tblEst.EstSN, tblEst.EstID, tblEstWeight.EstWeight, tblEstWeight.EstAdjWeight, "
                              "tblProd.[Code], tblProdWeight.Weight, tblProdWeight.Share, tblProd.IsProd, "

@@ -10,8 +10,8 @@ public:
     // EstSN, EstID, EstWeight, EstAdjWeight, Code, Weight, Share, IsProd, SampleGroup,
     // EstStatus, EstSICcode, EstName; by outlet, then code (a product before its
     // varieties), then one spare empty row.
-    // defaultWeightDate is the text of the setting DefaultWeightDate, which the caller
-    // reads from the settings store: empty gives Empty at once (no query); a text that
-    // is no date raises error 13 ("GerPreCompileDataCheck, ZOREngine").
-    QueryResult GetPreCompileDataCheck(const QString& defaultWeightDate) const;
+    // The weight date is the setting DefaultWeightDate, read afresh: empty gives Empty
+    // at once (no query); a text that is no date raises error 13
+    // ("GerPreCompileDataCheck, ZOREngine").
+    QueryResult GetPreCompileDataCheck() const;
 };

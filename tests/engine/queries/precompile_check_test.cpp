@@ -1,5 +1,7 @@
 #include "tests/engine/queries/query_fixture.h"
 
+#include "platform/core/settings_store.h"
+
 #include <QMap>
 #include <QSet>
 
@@ -7,8 +9,30 @@ namespace {
 
 const QDate Jan2000(2000, 1, 1);
 
+// The settings as the program's store keeps them, in memory.
+class MemorySettings : public SettingsStore {
+public:
+    QString read(const QString& key) const override { return values.value(key.toLower()); }
+    void write(const QString& key, const QString& value) override { values[key.toLower()] = value; }
+    QMap<QString, QString> values;
+};
+
 class PreCompileCheckTest : public QueryTest {
 protected:
+    void SetUp() override {
+        QueryTest::SetUp();
+        SettingsStore::setCurrent(&settings);
+    }
+    void TearDown() override {
+        SettingsStore::setCurrent(nullptr);
+        QueryTest::TearDown();
+    }
+    QueryResult dataSetAt(const QString& weightDate) {
+        settings.write("DefaultWeightDate", weightDate);
+        return engine().GetPreCompileDataCheck();
+    }
+    MemorySettings settings;
+
     // Outlet 1: status 5, one weight row, a product and its variety weighted at the
     // weight date, a variety without weight value, an excluded product, a product
     // weighted at another date. Outlet 2: status 5, two weight rows. Outlet 3: status 9.
@@ -46,7 +70,7 @@ TEST_P(PreCompileCheckTest, RowsOfCompiledOutletsAtTheWeightDateProductBeforeVar
     arrange();
     for (const char* setting : {"1/1/2000", "1/2000", "2000-01-01"}) {
         SCOPED_TRACE(setting);
-        const QueryResult rows = engine().GetPreCompileDataCheck(setting);
+        const QueryResult rows = dataSetAt(setting);
         ASSERT_EQ(rows.fieldCount(), 12);
         struct Expected {
             int estSN;
@@ -85,14 +109,17 @@ TEST_P(PreCompileCheckTest, RowsOfCompiledOutletsAtTheWeightDateProductBeforeVar
 
 TEST_P(PreCompileCheckTest, NoWeightDateNoQueryAndNoMatchBothEmpty) {
     arrange();
-    EXPECT_TRUE(engine().GetPreCompileDataCheck("6/1/2001").isEmpty());
+    EXPECT_TRUE(dataSetAt("6/1/2001").isEmpty());
+    // Without a weight date no query is sent: the missing table goes unnoticed.
     exec("DROP TABLE tblProdWeight");
-    EXPECT_TRUE(engine().GetPreCompileDataCheck("").isEmpty());
+    EXPECT_TRUE(dataSetAt("").isEmpty());
+    settings.values.clear();
+    EXPECT_TRUE(engine().GetPreCompileDataCheck().isEmpty());
 }
 
 TEST_P(PreCompileCheckTest, AWeightDateThatIsNoDateIsATypeMismatch) {
     {
-        const AppError e = raised([&] { engine().GetPreCompileDataCheck("abc"); });
+        const AppError e = raised([&] { dataSetAt("abc"); });
         EXPECT_EQ(e.number(), 13);
         EXPECT_EQ(e.source(), "GerPreCompileDataCheck, ZOREngine");
     }
@@ -102,7 +129,7 @@ TEST_P(PreCompileCheckTest, ADatabaseErrorIsReportedAsItIs) {
     arrange();
     exec("DROP TABLE tblProdWeight");
     {
-        const AppError e = raised([&] { engine().GetPreCompileDataCheck("1/1/2000"); });
+        const AppError e = raised([&] { dataSetAt("1/1/2000"); });
         EXPECT_EQ(e.source(), "GerPreCompileDataCheck, ZOREngine");
         EXPECT_NE(e.number(), 13);
     }
@@ -135,7 +162,7 @@ TEST_P(PreCompileCheckTest, ExampleRegisterInTheOrderTheCallersNeed) {
     }
     ASSERT_GT(expected, 100);
 
-    const QueryResult rows = engine().GetPreCompileDataCheck("1/1/2000");
+    const QueryResult rows = dataSetAt("1/1/2000");
     ASSERT_EQ(rows.rowCount(), expected + 1);
     QString product;
     for (int r = 0; r < expected; ++r) {
