@@ -1,22 +1,11 @@
 #include "app/data_guards.h"
 
-#include "engine/store/engine_core.h"
 #include "engine/zor_engine.h"
-
-namespace {
-
-class GuardReads : public EngineCore {
-public:
-    using EngineCore::EngineCore;
-    bool any(const char* statement) const { return readValue(SqlStatement(statement)).isValid(); }
-};
-
-}  // namespace
 
 namespace DataGuards {
 
 bool hasOutlets() { return !ZOREngine().GetEst(OutletSearch::All, QStringLiteral("NONE")).isEmpty(); }
 
-bool hasWeightDate() { return GuardReads().any("SELECT [Date] FROM tblEstWeight ORDER BY [Date] LIMIT 1"); }
+bool hasWeightDate() { return !ZOREngine().GetWeightDate().isEmpty(); }
 
 }  // namespace DataGuards

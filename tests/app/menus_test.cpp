@@ -98,7 +98,7 @@ TEST_F(AppTest, EveryCommandDoesItsWorkOrSaysItIsNotAvailable) {
     const QStringList notYet = {"mnuNewEst",      "mnuOpen",         "mnuPrint",        "mnuEst",
                                 "mnuProduct",     "mnuPriceInput",   "mnuItemWeight",   "mnuRemImputed",
                                 "mnuVarietyList", "mnuDataCheck",    "MnuchkData",      "cmdOutliers",
-                                "mnuPriceComparison", "mnuAvgPrice", "mnuAct",          "mnuBlankWorksheet",
+                                "mnuPriceComparison", "mnuAvgPrice", "mnuBlankWorksheet",
                                 "mnuIMEX",        "mnuWeightUpload", "mnuInOut",        "mnuCodingSystem",
                                 "mnuDistItemWt",  "mnuImputeWeights", "mnuReviewItemW", "mnuResetWeight",
                                 "mnuDBTransition", "mnuUpdate",      "mnuDiag",         "mnuTSR",
@@ -258,3 +258,24 @@ TEST_F(AppTest, ShortcutKeysReachTheirCommands) {
     QTest::keyClick(&main, Qt::Key_M, Qt::ControlModifier);  // Main Menu: disabled while the start menu is open
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
 }
+
+namespace {
+class ActivateTest : public AppDbTest {};
+}  // namespace
+
+TEST_P(ActivateTest, ActivateAllProductsClearsTheExclusionAndSaysSo) {
+    loadExample();
+    exec("UPDATE tblProd SET Excl_imputation = TRUE WHERE EstSN = 6");
+    shell->start();
+    shell->main().menuItem("mnuAct")->trigger();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProd WHERE Excl_imputation = TRUE").toInt(), 0);
+    EXPECT_EQ(shell->prompts.texts(), QStringList{"All the products and varieties have been activated!"});
+
+    shell->prompts.boxes.clear();
+    exec(isPg() ? "DROP TABLE tblProd CASCADE" : "DROP TABLE tblProd");
+    shell->main().menuItem("mnuAct")->trigger();
+    EXPECT_EQ(shell->prompts.texts(),
+              QStringList{"There are some problems with the database, please try again later."});
+}
+
+VAD_BOTH_KINDS(ActivateTest);
