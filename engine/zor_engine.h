@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/queries/outlet_weights.h"
 #include "engine/store/notes_store.h"
 #include "engine/store/outlet_record.h"
 #include "engine/store/outlet_search.h"
@@ -11,7 +12,8 @@
 // lets it go. It is put together from one part per concern; it keeps no state between
 // calls but the outlet record.
 class ZOREngine final : public TableStore,
-                        public OutletRecord, public OutletStore, public OutletSearch, public ReferenceLists, public NotesStore {
+                        public OutletRecord, public OutletStore, public OutletSearch, public ReferenceLists, public NotesStore,
+                        public OutletWeightStore {
 public:
     explicit ZOREngine(const EngineContext& context = EngineContext::global()) : EngineCore(context) {}
 };
