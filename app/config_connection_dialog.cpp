@@ -1,6 +1,8 @@
 #include "app/config_connection_dialog.h"
 
 #include "app/config_wait_cursor.h"
+#include "app/config_texts.h"
+#include "app/user_prompts.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
@@ -13,7 +15,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -21,7 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTitle = QStringLiteral("VAV Ozavudaziro");
 }
 
 ConnectionDialog::ConnectionDialog(const QString& start, PasswordSource* passwords, QWidget* parent)
@@ -134,8 +134,8 @@ bool ConnectionDialog::valuesFit() {
                                         : QList<QLineEdit*>{txtHost_, txtDatabase_, txtUser_, txtPassword_};
     for (QLineEdit* box : boxes) {
         if (!FitsConnectionString(box->text())) {
-            QMessageBox::warning(this, kTitle,
-                                 QStringLiteral("A value may not contain \";\": it would cut the connection string short."));
+            UserPrompts::show({QMessageBox::Warning, kConfigTitle,
+                                 kSemicolonRefused});
             box->setFocus();
             return false;
         }
@@ -154,9 +154,9 @@ void ConnectionDialog::test() {
             WaitCursor wait;
             Connections::runOnce(target, source);
         }
-        QMessageBox::information(this, kTitle, QStringLiteral("Test Connection Succeeded"));
+        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Test Connection Succeeded")});
     } catch (const AppError& e) {
-        QMessageBox::warning(this, kTitle, QStringLiteral("Test Connection Failed\n") + e.description());
+        UserPrompts::show({QMessageBox::Warning, kConfigTitle, QStringLiteral("Test Connection Failed\n") + e.description()});
     }
 }
 

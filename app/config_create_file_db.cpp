@@ -1,16 +1,16 @@
 #include "app/config_create_file_db.h"
 
+#include "app/config_texts.h"
+#include "app/user_prompts.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 
-const QString kTitle = QStringLiteral("VAV Ozavudaziro");
 
 bool sameFile(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty())
@@ -34,43 +34,43 @@ void CopyTemplateDatabase(const QString& dataFolder, const QString& target) {
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-NewFileOutcome CreateFileDatabase(QWidget* parent, NewFileRequest& request) {
+NewFileOutcome CreateFileDatabase(NewFileRequest& request) {
     const QString folder = request.folder.trimmed();
     QString name = request.name.trimmed();
     if (name.isEmpty()) {
-        QMessageBox::information(parent, kTitle, QStringLiteral("Please enter new database name."));
+        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Please enter new database name.")});
         return NewFileOutcome::Refused;
     }
     if (folder.isEmpty()) {
-        QMessageBox::information(parent, kTitle, QStringLiteral("Please select folder where SQLite database will be created."));
+        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Please select folder where SQLite database will be created.")});
         return NewFileOutcome::Refused;
     }
     if (!name.contains(QLatin1Char('.'))) {
         name += QStringLiteral(".db3");
         request.name = name;
     } else if (!name.contains(QStringLiteral(".db3"))) {
-        QMessageBox::information(parent, QString(), QStringLiteral("Invalid SQLite database name"));
+        UserPrompts::show({QMessageBox::Information, QString(), QStringLiteral("Invalid SQLite database name")});
         return NewFileOutcome::Refused;
     }
     const QString target = folder + name;
     if (sameFile(target, request.dataFolder + TemplateDatabaseName)) {
-        QMessageBox::information(parent, QString(),
+        UserPrompts::show({QMessageBox::Information, QString(),
                                  QStringLiteral("'%1' is used by the VAD compilation system, Please choose another db3 file name! ")
-                                     .arg(TemplateDatabaseName));
+                                     .arg(TemplateDatabaseName)});
         return NewFileOutcome::Refused;
     }
     if (QFile::exists(target)) {
-        const auto answer = QMessageBox::question(
-            parent, kTitle, QStringLiteral("Database file is already exist, do you want to overwrite it? "),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+        const auto answer = UserPrompts::show({QMessageBox::Question, kConfigTitle,
+                                               QStringLiteral("Database file is already exist, do you want to overwrite it? "),
+                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No});
         if (answer != QMessageBox::Yes)
             return NewFileOutcome::KeptExisting;
         // Overwriting the database in use would destroy the data being worked on.
         if (sameFile(target, request.workingFile)) {
-            QMessageBox::information(parent, kTitle,
+            UserPrompts::show({QMessageBox::Information, kConfigTitle,
                                      QStringLiteral("'%1' is the database in use and cannot be overwritten. "
                                                     "Please choose another name.")
-                                         .arg(name));
+                                         .arg(name)});
             return NewFileOutcome::Refused;
         }
         Connections::release(FileConnectionString(target));

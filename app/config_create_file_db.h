@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QWidget;
 
 // The empty template in the data folder that new database files are copied from.
 inline const QString TemplateDatabaseName = QStringLiteral("system_cpi.db3");
@@ -24,5 +23,5 @@ struct NewFileRequest {
     QString workingFile;   // the database in use (empty when none)
 };
 
-// Asks and reports through message boxes over parent. Throws AppError when the copy fails.
-NewFileOutcome CreateFileDatabase(QWidget* parent, NewFileRequest& request);
+// Asks and reports through message boxes. Throws AppError when the copy fails.
+NewFileOutcome CreateFileDatabase(NewFileRequest& request);

@@ -1,6 +1,8 @@
 #include "app/config_create_server_db.h"
 
 #include "app/config_wait_cursor.h"
+#include "app/config_texts.h"
+#include "app/user_prompts.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connection_string.h"
@@ -13,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("VAV Ozavudaziro");
 const QString kMaintenanceDatabase = QStringLiteral("postgres");
 
 // A plain name: it enters the statement as a delimited identifier and the connection
@@ -108,30 +108,30 @@ void frmCreateSQLDB::chooseAuthentication() {
 bool frmCreateSQLDB::masterTarget(DatabaseTarget& target) {
     for (QLineEdit* box : {txtSQLServer_, txtUserName_, txtPassword_, txtNewDBName_}) {
         if (!FitsConnectionString(box->text())) {
-            QMessageBox::warning(this, kTitle,
-                                 QStringLiteral("A value may not contain \";\": it would cut the connection string short."));
+            UserPrompts::show({QMessageBox::Warning, kConfigTitle,
+                                 kSemicolonRefused});
             box->setFocus();
             return false;
         }
     }
     if (txtSQLServer_->text().trimmed().isEmpty()) {
-        QMessageBox::information(this, kTitle, QStringLiteral("Please enter the server name."));
+        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Please enter the server name.")});
         return false;
     }
     target = DatabaseTarget();
     target.kind = DatabaseTarget::Kind::Server;
     target.database = kMaintenanceDatabase;
     if (!DatabaseTarget::splitServer(txtSQLServer_->text(), target.host, target.port)) {
-        QMessageBox::information(this, kTitle, QStringLiteral("The server port is not a valid port number."));
+        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("The server port is not a valid port number.")});
         return false;
     }
     if (optSQL_->isChecked()) {
         if (txtUserName_->text().isEmpty()) {
-            QMessageBox::information(this, kTitle, QStringLiteral("Please enter user name."));
+            UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Please enter user name.")});
             return false;
         }
         if (txtPassword_->text().isEmpty()) {
-            QMessageBox::information(this, kTitle, QStringLiteral("Please enter password."));
+            UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Please enter password.")});
             return false;
         }
         target.user = txtUserName_->text();
@@ -149,22 +149,22 @@ void frmCreateSQLDB::testConnection() {
             WaitCursor wait;
             Connections::runOnce(master, optSQL_->isChecked() ? &typed : nullptr);
         }
-        QMessageBox::information(this, kTitle, QStringLiteral("Text connection succeeded! "));
+        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Text connection succeeded! ")});
     } catch (const AppError& e) {
-        QMessageBox::information(this, kTitle, QStringLiteral("Text connection failed! ") + e.description());
+        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Text connection failed! ") + e.description()});
     }
 }
 
 void frmCreateSQLDB::createDatabase() {
     const QString name = txtNewDBName_->text().trimmed();
     if (name.isEmpty()) {
-        QMessageBox::information(this, QString(), QStringLiteral("Please enter a new SQL database name."));
+        UserPrompts::show({QMessageBox::Information, QString(), QStringLiteral("Please enter a new SQL database name.")});
         return;
     }
     if (!isPlainIdentifier(name)) {
-        QMessageBox::information(this, QString(),
+        UserPrompts::show({QMessageBox::Information, QString(),
                                  QStringLiteral("Invalid database name: use letters, digits and \"_\" only, beginning "
-                                                "with a letter or \"_\", at most 63 characters."));
+                                                "with a letter or \"_\", at most 63 characters.")});
         txtNewDBName_->setFocus();
         return;
     }
@@ -208,11 +208,11 @@ void frmCreateSQLDB::createDatabase() {
         }
     }
     if (!failure.isEmpty()) {
-        QMessageBox::critical(this, kTitle, QStringLiteral("SQL DB is not created. ") + failure);
+        UserPrompts::show({QMessageBox::Critical, kConfigTitle, QStringLiteral("SQL DB is not created. ") + failure});
         return;
     }
     created_ = true;
-    QMessageBox::information(this, kTitle,
+    UserPrompts::show({QMessageBox::Information, kConfigTitle,
                              QStringLiteral("A new VAD SQL database is created successfully. \n"
-                                            "Please use 'Configure DataSource' to make it as your default database."));
+                                            "Please use 'Configure DataSource' to make it as your default database.")});
 }
