@@ -8,7 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -100,8 +100,8 @@ QWidget* frmConfig::buildEnvironmentFrame() {
     cmbCountry_->setEditable(true);
     cmbCountry_->setInsertPolicy(QComboBox::NoInsert);
     cmbCountry_->setEditText(QStringLiteral("--Select a Country --"));
-    cmbCountry_->completer()->setCompletionMode(QCompleter::InlineCompletion);
-    cmbCountry_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    cmbCountry_->setCompleter(nullptr);
+    cmbCountry_->lineEdit()->installEventFilter(this);
     Label3_ = named(new QLabel(QStringLiteral("Defalt Database File Location:"), fraEnvironment_), "Label3");
     Label5_ = named(new QLabel(QStringLiteral("Default VAD Database: (eg. vad.db3)"), fraEnvironment_), "Label5");
     txtDbLocation_ = named(new QLineEdit(fraEnvironment_), "txtDbLocation");
@@ -203,6 +203,30 @@ QWidget* frmConfig::buildButtonRow() {
     }
     layout->addStretch(1);
     return row;
+}
+
+bool frmConfig::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cmbCountry_->lineEdit() && event->type() == QEvent::KeyRelease)
+        cmbCountry_KeyUp(*static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+// Completes the typed country with the first listed one that begins with it, in any
+// case, and selects the completed rest.
+void frmConfig::cmbCountry_KeyUp(const QKeyEvent& key) {
+    QLineEdit* edit = cmbCountry_->lineEdit();
+    const QString typed = edit->text().left(edit->selectionStart() < 0 ? edit->text().size() : edit->selectionStart());
+    if (typed.isEmpty() || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_0 ||
+        key.modifiers() == Qt::ControlModifier)
+        return;
+    for (int i = 0; i < cmbCountry_->count(); ++i) {
+        const QString entry = cmbCountry_->itemText(i);
+        if (entry.left(typed.size()).compare(typed, Qt::CaseInsensitive) == 0) {
+            edit->setText(entry);
+            edit->setSelection(typed.size(), entry.size() - typed.size());
+            return;
+        }
+    }
 }
 
 void frmConfig::Form_Load() {

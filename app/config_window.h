@@ -9,6 +9,7 @@ class MDIppi;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,7 +31,11 @@ public:
     QString statusText() const;
     QDate loadedWeightDate() const { return loadedWeightDate_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void cmbCountry_KeyUp(const QKeyEvent& key);
     void buildLayout();
     QWidget* buildProviderFrame();
     QWidget* buildEnvironmentFrame();

@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QTest>
+#include "ui/compile/frm_date_setter.h"
 
 namespace {
 
@@ -96,6 +98,44 @@ TEST_F(ConfigWindowTest, LoadsTheStoredFileConfiguration) {
     EXPECT_TRUE(child<QRadioButton>(*w, "optLoc")->isChecked());
     EXPECT_TRUE(child<QRadioButton>(*w, "optHybrid")->isChecked());
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ConfigWindowTest, WithoutWeightRowsTheListHoldsTheStoredMonth) {
+    const QString empty = folder + QStringLiteral("empty.db3");
+    QFile::copy(folder + QStringLiteral("system_cpi.db3"), empty);
+    QFile(empty).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    storeFile(empty);
+    settings.write(QStringLiteral("DefaultWeightDate"), QStringLiteral("1/1/2000"));
+    auto w = load();
+    auto* list = child<QComboBox>(*w, "cmbWdate");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->currentText(), QStringLiteral("1/2000"));
+    EXPECT_EQ(w->loadedWeightDate(), QDate(2000, 1, 1));
+}
+
+TEST_F(ConfigWindowTest, CountryCompletesWhateverTheCase) {
+    auto w = load();
+    auto* country = child<QComboBox>(*w, "cmbCountry");
+    ASSERT_GT(country->count(), 0);
+    const QString last = country->itemText(country->count() - 1);
+    country->setEditText(QString());
+    QTest::keyClicks(country->lineEdit(), last.left(3).toLower());
+    EXPECT_EQ(country->currentText(), last);
+    // Backspace removes the completed rest and completes nothing.
+    QTest::keyClick(country->lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(country->currentText(), last.left(3));
+}
+
+TEST_F(ConfigWindowTest, SetCompilationDateShowsTheDateSetter) {
+    auto w = load();
+    bool shown = false;
+    whenModal<frmDateSetter>([&](frmDateSetter* d) {
+        shown = true;
+        d->cmdCancel_Click();
+    });
+    click(*w, "cmdSetDate");
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(settings.writes.isEmpty());
 }
 
 TEST_F(ConfigWindowTest, SwitchesToAServerDatabaseAndBackToTheFile) {
@@ -354,6 +394,12 @@ TEST_F(ConfigWindowTest, ShowConfigOpensOneMoreWindowAndApplySetsTheMainWindow) 
     windows[0]->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     EXPECT_EQ(main.panel(8)->text(), QStringLiteral("SQLite"));
     EXPECT_TRUE(main.menuItem(QStringLiteral("mnuDiag"))->isEnabled());
+
+    // Refresh: this window closes and a new one opens.
+    windows[1]->findChild<QPushButton*>(QStringLiteral("cmdRefresh"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.findChildren<frmConfig*>().size(), 2);
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);
     AppCommands::clear();
 }
 
