@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/engine_context.h"
 #include "platform/db/connection_string.h"
 
 #include <QDate>
@@ -46,6 +47,8 @@ private:
     int chosenKind() const;  // 1 SQLite, 2 PostgreSQL, by the option buttons
     void chooseKind(int kind);
     void showConnection(const QString& connection, int kind);
+    // The live context with the connection the window shows: what Apply would store.
+    EngineContext windowContext() const;
     void setStatus();
     void showStatus(const QString& text, const QColor& colour, bool bold);
     void SetProviderLabels(int kind);
@@ -63,7 +66,10 @@ private:
     void cmdCancel_Click();
     void cmdOK_Click();
     bool checkFileFields(QString& location, QString& name);
+    bool ensureDatabaseFile(const QString& file);
     bool moveWeightDate(const QDate& to);
+    void storeSettings(int kind, const QString& location, const QString& name);
+    void makeLive(int kind, const QString& location, const QString& name);
     void closeWindow();
 
     MDIppi* main_;

@@ -64,10 +64,12 @@ bool frmConfig::checkFileFields(QString& location, QString& name) {
     return true;
 }
 
-// Moves the weights of the loaded date; a failure is reported as one.
+// Moves the weights of the loaded date in the database being applied; a failure is
+// reported as one.
 bool frmConfig::moveWeightDate(const QDate& to) {
     try {
-        if (ZOREngine().UpDateWeight(loadedWeightDate_, to))
+        const EngineContext context = windowContext();
+        if (ZOREngine(context).UpDateWeight(loadedWeightDate_, to))
             return true;
         modErrHandler::ShowAppError(0, QStringLiteral("cmdOK_Click, frmConfig"),
                                     QStringLiteral("The weight date could not be moved."));
@@ -91,27 +93,8 @@ void frmConfig::cmdOK_Click() {
         return;
     }
     QString location, name;
-    if (kind == 1) {
-        if (!checkFileFields(location, name))
-            return;
-        if (!modUtil::FileExists(location + name)) {
-            const auto answer = UserPrompts::show(
-                {QMessageBox::Question, {}, location + name + QStringLiteral(" does not exist, do you want to create it? "),
-                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
-            // A configuration naming a missing file would fail at the next start.
-            if (answer != QMessageBox::Yes)
-                return;
-            try {
-                CopyTemplateDatabase(EngineContext::global().accessLoc, location + name);
-            } catch (const AppError& e) {
-                modErrHandler::ShowAppError(e.number(), QStringLiteral("cmdOK_Click, frmConfig"), e.description());
-                return;
-            }
-        }
-        // The stored connection names the file of the boxes.
-        parts[PartDataSource] = location + name;
-        txtConnStr_->setText(BuildConnectionString(parts, false));
-    }
+    if (kind == 1 && !checkFileFields(location, name))
+        return;
     if (!readWeightDate(cmbWdate_->currentText()).isValid()) {
         UserPrompts::inform(kWeightDateRefused);
         cmbWdate_->setFocus();
@@ -123,6 +106,50 @@ void frmConfig::cmdOK_Click() {
         txtWdate_->setFocus();
         return;
     }
+    if (kind == 1) {
+        if (!ensureDatabaseFile(location + name))
+            return;
+        // The stored connection names the file of the boxes.
+        parts[PartDataSource] = location + name;
+        txtConnStr_->setText(BuildConnectionString(parts, false));
+    }
+
+    // Move the weights before anything is stored, so a failed move leaves the stored
+    // weight date naming the weights that are there.
+    const bool moving = loadedWeightDate_.isValid() && (newWeightDate.month() != loadedWeightDate_.month() ||
+                                                        newWeightDate.year() != loadedWeightDate_.year());
+    if (moving) {
+        if (!moveWeightDate(newWeightDate))
+            return;
+        loadedWeightDate_ = newWeightDate;
+    }
+
+    storeSettings(kind, location, name);
+    makeLive(kind, location, name);
+    fraProvider_->setTitle(QStringLiteral("VAD default working space has been reset."));
+    UserPrompts::show({QMessageBox::NoIcon, kConfigTitle, QStringLiteral("Settings have been successfully applied.")});
+}
+
+// A missing database file is made from the template when the user agrees; without
+// it Apply stops, since a configuration naming a missing file fails at the next start.
+bool frmConfig::ensureDatabaseFile(const QString& file) {
+    if (modUtil::FileExists(file))
+        return true;
+    const auto answer = UserPrompts::show({QMessageBox::Question, {},
+                                           file + QStringLiteral(" does not exist, do you want to create it? "),
+                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+    if (answer != QMessageBox::Yes)
+        return false;
+    try {
+        CopyTemplateDatabase(EngineContext::global().accessLoc, file);
+        return true;
+    } catch (const AppError& e) {
+        modErrHandler::ShowAppError(e.number(), QStringLiteral("cmdOK_Click, frmConfig"), e.description());
+        return false;
+    }
+}
+
+void frmConfig::storeSettings(int kind, const QString& location, const QString& name) {
     const QString method = optInd_->isChecked() ? QStringLiteral("1") : optOutlet_->isChecked() ? QStringLiteral("2")
                                                                                                  : QStringLiteral("3");
     const QString formula = optLas_->isChecked()      ? QStringLiteral("1")
@@ -130,57 +157,43 @@ void frmConfig::cmdOK_Click() {
                             : optHybrid_->isChecked() ? QStringLiteral("5")
                             : optFis_->isChecked()    ? QStringLiteral("4")
                                                       : QStringLiteral("5");
-
-    // Move the weights before anything is stored, so a failed move leaves the stored
-    // weight date naming the weights that are there.
-    const bool moved = loadedWeightDate_.isValid() && (newWeightDate.month() != loadedWeightDate_.month() ||
-                                                       newWeightDate.year() != loadedWeightDate_.year());
-    if (moved && !moveWeightDate(newWeightDate))
-        return;
-
-    SettingsStore& settings = SettingsStore::current();
-    const QString connection = txtConnStr_->text();
-    const std::pair<const char*, QString> values[] = {
-        {"DataSource", QString::number(kind)},
-        {"ConnectionString", connection},
-        {"CountryName", cmbCountry_->currentText()},
-        {"DefaultAccessLoc", location},
-        {"DefaultCPIDB", name},
-        {"DefaultProdClassification", QString()},
-        {"DefaultCompile", method},
-        {"DefaultImpute", formula},
-        {"DefaultWeightDate", txtWdate_->text()},
-        {"chkImputed", flag(chkImputed_)},
-        {"chk2Stage", flag(chk2Stage_)},
-        {"chk2Step", flag(chk2Step_)},
-        {"ChkConstantWT", flag(ChkConstantWT_)},
+    const bool file = kind == 1;
+    const std::tuple<const char*, QString, bool> values[] = {
+        {"DataSource", QString::number(kind), true},
+        {"ConnectionString", txtConnStr_->text(), true},
+        {"CountryName", cmbCountry_->currentText(), true},
+        {"DefaultAccessLoc", location, file},
+        {"DefaultCPIDB", name, file},
+        {"DefaultProdClassification", QString(), true},
+        {"DefaultCompile", method, true},
+        {"DefaultImpute", formula, true},
+        {"DefaultWeightDate", txtWdate_->text(), true},
+        {"chkImputed", flag(chkImputed_), true},
+        {"chk2Stage", flag(chk2Stage_), true},
+        {"chk2Step", flag(chk2Step_), true},
+        {"ChkConstantWT", flag(ChkConstantWT_), true},
     };
-    for (const auto& [key, value] : values) {
-        const QString k = QString::fromUtf8(key);
-        if (kind != 1 && (k == QLatin1String("DefaultAccessLoc") || k == QLatin1String("DefaultCPIDB")))
-            continue;
-        settings.write(k, value);
-    }
+    SettingsStore& settings = SettingsStore::current();
+    for (const auto& [key, value, when] : values)
+        if (when)
+            settings.write(QString::fromUtf8(key), value);
+}
 
-    // What was stored becomes the live connection.
+// What was stored becomes the live connection, and the main window follows its kind.
+void frmConfig::makeLive(int kind, const QString& location, const QString& name) {
     EngineContext& live = EngineContext::global();
     live.dataSource = kind;
-    live.connString = BuildConnectionString(ParseConnectionString(connection, false), true);
+    live.connString = BuildConnectionString(ParseConnectionString(txtConnStr_->text(), false), true);
     if (kind == 1) {
         live.accessLoc = location;
         live.dbName = name;
     } else {
         live.dbName.clear();
     }
-    if (moved)
-        loadedWeightDate_ = newWeightDate;
-
     if (main_) {
         main_->panel(8)->setText(kind == 1 ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"));
         for (const char* control : {"mnuDiag", "mnuDBTransition", "mnuUpdate"})
             if (QAction* item = main_->menuItem(QString::fromUtf8(control)))
                 item->setEnabled(kind == 1);
     }
-    fraProvider_->setTitle(QStringLiteral("VAD default working space has been reset."));
-    UserPrompts::show({QMessageBox::NoIcon, kConfigTitle, QStringLiteral("Settings have been successfully applied.")});
 }

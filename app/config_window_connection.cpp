@@ -84,12 +84,17 @@ void frmConfig::SetProviderLabels(int kind) {
     cmdCreate_->setText(file ? QStringLiteral("Create SQLite DB") : QStringLiteral("Create PostgreSQL DB"));
 }
 
+EngineContext frmConfig::windowContext() const {
+    EngineContext context = EngineContext::global();
+    context.connString = BuildConnectionString(ParseConnectionString(txtConnStr_->text(), false), true);
+    return context;
+}
+
 // The test runs on the connection the window shows, so that what is tested is what
 // Apply would store.
 void frmConfig::setStatus() {
     const QString source = QStringLiteral("setStatus, frmConfig");
-    EngineContext context = EngineContext::global();
-    context.connString = BuildConnectionString(ParseConnectionString(txtConnStr_->text(), false), true);
+    const EngineContext context = windowContext();
     try {
         const QString country = SettingsStore::current().read(QStringLiteral("CountryName"));
         // Opening first names the real reason (a wrong password, a missing file).
