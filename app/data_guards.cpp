@@ -1,6 +1,7 @@
 #include "app/data_guards.h"
 
 #include "engine/store/engine_core.h"
+#include "engine/zor_engine.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ public:
 
 namespace DataGuards {
 
-bool hasOutlets() { return GuardReads().any("SELECT EstSN FROM tblEst ORDER BY EstSN LIMIT 1"); }
+bool hasOutlets() { return !ZOREngine().GetEst(OutletSearch::All, QStringLiteral("NONE")).isEmpty(); }
 
 bool hasWeightDate() { return GuardReads().any("SELECT [Date] FROM tblEstWeight ORDER BY [Date] LIMIT 1"); }
 

@@ -4,11 +4,12 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-// Screens run offscreen; per-user files (the error log, settings) go to test folders.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("ZEREduvo"));
+    QApplication::setApplicationName(QStringLiteral("ZEREduvo"));
+    // The per-user folders (error log, settings) of a test run are not the user's own.
+    QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new PgTestEnvironment);
     return RUN_ALL_TESTS();

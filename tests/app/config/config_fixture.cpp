@@ -12,7 +12,7 @@
 void ConfigTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
     folder = dir.path() + QLatin1Char('/');
-    settings.install();
+    SettingsStore::setCurrent(&settings);
     saved_ = EngineContext::global();
     EngineContext& live = EngineContext::global();
     live.passwords = &passwords;
@@ -23,6 +23,7 @@ void ConfigTest::SetUp() {
 
 void ConfigTest::TearDown() {
     Connections::release();
+    SettingsStore::setCurrent(nullptr);
     EngineContext::global() = saved_;
     if (PgTestServer* server = PgTestServer::instance())
         for (const QString& name : serverDatabases)

@@ -3,7 +3,7 @@
 #include "app/user_prompts.h"
 #include "engine/store/engine_context.h"
 #include "platform/db/password_source.h"
-#include "tests/support/memory_settings.h"
+#include "tests/app/app_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -84,7 +84,7 @@ protected:
     // A new database on the test server with the schema; skips the test without a server.
     QString serverDatabase();
 
-    MemorySettings settings;
+    RecordingSettings settings;
     BoxRecorder boxes;
     FakePasswords passwords;
     QTemporaryDir dir;

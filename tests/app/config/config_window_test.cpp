@@ -295,10 +295,7 @@ TEST_F(ConfigWindowTest, ApplyStoresEveryKeyInOrder) {
     child<QRadioButton>(*w, "optGeo")->setChecked(true);
     child<QCheckBox>(*w, "chkImputed")->setChecked(false);
     click(*w, "cmdOK");
-    QStringList keys;
-    for (const auto& [k, v] : settings.writes)
-        keys << k;
-    EXPECT_EQ(keys, (QStringList{"DataSource", "ConnectionString", "CountryName", "DefaultAccessLoc", "DefaultCPIDB",
+    EXPECT_EQ(settings.writes, (QStringList{"DataSource", "ConnectionString", "CountryName", "DefaultAccessLoc", "DefaultCPIDB",
                                  "DefaultProdClassification", "DefaultCompile", "DefaultImpute", "DefaultWeightDate",
                                  "chkImputed", "chk2Stage", "chk2Step", "ChkConstantWT"}));
     EXPECT_EQ(stored("DefaultCompile"), QStringLiteral("2"));

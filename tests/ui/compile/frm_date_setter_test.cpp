@@ -1,4 +1,4 @@
-#include "tests/support/memory_settings.h"
+#include "tests/app/app_fixture.h"
 #include "ui/compile/frm_date_setter.h"
 
 #include <QDateEdit>
@@ -6,6 +6,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The program's settings store for one test.
+struct InstalledSettings {
+    InstalledSettings() { SettingsStore::setCurrent(&settings); }
+    ~InstalledSettings() { SettingsStore::setCurrent(nullptr); }
+    RecordingSettings settings;
+};
 
 QString shown(QDateEdit* picker) { return picker->date().toString(QStringLiteral("MM/yyyy")); }
 
@@ -23,8 +30,8 @@ class DateSetterLoad : public ::testing::TestWithParam<SetterCase> {};
 
 TEST_P(DateSetterLoad, ShowsStoredOrProposedMonths) {
     const SetterCase& c = GetParam();
-    MemorySettings settings;
-    settings.install();
+    InstalledSettings installed;
+    RecordingSettings& settings = installed.settings;
     if (*c.base)
         settings.write(QStringLiteral("DefaultBaseDate"), QString::fromUtf8(c.base));
     if (*c.current)
@@ -45,16 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateSetter, PreviousFollowsCurrentAcrossTheYear) {
-    MemorySettings settings;
-    settings.install();
+    InstalledSettings installed;
+    RecordingSettings& settings = installed.settings;
     frmDateSetter setter(nullptr, QDate(2011, 3, 15));
     setter.DTPicker2()->setDate(QDate(2012, 1, 1));
     EXPECT_EQ(shown(setter.DTPicker3()), QStringLiteral("12/2011"));
 }
 
 TEST(DateSetter, OkWritesShownMonthsAndCancelWritesNothing) {
-    MemorySettings settings;
-    settings.install();
+    InstalledSettings installed;
+    RecordingSettings& settings = installed.settings;
     settings.write(QStringLiteral("DefaultBaseDate"), QStringLiteral("6/2002"));
     settings.write(QStringLiteral("DefaultCurrDate"), QStringLiteral("8/2002"));
     {
