@@ -53,7 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DateSetter, PreviousFollowsCurrentAcrossTheYear) {
     InstalledSettings installed;
-    RecordingSettings& settings = installed.settings;
     frmDateSetter setter(nullptr, QDate(2011, 3, 15));
     setter.DTPicker2()->setDate(QDate(2012, 1, 1));
     EXPECT_EQ(shown(setter.DTPicker3()), QStringLiteral("12/2011"));
