@@ -1,3 +1,4 @@
+#include "app/admin/admin_commands.h"
 #include "app/app_host.h"
 #include "app/config_window.h"
 #include "app/main_window.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QSettingsStore settings;
     SettingsStore::setCurrent(&settings);
 
+    provideAdminCommands();
     MDIppi window;
     AppHost host(window);
     EngineContext::global().host = &host;
