@@ -1,5 +1,6 @@
 #include "app/config_create_file_db.h"
 
+#include "app/admin/db_file_names.h"
 #include "app/config_texts.h"
 #include "app/user_prompts.h"
 #include "platform/core/app_error.h"
@@ -7,21 +8,6 @@
 #include "platform/db/connections.h"
 
 #include <QFile>
-#include <QFileInfo>
-
-namespace {
-
-
-bool sameFile(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
-}
-
-}  // namespace
 
 void CopyTemplateDatabase(const QString& dataFolder, const QString& target) {
     const QString source = dataFolder + TemplateDatabaseName;
@@ -33,6 +19,12 @@ void CopyTemplateDatabase(const QString& dataFolder, const QString& target) {
                                                  .arg(source, target, file.errorString()));
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
+
+namespace {
+bool sameDatabaseFile(const QString& a, const QString& b) {
+    return !a.isEmpty() && !b.isEmpty() && DbFileNames::samePath(a, b);
+}
+}  // namespace
 
 NewFileOutcome CreateFileDatabase(NewFileRequest& request) {
     const QString folder = request.folder.trimmed();
@@ -53,7 +45,7 @@ NewFileOutcome CreateFileDatabase(NewFileRequest& request) {
         return NewFileOutcome::Refused;
     }
     const QString target = folder + name;
-    if (sameFile(target, request.dataFolder + TemplateDatabaseName)) {
+    if (sameDatabaseFile(target, request.dataFolder + TemplateDatabaseName)) {
         UserPrompts::show({QMessageBox::Information, QString(),
                                  QStringLiteral("'%1' is used by the VAD compilation system, Please choose another db3 file name! ")
                                      .arg(TemplateDatabaseName)});
@@ -66,7 +58,7 @@ NewFileOutcome CreateFileDatabase(NewFileRequest& request) {
         if (answer != QMessageBox::Yes)
             return NewFileOutcome::KeptExisting;
         // Overwriting the database in use would destroy the data being worked on.
-        if (sameFile(target, request.workingFile)) {
+        if (sameDatabaseFile(target, request.workingFile)) {
             UserPrompts::show({QMessageBox::Information, kConfigTitle,
                                      QStringLiteral("'%1' is the database in use and cannot be overwritten. "
                                                     "Please choose another name.")
