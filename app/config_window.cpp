@@ -302,7 +302,7 @@ void frmConfig::closeWindow() {
         close();
 }
 
-void ProvideConfigCommands(MDIppi& main) {
+void provideConfigCommands(MDIppi& main) {
     AppCommands::provide(QStringLiteral("modZORVMain.ShowConfig"), [&main](const QString&) {
         auto* window = new frmConfig(&main);
         main.addChild(window)->show();

@@ -111,4 +111,4 @@ QDate readWeightDate(const QString& text);
 
 // Registers "modZORVMain.ShowConfig": every call opens one more configuration window
 // in the main window.
-void ProvideConfigCommands(MDIppi& main);
+void provideConfigCommands(MDIppi& main);

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         return AskServerPassword(target, &window);
     });
     EngineContext::global().passwords = &passwords;
-    ProvideConfigCommands(window);
+    provideConfigCommands(window);
     window.showMaximized();
     window.MDIForm_Load();
     const int code = app.exec();

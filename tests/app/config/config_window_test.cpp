@@ -186,6 +186,44 @@ TEST_F(ConfigWindowTest, SwitchesToAServerDatabaseAndBackToTheFile) {
     EXPECT_EQ(EngineContext::global().accessLoc + EngineContext::global().dbName, work);
 }
 
+TEST_F(ConfigWindowTest, CreatesAServerDatabaseAppliesItAndStartsOnIt) {
+    PgTestServer* server = PgTestServer::instance();
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL test server";
+    const QString database = QStringLiteral("vad_made_in_window");
+    serverDatabases << database;
+    auto w = load();
+    child<QRadioButton>(*w, "optSQL")->click();
+    whenModal<frmCreateSQLDB>([&](frmCreateSQLDB* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("txtSQLServer"))
+            ->setText(QStringLiteral("%1:%2").arg(server->host()).arg(server->port()));
+        d->findChild<QRadioButton*>(QStringLiteral("optSQL"))->setChecked(true);
+        d->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(server->user());
+        d->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("any"));
+        d->findChild<QLineEdit*>(QStringLiteral("txtNewDBName"))->setText(database);
+        d->findChild<QPushButton*>(QStringLiteral("cmdCreate"))->click();
+        d->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
+    click(*w, "cmdCreate");
+    EXPECT_EQ(child<QGroupBox>(*w, "fraEnvironment")->title(), QStringLiteral("VAD database is created successfully!"));
+    EXPECT_TRUE(server->databaseExists(database));
+    EXPECT_TRUE(settings.writes.isEmpty());  // not the working database until applied
+
+    answerDialogWithServer(database, QString());
+    click(*w, "cmdDataSource");
+    EXPECT_EQ(w->statusText(), QStringLiteral("On Line"));
+    click(*w, "cmdOK");
+    EXPECT_EQ(stored("ConnectionString"), server->connectionString(database));
+
+    EngineContext::global() = EngineContext();
+    EngineContext::global().passwords = &passwords;
+    MDIppi main;
+    main.MDIForm_Load(folder);
+    EXPECT_EQ(EngineContext::global().connString, server->connectionString(database));
+    EXPECT_EQ(main.panel(8)->text(), QStringLiteral("PostgreSQL"));
+    EXPECT_FALSE(ZOREngine().GetCountryName().isEmpty());
+}
+
 TEST_F(ConfigWindowTest, WrongServerPasswordGoesOffLineWithTheReason) {
     PgTestServer* server = PgTestServer::instance();
     if (!server)
@@ -382,7 +420,7 @@ TEST_F(ConfigWindowTest, ServerCreationCancelledClaimsNoSuccess) {
 
 TEST_F(ConfigWindowTest, ShowConfigOpensOneMoreWindowAndApplySetsTheMainWindow) {
     MDIppi main;
-    ProvideConfigCommands(main);
+    provideConfigCommands(main);
     AppCommands::run(QStringLiteral("modZORVMain.ShowConfig"));
     AppCommands::run(QStringLiteral("modZORVMain.ShowConfig"));
     const QList<frmConfig*> windows = main.findChildren<frmConfig*>();
