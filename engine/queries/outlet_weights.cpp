@@ -5,7 +5,9 @@
 
 QList<QDate> OutletWeightStore::GetWeightDate() const {
     return guarded("GetWeightDate", [&] {
-        const QueryResult rows = readRows("SELECT DISTINCT tblEstWeight.[Date] FROM tblEstWeight ORDER BY 1");
+        // A row without a date is no weight date; the list ends in the one empty entry.
+        const QueryResult rows = readRows("SELECT DISTINCT tblEstWeight.[Date] FROM tblEstWeight "
+                                          "WHERE tblEstWeight.[Date] IS NOT NULL ORDER BY 1");
         QList<QDate> dates;
         if (rows.isEmpty())
             return dates;
@@ -17,7 +19,7 @@ QList<QDate> OutletWeightStore::GetWeightDate() const {
 }
 
 QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
-    return withSource("GetEstWeight", [&] {
+    return guardedAs(QStringLiteral("GetEstWeight"), [&] {
         QSqlQuery rs;
         DataReader({QStringLiteral("SELECT tblEst.EstSN, tblEst.EstName, tblEst.EstID, tblEstWeight.[Date], "
                                    "tblEstWeight.EstWeight, tblEstWeight.EstAdjWeight "

@@ -15,7 +15,7 @@ QDate readDateText(const QString& text) {
     else
         date = QDate::fromString(t, Qt::ISODate);
     if (!date.isValid())
-        throw AppError(QueryErrors::TypeMismatch, QStringLiteral("Type mismatch"));
+        throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
     return date;
 }
 
@@ -36,6 +36,10 @@ double readNumber(const QVariant& value, bool* ok) {
     default:
         return value.toString().trimmed().toDouble(ok);
     }
+}
+
+QString likeCondition(const QString& column) {
+    return QStringLiteral("LOWER(%1) LIKE LOWER(?) ESCAPE '\\'").arg(column);
 }
 
 bool isTrueValue(const QVariant& value) {
@@ -60,7 +64,7 @@ QVariant roundHalfEven(const QVariant& value, int decimals) {
 
 MonthList monthList(const QList<QDate>& months) {
     if (months.isEmpty())
-        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+        throw invalidArgumentError();
     MonthList list;
     QStringList marks;
     for (const QDate& month : months) {

@@ -15,6 +15,7 @@ TEST_P(OutletWeightsTest, WeightDatesEndInOneEmptyEntry) {
     addEstWeight(1, Jun2002, 4.0);
     addEstWeight(2, Jan2000, 2.0);
     addEstWeight(3, Jan2000, 1.0);
+    addEstWeight(3, QDate(), 1.0);
     const QList<QDate> dates = engine().GetWeightDate();
     ASSERT_EQ(dates.size(), 3);
     EXPECT_EQ(dates[0], Jan2000);
@@ -24,10 +25,8 @@ TEST_P(OutletWeightsTest, WeightDatesEndInOneEmptyEntry) {
 
 TEST_P(OutletWeightsTest, WeightDatesReportADatabaseErrorAsAnError) {
     exec("DROP TABLE tblEstWeight");
-    try {
-        engine().GetWeightDate();
-        FAIL() << "a missing table must not read as 'no weight dates'";
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().GetWeightDate(); });
         EXPECT_EQ(e.source(), "GetWeightDate, ZOREngine");
         EXPECT_FALSE(e.description().isEmpty());
     }
@@ -55,10 +54,8 @@ TEST_P(OutletWeightsTest, EstWeightRowsOfOneOutletWithASpareRow) {
 
 TEST_P(OutletWeightsTest, GetEstWeightErrorsCarryTheOperationNameAlone) {
     exec("DROP TABLE tblEstWeight");
-    try {
-        engine().GetEstWeight(1);
-        FAIL();
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().GetEstWeight(1); });
         EXPECT_EQ(e.source(), "GetEstWeight");
     }
 }
@@ -125,10 +122,8 @@ TEST_P(OutletWeightsTest, UpDateWeightRollsBackBothTablesAndReportsTheFailure) {
     addEstWeight(1, Jan2000, 3.0);
     addProdWeight(1, "P1", Jan2000, 1.0);
     failOn("tblProdWeight");
-    try {
-        engine().UpDateWeight(Jan2000, Jun2002);
-        FAIL() << "a rolled-back move must not report success";
-    } catch (const AppError& e) {
+    {
+        const AppError e = raised([&] { engine().UpDateWeight(Jan2000, Jun2002); });
         EXPECT_EQ(e.source(), "UpDateWeight, ZOREngine");
         EXPECT_TRUE(e.description().contains("injected failure")) << e.description().toStdString();
     }
