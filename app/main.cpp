@@ -1,25 +1,24 @@
+#include "app/app_host.h"
 #include "app/main_window.h"
 #include "engine/store/engine_context.h"
-#include "platform/db/connection_string.h"
+#include "platform/core/qsettings_store.h"
 
 #include <QApplication>
-#include <QDir>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZEREduvo"));
     QApplication::setApplicationName(QStringLiteral("ZEREduvo"));
 
-    // Run from the build tree: the data folder stands beside the program.
-    const QString dataFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data")) + '/';
-    EngineContext& context = EngineContext::global();
-    context.dataSource = 1;
-    context.accessLoc = dataFolder;
-    context.dbName = QStringLiteral("RIV_Avuruva.db3");
-    context.connString = FileConnectionString(dataFolder + context.dbName);
+    QSettingsStore settings;
+    SettingsStore::setCurrent(&settings);
 
     MDIppi window;
-    window.setDatabaseKind(QStringLiteral("SQLite"));
-    window.show();
-    return app.exec();
+    AppHost host(window);
+    EngineContext::global().host = &host;
+    window.showMaximized();
+    window.MDIForm_Load();
+    const int code = app.exec();
+    EngineContext::global().host = nullptr;
+    return code;
 }

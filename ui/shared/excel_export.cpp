@@ -1,7 +1,7 @@
 #include "ui/shared/excel_export.h"
 
+#include "app/mod_util.h"
 #include "platform/core/app_error.h"
-#include "platform/core/temp_files.h"
 #include "platform/ui/number_format.h"
 
 #include <QDate>
@@ -94,7 +94,9 @@ void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, co
 }
 
 QString ExportArrayToExcel(const QList<QVariantList>& rows, const QString& sheetName, const QStringList& headers) {
-    const QString path = GetTempFileNameText(QStringLiteral(".xlsx"));
+    const QString path = modUtil::GetTempFileNameText(QStringLiteral(".xlsx"));
+    if (path.isEmpty())
+        Fail(QStringLiteral("No temporary file name is left for the workbook."));
     try {
         WriteTableWorkbook(path, rows, sheetName, headers);
     } catch (...) {

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace modZORVMain {
+
+// True when the database holds an outlet weight date; otherwise the user has been told
+// why ("No data is available for compilation!", or the database error as it is) and
+// the caller opens nothing.
+bool IsDataAvailable();
+
+}  // namespace modZORVMain
