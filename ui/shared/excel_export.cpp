@@ -105,3 +105,8 @@ QString ExportArrayToExcel(const QList<QVariantList>& rows, const QString& sheet
     }
     return path;
 }
+
+QString& gExcelFile() {
+    static QString path;
+    return path;
+}

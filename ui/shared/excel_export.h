@@ -16,3 +16,6 @@ QString ExportArrayToExcel(const QList<QVariantList>& rows, const QString& sheet
 // The same, into a given file.
 void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, const QString& sheetName,
                         const QStringList& headers);
+
+// The last workbook written by any window; "Open Excel" opens it.
+QString& gExcelFile();
