@@ -2,6 +2,8 @@
 
 #include "engine/store/engine_host.h"
 
+#include <QElapsedTimer>
+
 PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
     const ChainMonths months(request);
     PriceChain chain;
@@ -14,9 +16,13 @@ PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
 
     bool cancelled = false;
     {
+        QElapsedTimer clock;
+        clock.start();
         const MonthlyPriceRows records = GetEstProdPrice(
             QStringLiteral("all"),
             {monthToDate(request.baseMonth), monthToDate(request.prevMonth), monthToDate(request.currMonth)});
+        chain.stats.querySeconds = clock.nsecsElapsed() / 1e9;
+        chain.stats.priceRows = int(records.size());
         BuildLoop loop(host(), QStringLiteral("Compile VAD Index by Outlet"),
                        QStringLiteral("Re-building the array and processing the records, please wait..."),
                        int(records.size()));
@@ -63,6 +69,6 @@ PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
     host().setStatus(QStringLiteral("Ready..."));
     host().setCancel(false);
     if (cancelled)
-        return PriceChain{ChainState::Cancelled, {}};
+        return PriceChain{ChainState::Cancelled, {}, chain.stats};
     return chain;
 }

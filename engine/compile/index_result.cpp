@@ -21,15 +21,32 @@ double addable(const ChainCell& weight) {
 
 }  // namespace
 
+std::vector<std::pair<int, int>> rollUpSteps(int maxLevel, int method) {
+    std::vector<std::pair<int, int>> steps;
+    int level = maxLevel - 1;
+    int d = 1;
+    while (level >= 0) {
+        steps.emplace_back(level, d);
+        if (method == 2 && level == 7) {
+            level = 1;
+            d = 6;
+        } else if (method == 2 && d == 6) {
+            level = 0;
+            d = 1;
+        } else {
+            --level;
+        }
+    }
+    return steps;
+}
+
 std::vector<ChainCell> rollUpWeights(const std::vector<PriceChainRow>& rows, std::vector<ChainCell> weights,
                                      int method) {
     const int n = int(rows.size());
     int m = 0;
     for (const PriceChainRow& row : rows)
         m = std::max(m, row.level);
-    int level = m - 1;
-    int d = 1;
-    while (level >= 0) {
+    for (const auto& [level, d] : rollUpSteps(m, method)) {
         int i = 0;
         while (i < n) {
             if (rows[size_t(i)].level != level) {
@@ -43,15 +60,6 @@ std::vector<ChainCell> rollUpWeights(const std::vector<PriceChainRow>& rows, std
                     sum += addable(weights[size_t(j)]);
             weights[size_t(i)] = ChainCell(sum);
             i = j;
-        }
-        if (method == 2 && level == 7) {
-            level = 1;
-            d = 6;
-        } else if (method == 2 && d == 6) {
-            level = 0;
-            d = 1;
-        } else {
-            --level;
         }
     }
     return weights;

@@ -39,6 +39,11 @@ int GetMaxLevel(const PriceChain& chain);
 // level from the one just below. A weight that is no number fails.
 PriceChain SumLevelWeights(const PriceChain& chain, int method);
 
+// The (parent level, child offset) steps of the roll-up, deepest first: by outlet
+// (method 2, deepest level 8) 7+1, then 1+6, then 0+1; otherwise each level from the
+// one below.
+std::vector<std::pair<int, int>> rollUpSteps(int maxLevel, int method);
+
 // The same roll-up over the weights alone, as the calculators use it.
 std::vector<ChainCell> rollUpWeights(const std::vector<PriceChainRow>& rows, std::vector<ChainCell> weights,
                                      int method);

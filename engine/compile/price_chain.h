@@ -65,9 +65,16 @@ struct PriceChainRow {
 // a Blank base in each, as the array has always carried it, and says so here too.
 enum class ChainState { Built, Cancelled, NoStoredPrevious };
 
+// What a build read, for the compilation run's figures.
+struct BuildStats {
+    int priceRows = 0;          // monthly price rows read
+    double querySeconds = 0.0;  // time of the price query
+};
+
 struct PriceChain {
     ChainState state = ChainState::Built;
     std::vector<PriceChainRow> rows;
+    BuildStats stats;
 
     bool isEmpty() const { return rows.empty(); }
     int size() const { return int(rows.size()); }
