@@ -1,5 +1,11 @@
 #pragma once
 
+#include "engine/queries/outlet_weights.h"
+#include "engine/store/notes_store.h"
+#include "engine/store/outlet_record.h"
+#include "engine/store/outlet_search.h"
+#include "engine/store/outlet_store.h"
+#include "engine/store/reference_lists.h"
 #include "engine/store/table_store.h"
 #include "engine/compile/compile_parts.h"
 
@@ -7,7 +13,9 @@
 // lets it go. It is put together from one part per concern; it keeps no state between
 // calls but the outlet record.
 class ZOREngine final : public TableStore,
-                        public CompileParts {
+                        public CompileParts,
+                        public OutletRecord, public OutletStore, public OutletSearch, public ReferenceLists, public NotesStore,
+                        public OutletWeightStore {
 public:
     explicit ZOREngine(const EngineContext& context = EngineContext::global()) : EngineCore(context) {}
 };

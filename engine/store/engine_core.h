@@ -70,10 +70,15 @@ protected:
     // Runs f; an AppError leaving it is raised again with the source "<op>, ZOREngine".
     template <class F>
     auto guarded(const char* operation, F&& f) const -> decltype(f()) {
+        return guardedAs(QString::fromUtf8(operation) + QStringLiteral(", ZOREngine"), std::forward<F>(f));
+    }
+    // The same with a source text of its own, for operations that report under another.
+    template <class F>
+    auto guardedAs(const QString& source, F&& f) const -> decltype(f()) {
         try {
             return f();
         } catch (const AppError& e) {
-            throw e.withSource(QString::fromUtf8(operation) + QStringLiteral(", ZOREngine"));
+            throw e.withSource(source);
         }
     }
 

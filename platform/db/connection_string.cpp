@@ -1,5 +1,7 @@
 #include "platform/db/connection_string.h"
 
+#include <cmath>
+
 namespace {
 
 const char* const kKeys[7] = {"Provider=", "Password=", "User ID=", "Data Source=",
@@ -36,7 +38,7 @@ bool readsAsTrue(const QString& value) {
         return true;
     bool isNumber = false;
     const double number = v.toDouble(&isNumber);
-    return isNumber && number != 0;
+    return isNumber && std::isfinite(number) && number != 0;
 }
 
 }  // namespace
@@ -82,3 +84,15 @@ QString FileConnectionString(const QString& file) {
     parts[PartPersistSecurity] = QStringLiteral("False");
     return BuildConnectionString(parts, false);
 }
+
+QString ServerConnectionString(const QString& host, int port, const QString& database, const QString& user) {
+    ConnectionParts parts;
+    parts[PartProvider] = ProviderPostgreSQL;
+    parts[PartUserId] = user;
+    parts[PartDataSource] = host + QLatin1Char(':') + QString::number(port);
+    parts[PartPersistSecurity] = QStringLiteral("False");
+    parts[PartInitialCatalog] = database;
+    return BuildConnectionString(parts, false);
+}
+
+bool FitsConnectionString(const QString& value) { return !value.contains(QLatin1Char(';')); }

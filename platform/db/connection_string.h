@@ -34,3 +34,8 @@ QString UnscramblePassword(const QString& text);
 
 // The file form for a database file; the form that first start writes.
 QString FileConnectionString(const QString& file);
+// The server form; the port is always written.
+QString ServerConnectionString(const QString& host, int port, const QString& database, const QString& user);
+
+// A value may not hold ";": it would end the value and cut the connection string short.
+bool FitsConnectionString(const QString& value);

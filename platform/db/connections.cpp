@@ -97,6 +97,26 @@ QSqlDatabase pooled(const QString& connection, PasswordSource* passwords) {
     return db;
 }
 
+void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement) {
+    static int counter = 0;
+    const QString name = QStringLiteral("vad-once-%1").arg(++counter);
+    QString failure;
+    {
+        QSqlDatabase db = open(target, passwords, name);
+        if (!statement.isEmpty()) {
+            QSqlQuery query(db);
+            if (target.kind == DatabaseTarget::Kind::Server)
+                query.exec(QStringLiteral("SET statement_timeout = 10000"));
+            if (!query.exec(statement))
+                failure = query.lastError().text().trimmed();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw AppError(ErrorNumber::General, failure);
+}
+
 void release(const QString& connection) {
     const QStringList names = kept().keys();
     for (const QString& name : names) {

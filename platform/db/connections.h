@@ -19,6 +19,11 @@ QSqlDatabase pooled(const QString& connection, PasswordSource* passwords);
 // A connection of its own, closed by the caller (QSqlDatabase::removeDatabase).
 QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const QString& name);
 
+// Opens a connection of its own, runs the statement when one is given (at most ten
+// seconds on a server) and closes it again: a connection test, or a statement that
+// cannot run in a transaction (CREATE DATABASE). Throws AppError.
+void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement = {});
+
 // Closes the kept connections of this string (before a file is replaced or a server
 // database dropped); all of them when the string is empty.
 void release(const QString& connection = {});

@@ -19,18 +19,10 @@ DatabaseTarget DatabaseTarget::fromConnectionString(const QString& connection) {
     }
     if (parts[PartProvider] == ProviderPostgreSQL) {
         t.kind = Kind::Server;
-        QString source = parts[PartDataSource].trimmed();
-        const int colon = source.lastIndexOf(QLatin1Char(':'));
-        if (colon > 0) {
-            bool ok = false;
-            const int port = source.mid(colon + 1).toInt(&ok);
-            if (!ok || port <= 0 || port > 65535)
-                throw AppError(ErrorNumber::Connection,
-                               QStringLiteral("The server port in \"%1\" is not a valid port number.").arg(source));
-            t.port = port;
-            source = source.left(colon);
-        }
-        t.host = source;
+        const QString source = parts[PartDataSource].trimmed();
+        if (!splitServer(source, t.host, t.port))
+            throw AppError(ErrorNumber::Connection,
+                           QStringLiteral("The server port in \"%1\" is not a valid port number.").arg(source));
         t.database = parts[PartInitialCatalog].trimmed();
         t.user = parts[PartUserId].trimmed();
         if (t.host.isEmpty() || t.database.isEmpty())
@@ -49,4 +41,24 @@ QString DatabaseTarget::describe() const {
     if (kind == Kind::File)
         return file;
     return QStringLiteral("%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+}
+
+QString DatabaseTarget::connectionString() const {
+    return kind == Kind::File ? FileConnectionString(file) : ServerConnectionString(host, port, database, user);
+}
+
+bool DatabaseTarget::splitServer(const QString& source, QString& host, int& port) {
+    const QString text = source.trimmed();
+    const int colon = text.lastIndexOf(QLatin1Char(':'));
+    host = text;
+    port = 5432;
+    if (colon <= 0)
+        return true;
+    bool ok = false;
+    const int number = text.mid(colon + 1).toInt(&ok);
+    if (!ok || number <= 0 || number > 65535)
+        return false;
+    host = text.left(colon);
+    port = number;
+    return true;
 }

@@ -15,5 +15,9 @@ struct DatabaseTarget {
 
     // Throws AppError naming what is wrong: no string, an unknown provider, a missing part.
     static DatabaseTarget fromConnectionString(const QString& connection);
-    QString describe() const;  // for messages: the file, or user@host:port/database
+    QString describe() const;
+    QString connectionString() const;  // the form that names this database
+
+    // Splits "host[:port]"; false when the port is not a valid port number.
+    static bool splitServer(const QString& source, QString& host, int& port);  // for messages: the file, or user@host:port/database
 };

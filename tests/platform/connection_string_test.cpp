@@ -54,24 +54,100 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"KeysAreCaseSensitive", "provider=SQLite;data source=/x.db3", false,
                   parts({"", "", "", "", "", "", ""})},
         ParseCase{"ValueMayHoldEquals", "Provider=X;Data Source=a=b", false,
-                  parts({"X", "", "", "a=b", "", "", ""})}),
+                  parts({"X", "", "", "a=b", "", "", ""})},
+        ParseCase{"PasswordScrambledOnRequest", "Provider=X;Password=abc;Persist Security Info=True", true,
+                  parts({"X", "234", "", "", "True", "", ""})},
+        ParseCase{"EmptyPasswordNotScrambled", "Provider=X;Password=;Persist Security Info=True", true,
+                  parts({"X", "", "", "", "True", "", ""})},
+        ParseCase{"PersistUpperCaseWord", "Provider=X;Password=abc;Persist Security Info=TRUE", false,
+                  parts({"X", "abc", "", "", "TRUE", "", ""})},
+        ParseCase{"PersistMinusOne", "Provider=X;Password=abc;Persist Security Info=-1", false,
+                  parts({"X", "abc", "", "", "-1", "", ""})},
+        ParseCase{"PersistZero", "Provider=X;Password=abc;Persist Security Info=0", false,
+                  parts({"X", "", "", "", "0", "", ""})},
+        ParseCase{"PersistOtherWord", "Provider=X;Password=abc;Persist Security Info=yes", false,
+                  parts({"X", "", "", "", "yes", "", ""})},
+        ParseCase{"PersistEmpty", "Provider=X;Password=abc;Persist Security Info=", false,
+                  parts({"X", "", "", "", "", "", ""})},
+        ParseCase{"PersistNotANumber", "Provider=X;Password=abc;Persist Security Info=nan", false,
+                  parts({"X", "", "", "", "nan", "", ""})},
+        ParseCase{"PasswordFoundInsideLongerKey",
+                  "Provider=X;Jet OLEDB:Database Password=pw;Persist Security Info=True", false,
+                  parts({"X", "pw", "", "", "True", "", ""})},
+        ParseCase{"IntegratedSecurityRead", "Provider=X;Integrated Security=SSPI;Data Source=h", false,
+                  parts({"X", "", "", "h", "", "", "SSPI"})},
+        ParseCase{"LastValueRunsToTheEnd", "Provider=PostgreSQL;Initial Catalog=cpi", false,
+                  parts({"PostgreSQL", "", "", "", "", "cpi", ""})},
+        ParseCase{"EmptyString", "", false, parts({"", "", "", "", "", "", ""})}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ConnectionString, BuildsThePlatformForms) {
-    EXPECT_EQ(FileConnectionString(QStringLiteral("/d/RIV_Avuruva.db3")),
-              QStringLiteral("Provider=SQLite;Data Source=/d/RIV_Avuruva.db3;Persist Security Info=False"));
-    ConnectionParts server = parts({"PostgreSQL", "secret", "stat", "db1:5433", "True", "cpi", ""});
-    EXPECT_EQ(BuildConnectionString(server, true),
-              QStringLiteral("Provider=PostgreSQL;User ID=stat;Persist Security Info=False;"
-                             "Initial Catalog=cpi;Data Source=db1:5433;"));
-    EXPECT_EQ(BuildConnectionString(parts({"Other"}), false), QStringLiteral("Provider=Other;"));
+struct BuildCase {
+    const char* name;
+    ConnectionParts parts;
+    const char* expected;  // the same with either flag: no form writes a password
+};
+
+class BuildConnection : public ::testing::TestWithParam<BuildCase> {};
+
+TEST_P(BuildConnection, WritesTheProvidersForm) {
+    const BuildCase& c = GetParam();
+    EXPECT_EQ(BuildConnectionString(c.parts, false), QString::fromUtf8(c.expected));
+    EXPECT_EQ(BuildConnectionString(c.parts, true), QString::fromUtf8(c.expected));
 }
 
-TEST(ConnectionString, RoundTripsBothForms) {
-    for (const QString& s :
-         {QStringLiteral("Provider=SQLite;Data Source=/a b/x.db3;Persist Security Info=False"),
-          QStringLiteral("Provider=PostgreSQL;User ID=u;Persist Security Info=False;Initial Catalog=d;Data Source=h;")})
-        EXPECT_EQ(BuildConnectionString(ParseConnectionString(s, false), false), s);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildConnection,
+    ::testing::Values(
+        BuildCase{"FileForm", parts({"SQLite", "", "", "/d/RIV_Avuruva.db3", "False", "", ""}),
+                  "Provider=SQLite;Data Source=/d/RIV_Avuruva.db3;Persist Security Info=False"},
+        BuildCase{"FileFormNeverCarriesAPassword", parts({"SQLite", "secret", "u", "/d/x.db3", "True", "c", "SSPI"}),
+                  "Provider=SQLite;Data Source=/d/x.db3;Persist Security Info=False"},
+        BuildCase{"ServerForm", parts({"PostgreSQL", "", "stat", "db1:5433", "False", "cpi", ""}),
+                  "Provider=PostgreSQL;User ID=stat;Persist Security Info=False;Initial Catalog=cpi;Data Source=db1:5433;"},
+        BuildCase{"ServerFormNeverCarriesAPassword", parts({"PostgreSQL", "secret", "stat", "db1", "True", "cpi", "SSPI"}),
+                  "Provider=PostgreSQL;User ID=stat;Persist Security Info=False;Initial Catalog=cpi;Data Source=db1;"},
+        BuildCase{"ServerFormWithoutUser", parts({"PostgreSQL", "", "", "db1", "", "cpi", ""}),
+                  "Provider=PostgreSQL;User ID=;Persist Security Info=False;Initial Catalog=cpi;Data Source=db1;"},
+        BuildCase{"ProviderCaseCounts", parts({"postgresql", "", "u", "h", "False", "d", ""}), "Provider=postgresql;"},
+        BuildCase{"OtherProviderAlone", parts({"Microsoft.Jet.OLEDB.4.0", "", "", "/x.mdb", "False", "", ""}),
+                  "Provider=Microsoft.Jet.OLEDB.4.0;"},
+        BuildCase{"NoProvider", parts({"", "", "", "/x.db3", "False", "", ""}), "Provider=;"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class RoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RoundTrip, ParseThenBuildGivesTheSameText) {
+    const QString s = QString::fromUtf8(GetParam());
+    EXPECT_EQ(BuildConnectionString(ParseConnectionString(s, false), false), s);
+    EXPECT_EQ(BuildConnectionString(ParseConnectionString(s, true), true), s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundTrip,
+    ::testing::Values("Provider=SQLite;Data Source=/home/u/.local/share/ZEREduvo/Data/RIV_Avuruva.db3;Persist Security Info=False",
+                      "Provider=SQLite;Data Source=/a b/x=y.db3;Persist Security Info=False",
+                      "Provider=PostgreSQL;User ID=u;Persist Security Info=False;Initial Catalog=d;Data Source=h;",
+                      "Provider=PostgreSQL;User ID=stat;Persist Security Info=False;Initial Catalog=cpi_2024;Data Source=10.0.0.5:5433;",
+                      "Provider=Other;"));
+
+TEST(ConnectionString, FirstRunFileFormAndServerHelper) {
+    EXPECT_EQ(FileConnectionString(QStringLiteral("/d/RIV_Avuruva.db3")),
+              QStringLiteral("Provider=SQLite;Data Source=/d/RIV_Avuruva.db3;Persist Security Info=False"));
+    const QString server = ServerConnectionString(QStringLiteral("db1"), 5433, QStringLiteral("cpi"), QStringLiteral("stat"));
+    EXPECT_EQ(server, QStringLiteral("Provider=PostgreSQL;User ID=stat;Persist Security Info=False;"
+                                     "Initial Catalog=cpi;Data Source=db1:5433;"));
+    const DatabaseTarget t = DatabaseTarget::fromConnectionString(server);
+    EXPECT_EQ(t.host, QStringLiteral("db1"));
+    EXPECT_EQ(t.port, 5433);
+    EXPECT_EQ(t.database, QStringLiteral("cpi"));
+    EXPECT_EQ(t.user, QStringLiteral("stat"));
+}
+
+TEST(ConnectionString, SemicolonDoesNotFit) {
+    EXPECT_TRUE(FitsConnectionString(QString()));
+    EXPECT_TRUE(FitsConnectionString(QStringLiteral("/a b/c=d.db3")));
+    EXPECT_FALSE(FitsConnectionString(QStringLiteral("pass;word")));
+    EXPECT_FALSE(FitsConnectionString(QStringLiteral(";")));
 }
 
 TEST(ConnectionString, ScrambleIsReversibleAndNeverMakesSemicolons) {

@@ -90,6 +90,7 @@ void PgTestServer::dropDatabase(const QString& name) {
 }
 
 bool PgTestServer::databaseExists(const QString& name) {
+    adminExec(QStringLiteral("SELECT 1"));  // opens the admin connection on first use
     QSqlQuery q(QSqlDatabase::database(kAdmin));
     q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
     q.addBindValue(name);

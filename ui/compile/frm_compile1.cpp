@@ -9,6 +9,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
 #include "ui/compile/compile_settings.h"
+#include "ui/compile/frm_date_setter.h"
 #include "ui/compile/frm_report.h"
 #include "ui/compile/preview_data_set.h"
 #include "ui/shared/excel_export.h"
@@ -179,7 +180,13 @@ void frmCompile1::loadChoices() {
     SettingsStore& settings = SettingsStore::current();
     QString baseText = settings.read(QStringLiteral("DefaultBaseDate"));
     QString currText = settings.read(QStringLiteral("DefaultCurrDate"));
-    // No months stored: the pickers keep their months (the date setter is not part of this build).
+    if (baseText.isEmpty() && currText.isEmpty()) {
+        frmDateSetter setter(this);
+        setter.exec();
+        baseText = settings.read(QStringLiteral("DefaultBaseDate"));
+        currText = settings.read(QStringLiteral("DefaultCurrDate"));
+    }
+    // Still none (the setter cancelled): the pickers keep their months.
     if (!baseText.isEmpty() || !currText.isEmpty()) {
         const QDate base = monthToDate(baseText);
         const QDate curr = monthToDate(currText);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/compile/compile_request.h"
 #include "engine/compile/price_chain.h"
 
 #include <QList>

@@ -1,0 +1,80 @@
+#include "app/config_create_file_db.h"
+
+#include "app/config_texts.h"
+#include "app/user_prompts.h"
+#include "platform/core/app_error.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/connections.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+}  // namespace
+
+void CopyTemplateDatabase(const QString& dataFolder, const QString& target) {
+    const QString source = dataFolder + TemplateDatabaseName;
+    if (QFile::exists(target) && !QFile::remove(target))
+        throw AppError(ErrorNumber::General, QStringLiteral("The file \"%1\" cannot be replaced.").arg(target));
+    QFile file(source);
+    if (!file.copy(target))
+        throw AppError(ErrorNumber::General, QStringLiteral("The template \"%1\" cannot be copied to \"%2\": %3")
+                                                 .arg(source, target, file.errorString()));
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+NewFileOutcome CreateFileDatabase(NewFileRequest& request) {
+    const QString folder = request.folder.trimmed();
+    QString name = request.name.trimmed();
+    if (name.isEmpty()) {
+        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Please enter new database name.")});
+        return NewFileOutcome::Refused;
+    }
+    if (folder.isEmpty()) {
+        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Please select folder where SQLite database will be created.")});
+        return NewFileOutcome::Refused;
+    }
+    if (!name.contains(QLatin1Char('.'))) {
+        name += QStringLiteral(".db3");
+        request.name = name;
+    } else if (!name.contains(QStringLiteral(".db3"))) {
+        UserPrompts::show({QMessageBox::Information, QString(), QStringLiteral("Invalid SQLite database name")});
+        return NewFileOutcome::Refused;
+    }
+    const QString target = folder + name;
+    if (sameFile(target, request.dataFolder + TemplateDatabaseName)) {
+        UserPrompts::show({QMessageBox::Information, QString(),
+                                 QStringLiteral("'%1' is used by the VAD compilation system, Please choose another db3 file name! ")
+                                     .arg(TemplateDatabaseName)});
+        return NewFileOutcome::Refused;
+    }
+    if (QFile::exists(target)) {
+        const auto answer = UserPrompts::show({QMessageBox::Question, kConfigTitle,
+                                               QStringLiteral("Database file is already exist, do you want to overwrite it? "),
+                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No});
+        if (answer != QMessageBox::Yes)
+            return NewFileOutcome::KeptExisting;
+        // Overwriting the database in use would destroy the data being worked on.
+        if (sameFile(target, request.workingFile)) {
+            UserPrompts::show({QMessageBox::Information, kConfigTitle,
+                                     QStringLiteral("'%1' is the database in use and cannot be overwritten. "
+                                                    "Please choose another name.")
+                                         .arg(name)});
+            return NewFileOutcome::Refused;
+        }
+        Connections::release(FileConnectionString(target));
+    }
+    CopyTemplateDatabase(request.dataFolder, target);
+    return NewFileOutcome::Created;
+}

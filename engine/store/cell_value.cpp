@@ -1,0 +1,63 @@
+#include "engine/store/cell_value.h"
+
+#include "platform/core/app_error.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::optional<int> fromDouble(double d) {
+    if (!std::isfinite(d) || d != std::trunc(d) || d < std::numeric_limits<int>::min() ||
+        d > std::numeric_limits<int>::max())
+        return {};
+    return int(d);
+}
+
+}  // namespace
+
+std::optional<int> wholeNumber(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const qlonglong n = value.toLongLong(&ok);
+        if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            return {};
+        return int(n);
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        break;
+    default:
+        return {};
+    }
+    const QString text = value.toString().trimmed();
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (ok)
+        return n;
+    const double d = text.toDouble(&ok);
+    return ok ? fromDouble(d) : std::nullopt;
+}
+
+int requireWholeNumber(const QVariant& value, const QString& what) {
+    const std::optional<int> n = wholeNumber(value);
+    if (!n)
+        throw AppError(ErrorNumber::TypeMismatch,
+                       QStringLiteral("Type mismatch: %1 \"%2\" is not a whole number.").arg(what, value.toString()));
+    return *n;
+}
+
+QVariant textValue(const QString& text) {
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}

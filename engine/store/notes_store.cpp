@@ -1,0 +1,84 @@
+#include "engine/store/notes_store.h"
+
+#include "engine/store/cell_value.h"
+
+namespace {
+
+AppError invalidArgument() {
+    return AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+}
+
+// Where a note of each kind lives: its table and column, and the row's key.
+struct NoteRow {
+    QString table;
+    QString column;
+    QString key;
+    QVariantList keyValues;
+};
+
+NoteRow noteRow(int kind, int estSN, const QString& prodCode, const QDate& date) {
+    if (kind < NotesStore::OutletNote || kind > NotesStore::PriceNote)
+        throw invalidArgument();
+    if (kind != NotesStore::OutletNote && prodCode.isEmpty())
+        throw invalidArgument();
+    switch (kind) {
+    case NotesStore::OutletNote:
+        return {QStringLiteral("tblEst"), QStringLiteral("EstNote"), QStringLiteral("EstSN = ?"), {estSN}};
+    case NotesStore::ProductNote:
+        return {QStringLiteral("tblProd"), QStringLiteral("ProdNote"), QStringLiteral("EstSN = ? AND [Code] = ?"),
+                {estSN, prodCode}};
+    default:
+        // A price note without its month would address no row.
+        if (!date.isValid())
+            throw invalidArgument();
+        return {QStringLiteral("tblPrice"), QStringLiteral("Value2_Flag"),
+                QStringLiteral("EstSN = ? AND [Code] = ? AND [Date] = ?"), {estSN, prodCode, date}};
+    }
+}
+
+}  // namespace
+
+bool NotesStore::GetNotes(int tblCode, int EstSN, QString& iNotes, const QString& ProdCode, const QDate& iDate) const {
+    return guarded("GetNotes", [&] {
+        const NoteRow row = noteRow(tblCode, EstSN, ProdCode, iDate);
+        const QueryResult rows =
+            readRows({QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(row.column, row.table, row.key), row.keyValues});
+        iNotes = rows.isEmpty() || rows.at(0, 0).isNull() ? QString() : rows.at(0, 0).toString();
+        return true;
+    });
+}
+
+bool NotesStore::SaveNotes(int tblCode, int EstSN, const QString& iNotes, const QString& ProdCode,
+                           const QDate& iDate) const {
+    return guarded("SaveNotes", [&] {
+        const NoteRow row = noteRow(tblCode, EstSN, ProdCode, iDate);
+        QSqlQuery rs;
+        DataReader({QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(row.table, row.column, row.key),
+                    QVariantList{textValue(iNotes)} + row.keyValues},
+                   rs);
+        if (rs.numRowsAffected() < 1)
+            throw AppError(ErrorNumber::NoCurrentRecord,
+                           QStringLiteral("The note cannot be saved: the row it belongs to is not stored."));
+        return true;
+    });
+}
+
+bool NotesStore::IsNotesExist(int tblCode, int intEstSN, QVector<bool>& blnNotes, const QString& /*ProdCode*/) const {
+    return guardedAs(QStringLiteral("IsNotesExist"), [&] {
+        if (tblCode == OutletNote)
+            return !readRows({QStringLiteral("SELECT EstSN FROM tblEst WHERE EstSN = ?"), {intEstSN}}).isEmpty();
+        if (tblCode != ProductNote)
+            throw invalidArgument();
+        const QueryResult rows =
+            readRows({QStringLiteral("SELECT tblProd.ProdNote FROM tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN "
+                                     "WHERE tblProd.EstSN = ? AND tblEst.EstStatus = 5 "
+                                     "ORDER BY tblProd.[Group], tblProd.[Code]"),
+                      {intEstSN}});
+        if (rows.isEmpty())
+            return false;
+        blnNotes.resize(rows.rowCount());
+        for (int r = 0; r < rows.rowCount(); ++r)
+            blnNotes[r] = !rows.at(0, r).isNull() && !rows.at(0, r).toString().trimmed().isEmpty();
+        return true;
+    });
+}

@@ -1,0 +1,177 @@
+#include "engine/store/outlet_search.h"
+
+#include "engine/store/cell_value.h"
+#include "engine/store/engine_host.h"
+
+#include <QStringList>
+
+namespace {
+
+// Fields of an outlet search result; an empty name is a field that stays empty.
+const QStringList& outletFields() {
+    static const QStringList fields = {
+        QStringLiteral("EstSN"),     QStringLiteral("EstName"),    QStringLiteral("EstSICcode"),
+        QStringLiteral("EstSICdesc"), QString(),                   QString(),
+        QString(),                   QString(),                    QStringLiteral("FirstName"),
+        QStringLiteral("LastName"),  QStringLiteral("Addr1"),      QStringLiteral("Addr2"),
+        QStringLiteral("Addr3"),     QStringLiteral("Dist"),       QStringLiteral("Prov"),
+        QStringLiteral("ZipCode"),   QStringLiteral("Phone"),      QStringLiteral("CellPhone"),
+        QStringLiteral("Fax"),       QStringLiteral("Email"),      QStringLiteral("WNO"),
+        QStringLiteral("EstStatus"), QString(),                    QStringLiteral("Country"),
+        QStringLiteral("Updated"),   QStringLiteral("User"),       QStringLiteral("User_Machine"),
+        QStringLiteral("SampleGroup"), QStringLiteral("EstID"),    QStringLiteral("GeographicCode"),
+        QStringLiteral("EstNote")};
+    return fields;
+}
+
+// Fields of an area stratum result.
+const QStringList& stratumFields() {
+    static const QStringList fields = {
+        QStringLiteral("EstSN"),      QStringLiteral("EstName"),   QStringLiteral("EstSICcode"),
+        QStringLiteral("EstID"),      QStringLiteral("SampleGroup"), QStringLiteral("EstStatus"),
+        QString(),                    QStringLiteral("Date"),      QStringLiteral("EstWeight"),
+        QStringLiteral("EstAdjWeight")};
+    return fields;
+}
+
+constexpr int kMostInitials = 6;
+
+AppError invalidArgument() {
+    return AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+}
+
+// A column containing the key word; the pattern is bound, so quotes stay text.
+SqlStatement containing(const QString& column, const QString& keyWord) {
+    return {QStringLiteral("LOWER(%1) LIKE LOWER(?)").arg(column),
+            {textValue(QStringLiteral("%") + keyWord + QStringLiteral("%"))}};
+}
+
+SqlStatement beginningWithOneOf(const QString& keyWord) {
+    const QString initials = keyWord.trimmed();
+    if (initials.isEmpty())
+        throw invalidArgument();
+    SqlStatement condition;
+    for (const QChar c : initials) {
+        if (!condition.text.isEmpty())
+            condition.text += QStringLiteral(" OR ");
+        condition.text += QStringLiteral("LOWER(EstName) LIKE LOWER(?)");
+        condition.params << QString(c) + QStringLiteral("%");
+    }
+    condition.text = QStringLiteral("(") + condition.text + QStringLiteral(")");
+    return condition;
+}
+
+// The condition of a search type other than the area stratum; empty for every outlet.
+SqlStatement searchCondition(int searchType, const QString& keyWord) {
+    switch (searchType) {
+    case OutletSearch::ByID:
+        return {QStringLiteral("LOWER(EstID) = LOWER(?)"), {textValue(keyWord)}};
+    case OutletSearch::ByName:
+        return containing(QStringLiteral("EstName"), keyWord);
+    case OutletSearch::ByArea:
+    case OutletSearch::ByAreaCode:
+        return containing(QStringLiteral("EstSICcode"), keyWord);
+    case OutletSearch::BySerialNumber:
+        return {QStringLiteral("EstSN = ?"), {requireWholeNumber(keyWord, QStringLiteral("outlet serial number"))}};
+    case OutletSearch::ByInitials:
+        return beginningWithOneOf(keyWord);
+    case OutletSearch::ByRegion:
+        return containing(QStringLiteral("GeographicCode"), keyWord);
+    case OutletSearch::All:
+        return {};
+    case OutletSearch::ByDistrict:
+        return containing(QStringLiteral("Dist"), keyWord);
+    case OutletSearch::ByDataCollector:
+        return containing(QStringLiteral("LastName"), keyWord);
+    default:
+        throw invalidArgument();
+    }
+}
+
+// Copies the named columns of rows into a result of the given fields, one spare row after them.
+QueryResult copyByName(const QueryResult& rows, const QStringList& fields, EngineHost* yieldTo) {
+    const int found = rows.isEmpty() ? 0 : rows.rowCount();
+    QueryResult result(fields, found + 1);
+    for (int r = 0; r < found; ++r) {
+        if (yieldTo)
+            yieldTo->yield();
+        for (int f = 0; f < fields.size(); ++f)
+            if (!fields.at(f).isEmpty())
+                result.at(f, r) = rows.value(fields.at(f), r);
+    }
+    return result;
+}
+
+// The select list of the named fields; reserved names stand in brackets.
+QString columnList(const QStringList& fields, const QString& table) {
+    static const QStringList reserved = {QStringLiteral("User"), QStringLiteral("User_Machine"), QStringLiteral("Date")};
+    QStringList columns;
+    for (const QString& field : fields)
+        if (!field.isEmpty())
+            columns << table + QLatin1Char('.') +
+                           (reserved.contains(field) ? QLatin1Char('[') + field + QLatin1Char(']') : field);
+    return columns.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QueryResult OutletSearch::GetEst(int SearchType, const QString& KeyWord) const {
+    if (SearchType < ByID || SearchType > ByDataCollector)
+        throw invalidArgument().withSource(QStringLiteral("GetEst, ZOREngine"));
+    if (SearchType != All && KeyWord.isEmpty())
+        return {};
+    if (SearchType == ByInitials && KeyWord.trimmed().size() > kMostInitials)
+        return {};
+
+    if (SearchType == AreaStratum) {
+        const QString statement =
+            QStringLiteral("SELECT %1, %2 FROM tblEst INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN "
+                           "WHERE tblEst.EstSICcode = ? ORDER BY tblEst.EstSN, tblEstWeight.[Date]")
+                .arg(columnList(stratumFields().mid(0, 6), QStringLiteral("tblEst")),
+                     columnList(stratumFields().mid(6), QStringLiteral("tblEstWeight")));
+        return copyByName(readRows({statement, {textValue(KeyWord)}}), stratumFields(), nullptr);
+    }
+
+    const SqlStatement condition =
+        guardedAs(QStringLiteral("GetEst, ZOREngine"), [&] { return searchCondition(SearchType, KeyWord); });
+    SqlStatement statement(QStringLiteral("SELECT %1 FROM tblEst").arg(columnList(outletFields(), QStringLiteral("tblEst"))),
+                           condition.params);
+    if (!condition.isEmpty())
+        statement.text += QStringLiteral(" WHERE ") + condition.text;
+    statement.text += QStringLiteral(" ORDER BY EstSN");
+    const QueryResult rows = readRows(statement);
+    if (rows.isEmpty())
+        return {};
+    return copyByName(rows, outletFields(), &host());
+}
+
+QueryResult OutletSearch::GetOutletList() const {
+    return guardedAs(QStringLiteral("GetOutList, ZOREngine"),
+                     [&] { return readRows("SELECT EstID, EstName, EstSN FROM tblEst ORDER BY EstSN"); });
+}
+
+bool OutletSearch::GetEstStatus(int EstSN, int& EstStatus) const {
+    return guardedAs(QStringLiteral("GetEstStatus"), [&] {
+        if (EstSN == 0)
+            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+        const QueryResult rows = readRows({QStringLiteral("SELECT EstStatus FROM tblEst WHERE EstSN = ?"), {EstSN}});
+        if (rows.isEmpty()) {
+            EstStatus = 0;
+            return true;
+        }
+        if (rows.at(0, 0).isNull())
+            throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        EstStatus = rows.at(0, 0).toInt();
+        return true;
+    });
+}
+
+QString OutletSearch::GetIndustryCode(int intEstSN) const {
+    const QueryResult rows = readRows({QStringLiteral("SELECT EstSICcode, EstSICdesc FROM tblEst WHERE EstSN = ?"), {intEstSN}});
+    if (rows.isEmpty())
+        return QStringLiteral("null");
+    if (rows.at(0, 0).isNull())
+        throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"),
+                       QStringLiteral("GetIndustryCode, ZOREngine"));
+    return rows.at(0, 0).toString();
+}

@@ -1,0 +1,154 @@
+#include "engine/store/outlet_store.h"
+
+#include "engine/store/cell_value.h"
+#include "engine/store/outlet_record.h"
+
+#include <QDateTime>
+#include <optional>
+
+namespace {
+
+// One outlet of an outlet sheet, checked and ready to write.
+struct SheetOutlet {
+    int sheetRow = 0;  // as the spreadsheet counts rows, from 1
+    std::optional<int> estSN;
+    QString id, name, areaCode, areaDesc, compilableArea;
+    int status = 5;
+};
+
+constexpr int kFirstOutletRow = 2;
+constexpr int kDefaultStatus = 5;
+
+AppError badCell(int sheetRow, const QString& what, const QVariant& cell) {
+    return AppError(ErrorNumber::TypeMismatch,
+                    QStringLiteral("Row %1 of the outlet sheet: the %2 \"%3\" is not a whole number. "
+                                   "Nothing of the sheet was saved.")
+                        .arg(sheetRow)
+                        .arg(what, cell.toString().trimmed()));
+}
+
+// Every row to write, or a refusal naming the first bad one.
+QList<SheetOutlet> readSheet(const QList<QVariantList>& inArr) {
+    QList<SheetOutlet> outlets;
+    for (int r = kFirstOutletRow; r < inArr.size(); ++r) {
+        const QVariantList& row = inArr.at(r);
+        auto cell = [&](int c) { return row.value(c); };
+        SheetOutlet o;
+        o.sheetRow = r + 1;
+        o.id = cell(1).toString();
+        o.name = cell(2).toString().trimmed();
+        if (o.id.trimmed().isEmpty() || o.name.isEmpty())
+            continue;
+        o.areaCode = cell(3).toString().trimmed();
+        o.areaDesc = cell(4).toString().trimmed();
+        o.compilableArea = cell(5).toString().trimmed();
+        if (!cell(0).toString().trimmed().isEmpty()) {
+            o.estSN = wholeNumber(cell(0));
+            if (!o.estSN)
+                throw badCell(o.sheetRow, QStringLiteral("outlet SN"), cell(0));
+        }
+        if (!cell(6).toString().trimmed().isEmpty()) {
+            const std::optional<int> status = wholeNumber(cell(6));
+            if (!status)
+                throw badCell(o.sheetRow, QStringLiteral("outlet status"), cell(6));
+            o.status = *status == 0 ? kDefaultStatus : *status;
+        }
+        outlets << o;
+    }
+    return outlets;
+}
+
+// tblEst's columns are the record's plus the note; the three tables that follow an
+// outlet are copied with every column but the serial number.
+QString outletCopyColumns() { return (OutletRecord::columns() + QStringList{QStringLiteral("EstNote")}).join(", "); }
+
+const QList<std::pair<QString, QString>>& basketTables() {
+    static const QList<std::pair<QString, QString>> tables = {
+        {QStringLiteral("tblEstWeight"), QStringLiteral("[Date], EstWeight, EstAdjWeight")},
+        {QStringLiteral("tblProd"),
+         QStringLiteral("[Code], ProdSN, [Group], IsProd, [Desc], [Unit], Excl_imputation, Last_Updated, ProdNote")},
+        {QStringLiteral("tblProdWeight"), QStringLiteral("[Code], [Date], Weight, Share")}};
+    return tables;
+}
+
+}  // namespace
+
+bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr) const {
+    return guarded("SaveOutlet", [&] {
+        const QList<SheetOutlet> outlets = readSheet(inArr);
+        const QDateTime now = QDateTime::currentDateTime();
+        inTransaction([&](Transaction& tx) {
+            for (const SheetOutlet& o : outlets) {
+                // The sheet has no district column: the compilable area goes into both.
+                QVariantList values = {textValue(o.id),       textValue(o.name),           textValue(o.areaCode),
+                                       textValue(o.areaDesc), textValue(o.compilableArea), textValue(o.compilableArea),
+                                       o.status,              now};
+                if (o.estSN) {
+                    values << *o.estSN;
+                    const QSqlQuery q = tx.exec({QStringLiteral("UPDATE tblEst SET EstID = ?, EstName = ?, EstSICcode = ?, "
+                                                                "EstSICdesc = ?, GeographicCode = ?, Dist = ?, EstStatus = ?, "
+                                                                "Updated = ? WHERE EstSN = ?"),
+                                                 values});
+                    if (q.numRowsAffected() < 1)
+                        throw AppError(ErrorNumber::NoCurrentRecord,
+                                       QStringLiteral("Row %1 of the outlet sheet: no outlet with the serial number %2 "
+                                                      "is stored. Nothing of the sheet was saved.")
+                                           .arg(o.sheetRow)
+                                           .arg(*o.estSN));
+                } else {
+                    // Only a new outlet starts in sample group 1: an existing one keeps the
+                    // group the weight imputation relies on.
+                    tx.exec({QStringLiteral("INSERT INTO tblEst (EstID, EstName, EstSICcode, EstSICdesc, GeographicCode, "
+                                            "Dist, EstStatus, Updated, SampleGroup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                             values});
+                }
+            }
+        });
+        return true;
+    });
+}
+
+bool OutletStore::GetEstIDCode(QueryResult& arrCode) const {
+    const QueryResult rows = readRows("SELECT EstID, EstName FROM tblEst ORDER BY EstID");
+    if (rows.isEmpty())
+        return false;
+    arrCode = rows;
+    return true;
+}
+
+bool OutletStore::CheckOutletID(const QString& KeyWord) const {
+    return guarded("CheckOutletID", [&] {
+        return !readRows({QStringLiteral("SELECT EstID FROM tblEst WHERE LOWER(EstID) = LOWER(?)"), {textValue(KeyWord)}})
+                    .isEmpty();
+    });
+}
+
+bool OutletStore::DelEst(const QString& EstCode) const {
+    return guarded("DelEst", [&] {
+        const int estSN = requireWholeNumber(EstCode, QStringLiteral("outlet serial number"));
+        QSqlQuery rs;
+        DataReader({QStringLiteral("DELETE FROM tblEst WHERE EstSN = ?"), {estSN}}, rs);
+        return true;
+    });
+}
+
+bool OutletStore::CloneEst(int intEstSN) const {
+    return guardedAs(QStringLiteral("CloneEst,ZOREngine"), [&] {
+        inTransaction([&](Transaction& tx) {
+            int newSN = 0;
+            {
+                QSqlQuery q = tx.exec({QStringLiteral("INSERT INTO tblEst (%1) SELECT %1 FROM tblEst WHERE EstSN = ? "
+                                                      "RETURNING EstSN")
+                                           .arg(outletCopyColumns()),
+                                       {intEstSN}});
+                if (!q.next())
+                    throw outletNotStored(intEstSN);
+                newSN = q.value(0).toInt();
+            }
+            for (const auto& [table, columns] : basketTables())
+                tx.exec({QStringLiteral("INSERT INTO %1 (EstSN, %2) SELECT ?, %2 FROM %1 WHERE EstSN = ?").arg(table, columns),
+                         {newSN, intEstSN}});
+        });
+        return true;
+    });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/store/engine_core.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+// Writes of the outlet register besides the record's own save: the outlet worksheet,
+// the outlet-ID list and check, deleting and cloning an outlet.
+class OutletStore : public virtual EngineCore {
+public:
+    // Saves the outlets of an outlet sheet, inArr[row][column]: rows 0 and 1 are the
+    // banner and the column titles; from row 2: serial number (empty for a new outlet),
+    // ID, name, area code, area description, compilable area, status (empty or 0: 5).
+    // Rows without ID or name are skipped. The whole sheet is checked before anything is
+    // written and then saved in one transaction: a bad row leaves the register as it was.
+    bool SaveOutlet(const QList<QVariantList>& inArr) const;
+
+    // Every outlet's ID and name (fields EstID, EstName) in the order of the IDs;
+    // False with arrCode untouched when there is no outlet.
+    bool GetEstIDCode(QueryResult& arrCode) const;
+
+    // True when an outlet with this ID is stored (letter case does not count).
+    bool CheckOutletID(const QString& KeyWord) const;
+
+    // Deletes the outlet's own row only: its weights, basket, prices and stored results
+    // stay where they are.
+    bool DelEst(const QString& EstCode) const;
+
+    // A new outlet copied from intEstSN with its outlet weights, products and product
+    // weights (not its prices), all in one transaction. An outlet that is not stored is
+    // refused.
+    bool CloneEst(int intEstSN) const;
+};

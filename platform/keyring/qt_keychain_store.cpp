@@ -1,0 +1,43 @@
+#include "platform/keyring/qt_keychain_store.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+const QString kService = QStringLiteral("ZEREduvo");
+
+// Runs a job to its end, or gives up after the wait; true when it finished without error.
+bool runJob(QKeychain::Job& job, int waitMs) {
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    job.start();
+    if (!finished)
+        loop.exec();
+    return finished && job.error() == QKeychain::NoError;
+}
+
+}  // namespace
+
+std::optional<QString> QtKeychainStore::read(const QString& key) {
+    QKeychain::ReadPasswordJob job(kService);
+    job.setKey(key);
+    if (!runJob(job, waitMs_))
+        return std::nullopt;
+    return job.textData();
+}
+
+bool QtKeychainStore::write(const QString& key, const QString& secret) {
+    QKeychain::WritePasswordJob job(kService);
+    job.setKey(key);
+    job.setTextData(secret);
+    return runJob(job, waitMs_);
+}
