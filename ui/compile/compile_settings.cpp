@@ -9,7 +9,7 @@ double SettingNumber(const QString& key) {
     bool ok = false;
     const double value = SettingsStore::current().read(key).trimmed().toDouble(&ok);
     if (!ok)
-        throw AppError(CompileSettingError::TypeMismatch, QStringLiteral("Type mismatch"));
+        throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
     return value;
 }
 

@@ -2,10 +2,6 @@
 
 #include <QString>
 
-namespace CompileSettingError {
-constexpr int TypeMismatch = 13;  // a setting that is empty or no number
-}
-
 // A setting read as a number; an empty or non-numeric value raises "Type mismatch".
 double SettingNumber(const QString& key);
 // A setting read as a whole number (rounded), raising like SettingNumber.

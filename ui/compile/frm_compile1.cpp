@@ -1,5 +1,6 @@
 #include "ui/compile/frm_compile1.h"
 
+#include "app/config_wait_cursor.h"
 #include "app/err_handler.h"
 #include "app/mod_util.h"
 #include "app/user_prompts.h"
@@ -49,10 +50,6 @@ T* Named(T* widget, const char* name) {
     return widget;
 }
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -191,7 +188,7 @@ void frmCompile1::loadChoices() {
         const QDate base = monthToDate(baseText);
         const QDate curr = monthToDate(currText);
         if (!base.isValid() || !curr.isValid())
-            throw AppError(CompileSettingError::TypeMismatch, QStringLiteral("Type mismatch"));
+            throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
         setMonths(base, curr);
     }
     frame3_->hide();
@@ -315,21 +312,24 @@ void frmCompile1::cmdCompile_Click() {
         saveMonths();
         CompileRequest r = request();
         r.constantWeights = SettingNumber(QStringLiteral("chkConstantWT")) == 1;
-        const CompilationOutcome outcome = ZOREngine(context_).RunCompilation(r);
-        if (outcome.noData) {
-            const QString text = QStringLiteral("No data is available for compilation");
-            setStatus(text);
-            // The status frame may be hidden: tell the user too.
-            UserPrompts::inform(text);
-        } else {
-            auto* report = new frmReport(context_);
-            report->gReport(outcome.report, r.baseMonth, r.prevMonth, r.currMonth, r.methodCode(), r.formula);
-            showReport(report);
-        }
+        presentOutcome(ZOREngine(context_).RunCompilation(r), r);
     } catch (const AppError& e) {
         modErrHandler::ShowAppError(e.number(), QStringLiteral("cmdOK_click, frmCompile1"), e.description());
     }
     setBusy(false);
+}
+
+void frmCompile1::presentOutcome(const CompilationOutcome& outcome, const CompileRequest& r) {
+    if (outcome.noData) {
+        const QString text = QStringLiteral("No data is available for compilation");
+        setStatus(text);
+        // The status frame may be hidden: tell the user too.
+        UserPrompts::inform(text);
+        return;
+    }
+    auto* report = new frmReport(context_);
+    report->gReport(outcome.report, r.baseMonth, r.prevMonth, r.currMonth, r.methodCode(), r.formula);
+    showReport(report);
 }
 
 void frmCompile1::cmdExcel_Click() {

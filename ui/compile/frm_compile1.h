@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/compile/compilation_run.h"
 #include "engine/compile/compile_request.h"
 #include "engine/store/engine_context.h"
 
@@ -39,6 +40,8 @@ public:
     void Form_Load();
     void cmdOK_Click();       // Preview
     void cmdCompile_Click();  // Compile
+    // The end of a run: a report window on its result, or the user told there was no data.
+    void presentOutcome(const CompilationOutcome& outcome, const CompileRequest& request);
     void cmdExcel_Click();    // Download
     void cmdValidate_Click(); // Detect Outliers
     void cmdCancel_Click();

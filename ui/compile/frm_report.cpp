@@ -1,5 +1,6 @@
 #include "ui/compile/frm_report.h"
 
+#include "app/config_wait_cursor.h"
 #include "app/err_handler.h"
 #include "app/mod_util.h"
 #include "app/user_prompts.h"
@@ -42,11 +43,6 @@ QLabel* AddLabelRow(QGridLayout* layout, int row, const QString& caption, const 
     return value;
 }
 
-// Holds the wait cursor while a command works.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

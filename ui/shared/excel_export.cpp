@@ -12,7 +12,7 @@ namespace {
 
 const QString Source = QStringLiteral("ExportArrayToExcel");
 
-[[noreturn]] void Fail(const QString& what) { throw AppError(ErrorNumber::General, what, Source); }
+[[noreturn]] void Fail(const QString& what, int number = ErrorNumber::FileAccess) { throw AppError(number, what, Source); }
 
 QString Quoted(const QString& sheet) { return '\'' + QString(sheet).replace('\'', QStringLiteral("''")) + '\''; }
 
@@ -45,7 +45,7 @@ void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, co
                         const QStringList& headers) {
     const int n = int(headers.size()) - 1;
     if (n < 1 || n > 26)
-        Fail(QStringLiteral("The header list must hold 1 to 26 headers."));
+        Fail(QStringLiteral("The header list must hold 1 to 26 headers."), ErrorNumber::InvalidArgument);
     const QString name = sheetName.isEmpty() ? QStringLiteral("VAD Data") : sheetName;
 
     lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
@@ -55,7 +55,7 @@ void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, co
     if (!sheet) {
         workbook_close(book);
         QFile::remove(path);
-        Fail(QStringLiteral("The sheet name \"") + name + QStringLiteral("\" cannot be used."));
+        Fail(QStringLiteral("The sheet name \"") + name + QStringLiteral("\" cannot be used."), ErrorNumber::InvalidArgument);
     }
 
     lxw_format* heading = workbook_add_format(book);

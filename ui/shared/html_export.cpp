@@ -207,9 +207,9 @@ void ExportGridToHtml(const FlexGrid& grid, const QString& path) {
     // Written whole or not at all, so a failed write leaves no half page behind.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw AppError(ErrorNumber::General, file.errorString(), QStringLiteral("ExportGridToHtml"));
+        throw AppError(ErrorNumber::FileAccess, file.errorString(), QStringLiteral("ExportGridToHtml"));
     }
     file.write(ToPageBytes(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     if (!file.commit())
-        throw AppError(ErrorNumber::General, file.errorString(), QStringLiteral("ExportGridToHtml"));
+        throw AppError(ErrorNumber::FileAccess, file.errorString(), QStringLiteral("ExportGridToHtml"));
 }
