@@ -1,4 +1,5 @@
 #include "app/app_host.h"
+#include "app/compile_commands.h"
 #include "app/config_window.h"
 #include "app/main_window.h"
 #include "engine/store/engine_context.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     });
     EngineContext::global().passwords = &passwords;
     ProvideConfigCommands(window);
+    ProvideCompileCommands(window);
     window.showMaximized();
     window.MDIForm_Load();
     const int code = app.exec();

@@ -171,7 +171,7 @@ TEST_P(CompileWindow, ClosingTheProgressWindowCancelsTheCompilation) {
     EXPECT_TRUE(closed);
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_FALSE(boxes.isEmpty());  // the user hears that the run stopped
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport WHERE Curr_Date = ?"), {QDate(2002, 8, 1)}).toInt(), 0);
     EXPECT_FALSE(window->busy());
 
     // The same close during a preview leaves no data set.

@@ -36,12 +36,14 @@ QString Key(const QString& label, const QString& code, const QString& estSN) {
 
 class ReportWindow : public CompileScreen {
 protected:
+    const QDate August{2002, 8, 1};
+
     // The stored rows of a compilation of August 2002, by outlet label, code and EstSN.
     QHash<QString, StoredRow> stored(int method, int formula) {
         const QueryResult rows = query(
             QStringLiteral("SELECT ISIC, [Code], EstSN, Digit, STPR, DIZ, STPR_Flag, PPI_Flag FROM tblReport "
-                           "WHERE CompileMethod = ? AND ImputeFormula = ?"),
-            {method, formula});
+                           "WHERE CompileMethod = ? AND ImputeFormula = ? AND Curr_Date = ?"),
+            {method, formula, August});
         QHash<QString, StoredRow> out;
         for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
             out.insert(Key(rows.at(0, r).toString(), rows.at(1, r).toString(), rows.at(2, r).toString()),
@@ -51,8 +53,8 @@ protected:
     }
     int levelCount(int method, int formula, int level) {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport WHERE CompileMethod = ? AND ImputeFormula = ? "
-                                     "AND Digit <= ?"),
-                      {method, formula, level})
+                                     "AND Curr_Date = ? AND Digit <= ?"),
+                      {method, formula, August, level})
             .toInt();
     }
     void chooseLevel(frmReport* report, int level) {
@@ -150,7 +152,7 @@ TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
     ASSERT_NE(hybrid, nullptr);
     const int geoRows = geo->report().size();
     const int hybridRows = hybrid->report().size();
-    exec(QStringLiteral("DELETE FROM tblReport"));
+    exec(QStringLiteral("DELETE FROM tblReport WHERE Curr_Date = ?"), {August});
 
     chooseLevel(geo, 1);  // the older window, while the newer one is the last compiled
     EXPECT_EQ(geo->shownRows().size(), 27);
@@ -185,12 +187,12 @@ TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
 TEST_P(ReportWindow, CancellingTheSaveQuestionStoresNothing) {
     frmReport* report = compile("optOutlet", "optGeo");
     ASSERT_NE(report, nullptr);
-    exec(QStringLiteral("DELETE FROM tblReport"));
+    exec(QStringLiteral("DELETE FROM tblReport WHERE Curr_Date = ?"), {August});
     const QString caption = report->Frame2()->title();
     answer = QMessageBox::Cancel;
     report->cmdSave_Click();
     EXPECT_EQ(boxes.size(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport WHERE Curr_Date = ?"), {August}).toInt(), 0);
     EXPECT_EQ(report->Frame2()->title(), caption);
 }
 
