@@ -1,3 +1,4 @@
+#include "app/admin/admin_commands.h"
 #include "app/app_host.h"
 #include "app/compile_commands.h"
 #include "app/config_window.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QSettingsStore settings;
     SettingsStore::setCurrent(&settings);
 
+    provideAdminCommands();
     MDIppi window;
     AppHost host(window);
     EngineContext::global().host = &host;

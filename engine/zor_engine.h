@@ -1,21 +1,41 @@
 #pragma once
 
 #include "engine/queries/outlet_weights.h"
+#include "engine/store/archive_month_store.h"
 #include "engine/store/notes_store.h"
 #include "engine/store/outlet_record.h"
 #include "engine/store/outlet_search.h"
 #include "engine/store/outlet_store.h"
+#include "engine/store/price_archive.h"
+#include "engine/store/price_store.h"
+#include "engine/store/product_cloning.h"
+#include "engine/store/product_queries.h"
+#include "engine/store/product_store.h"
 #include "engine/store/reference_lists.h"
+#include "engine/store/repair_store.h"
 #include "engine/store/table_store.h"
 #include "engine/compile/compile_parts.h"
 
 // The one engine class: every procedure that needs data makes its own, calls it and
 // lets it go. It is put together from one part per concern; it keeps no state between
-// calls but the outlet record.
-class ZOREngine final : public TableStore,
-                        public CompileParts,
-                        public OutletRecord, public OutletStore, public OutletSearch, public ReferenceLists, public NotesStore,
-                        public OutletWeightStore {
+// calls but the outlet record. Parts that other parts build on are virtual bases.
+class ZOREngine final
+    : public TableStore
+    , public OutletRecord
+    , public OutletStore
+    , public OutletSearch
+    , public ReferenceLists
+    , public NotesStore
+    , public virtual PriceStore
+    , public PriceArchive
+    , public virtual ProductStore
+    , public ProductCloning
+    , public ProductQueries
+    , public RepairStore
+    , public ArchiveMonthStore
+    , public CompileParts
+    , public OutletWeightStore
+{
 public:
     explicit ZOREngine(const EngineContext& context = EngineContext::global()) : EngineCore(context) {}
 };

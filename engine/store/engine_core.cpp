@@ -97,6 +97,13 @@ QueryResult EngineCore::readRows(const SqlStatement& statement, bool spareRow) c
     return QueryResult::fromQuery(rs, spareRow);
 }
 
+QueryResult EngineCore::readRowsYielding(const SqlStatement& statement, bool spareRow) const {
+    QSqlQuery rs;
+    if (!DataReader(statement, rs))
+        return {};
+    return QueryResult::fromQuery(rs, spareRow, [this] { host().yield(); });
+}
+
 QVariant EngineCore::readValue(const SqlStatement& statement) const {
     QSqlQuery rs;
     if (!DataReader(statement, rs) || !rs.isSelect() || !rs.next())

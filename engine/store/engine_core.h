@@ -58,6 +58,8 @@ protected:
 
     // The reading convention: every row, or Empty.
     QueryResult readRows(const SqlStatement& statement, bool spareRow = false) const;
+    // The same, yielding to the host once per row read (long lists the screens wait on).
+    QueryResult readRowsYielding(const SqlStatement& statement, bool spareRow = false) const;
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant readValue(const SqlStatement& statement) const;
 

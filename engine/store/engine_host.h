@@ -25,6 +25,8 @@ public:
     virtual void setStatus(const QString& /*text*/) {}
     virtual std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text);
     virtual void yield() {}
+    // A message the user must read (a refused change), shown and waited on.
+    virtual void showMessage(const QString& /*text*/) {}
 
     // The shared cancel flag: set when the user closes a progress display.
     virtual bool cancelRequested() const { return cancel_; }

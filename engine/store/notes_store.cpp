@@ -4,10 +4,6 @@
 
 namespace {
 
-AppError invalidArgument() {
-    return AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
-}
-
 // Where a note of each kind lives: its table and column, and the row's key.
 struct NoteRow {
     QString table;
@@ -18,9 +14,9 @@ struct NoteRow {
 
 NoteRow noteRow(int kind, int estSN, const QString& prodCode, const QDate& date) {
     if (kind < NotesStore::OutletNote || kind > NotesStore::PriceNote)
-        throw invalidArgument();
+        throw invalidArgumentError();
     if (kind != NotesStore::OutletNote && prodCode.isEmpty())
-        throw invalidArgument();
+        throw invalidArgumentError();
     switch (kind) {
     case NotesStore::OutletNote:
         return {QStringLiteral("tblEst"), QStringLiteral("EstNote"), QStringLiteral("EstSN = ?"), {estSN}};
@@ -30,7 +26,7 @@ NoteRow noteRow(int kind, int estSN, const QString& prodCode, const QDate& date)
     default:
         // A price note without its month would address no row.
         if (!date.isValid())
-            throw invalidArgument();
+            throw invalidArgumentError();
         return {QStringLiteral("tblPrice"), QStringLiteral("Value2_Flag"),
                 QStringLiteral("EstSN = ? AND [Code] = ? AND [Date] = ?"), {estSN, prodCode, date}};
     }
@@ -68,7 +64,7 @@ bool NotesStore::IsNotesExist(int tblCode, int intEstSN, QVector<bool>& blnNotes
         if (tblCode == OutletNote)
             return !readRows({QStringLiteral("SELECT EstSN FROM tblEst WHERE EstSN = ?"), {intEstSN}}).isEmpty();
         if (tblCode != ProductNote)
-            throw invalidArgument();
+            throw invalidArgumentError();
         const QueryResult rows =
             readRows({QStringLiteral("SELECT tblProd.ProdNote FROM tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN "
                                      "WHERE tblProd.EstSN = ? AND tblEst.EstStatus = 5 "

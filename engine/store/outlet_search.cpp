@@ -36,25 +36,28 @@ const QStringList& stratumFields() {
 
 constexpr int kMostInitials = 6;
 
-AppError invalidArgument() {
-    return AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+// A column matching a pattern whatever the letter case. The pattern is bound, so quotes
+// stay text; "%" and "_" are wildcards and a backslash escapes one on both kinds (the
+// server's default escape, which the file database only has when asked).
+QString likePattern(const QString& column) {
+    return QStringLiteral("LOWER(%1) LIKE LOWER(?) ESCAPE '\\'").arg(column);
 }
 
-// A column containing the key word; the pattern is bound, so quotes stay text.
+// A column containing the key word.
 SqlStatement containing(const QString& column, const QString& keyWord) {
-    return {QStringLiteral("LOWER(%1) LIKE LOWER(?)").arg(column),
+    return {likePattern(column),
             {textValue(QStringLiteral("%") + keyWord + QStringLiteral("%"))}};
 }
 
 SqlStatement beginningWithOneOf(const QString& keyWord) {
     const QString initials = keyWord.trimmed();
     if (initials.isEmpty())
-        throw invalidArgument();
+        throw invalidArgumentError();
     SqlStatement condition;
     for (const QChar c : initials) {
         if (!condition.text.isEmpty())
             condition.text += QStringLiteral(" OR ");
-        condition.text += QStringLiteral("LOWER(EstName) LIKE LOWER(?)");
+        condition.text += likePattern(QStringLiteral("EstName"));
         condition.params << QString(c) + QStringLiteral("%");
     }
     condition.text = QStringLiteral("(") + condition.text + QStringLiteral(")");
@@ -84,7 +87,7 @@ SqlStatement searchCondition(int searchType, const QString& keyWord) {
     case OutletSearch::ByDataCollector:
         return containing(QStringLiteral("LastName"), keyWord);
     default:
-        throw invalidArgument();
+        throw invalidArgumentError();
     }
 }
 
@@ -117,7 +120,7 @@ QString columnList(const QStringList& fields, const QString& table) {
 
 QueryResult OutletSearch::GetEst(int SearchType, const QString& KeyWord) const {
     if (SearchType < ByID || SearchType > ByDataCollector)
-        throw invalidArgument().withSource(QStringLiteral("GetEst, ZOREngine"));
+        throw invalidArgumentError().withSource(QStringLiteral("GetEst, ZOREngine"));
     if (SearchType != All && KeyWord.isEmpty())
         return {};
     if (SearchType == ByInitials && KeyWord.trimmed().size() > kMostInitials)
@@ -153,7 +156,7 @@ QueryResult OutletSearch::GetOutletList() const {
 bool OutletSearch::GetEstStatus(int EstSN, int& EstStatus) const {
     return guardedAs(QStringLiteral("GetEstStatus"), [&] {
         if (EstSN == 0)
-            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+            throw invalidArgumentError();
         const QueryResult rows = readRows({QStringLiteral("SELECT EstStatus FROM tblEst WHERE EstSN = ?"), {EstSN}});
         if (rows.isEmpty()) {
             EstStatus = 0;

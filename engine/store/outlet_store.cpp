@@ -8,16 +8,16 @@
 
 namespace {
 
+constexpr int kFirstOutletRow = 2;
+constexpr int kDefaultStatus = 5;
+
 // One outlet of an outlet sheet, checked and ready to write.
 struct SheetOutlet {
     int sheetRow = 0;  // as the spreadsheet counts rows, from 1
     std::optional<int> estSN;
     QString id, name, areaCode, areaDesc, compilableArea;
-    int status = 5;
+    int status = kDefaultStatus;
 };
-
-constexpr int kFirstOutletRow = 2;
-constexpr int kDefaultStatus = 5;
 
 AppError badCell(int sheetRow, const QString& what, const QVariant& cell) {
     return AppError(ErrorNumber::TypeMismatch,

@@ -9,7 +9,7 @@ QueryResult::QueryResult(QStringList fieldNames, int rows)
     cells_.resize(qsizetype(rows_) * names_.size());
 }
 
-QueryResult QueryResult::fromQuery(QSqlQuery& query, bool spareRow) {
+QueryResult QueryResult::fromQuery(QSqlQuery& query, bool spareRow, const std::function<void()>& eachRow) {
     if (!query.isActive() || !query.isSelect() || !query.next())
         return {};
     const QSqlRecord record = query.record();
@@ -21,6 +21,8 @@ QueryResult QueryResult::fromQuery(QSqlQuery& query, bool spareRow) {
         result.appendRow();
         for (int f = 0; f < names.size(); ++f)
             result.at(f, result.rows_ - 1) = query.value(f);
+        if (eachRow)
+            eachRow();
     } while (query.next());
     if (spareRow)
         result.appendRow();

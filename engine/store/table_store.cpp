@@ -1,5 +1,6 @@
 #include "engine/store/table_store.h"
 
+#include "engine/store/dedicated_connection.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/schema.h"
 #include "engine/store/sql_script.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QSqlError>
-#include <QUuid>
 
 namespace {
 
@@ -19,24 +19,6 @@ QString checkedTable(const QString& name) {
     return table;
 }
 
-// A connection of its own, removed when the scope ends.
-class DedicatedConnection {
-public:
-    DedicatedConnection(const DatabaseTarget& target, PasswordSource* passwords)
-        : name_(QStringLiteral("vad-own-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
-          db_(Connections::open(target, passwords, name_)) {}
-    ~DedicatedConnection() {
-        db_.close();
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    QSqlDatabase& db() { return db_; }
-
-private:
-    QString name_;
-    QSqlDatabase db_;
-};
-
 }  // namespace
 
 bool TableStore::DelTableData(const QString& strTableName, const QString& DBName) const {
@@ -47,10 +29,7 @@ bool TableStore::DelTableData(const QString& strTableName, const QString& DBName
             DataReader(statement, rs);
             return true;
         }
-        DatabaseTarget target;
-        target.kind = DatabaseTarget::Kind::File;
-        target.file = DBName;
-        DedicatedConnection other(target, nullptr);
+        DedicatedConnection other(DedicatedConnection::file(DBName), nullptr);
         execStatement(other.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), statement);
         return true;
     });

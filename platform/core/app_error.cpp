@@ -9,3 +9,7 @@ AppError::AppError(int number, QString description, QString source)
 AppError AppError::withSource(const QString& source) const {
     return AppError(number_, description_, source);
 }
+
+AppError invalidArgumentError() {
+    return AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+}

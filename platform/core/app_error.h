@@ -22,6 +22,9 @@ private:
     QString source_;
 };
 
+// An argument the operation cannot take ("Invalid procedure call or argument").
+AppError invalidArgumentError();
+
 // Error numbers of the system's own refusals; database errors carry the driver's number.
 namespace ErrorNumber {
 constexpr int General = 0;

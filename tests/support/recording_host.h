@@ -10,11 +10,13 @@ public:
     void setStatus(const QString& text) override { statuses << text; }
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
     void yield() override;
+    void showMessage(const QString& text) override { messages << text; }
     QString userName() const override { return QStringLiteral("tester"); }
     QString machineName() const override { return QStringLiteral("testbox"); }
 
     QStringList statuses;
     QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
+    QStringList messages;
     int yields = 0;
     int cancelAtYield = -1;   // sets the cancel flag when this many yields have happened
 };

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QString>
+#include <functional>
+
+class AdminPrompt;
+class EngineHost;
+
+// Compacts a SQLite database file: tests that nobody else uses it, takes the "BAK"
+// copy, writes the compacted "NEW" file with VACUUM INTO, checks its integrity and
+// only then puts it in the database's place by an atomic rename, so a failure at any
+// step leaves a usable database. Every outcome is shown through the prompt.
+class DatabaseCompactor {
+public:
+    enum class Step { Backup, Compact, Check, Replace, Cleanup };
+    enum class Outcome {
+        NotFree,          // another connection uses the file: nothing changed
+        LeftoversKept,    // old work files could not be removed
+        NoBackup,         // the backup copy could not be made: nothing changed
+        CompactFailed,    // no sound compacted file: the database unchanged, the backup kept
+        ReplaceFailed,    // the rename failed: the database unchanged, both files kept
+        Failed,           // an unexpected error after the backup: the database unchanged
+        Compacted
+    };
+
+    // workFolder: where the work and backup files go (the data folder).
+    DatabaseCompactor(QString workFolder, AdminPrompt& prompt, EngineHost& host);
+
+    // Errors before the backup of the first pass (a path that names no file) are
+    // raised to the caller; everything later is shown and answered by the outcome.
+    Outcome CompactAndRepairDatabase(const QString& databasePath);
+
+    qint64 sizeBefore() const { return sizeBefore_; }
+    qint64 compactedSize() const { return compactedSize_; }
+    QString backupPath() const;
+    QString workPath() const;
+
+    // The "Database Maintenance Info" text.
+    static QString sizeReport(const QString& databasePath, qint64 before, qint64 after);
+
+    // Seam: called before each step; what it throws fails the run at that step.
+    std::function<void(Step)> beforeStep;
+
+private:
+    bool startPass();
+    bool RemoveTempDatabases();
+    void makeCompactedFile();
+    bool replaceDatabase();
+    void step(Step s) const;
+
+    QString workFolder_;
+    AdminPrompt& prompt_;
+    EngineHost& host_;
+
+    QString databasePath_;
+    QString databaseFolder_;
+    QString workName_;
+    QString backupName_;
+    QFileDevice::Permissions permissions_;
+    qint64 sizeBefore_ = 0;
+    qint64 compactedSize_ = 0;
+};

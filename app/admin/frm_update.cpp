@@ -1,0 +1,85 @@
+#include "app/admin/frm_update.h"
+
+#include "app/admin/admin_window.h"
+#include "app/admin/box_prompt.h"
+#include "app/admin/db_file_names.h"
+#include "app/admin/db_file_picker.h"
+#include "app/admin/table_update.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QPointer<frmUpdate>& instance() {
+    static QPointer<frmUpdate> window;
+    return window;
+}
+
+}  // namespace
+
+frmUpdate::frmUpdate(const QString& dataFolder, const QString& workingDbName, QWidget* parent)
+    : QDialog(parent), dataFolder_(dataFolder) {
+    setObjectName(QStringLiteral("frmUpdate"));
+    setWindowTitle(QStringLiteral("Database Table Update"));
+    auto* grid = new QGridLayout(this);
+
+    txtSourceDb_ = new QLineEdit(this);
+    auto* imgOpenDB = new QToolButton(this);
+    imgOpenDB->setText(QStringLiteral("..."));
+    grid->addWidget(new QLabel(QStringLiteral("Source Database:"), this), 0, 0);
+    grid->addWidget(txtSourceDb_, 0, 1);
+    grid->addWidget(imgOpenDB, 0, 2);
+
+    txtDesDB_ = new QLineEdit(this);
+    auto* image1 = new QToolButton(this);
+    image1->setText(QStringLiteral("..."));
+    grid->addWidget(new QLabel(QStringLiteral("Destination Database:"), this), 1, 0);
+    grid->addWidget(txtDesDB_, 1, 1);
+    grid->addWidget(image1, 1, 2);
+
+    cmbTable_ = new QComboBox(this);
+    grid->addWidget(new QLabel(QStringLiteral("Destination Table Name:"), this), 2, 0);
+    grid->addWidget(cmbTable_, 2, 1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* cmdOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* cmdCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    grid->addWidget(buttons, 3, 0, 1, 3);
+
+    // Form_Load.
+    txtSourceDb_->setText(DbFileNames::withTrailingSlash(dataFolder) + QStringLiteral("system_cpi.db3"));
+    txtDesDB_->setText(workingDbName);
+    cmbTable_->addItems(TableUpdate::tableNames());
+    cmbTable_->setCurrentIndex(0);
+
+    connect(imgOpenDB, &QToolButton::clicked, this, [this] { pickDatabaseFile(this, txtSourceDb_); });
+    connect(image1, &QToolButton::clicked, this, [this] { pickDatabaseFile(this, txtDesDB_); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmUpdate::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+frmUpdate* frmUpdate::showUpdate(const QString& dataFolder, const QString& workingDbName) {
+    if (instance()) {
+        instance()->raise();
+        instance()->activateWindow();
+        return instance();
+    }
+    auto* window = new frmUpdate(dataFolder, workingDbName);
+    instance() = window;
+    showCentred(window);
+    return window;
+}
+
+void frmUpdate::cmdOK_Click() {
+    BoxPrompt prompt;
+    TableUpdate::runUpdate(txtSourceDb_->text(), txtDesDB_->text(), cmbTable_->currentText(), dataFolder_, prompt);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/store/engine_core.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A connection of its own to one SQLite file, closed when the object goes. Opening a
+// missing file fails: it is never created.
+class SqliteFile {
+public:
+    explicit SqliteFile(const QString& path);
+    ~SqliteFile();
+    SqliteFile(const SqliteFile&) = delete;
+    SqliteFile& operator=(const SqliteFile&) = delete;
+
+    // Throws AppError with the driver's text.
+    QSqlQuery exec(const SqlStatement& statement);
+    // Waits at most this long for another connection's lock before failing.
+    void setBusyTimeout(int milliseconds);
+    QSqlDatabase& database() { return db_; }
+
+private:
+    QString name_;
+    QSqlDatabase db_;
+};
+
+// True when no other connection holds the file: an exclusive lock can be taken now
+// (and is released at once). why receives the driver's answer otherwise.
+bool IsDatabaseFree(const QString& path, QString* why = nullptr);

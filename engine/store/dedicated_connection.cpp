@@ -1,0 +1,22 @@
+#include "engine/store/dedicated_connection.h"
+
+#include "platform/db/connections.h"
+
+#include <QUuid>
+
+DedicatedConnection::DedicatedConnection(const DatabaseTarget& target, PasswordSource* passwords)
+    : name_(QStringLiteral("vad-own-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      db_(Connections::open(target, passwords, name_)) {}
+
+DedicatedConnection::~DedicatedConnection() {
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+DatabaseTarget DedicatedConnection::file(const QString& path) {
+    DatabaseTarget target;
+    target.kind = DatabaseTarget::Kind::File;
+    target.file = path;
+    return target;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/db/database_target.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class PasswordSource;
+
+// A connection of its own (another database file, a server database being created),
+// closed and removed when the scope ends. The working database keeps its pooled one.
+class DedicatedConnection {
+public:
+    DedicatedConnection(const DatabaseTarget& target, PasswordSource* passwords);
+    ~DedicatedConnection();
+    DedicatedConnection(const DedicatedConnection&) = delete;
+    DedicatedConnection& operator=(const DedicatedConnection&) = delete;
+
+    // A SQLite database file given by its path (an archive copy).
+    static DatabaseTarget file(const QString& path);
+
+    QSqlDatabase& db() { return db_; }
+
+private:
+    QString name_;
+    QSqlDatabase db_;
+};

@@ -1,0 +1,167 @@
+#include "engine/store/price_store.h"
+
+#include "engine/store/engine_host.h"
+
+#include <QDateTime>
+
+namespace {
+
+// The date of the cross-outlet comparison's placeholder rows, left out of date lists.
+const QDate kComparisonPlaceholder(1900, 1, 1);
+
+constexpr int kTypeMismatch = 13;
+constexpr int kInvalidUseOfNull = 94;
+
+// A flag is never stored Null: omitted means the empty text.
+QVariant flagValue(const QString& flag) { return flag.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(flag); }
+
+// A date as the callers of the imputed-price operations pass it, "m/d/yyyy".
+QDate dateFromText(const QString& text) {
+    const QString t = text.trimmed();
+    QDate date = QDate::fromString(t, QStringLiteral("M/d/yyyy"));
+    if (!date.isValid())
+        date = QDate::fromString(t, Qt::ISODate);
+    if (!date.isValid())
+        throw AppError(kTypeMismatch, QStringLiteral("Type mismatch: \"%1\" is not a date.").arg(text));
+    return date;
+}
+
+// Adds the observation of the outlet, code and date, or overwrites its price, flag and
+// time stamp; the note stays.
+SqlStatement savePrice(int estSN, const QString& code, const QDate& date, double value, const QString& flag) {
+    return {QStringLiteral(
+                "INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag, Updated) VALUES (?, ?, ?, ?, ?, ?) "
+                "ON CONFLICT (EstSN, [Code], [Date]) DO UPDATE SET Value1 = excluded.Value1, "
+                "Value1_Flag = excluded.Value1_Flag, Updated = excluded.Updated"),
+            {estSN, code, date, value, flagValue(flag), QDateTime::currentDateTime()}};
+}
+
+const char* kImputed = "SELECT COUNT(*) FROM tblPrice WHERE Value1_Flag = 'Imputed'";
+
+}  // namespace
+
+bool PriceStore::SaveObs(const QString& iCode, int iEstSN, const QDate& iDate, double iValue,
+                         const QString& iValue_Flag) const {
+    return guarded("SaveObs", [&] {
+        DataCommand(savePrice(iEstSN, iCode, iDate, iValue, iValue_Flag));
+        return true;
+    });
+}
+
+bool PriceStore::SaveObsArr(int EstSN, const QString& iCode, const QList<PricePoint>& prices) const {
+    return guarded("SaveObsArr", [&] {
+        const auto progress = host().openProgress(QStringLiteral("Saving VAD prices"),
+                                                  QStringLiteral("Saving VAD Prices, please wait..."));
+        progress->setRange(0, int(prices.size()) - 1);
+        for (int i = 0; i < prices.size(); ++i) {
+            host().yield();
+            const PricePoint& p = prices.at(i);
+            DataCommand(savePrice(EstSN, iCode, p.date, p.value, p.flag));
+            progress->setValue(i);
+        }
+        return true;
+    });
+}
+
+bool PriceStore::PriceExist(int EstSN, const QString& ProdCode) const {
+    return readValue({"SELECT 1 FROM tblPrice WHERE EstSN = ? AND [Code] = ?", {EstSN, ProdCode}}).isValid();
+}
+
+bool PriceStore::DelObs(int EstSN, const QString& iCode, const QDate& iDate) const {
+    return guarded("DelObs", [&] {
+        DataCommand({"DELETE FROM tblPrice WHERE EstSN = ? AND [Code] = ? AND [Date] = ?", {EstSN, iCode, iDate}});
+        return true;
+    });
+}
+
+bool PriceStore::UpdateObsDate(int EstSN, const QString& iCode, const QDate& OldDate, const QDate& NewDate) const {
+    const QString code = iCode.trimmed();
+    bool moved = false;
+    bool clash = false;
+    try {
+        if (!NewDate.isValid())
+            return false;
+        inTransaction([&](Transaction& tx) {
+            QSqlQuery found = tx.exec({"SELECT 1 FROM tblPrice WHERE EstSN = ? AND [Code] = ? AND [Date] = ?",
+                                       {EstSN, code, OldDate}});
+            if (!found.next())
+                return;
+            // One price per outlet, code and month: an observation there is never overwritten.
+            const QString sameMonth = QStringLiteral(
+                                          "SELECT 1 FROM tblPrice WHERE EstSN = ? AND [Code] = ? AND %1 = ? "
+                                          "AND [Date] <> ?")
+                                          .arg(dialect().monthKey(QStringLiteral("[Date]")));
+            QSqlQuery other = tx.exec({sameMonth, {EstSN, code, NewDate.toString(QStringLiteral("yyyy-MM")), OldDate}});
+            if (other.next()) {
+                clash = true;
+                return;
+            }
+            tx.exec({"UPDATE tblPrice SET [Date] = ?, Updated = ? WHERE EstSN = ? AND [Code] = ? AND [Date] = ?",
+                     {NewDate, QDateTime::currentDateTime(), EstSN, code, OldDate}});
+            moved = true;
+        });
+    } catch (const AppError&) {
+        return false;
+    }
+    if (clash)
+        host().showMessage(QStringLiteral("Cannot move the price of %1 from %2 to %3: this outlet already has a "
+                                          "price of the product for %4. Nothing was changed.")
+                               .arg(code, OldDate.toString(QStringLiteral("MM/dd/yyyy")),
+                                    NewDate.toString(QStringLiteral("MM/dd/yyyy")), dateToMonth(NewDate)));
+    return moved;
+}
+
+double PriceStore::GetPriceObs(int iEstSN, const QString& iCode, const QDate& iDate) const {
+    return guarded("GetPriceObs", [&] {
+        const QVariant value = readValue(
+            {"SELECT Value1 FROM tblPrice WHERE EstSN = ? AND [Code] = ? AND [Date] = ?", {iEstSN, iCode, iDate}});
+        if (!value.isValid())
+            return 0.0;
+        if (value.isNull())
+            throw AppError(kInvalidUseOfNull, QStringLiteral("Invalid use of Null: the stored price is empty."));
+        return value.toDouble();
+    });
+}
+
+QueryResult PriceStore::GetPrice(int iEstSN, const QString& iCode) const {
+    return guarded("GetPrice", [&] {
+        return readRows({"SELECT EstSN, [Code], [Date], Value1, Value1_Flag, Updated FROM tblPrice "
+                         "WHERE EstSN = ? AND [Code] = ? ORDER BY [Date]",
+                         {iEstSN, iCode}});
+    });
+}
+
+std::optional<QList<QDate>> PriceStore::getPriceDates() const {
+    const QueryResult rows = readRows("SELECT DISTINCT [Date] FROM tblPrice ORDER BY [Date]");
+    if (rows.isEmpty())
+        return std::nullopt;
+    QList<QDate> dates;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QDate date = toDate(rows.at(0, r));
+        if (date != kComparisonPlaceholder)
+            dates << date;
+    }
+    return dates;
+}
+
+int PriceStore::getNoImpPrice() const { return readValue(kImputed).toInt(); }
+
+int PriceStore::getNoImpPrice(QString& iDate) const {
+    if (iDate.trimmed().isEmpty())
+        return getNoImpPrice();
+    const QDate date = guarded("getNoImpPrice", [&] { return dateFromText(iDate); });
+    iDate = date.toString(QStringLiteral("MM/dd/yyyy"));
+    return readValue({QString::fromUtf8(kImputed) + QStringLiteral(" AND [Date] = ?"), {date}}).toInt();
+}
+
+bool PriceStore::DelImputedPrice(const QString& iDate) const {
+    return guardedAs(QStringLiteral("Save Imputed Price Error"), [&] {
+        SqlStatement remove("DELETE FROM tblPrice WHERE Value1_Flag = 'Imputed'");
+        if (!iDate.trimmed().isEmpty()) {
+            remove.text += QStringLiteral(" AND [Date] = ?");
+            remove.params << dateFromText(iDate);
+        }
+        DataCommand(remove);
+        return true;
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/store/engine_core.h"
+
+#include <QDate>
+#include <QList>
+#include <optional>
+
+// One price of a series saved at once (the price history editor's rows).
+struct PricePoint {
+    QDate date;
+    double value = 0;  // 0: no price
+    QString flag;      // "Actual", "Imputed", or empty
+};
+
+// The monthly price observations (tblPrice): one row per outlet, code and date.
+class PriceStore : public virtual EngineCore {
+public:
+    // Inserts or overwrites the observation of the outlet, code and date. The code is
+    // stored as passed; an omitted flag is stored as an empty text; the note is kept.
+    bool SaveObs(const QString& iCode, int iEstSN, const QDate& iDate, double iValue,
+                 const QString& iValue_Flag = {}) const;
+    // Saves a series of one product row by row with a progress display; each row is
+    // committed on its own, so the host may run other work between rows.
+    bool SaveObsArr(int EstSN, const QString& iCode, const QList<PricePoint>& prices) const;
+    // True when the outlet and code have any price row, placeholders included.
+    bool PriceExist(int EstSN, const QString& ProdCode) const;
+    bool DelObs(int EstSN, const QString& iCode, const QDate& iDate) const;
+    // Moves one observation to another date. False when there is none to move, or when
+    // the outlet and code already have a price in the new date's month (the user is told).
+    bool UpdateObsDate(int EstSN, const QString& iCode, const QDate& OldDate, const QDate& NewDate) const;
+    // The stored price, 0 when there is no row.
+    double GetPriceObs(int iEstSN, const QString& iCode, const QDate& iDate) const;
+    // Fields: 0 EstSN, 1 Code, 2 Date, 3 Value1, 4 Value1_Flag, 5 Updated; by date, no spare row.
+    QueryResult GetPrice(int iEstSN, const QString& iCode) const;
+    // The distinct price dates in ascending order without 1/1/1900 (the comparison's
+    // placeholder date); nullopt when the table has no rows.
+    std::optional<QList<QDate>> getPriceDates() const;
+    // The number of imputed prices, of every date or of the date given as "m/d/yyyy"
+    // text; the text is rewritten "mm/dd/yyyy".
+    int getNoImpPrice() const;
+    int getNoImpPrice(QString& iDate) const;
+    // Deletes the imputed prices, of every date or of the date given as "m/d/yyyy" text.
+    bool DelImputedPrice(const QString& iDate = {}) const;
+};

@@ -1,0 +1,129 @@
+#include "engine/store/product_store.h"
+
+namespace {
+
+// The product code a variety belongs to: a level-6 code, "_" and the level-7 code.
+constexpr int kProductCodeLength = 13;
+
+// The tables that hold an outlet's rows under a product or variety code.
+const QStringList kBasketTables = {QStringLiteral("tblProd"), QStringLiteral("tblPrice"),
+                                   QStringLiteral("tblProdWeight")};
+
+QVariant textOrNull(const QString& text) {
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+QVariant numberOrNull(const std::optional<double>& value) {
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
+}
+
+}  // namespace
+
+bool ProductStore::ProdExist(int EstSN, const QString& code) const {
+    return guarded("ProdExist", [&] {
+        return readValue({"SELECT 1 FROM tblProd WHERE EstSN = ? AND [Code] = ?", {EstSN, code.trimmed()}}).isValid();
+    });
+}
+
+QString ProductStore::tableHoldingCode(int EstSN, const QString& code, const QStringList& tables) const {
+    for (const QString& table : tables) {
+        const SqlStatement probe(QStringLiteral("SELECT 1 FROM %1 WHERE EstSN = ? AND [Code] = ?").arg(table),
+                                 {EstSN, code});
+        if (readValue(probe).isValid())
+            return table;
+    }
+    return {};
+}
+
+bool ProductStore::SaveProd(const ProductRow& arrProd) const {
+    const QString code = arrProd.code.trimmed();
+    if (code.isEmpty() || arrProd.estSN == 0)
+        return false;
+    const int estSN = arrProd.estSN;
+    const bool priced = PriceExist(estSN, code);
+    return guarded("SaveProd", [&] {
+        if (!arrProd.isVariety && arrProd.prodSN <= 0)
+            throw AppError(ErrorNumber::InvalidArgument,
+                           QStringLiteral("The product %1 has no product number.").arg(code));
+        if (!arrProd.weightDate.isValid())
+            throw AppError(ErrorNumber::InvalidArgument,
+                           QStringLiteral("The row %1 has no weight date.").arg(code));
+        inTransaction([&](Transaction& tx) {
+            QVariant group = arrProd.prodSN;
+            if (arrProd.isVariety) {
+                const QString product = code.left(kProductCodeLength);
+                QSqlQuery owner = tx.exec({"SELECT ProdSN FROM tblProd WHERE EstSN = ? AND [Code] = ? AND IsProd = TRUE",
+                                           {estSN, product}});
+                if (!owner.next())
+                    throw AppError(ErrorNumber::Refused,
+                                   QStringLiteral("The variety %1 cannot be saved: its product %2 is not stored for "
+                                                  "this outlet. Save the product first.")
+                                       .arg(code, product));
+                group = owner.value(0);
+            }
+            tx.exec({"INSERT INTO tblProd (EstSN, [Code], ProdSN, [Group], IsProd, [Desc], [Unit], Excl_imputation) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                     "ON CONFLICT (EstSN, [Code]) DO UPDATE SET ProdSN = excluded.ProdSN, [Group] = excluded.[Group], "
+                     "IsProd = excluded.IsProd, [Desc] = COALESCE(excluded.[Desc], tblProd.[Desc]), "
+                     "[Unit] = COALESCE(excluded.[Unit], tblProd.[Unit]), Excl_imputation = excluded.Excl_imputation",
+                     {estSN, code, arrProd.isVariety ? 0 : arrProd.prodSN, group, !arrProd.isVariety,
+                      textOrNull(arrProd.desc), textOrNull(arrProd.unit), !arrProd.active}});
+
+            const QVariant weight = numberOrNull(arrProd.weight);
+            const QVariant share = numberOrNull(arrProd.share);
+            QSqlQuery updated = tx.exec({"UPDATE tblProdWeight SET Weight = COALESCE(?, Weight), "
+                                         "Share = COALESCE(?, Share) WHERE EstSN = ? AND [Code] = ? AND [Date] = ?",
+                                         {weight, share, estSN, code, arrProd.weightDate}});
+            if (updated.numRowsAffected() <= 0)
+                tx.exec({"INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) VALUES (?, ?, ?, ?, ?)",
+                         {estSN, code, arrProd.weightDate, weight, share}});
+
+            // Every product and variety keeps a price row: the price screens list them through it.
+            if (!priced)
+                SaveObs(code, estSN, arrProd.weightDate, 0.0);
+        });
+        return true;
+    });
+}
+
+bool ProductStore::UpdateProdCode(int EstSN, const QString& OldProdCode, const QString& NewProdCode) const {
+    const QString oldCode = OldProdCode.trimmed();
+    const QString newCode = NewProdCode.trimmed();
+    if (oldCode == newCode)
+        return false;
+    return guarded("UpdateProdCode", [&] {
+        if (newCode.isEmpty())
+            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The new code is empty."));
+        if (!tableHoldingCode(EstSN, newCode, kBasketTables).isEmpty())
+            throw AppError(ErrorNumber::Refused,
+                           QStringLiteral("The code %1 is already used in this outlet; %2 was not renamed.")
+                               .arg(newCode, oldCode));
+        inTransaction([&](Transaction& tx) {
+            for (const QString& table : kBasketTables)
+                tx.exec({QStringLiteral("UPDATE %1 SET [Code] = ? WHERE EstSN = ? AND [Code] = ?").arg(table),
+                         {newCode, EstSN, oldCode}});
+        });
+        return true;
+    });
+}
+
+bool ProductStore::DelProd(int EstSN, const QString& ProdCode) const {
+    try {
+        return DataCommand({"DELETE FROM tblProd WHERE EstSN = ? AND [Code] = ?", {EstSN, ProdCode.trimmed()}});
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+bool ProductStore::ActivateProd() const {
+    try {
+        return DataCommand("UPDATE tblProd SET Excl_imputation = FALSE");
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+bool ProductStore::IsValidTransCode(const QVariant& Anything) {
+    const QString text = Anything.toString();
+    return text.size() == 1 && text.at(0) >= QLatin1Char('a') && text.at(0) <= QLatin1Char('z');
+}

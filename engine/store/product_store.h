@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/store/price_store.h"
+#include "engine/store/product_row.h"
+
+#include <QStringList>
+#include <QVariant>
+
+// The basket of each outlet (tblProd): its products and, under each product, its
+// varieties, with their weight rows (tblProdWeight). Codes are trimmed on entry.
+class ProductStore : public virtual PriceStore {
+public:
+    // Saves one row of the product window with its weight row and, when the outlet and
+    // code have no price yet, a placeholder price at the weight date, all in one
+    // transaction. A variety takes its Group from its product's row in the same outlet
+    // (the first 13 characters of its code), which must be saved first. False when the
+    // row has no code or no outlet.
+    bool SaveProd(const ProductRow& arrProd) const;
+    // Renames a code in the products, prices and weights of the outlet, in one
+    // transaction. False when the two codes are equal; refused when the outlet has any
+    // product, price or weight row under the new code.
+    bool UpdateProdCode(int EstSN, const QString& OldProdCode, const QString& NewProdCode) const;
+    // Deletes the row of the outlet and code; its prices and weights stay. False on any error.
+    bool DelProd(int EstSN, const QString& ProdCode) const;
+    // Makes every product and variety of every outlet active. False on any error.
+    bool ActivateProd() const;
+    // True when Anything is one lower-case letter "a" to "z" (a variety's suffix).
+    static bool IsValidTransCode(const QVariant& Anything);
+
+protected:
+    bool ProdExist(int EstSN, const QString& code) const;
+    // The first of tables (each with EstSN and Code) that holds rows of the outlet and
+    // code; empty when none does. Rows a deleted code left behind count.
+    QString tableHoldingCode(int EstSN, const QString& code, const QStringList& tables) const;
+};

@@ -1,0 +1,232 @@
+#include "tests/engine/store/outlet_fixture.h"
+
+namespace {
+
+class OutletStoreTest : public OutletFixture {
+protected:
+    static QList<QVariantList> sheet(const QList<QVariantList>& outlets) {
+        QList<QVariantList> rows = {{"Outlets"},
+                                    {"Outlet SN*", "Outlet ID*", "Outlet Name*", "Area *", "Description",
+                                     "Area Compilable", "Outlet Status"}};
+        return rows + outlets;
+    }
+    QueryResult outletRow(int estSN) {
+        return query(QStringLiteral("SELECT EstID, EstName, EstSICcode, EstSICdesc, GeographicCode, Dist, EstStatus, "
+                                    "SampleGroup, [User], [User_Machine], Updated FROM tblEst WHERE EstSN = ?"),
+                     {estSN});
+    }
+};
+
+TEST_P(OutletStoreTest, SaveOutletAddsNewOutletsAndUpdatesListedOnes) {
+    const int existing = addOutlet({{"EstID", "E-1"}, {"EstName", "Old name"}, {"SampleGroup", 4}, {"EstStatus", 5},
+                                    {"User", "editor"}, {"User_Machine", "pc7"}, {"Phone", "555"}, {"Dist", "Old district"}});
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    const QList<QVariantList> rows = sheet({
+        {QString::number(existing), "E-1 ", " New name ", " AR02", "Urban ", " South ", "3"},
+        {"", "N-1", "Plain", "AR01", "Capital", "North", ""},
+        {QVariant(), "N-2", "Zero status", "AR01", "Capital", "North", "0"},
+        {"", "N-3", "O'Hara's; DROP TABLE tblEst --", "AR%", "x_y", "North", 6.0},
+        {"", "   ", "no ID: skipped", "AR01", "", "", ""},
+        {"", "N-4", "   ", "AR01", "", "", "bad status on a skipped row"},
+        {"", "N-5", "Short row"},
+    });
+    EXPECT_TRUE(engine().SaveOutlet(rows));
+
+    const QueryResult updated = outletRow(existing);
+    EXPECT_EQ(updated.value("EstID", 0).toString(), QStringLiteral("E-1 "));  // the ID as the sheet holds it
+    EXPECT_EQ(updated.value("EstName", 0).toString(), QStringLiteral("New name"));
+    EXPECT_EQ(updated.value("EstSICcode", 0).toString(), QStringLiteral("AR02"));
+    EXPECT_EQ(updated.value("EstSICdesc", 0).toString(), QStringLiteral("Urban"));
+    EXPECT_EQ(updated.value("GeographicCode", 0).toString(), QStringLiteral("South"));
+    EXPECT_EQ(updated.value("Dist", 0).toString(), QStringLiteral("South"));
+    EXPECT_EQ(updated.value("EstStatus", 0).toInt(), 3);
+    EXPECT_EQ(updated.value("SampleGroup", 0).toInt(), 4);  // an existing outlet keeps its sample group
+    EXPECT_EQ(updated.value("User", 0).toString(), QStringLiteral("editor"));
+    EXPECT_EQ(updated.value("User_Machine", 0).toString(), QStringLiteral("pc7"));
+    EXPECT_GE(toDateTime(updated.value("Updated", 0)), before);
+    EXPECT_EQ(scalar("SELECT Phone FROM tblEst WHERE EstSN = ?", {existing}).toString(), QStringLiteral("555"));
+
+    struct Expected {
+        const char* id;
+        const char* name;
+        const char* area;
+        int status;
+    };
+    const Expected added[] = {{"N-1", "Plain", "AR01", 5},
+                              {"N-2", "Zero status", "AR01", 5},
+                              {"N-3", "O'Hara's; DROP TABLE tblEst --", "AR%", 6},
+                              {"N-5", "Short row", "", 5}};
+    EXPECT_EQ(count("tblEst"), 5);
+    for (const Expected& x : added) {
+        const int sn = scalar("SELECT EstSN FROM tblEst WHERE EstID = ?", {QString::fromUtf8(x.id)}).toInt();
+        ASSERT_GT(sn, 0) << x.id;
+        const QueryResult r = outletRow(sn);
+        EXPECT_EQ(r.value("EstName", 0).toString(), QString::fromUtf8(x.name));
+        EXPECT_EQ(r.value("EstSICcode", 0).toString(), QString::fromUtf8(x.area));
+        EXPECT_EQ(r.value("EstStatus", 0).toInt(), x.status) << x.id;
+        EXPECT_EQ(r.value("SampleGroup", 0).toInt(), 1) << x.id;
+        EXPECT_EQ(r.value("Dist", 0).toString(), r.value("GeographicCode", 0).toString());
+        EXPECT_TRUE(r.value("User", 0).isNull());
+    }
+}
+
+TEST_P(OutletStoreTest, SaveOutletOfBannerAndTitlesOnlyWritesNothing) {
+    EXPECT_TRUE(engine().SaveOutlet(sheet({})));
+    EXPECT_TRUE(engine().SaveOutlet({}));
+    EXPECT_EQ(count("tblEst"), 0);
+}
+
+TEST_P(OutletStoreTest, SaveOutletWithOneBadRowWritesNothing) {
+    const int existing = addOutlet({{"EstID", "E-1"}, {"EstName", "Old name"}, {"EstStatus", 5}});
+    struct Case {
+        QVariant serial;
+        QVariant status;
+        int number;
+    };
+    const Case cases[] = {{"abc", "", ErrorNumber::TypeMismatch},
+                          {"1.5", "", ErrorNumber::TypeMismatch},
+                          {"", "x", ErrorNumber::TypeMismatch},
+                          {"", 2.5, ErrorNumber::TypeMismatch},
+                          {"", "5 OR 1=1", ErrorNumber::TypeMismatch},
+                          {"32767", "", ErrorNumber::NoCurrentRecord}};
+    for (const Case& c : cases) {
+        const QList<QVariantList> rows = sheet({
+            {QString::number(existing), "E-1", "Changed", "AR01", "", "North", ""},
+            {"", "N-1", "New", "AR01", "", "North", ""},
+            {c.serial, "BAD", "Bad row", "AR01", "", "North", c.status},
+            {"", "N-2", "After", "AR01", "", "North", ""},
+        });
+        const AppError error = raised([&] { engine().SaveOutlet(rows); });
+        EXPECT_EQ(error.number(), c.number) << c.serial.toString().toStdString() << "/" << c.status.toString().toStdString();
+        EXPECT_EQ(error.source(), QStringLiteral("SaveOutlet, ZOREngine"));
+        EXPECT_TRUE(error.description().startsWith(QStringLiteral("Row 5 of the outlet sheet"))) << error.description().toStdString();
+        EXPECT_EQ(count("tblEst"), 1);
+        EXPECT_EQ(scalar("SELECT EstName FROM tblEst").toString(), QStringLiteral("Old name"));
+    }
+}
+
+TEST_P(OutletStoreTest, GetEstIDCodeListsIDsInOrder) {
+    QueryResult list(QStringList{"untouched"}, 1);
+    EXPECT_FALSE(engine().GetEstIDCode(list));
+    EXPECT_EQ(list.fieldNames(), QStringList{"untouched"});
+
+    addOutlet({{"EstID", "O-0003"}, {"EstName", "third"}});
+    addOutlet({{"EstID", "O-0001"}, {"EstName", "first"}});
+    addOutlet({{"EstID", "O-0002"}, {"EstName", "second"}});
+    ASSERT_TRUE(engine().GetEstIDCode(list));
+    ASSERT_EQ(list.fieldCount(), 2);
+    ASSERT_EQ(list.rowCount(), 3);  // no spare row
+    const QStringList names = {"first", "second", "third"};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(list.at(0, r).toString(), QStringLiteral("O-000%1").arg(r + 1));
+        EXPECT_EQ(list.at(1, r).toString(), names[r]);
+    }
+}
+
+TEST_P(OutletStoreTest, CheckOutletIDTakesTheIDAsText) {
+    addOutlet({{"EstID", "O-0001"}, {"EstName", "one"}});
+    addOutlet({{"EstID", "Rosa's"}, {"EstName", "two"}});
+    const std::pair<const char*, bool> cases[] = {{"O-0001", true},  {"o-0001", true},        {"O-000%", false},
+                                                  {"O-000_", false}, {"Rosa's", true},        {"x' OR '1'='1", false},
+                                                  {"", false},       {"O-0001 ", false}};
+    for (const auto& [id, found] : cases)
+        EXPECT_EQ(engine().CheckOutletID(QString::fromUtf8(id)), found) << id;
+}
+
+TEST_P(OutletStoreTest, DelEstRemovesTheOutletRowOnly) {
+    loadExample();
+    const QStringList tables = {"tblEstWeight", "tblProd", "tblProdWeight", "tblPrice"};
+    QList<int> before;
+    for (const QString& t : tables)
+        before << count(t, "EstSN = 12");
+    EXPECT_TRUE(engine().DelEst(QStringLiteral("12")));
+    EXPECT_EQ(count("tblEst", "EstSN = 12"), 0);
+    EXPECT_EQ(count("tblEst"), 31);
+    for (int i = 0; i < tables.size(); ++i) {
+        EXPECT_GT(before[i], 0) << tables[i].toStdString();
+        EXPECT_EQ(count(tables[i], "EstSN = 12"), before[i]) << tables[i].toStdString();
+    }
+    const AppError error = raised([&] { engine().DelEst(QStringLiteral("1 OR 1=1")); });
+    EXPECT_EQ(error.number(), ErrorNumber::TypeMismatch);
+    EXPECT_EQ(error.source(), QStringLiteral("DelEst, ZOREngine"));
+    EXPECT_EQ(count("tblEst"), 31);
+}
+
+class CloneEstTest : public OutletStoreTest {
+protected:
+    // An outlet with two products of two varieties each, one weight row and prices.
+    int arrangeSource() {
+        const int sn = addOutlet({{"EstID", "S-1"}, {"EstName", "Source"}, {"EstStatus", 5}, {"SampleGroup", 3},
+                                  {"EstNote", "outlet note"}, {"User", "u1"}, {"Updated", QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9))}});
+        exec("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) VALUES (?, ?, 48, 40)", {sn, QDate(2000, 1, 1)});
+        for (int g = 1; g <= 2; ++g) {
+            const QString product = QStringLiteral("11.01.11.1_0%1").arg(g);
+            addProduct(sn, product, g, true, g == 1 ? QVariant("product note") : QVariant());
+            addProduct(sn, product + "a", g, false);
+            addProduct(sn, product + "b", g, false);
+            exec("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag) VALUES (?, ?, ?, 2.5, 'Actual')",
+                 {sn, product + "a", QDate(2002, 1, 1)});
+        }
+        return sn;
+    }
+    // Rows of a table for one outlet without the serial number, in a fixed order.
+    QList<QVariantList> rowsOf(const QString& table, const QString& columns, int sn) {
+        const QueryResult r = query(QStringLiteral("SELECT %1 FROM %2 WHERE EstSN = ? ORDER BY %1").arg(columns, table), {sn});
+        QList<QVariantList> rows;
+        for (int i = 0; !r.isEmpty() && i < r.rowCount(); ++i) {
+            QVariantList row;
+            for (int f = 0; f < r.fieldCount(); ++f)
+                row << r.at(f, i);
+            rows << row;
+        }
+        return rows;
+    }
+};
+
+TEST_P(CloneEstTest, CopiesTheOutletWithWeightsAndBasketButNoPrices) {
+    const int source = arrangeSource();
+    const int other = addOutlet({{"EstID", "S-2"}, {"EstName", "Other"}});
+    EXPECT_TRUE(engine().CloneEst(source));
+    const int copy = scalar("SELECT MAX(EstSN) FROM tblEst").toInt();
+    ASSERT_GT(copy, other);
+    EXPECT_EQ(count("tblEst"), 3);
+    EXPECT_EQ(count("tblEstWeight", "EstSN = ?", {copy}), 1);
+    EXPECT_EQ(count("tblProd", "EstSN = ?", {copy}), 6);
+    EXPECT_EQ(count("tblProdWeight", "EstSN = ?", {copy}), 6);
+    EXPECT_EQ(count("tblPrice", "EstSN = ?", {copy}), 0);
+    EXPECT_EQ(count("tblProd", "EstSN = ?", {source}), 6);
+
+    const std::pair<const char*, const char*> tables[] = {
+        {"tblEst", "EstID, EstName, EstStatus, SampleGroup, EstNote, [User], Updated, Phone"},
+        {"tblEstWeight", "[Date], EstWeight, EstAdjWeight"},
+        {"tblProd", "[Code], ProdSN, [Group], IsProd, [Desc], [Unit], Excl_imputation, ProdNote"},
+        {"tblProdWeight", "[Code], [Date], Weight, Share"}};
+    for (const auto& [table, columns] : tables)
+        EXPECT_EQ(rowsOf(table, columns, copy), rowsOf(table, columns, source)) << table;
+}
+
+TEST_P(CloneEstTest, RefusesAnOutletThatIsNotStored) {
+    arrangeSource();
+    const AppError error = raised([&] { engine().CloneEst(32000); });
+    EXPECT_EQ(error.number(), ErrorNumber::NoCurrentRecord);
+    EXPECT_EQ(error.source(), QStringLiteral("CloneEst,ZOREngine"));
+    EXPECT_EQ(count("tblEst"), 1);
+    EXPECT_EQ(count("tblEstWeight"), 1);
+    EXPECT_EQ(count("tblProd"), 6);
+}
+
+TEST_P(CloneEstTest, FailingHalfWayCopiesNothing) {
+    const int source = arrangeSource();
+    rejectInserts("tblProdWeight", "Code", "11.01.11.1_02b");
+    const AppError error = raised([&] { engine().CloneEst(source); });
+    EXPECT_EQ(error.source(), QStringLiteral("CloneEst,ZOREngine"));
+    EXPECT_EQ(count("tblEst"), 1);
+    EXPECT_EQ(count("tblEstWeight"), 1);
+    EXPECT_EQ(count("tblProd"), 6);
+    EXPECT_EQ(count("tblProdWeight"), 6);
+}
+
+VAD_BOTH_KINDS(OutletStoreTest);
+VAD_BOTH_KINDS(CloneEstTest);
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "tests/support/db_fixture.h"
+
+namespace {
+
+class RepairStoreTest : public DbTest {
+protected:
+    int pairCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT EstSN, [Code] FROM tblProd) p")).toInt(); }
+    int priceRows(int estSN, const QString& code) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE EstSN = ? AND [Code] = ?"), {estSN, code}).toInt();
+    }
+    // The codes of one outlet, in the order the repair visits them.
+    QStringList codesOf(int estSN) {
+        const QueryResult r = query(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = ? ORDER BY [Code]"), {estSN});
+        QStringList codes;
+        for (int i = 0; i < r.rowCount(); ++i)
+            codes << r.at(0, i).toString();
+        return codes;
+    }
+    void dropPrices(int estSN, const QString& code) {
+        exec(QStringLiteral("DELETE FROM tblPrice WHERE EstSN = ? AND [Code] = ?"), {estSN, code});
+    }
+};
+
+TEST_P(RepairStoreTest, NothingToFixOnTheExample) {
+    loadExample();
+    const int prices = scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice")).toInt();
+    int fixed = -1;
+    EXPECT_EQ(engine().RepairMissingPrices(QDate(2000, 1, 1), fixed), RepairStore::RepairOutcome::Completed);
+    EXPECT_EQ(fixed, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice")).toInt(), prices);
+    const int n = pairCount();
+    EXPECT_EQ(host.progressLog.first(), QStringLiteral("open Diagnose and repair the database"));
+    EXPECT_TRUE(host.progressLog.contains(QStringLiteral("range 0..%1").arg(n - 1)));
+    EXPECT_TRUE(host.progressLog.contains(QStringLiteral("value %1").arg(n - 1)));
+    EXPECT_EQ(host.progressLog.last(), QStringLiteral("close"));
+    EXPECT_EQ(host.yields, n);
+}
+
+TEST_P(RepairStoreTest, ThreeMissingPairsGetOnePlaceholderEach) {
+    loadExample();
+    const QList<std::pair<int, QString>> missing{{3, codesOf(3).at(0)}, {7, codesOf(7).at(2)}, {20, codesOf(20).last()}};
+    for (const auto& [estSN, code] : missing)
+        dropPrices(estSN, code);
+    // A pair whose only price lies at another date than the weight date needs nothing.
+    const QString other = codesOf(5).at(1);
+    exec(QStringLiteral("DELETE FROM tblPrice WHERE EstSN = 5 AND [Code] = ? AND [Date] <> ?"), {other, QDate(2002, 3, 1)});
+
+    int fixed = 0;
+    EXPECT_EQ(engine().RepairMissingPrices(QDate(2000, 1, 1), fixed), RepairStore::RepairOutcome::Completed);
+    EXPECT_EQ(fixed, 3);
+    for (const auto& [estSN, code] : missing) {
+        const QueryResult row = query(
+            QStringLiteral("SELECT [Date], Value1, Value1_Flag, Updated FROM tblPrice WHERE EstSN = ? AND [Code] = ?"),
+            {estSN, code});
+        ASSERT_EQ(row.rowCount(), 1) << code.toStdString();
+        EXPECT_EQ(toDate(row.at(0, 0)), QDate(2000, 1, 1));
+        EXPECT_EQ(row.at(1, 0).toDouble(), 0.0);
+        EXPECT_EQ(row.at(2, 0).toString(), QString());
+        EXPECT_FALSE(row.at(3, 0).isNull());
+    }
+    EXPECT_EQ(priceRows(5, other), 1);
+    const QString lastText = QStringLiteral("text It is now fixing 3 record of total %1 records, please wait ...").arg(pairCount());
+    EXPECT_TRUE(host.progressLog.contains(lastText));
+
+    // A second run finds nothing.
+    EXPECT_EQ(engine().RepairMissingPrices(QDate(2000, 1, 1), fixed), RepairStore::RepairOutcome::Completed);
+    EXPECT_EQ(fixed, 0);
+}
+
+TEST_P(RepairStoreTest, CancelKeepsTheRowsWrittenSoFar) {
+    loadExample();
+    const QStringList first = codesOf(1);
+    dropPrices(1, first.at(0));
+    dropPrices(1, first.at(1));
+    dropPrices(30, codesOf(30).at(0));
+    host.cancelAtYield = 3;  // the third pair is never examined
+    int fixed = 0;
+    EXPECT_EQ(engine().RepairMissingPrices(QDate(2000, 1, 1), fixed), RepairStore::RepairOutcome::Cancelled);
+    EXPECT_EQ(fixed, 2);
+    EXPECT_EQ(priceRows(1, first.at(0)), 1);
+    EXPECT_EQ(priceRows(1, first.at(1)), 1);
+    EXPECT_EQ(priceRows(30, codesOf(30).at(0)), 0);
+    EXPECT_EQ(host.progressLog.last(), QStringLiteral("close"));
+}
+
+TEST_P(RepairStoreTest, AnEmptyProductTableIsNotExamined) {
+    int fixed = 0;
+    EXPECT_EQ(engine().RepairMissingPrices(QDate(2000, 1, 1), fixed), RepairStore::RepairOutcome::Empty);
+    EXPECT_TRUE(host.progressLog.isEmpty());
+}
+
+TEST_P(RepairStoreTest, AWeightDateThatIsNoDateFailsAtTheFirstMissingRow) {
+    loadExample();
+    int fixed = 0;
+    EXPECT_EQ(engine().RepairMissingPrices(QDate(), fixed), RepairStore::RepairOutcome::Completed);
+    dropPrices(4, codesOf(4).at(0));
+    try {
+        engine().RepairMissingPrices(QDate(), fixed);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.source(), QStringLiteral("DiagnoseAndRepairDatabase, ZOREngine"));
+    }
+    EXPECT_EQ(host.progressLog.last(), QStringLiteral("close"));
+}
+
+VAD_BOTH_KINDS(RepairStoreTest);
+
+}  // namespace
