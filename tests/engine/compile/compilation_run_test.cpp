@@ -142,8 +142,9 @@ TEST_P(CompilationRunTest, ConstantWeightsReplaceTheAggregatesOnly) {
     const CompilationOutcome without = engine().RunCompilation(r);
     ASSERT_EQ(withCw.result.size(), without.result.size());
     for (int i = 0; i < withCw.result.size(); ++i) {
-        if (withCw.chain.rows[size_t(i)].level == 8)
+        if (withCw.chain.rows[size_t(i)].level == 8) {
             EXPECT_EQ(withCw.result.rows[size_t(i)].index(), without.result.rows[size_t(i)].index());
+        }
     }
     // Beta's product 11.01.11.1_01 lost a variety's weight without constant weights.
     EXPECT_NE(withCw.result.rows[0].index().number(), without.result.rows[0].index().number());
