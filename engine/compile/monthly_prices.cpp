@@ -2,7 +2,9 @@
 
 #include "engine/store/engine_host.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 struct MonthlyPrices::Selection {
     QString areaColumn;           // empty: the argument's text goes into field 1
@@ -26,71 +28,177 @@ ChainCell cellOf(const QVariant& v) {
     return ChainCell(v.toDouble());
 }
 
+// One price observation of an outlet and code.
+struct Observation {
+    int month;  // year * 12 + month - 1
+    std::optional<QString> flag;
+    QVariant value;
+};
+
+struct ItemKey {
+    int estSN;
+    QString code;
+    bool operator==(const ItemKey& o) const { return estSN == o.estSN && code == o.code; }
+};
+size_t qHash(const ItemKey& k, size_t seed = 0) { return ::qHash(k.code, seed) ^ size_t(k.estSN); }
+
+// A missing flag first, then the flags in text order ("", "Actual", "Imputed").
+bool flagBefore(const std::optional<QString>& a, const std::optional<QString>& b) {
+    if (!a || !b)
+        return !a && b;
+    return *a < *b;
+}
+
+// The monthly groups of one outlet and code: average of each month and flag, in
+// month order, then flag order.
+struct MonthGroup {
+    int month;
+    std::optional<QString> flag;
+    double sum = 0;
+    int count = 0;
+};
+
+std::vector<MonthGroup> groupByMonth(std::vector<Observation> observations) {
+    std::sort(observations.begin(), observations.end(), [](const Observation& a, const Observation& b) {
+        if (a.month != b.month)
+            return a.month < b.month;
+        return flagBefore(a.flag, b.flag);
+    });
+    std::vector<MonthGroup> groups;
+    for (const Observation& o : observations) {
+        if (groups.empty() || groups.back().month != o.month || groups.back().flag != o.flag)
+            groups.push_back({o.month, o.flag});
+        if (!o.value.isNull()) {  // AVG passes over nulls
+            groups.back().sum += o.value.toDouble();
+            ++groups.back().count;
+        }
+    }
+    return groups;
+}
+
+QString monthText(int month) {
+    return QStringLiteral("%1-%2").arg(month / 12, 4, 10, QLatin1Char('0')).arg(month % 12 + 1, 2, 10, QLatin1Char('0'));
+}
+
 }  // namespace
 
+// The rows are assembled from three set reads rather than one grouped join: the
+// outlets and their weighted items (in the order the builders need), and the price
+// observations of the months asked for, averaged here by month and flag. On a
+// national register this reads the prices once, as a plain select does; a product
+// without a price in the months keeps its one row with no month, as the left join
+// to the prices gives it.
 MonthlyPriceRows MonthlyPrices::readMonthlyPrices(const Selection& selection, const QList<QDate>& months) const {
-    // The month condition belongs to the join: a WHERE would drop the products that
-    // have no price in those months.
-    QString monthJoin;
-    QVariantList params;
     QList<QDate> firstDays;
     for (const QDate& m : months) {
         const QDate first(m.year(), m.month(), 1);
         if (!firstDays.contains(first))
             firstDays << first;
     }
+
+    // Prices of the months asked for (every month when none is given).
     QStringList ranges;
+    QVariantList priceParams;
     for (const QDate& first : firstDays) {
-        ranges << QStringLiteral("(pr.[Date] >= ? AND pr.[Date] < ?)");
-        params << first << first.addMonths(1);
+        ranges << QStringLiteral("([Date] >= ? AND [Date] < ?)");
+        priceParams << first << first.addMonths(1);
     }
-    if (!ranges.isEmpty())
-        monthJoin = QStringLiteral(" AND (") + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    QHash<ItemKey, std::vector<Observation>> prices;
+    {
+        QSqlQuery rs;
+        DataReader(SqlStatement(QStringLiteral("SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice") +
+                                    (ranges.isEmpty() ? QString()
+                                                      : QStringLiteral(" WHERE ") + ranges.join(QStringLiteral(" OR "))),
+                                priceParams),
+                   rs);
+        int count = 0;
+        while (rs.next()) {
+            if (selection.yieldPerBatch && count++ % kYieldBatch == 0)
+                host().yield();
+            const QDate date = toDate(rs.value(2));
+            const QVariant flag = rs.value(4);
+            prices[ItemKey{rs.value(0).toInt(), rs.value(1).toString()}].push_back(
+                {date.year() * 12 + date.month() - 1,
+                 flag.isNull() ? std::nullopt : std::optional<QString>(flag.toString()), rs.value(3)});
+        }
+    }
 
-    const QString month = dialect().monthKey(QStringLiteral("pr.[Date]"));
+    // Active outlets with their area and names, then their items not excluded, one
+    // row per weight row, in the order the builders need.
     const QString area = selection.areaColumn.isEmpty() ? QStringLiteral("NULL") : selection.areaColumn;
-    QString text = QStringLiteral(
-        "SELECT e.EstSN, %1 AS Area, p.[Code], p.IsProd, %2 AS PriceMonth, w.Weight, w.Share, "
-        "AVG(pr.Value1) AS AvgValue1, p.[Desc], e.EstID, e.EstName, pr.Value1_Flag "
-        "FROM tblEst e "
-        "INNER JOIN tblProd p ON e.EstSN = p.EstSN "
-        "LEFT JOIN tblPrice pr ON p.[Code] = pr.[Code] AND p.EstSN = pr.EstSN%3 "
-        "INNER JOIN tblProdWeight w ON p.[Code] = w.[Code] AND p.EstSN = w.EstSN "
-        "WHERE e.EstStatus = 5 AND p.Excl_imputation = FALSE%4 "
-        "GROUP BY e.EstSN, %6p.[Code], p.IsProd, %2, w.Weight, w.Share, pr.Value1_Flag, p.[Desc], "
-        "e.EstID, e.EstName "
-        "ORDER BY %5e.EstSN, p.[Code], CASE WHEN %2 IS NULL THEN 0 ELSE 1 END, %2, "
-        "CASE WHEN pr.Value1_Flag IS NULL THEN 0 ELSE 1 END, pr.Value1_Flag, w.Weight, w.Share")
-                       .arg(area, month, monthJoin,
-                            selection.condition.isEmpty() ? QString() : QStringLiteral(" AND ") + selection.condition,
-                            selection.regionFirst ? area + QStringLiteral(", ") : QString(),
-                            selection.areaColumn.isEmpty() ? QString() : area + QStringLiteral(", "));
-    params += selection.params;
-
+    const QString where = QStringLiteral(" WHERE e.EstStatus = 5") +
+                          (selection.condition.isEmpty() ? QString() : QStringLiteral(" AND ") + selection.condition);
+    struct Outlet {
+        QString area, estID, estName;
+    };
+    QHash<int, Outlet> outlets;
+    {
+        QSqlQuery rs;
+        DataReader(QStringLiteral("SELECT e.EstSN, %1, e.EstID, e.EstName FROM tblEst e WHERE e.EstStatus = 5").arg(area),
+                   rs);
+        while (rs.next())
+            outlets.insert(rs.value(0).toInt(), {selection.areaColumn.isEmpty() ? selection.areaText : rs.value(1).toString(),
+                                                 rs.value(2).toString(),
+                                                 selection.withEstName ? rs.value(3).toString() : QString()});
+    }
+    const QString regionOrder =
+        selection.regionFirst ? QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1, ").arg(area) : QString();
+    const QString text =
+        QStringLiteral("SELECT e.EstSN, p.[Code], p.IsProd, w.Weight, w.Share, p.[Desc] "
+                       "FROM tblEst e "
+                       "INNER JOIN tblProd p ON e.EstSN = p.EstSN "
+                       "INNER JOIN tblProdWeight w ON p.[Code] = w.[Code] AND p.EstSN = w.EstSN"
+                       "%1 AND p.Excl_imputation = FALSE "
+                       "ORDER BY %2%3, w.Weight, w.Share")
+            .arg(where, regionOrder,
+                 selection.regionFirst ? QStringLiteral("p.[Code], e.EstSN") : QStringLiteral("e.EstSN, p.[Code]"));
     QSqlQuery rs;
-    DataReader(SqlStatement(text, params), rs);
+    DataReader(SqlStatement(text, selection.params), rs);
     MonthlyPriceRows rows;
+    rows.reserve(size_t(prices.size()) * 3);
+    MonthlyPriceRow item;
+    bool haveItem = false;
     int count = 0;
+    std::vector<MonthGroup> groups;
     while (rs.next()) {
         if (selection.yieldPerBatch && count++ % kYieldBatch == 0)
             host().yield();
-        MonthlyPriceRow row;
-        row.estSN = rs.value(0).toInt();
-        row.area = selection.areaColumn.isEmpty() ? selection.areaText : rs.value(1).toString();
-        row.code = rs.value(2).toString();
-        row.isProd = rs.value(3).toBool();
-        row.month = rs.value(4).toString();
-        row.weight = cellOf(rs.value(5));
-        row.share = cellOf(rs.value(6));
-        row.avgPrice = cellOf(rs.value(7));
-        row.desc = rs.value(8).toString();
-        row.estID = rs.value(9).toString();
-        if (selection.withEstName)
-            row.estName = rs.value(10).toString();
-        const QVariant flag = rs.value(11);
-        if (!flag.isNull())
-            row.flag = flag.toString();
-        rows.push_back(std::move(row));
+        const int estSN = rs.value(0).toInt();
+        const QString code = rs.value(1).toString();
+        const ChainCell weight = cellOf(rs.value(3)), share = cellOf(rs.value(4));
+        const bool sameItem = haveItem && item.estSN == estSN && item.code == code;
+        // Weight rows alike in weight and share form one group, as in a grouped join.
+        if (sameItem && item.weight == weight && item.share == share)
+            continue;
+        if (!sameItem) {
+            const Outlet outlet = outlets.value(estSN);
+            item = MonthlyPriceRow{};
+            item.estSN = estSN;
+            item.area = outlet.area;
+            item.code = code;
+            item.isProd = rs.value(2).toBool();
+            item.desc = rs.value(5).toString();
+            item.estID = outlet.estID;
+            item.estName = outlet.estName;
+            const auto found = prices.constFind(ItemKey{estSN, code});
+            groups = found == prices.cend() ? std::vector<MonthGroup>{} : groupByMonth(*found);
+            haveItem = true;
+        }
+        item.weight = weight;
+        item.share = share;
+        if (groups.empty()) {
+            MonthlyPriceRow row = item;
+            row.avgPrice = ChainCell::null();
+            rows.push_back(std::move(row));
+            continue;
+        }
+        for (const MonthGroup& g : groups) {
+            MonthlyPriceRow row = item;
+            row.month = monthText(g.month);
+            row.avgPrice = g.count ? ChainCell(g.sum / g.count) : ChainCell::null();
+            row.flag = g.flag;
+            rows.push_back(std::move(row));
+        }
     }
     return rows;
 }
