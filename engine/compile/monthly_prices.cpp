@@ -76,8 +76,26 @@ std::vector<MonthGroup> groupByMonth(std::vector<Observation> observations) {
     return groups;
 }
 
+// "yyyy-MM" of a month number; the few months of a read share their texts.
 QString monthText(int month) {
-    return QStringLiteral("%1-%2").arg(month / 12, 4, 10, QLatin1Char('0')).arg(month % 12 + 1, 2, 10, QLatin1Char('0'));
+    static thread_local QHash<int, QString> texts;
+    auto it = texts.constFind(month);
+    if (it == texts.cend())
+        it = texts.insert(month, QStringLiteral("%1-%2")
+                                     .arg(month / 12, 4, 10, QLatin1Char('0'))
+                                     .arg(month % 12 + 1, 2, 10, QLatin1Char('0')));
+    return *it;
+}
+
+// The month number of a stored date: ISO text on SQLite, a date on PostgreSQL.
+int monthOf(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() >= 7 && s.at(4) == QLatin1Char('-'))
+            return QStringView(s).left(4).toInt() * 12 + QStringView(s).mid(5, 2).toInt() - 1;
+    }
+    const QDate d = toDate(v);
+    return d.year() * 12 + d.month() - 1;
 }
 
 }  // namespace
@@ -115,10 +133,9 @@ MonthlyPriceRows MonthlyPrices::readMonthlyPrices(const Selection& selection, co
         while (rs.next()) {
             if (selection.yieldPerBatch && count++ % kYieldBatch == 0)
                 host().yield();
-            const QDate date = toDate(rs.value(2));
             const QVariant flag = rs.value(4);
             prices[ItemKey{rs.value(0).toInt(), rs.value(1).toString()}].push_back(
-                {date.year() * 12 + date.month() - 1,
+                {monthOf(rs.value(2)),
                  flag.isNull() ? std::nullopt : std::optional<QString>(flag.toString()), rs.value(3)});
         }
     }

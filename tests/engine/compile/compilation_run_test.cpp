@@ -1,5 +1,9 @@
 #include "engine/compile/compilation_run.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/connections.h"
 #include "tests/engine/compile/register_loader.h"
+
+#include <QFile>
 
 #include <cmath>
 
@@ -158,5 +162,42 @@ TEST_P(CompilationRunTest, OtherMethodsAreNotBuiltYet) {
 }
 
 VAD_BOTH_KINDS(CompilationRunTest);
+
+}  // namespace
+
+namespace {
+
+// The example database as the build leaves it: the first-run options (here by
+// outlet) find the stored compilation of 07/2002 and compile 08/2002 in two steps.
+TEST(ExampleDatabaseFile, HoldsTheCompilationsAFirstRunChainsOn) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("example.db3");
+    ASSERT_TRUE(QFile::copy(dataDir() + "RIV_Avuruva.db3", file));
+    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    RecordingHost host;
+    EngineContext ctx;
+    ctx.host = &host;
+    ctx.connString = FileConnectionString(file);
+    {
+        ZOREngine e(ctx);
+        for (int month = 2; month <= 7; ++month)
+            for (int formula : {2, 5})
+                EXPECT_TRUE(e.HasStoredCompilation(QStringLiteral("%1/2002").arg(month, 2, 10, QLatin1Char('0')), 2,
+                                                   formula))
+                    << month << " " << formula;
+        CompileRequest r;
+        r.baseMonth = "06/2002";
+        r.prevMonth = "07/2002";
+        r.currMonth = "08/2002";
+        r.formula = 5;
+        r.includeImputed = true;
+        r.twoStep = true;
+        const CompilationOutcome outcome = e.RunCompilation(r);
+        EXPECT_EQ(outcome.passes, 2);
+        EXPECT_GT(outcome.saved.rowsStored, 600);
+        EXPECT_GT(outcome.result.rows[0].index().number(), 90.0);
+    }
+    Connections::release(ctx.connString);
+}
 
 }  // namespace
