@@ -12,6 +12,8 @@ double measureFloor(const EngineContext& ctx, const QList<QDate>& months, const 
     const SqlDialect& dialect =
         SqlDialect::forKind(ctx.dataSource == 2 ? SqlDialect::Kind::PostgreSQL : SqlDialect::Kind::SQLite);
     const QString scratch = QStringLiteral("bench_floor_scratch");
+    if (ctx.dataSource == 2)
+        execStatement(db, dialect, QStringLiteral("SET client_min_messages = warning"));
     execStatement(db, dialect, QStringLiteral("DROP TABLE IF EXISTS %1").arg(scratch));
     execStatement(db, dialect, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM tblReport WHERE 1 = 0").arg(scratch));
 

@@ -37,6 +37,7 @@ void createSchema(const EngineContext& ctx) {
     QSqlDatabase db = Connections::pooled(ctx.connString, ctx.passwords);
     if (ctx.dataSource != 2)
         return;  // the SQLite file is a copy of the empty template
+    execStatement(db, dialectOf(ctx), QStringLiteral("SET client_min_messages = warning"));
     const QStringList tables = Schema::tableNames();
     for (const QString& table : tables)
         execStatement(db, dialectOf(ctx), QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(table));

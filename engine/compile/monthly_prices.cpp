@@ -3,6 +3,7 @@
 #include "engine/store/engine_host.h"
 
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -28,11 +29,33 @@ ChainCell cellOf(const QVariant& v) {
     return ChainCell(v.toDouble());
 }
 
-// One price observation of an outlet and code.
+// One price observation of an outlet and code; flags are kept once per read, by number.
 struct Observation {
     int month;  // year * 12 + month - 1
-    std::optional<QString> flag;
-    QVariant value;
+    int flag;   // index into the read's flag texts; 0 for a missing flag
+    double value;
+    bool hasValue;
+};
+
+// The flag texts of one read, each kept once. Number 0 is the missing flag.
+class FlagTexts {
+public:
+    FlagTexts() { texts_.push_back(std::nullopt); }
+    int idOf(const QVariant& flag) {
+        if (flag.isNull())
+            return 0;
+        const QString text = flag.toString();
+        const auto it = ids_.constFind(text);
+        if (it != ids_.cend())
+            return *it;
+        texts_.push_back(text);
+        return *ids_.insert(text, int(texts_.size()) - 1);
+    }
+    const std::optional<QString>& text(int id) const { return texts_[size_t(id)]; }
+
+private:
+    QHash<QString, int> ids_;
+    std::vector<std::optional<QString>> texts_;
 };
 
 struct ItemKey {
@@ -58,18 +81,19 @@ struct MonthGroup {
     int count = 0;
 };
 
-std::vector<MonthGroup> groupByMonth(std::vector<Observation> observations) {
-    std::sort(observations.begin(), observations.end(), [](const Observation& a, const Observation& b) {
+std::vector<MonthGroup> groupByMonth(std::vector<Observation> observations, const FlagTexts& flags) {
+    std::sort(observations.begin(), observations.end(), [&](const Observation& a, const Observation& b) {
         if (a.month != b.month)
             return a.month < b.month;
-        return flagBefore(a.flag, b.flag);
+        return flagBefore(flags.text(a.flag), flags.text(b.flag));
     });
     std::vector<MonthGroup> groups;
     for (const Observation& o : observations) {
-        if (groups.empty() || groups.back().month != o.month || groups.back().flag != o.flag)
-            groups.push_back({o.month, o.flag});
-        if (!o.value.isNull()) {  // AVG passes over nulls
-            groups.back().sum += o.value.toDouble();
+        const std::optional<QString>& flag = flags.text(o.flag);
+        if (groups.empty() || groups.back().month != o.month || groups.back().flag != flag)
+            groups.push_back({o.month, flag});
+        if (o.hasValue) {  // AVG passes over nulls
+            groups.back().sum += o.value;
             ++groups.back().count;
         }
     }
@@ -98,6 +122,24 @@ int monthOf(const QVariant& v) {
     return d.year() * 12 + d.month() - 1;
 }
 
+// Runs a read and keeps its whole result: on PostgreSQL the driver then takes it in
+// one round trip rather than row by row, several times faster on a national register.
+QSqlQuery readWhole(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement) {
+    QSqlQuery q(db);
+    q.setForwardOnly(dialect.kind() != SqlDialect::Kind::PostgreSQL);
+    if (q.prepare(dialect.prepare(statement.text))) {
+        for (const QVariant& value : statement.params)
+            q.addBindValue(dialect.bindValue(value));
+        if (q.exec())
+            return q;
+    }
+    const QSqlError error = q.lastError();
+    bool ok = false;
+    const int number = error.nativeErrorCode().toInt(&ok);
+    throw AppError(ok ? number : ErrorNumber::General,
+                   error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText().trimmed());
+}
+
 }  // namespace
 
 // The rows are assembled from three set reads rather than one grouped join: the
@@ -122,21 +164,21 @@ MonthlyPriceRows MonthlyPrices::readMonthlyPrices(const Selection& selection, co
         priceParams << first << first.addMonths(1);
     }
     QHash<ItemKey, std::vector<Observation>> prices;
+    FlagTexts flags;
     {
-        QSqlQuery rs;
-        DataReader(SqlStatement(QStringLiteral("SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice") +
-                                    (ranges.isEmpty() ? QString()
-                                                      : QStringLiteral(" WHERE ") + ranges.join(QStringLiteral(" OR "))),
-                                priceParams),
-                   rs);
+        QSqlQuery rs = readWhole(
+            connection(), dialect(),
+            SqlStatement(QStringLiteral("SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice") +
+                             (ranges.isEmpty() ? QString()
+                                               : QStringLiteral(" WHERE ") + ranges.join(QStringLiteral(" OR "))),
+                         priceParams));
         int count = 0;
         while (rs.next()) {
             if (selection.yieldPerBatch && count++ % kYieldBatch == 0)
                 host().yield();
-            const QVariant flag = rs.value(4);
+            const QVariant value = rs.value(3);
             prices[ItemKey{rs.value(0).toInt(), rs.value(1).toString()}].push_back(
-                {monthOf(rs.value(2)),
-                 flag.isNull() ? std::nullopt : std::optional<QString>(flag.toString()), rs.value(3)});
+                {monthOf(rs.value(2)), flags.idOf(rs.value(4)), value.toDouble(), !value.isNull()});
         }
     }
 
@@ -169,8 +211,7 @@ MonthlyPriceRows MonthlyPrices::readMonthlyPrices(const Selection& selection, co
                        "ORDER BY %2%3, w.Weight, w.Share")
             .arg(where, regionOrder,
                  selection.regionFirst ? QStringLiteral("p.[Code], e.EstSN") : QStringLiteral("e.EstSN, p.[Code]"));
-    QSqlQuery rs;
-    DataReader(SqlStatement(text, selection.params), rs);
+    QSqlQuery rs = readWhole(connection(), dialect(), SqlStatement(text, selection.params));
     MonthlyPriceRows rows;
     rows.reserve(size_t(prices.size()) * 3);
     MonthlyPriceRow item;
@@ -198,7 +239,7 @@ MonthlyPriceRows MonthlyPrices::readMonthlyPrices(const Selection& selection, co
             item.estID = outlet.estID;
             item.estName = outlet.estName;
             const auto found = prices.constFind(ItemKey{estSN, code});
-            groups = found == prices.cend() ? std::vector<MonthGroup>{} : groupByMonth(*found);
+            groups = found == prices.cend() ? std::vector<MonthGroup>{} : groupByMonth(*found, flags);
             haveItem = true;
         }
         item.weight = weight;
