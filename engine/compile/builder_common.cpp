@@ -39,11 +39,11 @@ BuildLoop::BuildLoop(EngineHost& host, const QString& caption, const QString& te
     progress_->setRange(0, records - 1);
 }
 
-bool BuildLoop::step(int index, const QString& status) {
+bool BuildLoop::step(int index, const std::function<QString()>& status) {
     if (index % kStepBatch != 0)
         return true;
     host_.yield();
-    host_.setStatus(status);
+    host_.setStatus(status());
     if (host_.cancelRequested())
         return false;
     progress_->setValue(index);

@@ -4,6 +4,7 @@
 #include "engine/compile/monthly_prices.h"
 #include "engine/store/engine_host.h"
 
+#include <functional>
 #include <memory>
 
 // Places one monthly price in a row of the price chain by its month; shared by the
@@ -22,8 +23,8 @@ struct ChainMonths {
 class BuildLoop {
 public:
     BuildLoop(EngineHost& host, const QString& caption, const QString& text, int records);
-    // False when the user cancelled.
-    bool step(int index, const QString& status);
+    // False when the user cancelled. status() makes the status text, only when shown.
+    bool step(int index, const std::function<QString()>& status);
 
 private:
     EngineHost& host_;

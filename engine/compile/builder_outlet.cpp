@@ -12,7 +12,7 @@ PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
     total.desc = QStringLiteral("All Outlets");
     total.code = QStringLiteral("00_Nation_All");
     total.level = ChainLevel::Total;
-    chain.rows.push_back(total);
+    chain.rows.push_back(std::move(total));
 
     bool cancelled = false;
     {
@@ -26,12 +26,14 @@ PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
         BuildLoop loop(host(), QStringLiteral("Compile VAD Index by Outlet"),
                        QStringLiteral("Re-building the array and processing the records, please wait..."),
                        int(records.size()));
+        chain.rows.reserve(records.size() / 2 + 16);
         int outlets = 0;
         const MonthlyPriceRow* previous = nullptr;
         for (size_t i = 0; i < records.size(); ++i) {
             const MonthlyPriceRow& record = records[i];
-            if (!loop.step(int(i), QStringLiteral("Processing: ") + record.estID + QStringLiteral(" Product: ") +
-                                       record.code)) {
+            if (!loop.step(int(i), [&] {
+                    return QStringLiteral("Processing: ") + record.estID + QStringLiteral(" Product: ") + record.code;
+                })) {
                 cancelled = true;
                 break;
             }
@@ -41,7 +43,7 @@ PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
                 outlet.level = ChainLevel::Aggregate;
                 outlet.code = QStringLiteral("0") + QString::number(++outlets) + QLatin1Char('_') + record.estName;
                 outlet.desc = record.estName;
-                chain.rows.push_back(outlet);
+                chain.rows.push_back(std::move(outlet));
             }
             if (!previous || previous->estSN != record.estSN || previous->code != record.code) {
                 PriceChainRow row;
@@ -52,7 +54,7 @@ PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
                 row.weight = record.weight;
                 row.share = record.share;
                 row.desc = record.desc;
-                chain.rows.push_back(row);
+                chain.rows.push_back(std::move(row));
             }
             months.place(record, chain.rows.back(), !request.chained);
             previous = &record;

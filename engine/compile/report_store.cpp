@@ -25,15 +25,21 @@ const QStringList& reportColumns() {
     return columns;
 }
 
+void reportRowValues(const ReportRow& r, const ImputedFlags& f, const ReportStamp& s, QVariantList& v) {
+    v << r.estSN.value_or(0) << s.compileMethod << s.imputeFormula << r.label << r.level << r.code << r.desc
+      << s.now() << s.user << s.machine << s.curr << s.prev << s.base << cellValue(r.stpr)
+      << cellValue(r.index) << cellValue(r.updatedWeight) << flagText(f[0]) << flagText(f[1]) << flagText(f[2]);
+}
+
 SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString& bMonth, const QString& pMonth,
                                           const QString& cMonth, int compileMethod, int ImputeFormula,
                                           const std::vector<ImputedFlags>& iFlag, bool SaveImputedPrice) const {
     return guarded("SaveReport", [&] {
         if (iFlag.size() < iArr.rows.size())
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The flags do not cover the report."));
-        const QString user = host().userName();
-        const QString machine = host().machineName();
-        const QDate curr = monthToDate(cMonth), prev = monthToDate(pMonth), base = monthToDate(bMonth);
+        const ReportStamp stamp{compileMethod,       ImputeFormula,       host().userName(), host().machineName(),
+                                monthToDate(cMonth), monthToDate(pMonth), monthToDate(bMonth)};
+        const QDate &curr = stamp.curr, &prev = stamp.prev, &base = stamp.base;
         if (!curr.isValid() || !prev.isValid() || !base.isValid())
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("A month is not of the form MM/yyyy."));
         host().setStatus(QStringLiteral("Saving report, please wait ..."));
@@ -47,16 +53,11 @@ SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString
                 host().openProgress(QStringLiteral("Saving VAD Indices"), QStringLiteral("Saving VAD Indices, please wait..."));
             progress->setRange(0, n - 1);
             bulkInsert(tx, QStringLiteral("tblReport"), reportColumns(), n, [&](int i, QVariantList& v) {
-                const ReportRow& r = iArr.rows[size_t(i)];
-                const ImputedFlags& f = iFlag[size_t(i)];
                 if (i % kProgressBatch == 0) {
                     host().yield();
                     progress->setValue(i);
                 }
-                v << r.estSN.value_or(0) << compileMethod << ImputeFormula << r.label << r.level << r.code << r.desc
-                  << QDateTime::currentDateTime() << user << machine << curr << prev << base << cellValue(r.stpr)
-                  << cellValue(r.index) << cellValue(r.updatedWeight) << flagText(f[0]) << flagText(f[1])
-                  << flagText(f[2]);
+                reportRowValues(iArr.rows[size_t(i)], iFlag[size_t(i)], stamp, v);
             });
             outcome.rowsStored = n;
             if (SaveImputedPrice) {

@@ -3,6 +3,9 @@
 #include "engine/compile/missing_price.h"
 #include "engine/compile/report_table.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+
 // What one save did.
 struct SaveReportOutcome {
     int rowsStored = 0;
@@ -24,3 +27,29 @@ public:
 
 // The columns of a stored report row, in the order the report store fills them.
 const QStringList& reportColumns();
+
+// What every row of one save shares. Each row's time stamp is the save's start plus
+// the time elapsed since, read from a monotonic clock.
+struct ReportStamp {
+    int compileMethod = 0, imputeFormula = 0;
+    QString user, machine;
+    QDate curr, prev, base;
+    QDateTime started = localNow();
+    QElapsedTimer clock = startedClock();
+
+    // The local time at a fixed offset: adding to it and formatting it need no time
+    // zone look-up per row.
+    static QDateTime localNow() {
+        const QDateTime now = QDateTime::currentDateTime();
+        return now.toOffsetFromUtc(now.offsetFromUtc());
+    }
+    static QElapsedTimer startedClock() {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }
+    QDateTime now() const { return started.addMSecs(clock.elapsed()); }
+};
+
+// The values of one stored report row, in the order of reportColumns().
+void reportRowValues(const ReportRow& row, const ImputedFlags& flags, const ReportStamp& stamp, QVariantList& v);
