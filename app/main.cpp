@@ -1,5 +1,6 @@
 #include "app/admin/admin_commands.h"
 #include "app/app_host.h"
+#include "app/compile_commands.h"
 #include "app/config_window.h"
 #include "app/main_window.h"
 #include "engine/store/engine_context.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     });
     EngineContext::global().passwords = &passwords;
     provideConfigCommands(window);
+    provideCompileCommands(window);
     window.showMaximized();
     window.MDIForm_Load();
     const int code = app.exec();

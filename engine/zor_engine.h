@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/compile/compile_parts.h"
 #include "engine/queries/classification.h"
 #include "engine/queries/data_status.h"
 #include "engine/queries/item_weights.h"
@@ -47,6 +48,7 @@ class ZOREngine final
     , public PreCompileCheckQuery
     , public DataStatusQueries
     , public TimeSeriesQueries
+    , public CompileParts
 {
 public:
     explicit ZOREngine(const EngineContext& context = EngineContext::global()) : EngineCore(context) {}

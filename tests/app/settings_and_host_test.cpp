@@ -46,7 +46,7 @@ TEST_F(AppTest, HostWritesStatusAndItsProgressWindowCancels) {
         progress->setRange(1, 10);
         progress->setValue(4);
         progress->setText("Outlet 4");
-        EXPECT_EQ(window->bar()->value(), 4);
+        EXPECT_EQ(window->PBar1()->value(), 4);
         EXPECT_EQ(window->text(), "Outlet 4");
         EXPECT_FALSE(host.cancelRequested());
         window->close();  // the user closes it

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "engine/store/engine_host.h"
+
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
 
-// The progress window of one long operation: a text and a bar. Closing it by hand
-// asks the operation to stop (cancelled()); the operation closes it with finish().
+// The progress window of one long operation: a caption, a text line, a looping
+// animation (when the program has one) and a bar. Opening it clears the shared cancel
+// flag; closing it by hand sets the flag, which the operation reads at its next item.
+// The operation closes it with finish(), which leaves the flag alone.
 class frmProgbar : public QDialog {
     Q_OBJECT
 public:
-    frmProgbar(const QString& caption, const QString& text, QWidget* parent = nullptr);
+    frmProgbar(EngineHost& host, const QString& caption, const QString& text, QWidget* parent = nullptr);
 
     void setText(const QString& text);
     void setRange(int minimum, int maximum);
@@ -18,17 +23,22 @@ public:
     void finish();
 
     QString text() const;
-    QProgressBar* bar() const { return bar_; }
-
-signals:
-    void cancelled();
+    QLabel* Label1() const { return label_; }
+    QLabel* ani1() const { return animation_; }
+    QProgressBar* PBar1() const { return bar_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
+    EngineHost& host_;
     QLabel* label_;
+    QLabel* animation_;
     QProgressBar* bar_;
     bool finishing_ = false;
 };
+
+// A progress display in its own window for the engine, closed when the sink goes.
+std::unique_ptr<ProgressSink> OpenProgressWindow(EngineHost& host, const QString& caption, const QString& text,
+                                                 QWidget* parent = nullptr);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/compile/compile_request.h"
+#include "engine/compile/monthly_prices.h"
+#include "engine/store/engine_host.h"
+
+#include <functional>
+#include <memory>
+
+// Places one monthly price in a row of the price chain by its month; shared by the
+// builders. Imputed prices (or a missing flag) count only when they are included.
+struct ChainMonths {
+    QString base, prev, curr;  // "yyyy-MM", as the monthly price rows carry them
+    bool chained = false;
+    bool includeImputed = false;
+
+    explicit ChainMonths(const CompileRequest& request);
+    void place(const MonthlyPriceRow& record, PriceChainRow& row, bool placeBase) const;
+};
+
+// The status text, progress value, yield and cancel test of a builder's record loop,
+// done once per batch of records.
+class BuildLoop {
+public:
+    BuildLoop(EngineHost& host, const QString& caption, const QString& text, int records);
+    // False when the user cancelled. status() makes the status text, only when shown.
+    bool step(int index, const std::function<QString()>& status);
+
+private:
+    EngineHost& host_;
+    std::unique_ptr<ProgressSink> progress_;
+};

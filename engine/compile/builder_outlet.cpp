@@ -1,0 +1,76 @@
+#include "engine/compile/builder_outlet.h"
+
+#include "engine/store/engine_host.h"
+
+#include <QElapsedTimer>
+
+PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
+    const ChainMonths months(request);
+    PriceChain chain;
+    PriceChainRow total;
+    total.label = QStringLiteral("All");
+    total.desc = QStringLiteral("All Outlets");
+    total.code = QStringLiteral("00_Nation_All");
+    total.level = ChainLevel::Total;
+    chain.rows.push_back(std::move(total));
+
+    bool cancelled = false;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const MonthlyPriceRows records = GetEstProdPrice(
+            QStringLiteral("all"),
+            {monthToDate(request.baseMonth), monthToDate(request.prevMonth), monthToDate(request.currMonth)});
+        chain.stats.querySeconds = clock.nsecsElapsed() / 1e9;
+        chain.stats.priceRows = int(records.size());
+        BuildLoop loop(host(), QStringLiteral("Compile VAD Index by Outlet"),
+                       QStringLiteral("Re-building the array and processing the records, please wait..."),
+                       int(records.size()));
+        chain.rows.reserve(records.size() / 2 + 16);
+        int outlets = 0;
+        const MonthlyPriceRow* previous = nullptr;
+        for (size_t i = 0; i < records.size(); ++i) {
+            const MonthlyPriceRow& record = records[i];
+            if (!loop.step(int(i), [&] {
+                    return QStringLiteral("Processing: ") + record.estID + QStringLiteral(" Product: ") + record.code;
+                })) {
+                cancelled = true;
+                break;
+            }
+            if (!previous || previous->estSN != record.estSN) {
+                PriceChainRow outlet;
+                outlet.label = record.estID;
+                outlet.level = ChainLevel::Aggregate;
+                outlet.code = QStringLiteral("0") + QString::number(++outlets) + QLatin1Char('_') + record.estName;
+                outlet.desc = record.estName;
+                chain.rows.push_back(std::move(outlet));
+            }
+            if (!previous || previous->estSN != record.estSN || previous->code != record.code) {
+                PriceChainRow row;
+                row.estSN = record.estSN;
+                row.label = record.estID;
+                row.code = record.code;
+                row.level = record.isProd ? ChainLevel::Product : ChainLevel::Variety;
+                row.weight = record.weight;
+                row.share = record.share;
+                row.desc = record.desc;
+                chain.rows.push_back(std::move(row));
+            }
+            months.place(record, chain.rows.back(), !request.chained);
+            previous = &record;
+        }
+    }
+    if (!cancelled && request.chained) {
+        if (months.base == months.prev) {
+            for (PriceChainRow& row : chain.rows)
+                row.base = ChainCell(100.0);
+        } else {
+            chain = GetProProdPriceChain(std::move(chain), request.prevMonth, request.baseMonth, request);
+        }
+    }
+    host().setStatus(QStringLiteral("Ready..."));
+    host().setCancel(false);
+    if (cancelled)
+        return PriceChain{ChainState::Cancelled, {}, chain.stats};
+    return chain;
+}

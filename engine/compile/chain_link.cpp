@@ -1,0 +1,86 @@
+#include "engine/compile/chain_link.h"
+
+#include "engine/store/engine_host.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kYieldBatch = 512;
+
+QString rowKey(const QString& label, int level, const QString& code, int estSN) {
+    return label + QChar(0x1f) + QString::number(level) + QChar(0x1f) + code + QChar(0x1f) +
+           QString::number(estSN);
+}
+
+struct StoredIndex {
+    ChainCell index;
+    std::optional<QString> flag;
+};
+
+// The stored set of one month, method and formula, by its Curr_Date.
+SqlStatement storedSetStatement(const QString& columns, const QString& month, int method, int formula) {
+    const QDate first = monthToDate(month);
+    return SqlStatement(QStringLiteral("SELECT %1 FROM tblReport WHERE Curr_Date >= ? AND Curr_Date < ? "
+                                       "AND CompileMethod = ? AND ImputeFormula = ?")
+                            .arg(columns),
+                        {first, first.addMonths(1), method, formula});
+}
+
+}  // namespace
+
+bool ChainLink::HasStoredCompilation(const QString& month, int method, int formula) const {
+    return guarded("HasStoredCompilation", [&] {
+        return readValue(storedSetStatement(QStringLiteral("COUNT(*)"), month, method, formula)).toInt() > 0;
+    });
+}
+
+PriceChain ChainLink::GetProProdPriceChain(PriceChain inArr, const QString& pMonth, const QString&,
+                                           const CompileRequest& request) const {
+    try {
+        QSqlQuery rs;
+        DataReader(storedSetStatement(QStringLiteral("EstSN, ISIC, Digit, [Code], DIZ, PPI_Flag"), pMonth,
+                                      request.methodCode(), request.formula),
+                   rs);
+        QHash<QString, StoredIndex> stored;
+        int count = 0;
+        while (rs.next()) {
+            if (count++ % kYieldBatch == 0)
+                host().yield();
+            const QVariant sn = rs.value(0);
+            const QVariant code = rs.value(3);
+            if (sn.isNull() || code.isNull())
+                continue;  // a null never matches
+            const QString key = rowKey(rs.value(1).toString(), rs.value(2).toInt(), code.toString(), sn.toInt());
+            if (stored.contains(key))
+                continue;  // the first one stays
+            StoredIndex s;
+            s.index = rs.value(4).isNull() ? ChainCell::null() : ChainCell(rs.value(4).toDouble());
+            if (!rs.value(5).isNull())
+                s.flag = rs.value(5).toString();
+            stored.insert(key, s);
+        }
+        if (count == 0) {
+            for (PriceChainRow& row : inArr.rows)
+                row.base = ChainCell::blank();
+            inArr.state = ChainState::NoStoredPrevious;
+            return inArr;
+        }
+        for (PriceChainRow& row : inArr.rows) {
+            row.base = ChainCell(100.0);
+            const auto found = stored.constFind(rowKey(row.label.trimmed(), row.level, row.code.trimmed(), row.estSN.value_or(0)));
+            if (found == stored.cend())
+                continue;
+            if (request.includeImputed) {
+                row.base = found->index;
+                row.baseFlag = found->flag;
+            } else if (found->flag && *found->flag != QLatin1String("Imputed")) {
+                row.base = found->index;
+            }
+        }
+        return inArr;
+    } catch (const AppError& e) {
+        throw e.withSource(QStringLiteral("GetProProdChain, ZOREngine"));
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/compile/builder_outlet.h"
+#include "engine/compile/calc_outlet.h"
+#include "engine/compile/reimpute.h"
+#include "engine/compile/report_store.h"
+
+// The wall time of each stage of a compilation run, in seconds, over all its passes.
+struct StageTimes {
+    double queries = 0, build = 0, calculation = 0, store = 0;
+};
+
+// What a compilation run hands back for the report window.
+struct CompilationOutcome {
+    PriceChain chain;            // of the last pass
+    IndexResult result;          // of the last pass, re-imputed where asked
+    ReportTable report;          // the report array with its flags
+    bool noData = false;         // "No data is available for compilation"
+    int passes = 0;
+    int priceRowsRead = 0;
+    SaveReportOutcome saved;     // of the last save; prices written over all passes
+    StageTimes times;
+};
+
+// The compilation run: builder, calculator, optional constant-weight re-imputation,
+// the report and its store, and the two-step loop. The compilation window and the
+// benchmark call it.
+class CompilationRun : public virtual BuilderOutlet,
+                       public virtual CalcOutlet,
+                       public virtual ReImpute,
+                       public virtual ReportStore {
+public:
+    CompilationOutcome RunCompilation(const CompileRequest& request) const;
+
+    // The builder and calculator of the request's method.
+    PriceChain BuildPriceChain(const CompileRequest& request) const;
+    IndexResult Calculate(const PriceChain& chain, const CompileRequest& request,
+                          std::vector<ImputedFlags>& flags) const;
+};

@@ -1,0 +1,79 @@
+#include "engine/compile/missing_price.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace {
+bool sameMonth(const QDate& a, const QDate& b) { return a.year() == b.year() && a.month() == b.month(); }
+bool usableRelative(double d) { return d != 0.0 && std::isfinite(d); }
+}  // namespace
+
+void MissingPrice::upsertImputedPrice(int estSN, const QString& code, const QDate& month, double value) const {
+    inTransaction([&](Transaction& tx) {
+        const QDate first(month.year(), month.month(), 1);
+        const QDateTime now = QDateTime::currentDateTime();
+        QSqlQuery update = tx.exec({QStringLiteral("UPDATE tblPrice SET Value1 = ?, Value1_Flag = 'Imputed', "
+                                                   "Updated = ? WHERE EstSN = ? AND [Code] = ? AND [Date] = ?"),
+                                    {value, now, estSN, code, first}});
+        if (update.numRowsAffected() > 0)
+            return;
+        tx.exec({QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag, Updated) "
+                                "VALUES (?, ?, ?, ?, 'Imputed', ?)"),
+                 {estSN, code, first, value, now}});
+    });
+}
+
+MissingPriceOutcome MissingPrice::CalcMissingPrice(const QString& ProdCode, const QString& EstSN, double I, double S,
+                                                   const QDate& bMonth, const QDate& pMonth,
+                                                   const QDate& cMonth) const {
+    MissingPriceOutcome outcome;
+    if (ProdCode.isEmpty() || EstSN.isEmpty() || ProdCode.trimmed().size() < 14)
+        return outcome;
+    bool ok = false;
+    const int sn = EstSN.trimmed().toInt(&ok);
+    if (!ok)
+        return outcome;
+    double pb = 0, pp = 0, pc = 0;
+    QSqlQuery rs;
+    DataReader({QStringLiteral("SELECT [Date], Value1 FROM tblPrice WHERE EstSN = ? AND [Code] = ? ORDER BY [Date]"),
+                {sn, ProdCode}},
+               rs);
+    while (rs.next()) {
+        const QDate date = toDate(rs.value(0));
+        const double value = rs.value(1).toDouble();
+        if (sameMonth(date, bMonth))
+            pb = value;
+        if (sameMonth(date, pMonth))
+            pp = value;
+        if (sameMonth(date, cMonth))
+            pc = value;
+    }
+    // Each derived price is stored and then forgotten: later steps work only from
+    // prices that were read.
+    // A step whose relative is 0 or not finite would store an undefined price.
+    auto store = [&](const QDate& month, double value, double relative, const char* what) {
+        if (!usableRelative(relative) || !std::isfinite(value) || value == 0.0) {
+            outcome.skipped << QStringLiteral("%1 %2: %3 price not imputed (relative %4)")
+                                   .arg(EstSN.trimmed(), ProdCode.trimmed(), QLatin1String(what))
+                                   .arg(relative);
+            return;
+        }
+        upsertImputedPrice(sn, ProdCode, month, value);
+        ++outcome.written;
+    };
+    if (pc == 0 && pp != 0)
+        store(cMonth, S / 100.0 * pp, S, "current");
+    if (pc != 0 && pp == 0)
+        store(pMonth, pc / S * 100.0, S, "previous");
+    if (pb == 0 && pp != 0)
+        store(bMonth, pp / S * 100.0, S, "base");
+    if (pb == 0 && pc != 0)
+        store(bMonth, pc / I * 100.0, I, "base");
+    if (pc == 0 && pp == 0 && pb != 0) {
+        const double newPc = pb * I / 100.0;
+        store(cMonth, newPc, I, "current");
+        store(pMonth, newPc / S * 100.0, S, "previous");
+    }
+    return outcome;
+}

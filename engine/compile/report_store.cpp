@@ -1,0 +1,78 @@
+#include "engine/compile/report_store.h"
+
+#include "engine/compile/bulk_insert.h"
+#include "engine/store/engine_host.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr int kProgressBatch = 1024;
+
+QVariant cellValue(const ChainCell& c) {
+    return c.isNumber() ? QVariant(c.value) : QVariant(QMetaType::fromType<double>());
+}
+
+QString flagText(bool imputed) { return imputed ? QStringLiteral("Imputed") : QStringLiteral("Actual"); }
+
+}  // namespace
+
+const QStringList& reportColumns() {
+    static const QStringList columns = {
+        "EstSN",       "CompileMethod", "ImputeFormula", "ISIC",      "Digit",       "[Code]",    "[Description]",
+        "Report_Date", "Report_By",     "Computer_Name", "Curr_Date", "Prev_Date",   "Base_Date", "STPR",
+        "DIZ",         "UpdateWeight",  "STPR_Flag",     "UpdateWeight_Flag",        "PPI_Flag"};
+    return columns;
+}
+
+void reportRowValues(const ReportRow& r, const ImputedFlags& f, const ReportStamp& s, QVariantList& v) {
+    v << r.estSN.value_or(0) << s.compileMethod << s.imputeFormula << r.label << r.level << r.code << r.desc
+      << s.now() << s.user << s.machine << s.curr << s.prev << s.base << cellValue(r.stpr)
+      << cellValue(r.index) << cellValue(r.updatedWeight) << flagText(f[0]) << flagText(f[1]) << flagText(f[2]);
+}
+
+SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString& bMonth, const QString& pMonth,
+                                          const QString& cMonth, int compileMethod, int ImputeFormula,
+                                          const std::vector<ImputedFlags>& iFlag, bool SaveImputedPrice) const {
+    return guarded("SaveReport", [&] {
+        if (iFlag.size() < iArr.rows.size())
+            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The flags do not cover the report."));
+        const ReportStamp stamp{compileMethod,       ImputeFormula,       host().userName(), host().machineName(),
+                                monthToDate(cMonth), monthToDate(pMonth), monthToDate(bMonth)};
+        const QDate &curr = stamp.curr, &prev = stamp.prev, &base = stamp.base;
+        if (!curr.isValid() || !prev.isValid() || !base.isValid())
+            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("A month is not of the form MM/yyyy."));
+        host().setStatus(QStringLiteral("Saving report, please wait ..."));
+        SaveReportOutcome outcome;
+        const int n = iArr.size();
+        inTransaction([&](Transaction& tx) {
+            tx.exec({QStringLiteral("DELETE FROM tblReport WHERE Curr_Date >= ? AND Curr_Date < ? "
+                                    "AND ImputeFormula = ? AND CompileMethod = ?"),
+                     {curr, curr.addMonths(1), ImputeFormula, compileMethod}});
+            std::unique_ptr<ProgressSink> progress =
+                host().openProgress(QStringLiteral("Saving VAD Indices"), QStringLiteral("Saving VAD Indices, please wait..."));
+            progress->setRange(0, n - 1);
+            bulkInsert(tx, QStringLiteral("tblReport"), reportColumns(), n, [&](int i, QVariantList& v) {
+                if (i % kProgressBatch == 0) {
+                    host().yield();
+                    progress->setValue(i);
+                }
+                reportRowValues(iArr.rows[size_t(i)], iFlag[size_t(i)], stamp, v);
+            });
+            outcome.rowsStored = n;
+            if (SaveImputedPrice) {
+                for (int i = 0; i < n; ++i) {
+                    const ReportRow& r = iArr.rows[size_t(i)];
+                    if (!iFlag[size_t(i)][2] || !r.estSN)
+                        continue;
+                    const MissingPriceOutcome m = CalcMissingPrice(r.code, QString::number(*r.estSN),
+                                                                   r.index.number(), r.stpr.number(), base, prev, curr);
+                    outcome.pricesWritten += m.written;
+                    outcome.skippedPrices += m.skipped;
+                }
+            }
+        });
+        host().setStatus(QStringLiteral("Ready..."));
+        return outcome;
+    });
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QRect>
+#include <QTableWidget>
+#include <QVariant>
+
+// The grid of the system's windows, over Qt's table view. Rows and columns count from 0
+// and the fixed (heading) rows and columns are ordinary rows and columns at the top and
+// left, as the windows address them. Each cell keeps its raw value; a column's number
+// format only changes what is shown. A cell's colours are its own when set; an invalid
+// colour means the cell has none and the grid's (or the fixed cells') colours apply.
+class FlexGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    // Column alignment codes: 0 left top ... 8 right bottom, 9 general.
+    enum Alignment { LeftTop = 0, LeftCenter = 1, LeftBottom = 2, CenterTop = 3, CenterCenter = 4,
+                     CenterBottom = 5, RightTop = 6, RightCenter = 7, RightBottom = 8, General = 9 };
+    // Column data types that change behaviour: numbers sort by value, Booleans show "Y".
+    enum DataType { TypeText = 8, TypeDouble = 5, TypeDate = 7, TypeBoolean = 11 };
+
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    // Size and fixed parts.
+    void setRows(int rows) { setRowCount(rows); }
+    int rows() const { return rowCount(); }
+    void setCols(int cols);
+    int cols() const { return columnCount(); }
+    void setFixedRows(int n);
+    int fixedRows() const { return fixedRows_; }
+    void setFixedCols(int n);
+    int fixedCols() const { return fixedCols_; }
+    bool isFixedCell(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
+    // Empties the grid: no rows, no columns, no merged cells, no column settings.
+    void clearGrid();
+
+    // Cell values: the raw value and the text shown for it.
+    void setValue(int row, int col, const QVariant& value);
+    QVariant value(int row, int col) const;
+    QString text(int row, int col) const;
+    // Loads rows of values below the fixed rows and right of the fixed columns, making
+    // the grid as long as the rows need.
+    void loadRows(const QList<QVariantList>& rows);
+
+    // Columns.
+    void setColAlignment(int col, int code);
+    int colAlignment(int col) const;
+    void setColDataType(int col, int type);
+    int colDataType(int col) const;
+    void setColFormat(int col, const QString& format);
+    QString colFormat(int col) const;
+    // Widths as shares of the grid's visible width, kept on resizing until replaced;
+    // a column beyond the list keeps its width.
+    void setColumnShares(const QList<double>& shares);
+    // Hides or shows a column; a hidden column keeps the width it had for layouts
+    // that count it (colWidth), while the view shows it at none.
+    void setColHidden(int col, bool hidden);
+    int colWidth(int col) const;
+    void setExtendLastCol(bool on);
+    void setEditable(bool on);
+
+    // Cell looks (a range form covers rows r1..r2 and columns c1..c2).
+    void setCellBackColor(int row, int col, const QColor& color);
+    QColor cellBackColor(int row, int col) const;
+    void setCellForeColor(int row, int col, const QColor& color);
+    QColor cellForeColor(int row, int col) const;
+    void setCellBold(int row, int col, bool on);
+    void setCellItalic(int row, int col, bool on);
+    void setCellUnderline(int row, int col, bool on);
+    void setCellFontName(int row, int col, const QString& name);
+    QFont cellFont(int row, int col) const;
+    void setRangeBackColor(int r1, int c1, int r2, int c2, const QColor& color);
+    void setRangeForeColor(int r1, int c1, int r2, int c2, const QColor& color);
+    void setRangeBold(int r1, int c1, int r2, int c2, bool on);
+    void setRangeAlignment(int r1, int c1, int r2, int c2, int code);
+    // A cell's own alignment code, or -1 when it follows its column.
+    int cellAlignment(int row, int col) const;
+
+    // The grid's colours and font, and those of the fixed cells.
+    QColor backColor() const { return backColor_; }
+    QColor gridColor() const { return gridColor_; }
+    QColor backColorFixed() const { return backColorFixed_; }
+    QColor foreColorFixed() const { return foreColorFixed_; }
+    QColor gridColorFixed() const { return gridColorFixed_; }
+    void setGridColors(const QColor& back, const QColor& lines);
+    void setFixedColors(const QColor& back, const QColor& fore, const QColor& lines);
+    QString fontName() const { return font().family(); }
+
+    // Merged cells: the range a cell belongs to (the cell alone when in none).
+    void mergeCells(int row, int col, int rowSpan, int colSpan);
+    QRect mergedRange(int row, int col) const;
+
+    // Outline: the column that carries it, the bar style (0 none) and per row the node
+    // flag and level.
+    void setOutline(int col, int bar) { outlineCol_ = col; outlineBar_ = bar; }
+    int outlineCol() const { return outlineCol_; }
+    int outlineBar() const { return outlineBar_; }
+    void setRowOutline(int row, bool isNode, int level);
+    bool isSubtotal(int row) const { return outline_.value(row).first; }
+    int rowOutlineLevel(int row) const { return outline_.value(row).second; }
+
+    // Sorting by a column's values; the fixed rows stay on top. With the explorer bar on,
+    // a click on a fixed row's cell sorts by its column, the second click descending.
+    void sortRows(int col, Qt::SortOrder order);
+    void setExplorerBar(bool on) { explorerBar_ = on; }
+
+    // Writes every row and column, fixed and hidden ones included, as tab-separated
+    // shown texts, one line per row. False when the file cannot be written.
+    bool saveGrid(const QString& path) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class Item;
+    Item* cell(int row, int col);
+    const Item* cellAt(int row, int col) const;
+    void applyShares();
+    void onCellClicked(int row, int col);
+
+    int fixedRows_ = 1;
+    int fixedCols_ = 1;
+    int outlineCol_ = 0;
+    int outlineBar_ = 0;
+    bool explorerBar_ = false;
+    int lastSortCol_ = -1;
+    Qt::SortOrder lastSortOrder_ = Qt::DescendingOrder;
+    QColor backColor_;
+    QColor gridColor_;
+    QColor backColorFixed_;
+    QColor foreColorFixed_;
+    QColor gridColorFixed_;
+    QList<double> shares_;
+    QHash<int, int> colAlign_;
+    QHash<int, int> colType_;
+    QHash<int, QString> colFormat_;
+    QHash<int, int> hiddenWidth_;
+    QHash<int, QPair<bool, int>> outline_;
+    QList<QRect> merged_;
+};

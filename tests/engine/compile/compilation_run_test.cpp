@@ -1,0 +1,203 @@
+#include "engine/compile/compilation_run.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/connections.h"
+#include "tests/engine/compile/register_loader.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+class CompilationRunTest : public CompileDbTest {
+protected:
+    void SetUp() override {
+        CompileDbTest::SetUp();
+        if (!IsSkipped())
+            storeRegister(smallRegister());
+    }
+    static CompileRequest request(const QString& b, const QString& p, const QString& c) {
+        CompileRequest r;
+        r.baseMonth = b;
+        r.prevMonth = p;
+        r.currMonth = c;
+        r.formula = 2;
+        r.includeImputed = true;
+        r.constantWeights = false;
+        return r;
+    }
+    // The stored report of one month, by "label|level|code".
+    std::map<QString, QueryResult> storedReport(const QDate& month) {
+        std::map<QString, QueryResult> out;
+        const QueryResult rows = query("SELECT ISIC, Digit, [Code], STPR, UpdateWeight, DIZ, STPR_Flag, "
+                                       "UpdateWeight_Flag, PPI_Flag FROM tblReport WHERE Curr_Date = ? "
+                                       "AND CompileMethod = 2 AND ImputeFormula = 2",
+                                       {month});
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            QueryResult one(rows.fieldNames(), 1);
+            for (int f = 0; f < rows.fieldCount(); ++f)
+                one.at(f, 0) = rows.at(f, r);
+            out[referenceKey(rows.at(0, r).toString(), rows.at(1, r).toInt(), rows.at(2, r).toString())] = one;
+        }
+        return out;
+    }
+    void expectStoredEquals(const QDate& month, const std::map<QString, ReferenceValues>& expected) {
+        const auto stored = storedReport(month);
+        ASSERT_EQ(stored.size(), expected.size());
+        for (const auto& [key, want] : expected) {
+            SCOPED_TRACE(key.toStdString());
+            const auto it = stored.find(key);
+            ASSERT_TRUE(it != stored.end());
+            const QueryResult& got = it->second;
+            EXPECT_NEAR(got.at(3, 0).toDouble(), want.stpr, 1e-9);
+            EXPECT_NEAR(got.at(4, 0).toDouble(), want.weight, 1e-9);
+            EXPECT_NEAR(got.at(5, 0).toDouble(), want.index, 1e-9);
+            EXPECT_EQ(got.at(6, 0).toString(), want.flags[0] ? "Imputed" : "Actual");
+            EXPECT_EQ(got.at(7, 0).toString(), want.flags[1] ? "Imputed" : "Actual");
+            EXPECT_EQ(got.at(8, 0).toString(), want.flags[2] ? "Imputed" : "Actual");
+        }
+    }
+};
+
+TEST_P(CompilationRunTest, TwoStepRefusesBeforeWritingWhenItsSecondPassCannotRun) {
+    CompileRequest r = request("01/2002", "02/2002", "03/2002");
+    r.twoStep = true;
+    const int prices = scalar("SELECT COUNT(*) FROM tblPrice").toInt();
+    try {
+        engine().RunCompilation(r);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains("02/2002")) << e.description().toStdString();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReport").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPrice").toInt(), prices);
+}
+
+// A two-step imputation: the first pass writes the prices of the varieties whose
+// index was imputed, the second compiles again chained on the stored previous month.
+TEST_P(CompilationRunTest, TwoStepImputationWritesPricesAndStoresTheChainedSecondPass) {
+    const TestRegister reg = smallRegister();
+    // 02/2002 first, chained with the base month equal to the previous month.
+    CompileRequest feb = request("01/2002", "01/2002", "02/2002");
+    feb.chained = true;
+    engine().RunCompilation(feb);
+    ReferenceOptions o;
+    o.base = o.prev = QDate(2002, 1, 1);
+    o.curr = QDate(2002, 2, 1);
+    o.chained = true;
+    o.includeImputed = true;
+    const auto febValues = referenceByOutlet(reg, o);
+    expectStoredEquals(o.curr, febValues);
+
+    CompileRequest mar = request("01/2002", "02/2002", "03/2002");
+    mar.twoStep = true;
+    const CompilationOutcome outcome = engine().RunCompilation(mar);
+    EXPECT_EQ(outcome.passes, 2);
+
+    // The first pass, not chained, worked out independently.
+    o.base = QDate(2002, 1, 1);
+    o.prev = QDate(2002, 2, 1);
+    o.curr = QDate(2002, 3, 1);
+    o.chained = false;
+    const auto first = referenceByOutlet(reg, o);
+    // Imputed indices: A-1's 02b (previous price 0) and B-2's 01b (no current price).
+    const ReferenceValues& a = first.at(referenceKey("A-1", 8, "11.01.11.1_02b"));
+    const ReferenceValues& b = first.at(referenceKey("B-2", 8, "11.01.11.1_01b"));
+    ASSERT_TRUE(a.flags[2] && b.flags[2]);
+    const double aPrev = 9.0 / a.stpr * 100.0;  // current read, previous 0
+    const double bCurr = b.stpr / 100.0 * 7.5;  // previous read, current missing
+    EXPECT_EQ(outcome.saved.pricesWritten, 2);
+    const QueryResult imputed = query("SELECT EstSN, [Code], [Date], Value1 FROM tblPrice "
+                                      "WHERE Value1_Flag = 'Imputed' AND Updated IS NOT NULL ORDER BY EstSN");
+    ASSERT_EQ(imputed.rowCount(), 2);
+    EXPECT_EQ(imputed.at(1, 0).toString(), QStringLiteral("11.01.11.1_02b"));
+    EXPECT_EQ(toDate(imputed.at(2, 0)), QDate(2002, 2, 1));
+    EXPECT_NEAR(imputed.at(3, 0).toDouble(), aPrev, 1e-9);
+    EXPECT_EQ(imputed.at(1, 1).toString(), QStringLiteral("11.01.11.1_01b"));
+    EXPECT_EQ(toDate(imputed.at(2, 1)), QDate(2002, 3, 1));
+    EXPECT_NEAR(imputed.at(3, 1).toDouble(), bCurr, 1e-9);
+
+    // The second pass: chained on the stored 02/2002, with the imputed prices.
+    TestRegister withImputed = reg;
+    for (TestOutlet& outlet : withImputed)
+        for (TestProduct& p : outlet.products)
+            for (TestVariety& v : p.varieties) {
+                if (outlet.estID == "A-1" && v.code == "11.01.11.1_02b")
+                    for (TestObservation& obs : v.prices)
+                        if (obs.date == QDate(2002, 2, 1))
+                            obs = {obs.date, aPrev, "Imputed"};
+                if (outlet.estID == "B-2" && v.code == "11.01.11.1_01b")
+                    v.prices.push_back({QDate(2002, 3, 1), bCurr, "Imputed"});
+            }
+    o.chained = true;
+    for (const auto& [key, v] : febValues)
+        o.starts[key] = v.index;
+    const auto second = referenceByOutlet(withImputed, o);
+    expectStoredEquals(o.curr, second);
+    // One set of the month: the second pass replaced the first.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReport WHERE Curr_Date = ?", {o.curr}).toInt(), int(second.size()));
+}
+
+TEST_P(CompilationRunTest, ConstantWeightsReplaceTheAggregatesOnly) {
+    CompileRequest r = request("01/2002", "02/2002", "03/2002");
+    r.constantWeights = true;
+    const CompilationOutcome withCw = engine().RunCompilation(r);
+    r.constantWeights = false;
+    const CompilationOutcome without = engine().RunCompilation(r);
+    ASSERT_EQ(withCw.result.size(), without.result.size());
+    for (int i = 0; i < withCw.result.size(); ++i) {
+        if (withCw.chain.rows[size_t(i)].level == 8) {
+            EXPECT_EQ(withCw.result.rows[size_t(i)].index(), without.result.rows[size_t(i)].index());
+        }
+    }
+    // Beta's product 11.01.11.1_01 lost a variety's weight without constant weights.
+    EXPECT_NE(withCw.result.rows[0].index().number(), without.result.rows[0].index().number());
+    EXPECT_EQ(withCw.report.size(), withCw.chain.size());
+}
+
+TEST_P(CompilationRunTest, OtherMethodsAreNotBuiltYet) {
+    CompileRequest r = request("01/2002", "02/2002", "03/2002");
+    r.method = CompileMethod::Region;
+    EXPECT_THROW(engine().RunCompilation(r), AppError);
+}
+
+VAD_BOTH_KINDS(CompilationRunTest);
+
+}  // namespace
+
+namespace {
+
+// The example database as the build leaves it: the first-run options (here by
+// outlet) find the stored compilation of 07/2002 and compile 08/2002 in two steps.
+TEST(ExampleDatabaseFile, HoldsTheCompilationsAFirstRunChainsOn) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("example.db3");
+    ASSERT_TRUE(QFile::copy(dataDir() + "RIV_Avuruva.db3", file));
+    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    RecordingHost host;
+    EngineContext ctx;
+    ctx.host = &host;
+    ctx.connString = FileConnectionString(file);
+    {
+        ZOREngine e(ctx);
+        for (int month = 2; month <= 7; ++month)
+            for (int formula : {2, 5})
+                EXPECT_TRUE(e.HasStoredCompilation(QStringLiteral("%1/2002").arg(month, 2, 10, QLatin1Char('0')), 2,
+                                                   formula))
+                    << month << " " << formula;
+        CompileRequest r;
+        r.baseMonth = "06/2002";
+        r.prevMonth = "07/2002";
+        r.currMonth = "08/2002";
+        r.formula = 5;
+        r.includeImputed = true;
+        r.twoStep = true;
+        const CompilationOutcome outcome = e.RunCompilation(r);
+        EXPECT_EQ(outcome.passes, 2);
+        EXPECT_GT(outcome.saved.rowsStored, 600);
+        EXPECT_GT(outcome.result.rows[0].index().number(), 90.0);
+    }
+    Connections::release(ctx.connString);
+}
+
+}  // namespace

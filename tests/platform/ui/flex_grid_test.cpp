@@ -1,0 +1,161 @@
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/grid_document.h"
+#include "platform/ui/number_format.h"
+#include "platform/ui/win_color.h"
+
+#include <QFile>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(NumberFormat, ShowsAtMostTheFormatsDecimals) {
+    struct Case { double value; const char* format; const char* shown; };
+    const Case cases[] = {
+        {101.234, "#.##", "101.23"}, {100.0, "#.##", "100"},   {100.5, "#.##", "100.5"},
+        {0.5, "#.##", "0.5"},        {-0.001, "#.##", "0"},    {-12.345, "#.##", "-12.35"},
+        {1234567.5, "#.##", "1234567.5"}, {1234.5, "#,##0.0", "1,234.5"}, {-1234567.0, "#,##0", "-1,234,567"},
+        {2.0, "0.00", "2.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatNumber(c.value, QString::fromLatin1(c.format)), QString::fromLatin1(c.shown)) << c.value << c.format;
+}
+
+TEST(NumberFormat, ReadsNumbersFromValuesAndTexts) {
+    double n = 0;
+    EXPECT_TRUE(ReadNumber(QVariant(2.5), &n));
+    EXPECT_EQ(n, 2.5);
+    EXPECT_TRUE(ReadNumber(QVariant(QStringLiteral(" 101.25 ")), &n));
+    EXPECT_EQ(n, 101.25);
+    EXPECT_FALSE(ReadNumber(QVariant(QString()), &n));
+    EXPECT_FALSE(ReadNumber(QVariant(QStringLiteral("Bread")), &n));
+    EXPECT_FALSE(ReadNumber(QVariant(), &n));
+}
+
+TEST(WinColor, ReadsRgbValuesRedFirstAndSystemColours) {
+    EXPECT_EQ(WinColor(0x8080FF), QColor(0xFF, 0x80, 0x80));
+    EXPECT_EQ(WinColor(128), QColor(0x80, 0, 0));
+    EXPECT_EQ(WinColorValue(QColor(0xFF, 0x80, 0x80)), 0x8080FFu);
+    EXPECT_EQ(WinColor(0x80000005), QGuiApplication::palette().color(QPalette::Base));
+}
+
+namespace {
+
+// A grid of one fixed row and no fixed column: a text column and a number column.
+void Fill(FlexGrid& grid) {
+    grid.setCols(2);
+    grid.setFixedRows(1);
+    grid.setFixedCols(0);
+    grid.setRows(1);
+    grid.setValue(0, 0, QStringLiteral("Name"));
+    grid.setValue(0, 1, QStringLiteral("Index"));
+    grid.setColFormat(1, QStringLiteral("#.##"));
+    grid.setColDataType(1, FlexGrid::TypeDouble);
+    grid.loadRows({{QStringLiteral("b"), 10.0}, {QStringLiteral("a"), 9.5}, {QStringLiteral("c"), 100.126}});
+}
+
+}  // namespace
+
+TEST(FlexGrid, KeepsTheRawValueAndShowsItInTheColumnsFormat) {
+    FlexGrid grid;
+    Fill(grid);
+    ASSERT_EQ(grid.rows(), 4);
+    EXPECT_EQ(grid.value(3, 1).toDouble(), 100.126);
+    EXPECT_EQ(grid.text(3, 1), QStringLiteral("100.13"));
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("10"));
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("b"));
+}
+
+TEST(FlexGrid, SortsBodyRowsByValueAndKeepsFixedRowsOnTop) {
+    FlexGrid grid;
+    Fill(grid);
+    grid.setCellBackColor(3, 0, Qt::red);  // travels with its row
+    grid.sortRows(1, Qt::AscendingOrder);
+    EXPECT_EQ(grid.text(0, 1), QStringLiteral("Index"));
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("a"));
+    EXPECT_EQ(grid.text(2, 0), QStringLiteral("b"));
+    EXPECT_EQ(grid.text(3, 0), QStringLiteral("c"));
+    EXPECT_EQ(grid.cellBackColor(3, 0), QColor(Qt::red));
+    grid.sortRows(1, Qt::DescendingOrder);
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("c"));
+    grid.sortRows(0, Qt::AscendingOrder);
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("a"));
+}
+
+TEST(FlexGrid, ExplorerBarSortsOnAClickOnTheHeading) {
+    FlexGrid grid;
+    Fill(grid);
+    grid.setExplorerBar(true);
+    grid.resize(400, 300);
+    grid.show();
+    const QRect heading = grid.visualRect(grid.model()->index(0, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, heading.center());
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("a"));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, heading.center());
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("c"));
+}
+
+TEST(FlexGrid, CellLooksAreTheirOwnOrTheFixedCellsOnes) {
+    FlexGrid grid;
+    Fill(grid);
+    EXPECT_FALSE(grid.cellBackColor(1, 0).isValid());
+    grid.setRangeBackColor(1, 0, 1, 1, QColor(255, 128, 128));
+    grid.setRangeBold(1, 0, 1, 1, true);
+    EXPECT_EQ(grid.cellBackColor(1, 1), QColor(255, 128, 128));
+    EXPECT_TRUE(grid.cellFont(1, 1).bold());
+    EXPECT_FALSE(grid.cellFont(2, 1).bold());
+    // Fixed cells paint with the fixed colours, and have none of their own.
+    EXPECT_FALSE(grid.cellBackColor(0, 0).isValid());
+    EXPECT_EQ(grid.item(0, 0)->data(Qt::BackgroundRole).value<QBrush>().color(), grid.backColorFixed());
+    grid.setCellBackColor(1, 1, QColor());
+    EXPECT_FALSE(grid.cellBackColor(1, 1).isValid());
+}
+
+TEST(FlexGrid, MergedRangesCoverTheirCells) {
+    FlexGrid grid;
+    grid.setCols(4);
+    grid.setRows(4);
+    grid.mergeCells(1, 1, 2, 3);
+    EXPECT_EQ(grid.mergedRange(2, 3), QRect(1, 1, 3, 2));
+    EXPECT_EQ(grid.mergedRange(0, 0), QRect(0, 0, 1, 1));
+    EXPECT_EQ(grid.rowSpan(1, 1), 2);
+    EXPECT_EQ(grid.columnSpan(1, 1), 3);
+}
+
+TEST(FlexGrid, SavesEveryRowAndColumnAsTabSeparatedText) {
+    QTemporaryDir dir;
+    FlexGrid grid;
+    Fill(grid);
+    grid.setColumnHidden(0, true);
+    const QString path = dir.filePath(QStringLiteral("grid.xls"));
+    ASSERT_TRUE(grid.saveGrid(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("Name\tIndex\nb\t10\na\t9.5\nc\t100.13\n"));
+    EXPECT_FALSE(grid.saveGrid(dir.filePath(QStringLiteral("missing/grid.xls"))));
+}
+
+TEST(GridDocument, PrintsAHeadingAndALongGridOnSeveralPages) {
+    QTemporaryDir dir;
+    FlexGrid grid;
+    grid.setCols(3);
+    grid.setFixedRows(1);
+    grid.setFixedCols(0);
+    grid.setRows(1);
+    grid.setValue(0, 0, QStringLiteral("Code"));
+    QList<QVariantList> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.append({QStringLiteral("C%1").arg(i), i * 1.5, QStringLiteral("row")});
+    grid.loadRows(rows);
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    {
+        QPdfWriter pdf(path);
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        RenderGridDocument(pdf, QStringLiteral("VAD Index Compilation Report\r\nSTPR Period: 07/2002"), grid);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_GE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+}

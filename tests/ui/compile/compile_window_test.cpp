@@ -1,0 +1,209 @@
+#include "platform/ui/flex_grid.h"
+#include "tests/support/workbook_reader.h"
+#include "tests/ui/compile/compile_screen_fixture.h"
+#include "ui/compile/frm_compile1.h"
+#include "ui/compile/frm_report.h"
+#include "ui/shared/excel_export.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QString Month(QDateEdit* picker) { return picker->date().toString(QStringLiteral("MM/yyyy")); }
+
+}  // namespace
+
+class CompileWindow : public CompileScreen {};
+
+TEST_P(CompileWindow, LoadsTheMonthsCodesAndOptionsFromTheSettings) {
+    settings.write(QStringLiteral("DefaultImpute"), QStringLiteral("1"));
+    settings.write(QStringLiteral("DefaultCompile"), QStringLiteral("9"));
+    settings.write(QStringLiteral("chk2Stage"), QStringLiteral("01"));
+    settings.write(QStringLiteral("chkImputed"), QStringLiteral("2"));
+    openCompile();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(Month(window->DTPicker1()), QStringLiteral("06/2002"));
+    EXPECT_EQ(Month(window->DTPicker2()), QStringLiteral("07/2002"));
+    EXPECT_EQ(Month(window->DTPicker3()), QStringLiteral("08/2002"));
+    EXPECT_TRUE(window->option(QStringLiteral("optLas"))->isChecked());  // the hidden formula 1
+    EXPECT_FALSE(window->option(QStringLiteral("optLas"))->isVisible());
+    EXPECT_TRUE(window->option(QStringLiteral("optProd"))->isChecked());
+    EXPECT_TRUE(window->check(QStringLiteral("chkChain"))->isChecked());
+    EXPECT_FALSE(window->check(QStringLiteral("chkInclImp"))->isChecked());
+    EXPECT_FALSE(window->check(QStringLiteral("chkRecursive"))->isChecked());
+    EXPECT_EQ(window->cmbWeightDate()->currentText(), QStringLiteral("01/2000"));
+    EXPECT_FALSE(window->cmbWeightDate()->isEnabled());
+    EXPECT_FALSE(window->button(QStringLiteral("cmdExcel"))->isEnabled());
+    EXPECT_FALSE(window->button(QStringLiteral("cmdValidate"))->isEnabled());
+    EXPECT_FALSE(window->Frame3()->isVisible());
+    EXPECT_EQ(window->request().formula, 1);
+    EXPECT_EQ(window->request().methodCode(), 4);
+}
+
+TEST_P(CompileWindow, WithoutWeightDatesSaysSoAndKeepsTheDesignedChoices) {
+    exec(QStringLiteral("DELETE FROM tblEstWeight"));
+    openCompile();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("No valid data is available for compilation!"));
+    EXPECT_FALSE(window->fg()->isVisible());
+    EXPECT_TRUE(window->option(QStringLiteral("optProd"))->isChecked());
+    EXPECT_TRUE(window->option(QStringLiteral("optHybrid"))->isChecked());
+    EXPECT_TRUE(window->check(QStringLiteral("chkInclImp"))->isChecked());
+    EXPECT_TRUE(window->check(QStringLiteral("chkRecursive"))->isChecked());
+    EXPECT_FALSE(window->check(QStringLiteral("chkChain"))->isChecked());
+}
+
+TEST_P(CompileWindow, ASettingThatIsNoNumberIsReported) {
+    settings.write(QStringLiteral("DefaultCompile"), QStringLiteral("by outlet"));
+    openCompile();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("FormLoad, frmCompile1"))) << boxes[0].text.toStdString();
+}
+
+TEST_P(CompileWindow, KeepsThePreviousMonthOneMonthBeforeTheCurrent) {
+    openCompile();
+    window->DTPicker3()->setDate(QDate(2003, 1, 1));
+    EXPECT_EQ(Month(window->DTPicker2()), QStringLiteral("12/2002"));
+    window->DTPicker2()->setDate(QDate(2002, 4, 1));
+    EXPECT_EQ(Month(window->DTPicker3()), QStringLiteral("05/2002"));
+    EXPECT_EQ(Month(window->DTPicker1()), QStringLiteral("06/2002"));  // the base month is free
+}
+
+TEST_P(CompileWindow, PreviewShowsTheChainsAndDownloadWritesThemToAWorkbook) {
+    openCompile();
+    window->option(QStringLiteral("optOutlet"))->setChecked(true);
+    window->cmdOK_Click();
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    const QList<QVariantList>& set = window->OutPutDataSet();
+    ASSERT_GT(set.size(), 30);
+    const int n = int(set.size()) - 1;
+    EXPECT_EQ(set[0][5].toString(), QStringLiteral("06/2002"));
+    EXPECT_EQ(set[0][6].toString(), QStringLiteral("07/2002"));
+    EXPECT_EQ(set[0][7].toString(), QStringLiteral("08/2002"));
+    EXPECT_EQ(window->Frame3()->title(), QStringLiteral("Total %1 records loaded. ").arg(n));
+    FlexGrid* fg = window->fg();
+    EXPECT_EQ(fg->rows(), n + 2);
+    EXPECT_EQ(fg->text(0, 0), QStringLiteral("Outlet ID"));
+    EXPECT_EQ(fg->text(0, 5), QStringLiteral("Base Price"));
+    EXPECT_TRUE(fg->isColumnHidden(8));
+    EXPECT_EQ(fg->cellBackColor(2, 0), QColor(255, 128, 128));  // the total row
+    EXPECT_TRUE(window->button(QStringLiteral("cmdExcel"))->isEnabled());
+    EXPECT_EQ(settings.read(QStringLiteral("DefaultBaseDate")), QStringLiteral("06/2002"));
+    EXPECT_EQ(settings.read(QStringLiteral("DefaultCurrDate")), QStringLiteral("08/2002"));
+
+    // An imputed July price of the example register shows in red.
+    int imputedRow = -1;
+    for (int r = 1; r <= n; ++r)
+        if (set[r][0].toString() == QLatin1String("O-0023") && set[r][2].toString() == QLatin1String("11.09.51.1_01a"))
+            imputedRow = r;
+    ASSERT_GT(imputedRow, 0);
+    EXPECT_EQ(set[imputedRow][10].toString(), QStringLiteral("Imputed"));
+    EXPECT_EQ(fg->cellForeColor(imputedRow + 1, 6), QColor(255, 0, 0));
+    EXPECT_FALSE(fg->cellForeColor(imputedRow + 1, 7).isValid());
+
+    window->cmdExcel_Click();
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    EXPECT_TRUE(window->lblOpenXLS()->isVisible());
+    const QJsonObject book = ReadWorkbook(gExcelFile());
+    ASSERT_FALSE(book.isEmpty());
+    EXPECT_EQ(book["sheets"].toArray(), QJsonArray({"VAD Data by Industry"}));
+    const QJsonArray rows = book["rows"].toArray();
+    ASSERT_EQ(rows.size(), n + 2);
+    EXPECT_EQ(rows[0].toArray(), QJsonArray({"Outlet", "Level", "Prod Code", "Description", "Weight t0", "Base Price",
+                                             "Prev Price", "Curr Price"}));
+    EXPECT_EQ(rows[1].toArray()[5].toString(), QStringLiteral("06/2002"));
+    EXPECT_EQ(rows[1].toArray()[7].toString(), QStringLiteral("08/2002"));
+    EXPECT_EQ(rows[imputedRow + 1].toArray()[0].toString(), QStringLiteral("O-0023"));
+    EXPECT_EQ(rows[imputedRow + 1].toArray()[6].toDouble(), set[imputedRow][6].toDouble());
+    EXPECT_EQ(book["names"].toObject()["Data"].toString(),
+              QStringLiteral("'VAD Data by Industry'!$A$2:$H$%1").arg(n + 2));
+    window->lblOpenXLS_Click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(gExcelFile()));
+
+    // Outlier detection is not part of this build.
+    window->cmdValidate_Click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Sorry, this feature is not available."));
+}
+
+TEST_P(CompileWindow, AFailedDownloadIsReportedAndOffersNoWorkbook) {
+    openCompile();
+    window->option(QStringLiteral("optOutlet"))->setChecked(true);
+    window->cmdOK_Click();
+    ASSERT_TRUE(boxes.isEmpty());
+    withoutTempFolder([this] { window->cmdExcel_Click(); });
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("cmdExcel_Click, frmCompile1"))) << boxes.last().text.toStdString();
+    EXPECT_FALSE(window->lblOpenXLS()->isVisible());
+}
+
+TEST_P(CompileWindow, NoDataForTheMonthsIsShownToTheUser) {
+    openCompile();
+    window->option(QStringLiteral("optOutlet"))->setChecked(true);
+    window->Frame3()->hide();  // no preview has shown the status frame
+    CompilationOutcome none;
+    none.noData = true;
+    window->presentOutcome(none, window->request());
+    EXPECT_TRUE(reports.isEmpty());
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("No data is available for compilation")))
+        << boxes.last().text.toStdString();
+    EXPECT_EQ(window->Frame3()->title(), QStringLiteral("No data is available for compilation"));
+}
+
+TEST_P(CompileWindow, ClosingTheProgressWindowCancelsTheCompilation) {
+    openCompile();
+    window->option(QStringLiteral("optOutlet"))->setChecked(true);
+    bool closed = false;
+    screenHost.onYield = [&closed](int) {
+        if (!closed)
+            closed = CloseShowingProgressWindow();
+    };
+    window->cmdCompile_Click();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_FALSE(boxes.isEmpty());  // the user hears that the run stopped
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport WHERE Curr_Date = ?"), {QDate(2002, 8, 1)}).toInt(), 0);
+    EXPECT_FALSE(window->busy());
+
+    // The same close during a preview leaves no data set.
+    closed = false;
+    window->cmdOK_Click();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(window->Frame3()->title(), QStringLiteral("No data is available for preview"));
+    EXPECT_TRUE(window->OutPutDataSet().isEmpty());
+    EXPECT_FALSE(window->button(QStringLiteral("cmdExcel"))->isEnabled());
+}
+
+TEST_P(CompileWindow, WhileACompilationRunsItsCommandsAreDisabled) {
+    openCompile();
+    window->option(QStringLiteral("optOutlet"))->setChecked(true);
+    int checked = 0;
+    screenHost.onYield = [&](int n) {
+        if (n != 5)
+            return;
+        ++checked;
+        EXPECT_FALSE(window->button(QStringLiteral("cmdCompile"))->isEnabled());
+        EXPECT_FALSE(window->button(QStringLiteral("cmdOK"))->isEnabled());
+        EXPECT_FALSE(window->button(QStringLiteral("cmdCancel"))->isEnabled());
+        EXPECT_FALSE(window->close());
+        window->cmdCompile_Click();  // a second click reaching the window does nothing
+    };
+    frmReport* report = compile("optOutlet", "optGeo");
+    EXPECT_EQ(checked, 1);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->button(QStringLiteral("cmdCompile"))->isEnabled());
+    EXPECT_TRUE(window->button(QStringLiteral("cmdCancel"))->isEnabled());
+}
+
+VAD_BOTH_KINDS(CompileWindow);

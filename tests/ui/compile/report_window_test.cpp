@@ -1,0 +1,247 @@
+#include "platform/ui/flex_grid.h"
+#include "tests/support/workbook_reader.h"
+#include "tests/ui/compile/compile_screen_fixture.h"
+#include "ui/compile/frm_compile1.h"
+#include "ui/compile/frm_report.h"
+#include "ui/shared/excel_export.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QHash>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+struct StoredRow {
+    int level;
+    double stpr;
+    double index;
+    QString stprFlag;
+    QString indexFlag;
+};
+
+QString Key(const QString& label, const QString& code, const QString& estSN) {
+    return label + '|' + code + '|' + (estSN.isEmpty() ? QStringLiteral("0") : estSN);
+}
+
+}  // namespace
+
+class ReportWindow : public CompileScreen {
+protected:
+    const QDate August{2002, 8, 1};
+
+    // The stored rows of a compilation of August 2002, by outlet label, code and EstSN.
+    QHash<QString, StoredRow> stored(int method, int formula) {
+        const QueryResult rows = query(
+            QStringLiteral("SELECT ISIC, [Code], EstSN, Digit, STPR, DIZ, STPR_Flag, PPI_Flag FROM tblReport "
+                           "WHERE CompileMethod = ? AND ImputeFormula = ? AND Curr_Date = ?"),
+            {method, formula, August});
+        QHash<QString, StoredRow> out;
+        for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
+            out.insert(Key(rows.at(0, r).toString(), rows.at(1, r).toString(), rows.at(2, r).toString()),
+                       {rows.at(3, r).toInt(), rows.at(4, r).toDouble(), rows.at(5, r).toDouble(),
+                        rows.at(6, r).toString(), rows.at(7, r).toString()});
+        return out;
+    }
+    int levelCount(int method, int formula, int level) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport WHERE CompileMethod = ? AND ImputeFormula = ? "
+                                     "AND Curr_Date = ? AND Digit <= ?"),
+                      {method, formula, August, level})
+            .toInt();
+    }
+    void chooseLevel(frmReport* report, int level) {
+        report->cmbLevel()->setCurrentIndex(level);
+        report->cmbLevel_Click();
+    }
+};
+
+TEST_P(ReportWindow, ShowsTheStoredCompilationByOutletWithLevelColoursAndImputedValues) {
+    for (const auto& [option, formula] : {std::pair{"optGeo", 2}, std::pair{"optHybrid", 5}}) {
+        SCOPED_TRACE(formula);
+        frmReport* report = compile("optOutlet", option);
+        ASSERT_NE(report, nullptr) << boxes.value(0).text.toStdString();
+        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_EQ(report->windowTitle(), QStringLiteral("VAD Index Report"));
+        EXPECT_EQ(report->label(QStringLiteral("lblSTPR"))->text(), QStringLiteral("07/2002  --  08/2002"));
+        EXPECT_EQ(report->label(QStringLiteral("lblLTPR"))->text(), QStringLiteral("06/2002  --  08/2002"));
+        EXPECT_EQ(report->label(QStringLiteral("lblFormula"))->text(),
+                  (formula == 2 ? QStringLiteral("Jevons:Geo-Laspeyres") : QStringLiteral("Jevons:Laspeyres")) +
+                      QStringLiteral("  --  By Outlet"));
+        EXPECT_EQ(report->cmbLevel()->currentText(), QStringLiteral("8"));
+
+        const QHash<QString, StoredRow> rows = stored(2, formula);
+        FlexGrid* grid = report->fgR();
+        ASSERT_EQ(grid->rows() - 1, rows.size());
+        EXPECT_EQ(report->Frame2()->title(), QStringLiteral("Total %1 records. ").arg(rows.size()));
+        EXPECT_EQ(grid->text(0, 1), QStringLiteral("Region"));
+        EXPECT_TRUE(grid->isColumnHidden(0));
+        int red = 0, levelZero = 0, levelOne = 0;
+        for (int r = 1; r < grid->rows(); ++r) {
+            const QString key = Key(grid->text(r, 1), grid->text(r, 3), grid->text(r, 8));
+            ASSERT_TRUE(rows.contains(key)) << key.toStdString();
+            const StoredRow& s = rows[key];
+            EXPECT_EQ(grid->text(r, 2).toInt(), s.level);
+            EXPECT_NEAR(grid->value(r, 5).toDouble(), s.stpr, 1e-9);
+            EXPECT_NEAR(grid->value(r, 7).toDouble(), s.index, 1e-9);
+            const bool stprRed = grid->cellForeColor(r, 5) == QColor(255, 0, 0);
+            const bool indexRed = grid->cellForeColor(r, 7) == QColor(255, 0, 0);
+            if (s.level >= 2) {  // totals and outlets have coloured text of their own
+                EXPECT_EQ(stprRed, s.stprFlag == QLatin1String("Imputed")) << key.toStdString();
+                EXPECT_EQ(indexRed, s.indexFlag == QLatin1String("Imputed")) << key.toStdString();
+                red += indexRed;
+            }
+            if (s.level == 0) {
+                ++levelZero;
+                EXPECT_EQ(grid->cellBackColor(r, 4), QColor(255, 128, 128));
+                EXPECT_EQ(grid->cellForeColor(r, 4), QColor(128, 0, 0));
+                EXPECT_TRUE(grid->cellFont(r, 4).bold());
+            } else if (s.level == 1) {
+                ++levelOne;
+                EXPECT_EQ(grid->cellBackColor(r, 1), QColor(255, 192, 255));
+                EXPECT_EQ(grid->cellForeColor(r, 1), QColor(255, 0, 0));
+            } else if (s.level == 8) {
+                EXPECT_FALSE(grid->cellBackColor(r, 4).isValid());
+            }
+        }
+        EXPECT_EQ(levelZero, 1);
+        EXPECT_EQ(levelOne, 26);  // the active outlets of the example register
+        EXPECT_GT(red, 0);
+
+        // The level filter narrows this window's rows and brings them back.
+        for (int level : {0, 1, 7}) {
+            chooseLevel(report, level);
+            EXPECT_EQ(grid->rows() - 1, levelCount(2, formula, level)) << level;
+            EXPECT_EQ(report->Frame2()->title(), QStringLiteral("Total %1 records. ").arg(grid->rows() - 1));
+        }
+        chooseLevel(report, 8);
+        EXPECT_EQ(grid->rows() - 1, rows.size());
+    }
+}
+
+TEST_P(ReportWindow, TwoStepImputationStoresImputedPricesAndShowsTheSecondPass) {
+    settings.write(QStringLiteral("chk2Step"), QStringLiteral("1"));
+    openCompile();
+    ASSERT_TRUE(window->check(QStringLiteral("chkRecursive"))->isChecked());
+    window->DTPicker1()->setDate(QDate(2002, 7, 1));  // chained on the previous month itself
+    const int imputedBefore =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE Value1_Flag = 'Imputed'")).toInt();
+    frmReport* report = compile("optOutlet", "optGeo");
+    ASSERT_NE(report, nullptr) << boxes.value(0).text.toStdString();
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_EQ(report->fgR()->rows() - 1, stored(2, 2).size());
+    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE Value1_Flag = 'Imputed'")).toInt(),
+              imputedBefore);
+    // Save to DB asks nothing while "Two-Step Imputation" is ticked.
+    report->cmdSave_Click();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(report->Frame2()->title(), QStringLiteral("Report statistics has been saved to database."));
+}
+
+TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
+    frmReport* geo = compile("optOutlet", "optGeo");
+    frmReport* hybrid = compile("optOutlet", "optHybrid");
+    ASSERT_NE(geo, nullptr);
+    ASSERT_NE(hybrid, nullptr);
+    const int geoRows = geo->report().size();
+    const int hybridRows = hybrid->report().size();
+    exec(QStringLiteral("DELETE FROM tblReport WHERE Curr_Date = ?"), {August});
+
+    chooseLevel(geo, 1);  // the older window, while the newer one is the last compiled
+    EXPECT_EQ(geo->shownRows().size(), 27);
+    EXPECT_EQ(hybrid->fgR()->rows() - 1, hybridRows);
+
+    // Its export holds its own shown rows.
+    geo->cmdExcel_Click();
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    const QJsonObject book = ReadWorkbook(gExcelFile());
+    EXPECT_EQ(book["sheets"].toArray(), QJsonArray({"VAD index"}));
+    const QJsonArray rows = book["rows"].toArray();
+    ASSERT_EQ(rows.size(), 28);
+    EXPECT_EQ(rows[0].toArray(), QJsonArray({"Outlet ID", "Digit", "Code", "Description", "STPR (t to t-1)",
+                                             "Updated W", "VAD"}));
+    EXPECT_TRUE(geo->lblOpenXLS()->isVisible());
+    EXPECT_FALSE(hybrid->lblOpenXLS()->isVisible());
+
+    // "Save to DB" stores the window's full compilation with its own formula.
+    answer = QMessageBox::No;
+    geo->cmdSave_Click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("DOZ Adorarar"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Do you want to save imputed prices into the database?"));
+    EXPECT_EQ(boxes[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(stored(2, 2).size(), geoRows);
+    EXPECT_EQ(stored(2, 5).size(), 0);
+    hybrid->cmdSave_Click();
+    EXPECT_EQ(stored(2, 5).size(), hybridRows);
+    EXPECT_EQ(geo->Frame2()->title(), QStringLiteral("Report statistics has been saved to database."));
+}
+
+TEST_P(ReportWindow, CancellingTheSaveQuestionStoresNothing) {
+    frmReport* report = compile("optOutlet", "optGeo");
+    ASSERT_NE(report, nullptr);
+    exec(QStringLiteral("DELETE FROM tblReport WHERE Curr_Date = ?"), {August});
+    const QString caption = report->Frame2()->title();
+    answer = QMessageBox::Cancel;
+    report->cmdSave_Click();
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport WHERE Curr_Date = ?"), {August}).toInt(), 0);
+    EXPECT_EQ(report->Frame2()->title(), caption);
+}
+
+TEST_P(ReportWindow, SavesTheShownGridAsAnHtmlPageAndOpensIt) {
+    frmReport* report = compile("optOutlet", "optGeo");
+    ASSERT_NE(report, nullptr);
+    chooseLevel(report, 1);
+    report->cmdSaveHTML_Click();
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(frmReport::htmlFile()));
+    EXPECT_TRUE(frmReport::htmlFile().startsWith(dir.path()));
+    QFile page(frmReport::htmlFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromLatin1(page.readAll());
+    EXPECT_EQ(html.count(QStringLiteral("<TR>")), 28);  // the heading and the 27 shown rows
+    EXPECT_TRUE(html.contains(QStringLiteral("<TD WIDTH=")));
+    EXPECT_TRUE(html.contains(QStringLiteral("BGCOLOR=\"#FF8080\"")));
+    EXPECT_FALSE(html.contains(QStringLiteral(">SN<")));  // the hidden column
+
+    // A page that cannot be written is reported, and no older page is opened for it.
+    withoutTempFolder([report] { report->cmdSaveHTML_Click(); });
+    EXPECT_EQ(opened.size(), 1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("cmdSaveHTML, frmReport")));
+}
+
+TEST_P(ReportWindow, PrintShowsAPreviewThatPrintsAndCancelReturnsToTheGrid) {
+    frmReport* report = compile("optOutlet", "optGeo");
+    ASSERT_NE(report, nullptr);
+    report->cmdPrint_Click();
+    ASSERT_TRUE(report->previewShowing());
+    EXPECT_FALSE(report->fgR()->isVisible());
+    EXPECT_GE(report->vp()->pageCount(), 2);
+    const QString heading = report->printHeading();
+    EXPECT_TRUE(heading.startsWith(QStringLiteral("VAD Index Compilation Report\r\nSTPR Period: 07/2002  --  08/2002\r\n"
+                                                  "LTPR Period: 06/2002  --  08/2002\r\nFormula/Method: ")));
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        report->printDocument();
+        QFile pdf(frmReport::pdfFile());
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.read(4) == "%PDF");
+    }
+    report->cmdCancel_Click();
+    EXPECT_FALSE(report->previewShowing());
+    EXPECT_TRUE(report->fgR()->isVisible());
+    EXPECT_TRUE(report->isVisible());
+    report->cmdCancel_Click();
+    EXPECT_FALSE(report->isVisible());
+}
+
+VAD_BOTH_KINDS(ReportWindow);

@@ -1,0 +1,86 @@
+#include "platform/core/app_error.h"
+#include "tests/support/workbook_reader.h"
+#include "ui/shared/excel_export.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ExcelExport : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("TMPDIR", tmp.path().toUtf8()); }
+    void TearDown() override { qunsetenv("TMPDIR"); }
+    QTemporaryDir tmp;
+};
+
+QList<QVariantList> EightFieldRows(int count) {
+    QList<QVariantList> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append({QStringLiteral("E%1").arg(i), i, QStringLiteral("01.1.1"), QStringLiteral("Rice"), 100.5 + i,
+                     QString(), QVariant(), QStringLiteral("hidden")});
+    return rows;
+}
+
+const QStringList SevenHeaders = {QString(), "Outlet ID", "Digit", "Code", "Description", "STPR (t to t-1)",
+                                  "Updated W", "VAD"};
+
+}  // namespace
+
+TEST_F(ExcelExport, WritesHeadersRowsAndTheDataNameOverTheHeadedColumns) {
+    const QString path = ExportArrayToExcel(EightFieldRows(3), QStringLiteral("VAD index"), SevenHeaders);
+    EXPECT_TRUE(path.endsWith(QStringLiteral(".xlsx")));
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("~X0")));
+    EXPECT_TRUE(path.startsWith(tmp.path()));
+    const QJsonObject book = ReadWorkbook(path);
+    ASSERT_FALSE(book.isEmpty());
+    EXPECT_EQ(book["sheets"].toArray(), QJsonArray({"VAD index"}));
+    const QJsonArray rows = book["rows"].toArray();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].toArray(), QJsonArray({"Outlet ID", "Digit", "Code", "Description", "STPR (t to t-1)", "Updated W", "VAD"}));
+    const QJsonArray second = rows[2].toArray();
+    ASSERT_EQ(second.size(), 7);  // the eighth field is not written
+    EXPECT_EQ(second[0].toString(), QStringLiteral("E1"));
+    EXPECT_EQ(second[1].toDouble(), 1.0);  // numbers stay numbers
+    EXPECT_EQ(second[4].toDouble(), 101.5);
+    EXPECT_TRUE(second[5].isNull());
+    EXPECT_EQ(book["names"].toObject()["Data"].toString(), QStringLiteral("'VAD index'!$A$2:$G$4"));
+    EXPECT_TRUE(book["a1bold"].toBool());
+    EXPECT_EQ(book["a1font"].toString(), QStringLiteral("Arial"));
+    EXPECT_EQ(book["a1size"].toDouble(), 8.0);
+    EXPECT_EQ(book["c2align"].toString(), QStringLiteral("right"));
+    EXPECT_NEAR(book["dwidth"].toDouble(), 70.0, 1.0);
+}
+
+TEST_F(ExcelExport, AnEmptySheetNameGivesVadDataAndOneRowNamesRowTwoOnly) {
+    const QString path = ExportArrayToExcel(EightFieldRows(1), QString(), {QString(), "A", "B"});
+    const QJsonObject book = ReadWorkbook(path);
+    EXPECT_EQ(book["sheets"].toArray(), QJsonArray({"VAD Data"}));
+    EXPECT_EQ(book["names"].toObject()["Data"].toString(), QStringLiteral("'VAD Data'!$A$2:$B$2"));
+}
+
+TEST_F(ExcelExport, TwoExportsGiveTwoFiles) {
+    const QString first = ExportArrayToExcel(EightFieldRows(1), QString(), {QString(), "A"});
+    const QString second = ExportArrayToExcel(EightFieldRows(1), QString(), {QString(), "A"});
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_TRUE(QFile::exists(second));
+}
+
+TEST_F(ExcelExport, RefusesHeaderListsItCannotWriteAndLeavesNoFile) {
+    QStringList tooMany{QString()};
+    for (int i = 1; i <= 27; ++i)
+        tooMany << QStringLiteral("H%1").arg(i);
+    EXPECT_THROW(ExportArrayToExcel(EightFieldRows(1), QString(), tooMany), AppError);
+    EXPECT_THROW(ExportArrayToExcel(EightFieldRows(1), QString(), {QString()}), AppError);
+    const QStringList left = QDir(tmp.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::NoSort);
+    EXPECT_TRUE(left.isEmpty()) << left.join(',').toStdString();
+}
+
+TEST_F(ExcelExport, AFailedWriteIsReported) {
+    EXPECT_THROW(WriteTableWorkbook(tmp.filePath(QStringLiteral("no/such/folder/book.xlsx")), EightFieldRows(2),
+                                    QString(), SevenHeaders),
+                 AppError);
+}

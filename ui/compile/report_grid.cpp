@@ -1,0 +1,117 @@
+#include "ui/compile/report_grid.h"
+
+#include "platform/ui/flex_grid.h"
+#include "ui/compile/level_colors.h"
+
+QString FormulaName(int formula) {
+    switch (formula) {
+    case 1: return QStringLiteral("Dutot:Laspeyres");
+    case 2: return QStringLiteral("Jevons:Geo-Laspeyres");
+    case 5: return QStringLiteral("Jevons:Laspeyres");
+    default: return {};
+    }
+}
+
+QString MethodName(int method) {
+    switch (method) {
+    case 2: return QStringLiteral("By Outlet");
+    case 3: return QStringLiteral("By Region");
+    case 4: return QStringLiteral("By Product");
+    default: return {};
+    }
+}
+
+ReportTable FilterReportByLevel(const ReportTable& report, int level) {
+    ReportTable kept;
+    for (size_t r = 0; r < report.rows.size(); ++r) {
+        if (report.rows[r].level > level)
+            continue;
+        kept.rows.push_back(report.rows[r]);
+        kept.flags.push_back(r < report.flags.size() ? report.flags[r] : ImputedFlags{});
+    }
+    return kept;
+}
+
+QVariant ReportValue(const ChainCell& cell) { return cell.isNumber() ? QVariant(cell.value) : QVariant(); }
+
+namespace {
+
+QVariantList GridFields(const ReportRow& row) {
+    return {row.label,
+            QString::number(row.level),
+            row.code,
+            row.desc,
+            ReportValue(row.stpr),
+            ReportValue(row.updatedWeight),
+            ReportValue(row.index),
+            row.estSN ? QString::number(*row.estSN) : QString()};
+}
+
+}  // namespace
+
+const QList<double>& ReportScreenShares() {
+    static const QList<double> shares{0.04, 0.08, 0.05, 0.11, 0.38, 0.10, 0.10, 0.10};
+    return shares;
+}
+
+const QList<double>& ReportPrintShares() {
+    static const QList<double> shares{0.04, 0.06, 0.03, 0.11, 0.33, 0.08, 0.08, 0.08};
+    return shares;
+}
+
+void FillReportGrid(FlexGrid& grid, const ReportTable& report) {
+    grid.setUpdatesEnabled(false);
+    grid.clearGrid();
+    grid.setEnabled(true);
+    grid.show();
+    grid.setRows(1);
+    grid.setCols(9);
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    static const int alignments[9] = {4, 1, 4, 1, 1, 7, 7, 7, 7};
+    static const char* const headers[9] = {"SN", "Region", "Level", "Code", "Description", "STPR", "Updated W", "VAD", ""};
+    for (int c = 0; c < 9; ++c) {
+        grid.setColAlignment(c, alignments[c]);
+        grid.setValue(0, c, QString::fromLatin1(headers[c]));
+    }
+    for (int c = 5; c <= 7; ++c) {
+        grid.setColDataType(c, FlexGrid::TypeDouble);
+        grid.setColFormat(c, QStringLiteral("#.##"));
+    }
+    grid.setRangeAlignment(0, 1, 0, 7, FlexGrid::CenterCenter);
+    grid.setRangeBold(0, 1, 0, 7, true);
+    grid.setColumnShares(ReportScreenShares());
+    grid.setColHidden(0, true);
+    grid.setExtendLastCol(true);
+    grid.setEditable(true);
+    grid.setOutline(1, 5);
+
+    QList<QVariantList> rows;
+    rows.reserve(report.size());
+    for (const ReportRow& row : report.rows)
+        rows.append(GridFields(row));
+    grid.loadRows(rows);
+
+    for (int r = 0; r < report.size(); ++r) {
+        PaintLevel(grid, r + 1, 0, 7, LookOfLevel(report.rows[size_t(r)].level));
+        if (size_t(r) >= report.flags.size())
+            continue;
+        for (int f = 0; f < 3; ++f)
+            if (report.flags[size_t(r)][size_t(f)])
+                grid.setCellForeColor(r + 1, 5 + f, ImputedRed);
+    }
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.setExplorerBar(true);
+    grid.setUpdatesEnabled(true);
+}
+
+QList<QVariantList> ReportWorkbookRows(const ReportTable& report) {
+    QList<QVariantList> rows;
+    rows.reserve(report.size());
+    for (const ReportRow& row : report.rows) {
+        QVariantList fields = GridFields(row);
+        fields.removeLast();  // the outlet serial number is not exported
+        rows.append(fields);
+    }
+    return rows;
+}

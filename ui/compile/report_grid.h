@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/compile/report_table.h"
+
+#include <QList>
+#include <QVariant>
+
+class FlexGrid;
+
+// Names of the codes as the report shows them; empty for any other code.
+QString FormulaName(int formula);
+QString MethodName(int method);
+
+// The rows of a report down to a level (level at most L), in order, with their flags.
+ReportTable FilterReportByLevel(const ReportTable& report, int level);
+
+// A report value as the grid and the workbook take it: a number, or nothing.
+QVariant ReportValue(const ChainCell& cell);
+
+// Lays out the report grid and loads the rows: headers, widths, formats, the level
+// colours and the red imputed values.
+void FillReportGrid(FlexGrid& grid, const ReportTable& report);
+
+// The first seven fields of each row, for the workbook.
+QList<QVariantList> ReportWorkbookRows(const ReportTable& report);
+
+// The column shares of the report grid, on screen and on paper.
+const QList<double>& ReportScreenShares();
+const QList<double>& ReportPrintShares();

@@ -1,0 +1,112 @@
+#include "ui/shared/excel_export.h"
+
+#include "app/mod_util.h"
+#include "platform/core/app_error.h"
+#include "platform/ui/number_format.h"
+
+#include <QDate>
+#include <QFile>
+#include <xlsxwriter.h>
+
+namespace {
+
+const QString Source = QStringLiteral("ExportArrayToExcel");
+
+[[noreturn]] void Fail(const QString& what, int number = ErrorNumber::FileAccess) { throw AppError(number, what, Source); }
+
+QString Quoted(const QString& sheet) { return '\'' + QString(sheet).replace('\'', QStringLiteral("''")) + '\''; }
+
+void WriteValue(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QVariant& value, lxw_format* format) {
+    if (value.isNull())
+        return;
+    if (IsNumberValue(value)) {
+        worksheet_write_number(sheet, row, col, value.toDouble(), format);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        worksheet_write_boolean(sheet, row, col, value.toBool(), format);
+        return;
+    case QMetaType::QDate:
+        worksheet_write_string(sheet, row, col, value.toDate().toString(QStringLiteral("MM/yyyy")).toUtf8().constData(),
+                               format);
+        return;
+    default: {
+        const QString text = value.toString();
+        if (!text.isEmpty())
+            worksheet_write_string(sheet, row, col, text.toUtf8().constData(), format);
+    }
+    }
+}
+
+}  // namespace
+
+void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, const QString& sheetName,
+                        const QStringList& headers) {
+    const int n = int(headers.size()) - 1;
+    if (n < 1 || n > 26)
+        Fail(QStringLiteral("The header list must hold 1 to 26 headers."), ErrorNumber::InvalidArgument);
+    const QString name = sheetName.isEmpty() ? QStringLiteral("VAD Data") : sheetName;
+
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        Fail(QStringLiteral("The workbook ") + path + QStringLiteral(" cannot be created."));
+    lxw_worksheet* sheet = workbook_add_worksheet(book, name.toUtf8().constData());
+    if (!sheet) {
+        workbook_close(book);
+        QFile::remove(path);
+        Fail(QStringLiteral("The sheet name \"") + name + QStringLiteral("\" cannot be used."), ErrorNumber::InvalidArgument);
+    }
+
+    lxw_format* heading = workbook_add_format(book);
+    format_set_font_name(heading, "Arial");
+    format_set_font_size(heading, 8);
+    format_set_bold(heading);
+    format_set_align(heading, LXW_ALIGN_CENTER);
+    format_set_align(heading, LXW_ALIGN_VERTICAL_CENTER);
+    lxw_format* right = workbook_add_format(book);
+    format_set_align(right, LXW_ALIGN_RIGHT);
+
+    for (int i = 1; i <= n; ++i)
+        worksheet_write_string(sheet, 0, lxw_col_t(i - 1), headers.at(i).toUtf8().constData(), heading);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVariantList& fields = rows.at(r);
+        for (int j = 0; j < n && j < fields.size(); ++j)
+            WriteValue(sheet, lxw_row_t(r + 1), lxw_col_t(j), fields.at(j), j == 2 ? right : nullptr);
+    }
+
+    // The name covers row 2 to the last table row, over the written columns.
+    const QString lastCol = QString(QChar('A' + n - 1));
+    const QString range = QStringLiteral("=%1!$A$2:$%2$%3").arg(Quoted(name), lastCol).arg(rows.size() + 1);
+    workbook_define_name(book, (Quoted(name) + QStringLiteral("!Data")).toUtf8().constData(), range.toUtf8().constData());
+
+    worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, heading);
+    worksheet_set_column(sheet, 2, 2, LXW_DEF_COL_WIDTH, right);
+    worksheet_set_column(sheet, 3, 3, 70, nullptr);
+    worksheet_activate(sheet);
+
+    const lxw_error result = workbook_close(book);
+    if (result != LXW_NO_ERROR) {
+        QFile::remove(path);
+        Fail(QStringLiteral("The workbook ") + path + QStringLiteral(" cannot be written: ") +
+             QString::fromUtf8(lxw_strerror(result)));
+    }
+}
+
+QString ExportArrayToExcel(const QList<QVariantList>& rows, const QString& sheetName, const QStringList& headers) {
+    const QString path = modUtil::GetTempFileNameText(QStringLiteral(".xlsx"));
+    if (path.isEmpty())
+        Fail(QStringLiteral("No temporary file name is left for the workbook."));
+    try {
+        WriteTableWorkbook(path, rows, sheetName, headers);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+    return path;
+}
+
+QString& gExcelFile() {
+    static QString path;
+    return path;
+}
