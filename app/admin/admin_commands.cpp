@@ -20,7 +20,7 @@ ArchiveSetup archiveSetup() {
     const ZOREngine engine;
     setup.compiledMonths = engine.ArchiveReportMonths();
     if (!setup.compiledMonths.isEmpty())
-        setup.priceMonths = engine.ArchivePriceMonths();
+        setup.priceMonths = engine.getPriceDates().value_or(QList<QDate>{});
     return setup;
 }
 

@@ -5,14 +5,9 @@
 #include <QDate>
 #include <QList>
 
-// The months the archive window offers, read from the working database.
+// The months of stored compilations that the archive window offers to keep.
 class ArchiveMonthStore : public virtual EngineCore {
 public:
-    // The distinct price dates, ascending, without the placeholder date 1/1/1900.
-    QList<QDate> ArchivePriceMonths() const;
     // The distinct months of stored compilations (tblReport.Curr_Date), ascending.
     QList<QDate> ArchiveReportMonths() const;
-
-private:
-    QList<QDate> distinctDates(const SqlStatement& statement) const;
 };
