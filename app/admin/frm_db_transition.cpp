@@ -55,11 +55,7 @@ frmDBTransition::frmDBTransition(const ArchiveSetup& setup, QWidget* parent)
     int row = 0;
 
     txtSourceDb_ = new QLineEdit(this);
-    auto* imgOpenDB = new QToolButton(this);
-    imgOpenDB->setText(QStringLiteral("..."));
-    grid->addWidget(new QLabel(QStringLiteral("Current VAD Database:"), this), row, 0);
-    grid->addWidget(txtSourceDb_, row, 1);
-    grid->addWidget(imgOpenDB, row++, 2);
+    QToolButton* imgOpenDB = addFileRow(grid, row++, QStringLiteral("Current VAD Database:"), txtSourceDb_);
     txtDestinationDB_ = new QLineEdit(this);
     grid->addWidget(new QLabel(QStringLiteral("New VAD Database:"), this), row, 0);
     grid->addWidget(txtDestinationDB_, row++, 1);
