@@ -1,21 +1,11 @@
 #include "app/data_guards.h"
 
-#include "engine/store/engine_core.h"
-
-namespace {
-
-class GuardReads : public EngineCore {
-public:
-    using EngineCore::EngineCore;
-    bool any(const char* statement) const { return readValue(SqlStatement(statement)).isValid(); }
-};
-
-}  // namespace
+#include "engine/zor_engine.h"
 
 namespace DataGuards {
 
-bool hasOutlets() { return GuardReads().any("SELECT EstSN FROM tblEst ORDER BY EstSN LIMIT 1"); }
+bool hasOutlets() { return !ZOREngine().GetEst(OutletSearch::All, QStringLiteral("NONE")).isEmpty(); }
 
-bool hasWeightDate() { return GuardReads().any("SELECT [Date] FROM tblEstWeight ORDER BY [Date] LIMIT 1"); }
+bool hasWeightDate() { return !ZOREngine().GetWeightDate().isEmpty(); }
 
 }  // namespace DataGuards

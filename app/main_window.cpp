@@ -17,7 +17,19 @@
 #include <QTimer>
 #include <QToolBar>
 
+namespace {
+MDIppi* g_current = nullptr;
+}
+
+MDIppi* MDIppi::current() { return g_current; }
+
+MDIppi::~MDIppi() {
+    if (g_current == this)
+        g_current = nullptr;
+}
+
 MDIppi::MDIppi(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
+    g_current = this;
     setObjectName(QStringLiteral("MDIppi"));
     setWindowTitle(QStringLiteral("Redozaro Varur Aveve Vodezevuzez Model"));
     mdi_->setObjectName(QStringLiteral("mdiArea"));

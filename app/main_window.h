@@ -23,6 +23,10 @@ class MDIppi : public QMainWindow {
     Q_OBJECT
 public:
     explicit MDIppi(QWidget* parent = nullptr);
+    ~MDIppi() override;
+
+    // The program's main window, for the windows that open inside it; null before.
+    static MDIppi* current();
 
     QMdiArea* mdiArea() const { return mdi_; }
 

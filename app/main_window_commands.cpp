@@ -7,6 +7,7 @@
 #include "app/frm_about.h"
 #include "app/html_help.h"
 #include "app/user_prompts.h"
+#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 
@@ -56,7 +57,12 @@ void MDIppi::runMenuCommand(const QString& control) {
         {QStringLiteral("cmdOutliers"), open("frmCompile1.cmdOK_Click")},
         {QStringLiteral("mnuPriceComparison"), open("ZOREngine.CrossOutletPriceCheck")},
         {QStringLiteral("mnuAvgPrice"), open("modItemWeight.LoadAvgPrice")},
-        {QStringLiteral("mnuAct"), open("ZOREngine.ActivateProd")},
+        {QStringLiteral("mnuAct"),
+         [] {
+             UserPrompts::inform(ZOREngine().ActivateProd()
+                                     ? QStringLiteral("All the products and varieties have been activated!")
+                                     : QStringLiteral("There are some problems with the database, please try again later."));
+         }},
         {QStringLiteral("mnuBlankWorksheet"), open("frmMain")},
         {QStringLiteral("mnuIMEX"), open("frmEstSel.optListall")},
         {QStringLiteral("mnuWeightUpload"), open("modItemWeight.ShowItemWeightTemplate")},

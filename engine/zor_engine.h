@@ -1,5 +1,13 @@
 #pragma once
 
+#include "engine/queries/classification.h"
+#include "engine/queries/data_status.h"
+#include "engine/queries/item_weights.h"
+#include "engine/queries/outlet_weights.h"
+#include "engine/queries/precompile_check.h"
+#include "engine/queries/product_weights.h"
+#include "engine/queries/time_series.h"
+#include "engine/queries/variety_codes.h"
 #include "engine/store/archive_month_store.h"
 #include "engine/store/notes_store.h"
 #include "engine/store/outlet_record.h"
@@ -31,6 +39,14 @@ class ZOREngine final
     , public ProductQueries
     , public RepairStore
     , public ArchiveMonthStore
+    , public OutletWeightStore
+    , public ProductWeightStore
+    , public ItemWeightStore
+    , public VarietyCodeStore
+    , public ClassificationQueries
+    , public PreCompileCheckQuery
+    , public DataStatusQueries
+    , public TimeSeriesQueries
 {
 public:
     explicit ZOREngine(const EngineContext& context = EngineContext::global()) : EngineCore(context) {}

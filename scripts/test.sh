@@ -3,15 +3,17 @@
 # test through CTest, and stops the server again, also when tests fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 bash scripts/deps.sh test
 bash scripts/build.sh
 
 pgdir=$(mktemp -d /tmp/vad-pg.XXXXXX)
 chmod 755 "$pgdir"
-cleanup() { bash scripts/pg-server.sh stop "$pgdir"; rm -rf "$pgdir"; }
+cleanup() { bash "$root/scripts/pg-server.sh" stop "$pgdir"; rm -rf "$pgdir"; }
 trap cleanup EXIT
-VAD_TEST_PG=$(bash scripts/pg-server.sh start "$pgdir")
+VAD_TEST_PG=$(bash "$root/scripts/pg-server.sh" start "$pgdir")
 export VAD_TEST_PG
 
-cd build
-ctest --output-on-failure -j "$(nproc)" "$@"
+status=0
+(cd build && ctest --output-on-failure -j "$(nproc)" "$@") || status=$?
+exit $status

@@ -1,0 +1,171 @@
+#include "engine/queries/classification.h"
+
+#include "engine/queries/query_support.h"
+
+namespace {
+
+const QString TenFields = QStringLiteral(
+    "SELECT ID, OCode, Digit, OTitle, ONote, CCode, CTitle, CNote, SPD, STitle FROM tblICPSPD");
+const QString InStoredOrder = QStringLiteral(" ORDER BY ID");
+const QStringList FourFieldNames{QStringLiteral("OCode"), QStringLiteral("Ccode"), QStringLiteral("Digit"),
+                                 QStringLiteral("OTitle")};
+
+// Ten-field layout positions.
+enum { FId, FOCode, FDigit, FOTitle, FONote, FCCode, FCTitle, FCNote, FSPD, FSTitle };
+
+bool isBlank(const QVariant& value) { return value.isNull() || value.toString().trimmed().isEmpty(); }
+
+QueryResult copyRows(const QueryResult& from, int first, int last) {
+    QueryResult out(from.fieldNames(), 0);
+    for (int r = first; r <= last; ++r) {
+        out.appendRow();
+        for (int f = 0; f < from.fieldCount(); ++f)
+            out.at(f, out.rowCount() - 1) = from.at(f, r);
+    }
+    return out;
+}
+
+// OCode, CCode, Digit, OTitle of ten-field rows, the texts trimmed.
+QueryResult toFourFields(const QueryResult& rows, bool tenFields) {
+    QueryResult out(FourFieldNames, rows.rowCount());
+    const QList<int> source = tenFields ? QList<int>{FOCode, FCCode, FDigit, FOTitle} : QList<int>{0, 1, 2, 3};
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (int f = 0; f < 4; ++f) {
+            const QVariant& value = rows.at(source[f], r);
+            out.at(f, r) = (f == 2 || value.isNull()) ? value : QVariant(value.toString().trimmed());
+        }
+    return out;
+}
+
+bool readsAsNumber(const QString& text) {
+    bool ok = false;
+    text.left(2).trimmed().toDouble(&ok);
+    return ok;
+}
+
+}  // namespace
+
+QueryResult ClassificationQueries::GetCPI(const QString& strSearch, const QString&, int DigitLevel, bool mixLevel,
+                                          int selectMode) const {
+    return guarded("GetCPI", [&] {
+        const bool search = strSearch.toLower() != QLatin1String("all") &&
+                            (selectMode == PickerSearch || selectMode == VarietyPicker ||
+                             selectMode == ProductGridPicker);
+        const bool byLevel = !search && DigitLevel >= 1 && DigitLevel <= 6;
+        SqlStatement statement;
+        if (search && readsAsNumber(strSearch)) {
+            statement = {TenFields + QStringLiteral(" WHERE ") + likeCondition(QStringLiteral("OCode")) + InStoredOrder,
+                         {strSearch + u'%'}};
+        } else if (search) {
+            const QString pattern = u'%' + strSearch + u'%';
+            QStringList anyOf;
+            for (const char* column : {"OTitle", "STitle", "ONote", "CNote"})
+                anyOf << likeCondition(QString::fromLatin1(column));
+            statement = {TenFields + QStringLiteral(" WHERE ") + anyOf.join(QStringLiteral(" OR ")) + InStoredOrder,
+                         {pattern, pattern, pattern, pattern}};
+        } else if (byLevel) {
+            statement = {QStringLiteral("SELECT OCode, CCode, Digit, OTitle FROM tblICPSPD WHERE Digit ") +
+                             (mixLevel ? QStringLiteral("<= ?") : QStringLiteral("= ?")) + InStoredOrder,
+                         {DigitLevel}};
+        } else {
+            statement = TenFields + InStoredOrder;
+        }
+        QueryResult rows = readRows(statement);
+        if (rows.isEmpty())
+            return rows;
+        if (DigitLevel != 0 && DigitLevel != 7)
+            return toFourFields(rows, !byLevel);
+        const bool block = rows.rowCount() == 1 && rows.at(FDigit, 0).toInt() == 7 && !rows.at(FId, 0).isNull();
+        if (block)
+            rows = singleHitBlock(rows.at(FId, 0));
+        if (DigitLevel == 7)
+            return ConvertoSPDFormat(rows, mixLevel);
+        if (block)
+            rows.appendRow();
+        return rows;
+    });
+}
+
+QueryResult ClassificationQueries::singleHitBlock(const QVariant& id) const {
+    const QueryResult all = readRows(TenFields + InStoredOrder);
+    int hit = -1;
+    for (int r = 0; r < all.rowCount() && hit < 0; ++r)
+        if (!all.at(FId, r).isNull() && all.at(FId, r).toLongLong() == id.toLongLong())
+            hit = r;
+    if (hit < 0)
+        return {};
+    int node = hit;
+    while (node > 0 && all.at(FDigit, node).toInt() == 7)
+        --node;
+    int last = node;
+    while (last + 1 < all.rowCount() && all.at(FDigit, last + 1).toInt() == 7)
+        ++last;
+    return copyRows(all, node, last);
+}
+
+QueryResult ClassificationQueries::ConvertoSPDFormat(const QueryResult& rows, bool mixLevel) const {
+    return guarded("ConvertoSPDFormat", [&] {
+        if (rows.isEmpty())
+            return QueryResult();
+        QueryResult out(FourFieldNames, 0);
+        auto add = [&](const QVariant& code, const QVariant& ccode, const QVariant& level, const QVariant& title) {
+            if (!mixLevel && level.toInt() != 7)
+                return;
+            out.appendRow();
+            const int r = out.rowCount() - 1;
+            out.at(0, r) = code;
+            out.at(1, r) = ccode;
+            out.at(2, r) = level;
+            out.at(3, r) = title;
+        };
+        QString prefix;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QVariant digit = rows.at(FDigit, r);
+            const QString spd = rows.at(FSPD, r).toString();
+            const QVariant ocode = rows.at(FOCode, r);
+            const QVariant title = isBlank(ocode) ? rows.at(FCTitle, r) : rows.at(FOTitle, r);
+            const int level = digit.isNull() ? 0 : digit.toInt();
+            if (level == 7) {
+                if (!isBlank(spd))
+                    add(prefix + u'_' + spd, rows.at(FCCode, r), 7, rows.at(FSTitle, r));
+            } else if (level == 6 && !isBlank(spd)) {
+                add(ocode, rows.at(FCCode, r), digit, rows.at(FOTitle, r));
+                add(ocode.toString() + u'_' + spd, QString(), 7, rows.at(FSTitle, r));
+                prefix = ocode.toString();
+            } else {
+                add(ocode, rows.at(FCCode, r), level, title);
+            }
+        }
+        return out;
+    });
+}
+
+QueryResult ClassificationQueries::GetCPIByCode(const QString& strSearch) const {
+    return guarded("GetCPIByCode", [&] {
+        const QueryResult all = readRows(TenFields + InStoredOrder);
+        const QString key = strSearch.trimmed();
+        for (int r = 0; r < all.rowCount(); ++r) {
+            const QVariant ocode = all.at(FOCode, r);
+            if (ocode.isNull() || !ocode.toString().startsWith(key))
+                continue;
+            const int level = all.at(FDigit, r).toInt();
+            int last = r;
+            while (last + 1 < all.rowCount() && !all.at(FDigit, last + 1).isNull() &&
+                   all.at(FDigit, last + 1).toInt() > level)
+                ++last;
+            return copyRows(all, r, last);
+        }
+        return QueryResult();
+    });
+}
+
+QueryResult ClassificationQueries::GetSIC(const QString& strSearch) const {
+    return guardedAs(QStringLiteral("GetSIC Module"), [&] {
+        const QString columns = QStringLiteral("SELECT code1, [code], [description] FROM tblISIC");
+        const QString order = QStringLiteral(" ORDER BY code1, [code]");
+        if (strSearch.toLower() == QLatin1String("all"))
+            return readRows(columns + order);
+        return readRows({columns + QStringLiteral(" WHERE ") + likeCondition(QStringLiteral("[description]")) + order,
+                         {u'%' + strSearch + u'%'}});
+    });
+}

@@ -1,0 +1,67 @@
+#include "engine/queries/item_weights.h"
+
+#include "engine/queries/query_support.h"
+#include "engine/store/cell_value.h"
+#include "engine/store/engine_host.h"
+
+namespace {
+
+bool isEmptyCell(const QVariant& cell) {
+    return !cell.isValid() || cell.isNull() || cell.toString().isEmpty();
+}
+
+QVariant readWeight(const QVariant& cell) {
+    if (isEmptyCell(cell))
+        return QVariant(QMetaType::fromType<double>());
+    bool ok = false;
+    const double weight = readNumber(cell, &ok);
+    return ok ? weight : 0.0;
+}
+
+}  // namespace
+
+bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr) const {
+    return guarded("SaveItemWeight", [&] {
+        inTransaction([&](Transaction& tx) {
+            tx.exec("DELETE FROM tblItemWeight");
+            if (inArr.isEmpty())
+                return;
+            const QVariantList& headings = inArr.first();
+            const SqlStatement insert(QStringLiteral("INSERT INTO tblItemWeight (ItemCode, ItemDesc, ItemLevel, Area, "
+                                                     "Weight) VALUES (?, ?, ?, ?, ?)"));
+            for (int c = 3; c < headings.size(); ++c) {
+                host().yield();
+                for (int r = 1; r + 1 < inArr.size(); ++r) {
+                    host().yield();
+                    const QVariantList& row = inArr.at(r);
+                    if (isEmptyCell(row.value(0)))
+                        continue;
+                    tx.exec({insert.text,
+                             {row.value(0).toString(), row.value(2), requireWholeNumber(row.value(1), QStringLiteral("the level")),
+                              headings.at(c).toString(), readWeight(row.value(c))}});
+                }
+            }
+        });
+        return true;
+    });
+}
+
+QueryResult ItemWeightStore::GetItemWeight(const QString& AreaName) const {
+    return guarded("GetItemWeight", [&] {
+        QString text = QStringLiteral("SELECT ItemCode, ItemDesc, ItemLevel, Area, Weight FROM tblItemWeight");
+        QVariantList params;
+        if (!AreaName.isEmpty()) {
+            text += QStringLiteral(" WHERE Area = ?");
+            params << AreaName;
+        }
+        return readRows({text, params});
+    });
+}
+
+bool ItemWeightStore::SaveWeightByItem(const QString& iItemCode, const QString& iArea, double iWeight) const {
+    QSqlQuery rs;
+    DataReader({QStringLiteral("UPDATE tblItemWeight SET Weight = ? WHERE ItemCode = ? AND Area = ?"),
+                {iWeight, iItemCode, iArea}},
+               rs);
+    return true;
+}

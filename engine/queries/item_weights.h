@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/store/engine_core.h"
+
+#include <QList>
+#include <QVariantList>
+
+// Item weights by area (tblItemWeight): the expenditure weight of each classification
+// item in each weights area.
+class ItemWeightStore : public virtual EngineCore {
+public:
+    // Replaces the table by an item-weight sheet, in one transaction: inArr[r][c] from
+    // 0, row 0 holds three headings and then one area code per column, rows 1 up to the
+    // next-to-last hold code, level, description and one weight per area (the last row
+    // is a spare one and is not read). A row without a code is skipped; an empty weight
+    // is stored as Null, one that is no number as 0. A level that is no whole number
+    // raises error 13, and the table keeps its old rows.
+    bool SaveItemWeight(const QList<QVariantList>& inArr) const;
+
+    // ItemCode, ItemDesc, ItemLevel, Area, Weight of every area (AreaName empty) or of
+    // one area; Empty when there is none.
+    QueryResult GetItemWeight(const QString& AreaName = {}) const;
+
+    // Sets the weight of one item in one area; nothing is added when it is not stored.
+    bool SaveWeightByItem(const QString& iItemCode, const QString& iArea, double iWeight) const;
+};

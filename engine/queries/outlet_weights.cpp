@@ -1,0 +1,108 @@
+#include "engine/queries/outlet_weights.h"
+
+#include "engine/queries/query_support.h"
+#include "engine/store/engine_host.h"
+
+QList<QDate> OutletWeightStore::GetWeightDate() const {
+    return guarded("GetWeightDate", [&] {
+        // A row without a date is no weight date; the list ends in the one empty entry.
+        const QueryResult rows = readRows("SELECT DISTINCT tblEstWeight.[Date] FROM tblEstWeight "
+                                          "WHERE tblEstWeight.[Date] IS NOT NULL ORDER BY 1");
+        QList<QDate> dates;
+        if (rows.isEmpty())
+            return dates;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            dates << toDate(rows.at(0, r));
+        dates << QDate();
+        return dates;
+    });
+}
+
+QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
+    return guardedAs(QStringLiteral("GetEstWeight"), [&] {
+        QSqlQuery rs;
+        DataReader({QStringLiteral("SELECT tblEst.EstSN, tblEst.EstName, tblEst.EstID, tblEstWeight.[Date], "
+                                   "tblEstWeight.EstWeight, tblEstWeight.EstAdjWeight "
+                                   "FROM tblEst INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN "
+                                   "WHERE tblEst.EstSN = ? ORDER BY tblEstWeight.[Date]"),
+                    {EstSN}},
+                   rs);
+        QueryResult rows = QueryResult::fromQuery(rs, true);
+        for (int r = 0; r + 1 < rows.rowCount(); ++r)
+            host().yield();
+        return rows;
+    });
+}
+
+// The outlet's first row (by date) is the one the system keeps; it is rewritten, or
+// a row is added when the outlet has none.
+void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted) const {
+    inTransaction([&](Transaction& tx) {
+        QSqlQuery first = tx.exec({QStringLiteral("SELECT [Date] FROM tblEstWeight WHERE EstSN = ? "
+                                                  "ORDER BY [Date]"),
+                                   {EstSN}});
+        const QString adjusted = withAdjusted ? QStringLiteral(", EstAdjWeight = ?") : QString();
+        QVariantList params{date, weight};
+        if (withAdjusted)
+            params << weight;
+        const bool hasRow = first.next();
+        const QDate current = hasRow ? toDate(first.value(0)) : QDate();
+        first.finish();
+        if (!hasRow) {
+            tx.exec({withAdjusted ? QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
+                                                   "VALUES (?, ?, ?, ?)")
+                                  : QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight) VALUES (?, ?, ?)"),
+                     QVariantList{EstSN} + params});
+            return;
+        }
+        params << EstSN;
+        QString where = QStringLiteral(" WHERE EstSN = ? AND [Date] IS NULL");
+        if (current.isValid()) {
+            where = QStringLiteral(" WHERE EstSN = ? AND [Date] = ?");
+            params << current;
+        }
+        tx.exec({QStringLiteral("UPDATE tblEstWeight SET [Date] = ?, EstWeight = ?") + adjusted + where, params});
+    });
+}
+
+bool OutletWeightStore::SaveWeight(int EstSN, double EstWeight, const QDate& WeightDate) const {
+    return guarded("SaveWeight", [&] {
+        writeOutletWeight(EstSN, WeightDate, EstWeight, false);
+        return true;
+    });
+}
+
+bool OutletWeightStore::SaveEstWeight(int EstSN, double dblWeight, const QDate& wDate) const {
+    writeOutletWeight(EstSN, wDate, dblWeight, true);
+    return true;
+}
+
+bool OutletWeightStore::SaveAdjWeight(int intEstSN, const QDate& iDate, double dblAdjWeight) const {
+    QSqlQuery rs;
+    DataReader({QStringLiteral("UPDATE tblEstWeight SET EstAdjWeight = ? WHERE EstSN = ? AND [Date] = ?"),
+                {dblAdjWeight, intEstSN, iDate}},
+               rs);
+    return true;
+}
+
+bool OutletWeightStore::UpDateWeight(const QDate& bDate, const QDate& aDate) const {
+    return guarded("UpDateWeight", [&] {
+        return DataCommand({QStringLiteral("UPDATE tblEstWeight SET [Date] = ? WHERE [Date] = ?"), {aDate, bDate}},
+                           {QStringLiteral("UPDATE tblProdWeight SET [Date] = ? WHERE [Date] = ?"), {aDate, bDate}});
+    });
+}
+
+QueryResult OutletWeightStore::GetSampleRotationData() const {
+    const SqlStatement statement(
+        QStringLiteral("SELECT tblEst.EstSN, tblEst.EstID, tblEst.EstName, tblEstWeight.EstWeight, "
+                       "tblEstWeight.EstAdjWeight, tblEst.SampleGroup, tblEst.EstStatus, tblEst.EstSICcode, "
+                       "tblEst.EstSICdesc FROM tblEst INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN "
+                       "ORDER BY tblEst.EstSICcode, tblEst.EstSN"));
+    QueryResult rows = readRows(statement, true);
+    if (rows.isEmpty())
+        return QueryResult({QStringLiteral("EstSN"), QStringLiteral("EstID"), QStringLiteral("EstName"),
+                            QStringLiteral("EstWeight"), QStringLiteral("EstAdjWeight"), QStringLiteral("SampleGroup"),
+                            QStringLiteral("EstStatus"), QStringLiteral("EstSICcode"), QStringLiteral("EstSICdesc")},
+                           1);
+    return rows;
+}

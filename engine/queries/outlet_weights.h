@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/store/engine_core.h"
+
+#include <QDate>
+#include <QList>
+
+// The outlet weights of tblEstWeight (at most one row per outlet) and the weight dates.
+class OutletWeightStore : public virtual EngineCore {
+public:
+    // The distinct weight dates, ascending, followed by one invalid (empty) date; an
+    // empty list when no outlet has a weight. A database error is raised
+    // ("GetWeightDate, ZOREngine"), so that it is never taken for "no data".
+    QList<QDate> GetWeightDate() const;
+
+    // One outlet's weight rows: EstSN, EstName, EstID, Date, EstWeight, EstAdjWeight,
+    // then one spare empty row; Empty when it has none.
+    QueryResult GetEstWeight(int EstSN) const;
+
+    // The outlet weight typed in the products window: date and weight of the outlet's
+    // row (added when it has none); the adjusted weight is left as it is.
+    bool SaveWeight(int EstSN, double EstWeight, const QDate& WeightDate) const;
+
+    // Writes the weight as both the outlet weight and the adjusted outlet weight.
+    bool SaveEstWeight(int EstSN, double dblWeight, const QDate& wDate) const;
+
+    // Writes the adjusted weight of the outlet's row at iDate; no row is added.
+    bool SaveAdjWeight(int intEstSN, const QDate& iDate, double dblAdjWeight) const;
+
+    // Moves every outlet and product weight dated bDate to aDate, both tables in one
+    // transaction. A failure is raised ("UpDateWeight, ZOREngine") after the rollback.
+    bool UpDateWeight(const QDate& bDate, const QDate& aDate) const;
+
+    // Every outlet with a weight row, any status: EstSN, EstID, EstName, EstWeight,
+    // EstAdjWeight, SampleGroup, EstStatus, EstSICcode, EstSICdesc, by area, then one
+    // spare empty row; one empty row when there is none.
+    QueryResult GetSampleRotationData() const;
+
+private:
+    void writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted) const;
+};

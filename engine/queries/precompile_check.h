@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/store/engine_core.h"
+
+// The data set behind the pre-compile data check and the imputation of product weights.
+class PreCompileCheckQuery : public virtual EngineCore {
+public:
+    // Every product and variety, not excluded, of every outlet of status 5 with its
+    // product weight at the weight date, joined to each of the outlet's weight rows:
+    // EstSN, EstID, EstWeight, EstAdjWeight, Code, Weight, Share, IsProd, SampleGroup,
+    // EstStatus, EstSICcode, EstName; by outlet, then code (a product before its
+    // varieties), then one spare empty row.
+    // The weight date is the setting DefaultWeightDate, read afresh: empty gives Empty
+    // at once (no query); a text that is no date raises error 13
+    // ("GerPreCompileDataCheck, ZOREngine").
+    QueryResult GetPreCompileDataCheck() const;
+};

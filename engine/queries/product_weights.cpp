@@ -1,0 +1,137 @@
+#include "engine/queries/product_weights.h"
+
+#include "engine/queries/query_support.h"
+#include "engine/store/engine_host.h"
+
+#include <QSet>
+
+bool ProductWeightStore::ProdToWeight(const QString& WeightDate) const {
+    const QDate date = readDateText(WeightDate);
+    return guarded("ProdToWeight", [&] {
+        return DataCommand("DELETE FROM tblProdWeight",
+                           "INSERT INTO tblProdWeight (EstSN, [Code]) SELECT EstSN, [Code] FROM tblProd",
+                           {QStringLiteral("UPDATE tblProdWeight SET [Date] = ?"), {date}});
+    });
+}
+
+QueryResult ProductWeightStore::GetAllProdWeight(int EstSN, const QDate& iDate) const {
+    return guardedAs(QStringLiteral("GetAllProdWeight"), [&] {
+        QueryResult rows = readRows({QStringLiteral("SELECT Weight, Share, [Code] FROM tblProdWeight "
+                                                    "WHERE EstSN = ? AND [Date] = ? ORDER BY [Code]"),
+                                     {EstSN, iDate}},
+                                    true);
+        for (int r = 0; r + 1 < rows.rowCount(); ++r)
+            for (int f : {0, 1})
+                rows.at(f, r) = roundHalfEven(rows.at(f, r), 4);
+        return rows;
+    });
+}
+
+QueryResult ProductWeightStore::GetProdListForWeightDist(int EstSN) const {
+    return guarded("GetProdListForWeigthDist", [&] {
+        QString text = QStringLiteral(
+            "SELECT tblProd.EstSN, tblProd.[Code], tblProd.ProdSN, tblProd.[Group], tblProd.IsProd, "
+            "tblProd.[Desc], tblProd.[Unit], 0 AS Weight, 0 AS Share, tblProd.Excl_imputation, "
+            "tblProd.Last_Updated, tblEst.EstName, tblEst.EstID, tblEst.EstSICcode "
+            "FROM tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN "
+            "WHERE tblEst.EstStatus = 5 AND tblProd.Excl_imputation = FALSE");
+        QVariantList params;
+        if (EstSN != 0) {
+            text += QStringLiteral(" AND tblProd.EstSN = ?");
+            params << EstSN;
+        }
+        text += QStringLiteral(" ORDER BY tblProd.EstSN, tblProd.[Group], tblProd.[Code]");
+        QueryResult rows = readRows({text, params}, true);
+        for (int r = 0; r + 1 < rows.rowCount(); ++r)
+            host().yield();
+        return rows;
+    });
+}
+
+QueryResult ProductWeightStore::GetProdWtByOutlet(int EstSN) const {
+    return guarded("GetProdWtByOutlet", [&] {
+        return readRows({QStringLiteral("SELECT tblProdWeight.EstSN, tblProdWeight.[Code], tblProd.IsProd, "
+                                        "tblProdWeight.Weight, tblProdWeight.Share, tblProdWeight.[Date] "
+                                        "FROM tblProd INNER JOIN tblProdWeight ON tblProd.[Code] = tblProdWeight.[Code] "
+                                        "AND tblProd.EstSN = tblProdWeight.EstSN WHERE tblProdWeight.EstSN = ? "
+                                        "ORDER BY tblProdWeight.EstSN, tblProdWeight.[Code], tblProdWeight.[Date]"),
+                         {EstSN}});
+    });
+}
+
+QueryResult ProductWeightStore::GetProdWtByArea(const QString& strAreaName, const QString& strCode,
+                                                const QDate& wDate) const {
+    // The code is a prefix compared as it stands: a "_" in a product code is no wildcard.
+    return readRows({QStringLiteral("SELECT tblEst.EstSN, tblEst.EstName, tblEst.EstSICcode, tblProd.[Code], "
+                                    "tblProd.[Desc], tblProd.IsProd, tblProdWeight.Weight, tblProdWeight.Share "
+                                    "FROM (tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN) "
+                                    "INNER JOIN tblProdWeight ON tblProdWeight.EstSN = tblProd.EstSN "
+                                    "AND tblProdWeight.[Code] = tblProd.[Code] "
+                                    "WHERE tblEst.EstSICcode = ? AND substr(tblProd.[Code], 1, ?) = ? "
+                                    "AND tblProdWeight.[Date] = ? ORDER BY tblEst.EstSN, tblProd.[Code]"),
+                     {strAreaName, int(strCode.size()), strCode, wDate}});
+}
+
+bool ProductWeightStore::SaveProdWeight(int EstSN, const QString& ProdCode, const QDate& WeightDate,
+                                        double dblWeight, double dblShare) const {
+    try {
+        inTransaction([&](Transaction& tx) {
+            QSqlQuery updated = tx.exec({QStringLiteral("UPDATE tblProdWeight SET Weight = ?, Share = ? "
+                                                        "WHERE EstSN = ? AND [Code] = ? AND [Date] = ?"),
+                                         {dblWeight, dblShare, EstSN, ProdCode, WeightDate}});
+            if (updated.numRowsAffected() > 0)
+                return;
+            tx.exec({QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+                     {EstSN, ProdCode, WeightDate, dblWeight, dblShare}});
+        });
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+bool ProductWeightStore::DelWeightByDate(const QDate& iDate) const {
+    QSqlQuery rs;
+    DataReader({QStringLiteral("DELETE FROM tblProdWeight WHERE [Date] = ?"), {iDate}}, rs);
+    return true;
+}
+
+QVariantList ProductWeightStore::GetProdWeight(int EstSN, const QString& iCode, const QDate& iDate) const {
+    return guarded("GetProdWeight", [&] {
+        const QueryResult rows = readRows({QStringLiteral("SELECT Weight, Share FROM tblProdWeight "
+                                                          "WHERE EstSN = ? AND [Code] = ? AND [Date] = ?"),
+                                           {EstSN, iCode, iDate}});
+        if (rows.isEmpty())
+            return QVariantList{0, 0};
+        return QVariantList{rows.at(0, 0), rows.at(1, 0)};
+    });
+}
+
+bool ProductWeightStore::SaveProdWeightArr(const QueryResult& inArr) const {
+    if (inArr.isEmpty())
+        return true;
+    const int dateField = inArr.fieldCount() == 5 ? 2 : 5;
+    bool allWritten = true;
+    QSet<QPair<int, QString>> done;
+    for (int r = 0; r < inArr.rowCount(); ++r) {
+        const QVariant estSN = inArr.at(0, r);
+        const QVariant code = inArr.at(1, r);
+        if (!estSN.isValid() || estSN.isNull() || !code.isValid() || code.isNull())
+            continue;
+        const QPair<int, QString> key(estSN.toInt(), code.toString());
+        if (done.contains(key))
+            continue;
+        done.insert(key);
+        try {
+            QSqlQuery rs;
+            DataReader({QStringLiteral("UPDATE tblProdWeight SET [Date] = ?, Weight = ?, Share = ? "
+                                       "WHERE EstSN = ? AND [Code] = ?"),
+                        {toDate(inArr.at(dateField, r)), inArr.at(3, r), inArr.at(4, r), key.first, key.second}},
+                       rs);
+        } catch (const AppError&) {
+            allWritten = false;
+        }
+    }
+    return allWritten;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/store/engine_core.h"
+
+#include <QDate>
+#include <QVariantList>
+
+// The weight and share of every product and variety of an outlet at a weight date
+// (tblProdWeight), and the products that take part in the weight distribution.
+class ProductWeightStore : public virtual EngineCore {
+public:
+    // Re-seeds the table at one weight date (the text of the setting DefaultWeightDate):
+    // empties it and adds an undistributed row for every product and variety of every
+    // outlet, all in one transaction. A text that is no date raises error 13 first.
+    bool ProdToWeight(const QString& WeightDate) const;
+
+    // One outlet's weights at a date: Weight and Share rounded to 4 decimals, Code;
+    // then one spare empty row. Empty when there is none.
+    QueryResult GetAllProdWeight(int EstSN, const QDate& iDate) const;
+
+    // Products and varieties of the compiled outlets (status 5) that are not excluded:
+    // EstSN, Code, ProdSN, Group, IsProd, Desc, Unit, 0, 0, Excl_imputation,
+    // Last_Updated, EstName, EstID, EstSICcode; by outlet, group and code, then one
+    // spare empty row. EstSN 0: every outlet.
+    QueryResult GetProdListForWeightDist(int EstSN = 0) const;
+
+    // Every weight row of one outlet, any date: EstSN, Code, IsProd, Weight, Share,
+    // Date, by code. Rows without a weight are kept (Null).
+    QueryResult GetProdWtByOutlet(int EstSN) const;
+
+    // The weights at a date of the products of one area's outlets whose code begins
+    // with strCode: EstSN, EstName, EstSICcode, Code, Desc, IsProd, Weight, Share.
+    QueryResult GetProdWtByArea(const QString& strAreaName, const QString& strCode, const QDate& wDate) const;
+
+    // Writes one row (outlet, code, date), adding it when missing. False when it failed.
+    bool SaveProdWeight(int EstSN, const QString& ProdCode, const QDate& WeightDate, double dblWeight,
+                        double dblShare = 0) const;
+
+    // Deletes the rows of one date.
+    bool DelWeightByDate(const QDate& iDate) const;
+
+    // Weight and share of one row, or 0 and 0 when there is none.
+    QVariantList GetProdWeight(int EstSN, const QString& iCode, const QDate& iDate) const;
+
+    // Writes back dates, weights and shares: each (outlet, code) of the array, first
+    // occurrence first, sets every table row of that outlet and code, whatever its
+    // date. The array holds EstSN, Code, Date, Weight, Share (5 fields) or the layout of
+    // GetProdWtByOutlet (6 fields). False when any row failed.
+    bool SaveProdWeightArr(const QueryResult& inArr) const;
+};

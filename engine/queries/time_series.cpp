@@ -1,0 +1,57 @@
+#include "engine/queries/time_series.h"
+
+#include "engine/queries/query_support.h"
+#include "engine/store/engine_host.h"
+
+QList<QDate> TimeSeriesQueries::getTSRDates() const {
+    return guarded("getTRRDates", [&] {
+        const QueryResult rows =
+            readRows("SELECT DISTINCT tblReport.Curr_Date FROM tblReport ORDER BY tblReport.Curr_Date");
+        QList<QDate> dates;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QDate date = toDate(rows.at(0, r));
+            if (!date.isValid())
+                throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+            dates << date;
+        }
+        return dates;
+    });
+}
+
+QueryResult TimeSeriesQueries::GetTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula) const {
+    return guarded("GetTSR", [&] {
+        const MonthList months = monthList(arrDates);
+        QueryResult rows = readRows(
+            {QStringLiteral("SELECT DISTINCT tblReport.EstSN, tblReport.Curr_Date, tblReport.Prev_Date, "
+                            "tblReport.Base_Date, tblReport.CompileMethod, tblReport.ImputeFormula, tblReport.ISIC, "
+                            "tblReport.Digit, tblReport.[Code], tblReport.[Description], STPR, STPR_Flag, DIZ, "
+                            "PPI_Flag, UpdateWeight, UpdateWeight_Flag, Report_Date, Report_By, Computer_Name "
+                            "FROM tblReport WHERE ") +
+                 dialect().monthKey(QStringLiteral("tblReport.Curr_Date")) + QStringLiteral(" IN (") +
+                 months.placeholders +
+                 QStringLiteral(") AND tblReport.CompileMethod = ? AND tblReport.ImputeFormula = ? "
+                                "ORDER BY tblReport.ISIC, tblReport.[Code], tblReport.Curr_Date"),
+             months.keys + QVariantList{compileMethod, ImputeFormula}});
+        // The computer's name is read with the rows but not handed on.
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            host().yield();
+            rows.at(18, r) = QVariant();
+        }
+        return rows;
+    });
+}
+
+QueryResult TimeSeriesQueries::GetPriceForComparison(const QString& strProdCode, const QString& strYearDate) const {
+    bool isYear = false;
+    const int year = strYearDate.trimmed().toInt(&isYear);
+    if (!isYear)
+        return {};
+    return readRows({QStringLiteral("SELECT tblEst.EstSN, tblEst.EstName, tblProd.[Code], tblProd.[Desc], "
+                                    "tblPrice.[Date], tblPrice.Value1, tblPrice.Value1_Flag "
+                                    "FROM (tblEst INNER JOIN tblPrice ON tblEst.EstSN = tblPrice.EstSN) "
+                                    "INNER JOIN tblProd ON tblProd.EstSN = tblPrice.EstSN "
+                                    "AND tblProd.[Code] = tblPrice.[Code] WHERE tblProd.[Code] = ? AND ") +
+                         dialect().yearOf(QStringLiteral("tblPrice.[Date]")) +
+                         QStringLiteral(" = ? ORDER BY tblEst.EstSN, tblPrice.[Date]"),
+                     {strProdCode, year}});
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/store/engine_core.h"
+
+#include <QDate>
+#include <QList>
+
+// Read-only queries behind the time-series report and the cross-outlet price comparison.
+class TimeSeriesQueries : public virtual EngineCore {
+public:
+    // The months of the stored compilations (tblReport.Curr_Date), ascending; an empty
+    // list when none is stored.
+    QList<QDate> getTSRDates() const;
+
+    // The stored report rows of the given months for one method and formula: EstSN,
+    // Curr_Date, Prev_Date, Base_Date, CompileMethod, ImputeFormula, ISIC, Digit, Code,
+    // Description, STPR, STPR_Flag, DIZ, PPI_Flag, UpdateWeight, UpdateWeight_Flag,
+    // Report_Date, Report_By and one always empty field; distinct rows by report key
+    // (ISIC, Code), then month. Empty when none; an empty month list is refused.
+    QueryResult GetTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula) const;
+
+    // Every price of one code in one calendar year, in every outlet that has the code:
+    // EstSN, EstName, Code, Desc, Date, Value1, Value1_Flag; by outlet, then date.
+    // Empty when none (also for a year that is no number).
+    QueryResult GetPriceForComparison(const QString& strProdCode, const QString& strYearDate) const;
+};

@@ -1,0 +1,31 @@
+#include "engine/queries/variety_codes.h"
+
+#include "engine/queries/query_support.h"
+
+QueryResult VarietyCodeStore::GetVCodeFromDB(const QString& strCode) const {
+    return guarded("GetVCodeFromDB", [&] {
+        return readRows({QStringLiteral("SELECT vCode, vDesc, IsActive FROM tblCountryVCode WHERE vParent = ? "
+                                        "ORDER BY vCode"),
+                         {strCode}});
+    });
+}
+
+bool VarietyCodeStore::ChkVCodeInUse(const QString& KeyWord) const {
+    return guardedAs(QStringLiteral("ChkVCodeInUser,ZOREngine"), [&] {
+        return readValue({QStringLiteral("SELECT [Code] FROM tblProd WHERE [Code] = ?"), {KeyWord}}).isValid();
+    });
+}
+
+bool VarietyCodeStore::SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc,
+                                     const QString& strParent, const QVariantList& blnActive) const {
+    return guarded("SaveVCodeToDb", [&] {
+        inTransaction([&](Transaction& tx) {
+            tx.exec({QStringLiteral("DELETE FROM tblCountryVCode WHERE vParent = ?"), {strParent}});
+            for (int i = 0; i < strCode.size(); ++i)
+                tx.exec({QStringLiteral("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) "
+                                        "VALUES (?, ?, ?, ?)"),
+                         {strCode.at(i).toString(), strParent, strDesc.value(i), isTrueValue(blnActive.value(i))}});
+        });
+        return true;
+    });
+}

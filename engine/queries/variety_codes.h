@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/store/engine_core.h"
+
+#include <QVariantList>
+
+// The office's own list of variety codes under each product code (tblCountryVCode).
+class VarietyCodeStore : public virtual EngineCore {
+public:
+    // vCode, vDesc, IsActive of the varieties of one product, by code; Empty when none.
+    QueryResult GetVCodeFromDB(const QString& strCode) const;
+
+    // True when any outlet has a product or variety with this code.
+    bool ChkVCodeInUse(const QString& KeyWord) const;
+
+    // Replaces the product's whole list, in one transaction: element i of the three
+    // arrays is variety i (code, description, active flag; a flag that is not True is
+    // stored False). Empty arrays remove every variety of the product.
+    bool SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc, const QString& strParent,
+                       const QVariantList& blnActive) const;
+};

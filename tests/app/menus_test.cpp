@@ -1,0 +1,281 @@
+#include "app/app_commands.h"
+#include "app/frm_about.h"
+#include "app/html_help.h"
+#include "app/start_menu.h"
+#include "tests/app/app_fixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Item text, then the items of the menu with their shortcut; "-" a separator line.
+const QList<QStringList> kMenus = {
+    {"&File", "&New|Ctrl+N", "&Open|Ctrl+O", "-", "Main Menu|Ctrl+M", "-", "&Save|Ctrl+S", "-", "&Delete|Ctrl+D",
+     "-", "Print|Ctrl+P", "-", "&Close|", "-", "E&xit|"},
+    {"&Edit", "Outlet|", "-", "Product|Ctrl+E", "-", "Price|", "-", "Item Weights|", "-", "Remove Imputed Price|",
+     "-", "Variety List|"},
+    {"Data", "Pre-Compile Data Check|", "-", "Data Status Indicator|", "-", "Detection of Outliers|", "-",
+     "Cross Outlet Price Comparison|", "-", "Generate Average Price|", "-", "Activate All Products/Varieties|"},
+    {"&Utilities", "Open Blank Worksheet|", "-", "Create Excel for Update|Ctrl+R", "-",
+     "Item Weights Upload Template|", "-", "Import Export Classification System|", "Review Coding System|", "-",
+     "Global Distribute Item Weights|", "-", "Global Impute Product Weights|", "-", "Review Item Wt Distribution|",
+     "-", "Distribute Area Weight|", "-", "Database Archive|", "-", "Update Database Table|",
+     "Repair and Compact VAD Database|"},
+    {"&Report", "Preview Data|Ctrl+W", "-", "&Compile|Ctrl+I", "-", "Time Series Report|"},
+    {"&Options", "Configure|Ctrl+G", "-", "System Reset|", "-", "Toolbar|"},
+    {"&Window", "&Cascade|", "&Tile|", "&Arrange Icons|"},
+    {"&Help", "VOR Ederiv Help|", "How to Use Help|", "-", "About VAD Program...|"},
+};
+
+const QStringList kKeys = {"New",     "Open",     "Save",     "Close",        "Edit",   "Delete", "Cut",
+                           "Copy",    "Paste",    "Undo",     "Refresh",      "",       "AddProd", "AddTrans",
+                           "PriceInput", "",      "CreateEX", "Excel_Update", "In_Out", "",       "Report",
+                           "Compile", "Configure", "Print",   "Help"};
+const QStringList kTips = {"Create New Outlet", "Open Outlet", "Save to Database", "Close", "Edit Record",
+                           "Delete Record", "Cut", "Copy", "Paste", "Undo", "Refresh", "", "Add Product",
+                           "Add Item", "Price Input", "", "Create Excel Template for Data Input",
+                           "Transfer Data to Excel for Update ", "Product Classification", "",
+                           "Create Report", "Compile CPII Index", "System Configuration", "Print", "Help"};
+
+}  // namespace
+
+TEST_F(AppTest, MenuTreeHasItsItemsShortcutsAndSeparators) {
+    MDIppi& main = shell.start();
+    const QList<QAction*> menus = main.menuBar()->actions();
+    ASSERT_EQ(menus.size(), kMenus.size());
+    for (int m = 0; m < kMenus.size(); ++m) {
+        EXPECT_EQ(menus[m]->text(), kMenus[m][0]);
+        QStringList seen;
+        const QList<QAction*> items = menus[m]->menu()->actions();
+        for (QAction* a : items) {
+            if (a->isSeparator()) {
+                if (kMenus[m][0] == "&Window")
+                    break;  // the list of open child windows follows
+                seen << "-";
+            } else {
+                seen << a->text() + "|" + a->shortcut().toString();
+            }
+        }
+        EXPECT_EQ(seen, kMenus[m].mid(1)) << kMenus[m][0].toStdString();
+    }
+    EXPECT_FALSE(main.menuItem("mnuInOut")->isVisible());
+    EXPECT_TRUE(main.windowTitle().startsWith("Redozaro Varur Aveve Vodezevuzez Model"));
+}
+
+TEST_F(AppTest, ToolbarHasItsTwentyFiveButtonsAndTheEditList) {
+    MDIppi& main = shell.start();
+    for (int n = 1; n <= 25; ++n) {
+        QAction* a = main.toolButtonAt(n);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->isSeparator(), kKeys[n - 1].isEmpty()) << n;
+        if (!a->isSeparator()) {
+            EXPECT_EQ(a->objectName(), kKeys[n - 1]);
+            EXPECT_EQ(a->toolTip(), kTips[n - 1]);
+            EXPECT_FALSE(a->icon().isNull()) << n;
+        }
+    }
+    QMenu* drop = main.toolButton("Edit")->menu();
+    ASSERT_NE(drop, nullptr);
+    QStringList entries;
+    for (QAction* e : drop->actions())
+        entries << e->text() + "=" + e->objectName() + "=" + e->data().toString();
+    EXPECT_EQ(entries, (QStringList{"Edit Establishment=EditEst=EditEst", "Edit Product=EditProd=EditProd",
+                                    "Edit Price=EditPrice=EditPrice"}));
+}
+
+TEST_F(AppTest, EveryCommandDoesItsWorkOrSaysItIsNotAvailable) {
+    MDIppi& main = shell.start();
+    // Commands whose windows come with other parts: one box each.
+    const QStringList notYet = {"mnuNewEst",      "mnuOpen",         "mnuPrint",        "mnuEst",
+                                "mnuProduct",     "mnuPriceInput",   "mnuItemWeight",   "mnuRemImputed",
+                                "mnuVarietyList", "mnuDataCheck",    "MnuchkData",      "cmdOutliers",
+                                "mnuPriceComparison", "mnuAvgPrice", "mnuBlankWorksheet",
+                                "mnuIMEX",        "mnuWeightUpload", "mnuInOut",        "mnuCodingSystem",
+                                "mnuDistItemWt",  "mnuImputeWeights", "mnuReviewItemW", "mnuResetWeight",
+                                "mnuDBTransition", "mnuUpdate",      "mnuDiag",         "mnuTSR",
+                                "mnuConfig"};
+    for (QAction* a : main.findChildren<QAction*>())
+        a->setEnabled(true);  // a disabled item cannot be chosen
+    for (const QString& control : notYet) {
+        shell.prompts.boxes.clear();
+        main.menuItem(control)->trigger();
+        EXPECT_EQ(shell.prompts.texts(), QStringList{kFeatureNotAvailable}) << control.toStdString();
+    }
+    // Commands without an action.
+    shell.prompts.boxes.clear();
+    for (const char* control : {"mnuSave", "mnuDelete", "mnuHow"})
+        main.menuItem(control)->trigger();
+    EXPECT_TRUE(shell.prompts.boxes.isEmpty());
+
+    for (const QString& key : kKeys) {
+        if (key.isEmpty() || key == "Close" || key == "Help" || key == "Report" || key == "Compile")
+            continue;
+        shell.prompts.boxes.clear();
+        main.tbMain_ButtonClick(key);
+        const bool silent = key == "CreateEX" || key == "Print";
+        EXPECT_EQ(shell.prompts.texts(), silent ? QStringList{} : QStringList{kFeatureNotAvailable})
+            << key.toStdString();
+    }
+    for (const QString text : {"Edit Establishment", "Edit Product", "Edit Price"}) {
+        shell.prompts.boxes.clear();
+        main.tbMain_ButtonMenuClick(text);
+        EXPECT_EQ(shell.prompts.texts(), QStringList{kFeatureNotAvailable});
+    }
+    shell.prompts.boxes.clear();
+    main.tbMain_ButtonClick("NoSuchKey");
+    main.tbMain_ButtonMenuClick("No such entry");
+    EXPECT_TRUE(shell.prompts.boxes.isEmpty());
+}
+
+TEST_F(AppTest, ProvidedCommandsGetTheActiveWindowOrTheEditCommand) {
+    MDIppi& main = shell.start();
+    QStringList calls;
+    for (const char* name : {"modUtil.SaveActiveForm", "modUtil.DeleteOnActiveForm", "modUtil.RefreshActiveForm",
+                             "modUtil.DoEditCommand"})
+        AppCommands::provide(name, [&calls, name](const QString& arg) { calls << QString(name) + ":" + arg; });
+    main.setToolButtonsEnabled(1, 20, true);
+    for (const char* key : {"Save", "Delete", "Refresh", "Cut", "Copy", "Paste", "Undo"})
+        QTest::mouseClick(main.toolbar()->widgetForAction(main.toolButton(key)), Qt::LeftButton);
+    EXPECT_EQ(calls, (QStringList{"modUtil.SaveActiveForm:frmStartMenu", "modUtil.DeleteOnActiveForm:frmStartMenu",
+                                  "modUtil.RefreshActiveForm:frmStartMenu", "modUtil.DoEditCommand:Cut",
+                                  "modUtil.DoEditCommand:Copy", "modUtil.DoEditCommand:Paste",
+                                  "modUtil.DoEditCommand:Undo"}));
+}
+
+TEST_F(AppTest, ToolbarCloseLeavesTheMenuItemAlone) {
+    MDIppi& main = shell.start();
+    main.toolButton("Close")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(main.menuItem("mnuClose")->isEnabled());
+    // Nothing open: nothing happens.
+    main.toolButton("Close")->trigger();
+    main.menuItem("mnuClose")->trigger();
+    EXPECT_TRUE(shell.prompts.boxes.isEmpty());
+}
+
+TEST_F(AppTest, ToolbarItemHidesAndShowsTheToolbar) {
+    MDIppi& main = shell.start();
+    QAction* item = main.menuItem("mnuOptionsToolbar");
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    EXPECT_FALSE(main.toolbar()->isVisible());
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    EXPECT_TRUE(main.toolbar()->isVisible());
+    EXPECT_TRUE(item->isChecked());
+}
+
+TEST_F(AppTest, WindowMenuArrangesAndListsTheChildWindows) {
+    MDIppi& main = shell.start();
+    main.menuItem("mnuMain")->setEnabled(true);
+    main.menuItem("mnuMain")->trigger();
+    ASSERT_EQ(main.mdiArea()->subWindowList().size(), 2);
+    main.menuItem("mnuWindowCascade")->trigger();
+    main.menuItem("mnuWindowTile")->trigger();
+    main.mdiArea()->subWindowList().first()->showMinimized();
+    main.menuItem("mnuWindowArrange")->trigger();
+    QMenu* windowMenu = main.findChild<QMenu*>("mnuWindow");
+    emit windowMenu->aboutToShow();
+    int listed = 0;
+    for (QAction* a : windowMenu->actions())
+        listed += a->text().contains("Main Manu");
+    EXPECT_EQ(listed, 2);
+}
+
+TEST_F(AppTest, HelpCommandsOpenTheShippedFiles) {
+    MDIppi& main = shell.start();
+    main.menuItem("mnuHelp")->trigger();
+    main.tbMain_ButtonClick("Help");
+    modHTMLHelp::ShowHelpContext(1, 5);
+    ASSERT_EQ(shell.prompts.urls.size(), 3) << shell.prompts.texts().join("|").toStdString();
+    EXPECT_TRUE(shell.prompts.urls[0].toLocalFile().endsWith("/REZ_Iziv/REZ_Iziv.html"));
+    EXPECT_TRUE(shell.prompts.urls[1].toLocalFile().endsWith("/REZ_Iziv/REZ_Iziv.htm"));
+    EXPECT_EQ(shell.prompts.urls[2].fragment(), "topic5");
+    for (const QUrl& url : shell.prompts.urls)
+        EXPECT_TRUE(QFile::exists(url.toLocalFile())) << url.toString().toStdString();
+    EXPECT_TRUE(shell.prompts.boxes.isEmpty());
+}
+
+TEST_F(AppTest, MissingHelpFileGivesAClearMessage) {
+    EXPECT_EQ(modHTMLHelp::GetHelpFile(2), "");
+    modHTMLHelp::ShowHelpContents(2);
+    modHTMLHelp::ShowHelpPage(3);
+    EXPECT_FALSE(modHTMLHelp::OpenHelpDocument("no-such-page.htm", true));
+    EXPECT_TRUE(shell.prompts.urls.isEmpty());
+    ASSERT_EQ(shell.prompts.boxes.size(), 3);
+    EXPECT_TRUE(shell.prompts.boxes[2].text.contains("no-such-page.htm"));
+    for (const UserPrompts::Box& b : shell.prompts.boxes)
+        EXPECT_TRUE(b.text.contains("cannot be found"));
+}
+
+namespace {
+class AboutTest : public AppDbTest {};
+}  // namespace
+
+TEST_P(AboutTest, VersionShowsTheProgramAndDatabaseVersions) {
+    shell->start();
+    exec("DELETE FROM Version");
+    exec("INSERT INTO Version (DBVersion) VALUES (5)");
+    shell->main().menuItem("mnuAbout")->trigger();
+    auto* about = shell->main().findChild<frmAbout*>("frmAbout");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->findChild<QLabel*>("lblVersion")->text(), "1.0.0 - DB 5");
+    EXPECT_EQ(about->findChild<QLabel*>("lblTime")->text(), "03/12/2009");
+    EXPECT_EQ(about->windowTitle(), "About VAD Compilation Model");
+    // A second command shows the same window.
+    shell->main().menuItem("mnuAbout")->trigger();
+    EXPECT_EQ(shell->main().findChildren<frmAbout*>().size(), 1);
+    about->cmdOK_Click();
+    QCoreApplication::processEvents();
+
+    exec("DELETE FROM Version");
+    frmAbout empty;
+    empty.Form_Load();
+    EXPECT_EQ(empty.versionText(), "1.0.0 - DB 0");
+    EngineContext::global().dbName.clear();
+    empty.Form_Load();
+    EXPECT_EQ(empty.versionText(), "1.0.0 - DB 0");
+}
+
+VAD_BOTH_KINDS(AboutTest);
+
+TEST_F(AppTest, ShortcutKeysReachTheirCommands) {
+    MDIppi& main = shell.start();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_G, Qt::ControlModifier);  // Configure
+    EXPECT_EQ(shell.prompts.texts(), QStringList{kFeatureNotAvailable});
+    QTest::keyClick(&main, Qt::Key_M, Qt::ControlModifier);  // Main Menu: disabled while the start menu is open
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
+}
+
+namespace {
+class ActivateTest : public AppDbTest {};
+}  // namespace
+
+TEST_P(ActivateTest, ActivateAllProductsClearsTheExclusionAndSaysSo) {
+    loadExample();
+    exec("UPDATE tblProd SET Excl_imputation = TRUE WHERE EstSN = 6");
+    shell->start();
+    shell->main().menuItem("mnuAct")->trigger();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProd WHERE Excl_imputation = TRUE").toInt(), 0);
+    EXPECT_EQ(shell->prompts.texts(), QStringList{"All the products and varieties have been activated!"});
+
+    shell->prompts.boxes.clear();
+    exec(isPg() ? "DROP TABLE tblProd CASCADE" : "DROP TABLE tblProd");
+    shell->main().menuItem("mnuAct")->trigger();
+    EXPECT_EQ(shell->prompts.texts(),
+              QStringList{"There are some problems with the database, please try again later."});
+}
+
+VAD_BOTH_KINDS(ActivateTest);

@@ -1,0 +1,146 @@
+#include "app/app_commands.h"
+#include "app/start_menu.h"
+#include "engine/store/engine_context.h"
+#include "platform/db/connection_string.h"
+#include "tests/app/app_fixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString kEmpty = QStringLiteral("The database is empty, please add at least one Outlet/Product/Variety!");
+const QString kEmptyStatus = QStringLiteral("The database is empty, please configure Outlet/Product/Variety!");
+
+// What each command opens, by the name it asks for.
+const QStringList kOpened = {"ZOREngine.AddEstNew", "frmEstEdit.optListall_Click",
+                             "modItemWeight.ShowItemWeightTemplate", "modZORVMain.CheckData", "frmCompile1",
+                             "frmFRpt", "modZORVMain.ShowConfig"};
+
+class StartMenuTest : public AppDbTest {
+protected:
+    frmStartMenu& menu() { return *shell->main().startMenu(); }
+    void click(int button) { QTest::mouseClick(menu().button(button), Qt::LeftButton); }
+    // Every command of the other parts answers by recording its name.
+    void provideAll() {
+        for (const QString& name : kOpened)
+            AppCommands::provide(name, [this, name](const QString&) { opened << name; });
+        AppCommands::provideCheck("modUtil.IsTimeSeriesReportReady", [] { return true; });
+    }
+    QStringList opened;
+};
+
+}  // namespace
+
+TEST_P(StartMenuTest, EmptyDatabaseLetsOnlyNewOutletAndConfigureThrough) {
+    shell->start();
+    provideAll();
+    for (int b = 1; b <= 7; ++b) {
+        shell->prompts.boxes.clear();
+        opened.clear();
+        shell->main().setStatusText("before");
+        click(b);
+        if (b == 1 || b == 7) {
+            EXPECT_EQ(opened, QStringList{kOpened[b - 1]}) << b;
+            EXPECT_TRUE(shell->prompts.boxes.isEmpty()) << b;
+            EXPECT_EQ(shell->main().panel(1)->text(), "Ready...");
+        } else {
+            EXPECT_TRUE(opened.isEmpty()) << b;
+            ASSERT_EQ(shell->prompts.boxes.size(), 1) << b;
+            EXPECT_EQ(shell->prompts.boxes[0].text, kEmpty);
+            EXPECT_EQ(shell->prompts.boxes[0].title, "VAV Ozavudaziro");
+            EXPECT_EQ(shell->main().panel(1)->text(), kEmptyStatus);
+        }
+    }
+    shell->prompts.boxes.clear();
+    menu().SWFlash1_FSCommand("on_releaseb8_1");
+    EXPECT_EQ(shell->prompts.texts(), QStringList{kEmpty});
+}
+
+TEST_P(StartMenuTest, EachCommandOpensItsWindowOnTheExampleDatabase) {
+    loadExample();
+    shell->start();
+    provideAll();
+    for (int b = 1; b <= 7; ++b) {
+        opened.clear();
+        click(b);
+        EXPECT_EQ(opened, QStringList{kOpened[b - 1]}) << b;
+    }
+    EXPECT_TRUE(shell->prompts.boxes.isEmpty());
+    EXPECT_EQ(shell->main().panel(1)->text(), "Ready...");
+
+    // Texts are compared exactly; anything else is not available.
+    opened.clear();
+    for (const QString text : {"on_releaseb9_1", "ON_RELEASEB1_1", ""})
+        menu().SWFlash1_FSCommand(text);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(shell->prompts.texts(), QStringList(3, kFeatureNotAvailable));
+}
+
+TEST_P(StartMenuTest, CommandsOfWindowsNotBuiltSayTheyAreNotAvailable) {
+    loadExample();
+    shell->start();
+    for (int b = 1; b <= 7; ++b)
+        click(b);
+    EXPECT_EQ(shell->prompts.texts(), QStringList(7, kFeatureNotAvailable));
+}
+
+TEST_P(StartMenuTest, CompileWithoutWeightDateOpensNothing) {
+    loadExample();
+    exec("DELETE FROM tblEstWeight");
+    shell->start();
+    provideAll();
+    click(5);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(shell->prompts.texts(), QStringList{"No data is available for compilation!"});
+    EXPECT_EQ(shell->main().panel(1)->text(), "Ready...");
+}
+
+TEST_P(StartMenuTest, FailingDatabaseIsReportedAsInvalidFormat) {
+    shell->settings.preset("ConnectionString",
+                           isPg() ? BuildConnectionString(ParseConnectionString(ctx.connString, false), false)
+                                        .replace("Initial Catalog=" + pgDatabase, "Initial Catalog=no_such_db")
+                                  : FileConnectionString(dir.filePath("missing.db3")));
+    shell->start();
+    provideAll();
+    for (int b = 2; b <= 6; ++b)
+        click(b);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(shell->prompts.boxes.size(), 5);
+    for (const UserPrompts::Box& box : shell->prompts.boxes) {
+        EXPECT_EQ(box.title, "VAV Ozavudaziro");
+        EXPECT_EQ(box.text, "ZUV Avavuzuzuze Error.\nError Message: Invalid VAD database format\n"
+                            "Error Source: FSCommand,frmStartMenu. ");
+    }
+}
+
+TEST_P(StartMenuTest, MainMenuReopensTheStartMenuOnceClosed) {
+    shell->start();
+    MDIppi& main = shell->main();
+    QAction* mainMenu = main.menuItem("mnuMain");
+    EXPECT_FALSE(mainMenu->isEnabled());
+    EXPECT_FALSE(main.menuItem("mnuSave")->isEnabled());
+    EXPECT_FALSE(main.menuItem("mnuPrint")->isEnabled());
+    EXPECT_FALSE(main.menuItem("mnuDelete")->isEnabled());
+    EXPECT_TRUE(main.menuItem("mnuClose")->isEnabled());
+
+    // "&Close" on the start menu closes it and stays disabled.
+    main.menuItem("mnuClose")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(main.menuItem("mnuClose")->isEnabled());
+    EXPECT_TRUE(mainMenu->isEnabled());
+
+    mainMenu->trigger();
+    ASSERT_EQ(main.mdiArea()->subWindowList().size(), 1);
+    EXPECT_FALSE(mainMenu->isEnabled());
+    EXPECT_TRUE(main.menuItem("mnuClose")->isEnabled());
+    EXPECT_EQ(main.startMenu()->findChild<QLabel*>("lblVersion")->text(), "1.0.0 - DB 2");
+    EXPECT_EQ(main.startMenu()->windowTitle(), "Main Manu");
+}
+
+VAD_BOTH_KINDS(StartMenuTest);

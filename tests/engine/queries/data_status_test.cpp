@@ -1,0 +1,118 @@
+#include "tests/engine/queries/query_fixture.h"
+
+namespace {
+
+class DataStatusTest : public QueryTest {
+protected:
+    // Outlet 1 (status 5, North) and 2 (status 2, South) and 3 (status 5, "A" region)
+    // and 4 (status 5, "B" region), each with a product and two varieties.
+    void arrange() {
+        addOutlet(1, "O-1", 5, "AR1", "North");
+        addOutlet(2, "O-2", 2, "AR1", "South");
+        addOutlet(3, "O-3", 5, "AR2", "B");
+        addOutlet(4, "O-4", 5, "AR2", "A");
+        for (int estSN : {1, 2, 3, 4}) {
+            addProd(estSN, "P_01", true);
+            addProd(estSN, "P_01a", false);
+            addProd(estSN, "P_01b", false, estSN == 1);
+        }
+    }
+};
+
+TEST_P(DataStatusTest, EstDatesEmptyWhenOnlyProductsArePriced) {
+    arrange();
+    addPrice(1, "P_01", QDate(2002, 6, 1), 0.0);
+    EXPECT_TRUE(engine().getEstDates().isEmpty());
+}
+
+TEST_P(DataStatusTest, EstDatesListVarietyObservationsOfEveryOutlet) {
+    arrange();
+    addPrice(1, "P_01", QDate(2002, 6, 1), 0.0);
+    addPrice(1, "P_01a", QDate(2002, 6, 1), 5.0);
+    addPrice(1, "P_01b", QDate(2002, 6, 1), 5.0);  // same price and date: one row
+    addPrice(1, "P_01a", QDate(2002, 7, 1), 6.0, "Imputed");
+    addPrice(2, "P_01a", QDate(2002, 6, 1), 0.0, QString());  // placeholder
+    addPrice(3, "P_01b", QDate(2002, 7, 1), 2.5);
+    const int yieldsBefore = host.yields;
+    const QueryResult rows = engine().getEstDates();
+    ASSERT_EQ(rows.fieldCount(), 8);
+    struct Expected {
+        int estSN;
+        QDate date;
+        double price;
+        int status;
+    };
+    const QList<Expected> expected{{1, QDate(2002, 6, 1), 5.0, 5},
+                                   {1, QDate(2002, 7, 1), 6.0, 5},
+                                   {2, QDate(2002, 6, 1), 0.0, 2},
+                                   {3, QDate(2002, 7, 1), 2.5, 5}};
+    ASSERT_EQ(rows.rowCount(), expected.size());
+    EXPECT_EQ(host.yields - yieldsBefore, expected.size());
+    for (int r = 0; r < expected.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows.at(0, r).toInt(), expected[r].estSN);
+        EXPECT_EQ(toDate(rows.at(3, r)), expected[r].date);
+        EXPECT_DOUBLE_EQ(rows.at(4, r).toDouble(), expected[r].price);
+        EXPECT_EQ(rows.at(5, r).toInt(), expected[r].status);
+    }
+    EXPECT_EQ(rows.at(1, 2).toString(), "Outlet O-2");
+    EXPECT_EQ(rows.at(2, 2).toString(), "O-2");
+    EXPECT_EQ(rows.at(6, 2).toString(), "AR1");
+    EXPECT_EQ(rows.at(7, 2).toString(), "D2");
+}
+
+TEST_P(DataStatusTest, AvgPriceTakesTheMonthsOfCompiledOutletsOrderedByCodeDateRegion) {
+    arrange();
+    addPrice(1, "P_01", QDate(2002, 6, 1), 0.0);
+    addPrice(1, "P_01b", QDate(2002, 6, 15), 4.0, "Imputed");  // excluded product, mid-month
+    addPrice(2, "P_01a", QDate(2002, 6, 1), 9.0);              // status 2: left out
+    addPrice(3, "P_01a", QDate(2002, 6, 1), 3.0);
+    addPrice(4, "P_01a", QDate(2002, 6, 1), 2.0);
+    addPrice(4, "P_01a", QDate(2002, 8, 1), 2.2);
+    addPrice(4, "P_01a", QDate(2002, 7, 1), 2.1);  // a month not asked for
+    const QueryResult rows = engine().GetAvgPrice({QDate(2002, 6, 1), QDate(2002, 8, 1)});
+    ASSERT_EQ(rows.fieldCount(), 10);
+    struct Expected {
+        int estSN;
+        const char* code;
+        QDate date;
+        const char* region;
+    };
+    const QList<Expected> expected{{1, "P_01", QDate(2002, 6, 1), "North"},
+                                   {4, "P_01a", QDate(2002, 6, 1), "A"},
+                                   {3, "P_01a", QDate(2002, 6, 1), "B"},
+                                   {4, "P_01a", QDate(2002, 8, 1), "A"},
+                                   {1, "P_01b", QDate(2002, 6, 15), "North"}};
+    ASSERT_EQ(rows.rowCount(), expected.size());
+    for (int r = 0; r < expected.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows.at(0, r).toInt(), expected[r].estSN);
+        EXPECT_EQ(rows.at(3, r).toString(), expected[r].code);
+        EXPECT_EQ(toDate(rows.at(7, r)), expected[r].date);
+        EXPECT_EQ(rows.at(2, r).toString(), expected[r].region);
+    }
+    EXPECT_EQ(rows.at(1, 0).toString(), "AR1");
+    EXPECT_EQ(rows.at(4, 0).toString(), "Desc P_01");
+    EXPECT_TRUE(rows.at(5, 0).toBool());
+    EXPECT_FALSE(rows.at(5, 1).toBool());
+    EXPECT_EQ(rows.at(6, 0).toInt(), 1);
+    EXPECT_DOUBLE_EQ(rows.at(8, 4).toDouble(), 4.0);
+    EXPECT_EQ(rows.at(9, 4).toString(), "Imputed");
+    EXPECT_TRUE(engine().GetAvgPrice({QDate(2003, 1, 1)}).isEmpty());
+}
+
+TEST_P(DataStatusTest, AvgPriceRefusesAnEmptyMonthListBeforeAnyQuery) {
+    exec("DROP TABLE tblPrice");
+    {
+        const AppError e = raised([&] { engine().GetAvgPrice({}); });
+        EXPECT_EQ(e.number(), ErrorNumber::InvalidArgument);
+    }
+    {
+        const AppError e = raised([&] { engine().GetAvgPrice({QDate(2002, 6, 1)}); });
+        EXPECT_EQ(e.source(), "GetAvgPrice, ZOREngine");
+    }
+}
+
+VAD_BOTH_KINDS(DataStatusTest);
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "tests/engine/queries/query_fixture.h"
+
+namespace {
+
+const QDate Jan2000(2000, 1, 1);
+const QDate Jun2002(2002, 6, 1);
+
+class OutletWeightsTest : public QueryTest {};
+
+TEST_P(OutletWeightsTest, WeightDatesEndInOneEmptyEntry) {
+    EXPECT_TRUE(engine().GetWeightDate().isEmpty());
+    addOutlet(1, "O-1", 5);
+    addOutlet(2, "O-2", 5);
+    addOutlet(3, "O-3", 9);
+    addEstWeight(1, Jun2002, 4.0);
+    addEstWeight(2, Jan2000, 2.0);
+    addEstWeight(3, Jan2000, 1.0);
+    addEstWeight(3, QDate(), 1.0);
+    const QList<QDate> dates = engine().GetWeightDate();
+    ASSERT_EQ(dates.size(), 3);
+    EXPECT_EQ(dates[0], Jan2000);
+    EXPECT_EQ(dates[1], Jun2002);
+    EXPECT_FALSE(dates[2].isValid());
+}
+
+TEST_P(OutletWeightsTest, WeightDatesReportADatabaseErrorAsAnError) {
+    exec("DROP TABLE tblEstWeight");
+    {
+        const AppError e = raised([&] { engine().GetWeightDate(); });
+        EXPECT_EQ(e.source(), "GetWeightDate, ZOREngine");
+        EXPECT_FALSE(e.description().isEmpty());
+    }
+}
+
+TEST_P(OutletWeightsTest, EstWeightRowsOfOneOutletWithASpareRow) {
+    addOutlet(1, "O-1", 5);
+    addOutlet(2, "O-2", 5);
+    addEstWeight(1, Jan2000, 12.5, 11.0);
+    EXPECT_TRUE(engine().GetEstWeight(2).isEmpty());
+    const int yieldsBefore = host.yields;
+    const QueryResult rows = engine().GetEstWeight(1);
+    ASSERT_EQ(rows.fieldCount(), 6);
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.at(0, 0).toInt(), 1);
+    EXPECT_EQ(rows.at(1, 0).toString(), "Outlet O-1");
+    EXPECT_EQ(rows.at(2, 0).toString(), "O-1");
+    EXPECT_EQ(toDate(rows.at(3, 0)), Jan2000);
+    EXPECT_DOUBLE_EQ(rows.at(4, 0).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(rows.at(5, 0).toDouble(), 11.0);
+    for (int f = 0; f < 6; ++f)
+        EXPECT_FALSE(rows.at(f, 1).isValid() && !rows.at(f, 1).isNull());
+    EXPECT_EQ(host.yields - yieldsBefore, 1);
+}
+
+TEST_P(OutletWeightsTest, GetEstWeightErrorsCarryTheOperationNameAlone) {
+    exec("DROP TABLE tblEstWeight");
+    {
+        const AppError e = raised([&] { engine().GetEstWeight(1); });
+        EXPECT_EQ(e.source(), "GetEstWeight");
+    }
+}
+
+TEST_P(OutletWeightsTest, SaveWeightKeepsOneRowPerOutlet) {
+    addOutlet(1, "O-1", 5);
+    EXPECT_TRUE(engine().SaveWeight(1, 30.0, Jan2000));
+    ASSERT_EQ(count("tblEstWeight", "EstSN = 1"), 1);
+    EXPECT_TRUE(query("SELECT EstAdjWeight FROM tblEstWeight").at(0, 0).isNull());
+    EXPECT_TRUE(engine().SaveWeight(1, 40.0, Jun2002));
+    const QueryResult rows = query("SELECT [Date], EstWeight, EstAdjWeight FROM tblEstWeight WHERE EstSN = 1");
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(toDate(rows.at(0, 0)), Jun2002);
+    EXPECT_DOUBLE_EQ(rows.at(1, 0).toDouble(), 40.0);
+    EXPECT_TRUE(rows.at(2, 0).isNull());
+}
+
+TEST_P(OutletWeightsTest, SaveEstWeightWritesBothWeightsAndTheDate) {
+    addOutlet(5, "O-5", 5);
+    addOutlet(6, "O-6", 5);
+    addEstWeight(5, Jan2000, 3.0, 2.0);
+    addEstWeight(6, Jan2000, 7.0, 7.0);
+    EXPECT_TRUE(engine().SaveEstWeight(5, 12.5, Jun2002));
+    const QueryResult rows = query("SELECT EstSN, [Date], EstWeight, EstAdjWeight FROM tblEstWeight ORDER BY EstSN");
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(toDate(rows.at(1, 0)), Jun2002);
+    EXPECT_DOUBLE_EQ(rows.at(2, 0).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(rows.at(3, 0).toDouble(), 12.5);
+    EXPECT_EQ(toDate(rows.at(1, 1)), Jan2000);  // the other outlet untouched
+    EXPECT_DOUBLE_EQ(rows.at(2, 1).toDouble(), 7.0);
+    EXPECT_TRUE(engine().SaveEstWeight(6, 1.5, Jan2000) && engine().SaveEstWeight(7, 2.5, Jan2000));
+    EXPECT_EQ(count("tblEstWeight"), 3);
+}
+
+TEST_P(OutletWeightsTest, SaveAdjWeightWritesOnlyTheRowOfThatDate) {
+    addOutlet(1, "O-1", 5);
+    addEstWeight(1, Jan2000, 3.0);
+    EXPECT_TRUE(engine().SaveAdjWeight(1, Jun2002, 9.0));
+    EXPECT_TRUE(scalar("SELECT EstAdjWeight FROM tblEstWeight").isNull());
+    EXPECT_EQ(count("tblEstWeight"), 1);
+    EXPECT_TRUE(engine().SaveAdjWeight(1, Jan2000, 9.0));
+    EXPECT_DOUBLE_EQ(scalar("SELECT EstAdjWeight FROM tblEstWeight").toDouble(), 9.0);
+    EXPECT_DOUBLE_EQ(scalar("SELECT EstWeight FROM tblEstWeight").toDouble(), 3.0);
+}
+
+TEST_P(OutletWeightsTest, UpDateWeightMovesOneDateInBothTables) {
+    addOutlet(1, "O-1", 5);
+    addOutlet(2, "O-2", 5);
+    addEstWeight(1, Jan2000, 3.0);
+    addEstWeight(2, QDate(2001, 1, 1), 3.0);
+    addProdWeight(1, "P1", Jan2000, 1.0);
+    addProdWeight(1, "P2", Jan2000, 2.0);
+    addProdWeight(2, "P1", QDate(2001, 1, 1), 1.0);
+    EXPECT_TRUE(engine().UpDateWeight(Jan2000, Jun2002));
+    EXPECT_EQ(count("tblEstWeight", "[Date] = ?", {Jun2002}), 1);
+    EXPECT_EQ(count("tblProdWeight", "[Date] = ?", {Jun2002}), 2);
+    EXPECT_EQ(count("tblEstWeight", "[Date] = ?", {QDate(2001, 1, 1)}), 1);
+    EXPECT_EQ(count("tblProdWeight", "[Date] = ?", {QDate(2001, 1, 1)}), 1);
+    EXPECT_EQ(count("tblEstWeight", "[Date] = ?", {Jan2000}) + count("tblProdWeight", "[Date] = ?", {Jan2000}), 0);
+}
+
+TEST_P(OutletWeightsTest, UpDateWeightRollsBackBothTablesAndReportsTheFailure) {
+    addOutlet(1, "O-1", 5);
+    addEstWeight(1, Jan2000, 3.0);
+    addProdWeight(1, "P1", Jan2000, 1.0);
+    failOn("tblProdWeight");
+    {
+        const AppError e = raised([&] { engine().UpDateWeight(Jan2000, Jun2002); });
+        EXPECT_EQ(e.source(), "UpDateWeight, ZOREngine");
+        EXPECT_TRUE(e.description().contains("injected failure")) << e.description().toStdString();
+    }
+    EXPECT_EQ(count("tblEstWeight", "[Date] = ?", {Jan2000}), 1);
+    EXPECT_EQ(count("tblProdWeight", "[Date] = ?", {Jan2000}), 1);
+}
+
+TEST_P(OutletWeightsTest, SampleRotationListsEveryWeightedOutletByArea) {
+    QueryResult none = engine().GetSampleRotationData();
+    ASSERT_FALSE(none.isEmpty());
+    EXPECT_EQ(none.fieldCount(), 9);
+    EXPECT_EQ(none.rowCount(), 1);
+    addOutlet(1, "O-1", 5, "B");
+    addOutlet(2, "O-2", 2, "A", "South", 4);
+    addOutlet(3, "O-3", 5, "A");
+    addOutlet(4, "O-4", 5, "A");  // no weight row
+    addEstWeight(1, Jan2000, 1.0, 1.5);
+    addEstWeight(2, Jun2002, 2.0);
+    addEstWeight(3, Jan2000, 3.0);
+    const QueryResult rows = engine().GetSampleRotationData();
+    ASSERT_EQ(rows.rowCount(), 4);
+    EXPECT_EQ(rows.at(0, 0).toInt(), 2);
+    EXPECT_EQ(rows.at(0, 1).toInt(), 3);
+    EXPECT_EQ(rows.at(0, 2).toInt(), 1);
+    EXPECT_EQ(rows.at(1, 0).toString(), "O-2");
+    EXPECT_EQ(rows.at(2, 0).toString(), "Outlet O-2");
+    EXPECT_DOUBLE_EQ(rows.at(3, 0).toDouble(), 2.0);
+    EXPECT_TRUE(rows.at(4, 0).isNull());
+    EXPECT_EQ(rows.at(5, 0).toInt(), 4);
+    EXPECT_EQ(rows.at(6, 0).toInt(), 2);
+    EXPECT_EQ(rows.at(7, 0).toString(), "A");
+    EXPECT_EQ(rows.at(8, 0).toString(), "Area A");
+    EXPECT_EQ(rows.at(8, 2).toString(), "Area B");
+    EXPECT_DOUBLE_EQ(rows.at(4, 2).toDouble(), 1.5);
+}
+
+VAD_BOTH_KINDS(OutletWeightsTest);
+
+}  // namespace

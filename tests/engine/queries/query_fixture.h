@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tests/support/db_fixture.h"
+
+#include <QDate>
+
+// A small register arranged row by row with raw statements, for the query tests.
+class QueryTest : public DbTest {
+protected:
+    void addOutlet(int estSN, const QString& estID, int status, const QString& area = QStringLiteral("A"),
+                   const QString& region = QStringLiteral("North"), int sampleGroup = 1);
+    void addProd(int estSN, const QString& code, bool isProd, bool excluded = false, int group = 1);
+    void addEstWeight(int estSN, const QDate& date, const QVariant& weight, const QVariant& adjusted = {});
+    void addProdWeight(int estSN, const QString& code, const QDate& date, const QVariant& weight,
+                       const QVariant& share = {});
+    void addPrice(int estSN, const QString& code, const QDate& date, double price,
+                  const QString& flag = QStringLiteral("Actual"));
+    // Makes every later UPDATE (or INSERT) of the table fail inside the database.
+    void failOn(const QString& table, const QString& event = QStringLiteral("UPDATE"));
+    int count(const QString& table, const QString& where = {}, const QVariantList& params = {});
+
+    // The error that f raises; a test failure when it raises none.
+    template <class F>
+    static AppError raised(F&& f) {
+        try {
+            f();
+        } catch (const AppError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "no error was raised";
+        return AppError(-1, {});
+    }
+};

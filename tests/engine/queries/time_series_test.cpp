@@ -1,0 +1,124 @@
+#include "tests/engine/queries/query_fixture.h"
+
+namespace {
+
+class TimeSeriesTest : public QueryTest {
+protected:
+    void addReport(const QDate& curr, int method, int formula, const QString& isic, const QString& code,
+                   const QString& computer = QStringLiteral("box")) {
+        exec("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, ISIC, Digit, [Code], [Description], "
+             "Report_Date, Report_By, Computer_Name, Curr_Date, Prev_Date, Base_Date, STPR, DIZ, UpdateWeight, "
+             "STPR_Flag, UpdateWeight_Flag, PPI_Flag) VALUES (0, ?, ?, ?, 7, ?, ?, ?, 'tester', ?, ?, ?, ?, "
+             "1.5, 101.25, 3.0, 'A', 'B', 'C')",
+             {method, formula, isic, code, QStringLiteral("Desc ") + code, QDateTime(QDate(2002, 9, 1), QTime(10, 0)),
+              computer, curr, curr.addMonths(-1), QDate(2002, 1, 1)});
+    }
+};
+
+TEST_P(TimeSeriesTest, ReportDatesAscending) {
+    EXPECT_TRUE(engine().getTSRDates().isEmpty());
+    addReport(QDate(2002, 8, 1), 4, 2, "North", "11");
+    addReport(QDate(2002, 6, 1), 4, 2, "North", "11");
+    addReport(QDate(2002, 8, 1), 3, 5, "South", "11");
+    EXPECT_EQ(engine().getTSRDates(), QList<QDate>({QDate(2002, 6, 1), QDate(2002, 8, 1)}));
+    exec("INSERT INTO tblReport (EstSN) VALUES (1)");
+    {
+        const AppError e = raised([&] { engine().getTSRDates(); });
+        EXPECT_EQ(e.source(), "getTRRDates, ZOREngine");
+    }
+}
+
+TEST_P(TimeSeriesTest, StoredRowsOfTheMonthsMethodAndFormula) {
+    addReport(QDate(2002, 6, 1), 4, 2, "South", "11.01");
+    addReport(QDate(2002, 6, 1), 4, 2, "North", "11.02");
+    addReport(QDate(2002, 6, 1), 4, 2, "North", "11.01");
+    addReport(QDate(2002, 6, 1), 4, 2, "North", "11.01");  // the same row again
+    addReport(QDate(2002, 6, 15), 4, 2, "North", "11");   // mid-month: still June
+    addReport(QDate(2002, 7, 1), 4, 5, "North", "11.01");
+    addReport(QDate(2002, 6, 1), 3, 2, "North", "11.01");
+    addReport(QDate(2002, 8, 1), 4, 2, "North", "11.01");
+    const int yieldsBefore = host.yields;
+    const QueryResult rows = engine().GetTSR({QDate(2002, 6, 1), QDate(2002, 7, 1)}, 4, 2);
+    ASSERT_EQ(rows.fieldCount(), 19);
+    const QList<QPair<QString, QString>> expected{
+        {"North", "11"}, {"North", "11.01"}, {"North", "11.02"}, {"South", "11.01"}};
+    ASSERT_EQ(rows.rowCount(), expected.size());
+    EXPECT_EQ(host.yields - yieldsBefore, expected.size());
+    for (int r = 0; r < expected.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows.at(6, r).toString(), expected[r].first);
+        EXPECT_EQ(rows.at(8, r).toString(), expected[r].second);
+        EXPECT_FALSE(rows.at(18, r).isValid() && !rows.at(18, r).isNull());
+    }
+    const int r = 1;
+    EXPECT_EQ(rows.at(0, r).toInt(), 0);
+    EXPECT_EQ(toDate(rows.at(1, r)), QDate(2002, 6, 1));
+    EXPECT_EQ(toDate(rows.at(2, r)), QDate(2002, 5, 1));
+    EXPECT_EQ(toDate(rows.at(3, r)), QDate(2002, 1, 1));
+    EXPECT_EQ(rows.at(4, r).toInt(), 4);
+    EXPECT_EQ(rows.at(5, r).toInt(), 2);
+    EXPECT_EQ(rows.at(7, r).toInt(), 7);
+    EXPECT_EQ(rows.at(9, r).toString(), "Desc 11.01");
+    EXPECT_DOUBLE_EQ(rows.at(10, r).toDouble(), 1.5);
+    EXPECT_EQ(rows.at(11, r).toString(), "A");
+    EXPECT_DOUBLE_EQ(rows.at(12, r).toDouble(), 101.25);
+    EXPECT_EQ(rows.at(13, r).toString(), "C");
+    EXPECT_DOUBLE_EQ(rows.at(14, r).toDouble(), 3.0);
+    EXPECT_EQ(rows.at(15, r).toString(), "B");
+    EXPECT_EQ(toDateTime(rows.at(16, r)), QDateTime(QDate(2002, 9, 1), QTime(10, 0)));
+    EXPECT_EQ(rows.at(17, r).toString(), "tester");
+    EXPECT_TRUE(engine().GetTSR({QDate(2002, 7, 1)}, 4, 2).isEmpty());
+}
+
+TEST_P(TimeSeriesTest, AnEmptyMonthListIsRefusedUnderTheOperation) {
+    {
+        const AppError e = raised([&] { engine().GetTSR({}, 4, 2); });
+        EXPECT_EQ(e.source(), "GetTSR, ZOREngine");
+    }
+}
+
+TEST_P(TimeSeriesTest, PricesOfOneCodeInOneYearAcrossOutlets) {
+    addOutlet(1, "O-1", 5);
+    addOutlet(2, "O-2", 2);
+    addOutlet(3, "O-3", 5);
+    for (int estSN : {1, 2, 3})
+        addProd(estSN, "P_01a", false);
+    addProd(1, "P_01b", false);
+    addPrice(2, "P_01a", QDate(2002, 3, 1), 7.0, "Imputed");
+    addPrice(1, "P_01a", QDate(2002, 3, 1), 5.5);
+    addPrice(1, "P_01a", QDate(2002, 1, 1), 5.0);
+    addPrice(2, "P_01a", QDate(2002, 1, 1), 6.0);
+    addPrice(1, "P_01a", QDate(2003, 1, 1), 9.0);
+    addPrice(1, "P_01b", QDate(2002, 1, 1), 9.0);
+    const QueryResult rows = engine().GetPriceForComparison("P_01a", "2002");
+    ASSERT_EQ(rows.fieldCount(), 7);
+    struct Expected {
+        int estSN;
+        QDate date;
+        double price;
+        const char* flag;
+    };
+    const QList<Expected> expected{{1, QDate(2002, 1, 1), 5.0, "Actual"},
+                                   {1, QDate(2002, 3, 1), 5.5, "Actual"},
+                                   {2, QDate(2002, 1, 1), 6.0, "Actual"},
+                                   {2, QDate(2002, 3, 1), 7.0, "Imputed"}};
+    ASSERT_EQ(rows.rowCount(), expected.size());
+    for (int r = 0; r < expected.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows.at(0, r).toInt(), expected[r].estSN);
+        EXPECT_EQ(rows.at(2, r).toString(), "P_01a");
+        EXPECT_EQ(toDate(rows.at(4, r)), expected[r].date);
+        EXPECT_DOUBLE_EQ(rows.at(5, r).toDouble(), expected[r].price);
+        EXPECT_EQ(rows.at(6, r).toString(), expected[r].flag);
+    }
+    EXPECT_EQ(rows.at(1, 2).toString(), "Outlet O-2");
+    EXPECT_EQ(rows.at(3, 0).toString(), "Desc P_01a");
+    EXPECT_TRUE(engine().GetPriceForComparison("P_99", "2002").isEmpty());
+    EXPECT_TRUE(engine().GetPriceForComparison("P_01a' OR '1'='1", "2002").isEmpty());
+    EXPECT_TRUE(engine().GetPriceForComparison("P_01a", "two").isEmpty());
+    EXPECT_EQ(engine().GetPriceForComparison("P_01a", "2003").rowCount(), 1);
+}
+
+VAD_BOTH_KINDS(TimeSeriesTest);
+
+}  // namespace
