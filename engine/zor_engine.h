@@ -9,7 +9,6 @@
 #include "engine/queries/product_weights.h"
 #include "engine/queries/time_series.h"
 #include "engine/queries/variety_codes.h"
-#include "engine/store/archive_month_store.h"
 #include "engine/store/notes_store.h"
 #include "engine/store/outlet_record.h"
 #include "engine/store/outlet_search.h"
@@ -39,7 +38,6 @@ class ZOREngine final
     , public ProductCloning
     , public ProductQueries
     , public RepairStore
-    , public ArchiveMonthStore
     , public OutletWeightStore
     , public ProductWeightStore
     , public ItemWeightStore

@@ -18,9 +18,9 @@ ArchiveSetup archiveSetup() {
     setup.baseDate = settings.read(QStringLiteral("DefaultBaseDate"));
     setup.currDate = settings.read(QStringLiteral("DefaultCurrDate"));
     const ZOREngine engine;
-    setup.compiledMonths = engine.ArchiveReportMonths();
+    setup.compiledMonths = engine.getTSRDates();
     if (!setup.compiledMonths.isEmpty())
-        setup.priceMonths = engine.ArchivePriceMonths();
+        setup.priceMonths = engine.getPriceDates().value_or(QList<QDate>{});
     return setup;
 }
 

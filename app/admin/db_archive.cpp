@@ -11,24 +11,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 
 namespace {
 
 bool isDatabaseName(const QString& path) {
     return path.contains(QLatin1Char('.')) && path.contains(DbFileNames::Extension);
-}
-
-// Deletes the rows of a table of the copy whose month is none of the kept ones.
-void keepOnlyMonths(SqliteFile& copy, const QString& table, const QString& dateColumn, const QList<QDate>& months) {
-    QStringList marks;
-    QVariantList params;
-    for (const QDate& month : months) {
-        marks << QStringLiteral("?");
-        params << month;
-    }
-    copy.exec({QStringLiteral("DELETE FROM %1 WHERE %2 NOT IN (%3)").arg(table, dateColumn, marks.join(QStringLiteral(", "))),
-               params});
 }
 
 // A consistent copy: a shared lock keeps writers from committing while the bytes move.
@@ -47,26 +34,22 @@ void copyDatabaseFile(const QString& source, const QString& destination) {
 }
 
 void thinCopy(const ArchiveRequest& request) {
+    // The engine works on the copy alone, which it is given by its path.
     EngineContext none;
     const ZOREngine engine(none);
     if (!request.keepPrices)
         engine.DelTableData(QStringLiteral("tblPrice"), request.destination);
     if (!request.keepIndex)
         engine.DelTableData(QStringLiteral("tblReport"), request.destination);
-    if (!request.keepPrices && !request.keepIndex)
-        return;
-    SqliteFile copy(request.destination);
     if (request.keepPrices) {
         if (!request.base.isValid() || !request.current.isValid())
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Type mismatch: a price month is no date."));
-        keepOnlyMonths(copy, QStringLiteral("tblPrice"), QStringLiteral("[Date]"),
-                       keptPriceMonths(request.base, request.current));
+        engine.KeepPriceDates(request.destination, keptPriceMonths(request.base, request.current));
     }
     if (request.keepIndex) {
         if (!request.indexStart.isValid())
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Type mismatch: the index month is no date."));
-        keepOnlyMonths(copy, QStringLiteral("tblReport"), QStringLiteral("Curr_Date"),
-                       keptIndexMonths(request.indexStart, request.indexCount));
+        engine.KeepIndexMonths(request.destination, keptIndexMonths(request.indexStart, request.indexCount));
     }
 }
 

@@ -66,10 +66,7 @@ DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QSt
         } catch (const AppError& e) {
             if (pass == 0)
                 throw;
-            prompt_.tell(errorLines(e) + QStringLiteral("\n\nDB:  ") + databasePath_ +
-                             QStringLiteral("\n\nContact support personnel."),
-                         QStringLiteral("Error Compacting Database"), AdminPrompt::Icon::Critical);
-            return Outcome::Failed;
+            return failed(e);
         }
         if (early)
             return *early;
@@ -119,12 +116,16 @@ DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QSt
                          QStringLiteral("Database Maintenance Info"), AdminPrompt::Icon::Information);
             return Outcome::Compacted;
         } catch (const AppError& e) {
-            prompt_.tell(errorLines(e) + QStringLiteral("\n\nDB:  ") + databasePath_ +
-                             QStringLiteral("\n\nContact support personnel."),
-                         QStringLiteral("Error Compacting Database"), AdminPrompt::Icon::Critical);
-            return Outcome::Failed;
+            return failed(e);
         }
     }
+}
+
+DatabaseCompactor::Outcome DatabaseCompactor::failed(const AppError& e) {
+    prompt_.tell(errorLines(e) + QStringLiteral("\n\nDB:  ") + databasePath_ +
+                     QStringLiteral("\n\nContact support personnel."),
+                 QStringLiteral("Error Compacting Database"), AdminPrompt::Icon::Critical);
+    return Outcome::Failed;
 }
 
 bool DatabaseCompactor::startPass() {

@@ -5,6 +5,7 @@
 #include <functional>
 
 class AdminPrompt;
+class AppError;
 class EngineHost;
 
 // Compacts a SQLite database file: tests that nobody else uses it, takes the "BAK"
@@ -43,6 +44,8 @@ public:
     std::function<void(Step)> beforeStep;
 
 private:
+    // Shows the error that ends the run and answers Failed.
+    Outcome failed(const AppError& e);
     bool startPass();
     bool RemoveTempDatabases();
     void makeCompactedFile();

@@ -5,7 +5,10 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 bool pickDatabaseFile(QWidget* parent, QLineEdit* box) {
     const QString current = box->text().trimmed();
@@ -21,4 +24,14 @@ bool pickDatabaseFile(QWidget* parent, QLineEdit* box) {
     }
     box->setText(chosen);
     return true;
+}
+
+QToolButton* addFileRow(QGridLayout* grid, int row, const QString& caption, QLineEdit* box) {
+    QWidget* owner = box->parentWidget();
+    auto* button = new QToolButton(owner);
+    button->setText(QStringLiteral("..."));
+    grid->addWidget(new QLabel(caption, owner), row, 0);
+    grid->addWidget(box, row, 1);
+    grid->addWidget(button, row, 2);
+    return button;
 }

@@ -8,6 +8,7 @@
 #include "app/admin/db_file_picker.h"
 #include "app/user_prompts.h"
 #include "engine/store/engine_context.h"
+#include "engine/store/query_result.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 
@@ -23,17 +24,8 @@
 
 namespace {
 
-QString monthText(const QDate& date) { return date.toString(QStringLiteral("MM/yyyy")); }
-
-QDate monthOf(const QString& text) {
-    return QDate::fromString(QStringLiteral("01/") + text.trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
 // A stored month ("6/2002") as the lists show it; empty when it is no month.
-QString settingMonth(const QString& setting) {
-    const QDate date = QDate::fromString(QStringLiteral("1/") + setting.trimmed(), QStringLiteral("d/M/yyyy"));
-    return date.isValid() ? monthText(date) : QString();
-}
+QString settingMonth(const QString& setting) { return dateToMonth(monthToDate(setting)); }
 
 void selectText(QComboBox* box, const QString& text, int fallback) {
     const int found = text.isEmpty() ? -1 : box->findText(text);
@@ -55,11 +47,7 @@ frmDBTransition::frmDBTransition(const ArchiveSetup& setup, QWidget* parent)
     int row = 0;
 
     txtSourceDb_ = new QLineEdit(this);
-    auto* imgOpenDB = new QToolButton(this);
-    imgOpenDB->setText(QStringLiteral("..."));
-    grid->addWidget(new QLabel(QStringLiteral("Current VAD Database:"), this), row, 0);
-    grid->addWidget(txtSourceDb_, row, 1);
-    grid->addWidget(imgOpenDB, row++, 2);
+    QToolButton* imgOpenDB = addFileRow(grid, row++, QStringLiteral("Current VAD Database:"), txtSourceDb_);
     txtDestinationDB_ = new QLineEdit(this);
     grid->addWidget(new QLabel(QStringLiteral("New VAD Database:"), this), row, 0);
     grid->addWidget(txtDestinationDB_, row++, 1);
@@ -102,12 +90,12 @@ frmDBTransition::frmDBTransition(const ArchiveSetup& setup, QWidget* parent)
         txtDestinationDB_->setText(DbFileNames::MakeNewDBName(txtSourceDb_->text()));
     }
     for (const QDate& month : setup.compiledMonths)
-        cmbIndex_->addItem(monthText(month));
+        cmbIndex_->addItem(dateToMonth(month));
     cmbIndex_->setCurrentIndex(cmbIndex_->count() - 1);
     cmbIndex_Click();
     for (const QDate& month : setup.priceMonths) {
-        cmbBase_->addItem(monthText(month));
-        cmbCurr_->addItem(monthText(month));
+        cmbBase_->addItem(dateToMonth(month));
+        cmbCurr_->addItem(dateToMonth(month));
     }
     selectText(cmbBase_, settingMonth(setup.baseDate), 0);
     selectText(cmbCurr_, settingMonth(setup.currDate), cmbCurr_->count() - 1);
@@ -176,10 +164,10 @@ void frmDBTransition::cmdOK_Click() {
     request.source = txtSourceDb_->text();
     request.destination = txtDestinationDB_->text();
     request.keepPrices = chkPriceData_->isChecked();
-    request.base = monthOf(cmbBase_->currentText());
-    request.current = monthOf(cmbCurr_->currentText());
+    request.base = monthToDate(cmbBase_->currentText());
+    request.current = monthToDate(cmbCurr_->currentText());
     request.keepIndex = chkIndexData_->isChecked();
-    request.indexStart = monthOf(cmbIndex_->currentText());
+    request.indexStart = monthToDate(cmbIndex_->currentText());
     request.indexCount = cmbNo_->currentText().toInt();
 
     BoxPrompt prompt;

@@ -31,18 +31,9 @@ frmUpdate::frmUpdate(const QString& dataFolder, const QString& workingDbName, QW
     auto* grid = new QGridLayout(this);
 
     txtSourceDb_ = new QLineEdit(this);
-    auto* imgOpenDB = new QToolButton(this);
-    imgOpenDB->setText(QStringLiteral("..."));
-    grid->addWidget(new QLabel(QStringLiteral("Source Database:"), this), 0, 0);
-    grid->addWidget(txtSourceDb_, 0, 1);
-    grid->addWidget(imgOpenDB, 0, 2);
-
+    QToolButton* imgOpenDB = addFileRow(grid, 0, QStringLiteral("Source Database:"), txtSourceDb_);
     txtDesDB_ = new QLineEdit(this);
-    auto* image1 = new QToolButton(this);
-    image1->setText(QStringLiteral("..."));
-    grid->addWidget(new QLabel(QStringLiteral("Destination Database:"), this), 1, 0);
-    grid->addWidget(txtDesDB_, 1, 1);
-    grid->addWidget(image1, 1, 2);
+    QToolButton* image1 = addFileRow(grid, 1, QStringLiteral("Destination Database:"), txtDesDB_);
 
     cmbTable_ = new QComboBox(this);
     grid->addWidget(new QLabel(QStringLiteral("Destination Table Name:"), this), 2, 0);

@@ -1,32 +1,9 @@
 #include "app/admin/sqlite_file.h"
 
-#include "platform/db/connections.h"
-
-#include <QUuid>
-
-namespace {
-
-DatabaseTarget fileTarget(const QString& path) {
-    DatabaseTarget target;
-    target.kind = DatabaseTarget::Kind::File;
-    target.file = path;
-    return target;
-}
-
-}  // namespace
-
-SqliteFile::SqliteFile(const QString& path)
-    : name_(QStringLiteral("vad-admin-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
-      db_(Connections::open(fileTarget(path), nullptr, name_)) {}
-
-SqliteFile::~SqliteFile() {
-    db_.close();
-    db_ = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name_);
-}
+SqliteFile::SqliteFile(const QString& path) : connection_(DedicatedConnection::file(path), nullptr) {}
 
 QSqlQuery SqliteFile::exec(const SqlStatement& statement) {
-    return execStatement(db_, SqlDialect::forKind(SqlDialect::Kind::SQLite), statement);
+    return execStatement(connection_.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), statement);
 }
 
 void SqliteFile::setBusyTimeout(int milliseconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/dedicated_connection.h"
 #include "engine/store/engine_core.h"
 
 #include <QSqlDatabase>
@@ -10,19 +11,15 @@
 class SqliteFile {
 public:
     explicit SqliteFile(const QString& path);
-    ~SqliteFile();
-    SqliteFile(const SqliteFile&) = delete;
-    SqliteFile& operator=(const SqliteFile&) = delete;
 
     // Throws AppError with the driver's text.
     QSqlQuery exec(const SqlStatement& statement);
     // Waits at most this long for another connection's lock before failing.
     void setBusyTimeout(int milliseconds);
-    QSqlDatabase& database() { return db_; }
+    QSqlDatabase& database() { return connection_.db(); }
 
 private:
-    QString name_;
-    QSqlDatabase db_;
+    DedicatedConnection connection_;
 };
 
 // True when no other connection holds the file: an exclusive lock can be taken now

@@ -5,34 +5,47 @@
 #include <QFileInfo>
 #include <QStringList>
 
-// Deletes the rows of table whose column holds none of the dates, in the file at path.
-// False on any error, the file being left as the failing statement left it.
-bool PriceArchive::deleteOutside(const QString& path, const char* table, const char* column,
-                                 const QList<QDate>& keep) const {
-    if (keep.isEmpty())
-        return false;
+namespace {
+
+// The archive's answer: False on any error, the file being left as the failing statement left it.
+template <class F>
+bool succeeded(F&& work) {
     try {
-        if (isWorkingFile(path))
-            return false;
-        QVariantList params;
-        QStringList marks;
-        for (const QDate& date : keep) {
-            if (!date.isValid())
-                return false;
-            params << date;
-            marks << QStringLiteral("?");
-        }
-        DedicatedConnection archive(DedicatedConnection::file(path), nullptr);
-        const QString text = QStringLiteral("DELETE FROM %1 WHERE %2 NOT IN (%3)")
-                                 .arg(QLatin1String(table), QLatin1String(column), marks.join(QStringLiteral(", ")));
-        execStatement(archive.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), {text, params});
+        work();
         return true;
     } catch (const AppError&) {
         return false;
     }
 }
 
+}  // namespace
+
+// Deletes the rows of table whose column holds none of the dates, in the file at path.
+void PriceArchive::deleteOutside(const QString& path, const char* table, const char* column,
+                                 const QList<QDate>& keep) const {
+    if (keep.isEmpty())
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("No month to keep was given."));
+    if (isWorkingFile(path))
+        throw AppError(ErrorNumber::Refused,
+                       QStringLiteral("The working database cannot be thinned out as an archive copy."));
+    QVariantList params;
+    QStringList marks;
+    for (const QDate& date : keep) {
+        if (!date.isValid())
+            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Type mismatch: a month to keep is no date."));
+        params << date;
+        marks << QStringLiteral("?");
+    }
+    DedicatedConnection archive(DedicatedConnection::file(path), nullptr);
+    const QString text = QStringLiteral("DELETE FROM %1 WHERE %2 NOT IN (%3)")
+                             .arg(QLatin1String(table), QLatin1String(column), marks.join(QStringLiteral(", ")));
+    execStatement(archive.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), {text, params});
+}
+
+// No configured working database (the archive's own engine) leaves nothing to protect.
 bool PriceArchive::isWorkingFile(const QString& path) const {
+    if (context().connString.trimmed().isEmpty())
+        return false;
     const DatabaseTarget working = DatabaseTarget::fromConnectionString(context().connString);
     if (working.kind != DatabaseTarget::Kind::File)
         return false;
@@ -40,11 +53,19 @@ bool PriceArchive::isWorkingFile(const QString& path) const {
     return !archive.isEmpty() && archive == QFileInfo(working.file).canonicalFilePath();
 }
 
+void PriceArchive::KeepPriceDates(const QString& DBName, const QList<QDate>& keepDates) const {
+    guarded("DelPrice", [&] { deleteOutside(DBName, "tblPrice", "[Date]", keepDates); });
+}
+
+void PriceArchive::KeepIndexMonths(const QString& DBName, const QList<QDate>& keepMonths) const {
+    guarded("DelIndex", [&] { deleteOutside(DBName, "tblReport", "Curr_Date", keepMonths); });
+}
+
 bool PriceArchive::DelPrice(const QString& DBName, const QDate& iDate1, const QDate& iDate2,
                             const QDate& iDate3) const {
-    return deleteOutside(DBName, "tblPrice", "[Date]", {iDate1, iDate2, iDate3});
+    return succeeded([&] { KeepPriceDates(DBName, {iDate1, iDate2, iDate3}); });
 }
 
 bool PriceArchive::DelIndex(const QString& DBName, const QList<QDate>& keepMonths) const {
-    return deleteOutside(DBName, "tblReport", "Curr_Date", keepMonths);
+    return succeeded([&] { KeepIndexMonths(DBName, keepMonths); });
 }

@@ -16,7 +16,12 @@ public:
     // (the first days of the months the archive keeps). False when the list is empty.
     bool DelIndex(const QString& DBName, const QList<QDate>& keepMonths) const;
 
+    // What DelPrice and DelIndex do, raising the error instead of answering False, for
+    // the archive window, which reports it and removes the copy.
+    void KeepPriceDates(const QString& DBName, const QList<QDate>& keepDates) const;
+    void KeepIndexMonths(const QString& DBName, const QList<QDate>& keepMonths) const;
+
 private:
-    bool deleteOutside(const QString& path, const char* table, const char* column, const QList<QDate>& keep) const;
+    void deleteOutside(const QString& path, const char* table, const char* column, const QList<QDate>& keep) const;
     bool isWorkingFile(const QString& path) const;
 };

@@ -1,6 +1,8 @@
 #include "engine/store/price_store.h"
 
+#include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
+#include "platform/core/app_error.h"
 
 #include <QDateTime>
 
@@ -9,12 +11,6 @@ namespace {
 // The date of the cross-outlet comparison's placeholder rows, left out of date lists.
 const QDate kComparisonPlaceholder(1900, 1, 1);
 
-constexpr int kTypeMismatch = 13;
-constexpr int kInvalidUseOfNull = 94;
-
-// A flag is never stored Null: omitted means the empty text.
-QVariant flagValue(const QString& flag) { return flag.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(flag); }
-
 // A date as the callers of the imputed-price operations pass it, "m/d/yyyy".
 QDate dateFromText(const QString& text) {
     const QString t = text.trimmed();
@@ -22,7 +18,7 @@ QDate dateFromText(const QString& text) {
     if (!date.isValid())
         date = QDate::fromString(t, Qt::ISODate);
     if (!date.isValid())
-        throw AppError(kTypeMismatch, QStringLiteral("Type mismatch: \"%1\" is not a date.").arg(text));
+        throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch: \"%1\" is not a date.").arg(text));
     return date;
 }
 
@@ -33,7 +29,7 @@ SqlStatement savePrice(int estSN, const QString& code, const QDate& date, double
                 "INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag, Updated) VALUES (?, ?, ?, ?, ?, ?) "
                 "ON CONFLICT (EstSN, [Code], [Date]) DO UPDATE SET Value1 = excluded.Value1, "
                 "Value1_Flag = excluded.Value1_Flag, Updated = excluded.Updated"),
-            {estSN, code, date, value, flagValue(flag), QDateTime::currentDateTime()}};
+            {estSN, code, date, value, textValue(flag), QDateTime::currentDateTime()}};
 }
 
 const char* kImputed = "SELECT COUNT(*) FROM tblPrice WHERE Value1_Flag = 'Imputed'";
@@ -118,7 +114,7 @@ double PriceStore::GetPriceObs(int iEstSN, const QString& iCode, const QDate& iD
         if (!value.isValid())
             return 0.0;
         if (value.isNull())
-            throw AppError(kInvalidUseOfNull, QStringLiteral("Invalid use of Null: the stored price is empty."));
+            throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null: the stored price is empty."));
         return value.toDouble();
     });
 }

@@ -2,8 +2,6 @@
 
 #include "engine/store/engine_host.h"
 
-#include <QDateTime>
-
 RepairStore::RepairOutcome RepairStore::RepairMissingPrices(const QDate& weightDate, int& fixed) const {
     fixed = 0;
     return guarded("DiagnoseAndRepairDatabase", [&] {
@@ -24,8 +22,11 @@ RepairStore::RepairOutcome RepairStore::RepairMissingPrices(const QDate& weightD
                 return RepairOutcome::Cancelled;
             const int estSN = pairs.at(0, i).toInt();
             const QString code = pairs.at(1, i).toString();
-            if (!hasPriceRow(estSN, code)) {
-                writePlaceholderPrice(estSN, code, weightDate);
+            if (!PriceExist(estSN, code)) {
+                if (!weightDate.isValid())
+                    throw AppError(ErrorNumber::InvalidArgument,
+                                   QStringLiteral("Type mismatch: the weight date is no date."));
+                SaveObs(code, estSN, weightDate, 0);
                 ++fixed;
                 progress->setText(QStringLiteral("It is now fixing %1 record of total %2 records, please wait ...")
                                       .arg(fixed)
@@ -39,17 +40,4 @@ RepairStore::RepairOutcome RepairStore::RepairMissingPrices(const QDate& weightD
 
 QueryResult RepairStore::productPairs() const {
     return readRows("SELECT DISTINCT EstSN, [Code] FROM tblProd ORDER BY EstSN, [Code]");
-}
-
-bool RepairStore::hasPriceRow(int estSN, const QString& code) const {
-    return readValue({QStringLiteral("SELECT 1 FROM tblPrice WHERE EstSN = ? AND [Code] = ?"), {estSN, code}})
-        .isValid();
-}
-
-void RepairStore::writePlaceholderPrice(int estSN, const QString& code, const QDate& date) const {
-    if (!date.isValid())
-        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Type mismatch: the weight date is no date."));
-    DataCommand({QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag, Updated) "
-                                "VALUES (?, ?, ?, 0, '', ?)"),
-                 {estSN, code, date, QDateTime::currentDateTime()}});
 }

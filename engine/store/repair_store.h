@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/store/engine_core.h"
+#include "engine/store/price_store.h"
 
 #include <QDate>
 
 // The database's one invariant that the repair mends: every product or variety of an
 // outlet has at least one price row, or the price screens lose it.
-class RepairStore : public virtual EngineCore {
+class RepairStore : public virtual PriceStore {
 public:
     enum class RepairOutcome {
         Empty,      // tblProd holds no row: nothing was examined
@@ -21,7 +21,7 @@ public:
     RepairOutcome RepairMissingPrices(const QDate& weightDate, int& fixed) const;
 
 private:
+    // The pairs as GetAllProdCode reads them, but a failing read is raised rather than
+    // taken for an empty table.
     QueryResult productPairs() const;
-    bool hasPriceRow(int estSN, const QString& code) const;
-    void writePlaceholderPrice(int estSN, const QString& code, const QDate& date) const;
 };

@@ -67,6 +67,19 @@ TEST_P(PriceArchiveTest, FailuresAnswerFalse) {
     }
 }
 
+TEST_P(PriceArchiveTest, TheArchiveWindowsFormsRaiseTheFailure) {
+    onArchive("DROP TABLE tblReport");
+    try {
+        engine().KeepIndexMonths(archive, {QDate(2002, 1, 1)});
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("no such table"))) << e.description().toStdString();
+        EXPECT_EQ(e.source(), QStringLiteral("DelIndex, ZOREngine"));
+    }
+    engine().KeepPriceDates(archive, {QDate(2002, 3, 1)});
+    EXPECT_EQ(archiveDates("tblPrice", "[Date]"), QList<QDate>{QDate(2002, 3, 1)});
+}
+
 VAD_BOTH_KINDS(PriceArchiveTest);
 
 }  // namespace
