@@ -1,5 +1,6 @@
 // The calculator by region on arrays made by hand.
 #include "engine/zor_engine.h"
+#include "tests/engine/compile/chain_rows.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -8,14 +9,7 @@ namespace {
 
 PriceChainRow row(int level, const QString& code, ChainCell weight = {}, ChainCell b = {}, ChainCell p = {},
                   ChainCell c = {}) {
-    PriceChainRow r;
-    r.level = level;
-    r.code = code;
-    r.weight = weight;
-    r.base = b;
-    r.prev = p;
-    r.curr = c;
-    return r;
+    return chainRow(level, code, weight, b, p, c);
 }
 
 // A region with its classification rows of levels 2 to 6 and one product of one
