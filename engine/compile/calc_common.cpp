@@ -16,9 +16,13 @@ QString CalcMessage::noStoredPrevious() {
                           "so the chained compilation cannot start from it.");
 }
 
+QString CalcMessage::noPriceData() { return QStringLiteral("Price data is not ready for the compiling period"); }
+
 void checkChainState(const PriceChain& chain, const QString& source) {
     if (chain.state == ChainState::Cancelled)
         throw AppError(ErrorNumber::Refused, CalcMessage::cancelled(), source);
+    if (chain.state == ChainState::NoPriceData)
+        throw AppError(ErrorNumber::Refused, CalcMessage::noPriceData(), source);
     if (chain.state == ChainState::NoStoredPrevious)
         throw AppError(ErrorNumber::Refused, CalcMessage::noStoredPrevious(), source);
 }

@@ -12,6 +12,8 @@ QString critical();
 QString cancelled();
 // A chained compilation whose previous month has no stored compilation.
 QString noStoredPrevious();
+// The three months hold no price row.
+QString noPriceData();
 }
 
 // Raises the refusals for a chain a calculator cannot work on (a cancelled build, a

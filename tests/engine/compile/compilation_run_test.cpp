@@ -157,7 +157,7 @@ TEST_P(CompilationRunTest, ConstantWeightsReplaceTheAggregatesOnly) {
 
 TEST_P(CompilationRunTest, OtherMethodsAreNotBuiltYet) {
     CompileRequest r = request("01/2002", "02/2002", "03/2002");
-    r.method = CompileMethod::Region;
+    r.method = CompileMethod::Product;
     EXPECT_THROW(engine().RunCompilation(r), AppError);
 }
 
