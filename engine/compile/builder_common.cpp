@@ -1,5 +1,7 @@
 #include "engine/compile/builder_common.h"
 
+#include <QElapsedTimer>
+
 namespace {
 constexpr int kStepBatch = 256;
 
@@ -30,6 +32,29 @@ void ChainMonths::place(const MonthlyPriceRow& record, PriceChainRow& row, bool 
         row.curr = record.avgPrice;
         row.currFlag = record.flag;
     }
+}
+
+void ChainMonths::placeByRegion(const MonthlyPriceRow& record, PriceChainRow& row) const {
+    if (chained && !record.month.isEmpty() && record.month == base) {
+        if (base == prev) {
+            row.base = ChainCell(100.0);
+        } else {
+            row.base = record.avgPrice;
+            row.baseFlag = record.flag;
+        }
+    }
+    place(record, row, !chained);
+}
+
+MonthlyPriceRows readBuildPrices(BuildStats& stats, const CompileRequest& request,
+                                 const std::function<MonthlyPriceRows(const QList<QDate>&)>& query) {
+    QElapsedTimer clock;
+    clock.start();
+    MonthlyPriceRows records =
+        query({monthToDate(request.baseMonth), monthToDate(request.prevMonth), monthToDate(request.currMonth)});
+    stats.querySeconds = clock.nsecsElapsed() / 1e9;
+    stats.priceRows = int(records.size());
+    return records;
 }
 
 BuildLoop::BuildLoop(EngineHost& host, const QString& caption, const QString& text, int records)

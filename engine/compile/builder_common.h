@@ -16,7 +16,15 @@ struct ChainMonths {
 
     explicit ChainMonths(const CompileRequest& request);
     void place(const MonthlyPriceRow& record, PriceChainRow& row, bool placeBase) const;
+    // By region the base price is read when chained too, whatever the imputed option
+    // (the chain link then replaces the base by the stored index).
+    void placeByRegion(const MonthlyPriceRow& record, PriceChainRow& row) const;
 };
+
+// Runs a builder's price query for the request's three months, noting in stats how
+// many rows it gave and how long it took.
+MonthlyPriceRows readBuildPrices(BuildStats& stats, const CompileRequest& request,
+                                 const std::function<MonthlyPriceRows(const QList<QDate>&)>& query);
 
 // The status text, progress value, yield and cancel test of a builder's record loop,
 // done once per batch of records.

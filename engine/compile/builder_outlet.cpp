@@ -2,7 +2,6 @@
 
 #include "engine/store/engine_host.h"
 
-#include <QElapsedTimer>
 
 PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
     const ChainMonths months(request);
@@ -16,13 +15,9 @@ PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
 
     bool cancelled = false;
     {
-        QElapsedTimer clock;
-        clock.start();
-        const MonthlyPriceRows records = GetEstProdPrice(
-            QStringLiteral("all"),
-            {monthToDate(request.baseMonth), monthToDate(request.prevMonth), monthToDate(request.currMonth)});
-        chain.stats.querySeconds = clock.nsecsElapsed() / 1e9;
-        chain.stats.priceRows = int(records.size());
+        const MonthlyPriceRows records = readBuildPrices(chain.stats, request, [&](const QList<QDate>& months) {
+            return GetEstProdPrice(QStringLiteral("all"), months);
+        });
         BuildLoop loop(host(), QStringLiteral("Compile VAD Index by Outlet"),
                        QStringLiteral("Re-building the array and processing the records, please wait..."),
                        int(records.size()));

@@ -4,11 +4,9 @@
 
 namespace {
 
-[[noreturn]] void notBuilt(const CompileRequest& request) {
+[[noreturn]] void notBuilt() {
     throw AppError(ErrorNumber::InvalidArgument,
-                   request.method == CompileMethod::Region
-                       ? QStringLiteral("Compilation by region is not built yet.")
-                       : QStringLiteral("Compilation by product is not built yet."));
+                   QStringLiteral("Compilation by product is not built yet."));
 }
 
 double seconds(QElapsedTimer& clock) {
@@ -22,7 +20,9 @@ double seconds(QElapsedTimer& clock) {
 PriceChain CompilationRun::BuildPriceChain(const CompileRequest& request) const {
     if (request.method == CompileMethod::Outlet)
         return BldEstProdPrice(request);
-    notBuilt(request);
+    if (request.method == CompileMethod::Region)
+        return BldLocProdPrice(request);
+    notBuilt();
 }
 
 IndexResult CompilationRun::Calculate(const PriceChain& chain, const CompileRequest& request,
@@ -30,12 +30,15 @@ IndexResult CompilationRun::Calculate(const PriceChain& chain, const CompileRequ
     if (request.method == CompileMethod::Outlet)
         return CalcOutletMain(chain, request.baseMonth, request.prevMonth, request.currMonth, request.formula, flags,
                               request.chained);
-    notBuilt(request);
+    if (request.method == CompileMethod::Region)
+        return CalcLocMain(chain, request.baseMonth, request.prevMonth, request.currMonth, request.formula, flags,
+                           request.chained);
+    notBuilt();
 }
 
 CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request) const {
-    if (request.method != CompileMethod::Outlet)
-        notBuilt(request);
+    if (request.method == CompileMethod::Product)
+        notBuilt();
     for (const QString& month : {request.baseMonth, request.prevMonth, request.currMonth})
         if (!monthToDate(month).isValid())
             throw AppError(ErrorNumber::InvalidArgument,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/compile/builder_outlet.h"
+#include "engine/compile/builder_region.h"
 #include "engine/compile/calc_outlet.h"
+#include "engine/compile/calc_region.h"
 #include "engine/compile/reimpute.h"
 #include "engine/compile/report_store.h"
 
@@ -26,7 +28,9 @@ struct CompilationOutcome {
 // the report and its store, and the two-step loop. The compilation window and the
 // benchmark call it.
 class CompilationRun : public virtual BuilderOutlet,
+                       public virtual BuilderRegion,
                        public virtual CalcOutlet,
+                       public virtual CalcRegion,
                        public virtual ReImpute,
                        public virtual ReportStore {
 public:

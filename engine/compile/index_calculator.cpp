@@ -1,5 +1,7 @@
 #include "engine/compile/index_calculator.h"
 
+#include "engine/compile/calc_common.h"
+
 #include "platform/core/app_error.h"
 
 #include <cmath>
@@ -51,10 +53,29 @@ int forEachChild(const std::vector<PriceChainRow>& rows, int i, const LevelPair&
             f(j);
         return j;
     }
-    for (; j < n && rows[size_t(j)].level > pair.parent; ++j)
-        if (rows[size_t(j)].level == pair.child)
+    for (; j < n; ++j) {
+        const int level = rows[size_t(j)].level;
+        if (pair.untilSameLevel ? level == pair.parent : level <= pair.parent)
+            break;
+        if (level == pair.child)
             f(j);
+    }
     return j;
+}
+
+// Each parent's weight becomes the sum of its children's, pair by pair in order.
+std::vector<ChainCell> rollUpByPairs(const std::vector<PriceChainRow>& rows, std::vector<ChainCell> weights,
+                                     const std::vector<LevelPair>& pairs) {
+    const int n = int(rows.size());
+    for (const LevelPair& pair : pairs)
+        for (int i = 0; i < n; ++i) {
+            if (rows[size_t(i)].level != pair.parent)
+                continue;
+            double sum = 0.0;
+            forEachChild(rows, i, pair, [&](int j) { sum += addableWeight(weights[size_t(j)]); });
+            weights[size_t(i)] = ChainCell(sum);
+        }
+    return weights;
 }
 
 void aggregate(const std::vector<PriceChainRow>& rows, const std::vector<double>& w, std::vector<Row>& res,
@@ -178,14 +199,17 @@ IndexResult calculateIndex(const PriceChain& chain, int formula, bool chained, c
             }
         }
     }
-    const std::vector<ChainCell> rolled = rollUpWeights(rows, std::move(weights), scheme.rollUpMethod);
+    const std::vector<ChainCell> rolled = scheme.rollUpByPairs
+                                              ? rollUpByPairs(rows, std::move(weights), scheme.pairs)
+                                              : rollUpWeights(rows, std::move(weights), scheme.rollUpMethod);
     std::vector<double> w(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         w[size_t(i)] = rolled[size_t(i)].number();
 
+    const int relativesLevel = scheme.relativesOnVarieties ? ChainLevel::Variety : m;
     for (int i = 0; i < n; ++i) {
         const PriceChainRow& row = rows[size_t(i)];
-        if (row.level != m)
+        if (row.level != relativesLevel)
             continue;
         if (row.prev.isNonZero() && row.curr.isNonZero())
             res[size_t(i)][Row::Stpr] = ChainCell(100.0 * row.curr.value / row.prev.value);
@@ -213,4 +237,16 @@ IndexResult calculateIndex(const PriceChain& chain, int formula, bool chained, c
             r[Row::Stpr] = ChainCell(100.0 * r.index().number() / r.ltprPrev().value);
     }
     return result;
+}
+
+IndexResult runCalculator(const PriceChain& chain, int formula, bool chained, const CalcScheme& scheme,
+                          const QString& source, std::vector<ImputedFlags>& iFlag) {
+    checkChainState(chain, source);
+    try {
+        IndexResult result = calculateIndex(chain, formula, chained, scheme);
+        iFlag = result.flags;
+        return result;
+    } catch (const AppError& e) {
+        throw AppError(e.number(), CalcMessage::critical(), source);
+    }
 }

@@ -11,15 +11,11 @@ int GetMaxLevel(const PriceChain& chain) {
     return m;
 }
 
-namespace {
-
-double addable(const ChainCell& weight) {
+double addableWeight(const ChainCell& weight) {
     if (weight.isNull() || weight.isBlank())
         throw AppError(CalcFault::TypeMismatch, QStringLiteral("Type mismatch"));
     return weight.number();
 }
-
-}  // namespace
 
 std::vector<std::pair<int, int>> rollUpSteps(int maxLevel, int method) {
     std::vector<std::pair<int, int>> steps;
@@ -57,7 +53,7 @@ std::vector<ChainCell> rollUpWeights(const std::vector<PriceChainRow>& rows, std
             int j = i + 1;
             for (; j < n && rows[size_t(j)].level > level; ++j)
                 if (rows[size_t(j)].level == level + d)
-                    sum += addable(weights[size_t(j)]);
+                    sum += addableWeight(weights[size_t(j)]);
             weights[size_t(i)] = ChainCell(sum);
             i = j;
         }

@@ -39,6 +39,9 @@ int GetMaxLevel(const PriceChain& chain);
 // level from the one just below. A weight that is no number fails.
 PriceChain SumLevelWeights(const PriceChain& chain, int method);
 
+// A weight as a roll-up adds it: empty counts 0; a weight that is no number fails.
+double addableWeight(const ChainCell& weight);
+
 // The (parent level, child offset) steps of the roll-up, deepest first: by outlet
 // (method 2, deepest level 8) 7+1, then 1+6, then 0+1; otherwise each level from the
 // one below.

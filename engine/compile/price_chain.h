@@ -60,10 +60,11 @@ struct PriceChainRow {
     std::optional<QString> currFlag; // 14 flag of field 6
 };
 
-// How a build ended. A cancelled build has no rows; a chained build whose previous
+// How a build ended. A cancelled build, and one whose months hold no price row, have no
+// rows; a chained build whose previous
 // month has no stored compilation of the same method and formula keeps its rows with
 // a Blank base in each, as the array has always carried it, and says so here too.
-enum class ChainState { Built, Cancelled, NoStoredPrevious };
+enum class ChainState { Built, Cancelled, NoStoredPrevious, NoPriceData };
 
 // What a build read, for the compilation run's figures.
 struct BuildStats {

@@ -40,7 +40,7 @@ TEST_P(CompileBenchSmoke, GeneratesAndCompilesATinyRegister) {
         EXPECT_TRUE(out.contains(line)) << line << "\n" << out.toStdString();
     // Stored: one set of the month; refused: a method not built yet.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReport WHERE CompileMethod = 2").toInt(), 109);
-    out = run(QStringList{"compile", "--method", "region", "--formula", "2", "--base", "01/2002", "--prev",
+    out = run(QStringList{"compile", "--method", "product", "--formula", "2", "--base", "01/2002", "--prev",
                           "02/2002", "--curr", "03/2002"} +
                   target(),
               rc);

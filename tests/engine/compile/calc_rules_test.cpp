@@ -1,6 +1,7 @@
 // The calculation rules on arrays made by hand, without a database.
 #include "engine/compile/calc_outlet.h"
 #include "engine/zor_engine.h"
+#include "tests/engine/compile/chain_rows.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -9,16 +10,7 @@ namespace {
 
 PriceChainRow row(int level, const QString& code, ChainCell weight = {}, ChainCell b = {}, ChainCell p = {},
                   ChainCell c = {}) {
-    PriceChainRow r;
-    r.level = level;
-    r.code = code;
-    r.weight = weight;
-    r.base = b;
-    r.prev = p;
-    r.curr = c;
-    if (level >= 7)
-        r.estSN = 1;
-    return r;
+    return chainRow(level, code, weight, b, p, c);
 }
 
 // Nation, one outlet, one product with two varieties of weights 1 and 3, priced

@@ -157,7 +157,7 @@ TEST_P(CompilationRunTest, ConstantWeightsReplaceTheAggregatesOnly) {
 
 TEST_P(CompilationRunTest, OtherMethodsAreNotBuiltYet) {
     CompileRequest r = request("01/2002", "02/2002", "03/2002");
-    r.method = CompileMethod::Region;
+    r.method = CompileMethod::Product;
     EXPECT_THROW(engine().RunCompilation(r), AppError);
 }
 
@@ -180,22 +180,28 @@ TEST(ExampleDatabaseFile, HoldsTheCompilationsAFirstRunChainsOn) {
     ctx.connString = FileConnectionString(file);
     {
         ZOREngine e(ctx);
-        for (int month = 2; month <= 7; ++month)
-            for (int formula : {2, 5})
-                EXPECT_TRUE(e.HasStoredCompilation(QStringLiteral("%1/2002").arg(month, 2, 10, QLatin1Char('0')), 2,
-                                                   formula))
-                    << month << " " << formula;
-        CompileRequest r;
-        r.baseMonth = "06/2002";
-        r.prevMonth = "07/2002";
-        r.currMonth = "08/2002";
-        r.formula = 5;
-        r.includeImputed = true;
-        r.twoStep = true;
-        const CompilationOutcome outcome = e.RunCompilation(r);
-        EXPECT_EQ(outcome.passes, 2);
-        EXPECT_GT(outcome.saved.rowsStored, 600);
-        EXPECT_GT(outcome.result.rows[0].index().number(), 90.0);
+        for (int method : {2, 3})
+            for (int month = 2; month <= 7; ++month)
+                for (int formula : {2, 5})
+                    EXPECT_TRUE(e.HasStoredCompilation(QStringLiteral("%1/2002").arg(month, 2, 10, QLatin1Char('0')),
+                                                       method, formula))
+                        << method << " " << month << " " << formula;
+        // The first-run options: by region, "Jevons:Laspeyres", 06/2002 to 08/2002, two steps.
+        for (CompileMethod method : {CompileMethod::Region, CompileMethod::Outlet}) {
+            CompileRequest r;
+            r.baseMonth = "06/2002";
+            r.prevMonth = "07/2002";
+            r.currMonth = "08/2002";
+            r.method = method;
+            r.formula = 5;
+            r.includeImputed = true;
+            r.twoStep = true;
+            const CompilationOutcome outcome = e.RunCompilation(r);
+            EXPECT_EQ(outcome.passes, 2);
+            EXPECT_GT(outcome.saved.rowsStored, 600);
+            EXPECT_GT(outcome.result.rows[0].index().number(), 90.0);
+            EXPECT_LT(outcome.result.rows[0].index().number(), 130.0);
+        }
     }
     Connections::release(ctx.connString);
 }

@@ -1,5 +1,6 @@
 // The constant-weight re-imputation on arrays made by hand.
 #include "engine/zor_engine.h"
+#include "tests/engine/compile/chain_rows.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -73,16 +74,7 @@ TEST(ReImpute, TheWorkedProductExample) {
 // The calculator weighs P1 and P2 1 : 4; constant weights make it 4 : 4.
 TEST(ReImpute, ByOutletTakesProductsAtTheirFullWeight) {
     auto row = [](int level, double w, ChainCell b = {}, ChainCell p = {}, ChainCell c = {}) {
-        PriceChainRow r;
-        r.level = level;
-        r.weight = w;
-        r.base = b;
-        r.prev = p;
-        r.curr = c;
-        if (level >= 7)
-            r.estSN = 1;
-        r.code = QString::number(level);
-        return r;
+        return chainRow(level, QString::number(level), w, b, p, c);
     };
     PriceChain chain;
     chain.rows = {row(0, 0), row(1, 0), row(7, 4), row(8, 1, 10.0, 10.0, 11.0), row(8, 3, 20.0, 20.0, {}),

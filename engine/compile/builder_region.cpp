@@ -1,0 +1,179 @@
+#include "engine/compile/builder_region.h"
+
+#include "engine/store/engine_host.h"
+
+#include <QSet>
+
+namespace {
+
+// The classification levels 2 to 6 and the lengths of their codes.
+constexpr int kNodeLevels[] = {2, 3, 4, 5, 6};
+constexpr int kNodeLengths[] = {2, 5, 7, 8, 10};
+constexpr int kProductCodeLength = 13;
+
+}  // namespace
+
+QString BuilderRegion::GetDesc(const QString& code) const {
+    if (code.isEmpty())
+        return {};
+    return guarded("GetDesc", [&] {
+        const QVariant title =
+            readValue({QStringLiteral("SELECT OTitle FROM tblICPSPD WHERE OCode = ?"), {code.trimmed()}});
+        if (!title.isValid())
+            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+        if (title.isNull())
+            throw AppError(94, QStringLiteral("Invalid use of Null"));
+        return title.toString().trimmed();
+    });
+}
+
+PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request) const {
+    PriceChain chain;
+    PriceChainRow total;
+    total.label = QStringLiteral("All");
+    total.code = QStringLiteral("00_Nation_All");
+    total.desc = QStringLiteral("All Regions");
+    chain.rows.push_back(std::move(total));
+
+    const ChainMonths months(request);
+    const MonthlyPriceRow* current = nullptr;
+    try {
+        const MonthlyPriceRows records = readBuildPrices(chain.stats, request, [&](const QList<QDate>& months) {
+            return GetLocProdPrice(QStringLiteral("all"), months);
+        });
+        if (records.empty())
+            return PriceChain{ChainState::NoPriceData, {}, chain.stats};
+
+        QHash<QString, QString> titles;  // per build: a node is looked up once
+        auto title = [&](const QString& code) {
+            auto it = titles.constFind(code);
+            if (it == titles.cend())
+                it = titles.insert(code, GetDesc(code));
+            return *it;
+        };
+        QHash<QString, QString> productDescs;  // "EstSN|code" of products, read when first needed
+        bool productDescsRead = false;
+        auto productDesc = [&](int estSN, const QString& code) {
+            if (!productDescsRead) {
+                const QueryResult rows =
+                    readRows(QStringLiteral("SELECT EstSN, [Code], [Desc] FROM tblProd WHERE IsProd = TRUE"));
+                for (int r = 0; r < rows.rowCount(); ++r)
+                    productDescs.insert(rows.at(0, r).toString() + QLatin1Char('|') + rows.at(1, r).toString(),
+                                        rows.at(2, r).toString());
+                productDescsRead = true;
+            }
+            return productDescs.value(QString::number(estSN) + QLatin1Char('|') + code);
+        };
+
+        QString region;
+        bool inRegion = false;
+        int regions = 0;
+        QSet<QString> regionNodes;  // the classification codes the current region holds
+        QString prevCode, prevOutlet, lastProductCode;
+        bool lastIsProduct = false;
+        auto addNodes = [&](const QString& code) {
+            const QString trimmed = code.trimmed();
+            for (int k = 0; k < 5; ++k) {
+                const QString node = trimmed.left(kNodeLengths[k]);
+                if (regionNodes.contains(node))
+                    continue;
+                regionNodes.insert(node);
+                PriceChainRow row;
+                row.label = region;
+                row.level = kNodeLevels[k];
+                row.code = node;
+                row.desc = title(node);
+                chain.rows.push_back(std::move(row));
+            }
+        };
+
+        BuildLoop loop(host(), QStringLiteral("Compile VAD Index by Location"),
+                       QStringLiteral("Re-building the array and processing the records, please wait..."),
+                       int(records.size()));
+        chain.rows.reserve(records.size() / 2 + 64);
+        for (size_t i = 0; i < records.size(); ++i) {
+            const MonthlyPriceRow& record = records[i];
+            current = &record;
+            if (!loop.step(int(i), [&] {
+                    return QStringLiteral("Processing: ") + record.estID + QStringLiteral(" Product: ") + record.code;
+                })) {
+                host().setStatus(QStringLiteral("Ready..."));
+                host().setCancel(false);
+                return PriceChain{ChainState::Cancelled, {}, chain.stats};
+            }
+            bool regionFirst = false;
+            if (!record.area.isNull() && (!inRegion || record.area != region)) {
+                region = record.area;
+                inRegion = true;
+                prevCode.clear();
+                prevOutlet.clear();
+                lastProductCode.clear();
+                regionNodes.clear();
+                regionFirst = true;
+                PriceChainRow row;
+                row.label = region;
+                row.level = ChainLevel::Aggregate;
+                row.code = QStringLiteral("0") + QString::number(++regions) + QStringLiteral(" _Region_All");
+                row.desc = region;
+                chain.rows.push_back(std::move(row));
+                addNodes(record.code);
+            }
+            const bool newCode = record.code != prevCode;
+            if (newCode && !regionFirst && record.code.size() < 14)
+                addNodes(record.code);
+            if (newCode && !record.isProd && record.code.trimmed().size() >= 14 &&
+                record.code.left(kProductCodeLength) != lastProductCode) {
+                // A variety whose product has no price row: a product row of its own.
+                const QString productCode = record.code.left(kProductCodeLength);
+                addNodes(productCode);
+                PriceChainRow row;
+                row.estSN = record.estSN;
+                row.label = region;
+                row.code = productCode;
+                row.desc = productDesc(record.estSN, productCode);
+                row.level = ChainLevel::Product;
+                chain.rows.push_back(std::move(row));
+                lastProductCode = productCode;
+            }
+            if (newCode || (record.estID != prevOutlet && !lastIsProduct)) {
+                PriceChainRow row;
+                row.estSN = record.estSN;
+                row.label = region;
+                row.code = record.code;
+                row.weight = record.weight;
+                row.share = record.share;
+                row.desc = record.desc;
+                row.level = record.isProd ? ChainLevel::Product : ChainLevel::Variety;
+                lastIsProduct = record.isProd;
+                if (record.isProd)
+                    lastProductCode = record.code;
+                prevCode = record.code;
+                prevOutlet = record.estID;
+                chain.rows.push_back(std::move(row));
+            }
+            if (!record.isProd)
+                months.placeByRegion(record, chain.rows.back());
+        }
+        current = nullptr;
+        if (request.chained) {
+            if (months.base == months.prev) {
+                for (PriceChainRow& row : chain.rows)
+                    row.base = ChainCell(100.0);
+            } else {
+                chain = GetProProdPriceChain(std::move(chain), request.prevMonth, request.baseMonth, request);
+            }
+        }
+    } catch (const AppError& e) {
+        const QString tab = QStringLiteral("\t");
+        const QString crlf = QStringLiteral("\r\n");
+        throw AppError(e.number(),
+                       tab + QStringLiteral("Building Regional Product and Price error. ") + crlf + tab +
+                           e.description() + crlf + tab + QStringLiteral("Error Occurs processing Outlet: ") +
+                           (current ? current->estID : QString()) + crlf + tab + QStringLiteral("and Product: ") +
+                           (current ? current->code : QString()),
+                       QStringLiteral("BldLocProdPrice, ZOREngine"));
+    }
+    host().setStatus(QStringLiteral("Ready..."));
+    host().setCancel(false);
+    return chain;
+}
