@@ -11,11 +11,9 @@
 #include "platform/core/settings_store.h"
 #include "ui/compile/frm_date_setter.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -190,10 +188,6 @@ void frmConfig::makeLive(int kind, const QString& location, const QString& name)
     } else {
         live.dbName.clear();
     }
-    if (main_) {
-        main_->panel(8)->setText(kind == 1 ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"));
-        for (const char* control : {"mnuDiag", "mnuDBTransition", "mnuUpdate"})
-            if (QAction* item = main_->menuItem(QString::fromUtf8(control)))
-                item->setEnabled(kind == 1);
-    }
+    if (main_)
+        main_->showDataSourceKind(kind);
 }

@@ -48,6 +48,16 @@ QLabel* MDIppi::panel(int number) const {
 
 void MDIppi::setStatusText(const QString& text) { panels_[0]->setText(text); }
 
+void MDIppi::showDataSourceKind(int dataSource) {
+    const bool file = dataSource == 1;
+    if (!file && dataSource != 2 && dataSource != 3)
+        return;
+    panel(8)->setText(file ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"));
+    for (const char* control : {"mnuDiag", "mnuDBTransition", "mnuUpdate"})
+        if (QAction* item = menuItem(QString::fromUtf8(control)))
+            item->setEnabled(file);
+}
+
 QAction* MDIppi::menuItem(const QString& control) const {
     return findChild<QAction*>(control, Qt::FindChildrenRecursively);
 }

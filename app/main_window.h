@@ -41,6 +41,9 @@ public:
     void setStatusText(const QString& text);  // panel 1
     // Panels 3 to 7 show the date, the time and the key states from now on.
     void startClockPanels();
+    // Panel 8 names the database kind of a known data source (1 file, 2 or 3 server); the
+    // maintenance items work on a file database only. Other values change nothing.
+    void showDataSourceKind(int dataSource);
 
     // Menu items by their control name ("mnuNewEst"), toolbar buttons by key or number.
     QAction* menuItem(const QString& control) const;

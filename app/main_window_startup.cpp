@@ -9,8 +9,6 @@
 #include "platform/core/settings_store.h"
 #include "platform/db/connection_string.h"
 
-#include <QAction>
-#include <QLabel>
 
 namespace {
 
@@ -71,13 +69,7 @@ void MDIppi::MDIForm_Load(const QString& programDir) {
     slots_.reset();
     setToolButtonsEnabled(6, 14, false);
 
-    const bool file = context.dataSource == 1;
-    const bool server = context.dataSource == 2 || context.dataSource == 3;
-    if (file || server) {
-        panel(8)->setText(file ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"));
-        for (const char* control : {"mnuDiag", "mnuDBTransition", "mnuUpdate"})
-            menuItem(QString::fromUtf8(control))->setEnabled(file);
-    }
+    showDataSourceKind(context.dataSource);
 
     showStartMenu();
 }

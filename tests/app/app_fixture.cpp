@@ -27,7 +27,7 @@ QStringList PromptRecorder::texts() const {
 }
 
 Shell::Shell() {
-    SettingsStore::setCurrent(&settings);
+    settings.install();
     EngineContext::global() = EngineContext{};
     AppCommands::clear();
 }

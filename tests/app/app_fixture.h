@@ -2,8 +2,8 @@
 
 #include "app/main_window.h"
 #include "app/user_prompts.h"
-#include "platform/core/settings_store.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/memory_settings.h"
 
 #include <QHash>
 #include <QList>
@@ -14,20 +14,6 @@
 #include <memory>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-// A settings store in memory that records every write in order.
-class RecordingSettings : public SettingsStore {
-public:
-    QString read(const QString& key) const override { return values.value(key.toLower()); }
-    void write(const QString& key, const QString& value) override {
-        writes << key;
-        values.insert(key.toLower(), value);
-    }
-    void preset(const QString& key, const QString& value) { values.insert(key.toLower(), value); }
-
-    QStringList writes;
-    QHash<QString, QString> values;  // by lower-case key
-};
 
 // Answers the program's boxes and records them, with the documents it opens.
 class PromptRecorder {
@@ -54,7 +40,7 @@ public:
     // Presets the settings of a configured database of this context.
     void configure(const EngineContext& ctx);
 
-    RecordingSettings settings;
+    MemorySettings settings;
     PromptRecorder prompts;
     QTemporaryDir programDir;
     std::unique_ptr<MDIppi> window;

@@ -62,6 +62,12 @@ QVariant DbTest::scalar(const QString& sql, const QVariantList& params) {
     return q.next() ? q.value(0) : QVariant();
 }
 
+int DbTest::count(const QString& table, const QString& where, const QVariantList& params) {
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                        (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+    return scalar(sql, params).toInt();
+}
+
 void DbTest::loadSqlFile(const QString& path) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();

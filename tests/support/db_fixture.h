@@ -3,6 +3,7 @@
 #include "engine/store/engine_context.h"
 #include "engine/store/query_result.h"
 #include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
 #include "tests/support/recording_host.h"
 
 #include <QTemporaryDir>
@@ -27,6 +28,20 @@ protected:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     void loadSqlFile(const QString& path);  // statements of a seed file, then identities catch up
     void loadExample();                     // the example register on top of the reference rows
+    // Rows of table, all or those matching where (bound params).
+    int count(const QString& table, const QString& where = {}, const QVariantList& params = {});
+
+    // The error that f raises; a test failure when it raises none.
+    template <class F>
+    static AppError raised(F&& f) {
+        try {
+            f();
+        } catch (const AppError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "no error was raised";
+        return AppError(-1, {});
+    }
 
     EngineContext ctx;
     RecordingHost host;

@@ -12,7 +12,7 @@
 void ConfigTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
     folder = dir.path() + QLatin1Char('/');
-    SettingsStore::setCurrent(&settings);
+    settings.install();
     saved_ = EngineContext::global();
     EngineContext& live = EngineContext::global();
     live.passwords = &passwords;

@@ -84,7 +84,7 @@ protected:
     // A new database on the test server with the schema; skips the test without a server.
     QString serverDatabase();
 
-    RecordingSettings settings;
+    MemorySettings settings;
     BoxRecorder boxes;
     FakePasswords passwords;
     QTemporaryDir dir;

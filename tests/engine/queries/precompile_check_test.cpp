@@ -1,6 +1,6 @@
 #include "tests/engine/queries/query_fixture.h"
 
-#include "platform/core/settings_store.h"
+#include "tests/support/memory_settings.h"
 
 #include <QMap>
 #include <QSet>
@@ -9,19 +9,11 @@ namespace {
 
 const QDate Jan2000(2000, 1, 1);
 
-// The settings as the program's store keeps them, in memory.
-class MemorySettings : public SettingsStore {
-public:
-    QString read(const QString& key) const override { return values.value(key.toLower()); }
-    void write(const QString& key, const QString& value) override { values[key.toLower()] = value; }
-    QMap<QString, QString> values;
-};
-
 class PreCompileCheckTest : public QueryTest {
 protected:
     void SetUp() override {
         QueryTest::SetUp();
-        SettingsStore::setCurrent(&settings);
+        settings.install();
     }
     void TearDown() override {
         SettingsStore::setCurrent(nullptr);

@@ -44,9 +44,3 @@ void QueryTest::failOn(const QString& table, const QString& event) {
                  .arg(trigger, event, table));
     }
 }
-
-int QueryTest::count(const QString& table, const QString& where, const QVariantList& params) {
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table +
-                        (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-    return scalar(sql, params).toInt();
-}

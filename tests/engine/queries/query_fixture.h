@@ -17,17 +17,4 @@ protected:
                   const QString& flag = QStringLiteral("Actual"));
     // Makes every later UPDATE (or INSERT) of the table fail inside the database.
     void failOn(const QString& table, const QString& event = QStringLiteral("UPDATE"));
-    int count(const QString& table, const QString& where = {}, const QVariantList& params = {});
-
-    // The error that f raises; a test failure when it raises none.
-    template <class F>
-    static AppError raised(F&& f) {
-        try {
-            f();
-        } catch (const AppError& e) {
-            return e;
-        }
-        ADD_FAILURE() << "no error was raised";
-        return AppError(-1, {});
-    }
 };

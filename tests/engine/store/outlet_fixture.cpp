@@ -36,9 +36,3 @@ void OutletFixture::rejectInserts(const QString& table, const QString& column, c
                  .arg(name, table, column, value));
     }
 }
-
-int OutletFixture::count(const QString& table, const QString& where, const QVariantList& params) {
-    return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
-                  params)
-        .toInt();
-}

@@ -14,16 +14,4 @@ protected:
     void addProduct(int estSN, const QString& code, int group, bool isProd, const QVariant& note = {});
     // From now on the database refuses to insert into table a row whose column holds value.
     void rejectInserts(const QString& table, const QString& column, const QString& value);
-    int count(const QString& table, const QString& where = {}, const QVariantList& params = {});
-    // Calls f, which must raise; returns the error.
-    template <class F>
-    AppError raised(F&& f) {
-        try {
-            f();
-        } catch (const AppError& e) {
-            return e;
-        }
-        ADD_FAILURE() << "no error was raised";
-        return AppError(-1, {});
-    }
 };

@@ -7,13 +7,6 @@
 
 namespace {
 
-// The program's settings store for one test.
-struct InstalledSettings {
-    InstalledSettings() { SettingsStore::setCurrent(&settings); }
-    ~InstalledSettings() { SettingsStore::setCurrent(nullptr); }
-    RecordingSettings settings;
-};
-
 QString shown(QDateEdit* picker) { return picker->date().toString(QStringLiteral("MM/yyyy")); }
 
 struct SetterCase {
@@ -30,8 +23,8 @@ class DateSetterLoad : public ::testing::TestWithParam<SetterCase> {};
 
 TEST_P(DateSetterLoad, ShowsStoredOrProposedMonths) {
     const SetterCase& c = GetParam();
-    InstalledSettings installed;
-    RecordingSettings& settings = installed.settings;
+    MemorySettings settings;
+    settings.install();
     if (*c.base)
         settings.write(QStringLiteral("DefaultBaseDate"), QString::fromUtf8(c.base));
     if (*c.current)
@@ -52,15 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateSetter, PreviousFollowsCurrentAcrossTheYear) {
-    InstalledSettings installed;
+    MemorySettings settings;
+    settings.install();
     frmDateSetter setter(nullptr, QDate(2011, 3, 15));
     setter.DTPicker2()->setDate(QDate(2012, 1, 1));
     EXPECT_EQ(shown(setter.DTPicker3()), QStringLiteral("12/2011"));
 }
 
 TEST(DateSetter, OkWritesShownMonthsAndCancelWritesNothing) {
-    InstalledSettings installed;
-    RecordingSettings& settings = installed.settings;
+    MemorySettings settings;
+    settings.install();
     settings.write(QStringLiteral("DefaultBaseDate"), QStringLiteral("6/2002"));
     settings.write(QStringLiteral("DefaultCurrDate"), QStringLiteral("8/2002"));
     {
