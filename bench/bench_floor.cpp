@@ -1,6 +1,6 @@
 #include "bench/bench_floor.h"
 
-#include "engine/compile/bulk_insert.h"
+#include "engine/store/bulk_insert.h"
 #include "engine/compile/report_store.h"
 #include "platform/db/connections.h"
 

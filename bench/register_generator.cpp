@@ -1,6 +1,6 @@
 #include "bench/register_generator.h"
 
-#include "engine/compile/bulk_insert.h"
+#include "engine/store/bulk_insert.h"
 #include "engine/store/schema.h"
 #include "engine/zor_engine.h"
 #include "platform/db/connections.h"

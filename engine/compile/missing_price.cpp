@@ -1,28 +1,11 @@
 #include "engine/compile/missing_price.h"
 
-#include <QDateTime>
-#include <QSqlQuery>
 #include <cmath>
 
 namespace {
 bool sameMonth(const QDate& a, const QDate& b) { return a.year() == b.year() && a.month() == b.month(); }
 bool usableRelative(double d) { return d != 0.0 && std::isfinite(d); }
 }  // namespace
-
-void MissingPrice::upsertImputedPrice(int estSN, const QString& code, const QDate& month, double value) const {
-    inTransaction([&](Transaction& tx) {
-        const QDate first(month.year(), month.month(), 1);
-        const QDateTime now = QDateTime::currentDateTime();
-        QSqlQuery update = tx.exec({QStringLiteral("UPDATE tblPrice SET Value1 = ?, Value1_Flag = 'Imputed', "
-                                                   "Updated = ? WHERE EstSN = ? AND [Code] = ? AND [Date] = ?"),
-                                    {value, now, estSN, code, first}});
-        if (update.numRowsAffected() > 0)
-            return;
-        tx.exec({QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag, Updated) "
-                                "VALUES (?, ?, ?, ?, 'Imputed', ?)"),
-                 {estSN, code, first, value, now}});
-    });
-}
 
 MissingPriceOutcome MissingPrice::CalcMissingPrice(const QString& ProdCode, const QString& EstSN, double I, double S,
                                                    const QDate& bMonth, const QDate& pMonth,
@@ -35,13 +18,11 @@ MissingPriceOutcome MissingPrice::CalcMissingPrice(const QString& ProdCode, cons
     if (!ok)
         return outcome;
     double pb = 0, pp = 0, pc = 0;
-    QSqlQuery rs;
-    DataReader({QStringLiteral("SELECT [Date], Value1 FROM tblPrice WHERE EstSN = ? AND [Code] = ? ORDER BY [Date]"),
-                {sn, ProdCode}},
-               rs);
-    while (rs.next()) {
-        const QDate date = toDate(rs.value(0));
-        const double value = rs.value(1).toDouble();
+    // Read on the kept connection, so prices written earlier in an open transaction count.
+    const QueryResult series = GetPrice(sn, ProdCode);
+    for (int r = 0; r < series.rowCount(); ++r) {
+        const QDate date = toDate(series.at(2, r));
+        const double value = series.at(3, r).toDouble();
         if (sameMonth(date, bMonth))
             pb = value;
         if (sameMonth(date, pMonth))
@@ -59,7 +40,8 @@ MissingPriceOutcome MissingPrice::CalcMissingPrice(const QString& ProdCode, cons
                                    .arg(relative);
             return;
         }
-        upsertImputedPrice(sn, ProdCode, month, value);
+        // SaveObs joins the caller's transaction: nothing is committed until the caller's work is.
+        SaveObs(ProdCode, sn, QDate(month.year(), month.month(), 1), value, QStringLiteral("Imputed"));
         ++outcome.written;
     };
     if (pc == 0 && pp != 0)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/store/engine_core.h"
+#include "engine/store/price_store.h"
 
 #include <QDate>
 
@@ -13,7 +13,7 @@ struct MissingPriceOutcome {
 // The imputed prices of a two-step imputation: a variety whose index had to be
 // imputed gets the prices it lacks in the base, previous and current month, derived
 // from those it has with its short-term relative and index.
-class MissingPrice : public virtual EngineCore {
+class MissingPrice : public virtual PriceStore {
 public:
     // ProdCode a variety code (14 characters or more), EstSN its outlet as text,
     // iValuePPI its index, iValueSTPR its short-term relative, the months as first
@@ -21,9 +21,4 @@ public:
     MissingPriceOutcome CalcMissingPrice(const QString& ProdCode, const QString& EstSN, double iValuePPI,
                                          double iValueSTPR, const QDate& bMonth, const QDate& pMonth,
                                          const QDate& cMonth) const;
-
-private:
-    // Stores one imputed price of a month: the month's row is updated, or added. Kept
-    // here until the price store's SaveObs can be called inside a transaction.
-    void upsertImputedPrice(int estSN, const QString& code, const QDate& month, double value) const;
 };

@@ -1,6 +1,6 @@
 #include "engine/compile/report_store.h"
 
-#include "engine/compile/bulk_insert.h"
+#include "engine/store/bulk_insert.h"
 #include "engine/store/engine_host.h"
 
 #include <QDateTime>

@@ -84,6 +84,31 @@ TEST_P(ReportStoreTest, AFailureHalfWayLeavesTheOldSetAsItWas) {
     EXPECT_DOUBLE_EQ(rows.at(1, 0).toDouble(), 101.0);
 }
 
+// The imputed prices join the save's transaction: a price refused after others were
+// written takes back the report and every price written before it.
+TEST_P(ReportStoreTest, ARefusedImputedPriceTakesBackTheWholeSave) {
+    const QString first = "11.01.11.1_01a", second = "11.01.11.1_01b";
+    for (const auto& [sn, code] : {std::pair{1, first}, std::pair{2, second}})
+        exec("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag) VALUES (?, ?, ?, 20, 'Actual')",
+             {sn, code, QDate(2002, 2, 1)});
+    if (isPg()) {
+        exec("CREATE FUNCTION refuse_b() RETURNS trigger AS $$ BEGIN "
+             "IF NEW.code = '11.01.11.1_01b' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+             "LANGUAGE plpgsql");
+        exec("CREATE TRIGGER refuse_b BEFORE INSERT ON tblprice FOR EACH ROW EXECUTE FUNCTION refuse_b()");
+    } else {
+        exec("CREATE TRIGGER refuse_b BEFORE INSERT ON tblPrice WHEN NEW.code = '11.01.11.1_01b' "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    ReportTable t = smallReport(first, 101.0);
+    t.rows.push_back({"A-2", 8, second, "Item", 99.5, 2.0, 98.25, 2});
+    t.flags.push_back({true, false, true, false});
+    EXPECT_THROW(engine().SaveReport(t, "01/2002", "02/2002", "03/2002", 2, 2, t.flags, true), AppError);
+    EXPECT_EQ(reportRows(QDate(2002, 3, 1), 2, 2), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPrice").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPrice WHERE Value1_Flag = 'Imputed'").toInt(), 0);
+}
+
 // The imputed prices of one variety: what is read decides what is derived.
 TEST_P(ReportStoreTest, MissingPricesAreDerivedFromThosePresent) {
     struct Case {

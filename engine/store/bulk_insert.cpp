@@ -1,4 +1,4 @@
-#include "engine/compile/bulk_insert.h"
+#include "engine/store/bulk_insert.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
