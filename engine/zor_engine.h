@@ -36,13 +36,13 @@ class ZOREngine final
     , public PriceArchive
     , public virtual ProductStore
     , public ProductCloning
-    , public ProductQueries
+    , public virtual ProductQueries
     , public RepairStore
     , public OutletWeightStore
     , public ProductWeightStore
     , public ItemWeightStore
     , public VarietyCodeStore
-    , public ClassificationQueries
+    , public virtual ClassificationQueries
     , public PreCompileCheckQuery
     , public DataStatusQueries
     , public TimeSeriesQueries
