@@ -65,6 +65,21 @@ TEST_P(CompileByProduct, BuildsTheClassificationAndOneProductRowPerOutlet) {
     EXPECT_TRUE(chain.rows[6].weight.isEmpty());
 }
 
+TEST_P(CompileByProduct, ChainLinkTellsTheOutletsOfOneCodeApart) {
+    const QDate feb(2002, 2, 1);
+    storeReportRow(feb, 4, 2, "N-2", 7, "11.01.11.1_01", 2, 104, "");
+    storeReportRow(feb, 4, 2, "S-3", 7, "11.01.11.1_01", 3, 96, "");
+    storeReportRow(feb, 4, 2, "", 6, "11.01.11.1", 0, 101, "");
+    CompileRequest r = request(2, true);
+    r.baseMonth = "01/2002";
+    const PriceChain chain = engine().BldProProdPrice(r);
+    ASSERT_EQ(chain.rows.size(), 14u);
+    EXPECT_EQ(chain.rows[8].base, ChainCell(104.0));
+    EXPECT_EQ(chain.rows[11].base, ChainCell(96.0));
+    EXPECT_EQ(chain.rows[6].base, ChainCell(101.0));
+    EXPECT_EQ(chain.rows[7].base, ChainCell(100.0));  // N-1: same code, another outlet, nothing stored
+}
+
 TEST_P(CompileByProduct, IndicesOfTheHandWorkedRegister) {
     const double rice2 = 100.0 * std::pow(1.1, 0.25);  // N-2: weights 1 and 3
     struct Case { int formula; double n2; double node; } cases[] = {
