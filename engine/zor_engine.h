@@ -36,7 +36,7 @@ class ZOREngine final
     , public PriceArchive
     , public virtual ProductStore
     , public ProductCloning
-    , public virtual ProductQueries
+    , public ProductQueries
     , public RepairStore
     , public OutletWeightStore
     , public ProductWeightStore

@@ -41,23 +41,21 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
                 nodeOf.insert(node.code, r);
         }
 
-        const QueryResult products = GetProd();
+        // The product codes of the active outlets, each once: the marks depend on the code alone.
+        const QueryResult products = readRows(QStringLiteral(
+            "SELECT DISTINCT p.[Code] FROM tblEst e INNER JOIN tblProd p ON e.EstSN = p.EstSN "
+            "WHERE e.EstStatus = 5 AND p.IsProd = TRUE"));
         if (products.isEmpty())
             return chain;
 
         // Step 1: each product marks its node and the nodes of levels 6 to 1 above it.
         {
-            const int count = std::max(products.rowCount() - 1, 1);
             BuildLoop loop(host(), QStringLiteral("Compile VAD Index by product"),
-                           QStringLiteral("Re-building the array and processing the records, please wait..."), count);
-            for (int r = 0; r + 1 < products.rowCount(); ++r) {
-                loop.step(r, [&] {
-                    return QStringLiteral("Processing: ") + products.at(1, r).toString() +
-                           QStringLiteral(" for Outlet: ") + products.at(12, r).toString();
-                });
-                if (!products.at(4, r).toBool())
-                    continue;  // a variety
-                const QString code = products.at(1, r).toString().trimmed();
+                           QStringLiteral("Re-building the array and processing the records, please wait..."),
+                           std::max(products.rowCount(), 1));
+            for (int r = 0; r < products.rowCount(); ++r) {
+                const QString code = products.at(0, r).toString().trimmed();
+                loop.step(r, [&] { return QStringLiteral("Processing: ") + code; });
                 const auto at = nodeOf.constFind(code.left(kProductCodeLength));
                 if (at == nodeOf.cend() || nodes[size_t(*at)].level != 7)
                     continue;  // a product outside the classification is left out

@@ -3,13 +3,11 @@
 #include "engine/compile/builder_common.h"
 #include "engine/compile/chain_link.h"
 #include "engine/queries/classification.h"
-#include "engine/store/product_queries.h"
 
 // The price-chain builder of a compilation by product.
 class BuilderProduct : public virtual MonthlyPrices,
                        public virtual ChainLink,
-                       public virtual ClassificationQueries,
-                       public virtual ProductQueries {
+                       public virtual ClassificationQueries {
 public:
     // The total row, then the classification nodes of levels 1 to 6 above the active
     // outlets' products in the classification's order; in place of each product node,
