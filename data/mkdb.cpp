@@ -65,7 +65,7 @@ void storeCompilations(const QString& file) {
     EngineContext ctx;
     ctx.dataSource = 1;
     ctx.connString = FileConnectionString(file);
-    const QList<CompileMethod> methods = {CompileMethod::Outlet, CompileMethod::Region};
+    const QList<CompileMethod> methods = {CompileMethod::Outlet, CompileMethod::Region, CompileMethod::Product};
     for (const CompileMethod method : methods)
         for (const int formula : {Formula::JevonsGeoLaspeyres, Formula::JevonsLaspeyres})
             for (int month = 2; month <= 7; ++month) {

@@ -42,7 +42,7 @@ class ZOREngine final
     , public ProductWeightStore
     , public ItemWeightStore
     , public VarietyCodeStore
-    , public ClassificationQueries
+    , public virtual ClassificationQueries
     , public PreCompileCheckQuery
     , public DataStatusQueries
     , public TimeSeriesQueries

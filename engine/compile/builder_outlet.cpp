@@ -55,14 +55,8 @@ PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
             previous = &record;
         }
     }
-    if (!cancelled && request.chained) {
-        if (months.base == months.prev) {
-            for (PriceChainRow& row : chain.rows)
-                row.base = ChainCell(100.0);
-        } else {
-            chain = GetProProdPriceChain(std::move(chain), request.prevMonth, request.baseMonth, request);
-        }
-    }
+    if (!cancelled)
+        chain = linkChained(std::move(chain), request);
     host().setStatus(QStringLiteral("Ready..."));
     host().setCancel(false);
     if (cancelled)

@@ -155,14 +155,7 @@ PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request) const {
                 months.placeByRegion(record, chain.rows.back());
         }
         current = nullptr;
-        if (request.chained) {
-            if (months.base == months.prev) {
-                for (PriceChainRow& row : chain.rows)
-                    row.base = ChainCell(100.0);
-            } else {
-                chain = GetProProdPriceChain(std::move(chain), request.prevMonth, request.baseMonth, request);
-            }
-        }
+        chain = linkChained(std::move(chain), request);
     } catch (const AppError& e) {
         const QString tab = QStringLiteral("\t");
         const QString crlf = QStringLiteral("\r\n");

@@ -30,6 +30,17 @@ SqlStatement storedSetStatement(const QString& columns, const QString& month, in
 
 }  // namespace
 
+PriceChain ChainLink::linkChained(PriceChain chain, const CompileRequest& request) const {
+    if (!request.chained)
+        return chain;
+    if (monthToDate(request.baseMonth) == monthToDate(request.prevMonth)) {
+        for (PriceChainRow& row : chain.rows)
+            row.base = ChainCell(100.0);
+        return chain;
+    }
+    return GetProProdPriceChain(std::move(chain), request.prevMonth, request.baseMonth, request);
+}
+
 bool ChainLink::HasStoredCompilation(const QString& month, int method, int formula) const {
     return guarded("HasStoredCompilation", [&] {
         return readValue(storedSetStatement(QStringLiteral("COUNT(*)"), month, method, formula)).toInt() > 0;

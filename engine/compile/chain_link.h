@@ -16,6 +16,10 @@ public:
     PriceChain GetProProdPriceChain(PriceChain inArr, const QString& pMonth, const QString& bMonth,
                                     const CompileRequest& request) const;
 
+    // The last step of every builder: a chained build starts each row at 100 when the
+    // base month is the previous month, else at its stored index; others stay as built.
+    PriceChain linkChained(PriceChain chain, const CompileRequest& request) const;
+
     // Whether a compilation of this month, method and formula is stored.
     bool HasStoredCompilation(const QString& month, int method, int formula) const;
 };

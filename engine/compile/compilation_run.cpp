@@ -4,11 +4,6 @@
 
 namespace {
 
-[[noreturn]] void notBuilt() {
-    throw AppError(ErrorNumber::InvalidArgument,
-                   QStringLiteral("Compilation by product is not built yet."));
-}
-
 double seconds(QElapsedTimer& clock) {
     const double s = clock.nsecsElapsed() / 1e9;
     clock.restart();
@@ -22,7 +17,7 @@ PriceChain CompilationRun::BuildPriceChain(const CompileRequest& request) const 
         return BldEstProdPrice(request);
     if (request.method == CompileMethod::Region)
         return BldLocProdPrice(request);
-    notBuilt();
+    return BldProProdPrice(request);
 }
 
 IndexResult CompilationRun::Calculate(const PriceChain& chain, const CompileRequest& request,
@@ -33,12 +28,11 @@ IndexResult CompilationRun::Calculate(const PriceChain& chain, const CompileRequ
     if (request.method == CompileMethod::Region)
         return CalcLocMain(chain, request.baseMonth, request.prevMonth, request.currMonth, request.formula, flags,
                            request.chained);
-    notBuilt();
+    return CalcProdMain(chain, request.baseMonth, request.prevMonth, request.currMonth, request.formula, flags,
+                        request.chained);
 }
 
 CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request) const {
-    if (request.method == CompileMethod::Product)
-        notBuilt();
     for (const QString& month : {request.baseMonth, request.prevMonth, request.currMonth})
         if (!monthToDate(month).isValid())
             throw AppError(ErrorNumber::InvalidArgument,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/compile/builder_outlet.h"
+#include "engine/compile/builder_product.h"
 #include "engine/compile/builder_region.h"
 #include "engine/compile/calc_outlet.h"
+#include "engine/compile/calc_product.h"
 #include "engine/compile/calc_region.h"
 #include "engine/compile/reimpute.h"
 #include "engine/compile/report_store.h"
@@ -29,8 +31,10 @@ struct CompilationOutcome {
 // benchmark call it.
 class CompilationRun : public virtual BuilderOutlet,
                        public virtual BuilderRegion,
+                       public virtual BuilderProduct,
                        public virtual CalcOutlet,
                        public virtual CalcRegion,
+                       public virtual CalcProduct,
                        public virtual ReImpute,
                        public virtual ReportStore {
 public:

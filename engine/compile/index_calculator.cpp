@@ -79,7 +79,7 @@ std::vector<ChainCell> rollUpByPairs(const std::vector<PriceChainRow>& rows, std
 }
 
 void aggregate(const std::vector<PriceChainRow>& rows, const std::vector<double>& w, std::vector<Row>& res,
-               const LevelPair& pair, int formula, bool chained) {
+               const LevelPair& pair, int formula, bool chained, const CalcScheme& scheme) {
     const bool geo = isGeometric(formula, pair.elementary);
     const double w0 = w[0];
     const int n = int(rows.size());
@@ -94,16 +94,20 @@ void aggregate(const std::vector<PriceChainRow>& rows, const std::vector<double>
             Row& cr = res[size_t(j)];
             const double wj = w[size_t(j)];
             const double e = W != 0.0 ? wj / W : 0.0;
+            // The weight tested with a term: the parent's, or the child's own.
+            const bool weighed = scheme.testParentWeight ? W != 0.0 : wj != 0.0;
             if (pair.elementary) {
-                if (child.curr.isNonZero() && child.prev.isNonZero() && W != 0.0)
+                if (child.curr.isNonZero() && child.prev.isNonZero() && weighed)
                     a.take(child.curr.value / child.prev.value, e);
-                if (!chained && child.base.isNonZero() && child.prev.isNonZero() && W != 0.0)
+                if (!chained && child.base.isNonZero() && child.prev.isNonZero() && weighed)
                     b.take(child.prev.value / child.base.value, e);
             } else {
-                const bool stprTaken = cr.stpr().isNonZero() && wj != 0.0 && W != 0.0;
+                const bool stprTaken = cr.stpr().isNonZero() && wj != 0.0 && weighed;
                 if (stprTaken)
                     a.take(cr.stpr().value / 100.0, e);
-                if (!chained && stprTaken)
+                const bool ltprTaken =
+                    scheme.ltprTermOnOwnValue ? cr.ltprPrev().isNonZero() && wj != 0.0 : stprTaken;
+                if (!chained && ltprTaken)
                     b.take(cr.ltprPrev().number() / 100.0, e);
             }
             if (chained)
@@ -120,7 +124,7 @@ void aggregate(const std::vector<PriceChainRow>& rows, const std::vector<double>
         pr[Row::Index] = ChainCell(c.taken ? c.value : 0.0);
         if (chained)
             pr[Row::UpdatedWeight] = ChainCell(chainedSum);
-        if (pair.parent == 0 && i == 0) {
+        if ((pair.parent == 0 && i == 0) || (pair.parent >= 1 && pair.parent <= scheme.ownWeightLevel)) {
             if (w0 == 0.0)
                 throw AppError(CalcFault::DivisionByZero, QStringLiteral("Division by zero"));
             pr[Row::UpdatedWeight] = ChainCell(W / w0 * pr.index().number());
@@ -191,7 +195,8 @@ IndexResult calculateIndex(const PriceChain& chain, int formula, bool chained, c
         if (chained)
             res[size_t(i)][Row::LtprPrev] = row.base;
         if (row.level == m) {
-            const bool missing = isMissing(row.base) | isMissing(row.prev) | isMissing(row.curr);
+            const bool missing = (isMissing(row.base) | isMissing(row.prev) | isMissing(row.curr)) ||
+                                 row.code.size() < scheme.pricedCodeLength;
             if (missing) {
                 weights.back() = ChainCell(0.0);
                 for (int f = 0; f < 4; ++f)
@@ -225,7 +230,7 @@ IndexResult calculateIndex(const PriceChain& chain, int formula, bool chained, c
     }
 
     for (const LevelPair& pair : scheme.pairs)
-        aggregate(rows, w, res, pair, formula, chained);
+        aggregate(rows, w, res, pair, formula, chained, scheme);
 
     fillGaps(rows, res, result.flags, scheme.parentLevel);
 

@@ -27,6 +27,16 @@ struct CalcScheme {
     int rollUpMethod = 0;
     bool rollUpByPairs = false;
     bool relativesOnVarieties = false;
+    // The term conditions test the parent's weight W too (by product they do not).
+    bool testParentWeight = true;
+    // A higher pair's LTPR(t-1) term is taken when the child's LTPR(t-1) is non-zero,
+    // rather than with its STPR term.
+    bool ltprTermOnOwnValue = false;
+    // The rows of levels 1 to this one get their own updated weight after their
+    // aggregation, as the total does.
+    int ownWeightLevel = 0;
+    // A row of the deepest level whose code is shorter counts as missing a price.
+    int pricedCodeLength = 0;
 };
 
 // Whether a pair takes weighted geometric means under a formula.

@@ -38,13 +38,14 @@ TEST_P(CompileBenchSmoke, GeneratesAndCompilesATinyRegister) {
     for (const char* line : {"queries:", "build:", "calculation:", "store:", "price rows read:",
                              "report rows stored: 109", "total:", "floor:"})
         EXPECT_TRUE(out.contains(line)) << line << "\n" << out.toStdString();
-    // Stored: one set of the month; refused: a method not built yet.
+    // Stored: one set of the month.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReport WHERE CompileMethod = 2").toInt(), 109);
     out = run(QStringList{"compile", "--method", "product", "--formula", "2", "--base", "01/2002", "--prev",
                           "02/2002", "--curr", "03/2002"} +
                   target(),
               rc);
-    EXPECT_NE(rc, 0);
+    ASSERT_EQ(rc, 0) << out.toStdString();
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM tblReport WHERE CompileMethod = 4").toInt(), 0);
 }
 
 VAD_BOTH_KINDS(CompileBenchSmoke);

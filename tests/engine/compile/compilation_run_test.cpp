@@ -155,10 +155,13 @@ TEST_P(CompilationRunTest, ConstantWeightsReplaceTheAggregatesOnly) {
     EXPECT_EQ(withCw.report.size(), withCw.chain.size());
 }
 
-TEST_P(CompilationRunTest, OtherMethodsAreNotBuiltYet) {
+TEST_P(CompilationRunTest, RunsByProductAndStoresItsSet) {
     CompileRequest r = request("01/2002", "02/2002", "03/2002");
     r.method = CompileMethod::Product;
-    EXPECT_THROW(engine().RunCompilation(r), AppError);
+    const CompilationOutcome out = engine().RunCompilation(r);
+    ASSERT_FALSE(out.noData);
+    EXPECT_EQ(out.chain.rows[0].desc, QStringLiteral("All Products"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReport WHERE CompileMethod = 4").toInt(), out.report.size());
 }
 
 VAD_BOTH_KINDS(CompilationRunTest);
@@ -180,14 +183,14 @@ TEST(ExampleDatabaseFile, HoldsTheCompilationsAFirstRunChainsOn) {
     ctx.connString = FileConnectionString(file);
     {
         ZOREngine e(ctx);
-        for (int method : {2, 3})
+        for (int method : {2, 3, 4})
             for (int month = 2; month <= 7; ++month)
                 for (int formula : {2, 5})
                     EXPECT_TRUE(e.HasStoredCompilation(QStringLiteral("%1/2002").arg(month, 2, 10, QLatin1Char('0')),
                                                        method, formula))
                         << method << " " << month << " " << formula;
         // The first-run options: by region, "Jevons:Laspeyres", 06/2002 to 08/2002, two steps.
-        for (CompileMethod method : {CompileMethod::Region, CompileMethod::Outlet}) {
+        for (CompileMethod method : {CompileMethod::Region, CompileMethod::Outlet, CompileMethod::Product}) {
             CompileRequest r;
             r.baseMonth = "06/2002";
             r.prevMonth = "07/2002";

@@ -30,15 +30,7 @@ protected:
         exec("DELETE FROM tblProdWeight WHERE EstSN = 3 AND [Code] = '11.02.11.1_02'");
     }
     static CompileRequest request(int formula, bool chained = false) {
-        CompileRequest r;
-        r.baseMonth = chained ? "02/2002" : "01/2002";
-        r.prevMonth = "02/2002";
-        r.currMonth = "03/2002";
-        r.method = CompileMethod::Region;
-        r.formula = formula;
-        r.chained = chained;
-        r.constantWeights = false;
-        return r;
+        return monthsRequest(CompileMethod::Region, formula, chained);
     }
 };
 

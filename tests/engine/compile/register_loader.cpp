@@ -39,3 +39,15 @@ void CompileDbTest::storeReportRow(const QDate& month, int method, int formula, 
                         "DIZ, PPI_Flag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
          {estSN, method, formula, label, level, code, month, index, flag});
 }
+
+CompileRequest CompileDbTest::monthsRequest(CompileMethod method, int formula, bool chained) {
+    CompileRequest r;
+    r.baseMonth = chained ? "02/2002" : "01/2002";
+    r.prevMonth = "02/2002";
+    r.currMonth = "03/2002";
+    r.method = method;
+    r.formula = formula;
+    r.chained = chained;
+    r.constantWeights = false;
+    return r;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/compile/compile_request.h"
 #include "tests/engine/compile/test_register.h"
 #include "tests/support/db_fixture.h"
 
@@ -7,6 +8,8 @@
 // rows with one weight row each, a 0 price on every product row, and the prices.
 class CompileDbTest : public DbTest {
 protected:
+    // 01/2002 (02/2002 when chained), 02/2002 and 03/2002, without constant weights.
+    static CompileRequest monthsRequest(CompileMethod method, int formula, bool chained);
     void storeRegister(const TestRegister& reg);
     // One stored report row, as the report store writes it.
     void storeReportRow(const QDate& month, int method, int formula, const QString& label, int level,

@@ -1,0 +1,142 @@
+#include "engine/compile/builder_product.h"
+
+#include "engine/store/engine_host.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+constexpr int kProductCodeLength = 13;
+// The prefixes of a product code that name the nodes of levels 6 to 1 above it.
+constexpr int kAncestorLengths[] = {10, 8, 7, 5, 2, 1};
+
+struct Node {
+    QString code;
+    QString title;
+    int level = 0;
+    bool used = false;
+    bool priceNode = false;
+};
+
+}  // namespace
+
+PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const {
+    return guarded("BldProProdPrice", [&] {
+        host().setCancel(false);
+        PriceChain chain;
+        const QueryResult cpi = GetCPI(QStringLiteral("ALL"), QStringLiteral("ICPSPD"), 7, true);
+        if (cpi.isEmpty())
+            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The classification is empty."));
+        std::vector<Node> nodes(size_t(cpi.rowCount()));
+        QHash<QString, int> nodeOf;  // trimmed code -> first classification row
+        for (int r = 0; r < cpi.rowCount(); ++r) {
+            Node& node = nodes[size_t(r)];
+            if (cpi.at(0, r).isNull())
+                continue;
+            node.code = cpi.at(0, r).toString().trimmed();
+            node.title = cpi.at(3, r).toString();
+            node.level = cpi.at(2, r).toInt();
+            if (!nodeOf.contains(node.code))
+                nodeOf.insert(node.code, r);
+        }
+
+        // The product codes of the active outlets, each once: the marks depend on the code alone.
+        const QueryResult products = readRows(QStringLiteral(
+            "SELECT DISTINCT p.[Code] FROM tblEst e INNER JOIN tblProd p ON e.EstSN = p.EstSN "
+            "WHERE e.EstStatus = 5 AND p.IsProd = TRUE"));
+        if (products.isEmpty())
+            return chain;
+
+        // Step 1: each product marks its node and the nodes of levels 6 to 1 above it.
+        {
+            BuildLoop loop(host(), QStringLiteral("Compile VAD Index by product"),
+                           QStringLiteral("Re-building the array and processing the records, please wait..."),
+                           std::max(products.rowCount(), 1));
+            for (int r = 0; r < products.rowCount(); ++r) {
+                const QString code = products.at(0, r).toString().trimmed();
+                loop.step(r, [&] { return QStringLiteral("Processing: ") + code; });
+                const auto at = nodeOf.constFind(code.left(kProductCodeLength));
+                if (at == nodeOf.cend() || nodes[size_t(*at)].level != 7)
+                    continue;  // a product outside the classification is left out
+                nodes[size_t(*at)].used = nodes[size_t(*at)].priceNode = true;
+                for (const int length : kAncestorLengths) {
+                    const auto above = nodeOf.constFind(code.left(length));
+                    if (above != nodeOf.cend() && *above < *at)
+                        nodes[size_t(*above)].used = true;
+                }
+            }
+        }
+        host().setStatus(QStringLiteral("Ready..."));
+        host().setCancel(false);
+
+        // The price rows of every product, found by a node's code through a sorted index.
+        const MonthlyPriceRows records = readBuildPrices(chain.stats, request, [&](const QList<QDate>& months) {
+            return GetProProdPrice(QStringLiteral("all"), months);
+        });
+        std::vector<int> byCode(records.size());
+        for (size_t i = 0; i < records.size(); ++i)
+            byCode[i] = int(i);
+        std::stable_sort(byCode.begin(), byCode.end(),
+                         [&](int a, int b) { return records[size_t(a)].code < records[size_t(b)].code; });
+
+        PriceChainRow total;
+        total.code = QStringLiteral("0");
+        total.desc = QStringLiteral("All Products");
+        total.level = ChainLevel::Total;
+        chain.rows.push_back(std::move(total));
+        chain.rows.reserve(records.size() / 2 + nodes.size() / 4 + 16);
+
+        // Step 2: the used nodes in order, each product node replaced by its price rows.
+        const ChainMonths months(request);
+        BuildLoop loop(host(), QStringLiteral("Compile VAD Index"), QStringLiteral("Re-building the array, please wait..."),
+                       int(nodes.size()));
+        std::vector<int> found;
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            const Node& node = nodes[n];
+            if (!loop.step(int(n), [&] { return QStringLiteral("Processing product: ") + node.code; })) {
+                host().setStatus(QStringLiteral("Ready..."));
+                host().setCancel(false);
+                return PriceChain{ChainState::Cancelled, {}, chain.stats};
+            }
+            if (!node.used)
+                continue;
+            if (!node.priceNode) {
+                PriceChainRow row;
+                row.code = node.code;
+                row.desc = node.title;
+                row.level = node.level;
+                chain.rows.push_back(std::move(row));
+                continue;
+            }
+            auto first = std::lower_bound(byCode.begin(), byCode.end(), node.code,
+                                          [&](int i, const QString& key) { return records[size_t(i)].code < key; });
+            found.clear();
+            for (auto it = first; it != byCode.end() && records[size_t(*it)].code.startsWith(node.code); ++it)
+                found.push_back(*it);
+            std::sort(found.begin(), found.end());  // back to the query's order: by outlet, code, month
+            const MonthlyPriceRow* previous = nullptr;
+            for (const int i : found) {
+                const MonthlyPriceRow& record = records[size_t(i)];
+                // Each outlet keeps its own row of a code.
+                if (!previous || previous->code != record.code || previous->estSN != record.estSN) {
+                    PriceChainRow row;
+                    row.estSN = record.estSN;
+                    row.label = record.estID;
+                    row.code = record.code;
+                    row.weight = record.weight;
+                    row.share = record.share;
+                    row.desc = record.desc;
+                    row.level = record.isProd ? ChainLevel::Product : ChainLevel::Variety;
+                    chain.rows.push_back(std::move(row));
+                }
+                months.place(record, chain.rows.back(), !request.chained);
+                previous = &record;
+            }
+        }
+        chain = linkChained(std::move(chain), request);
+        host().setStatus(QStringLiteral("Ready..."));
+        host().setCancel(false);
+        return chain;
+    });
+}
