@@ -1,6 +1,8 @@
 #include "app/app_host.h"
 
 #include "app/main_window.h"
+#include "app/user_prompts.h"
+#include "platform/core/identity.h"
 #include "ui/shared/frm_progbar.h"
 
 #include <QCoreApplication>
@@ -12,3 +14,8 @@ std::unique_ptr<ProgressSink> AppHost::openProgress(const QString& caption, cons
 }
 
 void AppHost::yield() { QCoreApplication::processEvents(); }
+
+void AppHost::showMessage(const QString& text) { UserPrompts::inform(text); }
+
+QString AppHost::userName() const { return GetNetworkUserName(); }
+QString AppHost::machineName() const { return CurrentMachineName(); }

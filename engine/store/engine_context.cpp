@@ -8,6 +8,6 @@ EngineContext& EngineContext::global() {
 }
 
 EngineHost& EngineContext::hostOrSilent() const {
-    static EngineHost silent;
+    static SilentHost silent;
     return host ? *host : silent;
 }

@@ -14,9 +14,10 @@ struct EngineContext {
     QString connString;          // live connection string; empty: no database configured
     QString accessLoc;           // data folder, ending in "/"
     QString dbName;              // file name of the working database
-    EngineHost* host = nullptr;  // null: a silent host
+    EngineHost* host = nullptr;  // null: headless use, a SilentHost
     PasswordSource* passwords = nullptr;
 
     static EngineContext& global();
+    // The host, or one SilentHost for headless use when none is given.
     EngineHost& hostOrSilent() const;
 };

@@ -2,9 +2,9 @@
 
 #include "platform/core/identity.h"
 
-std::unique_ptr<ProgressSink> EngineHost::openProgress(const QString&, const QString&) {
+std::unique_ptr<ProgressSink> SilentHost::openProgress(const QString&, const QString&) {
     return std::make_unique<SilentProgress>();
 }
 
-QString EngineHost::userName() const { return GetNetworkUserName(); }
-QString EngineHost::machineName() const { return CurrentMachineName(); }
+QString SilentHost::userName() const { return GetNetworkUserName(); }
+QString SilentHost::machineName() const { return CurrentMachineName(); }

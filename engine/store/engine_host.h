@@ -15,28 +15,26 @@ public:
 };
 
 // Everything the engine asks of the screens goes through this one narrow interface:
-// the status line, progress displays, yielding to the event loop, the cancel flag and
-// the identity stamped into records. The program implements it with its windows,
-// tests with a recording fake; the default does nothing, for headless use.
+// the status line, progress displays, yielding to the event loop, messages the user
+// must read, the cancel flag and the identity stamped into records. Every host answers
+// every call: the program with its windows, tests with a recording fake, headless
+// programs with SilentHost. Nothing has a default, so a host cannot drop a call unseen.
 class EngineHost {
 public:
     virtual ~EngineHost() = default;
 
-    virtual void setStatus(const QString& /*text*/) {}
-    virtual std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text);
-    virtual void yield() {}
+    virtual void setStatus(const QString& text) = 0;
+    virtual std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) = 0;
+    virtual void yield() = 0;
     // A message the user must read (a refused change), shown and waited on.
-    virtual void showMessage(const QString& /*text*/) {}
+    virtual void showMessage(const QString& text) = 0;
 
     // The shared cancel flag: set when the user closes a progress display.
-    virtual bool cancelRequested() const { return cancel_; }
-    virtual void setCancel(bool value) { cancel_ = value; }
+    virtual bool cancelRequested() const = 0;
+    virtual void setCancel(bool value) = 0;
 
-    virtual QString userName() const;
-    virtual QString machineName() const;
-
-private:
-    bool cancel_ = false;
+    virtual QString userName() const = 0;
+    virtual QString machineName() const = 0;
 };
 
 // A progress display that shows nothing.
@@ -45,4 +43,22 @@ public:
     void setText(const QString&) override {}
     void setRange(int, int) override {}
     void setValue(int) override {}
+};
+
+// The host of headless use (the benchmark, the database builder, work on a file copy):
+// it shows nothing and nobody can cancel; records are stamped with the process's own
+// login and machine names.
+class SilentHost final : public EngineHost {
+public:
+    void setStatus(const QString&) override {}
+    std::unique_ptr<ProgressSink> openProgress(const QString&, const QString&) override;
+    void yield() override {}
+    void showMessage(const QString&) override {}
+    bool cancelRequested() const override { return cancel_; }
+    void setCancel(bool value) override { cancel_ = value; }
+    QString userName() const override;
+    QString machineName() const override;
+
+private:
+    bool cancel_ = false;
 };

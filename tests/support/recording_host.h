@@ -11,6 +11,8 @@ public:
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
     void yield() override;
     void showMessage(const QString& text) override { messages << text; }
+    bool cancelRequested() const override { return cancel_; }
+    void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override { return QStringLiteral("tester"); }
     QString machineName() const override { return QStringLiteral("testbox"); }
 
@@ -19,4 +21,7 @@ public:
     QStringList messages;
     int yields = 0;
     int cancelAtYield = -1;   // sets the cancel flag when this many yields have happened
+
+private:
+    bool cancel_ = false;
 };

@@ -44,7 +44,7 @@ protected:
     QString dataFolder;
     QString database;
     ScriptedPrompt prompt;
-    EngineHost host;
+    SilentHost host;
 };
 
 TEST(CompactNames, WorkAndBackupNamesFollowTheDatabaseName) {

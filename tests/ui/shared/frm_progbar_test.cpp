@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 TEST(frmProgbar, OpeningClearsTheFlagAndAUserCloseSetsIt) {
-    EngineHost host;
+    SilentHost host;
     host.setCancel(true);
     auto* window = new frmProgbar(host, QStringLiteral("Saving VAD prices"), QStringLiteral("Saving VAD Prices, please wait..."));
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -23,7 +23,7 @@ TEST(frmProgbar, OpeningClearsTheFlagAndAUserCloseSetsIt) {
 }
 
 TEST(frmProgbar, TheOperationsOwnCloseLeavesTheFlag) {
-    EngineHost host;
+    SilentHost host;
     frmProgbar window(host, QString(), QString());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Impute weight for establishments"));
     EXPECT_EQ(window.text(), QStringLiteral("Impute weight for establishments"));
@@ -38,7 +38,7 @@ TEST(frmProgbar, TheOperationsOwnCloseLeavesTheFlag) {
 }
 
 TEST(OpenProgressWindow, AnOperationThatGoesOnAfterACloseClearsTheFlagAgain) {
-    EngineHost host;
+    SilentHost host;
     auto progress = OpenProgressWindow(host, QStringLiteral("Data Status Indicator"), QStringLiteral("Checking ..."));
     frmProgbar* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -53,7 +53,7 @@ TEST(OpenProgressWindow, AnOperationThatGoesOnAfterACloseClearsTheFlagAgain) {
 }
 
 TEST(OpenProgressWindow, TheSinksEndClosesTheWindowWithoutCancelling) {
-    EngineHost host;
+    SilentHost host;
     auto progress = OpenProgressWindow(host, QStringLiteral("Saving VAD Indices"), QStringLiteral("Saving ..."));
     progress->setRange(0, 2);
     progress->setValue(2);
