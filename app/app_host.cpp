@@ -1,9 +1,9 @@
 #include "app/app_host.h"
 
 #include "app/main_window.h"
-#include "app/user_prompts.h"
+#include "shell/user_prompts.h"
 #include "platform/core/identity.h"
-#include "ui/shared/frm_progbar.h"
+#include "ui/shared/progress_window.h"
 
 #include <QCoreApplication>
 

@@ -2,14 +2,14 @@
 
 #include "engine/store/engine_host.h"
 
-class MDIppi;
+class MainWindow;
 
 // The engine's way to the screens: the main window's status panel, progress windows
 // whose closing sets the cancel flag, yielding to the event loop, and the engine's
 // messages in a box the user must close.
 class AppHost : public EngineHost {
 public:
-    explicit AppHost(MDIppi& main) : main_(main) {}
+    explicit AppHost(MainWindow& main) : main_(main) {}
 
     void setStatus(const QString& text) override;
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
@@ -21,6 +21,6 @@ public:
     QString machineName() const override;
 
 private:
-    MDIppi& main_;
+    MainWindow& main_;
     bool cancel_ = false;
 };

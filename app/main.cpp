@@ -1,7 +1,5 @@
-#include "app/admin/admin_commands.h"
 #include "app/app_host.h"
-#include "app/compile_commands.h"
-#include "app/config_window.h"
+#include "app/command_table.h"
 #include "app/main_window.h"
 #include "engine/store/engine_context.h"
 #include "platform/core/qsettings_store.h"
@@ -19,22 +17,23 @@ int main(int argc, char** argv) {
     QSettingsStore settings;
     SettingsStore::setCurrent(&settings);
 
-    provideAdminCommands();
-    MDIppi window;
+    // The program's one engine context: every window is handed it.
+    EngineContext& context = EngineContext::global();
+    MainWindow window(context);
     AppHost host(window);
-    EngineContext::global().host = &host;
+    context.host = &host;
     // Server passwords: the desktop keyring, else the user is asked once per run.
     QtKeychainStore keyring;
     KeyringPasswordSource passwords(keyring, [&window](const DatabaseTarget& target) {
         return AskServerPassword(target, &window);
     });
-    EngineContext::global().passwords = &passwords;
-    provideConfigCommands(window);
-    provideCompileCommands(window);
+    context.passwords = &passwords;
+    CommandTable::provideChecks(context);
+    CommandTable::provideWindows(context, window);
     window.showMaximized();
     window.MDIForm_Load();
     const int code = app.exec();
-    EngineContext::global().host = nullptr;
-    EngineContext::global().passwords = nullptr;
+    context.host = nullptr;
+    context.passwords = nullptr;
     return code;
 }

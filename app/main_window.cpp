@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
-#include "app/start_menu.h"
+#include "app/start_menu_window.h"
+#include "shell/window_sizes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,19 +18,8 @@
 #include <QTimer>
 #include <QToolBar>
 
-namespace {
-MDIppi* g_current = nullptr;
-}
-
-MDIppi* MDIppi::current() { return g_current; }
-
-MDIppi::~MDIppi() {
-    if (g_current == this)
-        g_current = nullptr;
-}
-
-MDIppi::MDIppi(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
-    g_current = this;
+MainWindow::MainWindow(EngineContext& context, QWidget* parent)
+    : QMainWindow(parent), context_(context), mdi_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("MDIppi"));
     setWindowTitle(QStringLiteral("Redozaro Varur Aveve Vodezevuzez Model"));
     mdi_->setObjectName(QStringLiteral("mdiArea"));
@@ -37,18 +27,19 @@ MDIppi::MDIppi(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) 
     buildMenus();
     buildToolbar();
     buildStatusBar();
-    setMinimumSize(kMainWidth, kMainHeight);
-    resize(kMainWidth, kMainHeight);
+    provideOwnCommands();
+    setMinimumSize(kStandardWidth, kStandardHeight);
+    resize(kStandardWidth, kStandardHeight);
     qApp->installEventFilter(this);
 }
 
-QLabel* MDIppi::panel(int number) const {
+QLabel* MainWindow::panel(int number) const {
     return number >= 1 && number <= panels_.size() ? panels_[number - 1] : nullptr;
 }
 
-void MDIppi::setStatusText(const QString& text) { panels_[0]->setText(text); }
+void MainWindow::setStatusText(const QString& text) { panels_[0]->setText(text); }
 
-void MDIppi::showDataSourceKind(int dataSource) {
+void MainWindow::showDataSourceKind(int dataSource) {
     const bool file = dataSource == 1;
     if (!file && dataSource != 2 && dataSource != 3)
         return;
@@ -58,28 +49,42 @@ void MDIppi::showDataSourceKind(int dataSource) {
             item->setEnabled(file);
 }
 
-QAction* MDIppi::menuItem(const QString& control) const {
+QAction* MainWindow::menuItem(const QString& control) const {
     return findChild<QAction*>(control, Qt::FindChildrenRecursively);
 }
 
-QAction* MDIppi::toolButton(const QString& key) const {
+QAction* MainWindow::toolButton(const QString& key) const {
     for (QAction* a : toolButtons_)
         if (a->objectName() == key)
             return a;
     return nullptr;
 }
 
-QAction* MDIppi::toolButtonAt(int number) const {
+QAction* MainWindow::toolButtonAt(int number) const {
     return number >= 1 && number <= toolButtons_.size() ? toolButtons_[number - 1] : nullptr;
 }
 
-void MDIppi::setToolButtonsEnabled(int from, int to, bool enabled) {
+void MainWindow::setToolButtonsEnabled(int from, int to, bool enabled) {
     for (int n = from; n <= to; ++n)
         if (QAction* a = toolButtonAt(n))
             a->setEnabled(enabled);
 }
 
-bool MDIppi::AnyPadsLeft() const {
+void MainWindow::setMenuEnabled(MenuItem item, bool enabled) {
+    const char* control = "";
+    switch (item) {
+    case MenuItem::Save: control = "mnuSave"; break;
+    case MenuItem::Delete: control = "mnuDelete"; break;
+    case MenuItem::Print: control = "mnuPrint"; break;
+    case MenuItem::MainMenu: control = "mnuMain"; break;
+    case MenuItem::Edit: control = "mnuEdit"; break;
+    case MenuItem::Close: control = "mnuClose"; break;
+    }
+    if (QAction* action = menuItem(QString::fromLatin1(control)))
+        action->setEnabled(enabled);
+}
+
+bool MainWindow::AnyPadsLeft() const {
     try {
         return slots_.anyPadsLeft();
     } catch (...) {
@@ -87,36 +92,45 @@ bool MDIppi::AnyPadsLeft() const {
     }
 }
 
-QString MDIppi::activeChildName() const {
+QString MainWindow::activeChildName() const {
     QMdiSubWindow* sub = mdi_->activeSubWindow();
     return sub && sub->widget() ? sub->widget()->objectName() : QString();
 }
 
-QMdiSubWindow* MDIppi::addChild(QWidget* widget) {
-    QMdiSubWindow* sub = mdi_->addSubWindow(widget);
+QMdiSubWindow* MainWindow::showChild(QWidget* window, Show how) {
+    QMdiSubWindow* sub = mdi_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (how == Show::Maximized)
+        sub->showMaximized();
+    else
+        sub->show();
     return sub;
 }
 
-frmStartMenu* MDIppi::showStartMenu() {
-    auto* menu = new frmStartMenu(*this);
+void MainWindow::activateChild(QWidget* window) {
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (sub->widget() == window)
+            mdi_->setActiveSubWindow(sub);
+}
+
+StartMenuWindow* MainWindow::showStartMenu() {
+    auto* menu = new StartMenuWindow(context_, *this);
     startMenu_ = menu;
-    QMdiSubWindow* sub = addChild(menu);
-    sub->showMaximized();
+    showChild(menu, Show::Maximized);
     menu->Form_Load();
     return menu;
 }
 
-void MDIppi::startClockPanels() {
+void MainWindow::startClockPanels() {
     if (!clock_) {
         clock_ = new QTimer(this);
-        connect(clock_, &QTimer::timeout, this, &MDIppi::updateClockPanels);
+        connect(clock_, &QTimer::timeout, this, &MainWindow::updateClockPanels);
         clock_->start(1000);
     }
     updateClockPanels();
 }
 
-void MDIppi::updateClockPanels() {
+void MainWindow::updateClockPanels() {
     const QLocale locale = QLocale::system();
     panels_[2]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
     panels_[3]->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
@@ -126,7 +140,7 @@ void MDIppi::updateClockPanels() {
     panels_[6]->setText(QStringLiteral("NUM"));
 }
 
-bool MDIppi::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert &&
         !static_cast<QKeyEvent*>(event)->isAutoRepeat() && watched == QApplication::focusWidget()) {
         insertMode_ = !insertMode_;
@@ -136,12 +150,12 @@ bool MDIppi::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MDIppi::closeActiveChild() {
+void MainWindow::closeActiveChild() {
     if (QMdiSubWindow* sub = mdi_->activeSubWindow())
         sub->close();
 }
 
-void MDIppi::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // Every child window may ask about its unsaved changes and stop the close.
     mdi_->closeAllSubWindows();
     if (!mdi_->subWindowList().isEmpty()) {
@@ -151,26 +165,26 @@ void MDIppi::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void MDIppi::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     layoutPanels();
 }
 
-void MDIppi::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // Back in the normal state the window takes its standard size again.
     if (event->type() == QEvent::WindowStateChange &&
         !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
-        resize(kMainWidth, kMainHeight);
+        resize(kStandardWidth, kStandardHeight);
 }
 
-void MDIppi::layoutPanels() {
+void MainWindow::layoutPanels() {
     const int width = statusBar()->width();
     for (int i = 0; i < panels_.size(); ++i)
         panels_[i]->setFixedWidth(std::max(0, (i == 0 ? width * 3 : width) / 10 - 4));
 }
 
-void MDIppi::MoveProgressBarIntoPanel(QProgressBar* pb, QStatusBar* sb, int pnlIndex) {
+void MainWindow::MoveProgressBarIntoPanel(QProgressBar* pb, QStatusBar* sb, int pnlIndex) {
     if (!pb || !sb || !pb->parentWidget())
         return;
     QLabel* cell = sb == statusBar() ? panel(pnlIndex) : nullptr;
@@ -185,4 +199,4 @@ void MDIppi::MoveProgressBarIntoPanel(QProgressBar* pb, QStatusBar* sb, int pnlI
     pb->setFocus();
 }
 
-frmStartMenu* MDIppi::startMenu() const { return startMenu_.data(); }
+StartMenuWindow* MainWindow::startMenu() const { return startMenu_.data(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/outlet_slots.h"
+#include "ui/shared/main_frame.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -9,24 +10,26 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 class QProgressBar;
 class QStatusBar;
 class QTimer;
 class QToolBar;
-class frmStartMenu;
+class StartMenuWindow;
+struct CommandAction;
+struct EngineContext;
 
-// The main window: the multiple-document frame with the menu bar, the toolbar "tbMain"
-// and the status bar "sb" of eight panels, inside which most windows open.
-class MDIppi : public QMainWindow {
+// The main window ("MDIppi"): the multiple-document frame with the menu bar, the
+// toolbar "tbMain" and the status bar "sb" of eight panels, inside which most windows
+// open. Its menus, toolbar and start menu come from the command table; it provides its
+// own commands (start menu, closing, arranging, help, About) while it lives.
+class MainWindow : public QMainWindow, public MainFrame {
     Q_OBJECT
 public:
-    explicit MDIppi(QWidget* parent = nullptr);
-    ~MDIppi() override;
-
-    // The program's main window, for the windows that open inside it; null before.
-    static MDIppi* current();
+    explicit MainWindow(EngineContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     QMdiArea* mdiArea() const { return mdi_; }
 
@@ -41,31 +44,33 @@ public:
     void setStatusText(const QString& text);  // panel 1
     // Panels 3 to 7 show the date, the time and the key states from now on.
     void startClockPanels();
-    // Panel 8 names the database kind of a known data source (1 file, 2 or 3 server); the
-    // maintenance items work on a file database only. Other values change nothing.
-    void showDataSourceKind(int dataSource);
 
     // Menu items by their control name ("mnuNewEst"), toolbar buttons by key or number.
     QAction* menuItem(const QString& control) const;
     QAction* toolButton(const QString& key) const;
     QAction* toolButtonAt(int number) const;
     QToolBar* toolbar() const { return tbMain_; }
-    void setToolButtonsEnabled(int from, int to, bool enabled);
 
     // Commands.
-    void runMenuCommand(const QString& control);
     void tbMain_ButtonClick(const QString& key);
     void tbMain_ButtonMenuClick(const QString& text);
-    void mnuGuide_Click();
-    void mnuSystemReset_Click();
     void MoveProgressBarIntoPanel(QProgressBar* pb, QStatusBar* sb, int pnlIndex);
+    // Runs what a place of the menus, toolbar or start menu names.
+    void runAction(const CommandAction& action, const QString& toolKey = {});
 
     // A new start menu as a maximised child window.
-    frmStartMenu* showStartMenu();
-    frmStartMenu* startMenu() const;
+    StartMenuWindow* showStartMenu();
+    StartMenuWindow* startMenu() const;
     // The name of the active child window; empty when none.
     QString activeChildName() const;
-    QMdiSubWindow* addChild(QWidget* widget);
+
+    // MainFrame.
+    QMdiSubWindow* showChild(QWidget* window, Show how) override;
+    void activateChild(QWidget* window) override;
+    void setMenuEnabled(MenuItem item, bool enabled) override;
+    void setToolButtonsEnabled(int from, int to, bool enabled) override;
+    void showDataSourceKind(int dataSource) override;
+    QWidget* frameWidget() override { return this; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,23 +80,27 @@ protected:
 
 private:
     void buildMenus();
+    void buildWindowList(QMenu* windowMenu);
     void buildToolbar();
     void buildStatusBar();
     void layoutPanels();
     void updateClockPanels();
+    void provideOwnCommands();
+    void runMenuCommand(const QString& control, const CommandAction& action, bool errorsIgnored);
     void closeActiveChild();
     void arrangeIcons();
+    void activateAllProducts();
+    void systemReset();
+    void toggleToolbar();
 
+    EngineContext& context_;
     QMdiArea* mdi_;
     QToolBar* tbMain_ = nullptr;
     QVector<QLabel*> panels_;
     QVector<QAction*> toolButtons_;  // by number - 1; separators included
+    QStringList ownCommands_;
     QTimer* clock_ = nullptr;
     bool insertMode_ = true;
     OutletSlots slots_;
-    QPointer<frmStartMenu> startMenu_;
+    QPointer<StartMenuWindow> startMenu_;
 };
-
-// The window's standard size: 10605 by 7350 twips at 96 dots per inch.
-inline constexpr int kMainWidth = 707;
-inline constexpr int kMainHeight = 490;

@@ -1,46 +1,19 @@
 #include "tests/app/app_fixture.h"
 
-#include "app/app_commands.h"
-#include "engine/store/engine_context.h"
+#include "app/command_table.h"
 
-PromptRecorder::PromptRecorder() {
-    UserPrompts::setBoxHandler([this](const UserPrompts::Box& box) {
-        boxes << box;
-        return answer;
-    });
-    UserPrompts::setUrlHandler([this](const QUrl& url) {
-        urls << url;
-        return true;
-    });
-}
+Shell::~Shell() { window.reset(); }
 
-PromptRecorder::~PromptRecorder() {
-    UserPrompts::setBoxHandler(nullptr);
-    UserPrompts::setUrlHandler(nullptr);
-}
+MainWindow& Shell::start() { return launch(false); }
 
-QStringList PromptRecorder::texts() const {
-    QStringList out;
-    for (const UserPrompts::Box& b : boxes)
-        out << b.text;
-    return out;
-}
+MainWindow& Shell::startWithAllWindows() { return launch(true); }
 
-Shell::Shell() {
-    settings.install();
-    EngineContext::global() = EngineContext{};
-    AppCommands::clear();
-}
-
-Shell::~Shell() {
-    window.reset();
-    AppCommands::clear();
-    EngineContext::global() = EngineContext{};
-    SettingsStore::setCurrent(nullptr);
-}
-
-MDIppi& Shell::start() {
-    window = std::make_unique<MDIppi>();
+MainWindow& Shell::launch(bool allWindows) {
+    EngineContext& context = EngineContext::global();
+    window = std::make_unique<MainWindow>(context);
+    CommandTable::provideChecks(context);
+    if (allWindows)
+        CommandTable::provideWindows(context, *window);
     window->show();
     window->MDIForm_Load(programDir.path());
     return *window;

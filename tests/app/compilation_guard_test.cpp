@@ -1,5 +1,5 @@
-#include "app/app_commands.h"
-#include "app/compilation_guard.h"
+#include "shell/commands.h"
+#include "ui/compile/compilation_guard.h"
 #include "platform/db/connection_string.h"
 #include "tests/app/app_fixture.h"
 
@@ -12,11 +12,11 @@ protected:
     void startWithCompileWindow() {
         shell->start();
         for (const char* name : {"frmCompile1", "frmCompile1.cmdOK_Click"})
-            AppCommands::provide(name, [this, name](const QString&) { opened << name; });
+            Commands::provide(name, [this, name](const QString&) { opened << name; });
     }
     // "&Compile", "Preview Data" and the toolbar's "Report" and "Compile".
     void runCompileCommands() {
-        MDIppi& main = shell->main();
+        MainWindow& main = shell->main();
         main.menuItem("mnuImputation")->trigger();
         main.menuItem("mnuPreview")->trigger();
         main.toolButton("Report")->trigger();
@@ -33,16 +33,16 @@ TEST_P(CompilationGuardTest, NoWeightDateStopsEveryCompileCommandButOutlierDetec
     loadExample();
     exec("DELETE FROM tblEstWeight");
     startWithCompileWindow();
-    MDIppi& main = shell->main();
+    MainWindow& main = shell->main();
     runCompileCommands();
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(shell->prompts.texts(), QStringList(4, kNoData));
-    EXPECT_EQ(shell->prompts.boxes[0].title, "");
+    EXPECT_EQ(shell->program.texts(), QStringList(4, kNoData));
+    EXPECT_EQ(shell->program.boxes[0].title, "");
 
-    shell->prompts.boxes.clear();
+    shell->program.boxes.clear();
     main.menuItem("cmdOutliers")->trigger();
     EXPECT_EQ(opened, QStringList{"frmCompile1.cmdOK_Click"});
-    EXPECT_TRUE(shell->prompts.boxes.isEmpty());
+    EXPECT_TRUE(shell->program.boxes.isEmpty());
 }
 
 TEST_P(CompilationGuardTest, OneWeightRowLetsTheCompilationWindowOpen) {
@@ -51,16 +51,16 @@ TEST_P(CompilationGuardTest, OneWeightRowLetsTheCompilationWindowOpen) {
     startWithCompileWindow();
     runCompileCommands();
     EXPECT_EQ(opened, (QStringList{"frmCompile1", "frmCompile1.cmdOK_Click", "frmCompile1", "frmCompile1"}));
-    EXPECT_TRUE(shell->prompts.boxes.isEmpty());
+    EXPECT_TRUE(shell->program.boxes.isEmpty());
 }
 
 TEST_P(CompilationGuardTest, DatabaseErrorIsReportedAsTheErrorItIs) {
     exec(isPg() ? "DROP TABLE tblEstWeight CASCADE" : "DROP TABLE tblEstWeight");
     startWithCompileWindow();
-    EXPECT_FALSE(modZORVMain::IsDataAvailable());
+    EXPECT_FALSE(CompilationGuard::IsDataAvailable(EngineContext::global()));
     EXPECT_TRUE(opened.isEmpty());
-    ASSERT_EQ(shell->prompts.boxes.size(), 1);
-    const UserPrompts::Box& box = shell->prompts.boxes[0];
+    ASSERT_EQ(shell->program.boxes.size(), 1);
+    const UserPrompts::Box& box = shell->program.boxes[0];
     EXPECT_EQ(box.title, "VAV Ozavudaziro");
     EXPECT_NE(box.text, kNoData);
     EXPECT_TRUE(box.text.contains("Error Source: IsDataAvailable, modZORVMain. ")) << box.text.toStdString();

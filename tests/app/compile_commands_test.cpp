@@ -1,52 +1,41 @@
-#include "app/app_commands.h"
-#include "app/compile_commands.h"
+#include "app/command_table.h"
 #include "app/main_window.h"
-#include "app/user_prompts.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
 #include "tests/support/db_fixture.h"
-#include "tests/support/memory_settings.h"
-#include "ui/compile/frm_compile1.h"
-#include "ui/compile/frm_report.h"
+#include "tests/support/screen/program_state_guard.h"
+#include "ui/compile/compile_report_window.h"
+#include "ui/compile/compile_window.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QRadioButton>
 
 class CompileCommands : public DbTest {};
 
 TEST_P(CompileCommands, TheCompileCommandOpensOneWindowWhoseReportsOpenInTheMainWindow) {
     loadExample();
-    MemorySettings settings;
-    settings.install();
+    ProgramStateGuard program;
     for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"}, {"DefaultCurrDate", "8/2002"},
                                      {"DefaultImpute", "2"}, {"DefaultCompile", "2"}, {"chkImputed", "1"},
                                      {"chk2Stage", "0"}, {"chk2Step", "0"}, {"chkConstantWT", "1"}})
-        settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
-    QList<QString> boxes;
-    UserPrompts::setBoxHandler([&boxes](const UserPrompts::Box& box) {
-        boxes << box.text;
-        return QMessageBox::Ok;
-    });
-    const EngineContext saved = EngineContext::global();
+        program.settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
     EngineContext::global() = ctx;
 
     {
-        MDIppi main;
-        provideCompileCommands(main);
-        AppCommands::run(QStringLiteral("frmCompile1"));
-        AppCommands::run(QStringLiteral("frmCompile1"));
-        ASSERT_NE(frmCompile1::instance(), nullptr);
+        MainWindow main(EngineContext::global());
+        CommandTable::provideWindows(EngineContext::global(), main);
+        Commands::run(CommandId::Compile);
+        Commands::run(CommandId::Compile);
+        ASSERT_NE(ChildWindow::openInstance<CompileWindow>(), nullptr);
         EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
-        frmCompile1::instance()->cmdCompile_Click();
-        EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).toStdString();
+        ChildWindow::openInstance<CompileWindow>()->cmdCompile_Click();
+        EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().value(0).toStdString();
         const QList<QMdiSubWindow*> windows = main.mdiArea()->subWindowList();
         ASSERT_EQ(windows.size(), 2);
-        EXPECT_NE(qobject_cast<frmReport*>(windows[1]->widget()), nullptr);
-        EXPECT_TRUE(frmCompile1::twoStepImputation() == false);
+        EXPECT_NE(qobject_cast<CompileReportWindow*>(windows[1]->widget()), nullptr);
+        EXPECT_TRUE(CompileWindow::twoStepImputation() == false);
     }
-    EXPECT_EQ(frmCompile1::instance(), nullptr);
-    EngineContext::global() = saved;
-    UserPrompts::setBoxHandler(nullptr);
-    AppCommands::clear();
+    EXPECT_EQ(ChildWindow::openInstance<CompileWindow>(), nullptr);
 }
 
 VAD_BOTH_KINDS(CompileCommands);

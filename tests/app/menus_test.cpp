@@ -1,7 +1,7 @@
-#include "app/app_commands.h"
-#include "app/frm_about.h"
-#include "app/html_help.h"
-#include "app/start_menu.h"
+#include "shell/commands.h"
+#include "ui/help/about_dialog.h"
+#include "ui/help/help_files.h"
+#include "app/start_menu_window.h"
 #include "tests/app/app_fixture.h"
 
 #include <QAction>
@@ -49,7 +49,7 @@ const QStringList kTips = {"Create New Outlet", "Open Outlet", "Save to Database
 }  // namespace
 
 TEST_F(AppTest, MenuTreeHasItsItemsShortcutsAndSeparators) {
-    MDIppi& main = shell.start();
+    MainWindow& main = shell.start();
     const QList<QAction*> menus = main.menuBar()->actions();
     ASSERT_EQ(menus.size(), kMenus.size());
     for (int m = 0; m < kMenus.size(); ++m) {
@@ -72,7 +72,7 @@ TEST_F(AppTest, MenuTreeHasItsItemsShortcutsAndSeparators) {
 }
 
 TEST_F(AppTest, ToolbarHasItsTwentyFiveButtonsAndTheEditList) {
-    MDIppi& main = shell.start();
+    MainWindow& main = shell.start();
     for (int n = 1; n <= 25; ++n) {
         QAction* a = main.toolButtonAt(n);
         ASSERT_NE(a, nullptr);
@@ -93,7 +93,7 @@ TEST_F(AppTest, ToolbarHasItsTwentyFiveButtonsAndTheEditList) {
 }
 
 TEST_F(AppTest, EveryCommandDoesItsWorkOrSaysItIsNotAvailable) {
-    MDIppi& main = shell.start();
+    MainWindow& main = shell.start();
     // Commands whose windows come with other parts: one box each.
     const QStringList notYet = {"mnuNewEst",      "mnuOpen",         "mnuPrint",        "mnuEst",
                                 "mnuProduct",     "mnuPriceInput",   "mnuItemWeight",   "mnuRemImputed",
@@ -106,42 +106,42 @@ TEST_F(AppTest, EveryCommandDoesItsWorkOrSaysItIsNotAvailable) {
     for (QAction* a : main.findChildren<QAction*>())
         a->setEnabled(true);  // a disabled item cannot be chosen
     for (const QString& control : notYet) {
-        shell.prompts.boxes.clear();
+        shell.program.boxes.clear();
         main.menuItem(control)->trigger();
-        EXPECT_EQ(shell.prompts.texts(), QStringList{kFeatureNotAvailable}) << control.toStdString();
+        EXPECT_EQ(shell.program.texts(), QStringList{kFeatureNotAvailable}) << control.toStdString();
     }
     // Commands without an action.
-    shell.prompts.boxes.clear();
+    shell.program.boxes.clear();
     for (const char* control : {"mnuSave", "mnuDelete", "mnuHow"})
         main.menuItem(control)->trigger();
-    EXPECT_TRUE(shell.prompts.boxes.isEmpty());
+    EXPECT_TRUE(shell.program.boxes.isEmpty());
 
     for (const QString& key : kKeys) {
         if (key.isEmpty() || key == "Close" || key == "Help" || key == "Report" || key == "Compile")
             continue;
-        shell.prompts.boxes.clear();
+        shell.program.boxes.clear();
         main.tbMain_ButtonClick(key);
         const bool silent = key == "CreateEX" || key == "Print";
-        EXPECT_EQ(shell.prompts.texts(), silent ? QStringList{} : QStringList{kFeatureNotAvailable})
+        EXPECT_EQ(shell.program.texts(), silent ? QStringList{} : QStringList{kFeatureNotAvailable})
             << key.toStdString();
     }
     for (const QString text : {"Edit Establishment", "Edit Product", "Edit Price"}) {
-        shell.prompts.boxes.clear();
+        shell.program.boxes.clear();
         main.tbMain_ButtonMenuClick(text);
-        EXPECT_EQ(shell.prompts.texts(), QStringList{kFeatureNotAvailable});
+        EXPECT_EQ(shell.program.texts(), QStringList{kFeatureNotAvailable});
     }
-    shell.prompts.boxes.clear();
+    shell.program.boxes.clear();
     main.tbMain_ButtonClick("NoSuchKey");
     main.tbMain_ButtonMenuClick("No such entry");
-    EXPECT_TRUE(shell.prompts.boxes.isEmpty());
+    EXPECT_TRUE(shell.program.boxes.isEmpty());
 }
 
 TEST_F(AppTest, ProvidedCommandsGetTheActiveWindowOrTheEditCommand) {
-    MDIppi& main = shell.start();
+    MainWindow& main = shell.start();
     QStringList calls;
     for (const char* name : {"modUtil.SaveActiveForm", "modUtil.DeleteOnActiveForm", "modUtil.RefreshActiveForm",
                              "modUtil.DoEditCommand"})
-        AppCommands::provide(name, [&calls, name](const QString& arg) { calls << QString(name) + ":" + arg; });
+        Commands::provide(name, [&calls, name](const QString& arg) { calls << QString(name) + ":" + arg; });
     main.setToolButtonsEnabled(1, 20, true);
     for (const char* key : {"Save", "Delete", "Refresh", "Cut", "Copy", "Paste", "Undo"})
         QTest::mouseClick(main.toolbar()->widgetForAction(main.toolButton(key)), Qt::LeftButton);
@@ -152,7 +152,7 @@ TEST_F(AppTest, ProvidedCommandsGetTheActiveWindowOrTheEditCommand) {
 }
 
 TEST_F(AppTest, ToolbarCloseLeavesTheMenuItemAlone) {
-    MDIppi& main = shell.start();
+    MainWindow& main = shell.start();
     main.toolButton("Close")->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
@@ -160,11 +160,11 @@ TEST_F(AppTest, ToolbarCloseLeavesTheMenuItemAlone) {
     // Nothing open: nothing happens.
     main.toolButton("Close")->trigger();
     main.menuItem("mnuClose")->trigger();
-    EXPECT_TRUE(shell.prompts.boxes.isEmpty());
+    EXPECT_TRUE(shell.program.boxes.isEmpty());
 }
 
 TEST_F(AppTest, ToolbarItemHidesAndShowsTheToolbar) {
-    MDIppi& main = shell.start();
+    MainWindow& main = shell.start();
     QAction* item = main.menuItem("mnuOptionsToolbar");
     EXPECT_TRUE(item->isChecked());
     item->trigger();
@@ -176,7 +176,7 @@ TEST_F(AppTest, ToolbarItemHidesAndShowsTheToolbar) {
 }
 
 TEST_F(AppTest, WindowMenuArrangesAndListsTheChildWindows) {
-    MDIppi& main = shell.start();
+    MainWindow& main = shell.start();
     main.menuItem("mnuMain")->setEnabled(true);
     main.menuItem("mnuMain")->trigger();
     ASSERT_EQ(main.mdiArea()->subWindowList().size(), 2);
@@ -193,28 +193,28 @@ TEST_F(AppTest, WindowMenuArrangesAndListsTheChildWindows) {
 }
 
 TEST_F(AppTest, HelpCommandsOpenTheShippedFiles) {
-    MDIppi& main = shell.start();
+    MainWindow& main = shell.start();
     main.menuItem("mnuHelp")->trigger();
     main.tbMain_ButtonClick("Help");
-    modHTMLHelp::ShowHelpContext(1, 5);
-    ASSERT_EQ(shell.prompts.urls.size(), 3) << shell.prompts.texts().join("|").toStdString();
-    EXPECT_TRUE(shell.prompts.urls[0].toLocalFile().endsWith("/REZ_Iziv/REZ_Iziv.html"));
-    EXPECT_TRUE(shell.prompts.urls[1].toLocalFile().endsWith("/REZ_Iziv/REZ_Iziv.htm"));
-    EXPECT_EQ(shell.prompts.urls[2].fragment(), "topic5");
-    for (const QUrl& url : shell.prompts.urls)
+    HelpFiles::ShowHelpContext(1, 5);
+    ASSERT_EQ(shell.program.urls.size(), 3) << shell.program.texts().join("|").toStdString();
+    EXPECT_TRUE(shell.program.urls[0].toLocalFile().endsWith("/REZ_Iziv/REZ_Iziv.html"));
+    EXPECT_TRUE(shell.program.urls[1].toLocalFile().endsWith("/REZ_Iziv/REZ_Iziv.htm"));
+    EXPECT_EQ(shell.program.urls[2].fragment(), "topic5");
+    for (const QUrl& url : shell.program.urls)
         EXPECT_TRUE(QFile::exists(url.toLocalFile())) << url.toString().toStdString();
-    EXPECT_TRUE(shell.prompts.boxes.isEmpty());
+    EXPECT_TRUE(shell.program.boxes.isEmpty());
 }
 
 TEST_F(AppTest, MissingHelpFileGivesAClearMessage) {
-    EXPECT_EQ(modHTMLHelp::GetHelpFile(2), "");
-    modHTMLHelp::ShowHelpContents(2);
-    modHTMLHelp::ShowHelpPage(3);
-    EXPECT_FALSE(modHTMLHelp::OpenHelpDocument("no-such-page.htm", true));
-    EXPECT_TRUE(shell.prompts.urls.isEmpty());
-    ASSERT_EQ(shell.prompts.boxes.size(), 3);
-    EXPECT_TRUE(shell.prompts.boxes[2].text.contains("no-such-page.htm"));
-    for (const UserPrompts::Box& b : shell.prompts.boxes)
+    EXPECT_EQ(HelpFiles::GetHelpFile(2), "");
+    HelpFiles::ShowHelpContents(2);
+    HelpFiles::ShowHelpPage(3);
+    EXPECT_FALSE(HelpFiles::OpenHelpDocument("no-such-page.htm", true));
+    EXPECT_TRUE(shell.program.urls.isEmpty());
+    ASSERT_EQ(shell.program.boxes.size(), 3);
+    EXPECT_TRUE(shell.program.boxes[2].text.contains("no-such-page.htm"));
+    for (const UserPrompts::Box& b : shell.program.boxes)
         EXPECT_TRUE(b.text.contains("cannot be found"));
 }
 
@@ -227,19 +227,19 @@ TEST_P(AboutTest, VersionShowsTheProgramAndDatabaseVersions) {
     exec("DELETE FROM Version");
     exec("INSERT INTO Version (DBVersion) VALUES (5)");
     shell->main().menuItem("mnuAbout")->trigger();
-    auto* about = shell->main().findChild<frmAbout*>("frmAbout");
+    auto* about = shell->main().findChild<AboutDialog*>("frmAbout");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->findChild<QLabel*>("lblVersion")->text(), "1.0.0 - DB 5");
     EXPECT_EQ(about->findChild<QLabel*>("lblTime")->text(), "03/12/2009");
     EXPECT_EQ(about->windowTitle(), "About VAD Compilation Model");
     // A second command shows the same window.
     shell->main().menuItem("mnuAbout")->trigger();
-    EXPECT_EQ(shell->main().findChildren<frmAbout*>().size(), 1);
+    EXPECT_EQ(shell->main().findChildren<AboutDialog*>().size(), 1);
     about->cmdOK_Click();
     QCoreApplication::processEvents();
 
     exec("DELETE FROM Version");
-    frmAbout empty;
+    AboutDialog empty(EngineContext::global());
     empty.Form_Load();
     EXPECT_EQ(empty.versionText(), "1.0.0 - DB 0");
     EngineContext::global().dbName.clear();
@@ -250,11 +250,11 @@ TEST_P(AboutTest, VersionShowsTheProgramAndDatabaseVersions) {
 VAD_BOTH_KINDS(AboutTest);
 
 TEST_F(AppTest, ShortcutKeysReachTheirCommands) {
-    MDIppi& main = shell.start();
+    MainWindow& main = shell.start();
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     QTest::keyClick(&main, Qt::Key_G, Qt::ControlModifier);  // Configure
-    EXPECT_EQ(shell.prompts.texts(), QStringList{kFeatureNotAvailable});
+    EXPECT_EQ(shell.program.texts(), QStringList{kFeatureNotAvailable});
     QTest::keyClick(&main, Qt::Key_M, Qt::ControlModifier);  // Main Menu: disabled while the start menu is open
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
 }
@@ -269,12 +269,12 @@ TEST_P(ActivateTest, ActivateAllProductsClearsTheExclusionAndSaysSo) {
     shell->start();
     shell->main().menuItem("mnuAct")->trigger();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProd WHERE Excl_imputation = TRUE").toInt(), 0);
-    EXPECT_EQ(shell->prompts.texts(), QStringList{"All the products and varieties have been activated!"});
+    EXPECT_EQ(shell->program.texts(), QStringList{"All the products and varieties have been activated!"});
 
-    shell->prompts.boxes.clear();
+    shell->program.boxes.clear();
     exec(isPg() ? "DROP TABLE tblProd CASCADE" : "DROP TABLE tblProd");
     shell->main().menuItem("mnuAct")->trigger();
-    EXPECT_EQ(shell->prompts.texts(),
+    EXPECT_EQ(shell->program.texts(),
               QStringList{"There are some problems with the database, please try again later."});
 }
 

@@ -1,5 +1,5 @@
-#include "app/app_commands.h"
-#include "app/start_menu.h"
+#include "shell/commands.h"
+#include "app/start_menu_window.h"
 #include "engine/store/engine_context.h"
 #include "platform/db/connection_string.h"
 #include "tests/app/app_fixture.h"
@@ -23,13 +23,13 @@ const QStringList kOpened = {"ZOREngine.AddEstNew", "frmEstEdit.optListall_Click
 
 class StartMenuTest : public AppDbTest {
 protected:
-    frmStartMenu& menu() { return *shell->main().startMenu(); }
+    StartMenuWindow& menu() { return *shell->main().startMenu(); }
     void click(int button) { QTest::mouseClick(menu().button(button), Qt::LeftButton); }
     // Every command of the other parts answers by recording its name.
     void provideAll() {
         for (const QString& name : kOpened)
-            AppCommands::provide(name, [this, name](const QString&) { opened << name; });
-        AppCommands::provideCheck("modUtil.IsTimeSeriesReportReady", [] { return true; });
+            Commands::provide(name, [this, name](const QString&) { opened << name; });
+        Commands::provideCheck("modUtil.IsTimeSeriesReportReady", [] { return true; });
     }
     QStringList opened;
 };
@@ -40,25 +40,25 @@ TEST_P(StartMenuTest, EmptyDatabaseLetsOnlyNewOutletAndConfigureThrough) {
     shell->start();
     provideAll();
     for (int b = 1; b <= 7; ++b) {
-        shell->prompts.boxes.clear();
+        shell->program.boxes.clear();
         opened.clear();
         shell->main().setStatusText("before");
         click(b);
         if (b == 1 || b == 7) {
             EXPECT_EQ(opened, QStringList{kOpened[b - 1]}) << b;
-            EXPECT_TRUE(shell->prompts.boxes.isEmpty()) << b;
+            EXPECT_TRUE(shell->program.boxes.isEmpty()) << b;
             EXPECT_EQ(shell->main().panel(1)->text(), "Ready...");
         } else {
             EXPECT_TRUE(opened.isEmpty()) << b;
-            ASSERT_EQ(shell->prompts.boxes.size(), 1) << b;
-            EXPECT_EQ(shell->prompts.boxes[0].text, kEmpty);
-            EXPECT_EQ(shell->prompts.boxes[0].title, "VAV Ozavudaziro");
+            ASSERT_EQ(shell->program.boxes.size(), 1) << b;
+            EXPECT_EQ(shell->program.boxes[0].text, kEmpty);
+            EXPECT_EQ(shell->program.boxes[0].title, "VAV Ozavudaziro");
             EXPECT_EQ(shell->main().panel(1)->text(), kEmptyStatus);
         }
     }
-    shell->prompts.boxes.clear();
+    shell->program.boxes.clear();
     menu().SWFlash1_FSCommand("on_releaseb8_1");
-    EXPECT_EQ(shell->prompts.texts(), QStringList{kEmpty});
+    EXPECT_EQ(shell->program.texts(), QStringList{kEmpty});
 }
 
 TEST_P(StartMenuTest, EachCommandOpensItsWindowOnTheExampleDatabase) {
@@ -70,7 +70,7 @@ TEST_P(StartMenuTest, EachCommandOpensItsWindowOnTheExampleDatabase) {
         click(b);
         EXPECT_EQ(opened, QStringList{kOpened[b - 1]}) << b;
     }
-    EXPECT_TRUE(shell->prompts.boxes.isEmpty());
+    EXPECT_TRUE(shell->program.boxes.isEmpty());
     EXPECT_EQ(shell->main().panel(1)->text(), "Ready...");
 
     // Texts are compared exactly; anything else is not available.
@@ -78,7 +78,7 @@ TEST_P(StartMenuTest, EachCommandOpensItsWindowOnTheExampleDatabase) {
     for (const QString text : {"on_releaseb9_1", "ON_RELEASEB1_1", ""})
         menu().SWFlash1_FSCommand(text);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(shell->prompts.texts(), QStringList(3, kFeatureNotAvailable));
+    EXPECT_EQ(shell->program.texts(), QStringList(3, kFeatureNotAvailable));
 }
 
 TEST_P(StartMenuTest, CommandsOfWindowsNotBuiltSayTheyAreNotAvailable) {
@@ -86,7 +86,7 @@ TEST_P(StartMenuTest, CommandsOfWindowsNotBuiltSayTheyAreNotAvailable) {
     shell->start();
     for (int b = 1; b <= 7; ++b)
         click(b);
-    EXPECT_EQ(shell->prompts.texts(), QStringList(7, kFeatureNotAvailable));
+    EXPECT_EQ(shell->program.texts(), QStringList(7, kFeatureNotAvailable));
 }
 
 TEST_P(StartMenuTest, CompileWithoutWeightDateOpensNothing) {
@@ -96,7 +96,7 @@ TEST_P(StartMenuTest, CompileWithoutWeightDateOpensNothing) {
     provideAll();
     click(5);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(shell->prompts.texts(), QStringList{"No data is available for compilation!"});
+    EXPECT_EQ(shell->program.texts(), QStringList{"No data is available for compilation!"});
     EXPECT_EQ(shell->main().panel(1)->text(), "Ready...");
 }
 
@@ -110,8 +110,8 @@ TEST_P(StartMenuTest, FailingDatabaseIsReportedAsInvalidFormat) {
     for (int b = 2; b <= 6; ++b)
         click(b);
     EXPECT_TRUE(opened.isEmpty());
-    ASSERT_EQ(shell->prompts.boxes.size(), 5);
-    for (const UserPrompts::Box& box : shell->prompts.boxes) {
+    ASSERT_EQ(shell->program.boxes.size(), 5);
+    for (const UserPrompts::Box& box : shell->program.boxes) {
         EXPECT_EQ(box.title, "VAV Ozavudaziro");
         EXPECT_EQ(box.text, "ZUV Avavuzuzuze Error.\nError Message: Invalid VAD database format\n"
                             "Error Source: FSCommand,frmStartMenu. ");
@@ -120,7 +120,7 @@ TEST_P(StartMenuTest, FailingDatabaseIsReportedAsInvalidFormat) {
 
 TEST_P(StartMenuTest, MainMenuReopensTheStartMenuOnceClosed) {
     shell->start();
-    MDIppi& main = shell->main();
+    MainWindow& main = shell->main();
     QAction* mainMenu = main.menuItem("mnuMain");
     EXPECT_FALSE(mainMenu->isEnabled());
     EXPECT_FALSE(main.menuItem("mnuSave")->isEnabled());

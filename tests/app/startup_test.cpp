@@ -1,9 +1,12 @@
-#include "app/app_commands.h"
-#include "app/data_folder.h"
-#include "app/mod_util.h"
-#include "app/start_menu.h"
+#include "shell/commands.h"
+#include "shell/data_folder.h"
+#include "platform/core/identity.h"
+#include "shell/file_paths.h"
+#include "shell/temp_files.h"
+#include "app/start_menu_window.h"
 #include "engine/store/engine_context.h"
 #include "platform/db/connection_string.h"
+#include "shell/window_sizes.h"
 #include "tests/app/app_fixture.h"
 
 #include <QAction>
@@ -29,7 +32,7 @@ QString pgStored() {
 }  // namespace
 
 TEST_F(AppTest, FirstStartWritesTheFourteenSettingsInOrderThenThreshold) {
-    MDIppi& main = shell.start();
+    MainWindow& main = shell.start();
     QStringList expected = kFirstRunKeys;
     expected << "Threshold";
     EXPECT_EQ(shell.settings.writes, expected);
@@ -50,11 +53,11 @@ TEST_F(AppTest, FirstStartWritesTheFourteenSettingsInOrderThenThreshold) {
 
     // No query ran: the database file does not even exist, and nothing complained.
     EXPECT_FALSE(QFile::exists(dataFolder + "RIV_Avuruva.db3"));
-    EXPECT_TRUE(shell.prompts.boxes.isEmpty());
+    EXPECT_TRUE(shell.program.boxes.isEmpty());
 
     EXPECT_EQ(main.panel(8)->text(), "SQLite");
     EXPECT_EQ(main.panel(1)->text(), "Ready...");
-    EXPECT_EQ(main.panel(2)->text(), modUtil::GetNetworkUserName());
+    EXPECT_EQ(main.panel(2)->text(), GetNetworkUserName());
     for (int n = 1; n <= 25; ++n)
         EXPECT_EQ(main.toolButtonAt(n)->isEnabled(), n < 6 || n > 14) << n;
     for (const char* control : {"mnuDiag", "mnuDBTransition", "mnuUpdate"})
@@ -94,8 +97,8 @@ TEST_F(AppTest, StoredServerConnectionIsRebuiltAndDisablesTheFileTools) {
         Shell s;
         s.settings.preset("ConnectionString", pgStored());
         s.settings.preset("DataSource", kind);
-        MDIppi& main = s.start();
-        EXPECT_TRUE(s.prompts.boxes.isEmpty());
+        MainWindow& main = s.start();
+        EXPECT_TRUE(s.program.boxes.isEmpty());
         EXPECT_EQ(EngineContext::global().connString, BuildConnectionString(ParseConnectionString(pgStored(), false), true));
         EXPECT_EQ(EngineContext::global().dataSource, kind.toInt());
         EXPECT_EQ(main.panel(8)->text(), "PostgreSQL");
@@ -107,18 +110,18 @@ TEST_F(AppTest, StoredServerConnectionIsRebuiltAndDisablesTheFileTools) {
 TEST_F(AppTest, UnknownDatabaseKindLeavesPanelAndToolsAlone) {
     shell.settings.preset("ConnectionString", pgStored());
     shell.settings.preset("DataSource", "7");
-    MDIppi& main = shell.start();
+    MainWindow& main = shell.start();
     EXPECT_EQ(main.panel(8)->text(), "");
     EXPECT_TRUE(main.menuItem("mnuDiag")->isEnabled());
 }
 
 TEST_F(AppTest, IncompleteConnectionAsksForConfigurationAndGoesOn) {
     int configWindows = 0;
-    AppCommands::provide("modZORVMain.ShowConfig", [&](const QString&) { ++configWindows; });
+    Commands::provide("modZORVMain.ShowConfig", [&](const QString&) { ++configWindows; });
     shell.settings.preset("ConnectionString", "Provider=SQLite;Persist Security Info=False");
     shell.settings.preset("DataSource", "1");
-    MDIppi& main = shell.start();
-    EXPECT_EQ(shell.prompts.texts(), QStringList{"Database Connection is not established, please configure."});
+    MainWindow& main = shell.start();
+    EXPECT_EQ(shell.program.texts(), QStringList{"Database Connection is not established, please configure."});
     EXPECT_EQ(configWindows, 1);
     EXPECT_NE(main.startMenu(), nullptr);  // the start menu still opens, last
     EXPECT_EQ(EngineContext::global().connString, "Provider=SQLite;Data Source=;Persist Security Info=False");
@@ -127,12 +130,12 @@ TEST_F(AppTest, IncompleteConnectionAsksForConfigurationAndGoesOn) {
 TEST_F(AppTest, ConfigurationWindowNotBuiltYetSaysSo) {
     shell.settings.preset("ConnectionString", "Persist Security Info=False");
     shell.start();
-    EXPECT_EQ(shell.prompts.texts(), (QStringList{"Database Connection is not established, please configure.",
+    EXPECT_EQ(shell.program.texts(), (QStringList{"Database Connection is not established, please configure.",
                                                   kFeatureNotAvailable}));
 }
 
 TEST_F(AppTest, StartDeletesOnlyTheProgramsOwnTemporaryWorkbooks) {
-    const QString folder = modUtil::TempFolder();
+    const QString folder = TempFiles::TempFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
     const QStringList own = {"~X0002AB.xlsx", "~X00FFFF.xls", "~01000A1.xlsx"};
     const QStringList foreign = {"report.xlsx", "~X0002AB.txt", "budget.xls", "~X0002AB.xlsx.bak"};
@@ -160,16 +163,16 @@ TEST_F(AppTest, SystemResetClearsTheTenKeysOnlyWhenAnsweredYes) {
     shell.settings.writes.clear();
     const auto before = shell.settings.values;
 
-    shell.prompts.answer = QMessageBox::No;
+    shell.program.answer = QMessageBox::No;
     shell.main().menuItem("mnuSystemReset")->trigger();
-    ASSERT_EQ(shell.prompts.boxes.size(), 1);
-    EXPECT_EQ(shell.prompts.boxes[0].text,
+    ASSERT_EQ(shell.program.boxes.size(), 1);
+    EXPECT_EQ(shell.program.boxes[0].text,
               "Are you sure that you want to reset VOR ederiv working space?\n All the previous setting will be "
               "deleted! \nDo you want to continue?");
-    EXPECT_EQ(shell.prompts.boxes[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(shell.program.boxes[0].defaultButton, QMessageBox::No);
     EXPECT_TRUE(shell.settings.writes.isEmpty());
 
-    shell.prompts.answer = QMessageBox::Yes;
+    shell.program.answer = QMessageBox::Yes;
     const QString connBefore = EngineContext::global().connString;
     shell.main().menuItem("mnuSystemReset")->trigger();
     const QStringList cleared = {"DefaultExcelLoc", "DefaultAccessLoc", "DefaultPPIDB",    "DefaultProdClassification",
@@ -181,7 +184,7 @@ TEST_F(AppTest, SystemResetClearsTheTenKeysOnlyWhenAnsweredYes) {
     for (const char* kept : {"DataSource", "ConnectionString", "DefaultCPIDB", "DefaultWeightDate", "chkImputed",
                              "chk2Stage", "chk2Step", "chkConstantWT", "Threshold"})
         EXPECT_EQ(shell.settings.read(kept), before.value(QString(kept).toLower())) << kept;
-    EXPECT_EQ(shell.prompts.texts().last(), "VOR Ederiv has been restored to default setting");
+    EXPECT_EQ(shell.program.texts().last(), "VOR Ederiv has been restored to default setting");
     EXPECT_EQ(EngineContext::global().connString, connBefore);
 
     // The next start is no first run and writes back none of them.
@@ -197,12 +200,11 @@ TEST(DataFolder, InstalledProgramsUseThePerUserFolder) {
     EXPECT_TRUE(IsInstalledProgramFolder("/opt/vad/bin"));
     EXPECT_FALSE(IsInstalledProgramFolder("/home/me/vad/build/bin"));
     EXPECT_EQ(DataFolderFor("/home/me/vad/build/bin/"), "/home/me/vad/build/bin/Data/");
-    EXPECT_EQ(DataFolderFor("/usr/bin"), modUtil::GetProgramFilesFolder() + "/Data/");
+    EXPECT_EQ(DataFolderFor("/usr/bin"), FilePaths::GetProgramFilesFolder() + "/Data/");
 }
 
 TEST_F(AppTest, OutletSlotsStartEmptyAndCountOnlyHeldSlots) {
-    MDIppi& main = shell.start();
-    EXPECT_EQ(MDIppi::current(), &main);
+    MainWindow& main = shell.start();
     ASSERT_EQ(main.outletSlots().all().size(), 1u);
     EXPECT_FALSE(main.AnyPadsLeft());
     main.outletSlots().all().resize(3);
@@ -215,13 +217,13 @@ TEST_F(AppTest, OutletSlotsStartEmptyAndCountOnlyHeldSlots) {
 }
 
 TEST_F(AppTest, StatusBarGivesPanelOneThreeTenths) {
-    MDIppi& main = shell.start();
+    MainWindow& main = shell.start();
     main.resize(1000, 700);
     QCoreApplication::processEvents();
     const int width = main.statusBar()->width();
     EXPECT_NEAR(main.panel(1)->width(), width * 3 / 10, 6);
     for (int n = 2; n <= 8; ++n)
         EXPECT_NEAR(main.panel(n)->width(), width / 10, 6) << n;
-    EXPECT_GE(main.minimumWidth(), kMainWidth);
-    EXPECT_GE(main.minimumHeight(), kMainHeight);
+    EXPECT_GE(main.minimumWidth(), kStandardWidth);
+    EXPECT_GE(main.minimumHeight(), kStandardHeight);
 }

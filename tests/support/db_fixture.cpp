@@ -21,9 +21,9 @@ void DbTest::SetUp() {
     ctx.accessLoc = dir.path() + QLatin1Char('/');
     ctx.dbName = QStringLiteral("test.db3");
     if (isPg()) {
+        if (PgServerMissing())
+            GTEST_SKIP() << kNoPgServer;
         PgTestServer* server = PgTestServer::instance();
-        if (!server)
-            GTEST_SKIP() << "no PostgreSQL test server (VAD_TEST_PG is not set; run the README's test command)";
         pgDatabase = server->createTestDatabase();
         ctx.dataSource = 2;
         ctx.connString = server->connectionString(pgDatabase);

@@ -104,6 +104,15 @@ void PgTestServer::dropTemplate() {
     template_.clear();
 }
 
+bool PgServerMissing() {
+    if (PgTestServer::instance())
+        return false;
+    if (qEnvironmentVariableIsSet("VAD_TEST_PG"))
+        ADD_FAILURE() << "VAD_TEST_PG is set to \"" << qEnvironmentVariable("VAD_TEST_PG").toStdString()
+                      << "\", which names no server (host:port:user)";
+    return true;
+}
+
 void PgTestEnvironment::TearDown() {
     if (PgTestServer* server = PgTestServer::instance())
         server->dropTemplate();

@@ -36,6 +36,15 @@ private:
     int counter_ = 0;
 };
 
+// Why a PostgreSQL test did not run: no server was started for it. CTest shows a test
+// program that prints this as skipped, not as passed.
+inline const char* const kNoPgServer =
+    "no PostgreSQL test server (VAD_TEST_PG is not set; run the README's test command)";
+
+// True when no test server was started, and the test is to skip with kNoPgServer. When
+// VAD_TEST_PG is set (the test command sets it) but names no server, the test fails.
+bool PgServerMissing();
+
 // Drops the template when the program's tests are done.
 class PgTestEnvironment : public ::testing::Environment {
 public:

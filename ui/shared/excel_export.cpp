@@ -1,6 +1,6 @@
 #include "ui/shared/excel_export.h"
 
-#include "app/mod_util.h"
+#include "shell/temp_files.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/number_format.h"
 
@@ -94,7 +94,7 @@ void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, co
 }
 
 QString ExportArrayToExcel(const QList<QVariantList>& rows, const QString& sheetName, const QStringList& headers) {
-    const QString path = modUtil::GetTempFileNameText(QStringLiteral(".xlsx"));
+    const QString path = TempFiles::GetTempFileNameText(QStringLiteral(".xlsx"));
     if (path.isEmpty())
         Fail(QStringLiteral("No temporary file name is left for the workbook."));
     try {

@@ -1,8 +1,9 @@
 #include "tests/ui/compile/compile_screen_fixture.h"
 
-#include "ui/compile/frm_compile1.h"
-#include "ui/compile/frm_report.h"
-#include "ui/shared/frm_progbar.h"
+#include "shell/first_run_settings.h"
+#include "ui/compile/compile_report_window.h"
+#include "ui/compile/compile_window.h"
+#include "ui/shared/progress_window.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,61 +23,55 @@ void ScreenHost::yield() {
 
 bool CloseShowingProgressWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<frmProgbar*>(w); p && p->isVisible())
+        if (auto* p = qobject_cast<ProgressWindow*>(w); p && p->isVisible())
             return p->close();
     return false;
 }
 
 void CompileScreen::SetUp() {
     DbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     loadExample();
     ctx.host = &screenHost;
     qputenv("TMPDIR", dir.path().toUtf8());
-    settings.install();
-    const std::pair<const char*, const char*> firstRun[] = {
+    answer = QMessageBox::Ok;
+    // The first run's settings, by outlet and without the two steps.
+    for (const auto& [key, value] : FirstRunSettings(ctx.accessLoc))
+        settings.preset(key, value);
+    const std::pair<const char*, const char*> ours[] = {
         {"DefaultBaseDate", "6/2002"}, {"DefaultCurrDate", "8/2002"}, {"DefaultImpute", "5"},
         {"DefaultCompile", "2"},       {"chkImputed", "1"},           {"chk2Stage", "0"},
         {"chk2Step", "0"},             {"chkConstantWT", "1"}};
-    for (const auto& [key, value] : firstRun)
+    for (const auto& [key, value] : ours)
         settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
-    UserPrompts::setBoxHandler([this](const UserPrompts::Box& box) {
-        boxes.append(box);
-        return answer;
-    });
-    UserPrompts::setUrlHandler([this](const QUrl& url) {
-        opened.append(url);
-        return true;
-    });
+    frame = std::make_unique<RecordingFrame>();
+    frame->onShow = [this](QWidget* shown) {
+        if (auto* report = qobject_cast<CompileReportWindow*>(shown))
+            reports.append(report);
+    };
 }
 
 void CompileScreen::TearDown() {
-    for (const QPointer<frmReport>& r : reports)
-        delete r.data();
     delete window.data();
-    UserPrompts::setBoxHandler(nullptr);
-    UserPrompts::setUrlHandler(nullptr);
+    frame.reset();
     qunsetenv("TMPDIR");
     DbTest::TearDown();
 }
 
-frmCompile1* CompileScreen::openCompile() {
-    window = new frmCompile1(ctx);
+CompileWindow* CompileScreen::openCompile() {
+    window = new CompileWindow(ctx, *frame);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->showReport = [this](frmReport* report) {
-        report->setAttribute(Qt::WA_DeleteOnClose, false);
-        reports.append(report);
-        report->show();
-    };
     window->show();
     window->Form_Load();
     return window;
 }
 
-frmReport* CompileScreen::compile(const char* methodOption, const char* formulaOption) {
+CompileReportWindow* CompileScreen::compile(const char* methodOption, const char* formulaOption) {
     if (!window)
         openCompile();
-    window->option(QString::fromLatin1(methodOption))->setChecked(true);
-    window->option(QString::fromLatin1(formulaOption))->setChecked(true);
+    child<QRadioButton>(window, QString::fromLatin1(methodOption))->setChecked(true);
+    child<QRadioButton>(window, QString::fromLatin1(formulaOption))->setChecked(true);
     const int before = int(reports.size());
     window->cmdCompile_Click();
     return reports.size() > before ? reports.last().data() : nullptr;

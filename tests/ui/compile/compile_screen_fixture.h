@@ -1,16 +1,17 @@
 #pragma once
 
-#include "app/user_prompts.h"
 #include "tests/support/db_fixture.h"
-#include "tests/support/memory_settings.h"
+#include "tests/support/screen/controls.h"
+#include "tests/support/screen/program_state_guard.h"
+#include "tests/support/screen/recording_frame.h"
 
 #include <QList>
 #include <QPointer>
 #include <QUrl>
 #include <functional>
 
-class frmCompile1;
-class frmReport;
+class CompileWindow;
+class CompileReportWindow;
 
 // A host with real progress windows: yielding runs the event loop, and onYield lets a
 // test act as the user in the middle of an operation.
@@ -25,24 +26,26 @@ public:
 bool CloseShowingProgressWindow();
 
 // The example register, the first-run settings, the program's boxes and documents
-// answered by the test, and the compilation window on the test database.
+// answered by the test, and the compilation window on the test database; its report
+// windows open as windows of their own.
 class CompileScreen : public DbTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    frmCompile1* openCompile();
+    CompileWindow* openCompile();
     // Runs a command while the program's temporary folder cannot be made.
     void withoutTempFolder(const std::function<void()>& command);
     // Chooses method and formula in the window and compiles; the report window opened, or null.
-    frmReport* compile(const char* methodOption, const char* formulaOption);
+    CompileReportWindow* compile(const char* methodOption, const char* formulaOption);
 
-    MemorySettings settings;
+    ProgramStateGuard program;
+    MemorySettings& settings = program.settings;
+    QList<UserPrompts::Box>& boxes = program.boxes;
+    QMessageBox::StandardButton& answer = program.answer;
+    QList<QUrl>& opened = program.urls;
     ScreenHost screenHost;
-    QList<UserPrompts::Box> boxes;
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
-    QList<QUrl> opened;
-    QList<QPointer<frmReport>> reports;
-    QPointer<frmCompile1> window;
+    std::unique_ptr<RecordingFrame> frame;
+    QList<QPointer<CompileReportWindow>> reports;
+    QPointer<CompileWindow> window;
 };
-

@@ -1,8 +1,8 @@
 #include "platform/ui/flex_grid.h"
 #include "tests/support/workbook_reader.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
-#include "ui/compile/frm_compile1.h"
-#include "ui/compile/frm_report.h"
+#include "ui/compile/compile_window.h"
+#include "ui/compile/compile_report_window.h"
 #include "ui/shared/excel_export.h"
 
 #include <QCheckBox>
@@ -20,65 +20,65 @@ QString Month(QDateEdit* picker) { return picker->date().toString(QStringLiteral
 
 }  // namespace
 
-class CompileWindow : public CompileScreen {};
+class CompileWindowTest : public CompileScreen {};
 
-TEST_P(CompileWindow, LoadsTheMonthsCodesAndOptionsFromTheSettings) {
+TEST_P(CompileWindowTest, LoadsTheMonthsCodesAndOptionsFromTheSettings) {
     settings.write(QStringLiteral("DefaultImpute"), QStringLiteral("1"));
     settings.write(QStringLiteral("DefaultCompile"), QStringLiteral("9"));
     settings.write(QStringLiteral("chk2Stage"), QStringLiteral("01"));
     settings.write(QStringLiteral("chkImputed"), QStringLiteral("2"));
     openCompile();
     EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(Month(window->DTPicker1()), QStringLiteral("06/2002"));
-    EXPECT_EQ(Month(window->DTPicker2()), QStringLiteral("07/2002"));
-    EXPECT_EQ(Month(window->DTPicker3()), QStringLiteral("08/2002"));
-    EXPECT_TRUE(window->option(QStringLiteral("optLas"))->isChecked());  // the hidden formula 1
-    EXPECT_FALSE(window->option(QStringLiteral("optLas"))->isVisible());
-    EXPECT_TRUE(window->option(QStringLiteral("optProd"))->isChecked());
-    EXPECT_TRUE(window->check(QStringLiteral("chkChain"))->isChecked());
-    EXPECT_FALSE(window->check(QStringLiteral("chkInclImp"))->isChecked());
-    EXPECT_FALSE(window->check(QStringLiteral("chkRecursive"))->isChecked());
-    EXPECT_EQ(window->cmbWeightDate()->currentText(), QStringLiteral("01/2000"));
-    EXPECT_FALSE(window->cmbWeightDate()->isEnabled());
-    EXPECT_FALSE(window->button(QStringLiteral("cmdExcel"))->isEnabled());
-    EXPECT_FALSE(window->button(QStringLiteral("cmdValidate"))->isEnabled());
-    EXPECT_FALSE(window->Frame3()->isVisible());
+    EXPECT_EQ(Month(child<QDateEdit>(window, "DTPicker1")), QStringLiteral("06/2002"));
+    EXPECT_EQ(Month(child<QDateEdit>(window, "DTPicker2")), QStringLiteral("07/2002"));
+    EXPECT_EQ(Month(child<QDateEdit>(window, "DTPicker3")), QStringLiteral("08/2002"));
+    EXPECT_TRUE(child<QRadioButton>(window, QStringLiteral("optLas"))->isChecked());  // the hidden formula 1
+    EXPECT_FALSE(child<QRadioButton>(window, QStringLiteral("optLas"))->isVisible());
+    EXPECT_TRUE(child<QRadioButton>(window, QStringLiteral("optProd"))->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(window, QStringLiteral("chkChain"))->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(window, QStringLiteral("chkInclImp"))->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(window, QStringLiteral("chkRecursive"))->isChecked());
+    EXPECT_EQ(child<QComboBox>(window, "cmbWeightDate")->currentText(), QStringLiteral("01/2000"));
+    EXPECT_FALSE(child<QComboBox>(window, "cmbWeightDate")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdValidate"))->isEnabled());
+    EXPECT_FALSE(child<QGroupBox>(window, "Frame3")->isVisible());
     EXPECT_EQ(window->request().formula, 1);
     EXPECT_EQ(window->request().methodCode(), 4);
 }
 
-TEST_P(CompileWindow, WithoutWeightDatesSaysSoAndKeepsTheDesignedChoices) {
+TEST_P(CompileWindowTest, WithoutWeightDatesSaysSoAndKeepsTheDesignedChoices) {
     exec(QStringLiteral("DELETE FROM tblEstWeight"));
     openCompile();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, QStringLiteral("No valid data is available for compilation!"));
-    EXPECT_FALSE(window->fg()->isVisible());
-    EXPECT_TRUE(window->option(QStringLiteral("optProd"))->isChecked());
-    EXPECT_TRUE(window->option(QStringLiteral("optHybrid"))->isChecked());
-    EXPECT_TRUE(window->check(QStringLiteral("chkInclImp"))->isChecked());
-    EXPECT_TRUE(window->check(QStringLiteral("chkRecursive"))->isChecked());
-    EXPECT_FALSE(window->check(QStringLiteral("chkChain"))->isChecked());
+    EXPECT_FALSE(child<FlexGrid>(window, "fg")->isVisible());
+    EXPECT_TRUE(child<QRadioButton>(window, QStringLiteral("optProd"))->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(window, QStringLiteral("optHybrid"))->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(window, QStringLiteral("chkInclImp"))->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(window, QStringLiteral("chkRecursive"))->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(window, QStringLiteral("chkChain"))->isChecked());
 }
 
-TEST_P(CompileWindow, ASettingThatIsNoNumberIsReported) {
+TEST_P(CompileWindowTest, ASettingThatIsNoNumberIsReported) {
     settings.write(QStringLiteral("DefaultCompile"), QStringLiteral("by outlet"));
     openCompile();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("FormLoad, frmCompile1"))) << boxes[0].text.toStdString();
 }
 
-TEST_P(CompileWindow, KeepsThePreviousMonthOneMonthBeforeTheCurrent) {
+TEST_P(CompileWindowTest, KeepsThePreviousMonthOneMonthBeforeTheCurrent) {
     openCompile();
-    window->DTPicker3()->setDate(QDate(2003, 1, 1));
-    EXPECT_EQ(Month(window->DTPicker2()), QStringLiteral("12/2002"));
-    window->DTPicker2()->setDate(QDate(2002, 4, 1));
-    EXPECT_EQ(Month(window->DTPicker3()), QStringLiteral("05/2002"));
-    EXPECT_EQ(Month(window->DTPicker1()), QStringLiteral("06/2002"));  // the base month is free
+    child<QDateEdit>(window, "DTPicker3")->setDate(QDate(2003, 1, 1));
+    EXPECT_EQ(Month(child<QDateEdit>(window, "DTPicker2")), QStringLiteral("12/2002"));
+    child<QDateEdit>(window, "DTPicker2")->setDate(QDate(2002, 4, 1));
+    EXPECT_EQ(Month(child<QDateEdit>(window, "DTPicker3")), QStringLiteral("05/2002"));
+    EXPECT_EQ(Month(child<QDateEdit>(window, "DTPicker1")), QStringLiteral("06/2002"));  // the base month is free
 }
 
-TEST_P(CompileWindow, PreviewShowsTheChainsAndDownloadWritesThemToAWorkbook) {
+TEST_P(CompileWindowTest, PreviewShowsTheChainsAndDownloadWritesThemToAWorkbook) {
     openCompile();
-    window->option(QStringLiteral("optOutlet"))->setChecked(true);
+    child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
     window->cmdOK_Click();
     ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
     const QList<QVariantList>& set = window->OutPutDataSet();
@@ -87,14 +87,14 @@ TEST_P(CompileWindow, PreviewShowsTheChainsAndDownloadWritesThemToAWorkbook) {
     EXPECT_EQ(set[0][5].toString(), QStringLiteral("06/2002"));
     EXPECT_EQ(set[0][6].toString(), QStringLiteral("07/2002"));
     EXPECT_EQ(set[0][7].toString(), QStringLiteral("08/2002"));
-    EXPECT_EQ(window->Frame3()->title(), QStringLiteral("Total %1 records loaded. ").arg(n));
-    FlexGrid* fg = window->fg();
+    EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), QStringLiteral("Total %1 records loaded. ").arg(n));
+    FlexGrid* fg = child<FlexGrid>(window, "fg");
     EXPECT_EQ(fg->rows(), n + 2);
     EXPECT_EQ(fg->text(0, 0), QStringLiteral("Outlet ID"));
     EXPECT_EQ(fg->text(0, 5), QStringLiteral("Base Price"));
     EXPECT_TRUE(fg->isColumnHidden(8));
     EXPECT_EQ(fg->cellBackColor(2, 0), QColor(255, 128, 128));  // the total row
-    EXPECT_TRUE(window->button(QStringLiteral("cmdExcel"))->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
     EXPECT_EQ(settings.read(QStringLiteral("DefaultBaseDate")), QStringLiteral("06/2002"));
     EXPECT_EQ(settings.read(QStringLiteral("DefaultCurrDate")), QStringLiteral("08/2002"));
 
@@ -110,7 +110,7 @@ TEST_P(CompileWindow, PreviewShowsTheChainsAndDownloadWritesThemToAWorkbook) {
 
     window->cmdExcel_Click();
     ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
-    EXPECT_TRUE(window->lblOpenXLS()->isVisible());
+    EXPECT_TRUE(child<QLabel>(window, "lblOpenXLS")->isVisible());
     const QJsonObject book = ReadWorkbook(gExcelFile());
     ASSERT_FALSE(book.isEmpty());
     EXPECT_EQ(book["sheets"].toArray(), QJsonArray({"VAD Data by Industry"}));
@@ -134,21 +134,21 @@ TEST_P(CompileWindow, PreviewShowsTheChainsAndDownloadWritesThemToAWorkbook) {
     EXPECT_EQ(boxes[0].text, QStringLiteral("Sorry, this feature is not available."));
 }
 
-TEST_P(CompileWindow, AFailedDownloadIsReportedAndOffersNoWorkbook) {
+TEST_P(CompileWindowTest, AFailedDownloadIsReportedAndOffersNoWorkbook) {
     openCompile();
-    window->option(QStringLiteral("optOutlet"))->setChecked(true);
+    child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
     window->cmdOK_Click();
     ASSERT_TRUE(boxes.isEmpty());
     withoutTempFolder([this] { window->cmdExcel_Click(); });
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("cmdExcel_Click, frmCompile1"))) << boxes.last().text.toStdString();
-    EXPECT_FALSE(window->lblOpenXLS()->isVisible());
+    EXPECT_FALSE(child<QLabel>(window, "lblOpenXLS")->isVisible());
 }
 
-TEST_P(CompileWindow, NoDataForTheMonthsIsShownToTheUser) {
+TEST_P(CompileWindowTest, NoDataForTheMonthsIsShownToTheUser) {
     openCompile();
-    window->option(QStringLiteral("optOutlet"))->setChecked(true);
-    window->Frame3()->hide();  // no preview has shown the status frame
+    child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
+    child<QGroupBox>(window, "Frame3")->hide();  // no preview has shown the status frame
     CompilationOutcome none;
     none.noData = true;
     window->presentOutcome(none, window->request());
@@ -156,12 +156,12 @@ TEST_P(CompileWindow, NoDataForTheMonthsIsShownToTheUser) {
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("No data is available for compilation")))
         << boxes.last().text.toStdString();
-    EXPECT_EQ(window->Frame3()->title(), QStringLiteral("No data is available for compilation"));
+    EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), QStringLiteral("No data is available for compilation"));
 }
 
-TEST_P(CompileWindow, ClosingTheProgressWindowCancelsTheCompilation) {
+TEST_P(CompileWindowTest, ClosingTheProgressWindowCancelsTheCompilation) {
     openCompile();
-    window->option(QStringLiteral("optOutlet"))->setChecked(true);
+    child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
     bool closed = false;
     screenHost.onYield = [&closed](int) {
         if (!closed)
@@ -172,38 +172,38 @@ TEST_P(CompileWindow, ClosingTheProgressWindowCancelsTheCompilation) {
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_FALSE(boxes.isEmpty());  // the user hears that the run stopped
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport WHERE Curr_Date = ?"), {QDate(2002, 8, 1)}).toInt(), 0);
-    EXPECT_FALSE(window->busy());
+    EXPECT_FALSE(window->isBusy());
 
     // The same close during a preview leaves no data set.
     closed = false;
     window->cmdOK_Click();
     EXPECT_TRUE(closed);
-    EXPECT_EQ(window->Frame3()->title(), QStringLiteral("No data is available for preview"));
+    EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), QStringLiteral("No data is available for preview"));
     EXPECT_TRUE(window->OutPutDataSet().isEmpty());
-    EXPECT_FALSE(window->button(QStringLiteral("cmdExcel"))->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
 }
 
-TEST_P(CompileWindow, WhileACompilationRunsItsCommandsAreDisabled) {
+TEST_P(CompileWindowTest, WhileACompilationRunsItsCommandsAreDisabled) {
     openCompile();
-    window->option(QStringLiteral("optOutlet"))->setChecked(true);
+    child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
     int checked = 0;
     screenHost.onYield = [&](int n) {
         if (n != 5)
             return;
         ++checked;
-        EXPECT_FALSE(window->button(QStringLiteral("cmdCompile"))->isEnabled());
-        EXPECT_FALSE(window->button(QStringLiteral("cmdOK"))->isEnabled());
-        EXPECT_FALSE(window->button(QStringLiteral("cmdCancel"))->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdCompile"))->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdOK"))->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdCancel"))->isEnabled());
         EXPECT_FALSE(window->close());
         window->cmdCompile_Click();  // a second click reaching the window does nothing
     };
-    frmReport* report = compile("optOutlet", "optGeo");
+    CompileReportWindow* report = compile("optOutlet", "optGeo");
     EXPECT_EQ(checked, 1);
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(reports.size(), 1);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->button(QStringLiteral("cmdCompile"))->isEnabled());
-    EXPECT_TRUE(window->button(QStringLiteral("cmdCancel"))->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("cmdCompile"))->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("cmdCancel"))->isEnabled());
 }
 
-VAD_BOTH_KINDS(CompileWindow);
+VAD_BOTH_KINDS(CompileWindowTest);

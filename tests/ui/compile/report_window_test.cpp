@@ -1,8 +1,8 @@
 #include "platform/ui/flex_grid.h"
 #include "tests/support/workbook_reader.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
-#include "ui/compile/frm_compile1.h"
-#include "ui/compile/frm_report.h"
+#include "ui/compile/compile_window.h"
+#include "ui/compile/compile_report_window.h"
 #include "ui/shared/excel_export.h"
 
 #include <QCheckBox>
@@ -57,8 +57,8 @@ protected:
                       {method, formula, August, level})
             .toInt();
     }
-    void chooseLevel(frmReport* report, int level) {
-        report->cmbLevel()->setCurrentIndex(level);
+    void chooseLevel(CompileReportWindow* report, int level) {
+        child<QComboBox>(report, "cmbLevel")->setCurrentIndex(level);
         report->cmbLevel_Click();
     }
 };
@@ -66,21 +66,21 @@ protected:
 TEST_P(ReportWindow, ShowsTheStoredCompilationByOutletWithLevelColoursAndImputedValues) {
     for (const auto& [option, formula] : {std::pair{"optGeo", 2}, std::pair{"optHybrid", 5}}) {
         SCOPED_TRACE(formula);
-        frmReport* report = compile("optOutlet", option);
+        CompileReportWindow* report = compile("optOutlet", option);
         ASSERT_NE(report, nullptr) << boxes.value(0).text.toStdString();
         EXPECT_TRUE(boxes.isEmpty());
         EXPECT_EQ(report->windowTitle(), QStringLiteral("VAD Index Report"));
-        EXPECT_EQ(report->label(QStringLiteral("lblSTPR"))->text(), QStringLiteral("07/2002  --  08/2002"));
-        EXPECT_EQ(report->label(QStringLiteral("lblLTPR"))->text(), QStringLiteral("06/2002  --  08/2002"));
-        EXPECT_EQ(report->label(QStringLiteral("lblFormula"))->text(),
+        EXPECT_EQ(child<QLabel>(report, QStringLiteral("lblSTPR"))->text(), QStringLiteral("07/2002  --  08/2002"));
+        EXPECT_EQ(child<QLabel>(report, QStringLiteral("lblLTPR"))->text(), QStringLiteral("06/2002  --  08/2002"));
+        EXPECT_EQ(child<QLabel>(report, QStringLiteral("lblFormula"))->text(),
                   (formula == 2 ? QStringLiteral("Jevons:Geo-Laspeyres") : QStringLiteral("Jevons:Laspeyres")) +
                       QStringLiteral("  --  By Outlet"));
-        EXPECT_EQ(report->cmbLevel()->currentText(), QStringLiteral("8"));
+        EXPECT_EQ(child<QComboBox>(report, "cmbLevel")->currentText(), QStringLiteral("8"));
 
         const QHash<QString, StoredRow> rows = stored(2, formula);
-        FlexGrid* grid = report->fgR();
+        FlexGrid* grid = child<FlexGrid>(report, "fgR");
         ASSERT_EQ(grid->rows() - 1, rows.size());
-        EXPECT_EQ(report->Frame2()->title(), QStringLiteral("Total %1 records. ").arg(rows.size()));
+        EXPECT_EQ(child<QGroupBox>(report, "Frame2")->title(), QStringLiteral("Total %1 records. ").arg(rows.size()));
         EXPECT_EQ(grid->text(0, 1), QStringLiteral("Region"));
         EXPECT_TRUE(grid->isColumnHidden(0));
         int red = 0, levelZero = 0, levelOne = 0;
@@ -119,7 +119,7 @@ TEST_P(ReportWindow, ShowsTheStoredCompilationByOutletWithLevelColoursAndImputed
         for (int level : {0, 1, 7}) {
             chooseLevel(report, level);
             EXPECT_EQ(grid->rows() - 1, levelCount(2, formula, level)) << level;
-            EXPECT_EQ(report->Frame2()->title(), QStringLiteral("Total %1 records. ").arg(grid->rows() - 1));
+            EXPECT_EQ(child<QGroupBox>(report, "Frame2")->title(), QStringLiteral("Total %1 records. ").arg(grid->rows() - 1));
         }
         chooseLevel(report, 8);
         EXPECT_EQ(grid->rows() - 1, rows.size());
@@ -129,25 +129,25 @@ TEST_P(ReportWindow, ShowsTheStoredCompilationByOutletWithLevelColoursAndImputed
 TEST_P(ReportWindow, TwoStepImputationStoresImputedPricesAndShowsTheSecondPass) {
     settings.write(QStringLiteral("chk2Step"), QStringLiteral("1"));
     openCompile();
-    ASSERT_TRUE(window->check(QStringLiteral("chkRecursive"))->isChecked());
-    window->DTPicker1()->setDate(QDate(2002, 7, 1));  // chained on the previous month itself
+    ASSERT_TRUE(child<QCheckBox>(window, QStringLiteral("chkRecursive"))->isChecked());
+    child<QDateEdit>(window, "DTPicker1")->setDate(QDate(2002, 7, 1));  // chained on the previous month itself
     const int imputedBefore =
         scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE Value1_Flag = 'Imputed'")).toInt();
-    frmReport* report = compile("optOutlet", "optGeo");
+    CompileReportWindow* report = compile("optOutlet", "optGeo");
     ASSERT_NE(report, nullptr) << boxes.value(0).text.toStdString();
     EXPECT_EQ(reports.size(), 1);
-    EXPECT_EQ(report->fgR()->rows() - 1, stored(2, 2).size());
+    EXPECT_EQ(child<FlexGrid>(report, "fgR")->rows() - 1, stored(2, 2).size());
     EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE Value1_Flag = 'Imputed'")).toInt(),
               imputedBefore);
     // Save to DB asks nothing while "Two-Step Imputation" is ticked.
     report->cmdSave_Click();
     EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(report->Frame2()->title(), QStringLiteral("Report statistics has been saved to database."));
+    EXPECT_EQ(child<QGroupBox>(report, "Frame2")->title(), QStringLiteral("Report statistics has been saved to database."));
 }
 
 TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
-    frmReport* geo = compile("optOutlet", "optGeo");
-    frmReport* hybrid = compile("optOutlet", "optHybrid");
+    CompileReportWindow* geo = compile("optOutlet", "optGeo");
+    CompileReportWindow* hybrid = compile("optOutlet", "optHybrid");
     ASSERT_NE(geo, nullptr);
     ASSERT_NE(hybrid, nullptr);
     const int geoRows = geo->report().size();
@@ -156,7 +156,7 @@ TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
 
     chooseLevel(geo, 1);  // the older window, while the newer one is the last compiled
     EXPECT_EQ(geo->shownRows().size(), 27);
-    EXPECT_EQ(hybrid->fgR()->rows() - 1, hybridRows);
+    EXPECT_EQ(child<FlexGrid>(hybrid, "fgR")->rows() - 1, hybridRows);
 
     // Its export holds its own shown rows.
     geo->cmdExcel_Click();
@@ -167,8 +167,8 @@ TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
     ASSERT_EQ(rows.size(), 28);
     EXPECT_EQ(rows[0].toArray(), QJsonArray({"Outlet ID", "Digit", "Code", "Description", "STPR (t to t-1)",
                                              "Updated W", "VAD"}));
-    EXPECT_TRUE(geo->lblOpenXLS()->isVisible());
-    EXPECT_FALSE(hybrid->lblOpenXLS()->isVisible());
+    EXPECT_TRUE(child<QLabel>(geo, "lblOpenXLS")->isVisible());
+    EXPECT_FALSE(child<QLabel>(hybrid, "lblOpenXLS")->isVisible());
 
     // "Save to DB" stores the window's full compilation with its own formula.
     answer = QMessageBox::No;
@@ -181,31 +181,31 @@ TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
     EXPECT_EQ(stored(2, 5).size(), 0);
     hybrid->cmdSave_Click();
     EXPECT_EQ(stored(2, 5).size(), hybridRows);
-    EXPECT_EQ(geo->Frame2()->title(), QStringLiteral("Report statistics has been saved to database."));
+    EXPECT_EQ(child<QGroupBox>(geo, "Frame2")->title(), QStringLiteral("Report statistics has been saved to database."));
 }
 
 TEST_P(ReportWindow, CancellingTheSaveQuestionStoresNothing) {
-    frmReport* report = compile("optOutlet", "optGeo");
+    CompileReportWindow* report = compile("optOutlet", "optGeo");
     ASSERT_NE(report, nullptr);
     exec(QStringLiteral("DELETE FROM tblReport WHERE Curr_Date = ?"), {August});
-    const QString caption = report->Frame2()->title();
+    const QString caption = child<QGroupBox>(report, "Frame2")->title();
     answer = QMessageBox::Cancel;
     report->cmdSave_Click();
     EXPECT_EQ(boxes.size(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport WHERE Curr_Date = ?"), {August}).toInt(), 0);
-    EXPECT_EQ(report->Frame2()->title(), caption);
+    EXPECT_EQ(child<QGroupBox>(report, "Frame2")->title(), caption);
 }
 
 TEST_P(ReportWindow, SavesTheShownGridAsAnHtmlPageAndOpensIt) {
-    frmReport* report = compile("optOutlet", "optGeo");
+    CompileReportWindow* report = compile("optOutlet", "optGeo");
     ASSERT_NE(report, nullptr);
     chooseLevel(report, 1);
     report->cmdSaveHTML_Click();
     ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0], QUrl::fromLocalFile(frmReport::htmlFile()));
-    EXPECT_TRUE(frmReport::htmlFile().startsWith(dir.path()));
-    QFile page(frmReport::htmlFile());
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(CompileReportWindow::htmlFile()));
+    EXPECT_TRUE(CompileReportWindow::htmlFile().startsWith(dir.path()));
+    QFile page(CompileReportWindow::htmlFile());
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromLatin1(page.readAll());
     EXPECT_EQ(html.count(QStringLiteral("<TR>")), 28);  // the heading and the 27 shown rows
@@ -221,24 +221,24 @@ TEST_P(ReportWindow, SavesTheShownGridAsAnHtmlPageAndOpensIt) {
 }
 
 TEST_P(ReportWindow, PrintShowsAPreviewThatPrintsAndCancelReturnsToTheGrid) {
-    frmReport* report = compile("optOutlet", "optGeo");
+    CompileReportWindow* report = compile("optOutlet", "optGeo");
     ASSERT_NE(report, nullptr);
     report->cmdPrint_Click();
     ASSERT_TRUE(report->previewShowing());
-    EXPECT_FALSE(report->fgR()->isVisible());
-    EXPECT_GE(report->vp()->pageCount(), 2);
+    EXPECT_FALSE(child<FlexGrid>(report, "fgR")->isVisible());
+    EXPECT_GE(child<QPrintPreviewWidget>(report, "vp")->pageCount(), 2);
     const QString heading = report->printHeading();
     EXPECT_TRUE(heading.startsWith(QStringLiteral("VAD Index Compilation Report\r\nSTPR Period: 07/2002  --  08/2002\r\n"
                                                   "LTPR Period: 06/2002  --  08/2002\r\nFormula/Method: ")));
     if (QPrinterInfo::defaultPrinter().isNull()) {
         report->printDocument();
-        QFile pdf(frmReport::pdfFile());
+        QFile pdf(CompileReportWindow::pdfFile());
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
         EXPECT_TRUE(pdf.read(4) == "%PDF");
     }
     report->cmdCancel_Click();
     EXPECT_FALSE(report->previewShowing());
-    EXPECT_TRUE(report->fgR()->isVisible());
+    EXPECT_TRUE(child<FlexGrid>(report, "fgR")->isVisible());
     EXPECT_TRUE(report->isVisible());
     report->cmdCancel_Click();
     EXPECT_FALSE(report->isVisible());

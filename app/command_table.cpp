@@ -1,0 +1,212 @@
+#include "app/command_table.h"
+
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "ui/admin/admin_commands.h"
+#include "ui/compile/compilation_guard.h"
+#include "ui/compile/compile_window.h"
+#include "ui/config/config_window.h"
+#include "ui/shared/main_frame.h"
+
+#include <functional>
+
+namespace CommandTable {
+namespace {
+
+using Arg = CommandAction::Argument;
+
+CommandAction run(const QString& id, Arg argument = Arg::None) { return {{}, {id}, argument}; }
+CommandAction checked(const QString& check, const QString& id) { return {check, {id}, Arg::None}; }
+const CommandAction nothing{};
+
+}  // namespace
+
+const QList<TopMenu>& topMenus() {
+    static const QList<TopMenu> menus = {
+        {QStringLiteral("mnuEstablishment"), QStringLiteral("&File")},
+        {QStringLiteral("mnuEdit"), QStringLiteral("&Edit")},
+        {QStringLiteral("mnuBar24"), QStringLiteral("Data")},
+        {QStringLiteral("mnuUtilities"), QStringLiteral("&Utilities")},
+        {QStringLiteral("mnuReport"), QStringLiteral("&Report")},
+        {QStringLiteral("mnuOptions"), QStringLiteral("&Options")},
+        {QStringLiteral("mnuWindow"), QStringLiteral("&Window")},
+        {QStringLiteral("mnuHelp1"), QStringLiteral("&Help")},
+    };
+    return menus;
+}
+
+const QList<MenuRow>& menuItems() {
+    using namespace CommandId;
+    const QString file = QStringLiteral("mnuEstablishment"), edit = QStringLiteral("mnuEdit"),
+                  data = QStringLiteral("mnuBar24"), utilities = QStringLiteral("mnuUtilities"),
+                  report = QStringLiteral("mnuReport"), options = QStringLiteral("mnuOptions"),
+                  window = QStringLiteral("mnuWindow"), help = QStringLiteral("mnuHelp1");
+    static const QList<MenuRow> items = {
+        {file, QStringLiteral("mnuNewEst"), QStringLiteral("&New"), QStringLiteral("Ctrl+N"), false, run(NewOutlet)},
+        {file, QStringLiteral("mnuOpen"), QStringLiteral("&Open"), QStringLiteral("Ctrl+O"), false, run(OutletSearch)},
+        {file, QStringLiteral("mnuMain"), QStringLiteral("Main Menu"), QStringLiteral("Ctrl+M"), true, run(ShowStartMenu)},
+        {file, QStringLiteral("mnuSave"), QStringLiteral("&Save"), QStringLiteral("Ctrl+S"), true, nothing},
+        {file, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"), QStringLiteral("Ctrl+D"), true, nothing},
+        {file, QStringLiteral("mnuPrint"), QStringLiteral("Print"), QStringLiteral("Ctrl+P"), true, run(PrintActiveWindow)},
+        {file, QStringLiteral("mnuClose"), QStringLiteral("&Close"), {}, true, run(CloseMenuItem)},
+        {file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), {}, true, run(ExitProgram)},
+
+        {edit, QStringLiteral("mnuEst"), QStringLiteral("Outlet"), {}, false, run(EditOutletFromGrid)},
+        {edit, QStringLiteral("mnuProduct"), QStringLiteral("Product"), QStringLiteral("Ctrl+E"), true, run(EditProductFromGrid)},
+        {edit, QStringLiteral("mnuPriceInput"), QStringLiteral("Price"), {}, true, run(EditPriceFromGrid)},
+        {edit, QStringLiteral("mnuItemWeight"), QStringLiteral("Item Weights"), {}, true, run(ItemWeights)},
+        {edit, QStringLiteral("mnuRemImputed"), QStringLiteral("Remove Imputed Price"), {}, true, run(RemoveImputedPrices)},
+        {edit, QStringLiteral("mnuVarietyList"), QStringLiteral("Variety List"), {}, true, run(VarietyList)},
+
+        {data, QStringLiteral("mnuDataCheck"), QStringLiteral("Pre-Compile Data Check"), {}, false, run(PreCompileCheck)},
+        {data, QStringLiteral("MnuchkData"), QStringLiteral("Data Status Indicator"), {}, true, run(DataStatus)},
+        {data, QStringLiteral("cmdOutliers"), QStringLiteral("Detection of Outliers"), {}, true, run(CompilePreview)},
+        {data, QStringLiteral("mnuPriceComparison"), QStringLiteral("Cross Outlet Price Comparison"), {}, true,
+         run(CrossOutletPriceCheck)},
+        {data, QStringLiteral("mnuAvgPrice"), QStringLiteral("Generate Average Price"), {}, true, run(AveragePrices)},
+        {data, QStringLiteral("mnuAct"), QStringLiteral("Activate All Products/Varieties"), {}, true,
+         run(ActivateAllProducts)},
+
+        {utilities, QStringLiteral("mnuBlankWorksheet"), QStringLiteral("Open Blank Worksheet"), {}, false,
+         run(BlankWorksheet)},
+        {utilities, QStringLiteral("mnuIMEX"), QStringLiteral("Create Excel for Update"), QStringLiteral("Ctrl+R"), true,
+         run(OutletsToExcel)},
+        {utilities, QStringLiteral("mnuWeightUpload"), QStringLiteral("Item Weights Upload Template"), {}, true,
+         run(ItemWeightTemplate)},
+        {utilities, QStringLiteral("mnuInOut"), QStringLiteral("Import Export Classification System"), {}, true,
+         run(ClassificationInOut)},
+        {utilities, QStringLiteral("mnuCodingSystem"), QStringLiteral("Review Coding System"), {}, false, run(CodingSystem)},
+        {utilities, QStringLiteral("mnuDistItemWt"), QStringLiteral("Global Distribute Item Weights"), {}, true,
+         run(RedistributeItemWeights)},
+        {utilities, QStringLiteral("mnuImputeWeights"), QStringLiteral("Global Impute Product Weights"), {}, true,
+         {{}, {ImputeOutletWeights, ImputeProductWeights}, Arg::None}},
+        {utilities, QStringLiteral("mnuReviewItemW"), QStringLiteral("Review Item Wt Distribution"), {}, true,
+         run(WeightDistribution)},
+        {utilities, QStringLiteral("mnuResetWeight"), QStringLiteral("Distribute Area Weight"), {}, true,
+         run(AreaWeightDistribution)},
+        // The archive ignores its errors.
+        {utilities, QStringLiteral("mnuDBTransition"), QStringLiteral("Database Archive"), {}, true, run(DatabaseArchive),
+         true},
+        {utilities, QStringLiteral("mnuUpdate"), QStringLiteral("Update Database Table"), {}, true, run(TableUpdate)},
+        {utilities, QStringLiteral("mnuDiag"), QStringLiteral("Repair and Compact VAD Database"), {}, false,
+         run(RepairAndCompact)},
+
+        {report, QStringLiteral("mnuPreview"), QStringLiteral("Preview Data"), QStringLiteral("Ctrl+W"), false,
+         checked(CheckId::DataAvailable, CompilePreview)},
+        {report, QStringLiteral("mnuImputation"), QStringLiteral("&Compile"), QStringLiteral("Ctrl+I"), true,
+         checked(CheckId::DataAvailable, Compile)},
+        {report, QStringLiteral("mnuTSR"), QStringLiteral("Time Series Report"), {}, true,
+         checked(CheckId::TimeSeriesReportReady, TimeSeriesReport)},
+
+        {options, QStringLiteral("mnuConfig"), QStringLiteral("Configure"), QStringLiteral("Ctrl+G"), false, run(Configuration)},
+        {options, QStringLiteral("mnuSystemReset"), QStringLiteral("System Reset"), {}, true, run(SystemReset)},
+        {options, QStringLiteral("mnuOptionsToolbar"), QStringLiteral("Toolbar"), {}, true, run(ToggleToolbar)},
+
+        {window, QStringLiteral("mnuWindowCascade"), QStringLiteral("&Cascade"), {}, false, run(CascadeWindows)},
+        {window, QStringLiteral("mnuWindowTile"), QStringLiteral("&Tile"), {}, false, run(TileWindows)},
+        {window, QStringLiteral("mnuWindowArrange"), QStringLiteral("&Arrange Icons"), {}, false, run(ArrangeIcons)},
+
+        {help, QStringLiteral("mnuHelp"), QStringLiteral("VOR Ederiv Help"), {}, false, run(HelpContents)},
+        {help, QStringLiteral("mnuHow"), QStringLiteral("How to Use Help"), {}, false, nothing},
+        {help, QStringLiteral("mnuAbout"), QStringLiteral("About VAD Program..."), {}, true, run(About)},
+    };
+    return items;
+}
+
+const QList<ToolRow>& toolButtons() {
+    using namespace CommandId;
+    const ToolRow separator{{}, {}, QStyle::SP_CustomBase, nothing};
+    const CommandAction compile = checked(CheckId::DataAvailable, Compile);
+    static const QList<ToolRow> buttons = {
+        {QStringLiteral("New"), QStringLiteral("Create New Outlet"), QStyle::SP_FileIcon, run(NewOutlet)},
+        {QStringLiteral("Open"), QStringLiteral("Open Outlet"), QStyle::SP_DialogOpenButton, run(OutletSearch)},
+        {QStringLiteral("Save"), QStringLiteral("Save to Database"), QStyle::SP_DialogSaveButton,
+         run(SaveActiveWindow, Arg::ActiveWindow)},
+        {QStringLiteral("Close"), QStringLiteral("Close"), QStyle::SP_DialogCloseButton, run(CloseActiveWindow)},
+        {QStringLiteral("Edit"), QStringLiteral("Edit Record"), QStyle::SP_FileDialogDetailedView, run(OutletSearch)},
+        {QStringLiteral("Delete"), QStringLiteral("Delete Record"), QStyle::SP_TrashIcon,
+         run(DeleteOnActiveWindow, Arg::ActiveWindow)},
+        {QStringLiteral("Cut"), QStringLiteral("Cut"), QStyle::SP_DialogDiscardButton, run(EditOperation, Arg::ToolKey)},
+        {QStringLiteral("Copy"), QStringLiteral("Copy"), QStyle::SP_FileLinkIcon, run(EditOperation, Arg::ToolKey)},
+        {QStringLiteral("Paste"), QStringLiteral("Paste"), QStyle::SP_DialogApplyButton, run(EditOperation, Arg::ToolKey)},
+        {QStringLiteral("Undo"), QStringLiteral("Undo"), QStyle::SP_ArrowBack, run(EditOperation, Arg::ToolKey)},
+        {QStringLiteral("Refresh"), QStringLiteral("Refresh"), QStyle::SP_BrowserReload,
+         run(RefreshActiveWindow, Arg::ActiveWindow)},
+        separator,
+        {QStringLiteral("AddProd"), QStringLiteral("Add Product"), QStyle::SP_FileDialogNewFolder, run(AddProduct)},
+        {QStringLiteral("AddTrans"), QStringLiteral("Add Item"), QStyle::SP_FileDialogListView, run(AddVariety)},
+        {QStringLiteral("PriceInput"), QStringLiteral("Price Input"), QStyle::SP_FileDialogContentsView, run(PriceInput)},
+        separator,
+        {QStringLiteral("CreateEX"), QStringLiteral("Create Excel Template for Data Input"), QStyle::SP_FileDialogStart,
+         nothing},
+        {QStringLiteral("Excel_Update"), QStringLiteral("Transfer Data to Excel for Update "), QStyle::SP_FileDialogEnd,
+         run(OutletsToExcel)},
+        {QStringLiteral("In_Out"), QStringLiteral("Product Classification"), QStyle::SP_DirIcon, run(ClassificationInOut)},
+        separator,
+        {QStringLiteral("Report"), QStringLiteral("Create Report"), QStyle::SP_FileDialogInfoView, compile},
+        {QStringLiteral("Compile"), QStringLiteral("Compile CPII Index"), QStyle::SP_MediaPlay, compile},
+        {QStringLiteral("Configure"), QStringLiteral("System Configuration"), QStyle::SP_ComputerIcon, run(Configuration)},
+        {QStringLiteral("Print"), QStringLiteral("Print"), QStyle::SP_DriveFDIcon, nothing},
+        {QStringLiteral("Help"), QStringLiteral("Help"), QStyle::SP_DialogHelpButton, run(HelpGuide)},
+    };
+    return buttons;
+}
+
+const QList<ToolMenuRow>& editDropDown() {
+    static const QList<ToolMenuRow> entries = {
+        {QStringLiteral("EditEst"), QStringLiteral("Edit Establishment"), run(CommandId::EditOutletFromGrid)},
+        {QStringLiteral("EditProd"), QStringLiteral("Edit Product"), run(CommandId::EditProductFromGrid)},
+        {QStringLiteral("EditPrice"), QStringLiteral("Edit Price"), run(CommandId::EditPriceFromGrid)},
+    };
+    return entries;
+}
+
+const QList<StartRow>& startButtons() {
+    using namespace CommandId;
+    static const QList<StartRow> buttons = {
+        {QStringLiteral("New Outlet"), run(NewOutlet), false},
+        {QStringLiteral("List All Outlets"), run(ListAllOutlets), true},
+        {QStringLiteral("Item Weights Upload Template"), run(ItemWeightTemplate), true},
+        {QStringLiteral("Pre-Compile Data Check"), run(PreCompileCheck), true},
+        {QStringLiteral("Compile"), checked(CheckId::DataAvailable, Compile), true},
+        {QStringLiteral("Time Series Report"), checked(CheckId::TimeSeriesReportReady, TimeSeriesReport), true},
+        {QStringLiteral("Configure"), run(Configuration), false},
+    };
+    return buttons;
+}
+
+const QStringList& notAvailable() {
+    using namespace CommandId;
+    static const QStringList ids = {
+        NewOutlet,          OutletSearch,        ListAllOutlets,         EditOutletFromGrid,
+        CrossOutletPriceCheck, OutletsToExcel,   EditProductFromGrid,    EditPriceFromGrid,
+        AddProduct,         AddVariety,          PriceInput,             RemoveImputedPrices,
+        ClassificationInOut, CodingSystem,       ItemWeights,            VarietyList,
+        AveragePrices,      ItemWeightTemplate,  RedistributeItemWeights, ImputeOutletWeights,
+        ImputeProductWeights, WeightDistribution, AreaWeightDistribution, PreCompileCheck,
+        DataStatus,         TimeSeriesReport,    BlankWorksheet,         SaveActiveWindow,
+        DeleteOnActiveWindow, RefreshActiveWindow, PrintActiveWindow,    EditOperation,
+        CheckId::TimeSeriesReportReady,
+    };
+    return ids;
+}
+
+void provideChecks(const EngineContext& context) {
+    Commands::provideCheck(CheckId::DataAvailable, [&context] { return CompilationGuard::IsDataAvailable(context); });
+}
+
+void provideWindows(EngineContext& context, MainFrame& frame) {
+    using Opener = std::function<void(const QString& argument)>;
+    const std::pair<QString, Opener> providers[] = {
+        {CommandId::Compile, [&](const QString&) { CompileWindow::open(context, frame); }},
+        {CommandId::CompilePreview, [&](const QString&) { CompileWindow::open(context, frame)->cmdOK_Click(); }},
+        {CommandId::Configuration, [&](const QString&) { ConfigWindow::open(context, frame); }},
+        {CommandId::DatabaseArchive, [&](const QString&) { AdminCommands::openDatabaseArchive(context); }},
+        {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},
+        {CommandId::RepairAndCompact, [&](const QString&) { AdminCommands::repairAndCompact(context); }},
+    };
+    for (const auto& [id, open] : providers)
+        Commands::provide(id, open);
+}
+
+}  // namespace CommandTable

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStyle>
+
+class MainFrame;
+struct EngineContext;
+
+// What a menu item, a toolbar button or a start-menu button runs: a check that must
+// answer true first (none when empty), then the commands in order. A command that
+// nothing provides answers "Sorry, this feature is not available." and ends the run.
+struct CommandAction {
+    enum class Argument {
+        None,
+        ActiveWindow,  // the name of the window in front
+        ToolKey        // the key of the toolbar button
+    };
+    QString check;
+    QStringList commands;
+    Argument argument = Argument::None;
+};
+
+struct TopMenu {
+    QString control;  // the design's name: the menu's objectName
+    QString caption;
+};
+
+struct MenuRow {
+    QString menu;  // the top menu's control
+    QString control;
+    QString caption;
+    QString shortcut;
+    bool lineBefore;  // a separator between this item and the one above
+    CommandAction action;
+    bool errorsIgnored = false;  // what the command leaves unhandled is not reported
+};
+
+struct ToolRow {
+    QString key;  // empty: a separator
+    QString tip;
+    QStyle::StandardPixmap picture;
+    CommandAction action;
+};
+
+// An entry of the drop-down list of the toolbar's "Edit" button.
+struct ToolMenuRow {
+    QString key;  // its objectName and tag
+    QString caption;
+    CommandAction action;
+};
+
+struct StartRow {
+    QString caption;
+    CommandAction action;
+    bool needsOutlets;  // refused while the database holds no outlet
+};
+
+// The program's one command table: where each command sits in the menus, on the toolbar
+// and on the start menu, which window or action provides it, and which are not built yet.
+namespace CommandTable {
+
+const QList<TopMenu>& topMenus();
+const QList<MenuRow>& menuItems();
+const QList<ToolRow>& toolButtons();
+const QList<ToolMenuRow>& editDropDown();
+// The start menu's buttons 1 to 7, which send "on_releaseb1_1" to "on_releaseb7_1".
+const QList<StartRow>& startButtons();
+
+// Commands and checks whose windows are not built yet: nothing provides them, so they
+// answer "Sorry, this feature is not available.". A window that lands takes its id off.
+const QStringList& notAvailable();
+
+// Registers the checks the commands ask first.
+void provideChecks(const EngineContext& context);
+// Registers the provider of every built window of the subjects; the main window
+// registers its own commands (start menu, closing, arranging, help, About) itself.
+void provideWindows(EngineContext& context, MainFrame& frame);
+
+}  // namespace CommandTable

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+
+// Every command the menus, the toolbar, the start menu and the windows run, by a named
+// constant. The text is the design's name of the procedure that opens the window or
+// does the work; it is what the command registry (shell/commands.h) is keyed on.
+namespace CommandId {
+
+// Outlets.
+inline const QString NewOutlet = QStringLiteral("ZOREngine.AddEstNew");
+inline const QString OutletSearch = QStringLiteral("frmEstEdit");
+inline const QString ListAllOutlets = QStringLiteral("frmEstEdit.optListall_Click");
+inline const QString EditOutletFromGrid = QStringLiteral("frmMenu.mnuEditEst_Click");
+inline const QString CrossOutletPriceCheck = QStringLiteral("ZOREngine.CrossOutletPriceCheck");
+inline const QString OutletsToExcel = QStringLiteral("frmEstSel.optListall");
+
+// Products and prices.
+inline const QString EditProductFromGrid = QStringLiteral("frmMenu.mnuEditProd_Click");
+inline const QString EditPriceFromGrid = QStringLiteral("frmMenu.mnuPrice_Click");
+inline const QString AddProduct = QStringLiteral("frmProd.cmdAddProd_Click");
+inline const QString AddVariety = QStringLiteral("frmProd.cmdAddTrans_Click");
+inline const QString PriceInput = QStringLiteral("frmProd.cmdPriceInput_Click");
+inline const QString RemoveImputedPrices = QStringLiteral("frmRemImputed");
+inline const QString ClassificationInOut = QStringLiteral("frmInOut");
+inline const QString CodingSystem = QStringLiteral("frmSelectProd");
+
+// Weights.
+inline const QString ItemWeights = QStringLiteral("modItemWeight.gItemWeightTable");
+inline const QString VarietyList = QStringLiteral("modItemWeight.SelectVariety");
+inline const QString AveragePrices = QStringLiteral("modItemWeight.LoadAvgPrice");
+inline const QString ItemWeightTemplate = QStringLiteral("modItemWeight.ShowItemWeightTemplate");
+inline const QString RedistributeItemWeights = QStringLiteral("modItemWeight.RedistributeItemWeights");
+inline const QString ImputeOutletWeights = QStringLiteral("modZORVMain.ImputeAllEstWeights");
+inline const QString ImputeProductWeights = QStringLiteral("modZORVMain.ImputeAllProdWeights");
+inline const QString WeightDistribution = QStringLiteral("modItemWeight.ShowWeightDistribution");
+inline const QString AreaWeightDistribution = QStringLiteral("modItemWeight.LoadAreaWeightDistribution");
+
+// Validation.
+inline const QString PreCompileCheck = QStringLiteral("modZORVMain.CheckData");
+inline const QString DataStatus = QStringLiteral("modZORVMain.LoadDiveIndicator");
+
+// Compilation and reports.
+inline const QString Compile = QStringLiteral("frmCompile1");
+inline const QString CompilePreview = QStringLiteral("frmCompile1.cmdOK_Click");
+inline const QString TimeSeriesReport = QStringLiteral("frmFRpt");
+
+// Worksheet.
+inline const QString BlankWorksheet = QStringLiteral("frmMain");
+
+// The window in front: the argument is its name, or the edit operation's key.
+inline const QString SaveActiveWindow = QStringLiteral("modUtil.SaveActiveForm");
+inline const QString DeleteOnActiveWindow = QStringLiteral("modUtil.DeleteOnActiveForm");
+inline const QString RefreshActiveWindow = QStringLiteral("modUtil.RefreshActiveForm");
+inline const QString PrintActiveWindow = QStringLiteral("modUtil.PrintActiveForm");
+inline const QString EditOperation = QStringLiteral("modUtil.DoEditCommand");
+
+// Configuration and administration.
+inline const QString Configuration = QStringLiteral("modZORVMain.ShowConfig");
+inline const QString DatabaseArchive = QStringLiteral("frmDBTransition");
+inline const QString TableUpdate = QStringLiteral("frmUpdate");
+inline const QString RepairAndCompact = QStringLiteral("modUtil.DiagnoseRepairAndCompact");
+
+// The main window's own commands.
+inline const QString ShowStartMenu = QStringLiteral("MDIppi.mnuMain_Click");
+inline const QString CloseMenuItem = QStringLiteral("MDIppi.mnuClose_Click");
+inline const QString CloseActiveWindow = QStringLiteral("MDIppi.CloseActiveChild");
+inline const QString ExitProgram = QStringLiteral("MDIppi.mnuExit_Click");
+inline const QString ActivateAllProducts = QStringLiteral("MDIppi.mnuAct_Click");
+inline const QString SystemReset = QStringLiteral("MDIppi.mnuSystemReset_Click");
+inline const QString ToggleToolbar = QStringLiteral("MDIppi.mnuOptionsToolbar_Click");
+inline const QString CascadeWindows = QStringLiteral("MDIppi.mnuWindowCascade_Click");
+inline const QString TileWindows = QStringLiteral("MDIppi.mnuWindowTile_Click");
+inline const QString ArrangeIcons = QStringLiteral("MDIppi.mnuWindowArrange_Click");
+
+// Help.
+inline const QString HelpContents = QStringLiteral("modHTMLHelp.ShowHelpContents");
+inline const QString HelpGuide = QStringLiteral("MDIppi.mnuGuide_Click");
+inline const QString About = QStringLiteral("frmAbout");
+
+}  // namespace CommandId
+
+// Checks that decide whether a command goes on.
+namespace CheckId {
+
+inline const QString DataAvailable = QStringLiteral("modZORVMain.IsDataAvailable");
+inline const QString TimeSeriesReportReady = QStringLiteral("modUtil.IsTimeSeriesReportReady");
+
+}  // namespace CheckId

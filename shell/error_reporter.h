@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The one reporter of the errors that the screens trap: a line in the error log and a
+// warning box. It never fails towards its caller.
+namespace ErrorReporter {
+
+void ShowAppError(int number, const QString& source, const QString& description, bool log = true);
+
+// Appends one line to the log (empty path: the default log file). Throws AppError when
+// the line cannot be written.
+void WriteErrorLog(int number, const QString& description, const QString& path, const QString& source,
+                   const QString& kind);
+
+// The default log file: "log/ErrorLog.txt" in the per-user data folder.
+QString DefaultLogFile();
+// The texts of the box and of the log line, as shown and written.
+QString ErrorBoxText(int number, const QString& source, const QString& description);
+QString ErrorLogLine(const QString& source, const QString& kind);
+
+}  // namespace ErrorReporter

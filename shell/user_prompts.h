@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+// Every box the program shows and every document it hands to the desktop goes through
+// here, so that tests can answer boxes and watch documents without a modal loop or a
+// desktop.
+namespace UserPrompts {
+
+struct Box {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;  // empty: no title of its own (the program's name)
+    QString text;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Shows the box modally and returns the button chosen.
+QMessageBox::StandardButton show(const Box& box);
+
+// An OK box without a title of its own.
+void inform(const QString& text);
+
+// Opens a file or address with the desktop's program for it; false when that fails.
+bool openWithDesktop(const QUrl& url);
+
+// Tests: answer boxes and documents instead of the desktop (null restores it).
+using BoxHandler = std::function<QMessageBox::StandardButton(const Box&)>;
+using UrlHandler = std::function<bool(const QUrl&)>;
+void setBoxHandler(BoxHandler handler);
+void setUrlHandler(UrlHandler handler);
+BoxHandler boxHandler();
+UrlHandler urlHandler();
+
+}  // namespace UserPrompts

@@ -1,0 +1,72 @@
+#include "app/app_host.h"
+#include "tests/app/app_fixture.h"
+#include "ui/shared/progress_window.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+TEST_F(AppTest, HostWritesStatusAndItsProgressWindowCancels) {
+    MainWindow& main = shell.start();
+    AppHost host(main);
+    host.setStatus("Building price chains...");
+    EXPECT_EQ(main.panel(1)->text(), "Building price chains...");
+    {
+        auto progress = host.openProgress("Compile", "Outlet 1");
+        auto* window = main.findChild<ProgressWindow*>("frmProgbar");
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), "Compile");
+        progress->setRange(0, 0 - 1);  // fewer than two items
+        progress->setRange(1, 10);
+        progress->setValue(4);
+        progress->setText("Outlet 4");
+        EXPECT_EQ(child<QProgressBar>(window, "PBar1")->value(), 4);
+        EXPECT_EQ(window->text(), "Outlet 4");
+        EXPECT_FALSE(host.cancelRequested());
+        window->close();  // the user closes it
+        EXPECT_TRUE(host.cancelRequested());
+        progress->setValue(5);  // the operation may still report until it sees the flag
+    }
+    host.setCancel(false);
+    {
+        auto progress = host.openProgress("Save", "");
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(host.cancelRequested());  // closed by the operation, not by the user
+}
+
+namespace {
+class HostMessageTest : public AppDbTest {};
+}  // namespace
+
+// A refused change reaches the user: the engine answers False and leaves the message to
+// its host, which the program shows in a box.
+TEST_P(HostMessageTest, ARefusalRaisedByTheEngineReachesTheUsersMessageBox) {
+    loadExample();
+    MainWindow& main = shell->start();
+    AppHost host(main);
+    EngineContext& live = EngineContext::global();
+    live.host = &host;
+    const QDate jan(2002, 1, 1), feb(2002, 2, 1);
+    const QueryResult both = query(QStringLiteral("SELECT p.EstSN, p.[Code] FROM tblPrice p JOIN tblPrice q "
+                                                  "ON q.EstSN = p.EstSN AND q.[Code] = p.[Code] "
+                                                  "WHERE p.[Date] = ? AND q.[Date] = ? ORDER BY p.EstSN, p.[Code]"),
+                                   {jan, feb});
+    ASSERT_GT(both.rowCount(), 0);
+    const int outlet = both.at(0, 0).toInt();
+    const QString code = both.at(1, 0).toString();
+    shell->program.clear();
+
+    EXPECT_FALSE(ZOREngine(live).UpdateObsDate(outlet, code, jan, feb));
+    ASSERT_EQ(shell->program.boxes.size(), 1);
+    const UserPrompts::Box& box = shell->program.boxes[0];
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Cannot move the price of ") + code)) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("02/2002"))) << box.text.toStdString();
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("EstSN = ? AND [Code] = ? AND [Date] = ?"),
+                    {outlet, code, jan}),
+              1);  // nothing moved
+    live.host = nullptr;
+}
+
+VAD_BOTH_KINDS(HostMessageTest);

@@ -1,0 +1,94 @@
+#include "app/command_table.h"
+#include "app/start_menu_window.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "tests/app/app_fixture.h"
+#include "ui/config/config_window.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QSet>
+
+namespace {
+
+// Every action of every place of the menus, toolbar, drop-down list and start menu.
+QList<CommandAction> everyAction() {
+    QList<CommandAction> actions;
+    for (const MenuRow& row : CommandTable::menuItems())
+        actions << row.action;
+    for (const ToolRow& row : CommandTable::toolButtons())
+        actions << row.action;
+    for (const ToolMenuRow& row : CommandTable::editDropDown())
+        actions << row.action;
+    for (const StartRow& row : CommandTable::startButtons())
+        actions << row.action;
+    return actions;
+}
+
+// Menu items whose every command waits for its window.
+QStringList menuItemsNotAvailable() {
+    QStringList controls;
+    for (const MenuRow& row : CommandTable::menuItems()) {
+        bool waiting = !row.action.commands.isEmpty();
+        for (const QString& id : row.action.commands)
+            waiting = waiting && CommandTable::notAvailable().contains(id);
+        if (waiting && row.action.check.isEmpty())
+            controls << row.control;
+    }
+    return controls;
+}
+
+}  // namespace
+
+// The program's own table: each id a place runs is either provided or waits for its
+// window on the "not available" list; never both.
+TEST_F(AppTest, EveryCommandOfTheMenusToolbarAndStartMenuIsProvidedOrNotAvailable) {
+    shell.startWithAllWindows();
+    const QStringList& waiting = CommandTable::notAvailable();
+    QSet<QString> used;
+    for (const CommandAction& action : everyAction()) {
+        if (!action.check.isEmpty()) {
+            used << action.check;
+            EXPECT_NE(Commands::hasCheck(action.check), waiting.contains(action.check)) << action.check.toStdString();
+        }
+        for (const QString& id : action.commands) {
+            used << id;
+            EXPECT_NE(Commands::has(id), waiting.contains(id)) << id.toStdString();
+        }
+    }
+    // The list holds no id that nothing uses.
+    for (const QString& id : waiting)
+        EXPECT_TRUE(used.contains(id)) << id.toStdString();
+    EXPECT_EQ(QSet<QString>(waiting.begin(), waiting.end()).size(), waiting.size());
+}
+
+// Through the real table: a command whose window is not built says so, once.
+TEST_F(AppTest, CommandsOnTheNotAvailableListSaySoThroughTheRealTable) {
+    MainWindow& main = shell.startWithAllWindows();
+    for (QAction* a : main.findChildren<QAction*>())
+        a->setEnabled(true);  // a disabled item cannot be chosen
+    const QStringList controls = menuItemsNotAvailable();
+    ASSERT_GE(controls.size(), 20);
+    for (const QString& control : controls) {
+        shell.program.clear();
+        main.menuItem(control)->trigger();
+        EXPECT_EQ(shell.program.texts(), QStringList{kFeatureNotAvailable}) << control.toStdString();
+    }
+    // The start menu's outlet buttons say so too, past the empty-database guard.
+    StartMenuWindow* start = main.startMenu();
+    ASSERT_NE(start, nullptr);
+    shell.program.clear();
+    start->button(1)->click();
+    EXPECT_EQ(shell.program.texts(), QStringList{kFeatureNotAvailable});
+}
+
+// A command that a window provides opens it through the same table.
+TEST_F(AppTest, ProvidedWindowsOpenFromTheTable) {
+    MainWindow& main = shell.startWithAllWindows();
+    const int before = main.mdiArea()->subWindowList().size();
+    main.menuItem(QStringLiteral("mnuConfig"))->trigger();
+    ASSERT_EQ(main.mdiArea()->subWindowList().size(), before + 1);
+    EXPECT_EQ(main.findChildren<ConfigWindow*>().size(), 1);
+    EXPECT_EQ(shell.program.count(kFeatureNotAvailable), 0);
+}

@@ -1,0 +1,45 @@
+#include "tests/support/screen/program_state_guard.h"
+
+ProgramStateGuard::ProgramStateGuard()
+    : savedContext_(EngineContext::global()),
+      savedBoxes_(UserPrompts::boxHandler()),
+      savedUrls_(UserPrompts::urlHandler()),
+      savedCommands_(Commands::current()) {
+    EngineContext::global() = EngineContext{};
+    Commands::restore({});
+    settings.install();
+    UserPrompts::setBoxHandler([this](const UserPrompts::Box& box) {
+        boxes << box;
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        if (answer != QMessageBox::NoButton)
+            return answer;
+        return box.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    UserPrompts::setUrlHandler([this](const QUrl& url) {
+        urls << url;
+        return true;
+    });
+}
+
+ProgramStateGuard::~ProgramStateGuard() {
+    UserPrompts::setBoxHandler(savedBoxes_);
+    UserPrompts::setUrlHandler(savedUrls_);
+    Commands::restore(savedCommands_);
+    EngineContext::global() = savedContext_;
+    // The settings store goes with `settings`, which uninstalls itself.
+}
+
+QStringList ProgramStateGuard::texts() const {
+    QStringList out;
+    for (const UserPrompts::Box& b : boxes)
+        out << b.text;
+    return out;
+}
+
+bool ProgramStateGuard::saw(const QString& part) const {
+    for (const UserPrompts::Box& b : boxes)
+        if (b.text.contains(part))
+            return true;
+    return false;
+}

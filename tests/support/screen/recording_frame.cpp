@@ -1,0 +1,19 @@
+#include "tests/support/screen/recording_frame.h"
+
+RecordingFrame::~RecordingFrame() {
+    for (const QPointer<QWidget>& child : children)
+        delete child.data();
+}
+
+QMdiSubWindow* RecordingFrame::showChild(QWidget* window, Show) {
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    children << window;
+    window->show();
+    if (onShow)
+        onShow(window);
+    return nullptr;
+}
+
+void RecordingFrame::setToolButtonsEnabled(int from, int to, bool enabled) {
+    toolButtonChanges << QStringLiteral("%1..%2 %3").arg(from).arg(to).arg(enabled ? "on" : "off");
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/shared/main_frame.h"
+
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+// A main frame for windows tested on their own: the windows it is asked to show open
+// as top-level windows that the frame owns (deleted with it), and what the window asks
+// of the menus, toolbar and status panel is recorded.
+class RecordingFrame : public MainFrame {
+public:
+    ~RecordingFrame() override;
+
+    QMdiSubWindow* showChild(QWidget* window, Show how) override;
+    void activateChild(QWidget* window) override { activated << window; }
+    void setMenuEnabled(MenuItem item, bool enabled) override { menus[item] = enabled; }
+    void setToolButtonsEnabled(int from, int to, bool enabled) override;
+    void showDataSourceKind(int dataSource) override { dataSourceKinds << dataSource; }
+    QWidget* frameWidget() override { return nullptr; }
+
+    QList<QPointer<QWidget>> children;
+    QList<QWidget*> activated;
+    QMap<MenuItem, bool> menus;
+    QStringList toolButtonChanges;  // "from..to on" or "from..to off"
+    QList<int> dataSourceKinds;
+    std::function<void(QWidget*)> onShow;  // a test's look at each window shown
+};

@@ -1,0 +1,75 @@
+#include "tests/support/memory_settings.h"
+#include "tests/support/screen/controls.h"
+#include "ui/compile/compilation_date_dialog.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString shown(QDateEdit* picker) { return picker->date().toString(QStringLiteral("MM/yyyy")); }
+
+struct SetterCase {
+    const char* name;
+    const char* base;
+    const char* current;
+    QDate today;
+    const char* wantBase;
+    const char* wantCurrent;
+    const char* wantPrevious;
+};
+
+class DateSetterLoad : public ::testing::TestWithParam<SetterCase> {};
+
+TEST_P(DateSetterLoad, ShowsStoredOrProposedMonths) {
+    const SetterCase& c = GetParam();
+    MemorySettings settings;
+    settings.install();
+    if (*c.base)
+        settings.write(QStringLiteral("DefaultBaseDate"), QString::fromUtf8(c.base));
+    if (*c.current)
+        settings.write(QStringLiteral("DefaultCurrDate"), QString::fromUtf8(c.current));
+    CompilationDateDialog setter(nullptr, c.today);
+    EXPECT_EQ(shown(child<QDateEdit>(&setter, "DTPicker1")), QString::fromUtf8(c.wantBase));
+    EXPECT_EQ(shown(child<QDateEdit>(&setter, "DTPicker2")), QString::fromUtf8(c.wantCurrent));
+    EXPECT_EQ(shown(child<QDateEdit>(&setter, "DTPicker3")), QString::fromUtf8(c.wantPrevious));
+    EXPECT_FALSE(child<QDateEdit>(&setter, "DTPicker3")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DateSetterLoad,
+    ::testing::Values(SetterCase{"Stored", "6/2002", "8/2002", QDate(2011, 3, 15), "06/2002", "08/2002", "07/2002"},
+                      SetterCase{"NothingStored", "", "", QDate(2011, 3, 15), "03/2011", "02/2011", "01/2011"},
+                      SetterCase{"NothingStoredInJanuary", "", "", QDate(2012, 1, 31), "01/2012", "12/2011", "11/2011"},
+                      SetterCase{"UnreadableStored", "x", "13/2002", QDate(2011, 3, 15), "03/2011", "02/2011", "01/2011"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DateSetter, PreviousFollowsCurrentAcrossTheYear) {
+    MemorySettings settings;
+    settings.install();
+    CompilationDateDialog setter(nullptr, QDate(2011, 3, 15));
+    child<QDateEdit>(&setter, "DTPicker2")->setDate(QDate(2012, 1, 1));
+    EXPECT_EQ(shown(child<QDateEdit>(&setter, "DTPicker3")), QStringLiteral("12/2011"));
+}
+
+TEST(DateSetter, OkWritesShownMonthsAndCancelWritesNothing) {
+    MemorySettings settings;
+    settings.install();
+    settings.write(QStringLiteral("DefaultBaseDate"), QStringLiteral("6/2002"));
+    settings.write(QStringLiteral("DefaultCurrDate"), QStringLiteral("8/2002"));
+    {
+        CompilationDateDialog setter(nullptr, QDate(2011, 3, 15));
+        setter.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        EXPECT_EQ(setter.selectMode(), 0);
+        EXPECT_EQ(settings.read(QStringLiteral("DefaultBaseDate")), QStringLiteral("6/2002"));
+    }
+    CompilationDateDialog setter(nullptr, QDate(2011, 3, 15));
+    EXPECT_EQ(setter.selectMode(), -1);
+    setter.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    EXPECT_EQ(setter.selectMode(), 1);
+    EXPECT_EQ(settings.read(QStringLiteral("DefaultBaseDate")), QStringLiteral("06/2002"));
+    EXPECT_EQ(settings.read(QStringLiteral("DefaultCurrDate")), QStringLiteral("08/2002"));
+}
+
+}  // namespace

@@ -1,0 +1,442 @@
+#include "shell/commands.h"
+#include "ui/config/connection_dialog.h"
+#include "ui/config/server_database_dialog.h"
+#include "ui/config/config_window.h"
+#include "app/command_table.h"
+#include "app/main_window.h"
+#include "shell/command_ids.h"
+#include "engine/zor_engine.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/connections.h"
+#include "tests/ui/config/config_fixture.h"
+#include "tests/support/pg_test_server.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTest>
+#include "ui/compile/compilation_date_dialog.h"
+
+namespace {
+
+class ConfigWindowTest : public ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        work = exampleCopy();
+        storeFile(work);
+        settings.write(QStringLiteral("CountryName"), QStringLiteral("Namibia"));
+        settings.write(QStringLiteral("DefaultWeightDate"), QStringLiteral("1/2000"));
+        settings.write(QStringLiteral("DefaultCompile"), QStringLiteral("3"));
+        settings.write(QStringLiteral("DefaultImpute"), QStringLiteral("5"));
+    }
+    void storeFile(const QString& file) {
+        settings.write(QStringLiteral("DataSource"), QStringLiteral("1"));
+        settings.write(QStringLiteral("ConnectionString"), FileConnectionString(file));
+        settings.write(QStringLiteral("DefaultAccessLoc"), folder);
+        settings.write(QStringLiteral("DefaultCPIDB"), file.mid(folder.size()));
+    }
+    void storeServer(const QString& connection) {
+        settings.write(QStringLiteral("DataSource"), QStringLiteral("2"));
+        settings.write(QStringLiteral("ConnectionString"), connection);
+    }
+    // A loaded window; writes before the test's own steps are forgotten.
+    std::unique_ptr<ConfigWindow> load() {
+        auto w = std::make_unique<ConfigWindow>(EngineContext::global(), frame);
+        w->Form_Load();
+        settings.writes.clear();
+        return w;
+    }
+    template <class W = QLineEdit>
+    static W* child(ConfigWindow& w, const char* name) {
+        return w.findChild<W*>(QString::fromUtf8(name));
+    }
+    static void click(ConfigWindow& w, const char* name) { child<QPushButton>(w, name)->click(); }
+    QString stored(const char* key) const { return settings.read(QString::fromUtf8(key)); }
+    // The connection dialog answered with a server database, or with a file.
+    void answerDialogWithServer(const QString& database, const QString& password) {
+        PgTestServer* server = PgTestServer::instance();
+        whenModal<ConnectionDialog>([=](ConnectionDialog* d) {
+            d->findChild<QRadioButton*>(QStringLiteral("optServer"))->setChecked(true);
+            d->findChild<QLineEdit*>(QStringLiteral("txtHost"))->setText(server->host());
+            d->findChild<QSpinBox*>(QStringLiteral("spnPort"))->setValue(server->port());
+            d->findChild<QLineEdit*>(QStringLiteral("txtDatabase"))->setText(database);
+            d->findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(server->user());
+            d->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(password);
+            d->accept();
+        });
+    }
+    void answerDialogWithFile(const QString& file) {
+        whenModal<ConnectionDialog>([=](ConnectionDialog* d) {
+            d->findChild<QRadioButton*>(QStringLiteral("optFile"))->setChecked(true);
+            d->findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(file);
+            d->accept();
+        });
+    }
+
+    QString work;
+};
+
+TEST_F(ConfigWindowTest, LoadsTheStoredFileConfiguration) {
+    auto w = load();
+    EXPECT_EQ(w->statusText(), QStringLiteral("On Line"));
+    EXPECT_EQ(EngineContext::global().connString, FileConnectionString(work));
+    EXPECT_EQ(child(*w, "txtDbLocation")->text(), folder);
+    EXPECT_EQ(child(*w, "txtCPIDB")->text(), QStringLiteral("work.db3"));
+    EXPECT_GT(child<QComboBox>(*w, "cmbCountry")->count(), 0);
+    EXPECT_EQ(child<QComboBox>(*w, "cmbCountry")->currentText(), QStringLiteral("Namibia"));
+    EXPECT_EQ(child<QComboBox>(*w, "cmbWdate")->currentText(), QStringLiteral("1/2000"));
+    EXPECT_EQ(child(*w, "txtWdate")->text(), QStringLiteral("1/2000"));
+    EXPECT_EQ(w->loadedWeightDate(), QDate(2000, 1, 1));
+    EXPECT_TRUE(child<QRadioButton>(*w, "optLoc")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(*w, "optHybrid")->isChecked());
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ConfigWindowTest, WithoutWeightRowsTheListHoldsTheStoredMonth) {
+    const QString empty = folder + QStringLiteral("empty.db3");
+    QFile::copy(folder + QStringLiteral("system_cpi.db3"), empty);
+    QFile(empty).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    storeFile(empty);
+    settings.write(QStringLiteral("DefaultWeightDate"), QStringLiteral("1/1/2000"));
+    auto w = load();
+    auto* list = child<QComboBox>(*w, "cmbWdate");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->currentText(), QStringLiteral("1/2000"));
+    EXPECT_EQ(w->loadedWeightDate(), QDate(2000, 1, 1));
+}
+
+TEST_F(ConfigWindowTest, CountryCompletesWhateverTheCase) {
+    auto w = load();
+    auto* country = child<QComboBox>(*w, "cmbCountry");
+    ASSERT_GT(country->count(), 0);
+    const QString last = country->itemText(country->count() - 1);
+    country->setEditText(QString());
+    QTest::keyClicks(country->lineEdit(), last.left(3).toLower());
+    EXPECT_EQ(country->currentText(), last);
+    // Backspace removes the completed rest and completes nothing.
+    QTest::keyClick(country->lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(country->currentText(), last.left(3));
+}
+
+TEST_F(ConfigWindowTest, SetCompilationDateShowsTheDateSetter) {
+    auto w = load();
+    bool shown = false;
+    whenModal<CompilationDateDialog>([&](CompilationDateDialog* d) {
+        shown = true;
+        d->cmdCancel_Click();
+    });
+    click(*w, "cmdSetDate");
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(settings.writes.isEmpty());
+}
+
+TEST_F(ConfigWindowTest, SwitchesToAServerDatabaseAndBackToTheFile) {
+    if (PgServerMissing())
+        GTEST_SKIP() << kNoPgServer;
+    const QString database = serverDatabase();
+    auto w = load();
+
+    answerDialogWithServer(database, QStringLiteral("pw"));
+    click(*w, "cmdDataSource");
+    EXPECT_TRUE(child<QRadioButton>(*w, "optSQL")->isChecked());
+    EXPECT_EQ(w->statusText(), QStringLiteral("On Line")) << program.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(settings.writes.isEmpty());  // nothing stored before Apply
+    EXPECT_EQ(EngineContext::global().connString, FileConnectionString(work));
+
+    click(*w, "cmdOK");
+    const QString serverString = PgTestServer::instance()->connectionString(database);
+    EXPECT_EQ(stored("DataSource"), QStringLiteral("2"));
+    EXPECT_EQ(stored("ConnectionString"), serverString);
+    EXPECT_FALSE(stored("ConnectionString").contains(QStringLiteral("pw")));
+    EXPECT_EQ(EngineContext::global().dataSource, 2);
+    EXPECT_EQ(EngineContext::global().connString, serverString);
+    EXPECT_TRUE(EngineContext::global().dbName.isEmpty());
+    EXPECT_EQ(passwords.remembered.size(), 1);
+    EXPECT_TRUE(program.saw(QStringLiteral("Settings have been successfully applied.")));
+
+    // A new start works on the applied database.
+    EngineContext::global().connString.clear();
+    {
+        MainWindow main(EngineContext::global());
+        main.MDIForm_Load(folder);
+        EXPECT_EQ(EngineContext::global().connString, serverString);
+        EXPECT_EQ(EngineContext::global().dataSource, 2);
+        EXPECT_FALSE(ZOREngine().GetCountryName().isEmpty());
+    }
+
+    // And back to the file.
+    auto again = load();
+    EXPECT_EQ(again->statusText(), QStringLiteral("On Line"));
+    answerDialogWithFile(work);
+    click(*again, "cmdDataSource");
+    EXPECT_TRUE(child<QRadioButton>(*again, "optAccess")->isChecked());
+    click(*again, "cmdOK");
+    EXPECT_EQ(stored("DataSource"), QStringLiteral("1"));
+    EXPECT_EQ(stored("ConnectionString"), FileConnectionString(work));
+    EXPECT_EQ(stored("DefaultAccessLoc") + stored("DefaultCPIDB"), work);
+    EXPECT_EQ(EngineContext::global().connString, FileConnectionString(work));
+    EXPECT_EQ(EngineContext::global().accessLoc + EngineContext::global().dbName, work);
+}
+
+TEST_F(ConfigWindowTest, CreatesAServerDatabaseAppliesItAndStartsOnIt) {
+    PgTestServer* server = PgTestServer::instance();
+    if (PgServerMissing())
+        GTEST_SKIP() << kNoPgServer;
+    const QString database = QStringLiteral("vad_made_in_window");
+    serverDatabases << database;
+    auto w = load();
+    child<QRadioButton>(*w, "optSQL")->click();
+    whenModal<ServerDatabaseDialog>([&](ServerDatabaseDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("txtSQLServer"))
+            ->setText(QStringLiteral("%1:%2").arg(server->host()).arg(server->port()));
+        d->findChild<QRadioButton*>(QStringLiteral("optSQL"))->setChecked(true);
+        d->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(server->user());
+        d->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("any"));
+        d->findChild<QLineEdit*>(QStringLiteral("txtNewDBName"))->setText(database);
+        d->findChild<QPushButton*>(QStringLiteral("cmdCreate"))->click();
+        d->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
+    click(*w, "cmdCreate");
+    EXPECT_EQ(child<QGroupBox>(*w, "fraEnvironment")->title(), QStringLiteral("VAD database is created successfully!"));
+    EXPECT_TRUE(server->databaseExists(database));
+    EXPECT_TRUE(settings.writes.isEmpty());  // not the working database until applied
+
+    answerDialogWithServer(database, QString());
+    click(*w, "cmdDataSource");
+    EXPECT_EQ(w->statusText(), QStringLiteral("On Line"));
+    click(*w, "cmdOK");
+    EXPECT_EQ(stored("ConnectionString"), server->connectionString(database));
+
+    EngineContext::global() = EngineContext();
+    EngineContext::global().passwords = &passwords;
+    MainWindow main(EngineContext::global());
+    main.MDIForm_Load(folder);
+    EXPECT_EQ(EngineContext::global().connString, server->connectionString(database));
+    EXPECT_EQ(main.panel(8)->text(), QStringLiteral("PostgreSQL"));
+    EXPECT_FALSE(ZOREngine().GetCountryName().isEmpty());
+}
+
+TEST_F(ConfigWindowTest, WrongServerPasswordGoesOffLineWithTheReason) {
+    PgTestServer* server = PgTestServer::instance();
+    if (PgServerMissing())
+        GTEST_SKIP() << kNoPgServer;
+    EnsurePasswordLogin();
+    storeServer(ServerConnectionString(server->host(), server->port(), QStringLiteral("postgres"),
+                                       QStringLiteral("vad_pwcheck")));
+    passwords.password = QStringLiteral("wrong");
+    auto w = load();
+    EXPECT_EQ(w->statusText(), QStringLiteral("Off Line"));
+    EXPECT_TRUE(program.saw(QStringLiteral("password authentication failed"))) << program.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_GE(passwords.asked, 1);
+}
+
+TEST_F(ConfigWindowTest, MissingFileGoesOffLineAndIsNotCreated) {
+    const QString missing = folder + QStringLiteral("gone.db3");
+    storeFile(missing);
+    auto w = load();
+    EXPECT_EQ(w->statusText(), QStringLiteral("Off Line"));
+    EXPECT_TRUE(program.saw(QStringLiteral("does not exist")));
+    EXPECT_FALSE(QFile::exists(missing));
+
+    program.clear();
+    click(*w, "cmdTestConn");
+    EXPECT_EQ(program.texts().last(), QStringLiteral("Test Connection Failed"));
+}
+
+TEST_F(ConfigWindowTest, CancelAfterEditsStoresAndSwitchesNothing) {
+    auto w = load();
+    const EngineContext before = EngineContext::global();
+    child<QRadioButton>(*w, "optSQL")->click();
+    EXPECT_EQ(w->statusText(), QStringLiteral("Unknown"));
+    EXPECT_EQ(child(*w, "txtConnStr")->text(), QStringLiteral("Provider=PostgreSQL;"));
+    child(*w, "txtWdate")->setText(QStringLiteral("2/2001"));
+    child<QCheckBox>(*w, "chk2Stage")->setChecked(true);
+    click(*w, "cmdCancel");
+    EXPECT_TRUE(settings.writes.isEmpty());
+    EXPECT_EQ(EngineContext::global().dataSource, before.dataSource);
+    EXPECT_EQ(EngineContext::global().connString, before.connString);
+}
+
+struct Refusal {
+    const char* name;
+    std::function<void(ConfigWindow&)> arrange;
+    const char* message;
+};
+
+TEST_F(ConfigWindowTest, ApplyRefusesAndStoresNothing) {
+    auto set = [](const char* box, const char* text) {
+        return [=](ConfigWindow& w) { child(w, box)->setText(QString::fromUtf8(text)); };
+    };
+    const Refusal cases[] = {
+        {"OtherKindWithoutConnection", [](ConfigWindow& w) { child<QRadioButton>(w, "optSQL")->click(); },
+         "Datasource information is not provided, please re-configure."},
+        {"ServerWithoutCatalog",
+         [](ConfigWindow& w) {
+             child<QRadioButton>(w, "optSQL")->setChecked(true);
+             child(w, "txtConnStr")->setText(QStringLiteral("Provider=PostgreSQL;User ID=u;Data Source=h;"));
+         },
+         "SQL Initial Catalog is not specified, please re-configure."},
+        {"PathWithoutSlash", set("txtDbLocation", "nofolder"), "Invalid Database Path! Please try again."},
+        {"NameWithFolder", set("txtCPIDB", "sub/x.db3"),
+         "Database name should not have folder name! Please enter the database name ONLY."},
+        {"EmptyName", set("txtCPIDB", ""), "Please enter database Name!"},
+        {"NotADatabaseFile", set("txtCPIDB", "abc.xls"), "Invalid database Name! VAD database should be in SQLite format."},
+        {"ListedWeightDateNotAMonth", [](ConfigWindow& w) { child<QComboBox>(w, "cmbWdate")->setEditText(QStringLiteral("13/2000")); },
+         "Default weight date format is incorrect"},
+        {"NewWeightDateNotAMonth", set("txtWdate", "soon"), "Default weight date format is incorrect"},
+        {"NewWeightDateEmpty", set("txtWdate", ""), "Default weight date format is incorrect"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = load();
+        const EngineContext before = EngineContext::global();
+        program.clear();
+        c.arrange(*w);
+        click(*w, "cmdOK");
+        ASSERT_EQ(program.texts().size(), 1) << program.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(program.texts()[0].startsWith(QString::fromUtf8(c.message))) << program.texts()[0].toStdString();
+        EXPECT_TRUE(settings.writes.isEmpty());
+        EXPECT_EQ(EngineContext::global().connString, before.connString);
+    }
+}
+
+TEST_F(ConfigWindowTest, ApplyWithAMissingFileCreatesItOnlyWhenAsked) {
+    auto w = load();
+    child(*w, "txtCPIDB")->setText(QStringLiteral("abc"));
+    program.answers = {QMessageBox::No};
+    click(*w, "cmdOK");
+    EXPECT_EQ(child(*w, "txtCPIDB")->text(), QStringLiteral("abc.db3"));
+    EXPECT_TRUE(program.saw(folder + QStringLiteral("abc.db3 does not exist, do you want to create it? ")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("abc.db3")));
+    EXPECT_TRUE(settings.writes.isEmpty());
+
+    program.answers = {QMessageBox::Yes};
+    click(*w, "cmdOK");
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("abc.db3")));
+    EXPECT_EQ(stored("DefaultCPIDB"), QStringLiteral("abc.db3"));
+    EXPECT_EQ(stored("ConnectionString"), FileConnectionString(folder + QStringLiteral("abc.db3")));
+    EXPECT_EQ(EngineContext::global().dbName, QStringLiteral("abc.db3"));
+    EXPECT_EQ(EngineContext::global().connString, FileConnectionString(folder + QStringLiteral("abc.db3")));
+}
+
+TEST_F(ConfigWindowTest, ApplyStoresEveryKeyInOrder) {
+    auto w = load();
+    child<QRadioButton>(*w, "optOutlet")->setChecked(true);
+    child<QRadioButton>(*w, "optGeo")->setChecked(true);
+    child<QCheckBox>(*w, "chkImputed")->setChecked(false);
+    click(*w, "cmdOK");
+    EXPECT_EQ(settings.writes, (QStringList{"DataSource", "ConnectionString", "CountryName", "DefaultAccessLoc", "DefaultCPIDB",
+                                 "DefaultProdClassification", "DefaultCompile", "DefaultImpute", "DefaultWeightDate",
+                                 "chkImputed", "chk2Stage", "chk2Step", "ChkConstantWT"}));
+    EXPECT_EQ(stored("DefaultCompile"), QStringLiteral("2"));
+    EXPECT_EQ(stored("DefaultImpute"), QStringLiteral("2"));
+    EXPECT_EQ(stored("chkImputed"), QStringLiteral("0"));
+    EXPECT_EQ(stored("CountryName"), QStringLiteral("Namibia"));
+}
+
+int weightRowsAt(const QDate& date) {
+    return ZOREngine()
+        .GetWeightDate()
+        .count(date);
+}
+
+TEST_F(ConfigWindowTest, ApplyMovesTheWeightDate) {
+    auto w = load();
+    child(*w, "txtWdate")->setText(QStringLiteral("1/1/2000"));  // the same month: no move
+    click(*w, "cmdOK");
+    EXPECT_EQ(weightRowsAt(QDate(2000, 1, 1)), 1);
+
+    child(*w, "txtWdate")->setText(QStringLiteral("3/2001"));
+    click(*w, "cmdOK");
+    EXPECT_EQ(weightRowsAt(QDate(2000, 1, 1)), 0);
+    EXPECT_EQ(weightRowsAt(QDate(2001, 3, 1)), 1);
+    EXPECT_EQ(stored("DefaultWeightDate"), QStringLiteral("3/2001"));
+}
+
+TEST_F(ConfigWindowTest, FailedWeightMoveIsReportedAndNothingIsStored) {
+    auto w = load();
+    QSqlQuery(Connections::pooled(EngineContext::global().connString, nullptr)).exec(QStringLiteral("DROP TABLE tblProdWeight"));
+    child(*w, "txtWdate")->setText(QStringLiteral("3/2001"));
+    program.clear();
+    click(*w, "cmdOK");
+    EXPECT_FALSE(program.saw(QStringLiteral("successfully")));
+    EXPECT_TRUE(program.saw(QStringLiteral("UpDateWeight")));
+    EXPECT_TRUE(settings.writes.isEmpty());
+    EXPECT_EQ(weightRowsAt(QDate(2000, 1, 1)), 1);  // rolled back
+}
+
+TEST_F(ConfigWindowTest, CreatesANewFileNeverOverTheWorkingDatabase) {
+    auto w = load();
+    auto* caption = child<QGroupBox>(*w, "fraEnvironment");
+    child(*w, "txtNewCPIDB")->setText(QStringLiteral("fresh"));
+    child<QCheckBox>(*w, "chkDefaultDB")->setChecked(true);
+    click(*w, "cmdCreate");
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("fresh.db3")));
+    EXPECT_EQ(child(*w, "txtNewCPIDB")->text(), QStringLiteral("fresh.db3"));
+    EXPECT_EQ(child(*w, "txtCPIDB")->text(), QStringLiteral("fresh.db3"));
+    EXPECT_EQ(child(*w, "txtConnStr")->text(), FileConnectionString(folder + QStringLiteral("fresh.db3")));
+    EXPECT_EQ(caption->title(), QStringLiteral("VAD database is created successfully!"));
+    EXPECT_TRUE(settings.writes.isEmpty());
+
+    // Over the working database: refused even when the user says Yes.
+    caption->setTitle(QStringLiteral("Configure VAD Working Environment"));
+    const qint64 size = QFileInfo(work).size();
+    child(*w, "txtNewCPIDB")->setText(QStringLiteral("work.db3"));
+    program.clear();
+    program.answers = {QMessageBox::Yes};
+    click(*w, "cmdCreate");
+    EXPECT_TRUE(program.saw(QStringLiteral("is the database in use")));
+    EXPECT_EQ(QFileInfo(work).size(), size);
+    EXPECT_EQ(caption->title(), QStringLiteral("Configure VAD Working Environment"));
+
+    // An existing file kept: no success.
+    program.answers = {QMessageBox::No};
+    child(*w, "txtNewCPIDB")->setText(QStringLiteral("fresh.db3"));
+    click(*w, "cmdCreate");
+    EXPECT_EQ(caption->title(), QStringLiteral("Configure VAD Working Environment"));
+
+    // Nor over the template.
+    program.clear();
+    child(*w, "txtNewCPIDB")->setText(QStringLiteral("system_cpi.db3"));
+    click(*w, "cmdCreate");
+    EXPECT_TRUE(program.saw(QStringLiteral("'system_cpi.db3' is used by the VAD compilation system")));
+}
+
+TEST_F(ConfigWindowTest, ServerCreationCancelledClaimsNoSuccess) {
+    auto w = load();
+    child<QRadioButton>(*w, "optSQL")->click();
+    whenModal<ServerDatabaseDialog>([](ServerDatabaseDialog* d) { d->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); });
+    click(*w, "cmdCreate");
+    EXPECT_NE(child<QGroupBox>(*w, "fraEnvironment")->title(), QStringLiteral("VAD database is created successfully!"));
+}
+
+TEST_F(ConfigWindowTest, ShowConfigOpensOneMoreWindowAndApplySetsTheMainWindow) {
+    MainWindow main(EngineContext::global());
+    CommandTable::provideWindows(EngineContext::global(), main);
+    Commands::run(CommandId::Configuration);
+    Commands::run(CommandId::Configuration);
+    const QList<ConfigWindow*> windows = main.findChildren<ConfigWindow*>();
+    ASSERT_EQ(windows.size(), 2);
+    main.panel(8)->clear();
+    windows[0]->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    EXPECT_EQ(main.panel(8)->text(), QStringLiteral("SQLite"));
+    EXPECT_TRUE(main.menuItem(QStringLiteral("mnuDiag"))->isEnabled());
+
+    // Refresh: this window closes and a new one opens.
+    windows[1]->findChild<QPushButton*>(QStringLiteral("cmdRefresh"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.findChildren<ConfigWindow*>().size(), 2);
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);
+}
+
+}  // namespace

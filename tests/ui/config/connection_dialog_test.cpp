@@ -1,0 +1,111 @@
+#include "ui/config/connection_dialog.h"
+#include "platform/db/connection_string.h"
+#include "tests/ui/config/config_fixture.h"
+#include "tests/support/pg_test_server.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+
+class ConnectionDialogTest : public ConfigTest {
+protected:
+    QLineEdit* box(ConnectionDialog& d, const char* name) { return d.findChild<QLineEdit*>(QString::fromUtf8(name)); }
+    void fillServer(ConnectionDialog& d, const QString& host, int port, const QString& db, const QString& user,
+                    const QString& pw) {
+        d.findChild<QRadioButton*>(QStringLiteral("optServer"))->setChecked(true);
+        box(d, "txtHost")->setText(host);
+        d.findChild<QSpinBox*>(QStringLiteral("spnPort"))->setValue(port);
+        box(d, "txtDatabase")->setText(db);
+        box(d, "txtUser")->setText(user);
+        box(d, "txtPassword")->setText(pw);
+    }
+    void test(ConnectionDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdTest"))->click(); }
+};
+
+TEST_F(ConnectionDialogTest, StartsFromTheGivenServerString) {
+    ConnectionDialog d(QStringLiteral("Provider=PostgreSQL;User ID=stat;Persist Security Info=False;"
+                                      "Initial Catalog=cpi;Data Source=db1:5433;"),
+                       &passwords);
+    EXPECT_TRUE(d.findChild<QRadioButton*>(QStringLiteral("optServer"))->isChecked());
+    EXPECT_EQ(box(d, "txtHost")->text(), QStringLiteral("db1"));
+    EXPECT_EQ(d.findChild<QSpinBox*>(QStringLiteral("spnPort"))->value(), 5433);
+    EXPECT_EQ(box(d, "txtDatabase")->text(), QStringLiteral("cpi"));
+    EXPECT_EQ(box(d, "txtUser")->text(), QStringLiteral("stat"));
+}
+
+TEST_F(ConnectionDialogTest, OkGivesTheServerFormAndKeepsThePasswordOutOfIt) {
+    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords);
+    fillServer(d, QStringLiteral("db1"), 5433, QStringLiteral("cpi"), QStringLiteral("stat"), QStringLiteral("pw1"));
+    d.accept();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.connectionString(), QStringLiteral("Provider=PostgreSQL;User ID=stat;Persist Security Info=False;"
+                                                   "Initial Catalog=cpi;Data Source=db1:5433;"));
+    EXPECT_FALSE(d.connectionString().contains(QStringLiteral("pw1")));
+    EXPECT_EQ(passwords.remembered, QStringList{QStringLiteral("stat@db1:5433/cpi=pw1")});
+}
+
+TEST_F(ConnectionDialogTest, CancelGivesBackTheStartingString) {
+    const QString start = FileConnectionString(QStringLiteral("/d/a.db3"));
+    ConnectionDialog d(start, &passwords);
+    box(d, "txtFile")->setText(QStringLiteral("/d/b.db3"));
+    d.reject();
+    EXPECT_EQ(d.connectionString(), start);
+}
+
+TEST_F(ConnectionDialogTest, SemicolonInAnyValueIsRefused) {
+    for (const char* field : {"txtHost", "txtDatabase", "txtUser", "txtPassword", "txtFile"}) {
+        SCOPED_TRACE(field);
+        const QString start = QStringLiteral("Provider=SQLite;");
+        ConnectionDialog d(start, &passwords);
+        if (QString::fromUtf8(field) != QLatin1String("txtFile"))
+            fillServer(d, QStringLiteral("h"), 5432, QStringLiteral("d"), QStringLiteral("u"), QStringLiteral("p"));
+        box(d, field)->setText(QStringLiteral("a;b"));
+        program.clear();
+        d.accept();
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_EQ(d.connectionString(), start);
+        EXPECT_TRUE(program.saw(QStringLiteral("may not contain \";\"")));
+        EXPECT_TRUE(passwords.remembered.isEmpty());
+    }
+}
+
+TEST_F(ConnectionDialogTest, TestOfAMissingFileFailsAndCreatesNothing) {
+    const QString file = folder + QStringLiteral("missing.db3");
+    ConnectionDialog d(FileConnectionString(file), &passwords);
+    test(d);
+    ASSERT_EQ(program.texts().size(), 1);
+    EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("Test Connection Failed")));
+    EXPECT_TRUE(program.texts()[0].contains(QStringLiteral("does not exist")));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(ConnectionDialogTest, TestOfAnExistingFileSucceeds) {
+    ConnectionDialog d(FileConnectionString(exampleCopy()), &passwords);
+    test(d);
+    EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Test Connection Succeeded")});
+}
+
+TEST_F(ConnectionDialogTest, TestWithAWrongPasswordNamesTheRefusal) {
+    PgTestServer* server = PgTestServer::instance();
+    if (PgServerMissing())
+        GTEST_SKIP() << kNoPgServer;
+    EnsurePasswordLogin();
+    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords);
+    fillServer(d, server->host(), server->port(), QStringLiteral("postgres"), QStringLiteral("vad_pwcheck"),
+               QStringLiteral("wrong"));
+    test(d);
+    ASSERT_EQ(program.texts().size(), 1);
+    EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("Test Connection Failed")));
+    EXPECT_TRUE(program.texts()[0].contains(QStringLiteral("password authentication failed"))) << program.texts()[0].toStdString();
+
+    program.clear();
+    box(d, "txtPassword")->setText(QStringLiteral("right"));
+    test(d);
+    EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Test Connection Succeeded")});
+}
+
+}  // namespace

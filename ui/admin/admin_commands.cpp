@@ -1,0 +1,48 @@
+#include "ui/admin/admin_commands.h"
+
+#include "engine/zor_engine.h"
+#include "platform/core/settings_store.h"
+#include "shell/setting_keys.h"
+#include "ui/admin/box_prompt.h"
+#include "ui/admin/database_archive_dialog.h"
+#include "ui/admin/repair_command.h"
+#include "ui/admin/table_update_dialog.h"
+
+namespace AdminCommands {
+namespace {
+
+ArchiveSetup archiveSetup(const EngineContext& context) {
+    const SettingsStore& settings = SettingsStore::current();
+    ArchiveSetup setup;
+    setup.accessLoc = settings.read(SettingKey::DefaultAccessLoc);
+    setup.cpiDb = settings.read(SettingKey::DefaultCPIDB);
+    setup.baseDate = settings.read(SettingKey::DefaultBaseDate);
+    setup.currDate = settings.read(SettingKey::DefaultCurrDate);
+    const ZOREngine engine(context);
+    setup.compiledMonths = engine.getTSRDates();
+    if (!setup.compiledMonths.isEmpty())
+        setup.priceMonths = engine.getPriceDates().value_or(QList<QDate>{});
+    return setup;
+}
+
+}  // namespace
+
+void openDatabaseArchive(const EngineContext& context) {
+    try {
+        DatabaseArchiveDialog::showArchive(context, archiveSetup(context));
+    } catch (const AppError&) {
+        DatabaseArchiveDialog::showLoadError();
+    }
+}
+
+void openTableUpdate(const EngineContext& context) {
+    TableUpdateDialog::showUpdate(SettingsStore::current().read(SettingKey::DefaultAccessLoc), context.dbName);
+}
+
+void repairAndCompact(const EngineContext& context) {
+    BoxPrompt prompt;
+    RepairCommand::DiagnoseRepairAndCompact(context, SettingsStore::current().read(SettingKey::DefaultWeightDate),
+                                            prompt);
+}
+
+}  // namespace AdminCommands

@@ -1,0 +1,136 @@
+#include "ui/admin/db_archive.h"
+
+#include "ui/admin/admin_prompt.h"
+#include "ui/admin/db_file_names.h"
+#include "ui/admin/sqlite_file.h"
+#include "shell/months.h"
+#include "engine/zor_engine.h"
+#include "platform/core/settings_store.h"
+#include "shell/setting_keys.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/connections.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool isDatabaseName(const QString& path) {
+    return path.contains(QLatin1Char('.')) && path.contains(DbFileNames::Extension);
+}
+
+// A consistent copy: a shared lock keeps writers from committing while the bytes move.
+void copyDatabaseFile(const QString& source, const QString& destination) {
+    // A journal left by an earlier file of that name would be rolled into the copy.
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(destination + QLatin1String(suffix));
+    SqliteFile reader(source);
+    reader.exec("BEGIN");
+    reader.exec("SELECT count(*) FROM sqlite_master");
+    QFile file(source);
+    const bool copied = file.copy(destination);
+    reader.exec("ROLLBACK");
+    if (!copied)
+        throw AppError(ErrorNumber::General, file.errorString());
+}
+
+void thinCopy(const ArchiveRequest& request) {
+    // The engine works on the copy alone, which it is given by its path.
+    EngineContext none;
+    const ZOREngine engine(none);
+    if (!request.keepPrices)
+        engine.DelTableData(QStringLiteral("tblPrice"), request.destination);
+    if (!request.keepIndex)
+        engine.DelTableData(QStringLiteral("tblReport"), request.destination);
+    if (request.keepPrices) {
+        if (!request.base.isValid() || !request.current.isValid())
+            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Type mismatch: a price month is no date."));
+        engine.KeepPriceDates(request.destination, keptPriceMonths(request.base, request.current));
+    }
+    if (request.keepIndex) {
+        if (!request.indexStart.isValid())
+            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Type mismatch: the index month is no date."));
+        engine.KeepIndexMonths(request.destination, keptIndexMonths(request.indexStart, request.indexCount));
+    }
+}
+
+}  // namespace
+
+DefaultDatabase defaultDatabaseFor(const QString& path) {
+    const QFileInfo info(path);
+    return {info.absolutePath() + QLatin1Char('/'), info.fileName(), FileConnectionString(info.absoluteFilePath())};
+}
+
+void storeDefaultDatabase(SettingsStore& settings, const DefaultDatabase& database) {
+    settings.write(SettingKey::DataSource, QStringLiteral("1"));
+    settings.write(SettingKey::DefaultAccessLoc, database.folder);
+    settings.write(SettingKey::DefaultCPIDB, database.fileName);
+    settings.write(SettingKey::ConnectionString, database.connectionString);
+}
+
+QList<QDate> keptPriceMonths(const QDate& base, const QDate& current) {
+    return {base, current, Months::FirstDayOfPreviousMonth(current)};
+}
+
+QList<QDate> keptIndexMonths(const QDate& start, int count) {
+    QList<QDate> months{start};
+    for (int i = 1; i < count; ++i)
+        months << Months::FirstDayOfNextMonth(months.last());
+    return months;
+}
+
+ArchiveOutcome archiveDatabase(const ArchiveRequest& given, AdminPrompt& prompt,
+                               const std::function<void(const DefaultDatabase&)>& storeDefault) {
+    ArchiveRequest request = given;
+    request.source = request.source.trimmed();
+    request.destination = request.destination.trimmed();
+    if (request.source.isEmpty()) {
+        prompt.tell(QStringLiteral("Please input source database name"));
+        return ArchiveOutcome::EmptySource;
+    }
+    if (request.destination.isEmpty()) {
+        prompt.tell(QStringLiteral("Please input destination database name"));
+        return ArchiveOutcome::EmptyDestination;
+    }
+    if (!isDatabaseName(request.source)) {
+        prompt.tell(QStringLiteral("Invalid source database name."));
+        return ArchiveOutcome::BadSource;
+    }
+    if (!isDatabaseName(request.destination)) {
+        prompt.tell(QStringLiteral("Invalid destination database name."));
+        return ArchiveOutcome::BadDestination;
+    }
+    if (DbFileNames::samePath(request.source, request.destination)) {
+        prompt.tell(QStringLiteral("Source DB name and Destination DB name can't be the same!"));
+        return ArchiveOutcome::SameFile;
+    }
+    if (QFileInfo::exists(request.destination)) {
+        const auto answer = prompt.ask(
+            QStringLiteral("Destination database already exists, do you want to overwrite it? "), {},
+            AdminPrompt::Buttons::YesNoCancel, AdminPrompt::Answer::No);
+        if (answer != AdminPrompt::Answer::Yes)
+            return ArchiveOutcome::Declined;
+    }
+
+    try {
+        // The program's own connection must not stay on a file that is replaced.
+        Connections::release();
+        if (QFileInfo::exists(request.destination) && !QFile::remove(request.destination))
+            throw AppError(ErrorNumber::General,
+                           QStringLiteral("The file \"%1\" cannot be deleted.").arg(request.destination));
+        copyDatabaseFile(request.source, request.destination);
+        thinCopy(request);
+    } catch (const AppError& e) {
+        QFile::remove(request.destination);
+        prompt.tell(QStringLiteral("There is an error in this operation. ") + e.description());
+        return ArchiveOutcome::Failed;
+    }
+
+    const auto answer = prompt.ask(QStringLiteral("VAD Database is archived successfully. \n") + request.destination +
+                                       QStringLiteral(" is created and ready for use.\n"
+                                                      "Do you want to set it as default working database?"),
+                                   {}, AdminPrompt::Buttons::YesNo, AdminPrompt::Answer::Yes);
+    if (answer == AdminPrompt::Answer::Yes && storeDefault)
+        storeDefault(defaultDatabaseFor(request.destination));
+    return ArchiveOutcome::Archived;
+}

@@ -1,0 +1,229 @@
+#include "ui/admin/db_compact.h"
+
+#include "ui/admin/admin_prompt.h"
+#include "ui/admin/db_file_names.h"
+#include "ui/admin/sqlite_file.h"
+#include "engine/store/engine_host.h"
+#include "platform/core/app_error.h"
+#include "platform/db/connections.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlQuery>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+// The busy pointer for the length of one step, also when the step throws.
+class BusyPointer {
+public:
+    explicit BusyPointer(AdminPrompt& prompt) : prompt_(prompt) { prompt_.setBusy(true); }
+    ~BusyPointer() { prompt_.setBusy(false); }
+
+private:
+    AdminPrompt& prompt_;
+};
+
+QString errorLines(const AppError& e) {
+    return QStringLiteral("ERR: %1\n%2").arg(e.number()).arg(e.description());
+}
+
+// The compacted file reaches the disk before it replaces the database.
+void syncToDisk(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || ::fsync(file.handle()) != 0)
+        throw AppError(ErrorNumber::General, QStringLiteral("The file \"%1\" cannot be written to disk.").arg(path));
+}
+
+QString bytes(qint64 n) {
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n).leftJustified(11, QLatin1Char(' '));
+}
+
+}  // namespace
+
+DatabaseCompactor::DatabaseCompactor(QString workFolder, AdminPrompt& prompt, EngineHost& host)
+    : workFolder_(DbFileNames::withTrailingSlash(workFolder)), prompt_(prompt), host_(host) {}
+
+QString DatabaseCompactor::backupPath() const { return workFolder_ + backupName_; }
+QString DatabaseCompactor::workPath() const { return workFolder_ + workName_; }
+
+void DatabaseCompactor::step(Step s) const {
+    if (beforeStep)
+        beforeStep(s);
+}
+
+DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QString& databasePath) {
+    databasePath_ = databasePath;
+    for (int pass = 0;; ++pass) {
+        std::optional<Outcome> early;
+        try {
+            if (!startPass())
+                early = Outcome::NotFree;
+        } catch (const AppError& e) {
+            if (pass == 0)
+                throw;
+            return failed(e);
+        }
+        if (early)
+            return *early;
+        host_.yield();
+        if (!RemoveTempDatabases())
+            return Outcome::LeftoversKept;
+        {
+            BusyPointer busy(prompt_);
+            try {
+                step(Step::Backup);
+                QFile::copy(databasePath_, backupPath());
+            } catch (const AppError&) {
+                // shown below as a missing backup
+            }
+        }
+        host_.yield();
+        if (!QFile::exists(backupPath())) {
+            prompt_.tell(QStringLiteral("Failed to make a backup copy of the database.\nTry again."),
+                         QStringLiteral("Bad Database Backup"));
+            return Outcome::NoBackup;
+        }
+
+        try {
+            makeCompactedFile();
+        } catch (const AppError& e) {
+            // The database itself was not touched: only the half-made work file goes.
+            QFile::remove(workPath());
+            const auto answer = prompt_.ask(errorLines(e) + QStringLiteral("\n\n==> ") + databasePath_ +
+                                                QStringLiteral("\n\nDo you want to try this process again?  "),
+                                            QStringLiteral("Error Compacting Database"),
+                                            AdminPrompt::Buttons::YesNo, AdminPrompt::Answer::Yes,
+                                            AdminPrompt::Icon::Question);
+            if (answer == AdminPrompt::Answer::Yes && RemoveTempDatabases())
+                continue;
+            return Outcome::CompactFailed;
+        }
+
+        try {
+            if (!replaceDatabase())
+                return Outcome::ReplaceFailed;
+            host_.yield();
+            step(Step::Cleanup);
+            if (!RemoveTempDatabases())
+                return Outcome::LeftoversKept;
+            compactedSize_ = QFileInfo(databasePath_).size();
+            prompt_.tell(sizeReport(databasePath_, sizeBefore_, compactedSize_),
+                         QStringLiteral("Database Maintenance Info"), AdminPrompt::Icon::Information);
+            return Outcome::Compacted;
+        } catch (const AppError& e) {
+            return failed(e);
+        }
+    }
+}
+
+DatabaseCompactor::Outcome DatabaseCompactor::failed(const AppError& e) {
+    prompt_.tell(errorLines(e) + QStringLiteral("\n\nDB:  ") + databasePath_ +
+                     QStringLiteral("\n\nContact support personnel."),
+                 QStringLiteral("Error Compacting Database"), AdminPrompt::Icon::Critical);
+    return Outcome::Failed;
+}
+
+bool DatabaseCompactor::startPass() {
+    const QFileInfo info(databasePath_);
+    if (!info.isFile())
+        throw AppError(ErrorNumber::General,
+                       QStringLiteral("The database file \"%1\" does not exist.").arg(databasePath_));
+    permissions_ = info.permissions();
+    databaseFolder_ = info.absolutePath() + QLatin1Char('/');
+    sizeBefore_ = info.size();
+    // The program's own kept connections must not hold the file while it is replaced.
+    Connections::release();
+    if (!IsDatabaseFree(databasePath_)) {
+        prompt_.tell(QStringLiteral("Database is currently being accessed by another application."),
+                     QStringLiteral("Cannot continue"));
+        return false;
+    }
+    workName_ = DbFileNames::workFileName(info.fileName(), QStringLiteral("NEW"));
+    backupName_ = DbFileNames::workFileName(info.fileName(), QStringLiteral("BAK"));
+    return true;
+}
+
+bool DatabaseCompactor::RemoveTempDatabases() {
+    const QStringList files{databaseFolder_ + workName_, databaseFolder_ + backupName_, workFolder_ + workName_,
+                            workFolder_ + backupName_};
+    bool removed = true;
+    for (const QString& file : files)
+        if (QFile::exists(file) && !QFile::remove(file))
+            removed = false;
+    if (!removed) {
+        QStringList lines;
+        for (const QString& file : files)
+            lines << QLatin1Char('\t') + file;
+        prompt_.tell(QStringLiteral("An error occurred while attempting to remove some temporary databases.  "
+                                    "These are their names:\r\n\r\n") +
+                         lines.join(QStringLiteral("\r\n")),
+                     QStringLiteral("I/O Error"));
+    }
+    return removed;
+}
+
+void DatabaseCompactor::makeCompactedFile() {
+    {
+        BusyPointer busy(prompt_);
+        step(Step::Compact);
+        SqliteFile database(databasePath_);
+        database.exec({QStringLiteral("VACUUM INTO ?"), {workPath()}});
+    }
+    host_.yield();
+    if (!QFile::exists(workPath()))
+        throw AppError(ErrorNumber::General, QString());
+    step(Step::Check);
+    SqliteFile work(workPath());
+    QSqlQuery check = work.exec("PRAGMA integrity_check");
+    QStringList answers;
+    while (check.next())
+        answers << check.value(0).toString();
+    if (answers != QStringList{QStringLiteral("ok")})
+        throw AppError(ErrorNumber::General,
+                       QStringLiteral("The compacted file failed its integrity check: ") + answers.join(QStringLiteral("; ")));
+}
+
+bool DatabaseCompactor::replaceDatabase() {
+    bool renamed = false;
+    {
+        BusyPointer busy(prompt_);
+        step(Step::Replace);
+        // A rename is atomic only within one file system: the compacted file first
+        // goes beside the database.
+        const QString staging = databaseFolder_ + workName_;
+        if (!DbFileNames::samePath(staging, workPath())) {
+            QFile::remove(staging);
+            if (!QFile::copy(workPath(), staging))
+                throw AppError(ErrorNumber::General,
+                               QStringLiteral("The compacted file cannot be copied to \"%1\".").arg(staging));
+        }
+        syncToDisk(staging);
+        QFile::setPermissions(staging, permissions_);
+        Connections::release();
+        renamed = std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(databasePath_).constData()) == 0;
+    }
+    host_.yield();
+    if (!renamed)
+        prompt_.tell(QStringLiteral("Failed to replace database.  Contact support.   "),
+                     QStringLiteral("Bad Database Replace"));
+    return renamed;
+}
+
+QString DatabaseCompactor::sizeReport(const QString& databasePath, qint64 before, qint64 after) {
+    const float ratio = before == after || before == 0 ? 0.0f : float(before - after) / float(before);
+    const QString percent = QString::number(double(ratio) * 100.0, 'f', 2) + QLatin1Char('%');
+    const QString blanks(5, QLatin1Char(' '));
+    return QStringList{QString(),
+                       databasePath + QStringLiteral("\t\t"),
+                       QString(),
+                       QStringLiteral("Original File Size\t\t") + bytes(before) + QStringLiteral(" Bytes") + blanks,
+                       QStringLiteral("Compressed File Size\t") + bytes(after) + QStringLiteral(" Bytes") + blanks,
+                       QStringLiteral("File Space Freed Up\t") + bytes(before - after) + QStringLiteral(" Bytes") + blanks,
+                       QStringLiteral("Compression Percentage\t") + percent.leftJustified(12, QLatin1Char(' '))}
+        .join(QLatin1Char('\n'));
+}

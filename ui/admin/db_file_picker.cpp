@@ -1,0 +1,37 @@
+#include "ui/admin/db_file_picker.h"
+
+#include "ui/admin/db_file_names.h"
+#include "shell/user_prompts.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+bool pickDatabaseFile(QWidget* parent, QLineEdit* box) {
+    const QString current = box->text().trimmed();
+    const QString start = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+    const QString chosen =
+        QFileDialog::getOpenFileName(parent, QString(), start, QStringLiteral("SQLite format (*.db3)"));
+    if (chosen.isEmpty() || !chosen.contains(QLatin1Char('/')))
+        return false;
+    const QString refusal = DbFileNames::pickerRefusal(chosen);
+    if (!refusal.isEmpty()) {
+        UserPrompts::show({QMessageBox::Critical, {}, refusal});
+        return false;
+    }
+    box->setText(chosen);
+    return true;
+}
+
+QToolButton* addFileRow(QGridLayout* grid, int row, const QString& caption, QLineEdit* box) {
+    QWidget* owner = box->parentWidget();
+    auto* button = new QToolButton(owner);
+    button->setText(QStringLiteral("..."));
+    grid->addWidget(new QLabel(caption, owner), row, 0);
+    grid->addWidget(box, row, 1);
+    grid->addWidget(button, row, 2);
+    return button;
+}

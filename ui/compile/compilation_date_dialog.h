@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QDateEdit;
+
+// "frmDateSetter": the compilation months kept in the settings, base and current month,
+// with the previous month following the current one. Shown modally by its callers.
+class CompilationDateDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Loads the stored months; today decides the months proposed when none is stored.
+    explicit CompilationDateDialog(QWidget* parent = nullptr, const QDate& today = QDate::currentDate());
+
+    // 1 after OK, 0 after Cancel; -1 while open and after the close box (callers then
+    // keep the answer they had).
+    int selectMode() const { return selectMode_; }
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+private:
+    void DTPicker2_Change();
+
+    QDateEdit* base_;      // "DTPicker1"
+    QDateEdit* current_;   // "DTPicker2"
+    QDateEdit* previous_;  // "DTPicker3", follows the current month
+    int selectMode_ = -1;
+};

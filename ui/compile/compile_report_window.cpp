@@ -1,0 +1,263 @@
+#include "ui/compile/compile_report_window.h"
+
+#include "shell/wait_cursor.h"
+#include "shell/error_reporter.h"
+#include "shell/temp_files.h"
+#include "shell/user_prompts.h"
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/core/identity.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/grid_document.h"
+#include "ui/compile/compile_window.h"
+#include "ui/compile/report_grid.h"
+#include "ui/shared/excel_export.h"
+#include "ui/shared/html_export.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* addLabelRow(QGridLayout* layout, int row, const QString& caption, const char* name, QWidget* parent) {
+    layout->addWidget(new QLabel(caption, parent), row, 0);
+    auto* value = new QLabel(parent);
+    value->setObjectName(QString::fromLatin1(name));
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(value, row, 1);
+    return value;
+}
+
+}  // namespace
+
+CompileReportWindow::CompileReportWindow(EngineContext& context, QWidget* parent)
+    : ChildWindow(context, QStringLiteral("frmReport"), parent) {
+    setWindowTitle(QStringLiteral("VAD Index Report"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* left = new QGroupBox(this);
+    auto* leftLayout = new QGridLayout(left);
+    shortTermPeriod_ = addLabelRow(leftLayout, 0, QStringLiteral("STPRs Period:"), "lblSTPR", left);
+    longTermPeriod_ = addLabelRow(leftLayout, 1, QStringLiteral("LTPRs Period:"), "lblLTPR", left);
+    formulaMethod_ = addLabelRow(leftLayout, 2, QStringLiteral("Formula/Method:"), "lblFormula", left);
+    runAt_ = addLabelRow(leftLayout, 3, QStringLiteral("Report Run at:"), "lblTimeStamp", left);
+
+    auto* middle = new QGroupBox(this);
+    auto* middleLayout = new QGridLayout(middle);
+    userId_ = addLabelRow(middleLayout, 0, QStringLiteral("User ID:"), "lblUserID", middle);
+    computerName_ = addLabelRow(middleLayout, 1, QStringLiteral("Computer Name:"), "lblComputerName", middle);
+    auto* levelFrame = new QGroupBox(QStringLiteral("Show Report at:"), middle);
+    level_ = new QComboBox(levelFrame);
+    level_->setObjectName(QStringLiteral("cmbLevel"));
+    (new QHBoxLayout(levelFrame))->addWidget(level_);
+    middleLayout->addWidget(levelFrame, 2, 0, 1, 2);
+
+    auto* right = new QGroupBox(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    const std::tuple<const char*, const char*, void (CompileReportWindow::*)()> buttons[] = {
+        {"cmdPrint", "Print", &CompileReportWindow::cmdPrint_Click},
+        {"cmdExcel", "Export to Excel", &CompileReportWindow::cmdExcel_Click},
+        {"cmdSaveHTML", "Save to HTML", &CompileReportWindow::cmdSaveHTML_Click},
+        {"cmdSave", "Save to DB", &CompileReportWindow::cmdSave_Click},
+        {"cmdCancel", "Cancel", &CompileReportWindow::cmdCancel_Click}};
+    for (const auto& [name, caption, command] : buttons) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), right);
+        b->setObjectName(QString::fromLatin1(name));
+        rightLayout->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, command = command] { (this->*command)(); });
+        commands_ << b;
+    }
+    openExcel_ = makeOpenExcelLink(right, QStringLiteral("Open Excel File"), QStringLiteral("lblOpenXLS"));
+    rightLayout->addWidget(openExcel_);
+
+    gridFrame_ = new QGroupBox(this);
+    gridFrame_->setObjectName(QStringLiteral("Frame2"));
+    grid_ = new FlexGrid(gridFrame_);
+    grid_->setObjectName(QStringLiteral("fgR"));
+    auto* gridLayout = new QVBoxLayout(gridFrame_);
+    gridLayout->addWidget(grid_);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(left, 39);
+    top->addWidget(middle, 39);
+    top->addWidget(right, 19);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addWidget(gridFrame_, 1);
+
+    connect(level_, &QComboBox::activated, this, [this] { cmbLevel_Click(); });
+}
+
+CompileReportWindow::~CompileReportWindow() = default;
+
+void CompileReportWindow::gReport(const ReportTable& report, const QString& bMonth, const QString& pMonth, const QString& cMonth,
+                        int compileMethod, int imputeFormula) {
+    longTermPeriod_->setText(bMonth + QStringLiteral("  --  ") + cMonth);
+    formulaMethod_->setText(FormulaName(imputeFormula) + QStringLiteral("  --  ") + MethodName(compileMethod));
+    shortTermPeriod_->setText(pMonth + QStringLiteral("  --  ") + cMonth);
+    runAt_->setText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    userId_->setText(GetNetworkUserName());
+    computerName_->setText(CurrentMachineName());
+    gbMonth = bMonth;
+    gpMonth = pMonth;
+    gcMonth = cMonth;
+    gCompilationMethod = QString::number(compileMethod);
+    gImputeFormula = QString::number(imputeFormula);
+    report_ = report;
+    level_->clear();
+    for (int l = 0; l <= 8; ++l)
+        level_->addItem(QString::number(l));
+    level_->setCurrentIndex(8);
+    loadGrid(report_);
+}
+
+void CompileReportWindow::loadGrid(const ReportTable& rows) {
+    shown_ = rows;
+    FillReportGrid(*grid_, shown_);
+    if (preview_)
+        preview_->hide();
+    grid_->show();
+    gridFrame_->setTitle(QStringLiteral("Total ") + QString::number(shown_.size()) + QStringLiteral(" records. "));
+}
+
+void CompileReportWindow::cmbLevel_Click() { loadGrid(FilterReportByLevel(report_, level_->currentText().toInt())); }
+
+bool CompileReportWindow::previewShowing() const { return preview_ && preview_->isVisible(); }
+
+QString CompileReportWindow::pdfFile() { return TempFiles::TempFolder() + QStringLiteral("VAD Index Report.pdf"); }
+QString CompileReportWindow::htmlFile() { return TempFiles::TempFolder() + QStringLiteral("test.html"); }
+
+QString CompileReportWindow::printHeading() const {
+    const QString eol = QStringLiteral("\r\n");
+    return QStringLiteral("VAD Index Compilation Report") + eol + QStringLiteral("STPR Period: ") +
+           shortTermPeriod_->text() + eol + QStringLiteral("LTPR Period: ") + longTermPeriod_->text() + eol +
+           QStringLiteral("Formula/Method: ") + formulaMethod_->text() + eol + QStringLiteral("Reported by: ") + GetNetworkUserName() +
+           eol + QStringLiteral("Report Time: ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
+           eol;
+}
+
+void CompileReportWindow::cmdPrint_Click() {
+    if (previewShowing()) {
+        QPrintDialog dialog(printer_.get(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            printDocument();
+        return;
+    }
+    try {
+        heading_ = printHeading();
+        grid_->setColumnShares(ReportPrintShares());
+        grid_->hide();
+        if (!preview_) {
+            QDir().mkpath(TempFiles::TempFolder());
+            printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            SetUpReportPrinter(*printer_, pdfFile());
+            preview_ = new QPrintPreviewWidget(printer_.get(), gridFrame_);
+            preview_->setObjectName(QStringLiteral("vp"));
+            gridFrame_->layout()->addWidget(preview_);
+            connect(preview_, &QPrintPreviewWidget::paintRequested, this,
+                    [this](QPrinter* printer) { RenderGridDocument(*printer, heading_, *grid_); });
+        }
+        preview_->show();
+        preview_->updatePreview();
+        preview_->setZoomFactor(1.0);
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdPrint"));
+    }
+}
+
+void CompileReportWindow::printDocument() {
+    if (preview_)
+        preview_->print();
+}
+
+void CompileReportWindow::cmdExcel_Click() {
+    static const QStringList headers = {QString(),     QStringLiteral("Outlet ID"),       QStringLiteral("Digit"),
+                                        QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("STPR (t to t-1)"),
+                                        QStringLiteral("Updated W"), QStringLiteral("VAD")};
+    try {
+        WaitCursor wait;
+        gExcelFile() = ExportArrayToExcel(ReportWorkbookRows(shown_), QStringLiteral("VAD index"), headers);
+        openExcel_->show();
+    } catch (const AppError& e) {
+        // No link to an older workbook for an export that failed.
+        openExcel_->hide();
+        reportError(e, QStringLiteral("cmdExcel"));
+    }
+}
+
+void CompileReportWindow::lblOpenXLS_Click() { openExcelFile(QStringLiteral("lblOpenXLS")); }
+
+void CompileReportWindow::cmdSaveHTML_Click() {
+    try {
+        WaitCursor wait;
+        QDir().mkpath(TempFiles::TempFolder());
+        ExportGridToHtml(*grid_, htmlFile());
+    } catch (const AppError& e) {
+        // The page was not written: no older page is opened in its place.
+        reportError(e, QStringLiteral("cmdSaveHTML"));
+        return;
+    }
+    UserPrompts::openWithDesktop(QUrl::fromLocalFile(htmlFile()));
+}
+
+void CompileReportWindow::cmdSave_Click() {
+    bool withPrices = true;
+    if (!CompileWindow::twoStepImputation()) {
+        const QMessageBox::StandardButton answer = UserPrompts::show(
+            {QMessageBox::Question, QStringLiteral("DOZ Adorarar"),
+             QStringLiteral("Do you want to save imputed prices into the database?"),
+             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No});
+        if (answer == QMessageBox::Yes)
+            withPrices = true;
+        else if (answer == QMessageBox::No)
+            withPrices = false;
+        else
+            return;
+    }
+    const BusyScope busy(*this);
+    try {
+        WaitCursor wait;
+        ZOREngine engine(context());
+        engine.SaveReport(report_, gbMonth, gpMonth, gcMonth, gCompilationMethod.toInt(), gImputeFormula.toInt(),
+                          report_.flags, withPrices);
+        gridFrame_->setTitle(QStringLiteral("Report statistics has been saved to database."));
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdSave"));
+    }
+}
+
+void CompileReportWindow::cmdCancel_Click() {
+    if (previewShowing()) {
+        preview_->hide();
+        grid_->show();
+        return;
+    }
+    closeWindow();
+}
+
+void CompileReportWindow::busyChanged(bool busy) {
+    // A save yields to the event loop: nothing else may start meanwhile.
+    for (QPushButton* b : commands_)
+        b->setEnabled(!busy);
+    level_->setEnabled(!busy);
+}
+
+void CompileReportWindow::resizeEvent(QResizeEvent* event) {
+    ChildWindow::resizeEvent(event);
+    grid_->setColumnShares(ReportScreenShares());
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/compile/report_table.h"
+#include "ui/shared/child_window.h"
+
+#include <QString>
+#include <memory>
+
+class FlexGrid;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPrintPreviewWidget;
+class QPrinter;
+class QPushButton;
+
+// The report of one compilation ("frmReport"): its months, method and formula, a level
+// filter, and the grid of its rows coloured by level with the imputed values in red.
+// Every window keeps its own compilation: the filter, the exports and "Save to DB"
+// work on it alone.
+class CompileReportWindow : public ChildWindow {
+    Q_OBJECT
+public:
+    explicit CompileReportWindow(EngineContext& context, QWidget* parent = nullptr);
+    ~CompileReportWindow() override;
+
+    // Fills the window with a new result: labels, members, level list "8", all rows.
+    void gReport(const ReportTable& report, const QString& bMonth, const QString& pMonth, const QString& cMonth,
+                 int compileMethod, int imputeFormula);
+
+    // Its compilation.
+    QString gbMonth, gpMonth, gcMonth;
+    QString gCompilationMethod, gImputeFormula;  // codes as text
+    const std::vector<ImputedFlags>& gFlag() const { return report_.flags; }
+    const ReportTable& report() const { return report_; }
+    const ReportTable& shownRows() const { return shown_; }
+
+    // Commands.
+    void cmbLevel_Click();
+    void cmdPrint_Click();
+    void printDocument();  // prints the preview's document as it stands
+    void cmdExcel_Click();
+    void cmdSaveHTML_Click();
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void lblOpenXLS_Click();
+
+    bool previewShowing() const;
+    // The heading printed above the grid.
+    QString printHeading() const;
+    // Where the report prints when there is no printer, and where its page goes.
+    static QString pdfFile();
+    static QString htmlFile();
+
+protected:
+    void busyChanged(bool busy) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void loadGrid(const ReportTable& rows);
+
+    ReportTable report_;
+    ReportTable shown_;
+    QLabel* shortTermPeriod_;
+    QLabel* longTermPeriod_;
+    QLabel* formulaMethod_;
+    QLabel* runAt_;
+    QLabel* userId_;
+    QLabel* computerName_;
+    QComboBox* level_;
+    QList<QPushButton*> commands_;
+    QLabel* openExcel_;
+    QGroupBox* gridFrame_;
+    FlexGrid* grid_;
+    QPrintPreviewWidget* preview_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
+    QString heading_;
+};

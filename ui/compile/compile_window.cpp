@@ -1,0 +1,374 @@
+#include "ui/compile/compile_window.h"
+
+#include "engine/store/query_result.h"
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/commands.h"
+#include "shell/months.h"
+#include "shell/setting_keys.h"
+#include "shell/setting_values.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "ui/compile/compilation_date_dialog.h"
+#include "ui/compile/compile_report_window.h"
+#include "ui/compile/preview_data_set.h"
+#include "ui/shared/excel_export.h"
+#include "ui/shared/main_frame.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QDateEdit* monthPicker(const char* name, QWidget* parent) {
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setDisplayFormat(QStringLiteral("MM/yyyy"));
+    picker->setCalendarPopup(true);
+    return picker;
+}
+
+template <typename T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+}  // namespace
+
+CompileWindow* CompileWindow::open(EngineContext& context, MainFrame& frame) {
+    if (CompileWindow* open = openInstance<CompileWindow>()) {
+        frame.activateChild(open);
+        return open;
+    }
+    auto* window = new CompileWindow(context, frame);
+    frame.showChild(window, MainFrame::Show::Maximized);
+    window->enableReportMenus(false);
+    window->Form_Load();
+    return window;
+}
+
+bool CompileWindow::twoStepImputation() {
+    if (CompileWindow* open = openInstance<CompileWindow>())
+        return open->twoStep_->isChecked();
+    return SettingIsOne(SettingKey::TwoStepImputation);
+}
+
+CompileWindow::CompileWindow(EngineContext& context, MainFrame& frame, QWidget* parent)
+    : ChildWindow(context, QStringLiteral("frmCompile1"), parent), frame_(frame) {
+    setWindowTitle(QStringLiteral("Collect Compilation Information"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* period = new QGroupBox(QStringLiteral("Imputation Period"), this);
+    auto* periodLayout = new QFormLayout(period);
+    weightDate_ = named(new QComboBox(period), "cmbWeightDate");
+    baseMonth_ = monthPicker("DTPicker1", period);
+    currMonth_ = monthPicker("DTPicker3", period);
+    prevMonth_ = monthPicker("DTPicker2", period);
+    periodLayout->addRow(QStringLiteral("Weight Ref Date:"), weightDate_);
+    periodLayout->addRow(QStringLiteral("Base Period (t0)"), baseMonth_);
+    periodLayout->addRow(QStringLiteral("Current Period (t)"), currMonth_);
+    periodLayout->addRow(QStringLiteral("Previous Period (t-1)"), prevMonth_);
+
+    auto* method = new QGroupBox(QStringLiteral("Compilation Method"), this);
+    auto* methodLayout = new QVBoxLayout(method);
+    byProduct_ = named(new QRadioButton(QStringLiteral("By Product"), method), "optProd");
+    byRegion_ = named(new QRadioButton(QStringLiteral("By Region"), method), "optLoc");
+    byOutlet_ = named(new QRadioButton(QStringLiteral("By Outlet"), method), "optOutlet");
+    includeImputed_ = named(new QCheckBox(QStringLiteral("Include Imputed Index and Price"), method), "chkInclImp");
+    for (QWidget* w : std::initializer_list<QWidget*>{byProduct_, byRegion_, byOutlet_, includeImputed_})
+        methodLayout->addWidget(w);
+
+    auto* formula = new QGroupBox(QStringLiteral("Estimation Formula"), this);
+    auto* formulaLayout = new QVBoxLayout(formula);
+    jevonsLaspeyres_ = named(new QRadioButton(QStringLiteral("Jevons:Laspeyres"), formula), "optHybrid");
+    jevonsGeoLaspeyres_ = named(new QRadioButton(QStringLiteral("Jevons:Geo-Laspeyres"), formula), "optGeo");
+    dutotLaspeyres_ = named(new QRadioButton(QStringLiteral("Dutot:Laspeyres"), formula), "optLas");
+    dutotLaspeyres_->setEnabled(false);
+    dutotLaspeyres_->setVisible(false);  // reached only through the setting
+    for (QRadioButton* b : {jevonsLaspeyres_, jevonsGeoLaspeyres_, dutotLaspeyres_})
+        formulaLayout->addWidget(b);
+
+    auto* options = new QGroupBox(this);
+    auto* optionsLayout = new QVBoxLayout(options);
+    twoStageIndex_ = named(new QCheckBox(QStringLiteral("Two-Stage Index"), options), "chkChain");
+    twoStep_ = named(new QCheckBox(QStringLiteral("Two-Step Imputation"), options), "chkRecursive");
+    openExcel_ = makeOpenExcelLink(options, QStringLiteral("Open Excel"), QStringLiteral("lblOpenXLS_Click"));
+    optionsLayout->addWidget(twoStageIndex_);
+    optionsLayout->addWidget(twoStep_);
+    optionsLayout->addWidget(openExcel_);
+
+    auto* buttons = new QVBoxLayout;
+    preview_ = named(new QPushButton(QStringLiteral("Preview"), this), "cmdOK");
+    compile_ = named(new QPushButton(QStringLiteral("Compile"), this), "cmdCompile");
+    download_ = named(new QPushButton(QStringLiteral("Download"), this), "cmdExcel");
+    detectOutliers_ = named(new QPushButton(QStringLiteral("Detect Outliers"), this), "cmdValidate");
+    cancel_ = named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
+    for (QPushButton* b : {preview_, compile_, download_, detectOutliers_, cancel_})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    gridFrame_ = named(new QGroupBox(this), "Frame3");
+    grid_ = named(new FlexGrid(gridFrame_), "fg");
+    (new QVBoxLayout(gridFrame_))->addWidget(grid_);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(period);
+    top->addWidget(method);
+    top->addWidget(formula);
+    top->addWidget(options);
+    top->addLayout(buttons);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addWidget(gridFrame_, 1);
+
+    // The designed choices, kept when loading stops early.
+    byProduct_->setChecked(true);
+    jevonsLaspeyres_->setChecked(true);
+    includeImputed_->setChecked(true);
+    twoStep_->setChecked(true);
+
+    connect(currMonth_, &QDateEdit::dateChanged, this, [this] { DTPicker3_Change(); });
+    connect(prevMonth_, &QDateEdit::dateChanged, this, [this] { DTPicker2_Change(); });
+    connect(preview_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(compile_, &QPushButton::clicked, this, [this] { cmdCompile_Click(); });
+    connect(download_, &QPushButton::clicked, this, [this] { cmdExcel_Click(); });
+    connect(detectOutliers_, &QPushButton::clicked, this, [this] { cmdValidate_Click(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+CompileWindow::~CompileWindow() = default;
+
+void CompileWindow::enableReportMenus(bool edit) {
+    for (MainFrame::MenuItem item : {MainFrame::MenuItem::Save, MainFrame::MenuItem::Print, MainFrame::MenuItem::MainMenu})
+        frame_.setMenuEnabled(item, true);
+    if (edit)
+        frame_.setMenuEnabled(MainFrame::MenuItem::Edit, true);
+    frame_.setMenuEnabled(MainFrame::MenuItem::Delete, false);
+}
+
+void CompileWindow::setStatus(const QString& text) { gridFrame_->setTitle(text); }
+
+void CompileWindow::Form_Load() {
+    try {
+        const QList<QDate> dates = ZOREngine(context()).GetWeightDate();
+        if (dates.isEmpty()) {
+            UserPrompts::show({QMessageBox::NoIcon, {}, QStringLiteral("No valid data is available for compilation!")});
+            grid_->hide();
+            return;
+        }
+        byProduct_->setChecked(true);
+        weightDate_->clear();
+        for (const QDate& d : dates)
+            weightDate_->addItem(dateToMonth(d));
+        weightDate_->setCurrentIndex(0);
+        weightDate_->setEnabled(false);
+        loadChoices();
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("FormLoad"));
+    }
+}
+
+void CompileWindow::loadChoices() {
+    SettingsStore& settings = SettingsStore::current();
+    QString baseText = settings.read(SettingKey::DefaultBaseDate);
+    QString currText = settings.read(SettingKey::DefaultCurrDate);
+    if (baseText.isEmpty() && currText.isEmpty()) {
+        CompilationDateDialog setter(this);
+        setter.exec();
+        baseText = settings.read(SettingKey::DefaultBaseDate);
+        currText = settings.read(SettingKey::DefaultCurrDate);
+    }
+    // Still none (the setter cancelled): the pickers keep their months.
+    if (!baseText.isEmpty() || !currText.isEmpty()) {
+        const QDate base = monthToDate(baseText);
+        const QDate curr = monthToDate(currText);
+        if (!base.isValid() || !curr.isValid())
+            throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+        setMonths(base, curr);
+    }
+    gridFrame_->hide();
+    grid_->hide();
+
+    const int impute = SettingWholeNumber(SettingKey::DefaultImpute);
+    const int compile = SettingWholeNumber(SettingKey::DefaultCompile);
+    (impute == 1 ? dutotLaspeyres_ : impute == 2 ? jevonsGeoLaspeyres_ : jevonsLaspeyres_)->setChecked(true);
+    (compile == 2 ? byOutlet_ : compile == 3 ? byRegion_ : byProduct_)->setChecked(true);
+    const std::pair<const QString&, QCheckBox*> boxes[] = {{SettingKey::IncludeImputed, includeImputed_},
+                                                           {SettingKey::TwoStageIndex, twoStageIndex_},
+                                                           {SettingKey::TwoStepImputation, twoStep_}};
+    for (const auto& [setting, box] : boxes)
+        box->setChecked(SettingNumber(setting) == 1);
+
+    download_->setEnabled(false);
+    detectOutliers_->setEnabled(false);
+    openExcel_->hide();
+}
+
+void CompileWindow::setMonths(const QDate& base, const QDate& curr) {
+    keepingMonths_ = true;
+    baseMonth_->setDate(base);
+    currMonth_->setDate(curr);
+    prevMonth_->setDate(Months::FirstDayOfPreviousMonth(curr));
+    keepingMonths_ = false;
+}
+
+void CompileWindow::DTPicker3_Change() {
+    if (keepingMonths_)
+        return;
+    keepingMonths_ = true;
+    prevMonth_->setDate(Months::FirstDayOfPreviousMonth(currMonth_->date()));
+    keepingMonths_ = false;
+}
+
+void CompileWindow::DTPicker2_Change() {
+    if (keepingMonths_)
+        return;
+    keepingMonths_ = true;
+    currMonth_->setDate(Months::FirstDayOfNextMonth(prevMonth_->date()));
+    keepingMonths_ = false;
+}
+
+QString CompileWindow::baseMonth() const { return dateToMonth(baseMonth_->date()); }
+QString CompileWindow::prevMonth() const { return dateToMonth(prevMonth_->date()); }
+QString CompileWindow::currMonth() const { return dateToMonth(currMonth_->date()); }
+
+CompileRequest CompileWindow::request() const {
+    CompileRequest r;
+    r.baseMonth = baseMonth();
+    r.prevMonth = prevMonth();
+    r.currMonth = currMonth();
+    r.method = byOutlet_->isChecked()   ? CompileMethod::Outlet
+               : byRegion_->isChecked() ? CompileMethod::Region
+                                        : CompileMethod::Product;
+    r.formula = jevonsGeoLaspeyres_->isChecked() ? Formula::JevonsGeoLaspeyres
+                : jevonsLaspeyres_->isChecked()  ? Formula::JevonsLaspeyres
+                                                 : Formula::DutotLaspeyres;
+    r.includeImputed = includeImputed_->isChecked();
+    r.chained = twoStageIndex_->isChecked();
+    r.twoStep = twoStep_->isChecked();
+    return r;
+}
+
+void CompileWindow::saveMonths() {
+    SettingsStore::current().write(SettingKey::DefaultBaseDate, baseMonth());
+    SettingsStore::current().write(SettingKey::DefaultCurrDate, currMonth());
+}
+
+void CompileWindow::busyChanged(bool busy) {
+    for (QPushButton* b : {preview_, compile_, cancel_})
+        b->setEnabled(!busy);
+    const bool downloadable = !busy && !dataSet_.isEmpty();
+    download_->setEnabled(downloadable);
+    detectOutliers_->setEnabled(downloadable);
+}
+
+void CompileWindow::cmdOK_Click() {
+    if (isBusy())
+        return;
+    const BusyScope busy(*this);
+    try {
+        WaitCursor wait;
+        setStatus(QStringLiteral("Prepare the industry information, please wait ..."));
+        saveMonths();
+        const CompileRequest r = request();
+        gridFrame_->show();
+        grid_->show();
+        grid_->setEnabled(true);
+        SetUpPreviewGrid(*grid_, r.methodCode(), r.chained);
+        const PriceChain chain = ZOREngine(context()).BuildPriceChain(r);
+        if (chain.isEmpty()) {
+            setStatus(QStringLiteral("No data is available for preview"));
+        } else {
+            dataSet_ = BuildPreviewDataSet(chain, r.baseMonth, r.prevMonth, r.currMonth, r.chained);
+            EngineHost& host = context().hostOrSilent();
+            LoadPreviewGrid(*grid_, dataSet_, [&host] { host.yield(); });
+            setStatus(QStringLiteral("Total ") + QString::number(chain.size()) + QStringLiteral(" records loaded. "));
+            openExcel_->hide();
+            host.setCancel(false);
+        }
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdOK_click"));
+    }
+}
+
+void CompileWindow::cmdCompile_Click() {
+    if (isBusy())
+        return;
+    const BusyScope busy(*this);
+    try {
+        WaitCursor wait;
+        saveMonths();
+        CompileRequest r = request();
+        r.constantWeights = SettingNumber(SettingKey::ConstantWeights) == 1;
+        presentOutcome(ZOREngine(context()).RunCompilation(r), r);
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdOK_click"));
+    }
+}
+
+void CompileWindow::presentOutcome(const CompilationOutcome& outcome, const CompileRequest& r) {
+    if (outcome.noData) {
+        const QString text = QStringLiteral("No data is available for compilation");
+        setStatus(text);
+        // The status frame may be hidden: tell the user too.
+        UserPrompts::inform(text);
+        return;
+    }
+    auto* report = new CompileReportWindow(context());
+    report->gReport(outcome.report, r.baseMonth, r.prevMonth, r.currMonth, r.methodCode(), r.formula);
+    frame_.showChild(report, MainFrame::Show::Maximized);
+    enableReportMenus(true);
+}
+
+void CompileWindow::cmdExcel_Click() {
+    if (isBusy() || dataSet_.isEmpty())
+        return;
+    const bool chained = twoStageIndex_->isChecked();
+    const QStringList headers = {QString(),
+                                 QStringLiteral("Outlet"),
+                                 QStringLiteral("Level"),
+                                 QStringLiteral("Prod Code"),
+                                 QStringLiteral("Description"),
+                                 QStringLiteral("Weight t0"),
+                                 chained ? QStringLiteral("LTPR t-1") : QStringLiteral("Base Price"),
+                                 QStringLiteral("Prev Price"),
+                                 QStringLiteral("Curr Price")};
+    try {
+        WaitCursor wait;
+        gExcelFile() = ExportArrayToExcel(dataSet_, QStringLiteral("VAD Data by Industry"), headers);
+        openExcel_->show();
+    } catch (const AppError& e) {
+        openExcel_->hide();
+        reportError(e, QStringLiteral("cmdExcel_Click"));
+    }
+}
+
+void CompileWindow::cmdValidate_Click() {
+    if (dataSet_.isEmpty())
+        return;
+    UserPrompts::inform(kFeatureNotAvailable);
+}
+
+void CompileWindow::lblOpenXLS_Click() { openExcelFile(QStringLiteral("lblOpenXLS_Click")); }
+
+void CompileWindow::cmdCancel_Click() {
+    if (isBusy())
+        return;
+    closeWindow();
+}
+
+void CompileWindow::resizeEvent(QResizeEvent* event) {
+    ChildWindow::resizeEvent(event);
+    grid_->setColumnShares(PreviewShares());
+}

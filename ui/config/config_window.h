@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/db/connection_string.h"
+#include "ui/shared/child_window.h"
+
+#include <QDate>
+
+class MainFrame;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The configuration window ("frmConfig"): the database of either kind with its connection test and
+// creation, the compilation defaults, and Apply, which alone stores the configuration
+// and makes it the live one. Until Apply the window's choices touch neither the
+// settings nor the live connection.
+class ConfigWindow : public ChildWindow {
+    Q_OBJECT
+public:
+    // The context is the live one: Apply changes it.
+    ConfigWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
+
+    // Opens one more configuration window in the main area and loads it.
+    static ConfigWindow* open(EngineContext& context, MainFrame& frame);
+
+    // Loads the stored configuration (it becomes the live one), tests the connection
+    // and reads the weight dates.
+    void Form_Load();
+
+    QString statusText() const;
+    QDate loadedWeightDate() const { return loadedWeightDate_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cmbCountry_KeyUp(const QKeyEvent& key);
+    void buildLayout();
+    QWidget* buildProviderFrame();
+    QWidget* buildEnvironmentFrame();
+    QWidget* buildDefaultsRow();
+    QWidget* buildButtonRow();
+
+    // Database connection.
+    int chosenKind() const;  // 1 SQLite, 2 PostgreSQL, by the option buttons
+    void chooseKind(int kind);
+    void showConnection(const QString& connection, int kind);
+    // The live context with the connection the window shows: what Apply would store.
+    EngineContext windowContext() const;
+    void setStatus();
+    void showStatus(const QString& text, const QColor& colour, bool bold);
+    void SetProviderLabels(int kind);
+    void cmdTestConn_Click();
+    void cmdDataSource_Click();
+    void cmdCreate_Click();
+    void createFileDatabase();
+    QString workingFile() const;
+
+    // Defaults and Apply.
+    void loadDefaults();
+    void loadWeightDates();
+    void cmdSetDate_Click();
+    void cmdRefresh_Click();
+    void cmdCancel_Click();
+    void cmdOK_Click();
+    bool checkFileFields(QString& location, QString& name);
+    bool ensureDatabaseFile(const QString& file);
+    bool moveWeightDate(const QDate& to);
+    void storeSettings(int kind, const QString& location, const QString& name);
+    void makeLive(int kind, const QString& location, const QString& name);
+
+    MainFrame& frame_;
+    QDate loadedWeightDate_;
+
+    QGroupBox* fraProvider_;
+    QGroupBox* fraEnvironment_;
+    QRadioButton* optAccess_;
+    QRadioButton* optSQL_;
+    QLabel* lblStatus_;
+    QPushButton* cmdCreate_;
+    QLineEdit* txtConnStr_;
+    QComboBox* cmbCountry_;
+    QLabel* Label3_;
+    QLabel* Label5_;
+    QLineEdit* txtDbLocation_;
+    QLineEdit* txtCPIDB_;
+    QLineEdit* txtNewCPIDB_;
+    QCheckBox* chkDefaultDB_;
+    QPushButton* cmdRepair_;
+    QPushButton* cmdUpdate_;
+    QComboBox* cmbWdate_;
+    QLineEdit* txtWdate_;
+    QRadioButton* optInd_;
+    QRadioButton* optOutlet_;
+    QRadioButton* optLoc_;
+    QRadioButton* optHybrid_;
+    QRadioButton* optGeo_;
+    QRadioButton* optLas_;
+    QRadioButton* optFis_;
+    QCheckBox* chkImputed_;
+    QCheckBox* chk2Stage_;
+    QCheckBox* chk2Step_;
+    QCheckBox* ChkConstantWT_;
+};
+
+// A weight date typed as "M/yyyy" or as a full "M/d/yyyy" date; invalid otherwise.
+QDate readWeightDate(const QString& text);

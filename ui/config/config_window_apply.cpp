@@ -1,0 +1,192 @@
+// The configuration window's Apply: checks every field, then stores the configuration
+// and makes it the live one, all naming the same database.
+#include "ui/config/file_database.h"
+#include "ui/config/config_texts.h"
+#include "ui/config/config_window.h"
+#include "shell/error_reporter.h"
+#include "shell/setting_keys.h"
+#include "ui/shared/main_frame.h"
+#include "shell/file_paths.h"
+#include "shell/user_prompts.h"
+#include "engine/zor_engine.h"
+#include "platform/core/settings_store.h"
+#include "ui/compile/compilation_date_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+const QString kWeightDateRefused = QStringLiteral(
+    "Default weight date format is incorrect, Please re-enter the weight date as in the format of 'mm/yyyy'");
+
+QString flag(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
+
+}  // namespace
+
+void ConfigWindow::cmdSetDate_Click() {
+    CompilationDateDialog setter(this);
+    setter.exec();
+}
+
+// The location and name of a database file: refusals as messages; the name gets
+// ".db3" when it has no extension, the location a final "/".
+bool ConfigWindow::checkFileFields(QString& location, QString& name) {
+    location = txtDbLocation_->text();
+    if (!location.contains(QLatin1Char('/'))) {
+        UserPrompts::inform(QStringLiteral("Invalid Database Path! Please try again."));
+        txtDbLocation_->setFocus();
+        return false;
+    }
+    if (!location.endsWith(QLatin1Char('/'))) {
+        location += QLatin1Char('/');
+        txtDbLocation_->setText(location);
+    }
+    name = txtCPIDB_->text();
+    QString refusal;
+    if (name.contains(QLatin1Char('/')))
+        refusal = QStringLiteral("Database name should not have folder name! Please enter the database name ONLY.");
+    else if (name.isEmpty())
+        refusal = QStringLiteral("Please enter database Name!");
+    else if (!name.contains(QLatin1Char('.')))
+        txtCPIDB_->setText(name += QStringLiteral(".db3"));
+    else if (!name.contains(QStringLiteral("db3")))
+        refusal = QStringLiteral("Invalid database Name! VAD database should be in SQLite format.");
+    if (!refusal.isEmpty()) {
+        UserPrompts::inform(refusal);
+        txtCPIDB_->setFocus();
+        return false;
+    }
+    return true;
+}
+
+// Moves the weights of the loaded date in the database being applied; a failure is
+// reported as one.
+bool ConfigWindow::moveWeightDate(const QDate& to) {
+    try {
+        const EngineContext context = windowContext();
+        if (ZOREngine(context).UpDateWeight(loadedWeightDate_, to))
+            return true;
+        reportError(0, QStringLiteral("cmdOK_Click"), QStringLiteral("The weight date could not be moved."));
+    } catch (const AppError& e) {
+        ErrorReporter::ShowAppError(e.number(), e.source(), e.description());
+    }
+    return false;
+}
+
+void ConfigWindow::cmdOK_Click() {
+    const int kind = chosenKind();
+    ConnectionParts parts = ParseConnectionString(txtConnStr_->text(), false);
+    // A connection of the other kind than the one chosen names no database of that kind.
+    if (parts[PartProvider].isEmpty() || parts[PartDataSource].isEmpty() ||
+        parts[PartProvider] != (kind == 1 ? ProviderSQLite : ProviderPostgreSQL)) {
+        UserPrompts::inform(QStringLiteral("Datasource information is not provided, please re-configure."));
+        return;
+    }
+    if (kind == 2 && parts[PartInitialCatalog].isEmpty()) {
+        UserPrompts::inform(QStringLiteral("SQL Initial Catalog is not specified, please re-configure."));
+        return;
+    }
+    QString location, name;
+    if (kind == 1 && !checkFileFields(location, name))
+        return;
+    if (!readWeightDate(cmbWdate_->currentText()).isValid()) {
+        UserPrompts::inform(kWeightDateRefused);
+        cmbWdate_->setFocus();
+        return;
+    }
+    const QDate newWeightDate = readWeightDate(txtWdate_->text());
+    if (!newWeightDate.isValid()) {
+        UserPrompts::inform(kWeightDateRefused);
+        txtWdate_->setFocus();
+        return;
+    }
+    if (kind == 1) {
+        if (!ensureDatabaseFile(location + name))
+            return;
+        // The stored connection names the file of the boxes.
+        parts[PartDataSource] = location + name;
+        txtConnStr_->setText(BuildConnectionString(parts, false));
+    }
+
+    // Move the weights before anything is stored, so a failed move leaves the stored
+    // weight date naming the weights that are there.
+    const bool moving = loadedWeightDate_.isValid() && (newWeightDate.month() != loadedWeightDate_.month() ||
+                                                        newWeightDate.year() != loadedWeightDate_.year());
+    if (moving) {
+        if (!moveWeightDate(newWeightDate))
+            return;
+        loadedWeightDate_ = newWeightDate;
+    }
+
+    storeSettings(kind, location, name);
+    makeLive(kind, location, name);
+    fraProvider_->setTitle(QStringLiteral("VAD default working space has been reset."));
+    UserPrompts::show({QMessageBox::NoIcon, kConfigTitle, QStringLiteral("Settings have been successfully applied.")});
+}
+
+// A missing database file is made from the template when the user agrees; without
+// it Apply stops, since a configuration naming a missing file fails at the next start.
+bool ConfigWindow::ensureDatabaseFile(const QString& file) {
+    if (FilePaths::FileExists(file))
+        return true;
+    const auto answer = UserPrompts::show({QMessageBox::Question, {},
+                                           file + QStringLiteral(" does not exist, do you want to create it? "),
+                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+    if (answer != QMessageBox::Yes)
+        return false;
+    try {
+        CopyTemplateDatabase(context().accessLoc, file);
+        return true;
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdOK_Click"));
+        return false;
+    }
+}
+
+void ConfigWindow::storeSettings(int kind, const QString& location, const QString& name) {
+    const QString method = optInd_->isChecked() ? QStringLiteral("1") : optOutlet_->isChecked() ? QStringLiteral("2")
+                                                                                                 : QStringLiteral("3");
+    const QString formula = optLas_->isChecked()      ? QStringLiteral("1")
+                            : optGeo_->isChecked()    ? QStringLiteral("2")
+                            : optHybrid_->isChecked() ? QStringLiteral("5")
+                            : optFis_->isChecked()    ? QStringLiteral("4")
+                                                      : QStringLiteral("5");
+    const bool file = kind == 1;
+    const std::tuple<const QString&, QString, bool> values[] = {
+        {SettingKey::DataSource, QString::number(kind), true},
+        {SettingKey::ConnectionString, txtConnStr_->text(), true},
+        {SettingKey::CountryName, cmbCountry_->currentText(), true},
+        {SettingKey::DefaultAccessLoc, location, file},
+        {SettingKey::DefaultCPIDB, name, file},
+        {SettingKey::DefaultProdClassification, QString(), true},
+        {SettingKey::DefaultCompile, method, true},
+        {SettingKey::DefaultImpute, formula, true},
+        {SettingKey::DefaultWeightDate, txtWdate_->text(), true},
+        {SettingKey::IncludeImputed, flag(chkImputed_), true},
+        {SettingKey::TwoStageIndex, flag(chk2Stage_), true},
+        {SettingKey::TwoStepImputation, flag(chk2Step_), true},
+        {SettingKey::ConstantWeightsAsApplied, flag(ChkConstantWT_), true},
+    };
+    SettingsStore& settings = SettingsStore::current();
+    for (const auto& [key, value, when] : values)
+        if (when)
+            settings.write(key, value);
+}
+
+// What was stored becomes the live connection, and the main window follows its kind.
+void ConfigWindow::makeLive(int kind, const QString& location, const QString& name) {
+    EngineContext& live = context();
+    live.dataSource = kind;
+    live.connString = BuildConnectionString(ParseConnectionString(txtConnStr_->text(), false), true);
+    if (kind == 1) {
+        live.accessLoc = location;
+        live.dbName = name;
+    } else {
+        live.dbName.clear();
+    }
+    frame_.showDataSourceKind(kind);
+}

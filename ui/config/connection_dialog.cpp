@@ -1,0 +1,175 @@
+#include "ui/config/connection_dialog.h"
+
+#include "shell/wait_cursor.h"
+#include "ui/config/config_texts.h"
+#include "shell/user_prompts.h"
+#include "platform/core/app_error.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/connections.h"
+#include "platform/db/database_target.h"
+#include "platform/db/password_source.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+}
+
+ConnectionDialog::ConnectionDialog(const QString& start, PasswordSource* passwords, QWidget* parent)
+    : QDialog(parent), passwords_(passwords), result_(start) {
+    setObjectName(QStringLiteral("ConnectionDialog"));
+    setWindowTitle(QStringLiteral("Connection Properties"));
+
+    auto* kindBox = new QGroupBox(QStringLiteral("Database kind"), this);
+    optFile_ = new QRadioButton(QStringLiteral("SQLite database file"), kindBox);
+    optFile_->setObjectName(QStringLiteral("optFile"));
+    optServer_ = new QRadioButton(QStringLiteral("PostgreSQL server database"), kindBox);
+    optServer_->setObjectName(QStringLiteral("optServer"));
+    auto* kindLayout = new QVBoxLayout(kindBox);
+    kindLayout->addWidget(optFile_);
+    kindLayout->addWidget(optServer_);
+
+    pages_ = new QStackedWidget(this);
+    auto* filePage = new QWidget(pages_);
+    txtFile_ = new QLineEdit(filePage);
+    txtFile_->setObjectName(QStringLiteral("txtFile"));
+    auto* browse = new QPushButton(QStringLiteral("Browse..."), filePage);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(txtFile_, 1);
+    fileRow->addWidget(browse);
+    auto* fileForm = new QFormLayout(filePage);
+    fileForm->addRow(QStringLiteral("Database file:"), fileRow);
+    pages_->addWidget(filePage);
+
+    auto* serverPage = new QWidget(pages_);
+    txtHost_ = new QLineEdit(serverPage);
+    txtHost_->setObjectName(QStringLiteral("txtHost"));
+    spnPort_ = new QSpinBox(serverPage);
+    spnPort_->setObjectName(QStringLiteral("spnPort"));
+    spnPort_->setRange(1, 65535);
+    spnPort_->setValue(5432);
+    txtDatabase_ = new QLineEdit(serverPage);
+    txtDatabase_->setObjectName(QStringLiteral("txtDatabase"));
+    txtUser_ = new QLineEdit(serverPage);
+    txtUser_->setObjectName(QStringLiteral("txtUser"));
+    txtPassword_ = new QLineEdit(serverPage);
+    txtPassword_->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword_->setEchoMode(QLineEdit::Password);
+    txtPassword_->setPlaceholderText(QStringLiteral("(kept in the keyring)"));
+    auto* serverForm = new QFormLayout(serverPage);
+    serverForm->addRow(QStringLiteral("Host:"), txtHost_);
+    serverForm->addRow(QStringLiteral("Port:"), spnPort_);
+    serverForm->addRow(QStringLiteral("Database:"), txtDatabase_);
+    serverForm->addRow(QStringLiteral("User name:"), txtUser_);
+    serverForm->addRow(QStringLiteral("Password:"), txtPassword_);
+    pages_->addWidget(serverPage);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* cmdTest = buttons->addButton(QStringLiteral("Test Connection"), QDialogButtonBox::ActionRole);
+    cmdTest->setObjectName(QStringLiteral("cmdTest"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(kindBox);
+    layout->addWidget(pages_);
+    layout->addWidget(buttons);
+
+    // Start from the given string: whatever of it can be read.
+    const ConnectionParts parts = ParseConnectionString(start, false);
+    if (parts[PartProvider] == ProviderPostgreSQL) {
+        optServer_->setChecked(true);
+        QString host;
+        int port = 5432;
+        if (DatabaseTarget::splitServer(parts[PartDataSource], host, port))
+            spnPort_->setValue(port);
+        txtHost_->setText(host);
+        txtDatabase_->setText(parts[PartInitialCatalog]);
+        txtUser_->setText(parts[PartUserId]);
+    } else {
+        optFile_->setChecked(true);
+        txtFile_->setText(parts[PartDataSource]);
+    }
+    showKind();
+
+    connect(optFile_, &QRadioButton::toggled, this, &ConnectionDialog::showKind);
+    connect(browse, &QPushButton::clicked, this, &ConnectionDialog::browse);
+    connect(cmdTest, &QPushButton::clicked, this, &ConnectionDialog::test);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ConnectionDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ConnectionDialog::reject);
+}
+
+QString ConnectionDialog::edit(const QString& start, PasswordSource* passwords, QWidget* parent) {
+    ConnectionDialog dialog(start, passwords, parent);
+    dialog.exec();
+    return dialog.connectionString();
+}
+
+void ConnectionDialog::showKind() { pages_->setCurrentIndex(optFile_->isChecked() ? 0 : 1); }
+
+void ConnectionDialog::browse() {
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Database file"), txtFile_->text(),
+                                                      QStringLiteral("SQLite format (*.db3)"));
+    if (!file.isEmpty())
+        txtFile_->setText(file);
+}
+
+QString ConnectionDialog::editedString() const {
+    if (optFile_->isChecked())
+        return FileConnectionString(txtFile_->text().trimmed());
+    return ServerConnectionString(txtHost_->text().trimmed(), spnPort_->value(), txtDatabase_->text().trimmed(),
+                                  txtUser_->text().trimmed());
+}
+
+bool ConnectionDialog::valuesFit() {
+    const QList<QLineEdit*> boxes = optFile_->isChecked()
+                                        ? QList<QLineEdit*>{txtFile_}
+                                        : QList<QLineEdit*>{txtHost_, txtDatabase_, txtUser_, txtPassword_};
+    for (QLineEdit* box : boxes) {
+        if (!FitsConnectionString(box->text())) {
+            UserPrompts::show({QMessageBox::Warning, kConfigTitle,
+                                 kSemicolonRefused});
+            box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void ConnectionDialog::test() {
+    if (!valuesFit())
+        return;
+    try {
+        const DatabaseTarget target = DatabaseTarget::fromConnectionString(editedString());
+        TypedPassword typed(txtPassword_->text());
+        PasswordSource* source = txtPassword_->text().isEmpty() ? passwords_ : &typed;
+        {
+            WaitCursor wait;
+            Connections::runOnce(target, source);
+        }
+        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Test Connection Succeeded")});
+    } catch (const AppError& e) {
+        UserPrompts::show({QMessageBox::Warning, kConfigTitle, QStringLiteral("Test Connection Failed\n") + e.description()});
+    }
+}
+
+void ConnectionDialog::accept() {
+    if (!valuesFit())
+        return;
+    result_ = editedString();
+    if (optServer_->isChecked() && !txtPassword_->text().isEmpty() && passwords_) {
+        try {
+            passwords_->remember(DatabaseTarget::fromConnectionString(result_), txtPassword_->text());
+        } catch (const AppError&) {
+            // An incomplete server string: the window refuses it and nothing is worth keeping.
+        }
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,84 @@
+#include "ui/shared/child_window.h"
+
+#include "platform/core/app_error.h"
+#include "shell/error_reporter.h"
+#include "shell/user_prompts.h"
+#include "shell/window_sizes.h"
+#include "ui/shared/excel_export.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QUrl>
+
+namespace {
+QList<ChildWindow*>& registry() {
+    static QList<ChildWindow*> windows;
+    return windows;
+}
+}  // namespace
+
+ChildWindow::ChildWindow(EngineContext& context, const QString& formName, QWidget* parent)
+    : QWidget(parent), context_(context) {
+    setObjectName(formName);
+    resize(kStandardWidth, kStandardHeight);
+    registry().append(this);
+}
+
+ChildWindow::~ChildWindow() { registry().removeAll(this); }
+
+const QList<ChildWindow*>& ChildWindow::openWindows() { return registry(); }
+
+ChildWindow::BusyScope::BusyScope(ChildWindow& window) : window_(window) {
+    if (window_.busy_++ == 0)
+        window_.busyChanged(true);
+}
+
+ChildWindow::BusyScope::~BusyScope() {
+    if (--window_.busy_ == 0)
+        window_.busyChanged(false);
+}
+
+void ChildWindow::busyChanged(bool) {}
+
+void ChildWindow::closeWindow() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void ChildWindow::reportError(const AppError& error, const QString& procedure) const {
+    reportError(error.number(), procedure, error.description());
+}
+
+void ChildWindow::reportError(int number, const QString& procedure, const QString& description) const {
+    ErrorReporter::ShowAppError(number, procedure + QStringLiteral(", ") + objectName(), description);
+}
+
+QLabel* ChildWindow::makeOpenExcelLink(QWidget* parent, const QString& caption, const QString& procedure) {
+    auto* link = new QLabel(QStringLiteral("<a href=\"open\">%1</a>").arg(caption), parent);
+    link->setObjectName(QStringLiteral("lblOpenXLS"));
+    link->setCursor(Qt::PointingHandCursor);
+    link->hide();
+    connect(link, &QLabel::linkActivated, this, [this, procedure] { openExcelFile(procedure); });
+    return link;
+}
+
+void ChildWindow::openExcelFile(const QString& procedure) const {
+    const QString workbook = gExcelFile();
+    if (workbook.isEmpty())
+        return;
+    if (!UserPrompts::openWithDesktop(QUrl::fromLocalFile(workbook)))
+        reportError(ErrorNumber::General, procedure,
+                    QStringLiteral("The workbook ") + workbook +
+                        QStringLiteral(" cannot be opened with the desktop's program."));
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event) {
+    // An operation that yields to the event loop must end before its window goes.
+    if (isBusy())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class AppError;
+class QLabel;
+struct EngineContext;
+
+// What every window of the main area has: the engine's context it was given, its
+// design name (its objectName and the form part of its error sources), the standard
+// size, a busy guard that refuses to close while an operation runs, closing through
+// its sub-window, errors reported with the source "<procedure>, <form name>", the
+// "Open Excel" link, and the lookup of the open window of a kind for windows of which
+// one is open at a time.
+class ChildWindow : public QWidget {
+    Q_OBJECT
+public:
+    ~ChildWindow() override;
+
+    bool isBusy() const { return busy_ > 0; }
+
+    // The open window of type W, or null.
+    template <class W>
+    static W* openInstance() {
+        for (ChildWindow* window : openWindows())
+            if (auto* found = qobject_cast<W*>(window))
+                return found;
+        return nullptr;
+    }
+
+protected:
+    ChildWindow(EngineContext& context, const QString& formName, QWidget* parent = nullptr);
+
+    EngineContext& context() const { return context_; }
+
+    // While one lives the window is busy: it refuses to close and busyChanged() locks
+    // its commands. An operation that yields to the event loop holds one throughout.
+    class BusyScope {
+    public:
+        explicit BusyScope(ChildWindow& window);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        ChildWindow& window_;
+    };
+    // Called when the window becomes busy and when it is free again.
+    virtual void busyChanged(bool busy);
+
+    // Closes the window, through its sub-window when it is in the main area.
+    void closeWindow();
+
+    // The error reporter's box and log line, with the source "<procedure>, <form name>".
+    void reportError(const AppError& error, const QString& procedure) const;
+    void reportError(int number, const QString& procedure, const QString& description) const;
+
+    // The hidden "lblOpenXLS" link with its caption; a click opens the last workbook
+    // written with the desktop's program, and a failure is reported under procedure.
+    QLabel* makeOpenExcelLink(QWidget* parent, const QString& caption, const QString& procedure);
+    void openExcelFile(const QString& procedure) const;
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    static const QList<ChildWindow*>& openWindows();
+
+    EngineContext& context_;
+    int busy_ = 0;
+};

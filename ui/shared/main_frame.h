@@ -1,0 +1,29 @@
+#pragma once
+
+class QMdiSubWindow;
+class QWidget;
+
+// What a window may ask of the main window. The main window implements it and the
+// program hands it to the windows that need it at construction; no window includes
+// the program (app/).
+class MainFrame {
+public:
+    // Menu items a window switches on or off while it is open.
+    enum class MenuItem { Save, Delete, Print, MainMenu, Edit, Close };
+    enum class Show { Normal, Maximized };
+
+    virtual ~MainFrame() = default;
+
+    // Puts a window into the main area and shows it; it is deleted when it closes.
+    virtual QMdiSubWindow* showChild(QWidget* window, Show how) = 0;
+    // Brings a window of the main area to the front.
+    virtual void activateChild(QWidget* window) = 0;
+    virtual void setMenuEnabled(MenuItem item, bool enabled) = 0;
+    // Toolbar buttons by number from 1, separators counted.
+    virtual void setToolButtonsEnabled(int from, int to, bool enabled) = 0;
+    // Status panel 8 and the maintenance items follow the database kind (1 the file,
+    // 2 or 3 the server; other values change nothing).
+    virtual void showDataSourceKind(int dataSource) = 0;
+    // The parent of dialogs and separate windows.
+    virtual QWidget* frameWidget() = 0;
+};

@@ -1,0 +1,160 @@
+#include "ui/shared/progress_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMovie>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString DefaultText = QStringLiteral("Impute weight for establishments");
+
+// The animation file of the program's own folder; none when it is missing.
+void StartAnimation(QLabel* target) {
+    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Gears.gif"));
+    if (!QFile::exists(file))
+        return;
+    auto* movie = new QMovie(file, QByteArray(), target);
+    if (!movie->isValid())
+        return;
+    target->setMovie(movie);
+    movie->start();
+}
+
+}  // namespace
+
+ProgressWindow::ProgressWindow(EngineHost& host, const QString& caption, const QString& text, QWidget* parent)
+    : QDialog(parent), host_(host) {
+    setObjectName(QStringLiteral("frmProgbar"));
+    setWindowTitle(caption.isEmpty() ? DefaultText : caption);
+    setModal(false);
+    setFixedSize(498, 152);  // 7470 x 2280 twips
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    label_ = new QLabel(text.isEmpty() ? DefaultText : text, frame);
+    label_->setObjectName(QStringLiteral("Label1"));
+    label_->setWordWrap(true);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette pal = label_->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
+    label_->setPalette(pal);
+    QFont bold = label_->font();
+    bold.setBold(true);
+    bold.setPointSizeF(8.25);
+    label_->setFont(bold);
+    animation_ = new QLabel(frame);
+    animation_->setObjectName(QStringLiteral("ani1"));
+    animation_->setFixedSize(105, 89);
+    bar_ = new QProgressBar(frame);
+    bar_->setObjectName(QStringLiteral("PBar1"));
+    bar_->setTextVisible(false);
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(label_, 0, 0);
+    grid->addWidget(animation_, 0, 1);
+    grid->addWidget(bar_, 1, 0, 1, 2);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->addWidget(frame);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // Loading a progress window clears a pending cancel.
+    host_.setCancel(false);
+    StartAnimation(animation_);
+}
+
+void ProgressWindow::setText(const QString& text) { label_->setText(text); }
+QString ProgressWindow::text() const { return label_->text(); }
+
+void ProgressWindow::setRange(int minimum, int maximum) {
+    // An operation with fewer than two items gives an empty range: show it as full.
+    if (maximum < minimum)
+        maximum = minimum;
+    bar_->setRange(minimum, maximum);
+}
+
+void ProgressWindow::setValue(int value) {
+    bar_->setValue(qBound(bar_->minimum(), value, bar_->maximum()));
+    bar_->repaint();
+}
+
+void ProgressWindow::finish() {
+    finishing_ = true;
+    close();
+}
+
+void ProgressWindow::closeEvent(QCloseEvent* event) {
+    if (!finishing_)
+        host_.setCancel(true);
+    event->accept();
+}
+
+void ProgressWindow::reject() {
+    if (!finishing_)
+        host_.setCancel(true);
+    QDialog::reject();
+}
+
+namespace {
+
+// Once the user has closed the window, an operation that goes on updating it loads it
+// again without showing it, which clears the flag again: only the operations that test
+// the flag stop on a close.
+class WindowProgress : public ProgressSink {
+public:
+    WindowProgress(EngineHost& host, const QString& caption, const QString& text, QWidget* parent)
+        : host_(host), window_(new ProgressWindow(host, caption, text, parent)) {
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+        window_->show();
+    }
+    ~WindowProgress() override {
+        if (live())
+            window_->finish();
+    }
+    void setText(const QString& text) override {
+        if (live())
+            window_->setText(text);
+        else
+            host_.setCancel(false);
+    }
+    void setRange(int minimum, int maximum) override {
+        if (live())
+            window_->setRange(minimum, maximum);
+        else
+            host_.setCancel(false);
+    }
+    void setValue(int value) override {
+        if (live())
+            window_->setValue(value);
+        else
+            host_.setCancel(false);
+    }
+
+private:
+    bool live() const { return window_ && window_->isVisible(); }
+
+    EngineHost& host_;
+    QPointer<ProgressWindow> window_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressSink> OpenProgressWindow(EngineHost& host, const QString& caption, const QString& text,
+                                                 QWidget* parent) {
+    return std::make_unique<WindowProgress>(host, caption, text, parent);
+}

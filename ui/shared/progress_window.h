@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/store/engine_host.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+
+// The progress window of one long operation ("frmProgbar"): a caption, a text line, a looping
+// animation (when the program has one) and a bar. Opening it clears the shared cancel
+// flag; closing it by hand sets the flag, which the operation reads at its next item.
+// The operation closes it with finish(), which leaves the flag alone.
+class ProgressWindow : public QDialog {
+    Q_OBJECT
+public:
+    ProgressWindow(EngineHost& host, const QString& caption, const QString& text, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    void setRange(int minimum, int maximum);
+    void setValue(int value);
+    void finish();
+
+    QString text() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    EngineHost& host_;
+    QLabel* label_;      // "Label1"
+    QLabel* animation_;  // "ani1"
+    QProgressBar* bar_;  // "PBar1"
+    bool finishing_ = false;
+};
+
+// A progress display in its own window for the engine, closed when the sink goes.
+std::unique_ptr<ProgressSink> OpenProgressWindow(EngineHost& host, const QString& caption, const QString& text,
+                                                 QWidget* parent = nullptr);
