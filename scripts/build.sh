@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/.
+# Configures and builds everything: into build/ as shipped, or with "asan" into
+# build-asan/ with the address and undefined-behaviour sanitizers and debug info.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+dir=build
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${1:-}" = asan ]; then
+  dir=build-asan
+  options=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DVAD_SANITIZE=ON)
 fi
-cmake --build build -j "$(nproc)"
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  cmake -S . -B "$dir" "${generator[@]}" "${options[@]}"
+fi
+# The sanitized tools that build the data folder run under the same suppressions as
+# the tests.
+export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
+cmake --build "$dir" -j "${VAD_JOBS:-$(nproc)}"

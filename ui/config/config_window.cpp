@@ -276,7 +276,7 @@ void ConfigWindow::loadWeightDates() {
     const QString remembered = SettingsStore::current().read(SettingKey::DefaultWeightDate);
     QStringList texts;
     try {
-        for (const QDate& date : ZOREngine().GetWeightDate())
+        for (const QDate& date : ZOREngine(context()).GetWeightDate())
             if (date.isValid())
                 texts << weightDateText(date);
     } catch (const AppError&) {
