@@ -1,6 +1,8 @@
 #include "tests/app/app_fixture.h"
 
 #include "app/command_table.h"
+#include "shell/first_run_settings.h"
+#include "shell/setting_keys.h"
 
 Shell::~Shell() { window.reset(); }
 
@@ -20,11 +22,11 @@ MainWindow& Shell::launch(bool allWindows) {
 }
 
 void Shell::configure(const EngineContext& ctx) {
-    settings.preset(QStringLiteral("DataSource"), QString::number(ctx.dataSource));
-    settings.preset(QStringLiteral("ConnectionString"), ctx.connString);
-    settings.preset(QStringLiteral("DefaultCPIDB"), ctx.dbName);
-    settings.preset(QStringLiteral("DefaultAccessLoc"), ctx.accessLoc);
-    settings.preset(QStringLiteral("DefaultWeightDate"), QStringLiteral("1/1/2000"));
+    settings.preset(SettingKey::DataSource, QString::number(ctx.dataSource));
+    settings.preset(SettingKey::ConnectionString, ctx.connString);
+    settings.preset(SettingKey::DefaultCPIDB, ctx.dbName);
+    settings.preset(SettingKey::DefaultAccessLoc, ctx.accessLoc);
+    settings.preset(SettingKey::DefaultWeightDate, kFirstWeightDate);
 }
 
 void AppDbTest::SetUp() {

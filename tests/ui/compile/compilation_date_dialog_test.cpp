@@ -1,5 +1,5 @@
-#include "tests/support/memory_settings.h"
 #include "tests/support/screen/controls.h"
+#include "tests/support/screen/program_state_guard.h"
 #include "ui/compile/compilation_date_dialog.h"
 
 #include <QDateEdit>
@@ -24,8 +24,8 @@ class DateSetterLoad : public ::testing::TestWithParam<SetterCase> {};
 
 TEST_P(DateSetterLoad, ShowsStoredOrProposedMonths) {
     const SetterCase& c = GetParam();
-    MemorySettings settings;
-    settings.install();
+    ProgramStateGuard program;
+    MemorySettings& settings = program.settings;
     if (*c.base)
         settings.write(QStringLiteral("DefaultBaseDate"), QString::fromUtf8(c.base));
     if (*c.current)
@@ -46,16 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateSetter, PreviousFollowsCurrentAcrossTheYear) {
-    MemorySettings settings;
-    settings.install();
+    ProgramStateGuard program;
     CompilationDateDialog setter(nullptr, QDate(2011, 3, 15));
     child<QDateEdit>(&setter, "DTPicker2")->setDate(QDate(2012, 1, 1));
     EXPECT_EQ(shown(child<QDateEdit>(&setter, "DTPicker3")), QStringLiteral("12/2011"));
 }
 
 TEST(DateSetter, OkWritesShownMonthsAndCancelWritesNothing) {
-    MemorySettings settings;
-    settings.install();
+    ProgramStateGuard program;
+    MemorySettings& settings = program.settings;
     settings.write(QStringLiteral("DefaultBaseDate"), QStringLiteral("6/2002"));
     settings.write(QStringLiteral("DefaultCurrDate"), QStringLiteral("8/2002"));
     {
