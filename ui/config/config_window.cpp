@@ -70,85 +70,85 @@ void ConfigWindow::buildLayout() {
 }
 
 QWidget* ConfigWindow::buildProviderFrame() {
-    fraProvider_ = named(new QGroupBox(QStringLiteral("Configure Default Database Provider"), this), "fraProvider");
-    optAccess_ = named(new QRadioButton(QStringLiteral("SQLite"), fraProvider_), "optAccess");
-    optSQL_ = named(new QRadioButton(QStringLiteral("PostgreSQL"), fraProvider_), "optSQL");
-    optAccess_->setChecked(true);
-    lblStatus_ = named(new QLabel(fraProvider_), "lblStatus");
-    cmdCreate_ = named(new QPushButton(QStringLiteral("Create"), fraProvider_), "cmdCreate");
-    auto* cmdTestConn = named(new QPushButton(QStringLiteral("Test Connection"), fraProvider_), "cmdTestConn");
-    auto* cmdDataSource = named(new QPushButton(QStringLiteral("Configure DataSource"), fraProvider_), "cmdDataSource");
-    txtConnStr_ = named(new QLineEdit(fraProvider_), "txtConnStr");
-    txtConnStr_->setReadOnly(true);
+    providerFrame_ = named(new QGroupBox(QStringLiteral("Configure Default Database Provider"), this), "fraProvider");
+    fileKind_ = named(new QRadioButton(QStringLiteral("SQLite"), providerFrame_), "optAccess");
+    serverKind_ = named(new QRadioButton(QStringLiteral("PostgreSQL"), providerFrame_), "optSQL");
+    fileKind_->setChecked(true);
+    status_ = named(new QLabel(providerFrame_), "lblStatus");
+    create_ = named(new QPushButton(QStringLiteral("Create"), providerFrame_), "cmdCreate");
+    auto* cmdTestConn = named(new QPushButton(QStringLiteral("Test Connection"), providerFrame_), "cmdTestConn");
+    auto* cmdDataSource = named(new QPushButton(QStringLiteral("Configure DataSource"), providerFrame_), "cmdDataSource");
+    connectionString_ = named(new QLineEdit(providerFrame_), "txtConnStr");
+    connectionString_->setReadOnly(true);
 
-    auto* grid = new QGridLayout(fraProvider_);
-    grid->addWidget(optAccess_, 0, 0);
-    grid->addWidget(optSQL_, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("DB Status:"), fraProvider_), 0, 2);
-    grid->addWidget(lblStatus_, 0, 3);
+    auto* grid = new QGridLayout(providerFrame_);
+    grid->addWidget(fileKind_, 0, 0);
+    grid->addWidget(serverKind_, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("DB Status:"), providerFrame_), 0, 2);
+    grid->addWidget(status_, 0, 3);
     grid->setColumnStretch(4, 1);
-    grid->addWidget(cmdCreate_, 0, 5);
+    grid->addWidget(create_, 0, 5);
     grid->addWidget(cmdTestConn, 0, 6);
     grid->addWidget(cmdDataSource, 0, 7);
-    grid->addWidget(new QLabel(QStringLiteral("Connection String:"), fraProvider_), 1, 0);
-    grid->addWidget(txtConnStr_, 1, 1, 1, 7);
+    grid->addWidget(new QLabel(QStringLiteral("Connection String:"), providerFrame_), 1, 0);
+    grid->addWidget(connectionString_, 1, 1, 1, 7);
 
-    connect(optAccess_, &QRadioButton::clicked, this, [this] { chooseKind(1); });
-    connect(optSQL_, &QRadioButton::clicked, this, [this] { chooseKind(2); });
+    connect(fileKind_, &QRadioButton::clicked, this, [this] { chooseKind(1); });
+    connect(serverKind_, &QRadioButton::clicked, this, [this] { chooseKind(2); });
     connect(cmdTestConn, &QPushButton::clicked, this, &ConfigWindow::cmdTestConn_Click);
     connect(cmdDataSource, &QPushButton::clicked, this, &ConfigWindow::cmdDataSource_Click);
-    connect(cmdCreate_, &QPushButton::clicked, this, &ConfigWindow::cmdCreate_Click);
-    return fraProvider_;
+    connect(create_, &QPushButton::clicked, this, &ConfigWindow::cmdCreate_Click);
+    return providerFrame_;
 }
 
 QWidget* ConfigWindow::buildEnvironmentFrame() {
-    fraEnvironment_ =
+    environmentFrame_ =
         named(new QGroupBox(QStringLiteral("Configure VAD Working Environment "), this), "fraEnvironment");
-    cmbCountry_ = named(new QComboBox(fraEnvironment_), "cmbCountry");
-    cmbCountry_->setEditable(true);
-    cmbCountry_->setInsertPolicy(QComboBox::NoInsert);
-    cmbCountry_->setEditText(QStringLiteral("--Select a Country --"));
-    cmbCountry_->setCompleter(nullptr);
-    cmbCountry_->lineEdit()->installEventFilter(this);
-    Label3_ = named(new QLabel(QStringLiteral("Defalt Database File Location:"), fraEnvironment_), "Label3");
-    Label5_ = named(new QLabel(QStringLiteral("Default VAD Database: (eg. vad.db3)"), fraEnvironment_), "Label5");
-    txtDbLocation_ = named(new QLineEdit(fraEnvironment_), "txtDbLocation");
-    txtCPIDB_ = named(new QLineEdit(fraEnvironment_), "txtCPIDB");
-    txtNewCPIDB_ = named(new QLineEdit(fraEnvironment_), "txtNewCPIDB");
-    chkDefaultDB_ = named(new QCheckBox(QStringLiteral("Set it as Default DB"), fraEnvironment_), "chkDefaultDB");
-    cmdRepair_ = named(new QPushButton(QStringLiteral("DB Repair + Compact"), fraEnvironment_), "cmdRepair");
-    cmdUpdate_ = named(new QPushButton(QStringLiteral("Update DB Table"), fraEnvironment_), "cmdUpdate");
-    cmbWdate_ = named(new QComboBox(fraEnvironment_), "cmbWdate");
-    cmbWdate_->setEditable(true);
-    cmbWdate_->setInsertPolicy(QComboBox::NoInsert);
-    txtWdate_ = named(new QLineEdit(fraEnvironment_), "txtWdate");
+    country_ = named(new QComboBox(environmentFrame_), "cmbCountry");
+    country_->setEditable(true);
+    country_->setInsertPolicy(QComboBox::NoInsert);
+    country_->setEditText(QStringLiteral("--Select a Country --"));
+    country_->setCompleter(nullptr);
+    country_->lineEdit()->installEventFilter(this);
+    locationLabel_ = named(new QLabel(QStringLiteral("Defalt Database File Location:"), environmentFrame_), "Label3");
+    databaseLabel_ = named(new QLabel(QStringLiteral("Default VAD Database: (eg. vad.db3)"), environmentFrame_), "Label5");
+    databaseFolder_ = named(new QLineEdit(environmentFrame_), "txtDbLocation");
+    databaseName_ = named(new QLineEdit(environmentFrame_), "txtCPIDB");
+    newDatabaseName_ = named(new QLineEdit(environmentFrame_), "txtNewCPIDB");
+    newAsDefault_ = named(new QCheckBox(QStringLiteral("Set it as Default DB"), environmentFrame_), "chkDefaultDB");
+    repair_ = named(new QPushButton(QStringLiteral("DB Repair + Compact"), environmentFrame_), "cmdRepair");
+    updateTable_ = named(new QPushButton(QStringLiteral("Update DB Table"), environmentFrame_), "cmdUpdate");
+    weightDate_ = named(new QComboBox(environmentFrame_), "cmbWdate");
+    weightDate_->setEditable(true);
+    weightDate_->setInsertPolicy(QComboBox::NoInsert);
+    newWeightDate_ = named(new QLineEdit(environmentFrame_), "txtWdate");
 
-    auto* grid = new QGridLayout(fraEnvironment_);
-    grid->addWidget(new QLabel(QStringLiteral("Defalt VAD Compilation Country:"), fraEnvironment_), 0, 0);
-    grid->addWidget(cmbCountry_, 0, 1, 1, 3);
-    grid->addWidget(Label3_, 1, 0);
-    grid->addWidget(txtDbLocation_, 1, 1, 1, 3);
-    grid->addWidget(Label5_, 2, 0);
-    grid->addWidget(txtCPIDB_, 2, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Create New VAD Database: (e.g. newvad.db3)"), fraEnvironment_), 3, 0);
-    grid->addWidget(txtNewCPIDB_, 3, 1);
-    grid->addWidget(chkDefaultDB_, 3, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Change the weight date"), fraEnvironment_), 4, 0);
+    auto* grid = new QGridLayout(environmentFrame_);
+    grid->addWidget(new QLabel(QStringLiteral("Defalt VAD Compilation Country:"), environmentFrame_), 0, 0);
+    grid->addWidget(country_, 0, 1, 1, 3);
+    grid->addWidget(locationLabel_, 1, 0);
+    grid->addWidget(databaseFolder_, 1, 1, 1, 3);
+    grid->addWidget(databaseLabel_, 2, 0);
+    grid->addWidget(databaseName_, 2, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Create New VAD Database: (e.g. newvad.db3)"), environmentFrame_), 3, 0);
+    grid->addWidget(newDatabaseName_, 3, 1);
+    grid->addWidget(newAsDefault_, 3, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Change the weight date"), environmentFrame_), 4, 0);
     auto* weightRow = new QHBoxLayout;
-    weightRow->addWidget(cmbWdate_, 1);
-    weightRow->addWidget(new QLabel(QStringLiteral("to"), fraEnvironment_));
-    weightRow->addWidget(txtWdate_, 2);
+    weightRow->addWidget(weightDate_, 1);
+    weightRow->addWidget(new QLabel(QStringLiteral("to"), environmentFrame_));
+    weightRow->addWidget(newWeightDate_, 2);
     grid->addLayout(weightRow, 4, 1, 1, 2);
     auto* tools = new QHBoxLayout;
-    tools->addWidget(cmdRepair_);
-    tools->addWidget(cmdUpdate_);
+    tools->addWidget(repair_);
+    tools->addWidget(updateTable_);
     grid->addLayout(tools, 4, 3);
 
-    connect(cmbWdate_, &QComboBox::editTextChanged, txtWdate_, &QLineEdit::setText);
-    connect(cmdRepair_, &QPushButton::clicked, this,
+    connect(weightDate_, &QComboBox::editTextChanged, newWeightDate_, &QLineEdit::setText);
+    connect(repair_, &QPushButton::clicked, this,
             [] { Commands::run(CommandId::RepairAndCompact); });
-    connect(cmdUpdate_, &QPushButton::clicked, this, [] { Commands::run(CommandId::TableUpdate); });
-    return fraEnvironment_;
+    connect(updateTable_, &QPushButton::clicked, this, [] { Commands::run(CommandId::TableUpdate); });
+    return environmentFrame_;
 }
 
 QWidget* ConfigWindow::buildDefaultsRow() {
@@ -157,34 +157,34 @@ QWidget* ConfigWindow::buildDefaultsRow() {
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto* method = new QGroupBox(QStringLiteral("Default Imputation Method"), row);
-    optInd_ = named(new QRadioButton(QStringLiteral("By Product"), method), "optInd");
-    optOutlet_ = named(new QRadioButton(QStringLiteral("By Outlet"), method), "optOutlet");
-    optLoc_ = named(new QRadioButton(QStringLiteral("By Region"), method), "optLoc");
-    optInd_->setChecked(true);
+    byProduct_ = named(new QRadioButton(QStringLiteral("By Product"), method), "optInd");
+    byOutlet_ = named(new QRadioButton(QStringLiteral("By Outlet"), method), "optOutlet");
+    byRegion_ = named(new QRadioButton(QStringLiteral("By Region"), method), "optLoc");
+    byProduct_->setChecked(true);
     auto* methodLayout = new QVBoxLayout(method);
-    for (QRadioButton* b : {optInd_, optOutlet_, optLoc_})
+    for (QRadioButton* b : {byProduct_, byOutlet_, byRegion_})
         methodLayout->addWidget(b);
 
     auto* formula = new QGroupBox(QStringLiteral("Default Estimation Formula"), row);
-    optHybrid_ = named(new QRadioButton(QStringLiteral("Jevons:Laspeyres"), formula), "optHybrid");
-    optGeo_ = named(new QRadioButton(QStringLiteral("Jevons:Geo-Laspeyres"), formula), "optGeo");
-    optLas_ = named(new QRadioButton(QStringLiteral("Dutot:Laspeyres"), formula), "optLas");
-    optFis_ = named(new QRadioButton(QStringLiteral("Fisher Index"), formula), "optFis");
-    optHybrid_->setChecked(true);
-    optLas_->setEnabled(false);
-    optFis_->setEnabled(false);
+    jevonsLaspeyres_ = named(new QRadioButton(QStringLiteral("Jevons:Laspeyres"), formula), "optHybrid");
+    jevonsGeoLaspeyres_ = named(new QRadioButton(QStringLiteral("Jevons:Geo-Laspeyres"), formula), "optGeo");
+    dutotLaspeyres_ = named(new QRadioButton(QStringLiteral("Dutot:Laspeyres"), formula), "optLas");
+    fisher_ = named(new QRadioButton(QStringLiteral("Fisher Index"), formula), "optFis");
+    jevonsLaspeyres_->setChecked(true);
+    dutotLaspeyres_->setEnabled(false);
+    fisher_->setEnabled(false);
     auto* formulaLayout = new QVBoxLayout(formula);
-    for (QRadioButton* b : {optHybrid_, optGeo_, optLas_, optFis_})
+    for (QRadioButton* b : {jevonsLaspeyres_, jevonsGeoLaspeyres_, dutotLaspeyres_, fisher_})
         formulaLayout->addWidget(b);
 
     auto* other = new QGroupBox(QStringLiteral("Other Settings"), row);
-    chkImputed_ = named(new QCheckBox(QStringLiteral("Include Imputed Index and Price"), other), "chkImputed");
-    chk2Stage_ = named(new QCheckBox(QStringLiteral("Two-Stage Index"), other), "chk2Stage");
-    chk2Step_ = named(new QCheckBox(QStringLiteral("Two-Step Imputation"), other), "chk2Step");
-    ChkConstantWT_ = named(new QCheckBox(QStringLiteral("Apply Constant Weight Structure"), other), "ChkConstantWT");
+    includeImputed_ = named(new QCheckBox(QStringLiteral("Include Imputed Index and Price"), other), "chkImputed");
+    twoStageIndex_ = named(new QCheckBox(QStringLiteral("Two-Stage Index"), other), "chk2Stage");
+    twoStep_ = named(new QCheckBox(QStringLiteral("Two-Step Imputation"), other), "chk2Step");
+    constantWeights_ = named(new QCheckBox(QStringLiteral("Apply Constant Weight Structure"), other), "ChkConstantWT");
     auto* otherLayout = new QVBoxLayout(other);
-    for (QCheckBox* b : {chkImputed_, chk2Stage_, chk2Step_, ChkConstantWT_}) {
-        b->setChecked(b != chk2Stage_);
+    for (QCheckBox* b : {includeImputed_, twoStageIndex_, twoStep_, constantWeights_}) {
+        b->setChecked(b != twoStageIndex_);
         otherLayout->addWidget(b);
     }
 
@@ -214,7 +214,7 @@ QWidget* ConfigWindow::buildButtonRow() {
 }
 
 bool ConfigWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cmbCountry_->lineEdit() && event->type() == QEvent::KeyRelease)
+    if (watched == country_->lineEdit() && event->type() == QEvent::KeyRelease)
         cmbCountry_KeyUp(*static_cast<QKeyEvent*>(event));
     return ChildWindow::eventFilter(watched, event);
 }
@@ -222,13 +222,13 @@ bool ConfigWindow::eventFilter(QObject* watched, QEvent* event) {
 // Completes the typed country with the first listed one that begins with it, in any
 // case, and selects the completed rest.
 void ConfigWindow::cmbCountry_KeyUp(const QKeyEvent& key) {
-    QLineEdit* edit = cmbCountry_->lineEdit();
+    QLineEdit* edit = country_->lineEdit();
     const QString typed = edit->text().left(edit->selectionStart() < 0 ? edit->text().size() : edit->selectionStart());
     if (typed.isEmpty() || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_0 ||
         key.modifiers() == Qt::ControlModifier)
         return;
-    for (int i = 0; i < cmbCountry_->count(); ++i) {
-        const QString entry = cmbCountry_->itemText(i);
+    for (int i = 0; i < country_->count(); ++i) {
+        const QString entry = country_->itemText(i);
         if (entry.left(typed.size()).compare(typed, Qt::CaseInsensitive) == 0) {
             edit->setText(entry);
             edit->setSelection(typed.size(), entry.size() - typed.size());
@@ -247,28 +247,28 @@ void ConfigWindow::Form_Load() {
 
     // The option shows the stored kind without the kind step, which would replace the
     // stored connection by an empty one of the other kind.
-    (live.dataSource == 2 ? optSQL_ : optAccess_)->setChecked(true);
+    (live.dataSource == 2 ? serverKind_ : fileKind_)->setChecked(true);
     showConnection(stored, live.dataSource == 2 ? 2 : 1);
     setStatus();
-    fraEnvironment_->setTitle(QStringLiteral("Configure VAD Working Environment"));
+    environmentFrame_->setTitle(QStringLiteral("Configure VAD Working Environment"));
     loadDefaults();
     loadWeightDates();
 }
 
 void ConfigWindow::loadDefaults() {
     const SettingsStore& settings = SettingsStore::current();
-    chkImputed_->setChecked(ticked(settings.read(SettingKey::IncludeImputed)));
-    chk2Stage_->setChecked(ticked(settings.read(SettingKey::TwoStageIndex)));
-    chk2Step_->setChecked(ticked(settings.read(SettingKey::TwoStepImputation)));
-    ChkConstantWT_->setChecked(ticked(settings.read(SettingKey::ConstantWeights)));
+    includeImputed_->setChecked(ticked(settings.read(SettingKey::IncludeImputed)));
+    twoStageIndex_->setChecked(ticked(settings.read(SettingKey::TwoStageIndex)));
+    twoStep_->setChecked(ticked(settings.read(SettingKey::TwoStepImputation)));
+    constantWeights_->setChecked(ticked(settings.read(SettingKey::ConstantWeights)));
 
     const QString compile = settings.read(SettingKey::DefaultCompile).trimmed();
-    (compile == QLatin1String("1") ? optInd_ : compile == QLatin1String("2") ? optOutlet_ : optLoc_)->setChecked(true);
+    (compile == QLatin1String("1") ? byProduct_ : compile == QLatin1String("2") ? byOutlet_ : byRegion_)->setChecked(true);
     const QString impute = settings.read(SettingKey::DefaultImpute).trimmed();
-    (impute == QLatin1String("1")   ? optLas_
-     : impute == QLatin1String("2") ? optGeo_
-     : impute == QLatin1String("4") ? optFis_
-                                    : optHybrid_)
+    (impute == QLatin1String("1")   ? dutotLaspeyres_
+     : impute == QLatin1String("2") ? jevonsGeoLaspeyres_
+     : impute == QLatin1String("4") ? fisher_
+                                    : jevonsLaspeyres_)
         ->setChecked(true);
 }
 
@@ -286,13 +286,13 @@ void ConfigWindow::loadWeightDates() {
         const QDate date = readWeightDate(remembered);
         texts << (date.isValid() ? weightDateText(date) : remembered);
     }
-    cmbWdate_->clear();
-    cmbWdate_->addItems(texts);
-    cmbWdate_->setCurrentIndex(texts.isEmpty() ? -1 : 0);
+    weightDate_->clear();
+    weightDate_->addItems(texts);
+    weightDate_->setCurrentIndex(texts.isEmpty() ? -1 : 0);
     if (!remembered.isEmpty() && texts.contains(remembered))
-        cmbWdate_->setCurrentIndex(texts.indexOf(remembered));
-    txtWdate_->setText(cmbWdate_->currentText());
-    loadedWeightDate_ = readWeightDate(cmbWdate_->currentText());
+        weightDate_->setCurrentIndex(texts.indexOf(remembered));
+    newWeightDate_->setText(weightDate_->currentText());
+    loadedWeightDate_ = readWeightDate(weightDate_->currentText());
 }
 
 void ConfigWindow::cmdRefresh_Click() {

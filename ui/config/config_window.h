@@ -15,10 +15,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// The configuration window ("frmConfig"): the database of either kind with its connection test and
-// creation, the compilation defaults, and Apply, which alone stores the configuration
-// and makes it the live one. Until Apply the window's choices touch neither the
-// settings nor the live connection.
+// The configuration window ("frmConfig"): the database of either kind with its
+// connection test and creation, the compilation defaults, and Apply, which alone stores
+// the configuration and makes it the live one. Until Apply the window's choices touch
+// neither the settings nor the live connection.
 class ConfigWindow : public ChildWindow {
     Q_OBJECT
 public:
@@ -77,35 +77,35 @@ private:
     MainFrame& frame_;
     QDate loadedWeightDate_;
 
-    QGroupBox* fraProvider_;
-    QGroupBox* fraEnvironment_;
-    QRadioButton* optAccess_;
-    QRadioButton* optSQL_;
-    QLabel* lblStatus_;
-    QPushButton* cmdCreate_;
-    QLineEdit* txtConnStr_;
-    QComboBox* cmbCountry_;
-    QLabel* Label3_;
-    QLabel* Label5_;
-    QLineEdit* txtDbLocation_;
-    QLineEdit* txtCPIDB_;
-    QLineEdit* txtNewCPIDB_;
-    QCheckBox* chkDefaultDB_;
-    QPushButton* cmdRepair_;
-    QPushButton* cmdUpdate_;
-    QComboBox* cmbWdate_;
-    QLineEdit* txtWdate_;
-    QRadioButton* optInd_;
-    QRadioButton* optOutlet_;
-    QRadioButton* optLoc_;
-    QRadioButton* optHybrid_;
-    QRadioButton* optGeo_;
-    QRadioButton* optLas_;
-    QRadioButton* optFis_;
-    QCheckBox* chkImputed_;
-    QCheckBox* chk2Stage_;
-    QCheckBox* chk2Step_;
-    QCheckBox* ChkConstantWT_;
+    QGroupBox* providerFrame_;
+    QGroupBox* environmentFrame_;
+    QRadioButton* fileKind_;
+    QRadioButton* serverKind_;
+    QLabel* status_;
+    QPushButton* create_;
+    QLineEdit* connectionString_;
+    QComboBox* country_;
+    QLabel* locationLabel_;
+    QLabel* databaseLabel_;
+    QLineEdit* databaseFolder_;
+    QLineEdit* databaseName_;
+    QLineEdit* newDatabaseName_;
+    QCheckBox* newAsDefault_;
+    QPushButton* repair_;
+    QPushButton* updateTable_;
+    QComboBox* weightDate_;
+    QLineEdit* newWeightDate_;
+    QRadioButton* byProduct_;
+    QRadioButton* byOutlet_;
+    QRadioButton* byRegion_;
+    QRadioButton* jevonsLaspeyres_;
+    QRadioButton* jevonsGeoLaspeyres_;
+    QRadioButton* dutotLaspeyres_;
+    QRadioButton* fisher_;
+    QCheckBox* includeImputed_;
+    QCheckBox* twoStageIndex_;
+    QCheckBox* twoStep_;
+    QCheckBox* constantWeights_;
 };
 
 // A weight date typed as "M/yyyy" or as a full "M/d/yyyy" date; invalid otherwise.

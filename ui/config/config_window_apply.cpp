@@ -35,29 +35,29 @@ void ConfigWindow::cmdSetDate_Click() {
 // The location and name of a database file: refusals as messages; the name gets
 // ".db3" when it has no extension, the location a final "/".
 bool ConfigWindow::checkFileFields(QString& location, QString& name) {
-    location = txtDbLocation_->text();
+    location = databaseFolder_->text();
     if (!location.contains(QLatin1Char('/'))) {
         UserPrompts::inform(QStringLiteral("Invalid Database Path! Please try again."));
-        txtDbLocation_->setFocus();
+        databaseFolder_->setFocus();
         return false;
     }
     if (!location.endsWith(QLatin1Char('/'))) {
         location += QLatin1Char('/');
-        txtDbLocation_->setText(location);
+        databaseFolder_->setText(location);
     }
-    name = txtCPIDB_->text();
+    name = databaseName_->text();
     QString refusal;
     if (name.contains(QLatin1Char('/')))
         refusal = QStringLiteral("Database name should not have folder name! Please enter the database name ONLY.");
     else if (name.isEmpty())
         refusal = QStringLiteral("Please enter database Name!");
     else if (!name.contains(QLatin1Char('.')))
-        txtCPIDB_->setText(name += QStringLiteral(".db3"));
+        databaseName_->setText(name += QStringLiteral(".db3"));
     else if (!name.contains(QStringLiteral("db3")))
         refusal = QStringLiteral("Invalid database Name! VAD database should be in SQLite format.");
     if (!refusal.isEmpty()) {
         UserPrompts::inform(refusal);
-        txtCPIDB_->setFocus();
+        databaseName_->setFocus();
         return false;
     }
     return true;
@@ -79,7 +79,7 @@ bool ConfigWindow::moveWeightDate(const QDate& to) {
 
 void ConfigWindow::cmdOK_Click() {
     const int kind = chosenKind();
-    ConnectionParts parts = ParseConnectionString(txtConnStr_->text(), false);
+    ConnectionParts parts = ParseConnectionString(connectionString_->text(), false);
     // A connection of the other kind than the one chosen names no database of that kind.
     if (parts[PartProvider].isEmpty() || parts[PartDataSource].isEmpty() ||
         parts[PartProvider] != (kind == 1 ? ProviderSQLite : ProviderPostgreSQL)) {
@@ -93,15 +93,15 @@ void ConfigWindow::cmdOK_Click() {
     QString location, name;
     if (kind == 1 && !checkFileFields(location, name))
         return;
-    if (!readWeightDate(cmbWdate_->currentText()).isValid()) {
+    if (!readWeightDate(weightDate_->currentText()).isValid()) {
         UserPrompts::inform(kWeightDateRefused);
-        cmbWdate_->setFocus();
+        weightDate_->setFocus();
         return;
     }
-    const QDate newWeightDate = readWeightDate(txtWdate_->text());
+    const QDate newWeightDate = readWeightDate(newWeightDate_->text());
     if (!newWeightDate.isValid()) {
         UserPrompts::inform(kWeightDateRefused);
-        txtWdate_->setFocus();
+        newWeightDate_->setFocus();
         return;
     }
     if (kind == 1) {
@@ -109,7 +109,7 @@ void ConfigWindow::cmdOK_Click() {
             return;
         // The stored connection names the file of the boxes.
         parts[PartDataSource] = location + name;
-        txtConnStr_->setText(BuildConnectionString(parts, false));
+        connectionString_->setText(BuildConnectionString(parts, false));
     }
 
     // Move the weights before anything is stored, so a failed move leaves the stored
@@ -124,7 +124,7 @@ void ConfigWindow::cmdOK_Click() {
 
     storeSettings(kind, location, name);
     makeLive(kind, location, name);
-    fraProvider_->setTitle(QStringLiteral("VAD default working space has been reset."));
+    providerFrame_->setTitle(QStringLiteral("VAD default working space has been reset."));
     UserPrompts::show({QMessageBox::NoIcon, kConfigTitle, QStringLiteral("Settings have been successfully applied.")});
 }
 
@@ -148,28 +148,28 @@ bool ConfigWindow::ensureDatabaseFile(const QString& file) {
 }
 
 void ConfigWindow::storeSettings(int kind, const QString& location, const QString& name) {
-    const QString method = optInd_->isChecked() ? QStringLiteral("1") : optOutlet_->isChecked() ? QStringLiteral("2")
+    const QString method = byProduct_->isChecked() ? QStringLiteral("1") : byOutlet_->isChecked() ? QStringLiteral("2")
                                                                                                  : QStringLiteral("3");
-    const QString formula = optLas_->isChecked()      ? QStringLiteral("1")
-                            : optGeo_->isChecked()    ? QStringLiteral("2")
-                            : optHybrid_->isChecked() ? QStringLiteral("5")
-                            : optFis_->isChecked()    ? QStringLiteral("4")
+    const QString formula = dutotLaspeyres_->isChecked()      ? QStringLiteral("1")
+                            : jevonsGeoLaspeyres_->isChecked()    ? QStringLiteral("2")
+                            : jevonsLaspeyres_->isChecked() ? QStringLiteral("5")
+                            : fisher_->isChecked()    ? QStringLiteral("4")
                                                       : QStringLiteral("5");
     const bool file = kind == 1;
     const std::tuple<const QString&, QString, bool> values[] = {
         {SettingKey::DataSource, QString::number(kind), true},
-        {SettingKey::ConnectionString, txtConnStr_->text(), true},
-        {SettingKey::CountryName, cmbCountry_->currentText(), true},
+        {SettingKey::ConnectionString, connectionString_->text(), true},
+        {SettingKey::CountryName, country_->currentText(), true},
         {SettingKey::DefaultAccessLoc, location, file},
         {SettingKey::DefaultCPIDB, name, file},
         {SettingKey::DefaultProdClassification, QString(), true},
         {SettingKey::DefaultCompile, method, true},
         {SettingKey::DefaultImpute, formula, true},
-        {SettingKey::DefaultWeightDate, txtWdate_->text(), true},
-        {SettingKey::IncludeImputed, flag(chkImputed_), true},
-        {SettingKey::TwoStageIndex, flag(chk2Stage_), true},
-        {SettingKey::TwoStepImputation, flag(chk2Step_), true},
-        {SettingKey::ConstantWeightsAsApplied, flag(ChkConstantWT_), true},
+        {SettingKey::DefaultWeightDate, newWeightDate_->text(), true},
+        {SettingKey::IncludeImputed, flag(includeImputed_), true},
+        {SettingKey::TwoStageIndex, flag(twoStageIndex_), true},
+        {SettingKey::TwoStepImputation, flag(twoStep_), true},
+        {SettingKey::ConstantWeightsAsApplied, flag(constantWeights_), true},
     };
     SettingsStore& settings = SettingsStore::current();
     for (const auto& [key, value, when] : values)
@@ -181,7 +181,7 @@ void ConfigWindow::storeSettings(int kind, const QString& location, const QStrin
 void ConfigWindow::makeLive(int kind, const QString& location, const QString& name) {
     EngineContext& live = context();
     live.dataSource = kind;
-    live.connString = BuildConnectionString(ParseConnectionString(txtConnStr_->text(), false), true);
+    live.connString = BuildConnectionString(ParseConnectionString(connectionString_->text(), false), true);
     if (kind == 1) {
         live.accessLoc = location;
         live.dbName = name;

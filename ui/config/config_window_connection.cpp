@@ -31,23 +31,23 @@ int kindOfProvider(const QString& provider) {
 
 }  // namespace
 
-int ConfigWindow::chosenKind() const { return optSQL_->isChecked() ? 2 : 1; }
+int ConfigWindow::chosenKind() const { return serverKind_->isChecked() ? 2 : 1; }
 
 // The boxes and the connection box from a stored-form string of the given kind.
 void ConfigWindow::showConnection(const QString& connection, int kind) {
     const ConnectionParts parts = ParseConnectionString(connection, false);
-    txtConnStr_->setText(connection);
+    connectionString_->setText(connection);
     if (kind == 1) {
         const QString source = parts[PartDataSource];
         const int slash = source.lastIndexOf(QLatin1Char('/'));
-        txtDbLocation_->setText(source.left(slash + 1));
-        txtCPIDB_->setText(source.mid(slash + 1));
+        databaseFolder_->setText(source.left(slash + 1));
+        databaseName_->setText(source.mid(slash + 1));
     } else {
-        txtDbLocation_->setText(parts[PartDataSource]);
-        txtCPIDB_->setText(parts[PartInitialCatalog]);
+        databaseFolder_->setText(parts[PartDataSource]);
+        databaseName_->setText(parts[PartInitialCatalog]);
     }
-    txtDbLocation_->setEnabled(kind == 1);
-    txtCPIDB_->setEnabled(kind == 1);
+    databaseFolder_->setEnabled(kind == 1);
+    databaseName_->setEnabled(kind == 1);
 }
 
 // Choosing a kind changes the window only; Apply stores the kind together with its
@@ -59,35 +59,35 @@ void ConfigWindow::chooseKind(int kind) {
     else
         showConnection(kProviderOnly[kind], kind);
     showStatus(QStringLiteral("Unknown"), QColor(255, 128, 0), false);
-    cmdCreate_->setText(kind == 1 ? QStringLiteral("Create SQLite DB") : QStringLiteral("Create PostgreSQL DB"));
+    create_->setText(kind == 1 ? QStringLiteral("Create SQLite DB") : QStringLiteral("Create PostgreSQL DB"));
 }
 
 void ConfigWindow::showStatus(const QString& text, const QColor& colour, bool bold) {
-    lblStatus_->setText(text);
-    QPalette palette = lblStatus_->palette();
+    status_->setText(text);
+    QPalette palette = status_->palette();
     palette.setColor(QPalette::WindowText, colour);
-    lblStatus_->setPalette(palette);
-    QFont font = lblStatus_->font();
+    status_->setPalette(palette);
+    QFont font = status_->font();
     font.setBold(bold);
-    lblStatus_->setFont(font);
+    status_->setFont(font);
 }
 
-QString ConfigWindow::statusText() const { return lblStatus_->text(); }
+QString ConfigWindow::statusText() const { return status_->text(); }
 
 void ConfigWindow::SetProviderLabels(int kind) {
     const bool file = kind == 1;
-    Label3_->setText(file ? QStringLiteral("Default Database File Location:") : QStringLiteral("PostgreSQL Server Name:"));
-    Label5_->setText(file ? QStringLiteral("Default VAD Database (e.g., VAD.DB3):")
+    locationLabel_->setText(file ? QStringLiteral("Default Database File Location:") : QStringLiteral("PostgreSQL Server Name:"));
+    databaseLabel_->setText(file ? QStringLiteral("Default VAD Database (e.g., VAD.DB3):")
                           : QStringLiteral("PostgreSQL Database Name:"));
-    for (QWidget* w : {static_cast<QWidget*>(cmdRepair_), static_cast<QWidget*>(cmdUpdate_),
-                       static_cast<QWidget*>(txtNewCPIDB_), static_cast<QWidget*>(chkDefaultDB_)})
+    for (QWidget* w : {static_cast<QWidget*>(repair_), static_cast<QWidget*>(updateTable_),
+                       static_cast<QWidget*>(newDatabaseName_), static_cast<QWidget*>(newAsDefault_)})
         w->setEnabled(file);
-    cmdCreate_->setText(file ? QStringLiteral("Create SQLite DB") : QStringLiteral("Create PostgreSQL DB"));
+    create_->setText(file ? QStringLiteral("Create SQLite DB") : QStringLiteral("Create PostgreSQL DB"));
 }
 
 EngineContext ConfigWindow::windowContext() const {
     EngineContext shown = context();
-    shown.connString = BuildConnectionString(ParseConnectionString(txtConnStr_->text(), false), true);
+    shown.connString = BuildConnectionString(ParseConnectionString(connectionString_->text(), false), true);
     return shown;
 }
 
@@ -109,10 +109,10 @@ void ConfigWindow::setStatus() {
             return;
         }
         showStatus(QStringLiteral("On Line"), QColor(0, 255, 0), false);
-        cmbCountry_->clear();
+        country_->clear();
         for (int r = 0; r < rows.rowCount(); ++r)
-            cmbCountry_->addItem(rows.at(1, r).toString());
-        cmbCountry_->setEditText(country.isEmpty() ? QStringLiteral("Select a Country from the list") : country);
+            country_->addItem(rows.at(1, r).toString());
+        country_->setEditText(country.isEmpty() ? QStringLiteral("Select a Country from the list") : country);
         SetProviderLabels(chosenKind());
     } catch (const AppError& e) {
         showStatus(QStringLiteral("Off Line"), QColor(255, 0, 0), true);
@@ -129,7 +129,7 @@ void ConfigWindow::cmdTestConn_Click() {
 }
 
 void ConfigWindow::cmdDataSource_Click() {
-    const QString start = txtConnStr_->text().isEmpty() ? kProviderOnly[chosenKind()] : txtConnStr_->text();
+    const QString start = connectionString_->text().isEmpty() ? kProviderOnly[chosenKind()] : connectionString_->text();
     const QString edited = ConnectionDialog::edit(start, context().passwords, this);
     const ConnectionParts parts = ParseConnectionString(edited, true);
     const int kind = kindOfProvider(parts[PartProvider]);
@@ -146,10 +146,10 @@ void ConfigWindow::cmdDataSource_Click() {
         }
     }
     if (kind != 0) {
-        (kind == 1 ? optAccess_ : optSQL_)->setChecked(true);
+        (kind == 1 ? fileKind_ : serverKind_)->setChecked(true);
         showConnection(BuildConnectionString(parts, false), kind);
     } else {
-        txtConnStr_->setText(BuildConnectionString(parts, false));
+        connectionString_->setText(BuildConnectionString(parts, false));
     }
     setStatus();
 }
@@ -170,31 +170,31 @@ void ConfigWindow::cmdCreate_Click() {
         ServerDatabaseDialog window(context(), this);
         window.exec();
         if (window.created())
-            fraEnvironment_->setTitle(QStringLiteral("VAD database is created successfully!"));
+            environmentFrame_->setTitle(QStringLiteral("VAD database is created successfully!"));
         return;
     }
     createFileDatabase();
 }
 
 void ConfigWindow::createFileDatabase() {
-    NewFileRequest request{txtDbLocation_->text(), txtNewCPIDB_->text(), context().accessLoc,
+    NewFileRequest request{databaseFolder_->text(), newDatabaseName_->text(), context().accessLoc,
                            workingFile()};
     try {
         const NewFileOutcome outcome = CreateFileDatabase(request);
         if (outcome == NewFileOutcome::Refused) {
-            txtNewCPIDB_->setFocus();
+            newDatabaseName_->setFocus();
             return;
         }
-        txtNewCPIDB_->setText(request.name);
-        if (chkDefaultDB_->isChecked())
-            txtCPIDB_->setText(txtNewCPIDB_->text());
-        ConnectionParts parts = ParseConnectionString(txtConnStr_->text(), false);
-        parts[PartDataSource] = txtDbLocation_->text() + txtCPIDB_->text();
-        txtConnStr_->setText(BuildConnectionString(parts, false));
+        newDatabaseName_->setText(request.name);
+        if (newAsDefault_->isChecked())
+            databaseName_->setText(newDatabaseName_->text());
+        ConnectionParts parts = ParseConnectionString(connectionString_->text(), false);
+        parts[PartDataSource] = databaseFolder_->text() + databaseName_->text();
+        connectionString_->setText(BuildConnectionString(parts, false));
         if (outcome == NewFileOutcome::Created)
-            fraEnvironment_->setTitle(QStringLiteral("VAD database is created successfully!"));
+            environmentFrame_->setTitle(QStringLiteral("VAD database is created successfully!"));
     } catch (const AppError& e) {
-        fraEnvironment_->setTitle(QStringLiteral("VAD database is NOT created successfully!"));
+        environmentFrame_->setTitle(QStringLiteral("VAD database is NOT created successfully!"));
         reportError(e, QStringLiteral("Create DB"));
     }
 }
