@@ -47,15 +47,12 @@ T* named(T* widget, const char* name) {
 }  // namespace
 
 CompileWindow* CompileWindow::open(EngineContext& context, MainFrame& frame) {
-    if (CompileWindow* open = openInstance<CompileWindow>()) {
-        frame.activateChild(open);
-        return open;
-    }
-    auto* window = new CompileWindow(context, frame);
-    frame.showChild(window, MainFrame::Show::Maximized);
-    window->enableReportMenus(false);
-    window->Form_Load();
-    return window;
+    return showSingle<CompileWindow>(
+        frame, MainFrame::Show::Maximized, [&] { return new CompileWindow(context, frame); },
+        [](CompileWindow& window) {
+            window.enableReportMenus(false);
+            window.Form_Load();
+        });
 }
 
 bool CompileWindow::twoStepImputation() {

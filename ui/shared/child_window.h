@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/shared/main_frame.h"
+
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class AppError;
 class QLabel;
@@ -27,6 +30,22 @@ public:
             if (auto* found = qobject_cast<W*>(window))
                 return found;
         return nullptr;
+    }
+
+    // Opens the one window of type W in the main area: the open one comes to the front;
+    // otherwise make() builds one, the frame shows it and load() fills it.
+    template <class W>
+    static W* showSingle(MainFrame& frame, MainFrame::Show how, const std::function<W*()>& make,
+                         const std::function<void(W&)>& load = {}) {
+        if (W* open = openInstance<W>()) {
+            frame.activateChild(open);
+            return open;
+        }
+        W* window = make();
+        frame.showChild(window, how);
+        if (load)
+            load(*window);
+        return window;
     }
 
 protected:

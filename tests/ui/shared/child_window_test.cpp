@@ -1,0 +1,128 @@
+#include "engine/store/engine_context.h"
+#include "platform/core/app_error.h"
+#include "shell/error_reporter.h"
+#include "tests/support/screen/controls.h"
+#include "tests/support/screen/program_state_guard.h"
+#include "tests/support/screen/recording_frame.h"
+#include "ui/shared/child_window.h"
+#include "ui/shared/excel_export.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The smallest window of the main area, with what its commands would do.
+class SampleWindow : public ChildWindow {
+    Q_OBJECT
+public:
+    explicit SampleWindow(EngineContext& context) : ChildWindow(context, QStringLiteral("frmSample")) {
+        link = makeOpenExcelLink(this, QStringLiteral("Open Excel"), QStringLiteral("lblOpenXLS_Click"));
+    }
+    void work(const std::function<void()>& during) {
+        const BusyScope busy(*this);
+        const BusyScope nested(*this);  // an operation inside another
+        during();
+    }
+    void fail(const QString& procedure) { reportError(AppError(3021, QStringLiteral("No current record.")), procedure); }
+    void cancel() { closeWindow(); }
+
+    QLabel* link;
+    QStringList busyChanges;
+
+protected:
+    void busyChanged(bool busy) override { busyChanges << (busy ? QStringLiteral("busy") : QStringLiteral("free")); }
+};
+
+class ChildWindowTest : public ::testing::Test {
+protected:
+    SampleWindow* openSample() {
+        return ChildWindow::showSingle<SampleWindow>(frame, MainFrame::Show::Normal,
+                                                     [this] { return new SampleWindow(context); });
+    }
+    ProgramStateGuard program;
+    EngineContext context;
+    RecordingFrame frame;
+};
+
+}  // namespace
+
+TEST_F(ChildWindowTest, OneWindowOfAKindIsOpenAndComesToTheFrontAgain) {
+    SampleWindow* first = openSample();
+    EXPECT_EQ(first->objectName(), QStringLiteral("frmSample"));
+    EXPECT_EQ(first->size(), QSize(707, 490));
+    EXPECT_EQ(openSample(), first);
+    EXPECT_EQ(frame.children.size(), 1);
+    EXPECT_EQ(frame.activated, QList<QWidget*>{first});
+    delete first;
+    EXPECT_EQ(ChildWindow::openInstance<SampleWindow>(), nullptr);
+    SampleWindow* second = openSample();
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(frame.children.size(), 2);
+}
+
+TEST_F(ChildWindowTest, ABusyWindowRefusesToCloseUntilItsOperationEnds) {
+    SampleWindow* window = openSample();
+    bool closedWhileBusy = true;
+    window->work([&] {
+        EXPECT_TRUE(window->isBusy());
+        closedWhileBusy = window->close();
+    });
+    EXPECT_FALSE(closedWhileBusy);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->busyChanges, (QStringList{"busy", "free"}));  // nested work counts once
+    EXPECT_FALSE(window->isBusy());
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(ChildWindowTest, ClosingGoesThroughTheSubWindowOfTheMainArea) {
+    QMdiArea area;
+    auto* window = new SampleWindow(context);
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    QPointer<QMdiSubWindow> watched(sub);
+    window->cancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+TEST_F(ChildWindowTest, ErrorsNameTheProcedureAndTheForm) {
+    SampleWindow* window = openSample();
+    window->fail(QStringLiteral("cmdSave_Click"));
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_EQ(program.boxes[0].text, QStringLiteral("ZUV Avavuzuzuze Error.\nError Message: No current record.\n"
+                                                    "Error Source: cmdSave_Click, frmSample. "));
+}
+
+TEST_F(ChildWindowTest, TheOpenExcelLinkOpensTheLastWorkbookOrSaysWhyNot) {
+    SampleWindow* window = openSample();
+    EXPECT_EQ(child<QLabel>(window, "lblOpenXLS"), window->link);
+    EXPECT_FALSE(window->link->isVisible());
+
+    gExcelFile().clear();
+    emit window->link->linkActivated(QStringLiteral("open"));
+    EXPECT_TRUE(program.urls.isEmpty());
+    EXPECT_TRUE(program.boxes.isEmpty());
+
+    gExcelFile() = QStringLiteral("/tmp/book.xlsx");
+    emit window->link->linkActivated(QStringLiteral("open"));
+    ASSERT_EQ(program.urls.size(), 1);
+    EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(QStringLiteral("/tmp/book.xlsx")));
+
+    UserPrompts::setUrlHandler([](const QUrl&) { return false; });  // no desktop program
+    emit window->link->linkActivated(QStringLiteral("open"));
+    // Reported as a general error: the box says so, the log names the source.
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_EQ(program.boxes[0].text, ErrorReporter::ErrorBoxText(ErrorNumber::General, {}, {}));
+    QFile log(ErrorReporter::DefaultLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLocal8Bit(log.readAll()).trimmed().endsWith(QStringLiteral("in component: lblOpenXLS_Click, frmSample")));
+    gExcelFile().clear();
+}
+
+#include "child_window_test.moc"
