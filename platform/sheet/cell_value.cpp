@@ -25,6 +25,8 @@ QVariant ParseEntry(const QString& entry) {
     return entry;
 }
 
+bool SameValue(const QVariant& a, const QVariant& b) { return a.typeId() == b.typeId() && a == b; }
+
 QString GeneralNumberText(double value) {
     if (value == 0)
         return QStringLiteral("0");
@@ -51,7 +53,7 @@ QString EntryText(const QVariant& value) {
         return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case QMetaType::QString: {
         const QString text = value.toString();
-        return ParseEntry(text) == value ? text : '\'' + text;
+        return SameValue(ParseEntry(text), value) ? text : '\'' + text;
     }
     default:
         return IsNumberValue(value) ? GeneralNumberText(value.toDouble()) : value.toString();

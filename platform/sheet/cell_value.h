@@ -13,6 +13,9 @@ QVariant ParseEntry(const QString& entry);
 // FALSE, and a text that would read as something else behind an apostrophe.
 QString EntryText(const QVariant& value);
 
+// Equal values of the same type (a text "12" is not the number 12).
+bool SameValue(const QVariant& a, const QVariant& b);
+
 // A number in general form: at most 15 significant digits, no trailing zeros.
 QString GeneralNumberText(double value);
 

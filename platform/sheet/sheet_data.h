@@ -22,7 +22,7 @@ struct CellData {
 // The selection of a sheet: one or more rectangles and the active cell, which lies in
 // one of them.
 struct SheetSelection {
-    QList<CellRange> ranges{CellRange{1, 1, 1, 1}};
+    QList<CellRange> ranges = QList<CellRange>(1, CellRange{1, 1, 1, 1});
     int activeRow = 1;
     int activeCol = 1;
     friend bool operator==(const SheetSelection&, const SheetSelection&) = default;

@@ -9,7 +9,7 @@ QString Field(const QVariant& value) {
         return EntryText(value);
     const QString text = value.toString();
     const bool quote = text.contains('\t') || text.contains('\n') || text.contains('\r') || text.contains('"') ||
-                       ParseEntry(text) != value;
+                       !SameValue(ParseEntry(text), value);
     if (!quote)
         return text;
     return '"' + QString(text).replace('"', QStringLiteral("\"\"")) + '"';
