@@ -346,12 +346,12 @@ void SheetBook::setColWidth(int col1, int col2, int width) {
     SheetData& s = *sheets_[active_ - 1];
     for (int c = col1; c <= col2; ++c)
         s.colWidths[c] = width;
-    touchLayout(active_);
+    touchSizes(active_);
 }
 
 void SheetBook::setDefaultColWidth(int width) {
     sheets_[active_ - 1]->defaultColWidth = std::clamp(width, 0, 255 * 256);
-    touchLayout(active_);
+    touchSizes(active_);
 }
 
 void SheetBook::setRowHeight(int row1, int row2, int height) {
@@ -361,12 +361,12 @@ void SheetBook::setRowHeight(int row1, int row2, int height) {
     SheetData& s = *sheets_[active_ - 1];
     for (int r = row1; r <= row2; ++r)
         s.rowHeights[r] = height;
-    touchLayout(active_);
+    touchSizes(active_);
 }
 
 void SheetBook::setDefaultRowHeight(int height) {
     sheets_[active_ - 1]->defaultRowHeight = std::clamp(height, 0, 409 * 20);
-    touchLayout(active_);
+    touchSizes(active_);
 }
 
 void SheetBook::setColHidden(int col1, int col2, bool hidden) {
@@ -375,7 +375,7 @@ void SheetBook::setColHidden(int col1, int col2, bool hidden) {
     SheetData& s = *sheets_[active_ - 1];
     for (int c = col1; c <= col2; ++c)
         hidden ? void(s.hiddenCols.insert(c)) : void(s.hiddenCols.remove(c));
-    touchLayout(active_);
+    touchSizes(active_);
 }
 
 void SheetBook::setRowHidden(int row1, int row2, bool hidden) {
@@ -384,7 +384,7 @@ void SheetBook::setRowHidden(int row1, int row2, bool hidden) {
     SheetData& s = *sheets_[active_ - 1];
     for (int r = row1; r <= row2; ++r)
         hidden ? void(s.hiddenRows.insert(r)) : void(s.hiddenRows.remove(r));
-    touchLayout(active_);
+    touchSizes(active_);
 }
 
 bool SheetBook::setSelection(int row1, int col1, int row2, int col2) {
@@ -486,7 +486,7 @@ bool SheetBook::setViewScale(int percent) {
     if (percent < 10 || percent > 400)
         return false;
     sheets_[active_ - 1]->viewScale = percent;
-    emit layoutChanged(active_);
+    emit sizesChanged(active_);
     return true;
 }
 
@@ -506,6 +506,11 @@ bool SheetBook::editable(int sheet, const CellRange& range) const {
 void SheetBook::touch(int sheet, const CellRange& range) {
     changed_ = true;
     emit cellsChanged(sheet, range);
+}
+
+void SheetBook::touchSizes(int sheet) {
+    changed_ = true;
+    emit sizesChanged(sheet);
 }
 
 void SheetBook::touchLayout(int sheet) {

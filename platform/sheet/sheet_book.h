@@ -159,6 +159,9 @@ public:
     bool isLocked(int row, int col) const { return format(row, col).locked; }
     int viewScale() const { return sheets_[active_ - 1]->viewScale; }
     bool setViewScale(int percent);  // 10 to 400
+    // Recalculation: the worksheet keeps no formulas (an entry starting with "=" is
+    // text), so there is nothing to recalculate; returns the number of cells computed, 0.
+    int recalc() const { return 0; }
     bool isChanged() const { return changed_; }
     void setChanged(bool changed) { changed_ = changed; }
 
@@ -170,8 +173,10 @@ public:
 
 signals:
     void cellsChanged(int sheet, const CellRange& range);
-    // Rows or columns moved, sized, hidden or sorted, or a whole sheet changed.
+    // Rows or columns inserted or deleted, or a whole sheet changed.
     void layoutChanged(int sheet);
+    // Widths, heights, hidden rows or columns, or the view scale changed.
+    void sizesChanged(int sheet);
     void sheetsChanged();
     void selectionChanged(int sheet);
 
@@ -180,6 +185,7 @@ private:
     bool editable(int sheet, const CellRange& range) const;
     void touch(int sheet, const CellRange& range);
     void touchLayout(int sheet);
+    void touchSizes(int sheet);
     void putCell(SheetData& s, int row, int col, const QVariant& value);
     void formatOne(SheetData& s, const CellRange& range, const FormatChange& change);
     QList<int> groupedSheets() const;

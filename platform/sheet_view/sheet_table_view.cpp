@@ -29,6 +29,12 @@ SheetTableView::SheetTableView(SheetBook* book, QWidget* parent)
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this, &SheetTableView::applyLayout);
     connect(model_, &QAbstractItemModel::columnsInserted, this, &SheetTableView::applyLayout);
+    connect(book_, &SheetBook::sizesChanged, this, [this](int sheet) {
+        if (sheet == book_->activeSheet()) {
+            applyLayout();
+            viewport()->update();  // fonts follow the view scale
+        }
+    });
     connect(book_, &SheetBook::selectionChanged, this, [this](int sheet) {
         if (sheet == book_->activeSheet())
             pullSelection();

@@ -388,12 +388,15 @@ TEST(SheetBook, SignalsTellTheViewWhatChanged) {
     SheetBook book;
     QSignalSpy cells(&book, &SheetBook::cellsChanged);
     QSignalSpy layout(&book, &SheetBook::layoutChanged);
+    QSignalSpy sizes(&book, &SheetBook::sizesChanged);
     QSignalSpy selection(&book, &SheetBook::selectionChanged);
     book.setEntry(2, 2, QStringLiteral("1"));
     book.setColHidden(3, 4, true);
     book.setSelection(QStringLiteral("C3"));
     EXPECT_EQ(cells.count(), 1);
-    EXPECT_EQ(layout.count(), 1);
+    EXPECT_EQ(sizes.count(), 1);
     EXPECT_EQ(selection.count(), 1);
+    book.insertRange(CellRange{1, 1, 1, CellAddress::MaxCol}, ShiftKind::Rows);
+    EXPECT_EQ(layout.count(), 1);
     EXPECT_TRUE(book.isColHidden(4));
 }
