@@ -48,7 +48,11 @@ SheetWidget::SheetWidget(QWidget* parent)
     refreshTabs();
 }
 
-SheetWidget::~SheetWidget() = default;
+SheetWidget::~SheetWidget() {
+    // The view and the bar go before the book they show.
+    delete view_;
+    delete formulaBar_;
+}
 
 void SheetWidget::refreshTabs() {
     refreshingTabs_ = true;
