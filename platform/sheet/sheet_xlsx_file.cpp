@@ -314,14 +314,25 @@ bool ReadXlsxBook(const QString& path, SheetBook* book, QString* error) {
             s->defaultRowHeight = std::clamp(int(std::lround(content.defaultRowHeight * 20)), 0, 409 * 20);
         if (content.defaultColWidth > 0)
             s->defaultColWidth = std::clamp(ColumnWidthFromStored(content.defaultColWidth), 0, 255 * 256);
+        // A column setting that runs to the sheet's last column gives the sheet's default
+        // width and format; the columns that share them need no setting of their own.
+        int tailWidth = -1, tailFormat = NoFormat;
+        for (const ColumnInfo& col : content.columns)
+            if (col.last >= CellAddress::MaxCol && !col.hidden) {
+                if (col.width >= 0)
+                    tailWidth = s->defaultColWidth = std::clamp(ColumnWidthFromStored(col.width), 0, 255 * 256);
+                if (col.style > 0)
+                    tailFormat = s->sheetFormat = formatFor(col.style);
+            }
         for (const ColumnInfo& col : content.columns) {
             const int format = col.style > 0 ? formatFor(col.style) : NoFormat;
+            const int width = col.width >= 0 ? std::clamp(ColumnWidthFromStored(col.width), 0, 255 * 256) : -1;
             for (int c = col.first; c <= col.last; ++c) {
-                if (col.width >= 0)
-                    s->colWidths.insert(c, std::clamp(ColumnWidthFromStored(col.width), 0, 255 * 256));
+                if (width >= 0 && width != tailWidth)
+                    s->colWidths.insert(c, width);
                 if (col.hidden)
                     s->hiddenCols.insert(c);
-                if (format != NoFormat)
+                if (format != NoFormat && format != tailFormat)
                     s->colFormats.insert(c, format);
             }
         }

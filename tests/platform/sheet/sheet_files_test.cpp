@@ -219,6 +219,32 @@ print(json.dumps({"sheets": wb.sheetnames, "active": wb.active.title,
     EXPECT_EQ(loaded.activeSheet(), 2);
 }
 
+TEST(SheetFiles, AWholeSheetFormatAndDefaultWidthComeBackAsTheSheetsOwn) {
+    QTemporaryDir dir;
+    SheetBook book;
+    book.setSelection(-1, -1, 0, 0);
+    FormatChange bold;
+    bold.bold = true;
+    book.formatSelection(bold);
+    book.setDefaultColWidth(12 * 256);
+    book.setColWidth(3, 3, 30 * 256);
+    book.setEntry(2, 2, QStringLiteral("x"));
+    const QString path = dir.filePath(QStringLiteral("all.xlsx"));
+    QString error;
+    ASSERT_TRUE(SaveSheetBook(book, path, SheetFileFormat::Xlsx, &error)) << error.toStdString();
+    SheetBook loaded;
+    int format = 0;
+    ASSERT_TRUE(LoadSheetBook(&loaded, path, &format, &error)) << error.toStdString();
+    const SheetData& s = loaded.sheet(1);
+    EXPECT_TRUE(s.colFormats.isEmpty());
+    EXPECT_EQ(s.colWidths.keys(), QList<int>{3});
+    EXPECT_EQ(s.defaultColWidth, 12 * 256);
+    EXPECT_EQ(s.colWidth(3), 30 * 256);
+    EXPECT_TRUE(loaded.format(5000, 200).bold);
+    EXPECT_TRUE(loaded.format(1, 3).bold);
+    EXPECT_TRUE(loaded.format(2, 2).bold);
+}
+
 TEST(SheetFiles, ReadsAWorkbookThatOpenpyxlWrites) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("theirs.xlsx"));
