@@ -167,8 +167,7 @@ public:
 
     // Direct reading for the files, the view and printing.
     const SheetData& sheet(int sheet) const { return *sheets_[sheet - 1]; }
-    // Direct building for the file readers: a new book's sheets and formats.
-    SheetData& sheetData(int sheet) { return *sheets_[sheet - 1]; }
+    // Takes the sheets and formats a file reader has built (formats[0] is the default).
     void setSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<CellFormat> formats, int active);
 
 signals:
