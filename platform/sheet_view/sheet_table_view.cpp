@@ -23,6 +23,15 @@ SheetTableView::SheetTableView(SheetBook* book, QWidget* parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
+    // The table selects the header's line before these run: tell the book again, whole.
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this] {
+        wholeColumns_ = true;
+        pushSelection();
+    });
+    connect(verticalHeader(), &QHeaderView::sectionPressed, this, [this] {
+        wholeRows_ = true;
+        pushSelection();
+    });
     connect(model_, &SheetModel::layoutReset, this, [this] {
         applyLayout();
         pullSelection();
@@ -119,9 +128,9 @@ void SheetTableView::pushSelection() {
     sel.ranges.clear();
     for (const QItemSelectionRange& r : selectionModel()->selection()) {
         CellRange range{r.top() + 1, r.left() + 1, r.bottom() + 1, r.right() + 1};
-        if (r.top() == 0 && r.bottom() == rows - 1 && rows > 1)
+        if (wholeColumns_ && r.top() == 0 && r.bottom() == rows - 1)
             range.row2 = MaxRow;
-        if (r.left() == 0 && r.right() == cols - 1 && cols > 1)
+        if (wholeRows_ && r.left() == 0 && r.right() == cols - 1)
             range.col2 = MaxCol;
         sel.ranges.append(range);
     }
@@ -156,6 +165,16 @@ void SheetTableView::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     if (dx != 0 && horizontalScrollBar()->value() == horizontalScrollBar()->maximum())
         model_->growColumns(10);
+}
+
+void SheetTableView::mousePressEvent(QMouseEvent* event) {
+    wholeColumns_ = wholeRows_ = false;
+    QTableView::mousePressEvent(event);
+}
+
+void SheetTableView::selectAll() {
+    wholeColumns_ = wholeRows_ = true;
+    QTableView::selectAll();
 }
 
 void SheetTableView::moveActive(int rows) {

@@ -7,7 +7,8 @@
 // The table view of the active sheet: lettered columns, numbered rows, the sheet's widths,
 // heights, hidden rows and columns at its view scale, editing in the cell, and a
 // selection of one or more rectangles with an active cell that it keeps in step with the
-// book's. A rectangle over every shown row (column) stands for whole columns (rows).
+// book's. A selection made from the column (row) headers or by selecting all stands for
+// whole columns (rows), down (across) to the sheet's end.
 class SheetTableView : public QTableView {
     Q_OBJECT
 public:
@@ -30,6 +31,10 @@ protected:
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+public slots:
+    void selectAll() override;
 
 private:
     void applyLayout();
@@ -41,4 +46,6 @@ private:
     SheetBook* book_;
     SheetModel* model_;
     bool syncing_ = false;
+    bool wholeColumns_ = false;  // the selection came from the headers or select-all
+    bool wholeRows_ = false;
 };

@@ -84,6 +84,18 @@ TEST(SheetView, KeepsItsSelectionInStepWithTheBook) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
     EXPECT_EQ(book.firstRange(), (CellRange{1, 2, MaxRow, 2}));
+
+    // Dragging down to the last shown row is a block of cells, not whole columns.
+    const int last = view->model()->rowCount() - 1;
+    view->scrollToBottom();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(last, 0)).center());
+    view->selectionModel()->select(QItemSelection(view->model()->index(0, 0), view->model()->index(last, 0)),
+                                   QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(book.firstRange(), (CellRange{1, 1, last + 1, 1}));
+
+    // Select All takes the whole sheet.
+    view->selectAll();
+    EXPECT_EQ(book.firstRange(), (CellRange{1, 1, MaxRow, MaxCol}));
 }
 
 TEST(SheetView, TypingInACellStoresTheEntryAndMovesDown) {
