@@ -131,6 +131,8 @@ bool ComparisonSheet::imputed(int outletRow, int month) const {
 }
 
 void ComparisonSheet::edit(int row, int field, const QString& text) {
+    if (row < 0 || row > outletCount() || field < 0 || field >= kFieldCount)
+        return;
     if (row == 0) {
         headings_[field] = text;
     } else {

@@ -43,7 +43,7 @@ public:
     // Builds the table from GetPriceForComparison's rows (by outlet, then date): a month
     // shows its price rounded to two decimals (a half to the even digit), the later row of
     // a month replacing the earlier, or "n.a"; a month with any row flagged "Imputed" keeps
-    // the imputed mark. rows must not be Empty.
+    // the imputed mark.
     ComparisonSheet(const QueryResult& rows, const QString& code, const QString& desc, int year);
 
     // Reads the prices of the code in the year; nothing when there is none.
@@ -63,6 +63,7 @@ public:
     bool imputed(int outletRow, int month) const;  // month 0 January to 11 December
 
     // The user changed a cell (any cell of the table): it is edited until a save writes it.
+    // A cell outside the table is passed over.
     void edit(int row, int field, const QString& text);
     bool isEdited(int row, int field) const;
     // Unsaved changes: some edited cell is not written yet.
