@@ -50,12 +50,17 @@ QueryResult ProductWeightStore::GetProdListForWeightDist(int EstSN) const {
 
 QueryResult ProductWeightStore::GetProdWtByOutlet(int EstSN) const {
     return guarded("GetProdWtByOutlet", [&] {
-        return readRows({QStringLiteral("SELECT tblProdWeight.EstSN, tblProdWeight.[Code], tblProd.IsProd, "
-                                        "tblProdWeight.Weight, tblProdWeight.Share, tblProdWeight.[Date] "
-                                        "FROM tblProd INNER JOIN tblProdWeight ON tblProd.[Code] = tblProdWeight.[Code] "
-                                        "AND tblProd.EstSN = tblProdWeight.EstSN WHERE tblProdWeight.EstSN = ? "
-                                        "ORDER BY tblProdWeight.EstSN, tblProdWeight.[Code], tblProdWeight.[Date]"),
-                         {EstSN}});
+        QString text = QStringLiteral("SELECT tblProdWeight.EstSN, tblProdWeight.[Code], tblProd.IsProd, "
+                                      "tblProdWeight.Weight, tblProdWeight.Share, tblProdWeight.[Date] "
+                                      "FROM tblProd INNER JOIN tblProdWeight ON tblProd.[Code] = tblProdWeight.[Code] "
+                                      "AND tblProd.EstSN = tblProdWeight.EstSN");
+        QVariantList params;
+        if (EstSN != 0) {
+            text += QStringLiteral(" WHERE tblProdWeight.EstSN = ?");
+            params << EstSN;
+        }
+        text += QStringLiteral(" ORDER BY tblProdWeight.EstSN, tblProdWeight.[Code], tblProdWeight.[Date]");
+        return readRows({text, params});
     });
 }
 

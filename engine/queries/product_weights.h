@@ -25,7 +25,8 @@ public:
     QueryResult GetProdListForWeightDist(int EstSN = 0) const;
 
     // Every weight row of one outlet, any date: EstSN, Code, IsProd, Weight, Share,
-    // Date, by code. Rows without a weight are kept (Null).
+    // Date, by code. Rows without a weight are kept (Null). EstSN 0: every outlet's, by
+    // outlet and then code.
     QueryResult GetProdWtByOutlet(int EstSN) const;
 
     // The weights at a date of the products of one area's outlets whose code begins
