@@ -8,9 +8,11 @@
 bool ProductWeightStore::ProdToWeight(const QString& WeightDate) const {
     const QDate date = readDateText(WeightDate);
     return guarded("ProdToWeight", [&] {
+        // The table is emptied first, so dating the new rows dates every row.
         return DataCommand("DELETE FROM tblProdWeight",
-                           "INSERT INTO tblProdWeight (EstSN, [Code]) SELECT EstSN, [Code] FROM tblProd",
-                           {QStringLiteral("UPDATE tblProdWeight SET [Date] = ?"), {date}});
+                           {QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) "
+                                           "SELECT EstSN, [Code], ? FROM tblProd"),
+                            {date}});
     });
 }
 

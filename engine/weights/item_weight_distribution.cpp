@@ -6,6 +6,7 @@
 #include "engine/zor_engine.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <numeric>
 
@@ -116,13 +117,18 @@ OutletSums sumOutlet(const std::vector<WeightRow>& rows) {
     return sums;
 }
 
+// Pass 2 keeps its values until pass 3 has summed each outlet: an outlet that pass 3
+// writes gets its rows written once, with their final values; the values of pass 2 are
+// written as they are for an outlet that pass 3 leaves alone, and for every outlet when
+// the run ends before pass 3 has come to it. The database ends as if pass 2 had written
+// each value at once, with half the writes of a national register.
 class Distribution {
 public:
     Distribution(const EngineContext& context, EngineHost& host, const QDate& date)
         : engine_(context), host_(host), date_(date),
           writer_(context, [this](const WeightWrite& w) { return failed(w); }) {}
 
-    // Pass 2. False when the run ends here (cancelled or stopped).
+    // Pass 2. False when the run ends here (cancelled).
     bool itemsToVarieties(const QueryResult& areas, WeightRunOutcome& outcome) {
         const QueryResult products = engine_.GetProdListForWeightDist(0);
         const VarietyIndex varieties(products);
@@ -140,22 +146,28 @@ public:
             progress_->setRange(0, items.rowCount());
             const std::vector<int> order = byItemCode(items);
             for (size_t i = 0; i < order.size(); ++i) {
-                if (!distributeItem(items, order[i], varieties))
-                    return stopped(outcome);
+                distributeItem(items, order[i], varieties);
                 if (host_.cancelRequested())
                     return cancelled(outcome);
                 progress_->setValue(int(i));
             }
         }
-        if (!writer_.flush())
-            return stopped(outcome);
         return true;
     }
 
-    // Pass 3. False when the run ends here (stopped).
+    // Pass 3. False when the run ends here (a write failed).
     bool productsAndOutlets(WeightRunOutcome& outcome) {
         const QueryResult outlets = engine_.GetOutletList();
-        const QueryResult weights = engine_.GetProdWtByOutlet(0);
+        QueryResult weights = engine_.GetProdWtByOutlet(0);
+        QHash<QPair<int, QString>, double> pass2 = lastAssigned();
+        if (!covers(weights, pass2)) {
+            // A row that pass 2 would add: the plain way, its values written first.
+            writeAssignments();
+            if (!writer_.flush())
+                return stopped(outcome);
+            weights = engine_.GetProdWtByOutlet(0);
+            pass2.clear();
+        }
         QHash<int, std::pair<int, int>> rowsOf;  // EstSN -> [first, end) of its weight rows
         for (int r = 0; !weights.isEmpty() && r < weights.rowCount(); ++r) {
             const int sn = weights.at(0, r).toInt();
@@ -180,20 +192,29 @@ public:
             if (range == rowsOf.constEnd())
                 continue;
             std::vector<WeightRow> rows;
-            for (int r = range->first; r < range->second; ++r)
-                rows.push_back({weights.at(1, r).toString(), isTrueValue(weights.at(2, r)),
-                                storedNumber(weights.at(3, r)).value_or(0.0), toDate(weights.at(5, r))});
+            for (int r = range->first; r < range->second; ++r) {
+                const QString code = weights.at(1, r).toString();
+                const QDate date = toDate(weights.at(5, r));
+                double weight = storedNumber(weights.at(3, r)).value_or(0.0);
+                if (date == date_)
+                    weight = pass2.value({sn, code}, weight);
+                rows.push_back({code, isTrueValue(weights.at(2, r)), weight, date});
+            }
             const OutletSums sums = sumOutlet(rows);
             if (sums.total != 0) {
                 for (size_t i = 0; i < rows.size(); ++i)
                     writer_.saveProdWeight(sn, rows[i].code, rows[i].date, sums.weight[i], sums.share[i]);
                 writer_.saveEstWeight(sn, sums.total, rows.front().date);
+                settled_.insert(sn);
+            } else {
+                writeAssignments(sn);
             }
             host_.setStatus(text);
             progress_->setValue(o);
             if (!writer_.flushWhenFull())
                 return stopped(outcome);
         }
+        writeAssignments();
         if (!writer_.flush())
             return stopped(outcome);
         outcome.rowsWritten = writer_.written();
@@ -202,8 +223,9 @@ public:
 
     void close() { progress_.reset(); }
 
-    // Keeps what was gathered before an error ends the run.
+    // Before an error ends the run: what pass 2 found is written, as it would have been.
     void keepWritten(WeightRunOutcome& outcome) {
+        writeAssignments();
         writer_.flush();
         outcome.rowsWritten = writer_.written();
     }
@@ -211,9 +233,14 @@ public:
     const ZOREngine& engine() const { return engine_; }
 
 private:
-    // Writes an item's weight W in equal parts over the varieties under it. False when a
-    // write failed and the run ends.
-    bool distributeItem(const QueryResult& items, int row, const VarietyIndex& varieties) {
+    struct Assignment {
+        int estSN;
+        QString code;
+        double weight;
+    };
+
+    // An item's weight W in equal parts over the varieties under it.
+    void distributeItem(const QueryResult& items, int row, const VarietyIndex& varieties) {
         const QString item = items.at(0, row).toString().trimmed();
         const QString area = items.at(3, row).toString().trimmed();
         progress_->setText(QStringLiteral("Processing item: ") + item + QStringLiteral(" of area: ") + area +
@@ -222,16 +249,51 @@ private:
                         QStringLiteral(" , please wait..."));
         const double w = storedNumber(items.at(4, row)).value_or(0.0);  // an empty weight gives nothing
         if (w == 0)
-            return true;
+            return;
         const std::vector<int> matched = varieties.under(item, area);
-        if (matched.empty())
-            return true;
-        const double part = w / double(matched.size());
         for (int r : matched) {
             host_.yield();
-            writer_.saveProdWeight(varieties.estSN(r), varieties.code(r), date_, part, part / 100);
+            const int sn = varieties.estSN(r);
+            assignedTo_[sn].push_back(assigned_.size());
+            assigned_.push_back({sn, varieties.code(r), w / double(matched.size())});
         }
-        return writer_.flushWhenFull();
+    }
+
+    // The value pass 2 leaves in each variety: the last item's.
+    QHash<QPair<int, QString>, double> lastAssigned() const {
+        QHash<QPair<int, QString>, double> last;
+        for (const Assignment& a : assigned_)
+            last.insert({a.estSN, a.code}, a.weight);
+        return last;
+    }
+
+    // Whether every variety pass 2 reached has its row at the weight date.
+    bool covers(const QueryResult& weights, const QHash<QPair<int, QString>, double>& pass2) const {
+        QSet<QPair<int, QString>> found;
+        for (int r = 0; !weights.isEmpty() && r < weights.rowCount(); ++r) {
+            const QPair<int, QString> key(weights.at(0, r).toInt(), weights.at(1, r).toString());
+            if (toDate(weights.at(5, r)) == date_ && pass2.contains(key))
+                found.insert(key);
+        }
+        return found.size() == pass2.size();
+    }
+
+    // Pass 2's values of one outlet, or of every outlet not yet settled, in pass 2's order.
+    void writeAssignments(int estSN) {
+        if (settled_.contains(estSN))
+            return;
+        settled_.insert(estSN);
+        for (size_t i : assignedTo_.value(estSN)) {
+            const Assignment& a = assigned_[i];
+            writer_.saveProdWeight(a.estSN, a.code, date_, a.weight, a.weight / 100);
+        }
+    }
+    void writeAssignments() {
+        for (const Assignment& a : assigned_)
+            if (!settled_.contains(a.estSN))
+                writer_.saveProdWeight(a.estSN, a.code, date_, a.weight, a.weight / 100);
+        for (const Assignment& a : assigned_)
+            settled_.insert(a.estSN);
     }
 
     bool failed(const WeightWrite& write) {
@@ -241,8 +303,7 @@ private:
     }
 
     bool cancelled(WeightRunOutcome& outcome) {
-        writer_.flush();
-        outcome.rowsWritten = writer_.written();
+        keepWritten(outcome);
         outcome.end = WeightRunEnd::Cancelled;
         return false;
     }
@@ -258,6 +319,9 @@ private:
     QDate date_;
     WeightWriter writer_;
     std::unique_ptr<ProgressSink> progress_;
+    std::vector<Assignment> assigned_;
+    QHash<int, std::vector<size_t>> assignedTo_;
+    QSet<int> settled_;
 };
 
 }  // namespace

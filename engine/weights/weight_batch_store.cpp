@@ -2,7 +2,8 @@
 
 #include "engine/store/bulk_insert.h"
 
-#include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <QSqlDriver>
 
 namespace {
@@ -10,25 +11,40 @@ namespace {
 const QString kStage = QStringLiteral("vad_weight_stage");
 
 // The row a write addresses, as its single-row operation finds it.
-QString rowKey(const WeightWrite& w) {
-    QString key = QString::number(int(w.kind)) + QLatin1Char('|') + QString::number(w.estSN);
-    if (w.kind == WeightWrite::Kind::Product)
-        key += QLatin1Char('|') + w.code;
-    if (w.kind != WeightWrite::Kind::Outlet)
-        key += QLatin1Char('|') + w.date.toString(Qt::ISODate);
-    return key;
+struct RowKey {
+    int kind;
+    int estSN;
+    QString code;
+    qint64 day;
+    bool operator==(const RowKey&) const = default;
+};
+
+size_t qHash(const RowKey& key, size_t seed = 0) { return qHashMulti(seed, key.kind, key.estSN, key.code, key.day); }
+
+RowKey rowKey(const WeightWrite& w) {
+    switch (w.kind) {
+    case WeightWrite::Kind::Product:
+        return {int(w.kind), w.estSN, w.code, w.date.toJulianDay()};
+    case WeightWrite::Kind::Outlet:
+        return {int(w.kind), w.estSN, {}, 0};
+    case WeightWrite::Kind::Adjusted:
+        break;
+    }
+    return {int(w.kind), w.estSN, {}, w.date.toJulianDay()};
 }
 
 // The last write of each row in the batch, in the order of the batch.
 std::vector<const WeightWrite*> lastOfEachRow(const std::vector<WeightWrite>& writes) {
-    QHash<QString, size_t> last;
-    for (size_t i = 0; i < writes.size(); ++i)
-        last.insert(rowKey(writes[i]), i);
+    QSet<RowKey> seen;
+    seen.reserve(qsizetype(writes.size()));
     std::vector<const WeightWrite*> rows;
-    rows.reserve(size_t(last.size()));
-    for (size_t i = 0; i < writes.size(); ++i)
-        if (last.value(rowKey(writes[i])) == i)
-            rows.push_back(&writes[i]);
+    rows.reserve(writes.size());
+    for (auto it = writes.rbegin(); it != writes.rend(); ++it)
+        if (!seen.contains(rowKey(*it))) {
+            seen.insert(rowKey(*it));
+            rows.push_back(&*it);
+        }
+    std::reverse(rows.begin(), rows.end());
     return rows;
 }
 

@@ -175,7 +175,8 @@ TEST_P(DistributionTest, AFailedSeedingLeavesTheTableAsItWas) {
     EXPECT_EQ(count("tblProdWeight"), 2);
 }
 
-// Batched writes keep the rows before a failing one, as writing each on its own would.
+// Batched writes keep the rows before a failing one, as writing each on its own would:
+// the outlet's rows by code, then its outlet weight.
 TEST_P(DistributionTest, AFailedWriteKeepsTheRowsBeforeIt) {
     addArea("AR01");
     outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.12.1_01", "11.01.12.1_01a", "11.01.13.1_01",
@@ -186,11 +187,47 @@ TEST_P(DistributionTest, AFailedWriteKeepsTheRowsBeforeIt) {
     failWritesOf("11.01.12.1_01a");
     EXPECT_EQ(distribute().end, WeightRunEnd::Stopped);
     EXPECT_EQ(screens.messages, QStringList{"Saving Product Weight Error!"});
-    expectRow(1, "11.01.11.1_01a", 6.0, 0.06);
+    expectRow(1, "11.01.11.1_01", 6.0, 0.5);
+    expectRow(1, "11.01.11.1_01a", 6.0, 1.0);
+    expectRow(1, "11.01.12.1_01", 4.0, 4.0 / 12);
     expectRow(1, "11.01.12.1_01a", none(), none());
+    expectRow(1, "11.01.13.1_01", none(), none());
     expectRow(1, "11.01.13.1_01a", none(), none());
     EXPECT_EQ(count("tblEstWeight"), 0);
     EXPECT_EQ(screens.statuses.last(), "Ready...");
+}
+
+// A variety whose row went missing after the seeding gets it back, as pass 2 adds it.
+TEST_P(DistributionTest, AVarietyRowGoneMissingIsAdded) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.11.1_01b"});
+    addItem("11.01.11.1", "AR01", 6, 1);
+    screens.onStatus = [this](const QString& text) {
+        if (text.startsWith("Item: "))
+            exec("DELETE FROM tblProdWeight WHERE [Code] = '11.01.11.1_01b'");
+    };
+    EXPECT_EQ(distribute().end, WeightRunEnd::Completed);
+    expectRow(1, "11.01.11.1_01", 6.0, 1.0);
+    expectRow(1, "11.01.11.1_01a", 3.0, 0.5);
+    expectRow(1, "11.01.11.1_01b", 3.0, 0.5);
+    EXPECT_DOUBLE_EQ(estWeight(1, Jan2000, "EstWeight").toDouble(), 6);
+}
+
+// An error in pass 3 ends the run; what pass 2 found is written all the same.
+TEST_P(DistributionTest, AnErrorInPassThreeKeepsPassTwo) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.11.1_01b"});
+    addItem("11.01.11.1", "AR01", 6, 1);
+    screens.onStatus = [this](const QString& text) {
+        if (text.startsWith("Item: "))
+            exec("ALTER TABLE tblEst RENAME COLUMN EstName TO OutletName");  // the outlet list cannot be read
+    };
+    EXPECT_EQ(distribute().end, WeightRunEnd::Failed);
+    ASSERT_EQ(screens.errors.size(), 1);
+    EXPECT_EQ(screens.errors[0].source(), "RedistributeItemWeights, modItemWeight");
+    expectRow(1, "11.01.11.1_01a", 3.0, 0.03);
+    expectRow(1, "11.01.11.1_01b", 3.0, 0.03);
+    expectRow(1, "11.01.11.1_01", none(), none());
 }
 
 TEST_P(DistributionTest, AWeightDateThatIsNoDateTouchesNoTable) {

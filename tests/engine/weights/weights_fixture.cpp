@@ -6,6 +6,8 @@ void WeightsHost::setStatus(const QString& text) {
     RecordingHost::setStatus(text);
     if (!cancelOnStatus.isEmpty() && text == cancelOnStatus)
         setCancel(true);
+    if (onStatus)
+        onStatus(text);
 }
 
 bool WeightsHost::chooseDefaultWeightDate() {

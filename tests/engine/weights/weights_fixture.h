@@ -19,6 +19,7 @@ public:
     int weightDateWindows = 0;
     std::function<bool()> onWeightDateWindow;  // what the user does there; none: closes it
     QString cancelOnStatus;                     // sets the cancel flag when the status line shows it
+    std::function<void(const QString&)> onStatus;  // what else happens meanwhile
 };
 
 // A small register at the weight date 1/1/2000, the setting holding that date.
