@@ -104,6 +104,15 @@ bool ProductWeightStore::DelWeightByDate(const QDate& iDate) const {
     return true;
 }
 
+QList<QDate> ProductWeightStore::prodWeightDates() const {
+    const QueryResult rows =
+        readRows("SELECT DISTINCT [Date] FROM tblProdWeight WHERE [Date] IS NOT NULL ORDER BY [Date]");
+    QList<QDate> dates;
+    for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
+        dates << toDate(rows.at(0, r));
+    return dates;
+}
+
 QVariantList ProductWeightStore::GetProdWeight(int EstSN, const QString& iCode, const QDate& iDate) const {
     return guarded("GetProdWeight", [&] {
         const QueryResult rows = readRows({QStringLiteral("SELECT Weight, Share FROM tblProdWeight "

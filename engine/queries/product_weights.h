@@ -40,6 +40,10 @@ public:
     // Deletes the rows of one date.
     bool DelWeightByDate(const QDate& iDate) const;
 
+    // The distinct dates of the table, ascending (rows without a date left out): the
+    // list of the weight table repair window.
+    QList<QDate> prodWeightDates() const;
+
     // Weight and share of one row, or 0 and 0 when there is none.
     QVariantList GetProdWeight(int EstSN, const QString& iCode, const QDate& iDate) const;
 

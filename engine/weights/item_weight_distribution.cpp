@@ -13,6 +13,7 @@
 namespace {
 
 const QString kSource = QStringLiteral("RedistributeItemWeights, modItemWeight");
+const QString kReady = QStringLiteral("Ready...");  // the status line at every end of a run that began
 
 // The varieties of the product list by trimmed weights area, sorted by code, so that the
 // varieties under an item are one range.
@@ -346,7 +347,7 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
             run.engine().ProdToWeight(dateText);
         } catch (const AppError&) {
             host.showCritical(QStringLiteral("Database is being used, operation can't continue!"));
-            host.setStatus(QString::fromLatin1(kReady));
+            host.setStatus(kReady);
             outcome.end = WeightRunEnd::Stopped;
             return outcome;
         }
@@ -363,6 +364,6 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
         outcome.end = WeightRunEnd::Failed;
     }
     run.close();
-    host.setStatus(QString::fromLatin1(kReady));
+    host.setStatus(kReady);
     return outcome;
 }

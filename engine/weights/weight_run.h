@@ -35,6 +35,3 @@ std::optional<QDate> weightDateOrRefuse(const QString& text, EngineHost& host);
 
 // A stored number; no value for Null, an empty text or anything that is no number.
 std::optional<double> storedNumber(const QVariant& value);
-
-// The end of every run: the status line reads "Ready...".
-constexpr const char* kReady = "Ready...";
