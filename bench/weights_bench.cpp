@@ -113,7 +113,7 @@ int runWeightsBench(EngineContext ctx) {
     std::printf("product rows: %d\nbaseline: %.3f s\n", productRows, baseline);
     bool completed = timed("distribution", baseline, host,
                            [&] { return ItemWeightDistribution(ctx).RedistributeItemWeights(); });
-    completed = timed("imputation", baseline, host, [&] { return GlobalImputeProductWeights(ctx); }) && completed;
+    completed = timed("imputation", baseline, host, [&] { return globalImputeProductWeights(ctx); }) && completed;
     SettingsStore::setCurrent(nullptr);
     return completed ? 0 : 1;
 }

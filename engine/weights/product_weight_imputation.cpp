@@ -209,7 +209,7 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeight
     return outcome;
 }
 
-WeightRunOutcome GlobalImputeProductWeights(const EngineContext& context) {
+WeightRunOutcome globalImputeProductWeights(const EngineContext& context) {
     const WeightRunOutcome outlets = OutletWeightImputation(context).ImputeAllEstWeights();
     if (outlets.end == WeightRunEnd::Refused)
         return outlets;

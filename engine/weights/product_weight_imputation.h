@@ -28,4 +28,4 @@ private:
 // "Global Impute Product Weights": the adjusted outlet weights, then, however that ended,
 // the product and variety weights from them. Only a weight date refused by the first
 // is not tried again.
-WeightRunOutcome GlobalImputeProductWeights(const EngineContext& context = EngineContext::global());
+WeightRunOutcome globalImputeProductWeights(const EngineContext& context = EngineContext::global());

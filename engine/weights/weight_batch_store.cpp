@@ -64,7 +64,7 @@ void WeightBatchStore::ensureStage() const {
     db.driver()->setProperty("vadWeightStage", true);
 }
 
-void WeightBatchStore::ApplyWeightWrites(const std::vector<WeightWrite>& writes) const {
+void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes) const {
     if (writes.empty())
         return;
     ensureStage();
@@ -108,7 +108,7 @@ void WeightBatchStore::ApplyWeightWrites(const std::vector<WeightWrite>& writes)
     });
 }
 
-bool WeightBatchStore::ApplyWeightWrite(const WeightWrite& w) const {
+bool WeightBatchStore::applyWeightWrite(const WeightWrite& w) const {
     switch (w.kind) {
     case WeightWrite::Kind::Product:
         return SaveProdWeight(w.estSN, w.code, w.date, w.weight, w.share);

@@ -31,10 +31,10 @@ public:
     explicit WeightBatchStore(const EngineContext& context) : EngineCore(context) {}
 
     // All or nothing: a failure is raised after the rollback.
-    void ApplyWeightWrites(const std::vector<WeightWrite>& writes) const;
+    void applyWeightWrites(const std::vector<WeightWrite>& writes) const;
 
     // One write through its single-row operation; False when it failed.
-    bool ApplyWeightWrite(const WeightWrite& write) const;
+    bool applyWeightWrite(const WeightWrite& write) const;
 
 private:
     void ensureStage() const;

@@ -31,14 +31,14 @@ bool WeightWriter::flush() {
     std::vector<WeightWrite> batch;
     batch.swap(pending_);
     try {
-        store_.ApplyWeightWrites(batch);
+        store_.applyWeightWrites(batch);
         written_ += int(batch.size());
         return true;
     } catch (const AppError&) {
         // rolled back: the rows again one by one, up to the one that fails
     }
     for (const WeightWrite& write : batch) {
-        if (store_.ApplyWeightWrite(write)) {
+        if (store_.applyWeightWrite(write)) {
             ++written_;
             continue;
         }

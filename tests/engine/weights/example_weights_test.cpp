@@ -47,7 +47,7 @@ TEST_P(ExampleWeights, DistributedImputedAndCompiled) {
                   .toInt(),
               0);
 
-    ASSERT_EQ(GlobalImputeProductWeights(ctx).end, WeightRunEnd::Completed);
+    ASSERT_EQ(globalImputeProductWeights(ctx).end, WeightRunEnd::Completed);
     EXPECT_EQ(screens.messages.last(), "Global calculation is successful! ");
     // Group 1 carries its whole weight on its compiled outlets.
     const QHash<QString, double> groupWeight = byArea(

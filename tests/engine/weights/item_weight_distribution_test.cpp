@@ -84,11 +84,15 @@ TEST_P(DistributionTest, AnItemIsSharedEquallyOverItsVarieties) {
     addArea("AR01");
     outlet(1, {"11.01.11.1_01a", "11.01.11.1_01b"});
     outlet(2, {"11.01.11.1_02a"});
+    outlet(3, {"11.01.12.1_01a"});
     addItem("11.01.11.1", "AR01", 6, 1);
+    addItem("11.01.12.1_01", "AR01", 1, 2);  // comes later and leaves its value
+    addItem("11.01.12.1", "AR01", 4, 3);
     distribute();
     expectRow(1, "11.01.11.1_01a", 2.0, 0.02);
     expectRow(1, "11.01.11.1_01b", 2.0, 0.02);
     expectRow(2, "11.01.11.1_02a", 2.0, 0.02);
+    expectRow(3, "11.01.12.1_01a", 1.0, 0.01);
     EXPECT_EQ(count("tblEstWeight"), 0);
 }
 

@@ -153,7 +153,7 @@ TEST_P(ProductImputationTest, GlobalCommandAfterAFailedOutletImputation) {
     row(1, "P1", 1, 0.6);
     row(1, "P2", 1, 0.4);
     exec("ALTER TABLE tblEst RENAME COLUMN Fax TO FaxNumber");  // the outlet list cannot be read
-    const WeightRunOutcome outcome = GlobalImputeProductWeights(ctx);
+    const WeightRunOutcome outcome = globalImputeProductWeights(ctx);
     EXPECT_EQ(outcome.end, WeightRunEnd::Completed);
     ASSERT_EQ(screens.errors.size(), 1);
     EXPECT_EQ(screens.errors[0].source(), "ImputeAllEstWeights, modZORVMain");
@@ -171,7 +171,7 @@ TEST_P(ProductImputationTest, GlobalCommandImputesOutletsThenProducts) {
     row(1, "P1", 1, 0.6);
     row(1, "P2", 1, 0.4);
     row(2, "P1", 1, 1.0);
-    EXPECT_EQ(GlobalImputeProductWeights(ctx).end, WeightRunEnd::Completed);
+    EXPECT_EQ(globalImputeProductWeights(ctx).end, WeightRunEnd::Completed);
     // Outlet 1 carries the group: 10 / 10 x 40 = 40, divided 0.6 : 0.4.
     expectRow(1, "P1", 24, 0.5);
     expectRow(1, "P2", 16, 0.5);
