@@ -3,8 +3,8 @@
 #include "engine/store/bulk_insert.h"
 
 #include <QSet>
-#include <algorithm>
 #include <QSqlDriver>
+#include <algorithm>
 
 namespace {
 
@@ -39,11 +39,13 @@ std::vector<const WeightWrite*> lastOfEachRow(const std::vector<WeightWrite>& wr
     seen.reserve(qsizetype(writes.size()));
     std::vector<const WeightWrite*> rows;
     rows.reserve(writes.size());
-    for (auto it = writes.rbegin(); it != writes.rend(); ++it)
-        if (!seen.contains(rowKey(*it))) {
-            seen.insert(rowKey(*it));
-            rows.push_back(&*it);
-        }
+    for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
+        RowKey key = rowKey(*it);
+        if (seen.contains(key))
+            continue;
+        seen.insert(std::move(key));
+        rows.push_back(&*it);
+    }
     std::reverse(rows.begin(), rows.end());
     return rows;
 }

@@ -30,7 +30,9 @@ class WeightBatchStore final : public virtual ProductWeightStore, public virtual
 public:
     explicit WeightBatchStore(const EngineContext& context) : EngineCore(context) {}
 
-    // All or nothing: a failure is raised after the rollback.
+    // All or nothing: a failure is raised after the rollback. The kinds are applied in
+    // their order (product, outlet, adjusted weights); no run writes an outlet's weight
+    // and its adjusted weight in one batch.
     void applyWeightWrites(const std::vector<WeightWrite>& writes) const;
 
     // One write through its single-row operation; False when it failed.
