@@ -1,5 +1,6 @@
 #include "engine/store/engine_host.h"
 
+#include "platform/core/app_error.h"
 #include "platform/core/identity.h"
 
 std::unique_ptr<ProgressSink> EngineHost::openProgress(const QString&, const QString&) {
@@ -8,3 +9,5 @@ std::unique_ptr<ProgressSink> EngineHost::openProgress(const QString&, const QSt
 
 QString EngineHost::userName() const { return GetNetworkUserName(); }
 QString EngineHost::machineName() const { return CurrentMachineName(); }
+
+void EngineHost::reportError(const AppError& error) { showMessage(error.description()); }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+class AppError;
+
 // A progress display of one long operation; closed when the object is destroyed.
 class ProgressSink {
 public:
@@ -27,6 +29,14 @@ public:
     virtual void yield() {}
     // A message the user must read (a refused change), shown and waited on.
     virtual void showMessage(const QString& /*text*/) {}
+    // The same with the critical icon. Headless: as any message.
+    virtual void showCritical(const QString& text) { showMessage(text); }
+    // An error that ended an operation, for the program's error reporter (logged, and
+    // shown with its number, description and source). Headless: its description.
+    virtual void reportError(const AppError& error);
+    // Opens the default weight date window and waits: true when the user confirmed a
+    // date there (stored as the setting DefaultWeightDate). Headless: nothing to confirm.
+    virtual bool chooseDefaultWeightDate() { return false; }
 
     // The shared cancel flag: set when the user closes a progress display.
     virtual bool cancelRequested() const { return cancel_; }

@@ -1,7 +1,6 @@
 #include "tests/support/workbook_reader.h"
 
-#include <QJsonDocument>
-#include <QProcess>
+#include "tests/support/python_runner.h"
 
 namespace {
 
@@ -29,12 +28,5 @@ print(json.dumps({"sheets": wb.sheetnames, "rows": rows, "names": names,
 }  // namespace
 
 QJsonObject ReadWorkbook(const QString& path) {
-    QProcess python;
-    // The system's interpreter, where Debian's openpyxl lives.
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(Script), path});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        qWarning("workbook reader failed: %s", python.readAllStandardError().constData());
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return RunPythonJson(QString::fromUtf8(Script), {path}).object();
 }

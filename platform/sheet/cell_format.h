@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <optional>
+
+// Horizontal alignment codes of a cell, as the worksheet's callers pass them.
+namespace HAlign {
+constexpr int General = 1;  // numbers right, texts left, Booleans centred
+constexpr int Left = 2;
+constexpr int Center = 3;
+constexpr int Right = 4;
+constexpr int Fill = 5;
+constexpr int Justify = 6;
+constexpr int CenterAcross = 7;
+}  // namespace HAlign
+
+// The look of a cell. An invalid colour means none: automatic (black) text, no fill.
+struct CellFormat {
+    QString numberFormat = QStringLiteral("General");
+    QString fontName = QStringLiteral("Arial");
+    double fontSize = 10;  // points
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QColor color;
+    QColor fill;
+    int align = HAlign::General;
+    bool locked = true;
+
+    friend bool operator==(const CellFormat&, const CellFormat&) = default;
+};
+size_t qHash(const CellFormat& f, size_t seed = 0);
+
+// A change of some of a format's parts; the parts left unset stay as they are.
+struct FormatChange {
+    std::optional<QString> numberFormat;
+    std::optional<QString> fontName;
+    std::optional<double> fontSize;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<bool> underline;
+    std::optional<QColor> color;
+    std::optional<QColor> fill;
+    std::optional<int> align;
+    std::optional<bool> locked;
+
+    CellFormat applied(CellFormat format) const;
+};

@@ -1,0 +1,202 @@
+#include "platform/sheet/cell_value.h"
+
+#include "platform/ui/number_format.h"
+
+#include <QDate>
+#include <QTime>
+#include <cmath>
+
+QVariant ParseEntry(const QString& entry) {
+    if (entry.isEmpty())
+        return {};
+    if (entry.startsWith('\''))
+        return entry.size() > 1 ? QVariant(entry.mid(1)) : QVariant();
+    const QString t = entry.trimmed();
+    if (t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (!t.isEmpty() && (t.at(0).isDigit() || t.at(0) == '-' || t.at(0) == '+' || t.at(0) == '.')) {
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return d;
+    }
+    return entry;
+}
+
+bool SameValue(const QVariant& a, const QVariant& b) { return a.typeId() == b.typeId() && a == b; }
+
+QString GeneralNumberText(double value) {
+    if (value == 0)
+        return QStringLiteral("0");
+    QString text = QString::number(value, 'g', 15);
+    // Excel's general form writes exponents as "1E+20".
+    const qsizetype e = text.indexOf('e');
+    if (e >= 0) {
+        QString exponent = text.mid(e + 1);
+        const QChar sign = exponent.at(0) == '-' ? QChar('-') : QChar('+');
+        if (exponent.at(0) == '-' || exponent.at(0) == '+')
+            exponent.remove(0, 1);
+        while (exponent.size() > 2 && exponent.startsWith('0'))
+            exponent.remove(0, 1);
+        text = text.left(e) + 'E' + sign + exponent.rightJustified(2, '0');
+    }
+    return text;
+}
+
+QString EntryText(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return {};
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        return SameValue(ParseEntry(text), value) ? text : '\'' + text;
+    }
+    default:
+        return IsNumberValue(value) ? GeneralNumberText(value.toDouble()) : value.toString();
+    }
+}
+
+namespace {
+
+// The text between quotes and after backslashes is shown as written; brackets such as
+// "[Red]" are dropped.
+QString Literal(const QString& part, bool* hasDigits) {
+    QString out;
+    *hasDigits = false;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const QChar ch = part.at(i);
+        if (ch == '"') {
+            const qsizetype end = part.indexOf('"', i + 1);
+            out += part.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? part.size() : end;
+        } else if (ch == '\\' && i + 1 < part.size()) {
+            out += part.at(++i);
+        } else if (ch == '[') {
+            const qsizetype end = part.indexOf(']', i);
+            i = end < 0 ? part.size() : end;
+        } else if (ch == '_' || ch == '*') {
+            ++i;  // a space the width of the next character, or a repeat: neither is shown
+        } else {
+            if (ch == '0' || ch == '#' || ch == '?')
+                *hasDigits = true;
+            out += ch;
+        }
+    }
+    return out;
+}
+
+bool IsDateFormat(const QString& code) {
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar ch = code.at(i).toLower();
+        if (code.at(i) == '"')
+            quoted = !quoted;
+        else if (!quoted && code.at(i) == '[') {
+            const qsizetype end = code.indexOf(']', i);
+            i = end < 0 ? code.size() : end;
+        } else if (!quoted && (ch == 'd' || ch == 'm' || ch == 'y' || ch == 'h' || ch == 's'))
+            return true;
+    }
+    return false;
+}
+
+// A date format on a serial day number of the 1900 system.
+QString DateText(double serial, const QString& code) {
+    const QDateTime start(QDate(1899, 12, 30), QTime(0, 0));
+    const qint64 ms = qint64(std::llround(serial * 86400000.0));
+    const QDateTime at = start.addMSecs(ms);
+    QString pattern;
+    bool hours = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar ch = code.at(i);
+        const QChar lower = ch.toLower();
+        if (ch == '"') {
+            const qsizetype end = code.indexOf('"', i + 1);
+            pattern += '\'' + code.mid(i + 1, end < 0 ? -1 : end - i - 1) + '\'';
+            i = end < 0 ? code.size() : end;
+        } else if (ch == '[') {
+            const qsizetype end = code.indexOf(']', i);
+            i = end < 0 ? code.size() : end;
+        } else if (lower == 'h') {
+            hours = true;
+            pattern += 'h';
+        } else if (lower == 'm') {
+            // "m" after hours or before seconds means minutes.
+            qsizetype j = i;
+            while (j < code.size() && code.at(j).toLower() == 'm')
+                ++j;
+            const bool minutes = hours || code.mid(j).trimmed().startsWith(QLatin1String(":s"), Qt::CaseInsensitive);
+            pattern += QString(j - i, minutes ? QChar('m') : QChar('M'));
+            i = j - 1;
+            hours = false;
+        } else if (lower == 'd' || lower == 'y' || lower == 's') {
+            pattern += lower;
+        } else if (code.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+            pattern += QStringLiteral("AP");
+            i += 4;
+        } else if (ch.isLetter()) {
+            pattern += '\'' + QString(ch) + '\'';
+        } else {
+            pattern += ch;
+        }
+    }
+    return at.toString(pattern);
+}
+
+}  // namespace
+
+QString DisplayText(const QVariant& value, const QString& numberFormat) {
+    if (!value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (!IsNumberValue(value))
+        return value.toString();
+    double v = value.toDouble();
+    if (numberFormat.isEmpty() || numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 ||
+        numberFormat == QLatin1String("@"))
+        return GeneralNumberText(v);
+
+    // Up to three sections: positive; negative; zero. A negative number in its own section
+    // is shown without its sign (the section writes what it wants).
+    const QStringList sections = numberFormat.split(';');
+    QString code = sections.at(0);
+    if (v < 0 && sections.size() >= 2) {
+        code = sections.at(1);
+        v = -v;
+    } else if (v == 0 && sections.size() >= 3) {
+        code = sections.at(2);
+    }
+    if (IsDateFormat(code))
+        return DateText(v, code);
+
+    bool hasDigits = false;
+    QString shown = Literal(code, &hasDigits);
+    if (!hasDigits)
+        return shown.isEmpty() && code.isEmpty() ? GeneralNumberText(v) : shown;
+    if (shown.contains('%'))
+        v *= 100;
+    // The digit pattern is the run from the first to the last digit place; what stands
+    // before and after it is shown around the number.
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar ch = shown.at(i);
+        if (ch == '0' || ch == '#' || ch == '?') {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    QString digits = shown.mid(first, last - first + 1).replace('?', '#');
+    if (digits.contains('E', Qt::CaseInsensitive)) {
+        const qsizetype dot = digits.indexOf('.');
+        const qsizetype e = digits.indexOf('E', 0, Qt::CaseInsensitive);
+        const int decimals = dot < 0 ? 0 : int(e - dot - 1);
+        return shown.left(first) + QString::number(v, 'E', decimals) + shown.mid(last + 1);
+    }
+    return shown.left(first) + FormatNumber(v, digits) + shown.mid(last + 1);
+}

@@ -1,0 +1,519 @@
+#include "platform/sheet/sheet_book.h"
+
+#include "platform/sheet/cell_value.h"
+#include "platform/ui/number_format.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+using CellAddress::MaxCol;
+using CellAddress::MaxRow;
+
+namespace {
+
+// Ranges beyond this many cells are refused where every cell would be touched one by one.
+constexpr qint64 MaxCellsAtOnce = 4'000'000;
+
+bool ValidCell(int row, int col) { return row >= 1 && row <= MaxRow && col >= 1 && col <= MaxCol; }
+
+QVariant Normalized(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (IsNumberValue(value))
+        return value.toDouble();
+    const QString text = value.toString();
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+}  // namespace
+
+SheetBook::SheetBook(QObject* parent) : QObject(parent) { clear(); }
+
+SheetBook::~SheetBook() = default;
+
+void SheetBook::clear() {
+    sheets_.clear();
+    sheets_.push_back(std::make_unique<SheetData>());
+    sheets_.back()->name = QStringLiteral("Sheet1");
+    formats_ = {CellFormat()};
+    formatIds_.clear();
+    formatIds_.insert(formats_.first(), 0);
+    active_ = 1;
+    protected_ = false;
+    changed_ = false;
+    emit sheetsChanged();
+    emit layoutChanged(1);
+    emit selectionChanged(1);
+}
+
+void SheetBook::assign(const SheetBook& other) {
+    std::vector<std::unique_ptr<SheetData>> copy;
+    for (const auto& s : other.sheets_)
+        copy.push_back(std::make_unique<SheetData>(*s));
+    setSheets(std::move(copy), other.formats_, other.active_);
+    protected_ = other.protected_;
+    changed_ = false;
+}
+
+void SheetBook::setSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<CellFormat> formats, int active) {
+    if (sheets.empty()) {
+        clear();
+        return;
+    }
+    if (formats.isEmpty())
+        formats.append(CellFormat());
+    sheets_ = std::move(sheets);
+    formats_ = std::move(formats);
+    formatIds_.clear();
+    for (int i = int(formats_.size()) - 1; i >= 0; --i)
+        formatIds_.insert(formats_.at(i), i);
+    active_ = std::clamp(active, 1, sheetCount());
+    changed_ = false;
+    emit sheetsChanged();
+    emit layoutChanged(active_);
+    emit selectionChanged(active_);
+}
+
+QString SheetBook::sheetName(int sheet) const { return validSheet(sheet) ? sheets_[sheet - 1]->name : QString(); }
+
+int SheetBook::sheetIndex(const QString& name) const {
+    for (int i = 1; i <= sheetCount(); ++i)
+        if (sheets_[i - 1]->name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return 0;
+}
+
+bool SheetBook::setSheetName(int sheet, const QString& name) {
+    static const QRegularExpression forbidden(QStringLiteral("[:\\\\/?*\\[\\]]"));
+    if (!validSheet(sheet) || name.trimmed().isEmpty() || name.size() > 31 || name.contains(forbidden))
+        return false;
+    const int other = sheetIndex(name);
+    if (other != 0 && other != sheet)
+        return false;
+    sheets_[sheet - 1]->name = name;
+    changed_ = true;
+    emit sheetsChanged();
+    return true;
+}
+
+void SheetBook::setActiveSheet(int sheet) {
+    if (!validSheet(sheet) || sheet == active_)
+        return;
+    active_ = sheet;
+    emit sheetsChanged();
+    emit layoutChanged(active_);
+    emit selectionChanged(active_);
+}
+
+bool SheetBook::isSheetSelected(int sheet) const {
+    return validSheet(sheet) && (sheet == active_ || sheets_[sheet - 1]->selected);
+}
+
+void SheetBook::setSheetSelected(int sheet, bool selected) {
+    if (!validSheet(sheet) || sheets_[sheet - 1]->selected == selected)
+        return;
+    sheets_[sheet - 1]->selected = selected;
+    emit sheetsChanged();
+}
+
+QString SheetBook::uniqueSheetName() const {
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("Sheet") + QString::number(n);
+        if (sheetIndex(name) == 0)
+            return name;
+    }
+}
+
+bool SheetBook::insertSheets(int at, int count) {
+    if (at < 1 || at > sheetCount() + 1 || count < 1 || count > 255)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        auto s = std::make_unique<SheetData>();
+        s->name = uniqueSheetName();
+        sheets_.insert(sheets_.begin() + (at - 1 + i), std::move(s));
+    }
+    if (at <= active_)
+        active_ += count;
+    changed_ = true;
+    emit sheetsChanged();
+    return true;
+}
+
+bool SheetBook::deleteSelectedSheets() {
+    const QList<int> group = groupedSheets();
+    if (group.size() >= sheetCount())
+        return false;
+    for (int i = int(group.size()) - 1; i >= 0; --i)
+        sheets_.erase(sheets_.begin() + (group.at(i) - 1));
+    for (auto& s : sheets_)
+        s->selected = false;
+    active_ = std::clamp(group.first(), 1, sheetCount());
+    changed_ = true;
+    emit sheetsChanged();
+    emit layoutChanged(active_);
+    emit selectionChanged(active_);
+    return true;
+}
+
+QList<int> SheetBook::groupedSheets() const {
+    QList<int> group;
+    for (int i = 1; i <= sheetCount(); ++i)
+        if (isSheetSelected(i))
+            group.append(i);
+    return group;
+}
+
+QVariant SheetBook::value(int sheet, int row, int col) const {
+    return validSheet(sheet) ? sheets_[sheet - 1]->value(row, col) : QVariant();
+}
+
+void SheetBook::putCell(SheetData& s, int row, int col, const QVariant& value) {
+    const quint64 key = SheetData::key(row, col);
+    auto it = s.cells.find(key);
+    if (!value.isValid()) {
+        if (it == s.cells.end())
+            return;
+        if (it->format == NoFormat)
+            s.cells.erase(it);
+        else
+            it->value = QVariant();
+        return;
+    }
+    if (it == s.cells.end())
+        s.cells.insert(key, CellData{value, NoFormat});
+    else
+        it->value = value;
+}
+
+bool SheetBook::setValue(int sheet, int row, int col, const QVariant& value) {
+    if (!validSheet(sheet) || !ValidCell(row, col) || !editable(sheet, {row, col, row, col}))
+        return false;
+    putCell(*sheets_[sheet - 1], row, col, Normalized(value));
+    touch(sheet, {row, col, row, col});
+    return true;
+}
+
+QString SheetBook::entry(int row, int col) const { return EntryText(value(row, col)); }
+
+bool SheetBook::setEntry(int row, int col, const QString& entry) { return setValue(row, col, ParseEntry(entry)); }
+
+bool SheetBook::setText(int row, int col, const QString& text) { return setValue(row, col, QVariant(text)); }
+
+QString SheetBook::text(int sheet, int row, int col) const {
+    if (!validSheet(sheet))
+        return {};
+    const SheetData& s = *sheets_[sheet - 1];
+    const QVariant v = s.value(row, col);
+    return v.isValid() ? DisplayText(v, formats_.at(s.formatAt(row, col)).numberFormat) : QString();
+}
+
+int SheetBook::lastRow(int sheet) const {
+    if (!validSheet(sheet))
+        return 1;
+    int r, c;
+    sheets_[sheet - 1]->usedExtent(&r, &c);
+    return std::max(r, 1);
+}
+
+int SheetBook::lastCol(int sheet) const {
+    if (!validSheet(sheet))
+        return 1;
+    int r, c;
+    sheets_[sheet - 1]->usedExtent(&r, &c);
+    return std::max(c, 1);
+}
+
+QList<QVariantList> SheetBook::copyToArray(int sheet, int row1, int col1, int row2, int col2) const {
+    if (!validSheet(sheet) || !ValidCell(row1, col1) || !ValidCell(row2, col2) || row2 < row1 || col2 < col1 ||
+        qint64(row2 - row1 + 1) * (col2 - col1 + 1) > MaxCellsAtOnce)
+        return {};
+    const SheetData& s = *sheets_[sheet - 1];
+    QList<QVariantList> rows(row2 - row1 + 1, QVariantList(col2 - col1 + 1));
+    for (int r = row1; r <= row2; ++r)
+        for (int c = col1; c <= col2; ++c)
+            if (const CellData* cell = s.cell(r, c))
+                rows[r - row1][c - col1] = cell->value;
+    return rows;
+}
+
+bool SheetBook::copyFromArray(int sheet, int row1, int col1, int row2, int col2, const QList<QVariantList>& values) {
+    if (!validSheet(sheet) || !ValidCell(row1, col1) || !ValidCell(row2, col2) || row2 < row1 || col2 < col1)
+        return false;
+    const CellRange range{row1, col1, row2, col2};
+    if (!editable(sheet, range))
+        return false;
+    SheetData& s = *sheets_[sheet - 1];
+    for (int i = 0; i < values.size() && row1 + i <= row2; ++i) {
+        const QVariantList& row = values.at(i);
+        for (int j = 0; j < row.size() && col1 + j <= col2; ++j)
+            putCell(s, row1 + i, col1 + j, Normalized(row.at(j)));
+    }
+    touch(sheet, range);
+    return true;
+}
+
+int SheetBook::formatId(const CellFormat& format) {
+    const auto it = formatIds_.constFind(format);
+    if (it != formatIds_.cend())
+        return it.value();
+    formats_.append(format);
+    formatIds_.insert(format, int(formats_.size()) - 1);
+    return int(formats_.size()) - 1;
+}
+
+CellFormat SheetBook::format(int sheet, int row, int col) const {
+    if (!validSheet(sheet))
+        return CellFormat();
+    return formats_.at(sheets_[sheet - 1]->formatAt(row, col));
+}
+
+CellFormat SheetBook::selectionFormat() const { return format(activeRow(), activeCol()); }
+
+void SheetBook::formatSelection(const FormatChange& change) {
+    for (int sheet : groupedSheets())
+        for (const CellRange& range : selection().ranges)
+            formatRange(sheet, range, change);
+}
+
+void SheetBook::formatRange(int sheet, const CellRange& range, const FormatChange& change) {
+    if (!validSheet(sheet) || range.isEmpty())
+        return;
+    formatOne(*sheets_[sheet - 1], range, change);
+    if (range.wholeRows() || range.wholeCols())
+        touchLayout(sheet);
+    else
+        touch(sheet, range);
+}
+
+void SheetBook::formatOne(SheetData& s, const CellRange& range, const FormatChange& change) {
+    auto mutate = [&](int id) { return formatId(change.applied(formats_.at(id))); };
+    // Cells that hold their own format inside the range change with it.
+    auto mutateOwn = [&] {
+        for (auto it = s.cells.begin(); it != s.cells.end(); ++it)
+            if (it->format != NoFormat && range.contains(SheetData::rowOf(it.key()), SheetData::colOf(it.key())))
+                it->format = mutate(it->format);
+    };
+    // Where a row and a column format cross, the cell takes its own format so that the
+    // change shows there (a row format wins over a column format).
+    auto pinCrossings = [&](const QMap<int, int>& lines, bool linesAreRows) {
+        for (auto line = lines.cbegin(); line != lines.cend(); ++line) {
+            const int from = linesAreRows ? range.col1 : range.row1;
+            const int to = linesAreRows ? range.col2 : range.row2;
+            for (int i = from; i <= to; ++i) {
+                const int row = linesAreRows ? line.key() : i;
+                const int col = linesAreRows ? i : line.key();
+                const CellData* c = s.cell(row, col);
+                if (!c || c->format == NoFormat)
+                    s.cells[SheetData::key(row, col)].format = mutate(s.formatAt(row, col));
+            }
+        }
+    };
+
+    if (range.wholeRows() && range.wholeCols()) {
+        mutateOwn();
+        s.sheetFormat = mutate(s.sheetFormat);
+        for (auto it = s.colFormats.begin(); it != s.colFormats.end(); ++it)
+            it.value() = mutate(it.value());
+        for (auto it = s.rowFormats.begin(); it != s.rowFormats.end(); ++it)
+            it.value() = mutate(it.value());
+    } else if (range.wholeCols()) {
+        mutateOwn();
+        pinCrossings(s.rowFormats, true);
+        for (int c = range.col1; c <= range.col2; ++c)
+            s.colFormats[c] = mutate(s.colFormats.value(c, s.sheetFormat));
+    } else if (range.wholeRows()) {
+        mutateOwn();
+        pinCrossings(s.colFormats, false);
+        for (int r = range.row1; r <= range.row2; ++r)
+            s.rowFormats[r] = mutate(s.rowFormats.value(r, s.sheetFormat));
+    } else {
+        if (qint64(range.rows()) * range.cols() > MaxCellsAtOnce)
+            return;
+        for (int r = range.row1; r <= range.row2; ++r)
+            for (int c = range.col1; c <= range.col2; ++c) {
+                const int id = mutate(s.formatAt(r, c));
+                s.cells[SheetData::key(r, c)].format = id;
+            }
+    }
+}
+
+void SheetBook::setColWidth(int col1, int col2, int width) {
+    if (col1 < 1 || col2 > MaxCol || col2 < col1)
+        return;
+    width = std::clamp(width, 0, 255 * 256);
+    SheetData& s = *sheets_[active_ - 1];
+    for (int c = col1; c <= col2; ++c)
+        s.colWidths[c] = width;
+    touchSizes(active_);
+}
+
+void SheetBook::setDefaultColWidth(int width) {
+    sheets_[active_ - 1]->defaultColWidth = std::clamp(width, 0, 255 * 256);
+    touchSizes(active_);
+}
+
+void SheetBook::setRowHeight(int row1, int row2, int height) {
+    if (row1 < 1 || row2 > MaxRow || row2 < row1)
+        return;
+    height = std::clamp(height, 0, 409 * 20);
+    SheetData& s = *sheets_[active_ - 1];
+    for (int r = row1; r <= row2; ++r)
+        s.rowHeights[r] = height;
+    touchSizes(active_);
+}
+
+void SheetBook::setDefaultRowHeight(int height) {
+    sheets_[active_ - 1]->defaultRowHeight = std::clamp(height, 0, 409 * 20);
+    touchSizes(active_);
+}
+
+void SheetBook::setColHidden(int col1, int col2, bool hidden) {
+    if (col1 < 1 || col2 > MaxCol || col2 < col1)
+        return;
+    SheetData& s = *sheets_[active_ - 1];
+    for (int c = col1; c <= col2; ++c)
+        hidden ? void(s.hiddenCols.insert(c)) : void(s.hiddenCols.remove(c));
+    touchSizes(active_);
+}
+
+void SheetBook::setRowHidden(int row1, int row2, bool hidden) {
+    if (row1 < 1 || row2 > MaxRow || row2 < row1)
+        return;
+    SheetData& s = *sheets_[active_ - 1];
+    for (int r = row1; r <= row2; ++r)
+        hidden ? void(s.hiddenRows.insert(r)) : void(s.hiddenRows.remove(r));
+    touchSizes(active_);
+}
+
+bool SheetBook::setSelection(int row1, int col1, int row2, int col2) {
+    CellRange range;
+    if (row1 == -1) {
+        range.row1 = 1;
+        range.row2 = MaxRow;
+    } else {
+        range.row1 = std::min(row1, row2);
+        range.row2 = std::max(row1, row2);
+    }
+    if (col1 == -1) {
+        range.col1 = 1;
+        range.col2 = MaxCol;
+    } else {
+        range.col1 = std::min(col1, col2);
+        range.col2 = std::max(col1, col2);
+    }
+    if (!ValidCell(range.row1, range.col1) || !ValidCell(range.row2, range.col2))
+        return false;
+    SheetSelection sel;
+    sel.ranges = {range};
+    sel.activeRow = range.row1;
+    sel.activeCol = range.col1;
+    return setSelection(sel);
+}
+
+bool SheetBook::setSelection(const QString& reference) {
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    SheetSelection sel;
+    sel.ranges.clear();
+    for (const QString& part : reference.split(separators, Qt::SkipEmptyParts)) {
+        const CellRange range = CellRange::parse(part);
+        if (range.isEmpty())
+            return false;
+        sel.ranges.append(range);
+    }
+    if (sel.ranges.isEmpty())
+        return false;
+    sel.activeRow = sel.ranges.first().row1;
+    sel.activeCol = sel.ranges.first().col1;
+    return setSelection(sel);
+}
+
+bool SheetBook::setSelection(const SheetSelection& selection) {
+    SheetSelection sel = selection;
+    for (const CellRange& r : sel.ranges)
+        if (!ValidCell(r.row1, r.col1) || !ValidCell(r.row2, r.col2) || r.row2 < r.row1 || r.col2 < r.col1)
+            return false;
+    if (sel.ranges.isEmpty())
+        return false;
+    if (std::none_of(sel.ranges.cbegin(), sel.ranges.cend(),
+                     [&](const CellRange& r) { return r.contains(sel.activeRow, sel.activeCol); })) {
+        sel.activeRow = sel.ranges.first().row1;
+        sel.activeCol = sel.ranges.first().col1;
+    }
+    SheetData& s = *sheets_[active_ - 1];
+    if (s.selection == sel)
+        return true;
+    s.selection = sel;
+    emit selectionChanged(active_);
+    return true;
+}
+
+bool SheetBook::setActiveCell(int row, int col) {
+    if (!ValidCell(row, col))
+        return false;
+    SheetSelection sel = selection();
+    const bool inside = std::any_of(sel.ranges.cbegin(), sel.ranges.cend(),
+                                    [&](const CellRange& r) { return r.contains(row, col); });
+    if (!inside)
+        sel.ranges = {CellRange{row, col, row, col}};
+    sel.activeRow = row;
+    sel.activeCol = col;
+    return setSelection(sel);
+}
+
+QString SheetBook::selectionText() const {
+    QStringList parts;
+    for (const CellRange& r : selection().ranges)
+        parts << r.toString();
+    return parts.join(',');
+}
+
+void SheetBook::setPrintArea(const CellRange& range) {
+    sheets_[active_ - 1]->printArea = range;
+    changed_ = true;
+}
+
+void SheetBook::setProtected(bool on) {
+    if (protected_ == on)
+        return;
+    protected_ = on;
+    changed_ = true;
+    emit layoutChanged(active_);
+}
+
+bool SheetBook::setViewScale(int percent) {
+    if (percent < 10 || percent > 400)
+        return false;
+    sheets_[active_ - 1]->viewScale = percent;
+    emit sizesChanged(active_);
+    return true;
+}
+
+bool SheetBook::editable(int sheet, const CellRange& range) const {
+    if (!protected_)
+        return true;
+    if (qint64(range.rows()) * range.cols() > MaxCellsAtOnce)
+        return false;
+    const SheetData& s = *sheets_[sheet - 1];
+    for (int r = range.row1; r <= range.row2; ++r)
+        for (int c = range.col1; c <= range.col2; ++c)
+            if (formats_.at(s.formatAt(r, c)).locked)
+                return false;
+    return true;
+}
+
+void SheetBook::touch(int sheet, const CellRange& range) {
+    changed_ = true;
+    emit cellsChanged(sheet, range);
+}
+
+void SheetBook::touchSizes(int sheet) {
+    changed_ = true;
+    emit sizesChanged(sheet);
+}
+
+void SheetBook::touchLayout(int sheet) {
+    changed_ = true;
+    emit layoutChanged(sheet);
+}

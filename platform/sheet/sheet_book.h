@@ -1,0 +1,202 @@
+#pragma once
+
+#include "platform/sheet/cell_format.h"
+#include "platform/sheet/sheet_data.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// Options of Find and Replace.
+struct FindOptions {
+    bool matchCase = false;
+    bool wholeCell = false;
+    bool byColumns = false;  // search down each column first instead of along each row
+};
+
+// Kinds of Clear and of cell insertion and deletion, by the codes the callers pass.
+namespace ClearKind {
+constexpr int All = 1;
+constexpr int Formats = 2;
+constexpr int Contents = 3;
+}  // namespace ClearKind
+namespace ShiftKind {
+constexpr int Horizontal = 1;  // cells move right on insertion, left on deletion
+constexpr int Vertical = 2;    // cells move down on insertion, up on deletion
+constexpr int Rows = 3;        // whole rows
+constexpr int Columns = 4;     // whole columns
+}  // namespace ShiftKind
+
+// The workbook of the worksheet editor: named sheets of sparse cells with their formats,
+// row and column settings, selection, print area and view scale, the protection switch
+// and the changed flag. Rows, columns and sheets count from 1. Operations without a
+// sheet argument work on the active sheet; formatting and clearing work on every
+// selected sheet with the active sheet's selection, as a group of sheets does.
+//
+// Edits that a protected book refuses (a locked cell while protection is on) return
+// false and change nothing; so do operations given bounds outside the sheet.
+class SheetBook : public QObject {
+    Q_OBJECT
+public:
+    explicit SheetBook(QObject* parent = nullptr);
+    ~SheetBook() override;
+
+    // The whole book: one empty sheet "Sheet1", no formats, no protection, unchanged.
+    void clear();
+    // Takes over another book's content (used when a file has been read in full).
+    void assign(const SheetBook& other);
+
+    // Sheets.
+    int sheetCount() const { return int(sheets_.size()); }
+    QString sheetName(int sheet) const;
+    // False for an empty name, one longer than 31 characters, with any of : \ / ? * [ ],
+    // or one another sheet carries (letter case ignored).
+    bool setSheetName(int sheet, const QString& name);
+    int activeSheet() const { return active_; }
+    void setActiveSheet(int sheet);
+    bool isSheetSelected(int sheet) const;
+    void setSheetSelected(int sheet, bool selected);
+    // Inserts count empty sheets before position at (1 to sheetCount() + 1), named
+    // "Sheet" with the lowest free number; the active sheet stays the same sheet.
+    bool insertSheets(int at, int count);
+    // Deletes the active sheet and every sheet selected with it; refused when none would remain.
+    bool deleteSelectedSheets();
+    int sheetIndex(const QString& name) const;  // 0 when no sheet has that name
+
+    // Cells of the active sheet (the sheet forms take the sheet first).
+    QVariant value(int row, int col) const { return value(active_, row, col); }
+    QVariant value(int sheet, int row, int col) const;
+    bool setValue(int row, int col, const QVariant& value) { return setValue(active_, row, col, value); }
+    bool setValue(int sheet, int row, int col, const QVariant& value);
+    QString entry(int row, int col) const;
+    bool setEntry(int row, int col, const QString& entry);
+    // The text the cell shows under its number format.
+    QString text(int row, int col) const { return text(active_, row, col); }
+    QString text(int sheet, int row, int col) const;
+    // Puts a text into the cell as text, whatever it reads like.
+    bool setText(int row, int col, const QString& text);
+    // The last row and column of the active sheet that hold a value, 1 and 1 when none does.
+    int lastRow() const { return lastRow(active_); }
+    int lastCol() const { return lastCol(active_); }
+    int lastRow(int sheet) const;
+    int lastCol(int sheet) const;
+    // Values of a block, row by row from element [0][0] = (row1, col1); no value is invalid.
+    QList<QVariantList> copyToArray(int sheet, int row1, int col1, int row2, int col2) const;
+    // Writes values into the block from its top left cell; elements beyond the array
+    // leave their cells alone, cells beyond the block are not written.
+    bool copyFromArray(int sheet, int row1, int col1, int row2, int col2, const QList<QVariantList>& values);
+
+    // Formats.
+    const QList<CellFormat>& formats() const { return formats_; }
+    int formatId(const CellFormat& format);
+    CellFormat format(int row, int col) const { return format(active_, row, col); }
+    CellFormat format(int sheet, int row, int col) const;
+    // The format of the active cell, which the formatting controls show.
+    CellFormat selectionFormat() const;
+    void formatSelection(const FormatChange& change);
+    void formatRange(int sheet, const CellRange& range, const FormatChange& change);
+
+    // Columns (widths in 1/256 of a character) and rows (heights in twips).
+    int colWidth(int col) const { return sheets_[active_ - 1]->colWidth(col); }
+    void setColWidth(int col1, int col2, int width);
+    int defaultColWidth() const { return sheets_[active_ - 1]->defaultColWidth; }
+    void setDefaultColWidth(int width);
+    int rowHeight(int row) const { return sheets_[active_ - 1]->rowHeight(row); }
+    void setRowHeight(int row1, int row2, int height);
+    int defaultRowHeight() const { return sheets_[active_ - 1]->defaultRowHeight; }
+    void setDefaultRowHeight(int height);
+    bool isColHidden(int col) const { return sheets_[active_ - 1]->hiddenCols.contains(col); }
+    void setColHidden(int col1, int col2, bool hidden);
+    bool isRowHidden(int row) const { return sheets_[active_ - 1]->hiddenRows.contains(row); }
+    void setRowHidden(int row1, int row2, bool hidden);
+
+    // Selection of the active sheet. setSelection takes bounds, or -1 as first row (first
+    // column) for every row (column), so (-1, -1, 0, 0) selects the whole sheet; the
+    // active cell becomes the first cell. A reference text holds one or more ranges
+    // apart by "," or blanks ("A1", "B2:D5,F1"); false when it is no such text.
+    const SheetSelection& selection() const { return sheets_[active_ - 1]->selection; }
+    CellRange firstRange() const { return selection().ranges.first(); }
+    int activeRow() const { return selection().activeRow; }
+    int activeCol() const { return selection().activeCol; }
+    bool setSelection(int row1, int col1, int row2, int col2);
+    bool setSelection(const QString& reference);
+    bool setSelection(const SheetSelection& selection);
+    // Moves the active cell; the selection stays when it holds the cell, else becomes the cell.
+    bool setActiveCell(int row, int col);
+    QString selectionText() const;
+
+    // Editing the selection.
+    bool clearSelection(int kind);
+    bool fillDown();
+    bool fillRight();
+    bool insertCells(int kind);
+    bool deleteCells(int kind);
+    bool insertRange(const CellRange& range, int kind);
+    bool deleteRange(const CellRange& range, int kind);
+    // Sorts the rows of a block on up to three keys: a key is a column of the block
+    // counted from its first column (1), positive for ascending and negative for
+    // descending order, 0 for none. Numbers come before texts, texts (letter case
+    // ignored) before Booleans, and empty cells last either way; equal rows keep their order.
+    bool sort(int row1, int col1, int row2, int col2, int key1, int key2 = 0, int key3 = 0);
+    // The selection's first range as tab-separated values, and pasting such a text from
+    // the active cell on (its values read as entries, quoted fields as texts).
+    QString copyText() const;
+    bool pasteText(const QString& text);
+
+    // Find the next cell whose shown text holds (or is) what, after (row, col) and around
+    // the sheet's end; false when none does. Replace in one cell, or in every cell of the
+    // selection (the whole sheet when one cell is selected), giving the count replaced.
+    bool find(const QString& what, const FindOptions& options, int* row, int* col) const;
+    bool replaceIn(int row, int col, const QString& what, const QString& with, const FindOptions& options);
+    int replaceAll(const QString& what, const QString& with, const FindOptions& options);
+
+    // Print area (empty for the used range), protection, view scale, changed flag.
+    CellRange printArea() const { return sheets_[active_ - 1]->printArea; }
+    void setPrintArea(const CellRange& range);
+    bool isProtected() const { return protected_; }
+    void setProtected(bool on);
+    bool isLocked(int row, int col) const { return format(row, col).locked; }
+    int viewScale() const { return sheets_[active_ - 1]->viewScale; }
+    bool setViewScale(int percent);  // 10 to 400
+    // Recalculation: the worksheet keeps no formulas (an entry starting with "=" is
+    // text), so there is nothing to recalculate; returns the number of cells computed, 0.
+    int recalc() const { return 0; }
+    bool isChanged() const { return changed_; }
+    void setChanged(bool changed) { changed_ = changed; }
+
+    // Direct reading for the files, the view and printing.
+    const SheetData& sheet(int sheet) const { return *sheets_[sheet - 1]; }
+    // Takes the sheets and formats a file reader has built (formats[0] is the default).
+    void setSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<CellFormat> formats, int active);
+
+signals:
+    void cellsChanged(int sheet, const CellRange& range);
+    // Rows or columns inserted or deleted, or a whole sheet changed.
+    void layoutChanged(int sheet);
+    // Widths, heights, hidden rows or columns, or the view scale changed.
+    void sizesChanged(int sheet);
+    void sheetsChanged();
+    void selectionChanged(int sheet);
+
+private:
+    bool validSheet(int sheet) const { return sheet >= 1 && sheet <= sheetCount(); }
+    bool editable(int sheet, const CellRange& range) const;
+    void touch(int sheet, const CellRange& range);
+    void touchLayout(int sheet);
+    void touchSizes(int sheet);
+    void putCell(SheetData& s, int row, int col, const QVariant& value);
+    void formatOne(SheetData& s, const CellRange& range, const FormatChange& change);
+    QList<int> groupedSheets() const;
+    bool shiftRange(int sheet, const CellRange& range, int kind, bool insert);
+    bool shiftSelection(int kind, bool insert);
+    bool fill(bool down);
+    QString uniqueSheetName() const;
+
+    std::vector<std::unique_ptr<SheetData>> sheets_;
+    QList<CellFormat> formats_;
+    QHash<CellFormat, int> formatIds_;
+    int active_ = 1;
+    bool protected_ = false;
+    bool changed_ = false;
+};

@@ -1,0 +1,472 @@
+// The editing operations of the book: clear, fill, insertion and deletion, sorting,
+// clipboard text, find and replace.
+#include "platform/sheet/sheet_book.h"
+
+#include "platform/sheet/cell_value.h"
+#include "platform/sheet/sheet_text.h"
+#include "platform/ui/number_format.h"
+
+#include <algorithm>
+
+using CellAddress::MaxCol;
+using CellAddress::MaxRow;
+
+namespace {
+
+// The keys of the stored cells inside a range, found the cheaper way round.
+QList<quint64> KeysIn(const SheetData& s, const CellRange& range) {
+    QList<quint64> keys;
+    if (qint64(range.rows()) * range.cols() <= s.cells.size()) {
+        for (int r = range.row1; r <= range.row2; ++r)
+            for (int c = range.col1; c <= range.col2; ++c)
+                if (s.cells.contains(SheetData::key(r, c)))
+                    keys.append(SheetData::key(r, c));
+    } else {
+        for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it)
+            if (range.contains(SheetData::rowOf(it.key()), SheetData::colOf(it.key())))
+                keys.append(it.key());
+    }
+    return keys;
+}
+
+// The last row and column of any stored cell, formatted ones included.
+void StoredExtent(const SheetData& s, int* lastRow, int* lastCol) {
+    *lastRow = *lastCol = 0;
+    for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
+        *lastRow = std::max(*lastRow, SheetData::rowOf(it.key()));
+        *lastCol = std::max(*lastCol, SheetData::colOf(it.key()));
+    }
+}
+
+// Moves the keys of a row or column setting: on insertion those from `from` on move by
+// n; on deletion those in [from, from + n) go and those after move back by n.
+template <typename Map>
+void ShiftMap(Map& map, int from, int n, bool insert, int max) {
+    Map out;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        int k = it.key();
+        if (k >= from) {
+            if (insert)
+                k += n;
+            else if (k < from + n)
+                continue;
+            else
+                k -= n;
+        }
+        if (k <= max)
+            out.insert(k, it.value());
+    }
+    map = out;
+}
+
+void ShiftSet(QSet<int>& set, int from, int n, bool insert, int max) {
+    QSet<int> out;
+    for (int k : set) {
+        if (k >= from) {
+            if (insert)
+                k += n;
+            else if (k < from + n)
+                continue;
+            else
+                k -= n;
+        }
+        if (k <= max)
+            out.insert(k);
+    }
+    set = out;
+}
+
+// Sort classes: numbers, texts, Booleans, then empty cells.
+int SortClass(const QVariant& v) {
+    if (!v.isValid())
+        return 3;
+    if (v.typeId() == QMetaType::Bool)
+        return 2;
+    return IsNumberValue(v) ? 0 : 1;
+}
+
+int CompareValues(const QVariant& a, const QVariant& b) {
+    const int ka = SortClass(a), kb = SortClass(b);
+    if (ka != kb)
+        return ka < kb ? -1 : 1;
+    switch (ka) {
+    case 0: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case 1:
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+    case 2:
+        return int(a.toBool()) - int(b.toBool());
+    default:
+        return 0;
+    }
+}
+
+QString MatchText(const QVariant& value) {
+    return value.typeId() == QMetaType::QString ? value.toString() : EntryText(value);
+}
+
+bool Matches(const QString& text, const QString& what, const FindOptions& o) {
+    const Qt::CaseSensitivity cs = o.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return o.wholeCell ? text.compare(what, cs) == 0 : text.contains(what, cs);
+}
+
+}  // namespace
+
+bool SheetBook::clearSelection(int kind) {
+    if (kind != ClearKind::All && kind != ClearKind::Formats && kind != ClearKind::Contents)
+        return false;
+    const QList<int> group = groupedSheets();
+    const QList<CellRange> ranges = selection().ranges;
+    if (kind != ClearKind::Formats)
+        for (int sheet : group)
+            for (const CellRange& range : ranges)
+                if (!editable(sheet, range))
+                    return false;
+    for (int sheet : group) {
+        SheetData& s = *sheets_[sheet - 1];
+        bool layout = false;
+        for (const CellRange& range : ranges) {
+            for (quint64 key : KeysIn(s, range)) {
+                CellData& c = s.cells[key];
+                if (kind != ClearKind::Formats)
+                    c.value = QVariant();
+                if (kind != ClearKind::Contents)
+                    c.format = NoFormat;
+                if (!c.value.isValid() && c.format == NoFormat)
+                    s.cells.remove(key);
+            }
+            if (kind != ClearKind::Contents) {
+                if (range.wholeCols())
+                    for (int c = range.col1; c <= range.col2; ++c)
+                        layout |= s.colFormats.remove(c) > 0;
+                if (range.wholeRows())
+                    for (int r = range.row1; r <= range.row2; ++r)
+                        layout |= s.rowFormats.remove(r) > 0;
+                if (range.wholeRows() && range.wholeCols()) {
+                    s.sheetFormat = 0;
+                    layout = true;
+                }
+            }
+            touch(sheet, range);
+        }
+        if (layout)
+            touchLayout(sheet);
+    }
+    return true;
+}
+
+namespace {
+
+// Fills each range of a selection from its first row (down) or first column (right):
+// value and own format. A range of whole columns (rows) is filled as far as the sheet
+// holds cells, not to its end.
+template <typename Put>
+void FillRanges(const SheetData& s, const QList<CellRange>& ranges, bool down, Put put) {
+    int lastRow, lastCol;
+    StoredExtent(s, &lastRow, &lastCol);
+    for (CellRange r : ranges) {
+        if (down && r.row2 == MaxRow)
+            r.row2 = std::max(r.row1, lastRow);
+        if (!down && r.col2 == MaxCol)
+            r.col2 = std::max(r.col1, lastCol);
+        if (down) {
+            for (int c = r.col1; c <= r.col2 && c <= std::max(lastCol, r.col1); ++c) {
+                const CellData* src = s.cell(r.row1, c);
+                const CellData source = src ? *src : CellData();
+                for (int row = r.row1 + 1; row <= r.row2; ++row)
+                    put(row, c, source);
+            }
+        } else {
+            for (int row = r.row1; row <= r.row2 && row <= std::max(lastRow, r.row1); ++row) {
+                const CellData* src = s.cell(row, r.col1);
+                const CellData source = src ? *src : CellData();
+                for (int c = r.col1 + 1; c <= r.col2; ++c)
+                    put(row, c, source);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool SheetBook::fillDown() { return fill(true); }
+
+bool SheetBook::fillRight() { return fill(false); }
+
+bool SheetBook::fill(bool down) {
+    const QList<CellRange> ranges = selection().ranges;
+    for (const CellRange& r : ranges) {
+        const CellRange target = down ? CellRange{std::min(r.row1 + 1, r.row2), r.col1, r.row2, r.col2}
+                                      : CellRange{r.row1, std::min(r.col1 + 1, r.col2), r.row2, r.col2};
+        if (!r.wholeCols() && !r.wholeRows() && qint64(r.rows()) * r.cols() > 4'000'000)
+            return false;
+        if (!editable(active_, target))
+            return false;
+    }
+    SheetData& s = *sheets_[active_ - 1];
+    QList<std::pair<quint64, CellData>> writes;
+    FillRanges(s, ranges, down, [&](int row, int col, const CellData& source) {
+        writes.append({SheetData::key(row, col), source});
+    });
+    for (const auto& [key, cell] : writes) {
+        if (!cell.value.isValid() && cell.format == NoFormat)
+            s.cells.remove(key);
+        else
+            s.cells.insert(key, cell);
+    }
+    for (const CellRange& r : ranges)
+        touch(active_, r);
+    return true;
+}
+
+bool SheetBook::insertCells(int kind) { return shiftSelection(kind, true); }
+
+bool SheetBook::deleteCells(int kind) { return shiftSelection(kind, false); }
+
+bool SheetBook::shiftSelection(int kind, bool insert) {
+    QList<CellRange> ranges = selection().ranges;
+    if (ranges.size() > 1 && kind != ShiftKind::Rows && kind != ShiftKind::Columns)
+        return false;
+    // Later ranges first, so that the earlier ones keep their places.
+    std::sort(ranges.begin(), ranges.end(), [kind](const CellRange& a, const CellRange& b) {
+        return kind == ShiftKind::Columns ? a.col1 > b.col1 : a.row1 > b.row1;
+    });
+    for (const CellRange& r : ranges)
+        if (!shiftRange(active_, r, kind, insert))
+            return false;
+    return true;
+}
+
+bool SheetBook::insertRange(const CellRange& range, int kind) { return shiftRange(active_, range, kind, true); }
+
+bool SheetBook::deleteRange(const CellRange& range, int kind) { return shiftRange(active_, range, kind, false); }
+
+bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool insert) {
+    if (!validSheet(sheet) || range.isEmpty() || kind < ShiftKind::Horizontal || kind > ShiftKind::Columns)
+        return false;
+    if (protected_)
+        return false;
+    if (kind == ShiftKind::Vertical && range.wholeRows())
+        kind = ShiftKind::Rows;
+    if (kind == ShiftKind::Horizontal && range.wholeCols())
+        kind = ShiftKind::Columns;
+    const bool rows = kind == ShiftKind::Rows || kind == ShiftKind::Vertical;
+    const bool whole = kind == ShiftKind::Rows || kind == ShiftKind::Columns;
+    const int from = rows ? range.row1 : range.col1;
+    const int n = rows ? range.rows() : range.cols();
+    const int max = rows ? MaxRow : MaxCol;
+
+    SheetData& s = *sheets_[sheet - 1];
+    QHash<quint64, CellData> moved;
+    moved.reserve(s.cells.size());
+    for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
+        int r = SheetData::rowOf(it.key()), c = SheetData::colOf(it.key());
+        // Only cells across the range's other extent move when cells (not lines) shift.
+        const bool across = whole || (rows ? (c >= range.col1 && c <= range.col2) : (r >= range.row1 && r <= range.row2));
+        int& k = rows ? r : c;
+        if (across && k >= from) {
+            if (insert) {
+                k += n;
+            } else if (k < from + n) {
+                continue;
+            } else {
+                k -= n;
+            }
+        }
+        if (k > max) {
+            if (it.value().value.isValid())
+                return false;  // a value would fall off the sheet's end
+            continue;
+        }
+        moved.insert(SheetData::key(r, c), it.value());
+    }
+    s.cells = std::move(moved);
+    if (whole) {
+        if (rows) {
+            ShiftMap(s.rowFormats, from, n, insert, max);
+            ShiftMap(s.rowHeights, from, n, insert, max);
+            ShiftSet(s.hiddenRows, from, n, insert, max);
+        } else {
+            ShiftMap(s.colFormats, from, n, insert, max);
+            ShiftMap(s.colWidths, from, n, insert, max);
+            ShiftSet(s.hiddenCols, from, n, insert, max);
+        }
+        // The print area follows the lines it covers.
+        CellRange& area = s.printArea;
+        if (!area.isEmpty()) {
+            int& a1 = rows ? area.row1 : area.col1;
+            int& a2 = rows ? area.row2 : area.col2;
+            if (insert) {
+                if (a1 >= from)
+                    a1 = std::min(a1 + n, max);
+                if (a2 >= from)
+                    a2 = std::min(a2 + n, max);
+            } else {
+                auto back = [&](int k) { return k < from ? k : (k < from + n ? from : k - n); };
+                const int last = a2 < from + n && a2 >= from ? from - 1 : back(a2);
+                a1 = back(a1);
+                a2 = last;
+                if (a2 < a1)
+                    area = CellRange();
+            }
+        }
+    }
+    touchLayout(sheet);
+    return true;
+}
+
+bool SheetBook::sort(int row1, int col1, int row2, int col2, int key1, int key2, int key3) {
+    if (!validSheet(active_) || row1 < 1 || col1 < 1 || row2 > MaxRow || col2 > MaxCol || row2 < row1 || col2 < col1)
+        return false;
+    CellRange range{row1, col1, row2, col2};
+    SheetData& s = *sheets_[active_ - 1];
+    // Whole columns sort as far as the sheet holds cells.
+    int lastRow, lastCol;
+    StoredExtent(s, &lastRow, &lastCol);
+    range.row2 = std::min(range.row2, std::max(lastRow, range.row1));
+    range.col2 = std::min(range.col2, std::max(lastCol, range.col1));
+    QList<int> keys;
+    for (int k : {key1, key2, key3}) {
+        if (k == 0)
+            continue;
+        if (std::abs(k) > range.cols())
+            return false;
+        keys.append(k);
+    }
+    if (keys.isEmpty() || !editable(active_, range) || qint64(range.rows()) * range.cols() > 4'000'000)
+        return false;
+
+    QList<QList<CellData>> rows(range.rows(), QList<CellData>(range.cols()));
+    for (quint64 key : KeysIn(s, range)) {
+        rows[SheetData::rowOf(key) - range.row1][SheetData::colOf(key) - range.col1] = s.cells.take(key);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const QList<CellData>& a, const QList<CellData>& b) {
+        for (int k : keys) {
+            const QVariant& x = a.at(std::abs(k) - 1).value;
+            const QVariant& y = b.at(std::abs(k) - 1).value;
+            // Empty cells stay last in either direction.
+            if (!x.isValid() || !y.isValid()) {
+                if (x.isValid() != y.isValid())
+                    return x.isValid();
+                continue;
+            }
+            const int c = CompareValues(x, y);
+            if (c != 0)
+                return k > 0 ? c < 0 : c > 0;
+        }
+        return false;
+    });
+    for (int i = 0; i < rows.size(); ++i)
+        for (int j = 0; j < range.cols(); ++j) {
+            const CellData& c = rows.at(i).at(j);
+            if (c.value.isValid() || c.format != NoFormat)
+                s.cells.insert(SheetData::key(range.row1 + i, range.col1 + j), c);
+        }
+    touch(active_, range);
+    return true;
+}
+
+QString SheetBook::copyText() const {
+    CellRange r = firstRange();
+    int lastRow, lastCol;
+    sheets_[active_ - 1]->usedExtent(&lastRow, &lastCol);
+    r.row2 = std::min(r.row2, std::max(lastRow, r.row1));
+    r.col2 = std::min(r.col2, std::max(lastCol, r.col1));
+    return EncodeTabText(copyToArray(active_, r.row1, r.col1, r.row2, r.col2));
+}
+
+bool SheetBook::pasteText(const QString& text) {
+    const QList<QVariantList> rows = DecodeTabText(text);
+    if (rows.isEmpty())
+        return false;
+    qsizetype width = 1;
+    for (const QVariantList& row : rows)
+        width = std::max(width, row.size());
+    const CellRange at = firstRange();
+    const CellRange target{at.row1, at.col1, at.row1 + int(rows.size()) - 1, at.col1 + int(width) - 1};
+    if (target.row2 > MaxRow || target.col2 > MaxCol || !editable(active_, target))
+        return false;
+    SheetData& s = *sheets_[active_ - 1];
+    for (int i = 0; i < rows.size(); ++i)
+        for (int j = 0; j < width; ++j)
+            putCell(s, target.row1 + i, target.col1 + j, j < rows.at(i).size() ? rows.at(i).at(j) : QVariant());
+    touch(active_, target);
+    SheetSelection sel;
+    sel.ranges = {target};
+    sel.activeRow = target.row1;
+    sel.activeCol = target.col1;
+    setSelection(sel);
+    return true;
+}
+
+bool SheetBook::find(const QString& what, const FindOptions& options, int* row, int* col) const {
+    if (what.isEmpty())
+        return false;
+    const SheetData& s = *sheets_[active_ - 1];
+    // Positions in search order: along rows, or down columns.
+    auto order = [&](quint64 key) {
+        const qint64 r = SheetData::rowOf(key), c = SheetData::colOf(key);
+        return options.byColumns ? c * (MaxRow + 1) + r : r * (MaxCol + 1) + c;
+    };
+    const qint64 start = options.byColumns ? qint64(*col) * (MaxRow + 1) + *row : qint64(*row) * (MaxCol + 1) + *col;
+    qint64 bestAfter = -1, bestFirst = -1;
+    quint64 keyAfter = 0, keyFirst = 0;
+    for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
+        if (!it.value().value.isValid() ||
+            !Matches(DisplayText(it.value().value, formats_.at(s.formatAt(SheetData::rowOf(it.key()), SheetData::colOf(it.key())))
+                                                       .numberFormat),
+                     what, options))
+            continue;
+        const qint64 o = order(it.key());
+        if (o > start && (bestAfter < 0 || o < bestAfter)) {
+            bestAfter = o;
+            keyAfter = it.key();
+        }
+        if (bestFirst < 0 || o < bestFirst) {
+            bestFirst = o;
+            keyFirst = it.key();
+        }
+    }
+    if (bestFirst < 0)
+        return false;
+    const quint64 key = bestAfter >= 0 ? keyAfter : keyFirst;
+    *row = SheetData::rowOf(key);
+    *col = SheetData::colOf(key);
+    return true;
+}
+
+bool SheetBook::replaceIn(int row, int col, const QString& what, const QString& with, const FindOptions& options) {
+    const QVariant v = value(row, col);
+    if (!v.isValid() || what.isEmpty())
+        return false;
+    const QString text = MatchText(v);
+    if (!Matches(text, what, options))
+        return false;
+    QString replaced = text;
+    if (options.wholeCell)
+        replaced = with;
+    else
+        replaced.replace(what, with, options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    // A text stays a text (codes keep their leading zeros); other values read the result anew.
+    const QVariant result = v.typeId() == QMetaType::QString ? QVariant(replaced) : ParseEntry(replaced);
+    return setValue(row, col, result);
+}
+
+int SheetBook::replaceAll(const QString& what, const QString& with, const FindOptions& options) {
+    if (what.isEmpty())
+        return 0;
+    const SheetSelection& sel = selection();
+    QList<CellRange> scope = sel.ranges;
+    if (scope.size() == 1 && scope.first().rows() == 1 && scope.first().cols() == 1)
+        scope = {CellRange{1, 1, MaxRow, MaxCol}};
+    const SheetData& s = *sheets_[active_ - 1];
+    QList<quint64> keys;
+    for (const CellRange& r : scope)
+        keys += KeysIn(s, r);
+    int count = 0;
+    for (quint64 key : keys)
+        count += replaceIn(SheetData::rowOf(key), SheetData::colOf(key), what, with, options) ? 1 : 0;
+    return count;
+}

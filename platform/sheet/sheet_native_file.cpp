@@ -1,0 +1,297 @@
+#include "platform/sheet/sheet_native_file.h"
+
+#include "platform/sheet/sheet_book.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <zlib.h>
+
+namespace {
+
+const QByteArray Magic("VADWS\r\n\x1a", 8);
+constexpr quint32 Version = 1;
+constexpr int HeaderSize = 8 + 4 + 8 + 4;
+
+enum ValueType : quint8 { None = 0, Number = 1, Text = 2, Boolean = 3 };
+enum FormatFlags : quint8 { Bold = 1, Italic = 2, Underline = 4, Locked = 8, HasColor = 16, HasFill = 32 };
+
+quint32 Crc(const QByteArray& data) {
+    return quint32(crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+}
+
+void Put(QDataStream& out, const QString& text) { out << text.toUtf8(); }
+
+void PutRange(QDataStream& out, const CellRange& r) { out << qint32(r.row1) << qint32(r.col1) << qint32(r.row2) << qint32(r.col2); }
+
+void PutMap(QDataStream& out, const QMap<int, int>& map) {
+    out << quint32(map.size());
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        out << qint32(it.key()) << qint32(it.value());
+}
+
+void PutSet(QDataStream& out, const QSet<int>& set) {
+    QList<int> sorted(set.cbegin(), set.cend());
+    std::sort(sorted.begin(), sorted.end());
+    out << quint32(sorted.size());
+    for (int k : sorted)
+        out << qint32(k);
+}
+
+// Reads the body with every count and index checked against what can be there.
+class BodyReader {
+public:
+    explicit BodyReader(const QByteArray& body) : body_(body), in_(body) { in_.setVersion(QDataStream::Qt_6_0); }
+
+    bool ok() const { return ok_ && in_.status() == QDataStream::Ok; }
+    qint64 left() const { return body_.size() - in_.device()->pos(); }
+
+    qint32 i32() {
+        qint32 v = 0;
+        in_ >> v;
+        return v;
+    }
+    quint32 count(int minBytesEach) {
+        quint32 n = 0;
+        in_ >> n;
+        if (qint64(n) * minBytesEach > left())
+            ok_ = false;
+        return ok_ ? n : 0;
+    }
+    quint8 u8() {
+        quint8 v = 0;
+        in_ >> v;
+        return v;
+    }
+    double f64() {
+        double v = 0;
+        in_ >> v;
+        return v;
+    }
+    QString text() {
+        quint32 n = 0;
+        in_ >> n;
+        if (n == 0xFFFFFFFFu)
+            return {};
+        if (qint64(n) > left()) {
+            ok_ = false;
+            return {};
+        }
+        QByteArray bytes(qsizetype(n), Qt::Uninitialized);
+        if (in_.readRawData(bytes.data(), int(n)) != int(n))
+            ok_ = false;
+        return QString::fromUtf8(bytes);
+    }
+    int within(qint32 v, int low, int high) {
+        if (v < low || v > high)
+            ok_ = false;
+        return v;
+    }
+    CellRange range(bool allowEmpty) {
+        CellRange r;
+        r.row1 = i32();
+        r.col1 = i32();
+        r.row2 = i32();
+        r.col2 = i32();
+        if (allowEmpty && r.row1 == 0)
+            return CellRange();
+        if (r.row1 < 1 || r.col1 < 1 || r.row2 > CellAddress::MaxRow || r.col2 > CellAddress::MaxCol || r.row2 < r.row1 ||
+            r.col2 < r.col1)
+            ok_ = false;
+        return r;
+    }
+    void fail() { ok_ = false; }
+
+private:
+    const QByteArray& body_;
+    QDataStream in_;
+    bool ok_ = true;
+};
+
+}  // namespace
+
+bool IsNativeBookHeader(const QByteArray& start) { return start.startsWith(Magic); }
+
+QByteArray EncodeNativeBook(const SheetBook& book) {
+    QByteArray body;
+    {
+        QDataStream out(&body, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << quint32(book.formats().size());
+        for (const CellFormat& f : book.formats()) {
+            Put(out, f.numberFormat);
+            Put(out, f.fontName);
+            out << f.fontSize;
+            const quint8 flags = (f.bold ? Bold : 0) | (f.italic ? Italic : 0) | (f.underline ? Underline : 0) |
+                                 (f.locked ? Locked : 0) | (f.color.isValid() ? HasColor : 0) | (f.fill.isValid() ? HasFill : 0);
+            out << flags << quint32(f.color.isValid() ? f.color.rgba() : 0) << quint32(f.fill.isValid() ? f.fill.rgba() : 0)
+                << qint32(f.align);
+        }
+        out << qint32(book.activeSheet()) << quint8(book.isProtected() ? 1 : 0) << quint32(book.sheetCount());
+        for (int i = 1; i <= book.sheetCount(); ++i) {
+            const SheetData& s = book.sheet(i);
+            Put(out, s.name);
+            out << qint32(s.sheetFormat) << qint32(s.defaultColWidth) << qint32(s.defaultRowHeight) << qint32(s.viewScale)
+                << quint8(s.selected ? 1 : 0);
+            PutRange(out, s.printArea);
+            out << quint32(s.selection.ranges.size());
+            for (const CellRange& r : s.selection.ranges)
+                PutRange(out, r);
+            out << qint32(s.selection.activeRow) << qint32(s.selection.activeCol);
+            PutMap(out, s.colFormats);
+            PutMap(out, s.rowFormats);
+            PutMap(out, s.colWidths);
+            PutMap(out, s.rowHeights);
+            PutSet(out, s.hiddenCols);
+            PutSet(out, s.hiddenRows);
+            // Cells in row order, so that equal books give equal files.
+            QList<quint64> keys = s.cells.keys();
+            std::sort(keys.begin(), keys.end());
+            out << quint32(keys.size());
+            for (quint64 key : keys) {
+                const CellData& c = s.cells.value(key);
+                out << qint32(SheetData::rowOf(key)) << qint32(SheetData::colOf(key)) << qint32(c.format);
+                switch (c.value.typeId()) {
+                case QMetaType::UnknownType:
+                    out << quint8(None);
+                    break;
+                case QMetaType::Bool:
+                    out << quint8(Boolean) << quint8(c.value.toBool() ? 1 : 0);
+                    break;
+                case QMetaType::QString:
+                    out << quint8(Text);
+                    Put(out, c.value.toString());
+                    break;
+                default:
+                    out << quint8(Number) << c.value.toDouble();
+                }
+            }
+        }
+    }
+    QByteArray file = Magic;
+    QDataStream header(&file, QIODevice::Append);
+    header << Version << quint64(body.size()) << Crc(body);
+    return file + body;
+}
+
+bool DecodeNativeBook(const QByteArray& bytes, SheetBook* book, QString* error) {
+    if (!IsNativeBookHeader(bytes) || bytes.size() < HeaderSize) {
+        *error = QStringLiteral("the file is not a worksheet file of this program, or it is cut short");
+        return false;
+    }
+    QDataStream header(bytes.mid(Magic.size(), HeaderSize - Magic.size()));
+    quint32 version = 0, crc = 0;
+    quint64 length = 0;
+    header >> version >> length >> crc;
+    if (version == 0 || version > Version) {
+        *error = QStringLiteral("the file was written by a newer version of the program (format %1)").arg(version);
+        return false;
+    }
+    const QByteArray body = bytes.mid(HeaderSize);
+    if (quint64(body.size()) != length || Crc(body) != crc) {
+        *error = QStringLiteral("the file is damaged or cut short");
+        return false;
+    }
+
+    BodyReader in(body);
+    QList<CellFormat> formats;
+    const quint32 nFormats = in.count(4 * 5);
+    for (quint32 i = 0; i < nFormats && in.ok(); ++i) {
+        CellFormat f;
+        f.numberFormat = in.text();
+        f.fontName = in.text();
+        f.fontSize = in.f64();
+        const quint8 flags = in.u8();
+        const quint32 color = quint32(in.i32());
+        const quint32 fill = quint32(in.i32());
+        f.align = in.within(in.i32(), 1, 7);
+        f.bold = flags & Bold;
+        f.italic = flags & Italic;
+        f.underline = flags & Underline;
+        f.locked = flags & Locked;
+        f.color = flags & HasColor ? QColor::fromRgba(color) : QColor();
+        f.fill = flags & HasFill ? QColor::fromRgba(fill) : QColor();
+        if (!(f.fontSize > 0 && f.fontSize <= 409))
+            in.fail();
+        formats.append(f);
+    }
+    if (formats.isEmpty())
+        in.fail();
+    const int nf = int(formats.size());
+    const int active = in.i32();
+    const bool isProtected = in.u8() != 0;
+    const quint32 nSheets = in.count(4 * 10);
+    std::vector<std::unique_ptr<SheetData>> sheets;
+    QSet<QString> names;
+    auto readMap = [&](QMap<int, int>& map, int maxKey, int low, int high) {
+        const quint32 n = in.count(8);
+        for (quint32 i = 0; i < n && in.ok(); ++i) {
+            const int k = in.within(in.i32(), 1, maxKey);
+            map.insert(k, in.within(in.i32(), low, high));
+        }
+    };
+    auto readSet = [&](QSet<int>& set, int maxKey) {
+        const quint32 n = in.count(4);
+        for (quint32 i = 0; i < n && in.ok(); ++i)
+            set.insert(in.within(in.i32(), 1, maxKey));
+    };
+    for (quint32 i = 0; i < nSheets && in.ok(); ++i) {
+        auto s = std::make_unique<SheetData>();
+        s->name = in.text();
+        if (s->name.isEmpty() || names.contains(s->name.toLower()))
+            in.fail();
+        names.insert(s->name.toLower());
+        s->sheetFormat = in.within(in.i32(), 0, nf - 1);
+        s->defaultColWidth = in.within(in.i32(), 0, 255 * 256);
+        s->defaultRowHeight = in.within(in.i32(), 0, 409 * 20);
+        s->viewScale = in.within(in.i32(), 10, 400);
+        s->selected = in.u8() != 0;
+        s->printArea = in.range(true);
+        const quint32 nRanges = in.count(16);
+        s->selection.ranges.clear();
+        for (quint32 r = 0; r < nRanges && in.ok(); ++r)
+            s->selection.ranges.append(in.range(false));
+        if (s->selection.ranges.isEmpty())
+            in.fail();
+        s->selection.activeRow = in.within(in.i32(), 1, CellAddress::MaxRow);
+        s->selection.activeCol = in.within(in.i32(), 1, CellAddress::MaxCol);
+        readMap(s->colFormats, CellAddress::MaxCol, 0, nf - 1);
+        readMap(s->rowFormats, CellAddress::MaxRow, 0, nf - 1);
+        readMap(s->colWidths, CellAddress::MaxCol, 0, 255 * 256);
+        readMap(s->rowHeights, CellAddress::MaxRow, 0, 409 * 20);
+        readSet(s->hiddenCols, CellAddress::MaxCol);
+        readSet(s->hiddenRows, CellAddress::MaxRow);
+        const quint32 nCells = in.count(13);
+        s->cells.reserve(nCells);
+        for (quint32 c = 0; c < nCells && in.ok(); ++c) {
+            const int row = in.within(in.i32(), 1, CellAddress::MaxRow);
+            const int col = in.within(in.i32(), 1, CellAddress::MaxCol);
+            CellData cell;
+            cell.format = in.within(in.i32(), NoFormat, nf - 1);
+            switch (in.u8()) {
+            case None:
+                break;
+            case Number:
+                cell.value = in.f64();
+                break;
+            case Text:
+                cell.value = in.text();
+                break;
+            case Boolean:
+                cell.value = in.u8() != 0;
+                break;
+            default:
+                in.fail();
+            }
+            s->cells.insert(SheetData::key(row, col), cell);
+        }
+        sheets.push_back(std::move(s));
+    }
+    if (!in.ok() || sheets.empty() || active < 1 || active > int(sheets.size()) || in.left() != 0) {
+        *error = QStringLiteral("the file is damaged");
+        return false;
+    }
+    book->setSheets(std::move(sheets), formats, active);
+    book->setProtected(isProtected);
+    book->setChanged(false);
+    return true;
+}

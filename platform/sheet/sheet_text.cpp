@@ -1,0 +1,87 @@
+#include "platform/sheet/sheet_text.h"
+
+#include "platform/sheet/cell_value.h"
+
+namespace {
+
+QString Field(const QVariant& value) {
+    if (value.typeId() != QMetaType::QString)
+        return EntryText(value);
+    const QString text = value.toString();
+    const bool quote = text.contains('\t') || text.contains('\n') || text.contains('\r') || text.contains('"') ||
+                       !SameValue(ParseEntry(text), value);
+    if (!quote)
+        return text;
+    return '"' + QString(text).replace('"', QStringLiteral("\"\"")) + '"';
+}
+
+}  // namespace
+
+QString EncodeTabText(const QList<QVariantList>& rows) {
+    QString out;
+    for (const QVariantList& row : rows) {
+        // Trailing empty cells are not written.
+        qsizetype n = row.size();
+        while (n > 0 && !row.at(n - 1).isValid())
+            --n;
+        for (qsizetype c = 0; c < n; ++c) {
+            if (c > 0)
+                out += '\t';
+            out += Field(row.at(c));
+        }
+        out += QLatin1String("\r\n");
+    }
+    return out;
+}
+
+QList<QVariantList> DecodeTabText(const QString& text) {
+    QList<QVariantList> rows;
+    QVariantList row;
+    QString field;
+    bool quoted = false;    // the field started with a quote
+    bool inQuotes = false;  // inside its quotes now
+    bool fieldStarted = false;
+    auto endField = [&] {
+        row.append(quoted ? QVariant(field) : ParseEntry(field));
+        if (quoted && field.isEmpty())
+            row.last() = QVariant();
+        field.clear();
+        quoted = inQuotes = fieldStarted = false;
+    };
+    auto endRow = [&] {
+        endField();
+        while (!row.isEmpty() && !row.last().isValid())
+            row.removeLast();
+        rows.append(row);
+        row.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (inQuotes) {
+            if (ch == '"') {
+                if (i + 1 < text.size() && text.at(i + 1) == '"') {
+                    field += '"';
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                field += ch;
+            }
+        } else if (ch == '"' && !fieldStarted) {
+            quoted = inQuotes = fieldStarted = true;
+        } else if (ch == '\t') {
+            endField();
+        } else if (ch == '\r' || ch == '\n') {
+            if (ch == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
+                ++i;
+            endRow();
+        } else {
+            field += ch;
+            fieldStarted = true;
+        }
+    }
+    if (fieldStarted || !row.isEmpty())
+        endRow();
+    return rows;
+}

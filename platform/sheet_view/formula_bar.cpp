@@ -1,0 +1,52 @@
+#include "platform/sheet_view/formula_bar.h"
+
+#include "platform/sheet/sheet_book.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+FormulaBar::FormulaBar(SheetBook* book, QWidget* parent)
+    : QWidget(parent), book_(book), reference_(new QLineEdit(this)), entry_(new QLineEdit(this)) {
+    setObjectName(QStringLiteral("formulaBar"));
+    reference_->setObjectName(QStringLiteral("referenceBox"));
+    entry_->setObjectName(QStringLiteral("entryBox"));
+    reference_->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("XFD1048576")) + 16);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(reference_);
+    layout->addWidget(entry_, 1);
+
+    connect(reference_, &QLineEdit::returnPressed, this, [this] { emit goToRequested(reference_->text()); });
+    connect(entry_, &QLineEdit::returnPressed, this, [this] {
+        entry_->setModified(false);
+        book_->setEntry(book_->activeRow(), book_->activeCol(), entry_->text());
+        refresh();
+        emit entryDone();
+    });
+    entry_->installEventFilter(this);
+    connect(book_, &SheetBook::selectionChanged, this, &FormulaBar::refresh);
+    connect(book_, &SheetBook::cellsChanged, this, &FormulaBar::refresh);
+    connect(book_, &SheetBook::sheetsChanged, this, &FormulaBar::refresh);
+    refresh();
+}
+
+void FormulaBar::refresh() {
+    reference_->setText(CellAddress::CellRef(book_->activeRow(), book_->activeCol()));
+    if (!entry_->hasFocus() || !entry_->isModified()) {
+        entry_->setText(book_->entry(book_->activeRow(), book_->activeCol()));
+        entry_->setModified(false);
+    }
+}
+
+bool FormulaBar::eventFilter(QObject* watched, QEvent* event) {
+    // Escape gives up what was typed.
+    if (watched == entry_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        entry_->setModified(false);
+        refresh();
+        emit entryDone();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/sheet/sheet_model.h"
+
+#include <QTableView>
+
+// The table view of the active sheet: lettered columns, numbered rows, the sheet's widths,
+// heights, hidden rows and columns at its view scale, editing in the cell, and a
+// selection of one or more rectangles with an active cell that it keeps in step with the
+// book's. A selection made from the column (row) headers or by selecting all stands for
+// whole columns (rows), down (across) to the sheet's end.
+class SheetTableView : public QTableView {
+    Q_OBJECT
+public:
+    explicit SheetTableView(SheetBook* book, QWidget* parent = nullptr);
+
+    SheetBook* book() const { return book_; }
+    SheetModel* sheetModel() const { return model_; }
+
+    // Screen sizes at the sheet's view scale, and back.
+    int columnPixels(int width256) const;
+    int rowPixels(int twips) const;
+    int widthForPixels(int pixels) const;  // unscaled pixels to 1/256 of a character
+
+    // Brings a sheet cell into the view.
+    void scrollToCell(int row, int col);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+public slots:
+    void selectAll() override;
+
+private:
+    void applyLayout();
+    void pullSelection();
+    void pushSelection();
+    void moveActive(int rows);
+    double digitPixels() const;
+
+    SheetBook* book_;
+    SheetModel* model_;
+    bool syncing_ = false;
+    bool wholeColumns_ = false;  // the selection came from the headers or select-all
+    bool wholeRows_ = false;
+};

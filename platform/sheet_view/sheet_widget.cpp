@@ -1,0 +1,146 @@
+#include "platform/sheet_view/sheet_widget.h"
+
+#include "platform/sheet/sheet_render.h"
+#include "platform/sheet_view/formula_bar.h"
+#include "platform/sheet_view/sheet_table_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+SheetWidget::SheetWidget(QWidget* parent)
+    : QWidget(parent),
+      book_(new SheetBook(this)),
+      formulaBar_(new FormulaBar(book_, this)),
+      view_(new SheetTableView(book_, this)),
+      tabs_(new QTabBar(this)) {
+    view_->setObjectName(QStringLiteral("sheetView"));
+    tabs_->setObjectName(QStringLiteral("sheetTabs"));
+    tabs_->setShape(QTabBar::RoundedSouth);
+    tabs_->setExpanding(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(formulaBar_);
+    layout->addWidget(view_, 1);
+    layout->addWidget(tabs_);
+    setFocusProxy(view_);
+
+    connect(formulaBar_, &FormulaBar::goToRequested, this, [this](const QString& reference) {
+        goTo(reference);
+        view_->setFocus();
+    });
+    connect(formulaBar_, &FormulaBar::entryDone, this, [this] { view_->setFocus(); });
+    connect(book_, &SheetBook::sheetsChanged, this, &SheetWidget::refreshTabs);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (!refreshingTabs_ && index >= 0)
+            book_->setActiveSheet(index + 1);
+    });
+    refreshTabs();
+}
+
+SheetWidget::~SheetWidget() {
+    // The view and the bar go before the book they show.
+    delete view_;
+    delete formulaBar_;
+}
+
+void SheetWidget::refreshTabs() {
+    refreshingTabs_ = true;
+    while (tabs_->count() > book_->sheetCount())
+        tabs_->removeTab(tabs_->count() - 1);
+    for (int i = 1; i <= book_->sheetCount(); ++i) {
+        if (i > tabs_->count())
+            tabs_->addTab(book_->sheetName(i));
+        else
+            tabs_->setTabText(i - 1, book_->sheetName(i));
+    }
+    tabs_->setCurrentIndex(book_->activeSheet() - 1);
+    refreshingTabs_ = false;
+}
+
+void SheetWidget::setFormulaBarShown(bool shown) { formulaBar_->setVisible(shown); }
+
+bool SheetWidget::isFormulaBarShown() const { return !formulaBar_->isHidden(); }
+
+bool SheetWidget::copy() {
+    QApplication::clipboard()->setText(book_->copyText());
+    return true;
+}
+
+bool SheetWidget::cut() {
+    copy();
+    return book_->clearSelection(ClearKind::Contents);
+}
+
+bool SheetWidget::canPaste() const {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+bool SheetWidget::paste() {
+    const QString text = QApplication::clipboard()->text();
+    return !text.isEmpty() && book_->pasteText(text);
+}
+
+bool SheetWidget::goTo(const QString& reference) {
+    if (!book_->setSelection(reference))
+        return false;
+    view_->scrollToCell(book_->activeRow(), book_->activeCol());
+    return true;
+}
+
+void SheetWidget::autoFitColumns(int row1, int col1, int row2, int col2) {
+    const int lastRow = std::min(row2, book_->lastRow());
+    for (int c = col1; c <= col2 && c <= CellAddress::MaxCol; ++c) {
+        double widest = 0;
+        for (int r = row1; r <= lastRow; ++r) {
+            const QString text = book_->text(r, c);
+            if (!text.isEmpty())
+                widest = std::max(widest, QFontMetricsF(SheetModel::fontOf(book_->format(r, c)), view_)
+                                              .horizontalAdvance(text));
+        }
+        if (widest > 0)
+            book_->setColWidth(c, c, view_->widthForPixels(int(std::ceil(widest)) + 6));
+    }
+}
+
+void SheetWidget::setMousePointer(Qt::CursorShape shape) { view_->viewport()->setCursor(shape); }
+
+QPrinter* SheetWidget::printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return printer_.get();
+}
+
+bool SheetWidget::pageSetup(QWidget* parent) {
+    QPageSetupDialog dialog(printer(), parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void SheetWidget::printPreview(QWidget* parent) {
+    QPrintPreviewDialog dialog(printer(), parent);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { printTo(target); });
+    dialog.exec();
+}
+
+bool SheetWidget::print(QWidget* parent, bool showDialog) {
+    if (showDialog) {
+        QPrintDialog dialog(printer(), parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    printTo(printer());
+    return true;
+}
+
+int SheetWidget::printTo(QPrinter* target) const { return RenderSheet(*target, *book_, book_->activeSheet()); }

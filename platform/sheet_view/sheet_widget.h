@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/sheet/sheet_book.h"
+
+#include <QWidget>
+#include <memory>
+
+class FormulaBar;
+class QPrinter;
+class QTabBar;
+class SheetTableView;
+
+// The spreadsheet component: a book with its formula bar, the table view of the active
+// sheet and the sheet tabs. Everything about the book's content goes through book();
+// this class adds what needs the screen: the clipboard, going to a cell, fitting column
+// widths to their texts, the mouse pointer, and printing.
+class SheetWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit SheetWidget(QWidget* parent = nullptr);
+    ~SheetWidget() override;
+
+    SheetBook& book() { return *book_; }
+    const SheetBook& book() const { return *book_; }
+    SheetTableView* view() const { return view_; }
+    FormulaBar* formulaBar() const { return formulaBar_; }
+    QTabBar* sheetTabs() const { return tabs_; }
+
+    void setFormulaBarShown(bool shown);
+    bool isFormulaBarShown() const;
+
+    // The selection's first range to the clipboard as tab-separated text; Cut then
+    // clears its contents. Paste writes the clipboard's text from the selection's top
+    // left cell; false when there is no text or the book refuses it.
+    bool copy();
+    bool cut();
+    bool paste();
+    bool canPaste() const;
+
+    // Selects a reference ("B5", "A1:C3") and brings it into view; false when it is none.
+    bool goTo(const QString& reference);
+    // Fits the widths of the columns of a block to the widest shown text of its rows.
+    void autoFitColumns(int row1, int col1, int row2, int col2);
+    void setMousePointer(Qt::CursorShape shape);
+
+    // Printing of the active sheet: the page settings are kept between Page Setup,
+    // Preview and Print. print() shows the print dialog first when asked, and is false
+    // when that dialog is cancelled.
+    QPrinter* printer();
+    bool pageSetup(QWidget* parent);
+    void printPreview(QWidget* parent);
+    bool print(QWidget* parent, bool showDialog);
+    int printTo(QPrinter* printer) const;
+
+private:
+    void refreshTabs();
+
+    SheetBook* book_;
+    FormulaBar* formulaBar_;
+    SheetTableView* view_;
+    QTabBar* tabs_;
+    std::unique_ptr<QPrinter> printer_;
+    bool refreshingTabs_ = false;
+};

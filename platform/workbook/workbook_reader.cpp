@@ -1,0 +1,402 @@
+#include "platform/workbook/workbook_reader.h"
+
+#include "platform/workbook/xlsx_styles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QLatin1String Main("http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument");
+
+// The folder part of a part name, with its slash ("xl/" for "xl/workbook.xml").
+QString FolderOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf('/');
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+// A relationship's target as a part name: absolute targets start at the package root,
+// relative ones at the folder of the part that holds the relationship.
+QString Resolve(const QString& fromPart, const QString& target) {
+    QString path = target.startsWith('/') ? target.mid(1) : FolderOf(fromPart) + target;
+    QStringList out;
+    for (const QString& piece : path.split('/')) {
+        if (piece == QLatin1String(".."))
+            out.isEmpty() ? void() : out.removeLast();
+        else if (!piece.isEmpty() && piece != QLatin1String("."))
+            out.append(piece);
+    }
+    return out.join('/');
+}
+
+QString RelsOf(const QString& part) {
+    return FolderOf(part) + QStringLiteral("_rels/") + part.mid(FolderOf(part).size()) + QStringLiteral(".rels");
+}
+
+bool IsOldExcelFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(8) == QByteArray::fromHex("D0CF11E0A1B11AE1");
+}
+
+// The "id" attribute in the relationships namespace, whatever its prefix.
+QString RelationshipId(const QXmlStreamAttributes& attributes) {
+    for (const QXmlStreamAttribute& a : attributes)
+        if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
+            return a.value().toString();
+    return {};
+}
+
+bool Flag(QStringView v) { return v == QLatin1String("1") || v == QLatin1String("true"); }
+
+// Reads the text of a string item (<si> or <is>): its <t> elements, rich-text runs
+// included, phonetic runs left out. The reader stands on the item's start.
+QString ReadStringItem(QXmlStreamReader& x) {
+    QString text;
+    const QString end = x.name().toString();
+    int skip = 0;
+    while (!x.atEnd()) {
+        const auto token = x.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (x.name() == QLatin1String("rPh"))
+                ++skip;
+            else if (x.name() == QLatin1String("t") && skip == 0)
+                text += x.readElementText();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (x.name() == QLatin1String("rPh"))
+                --skip;
+            else if (x.name() == end)
+                break;
+        }
+    }
+    return DecodeXmlEscapes(text);
+}
+
+}  // namespace
+
+QList<QVariantList> SheetContent::valuesFromA1() const {
+    QList<QVariantList> rows(lastRow, QVariantList(lastCol));
+    for (const SheetCell& c : cells)
+        if (c.value.isValid() && c.row <= lastRow && c.col <= lastCol)
+            rows[c.row - 1][c.col - 1] = c.value;
+    return rows;
+}
+
+WorkbookReader::WorkbookReader(WorkbookLimits limits) : limits_(limits) {}
+
+bool WorkbookReader::fail(const QString& text) {
+    error_ = text;
+    return false;
+}
+
+int WorkbookReader::sheetIndex(const QString& name) const {
+    for (int i = 0; i < sheetNames_.size(); ++i)
+        if (sheetNames_.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool WorkbookReader::readPart(const QString& name, QByteArray* data, bool optional) {
+    const qint64 room = std::min(limits_.maxPartBytes, limits_.maxTotalBytes - bytesRead_);
+    switch (zip_.read(name, room, data)) {
+    case ZipArchive::Result::Ok:
+        bytesRead_ += data->size();
+        return true;
+    case ZipArchive::Result::Missing:
+        if (optional)
+            return true;
+        return fail(QStringLiteral("The workbook \"%1\" is damaged: its part %2 is missing.").arg(path_, name));
+    case ZipArchive::Result::TooLarge:
+        return fail(QStringLiteral("The workbook \"%1\" is too large to be read: its part %2 holds more than %3 MB.")
+                        .arg(path_, name)
+                        .arg(room >> 20));
+    case ZipArchive::Result::Damaged:
+        break;
+    }
+    return fail(QStringLiteral("The workbook \"%1\" is damaged: its part %2 cannot be read.").arg(path_, name));
+}
+
+bool WorkbookReader::readRelationships(const QString& part, QHash<QString, QString>* targets,
+                                       QHash<QString, QString>* types) {
+    QByteArray xml;
+    if (!readPart(RelsOf(part), &xml, true))
+        return false;
+    QXmlStreamReader x(xml);
+    while (!x.atEnd()) {
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("Relationship")) {
+            const QXmlStreamAttributes a = x.attributes();
+            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                continue;
+            const QString id = a.value(QLatin1String("Id")).toString();
+            targets->insert(id, Resolve(part, a.value(QLatin1String("Target")).toString()));
+            types->insert(id, a.value(QLatin1String("Type")).toString());
+        }
+    }
+    if (x.hasError())
+        return fail(QStringLiteral("The workbook \"%1\" is damaged: %2 is not well-formed.").arg(path_, RelsOf(part)));
+    return true;
+}
+
+bool WorkbookReader::open(const QString& path) {
+    path_ = path;
+    error_.clear();
+    bytesRead_ = 0;
+    sheetNames_.clear();
+    sheetParts_.clear();
+    names_.clear();
+    strings_.clear();
+    styles_.clear();
+    activeSheet_ = 0;
+
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("The file \"%1\" does not exist.").arg(path));
+    if (!info.isFile() || !info.isReadable())
+        return fail(QStringLiteral("The file \"%1\" cannot be read.").arg(path));
+    if (IsOldExcelFile(path))
+        return fail(QStringLiteral("\"%1\" is an old Excel workbook (.xls); only .xlsx workbooks can be read. "
+                                   "Save it as an .xlsx workbook first.")
+                        .arg(path));
+    if (!zip_.open(path))
+        return fail(QStringLiteral("\"%1\" is not an .xlsx workbook, or the file is damaged.").arg(path));
+
+    // The package's own relationships name the workbook part.
+    QHash<QString, QString> targets, types;
+    if (!readRelationships(QString(), &targets, &types))
+        return false;
+    QString workbook;
+    for (auto it = types.cbegin(); it != types.cend(); ++it)
+        if (it.value() == Main || it.value().endsWith(QLatin1String("/officeDocument")))
+            workbook = targets.value(it.key());
+    if (workbook.isEmpty())
+        workbook = QStringLiteral("xl/workbook.xml");
+    if (!zip_.contains(workbook))
+        return fail(QStringLiteral("\"%1\" is not an .xlsx workbook, or the file is damaged.").arg(path));
+    return readWorkbook(workbook);
+}
+
+bool WorkbookReader::readWorkbook(const QString& part) {
+    QHash<QString, QString> targets, types;
+    if (!readRelationships(part, &targets, &types))
+        return false;
+    QString sharedStrings, stylesPart;
+    for (auto it = types.cbegin(); it != types.cend(); ++it) {
+        if (it.value().endsWith(QLatin1String("/sharedStrings")))
+            sharedStrings = targets.value(it.key());
+        else if (it.value().endsWith(QLatin1String("/styles")))
+            stylesPart = targets.value(it.key());
+    }
+
+    QByteArray xml;
+    if (!readPart(part, &xml))
+        return false;
+    QXmlStreamReader x(xml);
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = x.attributes();
+        if (x.name() == QLatin1String("sheet")) {
+            const QString target = targets.value(RelationshipId(a));
+            if (target.isEmpty())
+                return fail(QStringLiteral("The workbook \"%1\" is damaged: the sheet \"%2\" has no part.")
+                                .arg(path_, a.value(QLatin1String("name")).toString()));
+            sheetNames_.append(a.value(QLatin1String("name")).toString());
+            sheetParts_.append(target);
+        } else if (x.name() == QLatin1String("workbookView")) {
+            activeSheet_ = a.value(QLatin1String("activeTab")).toInt();
+        } else if (x.name() == QLatin1String("definedName")) {
+            DefinedName name;
+            name.name = a.value(QLatin1String("name")).toString();
+            name.sheet = a.hasAttribute(QLatin1String("localSheetId")) ? a.value(QLatin1String("localSheetId")).toInt() : -1;
+            name.reference = x.readElementText();
+            names_.append(name);
+        }
+    }
+    if (x.hasError())
+        return fail(QStringLiteral("The workbook \"%1\" is damaged: %2 is not well-formed.").arg(path_, part));
+    if (sheetNames_.isEmpty())
+        return fail(QStringLiteral("The workbook \"%1\" holds no worksheet.").arg(path_));
+    if (activeSheet_ < 0 || activeSheet_ >= sheetNames_.size())
+        activeSheet_ = 0;
+    for (DefinedName& n : names_)
+        if (n.sheet >= sheetNames_.size())
+            n.sheet = -1;
+
+    if (!sharedStrings.isEmpty() && !readSharedStrings(sharedStrings))
+        return false;
+    if (!stylesPart.isEmpty())
+        return readStyles(stylesPart);
+    styles_.append(CellStyle());
+    return true;
+}
+
+bool WorkbookReader::readSharedStrings(const QString& part) {
+    QByteArray xml;
+    if (!readPart(part, &xml))
+        return false;
+    QXmlStreamReader x(xml);
+    while (!x.atEnd()) {
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("si")) {
+            if (strings_.size() >= limits_.maxStrings)
+                return fail(QStringLiteral("The workbook \"%1\" holds more texts than the program reads.").arg(path_));
+            strings_.append(ReadStringItem(x));
+        }
+    }
+    if (x.hasError())
+        return fail(QStringLiteral("The workbook \"%1\" is damaged: %2 is not well-formed.").arg(path_, part));
+    return true;
+}
+
+bool WorkbookReader::readStyles(const QString& part) {
+    QByteArray xml;
+    if (!readPart(part, &xml))
+        return false;
+    QString why;
+    if (!ParseXlsxStyles(xml, &styles_, &why))
+        return fail(QStringLiteral("The workbook \"%1\" is damaged: %2.").arg(path_, why));
+    return true;
+}
+
+bool WorkbookReader::readSheet(int index, SheetContent* content) {
+    *content = SheetContent();
+    if (index < 0 || index >= sheetParts_.size())
+        return fail(QStringLiteral("The workbook \"%1\" has no sheet %2.").arg(path_).arg(index + 1));
+    QByteArray xml;
+    if (!readPart(sheetParts_.at(index), &xml))
+        return false;
+    const QString sheet = sheetNames_.at(index);
+    SheetContent out;
+    auto damaged = [&](const QString& why) {
+        return fail(QStringLiteral("The workbook \"%1\" is damaged: in the sheet \"%2\", %3.").arg(path_, sheet, why));
+    };
+
+    QXmlStreamReader x(xml);
+    int row = 0, col = 0;
+    bool inSelection = false;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView n = x.name();
+        const QXmlStreamAttributes a = x.attributes();
+        if (n == QLatin1String("row")) {
+            const int r = a.hasAttribute(QLatin1String("r")) ? a.value(QLatin1String("r")).toInt() : row + 1;
+            if (r < 1 || r > CellAddress::MaxRow)
+                return damaged(QStringLiteral("a row has no valid number"));
+            row = r;
+            col = 0;
+            RowInfo info;
+            info.row = row;
+            if (a.hasAttribute(QLatin1String("ht")))
+                info.height = a.value(QLatin1String("ht")).toDouble();
+            info.hidden = Flag(a.value(QLatin1String("hidden")));
+            if (Flag(a.value(QLatin1String("customFormat"))))
+                info.style = a.value(QLatin1String("s")).toInt();
+            if (info.height >= 0 || info.hidden || info.style >= 0)
+                out.rows.append(info);
+        } else if (n == QLatin1String("c")) {
+            if (out.cells.size() >= limits_.maxCells)
+                return fail(QStringLiteral("The workbook \"%1\" is too large to be read: the sheet \"%2\" holds more than "
+                                           "%3 cells.")
+                                .arg(path_, sheet)
+                                .arg(limits_.maxCells));
+            SheetCell cell;
+            if (a.hasAttribute(QLatin1String("r"))) {
+                if (!CellAddress::ParseCellRef(a.value(QLatin1String("r")), &cell.row, &cell.col))
+                    return damaged(QStringLiteral("the cell reference \"%1\" is not valid").arg(a.value(QLatin1String("r"))));
+            } else {
+                cell.row = row > 0 ? row : 1;
+                cell.col = col + 1;
+                if (cell.col > CellAddress::MaxCol)
+                    return damaged(QStringLiteral("a row holds more cells than a sheet has columns"));
+            }
+            row = cell.row;
+            col = cell.col;
+            cell.style = a.value(QLatin1String("s")).toInt();
+            if (cell.style < 0 || cell.style >= styles_.size())
+                return damaged(QStringLiteral("the cell %1 names a format the workbook lacks").arg(CellAddress::CellRef(row, col)));
+            const QString type = a.value(QLatin1String("t")).toString();
+            // The cell's children: its value, an inline string, a formula (its stored value is kept).
+            QString v;
+            bool hasV = false;
+            while (x.readNextStartElement()) {
+                if (x.name() == QLatin1String("v")) {
+                    v = x.readElementText();
+                    hasV = true;
+                } else if (x.name() == QLatin1String("is")) {
+                    cell.value = ReadStringItem(x);
+                } else {
+                    x.skipCurrentElement();
+                }
+            }
+            const QString ref = CellAddress::CellRef(row, col);
+            if (hasV && type != QLatin1String("inlineStr")) {
+                if (type == QLatin1String("s")) {
+                    bool ok = false;
+                    const int i = v.trimmed().toInt(&ok);
+                    if (!ok || i < 0 || i >= strings_.size())
+                        return damaged(QStringLiteral("the cell %1 names a text the workbook lacks").arg(ref));
+                    cell.value = strings_.at(i);
+                } else if (type == QLatin1String("b")) {
+                    cell.value = Flag(v.trimmed());
+                } else if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d")) {
+                    cell.value = DecodeXmlEscapes(v);
+                } else if (!v.trimmed().isEmpty()) {
+                    bool ok = false;
+                    const double d = v.trimmed().toDouble(&ok);
+                    if (!ok || !std::isfinite(d))
+                        return damaged(QStringLiteral("the cell %1 holds \"%2\", which is no number").arg(ref, v));
+                    cell.value = d;
+                }
+            }
+            if (cell.value.typeId() == QMetaType::QString && cell.value.toString().isEmpty() && type != QLatin1String("s"))
+                cell.value = QVariant();
+            if (cell.value.isValid()) {
+                out.lastRow = std::max(out.lastRow, cell.row);
+                out.lastCol = std::max(out.lastCol, cell.col);
+            }
+            if (cell.value.isValid() || cell.style != 0)
+                out.cells.append(cell);
+        } else if (n == QLatin1String("col")) {
+            ColumnInfo info;
+            info.first = a.value(QLatin1String("min")).toInt();
+            info.last = a.value(QLatin1String("max")).toInt();
+            if (info.first < 1 || info.last < info.first)
+                return damaged(QStringLiteral("a column setting has no valid columns"));
+            info.last = std::min(info.last, CellAddress::MaxCol);
+            if (a.hasAttribute(QLatin1String("width")))
+                info.width = a.value(QLatin1String("width")).toDouble();
+            info.hidden = Flag(a.value(QLatin1String("hidden")));
+            if (a.hasAttribute(QLatin1String("style")))
+                info.style = a.value(QLatin1String("style")).toInt();
+            if (info.style >= styles_.size())
+                return damaged(QStringLiteral("a column names a format the workbook lacks"));
+            out.columns.append(info);
+        } else if (n == QLatin1String("sheetFormatPr")) {
+            if (a.hasAttribute(QLatin1String("defaultRowHeight")))
+                out.defaultRowHeight = a.value(QLatin1String("defaultRowHeight")).toDouble();
+            if (a.hasAttribute(QLatin1String("defaultColWidth")))
+                out.defaultColWidth = a.value(QLatin1String("defaultColWidth")).toDouble();
+        } else if (n == QLatin1String("sheetView")) {
+            if (a.hasAttribute(QLatin1String("zoomScale")))
+                out.zoom = a.value(QLatin1String("zoomScale")).toInt();
+            inSelection = true;
+        } else if (n == QLatin1String("selection") && inSelection) {
+            out.activeCell = a.value(QLatin1String("activeCell")).toString();
+            out.selection = a.value(QLatin1String("sqref")).toString();
+            inSelection = false;  // the first pane's selection
+        } else if (n == QLatin1String("sheetProtection")) {
+            out.isProtected = Flag(a.value(QLatin1String("sheet")));
+        }
+    }
+    if (x.hasError())
+        return damaged(QStringLiteral("the sheet is not well-formed XML (%1)").arg(x.errorString()));
+    for (RowInfo& r : out.rows)
+        if (r.style >= styles_.size())
+            return damaged(QStringLiteral("the row %1 names a format the workbook lacks").arg(r.row));
+    *content = std::move(out);
+    return true;
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/workbook/cell_address.h"
+#include "platform/workbook/zip_archive.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Bounds on what one workbook may hold before it is refused: a part's uncompressed size,
+// all parts read together, and the cells of one sheet.
+struct WorkbookLimits {
+    qint64 maxPartBytes = qint64(256) << 20;
+    qint64 maxTotalBytes = qint64(512) << 20;
+    qint64 maxCells = 4'000'000;
+    qint64 maxStrings = 4'000'000;
+};
+
+// A name the workbook defines. sheet is the index (from 0, in workbook order) of the sheet
+// it belongs to, or -1 for a name of the whole workbook.
+struct DefinedName {
+    QString name;
+    QString reference;  // as written, e.g. "'Sheet 1'!$A$2:$D$5"
+    int sheet = -1;
+};
+
+// A cell style as far as the program reads it. Colours are 0xAARRGGBB with alpha 0xFF;
+// 0 means none (automatic text colour, no fill).
+struct CellStyle {
+    QString numberFormat = QStringLiteral("General");
+    QString fontName;
+    double fontSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    quint32 fontColor = 0;
+    quint32 fill = 0;
+    QString horizontal;  // "left", "center", "right", "centerContinuous", ... or empty
+    bool locked = true;
+};
+
+struct SheetCell {
+    int row = 0;  // from 1
+    int col = 0;  // from 1
+    QVariant value;  // double, QString or bool; invalid for a cell with a style only
+    int style = 0;   // index into WorkbookReader::styles()
+};
+
+struct ColumnInfo {
+    int first = 0;
+    int last = 0;
+    double width = -1;  // as stored (characters with padding), -1 when not given
+    bool hidden = false;
+    int style = -1;
+};
+
+struct RowInfo {
+    int row = 0;
+    double height = -1;  // points, -1 when not given
+    bool hidden = false;
+    int style = -1;
+};
+
+// What a sheet holds: its cells in the order written and the used range of the cells
+// that hold a value (0 and 0 when none does), with the column, row and view settings.
+struct SheetContent {
+    QList<SheetCell> cells;
+    int lastRow = 0;
+    int lastCol = 0;
+    QList<ColumnInfo> columns;
+    QList<RowInfo> rows;
+    double defaultRowHeight = -1;  // points
+    double defaultColWidth = -1;   // characters with padding
+    bool isProtected = false;
+    int zoom = 100;
+    QString selection;   // the sqref of the first pane, e.g. "A1:B3 D4"
+    QString activeCell;  // e.g. "B2"
+
+    // The values from A1 to the last used row and column, row by row; a cell without a
+    // value is an invalid QVariant.
+    QList<QVariantList> valuesFromA1() const;
+};
+
+// Reads ".xlsx" workbooks: sheet names in workbook order, defined names, the cell styles
+// and each sheet's cells. Every part is read within WorkbookLimits; a file that is not a
+// workbook, is damaged or is too large is refused with errorText() saying why.
+class WorkbookReader {
+public:
+    explicit WorkbookReader(WorkbookLimits limits = {});
+
+    bool open(const QString& path);
+    const QString& errorText() const { return error_; }
+
+    const QStringList& sheetNames() const { return sheetNames_; }
+    const QList<DefinedName>& definedNames() const { return names_; }
+    const QList<CellStyle>& styles() const { return styles_; }
+    int activeSheet() const { return activeSheet_; }  // from 0
+    // Index of the sheet with that name (letter case ignored, as workbooks compare them), or -1.
+    int sheetIndex(const QString& name) const;
+
+    bool readSheet(int index, SheetContent* content);
+
+private:
+    bool fail(const QString& text);
+    bool readPart(const QString& name, QByteArray* data, bool optional = false);
+    bool readRelationships(const QString& part, QHash<QString, QString>* targets, QHash<QString, QString>* types);
+    bool readWorkbook(const QString& part);
+    bool readSharedStrings(const QString& part);
+    bool readStyles(const QString& part);
+
+    WorkbookLimits limits_;
+    ZipArchive zip_;
+    QString path_;
+    QString error_;
+    qint64 bytesRead_ = 0;
+    QStringList sheetNames_;
+    QStringList sheetParts_;
+    QList<DefinedName> names_;
+    QStringList strings_;
+    QList<CellStyle> styles_;
+    int activeSheet_ = 0;
+};

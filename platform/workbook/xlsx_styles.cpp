@@ -1,0 +1,189 @@
+#include "platform/workbook/xlsx_styles.h"
+
+#include <QHash>
+#include <QXmlStreamReader>
+
+namespace {
+
+struct Font {
+    QString name;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    quint32 color = 0;
+};
+
+// The standard palette behind "indexed" colours.
+const quint32 Palette[64] = {
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
+    0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
+    0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
+    0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
+    0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
+};
+
+// An on/off element such as <b/> or <b val="0"/>: present means on unless val says off.
+bool Switch(const QXmlStreamAttributes& a) {
+    const QStringView v = a.value(QLatin1String("val"));
+    return !(v == QLatin1String("0") || v == QLatin1String("false"));
+}
+
+}  // namespace
+
+QString BuiltInNumberFormat(int id) {
+    static const QHash<int, QString> formats = {
+        {0, QStringLiteral("General")}, {1, QStringLiteral("0")}, {2, QStringLiteral("0.00")},
+        {3, QStringLiteral("#,##0")}, {4, QStringLiteral("#,##0.00")}, {9, QStringLiteral("0%")},
+        {10, QStringLiteral("0.00%")}, {11, QStringLiteral("0.00E+00")}, {12, QStringLiteral("# ?/?")},
+        {13, QStringLiteral("# ?""?/?""?")}, {14, QStringLiteral("mm-dd-yy")}, {15, QStringLiteral("d-mmm-yy")},
+        {16, QStringLiteral("d-mmm")}, {17, QStringLiteral("mmm-yy")}, {18, QStringLiteral("h:mm AM/PM")},
+        {19, QStringLiteral("h:mm:ss AM/PM")}, {20, QStringLiteral("h:mm")}, {21, QStringLiteral("h:mm:ss")},
+        {22, QStringLiteral("m/d/yy h:mm")}, {37, QStringLiteral("#,##0 ;(#,##0)")},
+        {38, QStringLiteral("#,##0 ;[Red](#,##0)")}, {39, QStringLiteral("#,##0.00;(#,##0.00)")},
+        {40, QStringLiteral("#,##0.00;[Red](#,##0.00)")}, {45, QStringLiteral("mm:ss")},
+        {46, QStringLiteral("[h]:mm:ss")}, {47, QStringLiteral("mmss.0")}, {48, QStringLiteral("##0.0E+0")},
+        {49, QStringLiteral("@")},
+    };
+    return formats.value(id);
+}
+
+QString DecodeXmlEscapes(const QString& text) {
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_') {
+            bool ok = false;
+            const ushort code = text.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+quint32 ParseXlsxColor(QStringView rgb, QStringView indexed) {
+    if (!rgb.isEmpty()) {
+        bool ok = false;
+        const quint32 v = rgb.toUInt(&ok, 16);
+        return ok ? (0xFF000000u | (v & 0xFFFFFFu)) : 0;
+    }
+    if (!indexed.isEmpty()) {
+        const int i = indexed.toInt();
+        if (i >= 0 && i < 64)
+            return 0xFF000000u | Palette[i];
+    }
+    return 0;
+}
+
+bool ParseXlsxStyles(const QByteArray& xml, QList<CellStyle>* styles, QString* error) {
+    QHash<int, QString> numberFormats;
+    QList<Font> fonts;
+    QList<quint32> fills;
+    styles->clear();
+
+    QXmlStreamReader x(xml);
+    enum class In { None, Fonts, Fills, CellXfs } in = In::None;
+    Font* font = nullptr;
+    bool inFill = false, solid = false;
+    quint32 fillColor = 0;
+    CellStyle* style = nullptr;
+    while (!x.atEnd()) {
+        const auto token = x.readNext();
+        const QStringView n = x.name();
+        if (token == QXmlStreamReader::StartElement) {
+            const QXmlStreamAttributes a = x.attributes();
+            if (n == QLatin1String("numFmt")) {
+                numberFormats.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                                     a.value(QLatin1String("formatCode")).toString());
+            } else if (n == QLatin1String("fonts")) {
+                in = In::Fonts;
+            } else if (n == QLatin1String("fills")) {
+                in = In::Fills;
+            } else if (n == QLatin1String("cellXfs")) {
+                in = In::CellXfs;
+            } else if (in == In::Fonts && n == QLatin1String("font")) {
+                fonts.append(Font());
+                font = &fonts.last();
+            } else if (font) {
+                if (n == QLatin1String("name"))
+                    font->name = a.value(QLatin1String("val")).toString();
+                else if (n == QLatin1String("sz"))
+                    font->size = a.value(QLatin1String("val")).toDouble();
+                else if (n == QLatin1String("b"))
+                    font->bold = Switch(a);
+                else if (n == QLatin1String("i"))
+                    font->italic = Switch(a);
+                else if (n == QLatin1String("u"))
+                    font->underline = a.value(QLatin1String("val")) != QLatin1String("none");
+                else if (n == QLatin1String("color"))
+                    font->color = ParseXlsxColor(a.value(QLatin1String("rgb")), a.value(QLatin1String("indexed")));
+            } else if (in == In::Fills && n == QLatin1String("fill")) {
+                inFill = true;
+                solid = false;
+                fillColor = 0;
+            } else if (inFill && n == QLatin1String("patternFill")) {
+                solid = a.value(QLatin1String("patternType")) == QLatin1String("solid");
+            } else if (inFill && n == QLatin1String("fgColor")) {
+                fillColor = ParseXlsxColor(a.value(QLatin1String("rgb")), a.value(QLatin1String("indexed")));
+            } else if (in == In::CellXfs && n == QLatin1String("xf")) {
+                styles->append(CellStyle());
+                style = &styles->last();
+                const int numFmt = a.value(QLatin1String("numFmtId")).toInt();
+                style->numberFormat = numberFormats.contains(numFmt) ? numberFormats.value(numFmt)
+                                                                      : BuiltInNumberFormat(numFmt);
+                if (style->numberFormat.isEmpty())
+                    style->numberFormat = QStringLiteral("General");
+                const int fontId = a.value(QLatin1String("fontId")).toInt();
+                const int fillId = a.value(QLatin1String("fillId")).toInt();
+                if (fontId < 0 || (fontId >= fonts.size() && !fonts.isEmpty()) || fillId < 0 ||
+                    (fillId >= fills.size() && !fills.isEmpty())) {
+                    *error = QStringLiteral("a cell format names a font or fill the workbook lacks");
+                    return false;
+                }
+                if (fontId < fonts.size()) {
+                    const Font& f = fonts.at(fontId);
+                    style->fontName = f.name;
+                    style->fontSize = f.size;
+                    style->bold = f.bold;
+                    style->italic = f.italic;
+                    style->underline = f.underline;
+                    style->fontColor = f.color;
+                }
+                if (fillId < fills.size())
+                    style->fill = fills.at(fillId);
+            } else if (style && n == QLatin1String("alignment")) {
+                style->horizontal = a.value(QLatin1String("horizontal")).toString();
+            } else if (style && n == QLatin1String("protection")) {
+                const QStringView locked = a.value(QLatin1String("locked"));
+                style->locked = !(locked == QLatin1String("0") || locked == QLatin1String("false"));
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (n == QLatin1String("font"))
+                font = nullptr;
+            else if (n == QLatin1String("fill") && inFill) {
+                fills.append(solid ? fillColor : 0);
+                inFill = false;
+            } else if (n == QLatin1String("xf"))
+                style = nullptr;
+            else if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("cellXfs"))
+                in = In::None;
+        }
+    }
+    if (x.hasError()) {
+        *error = QStringLiteral("the styles are not well-formed XML: ") + x.errorString();
+        return false;
+    }
+    if (styles->isEmpty())
+        styles->append(CellStyle());
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/workbook/workbook_reader.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The parts of an ".xlsx" styles part the program reads: the cell formats (cellXfs) with
+// their number format, font, fill, horizontal alignment and locked switch. False with
+// *error set when the part is not well-formed or refers to a font or fill it lacks.
+bool ParseXlsxStyles(const QByteArray& xml, QList<CellStyle>* styles, QString* error);
+
+// The code of a built-in number format ("0.00" for 2, "@" for 49), empty when unknown.
+QString BuiltInNumberFormat(int id);
+
+// Decodes the "_xHHHH_" escapes that workbooks use for control characters in texts.
+QString DecodeXmlEscapes(const QString& text);
+
+// Reads a colour element's attributes: rgb, indexed palette, or none (0) for automatic
+// and theme colours.
+quint32 ParseXlsxColor(QStringView rgb, QStringView indexed);

@@ -1,0 +1,238 @@
+#include "platform/workbook/cell_address.h"
+#include "platform/workbook/workbook_reader.h"
+#include "tests/support/python_runner.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Writes a package part by part with Python's zipfile: the "hand-made" workbooks.
+bool WritePackage(const QString& path, const QList<QPair<QString, QString>>& parts, bool stored = false) {
+    QString script = QStringLiteral("import sys, json, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.%1)\n")
+                         .arg(stored ? QStringLiteral("ZIP_STORED") : QStringLiteral("ZIP_DEFLATED"));
+    QStringList args{path};
+    for (const auto& part : parts) {
+        script += QStringLiteral("z.writestr(sys.argv[%1], sys.argv[%2])\n").arg(args.size() + 1).arg(args.size() + 2);
+        args << part.first << part.second;
+    }
+    script += QStringLiteral("z.close()\nprint(json.dumps({\"ok\": True}))\n");
+    return RunPythonJson(script, args).object().value(QLatin1String("ok")).toBool();
+}
+
+const char* const ContentTypes =
+    R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="xml" ContentType="application/xml"/></Types>)";
+const char* const RootRels =
+    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+    R"(Target="xl/workbook.xml"/></Relationships>)";
+const char* const WorkbookXml =
+    R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+    R"(<sheets><sheet name="Hand" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+const char* const WorkbookRels =
+    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" )"
+    R"(Target="worksheets/sheet1.xml"/></Relationships>)";
+
+QString SheetXml(const QString& sheetData) {
+    return QStringLiteral(R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                          R"(<sheetData>%1</sheetData></worksheet>)")
+        .arg(sheetData);
+}
+
+bool WriteHandMade(const QString& path, const QString& sheetData, bool stored = false) {
+    return WritePackage(path,
+                        {{QStringLiteral("[Content_Types].xml"), QString::fromLatin1(ContentTypes)},
+                         {QStringLiteral("_rels/.rels"), QString::fromLatin1(RootRels)},
+                         {QStringLiteral("xl/workbook.xml"), QString::fromLatin1(WorkbookXml)},
+                         {QStringLiteral("xl/_rels/workbook.xml.rels"), QString::fromLatin1(WorkbookRels)},
+                         {QStringLiteral("xl/worksheets/sheet1.xml"), SheetXml(sheetData)}},
+                        stored);
+}
+
+}  // namespace
+
+TEST(CellAddress, LettersAndReferences) {
+    struct Case { int col; const char* letters; };
+    for (const Case c : {Case{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {703, "AAA"}, {16384, "XFD"}}) {
+        EXPECT_EQ(CellAddress::ColumnLetters(c.col), QLatin1String(c.letters));
+        EXPECT_EQ(CellAddress::ColumnNumber(QString::fromLatin1(c.letters)), c.col);
+    }
+    EXPECT_EQ(CellAddress::ColumnNumber(u"XFE"), 0);
+    EXPECT_EQ(CellAddress::ColumnLetters(0), QString());
+
+    struct Range { const char* text; CellRange range; const char* back; };
+    const Range ranges[] = {
+        {"A1", {1, 1, 1, 1}, "A1"},          {"$B$2:c3", {2, 2, 3, 3}, "B2:C3"},
+        {"C3:A1", {1, 1, 3, 3}, "A1:C3"},    {"B:D", {1, 2, CellAddress::MaxRow, 4}, "B:D"},
+        {"$2:$4", {2, 1, 4, CellAddress::MaxCol}, "2:4"}, {"A0", {}, ""},
+        {"A1048577", {}, ""},                {"hello", {}, ""},
+        {"B", {}, ""},                       {"", {}, ""},
+    };
+    for (const Range& r : ranges) {
+        const CellRange got = CellRange::parse(QString::fromLatin1(r.text));
+        EXPECT_EQ(got, r.range) << r.text;
+        EXPECT_EQ(got.toString(), QLatin1String(r.back)) << r.text;
+    }
+}
+
+TEST(WorkbookReader, ReadsSheetsInOrderValuesAndNamesOfAnOpenpyxlWorkbook) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("codes.xlsx"));
+    ASSERT_TRUE(WriteWorkbookWithOpenpyxl(path, QStringLiteral(R"PY(
+ws.title = "Sheet1"
+ws["A1"] = "Code"; ws["B1"] = "Digit"; ws["C1"] = "Description"
+ws["A2"] = "01.1"; ws["B2"] = 3; ws["C2"] = "Food"
+ws["A3"] = "0110"; ws["C3"] = 2.5
+ws["D4"] = True
+ws["E9"].font = Font(bold=True)
+codes = wb.create_sheet("Codes")
+codes["B7"] = "x"
+wb.create_sheet("Sheet3")
+wb.move_sheet("Codes", offset=-1)
+wb.defined_names.append(DefinedName("Data", localSheetId=1, attr_text="'Sheet1'!$A$2:$D$4"))
+wb.defined_names.append(DefinedName("Everything", attr_text="Codes!$A$1:$B$7"))
+)PY")));
+
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(path)) << reader.errorText().toStdString();
+    EXPECT_EQ(reader.sheetNames(), (QStringList{QStringLiteral("Codes"), QStringLiteral("Sheet1"), QStringLiteral("Sheet3")}));
+    EXPECT_EQ(reader.sheetIndex(QStringLiteral("sheet1")), 1);
+
+    SheetContent sheet;
+    ASSERT_TRUE(reader.readSheet(1, &sheet)) << reader.errorText().toStdString();
+    // A formatted empty cell (E9) does not count as used.
+    EXPECT_EQ(sheet.lastRow, 4);
+    EXPECT_EQ(sheet.lastCol, 4);
+    const QVariant none;
+    const QList<QVariantList> expected = {
+        {QStringLiteral("Code"), QStringLiteral("Digit"), QStringLiteral("Description"), none},
+        {QStringLiteral("01.1"), 3.0, QStringLiteral("Food"), none},
+        {QStringLiteral("0110"), none, 2.5, none},
+        {none, none, none, true},
+    };
+    const QList<QVariantList> values = sheet.valuesFromA1();
+    ASSERT_EQ(values.size(), expected.size());
+    for (int r = 0; r < expected.size(); ++r)
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(values[r][c], expected[r][c]) << r << "," << c;
+            EXPECT_EQ(values[r][c].typeId(), expected[r][c].typeId()) << r << "," << c;
+        }
+
+    ASSERT_TRUE(reader.readSheet(0, &sheet));
+    EXPECT_EQ(sheet.lastRow, 7);
+    EXPECT_EQ(sheet.lastCol, 2);
+    ASSERT_TRUE(reader.readSheet(2, &sheet));
+    EXPECT_EQ(sheet.lastRow, 0);
+    EXPECT_EQ(sheet.lastCol, 0);
+    EXPECT_TRUE(sheet.valuesFromA1().isEmpty());
+
+    ASSERT_EQ(reader.definedNames().size(), 2);
+    for (const DefinedName& n : reader.definedNames()) {
+        if (n.name == QLatin1String("Data")) {
+            EXPECT_EQ(n.sheet, 1);
+            EXPECT_EQ(n.reference, QStringLiteral("'Sheet1'!$A$2:$D$4"));
+        } else {
+            EXPECT_EQ(n.name, QStringLiteral("Everything"));
+            EXPECT_EQ(n.sheet, -1);
+            EXPECT_EQ(n.reference, QStringLiteral("Codes!$A$1:$B$7"));
+        }
+    }
+}
+
+TEST(WorkbookReader, ReadsAHandMadeSheetWithInlineStrings) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hand.xlsx"));
+    ASSERT_TRUE(WriteHandMade(path, QStringLiteral(
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Code</t></is></c>)"
+        R"(<c t="inlineStr"><is><r><t>Fo</t></r><r><t xml:space="preserve">od </t></r></is></c></row>)"
+        R"(<row r="3"><c r="A3"><v>42</v></c><c r="B3" t="b"><v>0</v></c><c r="C3"><f>A3*2</f><v>84</v></c>)"
+        R"(<c r="D3" t="inlineStr"><is><t>tab_x0009_here</t></is></c></row>)")));
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(path)) << reader.errorText().toStdString();
+    EXPECT_EQ(reader.sheetNames(), QStringList{QStringLiteral("Hand")});
+    SheetContent sheet;
+    ASSERT_TRUE(reader.readSheet(0, &sheet)) << reader.errorText().toStdString();
+    EXPECT_EQ(sheet.lastRow, 3);
+    EXPECT_EQ(sheet.lastCol, 4);
+    const QList<QVariantList> v = sheet.valuesFromA1();
+    EXPECT_EQ(v[0][0], QVariant(QStringLiteral("Code")));
+    EXPECT_EQ(v[0][1], QVariant(QStringLiteral("Food ")));  // a cell without "r" follows its neighbour
+    EXPECT_FALSE(v[1][0].isValid());
+    EXPECT_EQ(v[2][0], QVariant(42.0));
+    EXPECT_EQ(v[2][1], QVariant(false));
+    EXPECT_EQ(v[2][2], QVariant(84.0));  // a formula keeps the value stored with it
+    EXPECT_EQ(v[2][3], QVariant(QStringLiteral("tab\there")));
+}
+
+TEST(WorkbookReader, RefusesWhatIsNoSoundWorkbookWithAClearMessage) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.xlsx"));
+    ASSERT_TRUE(WriteWorkbookWithOpenpyxl(good, QStringLiteral("for r in range(1, 40):\n    ws.cell(r, 1, 'row %d' % r)\n")));
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = goodFile.readAll();
+
+    auto write = [&](const QString& name, const QByteArray& data) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        return f.fileName();
+    };
+    // A stored (not deflated) sheet whose bytes are changed after writing: its CRC fails.
+    const QString crc = dir.filePath(QStringLiteral("crc.xlsx"));
+    ASSERT_TRUE(WriteHandMade(crc, QStringLiteral(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Unchanged</t></is></c></row>)"), true));
+    QFile crcFile(crc);
+    ASSERT_TRUE(crcFile.open(QIODevice::ReadOnly));
+    QByteArray crcBytes = crcFile.readAll();
+    crcFile.close();
+    crcBytes.replace("Unchanged", "Tampered!");
+    write(QStringLiteral("crc.xlsx"), crcBytes);
+    const QString broken = dir.filePath(QStringLiteral("broken.xlsx"));
+    ASSERT_TRUE(WriteHandMade(broken, QStringLiteral(R"(<row r="1"><c r="A1"><v>1</v></c>)")));
+    const QString badString = dir.filePath(QStringLiteral("badstring.xlsx"));
+    ASSERT_TRUE(WriteHandMade(badString, QStringLiteral(R"(<row r="1"><c r="A1" t="s"><v>7</v></c></row>)")));
+    const QString badNumber = dir.filePath(QStringLiteral("badnumber.xlsx"));
+    ASSERT_TRUE(WriteHandMade(badNumber, QStringLiteral(R"(<row r="1"><c r="A1"><v>12abc</v></c></row>)")));
+
+    WorkbookLimits tinyParts;
+    tinyParts.maxPartBytes = 300;
+    WorkbookLimits fewCells;
+    fewCells.maxCells = 10;
+    struct Case {
+        QString path;
+        WorkbookLimits limits;
+        const char* message;
+        bool failsOnOpen;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("missing.xlsx")), {}, "does not exist", true},
+        {write(QStringLiteral("text.xlsx"), "Code\tDigit\n"), {}, "is not an .xlsx workbook", true},
+        {write(QStringLiteral("old.xls"), QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(512, '\0')), {},
+         "old Excel workbook (.xls)", true},
+        {write(QStringLiteral("truncated.xlsx"), bytes.left(bytes.size() / 2)), {}, "is not an .xlsx workbook", true},
+        {write(QStringLiteral("tail.xlsx"), bytes.left(bytes.size() - 10)), {}, "damaged", true},
+        {good, tinyParts, "too large", true},
+        {good, fewCells, "holds more than 10 cells", false},
+        {crc, {}, "cannot be read", false},
+        {broken, {}, "not well-formed", false},
+        {badString, {}, "names a text the workbook lacks", false},
+        {badNumber, {}, "which is no number", false},
+    };
+    for (const Case& c : cases) {
+        WorkbookReader reader(c.limits);
+        const bool opened = reader.open(c.path);
+        EXPECT_EQ(opened, !c.failsOnOpen) << c.path.toStdString();
+        SheetContent sheet;
+        if (opened) {
+            EXPECT_FALSE(reader.readSheet(0, &sheet)) << c.path.toStdString();
+            EXPECT_TRUE(sheet.cells.isEmpty());
+        }
+        EXPECT_TRUE(reader.errorText().contains(QLatin1String(c.message)))
+            << c.path.toStdString() << ": " << reader.errorText().toStdString();
+    }
+}
