@@ -178,4 +178,35 @@ TEST_P(DataStatusTest, TheExampleRegisterAgreesWithAWalkOverEveryPriceRow) {
 
 VAD_BOTH_KINDS(DataStatusTest);
 
+// Runs of outlet IDs the fixtures above do not reach, on hand-made query rows.
+TEST(DataStatusFold, AnOutletStartsARowWhenItsIdDiffersFromTheLastStarted) {
+    QueryResult outlets({"EstSN", "EstName", "EstID", "EstStatus", "EstSICcode", "Dist"}, 0);
+    const QVariant nullID(QMetaType::fromType<QString>());
+    const QList<QVariant> ids{QString(""), "X", nullID, "X", "Y", "Y"};
+    for (int i = 0; i < ids.size(); ++i) {
+        outlets.appendRow();
+        outlets.at(0, i) = i + 1;
+        outlets.at(1, i) = QStringLiteral("Outlet %1").arg(i + 1);
+        outlets.at(2, i) = ids[i];
+        outlets.at(3, i) = 5;
+    }
+    QueryResult months({"EstSN", "MonthKey", "Status"}, 0);
+    auto priced = [&](int estSN, const char* key, int status) {
+        months.appendRow();
+        const int r = months.rowCount() - 1;
+        months.at(0, r) = estSN;
+        months.at(1, r) = QString::fromLatin1(key);
+        months.at(2, r) = status;
+    };
+    priced(1, "2002-06", 1);
+    priced(4, "2002-06", 2);  // after a Null ID: in no run, so counted nowhere
+    priced(5, "2002-07", 1);
+    priced(6, "2002-07", 2);
+    priced(6, "2002-08", 1);
+    const std::vector<DataStatusRow> rows = GetDataStatus(outlets, months, DataStatusPeriod(Jun, Aug));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].gridRow(), (QVariantList{"X", 5, QVariant(), QVariant(), "Outlet 2", 0, 0, 0, 2}));
+    EXPECT_EQ(rows[1].gridRow(), (QVariantList{"Y", 5, QVariant(), QVariant(), "Outlet 5", 0, 1, 2, 5}));
+}
+
 }  // namespace
