@@ -2,7 +2,11 @@
 
 #include "app/main_window.h"
 #include "shell/user_prompts.h"
+#include "platform/core/app_error.h"
 #include "platform/core/identity.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "shell/error_reporter.h"
 #include "ui/shared/progress_window.h"
 
 #include <QCoreApplication>
@@ -16,6 +20,15 @@ std::unique_ptr<ProgressSink> AppHost::openProgress(const QString& caption, cons
 void AppHost::yield() { QCoreApplication::processEvents(); }
 
 void AppHost::showMessage(const QString& text) { UserPrompts::inform(text); }
+
+void AppHost::showCritical(const QString& text) { UserPrompts::show({QMessageBox::Critical, {}, text}); }
+
+void AppHost::reportError(const AppError& error) {
+    ErrorReporter::ShowAppError(error.number(), error.source(), error.description());
+}
+
+// Until its window is built, the check answers "not available" and nothing is confirmed.
+bool AppHost::chooseDefaultWeightDate() { return Commands::check(CheckId::SetDefaultWeightDate); }
 
 QString AppHost::userName() const { return GetNetworkUserName(); }
 QString AppHost::machineName() const { return CurrentMachineName(); }

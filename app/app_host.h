@@ -5,8 +5,9 @@
 class MainWindow;
 
 // The engine's way to the screens: the main window's status panel, progress windows
-// whose closing sets the cancel flag, yielding to the event loop, and the engine's
-// messages in a box the user must close.
+// whose closing sets the cancel flag, yielding to the event loop, the engine's messages
+// in a box the user must close, its errors through the error reporter, and the windows
+// it waits on through the command registry.
 class AppHost : public EngineHost {
 public:
     explicit AppHost(MainWindow& main) : main_(main) {}
@@ -15,6 +16,9 @@ public:
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
     void yield() override;
     void showMessage(const QString& text) override;
+    void showCritical(const QString& text) override;
+    void reportError(const AppError& error) override;
+    bool chooseDefaultWeightDate() override;
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override;

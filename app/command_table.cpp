@@ -186,7 +186,7 @@ const QStringList& notAvailable() {
         ImputeProductWeights, WeightDistribution, AreaWeightDistribution, PreCompileCheck,
         DataStatus,         TimeSeriesReport,    BlankWorksheet,         SaveActiveWindow,
         DeleteOnActiveWindow, RefreshActiveWindow, PrintActiveWindow,    EditOperation,
-        CheckId::TimeSeriesReportReady,
+        CheckId::TimeSeriesReportReady, CheckId::SetDefaultWeightDate,
     };
     return ids;
 }

@@ -4,8 +4,11 @@
 //   compile-bench compile (--db FILE | --pg CONNECTION) --method outlet|region|product --formula 1|2|5
 //                 --base MM/yyyy --prev MM/yyyy --curr MM/yyyy [--chained] [--two-step]
 //                 [--include-imputed 0|1] [--constant-weights 0|1]
+//   compile-bench weights (--db FILE | --pg CONNECTION)
 #include "bench/bench_floor.h"
 #include "bench/register_generator.h"
+#include "bench/weights_bench.h"
+#include "bench/weights_generator.h"
 #include "engine/zor_engine.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
@@ -24,7 +27,8 @@ int usage() {
                  "(--db FILE | --pg CONNECTION)\n"
                  "       compile-bench compile (--db FILE | --pg CONNECTION) --method outlet|region|product "
                  "--formula 1|2|5 --base MM/yyyy --prev MM/yyyy --curr MM/yyyy [--chained] [--two-step] "
-                 "[--include-imputed 0|1] [--constant-weights 0|1]\n");
+                 "[--include-imputed 0|1] [--constant-weights 0|1]\n"
+                 "       compile-bench weights (--db FILE | --pg CONNECTION)\n");
     return 2;
 }
 
@@ -90,6 +94,7 @@ int generate(const QMap<QString, QString>& o) {
     QElapsedTimer clock;
     clock.start();
     const long long rows = generateRegister(ctx, size);
+    generateWeightData(ctx);
     std::printf("outlets: %d\nvarieties per outlet: %d\nmonths: %d\nprice rows: %lld\ngenerated in: %.3f s\n",
                 size.outlets, size.varietiesPerOutlet, size.months, rows, clock.nsecsElapsed() / 1e9);
     return 0;
@@ -148,6 +153,8 @@ int main(int argc, char** argv) {
             rc = generate(parseOptions(args.mid(1), {}));
         else if (args.first() == QLatin1String("compile"))
             rc = compile(parseOptions(args.mid(1), {"chained", "two-step"}));
+        else if (args.first() == QLatin1String("weights"))
+            rc = runWeightsBench(contextFor(parseOptions(args.mid(1), {}), false));
         else
             return usage();
     } catch (const AppError& e) {

@@ -85,5 +85,8 @@ namespace CheckId {
 
 inline const QString DataAvailable = QStringLiteral("modZORVMain.IsDataAvailable");
 inline const QString TimeSeriesReportReady = QStringLiteral("modUtil.IsTimeSeriesReportReady");
+// The default weight date window, shown modally for the engine: true once the user
+// confirmed a date there.
+inline const QString SetDefaultWeightDate = QStringLiteral("frmSetDefaultWeightDate");
 
 }  // namespace CheckId

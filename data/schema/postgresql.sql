@@ -102,7 +102,8 @@ CREATE TABLE tblItemWeight (
   ItemLevel integer,
   Area text,
   Weight double precision,
-  WeightDate date
+  WeightDate date,
+  ItemSeq integer
 );
 GO
 CREATE TABLE tblArea (

@@ -103,7 +103,8 @@ CREATE TABLE tblItemWeight (
   ItemLevel INTEGER,
   Area TEXT,
   Weight DOUBLE,
-  WeightDate DATE
+  WeightDate DATE,
+  ItemSeq INTEGER
 );
 
 CREATE TABLE tblArea (

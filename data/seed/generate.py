@@ -965,7 +965,8 @@ def main():
                         v, flag, note = prices[(sn, code, m)]
                         price_rows.append((sn, code, month_date(m), v, flag, note, stamp))
 
-    # ---------------- item weights: every level-6 item of a basket, in every area
+    # ---------------- item weights: every level-6 item of a basket, in every area, numbered
+    # in the order a sheet stores them (area after area)
     items = sorted({pc[:10] for b in baskets.values() for pc, _ in b})
     per_div = {}
     for it in items:
@@ -976,7 +977,7 @@ def main():
         for it in items:
             base = DIVISION_WEIGHT[it[:5]] / per_div[it[:5]]
             w = round(base * area_level[area] * rng.uniform(0.8, 1.2), 2)
-            iw_rows.append((it, by_ocode[it][3], 6, area, w, WEIGHT_DATE))
+            iw_rows.append((it, by_ocode[it][3], 6, area, w, WEIGHT_DATE, len(iw_rows) + 1))
 
     # ---------------- variety codes under a few product codes
     vc_rows = []
@@ -1006,8 +1007,8 @@ def main():
     ex += inserts('tblPrice',
                   ['estsn', '"code"', '"date"', 'value1', 'value1_flag', 'value2_flag', 'updated'],
                   price_rows)
-    ex += inserts('tblItemWeight', ['itemcode', 'itemdesc', 'itemlevel', 'area', 'weight', 'weightdate'],
-                  iw_rows)
+    ex += inserts('tblItemWeight', ['itemcode', 'itemdesc', 'itemlevel', 'area', 'weight', 'weightdate',
+                                    'itemseq'], iw_rows)
     ex += inserts('tblCountryVCode', ['vcode', 'vparent', 'vdesc', 'isactive'], vc_rows)
     path = write_sql('example.sql', [
         'Example register of the VAD database: areas, outlets, baskets, weights at 2000-01-01,',

@@ -18,6 +18,41 @@ QueryResult DataStatusQueries::getEstDates() const {
     });
 }
 
+QueryResult DataStatusQueries::getVarietyPricedEsts() const {
+    return guarded("getVarietyPricedEsts", [&] {
+        return readRows(
+            "SELECT e.EstSN, e.EstName, e.EstID, e.EstStatus, e.EstSICcode, e.Dist FROM tblEst e "
+            "WHERE EXISTS (SELECT 1 FROM tblPrice r INNER JOIN tblProd p ON p.EstSN = r.EstSN AND p.[Code] = r.[Code] "
+            "WHERE r.EstSN = e.EstSN AND p.IsProd = FALSE) "
+            "ORDER BY e.EstSN");
+    });
+}
+
+QueryResult DataStatusQueries::getEstMonthStatus(const QList<QDate>& months) const {
+    if (months.isEmpty())
+        throw invalidArgumentError();
+    return guarded("getEstMonthStatus", [&] {
+        // Each month as a range of dates, so the date index serves and a stored time of
+        // day cannot move a price out of its month.
+        QStringList ranges;
+        QVariantList params;
+        for (const QDate& month : months) {
+            const QDate first(month.year(), month.month(), 1);
+            ranges << QStringLiteral("(r.[Date] >= ? AND r.[Date] < ?)");
+            params << first << first.addMonths(1);
+        }
+        const QString key = dialect().monthKey(QStringLiteral("r.[Date]"));
+        return readRows({QStringLiteral("SELECT r.EstSN, %1 AS MonthKey, "
+                                        "MAX(CASE WHEN r.Value1 = 0 THEN 2 ELSE 1 END) AS Status "
+                                        "FROM tblPrice r INNER JOIN tblProd p "
+                                        "ON p.EstSN = r.EstSN AND p.[Code] = r.[Code] "
+                                        "WHERE p.IsProd = FALSE AND r.Value1 IS NOT NULL AND (%2) "
+                                        "GROUP BY r.EstSN, %1 ORDER BY r.EstSN, %1")
+                             .arg(key, ranges.join(QStringLiteral(" OR "))),
+                         params});
+    });
+}
+
 QueryResult DataStatusQueries::GetAvgPrice(const QList<QDate>& arrDates) const {
     const MonthList months = monthList(arrDates);
     return guarded("GetAvgPrice", [&] {

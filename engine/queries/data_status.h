@@ -13,6 +13,17 @@ public:
     // by outlet, then date. Empty when there is none.
     QueryResult getEstDates() const;
 
+    // The outlets of any status that have at least one variety price row (the outlets
+    // of getEstDates): EstSN, EstName, EstID, EstStatus, EstSICcode, Dist; by EstSN.
+    // Empty when there is none.
+    QueryResult getVarietyPricedEsts() const;
+
+    // The status of each outlet's variety prices in each of the given months that it
+    // has priced in: EstSN, MonthKey ("yyyy-MM"), Status: 2 when a price of 0 is among
+    // them, else 1. Rows with an empty price count as unpriced; an outlet and month
+    // without a row is not ready. By EstSN, then month. An empty month list is refused.
+    QueryResult getEstMonthStatus(const QList<QDate>& months) const;
+
     // Every price of the given months (dates of any day in them) in the outlets of
     // status 5, products and varieties alike: EstSN, EstSICcode, GeographicCode, Code,
     // Desc, IsProd, ProdSN, Date, Value1, Value1_Flag; by code, date, then region.

@@ -28,7 +28,8 @@ bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr) const {
                 return;
             const QVariantList& headings = inArr.first();
             const SqlStatement insert(QStringLiteral("INSERT INTO tblItemWeight (ItemCode, ItemDesc, ItemLevel, Area, "
-                                                     "Weight) VALUES (?, ?, ?, ?, ?)"));
+                                                     "Weight, ItemSeq) VALUES (?, ?, ?, ?, ?, ?)"));
+            int seq = 0;
             for (int c = 3; c < headings.size(); ++c) {
                 host().yield();
                 for (int r = 1; r + 1 < inArr.size(); ++r) {
@@ -38,7 +39,7 @@ bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr) const {
                         continue;
                     tx.exec({insert.text,
                              {row.value(0).toString(), row.value(2), requireWholeNumber(row.value(1), QStringLiteral("the level")),
-                              headings.at(c).toString(), readWeight(row.value(c))}});
+                              headings.at(c).toString(), readWeight(row.value(c)), ++seq}});
                 }
             }
         });
@@ -54,6 +55,8 @@ QueryResult ItemWeightStore::GetItemWeight(const QString& AreaName) const {
             text += QStringLiteral(" WHERE Area = ?");
             params << AreaName;
         }
+        // The order of saving; rows that some other writer added without one come last.
+        text += QStringLiteral(" ORDER BY CASE WHEN ItemSeq IS NULL THEN 1 ELSE 0 END, ItemSeq");
         return readRows({text, params});
     });
 }

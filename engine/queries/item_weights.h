@@ -14,11 +14,12 @@ public:
     // next-to-last hold code, level, description and one weight per area (the last row
     // is a spare one and is not read). A row without a code is skipped; an empty weight
     // is stored as Null, one that is no number as 0. A level that is no whole number
-    // raises error 13, and the table keeps its old rows.
+    // raises error 13, and the table keeps its old rows. Rows are stored area after
+    // area, each in sheet order, and keep that order (ItemSeq).
     bool SaveItemWeight(const QList<QVariantList>& inArr) const;
 
     // ItemCode, ItemDesc, ItemLevel, Area, Weight of every area (AreaName empty) or of
-    // one area; Empty when there is none.
+    // one area, in the order in which they were saved; Empty when there is none.
     QueryResult GetItemWeight(const QString& AreaName = {}) const;
 
     // Sets the weight of one item in one area; nothing is added when it is not stored.

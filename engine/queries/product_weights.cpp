@@ -8,9 +8,11 @@
 bool ProductWeightStore::ProdToWeight(const QString& WeightDate) const {
     const QDate date = readDateText(WeightDate);
     return guarded("ProdToWeight", [&] {
+        // The table is emptied first, so dating the new rows dates every row.
         return DataCommand("DELETE FROM tblProdWeight",
-                           "INSERT INTO tblProdWeight (EstSN, [Code]) SELECT EstSN, [Code] FROM tblProd",
-                           {QStringLiteral("UPDATE tblProdWeight SET [Date] = ?"), {date}});
+                           {QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) "
+                                           "SELECT EstSN, [Code], ? FROM tblProd"),
+                            {date}});
     });
 }
 
@@ -50,12 +52,17 @@ QueryResult ProductWeightStore::GetProdListForWeightDist(int EstSN) const {
 
 QueryResult ProductWeightStore::GetProdWtByOutlet(int EstSN) const {
     return guarded("GetProdWtByOutlet", [&] {
-        return readRows({QStringLiteral("SELECT tblProdWeight.EstSN, tblProdWeight.[Code], tblProd.IsProd, "
-                                        "tblProdWeight.Weight, tblProdWeight.Share, tblProdWeight.[Date] "
-                                        "FROM tblProd INNER JOIN tblProdWeight ON tblProd.[Code] = tblProdWeight.[Code] "
-                                        "AND tblProd.EstSN = tblProdWeight.EstSN WHERE tblProdWeight.EstSN = ? "
-                                        "ORDER BY tblProdWeight.EstSN, tblProdWeight.[Code], tblProdWeight.[Date]"),
-                         {EstSN}});
+        QString text = QStringLiteral("SELECT tblProdWeight.EstSN, tblProdWeight.[Code], tblProd.IsProd, "
+                                      "tblProdWeight.Weight, tblProdWeight.Share, tblProdWeight.[Date] "
+                                      "FROM tblProd INNER JOIN tblProdWeight ON tblProd.[Code] = tblProdWeight.[Code] "
+                                      "AND tblProd.EstSN = tblProdWeight.EstSN");
+        QVariantList params;
+        if (EstSN != 0) {
+            text += QStringLiteral(" WHERE tblProdWeight.EstSN = ?");
+            params << EstSN;
+        }
+        text += QStringLiteral(" ORDER BY tblProdWeight.EstSN, tblProdWeight.[Code], tblProdWeight.[Date]");
+        return readRows({text, params});
     });
 }
 
@@ -95,6 +102,15 @@ bool ProductWeightStore::DelWeightByDate(const QDate& iDate) const {
     QSqlQuery rs;
     DataReader({QStringLiteral("DELETE FROM tblProdWeight WHERE [Date] = ?"), {iDate}}, rs);
     return true;
+}
+
+QList<QDate> ProductWeightStore::prodWeightDates() const {
+    const QueryResult rows =
+        readRows("SELECT DISTINCT [Date] FROM tblProdWeight WHERE [Date] IS NOT NULL ORDER BY [Date]");
+    QList<QDate> dates;
+    for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
+        dates << toDate(rows.at(0, r));
+    return dates;
 }
 
 QVariantList ProductWeightStore::GetProdWeight(int EstSN, const QString& iCode, const QDate& iDate) const {

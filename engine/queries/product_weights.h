@@ -25,7 +25,8 @@ public:
     QueryResult GetProdListForWeightDist(int EstSN = 0) const;
 
     // Every weight row of one outlet, any date: EstSN, Code, IsProd, Weight, Share,
-    // Date, by code. Rows without a weight are kept (Null).
+    // Date, by code. Rows without a weight are kept (Null). EstSN 0: every outlet's, by
+    // outlet and then code.
     QueryResult GetProdWtByOutlet(int EstSN) const;
 
     // The weights at a date of the products of one area's outlets whose code begins
@@ -38,6 +39,10 @@ public:
 
     // Deletes the rows of one date.
     bool DelWeightByDate(const QDate& iDate) const;
+
+    // The distinct dates of the table, ascending (rows without a date left out): the
+    // list of the weight table repair window.
+    QList<QDate> prodWeightDates() const;
 
     // Weight and share of one row, or 0 and 0 when there is none.
     QVariantList GetProdWeight(int EstSN, const QString& iCode, const QDate& iDate) const;

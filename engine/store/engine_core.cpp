@@ -1,6 +1,7 @@
 #include "engine/store/engine_core.h"
 
 #include "engine/store/engine_host.h"
+#include "engine/store/schema_upgrade.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 
@@ -64,7 +65,9 @@ const SqlDialect& EngineCore::dialect() const {
 EngineHost& EngineCore::host() const { return context_.hostOrSilent(); }
 
 QSqlDatabase EngineCore::connection() const {
-    return Connections::pooled(context_.connString, context_.passwords);
+    QSqlDatabase db = Connections::pooled(context_.connString, context_.passwords);
+    SchemaUpgrade::onOpen(db, dialect());
+    return db;
 }
 
 bool EngineCore::DataReader(const SqlStatement& statement, QSqlQuery& rs) const {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+class AppError;
+
 // A progress display of one long operation; closed when the object is destroyed.
 class ProgressSink {
 public:
@@ -15,10 +17,11 @@ public:
 };
 
 // Everything the engine asks of the screens goes through this one narrow interface:
-// the status line, progress displays, yielding to the event loop, messages the user
-// must read, the cancel flag and the identity stamped into records. Every host answers
-// every call: the program with its windows, tests with a recording fake, headless
-// programs with SilentHost. Nothing has a default, so a host cannot drop a call unseen.
+// the status line, progress displays, yielding to the event loop, messages and errors
+// the user must read, the windows it waits on, the cancel flag and the identity stamped
+// into records. Every host answers every call: the program with its windows, tests with
+// a recording fake, headless programs with SilentHost. Nothing has a default, so a host
+// cannot drop a call unseen.
 class EngineHost {
 public:
     virtual ~EngineHost() = default;
@@ -28,6 +31,14 @@ public:
     virtual void yield() = 0;
     // A message the user must read (a refused change), shown and waited on.
     virtual void showMessage(const QString& text) = 0;
+    // The same with the critical icon.
+    virtual void showCritical(const QString& text) = 0;
+    // An error that ended an operation, for the program's error reporter (logged, and
+    // shown with its number, description and source).
+    virtual void reportError(const AppError& error) = 0;
+    // Opens the default weight date window and waits: true when the user confirmed a
+    // date there (stored as the setting DefaultWeightDate).
+    virtual bool chooseDefaultWeightDate() = 0;
 
     // The shared cancel flag: set when the user closes a progress display.
     virtual bool cancelRequested() const = 0;
@@ -45,15 +56,19 @@ public:
     void setValue(int) override {}
 };
 
-// The host of headless use (the benchmark, the database builder, work on a file copy):
-// it shows nothing and nobody can cancel; records are stamped with the process's own
-// login and machine names.
-class SilentHost final : public EngineHost {
+// The host of headless use (the benchmarks, the database builder, work on a file copy):
+// it shows nothing, has no window to open and nobody cancels; records are stamped with
+// the process's own login and machine names. A headless program that keeps what would
+// be shown overrides showMessage: criticals and errors come to it as messages.
+class SilentHost : public EngineHost {
 public:
     void setStatus(const QString&) override {}
     std::unique_ptr<ProgressSink> openProgress(const QString&, const QString&) override;
     void yield() override {}
     void showMessage(const QString&) override {}
+    void showCritical(const QString& text) override { showMessage(text); }
+    void reportError(const AppError& error) override;
+    bool chooseDefaultWeightDate() override { return false; }
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override;

@@ -69,13 +69,15 @@ QueryResult ProductQueries::GetEstProd(int EstSN) const {
 }
 
 QueryResult ProductQueries::GetActiveProdList(const QString& strSearch) const {
-    SqlStatement list("SELECT DISTINCT r.[Code], p.[Desc], p.IsProd FROM tblProd p "
-                      "INNER JOIN tblPrice r ON p.[Code] = r.[Code]");
+    // The distinct rows first, then one existence test each: a join would pair every
+    // product row with every price of its code before DISTINCT folds them again.
+    SqlStatement list("SELECT d.[Code], d.[Desc], d.IsProd FROM (SELECT DISTINCT [Code], [Desc], IsProd FROM tblProd");
     if (!strSearch.isEmpty()) {
-        list.text += QStringLiteral(" WHERE LOWER(p.[Desc]) LIKE ? ESCAPE '!'");
+        list.text += QStringLiteral(" WHERE LOWER([Desc]) LIKE ? ESCAPE '!'");
         list.params << QStringLiteral("%") + literalPattern(strSearch.toLower()) + QStringLiteral("%");
     }
-    list.text += QStringLiteral(" ORDER BY r.[Code], p.[Desc]");
+    list.text += QStringLiteral(") d WHERE EXISTS (SELECT 1 FROM tblPrice r WHERE r.[Code] = d.[Code]) "
+                                "ORDER BY d.[Code], d.[Desc]");
     return readRows(list);
 }
 

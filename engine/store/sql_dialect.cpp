@@ -68,6 +68,12 @@ QString SqliteDialect::identityCatchUp(const QString&, const QString&) const {
     return {};  // AUTOINCREMENT already follows the largest key
 }
 
+QString SqliteDialect::columnNames() const {
+    return QStringLiteral("SELECT lower(name) FROM pragma_table_info(?)");
+}
+
+QString SqliteDialect::rowLocator() const { return QStringLiteral("rowid"); }
+
 QVariant PostgresDialect::bindValue(const QVariant& value) const { return value; }
 
 QString PostgresDialect::monthKey(const QString& column) const {
@@ -84,3 +90,10 @@ QString PostgresDialect::identityCatchUp(const QString& table, const QString& co
                "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)")
         .arg(table.toLower(), column.toLower());
 }
+
+QString PostgresDialect::columnNames() const {
+    return QStringLiteral("SELECT column_name FROM information_schema.columns "
+                          "WHERE table_schema = current_schema() AND table_name = lower(?)");
+}
+
+QString PostgresDialect::rowLocator() const { return QStringLiteral("ctid"); }

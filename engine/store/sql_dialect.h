@@ -32,6 +32,12 @@ public:
     // After rows were loaded with explicit keys: lets the identity go on above them.
     virtual QString identityCatchUp(const QString& table, const QString& column) const = 0;
 
+    // The lower-case names of a table's columns, the table's name bound as the one
+    // parameter; no row when the table does not exist.
+    virtual QString columnNames() const = 0;
+    // The hidden column that tells a table's rows apart, in the order a plain read returns them.
+    virtual QString rowLocator() const = 0;
+
     static const SqlDialect& forKind(Kind kind);
     static const SqlDialect& forDriver(const QString& driverName);
 };
@@ -43,6 +49,8 @@ public:
     QString monthKey(const QString& column) const override;
     QString yearOf(const QString& column) const override;
     QString identityCatchUp(const QString& table, const QString& column) const override;
+    QString columnNames() const override;
+    QString rowLocator() const override;
 };
 
 class PostgresDialect final : public SqlDialect {
@@ -52,4 +60,6 @@ public:
     QString monthKey(const QString& column) const override;
     QString yearOf(const QString& column) const override;
     QString identityCatchUp(const QString& table, const QString& column) const override;
+    QString columnNames() const override;
+    QString rowLocator() const override;
 };

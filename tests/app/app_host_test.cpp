@@ -1,4 +1,7 @@
 #include "app/app_host.h"
+#include "platform/core/app_error.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
 #include "tests/app/app_fixture.h"
 #include "ui/shared/progress_window.h"
 
@@ -33,6 +36,26 @@ TEST_F(AppTest, HostWritesStatusAndItsProgressWindowCancels) {
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(host.cancelRequested());  // closed by the operation, not by the user
+}
+
+// The engine's criticals and errors reach the user as the program shows them; a window
+// the engine waits on and that is not built yet says so and confirms nothing.
+TEST_F(AppTest, HostShowsCriticalsReportsErrorsAndSaysWhatIsNotBuilt) {
+    MainWindow& main = shell.start();
+    AppHost host(main);
+    shell.program.clear();
+    host.showCritical("Database is being used, operation can't continue!");
+    host.reportError(AppError(3021, "No current record.", "ImputeAllEstWeights, modZORVMain"));
+    EXPECT_FALSE(host.chooseDefaultWeightDate());
+    ASSERT_EQ(shell.program.boxes.size(), 3);
+    EXPECT_EQ(shell.program.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(shell.program.boxes[0].text, "Database is being used, operation can't continue!");
+    EXPECT_EQ(shell.program.boxes[1].text, "ZUV Avavuzuzuze Error.\nError Message: No current record.\n"
+                                           "Error Source: ImputeAllEstWeights, modZORVMain. ");
+    EXPECT_EQ(shell.program.boxes[2].text, kFeatureNotAvailable);
+
+    Commands::provideCheck(CheckId::SetDefaultWeightDate, [] { return true; });
+    EXPECT_TRUE(host.chooseDefaultWeightDate());
 }
 
 namespace {

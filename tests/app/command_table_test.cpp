@@ -57,6 +57,9 @@ TEST_F(AppTest, EveryCommandOfTheMenusToolbarAndStartMenuIsProvidedOrNotAvailabl
             EXPECT_NE(Commands::has(id), waiting.contains(id)) << id.toStdString();
         }
     }
+    // The program's host asks for the default weight date window.
+    used << CheckId::SetDefaultWeightDate;
+    EXPECT_FALSE(Commands::hasCheck(CheckId::SetDefaultWeightDate));
     // The list holds no id that nothing uses.
     for (const QString& id : waiting)
         EXPECT_TRUE(used.contains(id)) << id.toStdString();

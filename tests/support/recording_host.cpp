@@ -1,5 +1,7 @@
 #include "tests/support/recording_host.h"
 
+#include "platform/core/app_error.h"
+
 namespace {
 
 class RecordingProgress : public ProgressSink {
@@ -28,3 +30,5 @@ void RecordingHost::yield() {
     if (cancelAtYield >= 0 && yields >= cancelAtYield)
         setCancel(true);
 }
+
+void RecordingHost::reportError(const AppError& error) { messages << error.description(); }

@@ -11,6 +11,11 @@ public:
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
     void yield() override;
     void showMessage(const QString& text) override { messages << text; }
+    // Criticals and the description of reported errors are recorded as messages.
+    void showCritical(const QString& text) override { messages << text; }
+    void reportError(const AppError& error) override;
+    // No default weight date window: nothing is confirmed.
+    bool chooseDefaultWeightDate() override { return false; }
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override { return QStringLiteral("tester"); }

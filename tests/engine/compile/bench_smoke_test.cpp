@@ -48,6 +48,31 @@ TEST_P(CompileBenchSmoke, GeneratesAndCompilesATinyRegister) {
     EXPECT_GT(scalar("SELECT COUNT(*) FROM tblReport WHERE CompileMethod = 4").toInt(), 0);
 }
 
+// The weights runs on the same register: both complete, their figures beside the baseline.
+TEST_P(CompileBenchSmoke, DistributesAndImputesWeightsOfATinyRegister) {
+    Connections::release(ctx.connString);  // the bench replaces the tables
+    int rc = 0;
+    QString out = run(QStringList{"generate", "--outlets", "12", "--varieties-per-outlet", "5", "--months", "2"} +
+                          target(),
+                      rc);
+    ASSERT_EQ(rc, 0) << out.toStdString();
+    // Every area of the outlets, an item weight in each for every level-6 item in use.
+    EXPECT_EQ(count("tblArea"), 3);
+    EXPECT_EQ(count("tblItemWeight") % 3, 0);
+    EXPECT_GT(count("tblItemWeight"), 0);
+    EXPECT_EQ(count("tblEst", "SampleGroup BETWEEN 1 AND 6"), 12);
+
+    out = run(QStringList{"weights"} + target(), rc);
+    ASSERT_EQ(rc, 0) << out.toStdString();
+    for (const char* line : {"product rows: 96", "baseline:", "distribution:", "distribution / baseline:",
+                             "imputation:", "imputation / baseline:",
+                             "shown: Item Weights by Area have been successfully redistributed!",
+                             "shown: Global calculation is successful! "})
+        EXPECT_TRUE(out.contains(line)) << line << "\n" << out.toStdString();
+    EXPECT_EQ(count("tblEstWeight"), 12);
+    EXPECT_EQ(count("tblProdWeight", "Weight IS NULL"), 0);
+}
+
 VAD_BOTH_KINDS(CompileBenchSmoke);
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "platform/db/connections.h"
 #include "tests/engine/queries/query_fixture.h"
 
 namespace {
@@ -86,6 +87,56 @@ TEST_P(ItemWeightsTest, SaveWeightByItemChangesOnlyThatItemInThatArea) {
     EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblItemWeight WHERE ItemCode = '01.1.1' AND Area = 'A1'").toDouble(), 10.0);
     EXPECT_TRUE(engine().SaveWeightByItem("09.9.9", "A2", 1.0));
     EXPECT_EQ(count("tblItemWeight"), 6);
+}
+
+// Rows come back area after area in sheet order, the order of saving, also after an
+// update (which moves the row to the end of the table on the server).
+TEST_P(ItemWeightsTest, ReadInTheOrderOfSaving) {
+    const QList<QVariantList> unsorted = {{"COICOP Code", "Level", "Description", "Z9", "A1"},
+                                          {"01.1.3", 6, "Bread", 1, 4},
+                                          {"01.1.1", 6, "Rice", 2, 5},
+                                          {"01.1.2", 6, "Flour", 3, 6},
+                                          {}};
+    ASSERT_TRUE(engine().SaveItemWeight(unsorted));
+    ASSERT_TRUE(engine().SaveWeightByItem("01.1.3", "Z9", 7));
+    const QueryResult all = engine().GetItemWeight();
+    ASSERT_EQ(all.rowCount(), 6);
+    const QStringList expected = {"01.1.3 Z9", "01.1.1 Z9", "01.1.2 Z9", "01.1.3 A1", "01.1.1 A1", "01.1.2 A1"};
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(all.at(0, r).toString() + " " + all.at(3, r).toString(), expected[r]) << r;
+    EXPECT_EQ(query("SELECT ItemSeq FROM tblItemWeight WHERE Area = 'A1' ORDER BY ItemSeq").at(0, 2).toInt(), 6);
+    const QueryResult a1 = engine().GetItemWeight("A1");
+    ASSERT_EQ(a1.rowCount(), 3);
+    EXPECT_EQ(a1.at(0, 0).toString(), "01.1.3");
+    EXPECT_EQ(a1.at(0, 2).toString(), "01.1.2");
+}
+
+// A database made by the earlier template or script gains the column when it is opened,
+// its rows numbered in the order the table holds them; the version stays 2.
+TEST_P(ItemWeightsTest, AnOlderDatabaseGainsTheSequenceColumn) {
+    exec("ALTER TABLE tblItemWeight DROP COLUMN ItemSeq");
+    for (const char* code : {"01.1.3", "01.1.1", "01.1.2"})
+        exec("INSERT INTO tblItemWeight (ItemCode, Area, Weight) VALUES (?, 'A1', 1)", {QString::fromLatin1(code)});
+    Connections::release(ctx.connString);
+
+    const QueryResult rows = engine().GetItemWeight();
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.at(0, 0).toString(), "01.1.3");
+    EXPECT_EQ(rows.at(0, 2).toString(), "01.1.2");
+    const QueryResult seq = query("SELECT ItemCode, ItemSeq FROM tblItemWeight ORDER BY ItemSeq");
+    ASSERT_EQ(seq.rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(seq.at(1, r).toInt(), r + 1);
+    EXPECT_EQ(seq.at(0, 0).toString(), "01.1.3");
+    int version = 0;
+    ASSERT_TRUE(engine().GetDBVersion("test", version));
+    EXPECT_EQ(version, 2);
+
+    // Opened again: nothing more is added or renumbered.
+    exec("UPDATE tblItemWeight SET ItemSeq = 10 + ItemSeq");
+    Connections::release(ctx.connString);
+    EXPECT_EQ(engine().GetItemWeight().rowCount(), 3);
+    EXPECT_EQ(scalar("SELECT MIN(ItemSeq) FROM tblItemWeight").toInt(), 11);
 }
 
 VAD_BOTH_KINDS(ItemWeightsTest);

@@ -175,6 +175,16 @@ TEST_P(ProductWeightsTest, DelWeightByDateDeletesOneDateOnly) {
     EXPECT_EQ(count("tblProdWeight", "[Date] = ?", {Jun2002}), 1);
 }
 
+TEST_P(ProductWeightsTest, TheDatesOfTheTableAscending) {
+    EXPECT_TRUE(engine().prodWeightDates().isEmpty());
+    arrange();
+    addProdWeight(1, "01.1_01", Jun2002, 1.0);
+    addProdWeight(2, "02.1_01", Jan2000, 1.0);
+    addProdWeight(1, "01.1_01a", Jun2002, 1.0);
+    exec("INSERT INTO tblProdWeight (EstSN, [Code]) VALUES (1, 'undated')");
+    EXPECT_EQ(engine().prodWeightDates(), QList<QDate>({Jan2000, Jun2002}));
+}
+
 TEST_P(ProductWeightsTest, ProdWeightPairOrZeros) {
     arrange();
     addProdWeight(1, "01.1_01", Jan2000, 3.5, 0.25);

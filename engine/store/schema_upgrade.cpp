@@ -1,0 +1,57 @@
+#include "engine/store/schema_upgrade.h"
+
+#include "engine/store/engine_core.h"
+
+#include <QSqlDriver>
+
+namespace {
+
+const char* const kChecked = "vadSchemaChecked";
+
+QStringList columnsOf(QSqlDatabase db, const SqlDialect& dialect, const QString& table) {
+    QSqlQuery q = execStatement(db, dialect, {dialect.columnNames(), {table}});
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString().toLower();
+    return names;
+}
+
+// tblItemWeight keeps the order in which a sheet was saved. Rows stored before the
+// column existed are numbered in the order the table returns them.
+void addItemSequence(QSqlDatabase db, const SqlDialect& dialect) {
+    const QStringList columns = columnsOf(db, dialect, QStringLiteral("tblItemWeight"));
+    if (columns.isEmpty() || columns.contains(QStringLiteral("itemseq")))
+        return;
+    if (!db.transaction())
+        return;
+    try {
+        execStatement(db, dialect, QStringLiteral("ALTER TABLE tblItemWeight ADD COLUMN ItemSeq INTEGER"));
+        execStatement(db, dialect,
+                      QStringLiteral("UPDATE tblItemWeight SET ItemSeq = n.rn FROM (SELECT %1 AS r, "
+                                     "ROW_NUMBER() OVER () AS rn FROM tblItemWeight) AS n "
+                                     "WHERE tblItemWeight.%1 = n.r")
+                          .arg(dialect.rowLocator()));
+    } catch (const AppError&) {
+        db.rollback();
+        return;
+    }
+    db.commit();
+}
+
+}  // namespace
+
+namespace SchemaUpgrade {
+
+void onOpen(QSqlDatabase db, const SqlDialect& dialect) {
+    QSqlDriver* driver = db.driver();
+    if (!driver || driver->property(kChecked).toBool())
+        return;
+    driver->setProperty(kChecked, true);
+    try {
+        addItemSequence(db, dialect);
+    } catch (const AppError&) {
+        // a database that cannot be read here fails again, and is reported, where it is used
+    }
+}
+
+}  // namespace SchemaUpgrade

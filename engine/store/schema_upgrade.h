@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+class SqlDialect;
+
+// Databases made by an earlier template or script lack columns that this program
+// writes. The first statement on a newly opened connection adds what is missing; the
+// database version stays as it is.
+namespace SchemaUpgrade {
+
+// Runs once per opened connection; later calls on the same connection return at once.
+// A failing upgrade is not raised: the operations that need the column then report the
+// database's own error, and everything else keeps working.
+void onOpen(QSqlDatabase db, const SqlDialect& dialect);
+
+}  // namespace SchemaUpgrade

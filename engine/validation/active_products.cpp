@@ -1,0 +1,50 @@
+#include "engine/validation/active_products.h"
+
+#include "engine/queries/query_support.h"
+#include "engine/store/cell_value.h"
+#include "engine/store/engine_host.h"
+#include "engine/zor_engine.h"
+
+QVariantList ActiveProductRow::gridRow() const {
+    return {code, desc, isProd ? QStringLiteral("True") : QStringLiteral("False")};
+}
+
+bool productFlagOfText(const QString& text) { return isTrueValue(text); }
+
+std::vector<ActiveProductRow> ReadActiveProductList(const ZOREngine& engine, const QString& searchText) {
+    EngineHost& host = engine.host();
+    host.setStatus(QStringLiteral("Preparing data, please wait ..."));
+    QueryResult list;
+    try {
+        list = engine.GetActiveProdList(searchText);
+    } catch (...) {
+        host.setStatus(QStringLiteral("Ready..."));
+        throw;
+    }
+    host.setStatus(QStringLiteral("Ready..."));
+    if (list.isEmpty())
+        throw AppError(ErrorNumber::NoCurrentRecord, QStringLiteral("No price quotation has been found in the database. "),
+                       QStringLiteral("CrossOutletPriceCheck, ZOREngine"));
+    std::vector<ActiveProductRow> rows;
+    rows.reserve(size_t(list.rowCount()));
+    for (int r = 0; r < list.rowCount(); ++r)
+        rows.push_back({list.at(0, r), list.at(1, r), isTrueValue(list.at(2, r))});
+    return rows;
+}
+
+YearChoice comparisonYears(const QString& defaultBaseDate, const QDate& today) {
+    const QDate base = monthToDate(defaultBaseDate);
+    const int first = base.isValid() ? base.year() : today.year();
+    YearChoice choice;
+    for (int y = first; y <= first + 30; ++y)
+        choice.years << QString::number(y);
+    choice.year = QString::number(first);
+    return choice;
+}
+
+std::optional<int> readYear(const QString& text) {
+    const std::optional<int> year = wholeNumber(text);
+    if (!year || *year < 1 || *year > 9999)
+        return std::nullopt;
+    return year;
+}

@@ -1,0 +1,93 @@
+#include "engine/validation/data_status.h"
+
+#include "engine/store/engine_host.h"
+#include "engine/zor_engine.h"
+
+#include <QHash>
+
+namespace {
+
+// Fields of getVarietyPricedEsts.
+enum { FEstSN = 0, FEstName = 1, FEstID = 2, FEstStatus = 3, FEstSICcode = 4, FDist = 5 };
+
+QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+
+// 2 outranks 1 outranks 0: a 0 anywhere in the month makes it partially ready.
+MonthStatus combined(MonthStatus a, MonthStatus b) {
+    return (a == MonthStatus::PartiallyReady || b == MonthStatus::PartiallyReady) ? MonthStatus::PartiallyReady
+           : (a == MonthStatus::Ready || b == MonthStatus::Ready)                 ? MonthStatus::Ready
+                                                                                  : MonthStatus::NotReady;
+}
+
+}  // namespace
+
+DataStatusPeriod::DataStatusPeriod(const QDate& base, const QDate& curr)
+    : base(firstOfMonth(base)), curr(firstOfMonth(curr)), prev(firstOfMonth(curr).addMonths(-1)) {}
+
+QStringList DataStatusPeriod::headings() const {
+    return {dateToMonth(base), dateToMonth(curr), dateToMonth(prev)};
+}
+
+QVariantList DataStatusRow::gridRow() const {
+    return {estID, status, area, district, name, int(base), int(curr), int(prev), estSN};
+}
+
+std::vector<DataStatusRow> GetDataStatus(const QueryResult& outlets, const QueryResult& monthStatus,
+                                         const DataStatusPeriod& period) {
+    std::vector<DataStatusRow> rows;
+    if (outlets.isEmpty())
+        return rows;
+    // Status by outlet and month key ("yyyy-MM").
+    QHash<QPair<qlonglong, QString>, MonthStatus> statusOf;
+    if (!monthStatus.isEmpty())
+        for (int r = 0; r < monthStatus.rowCount(); ++r)
+            statusOf.insert({monthStatus.at(0, r).toLongLong(), monthStatus.at(1, r).toString()},
+                            MonthStatus(monthStatus.at(2, r).toInt()));
+    const QString baseKey = period.base.toString(QStringLiteral("yyyy-MM"));
+    const QString currKey = period.curr.toString(QStringLiteral("yyyy-MM"));
+    const QString prevKey = period.prev.toString(QStringLiteral("yyyy-MM"));
+
+    QString lastStarted;        // the outlet ID of the last row started
+    bool runOpen = false;       // the outlet just before shares the last row's ID
+    for (int r = 0; r < outlets.rowCount(); ++r) {
+        const QVariant& id = outlets.at(FEstID, r);
+        if (id.isNull()) {
+            runOpen = false;  // its prices are nobody's: the run of the row before ends here
+            continue;
+        }
+        const QString idText = id.toString();
+        const qlonglong estSN = outlets.at(FEstSN, r).toLongLong();
+        auto month = [&](const QString& key) { return statusOf.value({estSN, key}, MonthStatus::NotReady); };
+        if (idText != lastStarted) {
+            lastStarted = idText;
+            runOpen = true;
+            rows.push_back({id, outlets.at(FEstStatus, r), outlets.at(FEstSICcode, r), outlets.at(FDist, r),
+                            outlets.at(FEstName, r), month(baseKey), month(currKey), month(prevKey),
+                            outlets.at(FEstSN, r)});
+        } else if (runOpen) {
+            DataStatusRow& row = rows.back();
+            row.base = combined(row.base, month(baseKey));
+            row.curr = combined(row.curr, month(currKey));
+            row.prev = combined(row.prev, month(prevKey));
+        }
+    }
+    return rows;
+}
+
+DataStatusLoad LoadDataStatus(const ZOREngine& engine, const DataStatusPeriod& period) {
+    DataStatusLoad load;
+    const QueryResult outlets = engine.getVarietyPricedEsts();
+    if (outlets.isEmpty()) {
+        load.noPriceData = true;
+        return load;
+    }
+    const auto progress = engine.host().openProgress(
+        QStringLiteral("Data Status Indicator"), QStringLiteral("Checking data status from database, please wait..."));
+    progress->setRange(0, outlets.rowCount() - 1);
+    const QueryResult statuses = engine.getEstMonthStatus({period.base, period.curr, period.prev});
+    load.rows = GetDataStatus(outlets, statuses, period);
+    progress->setValue(outlets.rowCount() - 1);
+    return load;
+}
+
+QString noPriceDataMessage() { return QStringLiteral("Price data is not available! Please input price data!"); }

@@ -1,0 +1,239 @@
+#include "engine/validation/price_comparison.h"
+
+#include "engine/queries/query_support.h"
+#include "engine/store/cell_value.h"
+#include "engine/store/engine_host.h"
+#include "engine/zor_engine.h"
+
+#include <QLocale>
+
+namespace {
+
+// Fields of GetPriceForComparison.
+enum { FEstSN = 0, FEstName = 1, FDate = 4, FValue = 5, FFlag = 6 };
+
+const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const QString kNotAvailable = QStringLiteral("n.a");
+const QDate kPlaceholderDate(1900, 1, 1);
+// Room for the binary error of a quotient: 12 / 10 - 1 is a hair below 0.2.
+constexpr double kChangeTolerance = 1e-9;
+
+QString monthHeading(int month, int year) {
+    return QString::fromLatin1(kMonthNames[month]) + u'-' + QString::number(year);
+}
+
+// "Mar-2003" as the first of its month.
+std::optional<QDate> readMonthHeading(const QString& text) {
+    const QStringList parts = text.trimmed().split(u'-');
+    if (parts.size() != 2 || parts[1].size() != 4)
+        return std::nullopt;
+    const std::optional<int> year = wholeNumber(parts[1]);
+    for (int m = 0; m < 12; ++m)
+        if (year && *year >= 1 && parts[0].compare(QLatin1String(kMonthNames[m]), Qt::CaseInsensitive) == 0)
+            return QDate(*year, m + 1, 1);
+    return std::nullopt;
+}
+
+QString priceText(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    return QString::number(roundHalfEven(value, 2).toDouble(), 'f', QLocale::FloatingPointShortest);
+}
+
+bool isNotAvailable(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() || t == kNotAvailable;
+}
+
+// A month cell's price for the highlighting: nothing for "n.a", an empty cell, 0 or a
+// text that is no number.
+std::optional<double> comparedPrice(const QString& text) {
+    if (isNotAvailable(text))
+        return std::nullopt;
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && v != 0 ? std::optional<double>(v) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> readThreshold(const QString& boxText) {
+    if (boxText.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double percent = boxText.trimmed().toDouble(&ok);
+    return ok ? percent / 100.0 : 0.0;
+}
+
+ComparisonSheet::ComparisonSheet(const QueryResult& rows, const QString& code, const QString& desc, int year)
+    : code_(code), desc_(desc), year_(year) {
+    headings_ << QStringLiteral("Code") << QStringLiteral("Name");
+    for (int m = 0; m < 12; ++m)
+        headings_ << monthHeading(m, year);
+    qlonglong last = 0;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QVariant& estSN = rows.at(FEstSN, r);
+        if (outlets_.empty() || estSN.toLongLong() != last) {
+            last = estSN.toLongLong();
+            Outlet outlet{estSN, estSN.toString(), rows.at(FEstName, r).toString(), {}};
+            for (Cell& cell : outlet.months)
+                cell.text = kNotAvailable;
+            outlets_.push_back(std::move(outlet));
+        }
+        const QDate date = toDate(rows.at(FDate, r));
+        if (date.year() != year)
+            continue;
+        Cell& cell = outlets_.back().months[size_t(date.month() - 1)];
+        cell.text = priceText(rows.at(FValue, r));
+        cell.source = date;
+        if (rows.at(FFlag, r).toString() == QLatin1String("Imputed"))
+            cell.imputed = true;
+    }
+}
+
+std::optional<ComparisonSheet> ComparisonSheet::load(const ZOREngine& engine, const QString& code,
+                                                     const QString& desc, int year) {
+    const QueryResult rows = engine.GetPriceForComparison(code, QString::number(year));
+    if (rows.isEmpty())
+        return std::nullopt;
+    return ComparisonSheet(rows, code, desc, year);
+}
+
+QString ComparisonSheet::noPricesMessage(int year) {
+    return QStringLiteral("No price quotations for any outlet for ") + QString::number(year) + QStringLiteral("! ");
+}
+
+QString ComparisonSheet::text(int row, int field) const {
+    if (row == 0)
+        return headings_.value(field);
+    const Outlet& o = outlets_.at(size_t(row - 1));
+    if (field == 0)
+        return o.estSNText;
+    if (field == 1)
+        return o.name;
+    return o.months.at(size_t(field - kFirstMonthField)).text;
+}
+
+QList<QVariantList> ComparisonSheet::gridRows() const {
+    QList<QVariantList> out;
+    for (int r = 0; r <= outletCount(); ++r) {
+        QVariantList row;
+        for (int f = 0; f < kFieldCount; ++f)
+            row << text(r, f);
+        out << row;
+    }
+    return out;
+}
+
+bool ComparisonSheet::imputed(int outletRow, int month) const {
+    return outlets_.at(size_t(outletRow - 1)).months.at(size_t(month)).imputed;
+}
+
+void ComparisonSheet::edit(int row, int field, const QString& text) {
+    if (row < 0 || row > outletCount() || field < 0 || field >= kFieldCount)
+        return;
+    if (row == 0) {
+        headings_[field] = text;
+    } else {
+        Outlet& o = outlets_.at(size_t(row - 1));
+        if (field == 0)
+            o.estSNText = text;
+        else if (field == 1)
+            o.name = text;
+        else
+            o.months.at(size_t(field - kFirstMonthField)).text = text;
+    }
+    edited_.insert(key(row, field));
+}
+
+bool ComparisonSheet::isEdited(int row, int field) const { return edited_.contains(key(row, field)); }
+
+std::vector<std::array<ChangeMark, 12>> ComparisonSheet::highlight(double threshold) const {
+    std::vector<std::array<ChangeMark, 12>> marks(outlets_.size());
+    for (size_t r = 0; r < outlets_.size(); ++r) {
+        marks[r].fill(ChangeMark::NotTested);
+        for (int m = 1; m < 12; ++m) {
+            const auto before = comparedPrice(outlets_[r].months[size_t(m - 1)].text);
+            const auto now = comparedPrice(outlets_[r].months[size_t(m)].text);
+            if (!before || !now)
+                continue;
+            const double change = *now / *before - 1;
+            marks[r][size_t(m)] = change >= threshold - kChangeTolerance ? ChangeMark::Rise : ChangeMark::Plain;
+        }
+    }
+    return marks;
+}
+
+QString ComparisonSheet::cellName(int row, int field) {
+    return QChar(u'A' + field) + QString::number(row + 1);
+}
+
+QString ComparisonSheet::plan(std::vector<Write>& writes) const {
+    std::array<QDate, 12> months;
+    for (int m = 0; m < 12; ++m) {
+        const int field = kFirstMonthField + m;
+        const auto month = readMonthHeading(headings_.at(field));
+        if (!month)
+            return QStringLiteral("The month heading in cell %1, \"%2\", is not a month such as %3. Nothing was saved.")
+                .arg(cellName(0, field), headings_.at(field), monthHeading(m, year_));
+        months[size_t(m)] = *month;
+    }
+    for (int row = 1; row <= outletCount(); ++row) {
+        const Outlet& o = outlets_[size_t(row - 1)];
+        const std::optional<int> estSN = wholeNumber(o.estSNText);
+        if (!estSN)
+            return QStringLiteral("The outlet number in cell %1, \"%2\", is not a whole number. Nothing was saved.")
+                .arg(cellName(row, 0), o.estSNText);
+        const bool sameOutlet = o.estSN.toLongLong() == *estSN;
+        for (int m = 0; m < 12; ++m) {
+            const int field = kFirstMonthField + m;
+            const Cell& cell = o.months[size_t(m)];
+            const QString flag = cell.imputed ? QStringLiteral("Imputed") : QStringLiteral("Actual");
+            if (isEdited(row, field)) {
+                double price = 0;
+                if (!isNotAvailable(cell.text)) {
+                    bool ok = false;
+                    price = cell.text.trimmed().toDouble(&ok);
+                    if (!ok)
+                        return QStringLiteral("The price in cell %1, \"%2\", is not a number. Nothing was saved.")
+                            .arg(cellName(row, field), cell.text);
+                }
+                // The row the cell was loaded from, while the cell still addresses its
+                // outlet and month; else the first of the month.
+                const bool ownRow = cell.source.isValid() && sameOutlet &&
+                                    cell.source.year() == months[size_t(m)].year() &&
+                                    cell.source.month() == months[size_t(m)].month();
+                writes.push_back({row, field, *estSN, ownRow ? cell.source : months[size_t(m)], price, flag});
+            } else if (!cell.source.isValid()) {
+                writes.push_back({row, field, *estSN, months[size_t(m)], 0.0, QStringLiteral("Actual")});
+            }
+        }
+        writes.push_back({row, -1, *estSN, kPlaceholderDate, 0.0, QString()});
+    }
+    return {};
+}
+
+QString ComparisonSheet::save(const PriceStore& store, EngineHost& host) {
+    std::vector<Write> writes;
+    const QString refusal = plan(writes);
+    if (!refusal.isEmpty())
+        return refusal;
+    const auto progress = host.openProgress(QStringLiteral("Saving VAD Price Quotation"),
+                                            QStringLiteral("Saving VAD Price Quotation, please wait ..."));
+    progress->setRange(0, outletCount() + 1);
+    int row = 0;
+    for (const Write& w : writes) {
+        if (w.row != row) {
+            row = w.row;
+            host.yield();
+        }
+        store.SaveObs(code_, w.estSN, w.date, w.price, w.flag);
+        if (w.field >= 0)
+            edited_.remove(key(w.row, w.field));
+        else
+            progress->setValue(w.row + 1);
+    }
+    edited_.clear();
+    return {};
+}

@@ -1,0 +1,369 @@
+#include "engine/weights/item_weight_distribution.h"
+
+#include "engine/queries/query_support.h"
+#include "engine/store/engine_host.h"
+#include "engine/weights/weight_writer.h"
+#include "engine/zor_engine.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const QString kSource = QStringLiteral("RedistributeItemWeights, modItemWeight");
+const QString kReady = QStringLiteral("Ready...");  // the status line at every end of a run that began
+
+// The varieties of the product list by trimmed weights area, sorted by code, so that the
+// varieties under an item are one range.
+class VarietyIndex {
+public:
+    explicit VarietyIndex(const QueryResult& products) : products_(products) {
+        const int records = products.isEmpty() ? 0 : products.rowCount() - 1;
+        for (int r = 0; r < records; ++r) {
+            const QString code = products.at(1, r).toString();
+            if (code.isEmpty() || !ProductStore::IsValidTransCode(QString(code.back())))
+                continue;
+            byArea_[products.at(13, r).toString().trimmed()].push_back({code, r});
+        }
+        for (auto& list : byArea_)
+            std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.code < b.code; });
+    }
+
+    // Product-list rows of the area's varieties whose code begins with the item's code,
+    // in product-list order. Letter case counts, in the area as in the code.
+    std::vector<int> under(const QString& item, const QString& area) const {
+        std::vector<int> rows;
+        const auto found = byArea_.constFind(area);
+        if (found == byArea_.constEnd())
+            return rows;
+        const std::vector<Entry>& list = *found;
+        auto it = std::lower_bound(list.begin(), list.end(), item,
+                                   [](const Entry& e, const QString& c) { return e.code < c; });
+        for (; it != list.end() && it->code.startsWith(item); ++it)
+            rows.push_back(it->row);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    int estSN(int row) const { return products_.at(0, row).toInt(); }
+    QString code(int row) const { return products_.at(1, row).toString(); }
+
+private:
+    struct Entry {
+        QString code;
+        int row;
+    };
+    const QueryResult& products_;
+    QHash<QString, std::vector<Entry>> byArea_;
+};
+
+// An area's item rows in ascending ItemCode; rows of one code keep their stored order.
+std::vector<int> byItemCode(const QueryResult& items) {
+    std::vector<int> order(size_t(items.rowCount()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return items.at(0, a).toString().trimmed() < items.at(0, b).toString().trimmed();
+    });
+    return order;
+}
+
+struct WeightRow {
+    QString code;
+    bool isProd;
+    double weight;  // an empty weight counts 0
+    QDate date;
+};
+
+// One outlet's products and varieties with the values pass 3 gives them.
+struct OutletSums {
+    std::vector<double> weight, share;
+    double total = 0;
+};
+
+// A product weighs the sum of the varieties that follow it up to the next product; each
+// of its k varieties has the share 1/k (varieties ahead of the outlet's first product
+// count as one group of their own); a product's share is its weight over the total.
+OutletSums sumOutlet(const std::vector<WeightRow>& rows) {
+    OutletSums sums;
+    const size_t n = rows.size();
+    sums.weight.resize(n);
+    sums.share.assign(n, 0.0);
+    size_t groupStart = 0;
+    auto closeGroup = [&](size_t end) {
+        const size_t k = end - groupStart;
+        for (size_t j = groupStart; j < end; ++j)
+            sums.share[j] = 1.0 / double(k);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        if (!rows[i].isProd) {
+            sums.weight[i] = rows[i].weight;
+            continue;
+        }
+        closeGroup(i);
+        double sum = 0;
+        size_t j = i + 1;
+        for (; j < n && !rows[j].isProd; ++j)
+            sum += rows[j].weight;
+        sums.weight[i] = sum;
+        sums.total += sum;
+        groupStart = i + 1;
+    }
+    closeGroup(n);
+    if (sums.total != 0)
+        for (size_t i = 0; i < n; ++i)
+            if (rows[i].isProd)
+                sums.share[i] = sums.weight[i] / sums.total;
+    return sums;
+}
+
+// Pass 2 keeps its values until pass 3 has summed each outlet: an outlet that pass 3
+// writes gets its rows written once, with their final values; the values of pass 2 are
+// written as they are for an outlet that pass 3 leaves alone, and for every outlet when
+// the run ends before pass 3 has come to it. The database ends as if pass 2 had written
+// each value at once, with half the writes of a national register.
+class Distribution {
+public:
+    Distribution(const EngineContext& context, EngineHost& host, const QDate& date)
+        : engine_(context), host_(host), date_(date),
+          writer_(context, [this](const WeightWrite& w) { return failed(w); }) {}
+
+    // Pass 2. False when the run ends here (cancelled).
+    bool itemsToVarieties(const QueryResult& areas, WeightRunOutcome& outcome) {
+        const QueryResult products = engine_.GetProdListForWeightDist(0);
+        const VarietyIndex varieties(products);
+        host_.setCancel(false);
+        progress_ = host_.openProgress(
+            QStringLiteral("Distributing Item Weight to the Price Quotations"),
+            QStringLiteral("Getting Item Weights Information and Processing the Records, please wait..."));
+        for (int a = 0; a < areas.rowCount(); ++a) {
+            host_.yield();
+            if (host_.cancelRequested())
+                return cancelled(outcome);
+            const QueryResult items = engine_.GetItemWeight(areas.at(0, a).toString());
+            if (items.isEmpty())
+                continue;
+            progress_->setRange(0, items.rowCount());
+            const std::vector<int> order = byItemCode(items);
+            for (size_t i = 0; i < order.size(); ++i) {
+                distributeItem(items, order[i], varieties);
+                if (host_.cancelRequested())
+                    return cancelled(outcome);
+                progress_->setValue(int(i));
+            }
+        }
+        return true;
+    }
+
+    // Pass 3. False when the run ends here (a write failed).
+    bool productsAndOutlets(WeightRunOutcome& outcome) {
+        const QueryResult outlets = engine_.GetOutletList();
+        QueryResult weights = engine_.GetProdWtByOutlet(0);
+        QHash<QPair<int, QString>, double> pass2 = lastAssigned();
+        if (!covers(weights, pass2)) {
+            // A row that pass 2 would add: the plain way, its values written first.
+            writeAssignments();
+            if (!writer_.flush())
+                return stopped(outcome);
+            weights = engine_.GetProdWtByOutlet(0);
+            pass2.clear();
+        }
+        QHash<int, std::pair<int, int>> rowsOf;  // EstSN -> [first, end) of its weight rows
+        for (int r = 0; !weights.isEmpty() && r < weights.rowCount(); ++r) {
+            const int sn = weights.at(0, r).toInt();
+            auto found = rowsOf.find(sn);
+            if (found == rowsOf.end())
+                rowsOf.insert(sn, {r, r + 1});
+            else
+                found->second = r + 1;
+        }
+        progress_.reset();
+        progress_ = host_.openProgress(QStringLiteral("Calculating Product Weight and Saving to the Database"),
+                                       QStringLiteral("Calculating the weights and saving to the database, please wait..."));
+        const int count = outlets.isEmpty() ? 0 : outlets.rowCount();
+        progress_->setRange(0, count);
+        for (int o = 0; o < count; ++o) {
+            host_.yield();
+            const int sn = outlets.at(2, o).toInt();
+            const QString text =
+                QStringLiteral("Processing weights for outlet: ") + outlets.at(1, o).toString() + QStringLiteral(", please wait...");
+            progress_->setText(text);
+            const auto range = rowsOf.constFind(sn);
+            if (range == rowsOf.constEnd())
+                continue;
+            std::vector<WeightRow> rows;
+            for (int r = range->first; r < range->second; ++r) {
+                const QString code = weights.at(1, r).toString();
+                const QDate date = toDate(weights.at(5, r));
+                double weight = storedNumber(weights.at(3, r)).value_or(0.0);
+                if (date == date_)
+                    weight = pass2.value({sn, code}, weight);
+                rows.push_back({code, isTrueValue(weights.at(2, r)), weight, date});
+            }
+            const OutletSums sums = sumOutlet(rows);
+            if (sums.total != 0) {
+                for (size_t i = 0; i < rows.size(); ++i)
+                    writer_.saveProdWeight(sn, rows[i].code, rows[i].date, sums.weight[i], sums.share[i]);
+                writer_.saveEstWeight(sn, sums.total, rows.front().date);
+                settled_.insert(sn);
+            } else {
+                writeAssignments(sn);
+            }
+            host_.setStatus(text);
+            progress_->setValue(o);
+            if (!writer_.flushWhenFull())
+                return stopped(outcome);
+        }
+        writeAssignments();
+        if (!writer_.flush())
+            return stopped(outcome);
+        outcome.rowsWritten = writer_.written();
+        return true;
+    }
+
+    void close() { progress_.reset(); }
+
+    // Before an error ends the run: what pass 2 found is written, as it would have been.
+    void keepWritten(WeightRunOutcome& outcome) {
+        writeAssignments();
+        writer_.flush();
+        outcome.rowsWritten = writer_.written();
+    }
+
+    const ZOREngine& engine() const { return engine_; }
+
+private:
+    struct Assignment {
+        int estSN;
+        QString code;
+        double weight;
+    };
+
+    // An item's weight W in equal parts over the varieties under it.
+    void distributeItem(const QueryResult& items, int row, const VarietyIndex& varieties) {
+        const QString item = items.at(0, row).toString().trimmed();
+        const QString area = items.at(3, row).toString().trimmed();
+        progress_->setText(QStringLiteral("Processing item: ") + item + QStringLiteral(" of area: ") + area +
+                           QStringLiteral(" , please wait..."));
+        host_.setStatus(QStringLiteral("Item: ") + item + QStringLiteral(" of area: ") + area +
+                        QStringLiteral(" , please wait..."));
+        const double w = storedNumber(items.at(4, row)).value_or(0.0);  // an empty weight gives nothing
+        if (w == 0)
+            return;
+        const std::vector<int> matched = varieties.under(item, area);
+        for (int r : matched) {
+            host_.yield();
+            const int sn = varieties.estSN(r);
+            assignedTo_[sn].push_back(assigned_.size());
+            assigned_.push_back({sn, varieties.code(r), w / double(matched.size())});
+        }
+    }
+
+    // The value pass 2 leaves in each variety: the last item's.
+    QHash<QPair<int, QString>, double> lastAssigned() const {
+        QHash<QPair<int, QString>, double> last;
+        for (const Assignment& a : assigned_)
+            last.insert({a.estSN, a.code}, a.weight);
+        return last;
+    }
+
+    // Whether every variety pass 2 reached has its row at the weight date.
+    bool covers(const QueryResult& weights, const QHash<QPair<int, QString>, double>& pass2) const {
+        QSet<QPair<int, QString>> found;
+        for (int r = 0; !weights.isEmpty() && r < weights.rowCount(); ++r) {
+            const QPair<int, QString> key(weights.at(0, r).toInt(), weights.at(1, r).toString());
+            if (toDate(weights.at(5, r)) == date_ && pass2.contains(key))
+                found.insert(key);
+        }
+        return found.size() == pass2.size();
+    }
+
+    // Pass 2's values of one outlet, or of every outlet not yet settled, in pass 2's order.
+    void writeAssignments(int estSN) {
+        if (settled_.contains(estSN))
+            return;
+        settled_.insert(estSN);
+        for (size_t i : assignedTo_.value(estSN)) {
+            const Assignment& a = assigned_[i];
+            writer_.saveProdWeight(a.estSN, a.code, date_, a.weight, a.weight / 100);
+        }
+    }
+    void writeAssignments() {
+        for (const Assignment& a : assigned_)
+            if (!settled_.contains(a.estSN))
+                writer_.saveProdWeight(a.estSN, a.code, date_, a.weight, a.weight / 100);
+        for (const Assignment& a : assigned_)
+            settled_.insert(a.estSN);
+    }
+
+    bool failed(const WeightWrite& write) {
+        host_.showMessage(write.kind == WeightWrite::Kind::Outlet ? QStringLiteral("Saving Outlet Weight Error!")
+                                                                  : QStringLiteral("Saving Product Weight Error!"));
+        return false;
+    }
+
+    bool cancelled(WeightRunOutcome& outcome) {
+        keepWritten(outcome);
+        outcome.end = WeightRunEnd::Cancelled;
+        return false;
+    }
+
+    bool stopped(WeightRunOutcome& outcome) {
+        outcome.rowsWritten = writer_.written();
+        outcome.end = WeightRunEnd::Stopped;
+        return false;
+    }
+
+    ZOREngine engine_;
+    EngineHost& host_;
+    QDate date_;
+    WeightWriter writer_;
+    std::unique_ptr<ProgressSink> progress_;
+    std::vector<Assignment> assigned_;
+    QHash<int, std::vector<size_t>> assignedTo_;
+    QSet<int> settled_;
+};
+
+}  // namespace
+
+ItemWeightDistribution::ItemWeightDistribution(const EngineContext& context) : context_(context) {}
+
+WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
+    EngineHost& host = context_.hostOrSilent();
+    WeightRunOutcome outcome;
+    bool confirmed = true;
+    const QString dateText = defaultWeightDateText(host, confirmed);
+    if (!confirmed)
+        return outcome;
+    const std::optional<QDate> date = weightDateOrRefuse(dateText, host);
+    if (!date) {
+        outcome.end = WeightRunEnd::Refused;
+        return outcome;
+    }
+    Distribution run(context_, host, *date);
+    try {
+        try {
+            run.engine().ProdToWeight(dateText);
+        } catch (const AppError&) {
+            host.showCritical(QStringLiteral("Database is being used, operation can't continue!"));
+            host.setStatus(kReady);
+            outcome.end = WeightRunEnd::Stopped;
+            return outcome;
+        }
+        const QueryResult areas = run.engine().GetArea();
+        if (!areas.isEmpty() && run.itemsToVarieties(areas, outcome) && run.productsAndOutlets(outcome)) {
+            run.close();
+            host.showMessage(QStringLiteral("Item Weights by Area have been successfully redistributed!"));
+            outcome.end = WeightRunEnd::Completed;
+        }
+    } catch (const AppError& e) {
+        run.keepWritten(outcome);
+        run.close();
+        host.reportError(e.withSource(kSource));
+        outcome.end = WeightRunEnd::Failed;
+    }
+    run.close();
+    host.setStatus(kReady);
+    return outcome;
+}

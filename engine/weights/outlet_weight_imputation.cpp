@@ -1,0 +1,169 @@
+#include "engine/weights/outlet_weight_imputation.h"
+
+#include "engine/queries/query_support.h"
+#include "engine/store/cell_value.h"
+#include "engine/store/engine_host.h"
+#include "engine/weights/weight_writer.h"
+#include "engine/zor_engine.h"
+
+#include <QSet>
+#include <array>
+
+namespace {
+
+const QString kSavingError = QStringLiteral("Saving Adjusted Weights error. ");
+
+// Fields of GetEst's area stratum.
+enum StratumField { fEstSN = 0, fSampleGroup = 4, fEstStatus = 5, fEstWeight = 8, fEstAdjWeight = 9 };
+
+// The sample group 1 to 6, or 0 for a row in no group (empty, 0, 7 ...).
+int sampleGroup(const QVariant& value) {
+    const std::optional<int> g = wholeNumber(value);
+    return g && *g >= 1 && *g <= 6 ? *g : 0;
+}
+
+bool isActive(const QVariant& status) { return wholeNumber(status) == 5; }
+
+// The rows of one area, written at date d. An empty outlet weight enters no sum and
+// counts 0 in its own quotient; an empty stored adjusted weight of a row in no group is
+// left as it is.
+void imputeArea(const QueryResult& rows, const QDate& d, WeightWriter& writer) {
+    const int records = rows.isEmpty() ? 0 : rows.rowCount() - 1;
+    std::array<double, 7> total{}, active{};
+    std::array<int, 7> count{};
+    for (int r = 0; r < records; ++r) {
+        const int g = sampleGroup(rows.at(fSampleGroup, r));
+        if (g == 0)
+            continue;
+        const std::optional<double> w = storedNumber(rows.at(fEstWeight, r));
+        if (g >= 2)
+            ++count[size_t(g)];
+        if (!w)
+            continue;
+        total[size_t(g)] += *w;
+        if (isActive(rows.at(fEstStatus, r)))
+            active[size_t(g)] += *w;
+    }
+    for (int r = 0; r < records; ++r) {
+        const int sn = rows.at(fEstSN, r).toInt();
+        const int g = sampleGroup(rows.at(fSampleGroup, r));
+        if (g == 0) {
+            if (const std::optional<double> kept = storedNumber(rows.at(fEstAdjWeight, r)))
+                writer.saveAdjWeight(sn, d, *kept);
+            continue;
+        }
+        const double t = total[size_t(g)];
+        const double a = active[size_t(g)];
+        double adjusted = 0;
+        if (isActive(rows.at(fEstStatus, r)) && a != 0 && t != 0) {
+            if (g == 1)
+                adjusted = (storedNumber(rows.at(fEstWeight, r)).value_or(0.0) / a) * t;
+            else
+                adjusted = ((1.0 / count[size_t(g)]) * t / a) * t;
+        }
+        writer.saveAdjWeight(sn, d, adjusted);
+    }
+}
+
+WeightWriter writerFor(const EngineContext& context, EngineHost& host) {
+    return WeightWriter(context, [&host](const WeightWrite&) {
+        host.showMessage(kSavingError);
+        return true;
+    });
+}
+
+}  // namespace
+
+OutletWeightImputation::OutletWeightImputation(const EngineContext& context) : context_(context) {}
+
+WeightRunOutcome OutletWeightImputation::ImputeAllEstWeights() const {
+    EngineHost& host = context_.hostOrSilent();
+    const ZOREngine engine(context_);
+    WeightRunOutcome outcome;
+    WeightWriter writer = writerFor(context_, host);
+    try {
+        const QueryResult outlets = engine.GetEst(OutletSearch::All, QStringLiteral("none"));
+        if (outlets.isEmpty())
+            return outcome;
+        bool confirmed = true;
+        const std::optional<QDate> d = weightDateOrRefuse(defaultWeightDateText(host, confirmed), host);
+        if (!d) {
+            outcome.end = WeightRunEnd::Refused;
+            return outcome;
+        }
+        const int records = outlets.rowCount() - 1;
+        auto progress = host.openProgress(QStringLiteral("Impute and save weights for all Outlets"), {});
+        progress->setRange(0, records);
+        // An area imputed once gives the same values every time, so each is done once.
+        QSet<QString> imputed;
+        for (int i = 0; i < records; ++i) {
+            host.yield();
+            const QString area = outlets.at(2, i).toString();
+            if (!area.isEmpty() && !imputed.contains(area)) {
+                const QString code = engine.GetIndustryCode(outlets.at(0, i).toInt());
+                if (code != QLatin1String("null")) {
+                    imputeArea(engine.GetEst(OutletSearch::AreaStratum, code), *d, writer);
+                    imputed.insert(area);
+                }
+            }
+            progress->setValue(i);
+            progress->setText(QStringLiteral("Impute and save weight for Outlet ID: ") + outlets.at(28, i).toString() +
+                              QStringLiteral("; area: ") + area + QStringLiteral(", please wait ..."));
+            writer.flushWhenFull();
+        }
+        writer.flush();
+        outcome.end = WeightRunEnd::Completed;
+    } catch (const AppError& e) {
+        writer.flush();
+        host.reportError(e.withSource(QStringLiteral("ImputeAllEstWeights, modZORVMain")));
+        outcome.end = WeightRunEnd::Failed;
+    }
+    outcome.rowsWritten = writer.written();
+    return outcome;
+}
+
+WeightRunOutcome OutletWeightImputation::ImputeEstWeight(const QString& txtEstWeight, const QString& txtWeightDate,
+                                                         const QString& txtEstSN) const {
+    EngineHost& host = context_.hostOrSilent();
+    WeightRunOutcome outcome;
+    if (txtEstWeight.trimmed().isEmpty()) {
+        host.showMessage(QStringLiteral("Please input Outlet weight."));
+        return outcome;
+    }
+    if (txtWeightDate.trimmed().isEmpty()) {
+        host.showMessage(QStringLiteral("Please input Outlet weight assign date."));
+        return outcome;
+    }
+    const std::optional<int> sn = wholeNumber(txtEstSN);
+    QDate d;
+    try {
+        d = readDateText(txtWeightDate);
+    } catch (const AppError&) {
+        return outcome;  // no record has a date that is no date: nothing to write
+    }
+    if (!sn)
+        return outcome;
+    const ZOREngine engine(context_);
+    WeightWriter writer = writerFor(context_, host);
+    try {
+        QString code;
+        try {
+            code = engine.GetIndustryCode(*sn);
+        } catch (const AppError& e) {
+            if (e.number() != ErrorNumber::InvalidUseOfNull)
+                throw;
+            return outcome;  // an outlet without an area has nothing to share with
+        }
+        if (code == QLatin1String("null"))
+            return outcome;
+        imputeArea(engine.GetEst(OutletSearch::AreaStratum, code), d, writer);
+        writer.flush();
+        outcome.end = WeightRunEnd::Completed;
+    } catch (const AppError& e) {
+        writer.flush();
+        host.reportError(e.withSource(QStringLiteral("ImputeEstWeight, modZORVMain")));
+        outcome.end = WeightRunEnd::Failed;
+    }
+    outcome.rowsWritten = writer.written();
+    return outcome;
+}

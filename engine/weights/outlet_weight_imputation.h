@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/store/engine_context.h"
+#include "engine/weights/weight_run.h"
+
+// Adjusted outlet weights by sample group (modZORVMain): within an area, the weight of
+// the outlets that do not report (status other than 5) passes to the reporting outlets
+// of the same sample group. Group 1 (certainty): an active outlet gets its own weight
+// over the group's active weight, times the group's weight. Groups 2 to 6: every active
+// outlet gets (1/n) x T/A x T, n the group's outlets, T its weight and A its active
+// weight. Inactive outlets get 0; an outlet in no group keeps its adjusted weight.
+class OutletWeightImputation {
+public:
+    explicit OutletWeightImputation(const EngineContext& context = EngineContext::global());
+
+    // Every area at the default weight date, each once, with progress. An outlet
+    // deleted meanwhile is passed over. An error that ends the run goes to the error
+    // reporter ("ImputeAllEstWeights, modZORVMain"); the adjusted weights written until
+    // then stay.
+    WeightRunOutcome ImputeAllEstWeights() const;
+
+    // The area of one outlet at the weight date of the product window, run when the user
+    // presses Enter in its weight box: the texts of its weight, date and outlet-number
+    // boxes. An empty weight or date is asked for; a date or number that does not read
+    // changes nothing, quietly, as does an outlet without an area.
+    WeightRunOutcome ImputeEstWeight(const QString& txtEstWeight, const QString& txtWeightDate,
+                                     const QString& txtEstSN) const;
+
+private:
+    const EngineContext& context_;
+};

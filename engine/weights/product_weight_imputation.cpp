@@ -1,0 +1,217 @@
+#include "engine/weights/product_weight_imputation.h"
+
+#include "engine/queries/query_support.h"
+#include "engine/store/engine_host.h"
+#include "engine/weights/outlet_weight_imputation.h"
+#include "engine/weights/weight_writer.h"
+#include "engine/zor_engine.h"
+
+namespace {
+
+// Shares summed as stored may pass 1 by rounding: 9 shares of 1/9 add up to 1.0000000000000002.
+constexpr double kShareTolerance = 1e-9;
+
+// A row of the pre-compile check's data set.
+struct DataRow {
+    int estSN;
+    QString estID;
+    QVariant adjusted;
+    QString code;
+    QVariant weight;
+    QVariant share;
+    bool isProd;
+    bool active;
+};
+
+std::vector<DataRow> readDataSet(const QueryResult& rows) {
+    std::vector<DataRow> data;
+    const int records = rows.isEmpty() ? 0 : rows.rowCount() - 1;
+    data.reserve(size_t(records));
+    for (int r = 0; r < records; ++r)
+        data.push_back({rows.at(0, r).toInt(), rows.at(1, r).toString(), rows.at(3, r), rows.at(4, r).toString(),
+                        rows.at(5, r), rows.at(6, r), isTrueValue(rows.at(7, r)), rows.at(9, r).toInt() == 5});
+    return data;
+}
+
+// A value that the calculation cannot do without.
+double needed(const QVariant& value) {
+    if (const std::optional<double> number = storedNumber(value))
+        return *number;
+    throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+}
+
+// The new values of one outlet's rows [begin, end), or what is passed over.
+struct Block {
+    std::vector<double> weight, share;
+    std::vector<bool> write;
+    QStringList passedOver;
+};
+
+// The varieties that follow a product (or, ahead of the outlet's first product, a
+// variety) up to the next product, within the outlet.
+size_t groupEnd(const std::vector<DataRow>& rows, size_t cursor, size_t end) {
+    size_t g = cursor + 1;
+    while (g < end && !rows[g].isProd)
+        ++g;
+    return g;
+}
+
+Block computeBlock(const std::vector<DataRow>& rows, size_t begin, size_t end) {
+    Block block;
+    const size_t n = end - begin;
+    block.weight.assign(n, 0.0);
+    block.share.assign(n, 0.0);
+    block.write.assign(n, false);
+    const QString outlet = QStringLiteral("Outlet ID: ") + rows[begin].estID;
+
+    // Products: the adjusted weight divided in proportion to their shares.
+    double s = 0;
+    int k = 0;
+    for (size_t i = begin; i < end; ++i)
+        if (rows[i].isProd) {
+            s += needed(rows[i].share);
+            ++k;
+        }
+    if (s > 1 + kShareTolerance) {
+        block.passedOver << outlet;
+        return block;
+    }
+    for (size_t i = begin; i < end; ++i) {
+        if (!rows[i].isProd)
+            continue;
+        const double adjusted = needed(rows[i].adjusted);
+        block.weight[i - begin] = s != 0 ? (needed(rows[i].share) / s) * adjusted : adjusted / k;
+        block.share[i - begin] = 1.0 / k;
+        block.write[i - begin] = true;
+    }
+
+    // Varieties: the weight of the first product at or after the cursor divided in
+    // proportion to their shares. A variety ahead of the first product keeps its values.
+    for (size_t cursor = begin; cursor < end;) {
+        const size_t stop = groupEnd(rows, cursor, end);
+        const size_t j = stop - cursor - 1;
+        size_t product = cursor;
+        while (product < end && !rows[product].isProd)
+            ++product;
+        if (j > 0 && product < end) {
+            double v = 0;
+            bool anyZero = false;
+            for (size_t g = cursor + 1; g < stop; ++g) {
+                v += needed(rows[g].share);
+                anyZero = anyZero || storedNumber(rows[g].weight) == 0.0;
+            }
+            if (v > 1 + kShareTolerance) {
+                block.passedOver << outlet + QStringLiteral(", product: ") + rows[cursor].code;
+            } else {
+                const double p = block.weight[product - begin];
+                for (size_t g = cursor + 1; g < stop; ++g) {
+                    const double share = anyZero ? 0.0 : needed(rows[g].share);
+                    block.weight[g - begin] = v != 0 && share != 0 ? (share / v) * p : (1.0 / double(j)) * p;
+                    block.share[g - begin] = 1.0 / double(j);
+                    block.write[g - begin] = true;
+                }
+            }
+        }
+        cursor = stop;
+    }
+    return block;
+}
+
+QString closingText(const QStringList& passedOver, bool outletWeightsImputed) {
+    if (passedOver.isEmpty() && outletWeightsImputed)
+        return QStringLiteral("Global calculation is successful! ");
+    QStringList parts;
+    if (!outletWeightsImputed)
+        parts << QStringLiteral("The outlet weight imputation ended with an error: the product and variety weights "
+                                "have been calculated from the adjusted outlet weights as they stand.");
+    if (!passedOver.isEmpty())
+        parts << QStringLiteral("These were left as they were, because their shares add up to more than 1:\n") +
+                     passedOver.join(QLatin1Char('\n'));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+}  // namespace
+
+ProductWeightImputation::ProductWeightImputation(const EngineContext& context) : context_(context) {}
+
+WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeightsImputed) const {
+    EngineHost& host = context_.hostOrSilent();
+    WeightRunOutcome outcome;
+    bool confirmed = true;
+    const std::optional<QDate> date = weightDateOrRefuse(defaultWeightDateText(host, confirmed), host);
+    if (!date) {
+        outcome.end = WeightRunEnd::Refused;
+        return outcome;
+    }
+    WeightWriter writer(context_, [&host](const WeightWrite&) {
+        host.showCritical(QStringLiteral("Saving Product Weights Error"));
+        return false;
+    });
+    std::vector<DataRow> rows;
+    try {
+        rows = readDataSet(ZOREngine(context_).GetPreCompileDataCheck());
+    } catch (const AppError& e) {
+        host.reportError(e.withSource(QStringLiteral("ImputeAllProdWeights, modZORVMain")));
+        outcome.end = WeightRunEnd::Failed;
+        return outcome;
+    }
+    if (rows.size() < 2)
+        return outcome;
+
+    auto progress = host.openProgress(QStringLiteral("Impute and save weights for all products and variety"), {});
+    progress->setRange(0, int(rows.size()) - 1);
+    Block block;
+    size_t blockBegin = 0;
+    bool haveBlock = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        host.yield();
+        const DataRow& row = rows[i];
+        if (!row.active)
+            continue;
+        if (!haveBlock || row.estSN != rows[blockBegin].estSN) {
+            size_t blockEnd = i + 1;
+            while (blockEnd < rows.size() && rows[blockEnd].estSN == row.estSN)
+                ++blockEnd;
+            try {
+                block = computeBlock(rows, i, blockEnd);
+            } catch (const AppError& e) {
+                writer.flush();
+                progress.reset();
+                host.showMessage(QStringLiteral("Error in calculating product/variety weights!!! EstID: ") + row.estID +
+                                 QStringLiteral(", Error Description: ") + e.description());
+                outcome.rowsWritten = writer.written();
+                outcome.end = WeightRunEnd::Stopped;
+                return outcome;
+            }
+            blockBegin = i;
+            haveBlock = true;
+            outcome.passedOver << block.passedOver;
+        }
+        const size_t at = i - blockBegin;
+        if (block.write[at])
+            writer.saveProdWeight(row.estSN, row.code, *date, block.weight[at], block.share[at]);
+        progress->setValue(int(i));
+        progress->setText(QStringLiteral("Impute and save weight for products and varieties. Outlet ID: ") +
+                          row.estID + QStringLiteral("; product code: ") + row.code + QStringLiteral(", please wait ..."));
+        host.yield();
+        if (!writer.flushWhenFull())
+            break;
+    }
+    const bool written = writer.flush();
+    progress.reset();
+    outcome.rowsWritten = writer.written();
+    if (!written) {
+        outcome.end = WeightRunEnd::Stopped;
+        return outcome;
+    }
+    host.showMessage(closingText(outcome.passedOver, outletWeightsImputed));
+    outcome.end = WeightRunEnd::Completed;
+    return outcome;
+}
+
+WeightRunOutcome globalImputeProductWeights(const EngineContext& context) {
+    const WeightRunOutcome outlets = OutletWeightImputation(context).ImputeAllEstWeights();
+    if (outlets.end == WeightRunEnd::Refused)
+        return outlets;
+    return ProductWeightImputation(context).ImputeAllProdWeights(outlets.end != WeightRunEnd::Failed);
+}

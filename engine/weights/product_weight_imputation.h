@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/store/engine_context.h"
+#include "engine/weights/weight_run.h"
+
+// Product and variety weights from the adjusted outlet weights (modZORVMain), for the
+// compiled outlets at the default weight date: an outlet's adjusted weight is divided
+// over its products in proportion to their shares (in equal parts when their shares
+// are all 0), each product's weight over its varieties in proportion to theirs (in
+// equal parts when one of them weighs 0 or their shares are all 0); the shares become
+// equal parts 1/k of the outlet's k products and 1/j of a product's j varieties.
+class ProductWeightImputation {
+public:
+    explicit ProductWeightImputation(const EngineContext& context = EngineContext::global());
+
+    // The data set is the pre-compile check's. An outlet whose product shares add up to
+    // more than 1, or a product whose varieties' shares do (both within 1e-9, so that
+    // the equal parts of an earlier run pass), is left as it is and named in the closing
+    // message, which then does not claim success; so too when outletWeightsImputed is
+    // false (the outlet weight imputation before it ended with an error). A row without
+    // a share or adjusted weight ends the run with its outlet named.
+    WeightRunOutcome ImputeAllProdWeights(bool outletWeightsImputed = true) const;
+
+private:
+    const EngineContext& context_;
+};
+
+// "Global Impute Product Weights": the adjusted outlet weights, then, however that ended,
+// the product and variety weights from them. Only a weight date refused by the first
+// is not tried again.
+WeightRunOutcome globalImputeProductWeights(const EngineContext& context = EngineContext::global());

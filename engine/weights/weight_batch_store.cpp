@@ -1,0 +1,127 @@
+#include "engine/weights/weight_batch_store.h"
+
+#include "engine/store/bulk_insert.h"
+
+#include <QSet>
+#include <QSqlDriver>
+#include <algorithm>
+
+namespace {
+
+const QString kStage = QStringLiteral("vad_weight_stage");
+
+// The row a write addresses, as its single-row operation finds it.
+struct RowKey {
+    int kind;
+    int estSN;
+    QString code;
+    qint64 day;
+    bool operator==(const RowKey&) const = default;
+};
+
+size_t qHash(const RowKey& key, size_t seed = 0) { return qHashMulti(seed, key.kind, key.estSN, key.code, key.day); }
+
+RowKey rowKey(const WeightWrite& w) {
+    switch (w.kind) {
+    case WeightWrite::Kind::Product:
+        return {int(w.kind), w.estSN, w.code, w.date.toJulianDay()};
+    case WeightWrite::Kind::Outlet:
+        return {int(w.kind), w.estSN, {}, 0};
+    case WeightWrite::Kind::Adjusted:
+        break;
+    }
+    return {int(w.kind), w.estSN, {}, w.date.toJulianDay()};
+}
+
+// The last write of each row in the batch, in the order of the batch.
+std::vector<const WeightWrite*> lastOfEachRow(const std::vector<WeightWrite>& writes) {
+    QSet<RowKey> seen;
+    seen.reserve(qsizetype(writes.size()));
+    std::vector<const WeightWrite*> rows;
+    rows.reserve(writes.size());
+    for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
+        RowKey key = rowKey(*it);
+        if (seen.contains(key))
+            continue;
+        seen.insert(std::move(key));
+        rows.push_back(&*it);
+    }
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+}  // namespace
+
+// The stage lives as long as the connection; made outside any transaction so that a
+// rolled-back batch does not take it along.
+void WeightBatchStore::ensureStage() const {
+    QSqlDatabase db = connection();
+    if (db.driver()->property("vadWeightStage").toBool())
+        return;
+    QSqlQuery rs;
+    DataReader(QStringLiteral("CREATE TEMPORARY TABLE %1 (Kind INTEGER, EstSN INTEGER, [Code] TEXT, [Date] DATE, "
+                              "OldDate DATE, HasRow INTEGER, Weight DOUBLE PRECISION, Share DOUBLE PRECISION)")
+                   .arg(kStage),
+               rs);
+    db.driver()->setProperty("vadWeightStage", true);
+}
+
+void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes) const {
+    if (writes.empty())
+        return;
+    ensureStage();
+    const std::vector<const WeightWrite*> rows = lastOfEachRow(writes);
+    inTransaction([&](Transaction& tx) {
+        tx.exec(QStringLiteral("DELETE FROM ") + kStage);
+        bulkInsert(tx, kStage, {"Kind", "EstSN", "[Code]", "[Date]", "Weight", "Share"}, int(rows.size()),
+                   [&](int i, QVariantList& v) {
+                       const WeightWrite& w = *rows[size_t(i)];
+                       v << int(w.kind) << w.estSN << w.code
+                         << (w.date.isValid() ? QVariant(w.date) : QVariant(QMetaType::fromType<QDate>()))
+                         << w.weight << w.share;
+                   });
+        // Product weights: the row of that outlet, code and date, added when missing.
+        tx.exec(QStringLiteral("UPDATE tblProdWeight SET Weight = s.Weight, Share = s.Share FROM %1 AS s "
+                               "WHERE s.Kind = 1 AND tblProdWeight.EstSN = s.EstSN "
+                               "AND tblProdWeight.[Code] = s.[Code] AND tblProdWeight.[Date] = s.[Date]")
+                    .arg(kStage));
+        tx.exec(QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) "
+                               "SELECT s.EstSN, s.[Code], s.[Date], s.Weight, s.Share FROM %1 AS s "
+                               "WHERE s.Kind = 1 AND NOT EXISTS (SELECT 1 FROM tblProdWeight AS t "
+                               "WHERE t.EstSN = s.EstSN AND t.[Code] = s.[Code] AND t.[Date] = s.[Date])")
+                    .arg(kStage));
+        // Outlet weights: the outlet's first row by date is rewritten, or a row added.
+        tx.exec(QStringLiteral("UPDATE %1 SET HasRow = (SELECT COUNT(*) FROM tblEstWeight AS w "
+                               "WHERE w.EstSN = %1.EstSN), OldDate = (SELECT w.[Date] FROM tblEstWeight AS w "
+                               "WHERE w.EstSN = %1.EstSN ORDER BY w.[Date] LIMIT 1) WHERE Kind = 2")
+                    .arg(kStage));
+        tx.exec(QStringLiteral("UPDATE tblEstWeight SET [Date] = s.[Date], EstWeight = s.Weight, "
+                               "EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind = 2 AND s.HasRow > 0 "
+                               "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] IS NOT DISTINCT FROM s.OldDate")
+                    .arg(kStage));
+        tx.exec(QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
+                               "SELECT EstSN, [Date], Weight, Weight FROM %1 WHERE Kind = 2 AND HasRow = 0")
+                    .arg(kStage));
+        // Adjusted weights: the outlet's row of exactly that date; nothing is added.
+        tx.exec(QStringLiteral("UPDATE tblEstWeight SET EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind = 3 "
+                               "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] = s.[Date]")
+                    .arg(kStage));
+        tx.exec(QStringLiteral("DELETE FROM ") + kStage);
+    });
+}
+
+bool WeightBatchStore::applyWeightWrite(const WeightWrite& w) const {
+    switch (w.kind) {
+    case WeightWrite::Kind::Product:
+        return SaveProdWeight(w.estSN, w.code, w.date, w.weight, w.share);
+    case WeightWrite::Kind::Outlet:
+    case WeightWrite::Kind::Adjusted:
+        try {
+            return w.kind == WeightWrite::Kind::Outlet ? SaveEstWeight(w.estSN, w.weight, w.date)
+                                                       : SaveAdjWeight(w.estSN, w.date, w.weight);
+        } catch (const AppError&) {
+            return false;
+        }
+    }
+    return false;
+}

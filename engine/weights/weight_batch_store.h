@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/queries/outlet_weights.h"
+#include "engine/queries/product_weights.h"
+
+#include <QDate>
+#include <vector>
+
+// One write of a weights run, as the single-row operation named by its kind would make it.
+struct WeightWrite {
+    enum class Kind {
+        Product = 1,  // SaveProdWeight(estSN, code, date, weight, share)
+        Outlet = 2,   // SaveEstWeight(estSN, weight, date)
+        Adjusted = 3  // SaveAdjWeight(estSN, date, weight)
+    };
+    Kind kind;
+    int estSN;
+    QString code;
+    QDate date;
+    double weight;
+    double share;
+};
+
+// The writes of the weights runs, many rows at a time: the rows are staged in a
+// temporary table and applied by a few set statements inside one transaction, with the
+// effect of their single-row operations made in order (a later write of the same row
+// wins). A national register has hundreds of thousands of weight rows, which one
+// statement each would take minutes to write on a server.
+class WeightBatchStore final : public virtual ProductWeightStore, public virtual OutletWeightStore {
+public:
+    explicit WeightBatchStore(const EngineContext& context) : EngineCore(context) {}
+
+    // All or nothing: a failure is raised after the rollback. The kinds are applied in
+    // their order (product, outlet, adjusted weights); no run writes an outlet's weight
+    // and its adjusted weight in one batch.
+    void applyWeightWrites(const std::vector<WeightWrite>& writes) const;
+
+    // One write through its single-row operation; False when it failed.
+    bool applyWeightWrite(const WeightWrite& write) const;
+
+private:
+    void ensureStage() const;
+};

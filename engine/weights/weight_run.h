@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class EngineHost;
+
+// How a weights run ended, for the command that started it.
+enum class WeightRunEnd {
+    NothingToDo,  // no weight date confirmed, nothing to work on: no message
+    Refused,      // the weight date is no date: said so before anything was written
+    Cancelled,    // the user closed the progress display; what was written stays
+    Stopped,      // a write failed and its message was shown; the rows before it stay
+    Failed,       // an error ended the run; it went to the error reporter
+    Completed     // the run reached its closing step
+};
+
+struct WeightRunOutcome {
+    WeightRunEnd end = WeightRunEnd::NothingToDo;
+    int rowsWritten = 0;     // weight rows the run wrote
+    QStringList passedOver;  // what the run left as it was, as its closing message names it
+};
+
+// The setting DefaultWeightDate as the weights runs read it: when it is empty, the
+// default weight date window is opened first and the setting read again. confirmed is
+// false when the window was opened and closed without a date.
+QString defaultWeightDateText(EngineHost& host, bool& confirmed);
+
+// The weight date of a run. An empty text or one that is no date is refused with a
+// message before anything is written: no date then.
+std::optional<QDate> weightDateOrRefuse(const QString& text, EngineHost& host);
+
+// A stored number; no value for Null, an empty text or anything that is no number.
+std::optional<double> storedNumber(const QVariant& value);

@@ -1,0 +1,51 @@
+#include "engine/weights/weight_writer.h"
+
+WeightWriter::WeightWriter(const EngineContext& context, FailureHandler onFailure, size_t batchRows)
+    : store_(context), onFailure_(std::move(onFailure)), batchRows_(batchRows) {}
+
+void WeightWriter::saveProdWeight(int estSN, const QString& code, const QDate& date, double weight, double share) {
+    pending_.push_back({WeightWrite::Kind::Product, estSN, code, date, weight, share});
+}
+
+void WeightWriter::saveEstWeight(int estSN, double weight, const QDate& date) {
+    pending_.push_back({WeightWrite::Kind::Outlet, estSN, {}, date, weight, 0});
+}
+
+void WeightWriter::saveAdjWeight(int estSN, const QDate& date, double adjWeight) {
+    pending_.push_back({WeightWrite::Kind::Adjusted, estSN, {}, date, adjWeight, 0});
+}
+
+bool WeightWriter::flushWhenFull() {
+    if (pending_.size() < batchRows_)
+        return !stopped_;
+    return flush();
+}
+
+bool WeightWriter::flush() {
+    if (stopped_) {
+        pending_.clear();
+        return false;
+    }
+    if (pending_.empty())
+        return true;
+    std::vector<WeightWrite> batch;
+    batch.swap(pending_);
+    try {
+        store_.applyWeightWrites(batch);
+        written_ += int(batch.size());
+        return true;
+    } catch (const AppError&) {
+        // rolled back: the rows again one by one, up to the one that fails
+    }
+    for (const WeightWrite& write : batch) {
+        if (store_.applyWeightWrite(write)) {
+            ++written_;
+            continue;
+        }
+        if (!onFailure_(write)) {
+            stopped_ = true;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,283 @@
+// The global redistribution of item weights, against values worked out by hand.
+#include "engine/weights/item_weight_distribution.h"
+#include "tests/engine/weights/weights_fixture.h"
+
+namespace {
+
+class DistributionTest : public WeightsTest {
+protected:
+    WeightRunOutcome distribute() const { return ItemWeightDistribution(ctx).RedistributeItemWeights(); }
+
+    // A compiled outlet of area "AR01" with its products and varieties.
+    void outlet(int estSN, const QStringList& codes, const QString& area = QStringLiteral("AR01"), int status = 5) {
+        addOutlet(estSN, QStringLiteral("O-%1").arg(estSN), status, area);
+        for (const QString& code : codes)
+            addProd(estSN, code, !code.back().isLower());
+    }
+    void expectRow(int estSN, const QString& code, const QVariant& weight, const QVariant& share) {
+        SCOPED_TRACE(QStringLiteral("outlet %1 code %2").arg(estSN).arg(code).toStdString());
+        const QVariant w = prodWeight(estSN, code);
+        const QVariant s = prodWeight(estSN, code, "Share");
+        EXPECT_EQ(w.isNull(), weight.isNull());
+        EXPECT_EQ(s.isNull(), share.isNull());
+        if (!weight.isNull()) {
+            EXPECT_NEAR(w.toDouble(), weight.toDouble(), 1e-12);
+        }
+        if (!share.isNull()) {
+            EXPECT_NEAR(s.toDouble(), share.toDouble(), 1e-12);
+        }
+    }
+    static QVariant none() { return QVariant(); }
+};
+
+// An outlet of 2, 2, 2 and 4: products 6 and 4, total 10, product shares 0.6 and 0.4,
+// variety shares 1/3 and 1, outlet weights 10.
+TEST_P(DistributionTest, ItemsToVarietiesProductsAndOutlets) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.11.1_01b", "11.01.11.1_01c", "11.01.12.1_01",
+               "11.01.12.1_01a"});
+    addEstWeight(1, QDate(1999, 1, 1), 1.0, 1.0);
+    addItem("11.01.11.1", "AR01", 6, 1);
+    addItem("11.01.12.1", "AR01", 4, 2);
+    // Stale rows of another date go with the re-seeding.
+    addProdWeight(1, "11.01.11.1_01a", QDate(2002, 6, 1), 99, 0.5);
+
+    const WeightRunOutcome outcome = distribute();
+    EXPECT_EQ(outcome.end, WeightRunEnd::Completed);
+    EXPECT_EQ(count("tblProdWeight"), 6);
+    EXPECT_EQ(count("tblProdWeight", "[Date] = ?", {Jan2000}), 6);
+    expectRow(1, "11.01.11.1_01", 6.0, 0.6);
+    expectRow(1, "11.01.11.1_01a", 2.0, 1.0 / 3);
+    expectRow(1, "11.01.11.1_01b", 2.0, 1.0 / 3);
+    expectRow(1, "11.01.11.1_01c", 2.0, 1.0 / 3);
+    expectRow(1, "11.01.12.1_01", 4.0, 0.4);
+    expectRow(1, "11.01.12.1_01a", 4.0, 1.0);
+    EXPECT_EQ(count("tblEstWeight", "EstSN = 1"), 1);
+    EXPECT_DOUBLE_EQ(estWeight(1, Jan2000, "EstWeight").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(estWeight(1, Jan2000).toDouble(), 10);
+
+    EXPECT_EQ(screens.messages, QStringList{"Item Weights by Area have been successfully redistributed!"});
+    EXPECT_TRUE(screens.errors.isEmpty());
+    EXPECT_EQ(screens.statuses.value(0), "Item: 11.01.11.1 of area: AR01 , please wait...");
+    EXPECT_TRUE(screens.statuses.contains("Processing weights for outlet: Outlet O-1, please wait..."));
+    EXPECT_EQ(screens.statuses.last(), "Ready...");
+    const QStringList expectedLog = {
+        "open Distributing Item Weight to the Price Quotations",
+        "text Getting Item Weights Information and Processing the Records, please wait...",
+        "range 0..2",
+        "text Processing item: 11.01.11.1 of area: AR01 , please wait...",
+        "value 0",
+        "text Processing item: 11.01.12.1 of area: AR01 , please wait...",
+        "value 1",
+        "close",
+        "open Calculating Product Weight and Saving to the Database",
+        "text Calculating the weights and saving to the database, please wait...",
+        "range 0..1",
+        "text Processing weights for outlet: Outlet O-1, please wait...",
+        "value 0",
+        "close"};
+    EXPECT_EQ(screens.progressLog, expectedLog);
+}
+
+// Pass 2 alone shows where pass 3 writes nothing: varieties without their product row.
+TEST_P(DistributionTest, AnItemIsSharedEquallyOverItsVarieties) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01a", "11.01.11.1_01b"});
+    outlet(2, {"11.01.11.1_02a"});
+    outlet(3, {"11.01.12.1_01a"});
+    addItem("11.01.11.1", "AR01", 6, 1);
+    addItem("11.01.12.1_01", "AR01", 1, 2);  // comes later and leaves its value
+    addItem("11.01.12.1", "AR01", 4, 3);
+    distribute();
+    expectRow(1, "11.01.11.1_01a", 2.0, 0.02);
+    expectRow(1, "11.01.11.1_01b", 2.0, 0.02);
+    expectRow(2, "11.01.11.1_02a", 2.0, 0.02);
+    expectRow(3, "11.01.12.1_01a", 1.0, 0.01);
+    EXPECT_EQ(count("tblEstWeight"), 0);
+}
+
+// The shorter item comes first by code, whatever the order of saving: the longer one
+// leaves its values in the varieties under both.
+TEST_P(DistributionTest, OverlappingItemsTheLongerWins) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.12.1_01", "11.01.12.1_01a"});
+    addItem("11.01.11.1", "AR01", 6, 1);
+    addItem("11.01.1", "AR01", 10, 2);
+    distribute();
+    expectRow(1, "11.01.11.1_01a", 6.0, 1.0);
+    expectRow(1, "11.01.12.1_01a", 5.0, 1.0);
+    expectRow(1, "11.01.11.1_01", 6.0, 6.0 / 11);
+    expectRow(1, "11.01.12.1_01", 5.0, 5.0 / 11);
+    EXPECT_DOUBLE_EQ(estWeight(1, Jan2000, "EstWeight").toDouble(), 11);
+}
+
+// The area must match exactly after trimming; letter case counts. A variety that no item
+// reaches counts 0 and is written as 0; an inactive outlet and an excluded product get
+// nothing from the items, and an upper-case last letter is no variety.
+TEST_P(DistributionTest, WhatTheItemsDoNotReach) {
+    addArea("AR01");
+    addArea("ar02");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.11.1_01b", "11.01.13.1_01", "11.01.13.1_01a"}, " AR01 ");
+    outlet(2, {"11.01.11.1_01", "11.01.11.1_01a"}, "AR02");
+    outlet(3, {"11.01.11.1_01", "11.01.11.1_01a"}, "AR01", 3);
+    outlet(4, {"11.01.11.1_01"});
+    addProd(4, "11.01.11.1_01A", false);
+    addProd(5, "11.01.11.1_01", true, true);
+    addProd(5, "11.01.11.1_01a", false, true);
+    addOutlet(5, "O-5", 5, "AR01");
+    addItem("11.01.11.1", "AR01", 6, 1);
+    addItem("11.01.11.1", "ar02", 8, 2);
+    distribute();
+    expectRow(1, "11.01.11.1_01a", 3.0, 0.5);
+    expectRow(1, "11.01.11.1_01b", 3.0, 0.5);
+    expectRow(1, "11.01.11.1_01", 6.0, 1.0);
+    expectRow(1, "11.01.13.1_01a", 0.0, 1.0);
+    expectRow(1, "11.01.13.1_01", 0.0, 0.0);
+    for (int sn : {2, 3, 5})
+        expectRow(sn, "11.01.11.1_01a", none(), none());
+    expectRow(4, "11.01.11.1_01A", none(), none());
+}
+
+TEST_P(DistributionTest, CancelInPassTwoKeepsWhatWasWritten) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.12.1_01", "11.01.12.1_01a"});
+    addEstWeight(1, Jan2000, 1.0, 1.0);
+    addItem("11.01.11.1", "AR01", 6, 1);
+    addItem("11.01.12.1", "AR01", 4, 2);
+    screens.cancelOnStatus = "Item: 11.01.11.1 of area: AR01 , please wait...";
+    EXPECT_EQ(distribute().end, WeightRunEnd::Cancelled);
+    expectRow(1, "11.01.11.1_01a", 6.0, 0.06);
+    expectRow(1, "11.01.12.1_01a", none(), none());
+    expectRow(1, "11.01.11.1_01", none(), none());
+    EXPECT_DOUBLE_EQ(estWeight(1, Jan2000, "EstWeight").toDouble(), 1);
+    EXPECT_TRUE(screens.messages.isEmpty());
+    EXPECT_EQ(screens.statuses.last(), "Ready...");
+    EXPECT_EQ(screens.progressLog.last(), "close");
+}
+
+// Closing the progress display in pass 3 does not stop it.
+TEST_P(DistributionTest, PassThreeCannotBeCancelled) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a"});
+    outlet(2, {"11.01.11.1_01", "11.01.11.1_01a"});
+    addItem("11.01.11.1", "AR01", 6, 1);
+    screens.cancelOnStatus = "Processing weights for outlet: Outlet O-1, please wait...";
+    EXPECT_EQ(distribute().end, WeightRunEnd::Completed);
+    EXPECT_DOUBLE_EQ(estWeight(2, Jan2000, "EstWeight").toDouble(), 3);
+}
+
+TEST_P(DistributionTest, AFailedSeedingLeavesTheTableAsItWas) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a"});
+    addProdWeight(1, "11.01.11.1_01", QDate(2002, 6, 1), 7, 1);
+    addProdWeight(1, "11.01.11.1_01a", QDate(2002, 6, 1), 7, 1);
+    addItem("11.01.11.1", "AR01", 6, 1);
+    failOn("tblProdWeight", "INSERT");
+    EXPECT_EQ(distribute().end, WeightRunEnd::Stopped);
+    EXPECT_EQ(screens.criticals, QStringList{"Database is being used, operation can't continue!"});
+    EXPECT_EQ(count("tblProdWeight", "[Date] = ? AND Weight = 7", {QDate(2002, 6, 1)}), 2);
+    EXPECT_EQ(count("tblProdWeight"), 2);
+}
+
+// Batched writes keep the rows before a failing one, as writing each on its own would:
+// the outlet's rows by code, then its outlet weight.
+TEST_P(DistributionTest, AFailedWriteKeepsTheRowsBeforeIt) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.12.1_01", "11.01.12.1_01a", "11.01.13.1_01",
+               "11.01.13.1_01a"});
+    addItem("11.01.11.1", "AR01", 6, 1);
+    addItem("11.01.12.1", "AR01", 4, 2);
+    addItem("11.01.13.1", "AR01", 2, 3);
+    failWritesOf("11.01.12.1_01a");
+    EXPECT_EQ(distribute().end, WeightRunEnd::Stopped);
+    EXPECT_EQ(screens.messages, QStringList{"Saving Product Weight Error!"});
+    expectRow(1, "11.01.11.1_01", 6.0, 0.5);
+    expectRow(1, "11.01.11.1_01a", 6.0, 1.0);
+    expectRow(1, "11.01.12.1_01", 4.0, 4.0 / 12);
+    expectRow(1, "11.01.12.1_01a", none(), none());
+    expectRow(1, "11.01.13.1_01", none(), none());
+    expectRow(1, "11.01.13.1_01a", none(), none());
+    EXPECT_EQ(count("tblEstWeight"), 0);
+    EXPECT_EQ(screens.statuses.last(), "Ready...");
+}
+
+// A variety whose row went missing after the seeding gets it back, as pass 2 adds it.
+TEST_P(DistributionTest, AVarietyRowGoneMissingIsAdded) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.11.1_01b"});
+    addItem("11.01.11.1", "AR01", 6, 1);
+    screens.onStatus = [this](const QString& text) {
+        if (text.startsWith("Item: "))
+            exec("DELETE FROM tblProdWeight WHERE [Code] = '11.01.11.1_01b'");
+    };
+    EXPECT_EQ(distribute().end, WeightRunEnd::Completed);
+    expectRow(1, "11.01.11.1_01", 6.0, 1.0);
+    expectRow(1, "11.01.11.1_01a", 3.0, 0.5);
+    expectRow(1, "11.01.11.1_01b", 3.0, 0.5);
+    EXPECT_DOUBLE_EQ(estWeight(1, Jan2000, "EstWeight").toDouble(), 6);
+}
+
+// An error in pass 3 ends the run; what pass 2 found is written all the same.
+TEST_P(DistributionTest, AnErrorInPassThreeKeepsPassTwo) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.11.1_01b"});
+    addItem("11.01.11.1", "AR01", 6, 1);
+    screens.onStatus = [this](const QString& text) {
+        if (text.startsWith("Item: "))
+            exec("ALTER TABLE tblEst RENAME COLUMN EstName TO OutletName");  // the outlet list cannot be read
+    };
+    EXPECT_EQ(distribute().end, WeightRunEnd::Failed);
+    ASSERT_EQ(screens.errors.size(), 1);
+    EXPECT_EQ(screens.errors[0].source(), "RedistributeItemWeights, modItemWeight");
+    expectRow(1, "11.01.11.1_01a", 3.0, 0.03);
+    expectRow(1, "11.01.11.1_01b", 3.0, 0.03);
+    expectRow(1, "11.01.11.1_01", none(), none());
+}
+
+TEST_P(DistributionTest, AWeightDateThatIsNoDateTouchesNoTable) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a"});
+    addProdWeight(1, "11.01.11.1_01a", QDate(2002, 6, 1), 7, 1);
+    addItem("11.01.11.1", "AR01", 6, 1);
+    settings.preset("DefaultWeightDate", "June 2002");
+    EXPECT_EQ(distribute().end, WeightRunEnd::Refused);
+    EXPECT_EQ(screens.messages,
+              QStringList{"The default weight date \"June 2002\" is not a date. Nothing has been changed."});
+    EXPECT_EQ(count("tblProdWeight"), 1);
+}
+
+TEST_P(DistributionTest, AWindowClosedWithoutADateStopsQuietly) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a"});
+    addItem("11.01.11.1", "AR01", 6, 1);
+    settings.preset("DefaultWeightDate", "");
+    EXPECT_EQ(distribute().end, WeightRunEnd::NothingToDo);
+    EXPECT_EQ(screens.weightDateWindows, 1);
+    EXPECT_TRUE(screens.messages.isEmpty());
+    EXPECT_EQ(count("tblProdWeight"), 0);
+}
+
+TEST_P(DistributionTest, NoAreaReseedsOnly) {
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a"});
+    addItem("11.01.11.1", "AR01", 6, 1);
+    EXPECT_EQ(distribute().end, WeightRunEnd::NothingToDo);
+    EXPECT_EQ(count("tblProdWeight", "[Date] = ? AND Weight IS NULL", {Jan2000}), 2);
+    EXPECT_TRUE(screens.messages.isEmpty());
+    EXPECT_TRUE(screens.progressLog.isEmpty());
+}
+
+TEST_P(DistributionTest, AnErrorThatEndsTheRunIsReported) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a"});
+    exec("DROP TABLE tblItemWeight");
+    EXPECT_EQ(distribute().end, WeightRunEnd::Failed);
+    ASSERT_EQ(screens.errors.size(), 1);
+    EXPECT_EQ(screens.errors[0].source(), "RedistributeItemWeights, modItemWeight");
+    EXPECT_TRUE(screens.messages.isEmpty());
+    EXPECT_EQ(screens.statuses.last(), "Ready...");
+    EXPECT_EQ(screens.progressLog.last(), "close");
+}
+
+VAD_BOTH_KINDS(DistributionTest);
+
+}  // namespace
