@@ -1,12 +1,12 @@
 #include "app/app_host.h"
 
 #include "app/main_window.h"
-#include "shell/user_prompts.h"
 #include "platform/core/app_error.h"
 #include "platform/core/identity.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
+#include "shell/user_prompts.h"
 #include "ui/shared/progress_window.h"
 
 #include <QCoreApplication>

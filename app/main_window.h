@@ -25,7 +25,9 @@ struct EngineContext;
 // toolbar "tbMain" and the status bar "sb" of eight panels, inside which most windows
 // open. Its menus, toolbar and start menu come from the command table; it provides its
 // own commands (start menu, closing, arranging, help, About) while it lives.
-class MainWindow : public QMainWindow, public MainFrame {
+class MainWindow
+    : public QMainWindow
+    , public MainFrame {
     Q_OBJECT
 public:
     explicit MainWindow(EngineContext& context, QWidget* parent = nullptr);

@@ -138,8 +138,9 @@ void MainWindow::systemReset() {
         return;
     SettingsStore& store = SettingsStore::current();
     using namespace SettingKey;
-    for (const QString& key : {DefaultExcelLoc, DefaultAccessLoc, DefaultPPIDB, DefaultProdClassification, DefaultImpute,
-                               DefaultCompile, CountryName, DefaultBaseDate, DefaultCurrDate, ProductClassification})
+    for (const QString& key :
+         {DefaultExcelLoc, DefaultAccessLoc, DefaultPPIDB, DefaultProdClassification, DefaultImpute, DefaultCompile,
+          CountryName, DefaultBaseDate, DefaultCurrDate, ProductClassification})
         store.write(key, QString());
     UserPrompts::inform(QStringLiteral("VOR Ederiv has been restored to default setting"));
 }

@@ -30,7 +30,8 @@ void MainWindow::buildMenus() {
             a->setObjectName(row.control);
             if (!row.shortcut.isEmpty())
                 a->setShortcut(QKeySequence(row.shortcut));
-            connect(a, &QAction::triggered, this, [this, &row] { runMenuCommand(row.control, row.action, row.errorsIgnored); });
+            connect(a, &QAction::triggered, this,
+                    [this, &row] { runMenuCommand(row.control, row.action, row.errorsIgnored); });
         }
         if (top.control == QLatin1String("mnuWindow"))
             buildWindowList(menu);

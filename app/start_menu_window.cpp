@@ -94,8 +94,9 @@ void StartMenuWindow::SWFlash1_FSCommand(const QString& command, const QString&)
             if (command == commandOf(n))
                 row = &rows[n - 1];
         if ((!row || row->needsOutlets) && !DataGuards::hasOutlets(context_)) {
-            UserPrompts::show({QMessageBox::NoIcon, QStringLiteral("VAV Ozavudaziro"),
-                               QStringLiteral("The database is empty, please add at least one Outlet/Product/Variety!")});
+            UserPrompts::show(
+                {QMessageBox::NoIcon, QStringLiteral("VAV Ozavudaziro"),
+                 QStringLiteral("The database is empty, please add at least one Outlet/Product/Variety!")});
             main_.setStatusText(QStringLiteral("The database is empty, please configure Outlet/Product/Variety!"));
             return;
         }

@@ -1,7 +1,7 @@
 #include "bench/bench_floor.h"
 
-#include "engine/store/bulk_insert.h"
 #include "engine/compile/report_store.h"
+#include "engine/store/bulk_insert.h"
 #include "platform/db/connections.h"
 
 #include <QElapsedTimer>
@@ -25,11 +25,11 @@ double measureFloor(const EngineContext& ctx, const QList<QDate>& months, const 
         ranges << QStringLiteral("([Date] >= ? AND [Date] < ?)");
         params << m << m.addMonths(1);
     }
-    QSqlQuery select = execStatement(
-        db, dialect,
-        {QStringLiteral("SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice WHERE ") +
-             ranges.join(QStringLiteral(" OR ")),
-         params});
+    QSqlQuery select =
+        execStatement(db, dialect,
+                      {QStringLiteral("SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice WHERE ") +
+                           ranges.join(QStringLiteral(" OR ")),
+                       params});
     long long rows = 0;
     while (select.next()) {
         for (int f = 0; f < 5; ++f)
@@ -38,8 +38,8 @@ double measureFloor(const EngineContext& ctx, const QList<QDate>& months, const 
     }
     select.finish();
 
-    const ReportStamp stamp{2, 2, QStringLiteral("bench"), QStringLiteral("bench"), months.value(2), months.value(1),
-                            months.value(0)};
+    const ReportStamp stamp{
+        2, 2, QStringLiteral("bench"), QStringLiteral("bench"), months.value(2), months.value(1), months.value(0)};
     db.transaction();
     Transaction tx(db, dialect);
     bulkInsert(tx, scratch, reportColumns(), report.size(), [&](int i, QVariantList& v) {

@@ -5,12 +5,12 @@
 //                    [--curr 08/2002] [--year 2002] [--add-outlet-weights]
 // --add-outlet-weights first gives every outlet without an outlet-weight row one at the
 // weight date (the generator writes none, and the check reads only outlets that have one).
+#include "engine/queries/query_support.h"
 #include "engine/validation/active_products.h"
 #include "engine/validation/data_check.h"
 #include "engine/validation/data_status.h"
 #include "engine/validation/outlier_detection.h"
 #include "engine/validation/price_comparison.h"
-#include "engine/queries/query_support.h"
 #include "engine/zor_engine.h"
 #include "platform/core/settings_store.h"
 #include "platform/db/connection_string.h"
@@ -55,9 +55,18 @@ QList<QVariantList> syntheticPreview(int n) {
     set.reserve(n + 1);
     set << QVariantList(12);
     for (int i = 0; i < n; ++i)
-        set << QVariantList{QStringLiteral("B-%1").arg(i / 20), 8, QStringLiteral("C%1").arg(i), QString(), 1.0,
-                            100.0, 100.0, 100.0 * move(rng), i / 20, QStringLiteral("Actual"),
-                            QStringLiteral("Actual"), i % 50 == 0 ? QStringLiteral("Imputed") : QStringLiteral("Actual")};
+        set << QVariantList{QStringLiteral("B-%1").arg(i / 20),
+                            8,
+                            QStringLiteral("C%1").arg(i),
+                            QString(),
+                            1.0,
+                            100.0,
+                            100.0,
+                            100.0 * move(rng),
+                            i / 20,
+                            QStringLiteral("Actual"),
+                            QStringLiteral("Actual"),
+                            i % 50 == 0 ? QStringLiteral("Imputed") : QStringLiteral("Actual")};
     return set;
 }
 
@@ -113,8 +122,8 @@ int run(const QStringList& args) {
             break;
         }
     const int year = o.value("year", QStringLiteral("2002")).toInt();
-    const auto sheet = timed("price comparison load",
-                             [&] { return ComparisonSheet::load(engine, variety, QString(), year); });
+    const auto sheet =
+        timed("price comparison load", [&] { return ComparisonSheet::load(engine, variety, QString(), year); });
     std::printf("  variety %s: %d outlets\n", qPrintable(variety), sheet ? sheet->outletCount() : 0);
 
     const QList<QVariantList> preview = syntheticPreview(int(status.rows.size()) * 20);

@@ -44,7 +44,8 @@ double measureBaseline(const EngineContext& ctx, int& productRows) {
     if (ctx.dataSource == 2)
         execStatement(db, dialect, QStringLiteral("SET client_min_messages = warning"));
     execStatement(db, dialect, QStringLiteral("DROP TABLE IF EXISTS %1").arg(scratch));
-    execStatement(db, dialect, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM tblProdWeight WHERE 1 = 0").arg(scratch));
+    execStatement(db, dialect,
+                  QStringLiteral("CREATE TABLE %1 AS SELECT * FROM tblProdWeight WHERE 1 = 0").arg(scratch));
 
     QElapsedTimer clock;
     clock.start();
@@ -66,7 +67,9 @@ double measureBaseline(const EngineContext& ctx, int& productRows) {
     Transaction tx(db, dialect);
     const QDate date(2000, 1, 1);
     bulkInsert(tx, scratch, {"EstSN", "[Code]", "[Date]", "Weight", "Share"}, int(rows.size()),
-               [&](int i, QVariantList& v) { v << rows[size_t(i)].estSN << rows[size_t(i)].code << date << 1.0 << 0.5; });
+               [&](int i, QVariantList& v) {
+                   v << rows[size_t(i)].estSN << rows[size_t(i)].code << date << 1.0 << 0.5;
+               });
     db.commit();
     const double seconds = clock.nsecsElapsed() / 1e9;
     execStatement(db, dialect, QStringLiteral("DROP TABLE %1").arg(scratch));
@@ -111,8 +114,8 @@ int runWeightsBench(EngineContext ctx) {
     int productRows = 0;
     const double baseline = measureBaseline(ctx, productRows);
     std::printf("product rows: %d\nbaseline: %.3f s\n", productRows, baseline);
-    bool completed = timed("distribution", baseline, host,
-                           [&] { return ItemWeightDistribution(ctx).RedistributeItemWeights(); });
+    bool completed =
+        timed("distribution", baseline, host, [&] { return ItemWeightDistribution(ctx).RedistributeItemWeights(); });
     completed = timed("imputation", baseline, host, [&] { return globalImputeProductWeights(ctx); }) && completed;
     SettingsStore::setCurrent(nullptr);
     return completed ? 0 : 1;

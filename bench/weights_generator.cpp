@@ -31,15 +31,17 @@ int generateWeightData(const EngineContext& ctx) {
     QSqlDatabase db = Connections::pooled(ctx.connString, ctx.passwords);
     const SqlDialect& dialect = dialectOf(ctx);
     const QStringList areas =
-        firstColumn(db, dialect, QStringLiteral("SELECT DISTINCT EstSICcode FROM tblEst WHERE EstSICcode IS NOT NULL "
-                                                "ORDER BY EstSICcode"));
+        firstColumn(db, dialect,
+                    QStringLiteral("SELECT DISTINCT EstSICcode FROM tblEst WHERE EstSICcode IS NOT NULL "
+                                   "ORDER BY EstSICcode"));
     // A product code is its level-6 item, "_" and a number.
     QSet<QString> used;
-    for (const QString& code : firstColumn(db, dialect, QStringLiteral("SELECT DISTINCT [Code] FROM tblProd WHERE IsProd = TRUE")))
+    for (const QString& code :
+         firstColumn(db, dialect, QStringLiteral("SELECT DISTINCT [Code] FROM tblProd WHERE IsProd = TRUE")))
         used.insert(code.section(QLatin1Char('_'), 0, 0));
     std::vector<Item> items;
-    QSqlQuery nodes = execStatement(db, dialect,
-                                    QStringLiteral("SELECT OCode, OTitle FROM tblICPSPD WHERE Digit = 6 ORDER BY ID"));
+    QSqlQuery nodes =
+        execStatement(db, dialect, QStringLiteral("SELECT OCode, OTitle FROM tblICPSPD WHERE Digit = 6 ORDER BY ID"));
     while (nodes.next()) {
         const QString code = nodes.value(0).toString().trimmed();
         if (used.contains(code))
@@ -53,9 +55,8 @@ int generateWeightData(const EngineContext& ctx) {
         Transaction tx(db, dialect);
         tx.exec("DELETE FROM tblArea");
         tx.exec("DELETE FROM tblItemWeight");
-        bulkInsert(tx, "tblArea", {"AreaCode", "AreaDesc"}, int(areas.size()), [&](int a, QVariantList& v) {
-            v << areas.at(a) << QStringLiteral("Bench area ") + areas.at(a);
-        });
+        bulkInsert(tx, "tblArea", {"AreaCode", "AreaDesc"}, int(areas.size()),
+                   [&](int a, QVariantList& v) { v << areas.at(a) << QStringLiteral("Bench area ") + areas.at(a); });
         const int perArea = int(items.size());
         bulkInsert(tx, "tblItemWeight", {"ItemCode", "ItemDesc", "ItemLevel", "Area", "Weight", "ItemSeq"},
                    int(areas.size()) * perArea, [&](int i, QVariantList& v) {

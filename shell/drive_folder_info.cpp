@@ -49,7 +49,7 @@ QString DriveFolderInfo::Create_Temp_Name(int& intLength) const {
 }
 
 bool DriveFolderInfo::Get_Disk_Space(const QString& strPath, double& dblTotalSpace, double& dblFreeSpace,
-                               double& dblUsedSpace) const {
+                                     double& dblUsedSpace) const {
     try {
         dblTotalSpace = dblFreeSpace = dblUsedSpace = 0;
         if (strPath.trimmed().isEmpty())
@@ -119,8 +119,9 @@ bool DriveFolderInfo::File_Exist(const QString& strSearchItem) const {
         return true;
     const QString name = info.fileName();
     if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')))
-        return !QDir(info.path()).entryList({name}, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                        QDir::NoDotAndDotDot).isEmpty();
+        return !QDir(info.path())
+                    .entryList({name}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                    .isEmpty();
     return false;
 }
 
@@ -198,7 +199,8 @@ void DriveFolderInfo::Do_Pattern_Search(QString& strPath, const QString& strPatt
         for (const QFileInfo& f : dir.entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
             if (files_.size() >= kMaxFiles) {
                 UserPrompts::show({QMessageBox::Warning, QStringLiteral("Too many files"),
-                                   QStringLiteral("File count has exceeded ") + QLocale(QLocale::English).toString(kMaxFiles) +
+                                   QStringLiteral("File count has exceeded ") +
+                                       QLocale(QLocale::English).toString(kMaxFiles) +
                                        QStringLiteral("\nCannot continue.")});
                 return;
             }
@@ -251,7 +253,7 @@ QString DriveFolderInfo::Attribute_String(int lngValue) const {
 }
 
 void DriveFolderInfo::Get_Volume_Info(QString& strDriveLtr, QString& strVolName, QString& strFileSysType,
-                                QString& strVolSN) const {
+                                      QString& strVolSN) const {
     const QStorageInfo volume(strDriveLtr.trimmed().isEmpty() ? QString() : strDriveLtr.trimmed());
     struct stat st {};
     if (!volume.isValid() || ::stat(QFile::encodeName(volume.rootPath()).constData(), &st) != 0) {

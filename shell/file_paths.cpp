@@ -63,8 +63,7 @@ QString GetMdbFileName(const QString& path) {
 
 QString WindowsVersionName(int major, int minor, bool ntPlatform) {
     switch (major) {
-    case 3:
-        return ntPlatform ? QStringLiteral("Windows NT 3.x") : QStringLiteral("Windows 3.x");
+    case 3: return ntPlatform ? QStringLiteral("Windows NT 3.x") : QStringLiteral("Windows 3.x");
     case 4:
         if (ntPlatform)
             return QStringLiteral("Windows NT 4.0");
@@ -75,10 +74,8 @@ QString WindowsVersionName(int major, int minor, bool ntPlatform) {
         if (minor == 1)
             return QStringLiteral("Windows_XP");
         return {};
-    case 6:
-        return QStringLiteral("Windows_Vista");
-    default:
-        return QStringLiteral("Unknown Windows Version");
+    case 6: return QStringLiteral("Windows_Vista");
+    default: return QStringLiteral("Unknown Windows Version");
     }
 }
 

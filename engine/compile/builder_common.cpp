@@ -9,11 +9,8 @@ QString monthKey(const QString& month) { return monthToDate(month).toString(QStr
 }  // namespace
 
 ChainMonths::ChainMonths(const CompileRequest& request)
-    : base(monthKey(request.baseMonth)),
-      prev(monthKey(request.prevMonth)),
-      curr(monthKey(request.currMonth)),
-      chained(request.chained),
-      includeImputed(request.includeImputed) {}
+    : base(monthKey(request.baseMonth)), prev(monthKey(request.prevMonth)), curr(monthKey(request.currMonth)),
+      chained(request.chained), includeImputed(request.includeImputed) {}
 
 void ChainMonths::place(const MonthlyPriceRow& record, PriceChainRow& row, bool placeBase) const {
     if (record.month.isEmpty())
@@ -57,8 +54,7 @@ MonthlyPriceRows readBuildPrices(BuildStats& stats, const CompileRequest& reques
     return records;
 }
 
-BuildLoop::BuildLoop(EngineHost& host, const QString& caption, const QString& text, int records)
-    : host_(host) {
+BuildLoop::BuildLoop(EngineHost& host, const QString& caption, const QString& text, int records) : host_(host) {
     progress_ = host_.openProgress(caption, text);
     host_.setCancel(false);  // a new progress display clears the flag
     progress_->setRange(0, records - 1);
@@ -74,4 +70,3 @@ bool BuildLoop::step(int index, const std::function<QString()>& status) {
     progress_->setValue(index);
     return true;
 }
-

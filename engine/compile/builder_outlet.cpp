@@ -2,7 +2,6 @@
 
 #include "engine/store/engine_host.h"
 
-
 PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
     const ChainMonths months(request);
     PriceChain chain;

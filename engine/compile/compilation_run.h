@@ -16,27 +16,28 @@ struct StageTimes {
 
 // What a compilation run hands back for the report window.
 struct CompilationOutcome {
-    PriceChain chain;            // of the last pass
-    IndexResult result;          // of the last pass, re-imputed where asked
-    ReportTable report;          // the report array with its flags
-    bool noData = false;         // "No data is available for compilation"
+    PriceChain chain;     // of the last pass
+    IndexResult result;   // of the last pass, re-imputed where asked
+    ReportTable report;   // the report array with its flags
+    bool noData = false;  // "No data is available for compilation"
     int passes = 0;
     int priceRowsRead = 0;
-    SaveReportOutcome saved;     // of the last save; prices written over all passes
+    SaveReportOutcome saved;  // of the last save; prices written over all passes
     StageTimes times;
 };
 
 // The compilation run: builder, calculator, optional constant-weight re-imputation,
 // the report and its store, and the two-step loop. The compilation window and the
 // benchmark call it.
-class CompilationRun : public virtual BuilderOutlet,
-                       public virtual BuilderRegion,
-                       public virtual BuilderProduct,
-                       public virtual CalcOutlet,
-                       public virtual CalcRegion,
-                       public virtual CalcProduct,
-                       public virtual ReImpute,
-                       public virtual ReportStore {
+class CompilationRun
+    : public virtual BuilderOutlet
+    , public virtual BuilderRegion
+    , public virtual BuilderProduct
+    , public virtual CalcOutlet
+    , public virtual CalcRegion
+    , public virtual CalcProduct
+    , public virtual ReImpute
+    , public virtual ReportStore {
 public:
     CompilationOutcome RunCompilation(const CompileRequest& request) const;
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 
 struct MonthlyPrices::Selection {
-    QString areaColumn;           // empty: the argument's text goes into field 1
+    QString areaColumn;  // empty: the argument's text goes into field 1
     QString areaText;
-    QString condition;            // extra WHERE condition, bound values below
+    QString condition;  // extra WHERE condition, bound values below
     QVariantList params;
     bool regionFirst = false;
     bool withEstName = true;
@@ -193,12 +193,12 @@ MonthlyPriceRows MonthlyPrices::readMonthlyPrices(const Selection& selection, co
     QHash<int, Outlet> outlets;
     {
         QSqlQuery rs;
-        DataReader(QStringLiteral("SELECT e.EstSN, %1, e.EstID, e.EstName FROM tblEst e WHERE e.EstStatus = 5").arg(area),
-                   rs);
+        DataReader(
+            QStringLiteral("SELECT e.EstSN, %1, e.EstID, e.EstName FROM tblEst e WHERE e.EstStatus = 5").arg(area), rs);
         while (rs.next())
-            outlets.insert(rs.value(0).toInt(), {selection.areaColumn.isEmpty() ? selection.areaText : rs.value(1).toString(),
-                                                 rs.value(2).toString(),
-                                                 selection.withEstName ? rs.value(3).toString() : QString()});
+            outlets.insert(rs.value(0).toInt(),
+                           {selection.areaColumn.isEmpty() ? selection.areaText : rs.value(1).toString(),
+                            rs.value(2).toString(), selection.withEstName ? rs.value(3).toString() : QString()});
     }
     const QString regionOrder =
         selection.regionFirst ? QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1, ").arg(area) : QString();
@@ -292,9 +292,9 @@ MonthlyPriceRows MonthlyPrices::GetLocProdPrice(const QString&, const QList<QDat
     return guarded("GetLocProdPrice", [&] {
         Selection s;
         // A blank region is "UNKOWN"; a null stays null.
-        s.areaColumn = QStringLiteral(
-            "CASE WHEN e.GeographicCode IS NOT NULL AND TRIM(e.GeographicCode) = '' THEN 'UNKOWN' "
-            "ELSE e.GeographicCode END");
+        s.areaColumn =
+            QStringLiteral("CASE WHEN e.GeographicCode IS NOT NULL AND TRIM(e.GeographicCode) = '' THEN 'UNKOWN' "
+                           "ELSE e.GeographicCode END");
         s.regionFirst = true;
         return readMonthlyPrices(s, arrMonths);
     });

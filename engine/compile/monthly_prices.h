@@ -10,13 +10,13 @@
 // average price of that group.
 struct MonthlyPriceRow {
     int estSN = 0;
-    QString area;                 // the argument, the outlet's area or its region
+    QString area;  // the argument, the outlet's area or its region
     QString code;
     bool isProd = false;
-    QString month;                // "yyyy-MM"; empty for a product without any price
+    QString month;  // "yyyy-MM"; empty for a product without any price
     ChainCell weight;
     ChainCell share;
-    ChainCell avgPrice;           // Null for a product without any price
+    ChainCell avgPrice;  // Null for a product without any price
     QString desc;
     QString estID;
     QString estName;              // empty from GetProProdPrice

@@ -19,16 +19,17 @@ QString flagText(bool imputed) { return imputed ? QStringLiteral("Imputed") : QS
 
 const QStringList& reportColumns() {
     static const QStringList columns = {
-        "EstSN",       "CompileMethod", "ImputeFormula", "ISIC",      "Digit",       "[Code]",    "[Description]",
-        "Report_Date", "Report_By",     "Computer_Name", "Curr_Date", "Prev_Date",   "Base_Date", "STPR",
-        "DIZ",         "UpdateWeight",  "STPR_Flag",     "UpdateWeight_Flag",        "PPI_Flag"};
+        "EstSN",        "CompileMethod", "ImputeFormula",     "ISIC",      "Digit",
+        "[Code]",       "[Description]", "Report_Date",       "Report_By", "Computer_Name",
+        "Curr_Date",    "Prev_Date",     "Base_Date",         "STPR",      "DIZ",
+        "UpdateWeight", "STPR_Flag",     "UpdateWeight_Flag", "PPI_Flag"};
     return columns;
 }
 
 void reportRowValues(const ReportRow& r, const ImputedFlags& f, const ReportStamp& s, QVariantList& v) {
-    v << r.estSN.value_or(0) << s.compileMethod << s.imputeFormula << r.label << r.level << r.code << r.desc
-      << s.now() << s.user << s.machine << s.curr << s.prev << s.base << cellValue(r.stpr)
-      << cellValue(r.index) << cellValue(r.updatedWeight) << flagText(f[0]) << flagText(f[1]) << flagText(f[2]);
+    v << r.estSN.value_or(0) << s.compileMethod << s.imputeFormula << r.label << r.level << r.code << r.desc << s.now()
+      << s.user << s.machine << s.curr << s.prev << s.base << cellValue(r.stpr) << cellValue(r.index)
+      << cellValue(r.updatedWeight) << flagText(f[0]) << flagText(f[1]) << flagText(f[2]);
 }
 
 SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString& bMonth, const QString& pMonth,
@@ -37,7 +38,7 @@ SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString
     return guarded("SaveReport", [&] {
         if (iFlag.size() < iArr.rows.size())
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The flags do not cover the report."));
-        const ReportStamp stamp{compileMethod,       ImputeFormula,       host().userName(), host().machineName(),
+        const ReportStamp stamp{compileMethod,       ImputeFormula,       host().userName(),  host().machineName(),
                                 monthToDate(cMonth), monthToDate(pMonth), monthToDate(bMonth)};
         const QDate &curr = stamp.curr, &prev = stamp.prev, &base = stamp.base;
         if (!curr.isValid() || !prev.isValid() || !base.isValid())
@@ -50,7 +51,8 @@ SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString
                                     "AND ImputeFormula = ? AND CompileMethod = ?"),
                      {curr, curr.addMonths(1), ImputeFormula, compileMethod}});
             std::unique_ptr<ProgressSink> progress =
-                host().openProgress(QStringLiteral("Saving VAD Indices"), QStringLiteral("Saving VAD Indices, please wait..."));
+                host().openProgress(QStringLiteral("Saving VAD Indices"),
+                                    QStringLiteral("Saving VAD Indices, please wait..."));
             progress->setRange(0, n - 1);
             bulkInsert(tx, QStringLiteral("tblReport"), reportColumns(), n, [&](int i, QVariantList& v) {
                 if (i % kProgressBatch == 0) {
@@ -65,8 +67,8 @@ SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString
                     const ReportRow& r = iArr.rows[size_t(i)];
                     if (!iFlag[size_t(i)][2] || !r.estSN)
                         continue;
-                    const MissingPriceOutcome m = CalcMissingPrice(r.code, QString::number(*r.estSN),
-                                                                   r.index.number(), r.stpr.number(), base, prev, curr);
+                    const MissingPriceOutcome m = CalcMissingPrice(r.code, QString::number(*r.estSN), r.index.number(),
+                                                                   r.stpr.number(), base, prev, curr);
                     outcome.pricesWritten += m.written;
                     outcome.skippedPrices += m.skipped;
                 }

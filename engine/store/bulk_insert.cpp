@@ -13,24 +13,15 @@ void appendCopyValue(QByteArray& out, const QVariant& v) {
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::Double:
-        out += QByteArray::number(v.toDouble(), 'g', 17);
-        return;
+    case QMetaType::Double: out += QByteArray::number(v.toDouble(), 'g', 17); return;
     case QMetaType::Int:
-    case QMetaType::LongLong:
-        out += QByteArray::number(v.toLongLong());
-        return;
-    case QMetaType::Bool:
-        out += v.toBool() ? "t" : "f";
-        return;
-    case QMetaType::QDate:
-        out += v.toDate().toString(Qt::ISODate).toUtf8();
-        return;
+    case QMetaType::LongLong: out += QByteArray::number(v.toLongLong()); return;
+    case QMetaType::Bool: out += v.toBool() ? "t" : "f"; return;
+    case QMetaType::QDate: out += v.toDate().toString(Qt::ISODate).toUtf8(); return;
     case QMetaType::QDateTime:
         out += v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
         return;
-    default:
-        break;
+    default: break;
     }
     const QByteArray text = v.toString().toUtf8();
     for (char c : text) {
@@ -105,9 +96,9 @@ void bulkInsert(Transaction& tx, const QString& table, const QStringList& column
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
     QSqlQuery insert(tx.database());
-    const QString text = tx.dialect().prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                  .arg(table, columns.join(QStringLiteral(", ")),
-                                                       marks.join(QStringLiteral(", "))));
+    const QString text =
+        tx.dialect().prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     if (!insert.prepare(text))
         throw AppError(ErrorNumber::General, insert.lastError().text());
     QVariantList values;

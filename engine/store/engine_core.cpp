@@ -50,9 +50,7 @@ QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlSta
     return query;
 }
 
-QSqlQuery Transaction::exec(const SqlStatement& statement) {
-    return execStatement(db_, dialect_, statement);
-}
+QSqlQuery Transaction::exec(const SqlStatement& statement) { return execStatement(db_, dialect_, statement); }
 
 EngineCore::EngineCore(const EngineContext& context) : context_(context) {}
 
@@ -79,8 +77,7 @@ bool EngineCore::DataReader(const SqlStatement& statement, QSqlQuery& rs) const 
     });
 }
 
-bool EngineCore::DataCommand(const SqlStatement& first, const SqlStatement& second,
-                             const SqlStatement& third) const {
+bool EngineCore::DataCommand(const SqlStatement& first, const SqlStatement& second, const SqlStatement& third) const {
     if (first.isEmpty())
         return false;
     return guarded("DataCommand", [&] {

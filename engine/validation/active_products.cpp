@@ -23,7 +23,8 @@ std::vector<ActiveProductRow> ReadActiveProductList(const ZOREngine& engine, con
     }
     host.setStatus(QStringLiteral("Ready..."));
     if (list.isEmpty())
-        throw AppError(ErrorNumber::NoCurrentRecord, QStringLiteral("No price quotation has been found in the database. "),
+        throw AppError(ErrorNumber::NoCurrentRecord,
+                       QStringLiteral("No price quotation has been found in the database. "),
                        QStringLiteral("CrossOutletPriceCheck, ZOREngine"));
     std::vector<ActiveProductRow> rows;
     rows.reserve(size_t(list.rowCount()));

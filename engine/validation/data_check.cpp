@@ -1,8 +1,8 @@
 #include "engine/validation/data_check.h"
 
 #include "engine/queries/query_support.h"
-#include "engine/validation/paced_yield.h"
 #include "engine/store/engine_host.h"
+#include "engine/validation/paced_yield.h"
 #include "engine/zor_engine.h"
 
 #include <QSet>
@@ -10,8 +10,17 @@
 namespace {
 
 // Fields of the pre-compile data set.
-enum { FEstSN = 0, FEstID = 1, FEstWeight = 2, FEstAdjWeight = 3, FCode = 4, FWeight = 5, FIsProd = 7,
-       FEstStatus = 9, FEstName = 11 };
+enum {
+    FEstSN = 0,
+    FEstID = 1,
+    FEstWeight = 2,
+    FEstAdjWeight = 3,
+    FCode = 4,
+    FWeight = 5,
+    FIsProd = 7,
+    FEstStatus = 9,
+    FEstName = 11
+};
 
 struct RuleText {
     const char* errorType;
@@ -180,8 +189,7 @@ std::vector<DataCheckError> PreCompileDataCheck(const ZOREngine& engine) {
     const QueryResult dataSet = engine.GetPreCompileDataCheck();
     if (dataSet.isEmpty())
         return {};
-    const QueryResult classification =
-        engine.GetCPI(QStringLiteral("ALL"), QStringLiteral("ICPSPD"), 7, true);
+    const QueryResult classification = engine.GetCPI(QStringLiteral("ALL"), QStringLiteral("ICPSPD"), 7, true);
     EngineHost& host = engine.host();
     const auto progress = host.openProgress(QStringLiteral("Data Diagnosis and Validation"),
                                             QStringLiteral("Checking the possible data error, please wait ..."));

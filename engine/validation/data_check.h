@@ -15,15 +15,15 @@ class ZOREngine;
 
 // The nine rules, in the order of their passes.
 enum class DataCheckRule {
-    MissingOutletID,             // outlet rule, pass 1
-    ProductCodeLength,           // row rule, pass 1
-    VarietyCodeLength,           // row rule, pass 1
-    VarietyNotOfProduct,         // row rule, pass 1
-    ProductNotInClassification,  // row rule, pass 1
-    MissingOutletStatus,         // outlet rule, pass 2
-    MissingOutletWeight,         // outlet rule, pass 3
-    MissingAdjustedOutletWeight, // outlet rule, pass 4
-    MissingVarietyWeight,        // row rule, pass 5
+    MissingOutletID,              // outlet rule, pass 1
+    ProductCodeLength,            // row rule, pass 1
+    VarietyCodeLength,            // row rule, pass 1
+    VarietyNotOfProduct,          // row rule, pass 1
+    ProductNotInClassification,   // row rule, pass 1
+    MissingOutletStatus,          // outlet rule, pass 2
+    MissingOutletWeight,          // outlet rule, pass 3
+    MissingAdjustedOutletWeight,  // outlet rule, pass 4
+    MissingVarietyWeight,         // row rule, pass 5
 };
 
 // One failure: the data set's values as they stand (a Null stays Null) and the rule.
@@ -32,7 +32,7 @@ struct DataCheckError {
     QVariant outletName;  // 1
     QVariant code;        // 2
     DataCheckRule rule;
-    QVariant estSN;       // 5, hidden
+    QVariant estSN;  // 5, hidden
 
     QString errorType() const;  // 3
     QString remedy() const;     // 4

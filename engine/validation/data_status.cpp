@@ -24,9 +24,7 @@ MonthStatus combined(MonthStatus a, MonthStatus b) {
 DataStatusPeriod::DataStatusPeriod(const QDate& base, const QDate& curr)
     : base(firstOfMonth(base)), curr(firstOfMonth(curr)), prev(firstOfMonth(curr).addMonths(-1)) {}
 
-QStringList DataStatusPeriod::headings() const {
-    return {dateToMonth(base), dateToMonth(curr), dateToMonth(prev)};
-}
+QStringList DataStatusPeriod::headings() const { return {dateToMonth(base), dateToMonth(curr), dateToMonth(prev)}; }
 
 QVariantList DataStatusRow::gridRow() const {
     return {estID, status, area, district, name, int(base), int(curr), int(prev), estSN};
@@ -47,8 +45,8 @@ std::vector<DataStatusRow> GetDataStatus(const QueryResult& outlets, const Query
     const QString currKey = period.curr.toString(QStringLiteral("yyyy-MM"));
     const QString prevKey = period.prev.toString(QStringLiteral("yyyy-MM"));
 
-    QString lastStarted;        // the outlet ID of the last row started
-    bool runOpen = false;       // the outlet just before shares the last row's ID
+    QString lastStarted;   // the outlet ID of the last row started
+    bool runOpen = false;  // the outlet just before shares the last row's ID
     for (int r = 0; r < outlets.rowCount(); ++r) {
         const QVariant& id = outlets.at(FEstID, r);
         if (id.isNull()) {
@@ -81,8 +79,9 @@ DataStatusLoad LoadDataStatus(const ZOREngine& engine, const DataStatusPeriod& p
         load.noPriceData = true;
         return load;
     }
-    const auto progress = engine.host().openProgress(
-        QStringLiteral("Data Status Indicator"), QStringLiteral("Checking data status from database, please wait..."));
+    const auto progress =
+        engine.host().openProgress(QStringLiteral("Data Status Indicator"),
+                                   QStringLiteral("Checking data status from database, please wait..."));
     progress->setRange(0, outlets.rowCount() - 1);
     const QueryResult statuses = engine.getEstMonthStatus({period.base, period.curr, period.prev});
     load.rows = GetDataStatus(outlets, statuses, period);

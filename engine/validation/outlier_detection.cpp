@@ -29,9 +29,7 @@ double shown(double value) { return roundHalfEven(QVariant(value), 4).toDouble()
 bool OutlierRow::prevImputed() const { return prevFlag.toString() == kImputed; }
 bool OutlierRow::currImputed() const { return currFlag.toString() == kImputed; }
 
-QString OutlierStatistics::countsText() const {
-    return QStringLiteral("%1 (%2)").arg(kept).arg(effective);
-}
+QString OutlierStatistics::countsText() const { return QStringLiteral("%1 (%2)").arg(kept).arg(effective); }
 
 double OutlierStatistics::shownQ1() const { return shown(q1); }
 double OutlierStatistics::shownQ3() const { return shown(q3); }
@@ -51,8 +49,7 @@ QString OutlierRun::message() const {
         return QStringLiteral("There is not enough observation for detecting outliers!");
     case OutlierOutcome::NotEnoughData:
         return QStringLiteral("There is not enough data for statistical analysis. Outliers can not be detected.");
-    case OutlierOutcome::Detected:
-        break;
+    case OutlierOutcome::Detected: break;
     }
     return {};
 }
@@ -117,8 +114,8 @@ OutlierRun FindOutliers(const QList<QVariantList>& dataSet, const OutlierOptions
         run.values.clear();
         run.stats.effective = 0;
         for (const OutlierRow& r : run.rows) {
-            const bool takesPart = r.stpr && *r.stpr != 100 &&
-                                   (options.includeImputed || (!r.prevImputed() && !r.currImputed()));
+            const bool takesPart =
+                r.stpr && *r.stpr != 100 && (options.includeImputed || (!r.prevImputed() && !r.currImputed()));
             const double element = takesPart ? std::log(*r.stpr) / std::log(kLogBase) : 0.0;
             if (takesPart)
                 ++run.stats.effective;

@@ -92,8 +92,8 @@ ComparisonSheet::ComparisonSheet(const QueryResult& rows, const QString& code, c
     }
 }
 
-std::optional<ComparisonSheet> ComparisonSheet::load(const ZOREngine& engine, const QString& code,
-                                                     const QString& desc, int year) {
+std::optional<ComparisonSheet> ComparisonSheet::load(const ZOREngine& engine, const QString& code, const QString& desc,
+                                                     int year) {
     const QueryResult rows = engine.GetPriceForComparison(code, QString::number(year));
     if (rows.isEmpty())
         return std::nullopt;
@@ -165,9 +165,7 @@ std::vector<std::array<ChangeMark, 12>> ComparisonSheet::highlight(double thresh
     return marks;
 }
 
-QString ComparisonSheet::cellName(int row, int field) {
-    return QChar(u'A' + field) + QString::number(row + 1);
-}
+QString ComparisonSheet::cellName(int row, int field) { return QChar(u'A' + field) + QString::number(row + 1); }
 
 QString ComparisonSheet::plan(std::vector<Write>& writes) const {
     std::array<QDate, 12> months;

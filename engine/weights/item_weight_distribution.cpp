@@ -179,15 +179,16 @@ public:
                 found->second = r + 1;
         }
         progress_.reset();
-        progress_ = host_.openProgress(QStringLiteral("Calculating Product Weight and Saving to the Database"),
-                                       QStringLiteral("Calculating the weights and saving to the database, please wait..."));
+        progress_ =
+            host_.openProgress(QStringLiteral("Calculating Product Weight and Saving to the Database"),
+                               QStringLiteral("Calculating the weights and saving to the database, please wait..."));
         const int count = outlets.isEmpty() ? 0 : outlets.rowCount();
         progress_->setRange(0, count);
         for (int o = 0; o < count; ++o) {
             host_.yield();
             const int sn = outlets.at(2, o).toInt();
-            const QString text =
-                QStringLiteral("Processing weights for outlet: ") + outlets.at(1, o).toString() + QStringLiteral(", please wait...");
+            const QString text = QStringLiteral("Processing weights for outlet: ") + outlets.at(1, o).toString() +
+                                 QStringLiteral(", please wait...");
             progress_->setText(text);
             const auto range = rowsOf.constFind(sn);
             if (range == rowsOf.constEnd())

@@ -191,8 +191,8 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeight
         if (block.write[at])
             writer.saveProdWeight(row.estSN, row.code, *date, block.weight[at], block.share[at]);
         progress->setValue(int(i));
-        progress->setText(QStringLiteral("Impute and save weight for products and varieties. Outlet ID: ") +
-                          row.estID + QStringLiteral("; product code: ") + row.code + QStringLiteral(", please wait ..."));
+        progress->setText(QStringLiteral("Impute and save weight for products and varieties. Outlet ID: ") + row.estID +
+                          QStringLiteral("; product code: ") + row.code + QStringLiteral(", please wait ..."));
         host.yield();
         if (!writer.flushWhenFull())
             break;

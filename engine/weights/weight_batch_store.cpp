@@ -23,12 +23,9 @@ size_t qHash(const RowKey& key, size_t seed = 0) { return qHashMulti(seed, key.k
 
 RowKey rowKey(const WeightWrite& w) {
     switch (w.kind) {
-    case WeightWrite::Kind::Product:
-        return {int(w.kind), w.estSN, w.code, w.date.toJulianDay()};
-    case WeightWrite::Kind::Outlet:
-        return {int(w.kind), w.estSN, {}, 0};
-    case WeightWrite::Kind::Adjusted:
-        break;
+    case WeightWrite::Kind::Product: return {int(w.kind), w.estSN, w.code, w.date.toJulianDay()};
+    case WeightWrite::Kind::Outlet: return {int(w.kind), w.estSN, {}, 0};
+    case WeightWrite::Kind::Adjusted: break;
     }
     return {int(w.kind), w.estSN, {}, w.date.toJulianDay()};
 }
@@ -77,8 +74,8 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes)
                    [&](int i, QVariantList& v) {
                        const WeightWrite& w = *rows[size_t(i)];
                        v << int(w.kind) << w.estSN << w.code
-                         << (w.date.isValid() ? QVariant(w.date) : QVariant(QMetaType::fromType<QDate>()))
-                         << w.weight << w.share;
+                         << (w.date.isValid() ? QVariant(w.date) : QVariant(QMetaType::fromType<QDate>())) << w.weight
+                         << w.share;
                    });
         // Product weights: the row of that outlet, code and date, added when missing.
         tx.exec(QStringLiteral("UPDATE tblProdWeight SET Weight = s.Weight, Share = s.Share FROM %1 AS s "
@@ -95,10 +92,11 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes)
                                "WHERE w.EstSN = %1.EstSN), OldDate = (SELECT w.[Date] FROM tblEstWeight AS w "
                                "WHERE w.EstSN = %1.EstSN ORDER BY w.[Date] LIMIT 1) WHERE Kind = 2")
                     .arg(kStage));
-        tx.exec(QStringLiteral("UPDATE tblEstWeight SET [Date] = s.[Date], EstWeight = s.Weight, "
-                               "EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind = 2 AND s.HasRow > 0 "
-                               "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] IS NOT DISTINCT FROM s.OldDate")
-                    .arg(kStage));
+        tx.exec(
+            QStringLiteral("UPDATE tblEstWeight SET [Date] = s.[Date], EstWeight = s.Weight, "
+                           "EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind = 2 AND s.HasRow > 0 "
+                           "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] IS NOT DISTINCT FROM s.OldDate")
+                .arg(kStage));
         tx.exec(QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
                                "SELECT EstSN, [Date], Weight, Weight FROM %1 WHERE Kind = 2 AND HasRow = 0")
                     .arg(kStage));
@@ -112,8 +110,7 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes)
 
 bool WeightBatchStore::applyWeightWrite(const WeightWrite& w) const {
     switch (w.kind) {
-    case WeightWrite::Kind::Product:
-        return SaveProdWeight(w.estSN, w.code, w.date, w.weight, w.share);
+    case WeightWrite::Kind::Product: return SaveProdWeight(w.estSN, w.code, w.date, w.weight, w.share);
     case WeightWrite::Kind::Outlet:
     case WeightWrite::Kind::Adjusted:
         try {

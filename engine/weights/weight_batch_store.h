@@ -26,7 +26,9 @@ struct WeightWrite {
 // effect of their single-row operations made in order (a later write of the same row
 // wins). A national register has hundreds of thousands of weight rows, which one
 // statement each would take minutes to write on a server.
-class WeightBatchStore final : public virtual ProductWeightStore, public virtual OutletWeightStore {
+class WeightBatchStore final
+    : public virtual ProductWeightStore
+    , public virtual OutletWeightStore {
 public:
     explicit WeightBatchStore(const EngineContext& context) : EngineCore(context) {}
 

@@ -2,7 +2,8 @@
 
 size_t qHash(const CellFormat& f, size_t seed) {
     return qHashMulti(seed, f.numberFormat, f.fontName, f.fontSize, f.bold, f.italic, f.underline,
-                      f.color.isValid() ? f.color.rgba() : 0u, f.fill.isValid() ? f.fill.rgba() : 0u, f.align, f.locked);
+                      f.color.isValid() ? f.color.rgba() : 0u, f.fill.isValid() ? f.fill.rgba() : 0u, f.align,
+                      f.locked);
 }
 
 CellFormat FormatChange::applied(CellFormat f) const {

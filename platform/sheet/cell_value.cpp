@@ -47,16 +47,13 @@ QString GeneralNumberText(double value) {
 
 QString EntryText(const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::UnknownType:
-        return {};
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::UnknownType: return {};
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case QMetaType::QString: {
         const QString text = value.toString();
         return SameValue(ParseEntry(text), value) ? text : '\'' + text;
     }
-    default:
-        return IsNumberValue(value) ? GeneralNumberText(value.toDouble()) : value.toString();
+    default: return IsNumberValue(value) ? GeneralNumberText(value.toDouble()) : value.toString();
     }
 }
 

@@ -453,8 +453,8 @@ bool SheetBook::setActiveCell(int row, int col) {
     if (!ValidCell(row, col))
         return false;
     SheetSelection sel = selection();
-    const bool inside = std::any_of(sel.ranges.cbegin(), sel.ranges.cend(),
-                                    [&](const CellRange& r) { return r.contains(row, col); });
+    const bool inside =
+        std::any_of(sel.ranges.cbegin(), sel.ranges.cend(), [&](const CellRange& r) { return r.contains(row, col); });
     if (!inside)
         sel.ranges = {CellRange{row, col, row, col}};
     sel.activeRow = row;

@@ -1,8 +1,7 @@
 // The editing operations of the book: clear, fill, insertion and deletion, sorting,
 // clipboard text, find and replace.
-#include "platform/sheet/sheet_book.h"
-
 #include "platform/sheet/cell_value.h"
+#include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_text.h"
 #include "platform/ui/number_format.h"
 
@@ -94,12 +93,9 @@ int CompareValues(const QVariant& a, const QVariant& b) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    case 1:
-        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
-    case 2:
-        return int(a.toBool()) - int(b.toBool());
-    default:
-        return 0;
+    case 1: return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+    case 2: return int(a.toBool()) - int(b.toBool());
+    default: return 0;
     }
 }
 
@@ -264,7 +260,8 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
     for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
         int r = SheetData::rowOf(it.key()), c = SheetData::colOf(it.key());
         // Only cells across the range's other extent move when cells (not lines) shift.
-        const bool across = whole || (rows ? (c >= range.col1 && c <= range.col2) : (r >= range.row1 && r <= range.row2));
+        const bool across =
+            whole || (rows ? (c >= range.col1 && c <= range.col2) : (r >= range.row1 && r <= range.row2));
         int& k = rows ? r : c;
         if (across && k >= from) {
             if (insert) {
@@ -415,8 +412,9 @@ bool SheetBook::find(const QString& what, const FindOptions& options, int* row, 
     quint64 keyAfter = 0, keyFirst = 0;
     for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
         if (!it.value().value.isValid() ||
-            !Matches(DisplayText(it.value().value, formats_.at(s.formatAt(SheetData::rowOf(it.key()), SheetData::colOf(it.key())))
-                                                       .numberFormat),
+            !Matches(DisplayText(
+                         it.value().value,
+                         formats_.at(s.formatAt(SheetData::rowOf(it.key()), SheetData::colOf(it.key()))).numberFormat),
                      what, options))
             continue;
         const qint64 o = order(it.key());

@@ -29,27 +29,27 @@ struct SheetSelection {
 };
 
 // Width of a column in 1/256 of a character, height of a row in twips.
-constexpr int StandardColWidth = 2158;   // 8.43 characters
-constexpr int StandardRowHeight = 255;   // 12.75 points
+constexpr int StandardColWidth = 2158;  // 8.43 characters
+constexpr int StandardRowHeight = 255;  // 12.75 points
 
 // A sheet: sparse cells keyed by position, the settings of rows and columns that differ
 // from the sheet's defaults, and its view and print settings.
 struct SheetData {
     QString name;
     QHash<quint64, CellData> cells;
-    int sheetFormat = 0;          // format of cells with no row, column or own format
-    QMap<int, int> colFormats;    // column -> format
-    QMap<int, int> rowFormats;    // row -> format
-    QMap<int, int> colWidths;     // column -> width
-    QMap<int, int> rowHeights;    // row -> height
+    int sheetFormat = 0;        // format of cells with no row, column or own format
+    QMap<int, int> colFormats;  // column -> format
+    QMap<int, int> rowFormats;  // row -> format
+    QMap<int, int> colWidths;   // column -> width
+    QMap<int, int> rowHeights;  // row -> height
     QSet<int> hiddenCols;
     QSet<int> hiddenRows;
     int defaultColWidth = StandardColWidth;
     int defaultRowHeight = StandardRowHeight;
-    CellRange printArea;          // empty: the used range prints
-    int viewScale = 100;          // per cent
+    CellRange printArea;  // empty: the used range prints
+    int viewScale = 100;  // per cent
     SheetSelection selection;
-    bool selected = false;        // grouped with the active sheet
+    bool selected = false;  // grouped with the active sheet
 
     static quint64 key(int row, int col) { return (quint64(row) << 16) | quint64(col); }
     static int rowOf(quint64 key) { return int(key >> 16); }

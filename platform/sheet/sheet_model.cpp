@@ -69,18 +69,13 @@ Qt::Alignment SheetModel::alignmentOf(const CellFormat& format, const QVariant& 
     switch (format.align) {
     case HAlign::Left:
     case HAlign::Fill:
-    case HAlign::Justify:
-        h = Qt::AlignLeft;
-        break;
+    case HAlign::Justify: h = Qt::AlignLeft; break;
     case HAlign::Center:
-    case HAlign::CenterAcross:
-        h = Qt::AlignHCenter;
-        break;
-    case HAlign::Right:
-        h = Qt::AlignRight;
-        break;
+    case HAlign::CenterAcross: h = Qt::AlignHCenter; break;
+    case HAlign::Right: h = Qt::AlignRight; break;
     default:
-        h = value.typeId() == QMetaType::Bool ? Qt::AlignHCenter : (IsNumberValue(value) ? Qt::AlignRight : Qt::AlignLeft);
+        h = value.typeId() == QMetaType::Bool ? Qt::AlignHCenter
+                                              : (IsNumberValue(value) ? Qt::AlignRight : Qt::AlignLeft);
     }
     return h | Qt::AlignBottom;
 }
@@ -90,12 +85,9 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
         return {};
     const int row = index.row() + 1, col = index.column() + 1;
     switch (role) {
-    case Qt::DisplayRole:
-        return book_->text(row, col);
-    case Qt::EditRole:
-        return book_->entry(row, col);
-    case Qt::FontRole:
-        return fontOf(book_->format(row, col), book_->viewScale());
+    case Qt::DisplayRole: return book_->text(row, col);
+    case Qt::EditRole: return book_->entry(row, col);
+    case Qt::FontRole: return fontOf(book_->format(row, col), book_->viewScale());
     case Qt::ForegroundRole: {
         const QColor c = book_->format(row, col).color;
         return c.isValid() ? QVariant(c) : QVariant();
@@ -104,10 +96,8 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
         const QColor c = book_->format(row, col).fill;
         return c.isValid() ? QVariant(c) : QVariant();
     }
-    case Qt::TextAlignmentRole:
-        return int(alignmentOf(book_->format(row, col), book_->value(row, col)));
-    default:
-        return {};
+    case Qt::TextAlignmentRole: return int(alignmentOf(book_->format(row, col), book_->value(row, col)));
+    default: return {};
     }
 }
 

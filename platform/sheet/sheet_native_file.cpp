@@ -21,7 +21,9 @@ quint32 Crc(const QByteArray& data) {
 
 void Put(QDataStream& out, const QString& text) { out << text.toUtf8(); }
 
-void PutRange(QDataStream& out, const CellRange& r) { out << qint32(r.row1) << qint32(r.col1) << qint32(r.row2) << qint32(r.col2); }
+void PutRange(QDataStream& out, const CellRange& r) {
+    out << qint32(r.row1) << qint32(r.col1) << qint32(r.row2) << qint32(r.col2);
+}
 
 void PutMap(QDataStream& out, const QMap<int, int>& map) {
     out << quint32(map.size());
@@ -94,8 +96,8 @@ public:
         r.col2 = i32();
         if (allowEmpty && r.row1 == 0)
             return CellRange();
-        if (r.row1 < 1 || r.col1 < 1 || r.row2 > CellAddress::MaxRow || r.col2 > CellAddress::MaxCol || r.row2 < r.row1 ||
-            r.col2 < r.col1)
+        if (r.row1 < 1 || r.col1 < 1 || r.row2 > CellAddress::MaxRow || r.col2 > CellAddress::MaxCol ||
+            r.row2 < r.row1 || r.col2 < r.col1)
             ok_ = false;
         return r;
     }
@@ -122,16 +124,17 @@ QByteArray EncodeNativeBook(const SheetBook& book) {
             Put(out, f.fontName);
             out << f.fontSize;
             const quint8 flags = (f.bold ? Bold : 0) | (f.italic ? Italic : 0) | (f.underline ? Underline : 0) |
-                                 (f.locked ? Locked : 0) | (f.color.isValid() ? HasColor : 0) | (f.fill.isValid() ? HasFill : 0);
-            out << flags << quint32(f.color.isValid() ? f.color.rgba() : 0) << quint32(f.fill.isValid() ? f.fill.rgba() : 0)
-                << qint32(f.align);
+                                 (f.locked ? Locked : 0) | (f.color.isValid() ? HasColor : 0) |
+                                 (f.fill.isValid() ? HasFill : 0);
+            out << flags << quint32(f.color.isValid() ? f.color.rgba() : 0)
+                << quint32(f.fill.isValid() ? f.fill.rgba() : 0) << qint32(f.align);
         }
         out << qint32(book.activeSheet()) << quint8(book.isProtected() ? 1 : 0) << quint32(book.sheetCount());
         for (int i = 1; i <= book.sheetCount(); ++i) {
             const SheetData& s = book.sheet(i);
             Put(out, s.name);
-            out << qint32(s.sheetFormat) << qint32(s.defaultColWidth) << qint32(s.defaultRowHeight) << qint32(s.viewScale)
-                << quint8(s.selected ? 1 : 0);
+            out << qint32(s.sheetFormat) << qint32(s.defaultColWidth) << qint32(s.defaultRowHeight)
+                << qint32(s.viewScale) << quint8(s.selected ? 1 : 0);
             PutRange(out, s.printArea);
             out << quint32(s.selection.ranges.size());
             for (const CellRange& r : s.selection.ranges)
@@ -151,18 +154,13 @@ QByteArray EncodeNativeBook(const SheetBook& book) {
                 const CellData& c = s.cells.value(key);
                 out << qint32(SheetData::rowOf(key)) << qint32(SheetData::colOf(key)) << qint32(c.format);
                 switch (c.value.typeId()) {
-                case QMetaType::UnknownType:
-                    out << quint8(None);
-                    break;
-                case QMetaType::Bool:
-                    out << quint8(Boolean) << quint8(c.value.toBool() ? 1 : 0);
-                    break;
+                case QMetaType::UnknownType: out << quint8(None); break;
+                case QMetaType::Bool: out << quint8(Boolean) << quint8(c.value.toBool() ? 1 : 0); break;
                 case QMetaType::QString:
                     out << quint8(Text);
                     Put(out, c.value.toString());
                     break;
-                default:
-                    out << quint8(Number) << c.value.toDouble();
+                default: out << quint8(Number) << c.value.toDouble();
                 }
             }
         }
@@ -268,19 +266,11 @@ bool DecodeNativeBook(const QByteArray& bytes, SheetBook* book, QString* error) 
             CellData cell;
             cell.format = in.within(in.i32(), NoFormat, nf - 1);
             switch (in.u8()) {
-            case None:
-                break;
-            case Number:
-                cell.value = in.f64();
-                break;
-            case Text:
-                cell.value = in.text();
-                break;
-            case Boolean:
-                cell.value = in.u8() != 0;
-                break;
-            default:
-                in.fail();
+            case None: break;
+            case Number: cell.value = in.f64(); break;
+            case Text: cell.value = in.text(); break;
+            case Boolean: cell.value = in.u8() != 0; break;
+            default: in.fail();
             }
             s->cells.insert(SheetData::key(row, col), cell);
         }

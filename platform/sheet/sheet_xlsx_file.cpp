@@ -103,7 +103,10 @@ bool WriteColumns(lxw_worksheet* ws, const SheetData& s, Formats& formats, QStri
     std::sort(own.begin(), own.end());
     own.erase(std::unique(own.begin(), own.end()), own.end());
     const bool defaultsDiffer = s.defaultColWidth != StandardColWidth || s.sheetFormat != 0;
-    struct Run { int first, last, width, format; bool hidden; };
+    struct Run {
+        int first, last, width, format;
+        bool hidden;
+    };
     QList<Run> runs;
     auto add = [&](int first, int last, int width, int format, bool hidden) {
         if (!runs.isEmpty() && runs.last().last == first - 1 && runs.last().width == width &&
@@ -133,7 +136,8 @@ bool WriteColumns(lxw_worksheet* ws, const SheetData& s, Formats& formats, QStri
 }
 
 bool WriteRows(lxw_worksheet* ws, const SheetData& s, Formats& formats, QString* error) {
-    QList<int> rows = s.rowHeights.keys() + s.rowFormats.keys() + QList<int>(s.hiddenRows.cbegin(), s.hiddenRows.cend());
+    QList<int> rows =
+        s.rowHeights.keys() + s.rowFormats.keys() + QList<int>(s.hiddenRows.cbegin(), s.hiddenRows.cend());
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (int r : rows) {
@@ -157,17 +161,12 @@ bool WriteCells(lxw_worksheet* ws, const SheetData& s, Formats& formats, QString
         const QVariant& v = it.value().value;
         lxw_error e = LXW_NO_ERROR;
         switch (v.typeId()) {
-        case QMetaType::UnknownType:
-            e = worksheet_write_blank(ws, row, col, format);
-            break;
-        case QMetaType::Bool:
-            e = worksheet_write_boolean(ws, row, col, v.toBool(), format);
-            break;
+        case QMetaType::UnknownType: e = worksheet_write_blank(ws, row, col, format); break;
+        case QMetaType::Bool: e = worksheet_write_boolean(ws, row, col, v.toBool(), format); break;
         case QMetaType::QString:
             e = worksheet_write_string(ws, row, col, v.toString().toUtf8().constData(), format);
             break;
-        default:
-            e = worksheet_write_number(ws, row, col, v.toDouble(), format);
+        default: e = worksheet_write_number(ws, row, col, v.toDouble(), format);
         }
         if (Failed(e, error, QStringLiteral("the cell %1 cannot be written").arg(CellAddress::CellRef(r, c))))
             return false;
@@ -212,7 +211,8 @@ bool WriteXlsxBook(const SheetBook& book, const QString& path, QString* error) {
             break;
         }
         worksheet_set_default_row(ws, s.defaultRowHeight / 20.0, LXW_FALSE);
-        ok = WriteColumns(ws, s, formats, error) && WriteRows(ws, s, formats, error) && WriteCells(ws, s, formats, error);
+        ok = WriteColumns(ws, s, formats, error) && WriteRows(ws, s, formats, error) &&
+             WriteCells(ws, s, formats, error);
         if (!s.printArea.isEmpty())
             worksheet_print_area(ws, lxw_row_t(s.printArea.row1 - 1), lxw_col_t(s.printArea.col1 - 1),
                                  lxw_row_t(s.printArea.row2 - 1), lxw_col_t(s.printArea.col2 - 1));

@@ -51,7 +51,8 @@ SheetTableView::SheetTableView(SheetBook* book, QWidget* parent)
     // Sizes the user drags become the sheet's own.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (!syncing_ && size > 0)
-            book_->setColWidth(section + 1, section + 1, widthForPixels(int(std::lround(size * 100.0 / book_->viewScale()))));
+            book_->setColWidth(section + 1, section + 1,
+                               widthForPixels(int(std::lround(size * 100.0 / book_->viewScale()))));
     });
     connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (!syncing_ && size > 0)
@@ -115,7 +116,8 @@ void SheetTableView::pullSelection() {
         const int c1 = std::min(r.col1, cols) - 1, c2 = std::min(r.col2, cols) - 1;
         items.select(model_->index(r1, c1), model_->index(r2, c2));
     }
-    selectionModel()->setCurrentIndex(model_->index(sel.activeRow - 1, sel.activeCol - 1), QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(model_->index(sel.activeRow - 1, sel.activeCol - 1),
+                                      QItemSelectionModel::NoUpdate);
     selectionModel()->select(items, QItemSelectionModel::ClearAndSelect);
     syncing_ = false;
 }

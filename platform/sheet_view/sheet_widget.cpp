@@ -18,11 +18,8 @@
 #include <cmath>
 
 SheetWidget::SheetWidget(QWidget* parent)
-    : QWidget(parent),
-      book_(new SheetBook(this)),
-      formulaBar_(new FormulaBar(book_, this)),
-      view_(new SheetTableView(book_, this)),
-      tabs_(new QTabBar(this)) {
+    : QWidget(parent), book_(new SheetBook(this)), formulaBar_(new FormulaBar(book_, this)),
+      view_(new SheetTableView(book_, this)), tabs_(new QTabBar(this)) {
     view_->setObjectName(QStringLiteral("sheetView"));
     tabs_->setObjectName(QStringLiteral("sheetTabs"));
     tabs_->setShape(QTabBar::RoundedSouth);
@@ -106,8 +103,9 @@ void SheetWidget::autoFitColumns(int row1, int col1, int row2, int col2) {
         for (int r = row1; r <= lastRow; ++r) {
             const QString text = book_->text(r, c);
             if (!text.isEmpty())
-                widest = std::max(widest, QFontMetricsF(SheetModel::fontOf(book_->format(r, c)), view_)
-                                              .horizontalAdvance(text));
+                widest =
+                    std::max(widest,
+                             QFontMetricsF(SheetModel::fontOf(book_->format(r, c)), view_).horizontalAdvance(text));
         }
         if (widest > 0)
             book_->setColWidth(c, c, view_->widthForPixels(int(std::ceil(widest)) + 6));

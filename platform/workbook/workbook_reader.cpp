@@ -103,9 +103,7 @@ int WorkbookReader::sheetIndex(const QString& name) const {
 bool WorkbookReader::readPart(const QString& name, QByteArray* data, bool optional) {
     const qint64 room = std::min(limits_.maxPartBytes, limits_.maxTotalBytes - bytesRead_);
     switch (zip_.read(name, room, data)) {
-    case ZipArchive::Result::Ok:
-        bytesRead_ += data->size();
-        return true;
+    case ZipArchive::Result::Ok: bytesRead_ += data->size(); return true;
     case ZipArchive::Result::Missing:
         if (optional)
             return true;
@@ -114,8 +112,7 @@ bool WorkbookReader::readPart(const QString& name, QByteArray* data, bool option
         return fail(QStringLiteral("The workbook \"%1\" is too large to be read: its part %2 holds more than %3 MB.")
                         .arg(path_, name)
                         .arg(room >> 20));
-    case ZipArchive::Result::Damaged:
-        break;
+    case ZipArchive::Result::Damaged: break;
     }
     return fail(QStringLiteral("The workbook \"%1\" is damaged: its part %2 cannot be read.").arg(path_, name));
 }
@@ -211,7 +208,8 @@ bool WorkbookReader::readWorkbook(const QString& part) {
         } else if (x.name() == QLatin1String("definedName")) {
             DefinedName name;
             name.name = a.value(QLatin1String("name")).toString();
-            name.sheet = a.hasAttribute(QLatin1String("localSheetId")) ? a.value(QLatin1String("localSheetId")).toInt() : -1;
+            name.sheet =
+                a.hasAttribute(QLatin1String("localSheetId")) ? a.value(QLatin1String("localSheetId")).toInt() : -1;
             name.reference = x.readElementText();
             names_.append(name);
         }
@@ -299,14 +297,16 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                 out.rows.append(info);
         } else if (n == QLatin1String("c")) {
             if (out.cells.size() >= limits_.maxCells)
-                return fail(QStringLiteral("The workbook \"%1\" is too large to be read: the sheet \"%2\" holds more than "
-                                           "%3 cells.")
-                                .arg(path_, sheet)
-                                .arg(limits_.maxCells));
+                return fail(
+                    QStringLiteral("The workbook \"%1\" is too large to be read: the sheet \"%2\" holds more than "
+                                   "%3 cells.")
+                        .arg(path_, sheet)
+                        .arg(limits_.maxCells));
             SheetCell cell;
             if (a.hasAttribute(QLatin1String("r"))) {
                 if (!CellAddress::ParseCellRef(a.value(QLatin1String("r")), &cell.row, &cell.col))
-                    return damaged(QStringLiteral("the cell reference \"%1\" is not valid").arg(a.value(QLatin1String("r"))));
+                    return damaged(
+                        QStringLiteral("the cell reference \"%1\" is not valid").arg(a.value(QLatin1String("r"))));
             } else {
                 cell.row = row > 0 ? row : 1;
                 cell.col = col + 1;
@@ -317,7 +317,8 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
             col = cell.col;
             cell.style = a.value(QLatin1String("s")).toInt();
             if (cell.style < 0 || cell.style >= styles_.size())
-                return damaged(QStringLiteral("the cell %1 names a format the workbook lacks").arg(CellAddress::CellRef(row, col)));
+                return damaged(QStringLiteral("the cell %1 names a format the workbook lacks")
+                                   .arg(CellAddress::CellRef(row, col)));
             const QString type = a.value(QLatin1String("t")).toString();
             // The cell's children: its value, an inline string, a formula (its stored value is kept).
             QString v;
@@ -352,7 +353,8 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                     cell.value = d;
                 }
             }
-            if (cell.value.typeId() == QMetaType::QString && cell.value.toString().isEmpty() && type != QLatin1String("s"))
+            if (cell.value.typeId() == QMetaType::QString && cell.value.toString().isEmpty() &&
+                type != QLatin1String("s"))
                 cell.value = QVariant();
             if (cell.value.isValid()) {
                 out.lastRow = std::max(out.lastRow, cell.row);

@@ -42,8 +42,8 @@ struct CellStyle {
 };
 
 struct SheetCell {
-    int row = 0;  // from 1
-    int col = 0;  // from 1
+    int row = 0;     // from 1
+    int col = 0;     // from 1
     QVariant value;  // double, QString or bool; invalid for a cell with a style only
     int style = 0;   // index into WorkbookReader::styles()
 };

@@ -31,9 +31,7 @@ TEST_F(AppTest, HostWritesStatusAndItsProgressWindowCancels) {
         progress->setValue(5);  // the operation may still report until it sees the flag
     }
     host.setCancel(false);
-    {
-        auto progress = host.openProgress("Save", "");
-    }
+    { auto progress = host.openProgress("Save", ""); }
     QCoreApplication::processEvents();
     EXPECT_FALSE(host.cancelRequested());  // closed by the operation, not by the user
 }

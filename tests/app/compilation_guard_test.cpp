@@ -1,7 +1,7 @@
-#include "shell/commands.h"
-#include "ui/compile/compilation_guard.h"
 #include "platform/db/connection_string.h"
+#include "shell/commands.h"
 #include "tests/app/app_fixture.h"
+#include "ui/compile/compilation_guard.h"
 
 #include <QAction>
 

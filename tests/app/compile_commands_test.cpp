@@ -15,9 +15,14 @@ class CompileCommands : public DbTest {};
 TEST_P(CompileCommands, TheCompileCommandOpensOneWindowWhoseReportsOpenInTheMainWindow) {
     loadExample();
     ProgramStateGuard program;
-    for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"}, {"DefaultCurrDate", "8/2002"},
-                                     {"DefaultImpute", "2"}, {"DefaultCompile", "2"}, {"chkImputed", "1"},
-                                     {"chk2Stage", "0"}, {"chk2Step", "0"}, {"chkConstantWT", "1"}})
+    for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"},
+                                     {"DefaultCurrDate", "8/2002"},
+                                     {"DefaultImpute", "2"},
+                                     {"DefaultCompile", "2"},
+                                     {"chkImputed", "1"},
+                                     {"chk2Stage", "0"},
+                                     {"chk2Step", "0"},
+                                     {"chkConstantWT", "1"}})
         program.settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
     EngineContext::global() = ctx;
 

@@ -1,7 +1,7 @@
-#include "shell/commands.h"
 #include "app/start_menu_window.h"
 #include "engine/store/engine_context.h"
 #include "platform/db/connection_string.h"
+#include "shell/commands.h"
 #include "tests/app/app_fixture.h"
 
 #include <QAction>
@@ -17,9 +17,13 @@ const QString kEmpty = QStringLiteral("The database is empty, please add at leas
 const QString kEmptyStatus = QStringLiteral("The database is empty, please configure Outlet/Product/Variety!");
 
 // What each command opens, by the name it asks for.
-const QStringList kOpened = {"ZOREngine.AddEstNew", "frmEstEdit.optListall_Click",
-                             "modItemWeight.ShowItemWeightTemplate", "modZORVMain.CheckData", "frmCompile1",
-                             "frmFRpt", "modZORVMain.ShowConfig"};
+const QStringList kOpened = {"ZOREngine.AddEstNew",
+                             "frmEstEdit.optListall_Click",
+                             "modItemWeight.ShowItemWeightTemplate",
+                             "modZORVMain.CheckData",
+                             "frmCompile1",
+                             "frmFRpt",
+                             "modZORVMain.ShowConfig"};
 
 class StartMenuTest : public AppDbTest {
 protected:

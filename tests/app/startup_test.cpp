@@ -1,11 +1,11 @@
-#include "shell/commands.h"
-#include "shell/data_folder.h"
-#include "platform/core/identity.h"
-#include "shell/file_paths.h"
-#include "shell/temp_files.h"
 #include "app/start_menu_window.h"
 #include "engine/store/engine_context.h"
+#include "platform/core/identity.h"
 #include "platform/db/connection_string.h"
+#include "shell/commands.h"
+#include "shell/data_folder.h"
+#include "shell/file_paths.h"
+#include "shell/temp_files.h"
 #include "shell/window_sizes.h"
 #include "tests/app/app_fixture.h"
 
@@ -19,9 +19,9 @@
 
 namespace {
 
-const QStringList kFirstRunKeys = {"DataSource",      "ConnectionString", "DefaultCPIDB",      "DefaultAccessLoc",
-                                   "DefaultCompile",  "DefaultImpute",    "CountryName",       "DefaultWeightDate",
-                                   "DefaultBaseDate", "DefaultCurrDate",  "chkImputed",        "chk2Stage",
+const QStringList kFirstRunKeys = {"DataSource",      "ConnectionString", "DefaultCPIDB", "DefaultAccessLoc",
+                                   "DefaultCompile",  "DefaultImpute",    "CountryName",  "DefaultWeightDate",
+                                   "DefaultBaseDate", "DefaultCurrDate",  "chkImputed",   "chk2Stage",
                                    "chk2Step",        "chkConstantWT"};
 
 QString pgStored() {
@@ -99,7 +99,8 @@ TEST_F(AppTest, StoredServerConnectionIsRebuiltAndDisablesTheFileTools) {
         s.settings.preset("DataSource", kind);
         MainWindow& main = s.start();
         EXPECT_TRUE(s.program.boxes.isEmpty());
-        EXPECT_EQ(EngineContext::global().connString, BuildConnectionString(ParseConnectionString(pgStored(), false), true));
+        EXPECT_EQ(EngineContext::global().connString,
+                  BuildConnectionString(ParseConnectionString(pgStored(), false), true));
         EXPECT_EQ(EngineContext::global().dataSource, kind.toInt());
         EXPECT_EQ(main.panel(8)->text(), "PostgreSQL");
         for (const char* control : {"mnuDiag", "mnuDBTransition", "mnuUpdate"})
@@ -130,8 +131,8 @@ TEST_F(AppTest, IncompleteConnectionAsksForConfigurationAndGoesOn) {
 TEST_F(AppTest, ConfigurationWindowNotBuiltYetSaysSo) {
     shell.settings.preset("ConnectionString", "Persist Security Info=False");
     shell.start();
-    EXPECT_EQ(shell.program.texts(), (QStringList{"Database Connection is not established, please configure.",
-                                                  kFeatureNotAvailable}));
+    EXPECT_EQ(shell.program.texts(),
+              (QStringList{"Database Connection is not established, please configure.", kFeatureNotAvailable}));
 }
 
 TEST_F(AppTest, StartDeletesOnlyTheProgramsOwnTemporaryWorkbooks) {
@@ -175,8 +176,8 @@ TEST_F(AppTest, SystemResetClearsTheTenKeysOnlyWhenAnsweredYes) {
     shell.program.answer = QMessageBox::Yes;
     const QString connBefore = EngineContext::global().connString;
     shell.main().menuItem("mnuSystemReset")->trigger();
-    const QStringList cleared = {"DefaultExcelLoc", "DefaultAccessLoc", "DefaultPPIDB",    "DefaultProdClassification",
-                                 "DefaultImpute",   "DefaultCompile",   "CountryName",     "DefaultBaseDate",
+    const QStringList cleared = {"DefaultExcelLoc", "DefaultAccessLoc",     "DefaultPPIDB", "DefaultProdClassification",
+                                 "DefaultImpute",   "DefaultCompile",       "CountryName",  "DefaultBaseDate",
                                  "DefaultCurrDate", "ProductClassification"};
     EXPECT_EQ(shell.settings.writes, cleared);
     for (const QString& key : cleared)

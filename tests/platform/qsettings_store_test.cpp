@@ -22,8 +22,8 @@ TEST(QSettingsStoreTest, KeysAreFoundWhateverTheirCaseAndKeepTheCaseWritten) {
     raw.beginGroup("Parameters");
     EXPECT_EQ(raw.childKeys(), (QStringList{"ChkConstantWT", "ConnectionString"}));
     EXPECT_EQ(raw.value("ChkConstantWT").toString(), "0");
-    EXPECT_EQ(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                            QFileDevice::WriteUser);
+    EXPECT_EQ(QFile::permissions(file),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     QSettingsStore again(file);
     EXPECT_EQ(again.read("CONNECTIONSTRING"), "Provider=SQLite;Data Source=/x/y.db3;Persist Security Info=False");
 }

@@ -1,5 +1,5 @@
-#include "shell/error_reporter.h"
 #include "platform/core/app_error.h"
+#include "shell/error_reporter.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/screen/program_state_guard.h"
 
@@ -40,8 +40,8 @@ protected:
 
 // date "@" time ": ZUV Avavuzuzuze, " kind ", in component: " source
 QRegularExpression lineFor(const QString& kind, const QString& source) {
-    return QRegularExpression("^\\S.*@\\S.*: ZUV Avavuzuzuze, " + kind + ", in component: " +
-                              QRegularExpression::escape(source) + "$");
+    return QRegularExpression("^\\S.*@\\S.*: ZUV Avavuzuzuze, " + kind +
+                              ", in component: " + QRegularExpression::escape(source) + "$");
 }
 
 }  // namespace
@@ -57,7 +57,8 @@ TEST_F(ErrorReporterTest, BoxAndLogLineForErrorZeroAndAnotherNumber) {
         {3704, "mnuItemWeight, MDIppi", "Operation is not allowed when the object is closed.",
          "ZUV Avavuzuzuze Error.\nError Message: Operation is not allowed when the object is closed.\n"
          "Error Source: mnuItemWeight, MDIppi. "},
-        {13, "FSCommand,frmStartMenu", "", "ZUV Avavuzuzuze Error.\nError Message: \nError Source: FSCommand,frmStartMenu. "},
+        {13, "FSCommand,frmStartMenu", "",
+         "ZUV Avavuzuzuze Error.\nError Message: \nError Source: FSCommand,frmStartMenu. "},
     };
     for (const Case& c : cases)
         ErrorReporter::ShowAppError(c.number, c.source, c.description, true);

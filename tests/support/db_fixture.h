@@ -51,9 +51,8 @@ protected:
 
 std::string dbKindName(const ::testing::TestParamInfo<DbKind>& info);
 
-#define VAD_BOTH_KINDS(Suite)                                                                        \
-    INSTANTIATE_TEST_SUITE_P(BothKinds, Suite, ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL), \
-                             dbKindName)
+#define VAD_BOTH_KINDS(Suite)                                                                                          \
+    INSTANTIATE_TEST_SUITE_P(BothKinds, Suite, ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL), dbKindName)
 
 // Paths of the build's data folder and of the source tree.
 QString dataDir();

@@ -30,7 +30,8 @@ PgTestServer::PgTestServer(QString host, int port, QString user)
     : host_(std::move(host)), port_(port), user_(std::move(user)) {}
 
 QString PgTestServer::connectionString(const QString& database) const {
-    return QStringLiteral("Provider=PostgreSQL;User ID=%1;Persist Security Info=False;Initial Catalog=%2;Data Source=%3:%4;")
+    return QStringLiteral(
+               "Provider=PostgreSQL;User ID=%1;Persist Security Info=False;Initial Catalog=%2;Data Source=%3:%4;")
         .arg(user_, database, host_)
         .arg(port_);
 }
@@ -79,9 +80,8 @@ QString PgTestServer::createTestDatabase() {
 
 void PgTestServer::createDatabase(const QString& name, const QString& templateName) {
     adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    adminExec(templateName.isEmpty()
-                  ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(name)
-                  : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName));
+    adminExec(templateName.isEmpty() ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(name)
+                                     : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName));
 }
 
 void PgTestServer::dropDatabase(const QString& name) {

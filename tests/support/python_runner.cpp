@@ -14,12 +14,11 @@ QJsonDocument RunPythonJson(const QString& script, const QStringList& args) {
 }
 
 bool WriteWorkbookWithOpenpyxl(const QString& path, const QString& body) {
-    const QString script = QStringLiteral(
-                               "import sys, json, openpyxl\n"
-                               "from openpyxl.styles import Font, PatternFill, Alignment, Protection\n"
-                               "from openpyxl.workbook.defined_name import DefinedName\n"
-                               "wb = openpyxl.Workbook()\n"
-                               "ws = wb.active\n") +
+    const QString script = QStringLiteral("import sys, json, openpyxl\n"
+                                          "from openpyxl.styles import Font, PatternFill, Alignment, Protection\n"
+                                          "from openpyxl.workbook.defined_name import DefinedName\n"
+                                          "wb = openpyxl.Workbook()\n"
+                                          "ws = wb.active\n") +
                            body + QStringLiteral("\nwb.save(sys.argv[1])\nprint(json.dumps({\"ok\": True}))\n");
     return RunPythonJson(script, {path}).object().value(QLatin1String("ok")).toBool();
 }

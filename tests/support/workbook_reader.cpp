@@ -27,6 +27,4 @@ print(json.dumps({"sheets": wb.sheetnames, "rows": rows, "names": names,
 
 }  // namespace
 
-QJsonObject ReadWorkbook(const QString& path) {
-    return RunPythonJson(QString::fromUtf8(Script), {path}).object();
-}
+QJsonObject ReadWorkbook(const QString& path) { return RunPythonJson(QString::fromUtf8(Script), {path}).object(); }

@@ -1,16 +1,16 @@
 #include "ui/admin/database_archive_dialog.h"
 
+#include "engine/store/engine_context.h"
+#include "engine/store/query_result.h"
+#include "platform/core/app_error.h"
+#include "platform/core/settings_store.h"
+#include "shell/user_prompts.h"
 #include "ui/admin/admin_window.h"
 #include "ui/admin/box_prompt.h"
 #include "ui/admin/db_archive.h"
 #include "ui/admin/db_compact.h"
 #include "ui/admin/db_file_names.h"
 #include "ui/admin/db_file_picker.h"
-#include "shell/user_prompts.h"
-#include "engine/store/engine_context.h"
-#include "engine/store/query_result.h"
-#include "platform/core/app_error.h"
-#include "platform/core/settings_store.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,10 +56,10 @@ DatabaseArchiveDialog::DatabaseArchiveDialog(const EngineContext& context, const
     grid->addWidget(chkPriceData_, row++, 0, 1, 3);
     cmbBase_ = new QComboBox(this);
     cmbCurr_ = new QComboBox(this);
-    priceLabels_ << new QLabel(QStringLiteral("Select Base Period Price to be Copied to the  New Database:"), this)
-                 << new QLabel(QStringLiteral("Select Current Period Price to be Copied to the New Database:"), this)
-                 << new QLabel(QStringLiteral("(Previous Period Price will be Copied to the New Database Automatically)"),
-                               this);
+    priceLabels_
+        << new QLabel(QStringLiteral("Select Base Period Price to be Copied to the  New Database:"), this)
+        << new QLabel(QStringLiteral("Select Current Period Price to be Copied to the New Database:"), this)
+        << new QLabel(QStringLiteral("(Previous Period Price will be Copied to the New Database Automatically)"), this);
     grid->addWidget(priceLabels_[0], row, 0);
     grid->addWidget(cmbBase_, row++, 1);
     grid->addWidget(priceLabels_[1], row, 0);
@@ -181,10 +181,8 @@ void DatabaseArchiveDialog::cmdOK_Click() {
         txtDestinationDB_->selectAll();
         txtDestinationDB_->setFocus();
         return;
-    case ArchiveOutcome::Archived:
-        break;
-    default:
-        return;
+    case ArchiveOutcome::Archived: break;
+    default: return;
     }
     const QString destination = request.destination.trimmed();
     const QString workFolder = accessLoc_;

@@ -1,14 +1,14 @@
 #include "ui/admin/db_archive.h"
 
+#include "engine/zor_engine.h"
+#include "platform/core/settings_store.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/connections.h"
+#include "shell/months.h"
+#include "shell/setting_keys.h"
 #include "ui/admin/admin_prompt.h"
 #include "ui/admin/db_file_names.h"
 #include "ui/admin/sqlite_file.h"
-#include "shell/months.h"
-#include "engine/zor_engine.h"
-#include "platform/core/settings_store.h"
-#include "shell/setting_keys.h"
-#include "platform/db/connection_string.h"
-#include "platform/db/connections.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -105,9 +105,9 @@ ArchiveOutcome archiveDatabase(const ArchiveRequest& given, AdminPrompt& prompt,
         return ArchiveOutcome::SameFile;
     }
     if (QFileInfo::exists(request.destination)) {
-        const auto answer = prompt.ask(
-            QStringLiteral("Destination database already exists, do you want to overwrite it? "), {},
-            AdminPrompt::Buttons::YesNoCancel, AdminPrompt::Answer::No);
+        const auto answer =
+            prompt.ask(QStringLiteral("Destination database already exists, do you want to overwrite it? "), {},
+                       AdminPrompt::Buttons::YesNoCancel, AdminPrompt::Answer::No);
         if (answer != AdminPrompt::Answer::Yes)
             return ArchiveOutcome::Declined;
     }

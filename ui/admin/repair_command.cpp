@@ -1,10 +1,10 @@
 #include "ui/admin/repair_command.h"
 
+#include "engine/store/engine_host.h"
+#include "engine/zor_engine.h"
 #include "ui/admin/admin_prompt.h"
 #include "ui/admin/db_compact.h"
 #include "ui/admin/db_file_names.h"
-#include "engine/store/engine_host.h"
-#include "engine/zor_engine.h"
 
 namespace RepairCommand {
 

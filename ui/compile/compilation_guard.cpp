@@ -1,9 +1,9 @@
 #include "ui/compile/compilation_guard.h"
 
+#include "platform/core/app_error.h"
 #include "shell/data_guards.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
-#include "platform/core/app_error.h"
 
 namespace CompilationGuard {
 

@@ -1,14 +1,14 @@
 #include "ui/compile/compile_report_window.h"
 
-#include "shell/wait_cursor.h"
-#include "shell/error_reporter.h"
-#include "shell/temp_files.h"
-#include "shell/user_prompts.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/identity.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/grid_document.h"
+#include "shell/error_reporter.h"
+#include "shell/temp_files.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
 #include "ui/compile/compile_window.h"
 #include "ui/compile/report_grid.h"
 #include "ui/shared/excel_export.h"
@@ -105,8 +105,8 @@ CompileReportWindow::CompileReportWindow(EngineContext& context, QWidget* parent
 
 CompileReportWindow::~CompileReportWindow() = default;
 
-void CompileReportWindow::gReport(const ReportTable& report, const QString& bMonth, const QString& pMonth, const QString& cMonth,
-                        int compileMethod, int imputeFormula) {
+void CompileReportWindow::gReport(const ReportTable& report, const QString& bMonth, const QString& pMonth,
+                                  const QString& cMonth, int compileMethod, int imputeFormula) {
     longTermPeriod_->setText(bMonth + QStringLiteral("  --  ") + cMonth);
     formulaMethod_->setText(FormulaName(imputeFormula) + QStringLiteral("  --  ") + MethodName(compileMethod));
     shortTermPeriod_->setText(pMonth + QStringLiteral("  --  ") + cMonth);
@@ -146,9 +146,9 @@ QString CompileReportWindow::printHeading() const {
     const QString eol = QStringLiteral("\r\n");
     return QStringLiteral("VAD Index Compilation Report") + eol + QStringLiteral("STPR Period: ") +
            shortTermPeriod_->text() + eol + QStringLiteral("LTPR Period: ") + longTermPeriod_->text() + eol +
-           QStringLiteral("Formula/Method: ") + formulaMethod_->text() + eol + QStringLiteral("Reported by: ") + GetNetworkUserName() +
-           eol + QStringLiteral("Report Time: ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
-           eol;
+           QStringLiteral("Formula/Method: ") + formulaMethod_->text() + eol + QStringLiteral("Reported by: ") +
+           GetNetworkUserName() + eol + QStringLiteral("Report Time: ") +
+           QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) + eol;
 }
 
 void CompileReportWindow::cmdPrint_Click() {
@@ -186,9 +186,14 @@ void CompileReportWindow::printDocument() {
 }
 
 void CompileReportWindow::cmdExcel_Click() {
-    static const QStringList headers = {QString(),     QStringLiteral("Outlet ID"),       QStringLiteral("Digit"),
-                                        QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("STPR (t to t-1)"),
-                                        QStringLiteral("Updated W"), QStringLiteral("VAD")};
+    static const QStringList headers = {QString(),
+                                        QStringLiteral("Outlet ID"),
+                                        QStringLiteral("Digit"),
+                                        QStringLiteral("Code"),
+                                        QStringLiteral("Description"),
+                                        QStringLiteral("STPR (t to t-1)"),
+                                        QStringLiteral("Updated W"),
+                                        QStringLiteral("VAD")};
     try {
         WaitCursor wait;
         gExcelFile() = ExportArrayToExcel(ReportWorkbookRows(shown_), QStringLiteral("VAD index"), headers);
@@ -218,10 +223,10 @@ void CompileReportWindow::cmdSaveHTML_Click() {
 void CompileReportWindow::cmdSave_Click() {
     bool withPrices = true;
     if (!CompileWindow::twoStepImputation()) {
-        const QMessageBox::StandardButton answer = UserPrompts::show(
-            {QMessageBox::Question, QStringLiteral("DOZ Adorarar"),
-             QStringLiteral("Do you want to save imputed prices into the database?"),
-             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No});
+        const QMessageBox::StandardButton answer =
+            UserPrompts::show({QMessageBox::Question, QStringLiteral("DOZ Adorarar"),
+                               QStringLiteral("Do you want to save imputed prices into the database?"),
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No});
         if (answer == QMessageBox::Yes)
             withPrices = true;
         else if (answer == QMessageBox::No)

@@ -147,7 +147,8 @@ CompileWindow::CompileWindow(EngineContext& context, MainFrame& frame, QWidget* 
 CompileWindow::~CompileWindow() = default;
 
 void CompileWindow::enableReportMenus(bool edit) {
-    for (MainFrame::MenuItem item : {MainFrame::MenuItem::Save, MainFrame::MenuItem::Print, MainFrame::MenuItem::MainMenu})
+    for (MainFrame::MenuItem item :
+         {MainFrame::MenuItem::Save, MainFrame::MenuItem::Print, MainFrame::MenuItem::MainMenu})
         frame_.setMenuEnabled(item, true);
     if (edit)
         frame_.setMenuEnabled(MainFrame::MenuItem::Edit, true);

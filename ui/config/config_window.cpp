@@ -1,20 +1,20 @@
 // The configuration window: its controls, loading and the commands that open it.
 #include "ui/config/config_window.h"
 
+#include "engine/zor_engine.h"
+#include "platform/core/settings_store.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/setting_keys.h"
 #include "ui/shared/main_frame.h"
-#include "engine/zor_engine.h"
-#include "platform/core/settings_store.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,7 +77,8 @@ QWidget* ConfigWindow::buildProviderFrame() {
     status_ = named(new QLabel(providerFrame_), "lblStatus");
     create_ = named(new QPushButton(QStringLiteral("Create"), providerFrame_), "cmdCreate");
     auto* cmdTestConn = named(new QPushButton(QStringLiteral("Test Connection"), providerFrame_), "cmdTestConn");
-    auto* cmdDataSource = named(new QPushButton(QStringLiteral("Configure DataSource"), providerFrame_), "cmdDataSource");
+    auto* cmdDataSource =
+        named(new QPushButton(QStringLiteral("Configure DataSource"), providerFrame_), "cmdDataSource");
     connectionString_ = named(new QLineEdit(providerFrame_), "txtConnStr");
     connectionString_->setReadOnly(true);
 
@@ -111,7 +112,8 @@ QWidget* ConfigWindow::buildEnvironmentFrame() {
     country_->setCompleter(nullptr);
     country_->lineEdit()->installEventFilter(this);
     locationLabel_ = named(new QLabel(QStringLiteral("Defalt Database File Location:"), environmentFrame_), "Label3");
-    databaseLabel_ = named(new QLabel(QStringLiteral("Default VAD Database: (eg. vad.db3)"), environmentFrame_), "Label5");
+    databaseLabel_ =
+        named(new QLabel(QStringLiteral("Default VAD Database: (eg. vad.db3)"), environmentFrame_), "Label5");
     databaseFolder_ = named(new QLineEdit(environmentFrame_), "txtDbLocation");
     databaseName_ = named(new QLineEdit(environmentFrame_), "txtCPIDB");
     newDatabaseName_ = named(new QLineEdit(environmentFrame_), "txtNewCPIDB");
@@ -145,8 +147,7 @@ QWidget* ConfigWindow::buildEnvironmentFrame() {
     grid->addLayout(tools, 4, 3);
 
     connect(weightDate_, &QComboBox::editTextChanged, newWeightDate_, &QLineEdit::setText);
-    connect(repair_, &QPushButton::clicked, this,
-            [] { Commands::run(CommandId::RepairAndCompact); });
+    connect(repair_, &QPushButton::clicked, this, [] { Commands::run(CommandId::RepairAndCompact); });
     connect(updateTable_, &QPushButton::clicked, this, [] { Commands::run(CommandId::TableUpdate); });
     return environmentFrame_;
 }
@@ -198,10 +199,8 @@ QWidget* ConfigWindow::buildButtonRow() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->addStretch(1);
-    const std::pair<const char*, const char*> buttons[] = {{"cmdSetDate", "Set Compilation Date"},
-                                                           {"cmdOK", "Apply"},
-                                                           {"cmdRefresh", "Refresh"},
-                                                           {"cmdCancel", "Cancel"}};
+    const std::pair<const char*, const char*> buttons[] = {
+        {"cmdSetDate", "Set Compilation Date"}, {"cmdOK", "Apply"}, {"cmdRefresh", "Refresh"}, {"cmdCancel", "Cancel"}};
     const std::function<void()> handlers[] = {[this] { cmdSetDate_Click(); }, [this] { cmdOK_Click(); },
                                               [this] { cmdRefresh_Click(); }, [this] { cmdCancel_Click(); }};
     for (int i = 0; i < 4; ++i) {
@@ -263,7 +262,10 @@ void ConfigWindow::loadDefaults() {
     constantWeights_->setChecked(ticked(settings.read(SettingKey::ConstantWeights)));
 
     const QString compile = settings.read(SettingKey::DefaultCompile).trimmed();
-    (compile == QLatin1String("1") ? byProduct_ : compile == QLatin1String("2") ? byOutlet_ : byRegion_)->setChecked(true);
+    (compile == QLatin1String("1")   ? byProduct_
+     : compile == QLatin1String("2") ? byOutlet_
+                                     : byRegion_)
+        ->setChecked(true);
     const QString impute = settings.read(SettingKey::DefaultImpute).trimmed();
     (impute == QLatin1String("1")   ? dutotLaspeyres_
      : impute == QLatin1String("2") ? jevonsGeoLaspeyres_

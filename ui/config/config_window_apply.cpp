@@ -1,16 +1,16 @@
 // The configuration window's Apply: checks every field, then stores the configuration
 // and makes it the live one, all naming the same database.
-#include "ui/config/file_database.h"
-#include "ui/config/config_texts.h"
-#include "ui/config/config_window.h"
-#include "shell/error_reporter.h"
-#include "shell/setting_keys.h"
-#include "ui/shared/main_frame.h"
-#include "shell/file_paths.h"
-#include "shell/user_prompts.h"
 #include "engine/zor_engine.h"
 #include "platform/core/settings_store.h"
+#include "shell/error_reporter.h"
+#include "shell/file_paths.h"
+#include "shell/setting_keys.h"
+#include "shell/user_prompts.h"
 #include "ui/compile/compilation_date_dialog.h"
+#include "ui/config/config_texts.h"
+#include "ui/config/config_window.h"
+#include "ui/config/file_database.h"
+#include "ui/shared/main_frame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,7 +133,8 @@ void ConfigWindow::cmdOK_Click() {
 bool ConfigWindow::ensureDatabaseFile(const QString& file) {
     if (FilePaths::FileExists(file))
         return true;
-    const auto answer = UserPrompts::show({QMessageBox::Question, {},
+    const auto answer = UserPrompts::show({QMessageBox::Question,
+                                           {},
                                            file + QStringLiteral(" does not exist, do you want to create it? "),
                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
     if (answer != QMessageBox::Yes)
@@ -148,13 +149,14 @@ bool ConfigWindow::ensureDatabaseFile(const QString& file) {
 }
 
 void ConfigWindow::storeSettings(int kind, const QString& location, const QString& name) {
-    const QString method = byProduct_->isChecked() ? QStringLiteral("1") : byOutlet_->isChecked() ? QStringLiteral("2")
-                                                                                                 : QStringLiteral("3");
-    const QString formula = dutotLaspeyres_->isChecked()      ? QStringLiteral("1")
-                            : jevonsGeoLaspeyres_->isChecked()    ? QStringLiteral("2")
-                            : jevonsLaspeyres_->isChecked() ? QStringLiteral("5")
-                            : fisher_->isChecked()    ? QStringLiteral("4")
-                                                      : QStringLiteral("5");
+    const QString method = byProduct_->isChecked()  ? QStringLiteral("1")
+                           : byOutlet_->isChecked() ? QStringLiteral("2")
+                                                    : QStringLiteral("3");
+    const QString formula = dutotLaspeyres_->isChecked()       ? QStringLiteral("1")
+                            : jevonsGeoLaspeyres_->isChecked() ? QStringLiteral("2")
+                            : jevonsLaspeyres_->isChecked()    ? QStringLiteral("5")
+                            : fisher_->isChecked()             ? QStringLiteral("4")
+                                                               : QStringLiteral("5");
     const bool file = kind == 1;
     const std::tuple<const QString&, QString, bool> values[] = {
         {SettingKey::DataSource, QString::number(kind), true},

@@ -1,17 +1,17 @@
 // The configuration window's database half: the kind, the connection test, the
 // connection properties and the creation of a new database.
+#include "engine/zor_engine.h"
+#include "platform/core/settings_store.h"
+#include "platform/db/connections.h"
+#include "platform/db/database_target.h"
+#include "shell/error_reporter.h"
+#include "shell/setting_keys.h"
+#include "shell/user_prompts.h"
+#include "ui/config/config_texts.h"
+#include "ui/config/config_window.h"
 #include "ui/config/connection_dialog.h"
 #include "ui/config/file_database.h"
 #include "ui/config/server_database_dialog.h"
-#include "ui/config/config_window.h"
-#include "shell/error_reporter.h"
-#include "shell/user_prompts.h"
-#include "ui/config/config_texts.h"
-#include "engine/zor_engine.h"
-#include "platform/core/settings_store.h"
-#include "shell/setting_keys.h"
-#include "platform/db/connections.h"
-#include "platform/db/database_target.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,9 +76,10 @@ QString ConfigWindow::statusText() const { return status_->text(); }
 
 void ConfigWindow::SetProviderLabels(int kind) {
     const bool file = kind == 1;
-    locationLabel_->setText(file ? QStringLiteral("Default Database File Location:") : QStringLiteral("PostgreSQL Server Name:"));
+    locationLabel_->setText(file ? QStringLiteral("Default Database File Location:")
+                                 : QStringLiteral("PostgreSQL Server Name:"));
     databaseLabel_->setText(file ? QStringLiteral("Default VAD Database (e.g., VAD.DB3):")
-                          : QStringLiteral("PostgreSQL Database Name:"));
+                                 : QStringLiteral("PostgreSQL Database Name:"));
     for (QWidget* w : {static_cast<QWidget*>(repair_), static_cast<QWidget*>(updateTable_),
                        static_cast<QWidget*>(newDatabaseName_), static_cast<QWidget*>(newAsDefault_)})
         w->setEnabled(file);
@@ -105,7 +106,8 @@ void ConfigWindow::setStatus() {
             showStatus(QStringLiteral("Off Line"), QColor(255, 0, 0), true);
             SetProviderLabels(chosenKind());
             reportError(0, procedure,
-                        QStringLiteral("Server is off line or VAD database is invalid. You need to re-configure DataSource"));
+                        QStringLiteral(
+                            "Server is off line or VAD database is invalid. You need to re-configure DataSource"));
             return;
         }
         showStatus(QStringLiteral("On Line"), QColor(0, 255, 0), false);
@@ -125,7 +127,7 @@ void ConfigWindow::cmdTestConn_Click() {
     setStatus();
     UserPrompts::show({QMessageBox::NoIcon, kConfigTitle,
                        statusText() == QLatin1String("On Line") ? QStringLiteral("Test Connection Succeeded")
-                                                                 : QStringLiteral("Test Connection Failed")});
+                                                                : QStringLiteral("Test Connection Failed")});
 }
 
 void ConfigWindow::cmdDataSource_Click() {
@@ -177,8 +179,7 @@ void ConfigWindow::cmdCreate_Click() {
 }
 
 void ConfigWindow::createFileDatabase() {
-    NewFileRequest request{databaseFolder_->text(), newDatabaseName_->text(), context().accessLoc,
-                           workingFile()};
+    NewFileRequest request{databaseFolder_->text(), newDatabaseName_->text(), context().accessLoc, workingFile()};
     try {
         const NewFileOutcome outcome = CreateFileDatabase(request);
         if (outcome == NewFileOutcome::Refused) {

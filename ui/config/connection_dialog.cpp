@@ -1,13 +1,13 @@
 #include "ui/config/connection_dialog.h"
 
-#include "shell/wait_cursor.h"
-#include "ui/config/config_texts.h"
-#include "shell/user_prompts.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 #include "platform/db/database_target.h"
 #include "platform/db/password_source.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "ui/config/config_texts.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -21,8 +21,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-}
+namespace {}
 
 ConnectionDialog::ConnectionDialog(const QString& start, PasswordSource* passwords, QWidget* parent)
     : QDialog(parent), passwords_(passwords), result_(start) {
@@ -134,8 +133,7 @@ bool ConnectionDialog::valuesFit() {
                                         : QList<QLineEdit*>{txtHost_, txtDatabase_, txtUser_, txtPassword_};
     for (QLineEdit* box : boxes) {
         if (!FitsConnectionString(box->text())) {
-            UserPrompts::show({QMessageBox::Warning, kConfigTitle,
-                                 kSemicolonRefused});
+            UserPrompts::show({QMessageBox::Warning, kConfigTitle, kSemicolonRefused});
             box->setFocus();
             return false;
         }
@@ -156,7 +154,8 @@ void ConnectionDialog::test() {
         }
         UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Test Connection Succeeded")});
     } catch (const AppError& e) {
-        UserPrompts::show({QMessageBox::Warning, kConfigTitle, QStringLiteral("Test Connection Failed\n") + e.description()});
+        UserPrompts::show(
+            {QMessageBox::Warning, kConfigTitle, QStringLiteral("Test Connection Failed\n") + e.description()});
     }
 }
 

@@ -1,14 +1,14 @@
 #include "ui/config/server_database_dialog.h"
 
-#include "shell/wait_cursor.h"
-#include "ui/config/config_texts.h"
-#include "shell/user_prompts.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 #include "platform/db/database_target.h"
 #include "platform/db/password_source.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "ui/config/config_texts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,7 +38,8 @@ QString delimited(const QString& name) {
 
 }  // namespace
 
-ServerDatabaseDialog::ServerDatabaseDialog(const EngineContext& context, QWidget* parent) : QDialog(parent), context_(context) {
+ServerDatabaseDialog::ServerDatabaseDialog(const EngineContext& context, QWidget* parent)
+    : QDialog(parent), context_(context) {
     setObjectName(QStringLiteral("frmCreateSQLDB"));
     setWindowTitle(QStringLiteral("VAV Ozavudaziro Create SQL Database"));
 
@@ -100,16 +101,15 @@ ServerDatabaseDialog::ServerDatabaseDialog(const EngineContext& context, QWidget
 
 void ServerDatabaseDialog::chooseAuthentication() {
     const bool typed = optSQL_->isChecked();
-    for (QWidget* w : {lblUserName_, static_cast<QWidget*>(txtUserName_), lblPassword_,
-                       static_cast<QWidget*>(txtPassword_)})
+    for (QWidget* w :
+         {lblUserName_, static_cast<QWidget*>(txtUserName_), lblPassword_, static_cast<QWidget*>(txtPassword_)})
         w->setEnabled(typed);
 }
 
 bool ServerDatabaseDialog::masterTarget(DatabaseTarget& target) {
     for (QLineEdit* box : {txtSQLServer_, txtUserName_, txtPassword_, txtNewDBName_}) {
         if (!FitsConnectionString(box->text())) {
-            UserPrompts::show({QMessageBox::Warning, kConfigTitle,
-                                 kSemicolonRefused});
+            UserPrompts::show({QMessageBox::Warning, kConfigTitle, kSemicolonRefused});
             box->setFocus();
             return false;
         }
@@ -122,7 +122,8 @@ bool ServerDatabaseDialog::masterTarget(DatabaseTarget& target) {
     target.kind = DatabaseTarget::Kind::Server;
     target.database = kMaintenanceDatabase;
     if (!DatabaseTarget::splitServer(txtSQLServer_->text(), target.host, target.port)) {
-        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("The server port is not a valid port number.")});
+        UserPrompts::show(
+            {QMessageBox::Information, kConfigTitle, QStringLiteral("The server port is not a valid port number.")});
         return false;
     }
     if (optSQL_->isChecked()) {
@@ -151,20 +152,22 @@ void ServerDatabaseDialog::testConnection() {
         }
         UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Text connection succeeded! ")});
     } catch (const AppError& e) {
-        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Text connection failed! ") + e.description()});
+        UserPrompts::show(
+            {QMessageBox::Information, kConfigTitle, QStringLiteral("Text connection failed! ") + e.description()});
     }
 }
 
 void ServerDatabaseDialog::createDatabase() {
     const QString name = txtNewDBName_->text().trimmed();
     if (name.isEmpty()) {
-        UserPrompts::show({QMessageBox::Information, QString(), QStringLiteral("Please enter a new SQL database name.")});
+        UserPrompts::show(
+            {QMessageBox::Information, QString(), QStringLiteral("Please enter a new SQL database name.")});
         return;
     }
     if (!isPlainIdentifier(name)) {
         UserPrompts::show({QMessageBox::Information, QString(),
-                                 QStringLiteral("Invalid database name: use letters, digits and \"_\" only, beginning "
-                                                "with a letter or \"_\", at most 63 characters.")});
+                           QStringLiteral("Invalid database name: use letters, digits and \"_\" only, beginning "
+                                          "with a letter or \"_\", at most 63 characters.")});
         txtNewDBName_->setFocus();
         return;
     }
@@ -200,7 +203,8 @@ void ServerDatabaseDialog::createDatabase() {
                 // Leave no half-made database behind.
                 Connections::release(connection);
                 try {
-                    Connections::runOnce(master, passwords, QStringLiteral("DROP DATABASE IF EXISTS ") + delimited(name));
+                    Connections::runOnce(master, passwords,
+                                         QStringLiteral("DROP DATABASE IF EXISTS ") + delimited(name));
                 } catch (const AppError& e) {
                     failure += QStringLiteral("\nThe new database could not be removed again: ") + e.description();
                 }
@@ -213,6 +217,6 @@ void ServerDatabaseDialog::createDatabase() {
     }
     created_ = true;
     UserPrompts::show({QMessageBox::Information, kConfigTitle,
-                             QStringLiteral("A new VAD SQL database is created successfully. \n"
-                                            "Please use 'Configure DataSource' to make it as your default database.")});
+                       QStringLiteral("A new VAD SQL database is created successfully. \n"
+                                      "Please use 'Configure DataSource' to make it as your default database.")});
 }

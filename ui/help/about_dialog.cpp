@@ -1,9 +1,9 @@
 #include "ui/help/about_dialog.h"
 
-#include "shell/program_version.h"
-#include "shell/user_prompts.h"
 #include "engine/store/engine_context.h"
 #include "engine/zor_engine.h"
+#include "shell/program_version.h"
+#include "shell/user_prompts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -143,8 +143,8 @@ TEST_P(ReportStoreTest, MissingPricesAreDerivedFromThosePresent) {
         EXPECT_EQ(out.skipped.size(), k.skipped) << out.skipped.join("; ").toStdString();
         for (const auto& [date, read, written] :
              {std::tuple{b, k.pb, k.wb}, std::tuple{p, k.pp, k.wp}, std::tuple{c, k.pc, k.wc}}) {
-            const QueryResult row = query("SELECT Value1, Value1_Flag FROM tblPrice WHERE EstSN = ? AND [Date] = ?",
-                                          {sn, date});
+            const QueryResult row =
+                query("SELECT Value1, Value1_Flag FROM tblPrice WHERE EstSN = ? AND [Date] = ?", {sn, date});
             if (written != 0) {
                 ASSERT_FALSE(row.isEmpty());
                 EXPECT_NEAR(row.at(0, 0).toDouble(), written, 1e-9);

@@ -5,9 +5,9 @@ namespace {
 
 // Opens the protected database layer to the tests.
 struct Layer : EngineCore {
-    using EngineCore::EngineCore;
     using EngineCore::DataCommand;
     using EngineCore::DataReader;
+    using EngineCore::EngineCore;
     using EngineCore::readRows;
     using EngineCore::readValue;
 };
@@ -89,8 +89,7 @@ TEST_P(DataLayer, EmptyIsNotATableAndNullIsNotEmptyText) {
 TEST_P(DataLayer, ProductsSortBeforeTheirVarietiesAndBooleansFilterAlike) {
     exec(QStringLiteral("INSERT INTO tblProd (EstSN, [Code], IsProd, Excl_imputation) VALUES "
                         "(1, 'P_01a', FALSE, FALSE), (1, 'P_01', TRUE, FALSE), (1, 'P_01b', FALSE, TRUE)"));
-    const QueryResult r =
-        query(QStringLiteral("SELECT [Code] FROM tblProd ORDER BY [Group], IsProd DESC, [Code]"));
+    const QueryResult r = query(QStringLiteral("SELECT [Code] FROM tblProd ORDER BY [Group], IsProd DESC, [Code]"));
     ASSERT_EQ(r.rowCount(), 3);
     EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("P_01"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblProd WHERE Excl_imputation = FALSE")).toInt(), 2);
@@ -103,7 +102,8 @@ TEST_P(DataLayer, MonthKeysGroupAlikeOnBothKinds) {
         exec(QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1) VALUES (1, ?, ?, 1)"),
              {d.toString(Qt::ISODate), d});
     const QString key = layer.dialect().monthKey(QStringLiteral("[Date]"));
-    const QueryResult r = query(QStringLiteral("SELECT %1 AS m, COUNT(*) FROM tblPrice GROUP BY %1 ORDER BY %1").arg(key));
+    const QueryResult r =
+        query(QStringLiteral("SELECT %1 AS m, COUNT(*) FROM tblPrice GROUP BY %1 ORDER BY %1").arg(key));
     ASSERT_EQ(r.rowCount(), 2);
     EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("2002-06"));
     EXPECT_EQ(r.at(1, 1).toInt(), 1);
@@ -113,12 +113,13 @@ TEST_P(DataLayer, MonthKeysGroupAlikeOnBothKinds) {
 
 TEST_P(DataLayer, TransactionsNestIntoTheOuterOne) {
     struct Probe : Layer {
-        using Layer::Layer;
         using EngineCore::inTransaction;
+        using Layer::Layer;
     } probe(ctx);
     EXPECT_THROW(probe.inTransaction([&](Transaction& tx) {
         tx.exec(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('outer')"));
-        probe.inTransaction([&](Transaction& inner) { inner.exec(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('inner')")); });
+        probe.inTransaction(
+            [&](Transaction& inner) { inner.exec(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('inner')")); });
         throw AppError(ErrorNumber::General, QStringLiteral("late failure"));
     }),
                  AppError);

@@ -1,5 +1,4 @@
 #include "engine/validation/active_products.h"
-
 #include "tests/engine/queries/query_fixture.h"
 
 namespace {

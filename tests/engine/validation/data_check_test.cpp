@@ -1,5 +1,4 @@
 #include "engine/validation/data_check.h"
-
 #include "tests/engine/queries/query_fixture.h"
 #include "tests/support/memory_settings.h"
 
@@ -72,21 +71,44 @@ TEST_P(DataCheckTest, RulesInTheirPassesAndOrder) {
     };
     const QVariant prod = true, variety = false, nullFlag;
     const std::vector<Case> cases = {
-        {"nothing fails", [&] { outlet(1, "O-1"); item(1, P1, prod); item(1, P1a, variety, 4.0); }, {}},
+        {"nothing fails",
+         [&] {
+             outlet(1, "O-1");
+             item(1, P1, prod);
+             item(1, P1a, variety, 4.0);
+         },
+         {}},
         {"blanks as outlet ID: one row for the outlet",
-         [&] { outlet(1, "   "); item(1, P1, prod); item(1, P1a, variety, 4.0); },
+         [&] {
+             outlet(1, "   ");
+             item(1, P1, prod);
+             item(1, P1a, variety, 4.0);
+         },
          {{1, P1, R::MissingOutletID}}},
         {"outlet weight and adjusted weight 0: two rows",
-         [&] { outlet(1, "O-1", 0.0, 0.0); item(1, P1, prod); item(1, P1a, variety, 4.0); },
+         [&] {
+             outlet(1, "O-1", 0.0, 0.0);
+             item(1, P1, prod);
+             item(1, P1a, variety, 4.0);
+         },
          {{1, P1, R::MissingOutletWeight}, {1, P1, R::MissingAdjustedOutletWeight}}},
         {"outlet weight Null, adjusted 5: pass 4 only",
-         [&] { outlet(1, "O-1", QVariant(), 5.0); item(1, P1, prod); },
+         [&] {
+             outlet(1, "O-1", QVariant(), 5.0);
+             item(1, P1, prod);
+         },
          {{1, P1, R::MissingAdjustedOutletWeight}}},
         {"outlet weight 0, adjusted 5: pass 3 only",
-         [&] { outlet(1, "O-1", 0.0, 5.0); item(1, P1, prod); },
+         [&] {
+             outlet(1, "O-1", 0.0, 5.0);
+             item(1, P1, prod);
+         },
          {{1, P1, R::MissingOutletWeight}}},
         {"a 12-character product code not in the classification: length first",
-         [&] { outlet(1, "O-1"); item(1, "11.01.11.1_0", prod); },
+         [&] {
+             outlet(1, "O-1");
+             item(1, "11.01.11.1_0", prod);
+         },
          {{1, "11.01.11.1_0", R::ProductCodeLength}, {1, "11.01.11.1_0", R::ProductNotInClassification}}},
         {"variety codes of 13 and 14 characters",
          [&] {
@@ -108,13 +130,22 @@ TEST_P(DataCheckTest, RulesInTheirPassesAndOrder) {
          },
          {{3, "11.01.11.3_01a", R::VarietyNotOfProduct}}},
         {"a code with blanks whose trimmed form is in the classification",
-         [&] { outlet(1, "O-1"); item(1, P1 + ' ', prod); },
+         [&] {
+             outlet(1, "O-1");
+             item(1, P1 + ' ', prod);
+         },
          {{1, P1 + ' ', R::ProductCodeLength}}},
         {"a code of another level",
-         [&] { outlet(1, "O-1"); item(1, "11.01.11.1   ", prod); },
+         [&] {
+             outlet(1, "O-1");
+             item(1, "11.01.11.1   ", prod);
+         },
          {{1, "11.01.11.1   ", R::ProductNotInClassification}}},
         {"IsProd Null: only the outlet rules",
-         [&] { outlet(1, ""); item(1, "X1", nullFlag, QVariant()); },
+         [&] {
+             outlet(1, "");
+             item(1, "X1", nullFlag, QVariant());
+         },
          {{1, "X1", R::MissingOutletID}}},
         {"errors grouped by pass",
          [&] {
@@ -203,8 +234,8 @@ VAD_BOTH_KINDS(DataCheckTest);
 
 // Rows the database cannot give (the data set holds status 5 only), built by hand.
 TEST(DataCheckRows, StatusRulesOnOutletsOfOtherStatuses) {
-    const QStringList names{"EstSN", "EstID", "EstWeight", "EstAdjWeight", "Code", "Weight",
-                            "Share", "IsProd", "SampleGroup", "EstStatus", "EstSICcode", "EstName"};
+    const QStringList names{"EstSN", "EstID",  "EstWeight",   "EstAdjWeight", "Code",       "Weight",
+                            "Share", "IsProd", "SampleGroup", "EstStatus",    "EstSICcode", "EstName"};
     struct Row {
         int estSN;
         QVariant status;
@@ -213,8 +244,8 @@ TEST(DataCheckRows, StatusRulesOnOutletsOfOtherStatuses) {
         QVariant weight;
     };
     const std::vector<Row> rows = {
-        {1, QVariant(), 10.0, 10.0, true, 8.0},  // no status
-        {2, 0, 10.0, 10.0, true, 8.0},           // status 0
+        {1, QVariant(), 10.0, 10.0, true, 8.0},      // no status
+        {2, 0, 10.0, 10.0, true, 8.0},               // status 0
         {3, 7, QVariant(), 0.0, false, QVariant()},  // not 5: neither adjusted weight nor variety weight
         {4, 5, QVariant(), 3.0, false, 0.0},
     };
@@ -246,11 +277,9 @@ TEST(DataCheckRows, StatusRulesOnOutletsOfOtherStatuses) {
 
 TEST(DataCheckRows, TheOutletRulesAreTheOnesThatOpenTheOutletWindow) {
     const std::vector<std::pair<DataCheckRule, bool>> rules = {
-        {R::MissingOutletID, true},           {R::ProductCodeLength, false},
-        {R::VarietyCodeLength, false},        {R::VarietyNotOfProduct, false},
-        {R::ProductNotInClassification, false}, {R::MissingOutletStatus, true},
-        {R::MissingOutletWeight, true},       {R::MissingAdjustedOutletWeight, true},
-        {R::MissingVarietyWeight, false}};
+        {R::MissingOutletID, true},      {R::ProductCodeLength, false},          {R::VarietyCodeLength, false},
+        {R::VarietyNotOfProduct, false}, {R::ProductNotInClassification, false}, {R::MissingOutletStatus, true},
+        {R::MissingOutletWeight, true},  {R::MissingAdjustedOutletWeight, true}, {R::MissingVarietyWeight, false}};
     for (const auto& [rule, outletRule] : rules) {
         SCOPED_TRACE(dataCheckErrorType(rule).toStdString());
         EXPECT_EQ(isOutletErrorType(dataCheckErrorType(rule)), outletRule);

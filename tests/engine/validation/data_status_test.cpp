@@ -1,5 +1,4 @@
 #include "engine/validation/data_status.h"
-
 #include "tests/engine/queries/query_fixture.h"
 
 #include <QHash>
@@ -41,19 +40,32 @@ TEST_P(DataStatusTest, MonthStatusFromTheOutletsVarietyPrices) {
     const std::vector<Case> cases = {
         {"only 0", 1, [&](int o) { addPrice(o, "P_01a", Jun, 0.0); }, S::PartiallyReady},
         {"positive", 2, [&](int o) { addPrice(o, "P_01a", Jun, 5.0); }, S::Ready},
-        {"0 then positive on another day",
-         3, [&](int o) { addPrice(o, "P_01a", Jun, 0.0); addPrice(o, "P_01b", Jun.addDays(14), 5.0); },
+        {"0 then positive on another day", 3,
+         [&](int o) {
+             addPrice(o, "P_01a", Jun, 0.0);
+             addPrice(o, "P_01b", Jun.addDays(14), 5.0);
+         },
          S::PartiallyReady},
-        {"positive stored before 0, 0 on the first",
-         4, [&](int o) { addPrice(o, "P_01b", Jun.addDays(14), 5.0); addPrice(o, "P_01a", Jun, 0.0); },
+        {"positive stored before 0, 0 on the first", 4,
+         [&](int o) {
+             addPrice(o, "P_01b", Jun.addDays(14), 5.0);
+             addPrice(o, "P_01a", Jun, 0.0);
+         },
          S::PartiallyReady},
-        {"0 on the 15th after positive on the first",
-         5, [&](int o) { addPrice(o, "P_01a", Jun, 5.0); addPrice(o, "P_01b", Jun.addDays(14), 0.0); },
+        {"0 on the 15th after positive on the first", 5,
+         [&](int o) {
+             addPrice(o, "P_01a", Jun, 5.0);
+             addPrice(o, "P_01b", Jun.addDays(14), 0.0);
+         },
          S::PartiallyReady},
         {"an empty price", 6, [&](int o) { nullPrice(o, "P_01a", Jun); }, S::NotReady},
         {"no row in the month", 7, [&](int o) { addPrice(o, "P_01a", Jul, 4.0); }, S::NotReady},
-        {"a product price is no variety price",
-         8, [&](int o) { addPrice(o, "P_01", Jun, 0.0); addPrice(o, "P_01a", Jul, 4.0); }, S::NotReady},
+        {"a product price is no variety price", 8,
+         [&](int o) {
+             addPrice(o, "P_01", Jun, 0.0);
+             addPrice(o, "P_01a", Jul, 4.0);
+         },
+         S::NotReady},
     };
     for (const Case& c : cases) {
         outlet(c.estSN, QStringLiteral("O-%1").arg(c.estSN));

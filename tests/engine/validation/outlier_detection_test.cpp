@@ -1,7 +1,7 @@
 #include "engine/validation/outlier_detection.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,9 +24,18 @@ QList<QVariantList> dataSet(const std::vector<Src>& rows) {
     int n = 0;
     for (const Src& s : rows) {
         ++n;
-        set << QVariantList{QStringLiteral("O-%1").arg(n), s.level, QStringLiteral("C%1").arg(n),
-                            QStringLiteral("desc"), 1.0, 10.0, price(s.prev), price(s.curr), n,
-                            QStringLiteral("Actual"), s.prevFlag, s.currFlag};
+        set << QVariantList{QStringLiteral("O-%1").arg(n),
+                            s.level,
+                            QStringLiteral("C%1").arg(n),
+                            QStringLiteral("desc"),
+                            1.0,
+                            10.0,
+                            price(s.prev),
+                            price(s.curr),
+                            n,
+                            QStringLiteral("Actual"),
+                            s.prevFlag,
+                            s.currFlag};
     }
     return set;
 }
@@ -109,12 +118,15 @@ TEST(OutlierDetection, AnEmptyPriceIsNotAZeroPriceForTheMinimumOfFour) {
         OutlierOutcome outcome;
     };
     const Case cases[] = {
-        {"three with both prices and one empty", {{100.0, 101.0}, {100.0, 102.0}, {100.0, 103.0}, {{}, 104.0}},
+        {"three with both prices and one empty",
+         {{100.0, 101.0}, {100.0, 102.0}, {100.0, 103.0}, {{}, 104.0}},
          OutlierOutcome::NotEnoughObservations},
-        {"three with both prices and one of 0", {{100.0, 101.0}, {100.0, 102.0}, {100.0, 103.0}, {0.0, 104.0}},
+        {"three with both prices and one of 0",
+         {{100.0, 101.0}, {100.0, 102.0}, {100.0, 103.0}, {0.0, 104.0}},
          OutlierOutcome::Detected},
         {"four with both prices and one empty",
-         {{100.0, 101.0}, {100.0, 102.0}, {100.0, 103.0}, {100.0, 104.0}, {100.0, {}}}, OutlierOutcome::Detected},
+         {{100.0, 101.0}, {100.0, 102.0}, {100.0, 103.0}, {100.0, 104.0}, {100.0, {}}},
+         OutlierOutcome::Detected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

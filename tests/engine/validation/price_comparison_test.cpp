@@ -1,5 +1,4 @@
 #include "engine/validation/price_comparison.h"
-
 #include "tests/engine/queries/query_fixture.h"
 
 namespace {
@@ -48,9 +47,7 @@ protected:
                      .arg(estSN));
         }
     }
-    void dropFailure() {
-        exec(isPg() ? "DROP TRIGGER refuse ON tblPrice" : "DROP TRIGGER refuse");
-    }
+    void dropFailure() { exec(isPg() ? "DROP TRIGGER refuse ON tblPrice" : "DROP TRIGGER refuse"); }
 };
 
 TEST(ComparisonThreshold, TheBoxAsAFraction) {
@@ -72,9 +69,9 @@ TEST_P(PriceComparisonTest, TheTableOfMonthsPerOutlet) {
     ASSERT_EQ(sheet.outletCount(), 2);
     const QList<QVariantList> rows = sheet.gridRows();
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0], (QVariantList{"Code", "Name", "Jan-2002", "Feb-2002", "Mar-2002", "Apr-2002", "May-2002",
-                                     "Jun-2002", "Jul-2002", "Aug-2002", "Sep-2002", "Oct-2002", "Nov-2002",
-                                     "Dec-2002"}));
+    EXPECT_EQ(rows[0],
+              (QVariantList{"Code", "Name", "Jan-2002", "Feb-2002", "Mar-2002", "Apr-2002", "May-2002", "Jun-2002",
+                            "Jul-2002", "Aug-2002", "Sep-2002", "Oct-2002", "Nov-2002", "Dec-2002"}));
     EXPECT_EQ(rows[1], (QVariantList{"1", "Outlet O-1", "n.a", "n.a", "10", "n.a", "12", "n.a", "n.a", "n.a", "n.a",
                                      "n.a", "n.a", "n.a"}));
     EXPECT_EQ(rows[2][2].toString(), "1.23");
@@ -188,8 +185,9 @@ TEST_P(PriceComparisonTest, ACellThatCannotBeReadRefusesTheWholeSave) {
     const Case cases[] = {
         {2, field(2), "abc", "The price in cell D3, \"abc\", is not a number. Nothing was saved."},
         {1, 0, "x1", "The outlet number in cell A2, \"x1\", is not a whole number. Nothing was saved."},
-        {0, field(3), "March", "The month heading in cell E1, \"March\", is not a month such as Mar-2002. "
-                               "Nothing was saved."},
+        {0, field(3), "March",
+         "The month heading in cell E1, \"March\", is not a month such as Mar-2002. "
+         "Nothing was saved."},
     };
     const int rows = count("tblPrice");
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 #include "engine/validation/stats.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -101,8 +101,12 @@ TEST(Stats, BoxPlotMarksAgainstTheShownQuartiles) {
     };
     const Case cases[] = {
         // IQR 4: mild beyond 92 and 108, extreme beyond 86 and 114; the fences themselves are inside.
-        {"fences", 98, 102, {108, 108.5, 91, 114, 114.01, 85, std::nullopt, 100, 92, 86},
-         {M::None, M::Mild, M::Mild, M::Mild, M::Extreme, M::Extreme, M::None, M::None, M::None, M::Mild}, 6},
+        {"fences",
+         98,
+         102,
+         {108, 108.5, 91, 114, 114.01, 85, std::nullopt, 100, 92, 86},
+         {M::None, M::Mild, M::Mild, M::Mild, M::Extreme, M::Extreme, M::None, M::None, M::None, M::Mild},
+         6},
         {"no spread", 100, 100, {100, 100.5, 99, std::nullopt}, {M::None, M::Extreme, M::Extreme, M::None}, 2},
         {"header only", 98, 102, {}, {}, 0},
     };

@@ -50,12 +50,12 @@ TEST_P(ExampleWeights, DistributedImputedAndCompiled) {
     ASSERT_EQ(globalImputeProductWeights(ctx).end, WeightRunEnd::Completed);
     EXPECT_EQ(screens.messages.last(), "Global calculation is successful! ");
     // Group 1 carries its whole weight on its compiled outlets.
-    const QHash<QString, double> groupWeight = byArea(
-        "SELECT e.EstSICcode, SUM(ew.EstWeight) FROM tblEst e JOIN tblEstWeight ew ON ew.EstSN = e.EstSN "
-        "WHERE e.SampleGroup = 1 GROUP BY e.EstSICcode");
-    const QHash<QString, double> carried = byArea(
-        "SELECT e.EstSICcode, SUM(ew.EstAdjWeight) FROM tblEst e JOIN tblEstWeight ew ON ew.EstSN = e.EstSN "
-        "WHERE e.SampleGroup = 1 AND e.EstStatus = 5 GROUP BY e.EstSICcode");
+    const QHash<QString, double> groupWeight =
+        byArea("SELECT e.EstSICcode, SUM(ew.EstWeight) FROM tblEst e JOIN tblEstWeight ew ON ew.EstSN = e.EstSN "
+               "WHERE e.SampleGroup = 1 GROUP BY e.EstSICcode");
+    const QHash<QString, double> carried =
+        byArea("SELECT e.EstSICcode, SUM(ew.EstAdjWeight) FROM tblEst e JOIN tblEstWeight ew ON ew.EstSN = e.EstSN "
+               "WHERE e.SampleGroup = 1 AND e.EstStatus = 5 GROUP BY e.EstSICcode");
     ASSERT_FALSE(carried.isEmpty());
     for (const QString& area : carried.keys())
         EXPECT_NEAR(carried.value(area), groupWeight.value(area), 1e-9) << area.toStdString();

@@ -34,8 +34,8 @@ protected:
 // variety shares 1/3 and 1, outlet weights 10.
 TEST_P(DistributionTest, ItemsToVarietiesProductsAndOutlets) {
     addArea("AR01");
-    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.11.1_01b", "11.01.11.1_01c", "11.01.12.1_01",
-               "11.01.12.1_01a"});
+    outlet(1,
+           {"11.01.11.1_01", "11.01.11.1_01a", "11.01.11.1_01b", "11.01.11.1_01c", "11.01.12.1_01", "11.01.12.1_01a"});
     addEstWeight(1, QDate(1999, 1, 1), 1.0, 1.0);
     addItem("11.01.11.1", "AR01", 6, 1);
     addItem("11.01.12.1", "AR01", 4, 2);
@@ -61,21 +61,20 @@ TEST_P(DistributionTest, ItemsToVarietiesProductsAndOutlets) {
     EXPECT_EQ(screens.statuses.value(0), "Item: 11.01.11.1 of area: AR01 , please wait...");
     EXPECT_TRUE(screens.statuses.contains("Processing weights for outlet: Outlet O-1, please wait..."));
     EXPECT_EQ(screens.statuses.last(), "Ready...");
-    const QStringList expectedLog = {
-        "open Distributing Item Weight to the Price Quotations",
-        "text Getting Item Weights Information and Processing the Records, please wait...",
-        "range 0..2",
-        "text Processing item: 11.01.11.1 of area: AR01 , please wait...",
-        "value 0",
-        "text Processing item: 11.01.12.1 of area: AR01 , please wait...",
-        "value 1",
-        "close",
-        "open Calculating Product Weight and Saving to the Database",
-        "text Calculating the weights and saving to the database, please wait...",
-        "range 0..1",
-        "text Processing weights for outlet: Outlet O-1, please wait...",
-        "value 0",
-        "close"};
+    const QStringList expectedLog = {"open Distributing Item Weight to the Price Quotations",
+                                     "text Getting Item Weights Information and Processing the Records, please wait...",
+                                     "range 0..2",
+                                     "text Processing item: 11.01.11.1 of area: AR01 , please wait...",
+                                     "value 0",
+                                     "text Processing item: 11.01.12.1 of area: AR01 , please wait...",
+                                     "value 1",
+                                     "close",
+                                     "open Calculating Product Weight and Saving to the Database",
+                                     "text Calculating the weights and saving to the database, please wait...",
+                                     "range 0..1",
+                                     "text Processing weights for outlet: Outlet O-1, please wait...",
+                                     "value 0",
+                                     "close"};
     EXPECT_EQ(screens.progressLog, expectedLog);
 }
 
@@ -183,8 +182,8 @@ TEST_P(DistributionTest, AFailedSeedingLeavesTheTableAsItWas) {
 // the outlet's rows by code, then its outlet weight.
 TEST_P(DistributionTest, AFailedWriteKeepsTheRowsBeforeIt) {
     addArea("AR01");
-    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.12.1_01", "11.01.12.1_01a", "11.01.13.1_01",
-               "11.01.13.1_01a"});
+    outlet(1,
+           {"11.01.11.1_01", "11.01.11.1_01a", "11.01.12.1_01", "11.01.12.1_01a", "11.01.13.1_01", "11.01.13.1_01a"});
     addItem("11.01.11.1", "AR01", 6, 1);
     addItem("11.01.12.1", "AR01", 4, 2);
     addItem("11.01.13.1", "AR01", 2, 3);

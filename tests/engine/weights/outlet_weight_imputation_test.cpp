@@ -65,7 +65,8 @@ TEST_P(OutletImputationTest, EveryAreaByItsSampleGroups) {
     EXPECT_TRUE(screens.errors.isEmpty());
     EXPECT_EQ(screens.progressLog.value(0), "open Impute and save weights for all Outlets");
     EXPECT_TRUE(screens.progressLog.contains("range 0..20"));
-    EXPECT_TRUE(screens.progressLog.contains("text Impute and save weight for Outlet ID: O-20; area: GE, please wait ..."));
+    EXPECT_TRUE(
+        screens.progressLog.contains("text Impute and save weight for Outlet ID: O-20; area: GE, please wait ..."));
     EXPECT_EQ(screens.progressLog.last(), "close");
 }
 
@@ -96,7 +97,8 @@ TEST_P(OutletImputationTest, OneAreaFromTheProductWindow) {
     imputation().ImputeEstWeight(" ", "1/1/2000", "3");
     imputation().ImputeEstWeight("20", "", "3");
     imputation().ImputeEstWeight("20", "31/31/2000", "3");
-    EXPECT_EQ(screens.messages, QStringList({"Please input Outlet weight.", "Please input Outlet weight assign date."}));
+    EXPECT_EQ(screens.messages,
+              QStringList({"Please input Outlet weight.", "Please input Outlet weight assign date."}));
     EXPECT_DOUBLE_EQ(estWeight(3, Jan2000).toDouble(), 1);
 
     EXPECT_EQ(imputation().ImputeEstWeight("20", "1/1/2000", "3").end, WeightRunEnd::Completed);

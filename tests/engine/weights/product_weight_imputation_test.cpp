@@ -102,9 +102,8 @@ TEST_P(ProductImputationTest, SharesAboveOneArePassedOverAndNamed) {
     expectRow(2, "P1a", 8, 0.8);
     expectRow(2, "P1b", 5, 0.5);
     ASSERT_EQ(screens.messages.size(), 1);
-    EXPECT_EQ(screens.messages[0],
-              "These were left as they were, because their shares add up to more than 1:\n"
-              "Outlet ID: O-1\nOutlet ID: O-2, product: P1");
+    EXPECT_EQ(screens.messages[0], "These were left as they were, because their shares add up to more than 1:\n"
+                                   "Outlet ID: O-1\nOutlet ID: O-2, product: P1");
 }
 
 TEST_P(ProductImputationTest, OneRowWritesNothing) {

@@ -33,8 +33,8 @@ void WeightsTest::addArea(const QString& code) {
 
 void WeightsTest::addItem(const QString& code, const QString& area, const QVariant& weight, int seq) {
     exec("INSERT INTO tblItemWeight (ItemCode, ItemDesc, ItemLevel, Area, Weight, ItemSeq) VALUES (?, ?, 6, ?, ?, ?)",
-         {code, QStringLiteral("Item ") + code, area, weight.isValid() ? weight : QVariant(QMetaType::fromType<double>()),
-          seq});
+         {code, QStringLiteral("Item ") + code, area,
+          weight.isValid() ? weight : QVariant(QMetaType::fromType<double>()), seq});
 }
 
 void WeightsTest::addGroupOutlet(int estSN, const QString& area, const QVariant& group, const QVariant& status) {
@@ -63,8 +63,10 @@ void WeightsTest::failWritesOf(const QString& code) {
                             "END IF; "
                             "RETURN NEW; END $$ LANGUAGE plpgsql")
                  .arg(code));
-        exec("CREATE TRIGGER fail_code_update BEFORE UPDATE ON tblProdWeight FOR EACH ROW EXECUTE FUNCTION fail_code()");
-        exec("CREATE TRIGGER fail_code_insert BEFORE INSERT ON tblProdWeight FOR EACH ROW EXECUTE FUNCTION fail_code()");
+        exec(
+            "CREATE TRIGGER fail_code_update BEFORE UPDATE ON tblProdWeight FOR EACH ROW EXECUTE FUNCTION fail_code()");
+        exec(
+            "CREATE TRIGGER fail_code_insert BEFORE INSERT ON tblProdWeight FOR EACH ROW EXECUTE FUNCTION fail_code()");
     } else {
         for (const char* event : {"UPDATE", "INSERT"})
             exec(QStringLiteral("CREATE TRIGGER fail_code_%1 BEFORE %1 ON tblProdWeight "

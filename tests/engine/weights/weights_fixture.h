@@ -17,8 +17,8 @@ public:
     QStringList criticals;
     QList<AppError> errors;
     int weightDateWindows = 0;
-    std::function<bool()> onWeightDateWindow;  // what the user does there; none: closes it
-    QString cancelOnStatus;                     // sets the cancel flag when the status line shows it
+    std::function<bool()> onWeightDateWindow;      // what the user does there; none: closes it
+    QString cancelOnStatus;                        // sets the cancel flag when the status line shows it
     std::function<void(const QString&)> onStatus;  // what else happens meanwhile
 };
 

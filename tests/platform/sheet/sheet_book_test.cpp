@@ -38,7 +38,11 @@ void FillBlock(SheetBook& book) {
 }  // namespace
 
 TEST(CellValue, EntriesBecomeValuesAndGiveTheirEntryBack) {
-    struct Case { const char* entry; QVariant value; const char* back; };
+    struct Case {
+        const char* entry;
+        QVariant value;
+        const char* back;
+    };
     const Case cases[] = {
         {"12", 12.0, "12"},
         {" 12.5 ", 12.5, "12.5"},
@@ -67,7 +71,11 @@ TEST(CellValue, EntriesBecomeValuesAndGiveTheirEntryBack) {
 }
 
 TEST(CellValue, NumbersShowUnderTheirFormat) {
-    struct Case { QVariant value; const char* format; const char* shown; };
+    struct Case {
+        QVariant value;
+        const char* format;
+        const char* shown;
+    };
     const Case cases[] = {
         {1234.5, "#,##0.00", "1,234.50"},
         {0.125, "0.0%", "12.5%"},
@@ -121,16 +129,45 @@ TEST(SheetBook, InsertionAndDeletionMoveCellsAndFormats) {
     };
     const QStringList before{"A1|B1|C1|", "A2|B2*|C2|", "A3|B3|C3|", "|||"};
     const Case cases[] = {
-        {"rows inserted", {2, 1, 2, MaxCol}, ShiftKind::Rows, true, {"A1|B1|C1|", "|||", "A2|B2*|C2|", "A3|B3|C3|"}, 3, 2},
+        {"rows inserted",
+         {2, 1, 2, MaxCol},
+         ShiftKind::Rows,
+         true,
+         {"A1|B1|C1|", "|||", "A2|B2*|C2|", "A3|B3|C3|"},
+         3,
+         2},
         {"rows deleted", {2, 1, 2, MaxCol}, ShiftKind::Rows, false, {"A1|B1|C1|", "A3|B3|C3|", "|||", "|||"}, 0, 2},
-        {"columns inserted", {1, 2, MaxRow, 2}, ShiftKind::Columns, true, {"A1||B1|C1", "A2||B2*|C2", "A3||B3|C3", "|||"}, 2, 3},
-        {"columns deleted", {1, 2, MaxRow, 2}, ShiftKind::Columns, false, {"A1|C1||", "A2|C2||", "A3|C3||", "|||"}, 2, 0},
+        {"columns inserted",
+         {1, 2, MaxRow, 2},
+         ShiftKind::Columns,
+         true,
+         {"A1||B1|C1", "A2||B2*|C2", "A3||B3|C3", "|||"},
+         2,
+         3},
+        {"columns deleted",
+         {1, 2, MaxRow, 2},
+         ShiftKind::Columns,
+         false,
+         {"A1|C1||", "A2|C2||", "A3|C3||", "|||"},
+         2,
+         0},
         {"cells down", {2, 2, 2, 2}, ShiftKind::Vertical, true, {"A1|B1|C1|", "A2||C2|", "A3|B2*|C3|", "|B3||"}, 2, 2},
         {"cells up", {2, 2, 2, 2}, ShiftKind::Vertical, false, {"A1|B1|C1|", "A2|B3|C2|", "A3||C3|", "|||"}, 2, 2},
-        {"cells right", {2, 2, 2, 2}, ShiftKind::Horizontal, true, {"A1|B1|C1|", "A2||B2*|C2", "A3|B3|C3|", "|||"}, 2, 2},
+        {"cells right",
+         {2, 2, 2, 2},
+         ShiftKind::Horizontal,
+         true,
+         {"A1|B1|C1|", "A2||B2*|C2", "A3|B3|C3|", "|||"},
+         2,
+         2},
         {"cells left", {2, 2, 2, 2}, ShiftKind::Horizontal, false, {"A1|B1|C1|", "A2|C2||", "A3|B3|C3|", "|||"}, 2, 2},
-        {"two rows at B2:C3 down", {2, 2, 3, 3}, ShiftKind::Vertical, true,
-         {"A1|B1|C1|", "A2|||", "A3|||", "|B2*|C2|"}, 2, 2},
+        {"two rows at B2:C3 down",
+         {2, 2, 3, 3},
+         ShiftKind::Vertical,
+         true,
+         {"A1|B1|C1|", "A2|||", "A3|||", "|B2*|C2|"},
+         2,
+         2},
     };
     for (const Case& c : cases) {
         SheetBook book;
@@ -141,7 +178,8 @@ TEST(SheetBook, InsertionAndDeletionMoveCellsAndFormats) {
         for (int r = 1; r <= 4; ++r)
             EXPECT_EQ(book.rowHeight(r), r == c.heightRow ? 500 : book.defaultRowHeight()) << c.name << " row " << r;
         for (int col = 1; col <= 4; ++col)
-            EXPECT_EQ(book.colWidth(col), col == c.widthCol ? 4000 : book.defaultColWidth()) << c.name << " col " << col;
+            EXPECT_EQ(book.colWidth(col), col == c.widthCol ? 4000 : book.defaultColWidth())
+                << c.name << " col " << col;
     }
 }
 
@@ -156,7 +194,10 @@ TEST(SheetBook, InsertingRowsOnTheSelectionHandlesEveryRange) {
 }
 
 TEST(SheetBook, FillCopiesTheFirstRowOrColumnWithItsFormatAndKeepsTheSelection) {
-    struct Case { bool down; QStringList layout; };
+    struct Case {
+        bool down;
+        QStringList layout;
+    };
     const Case cases[] = {
         {true, {"|||", "|x*|1|", "|x*|1|", "|x*|1|"}},
         {false, {"|||", "|x*|x*|x*", "|2||", "|||"}},
@@ -191,12 +232,24 @@ TEST(SheetBook, FillCopiesTheFirstRowOrColumnWithItsFormatAndKeepsTheSelection) 
 
 TEST(SheetBook, SortsOnUpToThreeKeysWithEmptyCellsLast) {
     // Column A: the key; column B: a second key; column C says which row it was.
-    struct Row { QVariant a, b; const char* id; };
-    const QList<Row> rows = {
-        {QStringLiteral("pear"), 1.0, "r1"}, {2.0, 1.0, "r2"},     {QVariant(), 1.0, "r3"}, {true, 1.0, "r4"},
-        {QStringLiteral("Apple"), 1.0, "r5"}, {2.0, 5.0, "r6"},    {-1.0, 1.0, "r7"},       {QStringLiteral("apple"), 0.0, "r8"},
+    struct Row {
+        QVariant a, b;
+        const char* id;
     };
-    struct Case { int key1, key2; const char* order; };
+    const QList<Row> rows = {
+        {QStringLiteral("pear"), 1.0, "r1"},
+        {2.0, 1.0, "r2"},
+        {QVariant(), 1.0, "r3"},
+        {true, 1.0, "r4"},
+        {QStringLiteral("Apple"), 1.0, "r5"},
+        {2.0, 5.0, "r6"},
+        {-1.0, 1.0, "r7"},
+        {QStringLiteral("apple"), 0.0, "r8"},
+    };
+    struct Case {
+        int key1, key2;
+        const char* order;
+    };
     const Case cases[] = {
         {1, 0, "r7 r2 r6 r5 r8 r1 r4 r3"},   // numbers, texts (case ignored, stable), Booleans, empty
         {-1, 0, "r4 r1 r5 r8 r2 r6 r7 r3"},  // reversed, the empty cell still last
@@ -230,7 +283,10 @@ TEST(SheetBook, SortsOnUpToThreeKeysWithEmptyCellsLast) {
 }
 
 TEST(SheetBook, ClipboardTextKeepsValuesAndTypes) {
-    struct Case { QVariantList row; const char* text; };
+    struct Case {
+        QVariantList row;
+        const char* text;
+    };
     const Case cases[] = {
         {{QStringLiteral("a\tb"), 1.5, true}, "\"a\tb\"\t1.5\tTRUE\r\n"},
         {{QStringLiteral("say \"hi\""), QVariant(), QStringLiteral("x")}, "\"say \"\"hi\"\"\"\t\tx\r\n"},

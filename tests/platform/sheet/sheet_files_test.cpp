@@ -150,17 +150,27 @@ print(json.dumps({"sheets": wb.sheetnames, "active": wb.active.title,
                   "printArea": ws.print_area, "zoom": ws.sheet_view.zoomScale,
                   "protected": bool(wb.worksheets[1].protection.sheet)}, default=str))
 )PY"),
-                                           {path})
+                                        {path})
                               .object();
     ASSERT_FALSE(r.isEmpty());
     EXPECT_EQ(r["sheets"].toArray(), (QJsonArray{"Weights", "Outlets"}));
     EXPECT_EQ(r["active"].toString(), QStringLiteral("Outlets"));
     const QJsonObject cells = r["cells"].toObject();
-    struct Case { const char* ref; QJsonValue value; const char* type; const char* format; };
+    struct Case {
+        const char* ref;
+        QJsonValue value;
+        const char* type;
+        const char* format;
+    };
     const Case cases[] = {
-        {"A1", "COICOP Code", "str", "General"}, {"A2", "0110", "str", "General"}, {"B2", 3, "int", "General"},
-        {"C2", 1234.5, "float", "#,##0.00"},     {"D2", true, "bool", "General"}, {"E2", 0.25, "float", "0%"},
-        {"A3", "Food & drink <x>", "str", "General"}, {"A4", QStringLiteral("Ävuruva ✓"), "str", "General"},
+        {"A1", "COICOP Code", "str", "General"},
+        {"A2", "0110", "str", "General"},
+        {"B2", 3, "int", "General"},
+        {"C2", 1234.5, "float", "#,##0.00"},
+        {"D2", true, "bool", "General"},
+        {"E2", 0.25, "float", "0%"},
+        {"A3", "Food & drink <x>", "str", "General"},
+        {"A4", QStringLiteral("Ävuruva ✓"), "str", "General"},
     };
     for (const Case& c : cases) {
         const QJsonObject cell = cells[QLatin1String(c.ref)].toObject();
@@ -378,5 +388,6 @@ TEST(SheetFiles, AFailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadAll(path), QByteArray("previous"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
-    EXPECT_FALSE(SaveSheetBook(book, dir.filePath(QStringLiteral("no/such/folder.vws")), SheetFileFormat::Native, &error));
+    EXPECT_FALSE(
+        SaveSheetBook(book, dir.filePath(QStringLiteral("no/such/folder.vws")), SheetFileFormat::Native, &error));
 }

@@ -21,7 +21,10 @@ using CellAddress::MaxRow;
 TEST(SheetModel, ShowsLetteredColumnsTextsUnderTheirFormatAndEntriesForEditing) {
     SheetBook book;
     SheetModel model(&book);
-    struct Header { int section; const char* text; };
+    struct Header {
+        int section;
+        const char* text;
+    };
     for (const Header h : {Header{0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}})
         EXPECT_EQ(model.headerData(h.section, Qt::Horizontal, Qt::DisplayRole).toString(), QLatin1String(h.text));
     EXPECT_EQ(model.headerData(4, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("5"));

@@ -8,7 +8,10 @@ TEST(TipText, WrapsAsTheTooltipPrintsIt) {
     QString manyWords;
     for (int i = 0; i < 30; ++i)
         manyWords += QStringLiteral("word%1 ").arg(i, 2, 10, QChar('0')) + QString(20, 'x') + ' ';
-    struct Case { QString label; QString text; };
+    struct Case {
+        QString label;
+        QString text;
+    };
     const Case cases[] = {
         // fewer than 25 characters: one line between the margins
         {QStringLiteral("Short"), QStringLiteral("  Short  \n")},

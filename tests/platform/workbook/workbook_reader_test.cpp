@@ -39,8 +39,9 @@ const char* const WorkbookRels =
     R"(Target="worksheets/sheet1.xml"/></Relationships>)";
 
 QString SheetXml(const QString& sheetData) {
-    return QStringLiteral(R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-                          R"(<sheetData>%1</sheetData></worksheet>)")
+    return QStringLiteral(
+               R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+               R"(<sheetData>%1</sheetData></worksheet>)")
         .arg(sheetData);
 }
 
@@ -57,7 +58,10 @@ bool WriteHandMade(const QString& path, const QString& sheetData, bool stored = 
 }  // namespace
 
 TEST(CellAddress, LettersAndReferences) {
-    struct Case { int col; const char* letters; };
+    struct Case {
+        int col;
+        const char* letters;
+    };
     for (const Case c : {Case{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {703, "AAA"}, {16384, "XFD"}}) {
         EXPECT_EQ(CellAddress::ColumnLetters(c.col), QLatin1String(c.letters));
         EXPECT_EQ(CellAddress::ColumnNumber(QString::fromLatin1(c.letters)), c.col);
@@ -65,13 +69,22 @@ TEST(CellAddress, LettersAndReferences) {
     EXPECT_EQ(CellAddress::ColumnNumber(u"XFE"), 0);
     EXPECT_EQ(CellAddress::ColumnLetters(0), QString());
 
-    struct Range { const char* text; CellRange range; const char* back; };
+    struct Range {
+        const char* text;
+        CellRange range;
+        const char* back;
+    };
     const Range ranges[] = {
-        {"A1", {1, 1, 1, 1}, "A1"},          {"$B$2:c3", {2, 2, 3, 3}, "B2:C3"},
-        {"C3:A1", {1, 1, 3, 3}, "A1:C3"},    {"B:D", {1, 2, CellAddress::MaxRow, 4}, "B:D"},
-        {"$2:$4", {2, 1, 4, CellAddress::MaxCol}, "2:4"}, {"A0", {}, ""},
-        {"A1048577", {}, ""},                {"hello", {}, ""},
-        {"B", {}, ""},                       {"", {}, ""},
+        {"A1", {1, 1, 1, 1}, "A1"},
+        {"$B$2:c3", {2, 2, 3, 3}, "B2:C3"},
+        {"C3:A1", {1, 1, 3, 3}, "A1:C3"},
+        {"B:D", {1, 2, CellAddress::MaxRow, 4}, "B:D"},
+        {"$2:$4", {2, 1, 4, CellAddress::MaxCol}, "2:4"},
+        {"A0", {}, ""},
+        {"A1048577", {}, ""},
+        {"hello", {}, ""},
+        {"B", {}, ""},
+        {"", {}, ""},
     };
     for (const Range& r : ranges) {
         const CellRange got = CellRange::parse(QString::fromLatin1(r.text));
@@ -100,7 +113,8 @@ wb.defined_names.append(DefinedName("Everything", attr_text="Codes!$A$1:$B$7"))
 
     WorkbookReader reader;
     ASSERT_TRUE(reader.open(path)) << reader.errorText().toStdString();
-    EXPECT_EQ(reader.sheetNames(), (QStringList{QStringLiteral("Codes"), QStringLiteral("Sheet1"), QStringLiteral("Sheet3")}));
+    EXPECT_EQ(reader.sheetNames(),
+              (QStringList{QStringLiteral("Codes"), QStringLiteral("Sheet1"), QStringLiteral("Sheet3")}));
     EXPECT_EQ(reader.sheetIndex(QStringLiteral("sheet1")), 1);
 
     SheetContent sheet;
@@ -147,11 +161,12 @@ wb.defined_names.append(DefinedName("Everything", attr_text="Codes!$A$1:$B$7"))
 TEST(WorkbookReader, ReadsAHandMadeSheetWithInlineStrings) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hand.xlsx"));
-    ASSERT_TRUE(WriteHandMade(path, QStringLiteral(
-        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Code</t></is></c>)"
-        R"(<c t="inlineStr"><is><r><t>Fo</t></r><r><t xml:space="preserve">od </t></r></is></c></row>)"
-        R"(<row r="3"><c r="A3"><v>42</v></c><c r="B3" t="b"><v>0</v></c><c r="C3"><f>A3*2</f><v>84</v></c>)"
-        R"(<c r="D3" t="inlineStr"><is><t>tab_x0009_here</t></is></c></row>)")));
+    ASSERT_TRUE(WriteHandMade(
+        path, QStringLiteral(
+                  R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Code</t></is></c>)"
+                  R"(<c t="inlineStr"><is><r><t>Fo</t></r><r><t xml:space="preserve">od </t></r></is></c></row>)"
+                  R"(<row r="3"><c r="A3"><v>42</v></c><c r="B3" t="b"><v>0</v></c><c r="C3"><f>A3*2</f><v>84</v></c>)"
+                  R"(<c r="D3" t="inlineStr"><is><t>tab_x0009_here</t></is></c></row>)")));
     WorkbookReader reader;
     ASSERT_TRUE(reader.open(path)) << reader.errorText().toStdString();
     EXPECT_EQ(reader.sheetNames(), QStringList{QStringLiteral("Hand")});
@@ -172,7 +187,8 @@ TEST(WorkbookReader, ReadsAHandMadeSheetWithInlineStrings) {
 TEST(WorkbookReader, RefusesWhatIsNoSoundWorkbookWithAClearMessage) {
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("good.xlsx"));
-    ASSERT_TRUE(WriteWorkbookWithOpenpyxl(good, QStringLiteral("for r in range(1, 40):\n    ws.cell(r, 1, 'row %d' % r)\n")));
+    ASSERT_TRUE(
+        WriteWorkbookWithOpenpyxl(good, QStringLiteral("for r in range(1, 40):\n    ws.cell(r, 1, 'row %d' % r)\n")));
     QFile goodFile(good);
     ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
     const QByteArray bytes = goodFile.readAll();
@@ -185,7 +201,8 @@ TEST(WorkbookReader, RefusesWhatIsNoSoundWorkbookWithAClearMessage) {
     };
     // A stored (not deflated) sheet whose bytes are changed after writing: its CRC fails.
     const QString crc = dir.filePath(QStringLiteral("crc.xlsx"));
-    ASSERT_TRUE(WriteHandMade(crc, QStringLiteral(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Unchanged</t></is></c></row>)"), true));
+    ASSERT_TRUE(WriteHandMade(
+        crc, QStringLiteral(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Unchanged</t></is></c></row>)"), true));
     QFile crcFile(crc);
     ASSERT_TRUE(crcFile.open(QIODevice::ReadOnly));
     QByteArray crcBytes = crcFile.readAll();
@@ -212,8 +229,10 @@ TEST(WorkbookReader, RefusesWhatIsNoSoundWorkbookWithAClearMessage) {
     const Case cases[] = {
         {dir.filePath(QStringLiteral("missing.xlsx")), {}, "does not exist", true},
         {write(QStringLiteral("text.xlsx"), "Code\tDigit\n"), {}, "is not an .xlsx workbook", true},
-        {write(QStringLiteral("old.xls"), QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(512, '\0')), {},
-         "old Excel workbook (.xls)", true},
+        {write(QStringLiteral("old.xls"), QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(512, '\0')),
+         {},
+         "old Excel workbook (.xls)",
+         true},
         {write(QStringLiteral("truncated.xlsx"), bytes.left(bytes.size() / 2)), {}, "is not an .xlsx workbook", true},
         {write(QStringLiteral("tail.xlsx"), bytes.left(bytes.size() - 10)), {}, "damaged", true},
         {good, tinyParts, "too large", true},

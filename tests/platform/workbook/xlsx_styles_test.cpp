@@ -31,8 +31,13 @@ TEST(XlsxStyles, ReadsTheCellFormatsOfAStylesPart) {
     ASSERT_EQ(styles.size(), 4);  // cellStyleXfs and dxfs are not cell formats
 
     struct Case {
-        const char* numberFormat; const char* font; double size; bool bold, italic, underline;
-        quint32 color, fill; const char* horizontal; bool locked;
+        const char* numberFormat;
+        const char* font;
+        double size;
+        bool bold, italic, underline;
+        quint32 color, fill;
+        const char* horizontal;
+        bool locked;
     };
     const Case cases[] = {
         {"General", "Calibri", 11, false, false, false, 0, 0, "", true},  // a theme colour counts as automatic
@@ -60,12 +65,13 @@ TEST(XlsxStyles, ReadsTheCellFormatsOfAStylesPart) {
 }
 
 TEST(XlsxStyles, DecodesControlCharacterEscapes) {
-    struct Case { const char* in; QString out; };
+    struct Case {
+        const char* in;
+        QString out;
+    };
     const Case cases[] = {
-        {"plain", QStringLiteral("plain")},
-        {"a_x0009_b", QStringLiteral("a\tb")},
-        {"_x000D__x000A_", QStringLiteral("\r\n")},
-        {"_x00zz_", QStringLiteral("_x00zz_")},
+        {"plain", QStringLiteral("plain")},         {"a_x0009_b", QStringLiteral("a\tb")},
+        {"_x000D__x000A_", QStringLiteral("\r\n")}, {"_x00zz_", QStringLiteral("_x00zz_")},
         {"end_x00", QStringLiteral("end_x00")},
     };
     for (const Case& c : cases)

@@ -1,10 +1,8 @@
 #include "tests/support/screen/program_state_guard.h"
 
 ProgramStateGuard::ProgramStateGuard()
-    : savedContext_(EngineContext::global()),
-      savedBoxes_(UserPrompts::boxHandler()),
-      savedUrls_(UserPrompts::urlHandler()),
-      savedCommands_(Commands::current()) {
+    : savedContext_(EngineContext::global()), savedBoxes_(UserPrompts::boxHandler()),
+      savedUrls_(UserPrompts::urlHandler()), savedCommands_(Commands::current()) {
     EngineContext::global() = EngineContext{};
     Commands::restore({});
     settings.install();

@@ -1,6 +1,6 @@
-#include "ui/admin/repair_command.h"
-#include "tests/ui/admin/admin_test_support.h"
 #include "tests/support/db_fixture.h"
+#include "tests/ui/admin/admin_test_support.h"
+#include "ui/admin/repair_command.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -39,10 +39,14 @@ void CompileScreen::SetUp() {
     // The first run's settings, by outlet and without the two steps.
     for (const auto& [key, value] : FirstRunSettings(ctx.accessLoc))
         settings.preset(key, value);
-    const std::pair<const char*, const char*> ours[] = {
-        {"DefaultBaseDate", "6/2002"}, {"DefaultCurrDate", "8/2002"}, {"DefaultImpute", "5"},
-        {"DefaultCompile", "2"},       {"chkImputed", "1"},           {"chk2Stage", "0"},
-        {"chk2Step", "0"},             {"chkConstantWT", "1"}};
+    const std::pair<const char*, const char*> ours[] = {{"DefaultBaseDate", "6/2002"},
+                                                        {"DefaultCurrDate", "8/2002"},
+                                                        {"DefaultImpute", "5"},
+                                                        {"DefaultCompile", "2"},
+                                                        {"chkImputed", "1"},
+                                                        {"chk2Stage", "0"},
+                                                        {"chk2Step", "0"},
+                                                        {"chkConstantWT", "1"}};
     for (const auto& [key, value] : ours)
         settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
     frame = std::make_unique<RecordingFrame>();

@@ -1,8 +1,8 @@
 #include "platform/ui/flex_grid.h"
 #include "tests/support/workbook_reader.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
-#include "ui/compile/compile_window.h"
 #include "ui/compile/compile_report_window.h"
+#include "ui/compile/compile_window.h"
 #include "ui/shared/excel_export.h"
 
 #include <QCheckBox>
@@ -141,7 +141,8 @@ TEST_P(CompileWindowTest, AFailedDownloadIsReportedAndOffersNoWorkbook) {
     ASSERT_TRUE(boxes.isEmpty());
     withoutTempFolder([this] { window->cmdExcel_Click(); });
     ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("cmdExcel_Click, frmCompile1"))) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("cmdExcel_Click, frmCompile1")))
+        << boxes.last().text.toStdString();
     EXPECT_FALSE(child<QLabel>(window, "lblOpenXLS")->isVisible());
 }
 
@@ -171,7 +172,8 @@ TEST_P(CompileWindowTest, ClosingTheProgressWindowCancelsTheCompilation) {
     EXPECT_TRUE(closed);
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_FALSE(boxes.isEmpty());  // the user hears that the run stopped
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport WHERE Curr_Date = ?"), {QDate(2002, 8, 1)}).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport WHERE Curr_Date = ?"), {QDate(2002, 8, 1)}).toInt(),
+              0);
     EXPECT_FALSE(window->isBusy());
 
     // The same close during a preview leaves no data set.

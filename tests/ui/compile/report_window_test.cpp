@@ -1,8 +1,8 @@
 #include "platform/ui/flex_grid.h"
 #include "tests/support/workbook_reader.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
-#include "ui/compile/compile_window.h"
 #include "ui/compile/compile_report_window.h"
+#include "ui/compile/compile_window.h"
 #include "ui/shared/excel_export.h"
 
 #include <QCheckBox>
@@ -40,10 +40,10 @@ protected:
 
     // The stored rows of a compilation of August 2002, by outlet label, code and EstSN.
     QHash<QString, StoredRow> stored(int method, int formula) {
-        const QueryResult rows = query(
-            QStringLiteral("SELECT ISIC, [Code], EstSN, Digit, STPR, DIZ, STPR_Flag, PPI_Flag FROM tblReport "
-                           "WHERE CompileMethod = ? AND ImputeFormula = ? AND Curr_Date = ?"),
-            {method, formula, August});
+        const QueryResult rows =
+            query(QStringLiteral("SELECT ISIC, [Code], EstSN, Digit, STPR, DIZ, STPR_Flag, PPI_Flag FROM tblReport "
+                                 "WHERE CompileMethod = ? AND ImputeFormula = ? AND Curr_Date = ?"),
+                  {method, formula, August});
         QHash<QString, StoredRow> out;
         for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
             out.insert(Key(rows.at(0, r).toString(), rows.at(1, r).toString(), rows.at(2, r).toString()),
@@ -119,7 +119,8 @@ TEST_P(ReportWindow, ShowsTheStoredCompilationByOutletWithLevelColoursAndImputed
         for (int level : {0, 1, 7}) {
             chooseLevel(report, level);
             EXPECT_EQ(grid->rows() - 1, levelCount(2, formula, level)) << level;
-            EXPECT_EQ(child<QGroupBox>(report, "Frame2")->title(), QStringLiteral("Total %1 records. ").arg(grid->rows() - 1));
+            EXPECT_EQ(child<QGroupBox>(report, "Frame2")->title(),
+                      QStringLiteral("Total %1 records. ").arg(grid->rows() - 1));
         }
         chooseLevel(report, 8);
         EXPECT_EQ(grid->rows() - 1, rows.size());
@@ -142,7 +143,8 @@ TEST_P(ReportWindow, TwoStepImputationStoresImputedPricesAndShowsTheSecondPass) 
     // Save to DB asks nothing while "Two-Step Imputation" is ticked.
     report->cmdSave_Click();
     EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(child<QGroupBox>(report, "Frame2")->title(), QStringLiteral("Report statistics has been saved to database."));
+    EXPECT_EQ(child<QGroupBox>(report, "Frame2")->title(),
+              QStringLiteral("Report statistics has been saved to database."));
 }
 
 TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
@@ -165,8 +167,8 @@ TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
     EXPECT_EQ(book["sheets"].toArray(), QJsonArray({"VAD index"}));
     const QJsonArray rows = book["rows"].toArray();
     ASSERT_EQ(rows.size(), 28);
-    EXPECT_EQ(rows[0].toArray(), QJsonArray({"Outlet ID", "Digit", "Code", "Description", "STPR (t to t-1)",
-                                             "Updated W", "VAD"}));
+    EXPECT_EQ(rows[0].toArray(),
+              QJsonArray({"Outlet ID", "Digit", "Code", "Description", "STPR (t to t-1)", "Updated W", "VAD"}));
     EXPECT_TRUE(child<QLabel>(geo, "lblOpenXLS")->isVisible());
     EXPECT_FALSE(child<QLabel>(hybrid, "lblOpenXLS")->isVisible());
 
@@ -181,7 +183,8 @@ TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
     EXPECT_EQ(stored(2, 5).size(), 0);
     hybrid->cmdSave_Click();
     EXPECT_EQ(stored(2, 5).size(), hybridRows);
-    EXPECT_EQ(child<QGroupBox>(geo, "Frame2")->title(), QStringLiteral("Report statistics has been saved to database."));
+    EXPECT_EQ(child<QGroupBox>(geo, "Frame2")->title(),
+              QStringLiteral("Report statistics has been saved to database."));
 }
 
 TEST_P(ReportWindow, CancellingTheSaveQuestionStoresNothing) {
@@ -228,8 +231,9 @@ TEST_P(ReportWindow, PrintShowsAPreviewThatPrintsAndCancelReturnsToTheGrid) {
     EXPECT_FALSE(child<FlexGrid>(report, "fgR")->isVisible());
     EXPECT_GE(child<QPrintPreviewWidget>(report, "vp")->pageCount(), 2);
     const QString heading = report->printHeading();
-    EXPECT_TRUE(heading.startsWith(QStringLiteral("VAD Index Compilation Report\r\nSTPR Period: 07/2002  --  08/2002\r\n"
-                                                  "LTPR Period: 06/2002  --  08/2002\r\nFormula/Method: ")));
+    EXPECT_TRUE(
+        heading.startsWith(QStringLiteral("VAD Index Compilation Report\r\nSTPR Period: 07/2002  --  08/2002\r\n"
+                                          "LTPR Period: 06/2002  --  08/2002\r\nFormula/Method: ")));
     if (QPrinterInfo::defaultPrinter().isNull()) {
         report->printDocument();
         QFile pdf(CompileReportWindow::pdfFile());

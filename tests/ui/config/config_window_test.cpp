@@ -1,15 +1,16 @@
-#include "shell/commands.h"
-#include "ui/config/connection_dialog.h"
-#include "ui/config/server_database_dialog.h"
-#include "ui/config/config_window.h"
 #include "app/command_table.h"
 #include "app/main_window.h"
-#include "shell/command_ids.h"
 #include "engine/zor_engine.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
-#include "tests/ui/config/config_fixture.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
 #include "tests/support/pg_test_server.h"
+#include "tests/ui/config/config_fixture.h"
+#include "ui/compile/compilation_date_dialog.h"
+#include "ui/config/config_window.h"
+#include "ui/config/connection_dialog.h"
+#include "ui/config/server_database_dialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,7 +25,6 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTest>
-#include "ui/compile/compilation_date_dialog.h"
 
 namespace {
 
@@ -236,7 +236,8 @@ TEST_F(ConfigWindowTest, WrongServerPasswordGoesOffLineWithTheReason) {
     passwords.password = QStringLiteral("wrong");
     auto w = load();
     EXPECT_EQ(w->statusText(), QStringLiteral("Off Line"));
-    EXPECT_TRUE(program.saw(QStringLiteral("password authentication failed"))) << program.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(program.saw(QStringLiteral("password authentication failed")))
+        << program.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_GE(passwords.asked, 1);
 }
 
@@ -290,8 +291,10 @@ TEST_F(ConfigWindowTest, ApplyRefusesAndStoresNothing) {
         {"NameWithFolder", set("txtCPIDB", "sub/x.db3"),
          "Database name should not have folder name! Please enter the database name ONLY."},
         {"EmptyName", set("txtCPIDB", ""), "Please enter database Name!"},
-        {"NotADatabaseFile", set("txtCPIDB", "abc.xls"), "Invalid database Name! VAD database should be in SQLite format."},
-        {"ListedWeightDateNotAMonth", [](ConfigWindow& w) { child<QComboBox>(w, "cmbWdate")->setEditText(QStringLiteral("13/2000")); },
+        {"NotADatabaseFile", set("txtCPIDB", "abc.xls"),
+         "Invalid database Name! VAD database should be in SQLite format."},
+        {"ListedWeightDateNotAMonth",
+         [](ConfigWindow& w) { child<QComboBox>(w, "cmbWdate")->setEditText(QStringLiteral("13/2000")); },
          "Default weight date format is incorrect"},
         {"NewWeightDateNotAMonth", set("txtWdate", "soon"), "Default weight date format is incorrect"},
         {"NewWeightDateEmpty", set("txtWdate", ""), "Default weight date format is incorrect"},
@@ -335,20 +338,17 @@ TEST_F(ConfigWindowTest, ApplyStoresEveryKeyInOrder) {
     child<QRadioButton>(*w, "optGeo")->setChecked(true);
     child<QCheckBox>(*w, "chkImputed")->setChecked(false);
     click(*w, "cmdOK");
-    EXPECT_EQ(settings.writes, (QStringList{"DataSource", "ConnectionString", "CountryName", "DefaultAccessLoc", "DefaultCPIDB",
-                                 "DefaultProdClassification", "DefaultCompile", "DefaultImpute", "DefaultWeightDate",
-                                 "chkImputed", "chk2Stage", "chk2Step", "ChkConstantWT"}));
+    EXPECT_EQ(settings.writes,
+              (QStringList{"DataSource", "ConnectionString", "CountryName", "DefaultAccessLoc", "DefaultCPIDB",
+                           "DefaultProdClassification", "DefaultCompile", "DefaultImpute", "DefaultWeightDate",
+                           "chkImputed", "chk2Stage", "chk2Step", "ChkConstantWT"}));
     EXPECT_EQ(stored("DefaultCompile"), QStringLiteral("2"));
     EXPECT_EQ(stored("DefaultImpute"), QStringLiteral("2"));
     EXPECT_EQ(stored("chkImputed"), QStringLiteral("0"));
     EXPECT_EQ(stored("CountryName"), QStringLiteral("Namibia"));
 }
 
-int weightRowsAt(const QDate& date) {
-    return ZOREngine()
-        .GetWeightDate()
-        .count(date);
-}
+int weightRowsAt(const QDate& date) { return ZOREngine().GetWeightDate().count(date); }
 
 TEST_F(ConfigWindowTest, ApplyMovesTheWeightDate) {
     auto w = load();
@@ -365,7 +365,8 @@ TEST_F(ConfigWindowTest, ApplyMovesTheWeightDate) {
 
 TEST_F(ConfigWindowTest, FailedWeightMoveIsReportedAndNothingIsStored) {
     auto w = load();
-    QSqlQuery(Connections::pooled(EngineContext::global().connString, nullptr)).exec(QStringLiteral("DROP TABLE tblProdWeight"));
+    QSqlQuery(Connections::pooled(EngineContext::global().connString, nullptr))
+        .exec(QStringLiteral("DROP TABLE tblProdWeight"));
     child(*w, "txtWdate")->setText(QStringLiteral("3/2001"));
     program.clear();
     click(*w, "cmdOK");
@@ -415,7 +416,8 @@ TEST_F(ConfigWindowTest, CreatesANewFileNeverOverTheWorkingDatabase) {
 TEST_F(ConfigWindowTest, ServerCreationCancelledClaimsNoSuccess) {
     auto w = load();
     child<QRadioButton>(*w, "optSQL")->click();
-    whenModal<ServerDatabaseDialog>([](ServerDatabaseDialog* d) { d->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); });
+    whenModal<ServerDatabaseDialog>(
+        [](ServerDatabaseDialog* d) { d->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); });
     click(*w, "cmdCreate");
     EXPECT_NE(child<QGroupBox>(*w, "fraEnvironment")->title(), QStringLiteral("VAD database is created successfully!"));
 }

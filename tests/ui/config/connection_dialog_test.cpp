@@ -1,7 +1,7 @@
-#include "ui/config/connection_dialog.h"
 #include "platform/db/connection_string.h"
-#include "tests/ui/config/config_fixture.h"
 #include "tests/support/pg_test_server.h"
+#include "tests/ui/config/config_fixture.h"
+#include "ui/config/connection_dialog.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -100,7 +100,8 @@ TEST_F(ConnectionDialogTest, TestWithAWrongPasswordNamesTheRefusal) {
     test(d);
     ASSERT_EQ(program.texts().size(), 1);
     EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("Test Connection Failed")));
-    EXPECT_TRUE(program.texts()[0].contains(QStringLiteral("password authentication failed"))) << program.texts()[0].toStdString();
+    EXPECT_TRUE(program.texts()[0].contains(QStringLiteral("password authentication failed")))
+        << program.texts()[0].toStdString();
 
     program.clear();
     box(d, "txtPassword")->setText(QStringLiteral("right"));

@@ -1,6 +1,6 @@
-#include "ui/config/server_database_dialog.h"
-#include "tests/ui/config/config_fixture.h"
 #include "tests/support/pg_test_server.h"
+#include "tests/ui/config/config_fixture.h"
+#include "ui/config/server_database_dialog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -62,7 +62,8 @@ TEST_F(CreateServerDbTest, CreatesTheDatabaseWithTheSchema) {
     EXPECT_TRUE(server->databaseExists(QStringLiteral("vad_new_ok")));
     EXPECT_GT(countries(QStringLiteral("vad_new_ok")), 0);
     ASSERT_EQ(program.texts().size(), 1);
-    EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("A new VAD SQL database is created successfully. \n"))) << program.texts()[0].toStdString();
+    EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("A new VAD SQL database is created successfully. \n")))
+        << program.texts()[0].toStdString();
 
     // The same name again: refused by the server, and the first database stays.
     program.clear();

@@ -27,7 +27,9 @@ public:
         const BusyScope nested(*this);  // an operation inside another
         during();
     }
-    void fail(const QString& procedure) { reportError(AppError(3021, QStringLiteral("No current record.")), procedure); }
+    void fail(const QString& procedure) {
+        reportError(AppError(3021, QStringLiteral("No current record.")), procedure);
+    }
     void cancel() { closeWindow(); }
 
     QLabel* link;
@@ -121,7 +123,9 @@ TEST_F(ChildWindowTest, TheOpenExcelLinkOpensTheLastWorkbookOrSaysWhyNot) {
     EXPECT_EQ(program.boxes[0].text, ErrorReporter::ErrorBoxText(ErrorNumber::General, {}, {}));
     QFile log(ErrorReporter::DefaultLogFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromLocal8Bit(log.readAll()).trimmed().endsWith(QStringLiteral("in component: lblOpenXLS_Click, frmSample")));
+    EXPECT_TRUE(QString::fromLocal8Bit(log.readAll())
+                    .trimmed()
+                    .endsWith(QStringLiteral("in component: lblOpenXLS_Click, frmSample")));
     gExcelFile().clear();
 }
 

@@ -10,7 +10,8 @@
 TEST(ProgressWindow, OpeningClearsTheFlagAndAUserCloseSetsIt) {
     SilentHost host;
     host.setCancel(true);
-    auto* window = new ProgressWindow(host, QStringLiteral("Saving VAD prices"), QStringLiteral("Saving VAD Prices, please wait..."));
+    auto* window = new ProgressWindow(host, QStringLiteral("Saving VAD prices"),
+                                      QStringLiteral("Saving VAD Prices, please wait..."));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     EXPECT_FALSE(host.cancelRequested());
