@@ -2,13 +2,19 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // The per-user folders (error log, settings) of a test run are not the user's own,
+    // and each test program has its own: programs that run side by side do not write
+    // into one error log.
+    QTemporaryDir home;
+    if (home.isValid())
+        qputenv("HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZEREduvo"));
     QApplication::setApplicationName(QStringLiteral("ZEREduvo"));
-    // The per-user folders (error log, settings) of a test run are not the user's own.
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new PgTestEnvironment);
