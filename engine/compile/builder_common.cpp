@@ -5,7 +5,10 @@
 namespace {
 constexpr int kStepBatch = 256;
 
-QString monthKey(const QString& month) { return monthToDate(month).toString(QStringLiteral("yyyy-MM")); }
+int monthKey(const QString& month) {
+    const QDate d = monthToDate(month);
+    return d.year() * 12 + d.month() - 1;
+}
 }  // namespace
 
 ChainMonths::ChainMonths(const CompileRequest& request)
@@ -16,31 +19,33 @@ ChainMonths::ChainMonths(const CompileRequest& request)
       includeImputed(request.includeImputed) {}
 
 void ChainMonths::place(const MonthlyPriceRow& record, PriceChainRow& row, bool placeBase) const {
-    if (record.month.isEmpty())
+    const int month = record.monthNumber();
+    if (month < 0)
         return;  // a product without any price
-    if (!includeImputed && (!record.flag || record.flag->trimmed() == QLatin1String("Imputed")))
+    const std::optional<QString>& flag = record.flag();
+    if (!includeImputed && (!flag || flag->trimmed() == QLatin1String("Imputed")))
         return;
-    if (placeBase && record.month == base) {
-        row.base = record.avgPrice;
-        row.baseFlag = record.flag;
+    if (placeBase && month == base) {
+        row.base = record.avgPrice();
+        row.baseFlag = flag;
     }
-    if (record.month == prev) {
-        row.prev = record.avgPrice;
-        row.prevFlag = record.flag;
+    if (month == prev) {
+        row.prev = record.avgPrice();
+        row.prevFlag = flag;
     }
-    if (record.month == curr) {
-        row.curr = record.avgPrice;
-        row.currFlag = record.flag;
+    if (month == curr) {
+        row.curr = record.avgPrice();
+        row.currFlag = flag;
     }
 }
 
 void ChainMonths::placeByRegion(const MonthlyPriceRow& record, PriceChainRow& row) const {
-    if (chained && !record.month.isEmpty() && record.month == base) {
+    if (chained && record.monthNumber() >= 0 && record.monthNumber() == base) {
         if (base == prev) {
             row.base = ChainCell(100.0);
         } else {
-            row.base = record.avgPrice;
-            row.baseFlag = record.flag;
+            row.base = record.avgPrice();
+            row.baseFlag = record.flag();
         }
     }
     place(record, row, !chained);

@@ -10,7 +10,7 @@
 // Places one monthly price in a row of the price chain by its month; shared by the
 // builders. Imputed prices (or a missing flag) count only when they are included.
 struct ChainMonths {
-    QString base, prev, curr;  // "yyyy-MM", as the monthly price rows carry them
+    int base, prev, curr;  // month numbers, as the monthly price rows carry them
     bool chained = false;
     bool includeImputed = false;
 

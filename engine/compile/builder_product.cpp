@@ -78,7 +78,7 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
         for (size_t i = 0; i < records.size(); ++i)
             byCode[i] = int(i);
         std::stable_sort(byCode.begin(), byCode.end(),
-                         [&](int a, int b) { return records[size_t(a)].code < records[size_t(b)].code; });
+                         [&](int a, int b) { return records[size_t(a)].code() < records[size_t(b)].code(); });
 
         PriceChainRow total;
         total.code = QStringLiteral("0");
@@ -110,24 +110,24 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
                 continue;
             }
             auto first = std::lower_bound(byCode.begin(), byCode.end(), node.code,
-                                          [&](int i, const QString& key) { return records[size_t(i)].code < key; });
+                                          [&](int i, const QString& key) { return records[size_t(i)].code() < key; });
             found.clear();
-            for (auto it = first; it != byCode.end() && records[size_t(*it)].code.startsWith(node.code); ++it)
+            for (auto it = first; it != byCode.end() && records[size_t(*it)].code().startsWith(node.code); ++it)
                 found.push_back(*it);
             std::sort(found.begin(), found.end());  // back to the query's order: by outlet, code, month
             const MonthlyPriceRow* previous = nullptr;
             for (const int i : found) {
                 const MonthlyPriceRow& record = records[size_t(i)];
                 // Each outlet keeps its own row of a code.
-                if (!previous || previous->code != record.code || previous->estSN != record.estSN) {
+                if (!previous || previous->code() != record.code() || previous->estSN() != record.estSN()) {
                     PriceChainRow row;
-                    row.estSN = record.estSN;
-                    row.label = record.estID;
-                    row.code = record.code;
-                    row.weight = record.weight;
-                    row.share = record.share;
-                    row.desc = record.desc;
-                    row.level = record.isProd ? ChainLevel::Product : ChainLevel::Variety;
+                    row.estSN = record.estSN();
+                    row.label = record.estID();
+                    row.code = record.code();
+                    row.weight = record.weight();
+                    row.share = record.share();
+                    row.desc = record.desc();
+                    row.level = record.isProd() ? ChainLevel::Product : ChainLevel::Variety;
                     chain.rows.push_back(std::move(row));
                 }
                 months.place(record, chain.rows.back(), !request.chained);

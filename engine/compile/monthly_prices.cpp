@@ -1,21 +1,13 @@
 #include "engine/compile/monthly_prices.h"
 
 #include "engine/store/engine_host.h"
+#include "engine/store/native_sql.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
-
-struct MonthlyPrices::Selection {
-    QString areaColumn;           // empty: the argument's text goes into field 1
-    QString areaText;
-    QString condition;            // extra WHERE condition, bound values below
-    QVariantList params;
-    bool regionFirst = false;
-    bool withEstName = true;
-    bool yieldPerBatch = false;
-};
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -23,260 +15,306 @@ constexpr int kYieldBatch = 512;
 
 bool isAll(const QString& text) { return text.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0; }
 
-ChainCell cellOf(const QVariant& v) {
-    if (v.isNull())
-        return ChainCell::null();
-    return ChainCell(v.toDouble());
-}
-
-// One price observation of an outlet and code; flags are kept once per read, by number.
-struct Observation {
-    int month;  // year * 12 + month - 1
-    int flag;   // index into the read's flag texts; 0 for a missing flag
-    double value;
-    bool hasValue;
-};
-
-// The flag texts of one read, each kept once. Number 0 is the missing flag.
-class FlagTexts {
+// Texts of one read, each kept once: equal codes, descriptions and outlet texts share
+// one QString, and a code's bytes stay put for the keys that point to them.
+class TextPool {
 public:
-    FlagTexts() { texts_.push_back(std::nullopt); }
-    int idOf(const QVariant& flag) {
-        if (flag.isNull())
-            return 0;
-        const QString text = flag.toString();
-        const auto it = ids_.constFind(text);
-        if (it != ids_.cend())
-            return *it;
-        texts_.push_back(text);
-        return *ids_.insert(text, int(texts_.size()) - 1);
+    const QString& text(std::string_view bytes, bool isNull = false) {
+        if (isNull)
+            return null_;
+        const auto it = texts_.find(bytes);
+        if (it != texts_.end())
+            return it->second;
+        const std::string& kept = bytes_.emplace_back(bytes);
+        return texts_
+            .emplace(std::string_view(kept), kept.empty() ? QString(QLatin1String(""))
+                                                          : QString::fromUtf8(kept.data(), qsizetype(kept.size())))
+            .first->second;
     }
-    const std::optional<QString>& text(int id) const { return texts_[size_t(id)]; }
+    // The kept bytes of a text handed out before.
+    std::string_view bytes(std::string_view text) const { return texts_.find(text)->first; }
 
 private:
-    QHash<QString, int> ids_;
-    std::vector<std::optional<QString>> texts_;
+    QString null_;
+    std::deque<std::string> bytes_;
+    std::unordered_map<std::string_view, QString> texts_;
 };
 
+// An outlet and code, the key by which prices meet items.
 struct ItemKey {
     int estSN;
-    QString code;
+    std::string_view code;
     bool operator==(const ItemKey& o) const { return estSN == o.estSN && code == o.code; }
 };
-size_t qHash(const ItemKey& k, size_t seed = 0) { return ::qHash(k.code, seed) ^ size_t(k.estSN); }
+struct ItemKeyHash {
+    size_t operator()(const ItemKey& k) const {
+        return std::hash<std::string_view>()(k.code) ^ (size_t(k.estSN) * 0x9e3779b97f4a7c15ULL);
+    }
+};
 
-// A missing flag first, then the flags in text order ("", "Actual", "Imputed").
-bool flagBefore(const std::optional<QString>& a, const std::optional<QString>& b) {
-    if (!a || !b)
-        return !a && b;
-    return *a < *b;
+// One price observation of a key.
+struct Observation {
+    int key;
+    int month;  // year * 12 + month - 1
+    int flag;   // index into the read's flag texts; 0 for a missing flag
+    bool hasValue;
+    double value;
+};
+
+// The month number of a stored date: "yyyy-mm-dd..." on both kinds (the PostgreSQL
+// session speaks ISO dates).
+int monthOf(std::string_view t) {
+    auto digits = [&](size_t from, size_t n) {
+        int v = 0;
+        for (size_t i = from; i < from + n && i < t.size(); ++i)
+            v = v * 10 + (t[i] - '0');
+        return v;
+    };
+    return digits(0, 4) * 12 + digits(5, 2) - 1;
 }
 
-// The monthly groups of one outlet and code: average of each month and flag, in
-// month order, then flag order.
+// One month and flag of a key, with its average.
 struct MonthGroup {
     int month;
-    std::optional<QString> flag;
+    int flag;
     double sum = 0;
     int count = 0;
 };
 
-std::vector<MonthGroup> groupByMonth(std::vector<Observation> observations, const FlagTexts& flags) {
-    std::sort(observations.begin(), observations.end(), [&](const Observation& a, const Observation& b) {
-        if (a.month != b.month)
-            return a.month < b.month;
-        return flagBefore(flags.text(a.flag), flags.text(b.flag));
-    });
-    std::vector<MonthGroup> groups;
-    for (const Observation& o : observations) {
-        const std::optional<QString>& flag = flags.text(o.flag);
-        if (groups.empty() || groups.back().month != o.month || groups.back().flag != flag)
-            groups.push_back({o.month, flag});
-        if (o.hasValue) {  // AVG passes over nulls
-            groups.back().sum += o.value;
-            ++groups.back().count;
-        }
-    }
-    return groups;
-}
+}  // namespace
 
-// "yyyy-MM" of a month number; the few months of a read share their texts.
-QString monthText(int month) {
+QString MonthlyPriceRow::month() const {
+    if (month_ < 0)
+        return {};
+    // The few months of a read share their texts.
     static thread_local QHash<int, QString> texts;
-    auto it = texts.constFind(month);
+    auto it = texts.constFind(month_);
     if (it == texts.cend())
-        it = texts.insert(month, QStringLiteral("%1-%2")
-                                     .arg(month / 12, 4, 10, QLatin1Char('0'))
-                                     .arg(month % 12 + 1, 2, 10, QLatin1Char('0')));
+        it = texts.insert(month_, QStringLiteral("%1-%2")
+                                      .arg(month_ / 12, 4, 10, QLatin1Char('0'))
+                                      .arg(month_ % 12 + 1, 2, 10, QLatin1Char('0')));
     return *it;
 }
 
-// The month number of a stored date: ISO text on SQLite, a date on PostgreSQL.
-int monthOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        if (s.size() >= 7 && s.at(4) == QLatin1Char('-'))
-            return QStringView(s).left(4).toInt() * 12 + QStringView(s).mid(5, 2).toInt() - 1;
-    }
-    const QDate d = toDate(v);
-    return d.year() * 12 + d.month() - 1;
-}
-
-// Runs a read and keeps its whole result: on PostgreSQL the driver then takes it in
-// one round trip rather than row by row, several times faster on a national register.
-QSqlQuery readWhole(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement) {
-    QSqlQuery q(db);
-    q.setForwardOnly(dialect.kind() != SqlDialect::Kind::PostgreSQL);
-    if (q.prepare(dialect.prepare(statement.text))) {
-        for (const QVariant& value : statement.params)
-            q.addBindValue(dialect.bindValue(value));
-        if (q.exec())
-            return q;
-    }
-    const QSqlError error = q.lastError();
-    bool ok = false;
-    const int number = error.nativeErrorCode().toInt(&ok);
-    throw AppError(ok ? number : ErrorNumber::General,
-                   error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText().trimmed());
-}
-
-}  // namespace
-
-// The rows are assembled from three set reads rather than one grouped join: the
-// outlets and their weighted items (in the order the builders need), and the price
-// observations of the months asked for, averaged here by month and flag. On a
-// national register this reads the prices once, as a plain select does; a product
-// without a price in the months keeps its one row with no month, as the left join
-// to the prices gives it.
-MonthlyPriceRows MonthlyPrices::readMonthlyPrices(const Selection& selection, const QList<QDate>& months) const {
-    QList<QDate> firstDays;
-    for (const QDate& m : months) {
-        const QDate first(m.year(), m.month(), 1);
-        if (!firstDays.contains(first))
-            firstDays << first;
-    }
-
-    // Prices of the months asked for (every month when none is given).
-    QStringList ranges;
-    QVariantList priceParams;
-    for (const QDate& first : firstDays) {
-        ranges << QStringLiteral("([Date] >= ? AND [Date] < ?)");
-        priceParams << first << first.addMonths(1);
-    }
-    QHash<ItemKey, std::vector<Observation>> prices;
-    FlagTexts flags;
-    {
-        QSqlQuery rs = readWhole(
-            connection(), dialect(),
-            SqlStatement(QStringLiteral("SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice") +
-                             (ranges.isEmpty() ? QString()
-                                               : QStringLiteral(" WHERE ") + ranges.join(QStringLiteral(" OR "))),
-                         priceParams));
-        int count = 0;
-        while (rs.next()) {
-            if (selection.yieldPerBatch && count++ % kYieldBatch == 0)
-                host().yield();
-            const QVariant value = rs.value(3);
-            prices[ItemKey{rs.value(0).toInt(), rs.value(1).toString()}].push_back(
-                {monthOf(rs.value(2)), flags.idOf(rs.value(4)), value.toDouble(), !value.isNull()});
-        }
-    }
-
-    // Active outlets with their area and names, then their items not excluded, one
-    // row per weight row, in the order the builders need.
-    const QString area = selection.areaColumn.isEmpty() ? QStringLiteral("NULL") : selection.areaColumn;
-    const QString where = QStringLiteral(" WHERE e.EstStatus = 5") +
-                          (selection.condition.isEmpty() ? QString() : QStringLiteral(" AND ") + selection.condition);
-    struct Outlet {
-        QString area, estID, estName;
+// Assembles monthly price rows from two set reads rather than one grouped join: the
+// outlets' weighted items in the order the builders need, and the price observations
+// of the months asked for, averaged here by month and flag. On a national register
+// this reads the prices once, as a plain select does.
+class MonthlyPriceReader {
+public:
+    struct Selection {
+        QString areaColumn;  // empty: the argument's text goes into field 1
+        QString areaText;
+        QString condition;   // extra WHERE condition, bound values below
+        QVariantList params;
+        bool byRegion = false;     // ordered by region first; blank regions read "UNKOWN"
+        bool onlyPriced = false;   // items without a price row in the months give no row
+        bool withEstName = true;
+        bool yieldPerBatch = false;
     };
-    QHash<int, Outlet> outlets;
-    {
-        QSqlQuery rs;
-        DataReader(QStringLiteral("SELECT e.EstSN, %1, e.EstID, e.EstName FROM tblEst e WHERE e.EstStatus = 5").arg(area),
-                   rs);
-        while (rs.next())
-            outlets.insert(rs.value(0).toInt(), {selection.areaColumn.isEmpty() ? selection.areaText : rs.value(1).toString(),
-                                                 rs.value(2).toString(),
-                                                 selection.withEstName ? rs.value(3).toString() : QString()});
+
+    MonthlyPriceReader(const EngineCore& core, QSqlDatabase db, const Selection& s) : core_(core), db_(db), s_(s) {}
+
+    MonthlyPriceRows read(const QList<QDate>& months) {
+        readItems();
+        readPrices(months);
+        return assemble();
     }
-    const QString regionOrder =
-        selection.regionFirst ? QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1, ").arg(area) : QString();
-    const QString text =
-        QStringLiteral("SELECT e.EstSN, p.[Code], p.IsProd, w.Weight, w.Share, p.[Desc] "
-                       "FROM tblEst e "
-                       "INNER JOIN tblProd p ON e.EstSN = p.EstSN "
-                       "INNER JOIN tblProdWeight w ON p.[Code] = w.[Code] AND p.EstSN = w.EstSN"
-                       "%1 AND p.Excl_imputation = FALSE "
-                       "ORDER BY %2%3, w.Weight, w.Share")
-            .arg(where, regionOrder,
-                 selection.regionFirst ? QStringLiteral("p.[Code], e.EstSN") : QStringLiteral("e.EstSN, p.[Code]"));
-    QSqlQuery rs = readWhole(connection(), dialect(), SqlStatement(text, selection.params));
-    MonthlyPriceRows rows;
-    rows.reserve(size_t(prices.size()) * 3);
-    MonthlyPriceRow item;
-    bool haveItem = false;
-    int count = 0;
-    std::vector<MonthGroup> groups;
-    while (rs.next()) {
-        if (selection.yieldPerBatch && count++ % kYieldBatch == 0)
-            host().yield();
-        const int estSN = rs.value(0).toInt();
-        const QString code = rs.value(1).toString();
-        const ChainCell weight = cellOf(rs.value(3)), share = cellOf(rs.value(4));
-        const bool sameItem = haveItem && item.estSN == estSN && item.code == code;
-        // Weight rows alike in weight and share form one group, as in a grouped join.
-        if (sameItem && item.weight == weight && item.share == share)
-            continue;
-        if (!sameItem) {
-            const Outlet outlet = outlets.value(estSN);
-            item = MonthlyPriceRow{};
+
+private:
+    void maybeYield() {
+        if (s_.yieldPerBatch && count_++ % kYieldBatch == 0)
+            core_.host().yield();
+    }
+
+    // The active outlets' items not excluded, one row per weight row.
+    void readItems() {
+        const SqlDialect& d = core_.dialect();
+        const QString area = s_.areaColumn.isEmpty() ? QStringLiteral("NULL") : s_.areaColumn;
+        const QString order =
+            s_.byRegion ? QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %2, %3, e.EstSN")
+                              .arg(area, d.byteOrder(area), d.byteOrder(QStringLiteral("p.[Code]")))
+                        : QStringLiteral("e.EstSN, %1").arg(d.byteOrder(QStringLiteral("p.[Code]")));
+        const QString text =
+            QStringLiteral("SELECT e.EstSN, p.[Code], p.IsProd, w.Weight, w.Share, p.[Desc], %1, e.EstID, e.EstName "
+                           "FROM tblEst e "
+                           "INNER JOIN tblProd p ON e.EstSN = p.EstSN "
+                           "INNER JOIN tblProdWeight w ON p.[Code] = w.[Code] AND p.EstSN = w.EstSN "
+                           "WHERE e.EstStatus = 5 AND p.Excl_imputation = FALSE%2 "
+                           "ORDER BY %3, w.Weight, w.Share")
+                .arg(area, s_.condition.isEmpty() ? QString() : QStringLiteral(" AND ") + s_.condition, order);
+        auto cell = [](const NativeRow& r, int c) { return r.isNull(c) ? ChainCell::null() : ChainCell(r.toDouble(c)); };
+        const QString unknown = QStringLiteral("UNKOWN");
+        nativeRead(db_, d, SqlStatement(text, s_.params), [&](const NativeRow& r) {
+            maybeYield();
+            const int estSN = int(r.toInt(0));
+            const std::string_view code = r.text(1);
+            const ChainCell weight = cell(r, 3), share = cell(r, 4);
+            const bool sameKey = !items_.empty() && items_.back().estSN == estSN && lastCode_ == code;
+            // Weight rows alike in weight and share form one group, as in a grouped join.
+            if (sameKey && items_.back().weight == weight && items_.back().share == share)
+                return;
+            MonthlyItem item;
             item.estSN = estSN;
-            item.area = outlet.area;
-            item.code = code;
-            item.isProd = rs.value(2).toBool();
-            item.desc = rs.value(5).toString();
-            item.estID = outlet.estID;
-            item.estName = outlet.estName;
-            const auto found = prices.constFind(ItemKey{estSN, code});
-            groups = found == prices.cend() ? std::vector<MonthGroup>{} : groupByMonth(*found, flags);
-            haveItem = true;
-        }
-        item.weight = weight;
-        item.share = share;
-        if (groups.empty()) {
-            MonthlyPriceRow row = item;
-            row.avgPrice = ChainCell::null();
-            rows.push_back(std::move(row));
-            continue;
-        }
-        for (const MonthGroup& g : groups) {
-            MonthlyPriceRow row = item;
-            row.month = monthText(g.month);
-            row.avgPrice = g.count ? ChainCell(g.sum / g.count) : ChainCell::null();
-            row.flag = g.flag;
-            rows.push_back(std::move(row));
-        }
+            item.isProd = r.toBool(2);
+            item.weight = weight;
+            item.share = share;
+            item.code = pool_.text(code, r.isNull(1));
+            item.desc = pool_.text(r.text(5), r.isNull(5));
+            if (s_.areaColumn.isEmpty()) {
+                item.area = s_.areaText;
+            } else {
+                const std::string_view a = r.text(6);
+                const bool blank = !r.isNull(6) && a.find_first_not_of(' ') == std::string_view::npos;
+                item.area = s_.byRegion && blank ? unknown : pool_.text(a, r.isNull(6));
+            }
+            item.estID = pool_.text(r.text(7), r.isNull(7));
+            if (s_.withEstName)
+                item.estName = pool_.text(r.text(8), r.isNull(8));
+            if (!sameKey) {
+                lastCode_ = r.isNull(1) ? std::string_view() : pool_.bytes(code);
+                lastKey_ = keys_.emplace(ItemKey{estSN, lastCode_}, int(keys_.size())).first->second;
+            }
+            itemKeys_.push_back(lastKey_);
+            items_.push_back(std::move(item));
+        });
     }
-    return rows;
-}
+
+    // The prices of the months asked for (every month when none is given), kept for the
+    // items read.
+    void readPrices(const QList<QDate>& months) {
+        QStringList ranges;
+        QVariantList params;
+        QList<QDate> firstDays;
+        for (const QDate& m : months) {
+            const QDate first(m.year(), m.month(), 1);
+            if (firstDays.contains(first))
+                continue;
+            firstDays << first;
+            ranges << QStringLiteral("([Date] >= ? AND [Date] < ?)");
+            params << first << first.addMonths(1);
+        }
+        flags_.push_back(std::nullopt);
+        std::unordered_map<std::string, int> flagIds;
+        nativeRead(db_, core_.dialect(),
+                   SqlStatement(QStringLiteral("SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice") +
+                                    (ranges.isEmpty() ? QString()
+                                                      : QStringLiteral(" WHERE ") + ranges.join(QStringLiteral(" OR "))),
+                                params),
+                   [&](const NativeRow& r) {
+                       maybeYield();
+                       const auto key = keys_.find(ItemKey{int(r.toInt(0)), r.text(1)});
+                       if (key == keys_.end() || r.isNull(2))
+                           return;
+                       int flag = 0;
+                       if (!r.isNull(4)) {
+                           const std::string_view f = r.text(4);
+                           auto it = flagIds.find(std::string(f));
+                           if (it == flagIds.end()) {
+                               flags_.push_back(QString::fromUtf8(f.data(), qsizetype(f.size())));
+                               it = flagIds.emplace(std::string(f), int(flags_.size()) - 1).first;
+                           }
+                           flag = it->second;
+                       }
+                       observations_.push_back({key->second, monthOf(r.text(2)), flag, !r.isNull(3), r.toDouble(3)});
+                   });
+    }
+
+    MonthlyPriceRows assemble() {
+        // A missing flag first, then the flags in text order ("", "Actual", "Imputed").
+        std::vector<int> flagRank(flags_.size());
+        {
+            std::vector<int> order(flags_.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = int(i);
+            std::sort(order.begin() + 1, order.end(), [&](int a, int b) { return *flags_[size_t(a)] < *flags_[size_t(b)]; });
+            for (size_t i = 0; i < order.size(); ++i)
+                flagRank[size_t(order[i])] = int(i);
+        }
+        // Observations by key (a counting sort), then each key's by month and flag.
+        const size_t keys = keys_.size();
+        std::vector<int> start(keys + 1, 0);
+        for (const Observation& o : observations_)
+            ++start[size_t(o.key) + 1];
+        for (size_t k = 0; k < keys; ++k)
+            start[k + 1] += start[k];
+        std::vector<Observation> sorted(observations_.size());
+        {
+            std::vector<int> next(start.begin(), start.end() - 1);
+            for (const Observation& o : observations_)
+                sorted[size_t(next[size_t(o.key)]++)] = o;
+        }
+        std::vector<Observation>().swap(observations_);
+
+        MonthlyPriceRows out;
+        out.shared_->flags = std::move(flags_);
+        const std::deque<std::optional<QString>>& flags = out.shared_->flags;
+        out.rows_.reserve(sorted.size() + items_.size() / 4);
+        std::vector<MonthGroup> groups;
+        int groupsOf = -1;
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const int key = itemKeys_[i];
+            if (key != groupsOf) {
+                groupsOf = key;
+                groups.clear();
+                auto first = sorted.begin() + start[size_t(key)], last = sorted.begin() + start[size_t(key) + 1];
+                std::sort(first, last, [&](const Observation& a, const Observation& b) {
+                    return a.month != b.month ? a.month < b.month : flagRank[size_t(a.flag)] < flagRank[size_t(b.flag)];
+                });
+                for (auto o = first; o != last; ++o) {
+                    if (groups.empty() || groups.back().month != o->month || groups.back().flag != o->flag)
+                        groups.push_back({o->month, o->flag});
+                    if (o->hasValue) {  // AVG passes over nulls
+                        groups.back().sum += o->value;
+                        ++groups.back().count;
+                    }
+                }
+            }
+            if (groups.empty() && s_.onlyPriced)
+                continue;
+            const MonthlyItem* item = &out.shared_->items.emplace_back(std::move(items_[i]));
+            if (groups.empty()) {
+                out.rows_.emplace_back(item, -1, &flags[0], ChainCell::null());
+                continue;
+            }
+            for (const MonthGroup& g : groups)
+                out.rows_.emplace_back(item, g.month, &flags[size_t(g.flag)],
+                                       g.count ? ChainCell(g.sum / g.count) : ChainCell::null());
+        }
+        out.rows_.shrink_to_fit();
+        return out;
+    }
+
+    const EngineCore& core_;
+    QSqlDatabase db_;
+    const Selection& s_;
+    int count_ = 0;
+    TextPool pool_;
+    std::string_view lastCode_;
+    int lastKey_ = -1;
+    std::unordered_map<ItemKey, int, ItemKeyHash> keys_;
+    std::vector<MonthlyItem> items_;
+    std::vector<int> itemKeys_;
+    std::deque<std::optional<QString>> flags_;
+    std::vector<Observation> observations_;
+};
 
 MonthlyPriceRows MonthlyPrices::GetEstProdPrice(const QString& SICcode, const QList<QDate>& months) const {
     return guarded("GetEstProdPrice", [&] {
-        Selection s;
+        MonthlyPriceReader::Selection s;
         s.areaText = SICcode;
         s.yieldPerBatch = true;
         if (!isAll(SICcode)) {
             s.condition = QStringLiteral("e.EstSICcode = ?");
             s.params << SICcode;
         }
-        return readMonthlyPrices(s, months);
+        return MonthlyPriceReader(*this, connection(), s).read(months);
     });
 }
 
 MonthlyPriceRows MonthlyPrices::GetProProdPrice(const QString& ProdCode, const QList<QDate>& months) const {
     return guarded("GetProProdPrice", [&] {
-        Selection s;
+        MonthlyPriceReader::Selection s;
         s.areaColumn = QStringLiteral("e.EstSICcode");
         s.withEstName = false;
         if (!isAll(ProdCode)) {
@@ -284,18 +322,43 @@ MonthlyPriceRows MonthlyPrices::GetProProdPrice(const QString& ProdCode, const Q
             s.condition = QStringLiteral("substr(p.[Code], 1, ?) = ?");
             s.params << int(ProdCode.size()) << ProdCode;
         }
-        return readMonthlyPrices(s, months);
+        return MonthlyPriceReader(*this, connection(), s).read(months);
     });
 }
 
+namespace {
+MonthlyPriceReader::Selection regionSelection() {
+    MonthlyPriceReader::Selection s;
+    s.areaColumn = QStringLiteral("e.GeographicCode");
+    s.byRegion = true;
+    s.onlyPriced = true;
+    return s;
+}
+}  // namespace
+
 MonthlyPriceRows MonthlyPrices::GetLocProdPrice(const QString&, const QList<QDate>& arrMonths) const {
     return guarded("GetLocProdPrice", [&] {
-        Selection s;
-        // A blank region is "UNKOWN"; a null stays null.
-        s.areaColumn = QStringLiteral(
-            "CASE WHEN e.GeographicCode IS NOT NULL AND TRIM(e.GeographicCode) = '' THEN 'UNKOWN' "
-            "ELSE e.GeographicCode END");
-        s.regionFirst = true;
-        return readMonthlyPrices(s, arrMonths);
+        const MonthlyPriceReader::Selection s = regionSelection();
+        return MonthlyPriceReader(*this, connection(), s).read(arrMonths);
+    });
+}
+
+bool MonthlyPrices::HasLocPriceRows(const QList<QDate>& arrMonths) const {
+    return guarded("GetLocProdPrice", [&] {
+        QStringList ranges;
+        QVariantList params;
+        for (const QDate& m : arrMonths) {
+            const QDate first(m.year(), m.month(), 1);
+            ranges << QStringLiteral("(pr.[Date] >= ? AND pr.[Date] < ?)");
+            params << first << first.addMonths(1);
+        }
+        return readValue({QStringLiteral("SELECT 1 FROM tblEst e "
+                                         "INNER JOIN tblProd p ON e.EstSN = p.EstSN "
+                                         "INNER JOIN tblProdWeight w ON p.[Code] = w.[Code] AND p.EstSN = w.EstSN "
+                                         "INNER JOIN tblPrice pr ON p.[Code] = pr.[Code] AND p.EstSN = pr.EstSN "
+                                         "WHERE e.EstStatus = 5 AND p.Excl_imputation = FALSE AND (%1) LIMIT 1")
+                              .arg(ranges.join(QStringLiteral(" OR "))),
+                          params})
+            .isValid();
     });
 }

@@ -68,6 +68,10 @@ QString SqliteDialect::identityCatchUp(const QString&, const QString&) const {
     return {};  // AUTOINCREMENT already follows the largest key
 }
 
+QString SqliteDialect::byteOrder(const QString& expression) const {
+    return expression;  // text columns use the binary collation
+}
+
 QVariant PostgresDialect::bindValue(const QVariant& value) const { return value; }
 
 QString PostgresDialect::monthKey(const QString& column) const {
@@ -83,4 +87,8 @@ QString PostgresDialect::identityCatchUp(const QString& table, const QString& co
                "SELECT setval(pg_get_serial_sequence('%1', '%2'), "
                "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)")
         .arg(table.toLower(), column.toLower());
+}
+
+QString PostgresDialect::byteOrder(const QString& expression) const {
+    return QStringLiteral("(%1) COLLATE \"C\"").arg(expression);
 }

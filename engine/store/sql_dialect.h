@@ -32,6 +32,11 @@ public:
     // After rows were loaded with explicit keys: lets the identity go on above them.
     virtual QString identityCatchUp(const QString& table, const QString& column) const = 0;
 
+    // A text expression ordered by its bytes, whatever the database's own collation:
+    // where text order decides what is computed, numbered or stored, both kinds order
+    // as SQLite's binary collation does.
+    virtual QString byteOrder(const QString& expression) const = 0;
+
     static const SqlDialect& forKind(Kind kind);
     static const SqlDialect& forDriver(const QString& driverName);
 };
@@ -43,6 +48,7 @@ public:
     QString monthKey(const QString& column) const override;
     QString yearOf(const QString& column) const override;
     QString identityCatchUp(const QString& table, const QString& column) const override;
+    QString byteOrder(const QString& expression) const override;
 };
 
 class PostgresDialect final : public SqlDialect {
@@ -52,4 +58,5 @@ public:
     QString monthKey(const QString& column) const override;
     QString yearOf(const QString& column) const override;
     QString identityCatchUp(const QString& table, const QString& column) const override;
+    QString byteOrder(const QString& expression) const override;
 };
