@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QSqlDriver>
+#include <algorithm>
 #include <charconv>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -15,12 +16,22 @@ namespace {
 
 const char* kScratch = "bench_floor_scratch";
 
-QByteArray monthsCondition(const QList<QDate>& months) {
-    QByteArrayList ranges;
-    for (const QDate& m : months)
-        ranges << "(\"date\" >= '" + m.toString(Qt::ISODate).toLatin1() + "' AND \"date\" < '" +
-                      m.addMonths(1).toString(Qt::ISODate).toLatin1() + "')";
-    return ranges.join(" OR ");
+// The three months' price rows, one range of dates per run of consecutive months, as
+// the compilation reads them.
+QByteArray priceSelect(QList<QDate> months) {
+    std::sort(months.begin(), months.end());
+    months.erase(std::unique(months.begin(), months.end()), months.end());
+    QByteArrayList parts;
+    for (qsizetype i = 0; i < months.size();) {
+        qsizetype j = i + 1;
+        while (j < months.size() && months[j] == months[j - 1].addMonths(1))
+            ++j;
+        parts << "SELECT EstSN, \"code\", \"date\", Value1, Value1_Flag FROM tblPrice WHERE \"date\" >= '" +
+                     months[i].toString(Qt::ISODate).toLatin1() + "' AND \"date\" < '" +
+                     months[j - 1].addMonths(1).toString(Qt::ISODate).toLatin1() + "'";
+        i = j;
+    }
+    return parts.join(" UNION ALL ");
 }
 
 QByteArray columnList() {
@@ -42,8 +53,7 @@ const char* flag(bool imputed) { return imputed ? "Imputed" : "Actual"; }
 double sqliteFloor(sqlite3* db, const QList<QDate>& months, const ReportTable& report) {
     QElapsedTimer clock;
     clock.start();
-    const QByteArray select =
-        "SELECT EstSN, \"code\", \"date\", Value1, Value1_Flag FROM tblPrice WHERE " + monthsCondition(months);
+    const QByteArray select = priceSelect(months);
     sqlite3_stmt* s = nullptr;
     check(sqlite3_prepare_v2(db, select.constData(), -1, &s, nullptr) == SQLITE_OK, "prepare select");
     long long sum = 0;
@@ -125,9 +135,7 @@ void appendReal(QByteArray& out, const ChainCell& c) {
 double pgFloor(PGconn* conn, const QList<QDate>& months, const ReportTable& report) {
     QElapsedTimer clock;
     clock.start();
-    pgCommand(conn, "COPY (SELECT EstSN, \"code\", \"date\", Value1, Value1_Flag FROM tblPrice WHERE " +
-                        monthsCondition(months) + ") TO STDOUT",
-              PGRES_COPY_OUT);
+    pgCommand(conn, "COPY (" + priceSelect(months) + ") TO STDOUT", PGRES_COPY_OUT);
     char* line = nullptr;
     long long bytes = 0;
     int n;

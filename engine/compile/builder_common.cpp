@@ -2,6 +2,10 @@
 
 #include <QElapsedTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 constexpr int kStepBatch = 256;
 
@@ -22,7 +26,7 @@ void ChainMonths::place(const MonthlyPriceRow& record, PriceChainRow& row, bool 
     const int month = record.monthNumber();
     if (month < 0)
         return;  // a product without any price
-    const std::optional<QString>& flag = record.flag();
+    const FlagText flag = record.flag();
     if (!includeImputed && (!flag || flag->trimmed() == QLatin1String("Imputed")))
         return;
     if (placeBase && month == base) {
@@ -51,12 +55,19 @@ void ChainMonths::placeByRegion(const MonthlyPriceRow& record, PriceChainRow& ro
     place(record, row, !chained);
 }
 
+void giveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 MonthlyPriceRows readBuildPrices(BuildStats& stats, const CompileRequest& request,
                                  const std::function<MonthlyPriceRows(const QList<QDate>&)>& query) {
     QElapsedTimer clock;
     clock.start();
     MonthlyPriceRows records =
         query({monthToDate(request.baseMonth), monthToDate(request.prevMonth), monthToDate(request.currMonth)});
+    giveBackFreedMemory();  // what the read kept only while it assembled the rows
     stats.querySeconds = clock.nsecsElapsed() / 1e9;
     stats.priceRows = int(records.size());
     return records;

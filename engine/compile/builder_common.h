@@ -21,6 +21,10 @@ struct ChainMonths {
     void placeByRegion(const MonthlyPriceRow& record, PriceChainRow& row) const;
 };
 
+// Hands the memory freed by a stage back to the system, so that the peak of a run is
+// that of what it holds, not of what it held.
+void giveBackFreedMemory();
+
 // Runs a builder's price query for the request's three months, noting in stats how
 // many rows it gave and how long it took.
 MonthlyPriceRows readBuildPrices(BuildStats& stats, const CompileRequest& request,

@@ -14,18 +14,19 @@ QString rowKey(const QString& label, int level, const QString& code, int estSN) 
            QString::number(estSN);
 }
 
-// The stored flags, each text kept once.
-QString flagText(std::string_view bytes) {
+// A stored flag; the common ones without a conversion.
+FlagText flagText(std::string_view bytes) {
+    static const FlagText actual(QStringLiteral("Actual")), imputed(QStringLiteral("Imputed"));
     if (bytes == "Actual")
-        return QStringLiteral("Actual");
+        return actual;
     if (bytes == "Imputed")
-        return QStringLiteral("Imputed");
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        return imputed;
+    return FlagText(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
 }
 
 struct StoredIndex {
     ChainCell index;
-    std::optional<QString> flag;
+    FlagText flag;
 };
 
 // The stored set of one month, method and formula, by its Curr_Date.

@@ -59,6 +59,7 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
         clock.start();
         PriceChain chain = BuildPriceChain(pass);
         const double buildTime = seconds(clock);
+        giveBackFreedMemory();
         outcome.times.queries += chain.stats.querySeconds;
         outcome.times.build += buildTime - chain.stats.querySeconds;
         outcome.priceRowsRead += chain.stats.priceRows;
@@ -72,6 +73,7 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
         if (request.constantWeights &&
             (request.formula == Formula::JevonsGeoLaspeyres || request.formula == Formula::JevonsLaspeyres))
             result = ReImputeFinal(result, chain, request.formula, request.method == CompileMethod::Outlet ? 2 : 0);
+        giveBackFreedMemory();
         ReportTable report = buildReportTable(chain, result);
         outcome.times.calculation += seconds(clock);
 

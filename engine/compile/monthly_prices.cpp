@@ -15,51 +15,44 @@ constexpr int kYieldBatch = 512;
 
 bool isAll(const QString& text) { return text.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0; }
 
-// Texts of one read, each kept once: equal codes, descriptions and outlet texts share
-// one QString, and a code's bytes stay put for the keys that point to them.
+// Texts of one read, each kept once: equal codes and descriptions share one QString,
+// kept in the rows' own store, and a code's bytes stay put for the keys that point to them.
 class TextPool {
 public:
+    explicit TextPool(std::deque<QString>& store) : store_(store) {}
     const QString& text(std::string_view bytes, bool isNull = false) {
         if (isNull)
             return null_;
         const auto it = texts_.find(bytes);
         if (it != texts_.end())
-            return it->second;
+            return *it->second;
         const std::string& kept = bytes_.emplace_back(bytes);
-        return texts_
-            .emplace(std::string_view(kept), kept.empty() ? QString(QLatin1String(""))
-                                                          : QString::fromUtf8(kept.data(), qsizetype(kept.size())))
-            .first->second;
+        const QString& text = store_.emplace_back(
+            kept.empty() ? QString(QLatin1String("")) : QString::fromUtf8(kept.data(), qsizetype(kept.size())));
+        texts_.emplace(std::string_view(kept), &text);
+        return text;
     }
-    // The kept bytes of a text handed out before.
-    std::string_view bytes(std::string_view text) const { return texts_.find(text)->first; }
+    // The bytes of a text, kept for the read.
+    std::string_view kept(std::string_view bytes) {
+        text(bytes);
+        return texts_.find(bytes)->first;
+    }
 
 private:
-    QString null_;
+    inline static const QString null_;
+    std::deque<QString>& store_;
     std::deque<std::string> bytes_;
-    std::unordered_map<std::string_view, QString> texts_;
+    std::unordered_map<std::string_view, const QString*> texts_;
 };
 
-// An outlet and code, the key by which prices meet items.
-struct ItemKey {
-    int estSN;
-    std::string_view code;
-    bool operator==(const ItemKey& o) const { return estSN == o.estSN && code == o.code; }
-};
-struct ItemKeyHash {
-    size_t operator()(const ItemKey& k) const {
-        return std::hash<std::string_view>()(k.code) ^ (size_t(k.estSN) * 0x9e3779b97f4a7c15ULL);
-    }
-};
-
-// One price observation of a key.
+// One price observation of an outlet and code (its key).
 struct Observation {
-    int key;
-    int month;  // year * 12 + month - 1
-    int flag;   // index into the read's flag texts; 0 for a missing flag
-    bool hasValue;
     double value;
+    int key;
+    quint16 month;  // year * 12 + month - 1
+    quint16 flag;   // index into the read's flags, the top bit set when the price is not Null
 };
+constexpr quint16 kHasValue = 0x8000;
 
 // The month number of a stored date: "yyyy-mm-dd..." on both kinds (the PostgreSQL
 // session speaks ISO dates).
@@ -99,7 +92,8 @@ QString MonthlyPriceRow::month() const {
 // Assembles monthly price rows from two set reads rather than one grouped join: the
 // outlets' weighted items in the order the builders need, and the price observations
 // of the months asked for, averaged here by month and flag. On a national register
-// this reads the prices once, as a plain select does.
+// this reads the prices once, as a plain select does. Both reads go through the
+// database's C library; the rows hold each text once.
 class MonthlyPriceReader {
 public:
     struct Selection {
@@ -118,7 +112,8 @@ public:
     MonthlyPriceRows read(const QList<QDate>& months) {
         readItems();
         readPrices(months);
-        return assemble();
+        assemble();
+        return std::move(out_);
     }
 
 private:
@@ -127,100 +122,195 @@ private:
             core_.host().yield();
     }
 
-    // The active outlets' items not excluded, one row per weight row.
+    std::vector<MonthlyItem>& items() { return out_.shared_->items; }
+
+    // The active outlets' items not excluded, one per weight row.
     void readItems() {
         const SqlDialect& d = core_.dialect();
         const QString area = s_.areaColumn.isEmpty() ? QStringLiteral("NULL") : s_.areaColumn;
-        const QString order =
-            s_.byRegion ? QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %2, %3, e.EstSN")
-                              .arg(area, d.byteOrder(area), d.byteOrder(QStringLiteral("p.[Code]")))
-                        : QStringLiteral("e.EstSN, %1").arg(d.byteOrder(QStringLiteral("p.[Code]")));
+        // Every selection is read by outlet and code, an order the indexes give without a
+        // sort; by region the items are ordered here (see orderByRegion).
         const QString text =
             QStringLiteral("SELECT e.EstSN, p.[Code], p.IsProd, w.Weight, w.Share, p.[Desc], %1, e.EstID, e.EstName "
                            "FROM tblEst e "
                            "INNER JOIN tblProd p ON e.EstSN = p.EstSN "
                            "INNER JOIN tblProdWeight w ON p.[Code] = w.[Code] AND p.EstSN = w.EstSN "
                            "WHERE e.EstStatus = 5 AND p.Excl_imputation = FALSE%2 "
-                           "ORDER BY %3, w.Weight, w.Share")
-                .arg(area, s_.condition.isEmpty() ? QString() : QStringLiteral(" AND ") + s_.condition, order);
+                           "ORDER BY e.EstSN, %3")
+                .arg(area, s_.condition.isEmpty() ? QString() : QStringLiteral(" AND ") + s_.condition,
+                     d.byteOrder(QStringLiteral("p.[Code]")));
         auto cell = [](const NativeRow& r, int c) { return r.isNull(c) ? ChainCell::null() : ChainCell(r.toDouble(c)); };
-        const QString unknown = QStringLiteral("UNKOWN");
         nativeRead(db_, d, SqlStatement(text, s_.params), [&](const NativeRow& r) {
             maybeYield();
             const int estSN = int(r.toInt(0));
             const std::string_view code = r.text(1);
-            const ChainCell weight = cell(r, 3), share = cell(r, 4);
-            const bool sameKey = !items_.empty() && items_.back().estSN == estSN && lastCode_ == code;
-            // Weight rows alike in weight and share form one group, as in a grouped join.
-            if (sameKey && items_.back().weight == weight && items_.back().share == share)
-                return;
-            MonthlyItem item;
+            const bool sameKey = !items().empty() && items().back().estSN == estSN && lastCode_ == code;
+            if (!sameKey) {
+                settleKey();
+                lastCode_ = r.isNull(1) ? std::string_view() : pool_.kept(code);
+                codes_.push_back({estSN, lastCode_, int(codes_.size())});
+                keyFirst_.push_back(int(items().size()));
+            }
+            MonthlyItem& item = items().emplace_back();
             item.estSN = estSN;
             item.isProd = r.toBool(2);
-            item.weight = weight;
-            item.share = share;
-            item.code = pool_.text(code, r.isNull(1));
-            item.desc = pool_.text(r.text(5), r.isNull(5));
+            item.weight = cell(r, 3);
+            item.share = cell(r, 4);
+            item.code = &pool_.text(code, r.isNull(1));
+            item.desc = &pool_.text(r.text(5), r.isNull(5));
+            item.outlet = &outlet(r);
+        });
+        settleKey();
+        keyFirst_.push_back(int(items().size()));
+        keyOrder_.resize(codes_.size());
+        for (size_t k = 0; k < keyOrder_.size(); ++k)
+            keyOrder_[k] = int(k);
+        if (s_.byRegion)
+            orderByRegion();
+    }
+
+    // By region: a null region first, then regions, then codes, by their bytes as
+    // stored (a blank region, which reads "UNKOWN", sorts as blank), then outlets.
+    void orderByRegion() {
+        auto region = [&](int key) -> const RegionBytes& { return regions_.at(codes_[size_t(key)].estSN); };
+        std::stable_sort(keyOrder_.begin(), keyOrder_.end(), [&](int a, int b) {
+            const RegionBytes &ra = region(a), &rb = region(b);
+            if (ra.null != rb.null)
+                return ra.null;
+            if (ra.bytes != rb.bytes)
+                return ra.bytes < rb.bytes;
+            const CodeKey &ka = codes_[size_t(a)], &kb = codes_[size_t(b)];
+            return ka.code != kb.code ? ka.code < kb.code : ka.estSN < kb.estSN;
+        });
+    }
+
+    // The weight rows of the last outlet and code in weight and share order, as the
+    // database orders them (a Null first on SQLite, last on PostgreSQL); rows alike in
+    // weight and share form one group, as in a grouped join. Sorted here rather than by
+    // the statement, which then needs no sort of its own on SQLite.
+    void settleKey() {
+        std::vector<MonthlyItem>& all = items();
+        const auto first = all.begin() + qsizetype(keyStart_), last = all.end();
+        if (last - first > 1) {
+            const bool nullsFirst = core_.dialect().kind() == SqlDialect::Kind::SQLite;
+            auto before = [&](const ChainCell& a, const ChainCell& b) {
+                if (a.isNull() || b.isNull())
+                    return a.isNull() != b.isNull() && a.isNull() == nullsFirst;
+                return a.value < b.value;
+            };
+            std::stable_sort(first, last, [&](const MonthlyItem& a, const MonthlyItem& b) {
+                return a.weight == b.weight ? before(a.share, b.share) : before(a.weight, b.weight);
+            });
+            const auto end = std::unique(first, last, [](const MonthlyItem& a, const MonthlyItem& b) {
+                return a.weight == b.weight && a.share == b.share;
+            });
+            all.erase(end, last);
+        }
+        keyStart_ = all.size();
+    }
+
+    // An outlet's texts, made once per outlet.
+    const MonthlyOutlet& outlet(const NativeRow& r) {
+        const int estSN = int(r.toInt(0));
+        if (lastOutlet_ && lastOutletSN_ == estSN)
+            return *lastOutlet_;
+        auto it = outlets_.find(estSN);
+        if (it == outlets_.end()) {
+            MonthlyOutlet& o = out_.shared_->outlets.emplace_back();
             if (s_.areaColumn.isEmpty()) {
-                item.area = s_.areaText;
+                o.area = s_.areaText;
             } else {
                 const std::string_view a = r.text(6);
                 const bool blank = !r.isNull(6) && a.find_first_not_of(' ') == std::string_view::npos;
-                item.area = s_.byRegion && blank ? unknown : pool_.text(a, r.isNull(6));
+                o.area = s_.byRegion && blank ? QStringLiteral("UNKOWN") : pool_.text(a, r.isNull(6));
             }
-            item.estID = pool_.text(r.text(7), r.isNull(7));
+            regions_[estSN] = {r.isNull(6), r.isNull(6) ? std::string_view() : pool_.kept(r.text(6))};
+            o.estID = pool_.text(r.text(7), r.isNull(7));
             if (s_.withEstName)
-                item.estName = pool_.text(r.text(8), r.isNull(8));
-            if (!sameKey) {
-                lastCode_ = r.isNull(1) ? std::string_view() : pool_.bytes(code);
-                lastKey_ = keys_.emplace(ItemKey{estSN, lastCode_}, int(keys_.size())).first->second;
+                o.estName = pool_.text(r.text(8), r.isNull(8));
+            it = outlets_.emplace(estSN, &o).first;
+        }
+        lastOutletSN_ = estSN;
+        lastOutlet_ = it->second;
+        return *it->second;
+    }
+
+    // The key of an outlet and code, or -1 when no item of it was read. The keys of one
+    // outlet are found by a binary search among its codes; price rows of one outlet
+    // mostly come together.
+    int keyOf(int estSN, std::string_view code) {
+        if (estSN != lookupSN_) {
+            if (outletCodes_.empty() && !codes_.empty()) {
+                std::sort(codes_.begin(), codes_.end(), [](const CodeKey& a, const CodeKey& b) {
+                    return a.estSN != b.estSN ? a.estSN < b.estSN : a.code < b.code;
+                });
+                for (size_t i = 0; i < codes_.size();) {
+                    size_t j = i;
+                    while (j < codes_.size() && codes_[j].estSN == codes_[i].estSN)
+                        ++j;
+                    outletCodes_.emplace(codes_[i].estSN, std::pair<int, int>(int(i), int(j)));
+                    i = j;
+                }
             }
-            itemKeys_.push_back(lastKey_);
-            items_.push_back(std::move(item));
-        });
+            const auto it = outletCodes_.find(estSN);
+            lookupSN_ = estSN;
+            lookupRange_ = it == outletCodes_.end() ? std::pair<int, int>(0, 0) : it->second;
+        }
+        const auto first = codes_.begin() + lookupRange_.first, last = codes_.begin() + lookupRange_.second;
+        const auto at = std::lower_bound(first, last, code, [](const CodeKey& k, std::string_view c) { return k.code < c; });
+        return at != last && at->code == code ? at->key : -1;
+    }
+
+    // The number of a flag text; 0 for a missing flag.
+    int flagOf(const NativeRow& r, int column) {
+        if (r.isNull(column))
+            return 0;
+        const std::string_view f = r.text(column);
+        for (size_t i = 1; i < flagBytes_.size(); ++i)
+            if (flagBytes_[i] == f)
+                return int(i);
+        if (flagBytes_.size() >= kHasValue)
+            throw AppError(ErrorNumber::General, QStringLiteral("Too many different price flags."));
+        flagBytes_.emplace_back(f);
+        flags_.emplace_back(QString::fromUtf8(f.data(), qsizetype(f.size())));
+        return int(flags_.size()) - 1;
     }
 
     // The prices of the months asked for (every month when none is given), kept for the
     // items read.
     void readPrices(const QList<QDate>& months) {
-        QStringList ranges;
-        QVariantList params;
+        // One range of dates per run of consecutive months, read one after the other:
+        // each range is one walk of the date index, with no set of row numbers to keep.
         QList<QDate> firstDays;
-        for (const QDate& m : months) {
-            const QDate first(m.year(), m.month(), 1);
-            if (firstDays.contains(first))
-                continue;
-            firstDays << first;
-            ranges << QStringLiteral("([Date] >= ? AND [Date] < ?)");
-            params << first << first.addMonths(1);
+        for (const QDate& m : months)
+            firstDays << QDate(m.year(), m.month(), 1);
+        std::sort(firstDays.begin(), firstDays.end());
+        firstDays.erase(std::unique(firstDays.begin(), firstDays.end()), firstDays.end());
+        const QString select = QStringLiteral("SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice");
+        QStringList parts;
+        QVariantList params;
+        for (qsizetype i = 0; i < firstDays.size();) {
+            qsizetype j = i + 1;
+            while (j < firstDays.size() && firstDays[j] == firstDays[j - 1].addMonths(1))
+                ++j;
+            parts << select + QStringLiteral(" WHERE [Date] >= ? AND [Date] < ?");
+            params << firstDays[i] << firstDays[j - 1].addMonths(1);
+            i = j;
         }
-        flags_.push_back(std::nullopt);
-        std::unordered_map<std::string, int> flagIds;
         nativeRead(db_, core_.dialect(),
-                   SqlStatement(QStringLiteral("SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice") +
-                                    (ranges.isEmpty() ? QString()
-                                                      : QStringLiteral(" WHERE ") + ranges.join(QStringLiteral(" OR "))),
-                                params),
+                   SqlStatement(parts.isEmpty() ? select : parts.join(QStringLiteral(" UNION ALL ")), params),
                    [&](const NativeRow& r) {
                        maybeYield();
-                       const auto key = keys_.find(ItemKey{int(r.toInt(0)), r.text(1)});
-                       if (key == keys_.end() || r.isNull(2))
+                       const int key = keyOf(int(r.toInt(0)), r.text(1));
+                       if (key < 0 || r.isNull(2))
                            return;
-                       int flag = 0;
-                       if (!r.isNull(4)) {
-                           const std::string_view f = r.text(4);
-                           auto it = flagIds.find(std::string(f));
-                           if (it == flagIds.end()) {
-                               flags_.push_back(QString::fromUtf8(f.data(), qsizetype(f.size())));
-                               it = flagIds.emplace(std::string(f), int(flags_.size()) - 1).first;
-                           }
-                           flag = it->second;
-                       }
-                       observations_.push_back({key->second, monthOf(r.text(2)), flag, !r.isNull(3), r.toDouble(3)});
+                       const bool hasValue = !r.isNull(3);
+                       observations_.push_back({hasValue ? r.toDouble(3) : 0.0, key, quint16(monthOf(r.text(2))),
+                                                quint16(flagOf(r, 4) | (hasValue ? kHasValue : 0))});
                    });
     }
 
-    MonthlyPriceRows assemble() {
+    void assemble() {
         // A missing flag first, then the flags in text order ("", "Actual", "Imputed").
         std::vector<int> flagRank(flags_.size());
         {
@@ -232,7 +322,7 @@ private:
                 flagRank[size_t(order[i])] = int(i);
         }
         // Observations by key (a counting sort), then each key's by month and flag.
-        const size_t keys = keys_.size();
+        const size_t keys = codes_.size();
         std::vector<int> start(keys + 1, 0);
         for (const Observation& o : observations_)
             ++start[size_t(o.key) + 1];
@@ -244,59 +334,77 @@ private:
             for (const Observation& o : observations_)
                 sorted[size_t(next[size_t(o.key)]++)] = o;
         }
-        std::vector<Observation>().swap(observations_);
+        std::deque<Observation>().swap(observations_);
 
-        MonthlyPriceRows out;
-        out.shared_->flags = std::move(flags_);
-        const std::deque<std::optional<QString>>& flags = out.shared_->flags;
-        out.rows_.reserve(sorted.size() + items_.size() / 4);
+        std::vector<MonthlyPriceRow>& rows = out_.rows_;
+        rows.reserve(sorted.size() + items().size() / 4);
         std::vector<MonthGroup> groups;
-        int groupsOf = -1;
-        for (size_t i = 0; i < items_.size(); ++i) {
-            const int key = itemKeys_[i];
-            if (key != groupsOf) {
-                groupsOf = key;
-                groups.clear();
-                auto first = sorted.begin() + start[size_t(key)], last = sorted.begin() + start[size_t(key) + 1];
-                std::sort(first, last, [&](const Observation& a, const Observation& b) {
-                    return a.month != b.month ? a.month < b.month : flagRank[size_t(a.flag)] < flagRank[size_t(b.flag)];
-                });
-                for (auto o = first; o != last; ++o) {
-                    if (groups.empty() || groups.back().month != o->month || groups.back().flag != o->flag)
-                        groups.push_back({o->month, o->flag});
-                    if (o->hasValue) {  // AVG passes over nulls
-                        groups.back().sum += o->value;
-                        ++groups.back().count;
-                    }
+        const std::vector<MonthlyItem>& all = items();
+        for (const int key : keyOrder_) {
+            groups.clear();
+            const auto first = sorted.begin() + start[size_t(key)], last = sorted.begin() + start[size_t(key) + 1];
+            auto flagOfObservation = [](const Observation& o) { return int(o.flag & ~kHasValue); };
+            std::sort(first, last, [&](const Observation& a, const Observation& b) {
+                return a.month != b.month
+                           ? a.month < b.month
+                           : flagRank[size_t(flagOfObservation(a))] < flagRank[size_t(flagOfObservation(b))];
+            });
+            for (auto o = first; o != last; ++o) {
+                const int flag = flagOfObservation(*o);
+                if (groups.empty() || groups.back().month != o->month || groups.back().flag != flag)
+                    groups.push_back({o->month, flag});
+                if (o->flag & kHasValue) {  // AVG passes over nulls
+                    groups.back().sum += o->value;
+                    ++groups.back().count;
                 }
             }
-            if (groups.empty() && s_.onlyPriced)
-                continue;
-            const MonthlyItem* item = &out.shared_->items.emplace_back(std::move(items_[i]));
-            if (groups.empty()) {
-                out.rows_.emplace_back(item, -1, &flags[0], ChainCell::null());
-                continue;
+            for (int i = keyFirst_[size_t(key)]; i < keyFirst_[size_t(key) + 1]; ++i) {
+                const MonthlyItem* item = &all[size_t(i)];
+                if (groups.empty()) {
+                    if (!s_.onlyPriced)
+                        rows.emplace_back(item, -1, FlagText(), ChainCell::null());
+                    continue;
+                }
+                for (const MonthGroup& g : groups)
+                    rows.emplace_back(item, g.month, flags_[size_t(g.flag)],
+                                      g.count ? ChainCell(g.sum / g.count) : ChainCell::null());
             }
-            for (const MonthGroup& g : groups)
-                out.rows_.emplace_back(item, g.month, &flags[size_t(g.flag)],
-                                       g.count ? ChainCell(g.sum / g.count) : ChainCell::null());
         }
-        out.rows_.shrink_to_fit();
-        return out;
     }
 
     const EngineCore& core_;
     QSqlDatabase db_;
     const Selection& s_;
+    MonthlyPriceRows out_;
     int count_ = 0;
-    TextPool pool_;
+    TextPool pool_{out_.shared_->texts};
+
+    struct CodeKey {
+        int estSN;
+        std::string_view code;
+        int key;
+    };
     std::string_view lastCode_;
-    int lastKey_ = -1;
-    std::unordered_map<ItemKey, int, ItemKeyHash> keys_;
-    std::vector<MonthlyItem> items_;
-    std::vector<int> itemKeys_;
-    std::deque<std::optional<QString>> flags_;
-    std::vector<Observation> observations_;
+    std::vector<CodeKey> codes_;  // one per outlet and code (a key), in the order read; later by outlet and code
+    std::vector<int> keyFirst_;   // the first item of each key, and the end of the last
+    std::vector<int> keyOrder_;   // the keys in the order of the rows
+    size_t keyStart_ = 0;         // the first item of the outlet and code being read
+    struct RegionBytes {
+        bool null;
+        std::string_view bytes;
+    };
+    std::unordered_map<int, RegionBytes> regions_;
+    std::unordered_map<int, std::pair<int, int>> outletCodes_;
+    int lookupSN_ = -1;
+    std::pair<int, int> lookupRange_;
+
+    std::unordered_map<int, const MonthlyOutlet*> outlets_;
+    int lastOutletSN_ = 0;
+    const MonthlyOutlet* lastOutlet_ = nullptr;
+
+    std::vector<std::string> flagBytes_{std::string()};
+    std::vector<FlagText> flags_{FlagText()};
+    std::deque<Observation> observations_;
 };
 
 MonthlyPriceRows MonthlyPrices::GetEstProdPrice(const QString& SICcode, const QList<QDate>& months) const {

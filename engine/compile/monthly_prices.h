@@ -8,16 +8,21 @@
 #include <deque>
 #include <memory>
 
-// What the monthly price rows of one item and weight row share: the outlet's texts,
-// the code, the description and the weight. Texts equal within one read share one copy.
+// What the monthly price rows of one outlet share.
+struct MonthlyOutlet {
+    QString area;     // the argument, the outlet's area or its region
+    QString estID;
+    QString estName;  // empty from GetProProdPrice
+};
+
+// What the monthly price rows of one item and weight row share. Texts equal within one
+// read share one copy.
 struct MonthlyItem {
     int estSN = 0;
     bool isProd = false;
-    QString area;     // the argument, the outlet's area or its region
-    QString code;
-    QString desc;
-    QString estID;
-    QString estName;  // empty from GetProProdPrice
+    const MonthlyOutlet* outlet = nullptr;
+    const QString* code = nullptr;  // kept by the read's pool of texts
+    const QString* desc = nullptr;
     ChainCell weight;
     ChainCell share;
 };
@@ -26,33 +31,40 @@ struct MonthlyItem {
 // average price of that group. A compact row: the item's texts are held once.
 class MonthlyPriceRow {
 public:
-    MonthlyPriceRow(const MonthlyItem* item, int month, const std::optional<QString>* flag, ChainCell avgPrice)
-        : item_(item), flag_(flag), avgPrice_(avgPrice), month_(month) {}
+    MonthlyPriceRow(const MonthlyItem* item, int month, FlagText flag, ChainCell avgPrice)
+        : item_(item), flag_(flag), avg_(avgPrice.value), month_(month), avgKind_(avgPrice.kind) {}
 
     int estSN() const { return item_->estSN; }
-    const QString& area() const { return item_->area; }
-    const QString& code() const { return item_->code; }
+    const QString& area() const { return item_->outlet->area; }
+    const QString& code() const { return *item_->code; }
     bool isProd() const { return item_->isProd; }
-    const QString& desc() const { return item_->desc; }
-    const QString& estID() const { return item_->estID; }
-    const QString& estName() const { return item_->estName; }
+    const QString& desc() const { return *item_->desc; }
+    const QString& estID() const { return item_->outlet->estID; }
+    const QString& estName() const { return item_->outlet->estName; }
     const ChainCell& weight() const { return item_->weight; }
     const ChainCell& share() const { return item_->share; }
     // year * 12 + month - 1; -1 for a product without any price
     int monthNumber() const { return month_; }
     // "yyyy-MM"; empty for a product without any price
     QString month() const;
-    const ChainCell& avgPrice() const { return avgPrice_; }  // Null for a product without any price
-    const std::optional<QString>& flag() const { return *flag_; }  // none for a product without any price
+    // Null for a product without any price
+    ChainCell avgPrice() const {
+        ChainCell c;
+        c.kind = avgKind_;
+        c.value = avg_;
+        return c;
+    }
+    FlagText flag() const { return flag_; }  // none for a product without any price
 
 private:
     const MonthlyItem* item_;
-    const std::optional<QString>* flag_;
-    ChainCell avgPrice_;
+    FlagText flag_;
+    double avg_;
     int month_;
+    ChainCell::Kind avgKind_;
 };
 
-// The rows of one monthly price query, with the items and flag texts they point to.
+// The rows of one monthly price query, with the items and outlets they point to.
 class MonthlyPriceRows {
 public:
     using const_iterator = std::vector<MonthlyPriceRow>::const_iterator;
@@ -65,8 +77,9 @@ public:
 private:
     friend class MonthlyPriceReader;
     struct Shared {
-        std::deque<MonthlyItem> items;
-        std::deque<std::optional<QString>> flags;  // the flag texts of the read; the first is none
+        std::deque<QString> texts;  // each text of the read once
+        std::deque<MonthlyOutlet> outlets;
+        std::vector<MonthlyItem> items;  // one block: freed whole when the rows go
     };
     std::unique_ptr<Shared> shared_ = std::make_unique<Shared>();
     std::vector<MonthlyPriceRow> rows_;

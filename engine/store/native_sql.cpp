@@ -301,6 +301,41 @@ void readPostgres(PGconn* conn, const SqlDialect& dialect, const SqlStatement& s
 
 // ---- writing ----
 
+// The texts of the few dates of a save, each formatted once.
+class DateTexts {
+public:
+    std::string_view text(const QDate& d) {
+        for (const auto& [date, bytes] : kept_)
+            if (date == d)
+                return std::string_view(bytes.constData(), size_t(bytes.size()));
+        if (kept_.size() >= 8)
+            kept_.clear();
+        kept_.emplace_back(d, d.toString(Qt::ISODate).toLatin1());
+        return std::string_view(kept_.back().second.constData(), size_t(kept_.back().second.size()));
+    }
+
+private:
+    std::vector<std::pair<QDate, QByteArray>> kept_;
+};
+
+// The last time stamp's text, kept: a save's rows share most of theirs.
+class StampText {
+public:
+    explicit StampText(QString pattern) : pattern_(std::move(pattern)) {}
+    std::string_view text(const QDateTime& t) {
+        if (text_.isEmpty() || t != last_) {
+            last_ = t;
+            text_ = t.toString(pattern_).toLatin1();
+        }
+        return std::string_view(text_.constData(), size_t(text_.size()));
+    }
+
+private:
+    QString pattern_;
+    QDateTime last_;
+    QByteArray text_;
+};
+
 class SqliteValues final : public NativeValues {
 public:
     explicit SqliteValues(sqlite3_stmt* s) : s_(s) {}
@@ -312,37 +347,17 @@ public:
     void text(std::string_view t) override {
         sqlite3_bind_text(s_, ++index_, t.data(), int(t.size()), SQLITE_TRANSIENT);
     }
-    void date(const QDate& d) override {
-        if (!d.isValid())
-            return null();
-        const QByteArray t = d.toString(Qt::ISODate).toLatin1();
-        text(std::string_view(t.constData(), size_t(t.size())));
-    }
-    void timestamp(const QDateTime& t) override {
-        if (!t.isValid())
-            return null();
-        text(stamps_.format(t, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    }
+    void date(const QDate& d) override { d.isValid() ? text(dates_.text(d)) : null(); }
+    // SQLite keeps time stamps to the second.
+    void timestamp(const QDateTime& t) override { t.isValid() ? text(stamps_.text(t)) : null(); }
     using NativeValues::real;
     using NativeValues::text;
-
-    // The last time stamp's text, kept: a save's rows share most of theirs.
-    struct StampText {
-        QDateTime last;
-        QByteArray text;
-        std::string_view format(const QDateTime& t, const QString& pattern) {
-            if (text.isEmpty() || t != last) {
-                last = t;
-                text = t.toString(pattern).toLatin1();
-            }
-            return std::string_view(text.constData(), size_t(text.size()));
-        }
-    };
 
 private:
     sqlite3_stmt* s_;
     int index_ = 0;
-    StampText stamps_;
+    DateTexts dates_;
+    StampText stamps_{QStringLiteral("yyyy-MM-dd HH:mm:ss")};
 };
 
 void insertSqlite(Transaction& tx, const QString& table, const QStringList& columns, int rows,
@@ -386,6 +401,10 @@ public:
     void boolean(bool v) override { sep(); out_ += v ? 't' : 'f'; }
     void text(std::string_view t) override {
         sep();
+        if (t.find_first_of("\\\t\n\r") == std::string_view::npos) {
+            out_.append(t.data(), qsizetype(t.size()));
+            return;
+        }
         for (const char c : t) {
             switch (c) {
             case '\\': out_ += "\\\\"; break;
@@ -396,18 +415,8 @@ public:
             }
         }
     }
-    void date(const QDate& d) override {
-        if (!d.isValid())
-            return null();
-        sep();
-        out_ += d.toString(Qt::ISODate).toLatin1();
-    }
-    void timestamp(const QDateTime& t) override {
-        if (!t.isValid())
-            return null();
-        sep();
-        out_ += stamps_.format(t, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    }
+    void date(const QDate& d) override { d.isValid() ? raw(dates_.text(d)) : null(); }
+    void timestamp(const QDateTime& t) override { t.isValid() ? raw(stamps_.text(t)) : null(); }
     using NativeValues::real;
     using NativeValues::text;
 
@@ -417,9 +426,14 @@ private:
             out_ += '\t';
         first_ = false;
     }
+    void raw(std::string_view t) {
+        sep();
+        out_.append(t.data(), qsizetype(t.size()));
+    }
     QByteArray& out_;
     bool first_ = true;
-    SqliteValues::StampText stamps_;
+    DateTexts dates_;
+    StampText stamps_{QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")};
 };
 
 void insertPostgres(Transaction& tx, const QString& table, const QStringList& columns, int rows,
