@@ -24,6 +24,7 @@ struct Node {
 PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const {
     return guarded("BldProProdPrice", [&] {
         host().setCancel(false);
+        host().setBuildCaption(QStringLiteral("Compiling the data, please wait ..."));
         PriceChain chain;
         const QueryResult cpi = GetCPI(QStringLiteral("ALL"), QStringLiteral("ICPSPD"), 7, true);
         if (cpi.isEmpty())
@@ -88,6 +89,7 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
         chain.rows.reserve(records.size() / 2 + nodes.size() / 4 + 16);
 
         // Step 2: the used nodes in order, each product node replaced by its price rows.
+        host().setBuildCaption(QStringLiteral("Rebuilding the array, please wait..."));
         const ChainMonths months(request);
         BuildLoop loop(host(), QStringLiteral("Compile VAD Index"), QStringLiteral("Re-building the array, please wait..."),
                        int(nodes.size()));

@@ -1,6 +1,7 @@
 #include "engine/compile/builder_region.h"
 
 #include "engine/store/engine_host.h"
+#include "engine/store/native_sql.h"
 
 #include <QSet>
 
@@ -28,6 +29,7 @@ QString BuilderRegion::GetDesc(const QString& code) const {
 }
 
 PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request) const {
+    host().setBuildCaption(QStringLiteral("Compiling the data, please wait ..."));
     PriceChain chain;
     PriceChainRow total;
     total.label = QStringLiteral("All");
@@ -55,11 +57,12 @@ PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request) const {
         bool productDescsRead = false;
         auto productDesc = [&](int estSN, const QString& code) {
             if (!productDescsRead) {
-                const QueryResult rows =
-                    readRows(QStringLiteral("SELECT EstSN, [Code], [Desc] FROM tblProd WHERE IsProd = TRUE"));
-                for (int r = 0; r < rows.rowCount(); ++r)
-                    productDescs.insert(rows.at(0, r).toString() + QLatin1Char('|') + rows.at(1, r).toString(),
-                                        rows.at(2, r).toString());
+                nativeRead(connection(), dialect(),
+                           QStringLiteral("SELECT EstSN, [Code], [Desc] FROM tblProd WHERE IsProd = TRUE"),
+                           [&](const NativeRow& r) {
+                               productDescs.insert(QString::number(r.toInt(0)) + QLatin1Char('|') + r.toString(1),
+                                                   r.toString(2));
+                           });
                 productDescsRead = true;
             }
             return productDescs.value(QString::number(estSN) + QLatin1Char('|') + code);

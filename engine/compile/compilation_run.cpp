@@ -37,6 +37,12 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
         if (!monthToDate(month).isValid())
             throw AppError(ErrorNumber::InvalidArgument,
                            QStringLiteral("\"%1\" is not a month of the form MM/yyyy.").arg(month));
+    CompilationOutcome outcome;
+    if (request.method == CompileMethod::Region &&
+        !HasLocPriceRows({monthToDate(request.baseMonth), monthToDate(request.prevMonth), monthToDate(request.currMonth)})) {
+        outcome.noPriceData = true;
+        return outcome;
+    }
     // The second pass of a two-step imputation is chained on the previous month: make
     // sure it can run before the first pass writes anything.
     if (request.twoStep && monthToDate(request.baseMonth) != monthToDate(request.prevMonth) &&
@@ -48,7 +54,6 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
                            .arg(request.prevMonth),
                        QStringLiteral("RunCompilation, ZOREngine"));
 
-    CompilationOutcome outcome;
     CompileRequest pass = request;
     int pricesWritten = 0;
     QStringList skipped;
@@ -63,6 +68,10 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
         outcome.times.queries += chain.stats.querySeconds;
         outcome.times.build += buildTime - chain.stats.querySeconds;
         outcome.priceRowsRead += chain.stats.priceRows;
+        if (chain.state == ChainState::NoPriceData) {
+            outcome.noPriceData = true;
+            return outcome;
+        }
 
         std::vector<ImputedFlags> flags;
         IndexResult result = Calculate(chain, pass, flags);

@@ -23,6 +23,9 @@ public:
     virtual ~EngineHost() = default;
 
     virtual void setStatus(const QString& /*text*/) {}
+    // The caption of the compilation window's frame around its preview, which the
+    // price-chain builders by region and by product write while they run.
+    virtual void setBuildCaption(const QString& /*text*/) {}
     virtual std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text);
     virtual void yield() {}
     // A message the user must read (a refused change), shown and waited on.

@@ -37,6 +37,27 @@ TEST_P(DataLayer, FailingSecondStatementLeavesNothingOfTheFirst) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblArea")).toInt(), 0);
 }
 
+// A statement that fails inside a transaction is finished and let go only after the
+// rollback: no complaint while the transaction is aborted, and no prepared statement left
+// on the pooled connection.
+TEST_P(DataLayer, AFailedStatementInATransactionLeavesNoPreparedStatement) {
+    if (!isPg())
+        GTEST_SKIP() << "prepared statements are kept by the server";
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    Layer layer(ctx);
+    EXPECT_THROW(layer.DataCommand({QStringLiteral("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES (?, ?)"), {"A1", "One"}},
+                                   {QStringLiteral("SELECT CAST(? AS integer)"), {"not a number"}}),
+                 AppError);
+    qInstallMessageHandler(previous);
+    for (const QString& w : warnings)
+        EXPECT_FALSE(w.contains(QStringLiteral("free statement"))) << w.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("tblArea")), 0);
+}
+
 TEST_P(DataLayer, CommandRunsOneTwoOrThreeStatements) {
     Layer layer(ctx);
     EXPECT_TRUE(layer.DataCommand(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('A')")));
