@@ -79,7 +79,7 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
         for (size_t i = 0; i < records.size(); ++i)
             byCode[i] = int(i);
         std::stable_sort(byCode.begin(), byCode.end(),
-                         [&](int a, int b) { return records[size_t(a)].code() < records[size_t(b)].code(); });
+                         [&](int a, int b) { return byteOrderLess(records[size_t(a)].code(), records[size_t(b)].code()); });
 
         PriceChainRow total;
         total.code = QStringLiteral("0");
@@ -112,7 +112,7 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
                 continue;
             }
             auto first = std::lower_bound(byCode.begin(), byCode.end(), node.code,
-                                          [&](int i, const QString& key) { return records[size_t(i)].code() < key; });
+                                          [&](int i, const QString& key) { return byteOrderLess(records[size_t(i)].code(), key); });
             found.clear();
             for (auto it = first; it != byCode.end() && records[size_t(*it)].code().startsWith(node.code); ++it)
                 found.push_back(*it);

@@ -311,13 +311,14 @@ private:
     }
 
     void assemble() {
-        // A missing flag first, then the flags in text order ("", "Actual", "Imputed").
+        // A missing flag first, then the flags in the order of their bytes ("", "Actual", "Imputed").
         std::vector<int> flagRank(flags_.size());
         {
             std::vector<int> order(flags_.size());
             for (size_t i = 0; i < order.size(); ++i)
                 order[i] = int(i);
-            std::sort(order.begin() + 1, order.end(), [&](int a, int b) { return *flags_[size_t(a)] < *flags_[size_t(b)]; });
+            std::sort(order.begin() + 1, order.end(),
+                      [&](int a, int b) { return flagBytes_[size_t(a)] < flagBytes_[size_t(b)]; });
             for (size_t i = 0; i < order.size(); ++i)
                 flagRank[size_t(order[i])] = int(i);
         }

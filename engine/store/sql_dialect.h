@@ -41,6 +41,10 @@ public:
     static const SqlDialect& forDriver(const QString& driverName);
 };
 
+// Whether text a comes before text b in the order of their bytes (UTF-8), the order
+// byteOrder() gives in a statement; for orders made in memory.
+bool byteOrderLess(QStringView a, QStringView b);
+
 class SqliteDialect final : public SqlDialect {
 public:
     Kind kind() const override { return Kind::SQLite; }

@@ -220,6 +220,6 @@ TEST_P(CompileByOutlet, AgreesWithTheReferenceCalculation) {
     }
 }
 
-VAD_BOTH_KINDS(CompileByOutlet);
+VAD_ALL_KINDS(CompileByOutlet);
 
 }  // namespace

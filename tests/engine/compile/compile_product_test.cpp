@@ -149,6 +149,6 @@ TEST_P(CompileByProduct, WritesItsCaptionsForTheCompilationWindow) {
               QStringList({"Compiling the data, please wait ...", "Rebuilding the array, please wait..."}));
 }
 
-VAD_BOTH_KINDS(CompileByProduct);
+VAD_ALL_KINDS(CompileByProduct);
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_P(CompileByRegion, IndicesOfTheHandWorkedRegister) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReport WHERE CompileMethod = 3").toInt(), 3 * 20);
 }
 
-VAD_BOTH_KINDS(CompileByRegion);
+VAD_ALL_KINDS(CompileByRegion);
 
 }  // namespace
 
@@ -184,6 +184,6 @@ TEST_P(RegionPricedItems, NoPriceRowInTheMonthsIsItsOwnOutcome) {
     EXPECT_EQ(count("tblPrice", "Value1_Flag = 'Imputed'"), 0);
 }
 
-VAD_BOTH_KINDS(RegionPricedItems);
+VAD_ALL_KINDS(RegionPricedItems);
 
 }  // namespace

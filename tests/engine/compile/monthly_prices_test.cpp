@@ -65,6 +65,6 @@ TEST_P(MonthlyPriceQueries, ByProductPrefixAndByRegion) {
     }
 }
 
-VAD_BOTH_KINDS(MonthlyPriceQueries);
+VAD_ALL_KINDS(MonthlyPriceQueries);
 
 }  // namespace

@@ -162,6 +162,6 @@ TEST_P(ReportStoreTest, MissingPricesAreDerivedFromThosePresent) {
     EXPECT_EQ(engine().CalcMissingPrice("11.01.11.1_01a", "", 110, 105, b, p, c).written, 0);
 }
 
-VAD_BOTH_KINDS(ReportStoreTest);
+VAD_ALL_KINDS(ReportStoreTest);
 
 }  // namespace

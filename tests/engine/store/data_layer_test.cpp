@@ -155,3 +155,17 @@ TEST(SqlDialect, RewritesBracketedNamesOutsideLiterals) {
 }
 
 }  // namespace
+
+namespace {
+
+// Orders made in memory agree with the bytes' order that both kinds use in statements,
+// also where UTF-16 and UTF-8 disagree (a character above U+FFFF against U+FFFD).
+TEST(ByteOrder, TextsCompareAsTheirUtf8Bytes) {
+    const QStringList texts = {"", "a", "B", "b", "_", "Nord-Ost", "North", "north", "east 2", "\u00e9",
+                               "\uFFFD", QString::fromUtf8("\xF0\x9F\x98\x80"), "a\u00e9", "ab"};
+    for (const QString& a : texts)
+        for (const QString& b : texts)
+            EXPECT_EQ(byteOrderLess(a, b), a.toUtf8() < b.toUtf8()) << a.toStdString() << " / " << b.toStdString();
+}
+
+}  // namespace
