@@ -37,12 +37,21 @@ public:
         text(bytes);
         return texts_.find(bytes)->first;
     }
+    // The bytes of a text handed out before.
+    std::string_view bytesOf(const QString* text) {
+        if (bytesOf_.empty())
+            for (const auto& [bytes, t] : texts_)
+                bytesOf_.emplace(t, bytes);
+        const auto it = bytesOf_.find(text);
+        return it == bytesOf_.end() ? std::string_view() : it->second;
+    }
 
 private:
     inline static const QString null_;
     std::deque<QString>& store_;
     std::deque<std::string> bytes_;
     std::unordered_map<std::string_view, const QString*> texts_;
+    std::unordered_map<const QString*, std::string_view> bytesOf_;
 };
 
 // One price observation of an outlet and code (its key).
@@ -128,45 +137,66 @@ private:
     void readItems() {
         const SqlDialect& d = core_.dialect();
         const QString area = s_.areaColumn.isEmpty() ? QStringLiteral("NULL") : s_.areaColumn;
-        // Every selection is read by outlet and code, an order the indexes give without a
-        // sort; by region the items are ordered here (see orderByRegion).
+        // Read in whatever order the database finds fastest, ordered here (see settleItems).
         const QString text =
             QStringLiteral("SELECT e.EstSN, p.[Code], p.IsProd, w.Weight, w.Share, p.[Desc], %1, e.EstID, e.EstName "
                            "FROM tblEst e "
                            "INNER JOIN tblProd p ON e.EstSN = p.EstSN "
                            "INNER JOIN tblProdWeight w ON p.[Code] = w.[Code] AND p.EstSN = w.EstSN "
-                           "WHERE e.EstStatus = 5 AND p.Excl_imputation = FALSE%2 "
-                           "ORDER BY e.EstSN, %3")
-                .arg(area, s_.condition.isEmpty() ? QString() : QStringLiteral(" AND ") + s_.condition,
-                     d.byteOrder(QStringLiteral("p.[Code]")));
+                           "WHERE e.EstStatus = 5 AND p.Excl_imputation = FALSE%2")
+                .arg(area, s_.condition.isEmpty() ? QString() : QStringLiteral(" AND ") + s_.condition);
         auto cell = [](const NativeRow& r, int c) { return r.isNull(c) ? ChainCell::null() : ChainCell(r.toDouble(c)); };
         nativeRead(db_, d, SqlStatement(text, s_.params), [&](const NativeRow& r) {
             maybeYield();
-            const int estSN = int(r.toInt(0));
-            const std::string_view code = r.text(1);
-            const bool sameKey = !items().empty() && items().back().estSN == estSN && lastCode_ == code;
-            if (!sameKey) {
-                settleKey();
-                lastCode_ = r.isNull(1) ? std::string_view() : pool_.kept(code);
-                codes_.push_back({estSN, lastCode_, int(codes_.size())});
-                keyFirst_.push_back(int(items().size()));
-            }
             MonthlyItem& item = items().emplace_back();
-            item.estSN = estSN;
+            item.estSN = int(r.toInt(0));
             item.isProd = r.toBool(2);
             item.weight = cell(r, 3);
             item.share = cell(r, 4);
-            item.code = &pool_.text(code, r.isNull(1));
+            item.code = &pool_.text(r.text(1), r.isNull(1));
             item.desc = &pool_.text(r.text(5), r.isNull(5));
             item.outlet = &outlet(r);
         });
-        settleKey();
-        keyFirst_.push_back(int(items().size()));
+        settleItems();
         keyOrder_.resize(codes_.size());
         for (size_t k = 0; k < keyOrder_.size(); ++k)
             keyOrder_[k] = int(k);
         if (s_.byRegion)
             orderByRegion();
+    }
+
+    // The items by outlet and code (the codes by their bytes), and one outlet's and code's
+    // weight rows in weight and share order, as the database orders them (a Null first on
+    // SQLite, last on PostgreSQL); rows alike in weight and share form one group, as in a
+    // grouped join. Each outlet and code becomes a key.
+    void settleItems() {
+        std::vector<MonthlyItem>& all = items();
+        const bool nullsFirst = core_.dialect().kind() == SqlDialect::Kind::SQLite;
+        auto before = [&](const ChainCell& a, const ChainCell& b) {
+            if (a.isNull() || b.isNull())
+                return a.isNull() != b.isNull() && a.isNull() == nullsFirst;
+            return a.value < b.value;
+        };
+        std::sort(all.begin(), all.end(), [&](const MonthlyItem& a, const MonthlyItem& b) {
+            if (a.estSN != b.estSN)
+                return a.estSN < b.estSN;
+            if (a.code != b.code)  // equal texts share one pooled copy
+                return byteOrderLess(*a.code, *b.code);
+            return a.weight == b.weight ? before(a.share, b.share) : before(a.weight, b.weight);
+        });
+        all.erase(std::unique(all.begin(), all.end(),
+                              [](const MonthlyItem& a, const MonthlyItem& b) {
+                                  return a.estSN == b.estSN && a.code == b.code && a.weight == b.weight &&
+                                         a.share == b.share;
+                              }),
+                  all.end());
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (i == 0 || all[i].estSN != all[i - 1].estSN || all[i].code != all[i - 1].code) {
+                codes_.push_back({all[i].estSN, pool_.bytesOf(all[i].code), int(codes_.size())});
+                keyFirst_.push_back(int(i));
+            }
+        }
+        keyFirst_.push_back(int(all.size()));
     }
 
     // By region: a null region first, then regions, then codes, by their bytes as
@@ -182,31 +212,6 @@ private:
             const CodeKey &ka = codes_[size_t(a)], &kb = codes_[size_t(b)];
             return ka.code != kb.code ? ka.code < kb.code : ka.estSN < kb.estSN;
         });
-    }
-
-    // The weight rows of the last outlet and code in weight and share order, as the
-    // database orders them (a Null first on SQLite, last on PostgreSQL); rows alike in
-    // weight and share form one group, as in a grouped join. Sorted here rather than by
-    // the statement, which then needs no sort of its own on SQLite.
-    void settleKey() {
-        std::vector<MonthlyItem>& all = items();
-        const auto first = all.begin() + qsizetype(keyStart_), last = all.end();
-        if (last - first > 1) {
-            const bool nullsFirst = core_.dialect().kind() == SqlDialect::Kind::SQLite;
-            auto before = [&](const ChainCell& a, const ChainCell& b) {
-                if (a.isNull() || b.isNull())
-                    return a.isNull() != b.isNull() && a.isNull() == nullsFirst;
-                return a.value < b.value;
-            };
-            std::stable_sort(first, last, [&](const MonthlyItem& a, const MonthlyItem& b) {
-                return a.weight == b.weight ? before(a.share, b.share) : before(a.weight, b.weight);
-            });
-            const auto end = std::unique(first, last, [](const MonthlyItem& a, const MonthlyItem& b) {
-                return a.weight == b.weight && a.share == b.share;
-            });
-            all.erase(end, last);
-        }
-        keyStart_ = all.size();
     }
 
     // An outlet's texts, made once per outlet.
@@ -385,11 +390,9 @@ private:
         std::string_view code;
         int key;
     };
-    std::string_view lastCode_;
     std::vector<CodeKey> codes_;  // one per outlet and code (a key), in the order read; later by outlet and code
     std::vector<int> keyFirst_;   // the first item of each key, and the end of the last
     std::vector<int> keyOrder_;   // the keys in the order of the rows
-    size_t keyStart_ = 0;         // the first item of the outlet and code being read
     struct RegionBytes {
         bool null;
         std::string_view bytes;
