@@ -1,5 +1,6 @@
 #include "engine/compile/report_store.h"
 
+#include "engine/compile/imputed_prices.h"
 #include "engine/store/native_sql.h"
 #include "engine/store/engine_host.h"
 
@@ -75,15 +76,9 @@ SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString
             });
             outcome.rowsStored = n;
             if (SaveImputedPrice) {
-                for (int i = 0; i < n; ++i) {
-                    const ReportRow& r = iArr.rows[size_t(i)];
-                    if (!iFlag[size_t(i)][2] || !r.estSN)
-                        continue;
-                    const MissingPriceOutcome m = CalcMissingPrice(r.code, QString::number(*r.estSN),
-                                                                   r.index.number(), r.stpr.number(), base, prev, curr);
-                    outcome.pricesWritten += m.written;
-                    outcome.skippedPrices += m.skipped;
-                }
+                const MissingPriceOutcome m = writeImputedPrices(tx, iArr, iFlag, base, prev, curr);
+                outcome.pricesWritten += m.written;
+                outcome.skippedPrices += m.skipped;
             }
         });
         host().setStatus(QStringLiteral("Ready..."));

@@ -338,8 +338,11 @@ private:
 
 class SqliteValues final : public NativeValues {
 public:
-    explicit SqliteValues(sqlite3_stmt* s) : s_(s) {}
-    void start() { index_ = 0; }
+    // The values of a statement's rows one after the other.
+    void start(sqlite3_stmt* s) {
+        s_ = s;
+        index_ = 0;
+    }
     void null() override { sqlite3_bind_null(s_, ++index_); }
     void integer(long long v) override { sqlite3_bind_int64(s_, ++index_, v); }
     void real(double v) override { sqlite3_bind_double(s_, ++index_, v); }
@@ -354,7 +357,7 @@ public:
     using NativeValues::text;
 
 private:
-    sqlite3_stmt* s_;
+    sqlite3_stmt* s_ = nullptr;
     int index_ = 0;
     DateTexts dates_;
     StampText stamps_{QStringLiteral("yyyy-MM-dd HH:mm:ss")};
@@ -363,20 +366,40 @@ private:
 void insertSqlite(Transaction& tx, const QString& table, const QStringList& columns, int rows,
                   const std::function<void(int, NativeValues&)>& row) {
     sqlite3* db = driverHandle<sqlite3>(tx.database(), "sqlite3*");
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    SqliteStatement s(db, tx.dialect().prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                   .arg(table, columns.join(QStringLiteral(", ")),
-                                                        marks.join(QStringLiteral(", ")))));
-    SqliteValues values(s.stmt);
-    for (int i = 0; i < rows; ++i) {
-        values.start();
-        row(i, values);
+    // Several rows a statement: each step runs the statement's program once for all of them.
+    const int batch = std::clamp(8000 / int(std::max<qsizetype>(columns.size(), 1)), 1, 64);
+    auto insertText = [&](int n) {
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString one = QStringLiteral("(%1)").arg(marks.join(QStringLiteral(", ")));
+        QStringList all;
+        for (int k = 0; k < n; ++k)
+            all << one;
+        return tx.dialect().prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                        .arg(table, columns.join(QStringLiteral(", ")), all.join(QStringLiteral(", "))));
+    };
+    std::optional<SqliteStatement> many, single;
+    SqliteValues values;
+    int i = 0;
+    auto run = [&](SqliteStatement& s, int n) {
+        values.start(s.stmt);
+        for (int k = 0; k < n; ++k)
+            row(i++, values);
         const int rc = sqlite3_step(s.stmt);
         sqlite3_reset(s.stmt);
         if (rc != SQLITE_DONE)
             throw AppError(ErrorNumber::General, QString::fromUtf8(sqlite3_errmsg(db)));
+    };
+    if (rows >= batch) {
+        many.emplace(db, insertText(batch));
+        while (rows - i >= batch)
+            run(*many, batch);
+    }
+    if (i < rows) {
+        single.emplace(db, insertText(1));
+        while (i < rows)
+            run(*single, 1);
     }
 }
 
