@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -71,15 +72,19 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
         host().setStatus(QStringLiteral("Ready..."));
         host().setCancel(false);
 
-        // The price rows of every product, found by a node's code through a sorted index.
+        // The price rows of every product, found by a node's code among the distinct codes
+        // (in the order of their bytes); each code's rows in the query's order.
         const MonthlyPriceRows records = readBuildPrices(chain.stats, request, [&](const QList<QDate>& months) {
             return GetProProdPrice(QStringLiteral("all"), months);
         });
-        std::vector<int> byCode(records.size());
+        std::unordered_map<const QString*, std::vector<int>> rowsOfCode;  // equal codes share one text
         for (size_t i = 0; i < records.size(); ++i)
-            byCode[i] = int(i);
-        std::stable_sort(byCode.begin(), byCode.end(),
-                         [&](int a, int b) { return byteOrderLess(records[size_t(a)].code(), records[size_t(b)].code()); });
+            rowsOfCode[&records[i].code()].push_back(int(i));
+        std::vector<const QString*> codes;
+        codes.reserve(rowsOfCode.size());
+        for (const auto& entry : rowsOfCode)
+            codes.push_back(entry.first);
+        std::sort(codes.begin(), codes.end(), [](const QString* a, const QString* b) { return byteOrderLess(*a, *b); });
 
         PriceChainRow total;
         total.code = QStringLiteral("0");
@@ -111,11 +116,13 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
                 chain.rows.push_back(std::move(row));
                 continue;
             }
-            auto first = std::lower_bound(byCode.begin(), byCode.end(), node.code,
-                                          [&](int i, const QString& key) { return byteOrderLess(records[size_t(i)].code(), key); });
             found.clear();
-            for (auto it = first; it != byCode.end() && records[size_t(*it)].code().startsWith(node.code); ++it)
-                found.push_back(*it);
+            for (auto it = std::lower_bound(codes.begin(), codes.end(), node.code,
+                                            [](const QString* code, const QString& key) { return byteOrderLess(*code, key); });
+                 it != codes.end() && (*it)->startsWith(node.code); ++it) {
+                const std::vector<int>& rows = rowsOfCode.at(*it);
+                found.insert(found.end(), rows.begin(), rows.end());
+            }
             std::sort(found.begin(), found.end());  // back to the query's order: by outlet, code, month
             const MonthlyPriceRow* previous = nullptr;
             for (const int i : found) {

@@ -99,7 +99,7 @@ QString MonthlyPriceRow::month() const {
 }
 
 // Assembles monthly price rows from two set reads rather than one grouped join: the
-// outlets' weighted items in the order the builders need, and the price observations
+// outlets' weighted items, put in the order the builders need, and the price observations
 // of the months asked for, averaged here by month and flag. On a national register
 // this reads the prices once, as a plain select does. Both reads go through the
 // database's C library; the rows hold each text once.
@@ -202,15 +202,33 @@ private:
     // By region: a null region first, then regions, then codes, by their bytes as
     // stored (a blank region, which reads "UNKOWN", sorts as blank), then outlets.
     void orderByRegion() {
-        auto region = [&](int key) -> const RegionBytes& { return regions_.at(codes_[size_t(key)].estSN); };
+        // Each region and code once, ranked by its bytes; then the keys by their ranks.
+        auto ranks = [](std::vector<std::string_view> texts) {
+            std::sort(texts.begin(), texts.end());
+            texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+            return texts;
+        };
+        std::vector<std::string_view> regions, codes;
+        for (const auto& [estSN, region] : regions_)
+            regions.push_back(region.bytes);
+        for (const CodeKey& k : codes_)
+            codes.push_back(k.code);
+        regions = ranks(std::move(regions));
+        codes = ranks(std::move(codes));
+        auto rankOf = [](const std::vector<std::string_view>& ranked, std::string_view text) {
+            return int(std::lower_bound(ranked.begin(), ranked.end(), text) - ranked.begin());
+        };
+        struct Rank {
+            int region, code, estSN;  // a null region ranks -1, first of all
+        };
+        std::vector<Rank> rank(codes_.size());
+        for (size_t k = 0; k < codes_.size(); ++k) {
+            const RegionBytes& region = regions_.at(codes_[k].estSN);
+            rank[k] = {region.null ? -1 : rankOf(regions, region.bytes), rankOf(codes, codes_[k].code), codes_[k].estSN};
+        }
         std::stable_sort(keyOrder_.begin(), keyOrder_.end(), [&](int a, int b) {
-            const RegionBytes &ra = region(a), &rb = region(b);
-            if (ra.null != rb.null)
-                return ra.null;
-            if (ra.bytes != rb.bytes)
-                return ra.bytes < rb.bytes;
-            const CodeKey &ka = codes_[size_t(a)], &kb = codes_[size_t(b)];
-            return ka.code != kb.code ? ka.code < kb.code : ka.estSN < kb.estSN;
+            const Rank &ra = rank[size_t(a)], &rb = rank[size_t(b)];
+            return std::tie(ra.region, ra.code, ra.estSN) < std::tie(rb.region, rb.code, rb.estSN);
         });
     }
 
