@@ -40,7 +40,7 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
     CompilationOutcome outcome;
     if (request.method == CompileMethod::Region &&
         !HasLocPriceRows({monthToDate(request.baseMonth), monthToDate(request.prevMonth), monthToDate(request.currMonth)})) {
-        outcome.noPriceData = true;
+        outcome.noPriceData = outcome.noData = true;
         return outcome;
     }
     // The second pass of a two-step imputation is chained on the previous month: make
@@ -69,7 +69,7 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
         outcome.times.build += buildTime - chain.stats.querySeconds;
         outcome.priceRowsRead += chain.stats.priceRows;
         if (chain.state == ChainState::NoPriceData) {
-            outcome.noPriceData = true;
+            outcome.noPriceData = outcome.noData = true;
             return outcome;
         }
 
