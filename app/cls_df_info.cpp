@@ -118,8 +118,9 @@ bool clsDFInfo::File_Exist(const QString& strSearchItem) const {
         return true;
     const QString name = info.fileName();
     if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')))
-        return !QDir(info.path()).entryList({name}, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                        QDir::NoDotAndDotDot).isEmpty();
+        return !QDir(info.path())
+                    .entryList({name}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                    .isEmpty();
     return false;
 }
 
@@ -197,7 +198,8 @@ void clsDFInfo::Do_Pattern_Search(QString& strPath, const QString& strPattern) {
         for (const QFileInfo& f : dir.entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
             if (files_.size() >= kMaxFiles) {
                 UserPrompts::show({QMessageBox::Warning, QStringLiteral("Too many files"),
-                                   QStringLiteral("File count has exceeded ") + QLocale(QLocale::English).toString(kMaxFiles) +
+                                   QStringLiteral("File count has exceeded ") +
+                                       QLocale(QLocale::English).toString(kMaxFiles) +
                                        QStringLiteral("\nCannot continue.")});
                 return;
             }

@@ -29,8 +29,7 @@ public:
     bool Drive_Exist(const QString& strTmpSource) const;
     QString Add_Trailing_Slash(const QString& strPath) const;
     QString Attribute_String(int lngValue) const;
-    void Get_Volume_Info(QString& strDriveLtr, QString& strVolName, QString& strFileSysType,
-                         QString& strVolSN) const;
+    void Get_Volume_Info(QString& strDriveLtr, QString& strVolName, QString& strFileSysType, QString& strVolSN) const;
     QString Remove_Nulls(const QString& strInput) const;
     bool DelTree32(QString& strPathToDel) const;
     QString BrowseForFolder(const QString& strPrompt) const;

@@ -1,7 +1,7 @@
 #include "app/config_connection_dialog.h"
 
-#include "app/config_wait_cursor.h"
 #include "app/config_texts.h"
+#include "app/config_wait_cursor.h"
 #include "app/user_prompts.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connection_string.h"
@@ -21,8 +21,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-}
+namespace {}
 
 ConnectionDialog::ConnectionDialog(const QString& start, PasswordSource* passwords, QWidget* parent)
     : QDialog(parent), passwords_(passwords), result_(start) {
@@ -134,8 +133,7 @@ bool ConnectionDialog::valuesFit() {
                                         : QList<QLineEdit*>{txtHost_, txtDatabase_, txtUser_, txtPassword_};
     for (QLineEdit* box : boxes) {
         if (!FitsConnectionString(box->text())) {
-            UserPrompts::show({QMessageBox::Warning, kConfigTitle,
-                                 kSemicolonRefused});
+            UserPrompts::show({QMessageBox::Warning, kConfigTitle, kSemicolonRefused});
             box->setFocus();
             return false;
         }
@@ -156,7 +154,8 @@ void ConnectionDialog::test() {
         }
         UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Test Connection Succeeded")});
     } catch (const AppError& e) {
-        UserPrompts::show({QMessageBox::Warning, kConfigTitle, QStringLiteral("Test Connection Failed\n") + e.description()});
+        UserPrompts::show(
+            {QMessageBox::Warning, kConfigTitle, QStringLiteral("Test Connection Failed\n") + e.description()});
     }
 }
 

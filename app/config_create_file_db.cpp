@@ -34,7 +34,8 @@ NewFileOutcome CreateFileDatabase(NewFileRequest& request) {
         return NewFileOutcome::Refused;
     }
     if (folder.isEmpty()) {
-        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Please select folder where SQLite database will be created.")});
+        UserPrompts::show({QMessageBox::Information, kConfigTitle,
+                           QStringLiteral("Please select folder where SQLite database will be created.")});
         return NewFileOutcome::Refused;
     }
     if (!name.contains(QLatin1Char('.'))) {
@@ -46,23 +47,25 @@ NewFileOutcome CreateFileDatabase(NewFileRequest& request) {
     }
     const QString target = folder + name;
     if (sameDatabaseFile(target, request.dataFolder + TemplateDatabaseName)) {
-        UserPrompts::show({QMessageBox::Information, QString(),
-                                 QStringLiteral("'%1' is used by the VAD compilation system, Please choose another db3 file name! ")
-                                     .arg(TemplateDatabaseName)});
+        UserPrompts::show(
+            {QMessageBox::Information, QString(),
+             QStringLiteral("'%1' is used by the VAD compilation system, Please choose another db3 file name! ")
+                 .arg(TemplateDatabaseName)});
         return NewFileOutcome::Refused;
     }
     if (QFile::exists(target)) {
-        const auto answer = UserPrompts::show({QMessageBox::Question, kConfigTitle,
-                                               QStringLiteral("Database file is already exist, do you want to overwrite it? "),
-                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No});
+        const auto answer =
+            UserPrompts::show({QMessageBox::Question, kConfigTitle,
+                               QStringLiteral("Database file is already exist, do you want to overwrite it? "),
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No});
         if (answer != QMessageBox::Yes)
             return NewFileOutcome::KeptExisting;
         // Overwriting the database in use would destroy the data being worked on.
         if (sameDatabaseFile(target, request.workingFile)) {
             UserPrompts::show({QMessageBox::Information, kConfigTitle,
-                                     QStringLiteral("'%1' is the database in use and cannot be overwritten. "
-                                                    "Please choose another name.")
-                                         .arg(name)});
+                               QStringLiteral("'%1' is the database in use and cannot be overwritten. "
+                                              "Please choose another name.")
+                                   .arg(name)});
             return NewFileOutcome::Refused;
         }
         Connections::release(FileConnectionString(target));

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-
 // The empty template in the data folder that new database files are copied from.
 inline const QString TemplateDatabaseName = QStringLiteral("system_cpi.db3");
 
@@ -17,10 +16,10 @@ void CopyTemplateDatabase(const QString& dataFolder, const QString& target);
 enum class NewFileOutcome { Created, KeptExisting, Refused };
 
 struct NewFileRequest {
-    QString folder;        // ends in "/" as a rule
-    QString name;          // as typed; written back with ".db3" added where needed
-    QString dataFolder;    // holds the template
-    QString workingFile;   // the database in use (empty when none)
+    QString folder;       // ends in "/" as a rule
+    QString name;         // as typed; written back with ".db3" added where needed
+    QString dataFolder;   // holds the template
+    QString workingFile;  // the database in use (empty when none)
 };
 
 // Asks and reports through message boxes. Throws AppError when the copy fails.

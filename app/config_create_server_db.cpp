@@ -1,7 +1,7 @@
 #include "app/config_create_server_db.h"
 
-#include "app/config_wait_cursor.h"
 #include "app/config_texts.h"
+#include "app/config_wait_cursor.h"
 #include "app/user_prompts.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
@@ -100,16 +100,15 @@ frmCreateSQLDB::frmCreateSQLDB(const EngineContext& context, QWidget* parent) : 
 
 void frmCreateSQLDB::chooseAuthentication() {
     const bool typed = optSQL_->isChecked();
-    for (QWidget* w : {lblUserName_, static_cast<QWidget*>(txtUserName_), lblPassword_,
-                       static_cast<QWidget*>(txtPassword_)})
+    for (QWidget* w :
+         {lblUserName_, static_cast<QWidget*>(txtUserName_), lblPassword_, static_cast<QWidget*>(txtPassword_)})
         w->setEnabled(typed);
 }
 
 bool frmCreateSQLDB::masterTarget(DatabaseTarget& target) {
     for (QLineEdit* box : {txtSQLServer_, txtUserName_, txtPassword_, txtNewDBName_}) {
         if (!FitsConnectionString(box->text())) {
-            UserPrompts::show({QMessageBox::Warning, kConfigTitle,
-                                 kSemicolonRefused});
+            UserPrompts::show({QMessageBox::Warning, kConfigTitle, kSemicolonRefused});
             box->setFocus();
             return false;
         }
@@ -122,7 +121,8 @@ bool frmCreateSQLDB::masterTarget(DatabaseTarget& target) {
     target.kind = DatabaseTarget::Kind::Server;
     target.database = kMaintenanceDatabase;
     if (!DatabaseTarget::splitServer(txtSQLServer_->text(), target.host, target.port)) {
-        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("The server port is not a valid port number.")});
+        UserPrompts::show(
+            {QMessageBox::Information, kConfigTitle, QStringLiteral("The server port is not a valid port number.")});
         return false;
     }
     if (optSQL_->isChecked()) {
@@ -151,20 +151,22 @@ void frmCreateSQLDB::testConnection() {
         }
         UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Text connection succeeded! ")});
     } catch (const AppError& e) {
-        UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Text connection failed! ") + e.description()});
+        UserPrompts::show(
+            {QMessageBox::Information, kConfigTitle, QStringLiteral("Text connection failed! ") + e.description()});
     }
 }
 
 void frmCreateSQLDB::createDatabase() {
     const QString name = txtNewDBName_->text().trimmed();
     if (name.isEmpty()) {
-        UserPrompts::show({QMessageBox::Information, QString(), QStringLiteral("Please enter a new SQL database name.")});
+        UserPrompts::show(
+            {QMessageBox::Information, QString(), QStringLiteral("Please enter a new SQL database name.")});
         return;
     }
     if (!isPlainIdentifier(name)) {
         UserPrompts::show({QMessageBox::Information, QString(),
-                                 QStringLiteral("Invalid database name: use letters, digits and \"_\" only, beginning "
-                                                "with a letter or \"_\", at most 63 characters.")});
+                           QStringLiteral("Invalid database name: use letters, digits and \"_\" only, beginning "
+                                          "with a letter or \"_\", at most 63 characters.")});
         txtNewDBName_->setFocus();
         return;
     }
@@ -200,7 +202,8 @@ void frmCreateSQLDB::createDatabase() {
                 // Leave no half-made database behind.
                 Connections::release(connection);
                 try {
-                    Connections::runOnce(master, passwords, QStringLiteral("DROP DATABASE IF EXISTS ") + delimited(name));
+                    Connections::runOnce(master, passwords,
+                                         QStringLiteral("DROP DATABASE IF EXISTS ") + delimited(name));
                 } catch (const AppError& e) {
                     failure += QStringLiteral("\nThe new database could not be removed again: ") + e.description();
                 }
@@ -213,6 +216,6 @@ void frmCreateSQLDB::createDatabase() {
     }
     created_ = true;
     UserPrompts::show({QMessageBox::Information, kConfigTitle,
-                             QStringLiteral("A new VAD SQL database is created successfully. \n"
-                                            "Please use 'Configure DataSource' to make it as your default database.")});
+                       QStringLiteral("A new VAD SQL database is created successfully. \n"
+                                      "Please use 'Configure DataSource' to make it as your default database.")});
 }

@@ -8,11 +8,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -190,10 +190,8 @@ QWidget* frmConfig::buildButtonRow() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->addStretch(1);
-    const std::pair<const char*, const char*> buttons[] = {{"cmdSetDate", "Set Compilation Date"},
-                                                           {"cmdOK", "Apply"},
-                                                           {"cmdRefresh", "Refresh"},
-                                                           {"cmdCancel", "Cancel"}};
+    const std::pair<const char*, const char*> buttons[] = {
+        {"cmdSetDate", "Set Compilation Date"}, {"cmdOK", "Apply"}, {"cmdRefresh", "Refresh"}, {"cmdCancel", "Cancel"}};
     const std::function<void()> handlers[] = {[this] { cmdSetDate_Click(); }, [this] { cmdOK_Click(); },
                                               [this] { cmdRefresh_Click(); }, [this] { cmdCancel_Click(); }};
     for (int i = 0; i < 4; ++i) {

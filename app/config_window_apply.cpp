@@ -133,7 +133,8 @@ void frmConfig::cmdOK_Click() {
 bool frmConfig::ensureDatabaseFile(const QString& file) {
     if (modUtil::FileExists(file))
         return true;
-    const auto answer = UserPrompts::show({QMessageBox::Question, {},
+    const auto answer = UserPrompts::show({QMessageBox::Question,
+                                           {},
                                            file + QStringLiteral(" does not exist, do you want to create it? "),
                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
     if (answer != QMessageBox::Yes)
@@ -148,8 +149,9 @@ bool frmConfig::ensureDatabaseFile(const QString& file) {
 }
 
 void frmConfig::storeSettings(int kind, const QString& location, const QString& name) {
-    const QString method = optInd_->isChecked() ? QStringLiteral("1") : optOutlet_->isChecked() ? QStringLiteral("2")
-                                                                                                 : QStringLiteral("3");
+    const QString method = optInd_->isChecked()      ? QStringLiteral("1")
+                           : optOutlet_->isChecked() ? QStringLiteral("2")
+                                                     : QStringLiteral("3");
     const QString formula = optLas_->isChecked()      ? QStringLiteral("1")
                             : optGeo_->isChecked()    ? QStringLiteral("2")
                             : optHybrid_->isChecked() ? QStringLiteral("5")

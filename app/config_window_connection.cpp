@@ -3,10 +3,10 @@
 #include "app/config_connection_dialog.h"
 #include "app/config_create_file_db.h"
 #include "app/config_create_server_db.h"
+#include "app/config_texts.h"
 #include "app/config_window.h"
 #include "app/err_handler.h"
 #include "app/user_prompts.h"
-#include "app/config_texts.h"
 #include "engine/zor_engine.h"
 #include "platform/core/settings_store.h"
 #include "platform/db/connections.h"
@@ -75,7 +75,8 @@ QString frmConfig::statusText() const { return lblStatus_->text(); }
 
 void frmConfig::SetProviderLabels(int kind) {
     const bool file = kind == 1;
-    Label3_->setText(file ? QStringLiteral("Default Database File Location:") : QStringLiteral("PostgreSQL Server Name:"));
+    Label3_->setText(file ? QStringLiteral("Default Database File Location:")
+                          : QStringLiteral("PostgreSQL Server Name:"));
     Label5_->setText(file ? QStringLiteral("Default VAD Database (e.g., VAD.DB3):")
                           : QStringLiteral("PostgreSQL Database Name:"));
     for (QWidget* w : {static_cast<QWidget*>(cmdRepair_), static_cast<QWidget*>(cmdUpdate_),
@@ -104,7 +105,8 @@ void frmConfig::setStatus() {
             showStatus(QStringLiteral("Off Line"), QColor(255, 0, 0), true);
             SetProviderLabels(chosenKind());
             modErrHandler::ShowAppError(
-                0, source, QStringLiteral("Server is off line or VAD database is invalid. You need to re-configure DataSource"));
+                0, source,
+                QStringLiteral("Server is off line or VAD database is invalid. You need to re-configure DataSource"));
             return;
         }
         showStatus(QStringLiteral("On Line"), QColor(0, 255, 0), false);
@@ -124,7 +126,7 @@ void frmConfig::cmdTestConn_Click() {
     setStatus();
     UserPrompts::show({QMessageBox::NoIcon, kConfigTitle,
                        statusText() == QLatin1String("On Line") ? QStringLiteral("Test Connection Succeeded")
-                                                                 : QStringLiteral("Test Connection Failed")});
+                                                                : QStringLiteral("Test Connection Failed")});
 }
 
 void frmConfig::cmdDataSource_Click() {

@@ -13,9 +13,7 @@
 
 namespace modErrHandler {
 
-QString DefaultLogFile() {
-    return modUtil::GetProgramFilesFolder() + QStringLiteral("/log/ErrorLog.txt");
-}
+QString DefaultLogFile() { return modUtil::GetProgramFilesFolder() + QStringLiteral("/log/ErrorLog.txt"); }
 
 QString ErrorBoxText(int number, const QString& source, const QString& description) {
     if (number == 0)
@@ -27,7 +25,7 @@ QString ErrorBoxText(int number, const QString& source, const QString& descripti
 
 QString ErrorLogLine(const QString& source, const QString& kind) {
     const QString k = kind.isEmpty() || kind.at(0).toUpper() == QLatin1Char('E') ? QStringLiteral("Error")
-                                                                                   : QStringLiteral("Warning");
+                                                                                 : QStringLiteral("Warning");
     const QLocale locale = QLocale::system();
     return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char('@') +
            locale.toString(QTime::currentTime(), QLocale::LongFormat) + QStringLiteral(": ZUV Avavuzuzuze, ") + k +
@@ -66,8 +64,8 @@ void ShowAppError(int number, const QString& source, const QString& description,
         }
     }
     try {
-        UserPrompts::show({QMessageBox::Warning, QStringLiteral("VAV Ozavudaziro"),
-                           ErrorBoxText(number, source, description)});
+        UserPrompts::show(
+            {QMessageBox::Warning, QStringLiteral("VAV Ozavudaziro"), ErrorBoxText(number, source, description)});
     } catch (...) {
     }
     while (QApplication::overrideCursor())

@@ -1,11 +1,10 @@
 // What the menu items and toolbar buttons of the main window do.
-#include "app/main_window.h"
-
 #include "app/app_commands.h"
 #include "app/compilation_guard.h"
 #include "app/err_handler.h"
 #include "app/frm_about.h"
 #include "app/html_help.h"
+#include "app/main_window.h"
 #include "app/user_prompts.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
@@ -59,9 +58,10 @@ void MDIppi::runMenuCommand(const QString& control) {
         {QStringLiteral("mnuAvgPrice"), open("modItemWeight.LoadAvgPrice")},
         {QStringLiteral("mnuAct"),
          [] {
-             UserPrompts::inform(ZOREngine().ActivateProd()
-                                     ? QStringLiteral("All the products and varieties have been activated!")
-                                     : QStringLiteral("There are some problems with the database, please try again later."));
+             UserPrompts::inform(
+                 ZOREngine().ActivateProd()
+                     ? QStringLiteral("All the products and varieties have been activated!")
+                     : QStringLiteral("There are some problems with the database, please try again later."));
          }},
         {QStringLiteral("mnuBlankWorksheet"), open("frmMain")},
         {QStringLiteral("mnuIMEX"), open("frmEstSel.optListall")},
@@ -194,9 +194,9 @@ void MDIppi::mnuSystemReset_Click() {
     if (answer != QMessageBox::Yes)
         return;
     SettingsStore& store = SettingsStore::current();
-    for (const char* key : {"DefaultExcelLoc", "DefaultAccessLoc", "DefaultPPIDB", "DefaultProdClassification",
-                            "DefaultImpute", "DefaultCompile", "CountryName", "DefaultBaseDate", "DefaultCurrDate",
-                            "ProductClassification"})
+    for (const char* key :
+         {"DefaultExcelLoc", "DefaultAccessLoc", "DefaultPPIDB", "DefaultProdClassification", "DefaultImpute",
+          "DefaultCompile", "CountryName", "DefaultBaseDate", "DefaultCurrDate", "ProductClassification"})
         store.write(QString::fromUtf8(key), QString());
     UserPrompts::inform(QStringLiteral("VOR Ederiv has been restored to default setting"));
 }

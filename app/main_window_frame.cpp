@@ -29,7 +29,8 @@ struct Menu {
 
 const std::vector<Menu>& menuTree() {
     static const std::vector<Menu> tree = {
-        {"&File", "mnuEstablishment",
+        {"&File",
+         "mnuEstablishment",
          {{"&New", "mnuNewEst", "Ctrl+N", false},
           {"&Open", "mnuOpen", "Ctrl+O", false},
           {"Main Menu", "mnuMain", "Ctrl+M", true},
@@ -38,21 +39,24 @@ const std::vector<Menu>& menuTree() {
           {"Print", "mnuPrint", "Ctrl+P", true},
           {"&Close", "mnuClose", "", true},
           {"E&xit", "mnuExit", "", true}}},
-        {"&Edit", "mnuEdit",
+        {"&Edit",
+         "mnuEdit",
          {{"Outlet", "mnuEst", "", false},
           {"Product", "mnuProduct", "Ctrl+E", true},
           {"Price", "mnuPriceInput", "", true},
           {"Item Weights", "mnuItemWeight", "", true},
           {"Remove Imputed Price", "mnuRemImputed", "", true},
           {"Variety List", "mnuVarietyList", "", true}}},
-        {"Data", "mnuBar24",
+        {"Data",
+         "mnuBar24",
          {{"Pre-Compile Data Check", "mnuDataCheck", "", false},
           {"Data Status Indicator", "MnuchkData", "", true},
           {"Detection of Outliers", "cmdOutliers", "", true},
           {"Cross Outlet Price Comparison", "mnuPriceComparison", "", true},
           {"Generate Average Price", "mnuAvgPrice", "", true},
           {"Activate All Products/Varieties", "mnuAct", "", true}}},
-        {"&Utilities", "mnuUtilities",
+        {"&Utilities",
+         "mnuUtilities",
          {{"Open Blank Worksheet", "mnuBlankWorksheet", "", false},
           {"Create Excel for Update", "mnuIMEX", "Ctrl+R", true},
           {"Item Weights Upload Template", "mnuWeightUpload", "", true},
@@ -65,19 +69,23 @@ const std::vector<Menu>& menuTree() {
           {"Database Archive", "mnuDBTransition", "", true},
           {"Update Database Table", "mnuUpdate", "", true},
           {"Repair and Compact VAD Database", "mnuDiag", "", false}}},
-        {"&Report", "mnuReport",
+        {"&Report",
+         "mnuReport",
          {{"Preview Data", "mnuPreview", "Ctrl+W", false},
           {"&Compile", "mnuImputation", "Ctrl+I", true},
           {"Time Series Report", "mnuTSR", "", true}}},
-        {"&Options", "mnuOptions",
+        {"&Options",
+         "mnuOptions",
          {{"Configure", "mnuConfig", "Ctrl+G", false},
           {"System Reset", "mnuSystemReset", "", true},
           {"Toolbar", "mnuOptionsToolbar", "", true}}},
-        {"&Window", "mnuWindow",
+        {"&Window",
+         "mnuWindow",
          {{"&Cascade", "mnuWindowCascade", "", false},
           {"&Tile", "mnuWindowTile", "", false},
           {"&Arrange Icons", "mnuWindowArrange", "", false}}},
-        {"&Help", "mnuHelp1",
+        {"&Help",
+         "mnuHelp1",
          {{"VOR Ederiv Help", "mnuHelp", "", false},
           {"How to Use Help", "mnuHow", "", false},
           {"About VAD Program...", "mnuAbout", "", true}}},
@@ -181,9 +189,9 @@ void MDIppi::buildToolbar() {
         connect(a, &QAction::triggered, this, [this, key] { tbMain_ButtonClick(key); });
         if (key == QLatin1String("Edit")) {
             auto* drop = new QMenu(tbMain_);
-            for (const auto& [text, entryKey] : {std::pair{"Edit Establishment", "EditEst"},
-                                                  std::pair{"Edit Product", "EditProd"},
-                                                  std::pair{"Edit Price", "EditPrice"}}) {
+            for (const auto& [text, entryKey] :
+                 {std::pair{"Edit Establishment", "EditEst"}, std::pair{"Edit Product", "EditProd"},
+                  std::pair{"Edit Price", "EditPrice"}}) {
                 QAction* e = drop->addAction(QString::fromUtf8(text));
                 e->setObjectName(QString::fromUtf8(entryKey));
                 e->setData(QString::fromUtf8(entryKey));  // the tag, equal to the key

@@ -1,14 +1,12 @@
 // Start-up of the program: the main window's load. It runs no query.
-#include "app/main_window.h"
-
 #include "app/app_commands.h"
 #include "app/data_folder.h"
+#include "app/main_window.h"
 #include "app/mod_util.h"
 #include "app/user_prompts.h"
 #include "engine/store/engine_context.h"
 #include "platform/core/settings_store.h"
 #include "platform/db/connection_string.h"
-
 
 namespace {
 

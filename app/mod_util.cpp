@@ -72,13 +72,9 @@ int CountTrailingNonDigits(const QString& text) {
     return n;
 }
 
-QDate FirstDayOfPreviousMonth(const QDate& date) {
-    return QDate(date.year(), date.month(), 1).addMonths(-1);
-}
+QDate FirstDayOfPreviousMonth(const QDate& date) { return QDate(date.year(), date.month(), 1).addMonths(-1); }
 
-QDate FirstDayOfNextMonth(const QDate& date) {
-    return QDate(date.year(), date.month(), 1).addMonths(1);
-}
+QDate FirstDayOfNextMonth(const QDate& date) { return QDate(date.year(), date.month(), 1).addMonths(1); }
 
 QString TempFolder() {
     QString user = GetNetworkUserName();
@@ -159,8 +155,7 @@ QString GetMdbFileName(const QString& path) {
 
 QString WindowsVersionName(int major, int minor, bool ntPlatform) {
     switch (major) {
-    case 3:
-        return ntPlatform ? QStringLiteral("Windows NT 3.x") : QStringLiteral("Windows 3.x");
+    case 3: return ntPlatform ? QStringLiteral("Windows NT 3.x") : QStringLiteral("Windows 3.x");
     case 4:
         if (ntPlatform)
             return QStringLiteral("Windows NT 4.0");
@@ -171,10 +166,8 @@ QString WindowsVersionName(int major, int minor, bool ntPlatform) {
         if (minor == 1)
             return QStringLiteral("Windows_XP");
         return {};
-    case 6:
-        return QStringLiteral("Windows_Vista");
-    default:
-        return QStringLiteral("Unknown Windows Version");
+    case 6: return QStringLiteral("Windows_Vista");
+    default: return QStringLiteral("Unknown Windows Version");
     }
 }
 

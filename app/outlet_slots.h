@@ -8,8 +8,8 @@
 // never used.
 struct OutletSlot {
     QPointer<QWidget> form;
-    bool free = true;     // no outlet window holds the slot
-    bool changed = false; // the window holding it has unsaved edits
+    bool free = true;      // no outlet window holds the slot
+    bool changed = false;  // the window holding it has unsaved edits
 };
 
 class OutletSlots {

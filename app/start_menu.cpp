@@ -19,9 +19,9 @@
 
 namespace {
 
-const char* const kButtonTexts[7] = {"New Outlet",           "List All Outlets", "Item Weights Upload Template",
-                                     "Pre-Compile Data Check", "Compile",          "Time Series Report",
-                                     "Configure"};
+const char* const kButtonTexts[7] = {
+    "New Outlet",         "List All Outlets", "Item Weights Upload Template", "Pre-Compile Data Check", "Compile",
+    "Time Series Report", "Configure"};
 
 QString commandOf(int number) { return QStringLiteral("on_releaseb%1_1").arg(number); }
 
@@ -92,8 +92,9 @@ void frmStartMenu::SWFlash1_FSCommand(const QString& command, const QString&) {
     try {
         if (command != QLatin1String("on_releaseb1_1") && command != QLatin1String("on_releaseb7_1") &&
             !DataGuards::hasOutlets()) {
-            UserPrompts::show({QMessageBox::NoIcon, QStringLiteral("VAV Ozavudaziro"),
-                               QStringLiteral("The database is empty, please add at least one Outlet/Product/Variety!")});
+            UserPrompts::show(
+                {QMessageBox::NoIcon, QStringLiteral("VAV Ozavudaziro"),
+                 QStringLiteral("The database is empty, please add at least one Outlet/Product/Variety!")});
             main_.setStatusText(QStringLiteral("The database is empty, please configure Outlet/Product/Variety!"));
             return;
         }

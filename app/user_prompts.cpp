@@ -12,8 +12,8 @@ UrlHandler g_urls;
 QMessageBox::StandardButton show(const Box& box) {
     if (g_boxes)
         return g_boxes(box);
-    QMessageBox m(box.icon, box.title.isEmpty() ? QApplication::applicationName() : box.title, box.text,
-                  box.buttons, QApplication::activeWindow());
+    QMessageBox m(box.icon, box.title.isEmpty() ? QApplication::applicationName() : box.title, box.text, box.buttons,
+                  QApplication::activeWindow());
     if (box.defaultButton != QMessageBox::NoButton)
         m.setDefaultButton(box.defaultButton);
     return static_cast<QMessageBox::StandardButton>(m.exec());

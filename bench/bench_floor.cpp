@@ -75,8 +75,12 @@ double sqliteFloor(sqlite3* db, const QList<QDate>& months, const ReportTable& r
     const QByteArray curr = months.value(2).toString(Qt::ISODate).toLatin1();
     const QByteArray prev = months.value(1).toString(Qt::ISODate).toLatin1();
     const QByteArray base = months.value(0).toString(Qt::ISODate).toLatin1();
-    auto text = [&](int i, const QByteArray& t) { sqlite3_bind_text(s, i, t.constData(), int(t.size()), SQLITE_TRANSIENT); };
-    auto real = [&](int i, const ChainCell& c) { c.isNumber() ? sqlite3_bind_double(s, i, c.value) : sqlite3_bind_null(s, i); };
+    auto text = [&](int i, const QByteArray& t) {
+        sqlite3_bind_text(s, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    };
+    auto real = [&](int i, const ChainCell& c) {
+        c.isNumber() ? sqlite3_bind_double(s, i, c.value) : sqlite3_bind_null(s, i);
+    };
     for (int r = 0; r < report.size(); ++r) {
         const ReportRow& row = report.rows[size_t(r)];
         const ImputedFlags& f = report.flags[size_t(r)];
@@ -192,8 +196,7 @@ double pgFloor(PGconn* conn, const QList<QDate>& months, const ReportTable& repo
 double measureFloor(const EngineContext& ctx, const QList<QDate>& months, const ReportTable& report) {
     QSqlDatabase db = Connections::pooled(ctx.connString, ctx.passwords);
     const QVariant handle = db.driver()->handle();
-    const QByteArray create =
-        QByteArray("CREATE TABLE ") + kScratch + " AS SELECT * FROM tblReport WHERE 1 = 0";
+    const QByteArray create = QByteArray("CREATE TABLE ") + kScratch + " AS SELECT * FROM tblReport WHERE 1 = 0";
     const QByteArray drop = QByteArray("DROP TABLE IF EXISTS ") + kScratch;
     if (ctx.dataSource == 2) {
         PGconn* conn = *static_cast<PGconn* const*>(handle.constData());

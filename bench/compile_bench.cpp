@@ -20,12 +20,11 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: compile-bench generate --outlets N --varieties-per-outlet V --months M "
-                 "(--db FILE | --pg CONNECTION)\n"
-                 "       compile-bench compile (--db FILE | --pg CONNECTION) --method outlet|region|product "
-                 "--formula 1|2|5 --base MM/yyyy --prev MM/yyyy --curr MM/yyyy [--chained] [--two-step] "
-                 "[--include-imputed 0|1] [--constant-weights 0|1]\n");
+    std::fprintf(stderr, "usage: compile-bench generate --outlets N --varieties-per-outlet V --months M "
+                         "(--db FILE | --pg CONNECTION)\n"
+                         "       compile-bench compile (--db FILE | --pg CONNECTION) --method outlet|region|product "
+                         "--formula 1|2|5 --base MM/yyyy --prev MM/yyyy --curr MM/yyyy [--chained] [--two-step] "
+                         "[--include-imputed 0|1] [--constant-weights 0|1]\n");
     return 2;
 }
 
@@ -160,8 +159,8 @@ int main(int argc, char** argv) {
         else
             return usage();
     } catch (const AppError& e) {
-        std::fprintf(stderr, "compile-bench: %s%s%s\n", qPrintable(e.description()),
-                     e.source().isEmpty() ? "" : " (", e.source().isEmpty() ? "" : qPrintable(e.source() + ")"));
+        std::fprintf(stderr, "compile-bench: %s%s%s\n", qPrintable(e.description()), e.source().isEmpty() ? "" : " (",
+                     e.source().isEmpty() ? "" : qPrintable(e.source() + ")"));
         rc = 1;
     }
     Connections::release();

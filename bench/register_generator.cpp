@@ -109,12 +109,11 @@ long long generateRegister(const EngineContext& ctx, const RegisterSize& size) {
         bulkInsert(tx, "tblEst", {"EstSN", "EstID", "EstName", "EstSICcode", "EstStatus", "GeographicCode", "Country"},
                    size.outlets, [&](int o, QVariantList& v) {
                        v << o + 1 << QStringLiteral("B-%1").arg(o + 1, 6, 10, QLatin1Char('0'))
-                         << QStringLiteral("Bench outlet %1").arg(o + 1)
-                         << QStringLiteral("AR0%1").arg(1 + o % 3) << 5 << regions.at(o % regions.size())
-                         << QStringLiteral("Namibia");
+                         << QStringLiteral("Bench outlet %1").arg(o + 1) << QStringLiteral("AR0%1").arg(1 + o % 3) << 5
+                         << regions.at(o % regions.size()) << QStringLiteral("Namibia");
                    });
-        bulkInsert(tx, "tblProd", {"EstSN", "[Code]", "ProdSN", "[Group]", "IsProd", "[Desc]", "[Unit]",
-                                   "Excl_imputation"},
+        bulkInsert(tx, "tblProd",
+                   {"EstSN", "[Code]", "ProdSN", "[Group]", "IsProd", "[Desc]", "[Unit]", "Excl_imputation"},
                    int(items.size()), [&](int i, QVariantList& v) {
                        const Item& it = items[size_t(i)];
                        v << it.estSN << it.code << it.prodSN << it.group << it.isProd

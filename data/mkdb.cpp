@@ -5,9 +5,9 @@
 //   vad-mkdb compile FILE.db3               stores the compilations of 02/2002 to 07/2002
 //                                           in an example database, as a newcomer meets it
 #include "engine/store/engine_core.h"
+#include "engine/store/sql_script.h"
 #include "engine/zor_engine.h"
 #include "platform/db/connection_string.h"
-#include "engine/store/sql_script.h"
 #include "platform/db/connections.h"
 
 #include <QCoreApplication>

@@ -46,8 +46,7 @@ class ZOREngine final
     , public PreCompileCheckQuery
     , public DataStatusQueries
     , public TimeSeriesQueries
-    , public CompileParts
-{
+    , public CompileParts {
 public:
     explicit ZOREngine(const EngineContext& context = EngineContext::global()) : EngineCore(context) {}
 };

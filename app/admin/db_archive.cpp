@@ -104,9 +104,9 @@ ArchiveOutcome archiveDatabase(const ArchiveRequest& given, AdminPrompt& prompt,
         return ArchiveOutcome::SameFile;
     }
     if (QFileInfo::exists(request.destination)) {
-        const auto answer = prompt.ask(
-            QStringLiteral("Destination database already exists, do you want to overwrite it? "), {},
-            AdminPrompt::Buttons::YesNoCancel, AdminPrompt::Answer::No);
+        const auto answer =
+            prompt.ask(QStringLiteral("Destination database already exists, do you want to overwrite it? "), {},
+                       AdminPrompt::Buttons::YesNoCancel, AdminPrompt::Answer::No);
         if (answer != AdminPrompt::Answer::Yes)
             return ArchiveOutcome::Declined;
     }

@@ -16,14 +16,14 @@ struct ArchiveRequest {
     bool keepPrices = true;  // false: tblPrice of the copy is emptied
     QDate base;              // kept price months: base, current and the month before current
     QDate current;
-    bool keepIndex = true;   // false: tblReport of the copy is emptied
-    QDate indexStart;        // kept compilations: indexStart and the months that follow it
+    bool keepIndex = true;  // false: tblReport of the copy is emptied
+    QDate indexStart;       // kept compilations: indexStart and the months that follow it
     int indexCount = 1;
 };
 
 // The working database as the settings keep it: changed only all three together.
 struct DefaultDatabase {
-    QString folder;            // ending in "/"
+    QString folder;  // ending in "/"
     QString fileName;
     QString connectionString;  // the file form of the connection string
 };
@@ -36,13 +36,13 @@ QList<QDate> keptPriceMonths(const QDate& base, const QDate& current);
 QList<QDate> keptIndexMonths(const QDate& start, int count);
 
 enum class ArchiveOutcome {
-    EmptySource,         // nothing typed
+    EmptySource,  // nothing typed
     EmptyDestination,
-    BadSource,           // not a database file name
+    BadSource,  // not a database file name
     BadDestination,
-    SameFile,            // the destination is the source itself
-    Declined,            // an existing destination and the answer was not Yes
-    Failed,              // reported; the half-made copy removed
+    SameFile,  // the destination is the source itself
+    Declined,  // an existing destination and the answer was not Yes
+    Failed,    // reported; the half-made copy removed
     Archived
 };
 

@@ -28,9 +28,7 @@ private:
     AdminPrompt& prompt_;
 };
 
-QString errorLines(const AppError& e) {
-    return QStringLiteral("ERR: %1\n%2").arg(e.number()).arg(e.description());
-}
+QString errorLines(const AppError& e) { return QStringLiteral("ERR: %1\n%2").arg(e.number()).arg(e.description()); }
 
 // The compacted file reaches the disk before it replaces the database.
 void syncToDisk(const QString& path) {
@@ -96,9 +94,8 @@ DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QSt
             QFile::remove(workPath());
             const auto answer = prompt_.ask(errorLines(e) + QStringLiteral("\n\n==> ") + databasePath_ +
                                                 QStringLiteral("\n\nDo you want to try this process again?  "),
-                                            QStringLiteral("Error Compacting Database"),
-                                            AdminPrompt::Buttons::YesNo, AdminPrompt::Answer::Yes,
-                                            AdminPrompt::Icon::Question);
+                                            QStringLiteral("Error Compacting Database"), AdminPrompt::Buttons::YesNo,
+                                            AdminPrompt::Answer::Yes, AdminPrompt::Icon::Question);
             if (answer == AdminPrompt::Answer::Yes && RemoveTempDatabases())
                 continue;
             return Outcome::CompactFailed;
@@ -184,8 +181,8 @@ void DatabaseCompactor::makeCompactedFile() {
     while (check.next())
         answers << check.value(0).toString();
     if (answers != QStringList{QStringLiteral("ok")})
-        throw AppError(ErrorNumber::General,
-                       QStringLiteral("The compacted file failed its integrity check: ") + answers.join(QStringLiteral("; ")));
+        throw AppError(ErrorNumber::General, QStringLiteral("The compacted file failed its integrity check: ") +
+                                                 answers.join(QStringLiteral("; ")));
 }
 
 bool DatabaseCompactor::replaceDatabase() {
@@ -205,7 +202,8 @@ bool DatabaseCompactor::replaceDatabase() {
         syncToDisk(staging);
         QFile::setPermissions(staging, permissions_);
         Connections::release();
-        renamed = std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(databasePath_).constData()) == 0;
+        renamed =
+            std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(databasePath_).constData()) == 0;
     }
     host_.yield();
     if (!renamed)
@@ -223,7 +221,8 @@ QString DatabaseCompactor::sizeReport(const QString& databasePath, qint64 before
                        QString(),
                        QStringLiteral("Original File Size\t\t") + bytes(before) + QStringLiteral(" Bytes") + blanks,
                        QStringLiteral("Compressed File Size\t") + bytes(after) + QStringLiteral(" Bytes") + blanks,
-                       QStringLiteral("File Space Freed Up\t") + bytes(before - after) + QStringLiteral(" Bytes") + blanks,
+                       QStringLiteral("File Space Freed Up\t") + bytes(before - after) + QStringLiteral(" Bytes") +
+                           blanks,
                        QStringLiteral("Compression Percentage\t") + percent.leftJustified(12, QLatin1Char(' '))}
         .join(QLatin1Char('\n'));
 }

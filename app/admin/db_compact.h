@@ -16,12 +16,12 @@ class DatabaseCompactor {
 public:
     enum class Step { Backup, Compact, Check, Replace, Cleanup };
     enum class Outcome {
-        NotFree,          // another connection uses the file: nothing changed
-        LeftoversKept,    // old work files could not be removed
-        NoBackup,         // the backup copy could not be made: nothing changed
-        CompactFailed,    // no sound compacted file: the database unchanged, the backup kept
-        ReplaceFailed,    // the rename failed: the database unchanged, both files kept
-        Failed,           // an unexpected error after the backup: the database unchanged
+        NotFree,        // another connection uses the file: nothing changed
+        LeftoversKept,  // old work files could not be removed
+        NoBackup,       // the backup copy could not be made: nothing changed
+        CompactFailed,  // no sound compacted file: the database unchanged, the backup kept
+        ReplaceFailed,  // the rename failed: the database unchanged, both files kept
+        Failed,         // an unexpected error after the backup: the database unchanged
         Compacted
     };
 

@@ -59,7 +59,8 @@ QString pickerRefusal(const QString& path) {
     if (!name.contains(Extension))
         return QStringLiteral("Invalid database SQLite database file, Please reselect! ");
     if (modUtil::GetMdbFileName(path) == QStringLiteral("system_ppi") + Extension)
-        return QStringLiteral("'system_ppi.db3' is used by the VAD compilation system, Please choose another db3 file name! ");
+        return QStringLiteral(
+            "'system_ppi.db3' is used by the VAD compilation system, Please choose another db3 file name! ");
     return {};
 }
 

@@ -56,10 +56,10 @@ frmDBTransition::frmDBTransition(const ArchiveSetup& setup, QWidget* parent)
     grid->addWidget(chkPriceData_, row++, 0, 1, 3);
     cmbBase_ = new QComboBox(this);
     cmbCurr_ = new QComboBox(this);
-    priceLabels_ << new QLabel(QStringLiteral("Select Base Period Price to be Copied to the  New Database:"), this)
-                 << new QLabel(QStringLiteral("Select Current Period Price to be Copied to the New Database:"), this)
-                 << new QLabel(QStringLiteral("(Previous Period Price will be Copied to the New Database Automatically)"),
-                               this);
+    priceLabels_
+        << new QLabel(QStringLiteral("Select Base Period Price to be Copied to the  New Database:"), this)
+        << new QLabel(QStringLiteral("Select Current Period Price to be Copied to the New Database:"), this)
+        << new QLabel(QStringLiteral("(Previous Period Price will be Copied to the New Database Automatically)"), this);
     grid->addWidget(priceLabels_[0], row, 0);
     grid->addWidget(cmbBase_, row++, 1);
     grid->addWidget(priceLabels_[1], row, 0);
@@ -181,10 +181,8 @@ void frmDBTransition::cmdOK_Click() {
         txtDestinationDB_->selectAll();
         txtDestinationDB_->setFocus();
         return;
-    case ArchiveOutcome::Archived:
-        break;
-    default:
-        return;
+    case ArchiveOutcome::Archived: break;
+    default: return;
     }
     const QString destination = request.destination.trimmed();
     const QString workFolder = accessLoc_;

@@ -11,10 +11,10 @@ class QLineEdit;
 
 // What the archive window starts from: the settings and the working database's months.
 struct ArchiveSetup {
-    QString accessLoc;    // DefaultAccessLoc
-    QString cpiDb;        // DefaultCPIDB
-    QString baseDate;     // DefaultBaseDate, "M/yyyy"
-    QString currDate;     // DefaultCurrDate
+    QString accessLoc;  // DefaultAccessLoc
+    QString cpiDb;      // DefaultCPIDB
+    QString baseDate;   // DefaultBaseDate, "M/yyyy"
+    QString currDate;   // DefaultCurrDate
     QList<QDate> compiledMonths;
     QList<QDate> priceMonths;
 };

@@ -78,9 +78,9 @@ bool UpdateTable(const QString& strSourceDB, const QString& strDesDB, const QStr
         db.exec("BEGIN IMMEDIATE");
         try {
             const long deleted = db.exec(QStringLiteral("DELETE FROM main.%1").arg(strTBName)).numRowsAffected();
-            const long copied = db.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM source.%1")
-                                            .arg(strTBName, list))
-                                    .numRowsAffected();
+            const long copied =
+                db.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM source.%1").arg(strTBName, list))
+                    .numRowsAffected();
             db.exec("COMMIT");
             lngOldRec = deleted;
             lngRec = copied;
@@ -115,9 +115,10 @@ bool runUpdate(const QString& source, const QString& destination, const QString&
         prompt.tell(QStringLiteral("You need to select the database table."));
         return false;
     }
-    const auto answer = prompt.ask(QStringLiteral("Are you sure you want to replace ") + tb + QStringLiteral(" table in ") +
-                                       des + QStringLiteral(" by the one in ") + src + QStringLiteral("?"),
-                                   {}, AdminPrompt::Buttons::YesNoCancel, AdminPrompt::Answer::No);
+    const auto answer =
+        prompt.ask(QStringLiteral("Are you sure you want to replace ") + tb + QStringLiteral(" table in ") + des +
+                       QStringLiteral(" by the one in ") + src + QStringLiteral("?"),
+                   {}, AdminPrompt::Buttons::YesNoCancel, AdminPrompt::Answer::No);
     if (answer != AdminPrompt::Answer::Yes)
         return false;
     long copied = 0;

@@ -16,11 +16,8 @@ int monthKey(const QString& month) {
 }  // namespace
 
 ChainMonths::ChainMonths(const CompileRequest& request)
-    : base(monthKey(request.baseMonth)),
-      prev(monthKey(request.prevMonth)),
-      curr(monthKey(request.currMonth)),
-      chained(request.chained),
-      includeImputed(request.includeImputed) {}
+    : base(monthKey(request.baseMonth)), prev(monthKey(request.prevMonth)), curr(monthKey(request.currMonth)),
+      chained(request.chained), includeImputed(request.includeImputed) {}
 
 void ChainMonths::place(const MonthlyPriceRow& record, PriceChainRow& row, bool placeBase) const {
     const int month = record.monthNumber();
@@ -73,8 +70,7 @@ MonthlyPriceRows readBuildPrices(BuildStats& stats, const CompileRequest& reques
     return records;
 }
 
-BuildLoop::BuildLoop(EngineHost& host, const QString& caption, const QString& text, int records)
-    : host_(host) {
+BuildLoop::BuildLoop(EngineHost& host, const QString& caption, const QString& text, int records) : host_(host) {
     progress_ = host_.openProgress(caption, text);
     host_.setCancel(false);  // a new progress display clears the flag
     progress_->setRange(0, records - 1);
@@ -90,4 +86,3 @@ bool BuildLoop::step(int index, const std::function<QString()>& status) {
     progress_->setValue(index);
     return true;
 }
-

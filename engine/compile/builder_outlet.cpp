@@ -2,7 +2,6 @@
 
 #include "engine/store/engine_host.h"
 
-
 PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
     const ChainMonths months(request);
     PriceChain chain;
@@ -27,7 +26,8 @@ PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
         for (size_t i = 0; i < records.size(); ++i) {
             const MonthlyPriceRow& record = records[i];
             if (!loop.step(int(i), [&] {
-                    return QStringLiteral("Processing: ") + record.estID() + QStringLiteral(" Product: ") + record.code();
+                    return QStringLiteral("Processing: ") + record.estID() + QStringLiteral(" Product: ") +
+                           record.code();
                 })) {
                 cancelled = true;
                 break;

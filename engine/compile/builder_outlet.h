@@ -4,7 +4,9 @@
 #include "engine/compile/chain_link.h"
 
 // The price-chain builder of a compilation by outlet.
-class BuilderOutlet : public virtual MonthlyPrices, public virtual ChainLink {
+class BuilderOutlet
+    : public virtual MonthlyPrices
+    , public virtual ChainLink {
 public:
     // The total row, one row per active outlet and, under each, its products and
     // varieties with weight, share and the average prices of the request's three

@@ -44,9 +44,9 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
         }
 
         // The product codes of the active outlets, each once: the marks depend on the code alone.
-        const QueryResult products = readRows(QStringLiteral(
-            "SELECT DISTINCT p.[Code] FROM tblEst e INNER JOIN tblProd p ON e.EstSN = p.EstSN "
-            "WHERE e.EstStatus = 5 AND p.IsProd = TRUE"));
+        const QueryResult products =
+            readRows(QStringLiteral("SELECT DISTINCT p.[Code] FROM tblEst e INNER JOIN tblProd p ON e.EstSN = p.EstSN "
+                                    "WHERE e.EstStatus = 5 AND p.IsProd = TRUE"));
         if (products.isEmpty())
             return chain;
 
@@ -96,8 +96,8 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
         // Step 2: the used nodes in order, each product node replaced by its price rows.
         host().setBuildCaption(QStringLiteral("Rebuilding the array, please wait..."));
         const ChainMonths months(request);
-        BuildLoop loop(host(), QStringLiteral("Compile VAD Index"), QStringLiteral("Re-building the array, please wait..."),
-                       int(nodes.size()));
+        BuildLoop loop(host(), QStringLiteral("Compile VAD Index"),
+                       QStringLiteral("Re-building the array, please wait..."), int(nodes.size()));
         std::vector<int> found;
         for (size_t n = 0; n < nodes.size(); ++n) {
             const Node& node = nodes[n];
@@ -117,8 +117,9 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
                 continue;
             }
             found.clear();
-            for (auto it = std::lower_bound(codes.begin(), codes.end(), node.code,
-                                            [](const QString* code, const QString& key) { return byteOrderLess(*code, key); });
+            for (auto it =
+                     std::lower_bound(codes.begin(), codes.end(), node.code,
+                                      [](const QString*code, const QString&key) { return byteOrderLess(*code, key); });
                  it != codes.end() && (*it)->startsWith(node.code); ++it) {
                 const std::vector<int>& rows = rowsOfCode.at(*it);
                 found.insert(found.end(), rows.begin(), rows.end());

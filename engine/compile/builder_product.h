@@ -5,9 +5,10 @@
 #include "engine/queries/classification.h"
 
 // The price-chain builder of a compilation by product.
-class BuilderProduct : public virtual MonthlyPrices,
-                       public virtual ChainLink,
-                       public virtual ClassificationQueries {
+class BuilderProduct
+    : public virtual MonthlyPrices
+    , public virtual ChainLink
+    , public virtual ClassificationQueries {
 public:
     // The total row, then the classification nodes of levels 1 to 6 above the active
     // outlets' products in the classification's order; in place of each product node,

@@ -98,7 +98,8 @@ PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request) const {
             const MonthlyPriceRow& record = records[i];
             current = &record;
             if (!loop.step(int(i), [&] {
-                    return QStringLiteral("Processing: ") + record.estID() + QStringLiteral(" Product: ") + record.code();
+                    return QStringLiteral("Processing: ") + record.estID() + QStringLiteral(" Product: ") +
+                           record.code();
                 })) {
                 host().setStatus(QStringLiteral("Ready..."));
                 host().setCancel(false);

@@ -6,7 +6,9 @@
 #include <QHash>
 
 // The price-chain builder of a compilation by region.
-class BuilderRegion : public virtual MonthlyPrices, public virtual ChainLink {
+class BuilderRegion
+    : public virtual MonthlyPrices
+    , public virtual ChainLink {
 public:
     // The total row; per region its region row, the classification rows of levels 2
     // to 6 its products hang under, one product row per product code of the region

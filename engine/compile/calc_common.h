@@ -14,7 +14,7 @@ QString cancelled();
 QString noStoredPrevious();
 // The three months hold no price row.
 QString noPriceData();
-}
+}  // namespace CalcMessage
 
 // Raises the refusals for a chain a calculator cannot work on (a cancelled build, a
 // chained build without its previous compilation), with the calculator's source.

@@ -10,8 +10,7 @@ namespace {
 constexpr int kYieldBatch = 512;
 
 QString rowKey(const QString& label, int level, const QString& code, int estSN) {
-    return label + QChar(0x1f) + QString::number(level) + QChar(0x1f) + code + QChar(0x1f) +
-           QString::number(estSN);
+    return label + QChar(0x1f) + QString::number(level) + QChar(0x1f) + code + QChar(0x1f) + QString::number(estSN);
 }
 
 // A stored flag; the common ones without a conversion.
@@ -87,7 +86,8 @@ PriceChain ChainLink::GetProProdPriceChain(PriceChain inArr, const QString& pMon
         }
         for (PriceChainRow& row : inArr.rows) {
             row.base = ChainCell(100.0);
-            const auto found = stored.constFind(rowKey(row.label.trimmed(), row.level, row.code.trimmed(), row.estSN.value_or(0)));
+            const auto found =
+                stored.constFind(rowKey(row.label.trimmed(), row.level, row.code.trimmed(), row.estSN.value_or(0)));
             if (found == stored.cend())
                 continue;
             if (request.includeImputed) {

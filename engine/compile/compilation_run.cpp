@@ -39,7 +39,8 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
                            QStringLiteral("\"%1\" is not a month of the form MM/yyyy.").arg(month));
     CompilationOutcome outcome;
     if (request.method == CompileMethod::Region &&
-        !HasLocPriceRows({monthToDate(request.baseMonth), monthToDate(request.prevMonth), monthToDate(request.currMonth)})) {
+        !HasLocPriceRows(
+            {monthToDate(request.baseMonth), monthToDate(request.prevMonth), monthToDate(request.currMonth)})) {
         outcome.noPriceData = outcome.noData = true;
         return outcome;
     }

@@ -16,10 +16,10 @@ struct StageTimes {
 
 // What a compilation run hands back for the report window.
 struct CompilationOutcome {
-    PriceChain chain;            // of the last pass
-    IndexResult result;          // of the last pass, re-imputed where asked
-    ReportTable report;          // the report array with its flags
-    bool noData = false;         // "No data is available for compilation"
+    PriceChain chain;     // of the last pass
+    IndexResult result;   // of the last pass, re-imputed where asked
+    ReportTable report;   // the report array with its flags
+    bool noData = false;  // "No data is available for compilation"
     // By region the three months hold no price row: the windows show "Price data is not
     // ready for the compiling period" (CalcMessage::noPriceData()) and stop. Decided
     // before any progress display opens; nothing is calculated or stored. noData is set
@@ -27,21 +27,22 @@ struct CompilationOutcome {
     bool noPriceData = false;
     int passes = 0;
     int priceRowsRead = 0;
-    SaveReportOutcome saved;     // of the last save; prices written over all passes
+    SaveReportOutcome saved;  // of the last save; prices written over all passes
     StageTimes times;
 };
 
 // The compilation run: builder, calculator, optional constant-weight re-imputation,
 // the report and its store, and the two-step loop. The compilation window and the
 // benchmark call it.
-class CompilationRun : public virtual BuilderOutlet,
-                       public virtual BuilderRegion,
-                       public virtual BuilderProduct,
-                       public virtual CalcOutlet,
-                       public virtual CalcRegion,
-                       public virtual CalcProduct,
-                       public virtual ReImpute,
-                       public virtual ReportStore {
+class CompilationRun
+    : public virtual BuilderOutlet
+    , public virtual BuilderRegion
+    , public virtual BuilderProduct
+    , public virtual CalcOutlet
+    , public virtual CalcRegion
+    , public virtual CalcProduct
+    , public virtual ReImpute
+    , public virtual ReportStore {
 public:
     CompilationOutcome RunCompilation(const CompileRequest& request) const;
 

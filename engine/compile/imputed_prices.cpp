@@ -48,8 +48,8 @@ using OutletSeries = std::unordered_map<std::string, Series>;
 }  // namespace
 
 MissingPriceOutcome writeImputedPrices(Transaction& tx, const ReportTable& report,
-                                       const std::vector<ImputedFlags>& flags, const QDate& bMonth,
-                                       const QDate& pMonth, const QDate& cMonth) {
+                                       const std::vector<ImputedFlags>& flags, const QDate& bMonth, const QDate& pMonth,
+                                       const QDate& cMonth) {
     MissingPriceOutcome outcome;
     // The varieties to impute, as CalcMissingPrice takes them.
     std::unordered_map<int, OutletSeries> series;
@@ -95,9 +95,7 @@ MissingPriceOutcome writeImputedPrices(Transaction& tx, const ReportTable& repor
         int estSN;
         QString code;
         QDate date;
-        bool operator<(const Key& o) const {
-            return std::tie(estSN, code, date) < std::tie(o.estSN, o.code, o.date);
-        }
+        bool operator<(const Key& o) const { return std::tie(estSN, code, date) < std::tie(o.estSN, o.code, o.date); }
     };
     std::map<Key, double> writes;
     for (size_t i = 0; i < report.rows.size(); ++i) {
@@ -105,12 +103,13 @@ MissingPriceOutcome writeImputedPrices(Transaction& tx, const ReportTable& repor
         if (!(flags[i][2] && r.estSN && !r.code.isEmpty() && r.code.trimmed().size() >= 14))
             continue;
         Series& s = series[*r.estSN][r.code.toStdString()];
-        const MissingPriceOutcome one = deriveMissingPrices(
-            r.code, QString::number(*r.estSN), r.index.number(), r.stpr.number(), s.valueIn(months[0]),
-            s.valueIn(months[1]), s.valueIn(months[2]), bMonth, pMonth, cMonth, [&](const QDate& first, double value) {
-                writes[Key{*r.estSN, r.code, first}] = value;  // the last write of a date stays
-                s.take(monthNumber(first), first.toString(Qt::ISODate).toStdString(), value);
-            });
+        const MissingPriceOutcome one =
+            deriveMissingPrices(r.code, QString::number(*r.estSN), r.index.number(), r.stpr.number(),
+                                s.valueIn(months[0]), s.valueIn(months[1]), s.valueIn(months[2]), bMonth, pMonth,
+                                cMonth, [&](const QDate& first, double value) {
+                                    writes[Key{*r.estSN, r.code, first}] = value;  // the last write of a date stays
+                                    s.take(monthNumber(first), first.toString(Qt::ISODate).toStdString(), value);
+                                });
         outcome.written += one.written;
         outcome.skipped += one.skipped;
     }

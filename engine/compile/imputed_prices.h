@@ -8,5 +8,5 @@
 // the save's transaction. The months' prices are read once and the derived ones written
 // at once, through the database's C library, rather than one read and write a variety.
 MissingPriceOutcome writeImputedPrices(Transaction& tx, const ReportTable& report,
-                                       const std::vector<ImputedFlags>& flags, const QDate& bMonth,
-                                       const QDate& pMonth, const QDate& cMonth);
+                                       const std::vector<ImputedFlags>& flags, const QDate& bMonth, const QDate& pMonth,
+                                       const QDate& cMonth);

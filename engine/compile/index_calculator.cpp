@@ -1,7 +1,6 @@
 #include "engine/compile/index_calculator.h"
 
 #include "engine/compile/calc_common.h"
-
 #include "platform/core/app_error.h"
 
 #include <cmath>
@@ -105,8 +104,7 @@ void aggregate(const std::vector<PriceChainRow>& rows, const std::vector<double>
                 const bool stprTaken = cr.stpr().isNonZero() && wj != 0.0 && weighed;
                 if (stprTaken)
                     a.take(cr.stpr().value / 100.0, e);
-                const bool ltprTaken =
-                    scheme.ltprTermOnOwnValue ? cr.ltprPrev().isNonZero() && wj != 0.0 : stprTaken;
+                const bool ltprTaken = scheme.ltprTermOnOwnValue ? cr.ltprPrev().isNonZero() && wj != 0.0 : stprTaken;
                 if (!chained && ltprTaken)
                     b.take(cr.ltprPrev().number() / 100.0, e);
             }

@@ -53,7 +53,7 @@ std::vector<ChainCell> rollUpWeights(const std::vector<PriceChainRow>& rows, std
 
 // Run-time faults of the calculation, raised with the numbers the calculators keep.
 namespace CalcFault {
-constexpr int InvalidCall = 5;   // a geometric term over a negative ratio
+constexpr int InvalidCall = 5;  // a geometric term over a negative ratio
 constexpr int DivisionByZero = 11;
-constexpr int TypeMismatch = 13; // a text where a number belongs
-}
+constexpr int TypeMismatch = 13;  // a text where a number belongs
+}  // namespace CalcFault

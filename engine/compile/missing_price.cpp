@@ -39,8 +39,7 @@ MissingPriceOutcome MissingPrice::CalcMissingPrice(const QString& ProdCode, cons
 
 MissingPriceOutcome deriveMissingPrices(const QString& code, const QString& estSN, double I, double S, double pb,
                                         double pp, double pc, const QDate& bMonth, const QDate& pMonth,
-                                        const QDate& cMonth,
-                                        const std::function<void(const QDate&, double)>& save) {
+                                        const QDate& cMonth, const std::function<void(const QDate&, double)>& save) {
     MissingPriceOutcome outcome;
     // Each derived price is stored and then forgotten: later steps work only from
     // prices that were read.

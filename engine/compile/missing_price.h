@@ -17,8 +17,7 @@ struct MissingPriceOutcome {
 // write, in order; later steps work only from the prices given, not from those derived.
 MissingPriceOutcome deriveMissingPrices(const QString& code, const QString& estSN, double I, double S, double pb,
                                         double pp, double pc, const QDate& bMonth, const QDate& pMonth,
-                                        const QDate& cMonth,
-                                        const std::function<void(const QDate&, double)>& store);
+                                        const QDate& cMonth, const std::function<void(const QDate&, double)>& store);
 
 // The imputed prices of a two-step imputation: a variety whose index had to be
 // imputed gets the prices it lacks in the base, previous and current month, derived

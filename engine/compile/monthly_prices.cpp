@@ -108,10 +108,10 @@ public:
     struct Selection {
         QString areaColumn;  // empty: the argument's text goes into field 1
         QString areaText;
-        QString condition;   // extra WHERE condition, bound values below
+        QString condition;  // extra WHERE condition, bound values below
         QVariantList params;
-        bool byRegion = false;     // ordered by region first; blank regions read "UNKOWN"
-        bool onlyPriced = false;   // items without a price row in the months give no row
+        bool byRegion = false;    // ordered by region first; blank regions read "UNKOWN"
+        bool onlyPriced = false;  // items without a price row in the months give no row
         bool withEstName = true;
         bool yieldPerBatch = false;
     };
@@ -145,7 +145,9 @@ private:
                            "INNER JOIN tblProdWeight w ON p.[Code] = w.[Code] AND p.EstSN = w.EstSN "
                            "WHERE e.EstStatus = 5 AND p.Excl_imputation = FALSE%2")
                 .arg(area, s_.condition.isEmpty() ? QString() : QStringLiteral(" AND ") + s_.condition);
-        auto cell = [](const NativeRow& r, int c) { return r.isNull(c) ? ChainCell::null() : ChainCell(r.toDouble(c)); };
+        auto cell = [](const NativeRow& r, int c) {
+            return r.isNull(c) ? ChainCell::null() : ChainCell(r.toDouble(c));
+        };
         nativeRead(db_, d, SqlStatement(text, s_.params), [&](const NativeRow& r) {
             maybeYield();
             MonthlyItem& item = items().emplace_back();
@@ -224,7 +226,8 @@ private:
         std::vector<Rank> rank(codes_.size());
         for (size_t k = 0; k < codes_.size(); ++k) {
             const RegionBytes& region = regions_.at(codes_[k].estSN);
-            rank[k] = {region.null ? -1 : rankOf(regions, region.bytes), rankOf(codes, codes_[k].code), codes_[k].estSN};
+            rank[k] = {region.null ? -1 : rankOf(regions, region.bytes), rankOf(codes, codes_[k].code),
+                       codes_[k].estSN};
         }
         std::stable_sort(keyOrder_.begin(), keyOrder_.end(), [&](int a, int b) {
             const Rank &ra = rank[size_t(a)], &rb = rank[size_t(b)];
@@ -280,7 +283,8 @@ private:
             lookupRange_ = it == outletCodes_.end() ? std::pair<int, int>(0, 0) : it->second;
         }
         const auto first = codes_.begin() + lookupRange_.first, last = codes_.begin() + lookupRange_.second;
-        const auto at = std::lower_bound(first, last, code, [](const CodeKey& k, std::string_view c) { return k.code < c; });
+        const auto at =
+            std::lower_bound(first, last, code, [](const CodeKey& k, std::string_view c) { return k.code < c; });
         return at != last && at->code == code ? at->key : -1;
     }
 

@@ -10,7 +10,7 @@
 
 // What the monthly price rows of one outlet share.
 struct MonthlyOutlet {
-    QString area;     // the argument, the outlet's area or its region
+    QString area;  // the argument, the outlet's area or its region
     QString estID;
     QString estName;  // empty from GetProProdPrice
 };

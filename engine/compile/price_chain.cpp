@@ -9,7 +9,8 @@ const QString& FlagText::intern(const QString& text) {
         size_t operator()(const QString& s) const { return qHash(s); }
     };
     static QMutex mutex;
-    static std::unordered_set<QString, Hash>* texts = new std::unordered_set<QString, Hash>;  // never freed: rows point into it
+    static std::unordered_set<QString, Hash>* texts =
+        new std::unordered_set<QString, Hash>;  // never freed: rows point into it
     const QMutexLocker lock(&mutex);
     return *texts->insert(text).first;
 }

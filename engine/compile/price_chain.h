@@ -15,8 +15,16 @@ struct ChainCell {
 
     ChainCell() = default;
     ChainCell(double v) : kind(Kind::Number), value(v) {}
-    static ChainCell null() { ChainCell c; c.kind = Kind::Null; return c; }
-    static ChainCell blank() { ChainCell c; c.kind = Kind::Blank; return c; }
+    static ChainCell null() {
+        ChainCell c;
+        c.kind = Kind::Null;
+        return c;
+    }
+    static ChainCell blank() {
+        ChainCell c;
+        c.kind = Kind::Blank;
+        return c;
+    }
 
     bool isEmpty() const { return kind == Kind::Empty; }
     bool isNull() const { return kind == Kind::Null; }
@@ -28,9 +36,7 @@ struct ChainCell {
     bool isNonZero() const { return kind == Kind::Number && value != 0.0; }
     double number() const { return kind == Kind::Number ? value : 0.0; }
 
-    bool operator==(const ChainCell& o) const {
-        return kind == o.kind && (kind != Kind::Number || value == o.value);
-    }
+    bool operator==(const ChainCell& o) const { return kind == o.kind && (kind != Kind::Number || value == o.value); }
 };
 
 // A price flag as the arrays carry it: none, or a text ("Actual", "Imputed", the empty
@@ -63,25 +69,25 @@ constexpr int Total = 0;
 constexpr int Aggregate = 1;  // outlet, region or classification node of level 1
 constexpr int Product = 7;
 constexpr int Variety = 8;
-}
+}  // namespace ChainLevel
 
 // One row of the price-chain array, its fifteen fields in the array's order.
 struct PriceChainRow {
-    std::optional<int> estSN;        // 0  outlet serial number of a product or variety row
-    QString label;                   // 1  outlet ID, region, or "All" on the total row
-    QString code;                    // 2
+    std::optional<int> estSN;                 // 0  outlet serial number of a product or variety row
+    QString label;                            // 1  outlet ID, region, or "All" on the total row
+    QString code;                             // 2
     static inline const ChainCell unused3{};  // 3  always empty
-    ChainCell base;                  // 4  base price; when chained the stored index of t-1
-    ChainCell prev;                  // 5  previous month's price
-    ChainCell curr;                  // 6  current month's price
-    ChainCell weight;                // 7
-    ChainCell share;                 // 8
+    ChainCell base;                           // 4  base price; when chained the stored index of t-1
+    ChainCell prev;                           // 5  previous month's price
+    ChainCell curr;                           // 6  current month's price
+    ChainCell weight;                         // 7
+    ChainCell share;                          // 8
     static inline const ChainCell unused9{};  // 9  always empty
-    QString desc;                    // 10
-    int level = 0;                   // 11
-    FlagText baseFlag;               // 12 flag of field 4
-    FlagText prevFlag;               // 13 flag of field 5
-    FlagText currFlag;               // 14 flag of field 6
+    QString desc;                             // 10
+    int level = 0;                            // 11
+    FlagText baseFlag;                        // 12 flag of field 4
+    FlagText prevFlag;                        // 13 flag of field 5
+    FlagText currFlag;                        // 14 flag of field 6
 };
 
 // How a build ended. A cancelled build, and one whose months hold no price row, have no

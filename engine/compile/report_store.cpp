@@ -1,8 +1,8 @@
 #include "engine/compile/report_store.h"
 
 #include "engine/compile/imputed_prices.h"
-#include "engine/store/native_sql.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/native_sql.h"
 
 #include <QDateTime>
 
@@ -18,9 +18,10 @@ std::string_view flagText(bool imputed) { return imputed ? "Imputed" : "Actual";
 
 const QStringList& reportColumns() {
     static const QStringList columns = {
-        "EstSN",       "CompileMethod", "ImputeFormula", "ISIC",      "Digit",       "[Code]",    "[Description]",
-        "Report_Date", "Report_By",     "Computer_Name", "Curr_Date", "Prev_Date",   "Base_Date", "STPR",
-        "DIZ",         "UpdateWeight",  "STPR_Flag",     "UpdateWeight_Flag",        "PPI_Flag"};
+        "EstSN",        "CompileMethod", "ImputeFormula",     "ISIC",      "Digit",
+        "[Code]",       "[Description]", "Report_Date",       "Report_By", "Computer_Name",
+        "Curr_Date",    "Prev_Date",     "Base_Date",         "STPR",      "DIZ",
+        "UpdateWeight", "STPR_Flag",     "UpdateWeight_Flag", "PPI_Flag"};
     return columns;
 }
 
@@ -52,7 +53,7 @@ SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString
     return guarded("SaveReport", [&] {
         if (iFlag.size() < iArr.rows.size())
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The flags do not cover the report."));
-        const ReportStamp stamp{compileMethod,       ImputeFormula,       host().userName(), host().machineName(),
+        const ReportStamp stamp{compileMethod,       ImputeFormula,       host().userName(),  host().machineName(),
                                 monthToDate(cMonth), monthToDate(pMonth), monthToDate(bMonth)};
         const QDate &curr = stamp.curr, &prev = stamp.prev, &base = stamp.base;
         if (!curr.isValid() || !prev.isValid() || !base.isValid())
@@ -65,7 +66,8 @@ SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString
                                     "AND ImputeFormula = ? AND CompileMethod = ?"),
                      {curr, curr.addMonths(1), ImputeFormula, compileMethod}});
             std::unique_ptr<ProgressSink> progress =
-                host().openProgress(QStringLiteral("Saving VAD Indices"), QStringLiteral("Saving VAD Indices, please wait..."));
+                host().openProgress(QStringLiteral("Saving VAD Indices"),
+                                    QStringLiteral("Saving VAD Indices, please wait..."));
             progress->setRange(0, n - 1);
             nativeInsert(tx, QStringLiteral("tblReport"), reportColumns(), n, [&](int i, NativeValues& v) {
                 if (i % kProgressBatch == 0) {

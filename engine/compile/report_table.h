@@ -8,14 +8,14 @@
 // The values are kept as they were computed (not as text), so that what is stored
 // and chained on keeps double precision; the screens format them.
 struct ReportRow {
-    QString label;               // 0 outlet ID, region or the total's label
-    int level = 0;               // 1
-    QString code;                // 2
-    QString desc;                // 3
-    ChainCell stpr;              // 4 short-term relative
-    ChainCell updatedWeight;     // 5
-    ChainCell index;             // 6
-    std::optional<int> estSN;    // 7 none on rows of no outlet
+    QString label;             // 0 outlet ID, region or the total's label
+    int level = 0;             // 1
+    QString code;              // 2
+    QString desc;              // 3
+    ChainCell stpr;            // 4 short-term relative
+    ChainCell updatedWeight;   // 5
+    ChainCell index;           // 6
+    std::optional<int> estSN;  // 7 none on rows of no outlet
 };
 
 struct ReportTable {

@@ -4,8 +4,8 @@
 
 namespace {
 
-const QString TenFields = QStringLiteral(
-    "SELECT ID, OCode, Digit, OTitle, ONote, CCode, CTitle, CNote, SPD, STitle FROM tblICPSPD");
+const QString TenFields =
+    QStringLiteral("SELECT ID, OCode, Digit, OTitle, ONote, CCode, CTitle, CNote, SPD, STitle FROM tblICPSPD");
 const QString InStoredOrder = QStringLiteral(" ORDER BY ID");
 const QStringList FourFieldNames{QStringLiteral("OCode"), QStringLiteral("Ccode"), QStringLiteral("Digit"),
                                  QStringLiteral("OTitle")};
@@ -48,9 +48,9 @@ bool readsAsNumber(const QString& text) {
 QueryResult ClassificationQueries::GetCPI(const QString& strSearch, const QString&, int DigitLevel, bool mixLevel,
                                           int selectMode) const {
     return guarded("GetCPI", [&] {
-        const bool search = strSearch.toLower() != QLatin1String("all") &&
-                            (selectMode == PickerSearch || selectMode == VarietyPicker ||
-                             selectMode == ProductGridPicker);
+        const bool search =
+            strSearch.toLower() != QLatin1String("all") &&
+            (selectMode == PickerSearch || selectMode == VarietyPicker || selectMode == ProductGridPicker);
         const bool byLevel = !search && DigitLevel >= 1 && DigitLevel <= 6;
         SqlStatement statement;
         if (search && readsAsNumber(strSearch)) {

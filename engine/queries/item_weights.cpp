@@ -6,9 +6,7 @@
 
 namespace {
 
-bool isEmptyCell(const QVariant& cell) {
-    return !cell.isValid() || cell.isNull() || cell.toString().isEmpty();
-}
+bool isEmptyCell(const QVariant& cell) { return !cell.isValid() || cell.isNull() || cell.toString().isEmpty(); }
 
 QVariant readWeight(const QVariant& cell) {
     if (isEmptyCell(cell))
@@ -37,8 +35,9 @@ bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr) const {
                     if (isEmptyCell(row.value(0)))
                         continue;
                     tx.exec({insert.text,
-                             {row.value(0).toString(), row.value(2), requireWholeNumber(row.value(1), QStringLiteral("the level")),
-                              headings.at(c).toString(), readWeight(row.value(c))}});
+                             {row.value(0).toString(), row.value(2),
+                              requireWholeNumber(row.value(1), QStringLiteral("the level")), headings.at(c).toString(),
+                              readWeight(row.value(c))}});
                 }
             }
         });

@@ -49,9 +49,10 @@ void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double w
         const QDate current = hasRow ? toDate(first.value(0)) : QDate();
         first.finish();
         if (!hasRow) {
-            tx.exec({withAdjusted ? QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
-                                                   "VALUES (?, ?, ?, ?)")
-                                  : QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight) VALUES (?, ?, ?)"),
+            tx.exec({withAdjusted
+                         ? QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
+                                          "VALUES (?, ?, ?, ?)")
+                         : QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight) VALUES (?, ?, ?)"),
                      QVariantList{EstSN} + params});
             return;
         }

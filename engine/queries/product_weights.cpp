@@ -29,12 +29,12 @@ QueryResult ProductWeightStore::GetAllProdWeight(int EstSN, const QDate& iDate) 
 
 QueryResult ProductWeightStore::GetProdListForWeightDist(int EstSN) const {
     return guarded("GetProdListForWeigthDist", [&] {
-        QString text = QStringLiteral(
-            "SELECT tblProd.EstSN, tblProd.[Code], tblProd.ProdSN, tblProd.[Group], tblProd.IsProd, "
-            "tblProd.[Desc], tblProd.[Unit], 0 AS Weight, 0 AS Share, tblProd.Excl_imputation, "
-            "tblProd.Last_Updated, tblEst.EstName, tblEst.EstID, tblEst.EstSICcode "
-            "FROM tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN "
-            "WHERE tblEst.EstStatus = 5 AND tblProd.Excl_imputation = FALSE");
+        QString text =
+            QStringLiteral("SELECT tblProd.EstSN, tblProd.[Code], tblProd.ProdSN, tblProd.[Group], tblProd.IsProd, "
+                           "tblProd.[Desc], tblProd.[Unit], 0 AS Weight, 0 AS Share, tblProd.Excl_imputation, "
+                           "tblProd.Last_Updated, tblEst.EstName, tblEst.EstID, tblEst.EstSICcode "
+                           "FROM tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN "
+                           "WHERE tblEst.EstStatus = 5 AND tblProd.Excl_imputation = FALSE");
         QVariantList params;
         if (EstSN != 0) {
             text += QStringLiteral(" AND tblProd.EstSN = ?");
@@ -50,12 +50,13 @@ QueryResult ProductWeightStore::GetProdListForWeightDist(int EstSN) const {
 
 QueryResult ProductWeightStore::GetProdWtByOutlet(int EstSN) const {
     return guarded("GetProdWtByOutlet", [&] {
-        return readRows({QStringLiteral("SELECT tblProdWeight.EstSN, tblProdWeight.[Code], tblProd.IsProd, "
-                                        "tblProdWeight.Weight, tblProdWeight.Share, tblProdWeight.[Date] "
-                                        "FROM tblProd INNER JOIN tblProdWeight ON tblProd.[Code] = tblProdWeight.[Code] "
-                                        "AND tblProd.EstSN = tblProdWeight.EstSN WHERE tblProdWeight.EstSN = ? "
-                                        "ORDER BY tblProdWeight.EstSN, tblProdWeight.[Code], tblProdWeight.[Date]"),
-                         {EstSN}});
+        return readRows(
+            {QStringLiteral("SELECT tblProdWeight.EstSN, tblProdWeight.[Code], tblProd.IsProd, "
+                            "tblProdWeight.Weight, tblProdWeight.Share, tblProdWeight.[Date] "
+                            "FROM tblProd INNER JOIN tblProdWeight ON tblProd.[Code] = tblProdWeight.[Code] "
+                            "AND tblProd.EstSN = tblProdWeight.EstSN WHERE tblProdWeight.EstSN = ? "
+                            "ORDER BY tblProdWeight.EstSN, tblProdWeight.[Code], tblProdWeight.[Date]"),
+             {EstSN}});
     });
 }
 
@@ -72,8 +73,8 @@ QueryResult ProductWeightStore::GetProdWtByArea(const QString& strAreaName, cons
                      {strAreaName, int(strCode.size()), strCode, wDate}});
 }
 
-bool ProductWeightStore::SaveProdWeight(int EstSN, const QString& ProdCode, const QDate& WeightDate,
-                                        double dblWeight, double dblShare) const {
+bool ProductWeightStore::SaveProdWeight(int EstSN, const QString& ProdCode, const QDate& WeightDate, double dblWeight,
+                                        double dblShare) const {
     try {
         inTransaction([&](Transaction& tx) {
             QSqlQuery updated = tx.exec({QStringLiteral("UPDATE tblProdWeight SET Weight = ?, Share = ? "

@@ -30,11 +30,8 @@ double readNumber(const QVariant& value, bool* ok) {
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-    case QMetaType::Short:
-        *ok = true;
-        return value.toDouble();
-    default:
-        return value.toString().trimmed().toDouble(ok);
+    case QMetaType::Short: *ok = true; return value.toDouble();
+    default: return value.toString().trimmed().toDouble(ok);
     }
 }
 

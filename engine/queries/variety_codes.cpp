@@ -16,8 +16,8 @@ bool VarietyCodeStore::ChkVCodeInUse(const QString& KeyWord) const {
     });
 }
 
-bool VarietyCodeStore::SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc,
-                                     const QString& strParent, const QVariantList& blnActive) const {
+bool VarietyCodeStore::SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc, const QString& strParent,
+                                     const QVariantList& blnActive) const {
     return guarded("SaveVCodeToDb", [&] {
         inTransaction([&](Transaction& tx) {
             tx.exec({QStringLiteral("DELETE FROM tblCountryVCode WHERE vParent = ?"), {strParent}});

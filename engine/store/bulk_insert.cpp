@@ -9,21 +9,15 @@ void put(NativeValues& out, const QVariant& v) {
     if (v.isNull())
         return out.null();
     switch (v.typeId()) {
-    case QMetaType::Double:
-        return out.real(v.toDouble());
+    case QMetaType::Double: return out.real(v.toDouble());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return out.integer(v.toLongLong());
-    case QMetaType::Bool:
-        return out.boolean(v.toBool());
-    case QMetaType::QDate:
-        return out.date(v.toDate());
-    case QMetaType::QDateTime:
-        return out.timestamp(v.toDateTime());
-    default:
-        return out.text(v.toString());
+    case QMetaType::ULongLong: return out.integer(v.toLongLong());
+    case QMetaType::Bool: return out.boolean(v.toBool());
+    case QMetaType::QDate: return out.date(v.toDate());
+    case QMetaType::QDateTime: return out.timestamp(v.toDateTime());
+    default: return out.text(v.toString());
     }
 }
 

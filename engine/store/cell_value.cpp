@@ -21,8 +21,7 @@ std::optional<int> wholeNumber(const QVariant& value) {
         return {};
     switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-        return fromDouble(value.toDouble());
+    case QMetaType::Float: return fromDouble(value.toDouble());
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::LongLong:
@@ -36,10 +35,8 @@ std::optional<int> wholeNumber(const QVariant& value) {
         return int(n);
     }
     case QMetaType::QString:
-    case QMetaType::QByteArray:
-        break;
-    default:
-        return {};
+    case QMetaType::QByteArray: break;
+    default: return {};
     }
     const QString text = value.toString().trimmed();
     bool ok = false;
@@ -58,6 +55,4 @@ int requireWholeNumber(const QVariant& value, const QString& what) {
     return *n;
 }
 
-QVariant textValue(const QString& text) {
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
+QVariant textValue(const QString& text) { return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text); }

@@ -70,9 +70,7 @@ QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlSta
     return query;
 }
 
-QSqlQuery Transaction::exec(const SqlStatement& statement) {
-    return execStatement(db_, dialect_, statement);
-}
+QSqlQuery Transaction::exec(const SqlStatement& statement) { return execStatement(db_, dialect_, statement); }
 
 EngineCore::EngineCore(const EngineContext& context) : context_(context) {}
 
@@ -84,9 +82,7 @@ const SqlDialect& EngineCore::dialect() const {
 
 EngineHost& EngineCore::host() const { return context_.hostOrSilent(); }
 
-QSqlDatabase EngineCore::connection() const {
-    return Connections::pooled(context_.connString, context_.passwords);
-}
+QSqlDatabase EngineCore::connection() const { return Connections::pooled(context_.connString, context_.passwords); }
 
 bool EngineCore::DataReader(const SqlStatement& statement, QSqlQuery& rs) const {
     if (statement.isEmpty())
@@ -97,8 +93,7 @@ bool EngineCore::DataReader(const SqlStatement& statement, QSqlQuery& rs) const 
     });
 }
 
-bool EngineCore::DataCommand(const SqlStatement& first, const SqlStatement& second,
-                             const SqlStatement& third) const {
+bool EngineCore::DataCommand(const SqlStatement& first, const SqlStatement& second, const SqlStatement& third) const {
     if (first.isEmpty())
         return false;
     return guarded("DataCommand", [&] {

@@ -53,8 +53,7 @@ protected:
     bool DataReader(const SqlStatement& statement, QSqlQuery& rs) const;
     // Runs up to three statements in one transaction, all or nothing. False for an
     // empty first statement. Errors: source "DataCommand, ZOREngine".
-    bool DataCommand(const SqlStatement& first, const SqlStatement& second = {},
-                     const SqlStatement& third = {}) const;
+    bool DataCommand(const SqlStatement& first, const SqlStatement& second = {}, const SqlStatement& third = {}) const;
 
     // The reading convention: every row, or Empty.
     QueryResult readRows(const SqlStatement& statement, bool spareRow = false) const;

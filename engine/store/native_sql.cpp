@@ -4,9 +4,9 @@
 #include <cctype>
 #include <charconv>
 #include <deque>
+#include <libpq-fe.h>
 #include <limits>
 #include <optional>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -19,9 +19,9 @@ Handle* driverHandle(const QSqlDatabase& db, const char* typeName) {
     const QVariant handle = db.driver()->handle();
     // The type's name as the driver registered it: "pg_conn*", "sqlite3*".
     if (!handle.isValid() || !QByteArray(handle.typeName()).contains(QByteArray(typeName).chopped(1)))
-        throw AppError(ErrorNumber::Connection, QStringLiteral("The database connection offers no %1 handle (%2).")
-                                                    .arg(QString::fromLatin1(typeName),
-                                                         QString::fromLatin1(handle.typeName())));
+        throw AppError(ErrorNumber::Connection,
+                       QStringLiteral("The database connection offers no %1 handle (%2).")
+                           .arg(QString::fromLatin1(typeName), QString::fromLatin1(handle.typeName())));
     return *static_cast<Handle* const*>(handle.constData());
 }
 
@@ -34,8 +34,7 @@ AppError pgError(PGconn* conn, const PGresult* res) {
     bool ok = false;
     const int number = state ? QByteArray(state).toInt(&ok) : 0;
     const char* text = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    return AppError(ok ? number : kPgStatementError,
-                    QString::fromUtf8(text ? text : PQerrorMessage(conn)).trimmed());
+    return AppError(ok ? number : kPgStatementError, QString::fromUtf8(text ? text : PQerrorMessage(conn)).trimmed());
 }
 
 // ---- SQLite ----
@@ -81,12 +80,8 @@ void bindSqlite(sqlite3_stmt* stmt, int index, const QVariant& value) {
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        sqlite3_bind_int64(stmt, index, value.toLongLong());
-        return;
-    case QMetaType::Double:
-        sqlite3_bind_double(stmt, index, value.toDouble());
-        return;
+    case QMetaType::Bool: sqlite3_bind_int64(stmt, index, value.toLongLong()); return;
+    case QMetaType::Double: sqlite3_bind_double(stmt, index, value.toDouble()); return;
     default: {
         const QByteArray text = value.toString().toUtf8();
         sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
@@ -117,18 +112,13 @@ QByteArray pgLiteral(PGconn* conn, const QVariant& value) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return QByteArray::number(value.toLongLong());
-    case QMetaType::Double:
-        return "CAST('" + QByteArray::number(value.toDouble(), 'g', 17) + "' AS double precision)";
-    case QMetaType::Bool:
-        return value.toBool() ? "TRUE" : "FALSE";
-    case QMetaType::QDate:
-        return "DATE '" + value.toDate().toString(Qt::ISODate).toLatin1() + "'";
+    case QMetaType::ULongLong: return QByteArray::number(value.toLongLong());
+    case QMetaType::Double: return "CAST('" + QByteArray::number(value.toDouble(), 'g', 17) + "' AS double precision)";
+    case QMetaType::Bool: return value.toBool() ? "TRUE" : "FALSE";
+    case QMetaType::QDate: return "DATE '" + value.toDate().toString(Qt::ISODate).toLatin1() + "'";
     case QMetaType::QDateTime:
         return "TIMESTAMP '" + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1() + "'";
-    default:
-        break;
+    default: break;
     }
     const QByteArray text = value.toString().toUtf8();
     char* quoted = PQescapeLiteral(conn, text.constData(), size_t(text.size()));
@@ -376,8 +366,9 @@ void insertSqlite(Transaction& tx, const QString& table, const QStringList& colu
         QStringList all;
         for (int k = 0; k < n; ++k)
             all << one;
-        return tx.dialect().prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                        .arg(table, columns.join(QStringLiteral(", ")), all.join(QStringLiteral(", "))));
+        return tx.dialect().prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                .arg(table, columns.join(QStringLiteral(", ")), all.join(QStringLiteral(", "))));
     };
     std::optional<SqliteStatement> many, single;
     SqliteValues values;
@@ -408,7 +399,10 @@ class CopyValues final : public NativeValues {
 public:
     explicit CopyValues(QByteArray& out) : out_(out) {}
     void start() { first_ = true; }
-    void null() override { sep(); out_ += "\\N"; }
+    void null() override {
+        sep();
+        out_ += "\\N";
+    }
     void integer(long long v) override {
         sep();
         char buf[24];
@@ -421,7 +415,10 @@ public:
         const auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back exactly
         out_.append(buf, r.ptr - buf);
     }
-    void boolean(bool v) override { sep(); out_ += v ? 't' : 'f'; }
+    void boolean(bool v) override {
+        sep();
+        out_ += v ? 't' : 'f';
+    }
     void text(std::string_view t) override {
         sep();
         if (t.find_first_of("\\\t\n\r") == std::string_view::npos) {

@@ -16,11 +16,11 @@ class NativeRow {
 public:
     virtual ~NativeRow() = default;
     virtual bool isNull(int column) const = 0;
-    virtual long long toInt(int column) const = 0;  // 0 for Null
-    virtual double toDouble(int column) const = 0;  // 0 for Null
-    virtual bool toBool(int column) const = 0;      // false for Null
+    virtual long long toInt(int column) const = 0;        // 0 for Null
+    virtual double toDouble(int column) const = 0;        // 0 for Null
+    virtual bool toBool(int column) const = 0;            // false for Null
     virtual std::string_view text(int column) const = 0;  // UTF-8; empty for Null
-    QString toString(int column) const;                    // a null QString for Null
+    QString toString(int column) const;                   // a null QString for Null
 };
 
 // Reads every row of a statement (its '?' take the params: numbers, Booleans, dates,
@@ -39,7 +39,7 @@ public:
     virtual void real(double value) = 0;
     virtual void boolean(bool value) = 0;
     virtual void text(std::string_view utf8) = 0;
-    virtual void date(const QDate& value) = 0;          // as the kind stores dates
+    virtual void date(const QDate& value) = 0;           // as the kind stores dates
     virtual void timestamp(const QDateTime& value) = 0;  // as the kind stores time stamps
 
     // A null QString is stored as Null, as Qt SQL binds it.

@@ -21,14 +21,18 @@ NoteRow noteRow(int kind, int estSN, const QString& prodCode, const QDate& date)
     case NotesStore::OutletNote:
         return {QStringLiteral("tblEst"), QStringLiteral("EstNote"), QStringLiteral("EstSN = ?"), {estSN}};
     case NotesStore::ProductNote:
-        return {QStringLiteral("tblProd"), QStringLiteral("ProdNote"), QStringLiteral("EstSN = ? AND [Code] = ?"),
+        return {QStringLiteral("tblProd"),
+                QStringLiteral("ProdNote"),
+                QStringLiteral("EstSN = ? AND [Code] = ?"),
                 {estSN, prodCode}};
     default:
         // A price note without its month would address no row.
         if (!date.isValid())
             throw invalidArgumentError();
-        return {QStringLiteral("tblPrice"), QStringLiteral("Value2_Flag"),
-                QStringLiteral("EstSN = ? AND [Code] = ? AND [Date] = ?"), {estSN, prodCode, date}};
+        return {QStringLiteral("tblPrice"),
+                QStringLiteral("Value2_Flag"),
+                QStringLiteral("EstSN = ? AND [Code] = ? AND [Date] = ?"),
+                {estSN, prodCode, date}};
     }
 }
 
@@ -65,11 +69,11 @@ bool NotesStore::IsNotesExist(int tblCode, int intEstSN, QVector<bool>& blnNotes
             return !readRows({QStringLiteral("SELECT EstSN FROM tblEst WHERE EstSN = ?"), {intEstSN}}).isEmpty();
         if (tblCode != ProductNote)
             throw invalidArgumentError();
-        const QueryResult rows =
-            readRows({QStringLiteral("SELECT tblProd.ProdNote FROM tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN "
-                                     "WHERE tblProd.EstSN = ? AND tblEst.EstStatus = 5 "
-                                     "ORDER BY tblProd.[Group], tblProd.[Code]"),
-                      {intEstSN}});
+        const QueryResult rows = readRows(
+            {QStringLiteral("SELECT tblProd.ProdNote FROM tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN "
+                            "WHERE tblProd.EstSN = ? AND tblEst.EstStatus = 5 "
+                            "ORDER BY tblProd.[Group], tblProd.[Code]"),
+             {intEstSN}});
         if (rows.isEmpty())
             return false;
         blnNotes.resize(rows.rowCount());

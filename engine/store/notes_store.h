@@ -16,8 +16,7 @@ public:
 
     // True with the note in iNotes (empty when there is none or the row is not stored).
     // ProdCode is needed for kinds 2 and 3, iDate (the first day of the month) for 3.
-    bool GetNotes(int tblCode, int EstSN, QString& iNotes, const QString& ProdCode = {},
-                  const QDate& iDate = {}) const;
+    bool GetNotes(int tblCode, int EstSN, QString& iNotes, const QString& ProdCode = {}, const QDate& iDate = {}) const;
 
     // Writes the note into its row, which must be stored.
     bool SaveNotes(int tblCode, int EstSN, const QString& iNotes, const QString& ProdCode = {},

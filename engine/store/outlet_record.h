@@ -11,24 +11,24 @@
 // and then saves it; Save stamps nothing itself.
 class OutletRecord : public virtual EngineCore {
 public:
-    QString ID;              // EstID, the outlet ID users see
-    QString Name;            // EstName
-    QString SICcode;         // EstSICcode, weights area code
-    QString SICDesc;         // EstSICdesc
-    QString FirstName;       // contact name
-    QString LastName;        // data collector
-    QString Address1;        // Addr1
-    QString Address2;        // Addr2
-    QString Address3;        // Addr3
-    int Status = 0;          // EstStatus; see setStatusText
-    QString District;        // Dist
-    QString Province;        // Prov
+    QString ID;         // EstID, the outlet ID users see
+    QString Name;       // EstName
+    QString SICcode;    // EstSICcode, weights area code
+    QString SICDesc;    // EstSICdesc
+    QString FirstName;  // contact name
+    QString LastName;   // data collector
+    QString Address1;   // Addr1
+    QString Address2;   // Addr2
+    QString Address3;   // Addr3
+    int Status = 0;     // EstStatus; see setStatusText
+    QString District;   // Dist
+    QString Province;   // Prov
     QString ZipCode;
     QString Phone;
     QString CellPhone;
     QString Fax;
     QString Email;
-    QString SampleGroup;     // 1 to 6, as text; empty stores no group
+    QString SampleGroup;  // 1 to 6, as text; empty stores no group
     QString WNO;
     QString Country;
     QString User;            // network user of the last editor

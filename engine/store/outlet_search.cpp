@@ -9,28 +9,52 @@ namespace {
 
 // Fields of an outlet search result; an empty name is a field that stays empty.
 const QStringList& outletFields() {
-    static const QStringList fields = {
-        QStringLiteral("EstSN"),     QStringLiteral("EstName"),    QStringLiteral("EstSICcode"),
-        QStringLiteral("EstSICdesc"), QString(),                   QString(),
-        QString(),                   QString(),                    QStringLiteral("FirstName"),
-        QStringLiteral("LastName"),  QStringLiteral("Addr1"),      QStringLiteral("Addr2"),
-        QStringLiteral("Addr3"),     QStringLiteral("Dist"),       QStringLiteral("Prov"),
-        QStringLiteral("ZipCode"),   QStringLiteral("Phone"),      QStringLiteral("CellPhone"),
-        QStringLiteral("Fax"),       QStringLiteral("Email"),      QStringLiteral("WNO"),
-        QStringLiteral("EstStatus"), QString(),                    QStringLiteral("Country"),
-        QStringLiteral("Updated"),   QStringLiteral("User"),       QStringLiteral("User_Machine"),
-        QStringLiteral("SampleGroup"), QStringLiteral("EstID"),    QStringLiteral("GeographicCode"),
-        QStringLiteral("EstNote")};
+    static const QStringList fields = {QStringLiteral("EstSN"),
+                                       QStringLiteral("EstName"),
+                                       QStringLiteral("EstSICcode"),
+                                       QStringLiteral("EstSICdesc"),
+                                       QString(),
+                                       QString(),
+                                       QString(),
+                                       QString(),
+                                       QStringLiteral("FirstName"),
+                                       QStringLiteral("LastName"),
+                                       QStringLiteral("Addr1"),
+                                       QStringLiteral("Addr2"),
+                                       QStringLiteral("Addr3"),
+                                       QStringLiteral("Dist"),
+                                       QStringLiteral("Prov"),
+                                       QStringLiteral("ZipCode"),
+                                       QStringLiteral("Phone"),
+                                       QStringLiteral("CellPhone"),
+                                       QStringLiteral("Fax"),
+                                       QStringLiteral("Email"),
+                                       QStringLiteral("WNO"),
+                                       QStringLiteral("EstStatus"),
+                                       QString(),
+                                       QStringLiteral("Country"),
+                                       QStringLiteral("Updated"),
+                                       QStringLiteral("User"),
+                                       QStringLiteral("User_Machine"),
+                                       QStringLiteral("SampleGroup"),
+                                       QStringLiteral("EstID"),
+                                       QStringLiteral("GeographicCode"),
+                                       QStringLiteral("EstNote")};
     return fields;
 }
 
 // Fields of an area stratum result.
 const QStringList& stratumFields() {
-    static const QStringList fields = {
-        QStringLiteral("EstSN"),      QStringLiteral("EstName"),   QStringLiteral("EstSICcode"),
-        QStringLiteral("EstID"),      QStringLiteral("SampleGroup"), QStringLiteral("EstStatus"),
-        QString(),                    QStringLiteral("Date"),      QStringLiteral("EstWeight"),
-        QStringLiteral("EstAdjWeight")};
+    static const QStringList fields = {QStringLiteral("EstSN"),
+                                       QStringLiteral("EstName"),
+                                       QStringLiteral("EstSICcode"),
+                                       QStringLiteral("EstID"),
+                                       QStringLiteral("SampleGroup"),
+                                       QStringLiteral("EstStatus"),
+                                       QString(),
+                                       QStringLiteral("Date"),
+                                       QStringLiteral("EstWeight"),
+                                       QStringLiteral("EstAdjWeight")};
     return fields;
 }
 
@@ -39,14 +63,11 @@ constexpr int kMostInitials = 6;
 // A column matching a pattern whatever the letter case. The pattern is bound, so quotes
 // stay text; "%" and "_" are wildcards and a backslash escapes one on both kinds (the
 // server's default escape, which the file database only has when asked).
-QString likePattern(const QString& column) {
-    return QStringLiteral("LOWER(%1) LIKE LOWER(?) ESCAPE '\\'").arg(column);
-}
+QString likePattern(const QString& column) { return QStringLiteral("LOWER(%1) LIKE LOWER(?) ESCAPE '\\'").arg(column); }
 
 // A column containing the key word.
 SqlStatement containing(const QString& column, const QString& keyWord) {
-    return {likePattern(column),
-            {textValue(QStringLiteral("%") + keyWord + QStringLiteral("%"))}};
+    return {likePattern(column), {textValue(QStringLiteral("%") + keyWord + QStringLiteral("%"))}};
 }
 
 SqlStatement beginningWithOneOf(const QString& keyWord) {
@@ -67,27 +88,18 @@ SqlStatement beginningWithOneOf(const QString& keyWord) {
 // The condition of a search type other than the area stratum; empty for every outlet.
 SqlStatement searchCondition(int searchType, const QString& keyWord) {
     switch (searchType) {
-    case OutletSearch::ByID:
-        return {QStringLiteral("LOWER(EstID) = LOWER(?)"), {textValue(keyWord)}};
-    case OutletSearch::ByName:
-        return containing(QStringLiteral("EstName"), keyWord);
+    case OutletSearch::ByID: return {QStringLiteral("LOWER(EstID) = LOWER(?)"), {textValue(keyWord)}};
+    case OutletSearch::ByName: return containing(QStringLiteral("EstName"), keyWord);
     case OutletSearch::ByArea:
-    case OutletSearch::ByAreaCode:
-        return containing(QStringLiteral("EstSICcode"), keyWord);
+    case OutletSearch::ByAreaCode: return containing(QStringLiteral("EstSICcode"), keyWord);
     case OutletSearch::BySerialNumber:
         return {QStringLiteral("EstSN = ?"), {requireWholeNumber(keyWord, QStringLiteral("outlet serial number"))}};
-    case OutletSearch::ByInitials:
-        return beginningWithOneOf(keyWord);
-    case OutletSearch::ByRegion:
-        return containing(QStringLiteral("GeographicCode"), keyWord);
-    case OutletSearch::All:
-        return {};
-    case OutletSearch::ByDistrict:
-        return containing(QStringLiteral("Dist"), keyWord);
-    case OutletSearch::ByDataCollector:
-        return containing(QStringLiteral("LastName"), keyWord);
-    default:
-        throw invalidArgumentError();
+    case OutletSearch::ByInitials: return beginningWithOneOf(keyWord);
+    case OutletSearch::ByRegion: return containing(QStringLiteral("GeographicCode"), keyWord);
+    case OutletSearch::All: return {};
+    case OutletSearch::ByDistrict: return containing(QStringLiteral("Dist"), keyWord);
+    case OutletSearch::ByDataCollector: return containing(QStringLiteral("LastName"), keyWord);
+    default: throw invalidArgumentError();
     }
 }
 
@@ -107,7 +119,8 @@ QueryResult copyByName(const QueryResult& rows, const QStringList& fields, Engin
 
 // The select list of the named fields; reserved names stand in brackets.
 QString columnList(const QStringList& fields, const QString& table) {
-    static const QStringList reserved = {QStringLiteral("User"), QStringLiteral("User_Machine"), QStringLiteral("Date")};
+    static const QStringList reserved = {QStringLiteral("User"), QStringLiteral("User_Machine"),
+                                         QStringLiteral("Date")};
     QStringList columns;
     for (const QString& field : fields)
         if (!field.isEmpty())
@@ -137,8 +150,9 @@ QueryResult OutletSearch::GetEst(int SearchType, const QString& KeyWord) const {
 
     const SqlStatement condition =
         guardedAs(QStringLiteral("GetEst, ZOREngine"), [&] { return searchCondition(SearchType, KeyWord); });
-    SqlStatement statement(QStringLiteral("SELECT %1 FROM tblEst").arg(columnList(outletFields(), QStringLiteral("tblEst"))),
-                           condition.params);
+    SqlStatement statement(
+        QStringLiteral("SELECT %1 FROM tblEst").arg(columnList(outletFields(), QStringLiteral("tblEst"))),
+        condition.params);
     if (!condition.isEmpty())
         statement.text += QStringLiteral(" WHERE ") + condition.text;
     statement.text += QStringLiteral(" ORDER BY EstSN");
@@ -170,7 +184,8 @@ bool OutletSearch::GetEstStatus(int EstSN, int& EstStatus) const {
 }
 
 QString OutletSearch::GetIndustryCode(int intEstSN) const {
-    const QueryResult rows = readRows({QStringLiteral("SELECT EstSICcode, EstSICdesc FROM tblEst WHERE EstSN = ?"), {intEstSN}});
+    const QueryResult rows =
+        readRows({QStringLiteral("SELECT EstSICcode, EstSICdesc FROM tblEst WHERE EstSN = ?"), {intEstSN}});
     if (rows.isEmpty())
         return QStringLiteral("null");
     if (rows.at(0, 0).isNull())

@@ -80,15 +80,21 @@ bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr) const {
         inTransaction([&](Transaction& tx) {
             for (const SheetOutlet& o : outlets) {
                 // The sheet has no district column: the compilable area goes into both.
-                QVariantList values = {textValue(o.id),       textValue(o.name),           textValue(o.areaCode),
-                                       textValue(o.areaDesc), textValue(o.compilableArea), textValue(o.compilableArea),
-                                       o.status,              now};
+                QVariantList values = {textValue(o.id),
+                                       textValue(o.name),
+                                       textValue(o.areaCode),
+                                       textValue(o.areaDesc),
+                                       textValue(o.compilableArea),
+                                       textValue(o.compilableArea),
+                                       o.status,
+                                       now};
                 if (o.estSN) {
                     values << *o.estSN;
-                    const QSqlQuery q = tx.exec({QStringLiteral("UPDATE tblEst SET EstID = ?, EstName = ?, EstSICcode = ?, "
-                                                                "EstSICdesc = ?, GeographicCode = ?, Dist = ?, EstStatus = ?, "
-                                                                "Updated = ? WHERE EstSN = ?"),
-                                                 values});
+                    const QSqlQuery q =
+                        tx.exec({QStringLiteral("UPDATE tblEst SET EstID = ?, EstName = ?, EstSICcode = ?, "
+                                                "EstSICdesc = ?, GeographicCode = ?, Dist = ?, EstStatus = ?, "
+                                                "Updated = ? WHERE EstSN = ?"),
+                                 values});
                     if (q.numRowsAffected() < 1)
                         throw AppError(ErrorNumber::NoCurrentRecord,
                                        QStringLiteral("Row %1 of the outlet sheet: no outlet with the serial number %2 "
@@ -98,9 +104,10 @@ bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr) const {
                 } else {
                     // Only a new outlet starts in sample group 1: an existing one keeps the
                     // group the weight imputation relies on.
-                    tx.exec({QStringLiteral("INSERT INTO tblEst (EstID, EstName, EstSICcode, EstSICdesc, GeographicCode, "
-                                            "Dist, EstStatus, Updated, SampleGroup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                             values});
+                    tx.exec(
+                        {QStringLiteral("INSERT INTO tblEst (EstID, EstName, EstSICcode, EstSICdesc, GeographicCode, "
+                                        "Dist, EstStatus, Updated, SampleGroup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                         values});
                 }
             }
         });
@@ -120,7 +127,8 @@ bool OutletStore::GetEstIDCode(QueryResult& arrCode) const {
 
 bool OutletStore::CheckOutletID(const QString& KeyWord) const {
     return guarded("CheckOutletID", [&] {
-        return !readRows({QStringLiteral("SELECT EstID FROM tblEst WHERE LOWER(EstID) = LOWER(?)"), {textValue(KeyWord)}})
+        return !readRows(
+                    {QStringLiteral("SELECT EstID FROM tblEst WHERE LOWER(EstID) = LOWER(?)"), {textValue(KeyWord)}})
                     .isEmpty();
     });
 }
@@ -148,7 +156,8 @@ bool OutletStore::CloneEst(int intEstSN) const {
                 newSN = q.value(0).toInt();
             }
             for (const auto& [table, columns] : basketTables())
-                tx.exec({QStringLiteral("INSERT INTO %1 (EstSN, %2) SELECT ?, %2 FROM %1 WHERE EstSN = ?").arg(table, columns),
+                tx.exec({QStringLiteral("INSERT INTO %1 (EstSN, %2) SELECT ?, %2 FROM %1 WHERE EstSN = ?")
+                             .arg(table, columns),
                          {newSN, intEstSN}});
         });
         return true;

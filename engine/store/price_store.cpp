@@ -78,14 +78,13 @@ bool PriceStore::UpdateObsDate(int EstSN, const QString& iCode, const QDate& Old
         if (!NewDate.isValid())
             return false;
         inTransaction([&](Transaction& tx) {
-            QSqlQuery found = tx.exec({"SELECT 1 FROM tblPrice WHERE EstSN = ? AND [Code] = ? AND [Date] = ?",
-                                       {EstSN, code, OldDate}});
+            QSqlQuery found = tx.exec(
+                {"SELECT 1 FROM tblPrice WHERE EstSN = ? AND [Code] = ? AND [Date] = ?", {EstSN, code, OldDate}});
             if (!found.next())
                 return;
             // One price per outlet, code and month: an observation there is never overwritten.
-            const QString sameMonth = QStringLiteral(
-                                          "SELECT 1 FROM tblPrice WHERE EstSN = ? AND [Code] = ? AND %1 = ? "
-                                          "AND [Date] <> ?")
+            const QString sameMonth = QStringLiteral("SELECT 1 FROM tblPrice WHERE EstSN = ? AND [Code] = ? AND %1 = ? "
+                                                     "AND [Date] <> ?")
                                           .arg(dialect().monthKey(QStringLiteral("[Date]")));
             QSqlQuery other = tx.exec({sameMonth, {EstSN, code, NewDate.toString(QStringLiteral("yyyy-MM")), OldDate}});
             if (other.next()) {
@@ -114,7 +113,8 @@ double PriceStore::GetPriceObs(int iEstSN, const QString& iCode, const QDate& iD
         if (!value.isValid())
             return 0.0;
         if (value.isNull())
-            throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null: the stored price is empty."));
+            throw AppError(ErrorNumber::InvalidUseOfNull,
+                           QStringLiteral("Invalid use of Null: the stored price is empty."));
         return value.toDouble();
     });
 }

@@ -33,13 +33,13 @@ const char* const kCopyVCode =
 
 int ProductCloning::GetLastDigit(int intEstSN, const QString& iCode) const {
     qsizetype k = 0;
-    while (k < iCode.size() && (iCode.at(k).isDigit() || iCode.at(k) == QLatin1Char('.') ||
-                                iCode.at(k) == QLatin1Char('_')))
+    while (k < iCode.size() &&
+           (iCode.at(k).isDigit() || iCode.at(k) == QLatin1Char('.') || iCode.at(k) == QLatin1Char('_')))
         ++k;
     // k counts the characters before the first letter; the prefix reaches one past it.
     const QString prefix = iCode.left(endsInDigit(iCode) ? k + 1 : k + 2);
-    const QueryResult codes =
-        readRows({"SELECT [Code] FROM tblProd WHERE EstSN = ? AND [Code] LIKE ?", {intEstSN, prefix + QLatin1Char('%')}});
+    const QueryResult codes = readRows(
+        {"SELECT [Code] FROM tblProd WHERE EstSN = ? AND [Code] LIKE ?", {intEstSN, prefix + QLatin1Char('%')}});
     int clones = 0;
     for (int r = 0; r < codes.rowCount(); ++r)
         clones += endsInDigit(codes.at(0, r).toString()) ? 1 : 0;
@@ -60,12 +60,13 @@ bool ProductCloning::CloneTrans(int intEstSN, const QString& iCode) const {
     }
     return guarded("CloneTrans", [&] {
         if (!ProdExist(intEstSN, code))
-            throw AppError(ErrorNumber::Refused,
-                           QStringLiteral("The variety %1 is not stored for this outlet; nothing was cloned.").arg(code));
+            throw AppError(
+                ErrorNumber::Refused,
+                QStringLiteral("The variety %1 is not stored for this outlet; nothing was cloned.").arg(code));
         // Rows a deleted variety left under the new code would mix with the copies.
-        const QString leftover =
-            tableHoldingCode(intEstSN, newCode, {QStringLiteral("tblProdWeight"), QStringLiteral("tblPrice"),
-                                                 QStringLiteral("tblReport")});
+        const QString leftover = tableHoldingCode(intEstSN, newCode,
+                                                  {QStringLiteral("tblProdWeight"), QStringLiteral("tblPrice"),
+                                                   QStringLiteral("tblReport")});
         if (!leftover.isEmpty()) {
             host().showMessage(QStringLiteral("Cannot clone this transaction: %1 still holds rows of the code %2 "
                                               "in this outlet.")

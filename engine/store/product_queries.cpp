@@ -34,8 +34,9 @@ SqlStatement withOutlet(QString text, int EstSN, const QString& order) {
 QueryResult ProductQueries::GetProd(int EstSN) const {
     return guardedAs(QStringLiteral("GetProd"), [&] {
         return readRowsYielding(withOutlet(QString::fromUtf8(kProdFields) +
-                                               QStringLiteral(" FROM tblEst e INNER JOIN tblProd p ON e.EstSN = p.EstSN "
-                                                              "WHERE e.EstStatus = ?"),
+                                               QStringLiteral(
+                                                   " FROM tblEst e INNER JOIN tblProd p ON e.EstSN = p.EstSN "
+                                                   "WHERE e.EstStatus = ?"),
                                            EstSN, QStringLiteral("p.[Group], p.[Code]")),
                                 true);
     });

@@ -46,14 +46,13 @@ bool ProductStore::SaveProd(const ProductRow& arrProd) const {
             throw AppError(ErrorNumber::InvalidArgument,
                            QStringLiteral("The product %1 has no product number.").arg(code));
         if (!arrProd.weightDate.isValid())
-            throw AppError(ErrorNumber::InvalidArgument,
-                           QStringLiteral("The row %1 has no weight date.").arg(code));
+            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The row %1 has no weight date.").arg(code));
         inTransaction([&](Transaction& tx) {
             QVariant group = arrProd.prodSN;
             if (arrProd.isVariety) {
                 const QString product = code.left(kProductCodeLength);
-                QSqlQuery owner = tx.exec({"SELECT ProdSN FROM tblProd WHERE EstSN = ? AND [Code] = ? AND IsProd = TRUE",
-                                           {estSN, product}});
+                QSqlQuery owner = tx.exec(
+                    {"SELECT ProdSN FROM tblProd WHERE EstSN = ? AND [Code] = ? AND IsProd = TRUE", {estSN, product}});
                 if (!owner.next())
                     throw AppError(ErrorNumber::Refused,
                                    QStringLiteral("The variety %1 cannot be saved: its product %2 is not stored for "

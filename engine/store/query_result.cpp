@@ -4,8 +4,7 @@
 #include <QSqlRecord>
 #include <stdexcept>
 
-QueryResult::QueryResult(QStringList fieldNames, int rows)
-    : empty_(false), names_(std::move(fieldNames)), rows_(rows) {
+QueryResult::QueryResult(QStringList fieldNames, int rows) : empty_(false), names_(std::move(fieldNames)), rows_(rows) {
     cells_.resize(qsizetype(rows_) * names_.size());
 }
 
@@ -97,6 +96,4 @@ QDate monthToDate(const QString& month) {
     return QDate(y, m, 1);
 }
 
-QString dateToMonth(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("MM/yyyy")) : QString();
-}
+QString dateToMonth(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("MM/yyyy")) : QString(); }

@@ -20,8 +20,7 @@ public:
     // Copies every row of an active query; Empty when it has none. With spareRow one
     // empty row follows the data (row count = record count + 1). eachRow, when given,
     // runs after every row copied.
-    static QueryResult fromQuery(QSqlQuery& query, bool spareRow = false,
-                                 const std::function<void()>& eachRow = {});
+    static QueryResult fromQuery(QSqlQuery& query, bool spareRow = false, const std::function<void()>& eachRow = {});
 
     bool isEmpty() const { return empty_; }
     int fieldCount() const { return int(names_.size()); }

@@ -8,7 +8,8 @@ QueryResult ReferenceLists::GetArea() const {
 bool ReferenceLists::SaveAreaData(const QueryResult& arrIn) const {
     return guardedAs(QStringLiteral("SaveAreaData"), [&] {
         if (!arrIn.isEmpty() && arrIn.fieldCount() < 2)
-            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("An area list has two fields: code and description."));
+            throw AppError(ErrorNumber::InvalidArgument,
+                           QStringLiteral("An area list has two fields: code and description."));
         inTransaction([&](Transaction& tx) {
             tx.exec("DELETE FROM tblArea");
             for (int r = 0; !arrIn.isEmpty() && r < arrIn.rowCount(); ++r)

@@ -58,19 +58,15 @@ QVariant SqliteDialect::bindValue(const QVariant& value) const {
         return value.isNull() ? QVariant(QMetaType::fromType<QString>())
                               : QVariant(value.toDate().toString(Qt::ISODate));
     case QMetaType::QDateTime:
-        return value.isNull()
-                   ? QVariant(QMetaType::fromType<QString>())
-                   : QVariant(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     case QMetaType::Bool:
         return value.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(value.toBool() ? 1 : 0);
-    default:
-        return value;
+    default: return value;
     }
 }
 
-QString SqliteDialect::monthKey(const QString& column) const {
-    return QStringLiteral("substr(%1, 1, 7)").arg(column);
-}
+QString SqliteDialect::monthKey(const QString& column) const { return QStringLiteral("substr(%1, 1, 7)").arg(column); }
 
 QString SqliteDialect::yearOf(const QString& column) const {
     return QStringLiteral("CAST(substr(%1, 1, 4) AS INTEGER)").arg(column);
@@ -95,9 +91,8 @@ QString PostgresDialect::yearOf(const QString& column) const {
 }
 
 QString PostgresDialect::identityCatchUp(const QString& table, const QString& column) const {
-    return QStringLiteral(
-               "SELECT setval(pg_get_serial_sequence('%1', '%2'), "
-               "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)")
+    return QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                          "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)")
         .arg(table.toLower(), column.toLower());
 }
 

@@ -4,9 +4,9 @@
 
 namespace {
 
-const char* const kKeys[7] = {"Provider=", "Password=", "User ID=", "Data Source=",
-                              "Persist Security Info=", "Initial Catalog=",
-                              "Integrated Security="};
+const char* const kKeys[7] = {
+    "Provider=",        "Password=",           "User ID=", "Data Source=", "Persist Security Info=",
+    "Initial Catalog=", "Integrated Security="};
 
 // Printable ASCII without ";", so no scrambled text can cut a connection string short.
 const QString& substitutionAlphabet() {
@@ -63,13 +63,11 @@ ConnectionParts ParseConnectionString(const QString& connection, bool scramble) 
 QString BuildConnectionString(const ConnectionParts& parts, bool /*unscramble*/) {
     QString s = QStringLiteral("Provider=") + parts[PartProvider] + QLatin1Char(';');
     if (parts[PartProvider] == ProviderSQLite) {
-        s += QStringLiteral("Data Source=") + parts[PartDataSource] +
-             QStringLiteral(";Persist Security Info=False");
+        s += QStringLiteral("Data Source=") + parts[PartDataSource] + QStringLiteral(";Persist Security Info=False");
     } else if (parts[PartProvider] == ProviderPostgreSQL) {
         s += QStringLiteral("User ID=") + parts[PartUserId] +
-             QStringLiteral(";Persist Security Info=False;Initial Catalog=") +
-             parts[PartInitialCatalog] + QStringLiteral(";Data Source=") +
-             parts[PartDataSource] + QLatin1Char(';');
+             QStringLiteral(";Persist Security Info=False;Initial Catalog=") + parts[PartInitialCatalog] +
+             QStringLiteral(";Data Source=") + parts[PartDataSource] + QLatin1Char(';');
     }
     return s;
 }

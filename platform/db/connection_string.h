@@ -5,13 +5,13 @@
 
 // The seven parts of a connection string, by the index of their key.
 enum ConnectionPart {
-    PartProvider = 0,          // "Provider="
-    PartPassword = 1,          // "Password="
-    PartUserId = 2,            // "User ID="
-    PartDataSource = 3,        // "Data Source=": the file path, or host[:port]
-    PartPersistSecurity = 4,   // "Persist Security Info="
-    PartInitialCatalog = 5,    // "Initial Catalog=": the server database
-    PartIntegratedSecurity = 6 // "Integrated Security="
+    PartProvider = 0,           // "Provider="
+    PartPassword = 1,           // "Password="
+    PartUserId = 2,             // "User ID="
+    PartDataSource = 3,         // "Data Source=": the file path, or host[:port]
+    PartPersistSecurity = 4,    // "Persist Security Info="
+    PartInitialCatalog = 5,     // "Initial Catalog=": the server database
+    PartIntegratedSecurity = 6  // "Integrated Security="
 };
 using ConnectionParts = std::array<QString, 7>;
 

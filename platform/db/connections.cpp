@@ -13,8 +13,7 @@
 namespace {
 
 QString pooledName(const QString& connection) {
-    const QByteArray hash =
-        QCryptographicHash::hash(connection.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray hash = QCryptographicHash::hash(connection.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     return QStringLiteral("vad-%1-%2")
         .arg(QString::fromLatin1(hash))
         .arg(reinterpret_cast<quintptr>(QThread::currentThread()));
@@ -74,8 +73,7 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throw AppError(ErrorNumber::Connection,
-                       QStringLiteral("Cannot connect to the PostgreSQL database %1: %2")
-                           .arg(target.describe(), text));
+                       QStringLiteral("Cannot connect to the PostgreSQL database %1: %2").arg(target.describe(), text));
     }
     // Monthly keys and text dates must not depend on the server's locale settings.
     QSqlQuery(db).exec(QStringLiteral("SET DateStyle TO ISO, MDY"));

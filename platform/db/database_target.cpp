@@ -26,8 +26,10 @@ DatabaseTarget DatabaseTarget::fromConnectionString(const QString& connection) {
         t.database = parts[PartInitialCatalog].trimmed();
         t.user = parts[PartUserId].trimmed();
         if (t.host.isEmpty() || t.database.isEmpty())
-            throw AppError(ErrorNumber::Connection,
-                           QStringLiteral("The connection string must name the server (Data Source) and the database (Initial Catalog)."));
+            throw AppError(
+                ErrorNumber::Connection,
+                QStringLiteral(
+                    "The connection string must name the server (Data Source) and the database (Initial Catalog)."));
         return t;
     }
     const QString provider = parts[PartProvider];

@@ -7,8 +7,8 @@ struct DatabaseTarget {
     enum class Kind { File = 1, Server = 2 };
 
     Kind kind = Kind::File;
-    QString file;      // Kind::File: path of the SQLite file
-    QString host;      // Kind::Server
+    QString file;  // Kind::File: path of the SQLite file
+    QString host;  // Kind::Server
     int port = 5432;
     QString database;
     QString user;
@@ -19,5 +19,6 @@ struct DatabaseTarget {
     QString connectionString() const;  // the form that names this database
 
     // Splits "host[:port]"; false when the port is not a valid port number.
-    static bool splitServer(const QString& source, QString& host, int& port);  // for messages: the file, or user@host:port/database
+    static bool splitServer(const QString& source, QString& host,
+                            int& port);  // for messages: the file, or user@host:port/database
 };

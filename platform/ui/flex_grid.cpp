@@ -69,8 +69,7 @@ public:
             const bool numeric = ReadNumber(QTableWidgetItem::data(Qt::EditRole), &number);
             return QVariant::fromValue(AlignmentOf(own.isValid() ? own.toInt() : grid->colAlignment(c), numeric));
         }
-        default:
-            return QTableWidgetItem::data(role);
+        default: return QTableWidgetItem::data(role);
         }
     }
 };
@@ -132,9 +131,7 @@ FlexGrid::Item* FlexGrid::cell(int row, int col) {
     return it;
 }
 
-const FlexGrid::Item* FlexGrid::cellAt(int row, int col) const {
-    return static_cast<const Item*>(item(row, col));
-}
+const FlexGrid::Item* FlexGrid::cellAt(int row, int col) const { return static_cast<const Item*>(item(row, col)); }
 
 void FlexGrid::setValue(int row, int col, const QVariant& value) {
     if (Item* it = cell(row, col))
@@ -205,9 +202,7 @@ void FlexGrid::setColHidden(int col, bool hidden) {
     setColumnHidden(col, hidden);
 }
 
-int FlexGrid::colWidth(int col) const {
-    return isColumnHidden(col) ? hiddenWidth_.value(col, 0) : columnWidth(col);
-}
+int FlexGrid::colWidth(int col) const { return isColumnHidden(col) ? hiddenWidth_.value(col, 0) : columnWidth(col); }
 
 void FlexGrid::setExtendLastCol(bool on) { horizontalHeader()->setStretchLastSection(on); }
 

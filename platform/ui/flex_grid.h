@@ -16,8 +16,18 @@ class FlexGrid : public QTableWidget {
     Q_OBJECT
 public:
     // Column alignment codes: 0 left top ... 8 right bottom, 9 general.
-    enum Alignment { LeftTop = 0, LeftCenter = 1, LeftBottom = 2, CenterTop = 3, CenterCenter = 4,
-                     CenterBottom = 5, RightTop = 6, RightCenter = 7, RightBottom = 8, General = 9 };
+    enum Alignment {
+        LeftTop = 0,
+        LeftCenter = 1,
+        LeftBottom = 2,
+        CenterTop = 3,
+        CenterCenter = 4,
+        CenterBottom = 5,
+        RightTop = 6,
+        RightCenter = 7,
+        RightBottom = 8,
+        General = 9
+    };
     // Column data types that change behaviour: numbers sort by value, Booleans show "Y".
     enum DataType { TypeText = 8, TypeDouble = 5, TypeDate = 7, TypeBoolean = 11 };
 
@@ -94,7 +104,10 @@ public:
 
     // Outline: the column that carries it, the bar style (0 none) and per row the node
     // flag and level.
-    void setOutline(int col, int bar) { outlineCol_ = col; outlineBar_ = bar; }
+    void setOutline(int col, int bar) {
+        outlineCol_ = col;
+        outlineBar_ = bar;
+    }
     int outlineCol() const { return outlineCol_; }
     int outlineBar() const { return outlineBar_; }
     void setRowOutline(int row, bool isNode, int level);

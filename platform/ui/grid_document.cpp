@@ -12,9 +12,9 @@
 namespace {
 
 struct Layout {
-    QList<int> cols;      // shown columns, in order
-    QList<double> x;      // left edge of each shown column, device units
-    QList<double> w;      // width of each shown column
+    QList<int> cols;  // shown columns, in order
+    QList<double> x;  // left edge of each shown column, device units
+    QList<double> w;  // width of each shown column
     double rowHeight = 0;
 };
 

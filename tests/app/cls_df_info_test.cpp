@@ -26,9 +26,9 @@ TEST(ClsDFInfo, SlashesAndNulls) {
 
 TEST(ClsDFInfo, AttributeStrings) {
     clsDFInfo df;
-    const std::pair<int, const char*> cases[] = {{1, "R"},     {3, "RH"},    {7, "RHS"},   {16, "D"},
-                                                 {23, "DRHS"}, {32, "A"},    {39, "RHSA"}, {55, "DRHSA"},
-                                                 {21, ""},     {0, ""},      {8, ""},      {64, ""}};
+    const std::pair<int, const char*> cases[] = {{1, "R"},     {3, "RH"}, {7, "RHS"},   {16, "D"},
+                                                 {23, "DRHS"}, {32, "A"}, {39, "RHSA"}, {55, "DRHSA"},
+                                                 {21, ""},     {0, ""},   {8, ""},      {64, ""}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(df.Attribute_String(value), text) << value;
 }

@@ -17,9 +17,14 @@ TEST_P(CompileCommands, TheCompileCommandOpensOneWindowWhoseReportsOpenInTheMain
     loadExample();
     MemorySettings settings;
     settings.install();
-    for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"}, {"DefaultCurrDate", "8/2002"},
-                                     {"DefaultImpute", "2"}, {"DefaultCompile", "2"}, {"chkImputed", "1"},
-                                     {"chk2Stage", "0"}, {"chk2Step", "0"}, {"chkConstantWT", "1"}})
+    for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"},
+                                     {"DefaultCurrDate", "8/2002"},
+                                     {"DefaultImpute", "2"},
+                                     {"DefaultCompile", "2"},
+                                     {"chkImputed", "1"},
+                                     {"chk2Stage", "0"},
+                                     {"chk2Step", "0"},
+                                     {"chkConstantWT", "1"}})
         settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
     QList<QString> boxes;
     UserPrompts::setBoxHandler([&boxes](const UserPrompts::Box& box) {

@@ -37,8 +37,8 @@ protected:
 
 // date "@" time ": ZUV Avavuzuzuze, " kind ", in component: " source
 QRegularExpression lineFor(const QString& kind, const QString& source) {
-    return QRegularExpression("^\\S.*@\\S.*: ZUV Avavuzuzuze, " + kind + ", in component: " +
-                              QRegularExpression::escape(source) + "$");
+    return QRegularExpression("^\\S.*@\\S.*: ZUV Avavuzuzuze, " + kind +
+                              ", in component: " + QRegularExpression::escape(source) + "$");
 }
 
 }  // namespace
@@ -54,7 +54,8 @@ TEST_F(ErrHandlerTest, BoxAndLogLineForErrorZeroAndAnotherNumber) {
         {3704, "mnuItemWeight, MDIppi", "Operation is not allowed when the object is closed.",
          "ZUV Avavuzuzuze Error.\nError Message: Operation is not allowed when the object is closed.\n"
          "Error Source: mnuItemWeight, MDIppi. "},
-        {13, "FSCommand,frmStartMenu", "", "ZUV Avavuzuzuze Error.\nError Message: \nError Source: FSCommand,frmStartMenu. "},
+        {13, "FSCommand,frmStartMenu", "",
+         "ZUV Avavuzuzuze Error.\nError Message: \nError Source: FSCommand,frmStartMenu. "},
     };
     for (const Case& c : cases)
         modErrHandler::ShowAppError(c.number, c.source, c.description, true);

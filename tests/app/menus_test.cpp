@@ -19,16 +19,33 @@ namespace {
 
 // Item text, then the items of the menu with their shortcut; "-" a separator line.
 const QList<QStringList> kMenus = {
-    {"&File", "&New|Ctrl+N", "&Open|Ctrl+O", "-", "Main Menu|Ctrl+M", "-", "&Save|Ctrl+S", "-", "&Delete|Ctrl+D",
-     "-", "Print|Ctrl+P", "-", "&Close|", "-", "E&xit|"},
-    {"&Edit", "Outlet|", "-", "Product|Ctrl+E", "-", "Price|", "-", "Item Weights|", "-", "Remove Imputed Price|",
-     "-", "Variety List|"},
+    {"&File", "&New|Ctrl+N", "&Open|Ctrl+O", "-", "Main Menu|Ctrl+M", "-", "&Save|Ctrl+S", "-", "&Delete|Ctrl+D", "-",
+     "Print|Ctrl+P", "-", "&Close|", "-", "E&xit|"},
+    {"&Edit", "Outlet|", "-", "Product|Ctrl+E", "-", "Price|", "-", "Item Weights|", "-", "Remove Imputed Price|", "-",
+     "Variety List|"},
     {"Data", "Pre-Compile Data Check|", "-", "Data Status Indicator|", "-", "Detection of Outliers|", "-",
      "Cross Outlet Price Comparison|", "-", "Generate Average Price|", "-", "Activate All Products/Varieties|"},
-    {"&Utilities", "Open Blank Worksheet|", "-", "Create Excel for Update|Ctrl+R", "-",
-     "Item Weights Upload Template|", "-", "Import Export Classification System|", "Review Coding System|", "-",
-     "Global Distribute Item Weights|", "-", "Global Impute Product Weights|", "-", "Review Item Wt Distribution|",
-     "-", "Distribute Area Weight|", "-", "Database Archive|", "-", "Update Database Table|",
+    {"&Utilities",
+     "Open Blank Worksheet|",
+     "-",
+     "Create Excel for Update|Ctrl+R",
+     "-",
+     "Item Weights Upload Template|",
+     "-",
+     "Import Export Classification System|",
+     "Review Coding System|",
+     "-",
+     "Global Distribute Item Weights|",
+     "-",
+     "Global Impute Product Weights|",
+     "-",
+     "Review Item Wt Distribution|",
+     "-",
+     "Distribute Area Weight|",
+     "-",
+     "Database Archive|",
+     "-",
+     "Update Database Table|",
      "Repair and Compact VAD Database|"},
     {"&Report", "Preview Data|Ctrl+W", "-", "&Compile|Ctrl+I", "-", "Time Series Report|"},
     {"&Options", "Configure|Ctrl+G", "-", "System Reset|", "-", "Toolbar|"},
@@ -36,15 +53,35 @@ const QList<QStringList> kMenus = {
     {"&Help", "VOR Ederiv Help|", "How to Use Help|", "-", "About VAD Program...|"},
 };
 
-const QStringList kKeys = {"New",     "Open",     "Save",     "Close",        "Edit",   "Delete", "Cut",
-                           "Copy",    "Paste",    "Undo",     "Refresh",      "",       "AddProd", "AddTrans",
-                           "PriceInput", "",      "CreateEX", "Excel_Update", "In_Out", "",       "Report",
-                           "Compile", "Configure", "Print",   "Help"};
-const QStringList kTips = {"Create New Outlet", "Open Outlet", "Save to Database", "Close", "Edit Record",
-                           "Delete Record", "Cut", "Copy", "Paste", "Undo", "Refresh", "", "Add Product",
-                           "Add Item", "Price Input", "", "Create Excel Template for Data Input",
-                           "Transfer Data to Excel for Update ", "Product Classification", "",
-                           "Create Report", "Compile CPII Index", "System Configuration", "Print", "Help"};
+const QStringList kKeys = {"New",        "Open",      "Save",     "Close",        "Edit",   "Delete",  "Cut",
+                           "Copy",       "Paste",     "Undo",     "Refresh",      "",       "AddProd", "AddTrans",
+                           "PriceInput", "",          "CreateEX", "Excel_Update", "In_Out", "",        "Report",
+                           "Compile",    "Configure", "Print",    "Help"};
+const QStringList kTips = {"Create New Outlet",
+                           "Open Outlet",
+                           "Save to Database",
+                           "Close",
+                           "Edit Record",
+                           "Delete Record",
+                           "Cut",
+                           "Copy",
+                           "Paste",
+                           "Undo",
+                           "Refresh",
+                           "",
+                           "Add Product",
+                           "Add Item",
+                           "Price Input",
+                           "",
+                           "Create Excel Template for Data Input",
+                           "Transfer Data to Excel for Update ",
+                           "Product Classification",
+                           "",
+                           "Create Report",
+                           "Compile CPII Index",
+                           "System Configuration",
+                           "Print",
+                           "Help"};
 
 }  // namespace
 
@@ -95,14 +132,13 @@ TEST_F(AppTest, ToolbarHasItsTwentyFiveButtonsAndTheEditList) {
 TEST_F(AppTest, EveryCommandDoesItsWorkOrSaysItIsNotAvailable) {
     MDIppi& main = shell.start();
     // Commands whose windows come with other parts: one box each.
-    const QStringList notYet = {"mnuNewEst",      "mnuOpen",         "mnuPrint",        "mnuEst",
-                                "mnuProduct",     "mnuPriceInput",   "mnuItemWeight",   "mnuRemImputed",
-                                "mnuVarietyList", "mnuDataCheck",    "MnuchkData",      "cmdOutliers",
-                                "mnuPriceComparison", "mnuAvgPrice", "mnuBlankWorksheet",
-                                "mnuIMEX",        "mnuWeightUpload", "mnuInOut",        "mnuCodingSystem",
-                                "mnuDistItemWt",  "mnuImputeWeights", "mnuReviewItemW", "mnuResetWeight",
-                                "mnuDBTransition", "mnuUpdate",      "mnuDiag",         "mnuTSR",
-                                "mnuConfig"};
+    const QStringList notYet = {
+        "mnuNewEst",        "mnuOpen",         "mnuPrint",           "mnuEst",          "mnuProduct",
+        "mnuPriceInput",    "mnuItemWeight",   "mnuRemImputed",      "mnuVarietyList",  "mnuDataCheck",
+        "MnuchkData",       "cmdOutliers",     "mnuPriceComparison", "mnuAvgPrice",     "mnuBlankWorksheet",
+        "mnuIMEX",          "mnuWeightUpload", "mnuInOut",           "mnuCodingSystem", "mnuDistItemWt",
+        "mnuImputeWeights", "mnuReviewItemW",  "mnuResetWeight",     "mnuDBTransition", "mnuUpdate",
+        "mnuDiag",          "mnuTSR",          "mnuConfig"};
     for (QAction* a : main.findChildren<QAction*>())
         a->setEnabled(true);  // a disabled item cannot be chosen
     for (const QString& control : notYet) {
@@ -139,16 +175,16 @@ TEST_F(AppTest, EveryCommandDoesItsWorkOrSaysItIsNotAvailable) {
 TEST_F(AppTest, ProvidedCommandsGetTheActiveWindowOrTheEditCommand) {
     MDIppi& main = shell.start();
     QStringList calls;
-    for (const char* name : {"modUtil.SaveActiveForm", "modUtil.DeleteOnActiveForm", "modUtil.RefreshActiveForm",
-                             "modUtil.DoEditCommand"})
+    for (const char* name :
+         {"modUtil.SaveActiveForm", "modUtil.DeleteOnActiveForm", "modUtil.RefreshActiveForm", "modUtil.DoEditCommand"})
         AppCommands::provide(name, [&calls, name](const QString& arg) { calls << QString(name) + ":" + arg; });
     main.setToolButtonsEnabled(1, 20, true);
     for (const char* key : {"Save", "Delete", "Refresh", "Cut", "Copy", "Paste", "Undo"})
         QTest::mouseClick(main.toolbar()->widgetForAction(main.toolButton(key)), Qt::LeftButton);
-    EXPECT_EQ(calls, (QStringList{"modUtil.SaveActiveForm:frmStartMenu", "modUtil.DeleteOnActiveForm:frmStartMenu",
-                                  "modUtil.RefreshActiveForm:frmStartMenu", "modUtil.DoEditCommand:Cut",
-                                  "modUtil.DoEditCommand:Copy", "modUtil.DoEditCommand:Paste",
-                                  "modUtil.DoEditCommand:Undo"}));
+    EXPECT_EQ(calls,
+              (QStringList{"modUtil.SaveActiveForm:frmStartMenu", "modUtil.DeleteOnActiveForm:frmStartMenu",
+                           "modUtil.RefreshActiveForm:frmStartMenu", "modUtil.DoEditCommand:Cut",
+                           "modUtil.DoEditCommand:Copy", "modUtil.DoEditCommand:Paste", "modUtil.DoEditCommand:Undo"}));
 }
 
 TEST_F(AppTest, ToolbarCloseLeavesTheMenuItemAlone) {

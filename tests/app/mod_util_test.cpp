@@ -60,10 +60,11 @@ TEST(ModUtil, WindowsVersionNames) {
         int major, minor;
         bool nt;
         const char* name;
-    } cases[] = {{3, 51, true, "Windows NT 3.x"}, {3, 1, false, "Windows 3.x"}, {4, 0, true, "Windows NT 4.0"},
-                 {4, 0, false, "Windows 95"},     {4, 10, false, "Windows 98"}, {5, 0, true, "Windows_2000"},
-                 {5, 1, true, "Windows_XP"},      {5, 2, true, ""},             {6, 1, true, "Windows_Vista"},
-                 {10, 0, true, "Unknown Windows Version"}};
+    } cases[] = {{3, 51, true, "Windows NT 3.x"}, {3, 1, false, "Windows 3.x"},
+                 {4, 0, true, "Windows NT 4.0"},  {4, 0, false, "Windows 95"},
+                 {4, 10, false, "Windows 98"},    {5, 0, true, "Windows_2000"},
+                 {5, 1, true, "Windows_XP"},      {5, 2, true, ""},
+                 {6, 1, true, "Windows_Vista"},   {10, 0, true, "Unknown Windows Version"}};
     for (const auto& c : cases)
         EXPECT_EQ(modUtil::WindowsVersionName(c.major, c.minor, c.nt), c.name) << c.major << "." << c.minor;
     EXPECT_EQ(modUtil::GetWindowsVersionName(), "Unknown Windows Version");

@@ -25,8 +25,8 @@ TEST(QSettingsStoreTest, KeysAreFoundWhateverTheirCaseAndKeepTheCaseWritten) {
     raw.beginGroup("Parameters");
     EXPECT_EQ(raw.childKeys(), (QStringList{"ChkConstantWT", "ConnectionString"}));
     EXPECT_EQ(raw.value("ChkConstantWT").toString(), "0");
-    EXPECT_EQ(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                            QFileDevice::WriteUser);
+    EXPECT_EQ(QFile::permissions(file),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     QSettingsStore again(file);
     EXPECT_EQ(again.read("CONNECTIONSTRING"), "Provider=SQLite;Data Source=/x/y.db3;Persist Security Info=False");
 }
@@ -54,9 +54,7 @@ TEST_F(AppTest, HostWritesStatusAndItsProgressWindowCancels) {
         progress->setValue(5);  // the operation may still report until it sees the flag
     }
     host.setCancel(false);
-    {
-        auto progress = host.openProgress("Save", "");
-    }
+    { auto progress = host.openProgress("Save", ""); }
     QCoreApplication::processEvents();
     EXPECT_FALSE(host.cancelRequested());  // closed by the operation, not by the user
 }

@@ -17,9 +17,13 @@ const QString kEmpty = QStringLiteral("The database is empty, please add at leas
 const QString kEmptyStatus = QStringLiteral("The database is empty, please configure Outlet/Product/Variety!");
 
 // What each command opens, by the name it asks for.
-const QStringList kOpened = {"ZOREngine.AddEstNew", "frmEstEdit.optListall_Click",
-                             "modItemWeight.ShowItemWeightTemplate", "modZORVMain.CheckData", "frmCompile1",
-                             "frmFRpt", "modZORVMain.ShowConfig"};
+const QStringList kOpened = {"ZOREngine.AddEstNew",
+                             "frmEstEdit.optListall_Click",
+                             "modItemWeight.ShowItemWeightTemplate",
+                             "modZORVMain.CheckData",
+                             "frmCompile1",
+                             "frmFRpt",
+                             "modZORVMain.ShowConfig"};
 
 class StartMenuTest : public AppDbTest {
 protected:

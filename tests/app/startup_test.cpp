@@ -16,9 +16,9 @@
 
 namespace {
 
-const QStringList kFirstRunKeys = {"DataSource",      "ConnectionString", "DefaultCPIDB",      "DefaultAccessLoc",
-                                   "DefaultCompile",  "DefaultImpute",    "CountryName",       "DefaultWeightDate",
-                                   "DefaultBaseDate", "DefaultCurrDate",  "chkImputed",        "chk2Stage",
+const QStringList kFirstRunKeys = {"DataSource",      "ConnectionString", "DefaultCPIDB", "DefaultAccessLoc",
+                                   "DefaultCompile",  "DefaultImpute",    "CountryName",  "DefaultWeightDate",
+                                   "DefaultBaseDate", "DefaultCurrDate",  "chkImputed",   "chk2Stage",
                                    "chk2Step",        "chkConstantWT"};
 
 QString pgStored() {
@@ -96,7 +96,8 @@ TEST_F(AppTest, StoredServerConnectionIsRebuiltAndDisablesTheFileTools) {
         s.settings.preset("DataSource", kind);
         MDIppi& main = s.start();
         EXPECT_TRUE(s.prompts.boxes.isEmpty());
-        EXPECT_EQ(EngineContext::global().connString, BuildConnectionString(ParseConnectionString(pgStored(), false), true));
+        EXPECT_EQ(EngineContext::global().connString,
+                  BuildConnectionString(ParseConnectionString(pgStored(), false), true));
         EXPECT_EQ(EngineContext::global().dataSource, kind.toInt());
         EXPECT_EQ(main.panel(8)->text(), "PostgreSQL");
         for (const char* control : {"mnuDiag", "mnuDBTransition", "mnuUpdate"})
@@ -127,8 +128,8 @@ TEST_F(AppTest, IncompleteConnectionAsksForConfigurationAndGoesOn) {
 TEST_F(AppTest, ConfigurationWindowNotBuiltYetSaysSo) {
     shell.settings.preset("ConnectionString", "Persist Security Info=False");
     shell.start();
-    EXPECT_EQ(shell.prompts.texts(), (QStringList{"Database Connection is not established, please configure.",
-                                                  kFeatureNotAvailable}));
+    EXPECT_EQ(shell.prompts.texts(),
+              (QStringList{"Database Connection is not established, please configure.", kFeatureNotAvailable}));
 }
 
 TEST_F(AppTest, StartDeletesOnlyTheProgramsOwnTemporaryWorkbooks) {
@@ -172,8 +173,8 @@ TEST_F(AppTest, SystemResetClearsTheTenKeysOnlyWhenAnsweredYes) {
     shell.prompts.answer = QMessageBox::Yes;
     const QString connBefore = EngineContext::global().connString;
     shell.main().menuItem("mnuSystemReset")->trigger();
-    const QStringList cleared = {"DefaultExcelLoc", "DefaultAccessLoc", "DefaultPPIDB",    "DefaultProdClassification",
-                                 "DefaultImpute",   "DefaultCompile",   "CountryName",     "DefaultBaseDate",
+    const QStringList cleared = {"DefaultExcelLoc", "DefaultAccessLoc",     "DefaultPPIDB", "DefaultProdClassification",
+                                 "DefaultImpute",   "DefaultCompile",       "CountryName",  "DefaultBaseDate",
                                  "DefaultCurrDate", "ProductClassification"};
     EXPECT_EQ(shell.settings.writes, cleared);
     for (const QString& key : cleared)

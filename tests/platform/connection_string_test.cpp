@@ -36,9 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParseCase{"FileForm", "Provider=SQLite;Data Source=/d/RIV_Avuruva.db3;Persist Security Info=False", false,
                   parts({"SQLite", "", "", "/d/RIV_Avuruva.db3", "False", "", ""})},
-        ParseCase{"ServerForm",
-                  "Provider=PostgreSQL;User ID=stat;Persist Security Info=False;Initial Catalog=cpi;Data Source=db1:5433;",
-                  false, parts({"PostgreSQL", "", "stat", "db1:5433", "False", "cpi", ""})},
+        ParseCase{
+            "ServerForm",
+            "Provider=PostgreSQL;User ID=stat;Persist Security Info=False;Initial Catalog=cpi;Data Source=db1:5433;",
+            false, parts({"PostgreSQL", "", "stat", "db1:5433", "False", "cpi", ""})},
         ParseCase{"PasswordKeptWhenPersistTrue", "Provider=X;Password=abc;Persist Security Info=true", false,
                   parts({"X", "abc", "", "", "true", "", ""})},
         ParseCase{"PasswordKeptWhenPersistOne", "Provider=X;Password=abc;Persist Security Info=1", false,
@@ -53,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                   parts({"X", "a", "", "", "True", "", ""})},
         ParseCase{"KeysAreCaseSensitive", "provider=SQLite;data source=/x.db3", false,
                   parts({"", "", "", "", "", "", ""})},
-        ParseCase{"ValueMayHoldEquals", "Provider=X;Data Source=a=b", false,
-                  parts({"X", "", "", "a=b", "", "", ""})},
+        ParseCase{"ValueMayHoldEquals", "Provider=X;Data Source=a=b", false, parts({"X", "", "", "a=b", "", "", ""})},
         ParseCase{"PasswordScrambledOnRequest", "Provider=X;Password=abc;Persist Security Info=True", true,
                   parts({"X", "234", "", "", "True", "", ""})},
         ParseCase{"EmptyPasswordNotScrambled", "Provider=X;Password=;Persist Security Info=True", true,
@@ -102,9 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Provider=SQLite;Data Source=/d/RIV_Avuruva.db3;Persist Security Info=False"},
         BuildCase{"FileFormNeverCarriesAPassword", parts({"SQLite", "secret", "u", "/d/x.db3", "True", "c", "SSPI"}),
                   "Provider=SQLite;Data Source=/d/x.db3;Persist Security Info=False"},
-        BuildCase{"ServerForm", parts({"PostgreSQL", "", "stat", "db1:5433", "False", "cpi", ""}),
-                  "Provider=PostgreSQL;User ID=stat;Persist Security Info=False;Initial Catalog=cpi;Data Source=db1:5433;"},
-        BuildCase{"ServerFormNeverCarriesAPassword", parts({"PostgreSQL", "secret", "stat", "db1", "True", "cpi", "SSPI"}),
+        BuildCase{
+            "ServerForm", parts({"PostgreSQL", "", "stat", "db1:5433", "False", "cpi", ""}),
+            "Provider=PostgreSQL;User ID=stat;Persist Security Info=False;Initial Catalog=cpi;Data Source=db1:5433;"},
+        BuildCase{"ServerFormNeverCarriesAPassword",
+                  parts({"PostgreSQL", "secret", "stat", "db1", "True", "cpi", "SSPI"}),
                   "Provider=PostgreSQL;User ID=stat;Persist Security Info=False;Initial Catalog=cpi;Data Source=db1;"},
         BuildCase{"ServerFormWithoutUser", parts({"PostgreSQL", "", "", "db1", "", "cpi", ""}),
                   "Provider=PostgreSQL;User ID=;Persist Security Info=False;Initial Catalog=cpi;Data Source=db1;"},
@@ -124,16 +126,19 @@ TEST_P(RoundTrip, ParseThenBuildGivesTheSameText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RoundTrip,
-    ::testing::Values("Provider=SQLite;Data Source=/home/u/.local/share/ZEREduvo/Data/RIV_Avuruva.db3;Persist Security Info=False",
-                      "Provider=SQLite;Data Source=/a b/x=y.db3;Persist Security Info=False",
-                      "Provider=PostgreSQL;User ID=u;Persist Security Info=False;Initial Catalog=d;Data Source=h;",
-                      "Provider=PostgreSQL;User ID=stat;Persist Security Info=False;Initial Catalog=cpi_2024;Data Source=10.0.0.5:5433;",
-                      "Provider=Other;"));
+    ::testing::Values(
+        "Provider=SQLite;Data Source=/home/u/.local/share/ZEREduvo/Data/RIV_Avuruva.db3;Persist Security Info=False",
+        "Provider=SQLite;Data Source=/a b/x=y.db3;Persist Security Info=False",
+        "Provider=PostgreSQL;User ID=u;Persist Security Info=False;Initial Catalog=d;Data Source=h;",
+        "Provider=PostgreSQL;User ID=stat;Persist Security Info=False;Initial Catalog=cpi_2024;Data "
+        "Source=10.0.0.5:5433;",
+        "Provider=Other;"));
 
 TEST(ConnectionString, FirstRunFileFormAndServerHelper) {
     EXPECT_EQ(FileConnectionString(QStringLiteral("/d/RIV_Avuruva.db3")),
               QStringLiteral("Provider=SQLite;Data Source=/d/RIV_Avuruva.db3;Persist Security Info=False"));
-    const QString server = ServerConnectionString(QStringLiteral("db1"), 5433, QStringLiteral("cpi"), QStringLiteral("stat"));
+    const QString server =
+        ServerConnectionString(QStringLiteral("db1"), 5433, QStringLiteral("cpi"), QStringLiteral("stat"));
     EXPECT_EQ(server, QStringLiteral("Provider=PostgreSQL;User ID=stat;Persist Security Info=False;"
                                      "Initial Catalog=cpi;Data Source=db1:5433;"));
     const DatabaseTarget t = DatabaseTarget::fromConnectionString(server);

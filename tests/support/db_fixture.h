@@ -52,16 +52,14 @@ protected:
 
 std::string dbKindName(const ::testing::TestParamInfo<DbKind>& info);
 
-#define VAD_BOTH_KINDS(Suite)                                                                        \
-    INSTANTIATE_TEST_SUITE_P(BothKinds, Suite, ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL), \
-                             dbKindName)
+#define VAD_BOTH_KINDS(Suite)                                                                                          \
+    INSTANTIATE_TEST_SUITE_P(BothKinds, Suite, ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL), dbKindName)
 
 // The compilation's tests run on a third kind too: a server database with the ICU
 // "en-US" collation, where text order must not change what is compiled.
-#define VAD_ALL_KINDS(Suite)                                                                      \
-    INSTANTIATE_TEST_SUITE_P(AllKinds, Suite,                                                     \
-                             ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL, DbKind::PostgreSQLIcu), \
-                             dbKindName)
+#define VAD_ALL_KINDS(Suite)                                                                                           \
+    INSTANTIATE_TEST_SUITE_P(AllKinds, Suite,                                                                          \
+                             ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL, DbKind::PostgreSQLIcu), dbKindName)
 
 // Paths of the build's data folder and of the source tree.
 QString dataDir();

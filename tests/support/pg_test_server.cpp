@@ -30,7 +30,8 @@ PgTestServer::PgTestServer(QString host, int port, QString user)
     : host_(std::move(host)), port_(port), user_(std::move(user)) {}
 
 QString PgTestServer::connectionString(const QString& database) const {
-    return QStringLiteral("Provider=PostgreSQL;User ID=%1;Persist Security Info=False;Initial Catalog=%2;Data Source=%3:%4;")
+    return QStringLiteral(
+               "Provider=PostgreSQL;User ID=%1;Persist Security Info=False;Initial Catalog=%2;Data Source=%3:%4;")
         .arg(user_, database, host_)
         .arg(port_);
 }
@@ -55,10 +56,12 @@ QString PgTestServer::ensureTemplate(bool icu) {
     QString& kept = icu ? icuTemplate_ : template_;
     if (!kept.isEmpty())
         return kept;
-    const QString name = (icu ? QStringLiteral("vad_tpl_icu_%1") : QStringLiteral("vad_tpl_%1")).arg(QCoreApplication::applicationPid());
+    const QString name =
+        (icu ? QStringLiteral("vad_tpl_icu_%1") : QStringLiteral("vad_tpl_%1")).arg(QCoreApplication::applicationPid());
     if (icu) {
         adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'en-US'").arg(name));
+        adminExec(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'en-US'").arg(name));
     } else {
         createDatabase(name);
     }
@@ -85,9 +88,8 @@ QString PgTestServer::createTestDatabase(bool icu) {
 
 void PgTestServer::createDatabase(const QString& name, const QString& templateName) {
     adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    adminExec(templateName.isEmpty()
-                  ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(name)
-                  : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName));
+    adminExec(templateName.isEmpty() ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(name)
+                                     : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName));
 }
 
 void PgTestServer::dropDatabase(const QString& name) {

@@ -20,5 +20,5 @@ public:
     QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
     QStringList messages;
     int yields = 0;
-    int cancelAtYield = -1;   // sets the cancel flag when this many yields have happened
+    int cancelAtYield = -1;  // sets the cancel flag when this many yields have happened
 };

@@ -50,7 +50,6 @@ T* Named(T* widget, const char* name) {
     return widget;
 }
 
-
 }  // namespace
 
 frmCompile1* frmCompile1::instance() { return g_instance; }
@@ -83,7 +82,8 @@ frmCompile1::frmCompile1(const EngineContext& context, QWidget* parent) : QWidge
     methodLayout->addWidget(Named(new QRadioButton(QStringLiteral("By Product"), method), "optProd"));
     methodLayout->addWidget(Named(new QRadioButton(QStringLiteral("By Region"), method), "optLoc"));
     methodLayout->addWidget(Named(new QRadioButton(QStringLiteral("By Outlet"), method), "optOutlet"));
-    methodLayout->addWidget(Named(new QCheckBox(QStringLiteral("Include Imputed Index and Price"), method), "chkInclImp"));
+    methodLayout->addWidget(
+        Named(new QCheckBox(QStringLiteral("Include Imputed Index and Price"), method), "chkInclImp"));
 
     auto* formula = new QGroupBox(QStringLiteral("Estimation Formula"), this);
     auto* formulaLayout = new QVBoxLayout(formula);
@@ -196,12 +196,17 @@ void frmCompile1::loadChoices() {
 
     const int impute = SettingWholeNumber(QStringLiteral("DefaultImpute"));
     const int compile = SettingWholeNumber(QStringLiteral("DefaultCompile"));
-    option(impute == 1 ? QStringLiteral("optLas") : impute == 2 ? QStringLiteral("optGeo") : QStringLiteral("optHybrid"))
+    option(impute == 1   ? QStringLiteral("optLas")
+           : impute == 2 ? QStringLiteral("optGeo")
+                         : QStringLiteral("optHybrid"))
         ->setChecked(true);
-    option(compile == 2 ? QStringLiteral("optOutlet") : compile == 3 ? QStringLiteral("optLoc") : QStringLiteral("optProd"))
+    option(compile == 2   ? QStringLiteral("optOutlet")
+           : compile == 3 ? QStringLiteral("optLoc")
+                          : QStringLiteral("optProd"))
         ->setChecked(true);
-    const std::pair<const char*, const char*> boxes[] = {
-        {"chkImputed", "chkInclImp"}, {"chk2Stage", "chkChain"}, {"chk2Step", "chkRecursive"}};
+    const std::pair<const char*, const char*> boxes[] = {{"chkImputed", "chkInclImp"},
+                                                         {"chk2Stage", "chkChain"},
+                                                         {"chk2Step", "chkRecursive"}};
     for (const auto& [setting, box] : boxes)
         check(QString::fromLatin1(box))->setChecked(SettingNumber(QString::fromLatin1(setting)) == 1);
 
@@ -245,7 +250,7 @@ CompileRequest frmCompile1::request() const {
     r.currMonth = currMonth();
     r.method = option(QStringLiteral("optOutlet"))->isChecked() ? CompileMethod::Outlet
                : option(QStringLiteral("optLoc"))->isChecked()  ? CompileMethod::Region
-                                                                 : CompileMethod::Product;
+                                                                : CompileMethod::Product;
     r.formula = option(QStringLiteral("optGeo"))->isChecked()      ? Formula::JevonsGeoLaspeyres
                 : option(QStringLiteral("optHybrid"))->isChecked() ? Formula::JevonsLaspeyres
                                                                    : Formula::DutotLaspeyres;

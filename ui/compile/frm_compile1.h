@@ -42,8 +42,8 @@ public:
     void cmdCompile_Click();  // Compile
     // The end of a run: a report window on its result, or the user told there was no data.
     void presentOutcome(const CompilationOutcome& outcome, const CompileRequest& request);
-    void cmdExcel_Click();    // Download
-    void cmdValidate_Click(); // Detect Outliers
+    void cmdExcel_Click();     // Download
+    void cmdValidate_Click();  // Detect Outliers
     void cmdCancel_Click();
     void lblOpenXLS_Click();
 

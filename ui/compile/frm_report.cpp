@@ -43,7 +43,6 @@ QLabel* AddLabelRow(QGridLayout* layout, int row, const QString& caption, const 
     return value;
 }
 
-
 }  // namespace
 
 frmReport::frmReport(const EngineContext& context, QWidget* parent) : QWidget(parent), context_(context) {
@@ -122,7 +121,8 @@ void frmReport::gReport(const ReportTable& report, const QString& bMonth, const 
     label(QStringLiteral("lblFormula"))
         ->setText(FormulaName(imputeFormula) + QStringLiteral("  --  ") + MethodName(compileMethod));
     label(QStringLiteral("lblSTPR"))->setText(pMonth + QStringLiteral("  --  ") + cMonth);
-    label(QStringLiteral("lblTimeStamp"))->setText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    label(QStringLiteral("lblTimeStamp"))
+        ->setText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
     label(QStringLiteral("lblUserID"))->setText(GetNetworkUserName());
     label(QStringLiteral("lblComputerName"))->setText(CurrentMachineName());
     gbMonth = bMonth;
@@ -160,8 +160,8 @@ QString frmReport::printHeading() const {
            label(QStringLiteral("lblSTPR"))->text() + eol + QStringLiteral("LTPR Period: ") +
            label(QStringLiteral("lblLTPR"))->text() + eol + QStringLiteral("Formula/Method: ") +
            label(QStringLiteral("lblFormula"))->text() + eol + QStringLiteral("Reported by: ") + GetNetworkUserName() +
-           eol + QStringLiteral("Report Time: ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
-           eol;
+           eol + QStringLiteral("Report Time: ") +
+           QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) + eol;
 }
 
 void frmReport::cmdPrint_Click() {
@@ -199,9 +199,14 @@ void frmReport::printDocument() {
 }
 
 void frmReport::cmdExcel_Click() {
-    static const QStringList headers = {QString(),     QStringLiteral("Outlet ID"),       QStringLiteral("Digit"),
-                                        QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("STPR (t to t-1)"),
-                                        QStringLiteral("Updated W"), QStringLiteral("VAD")};
+    static const QStringList headers = {QString(),
+                                        QStringLiteral("Outlet ID"),
+                                        QStringLiteral("Digit"),
+                                        QStringLiteral("Code"),
+                                        QStringLiteral("Description"),
+                                        QStringLiteral("STPR (t to t-1)"),
+                                        QStringLiteral("Updated W"),
+                                        QStringLiteral("VAD")};
     try {
         WaitCursor wait;
         gExcelFile() = ExportArrayToExcel(ReportWorkbookRows(shown_), QStringLiteral("VAD index"), headers);
@@ -241,10 +246,10 @@ bool frmReport::twoStepTicked() const { return frmCompile1::twoStepImputation();
 void frmReport::cmdSave_Click() {
     bool withPrices = true;
     if (!twoStepTicked()) {
-        const QMessageBox::StandardButton answer = UserPrompts::show(
-            {QMessageBox::Question, QStringLiteral("DOZ Adorarar"),
-             QStringLiteral("Do you want to save imputed prices into the database?"),
-             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No});
+        const QMessageBox::StandardButton answer =
+            UserPrompts::show({QMessageBox::Question, QStringLiteral("DOZ Adorarar"),
+                               QStringLiteral("Do you want to save imputed prices into the database?"),
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No});
         if (answer == QMessageBox::Yes)
             withPrices = true;
         else if (answer == QMessageBox::No)

@@ -39,7 +39,8 @@ void SetUpPreviewGrid(FlexGrid& grid, int method, bool chained) {
     grid.setCols(9);
     grid.setFixedRows(1);
     grid.setFixedCols(0);
-    const QStringList headings = {method == int(CompileMethod::Region) ? QStringLiteral("Region") : QStringLiteral("Outlet ID"),
+    const QStringList headings = {method == int(CompileMethod::Region) ? QStringLiteral("Region")
+                                                                       : QStringLiteral("Outlet ID"),
                                   QStringLiteral("Level"),
                                   QStringLiteral("Code"),
                                   QStringLiteral("Description"),

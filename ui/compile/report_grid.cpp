@@ -69,7 +69,8 @@ void FillReportGrid(FlexGrid& grid, const ReportTable& report) {
     grid.setFixedRows(1);
     grid.setFixedCols(1);
     static const int alignments[9] = {4, 1, 4, 1, 1, 7, 7, 7, 7};
-    static const char* const headers[9] = {"SN", "Region", "Level", "Code", "Description", "STPR", "Updated W", "VAD", ""};
+    static const char* const headers[9] = {"SN",   "Region",    "Level", "Code", "Description",
+                                           "STPR", "Updated W", "VAD",   ""};
     for (int c = 0; c < 9; ++c) {
         grid.setColAlignment(c, alignments[c]);
         grid.setValue(0, c, QString::fromLatin1(headers[c]));

@@ -12,7 +12,9 @@ namespace {
 
 const QString Source = QStringLiteral("ExportArrayToExcel");
 
-[[noreturn]] void Fail(const QString& what, int number = ErrorNumber::FileAccess) { throw AppError(number, what, Source); }
+[[noreturn]] void Fail(const QString& what, int number = ErrorNumber::FileAccess) {
+    throw AppError(number, what, Source);
+}
 
 QString Quoted(const QString& sheet) { return '\'' + QString(sheet).replace('\'', QStringLiteral("''")) + '\''; }
 
@@ -24,9 +26,7 @@ void WriteValue(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QVaria
         return;
     }
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        worksheet_write_boolean(sheet, row, col, value.toBool(), format);
-        return;
+    case QMetaType::Bool: worksheet_write_boolean(sheet, row, col, value.toBool(), format); return;
     case QMetaType::QDate:
         worksheet_write_string(sheet, row, col, value.toDate().toString(QStringLiteral("MM/yyyy")).toUtf8().constData(),
                                format);
@@ -55,7 +55,8 @@ void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, co
     if (!sheet) {
         workbook_close(book);
         QFile::remove(path);
-        Fail(QStringLiteral("The sheet name \"") + name + QStringLiteral("\" cannot be used."), ErrorNumber::InvalidArgument);
+        Fail(QStringLiteral("The sheet name \"") + name + QStringLiteral("\" cannot be used."),
+             ErrorNumber::InvalidArgument);
     }
 
     lxw_format* heading = workbook_add_format(book);
@@ -78,7 +79,8 @@ void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, co
     // The name covers row 2 to the last table row, over the written columns.
     const QString lastCol = QString(QChar('A' + n - 1));
     const QString range = QStringLiteral("=%1!$A$2:$%2$%3").arg(Quoted(name), lastCol).arg(rows.size() + 1);
-    workbook_define_name(book, (Quoted(name) + QStringLiteral("!Data")).toUtf8().constData(), range.toUtf8().constData());
+    workbook_define_name(book, (Quoted(name) + QStringLiteral("!Data")).toUtf8().constData(),
+                         range.toUtf8().constData());
 
     worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, heading);
     worksheet_set_column(sheet, 2, 2, LXW_DEF_COL_WIDTH, right);

@@ -55,11 +55,12 @@ QByteArray ToPageBytes(const QString& text) {
 }  // namespace
 
 QString ColorToHtml(const QColor& color) {
-    return Q + '#' + QStringLiteral("%1%2%3")
-                         .arg(color.red(), 2, 16, QChar('0'))
-                         .arg(color.green(), 2, 16, QChar('0'))
-                         .arg(color.blue(), 2, 16, QChar('0'))
-                         .toUpper() +
+    return Q + '#' +
+           QStringLiteral("%1%2%3")
+               .arg(color.red(), 2, 16, QChar('0'))
+               .arg(color.green(), 2, 16, QChar('0'))
+               .arg(color.blue(), 2, 16, QChar('0'))
+               .toUpper() +
            Q;
 }
 
@@ -106,8 +107,8 @@ bool IsNumericText(const QString& text) {
 void ExportGridToHtml(const FlexGrid& grid, const QString& path) {
     QStringList lines;
     lines << QStringLiteral("<HTML>") << QStringLiteral("<HEAD>")
-          << QStringLiteral("<META HTTP-EQUIV=") + Q + QStringLiteral("Content-Type") + Q + QStringLiteral(" CONTENT=") + Q +
-                 QStringLiteral("text/html;charset=windows-1252") + Q + '>'
+          << QStringLiteral("<META HTTP-EQUIV=") + Q + QStringLiteral("Content-Type") + Q +
+                 QStringLiteral(" CONTENT=") + Q + QStringLiteral("text/html;charset=windows-1252") + Q + '>'
           << QStringLiteral("<META NAME=") + Q + QStringLiteral("Generator") + Q + QStringLiteral(" CONTENT=") + Q +
                  QStringLiteral("VAD") + Q + '>'
           << QStringLiteral("<TITLE>VAD</TITLE>") << QStringLiteral("</HEAD>") << QStringLiteral("<BODY>") << QString()
@@ -120,9 +121,9 @@ void ExportGridToHtml(const FlexGrid& grid, const QString& path) {
     const double tableWidth = width * 1.3;  // widths are pixels already
 
     lines << QStringLiteral("<FONT FACE=") + Q + grid.fontName() + Q + QStringLiteral(" SIZE=1>");
-    lines << QStringLiteral("<TABLE BORDER CELLSPACING=0 CELLPADDING=2 VALIGN=CENTER BGCOLOR=") + ColorToHtml(grid.backColor()) +
-                 QStringLiteral(" BORDERCOLOR=") + ColorToHtml(grid.gridColor()) + QStringLiteral(" WIDTH=") +
-                 QString::number(qint64(tableWidth)) + '>';
+    lines << QStringLiteral("<TABLE BORDER CELLSPACING=0 CELLPADDING=2 VALIGN=CENTER BGCOLOR=") +
+                 ColorToHtml(grid.backColor()) + QStringLiteral(" BORDERCOLOR=") + ColorToHtml(grid.gridColor()) +
+                 QStringLiteral(" WIDTH=") + QString::number(qint64(tableWidth)) + '>';
     lines << QString();
 
     QString indent;
@@ -142,7 +143,8 @@ void ExportGridToHtml(const FlexGrid& grid, const QString& path) {
                 cellWidth += grid.colWidth(k);
             cellWidth *= 1.3;
 
-            QString line = QStringLiteral("<TD WIDTH=") + Q + Percentage(tableWidth > 0 ? cellWidth / tableWidth : 0) + Q;
+            QString line =
+                QStringLiteral("<TD WIDTH=") + Q + Percentage(tableWidth > 0 ? cellWidth / tableWidth : 0) + Q;
             const QColor back = grid.cellBackColor(r, c);
             if (back.isValid())
                 line += QStringLiteral(" BGCOLOR=") + ColorToHtml(back);
@@ -201,8 +203,8 @@ void ExportGridToHtml(const FlexGrid& grid, const QString& path) {
         }
         lines << QStringLiteral("</TR>");
     }
-    lines << QStringLiteral("</TABLE>") << QString() << QStringLiteral("</BODY>") << QStringLiteral("</HTML>") << QString()
-          << QString();
+    lines << QStringLiteral("</TABLE>") << QString() << QStringLiteral("</BODY>") << QStringLiteral("</HTML>")
+          << QString() << QString();
 
     // Written whole or not at all, so a failed write leaves no half page behind.
     QSaveFile file(path);

@@ -30,8 +30,8 @@ protected:
         destination = DbFileNames::MakeNewDBName(source);
         // Stored compilations of five months, two outlets each.
         SqliteFile db(source);
-        for (const QDate& month : {QDate(2010, 10, 1), QDate(2010, 11, 1), QDate(2011, 1, 1), QDate(2011, 2, 1),
-                                   QDate(2011, 3, 1)})
+        for (const QDate& month :
+             {QDate(2010, 10, 1), QDate(2010, 11, 1), QDate(2011, 1, 1), QDate(2011, 2, 1), QDate(2011, 3, 1)})
             for (int estSN : {1, 2})
                 db.exec({QStringLiteral("INSERT INTO tblReport (EstSN, [Code], Curr_Date) VALUES (?, '11', ?)"),
                          {estSN, month}});
@@ -79,7 +79,8 @@ TEST(ArchiveNames, PickerRefusals) {
     EXPECT_EQ(DbFileNames::pickerRefusal(QStringLiteral("/d.db3/RIV.txt")),
               QStringLiteral("Invalid database SQLite database file, Please reselect! "));
     EXPECT_EQ(DbFileNames::pickerRefusal(QStringLiteral("/d/system_ppi.db3")),
-              QStringLiteral("'system_ppi.db3' is used by the VAD compilation system, Please choose another db3 file name! "));
+              QStringLiteral(
+                  "'system_ppi.db3' is used by the VAD compilation system, Please choose another db3 file name! "));
 }
 
 TEST(ArchiveMonths, KeptMonths) {
@@ -164,7 +165,8 @@ TEST_F(ArchiveTest, Refusals) {
         QString text;
     };
     const QList<Case> cases{
-        {QStringLiteral("  "), destination, ArchiveOutcome::EmptySource, QStringLiteral("Please input source database name")},
+        {QStringLiteral("  "), destination, ArchiveOutcome::EmptySource,
+         QStringLiteral("Please input source database name")},
         {source, QString(), ArchiveOutcome::EmptyDestination, QStringLiteral("Please input destination database name")},
         {dir.filePath(QStringLiteral("RIV.DB3")), destination, ArchiveOutcome::BadSource,
          QStringLiteral("Invalid source database name.")},

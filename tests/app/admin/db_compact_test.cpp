@@ -36,7 +36,9 @@ protected:
             data[table] = tableDump(database, table);
         return data;
     }
-    bool usable() { return valueIn(database, QStringLiteral("PRAGMA integrity_check")).toString() == QStringLiteral("ok"); }
+    bool usable() {
+        return valueIn(database, QStringLiteral("PRAGMA integrity_check")).toString() == QStringLiteral("ok");
+    }
 
     QString work(const QString& suffix) const { return dataFolder + QStringLiteral("RIV_AVURUVA.") + suffix; }
 
@@ -61,7 +63,8 @@ TEST(CompactReport, SizesAndRatioAsTheBoxShowsThem) {
                                      "Compressed File Size\t1,000,000   Bytes     \n"
                                      "File Space Freed Up\t234,567     Bytes     \n"
                                      "Compression Percentage\t19.00%      "));
-    EXPECT_TRUE(DatabaseCompactor::sizeReport(QStringLiteral("p"), 4096, 4096).endsWith(QStringLiteral("\t0.00%       ")));
+    EXPECT_TRUE(
+        DatabaseCompactor::sizeReport(QStringLiteral("p"), 4096, 4096).endsWith(QStringLiteral("\t0.00%       ")));
     const QString larger = DatabaseCompactor::sizeReport(QStringLiteral("p"), 4000, 5000);
     EXPECT_TRUE(larger.contains(QStringLiteral("Up\t-1,000      Bytes"))) << larger.toStdString();
     EXPECT_TRUE(larger.endsWith(QStringLiteral("\t-25.00%     ")));
@@ -92,14 +95,15 @@ TEST_F(CompactTest, CompactsDeletedRowsIntoASmallerFileWithTheSameData) {
 }
 
 TEST_F(CompactTest, ACopyElsewhereIsReplacedThroughTheDatabaseFolder) {
-    const QString archive = copyOfDataFile(QStringLiteral("RIV_Avuruva.db3"),
-                                           dir.filePath(QStringLiteral("archive/Copy.db3")));
+    const QString archive =
+        copyOfDataFile(QStringLiteral("RIV_Avuruva.db3"), dir.filePath(QStringLiteral("archive/Copy.db3")));
     const QStringList prices = tableDump(archive, QStringLiteral("tblPrice"));
     DatabaseCompactor compactor(dataFolder, prompt, host);
     EXPECT_EQ(compactor.CompactAndRepairDatabase(archive), DatabaseCompactor::Outcome::Compacted);
     EXPECT_EQ(tableDump(archive, QStringLiteral("tblPrice")), prices);
     EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files), QStringList{QStringLiteral("RIV_Avuruva.db3")});
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("archive"))).entryList(QDir::Files), QStringList{QStringLiteral("Copy.db3")});
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("archive"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("Copy.db3")});
 }
 
 TEST_F(CompactTest, LeftoversOfAnEarlierRunAreRemovedFirst) {
@@ -145,7 +149,9 @@ struct FailureCase {
     bool question;
 };
 
-class CompactFailureTest : public CompactTest, public ::testing::WithParamInterface<FailureCase> {};
+class CompactFailureTest
+    : public CompactTest
+    , public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(CompactFailureTest, AFailureHalfWayLeavesAUsableDatabaseAndTheBackup) {
     deleteRows();

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(TableUpdateTest, OffersFourTablesOnly) {
     EXPECT_EQ(TableUpdate::tableNames(), (QStringList{QStringLiteral("tblICPSPD"), QStringLiteral("tblEst"),
-                                                       QStringLiteral("tblProd"), QStringLiteral("tblPrice")}));
+                                                      QStringLiteral("tblProd"), QStringLiteral("tblPrice")}));
     long copied = 0, deleted = 0;
     EXPECT_FALSE(update(QStringLiteral("tblPrice; DROP TABLE tblEst"), copied, deleted));
     EXPECT_GT(rowsIn(destination, QStringLiteral("tblEst")), 0);
@@ -75,8 +75,8 @@ TEST_F(TableUpdateTest, AnEmptySourceTableEmptiesTheDestinationTable) {
     EXPECT_TRUE(TableUpdate::runUpdate(source, destination, QStringLiteral("tblPrice"), folder, prompt));
     EXPECT_EQ(rowsIn(destination, QStringLiteral("tblPrice")), 0);
     ASSERT_EQ(prompt.boxes.size(), 2);
-    EXPECT_EQ(prompt.boxes[0].text, QStringLiteral("Are you sure you want to replace tblPrice table in ") + destination +
-                                        QStringLiteral(" by the one in ") + source + QStringLiteral("?"));
+    EXPECT_EQ(prompt.boxes[0].text, QStringLiteral("Are you sure you want to replace tblPrice table in ") +
+                                        destination + QStringLiteral(" by the one in ") + source + QStringLiteral("?"));
     EXPECT_TRUE(prompt.boxes[1].text.endsWith(QStringLiteral("\nTotal 0 records in the updated table!")));
 }
 
@@ -163,9 +163,11 @@ TEST_F(TableUpdateTest, RefusalsAndDeclinedQuestionChangeNothing) {
 
 TEST_F(TableUpdateTest, ABareDestinationNameIsTakenFromTheDataFolder) {
     prompt.answers = {AdminPrompt::Answer::Yes};
-    EXPECT_TRUE(TableUpdate::runUpdate(source, QStringLiteral("RIV_Avuruva.db3"), QStringLiteral("tblEst"), folder, prompt));
+    EXPECT_TRUE(
+        TableUpdate::runUpdate(source, QStringLiteral("RIV_Avuruva.db3"), QStringLiteral("tblEst"), folder, prompt));
     EXPECT_EQ(rowsIn(destination, QStringLiteral("tblEst")), rowsIn(source, QStringLiteral("tblEst")));
-    EXPECT_TRUE(prompt.boxes.last().text.startsWith(QStringLiteral("Update tblEst is successful!\nTotal 32 records in the old table!")));
+    EXPECT_TRUE(prompt.boxes.last().text.startsWith(
+        QStringLiteral("Update tblEst is successful!\nTotal 32 records in the old table!")));
 }
 
 }  // namespace

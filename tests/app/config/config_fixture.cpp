@@ -18,7 +18,8 @@ void ConfigTest::SetUp() {
     live.passwords = &passwords;
     live.accessLoc = folder;
     ASSERT_TRUE(QFile::copy(dataDir() + QStringLiteral("system_cpi.db3"), folder + QStringLiteral("system_cpi.db3")));
-    ASSERT_TRUE(QFile::copy(dataDir() + QStringLiteral("CPISQLScript.txt"), folder + QStringLiteral("CPISQLScript.txt")));
+    ASSERT_TRUE(
+        QFile::copy(dataDir() + QStringLiteral("CPISQLScript.txt"), folder + QStringLiteral("CPISQLScript.txt")));
 }
 
 void ConfigTest::TearDown() {

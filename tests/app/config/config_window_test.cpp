@@ -8,6 +8,7 @@
 #include "platform/db/connections.h"
 #include "tests/app/config/config_fixture.h"
 #include "tests/support/pg_test_server.h"
+#include "ui/compile/frm_date_setter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTest>
-#include "ui/compile/frm_date_setter.h"
 
 namespace {
 
@@ -234,7 +234,8 @@ TEST_F(ConfigWindowTest, WrongServerPasswordGoesOffLineWithTheReason) {
     passwords.password = QStringLiteral("wrong");
     auto w = load();
     EXPECT_EQ(w->statusText(), QStringLiteral("Off Line"));
-    EXPECT_TRUE(boxes.saw(QStringLiteral("password authentication failed"))) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("password authentication failed")))
+        << boxes.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_GE(passwords.asked, 1);
 }
 
@@ -288,8 +289,10 @@ TEST_F(ConfigWindowTest, ApplyRefusesAndStoresNothing) {
         {"NameWithFolder", set("txtCPIDB", "sub/x.db3"),
          "Database name should not have folder name! Please enter the database name ONLY."},
         {"EmptyName", set("txtCPIDB", ""), "Please enter database Name!"},
-        {"NotADatabaseFile", set("txtCPIDB", "abc.xls"), "Invalid database Name! VAD database should be in SQLite format."},
-        {"ListedWeightDateNotAMonth", [](frmConfig& w) { child<QComboBox>(w, "cmbWdate")->setEditText(QStringLiteral("13/2000")); },
+        {"NotADatabaseFile", set("txtCPIDB", "abc.xls"),
+         "Invalid database Name! VAD database should be in SQLite format."},
+        {"ListedWeightDateNotAMonth",
+         [](frmConfig& w) { child<QComboBox>(w, "cmbWdate")->setEditText(QStringLiteral("13/2000")); },
          "Default weight date format is incorrect"},
         {"NewWeightDateNotAMonth", set("txtWdate", "soon"), "Default weight date format is incorrect"},
         {"NewWeightDateEmpty", set("txtWdate", ""), "Default weight date format is incorrect"},
@@ -333,20 +336,17 @@ TEST_F(ConfigWindowTest, ApplyStoresEveryKeyInOrder) {
     child<QRadioButton>(*w, "optGeo")->setChecked(true);
     child<QCheckBox>(*w, "chkImputed")->setChecked(false);
     click(*w, "cmdOK");
-    EXPECT_EQ(settings.writes, (QStringList{"DataSource", "ConnectionString", "CountryName", "DefaultAccessLoc", "DefaultCPIDB",
-                                 "DefaultProdClassification", "DefaultCompile", "DefaultImpute", "DefaultWeightDate",
-                                 "chkImputed", "chk2Stage", "chk2Step", "ChkConstantWT"}));
+    EXPECT_EQ(settings.writes,
+              (QStringList{"DataSource", "ConnectionString", "CountryName", "DefaultAccessLoc", "DefaultCPIDB",
+                           "DefaultProdClassification", "DefaultCompile", "DefaultImpute", "DefaultWeightDate",
+                           "chkImputed", "chk2Stage", "chk2Step", "ChkConstantWT"}));
     EXPECT_EQ(stored("DefaultCompile"), QStringLiteral("2"));
     EXPECT_EQ(stored("DefaultImpute"), QStringLiteral("2"));
     EXPECT_EQ(stored("chkImputed"), QStringLiteral("0"));
     EXPECT_EQ(stored("CountryName"), QStringLiteral("Namibia"));
 }
 
-int weightRowsAt(const QDate& date) {
-    return ZOREngine()
-        .GetWeightDate()
-        .count(date);
-}
+int weightRowsAt(const QDate& date) { return ZOREngine().GetWeightDate().count(date); }
 
 TEST_F(ConfigWindowTest, ApplyMovesTheWeightDate) {
     auto w = load();
@@ -363,7 +363,8 @@ TEST_F(ConfigWindowTest, ApplyMovesTheWeightDate) {
 
 TEST_F(ConfigWindowTest, FailedWeightMoveIsReportedAndNothingIsStored) {
     auto w = load();
-    QSqlQuery(Connections::pooled(EngineContext::global().connString, nullptr)).exec(QStringLiteral("DROP TABLE tblProdWeight"));
+    QSqlQuery(Connections::pooled(EngineContext::global().connString, nullptr))
+        .exec(QStringLiteral("DROP TABLE tblProdWeight"));
     child(*w, "txtWdate")->setText(QStringLiteral("3/2001"));
     boxes.texts.clear();
     click(*w, "cmdOK");
@@ -413,7 +414,8 @@ TEST_F(ConfigWindowTest, CreatesANewFileNeverOverTheWorkingDatabase) {
 TEST_F(ConfigWindowTest, ServerCreationCancelledClaimsNoSuccess) {
     auto w = load();
     child<QRadioButton>(*w, "optSQL")->click();
-    whenModal<frmCreateSQLDB>([](frmCreateSQLDB* d) { d->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); });
+    whenModal<frmCreateSQLDB>(
+        [](frmCreateSQLDB* d) { d->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); });
     click(*w, "cmdCreate");
     EXPECT_NE(child<QGroupBox>(*w, "fraEnvironment")->title(), QStringLiteral("VAD database is created successfully!"));
 }

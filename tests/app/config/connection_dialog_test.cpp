@@ -100,7 +100,8 @@ TEST_F(ConnectionDialogTest, TestWithAWrongPasswordNamesTheRefusal) {
     test(d);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Test Connection Failed")));
-    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("password authentication failed"))) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("password authentication failed")))
+        << boxes.texts[0].toStdString();
 
     boxes.texts.clear();
     box(d, "txtPassword")->setText(QStringLiteral("right"));

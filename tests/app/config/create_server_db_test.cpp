@@ -62,7 +62,8 @@ TEST_F(CreateServerDbTest, CreatesTheDatabaseWithTheSchema) {
     EXPECT_TRUE(server->databaseExists(QStringLiteral("vad_new_ok")));
     EXPECT_GT(countries(QStringLiteral("vad_new_ok")), 0);
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("A new VAD SQL database is created successfully. \n"))) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("A new VAD SQL database is created successfully. \n")))
+        << boxes.texts[0].toStdString();
 
     // The same name again: refused by the server, and the first database stays.
     boxes.texts.clear();

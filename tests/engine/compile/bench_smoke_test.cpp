@@ -25,9 +25,8 @@ protected:
 TEST_P(CompileBenchSmoke, GeneratesAndCompilesATinyRegister) {
     Connections::release(ctx.connString);  // the bench replaces the tables
     int rc = 0;
-    QString out = run(QStringList{"generate", "--outlets", "12", "--varieties-per-outlet", "5", "--months", "4"} +
-                          target(),
-                      rc);
+    QString out =
+        run(QStringList{"generate", "--outlets", "12", "--varieties-per-outlet", "5", "--months", "4"} + target(), rc);
     ASSERT_EQ(rc, 0) << out.toStdString();
     EXPECT_TRUE(out.contains("price rows:")) << out.toStdString();
     out = run(QStringList{"compile", "--method", "outlet", "--formula", "2", "--base", "01/2002", "--prev", "02/2002",
@@ -40,8 +39,8 @@ TEST_P(CompileBenchSmoke, GeneratesAndCompilesATinyRegister) {
         EXPECT_TRUE(out.contains(line)) << line << "\n" << out.toStdString();
     // Stored: one set of the month.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReport WHERE CompileMethod = 2").toInt(), 109);
-    out = run(QStringList{"compile", "--method", "product", "--formula", "2", "--base", "01/2002", "--prev",
-                          "02/2002", "--curr", "03/2002"} +
+    out = run(QStringList{"compile", "--method", "product", "--formula", "2", "--base", "01/2002", "--prev", "02/2002",
+                          "--curr", "03/2002"} +
                   target(),
               rc);
     ASSERT_EQ(rc, 0) << out.toStdString();

@@ -2,8 +2,8 @@
 #include "engine/zor_engine.h"
 #include "tests/engine/compile/chain_rows.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -60,10 +60,18 @@ TEST(CalcByRegion, TwoRegionsOfTheWorkedExample) {
 // region's second aggregation, over its level-2 row, gives what the first gave.
 TEST(CalcByRegion, TheRegionAggregatedTwiceAgrees) {
     PriceChain chain;
-    chain.rows = {row(0, "00_Nation_All"), row(1, "01 _Region_All"), row(2, "11"), row(3, "11.01"),
-                  row(4, "11.01.1"),      row(5, "11.01.11"),       row(6, "11.01.11.1"),
-                  row(7, "11.01.11.1_01", 1.0), row(8, "11.01.11.1_01a", 1.0, 10.0, 10.0, 11.0),
-                  row(6, "11.01.11.2"),   row(7, "11.01.11.2_01", 3.0), row(8, "11.01.11.2_01a", 3.0, 10.0, 10.0, 12.0)};
+    chain.rows = {row(0, "00_Nation_All"),
+                  row(1, "01 _Region_All"),
+                  row(2, "11"),
+                  row(3, "11.01"),
+                  row(4, "11.01.1"),
+                  row(5, "11.01.11"),
+                  row(6, "11.01.11.1"),
+                  row(7, "11.01.11.1_01", 1.0),
+                  row(8, "11.01.11.1_01a", 1.0, 10.0, 10.0, 11.0),
+                  row(6, "11.01.11.2"),
+                  row(7, "11.01.11.2_01", 3.0),
+                  row(8, "11.01.11.2_01a", 3.0, 10.0, 10.0, 12.0)};
     for (int formula : {2, 5}) {
         std::vector<ImputedFlags> flags;
         const IndexResult r = ZOREngine().CalcLocMain(chain, "", "", "", formula, flags);

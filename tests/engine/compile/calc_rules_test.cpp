@@ -3,8 +3,8 @@
 #include "engine/zor_engine.h"
 #include "tests/engine/compile/chain_rows.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -31,8 +31,11 @@ TEST(CalcRules, TwoVarietiesGiveTheWorkedProductIndex) {
     // Geometric: 100 * 1.1^(1/4); arithmetic: 100 * (1/4 * 1.1 + 3/4 * 1).
     const double geometric = 100.0 * std::pow(1.1, 0.25);
     EXPECT_NEAR(geometric, 102.4114, 5e-5);
-    struct Case { int formula; double product; double outlet; } cases[] = {
-        {2, geometric, geometric}, {5, geometric, geometric}, {1, 102.5, 102.5}};
+    struct Case {
+        int formula;
+        double product;
+        double outlet;
+    } cases[] = {{2, geometric, geometric}, {5, geometric, geometric}, {1, 102.5, 102.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
         const IndexResult r = calc(twoVarieties(), c.formula);
@@ -117,9 +120,9 @@ TEST(CalcRules, MaxLevelAndWeightRollUp) {
     chain.rows = {row(0, "T")};
     EXPECT_EQ(GetMaxLevel(chain), 0);
     // outlet 1: P1 (2 + 3), P2 (no variety), P3 (2 + 3); outlet 2: P4 (4)
-    chain.rows = {row(0, "T"),       row(1, "O1"),      row(7, "P1", 9.0), row(8, "a", 2.0), row(8, "b", 3.0),
-                  row(7, "P2", 9.0), row(7, "P3", 9.0), row(8, "c", 2.0),  row(8, "d", 3.0), row(1, "O2"),
-                  row(7, "P4", 1.0), row(8, "e", 4.0)};
+    chain.rows = {row(0, "T"),      row(1, "O1"),      row(7, "P1", 9.0), row(8, "a", 2.0),
+                  row(8, "b", 3.0), row(7, "P2", 9.0), row(7, "P3", 9.0), row(8, "c", 2.0),
+                  row(8, "d", 3.0), row(1, "O2"),      row(7, "P4", 1.0), row(8, "e", 4.0)};
     EXPECT_EQ(GetMaxLevel(chain), 8);
     const PriceChain out = SumLevelWeights(chain, 2);
     const double expected[] = {14, 10, 5, 2, 3, 0, 5, 2, 3, 4, 4, 4};

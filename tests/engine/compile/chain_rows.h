@@ -4,8 +4,8 @@
 
 // A price-chain row made by hand: level, code, weight and the three prices; product
 // and variety rows belong to outlet 1.
-inline PriceChainRow chainRow(int level, const QString& code, ChainCell weight = {}, ChainCell b = {},
-                              ChainCell p = {}, ChainCell c = {}) {
+inline PriceChainRow chainRow(int level, const QString& code, ChainCell weight = {}, ChainCell b = {}, ChainCell p = {},
+                              ChainCell c = {}) {
     PriceChainRow r;
     r.level = level;
     r.code = code;

@@ -16,16 +16,29 @@ namespace {
 // than the bytes do.
 TestRegister mixedRegister() {
     auto series = [](double b, double p, double c) {
-        return std::vector<TestObservation>{
-            {QDate(2002, 1, 1), b, "Actual"}, {QDate(2002, 2, 1), p, "Actual"}, {QDate(2002, 3, 1), c, "Actual"}};
+        return std::vector<TestObservation>{{QDate(2002, 1, 1), b, "Actual"},
+                                            {QDate(2002, 2, 1), p, "Actual"},
+                                            {QDate(2002, 3, 1), c, "Actual"}};
     };
     const QString rice = "11.01.11.1_01", rice2 = "11.01.11.1_02", bread = "11.02.11.1_01";
-    return {{1, "a-1", "Alpha", "North", 5,
+    return {{1,
+             "a-1",
+             "Alpha",
+             "North",
+             5,
              {{rice, 3, {{rice + "a", 1, series(10, 10, 11)}, {rice + "B", 2, series(20, 21, 22)}}}}},
-            {2, "A-1", "Alpha two", "north", 5,
+            {2,
+             "A-1",
+             "Alpha two",
+             "north",
+             5,
              {{rice, 2, {{rice + "a", 2, series(5, 5, 6)}, {rice + "_", 1, series(8, 9, 9)}}}}},
             {3, "B_2", "Beta", "east 2", 5, {{bread, 4, {{bread + "A", 4, series(3, 3, 3.3)}}}}},
-            {4, "b-10", "Beta ten", "Nord-Ost", 5,
+            {4,
+             "b-10",
+             "Beta ten",
+             "Nord-Ost",
+             5,
              {{rice2, 1, {{rice2 + "b", 1, series(7, 7.5, 8)}}}, {bread, 2, {{bread + "a", 2, series(4, 4, 5)}}}}},
             {5, "B-9", "Beta nine", "_Central", 5, {{rice, 2, {{rice + "a", 2, series(9, 8, 8)}}}}},
             {6, "_x", "Ex", "", 5, {{rice2, 3, {{rice2 + "B", 3, series(12, 12, 13)}}}}},
@@ -81,7 +94,9 @@ protected:
     // The report as it was stored, row by row in order, values to twelve digits.
     static QStringList lines(const ReportTable& report) {
         QStringList out;
-        auto cell = [](const ChainCell& c) { return c.isNumber() ? QString::number(c.value, 'g', 12) : QStringLiteral("-"); };
+        auto cell = [](const ChainCell& c) {
+            return c.isNumber() ? QString::number(c.value, 'g', 12) : QStringLiteral("-");
+        };
         for (int i = 0; i < report.size(); ++i) {
             const ReportRow& r = report.rows[size_t(i)];
             const ImputedFlags& f = report.flags[size_t(i)];
@@ -105,9 +120,9 @@ protected:
 
 TEST_F(CollationParity, TheSameRegisterGivesTheSameReportOnEveryDatabase) {
     ASSERT_EQ(databases.size(), 3u);
-    EXPECT_EQ(scalar(databases[2], "SELECT datlocprovider FROM pg_database WHERE datname = current_database()")
-                  .toString(),
-              QStringLiteral("i"));
+    EXPECT_EQ(
+        scalar(databases[2], "SELECT datlocprovider FROM pg_database WHERE datname = current_database()").toString(),
+        QStringLiteral("i"));
     // The ICU database really orders the regions otherwise than the bytes do.
     EXPECT_NE(scalar(databases[2], "SELECT string_agg(GeographicCode, ',' ORDER BY GeographicCode) FROM tblEst"),
               scalar(databases[1], "SELECT string_agg(GeographicCode, ',' ORDER BY GeographicCode) FROM tblEst"));
@@ -140,8 +155,9 @@ TEST_F(CollationParity, TheSameRegisterGivesTheSameReportOnEveryDatabase) {
                         reference = got;
                     else
                         EXPECT_EQ(got.join('\n').toStdString(), reference.join('\n').toStdString());
-                    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM tblReport WHERE CompileMethod = ? AND ImputeFormula = ? "
-                                        "AND Curr_Date = ?",
+                    EXPECT_EQ(scalar(d,
+                                     "SELECT COUNT(*) FROM tblReport WHERE CompileMethod = ? AND ImputeFormula = ? "
+                                     "AND Curr_Date = ?",
                                      {int(method), formula, QDate(2002, 3, 1)})
                                   .toInt(),
                               got.size());

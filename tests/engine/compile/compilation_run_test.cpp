@@ -4,7 +4,6 @@
 #include "tests/engine/compile/register_loader.h"
 
 #include <QFile>
-
 #include <cmath>
 
 namespace {

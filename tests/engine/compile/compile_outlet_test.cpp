@@ -36,13 +36,12 @@ TEST_P(CompileByOutlet, BuildsOneRowPerOutletProductAndVarietyInOrder) {
     QStringList got;
     for (const PriceChainRow& row : chain.rows)
         got << QStringLiteral("%1 %2 %3").arg(row.level).arg(row.label, row.code);
-    const QStringList expected = {
-        "0 All 00_Nation_All",          "1 A-1 01_Alpha",           "7 A-1 11.01.11.1_01",
-        "8 A-1 11.01.11.1_01a",         "8 A-1 11.01.11.1_01b",     "7 A-1 11.01.11.1_02",
-        "8 A-1 11.01.11.1_02a",         "8 A-1 11.01.11.1_02b",     "1 B-2 02_Beta",
-        "7 B-2 11.01.11.1_01",          "8 B-2 11.01.11.1_01a",     "8 B-2 11.01.11.1_01b",
-        "7 B-2 11.02.11.1_01",          "8 B-2 11.02.11.1_01a",     "1 C-3 03_Gamma",
-        "7 C-3 11.02.11.1_01",          "8 C-3 11.02.11.1_01a"};
+    const QStringList expected = {"0 All 00_Nation_All",  "1 A-1 01_Alpha",       "7 A-1 11.01.11.1_01",
+                                  "8 A-1 11.01.11.1_01a", "8 A-1 11.01.11.1_01b", "7 A-1 11.01.11.1_02",
+                                  "8 A-1 11.01.11.1_02a", "8 A-1 11.01.11.1_02b", "1 B-2 02_Beta",
+                                  "7 B-2 11.01.11.1_01",  "8 B-2 11.01.11.1_01a", "8 B-2 11.01.11.1_01b",
+                                  "7 B-2 11.02.11.1_01",  "8 B-2 11.02.11.1_01a", "1 C-3 03_Gamma",
+                                  "7 C-3 11.02.11.1_01",  "8 C-3 11.02.11.1_01a"};
     EXPECT_EQ(got, expected);
     EXPECT_EQ(chain.rows[0].desc, QStringLiteral("All Outlets"));
     EXPECT_EQ(chain.rows[1].desc, QStringLiteral("Alpha"));
@@ -180,8 +179,8 @@ TEST_P(CompileByOutlet, AgreesWithTheReferenceCalculation) {
         const CompileRequest r = request(c.formula, c.includeImputed, chained, base);
         const PriceChain chain = e.BldEstProdPrice(r);
         std::vector<ImputedFlags> flags;
-        const IndexResult result = e.CalcOutletMain(chain, r.baseMonth, r.prevMonth, r.currMonth, c.formula, flags,
-                                                    chained);
+        const IndexResult result =
+            e.CalcOutletMain(chain, r.baseMonth, r.prevMonth, r.currMonth, c.formula, flags, chained);
 
         ReferenceOptions o;
         o.base = monthToDate(base);

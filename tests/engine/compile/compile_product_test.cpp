@@ -11,13 +11,24 @@ namespace {
 // pasta product is excluded from imputation: its nodes are marked but it has no price.
 TestRegister productRegister() {
     auto series = [](double b, double p, double c) {
-        return std::vector<TestObservation>{
-            {QDate(2002, 1, 1), b, "Actual"}, {QDate(2002, 2, 1), p, "Actual"}, {QDate(2002, 3, 1), c, "Actual"}};
+        return std::vector<TestObservation>{{QDate(2002, 1, 1), b, "Actual"},
+                                            {QDate(2002, 2, 1), p, "Actual"},
+                                            {QDate(2002, 3, 1), c, "Actual"}};
     };
     return {{1, "N-1", "North one", "North", 5, {{"11.01.11.1_01", 4, {}}}},
-            {2, "N-2", "North two", "North", 5,
-             {{"11.01.11.1_01", 4, {{"11.01.11.1_01a", 1, series(10, 10, 11)}, {"11.01.11.1_01b", 3, series(20, 20, 20)}}}}},
-            {3, "S-3", "South three", "South", 5,
+            {2,
+             "N-2",
+             "North two",
+             "North",
+             5,
+             {{"11.01.11.1_01",
+               4,
+               {{"11.01.11.1_01a", 1, series(10, 10, 11)}, {"11.01.11.1_01b", 3, series(20, 20, 20)}}}}},
+            {3,
+             "S-3",
+             "South three",
+             "South",
+             5,
              {{"11.01.11.1_01", 4, {{"11.01.11.1_01a", 4, series(5, 5, 6)}}},
               {"11.01.11.5_01", 2, {{"11.01.11.5_01a", 2, series(10, 10, 10)}}, true}}}};
 }
@@ -82,7 +93,11 @@ TEST_P(CompileByProduct, ChainLinkTellsTheOutletsOfOneCodeApart) {
 
 TEST_P(CompileByProduct, IndicesOfTheHandWorkedRegister) {
     const double rice2 = 100.0 * std::pow(1.1, 0.25);  // N-2: weights 1 and 3
-    struct Case { int formula; double n2; double node; } cases[] = {
+    struct Case {
+        int formula;
+        double n2;
+        double node;
+    } cases[] = {
         {1, 102.5, 0.5 * 102.5 + 0.5 * 120},
         {2, rice2, std::sqrt(rice2 * 120)},
         {5, rice2, 0.5 * rice2 + 0.5 * 120},
@@ -125,7 +140,11 @@ TEST_P(CompileByProduct, IndicesOfTheHandWorkedRegister) {
 
 TEST_P(CompileByProduct, ConstantWeightsKeepAVarietyWithoutItsCurrentPrice) {
     exec("DELETE FROM tblPrice WHERE EstSN = 2 AND [Code] = '11.01.11.1_01b' AND [Date] = ?", {QDate(2002, 3, 1)});
-    struct Case { int formula; double calculated; double constant; } cases[] = {
+    struct Case {
+        int formula;
+        double calculated;
+        double constant;
+    } cases[] = {
         {2, std::pow(110.0, 0.2) * std::pow(120.0, 0.8), std::sqrt(110.0 * 120.0)},
         {5, 0.2 * 110 + 0.8 * 120, 0.5 * 110 + 0.5 * 120},
     };

@@ -10,12 +10,17 @@ namespace {
 // variety whose product has no weight row (so no price row of its own).
 TestRegister regionRegister() {
     auto series = [](double b, double p, double c) {
-        return std::vector<TestObservation>{
-            {QDate(2002, 1, 1), b, "Actual"}, {QDate(2002, 2, 1), p, "Actual"}, {QDate(2002, 3, 1), c, "Actual"}};
+        return std::vector<TestObservation>{{QDate(2002, 1, 1), b, "Actual"},
+                                            {QDate(2002, 2, 1), p, "Actual"},
+                                            {QDate(2002, 3, 1), c, "Actual"}};
     };
     return {{1, "N-1", "North one", "North", 5, {{"11.01.11.1_01", 1, {{"11.01.11.1_01a", 1, series(10, 10, 11)}}}}},
             {2, "N-2", "North two", "North", 5, {{"11.01.11.1_01", 3, {{"11.01.11.1_01a", 3, series(20, 20, 20)}}}}},
-            {3, "S-3", "South three", "South", 5,
+            {3,
+             "S-3",
+             "South three",
+             "South",
+             5,
              {{"11.02.11.1_01", 2, {{"11.02.11.1_01a", 2, series(10, 10, 9)}}},
               {"11.02.11.1_02", 2, {{"11.02.11.1_02a", 2, series(10, 10, 10)}}}}}};
 }
@@ -39,14 +44,13 @@ TEST_P(CompileByRegion, BuildsRegionsClassificationProductsAndVarietiesPerOutlet
     QStringList got;
     for (const PriceChainRow& r : chain.rows)
         got << QStringLiteral("%1 %2 %3 %4").arg(r.level).arg(r.label, r.code).arg(r.estSN.value_or(0));
-    const QStringList expected = {
-        "0 All 00_Nation_All 0",      "1 North 01 _Region_All 0",   "2 North 11 0",
-        "3 North 11.01 0",            "4 North 11.01.1 0",          "5 North 11.01.11 0",
-        "6 North 11.01.11.1 0",       "7 North 11.01.11.1_01 1",    "8 North 11.01.11.1_01a 1",
-        "8 North 11.01.11.1_01a 2",   "1 South 02 _Region_All 0",   "2 South 11 0",
-        "3 South 11.02 0",            "4 South 11.02.1 0",          "5 South 11.02.11 0",
-        "6 South 11.02.11.1 0",       "7 South 11.02.11.1_01 3",    "8 South 11.02.11.1_01a 3",
-        "7 South 11.02.11.1_02 3",    "8 South 11.02.11.1_02a 3"};
+    const QStringList expected = {"0 All 00_Nation_All 0",    "1 North 01 _Region_All 0", "2 North 11 0",
+                                  "3 North 11.01 0",          "4 North 11.01.1 0",        "5 North 11.01.11 0",
+                                  "6 North 11.01.11.1 0",     "7 North 11.01.11.1_01 1",  "8 North 11.01.11.1_01a 1",
+                                  "8 North 11.01.11.1_01a 2", "1 South 02 _Region_All 0", "2 South 11 0",
+                                  "3 South 11.02 0",          "4 South 11.02.1 0",        "5 South 11.02.11 0",
+                                  "6 South 11.02.11.1 0",     "7 South 11.02.11.1_01 3",  "8 South 11.02.11.1_01a 3",
+                                  "7 South 11.02.11.1_02 3",  "8 South 11.02.11.1_02a 3"};
     EXPECT_EQ(got, expected);
     EXPECT_EQ(chain.rows[6].desc, QStringLiteral("Rice"));
     EXPECT_EQ(chain.rows[0].desc, QStringLiteral("All Regions"));
@@ -60,7 +64,11 @@ TEST_P(CompileByRegion, BuildsRegionsClassificationProductsAndVarietiesPerOutlet
 
 TEST_P(CompileByRegion, IndicesOfTheHandWorkedRegister) {
     const double north2 = 100.0 * std::pow(1.1, 0.25);  // weights 1 and 3
-    struct Case { int formula; double north; double nation; } cases[] = {
+    struct Case {
+        int formula;
+        double north;
+        double nation;
+    } cases[] = {
         {1, 102.5, 4.0 / 8 * 102.5 + 2.0 / 8 * 90 + 2.0 / 8 * 100},
         {2, north2, std::pow(north2, 0.5) * std::pow(90.0 * 100.0, 0.25)},
         {5, north2, 0.5 * north2 + 0.25 * 90 + 0.25 * 100},
@@ -74,8 +82,8 @@ TEST_P(CompileByRegion, IndicesOfTheHandWorkedRegister) {
             EXPECT_NEAR(r.rows[1].index().number(), c.north, 1e-9);
             const double south = c.formula == 2 ? std::sqrt(90.0 * 100.0) : 95.0;
             EXPECT_NEAR(r.rows[10].index().number(), south, 1e-9);
-            const double nation = c.formula == 2 ? std::pow(c.north, 0.5) * std::pow(south, 0.5)
-                                                 : 0.5 * c.north + 0.5 * south;
+            const double nation =
+                c.formula == 2 ? std::pow(c.north, 0.5) * std::pow(south, 0.5) : 0.5 * c.north + 0.5 * south;
             EXPECT_NEAR(nation, c.nation, 1e-9);
             EXPECT_NEAR(r.rows[0].index().number(), nation, 1e-9);
             EXPECT_NEAR(r.rows[0].updatedWeight().number(), nation, 1e-9);
@@ -104,9 +112,14 @@ protected:
     void store(const std::vector<TestObservation>& varietyB) {
         for (const char* table : {"tblPrice", "tblProdWeight", "tblProd", "tblEst", "tblReport"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-        storeRegister({{1, "N-1", "North one", "North", 5,
-                        {{"11.01.11.1_01", 2, {{"11.01.11.1_01a", 1, series(10, 10, 11)}, {"11.01.11.1_01b", 1, varietyB}}}}},
-                       {2, "S-2", "South two", "South", 5, {{"11.02.11.1_01", 1, {{"11.02.11.1_01a", 1, series(10, 10, 9)}}}}}});
+        storeRegister(
+            {{1,
+              "N-1",
+              "North one",
+              "North",
+              5,
+              {{"11.01.11.1_01", 2, {{"11.01.11.1_01a", 1, series(10, 10, 11)}, {"11.01.11.1_01b", 1, varietyB}}}}},
+             {2, "S-2", "South two", "South", 5, {{"11.02.11.1_01", 1, {{"11.02.11.1_01a", 1, series(10, 10, 9)}}}}}});
     }
     static QStringList rowsOf(const PriceChain& chain) {
         QStringList got;
@@ -119,10 +132,10 @@ protected:
 
 TEST_P(RegionPricedItems, AnItemWithoutAPriceRowInTheMonthsGivesNoRow) {
     const QStringList expected = {
-        "0 All 00_Nation_All 0", "1 North 01 _Region_All 0", "2 North 11 0",           "3 North 11.01 0",
-        "4 North 11.01.1 0",     "5 North 11.01.11 0",       "6 North 11.01.11.1 0",   "7 North 11.01.11.1_01 1",
-        "8 North 11.01.11.1_01a 1", "1 South 02 _Region_All 0", "2 South 11 0",        "3 South 11.02 0",
-        "4 South 11.02.1 0",     "5 South 11.02.11 0",       "6 South 11.02.11.1 0",   "7 South 11.02.11.1_01 2",
+        "0 All 00_Nation_All 0",    "1 North 01 _Region_All 0", "2 North 11 0",         "3 North 11.01 0",
+        "4 North 11.01.1 0",        "5 North 11.01.11 0",       "6 North 11.01.11.1 0", "7 North 11.01.11.1_01 1",
+        "8 North 11.01.11.1_01a 1", "1 South 02 _Region_All 0", "2 South 11 0",         "3 South 11.02 0",
+        "4 South 11.02.1 0",        "5 South 11.02.11 0",       "6 South 11.02.11.1 0", "7 South 11.02.11.1_01 2",
         "8 South 11.02.11.1_01a 2"};
     const struct {
         const char* name;
@@ -157,8 +170,8 @@ TEST_P(RegionPricedItems, AVarietyWhoseProductIsPricedOnlyBeforeTheMonthsStandsU
     const PriceChain chain = engine().BldLocProdPrice(request());
     const QStringList got = rowsOf(chain);
     ASSERT_GE(got.size(), 10);
-    EXPECT_EQ(got.mid(7, 3), QStringList({"7 North 11.01.11.1_01 1", "8 North 11.01.11.1_01a 1",
-                                          "8 North 11.01.11.1_01b 1"}));
+    EXPECT_EQ(got.mid(7, 3),
+              QStringList({"7 North 11.01.11.1_01 1", "8 North 11.01.11.1_01a 1", "8 North 11.01.11.1_01b 1"}));
     EXPECT_EQ(chain.rows[7].desc, QStringLiteral("Item 11.01.11.1_01"));
     EXPECT_TRUE(chain.rows[7].weight.isEmpty());
 }

@@ -19,8 +19,8 @@ protected:
         const QueryResult outlets = query("SELECT EstSN, EstID, EstName, GeographicCode, EstStatus FROM tblEst "
                                           "ORDER BY EstSN");
         for (int o = 0; o < outlets.rowCount(); ++o) {
-            TestOutlet outlet{outlets.at(0, o).toInt(), outlets.at(1, o).toString(), outlets.at(2, o).toString(),
-                              outlets.at(3, o).toString(), outlets.at(4, o).toInt(), {}};
+            TestOutlet outlet{outlets.at(0, o).toInt(),    outlets.at(1, o).toString(), outlets.at(2, o).toString(),
+                              outlets.at(3, o).toString(), outlets.at(4, o).toInt(),    {}};
             const QueryResult items = query(
                 "SELECT p.[Code], p.IsProd, p.Excl_imputation, w.Weight FROM tblProd p "
                 "JOIN tblProdWeight w ON w.EstSN = p.EstSN AND w.[Code] = p.[Code] WHERE p.EstSN = ? ORDER BY p.[Code]",
@@ -36,7 +36,8 @@ protected:
                                                  "WHERE EstSN = ? AND [Code] = ?",
                                                  {outlet.estSN, code});
                 for (int r = 0; r < prices.rowCount(); ++r)
-                    v.prices.push_back({toDate(prices.at(0, r)), prices.at(1, r).toDouble(), prices.at(2, r).toString()});
+                    v.prices.push_back(
+                        {toDate(prices.at(0, r)), prices.at(1, r).toDouble(), prices.at(2, r).toString()});
                 outlet.products.back().varieties.push_back(v);
             }
             reg.push_back(outlet);
@@ -50,8 +51,8 @@ TEST_P(ExampleByOutlet, EveryFormulaChainedAndNotAgreesWithTheReference) {
     for (int formula : {1, 2, 5})
         for (bool include : {false, true})
             for (bool chained : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "formula " << formula << " imputed " << include << " chained "
-                                                << chained);
+                SCOPED_TRACE(testing::Message()
+                             << "formula " << formula << " imputed " << include << " chained " << chained);
                 CompileRequest r;
                 r.baseMonth = chained ? "07/2002" : "06/2002";
                 r.prevMonth = "07/2002";

@@ -25,15 +25,15 @@ TEST_P(MonthlyPriceQueries, ByOutletOneRowPerMonthAndFlagInOrder) {
     QStringList gamma;
     for (const MonthlyPriceRow& r : rows) {
         EXPECT_EQ(r.area(), QStringLiteral("ALL"));
-        EXPECT_NE(r.estSN(), 4);                        // inactive outlet
-        EXPECT_FALSE(r.code().startsWith("11.03"));     // excluded from imputation
+        EXPECT_NE(r.estSN(), 4);                     // inactive outlet
+        EXPECT_FALSE(r.code().startsWith("11.03"));  // excluded from imputation
         EXPECT_TRUE(r.month().isEmpty() || r.month().startsWith("2002-0")) << r.month().toStdString();
         if (r.estSN() == 3 && !r.isProd())
             gamma << QStringLiteral("%1 %2 %3").arg(r.month(), r.flag().value_or("-")).arg(r.avgPrice().value);
     }
     // Months outside the three are not read; "Actual" comes before "Imputed".
-    EXPECT_EQ(gamma, QStringList({"2002-01 Actual 100", "2002-02 Actual 101", "2002-03 Actual 103",
-                                  "2002-03 Imputed 104"}));
+    EXPECT_EQ(gamma,
+              QStringList({"2002-01 Actual 100", "2002-02 Actual 101", "2002-03 Actual 103", "2002-03 Imputed 104"}));
     // Every month on record when no months are given.
     int december = 0;
     for (const MonthlyPriceRow& r : engine().GetEstProdPrice("all"))

@@ -1,5 +1,6 @@
-#include "platform/db/connections.h"
 #include "tests/engine/compile/register_loader.h"
+
+#include "platform/db/connections.h"
 
 void storeRegisterInto(const EngineContext& ctx, const TestRegister& reg) {
     QSqlDatabase db = Connections::pooled(ctx.connString, nullptr);
@@ -15,7 +16,8 @@ void storeRegisterInto(const EngineContext& ctx, const TestRegister& reg) {
             exec(QStringLiteral("INSERT INTO tblProd (EstSN, [Code], IsProd, [Desc], Excl_imputation) "
                                 "VALUES (?, ?, ?, ?, ?)"),
                  {o.estSN, code, isProd, QStringLiteral("Item ") + code, excluded});
-            exec(QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) VALUES (?, ?, ?, ?, ?)"),
+            exec(QStringLiteral(
+                     "INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) VALUES (?, ?, ?, ?, ?)"),
                  {o.estSN, code, QDate(2000, 1, 1), weight, 1.0});
         };
         for (const TestProduct& p : o.products) {

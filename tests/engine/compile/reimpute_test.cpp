@@ -2,8 +2,8 @@
 #include "engine/zor_engine.h"
 #include "tests/engine/compile/chain_rows.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,14 +27,14 @@ struct ProductExample {
     PriceChain chain;
     IndexResult calc;
     ProductExample() {
-        chain.rows = {node(0), node(1), node(2), node(3), node(4), node(5), node(6), node(7, 4), node(8, 1),
-                      node(8, 3),  node(7, 4), node(8, 4)};
+        chain.rows = {node(0), node(1),    node(2),    node(3),    node(4),    node(5),
+                      node(6), node(7, 4), node(8, 1), node(8, 3), node(7, 4), node(8, 4)};
         const double n = std::pow(110.0, 0.2) * std::pow(120.0, 0.8);
         for (int i = 0; i <= 6; ++i)
             calc.rows.push_back(values(n, n, n, 100));
-        calc.rows.push_back(values(110, 110.0 / 5, 110, 100));  // P1
-        calc.rows.push_back(values(110, 110.0 / 5, 110, 100));  // V1
-        calc.rows.push_back(values(110, 110.0 / 5, 110, 100));  // V2, gap-filled
+        calc.rows.push_back(values(110, 110.0 / 5, 110, 100));      // P1
+        calc.rows.push_back(values(110, 110.0 / 5, 110, 100));      // V1
+        calc.rows.push_back(values(110, 110.0 / 5, 110, 100));      // V2, gap-filled
         calc.rows.push_back(values(120, 4 * 120.0 / 5, 120, 100));  // P2
         calc.rows.push_back(values(120, 4 * 120.0 / 5, 120, 100));  // V3
         calc.flags.assign(calc.rows.size(), ImputedFlags{false, false, false, false});
@@ -77,8 +77,13 @@ TEST(ReImpute, ByOutletTakesProductsAtTheirFullWeight) {
         return chainRow(level, QString::number(level), w, b, p, c);
     };
     PriceChain chain;
-    chain.rows = {row(0, 0), row(1, 0), row(7, 4), row(8, 1, 10.0, 10.0, 11.0), row(8, 3, 20.0, 20.0, {}),
-                  row(7, 4), row(8, 4, 5.0, 5.0, 6.0)};
+    chain.rows = {row(0, 0),
+                  row(1, 0),
+                  row(7, 4),
+                  row(8, 1, 10.0, 10.0, 11.0),
+                  row(8, 3, 20.0, 20.0, {}),
+                  row(7, 4),
+                  row(8, 4, 5.0, 5.0, 6.0)};
     ZOREngine e;
     for (int formula : {2, 5}) {
         std::vector<ImputedFlags> flags;

@@ -100,9 +100,9 @@ TEST_P(ReportStoreTest, ARowRefusedInTheMiddleOfALargeSaveLeavesTheOldSet) {
     }
     ReportTable large;
     for (int i = 0; i < 30000; ++i) {
-        large.rows.push_back({QStringLiteral("O-%1").arg(i), 8, i == 21000 ? QStringLiteral("boom") : QStringLiteral("c%1").arg(i),
-                              QStringLiteral("A description long enough to fill the buffers %1").arg(i), 100.5, 2.0,
-                              101.25, i});
+        large.rows.push_back(
+            {QStringLiteral("O-%1").arg(i), 8, i == 21000 ? QStringLiteral("boom") : QStringLiteral("c%1").arg(i),
+             QStringLiteral("A description long enough to fill the buffers %1").arg(i), 100.5, 2.0, 101.25, i});
         large.flags.push_back({false, false, i % 2 == 0, false});
     }
     const AppError error = raised([&] { e.SaveReport(large, "01/2002", "02/2002", "03/2002", 2, 2, large.flags); });
@@ -173,8 +173,8 @@ TEST_P(ReportStoreTest, MissingPricesAreDerivedFromThosePresent) {
         EXPECT_EQ(out.skipped.size(), k.skipped) << out.skipped.join("; ").toStdString();
         for (const auto& [date, read, written] :
              {std::tuple{b, k.pb, k.wb}, std::tuple{p, k.pp, k.wp}, std::tuple{c, k.pc, k.wc}}) {
-            const QueryResult row = query("SELECT Value1, Value1_Flag FROM tblPrice WHERE EstSN = ? AND [Date] = ?",
-                                          {sn, date});
+            const QueryResult row =
+                query("SELECT Value1, Value1_Flag FROM tblPrice WHERE EstSN = ? AND [Date] = ?", {sn, date});
             if (written != 0) {
                 ASSERT_FALSE(row.isEmpty());
                 EXPECT_NEAR(row.at(0, 0).toDouble(), written, 1e-9);

@@ -29,34 +29,52 @@ std::vector<TestObservation> series(double b, double p, double c, const QString&
 TestRegister smallRegister() {
     const double none = std::nan("");
     TestRegister reg;
-    reg.push_back({1, QStringLiteral("A-1"), QStringLiteral("Alpha"), QStringLiteral("North"), 5,
-                   {{QStringLiteral("11.01.11.1_01"), 4,
-                     {{QStringLiteral("11.01.11.1_01a"), 1, series(10, 10, 11)},
-                      {QStringLiteral("11.01.11.1_01b"), 3, series(20, 20, 20)}}},
-                    {QStringLiteral("11.01.11.1_02"), 6,
-                     {{QStringLiteral("11.01.11.1_02a"), 2, series(5, 6, 6.5)},
-                      {QStringLiteral("11.01.11.1_02b"), 4, series(8, 0, 9)}}},
-                    {QStringLiteral("11.03.11.1_01"), 5,
-                     {{QStringLiteral("11.03.11.1_01a"), 5, series(1, 2, 3)}},
-                     true}}});
-    TestOutlet beta{2, QStringLiteral("B-2"), QStringLiteral("Beta"), QStringLiteral("South"), 5,
-                    {{QStringLiteral("11.01.11.1_01"), 5,
+    reg.push_back(
+        {1,
+         QStringLiteral("A-1"),
+         QStringLiteral("Alpha"),
+         QStringLiteral("North"),
+         5,
+         {{QStringLiteral("11.01.11.1_01"),
+           4,
+           {{QStringLiteral("11.01.11.1_01a"), 1, series(10, 10, 11)},
+            {QStringLiteral("11.01.11.1_01b"), 3, series(20, 20, 20)}}},
+          {QStringLiteral("11.01.11.1_02"),
+           6,
+           {{QStringLiteral("11.01.11.1_02a"), 2, series(5, 6, 6.5)},
+            {QStringLiteral("11.01.11.1_02b"), 4, series(8, 0, 9)}}},
+          {QStringLiteral("11.03.11.1_01"), 5, {{QStringLiteral("11.03.11.1_01a"), 5, series(1, 2, 3)}}, true}}});
+    TestOutlet beta{2,
+                    QStringLiteral("B-2"),
+                    QStringLiteral("Beta"),
+                    QStringLiteral("South"),
+                    5,
+                    {{QStringLiteral("11.01.11.1_01"),
+                      5,
                       {{QStringLiteral("11.01.11.1_01a"), 2.5, series(12, 12, 13)},
                        {QStringLiteral("11.01.11.1_01b"), 2.5, series(7, 7.5, none)}}},
-                     {QStringLiteral("11.02.11.1_01"), 3,
+                     {QStringLiteral("11.02.11.1_01"),
+                      3,
                       {{QStringLiteral("11.02.11.1_01a"), 3, series(4, 4, 4.4, QStringLiteral("Imputed"))}}}}};
     // Two observations of one month on different days: one monthly average.
     beta.products[1].varieties[0].prices.push_back({d(2002, 1, 20), 4.2, QStringLiteral("Actual")});
     reg.push_back(beta);
-    TestOutlet gamma{3, QStringLiteral("C-3"), QStringLiteral("Gamma"), QStringLiteral("North"), 5,
-                     {{QStringLiteral("11.02.11.1_01"), 2,
-                       {{QStringLiteral("11.02.11.1_01a"), 2, series(100, 101, 103)}}}}};
+    TestOutlet gamma{
+        3,
+        QStringLiteral("C-3"),
+        QStringLiteral("Gamma"),
+        QStringLiteral("North"),
+        5,
+        {{QStringLiteral("11.02.11.1_01"), 2, {{QStringLiteral("11.02.11.1_01a"), 2, series(100, 101, 103)}}}}};
     // An imputed price beside the actual one of the current month.
     gamma.products[0].varieties[0].prices.push_back({d(2002, 3, 15), 104.0, QStringLiteral("Imputed")});
     reg.push_back(gamma);
-    reg.push_back({4, QStringLiteral("D-4"), QStringLiteral("Delta"), QStringLiteral("South"), 2,
-                   {{QStringLiteral("11.01.11.1_01"), 4,
-                     {{QStringLiteral("11.01.11.1_01a"), 4, series(1, 5, 9)}}}}});
+    reg.push_back({4,
+                   QStringLiteral("D-4"),
+                   QStringLiteral("Delta"),
+                   QStringLiteral("South"),
+                   2,
+                   {{QStringLiteral("11.01.11.1_01"), 4, {{QStringLiteral("11.01.11.1_01a"), 4, series(1, 5, 9)}}}}});
     return reg;
 }
 

@@ -41,7 +41,9 @@ protected:
             {14, "11.02.11.1", 6, "Coffee", nullptr, "01", "Instant coffee"},
             {15, "11.02.11.1_02", 7, "Ground", nullptr, "02", "Ground coffee"},
         };
-        auto text = [](const char* s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(QMetaType::fromType<QString>()); };
+        auto text = [](const char* s) {
+            return s ? QVariant(QString::fromUtf8(s)) : QVariant(QMetaType::fromType<QString>());
+        };
         for (const Row& r : rows)
             exec("INSERT INTO tblICPSPD (ID, OCode, CCode, Digit, OTitle, ONote, CTitle, CNote, SPD, STitle) "
                  "VALUES (?, ?, ?, ?, ?, ?, ?, NULL, ?, ?)",
@@ -80,7 +82,8 @@ TEST_P(ClassificationTest, AllInAnyCaseReadsTheWholeTableInStoredOrder) {
         EXPECT_EQ(ids(rows), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
     }
     const QueryResult rows = engine().GetCPI("All", "CPC", 0, false);
-    const QVariantList expected{6, "11.01.11.1", 6, "Rice", "Mama's rice note", "C6", "CT6", QVariant(), "01", "Long rice"};
+    const QVariantList expected{6,    "11.01.11.1", 6,          "Rice", "Mama's rice note",
+                                "C6", "CT6",        QVariant(), "01",   "Long rice"};
     for (int f = 0; f < 10; ++f) {
         if (expected[f].isValid())
             EXPECT_EQ(rows.at(f, 5).toString(), expected[f].toString()) << f;
@@ -111,24 +114,23 @@ TEST_P(ClassificationTest, LevelsAloneOrMixedInFourTrimmedFields) {
 
 TEST_P(ClassificationTest, SpdListTurnsDescriptionsIntoProductCodes) {
     arrange();
-    expectEntries(engine().GetCPI("ALL", "ICPSPD", 7, true),
-                  {{"1", 1, "Consumption"},
-                   {"11", 2, "Households"},
-                   {"11.01", 3, "Food"},
-                   {"11.01.1", 4, "Food items"},
-                   {"11.01.11", 5, "Bread and cereals"},
-                   {"11.01.11.1", 6, "Rice"},
-                   {"11.01.11.1_01", 7, "Long rice"},
-                   {"11.01.11.1_02", 7, "Basmati rice"},
-                   {"11.01.11.1_03", 7, "Parboiled rice"},
-                   {"11.01.11.2", 6, "Flours"},
-                   {"11.01.11.3", 6, "  Bread  "},
-                   {"11.01.11.3_01", 7, "White bread"},
-                   {"11.01.11.3_02", 7, "Brown bread"},
-                   {"11.02", 3, "Drinks"},
-                   {"11.02.11.1", 6, "Coffee"},
-                   {"11.02.11.1_01", 7, "Instant coffee"},
-                   {"11.02.11.1_02", 7, "Ground coffee"}});
+    expectEntries(engine().GetCPI("ALL", "ICPSPD", 7, true), {{"1", 1, "Consumption"},
+                                                              {"11", 2, "Households"},
+                                                              {"11.01", 3, "Food"},
+                                                              {"11.01.1", 4, "Food items"},
+                                                              {"11.01.11", 5, "Bread and cereals"},
+                                                              {"11.01.11.1", 6, "Rice"},
+                                                              {"11.01.11.1_01", 7, "Long rice"},
+                                                              {"11.01.11.1_02", 7, "Basmati rice"},
+                                                              {"11.01.11.1_03", 7, "Parboiled rice"},
+                                                              {"11.01.11.2", 6, "Flours"},
+                                                              {"11.01.11.3", 6, "  Bread  "},
+                                                              {"11.01.11.3_01", 7, "White bread"},
+                                                              {"11.01.11.3_02", 7, "Brown bread"},
+                                                              {"11.02", 3, "Drinks"},
+                                                              {"11.02.11.1", 6, "Coffee"},
+                                                              {"11.02.11.1_01", 7, "Instant coffee"},
+                                                              {"11.02.11.1_02", 7, "Ground coffee"}});
     const QueryResult products = engine().GetCPI("ALL", "ICPSPD", 7, false);
     expectEntries(products, {{"11.01.11.1_01", 7, "Long rice"},
                              {"11.01.11.1_02", 7, "Basmati rice"},
@@ -137,13 +139,14 @@ TEST_P(ClassificationTest, SpdListTurnsDescriptionsIntoProductCodes) {
                              {"11.01.11.3_02", 7, "Brown bread"},
                              {"11.02.11.1_01", 7, "Instant coffee"},
                              {"11.02.11.1_02", 7, "Ground coffee"}});
-    EXPECT_EQ(products.at(1, 0).toString(), "");     // the node's own description
+    EXPECT_EQ(products.at(1, 0).toString(), "");  // the node's own description
     EXPECT_EQ(products.at(1, 1).toString(), "C7");
 }
 
 TEST_P(ClassificationTest, ADescriptionBeforeAnyNodeGetsAnEmptyPrefix) {
     exec("DELETE FROM tblICPSPD");
-    exec("INSERT INTO tblICPSPD (ID, OCode, Digit, SPD, STitle) VALUES (1, 'x', 7, '05', 'Lone'), (2, 'y', 5, NULL, NULL)");
+    exec("INSERT INTO tblICPSPD (ID, OCode, Digit, SPD, STitle) VALUES (1, 'x', 7, '05', 'Lone'), (2, 'y', 5, NULL, "
+         "NULL)");
     expectEntries(engine().GetCPI("ALL", "ICPSPD", 7, false), {{"_05", 7, "Lone"}});
     exec("DELETE FROM tblICPSPD WHERE ID = 1");
     const QueryResult none = engine().GetCPI("ALL", "ICPSPD", 7, false);
@@ -177,8 +180,9 @@ TEST_P(ClassificationTest, ASingleDescriptionFoundShowsItsWholeNode) {
     for (int f = 0; f < 10; ++f)
         EXPECT_TRUE(block.at(f, 3).isNull() || !block.at(f, 3).isValid());
     EXPECT_EQ(ids(engine().GetCPI("ground", "", 0, false, 7)), QList<int>({14, 15, 0}));
-    expectEntries(engine().GetCPI("brown", "", 7, true, 7),
-                  {{"11.01.11.3", 6, "  Bread  "}, {"11.01.11.3_01", 7, "White bread"}, {"11.01.11.3_02", 7, "Brown bread"}});
+    expectEntries(engine().GetCPI("brown", "", 7, true, 7), {{"11.01.11.3", 6, "  Bread  "},
+                                                             {"11.01.11.3_01", 7, "White bread"},
+                                                             {"11.01.11.3_02", 7, "Brown bread"}});
     // A single node found is no block.
     EXPECT_EQ(ids(engine().GetCPI("flours", "", 0, false, 7)), QList<int>({9}));
 }

@@ -31,8 +31,8 @@ TEST_P(ItemWeightsTest, SheetBecomesOneRowPerItemAndArea) {
         const char* area;
         QVariant weight;
     };
-    const QList<Expected> expected{{"01.1.1", "Rice", "A1", 10.0},  {"01.1.2", "Flour", "A1", 5.0},
-                                   {"01.1.3", "Bread", "A1", 0.0},  {"01.1.1", "Rice", "A2", 20.0},
+    const QList<Expected> expected{{"01.1.1", "Rice", "A1", 10.0},        {"01.1.2", "Flour", "A1", 5.0},
+                                   {"01.1.3", "Bread", "A1", 0.0},        {"01.1.1", "Rice", "A2", 20.0},
                                    {"01.1.2", "Flour", "A2", QVariant()}, {"01.1.3", "Bread", "A2", QVariant()}};
     for (int r = 0; r < expected.size(); ++r) {
         SCOPED_TRACE(r);
@@ -82,8 +82,10 @@ TEST_P(ItemWeightsTest, ReadsAllAreasOrOne) {
 TEST_P(ItemWeightsTest, SaveWeightByItemChangesOnlyThatItemInThatArea) {
     ASSERT_TRUE(engine().SaveItemWeight(sheet()));
     EXPECT_TRUE(engine().SaveWeightByItem("01.1.1", "A2", 33.5));
-    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblItemWeight WHERE ItemCode = '01.1.1' AND Area = 'A2'").toDouble(), 33.5);
-    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblItemWeight WHERE ItemCode = '01.1.1' AND Area = 'A1'").toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblItemWeight WHERE ItemCode = '01.1.1' AND Area = 'A2'").toDouble(),
+                     33.5);
+    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblItemWeight WHERE ItemCode = '01.1.1' AND Area = 'A1'").toDouble(),
+                     10.0);
     EXPECT_TRUE(engine().SaveWeightByItem("09.9.9", "A2", 1.0));
     EXPECT_EQ(count("tblItemWeight"), 6);
 }
@@ -94,8 +96,8 @@ class VarietyCodesTest : public QueryTest {};
 
 TEST_P(VarietyCodesTest, ListOfOneProduct) {
     EXPECT_TRUE(engine().GetVCodeFromDB("11.01.11.1_01").isEmpty());
-    ASSERT_TRUE(engine().SaveVCodeToDB({"11.01.11.1_01b", "11.01.11.1_01a"}, {"Brown", "Mama's white"},
-                                       "11.01.11.1_01", {true, false}));
+    ASSERT_TRUE(engine().SaveVCodeToDB({"11.01.11.1_01b", "11.01.11.1_01a"}, {"Brown", "Mama's white"}, "11.01.11.1_01",
+                                       {true, false}));
     ASSERT_TRUE(engine().SaveVCodeToDB({"11.01.11.2_01a"}, {"Other"}, "11.01.11.2_01", {true}));
     const QueryResult rows = engine().GetVCodeFromDB("11.01.11.1_01");
     ASSERT_EQ(rows.fieldCount(), 3);

@@ -1,5 +1,4 @@
 #include "tests/engine/queries/query_fixture.h"
-
 #include "tests/support/memory_settings.h"
 
 #include <QMap>

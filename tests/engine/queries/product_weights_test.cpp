@@ -24,7 +24,8 @@ TEST_P(ProductWeightsTest, ProdToWeightReseedsTheWholeTableAtOneDate) {
     addProdWeight(1, "old", Jun2002, 4.0, 1.0);
     addProdWeight(1, "old2", Jun2002, 4.0, 1.0);
     EXPECT_TRUE(engine().ProdToWeight("1/1/2000"));
-    const QueryResult rows = query("SELECT EstSN, [Code], [Date], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]");
+    const QueryResult rows =
+        query("SELECT EstSN, [Code], [Date], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]");
     ASSERT_EQ(rows.rowCount(), 4);
     const QStringList codes{"01.1_01", "01.1_01a", "02.1_01", "01.1_01"};
     for (int r = 0; r < 4; ++r) {

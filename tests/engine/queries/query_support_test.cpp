@@ -7,7 +7,8 @@ namespace {
 TEST(QuerySupport, DateTextsAsTheSettingsHoldThem) {
     const QList<QPair<QString, QDate>> cases{
         {"1/1/2000", QDate(2000, 1, 1)},   {"12/31/2002", QDate(2002, 12, 31)}, {" 06/15/2002 ", QDate(2002, 6, 15)},
-        {"1/2000", QDate(2000, 1, 1)},     {"08/2002", QDate(2002, 8, 1)},      {"2002-06-01", QDate(2002, 6, 1)}, {"2002/06/01", QDate(2002, 6, 1)},
+        {"1/2000", QDate(2000, 1, 1)},     {"08/2002", QDate(2002, 8, 1)},      {"2002-06-01", QDate(2002, 6, 1)},
+        {"2002/06/01", QDate(2002, 6, 1)},
     };
     for (const auto& [text, date] : cases)
         EXPECT_EQ(readDateText(text), date) << text.toStdString();

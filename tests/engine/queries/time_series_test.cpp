@@ -33,7 +33,7 @@ TEST_P(TimeSeriesTest, StoredRowsOfTheMonthsMethodAndFormula) {
     addReport(QDate(2002, 6, 1), 4, 2, "North", "11.02");
     addReport(QDate(2002, 6, 1), 4, 2, "North", "11.01");
     addReport(QDate(2002, 6, 1), 4, 2, "North", "11.01");  // the same row again
-    addReport(QDate(2002, 6, 15), 4, 2, "North", "11");   // mid-month: still June
+    addReport(QDate(2002, 6, 15), 4, 2, "North", "11");    // mid-month: still June
     addReport(QDate(2002, 7, 1), 4, 5, "North", "11.01");
     addReport(QDate(2002, 6, 1), 3, 2, "North", "11.01");
     addReport(QDate(2002, 8, 1), 4, 2, "North", "11.01");

@@ -5,9 +5,9 @@ namespace {
 
 // Opens the protected database layer to the tests.
 struct Layer : EngineCore {
-    using EngineCore::EngineCore;
     using EngineCore::DataCommand;
     using EngineCore::DataReader;
+    using EngineCore::EngineCore;
     using EngineCore::readRows;
     using EngineCore::readValue;
 };
@@ -48,7 +48,8 @@ TEST_P(DataLayer, AFailedStatementInATransactionLeavesNoPreparedStatement) {
     const QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
     Layer layer(ctx);
-    EXPECT_THROW(layer.DataCommand({QStringLiteral("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES (?, ?)"), {"A1", "One"}},
+    EXPECT_THROW(layer.DataCommand({QStringLiteral("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES (?, ?)"),
+                                    {"A1", "One"}},
                                    {QStringLiteral("SELECT CAST(? AS integer)"), {"not a number"}}),
                  AppError);
     qInstallMessageHandler(previous);
@@ -110,8 +111,7 @@ TEST_P(DataLayer, EmptyIsNotATableAndNullIsNotEmptyText) {
 TEST_P(DataLayer, ProductsSortBeforeTheirVarietiesAndBooleansFilterAlike) {
     exec(QStringLiteral("INSERT INTO tblProd (EstSN, [Code], IsProd, Excl_imputation) VALUES "
                         "(1, 'P_01a', FALSE, FALSE), (1, 'P_01', TRUE, FALSE), (1, 'P_01b', FALSE, TRUE)"));
-    const QueryResult r =
-        query(QStringLiteral("SELECT [Code] FROM tblProd ORDER BY [Group], IsProd DESC, [Code]"));
+    const QueryResult r = query(QStringLiteral("SELECT [Code] FROM tblProd ORDER BY [Group], IsProd DESC, [Code]"));
     ASSERT_EQ(r.rowCount(), 3);
     EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("P_01"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblProd WHERE Excl_imputation = FALSE")).toInt(), 2);
@@ -124,7 +124,8 @@ TEST_P(DataLayer, MonthKeysGroupAlikeOnBothKinds) {
         exec(QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1) VALUES (1, ?, ?, 1)"),
              {d.toString(Qt::ISODate), d});
     const QString key = layer.dialect().monthKey(QStringLiteral("[Date]"));
-    const QueryResult r = query(QStringLiteral("SELECT %1 AS m, COUNT(*) FROM tblPrice GROUP BY %1 ORDER BY %1").arg(key));
+    const QueryResult r =
+        query(QStringLiteral("SELECT %1 AS m, COUNT(*) FROM tblPrice GROUP BY %1 ORDER BY %1").arg(key));
     ASSERT_EQ(r.rowCount(), 2);
     EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("2002-06"));
     EXPECT_EQ(r.at(1, 1).toInt(), 1);
@@ -134,12 +135,13 @@ TEST_P(DataLayer, MonthKeysGroupAlikeOnBothKinds) {
 
 TEST_P(DataLayer, TransactionsNestIntoTheOuterOne) {
     struct Probe : Layer {
-        using Layer::Layer;
         using EngineCore::inTransaction;
+        using Layer::Layer;
     } probe(ctx);
     EXPECT_THROW(probe.inTransaction([&](Transaction& tx) {
         tx.exec(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('outer')"));
-        probe.inTransaction([&](Transaction& inner) { inner.exec(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('inner')")); });
+        probe.inTransaction(
+            [&](Transaction& inner) { inner.exec(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('inner')")); });
         throw AppError(ErrorNumber::General, QStringLiteral("late failure"));
     }),
                  AppError);
@@ -161,8 +163,9 @@ namespace {
 // Orders made in memory agree with the bytes' order that both kinds use in statements,
 // also where UTF-16 and UTF-8 disagree (a character above U+FFFF against U+FFFD).
 TEST(ByteOrder, TextsCompareAsTheirUtf8Bytes) {
-    const QStringList texts = {"", "a", "B", "b", "_", "Nord-Ost", "North", "north", "east 2", "\u00e9",
-                               "\uFFFD", QString::fromUtf8("\xF0\x9F\x98\x80"), "a\u00e9", "ab"};
+    const QStringList texts = {"",        "a",     "B",      "b",      "_",      "Nord-Ost",
+                               "North",   "north", "east 2", "\u00e9", "\uFFFD", QString::fromUtf8("\xF0\x9F\x98\x80"),
+                               "a\u00e9", "ab"};
     for (const QString& a : texts)
         for (const QString& b : texts)
             EXPECT_EQ(byteOrderLess(a, b), a.toUtf8() < b.toUtf8()) << a.toStdString() << " / " << b.toStdString();

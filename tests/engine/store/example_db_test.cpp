@@ -41,13 +41,14 @@ TEST_P(ExampleDatabase, EveryProductCodeHangsUnderTheClassification) {
 }
 
 TEST_P(ExampleDatabase, SharesSumToOneAndOneProductIsInactive) {
-    EXPECT_EQ(count(QStringLiteral(
+    EXPECT_EQ(
+        count(QStringLiteral(
                   "SELECT COUNT(*) FROM (SELECT p.EstSN, substr(w.[Code], 1, 13) AS product, SUM(w.Share) AS total "
                   "FROM tblProdWeight w JOIN tblProd p ON p.EstSN = w.EstSN AND p.[Code] = w.[Code] "
                   "WHERE p.IsProd = FALSE AND w.[Date] = ? GROUP BY p.EstSN, substr(w.[Code], 1, 13)) s "
                   "WHERE abs(total - 1) > 1e-12"),
-                    {QDate(2000, 1, 1)}),
-              0);
+              {QDate(2000, 1, 1)}),
+        0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tblProd WHERE IsProd = TRUE AND Excl_imputation = TRUE")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tblProd p WHERE NOT EXISTS (SELECT 1 FROM tblProdWeight w "
                                    "WHERE w.EstSN = p.EstSN AND w.[Code] = p.[Code] AND w.[Date] = ?)"),
@@ -58,11 +59,16 @@ TEST_P(ExampleDatabase, SharesSumToOneAndOneProductIsInactive) {
 TEST_P(ExampleDatabase, PricesCoverTheDefaultMonthsWithGapsAndImputations) {
     for (int month = 6; month <= 8; ++month) {
         const QDate d(2002, month, 1);
-        EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE [Date] = ? AND Value1_Flag = 'Actual' AND Value1 > 0"), {d}), 400);
-        EXPECT_GE(count(QStringLiteral("SELECT COUNT(*) FROM tblProd p WHERE p.IsProd = FALSE AND NOT EXISTS "
-                                       "(SELECT 1 FROM tblPrice x WHERE x.EstSN = p.EstSN AND x.[Code] = p.[Code] AND x.[Date] = ?)"),
+        EXPECT_GT(count(QStringLiteral(
+                            "SELECT COUNT(*) FROM tblPrice WHERE [Date] = ? AND Value1_Flag = 'Actual' AND Value1 > 0"),
                         {d}),
-                  1)
+                  400);
+        EXPECT_GE(
+            count(QStringLiteral(
+                      "SELECT COUNT(*) FROM tblProd p WHERE p.IsProd = FALSE AND NOT EXISTS "
+                      "(SELECT 1 FROM tblPrice x WHERE x.EstSN = p.EstSN AND x.[Code] = p.[Code] AND x.[Date] = ?)"),
+                  {d}),
+            1)
             << "a gap in " << month;
     }
     EXPECT_GE(count(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE Value1_Flag = 'Imputed' AND [Date] IN (?, ?)"),
@@ -98,7 +104,8 @@ TEST(ExampleFile, HoldsTheSeededRegister) {
     {
         QSqlQuery q(Connections::pooled(tpl, nullptr));
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM tblEst) + (SELECT COUNT(*) FROM tblPrice), "
-                                          "(SELECT COUNT(*) FROM tblICPSPD)")) && q.next());
+                                          "(SELECT COUNT(*) FROM tblICPSPD)")) &&
+                    q.next());
         EXPECT_EQ(q.value(0).toInt(), 0) << "the template holds no data";
         EXPECT_GT(q.value(1).toInt(), 100) << "but the classification";
     }

@@ -35,8 +35,11 @@ TEST_P(NativeSql, ReadsTheRowsQtSqlReads) {
         int day;
         QVariant value;
         QVariant flag;
-    } prices[] = {{1, 4.2, "Actual"}, {9, 0.0, "Actual"}, {17, QVariant(), "Imputed"},
-                  {25, 1.0 / 3.0, QVariant()},  {28, 123456789.125, ""}};
+    } prices[] = {{1, 4.2, "Actual"},
+                  {9, 0.0, "Actual"},
+                  {17, QVariant(), "Imputed"},
+                  {25, 1.0 / 3.0, QVariant()},
+                  {28, 123456789.125, ""}};
     for (const auto& p : prices)
         exec("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag) VALUES (1, ?, ?, ?, ?)",
              {code, QDate(2002, 2, p.day), p.value.isValid() ? p.value : QVariant(QMetaType::fromType<double>()),

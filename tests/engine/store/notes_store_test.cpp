@@ -24,7 +24,8 @@ protected:
 };
 
 TEST_P(NotesStoreTest, EachKindRoundTripsItsNote) {
-    const QString longNote = QStringLiteral("It's a \"long\" note; 100% _real_. ").repeated(2000);  // beyond 65000 characters
+    const QString longNote =
+        QStringLiteral("It's a \"long\" note; 100% _real_. ").repeated(2000);  // beyond 65000 characters
     struct Case {
         int kind;
         QString code;
@@ -36,7 +37,11 @@ TEST_P(NotesStoreTest, EachKindRoundTripsItsNote) {
     const Case cases[] = {
         {1, {}, {}, "EstNote", "tblEst WHERE EstSN = ?", {outlet}},
         {2, "11.01.11.1_01", {}, "ProdNote", "tblProd WHERE EstSN = ? AND [Code] = ?", {outlet, "11.01.11.1_01"}},
-        {3, "11.01.11.1_01a", QDate(2002, 3, 1), "Value2_Flag", "tblPrice WHERE EstSN = ? AND [Code] = ?",
+        {3,
+         "11.01.11.1_01a",
+         QDate(2002, 3, 1),
+         "Value2_Flag",
+         "tblPrice WHERE EstSN = ? AND [Code] = ?",
          {outlet, "11.01.11.1_01a"}}};
     for (const Case& c : cases) {
         QString note = QStringLiteral("unchanged");
@@ -60,7 +65,8 @@ TEST_P(NotesStoreTest, ProductNoteTouchesOnlyItsRowAndColumn) {
     EXPECT_TRUE(engine().SaveNotes(2, outlet, "new note", "11.01.12.1_01"));
     const QueryResult after = query("SELECT " + columns + " FROM tblProd ORDER BY EstSN, [Code]");
     const int changed = scalar("SELECT COUNT(*) FROM tblProd WHERE EstSN < ? OR (EstSN = ? AND [Code] < ?)",
-                               {outlet, outlet, "11.01.12.1_01"}).toInt();
+                               {outlet, outlet, "11.01.12.1_01"})
+                            .toInt();
     ASSERT_EQ(after.rowCount(), before.rowCount());
     for (int r = 0; r < before.rowCount(); ++r)
         for (int f = 0; f < before.fieldCount(); ++f)
@@ -82,7 +88,9 @@ TEST_P(NotesStoreTest, PriceNoteOfAMonthWithoutPriceReadsEmptyAndCannotBeSaved) 
 }
 
 TEST_P(NotesStoreTest, NotesOfRowsThatAreNotStoredAreRefused) {
-    const std::tuple<int, int, const char*> cases[] = {{1, 32000, ""}, {2, outlet, "99.99.99.9_99"}, {2, 32000, "11.01.11.1_01"}};
+    const std::tuple<int, int, const char*> cases[] = {{1, 32000, ""},
+                                                       {2, outlet, "99.99.99.9_99"},
+                                                       {2, 32000, "11.01.11.1_01"}};
     for (const auto& [kind, sn, code] : cases) {
         QString note = "x";
         EXPECT_TRUE(engine().GetNotes(kind, sn, note, QString::fromUtf8(code)));
@@ -100,8 +108,12 @@ TEST_P(NotesStoreTest, RefusesUnknownKindsAndMissingKeys) {
         const char* code;
         QDate date;
     };
-    const Case cases[] = {{0, "", {}}, {4, "11.01.11.1_01", QDate(2002, 3, 1)}, {-1, "", {}},
-                          {2, "", {}}, {3, "", QDate(2002, 3, 1)},               {3, "11.01.11.1_01a", {}}};
+    const Case cases[] = {{0, "", {}},
+                          {4, "11.01.11.1_01", QDate(2002, 3, 1)},
+                          {-1, "", {}},
+                          {2, "", {}},
+                          {3, "", QDate(2002, 3, 1)},
+                          {3, "11.01.11.1_01a", {}}};
     for (const Case& c : cases) {
         QString note = "untouched";
         AppError error = raised([&] { engine().GetNotes(c.kind, outlet, note, QString::fromUtf8(c.code), c.date); });

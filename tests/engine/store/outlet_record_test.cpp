@@ -4,16 +4,26 @@ namespace {
 
 // The text properties and the columns Save writes them to.
 const std::pair<QString OutletRecord::*, const char*> kTextProperties[] = {
-    {&OutletRecord::ID, "EstID"},           {&OutletRecord::Name, "EstName"},
-    {&OutletRecord::SICcode, "EstSICcode"}, {&OutletRecord::SICDesc, "EstSICdesc"},
-    {&OutletRecord::FirstName, "FirstName"}, {&OutletRecord::LastName, "LastName"},
-    {&OutletRecord::Address1, "Addr1"},     {&OutletRecord::Address2, "Addr2"},
-    {&OutletRecord::Address3, "Addr3"},     {&OutletRecord::District, "Dist"},
-    {&OutletRecord::Province, "Prov"},      {&OutletRecord::ZipCode, "ZipCode"},
-    {&OutletRecord::Phone, "Phone"},        {&OutletRecord::CellPhone, "CellPhone"},
-    {&OutletRecord::Fax, "Fax"},            {&OutletRecord::Email, "Email"},
-    {&OutletRecord::WNO, "WNO"},            {&OutletRecord::Country, "Country"},
-    {&OutletRecord::User, "User"},          {&OutletRecord::User_Machine, "User_Machine"},
+    {&OutletRecord::ID, "EstID"},
+    {&OutletRecord::Name, "EstName"},
+    {&OutletRecord::SICcode, "EstSICcode"},
+    {&OutletRecord::SICDesc, "EstSICdesc"},
+    {&OutletRecord::FirstName, "FirstName"},
+    {&OutletRecord::LastName, "LastName"},
+    {&OutletRecord::Address1, "Addr1"},
+    {&OutletRecord::Address2, "Addr2"},
+    {&OutletRecord::Address3, "Addr3"},
+    {&OutletRecord::District, "Dist"},
+    {&OutletRecord::Province, "Prov"},
+    {&OutletRecord::ZipCode, "ZipCode"},
+    {&OutletRecord::Phone, "Phone"},
+    {&OutletRecord::CellPhone, "CellPhone"},
+    {&OutletRecord::Fax, "Fax"},
+    {&OutletRecord::Email, "Email"},
+    {&OutletRecord::WNO, "WNO"},
+    {&OutletRecord::Country, "Country"},
+    {&OutletRecord::User, "User"},
+    {&OutletRecord::User_Machine, "User_Machine"},
     {&OutletRecord::GeographicCode, "GeographicCode"}};
 
 class OutletRecordTest : public OutletFixture {
@@ -106,7 +116,8 @@ TEST_P(OutletRecordTest, SaveRefusesWhatItCannotWriteAndWritesNothing) {
         ZOREngine e = engine();
         fill(e, QStringLiteral("bad"));
         e.SampleGroup = QString::fromUtf8(c.sampleGroup);
-        const QString code = QString::fromUtf8(c.estCode) == QStringLiteral("1") ? QString::number(sn) : QString::fromUtf8(c.estCode);
+        const QString code =
+            QString::fromUtf8(c.estCode) == QStringLiteral("1") ? QString::number(sn) : QString::fromUtf8(c.estCode);
         const AppError error = raised([&] { e.Save(code); });
         EXPECT_EQ(error.number(), c.number) << c.estCode << " " << c.sampleGroup;
         EXPECT_EQ(error.source(), QStringLiteral("Save, Entity"));

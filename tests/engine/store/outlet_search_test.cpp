@@ -17,8 +17,13 @@ protected:
                             {"C_04", "Corner_Shop", "AR03", "Hill", "South", "Nangolo"},
                             {"D-05", "delta Stores", "AR12", "Harbour", "Northeast", "Kamati"}};
         for (const Row& r : rows)
-            sn << addOutlet({{"EstID", r.id}, {"EstName", r.name}, {"EstSICcode", r.area}, {"Dist", r.district},
-                             {"GeographicCode", r.region}, {"LastName", r.collector}, {"EstStatus", 5}});
+            sn << addOutlet({{"EstID", r.id},
+                             {"EstName", r.name},
+                             {"EstSICcode", r.area},
+                             {"Dist", r.district},
+                             {"GeographicCode", r.region},
+                             {"LastName", r.collector},
+                             {"EstStatus", 5}});
     }
     // The serial numbers of the outlets found, by outlet number (1 to 5).
     QSet<int> found(const QueryResult& result) {
@@ -112,24 +117,22 @@ TEST_P(OutletSearchTest, RefusesUnknownTypesAndBlankInitials) {
 TEST_P(OutletSearchTest, OutletResultHasItsFieldsAndASpareRow) {
     EXPECT_TRUE(engine().GetEst(9, "none").isEmpty());  // an empty register
     const QDateTime updated(QDate(2023, 11, 2), QTime(9, 15, 0));
-    const int one = addOutlet({{"EstID", "O-1"},        {"EstName", "Name"},    {"EstSICcode", "AR01"},
-                               {"EstSICdesc", "Capital"}, {"FirstName", "Ann"},   {"LastName", "Collector"},
-                               {"Addr1", "a1"},          {"Addr2", "a2"},        {"Addr3", "a3"},
-                               {"Dist", "Dist"},         {"Prov", "Prov"},       {"ZipCode", "9000"},
-                               {"Phone", "p"},           {"CellPhone", "c"},     {"Fax", "f"},
-                               {"Email", "e@x"},         {"WNO", "w"},           {"EstStatus", 5},
-                               {"Country", "Namibia"},   {"Updated", updated},   {"User", "usr"},
-                               {"User_Machine", "pc"},   {"SampleGroup", 2},     {"GeographicCode", "North"},
-                               {"EstNote", "a note"}});
+    const int one =
+        addOutlet({{"EstID", "O-1"},     {"EstName", "Name"},       {"EstSICcode", "AR01"}, {"EstSICdesc", "Capital"},
+                   {"FirstName", "Ann"}, {"LastName", "Collector"}, {"Addr1", "a1"},        {"Addr2", "a2"},
+                   {"Addr3", "a3"},      {"Dist", "Dist"},          {"Prov", "Prov"},       {"ZipCode", "9000"},
+                   {"Phone", "p"},       {"CellPhone", "c"},        {"Fax", "f"},           {"Email", "e@x"},
+                   {"WNO", "w"},         {"EstStatus", 5},          {"Country", "Namibia"}, {"Updated", updated},
+                   {"User", "usr"},      {"User_Machine", "pc"},    {"SampleGroup", 2},     {"GeographicCode", "North"},
+                   {"EstNote", "a note"}});
     const QueryResult r = engine().GetEst(9, "none");
     ASSERT_EQ(r.fieldCount(), 31);
     ASSERT_EQ(r.rowCount(), 2);
     const QList<std::pair<int, QVariant>> expected = {
-        {0, one},        {1, "Name"},       {2, "AR01"},     {3, "Capital"},   {8, "Ann"},       {9, "Collector"},
-        {10, "a1"},      {11, "a2"},        {12, "a3"},      {13, "Dist"},     {14, "Prov"},     {15, "9000"},
-        {16, "p"},       {17, "c"},         {18, "f"},       {19, "e@x"},      {20, "w"},        {21, 5},
-        {23, "Namibia"}, {25, "usr"},       {26, "pc"},      {27, 2},          {28, "O-1"},      {29, "North"},
-        {30, "a note"}};
+        {0, one},   {1, "Name"}, {2, "AR01"},   {3, "Capital"}, {8, "Ann"},      {9, "Collector"}, {10, "a1"},
+        {11, "a2"}, {12, "a3"},  {13, "Dist"},  {14, "Prov"},   {15, "9000"},    {16, "p"},        {17, "c"},
+        {18, "f"},  {19, "e@x"}, {20, "w"},     {21, 5},        {23, "Namibia"}, {25, "usr"},      {26, "pc"},
+        {27, 2},    {28, "O-1"}, {29, "North"}, {30, "a note"}};
     for (const auto& [field, value] : expected)
         EXPECT_EQ(r.at(field, 0).toString(), value.toString()) << field;
     EXPECT_EQ(toDateTime(r.at(24, 0)), updated);
@@ -142,7 +145,8 @@ TEST_P(OutletSearchTest, OutletResultHasItsFieldsAndASpareRow) {
 
 TEST_P(OutletSearchTest, AreaStratumPairsOutletsWithTheirWeightRows) {
     arrange();
-    exec("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) VALUES (?, ?, 10, 9), (?, ?, 11, 8), (?, ?, 20, 19), "
+    exec("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) VALUES (?, ?, 10, 9), (?, ?, 11, 8), (?, "
+         "?, 20, 19), "
          "(?, ?, 30, 29)",
          {sn[0], QDate(2001, 1, 1), sn[0], QDate(2000, 1, 1), sn[1], QDate(2000, 1, 1), sn[2], QDate(2000, 1, 1)});
 

@@ -18,8 +18,14 @@ protected:
 };
 
 TEST_P(OutletStoreTest, SaveOutletAddsNewOutletsAndUpdatesListedOnes) {
-    const int existing = addOutlet({{"EstID", "E-1"}, {"EstName", "Old name"}, {"SampleGroup", 4}, {"EstStatus", 5},
-                                    {"User", "editor"}, {"User_Machine", "pc7"}, {"Phone", "555"}, {"Dist", "Old district"}});
+    const int existing = addOutlet({{"EstID", "E-1"},
+                                    {"EstName", "Old name"},
+                                    {"SampleGroup", 4},
+                                    {"EstStatus", 5},
+                                    {"User", "editor"},
+                                    {"User_Machine", "pc7"},
+                                    {"Phone", "555"},
+                                    {"Dist", "Old district"}});
     const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
     const QList<QVariantList> rows = sheet({
         {QString::number(existing), "E-1 ", " New name ", " AR02", "Urban ", " South ", "3"},
@@ -83,12 +89,9 @@ TEST_P(OutletStoreTest, SaveOutletWithOneBadRowWritesNothing) {
         QVariant status;
         int number;
     };
-    const Case cases[] = {{"abc", "", ErrorNumber::TypeMismatch},
-                          {"1.5", "", ErrorNumber::TypeMismatch},
-                          {"", "x", ErrorNumber::TypeMismatch},
-                          {"", 2.5, ErrorNumber::TypeMismatch},
-                          {"", "5 OR 1=1", ErrorNumber::TypeMismatch},
-                          {"32767", "", ErrorNumber::NoCurrentRecord}};
+    const Case cases[] = {{"abc", "", ErrorNumber::TypeMismatch},      {"1.5", "", ErrorNumber::TypeMismatch},
+                          {"", "x", ErrorNumber::TypeMismatch},        {"", 2.5, ErrorNumber::TypeMismatch},
+                          {"", "5 OR 1=1", ErrorNumber::TypeMismatch}, {"32767", "", ErrorNumber::NoCurrentRecord}};
     for (const Case& c : cases) {
         const QList<QVariantList> rows = sheet({
             {QString::number(existing), "E-1", "Changed", "AR01", "", "North", ""},
@@ -97,9 +100,11 @@ TEST_P(OutletStoreTest, SaveOutletWithOneBadRowWritesNothing) {
             {"", "N-2", "After", "AR01", "", "North", ""},
         });
         const AppError error = raised([&] { engine().SaveOutlet(rows); });
-        EXPECT_EQ(error.number(), c.number) << c.serial.toString().toStdString() << "/" << c.status.toString().toStdString();
+        EXPECT_EQ(error.number(), c.number)
+            << c.serial.toString().toStdString() << "/" << c.status.toString().toStdString();
         EXPECT_EQ(error.source(), QStringLiteral("SaveOutlet, ZOREngine"));
-        EXPECT_TRUE(error.description().startsWith(QStringLiteral("Row 5 of the outlet sheet"))) << error.description().toStdString();
+        EXPECT_TRUE(error.description().startsWith(QStringLiteral("Row 5 of the outlet sheet")))
+            << error.description().toStdString();
         EXPECT_EQ(count("tblEst"), 1);
         EXPECT_EQ(scalar("SELECT EstName FROM tblEst").toString(), QStringLiteral("Old name"));
     }
@@ -126,8 +131,8 @@ TEST_P(OutletStoreTest, GetEstIDCodeListsIDsInOrder) {
 TEST_P(OutletStoreTest, CheckOutletIDTakesTheIDAsText) {
     addOutlet({{"EstID", "O-0001"}, {"EstName", "one"}});
     addOutlet({{"EstID", "Rosa's"}, {"EstName", "two"}});
-    const std::pair<const char*, bool> cases[] = {{"O-0001", true},  {"o-0001", true},        {"O-000%", false},
-                                                  {"O-000_", false}, {"Rosa's", true},        {"x' OR '1'='1", false},
+    const std::pair<const char*, bool> cases[] = {{"O-0001", true},  {"o-0001", true},  {"O-000%", false},
+                                                  {"O-000_", false}, {"Rosa's", true},  {"x' OR '1'='1", false},
                                                   {"", false},       {"O-0001 ", false}};
     for (const auto& [id, found] : cases)
         EXPECT_EQ(engine().CheckOutletID(QString::fromUtf8(id)), found) << id;
@@ -156,9 +161,15 @@ class CloneEstTest : public OutletStoreTest {
 protected:
     // An outlet with two products of two varieties each, one weight row and prices.
     int arrangeSource() {
-        const int sn = addOutlet({{"EstID", "S-1"}, {"EstName", "Source"}, {"EstStatus", 5}, {"SampleGroup", 3},
-                                  {"EstNote", "outlet note"}, {"User", "u1"}, {"Updated", QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9))}});
-        exec("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) VALUES (?, ?, 48, 40)", {sn, QDate(2000, 1, 1)});
+        const int sn = addOutlet({{"EstID", "S-1"},
+                                  {"EstName", "Source"},
+                                  {"EstStatus", 5},
+                                  {"SampleGroup", 3},
+                                  {"EstNote", "outlet note"},
+                                  {"User", "u1"},
+                                  {"Updated", QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9))}});
+        exec("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) VALUES (?, ?, 48, 40)",
+             {sn, QDate(2000, 1, 1)});
         for (int g = 1; g <= 2; ++g) {
             const QString product = QStringLiteral("11.01.11.1_0%1").arg(g);
             addProduct(sn, product, g, true, g == 1 ? QVariant("product note") : QVariant());
@@ -171,7 +182,8 @@ protected:
     }
     // Rows of a table for one outlet without the serial number, in a fixed order.
     QList<QVariantList> rowsOf(const QString& table, const QString& columns, int sn) {
-        const QueryResult r = query(QStringLiteral("SELECT %1 FROM %2 WHERE EstSN = ? ORDER BY %1").arg(columns, table), {sn});
+        const QueryResult r =
+            query(QStringLiteral("SELECT %1 FROM %2 WHERE EstSN = ? ORDER BY %1").arg(columns, table), {sn});
         QList<QVariantList> rows;
         for (int i = 0; !r.isEmpty() && i < r.rowCount(); ++i) {
             QVariantList row;

@@ -56,8 +56,8 @@ TEST_P(PriceArchiveTest, DelIndexKeepsTheChosenMonthsInTheCopyOnly) {
 }
 
 TEST_P(PriceArchiveTest, FailuresAnswerFalse) {
-    EXPECT_FALSE(engine().DelPrice(dir.filePath(QStringLiteral("missing.db3")), QDate(2002, 1, 1),
-                                   QDate(2002, 2, 1), QDate(2002, 3, 1)));
+    EXPECT_FALSE(engine().DelPrice(dir.filePath(QStringLiteral("missing.db3")), QDate(2002, 1, 1), QDate(2002, 2, 1),
+                                   QDate(2002, 3, 1)));
     EXPECT_FALSE(engine().DelIndex(archive, {}));
     EXPECT_EQ(archiveDates("tblReport", "Curr_Date").size(), 12);
     if (!isPg()) {  // the working database itself is never trimmed

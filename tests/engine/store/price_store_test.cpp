@@ -52,11 +52,11 @@ TEST_P(PriceStoreTest, SaveObsArrSavesTheSeriesWithProgressAndDoesNotStopOnCance
     }
     EXPECT_EQ(rows.at(3, 1).toString(), QStringLiteral("kept"));
     EXPECT_EQ(host.yields, 3);
-    EXPECT_EQ(host.progressLog, (QStringList{QStringLiteral("open Saving VAD prices"),
-                                             QStringLiteral("text Saving VAD Prices, please wait..."),
-                                             QStringLiteral("range 0..2"), QStringLiteral("value 0"),
-                                             QStringLiteral("value 1"), QStringLiteral("value 2"),
-                                             QStringLiteral("close")}));
+    EXPECT_EQ(host.progressLog,
+              (QStringList{QStringLiteral("open Saving VAD prices"),
+                           QStringLiteral("text Saving VAD Prices, please wait..."), QStringLiteral("range 0..2"),
+                           QStringLiteral("value 0"), QStringLiteral("value 1"), QStringLiteral("value 2"),
+                           QStringLiteral("close")}));
 }
 
 TEST_P(PriceStoreTest, SaveObsArrKeepsTheRowsBeforeAFailingOne) {

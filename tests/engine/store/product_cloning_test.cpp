@@ -18,7 +18,8 @@ protected:
         addPrice(1, Pa, QDate(2002, 2, 1), 3.5, QStringLiteral("Imputed"), QStringLiteral("promo"));
         addProd(2, Pa, 0, 1);
         addPrice(2, Pa, QDate(2002, 1, 1), 9);
-        exec(QStringLiteral("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES (?, ?, 'Basmati', TRUE)"),
+        exec(QStringLiteral(
+                 "INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES (?, ?, 'Basmati', TRUE)"),
              {Pa, P});
     }
     int rowsOf(const QString& table, const QString& code, int estSN = 1) {
@@ -37,9 +38,10 @@ TEST_P(CloningTest, CopiesEveryRowOfTheVarietyUnderTheNewCode) {
     const QString clone = Pa + QLatin1Char('1');
     EXPECT_TRUE(engine().CloneTrans(1, Pa));
 
-    const QueryResult prod = query(QStringLiteral("SELECT ProdSN, [Group], IsProd, [Desc], [Unit], ProdNote FROM tblProd "
-                                                  "WHERE EstSN = 1 AND [Code] = ?"),
-                                   {clone});
+    const QueryResult prod =
+        query(QStringLiteral("SELECT ProdSN, [Group], IsProd, [Desc], [Unit], ProdNote FROM tblProd "
+                             "WHERE EstSN = 1 AND [Code] = ?"),
+              {clone});
     ASSERT_EQ(prod.rowCount(), 1);
     EXPECT_EQ(prod.at(0, 0).toInt(), 0);
     EXPECT_EQ(prod.at(1, 0).toInt(), 4);

@@ -103,7 +103,8 @@ TEST_P(ProductStoreTest, CodeDeletedEarlierWithPricesGetsNoPlaceholder) {
     addPrice(1, P, QDate(2002, 1, 1), 2.5);
     addPrice(1, P, QDate(2002, 2, 1), 2.75, QStringLiteral("Imputed"));
     ASSERT_TRUE(engine().SaveProd(productRow(1, P, 1)));
-    const QueryResult prices = query(QStringLiteral("SELECT [Date], Value1, Value1_Flag FROM tblPrice ORDER BY [Date]"));
+    const QueryResult prices =
+        query(QStringLiteral("SELECT [Date], Value1, Value1_Flag FROM tblPrice ORDER BY [Date]"));
     ASSERT_EQ(prices.rowCount(), 2);
     EXPECT_DOUBLE_EQ(prices.at(1, 0).toDouble(), 2.5);
     EXPECT_DOUBLE_EQ(prices.at(1, 1).toDouble(), 2.75);
@@ -229,7 +230,7 @@ TEST_P(ProductStoreTest, ActivateProdClearsExclusionEverywhere) {
 }
 
 TEST(ProductStore, IsValidTransCodeIsOneLowerCaseLetter) {
-    const std::pair<QVariant, bool> cases[] = {{"b", true}, {"a", true},  {"z", true},  {"B", false},
+    const std::pair<QVariant, bool> cases[] = {{"b", true}, {"a", true},   {"z", true},  {"B", false},
                                                {"", false}, {"ab", false}, {"1", false}, {QVariant(), false}};
     for (const auto& [text, valid] : cases)
         EXPECT_EQ(ProductStore::IsValidTransCode(text), valid) << text.toString().toStdString();

@@ -29,12 +29,14 @@ TEST_P(ReferenceListsTest, GetAreaListsAreasInTheOrderTheyWereAdded) {
     const QueryResult r = engine().GetArea();
     ASSERT_EQ(r.fieldCount(), 2);
     ASSERT_EQ(r.rowCount(), 3);  // no spare row
-    EXPECT_EQ(storedAreas(), (QList<std::pair<QString, QString>>{{"Z9", "Last code"}, {"A1", "First code"}, {"M5", "Middle"}}));
+    EXPECT_EQ(storedAreas(),
+              (QList<std::pair<QString, QString>>{{"Z9", "Last code"}, {"A1", "First code"}, {"M5", "Middle"}}));
 }
 
 TEST_P(ReferenceListsTest, SaveAreaDataReplacesTheWholeList) {
     exec("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES ('OLD', 'Old area')");
-    EXPECT_TRUE(engine().SaveAreaData(areas({{"AR02", "Urban"}, {"AR01", "Capital's"}, {QVariant(), QVariant()}, {"AR03", ""}})));
+    EXPECT_TRUE(engine().SaveAreaData(
+        areas({{"AR02", "Urban"}, {"AR01", "Capital's"}, {QVariant(), QVariant()}, {"AR03", ""}})));
     EXPECT_EQ(storedAreas(),
               (QList<std::pair<QString, QString>>{{"AR02", "Urban"}, {"AR01", "Capital's"}, {"", ""}, {"AR03", ""}}));
     EXPECT_EQ(count("tblArea", "AreaCode IS NULL"), 1);  // empty rows are kept

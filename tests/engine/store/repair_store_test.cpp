@@ -4,13 +4,17 @@ namespace {
 
 class RepairStoreTest : public DbTest {
 protected:
-    int pairCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT EstSN, [Code] FROM tblProd) p")).toInt(); }
+    int pairCount() {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT EstSN, [Code] FROM tblProd) p")).toInt();
+    }
     int priceRows(int estSN, const QString& code) {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE EstSN = ? AND [Code] = ?"), {estSN, code}).toInt();
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE EstSN = ? AND [Code] = ?"), {estSN, code})
+            .toInt();
     }
     // The codes of one outlet, in the order the repair visits them.
     QStringList codesOf(int estSN) {
-        const QueryResult r = query(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = ? ORDER BY [Code]"), {estSN});
+        const QueryResult r =
+            query(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = ? ORDER BY [Code]"), {estSN});
         QStringList codes;
         for (int i = 0; i < r.rowCount(); ++i)
             codes << r.at(0, i).toString();
@@ -38,12 +42,15 @@ TEST_P(RepairStoreTest, NothingToFixOnTheExample) {
 
 TEST_P(RepairStoreTest, ThreeMissingPairsGetOnePlaceholderEach) {
     loadExample();
-    const QList<std::pair<int, QString>> missing{{3, codesOf(3).at(0)}, {7, codesOf(7).at(2)}, {20, codesOf(20).last()}};
+    const QList<std::pair<int, QString>> missing{{3, codesOf(3).at(0)},
+                                                 {7, codesOf(7).at(2)},
+                                                 {20, codesOf(20).last()}};
     for (const auto& [estSN, code] : missing)
         dropPrices(estSN, code);
     // A pair whose only price lies at another date than the weight date needs nothing.
     const QString other = codesOf(5).at(1);
-    exec(QStringLiteral("DELETE FROM tblPrice WHERE EstSN = 5 AND [Code] = ? AND [Date] <> ?"), {other, QDate(2002, 3, 1)});
+    exec(QStringLiteral("DELETE FROM tblPrice WHERE EstSN = 5 AND [Code] = ? AND [Date] <> ?"),
+         {other, QDate(2002, 3, 1)});
 
     int fixed = 0;
     EXPECT_EQ(engine().RepairMissingPrices(QDate(2000, 1, 1), fixed), RepairStore::RepairOutcome::Completed);
@@ -59,7 +66,8 @@ TEST_P(RepairStoreTest, ThreeMissingPairsGetOnePlaceholderEach) {
         EXPECT_FALSE(row.at(3, 0).isNull());
     }
     EXPECT_EQ(priceRows(5, other), 1);
-    const QString lastText = QStringLiteral("text It is now fixing 3 record of total %1 records, please wait ...").arg(pairCount());
+    const QString lastText =
+        QStringLiteral("text It is now fixing 3 record of total %1 records, please wait ...").arg(pairCount());
     EXPECT_TRUE(host.progressLog.contains(lastText));
 
     // A second run finds nothing.

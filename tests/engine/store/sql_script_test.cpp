@@ -16,15 +16,15 @@ TEST_P(SplitBatches, SplitsAtGoLines) {
     EXPECT_EQ(SqlScript::splitBatches(QString::fromUtf8(GetParam().script)), GetParam().batches);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitBatches,
-    ::testing::Values(BatchCase{"TwoBatches", "A\r\nGO\r\nB\r\nGO\r\n", {"A", "B"}},
-                      BatchCase{"LastBatchWithoutGo", "A\nGO\nB\n", {"A", "B"}},
-                      BatchCase{"GoWithBlanks", "A\n  GO  \nB", {"A", "B"}},
-                      BatchCase{"WordStartingWithGoStays", "A\nGOOD morning\nGO\n", {"A\nGOOD morning"}},
-                      BatchCase{"LowerCaseGoIsNoSeparator", "A\ngo\nB", {"A\ngo\nB"}},
-                      BatchCase{"EmptyBatchesDropped", "GO\n\nGO\nA", {"A"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SplitBatches,
+                         ::testing::Values(BatchCase{"TwoBatches", "A\r\nGO\r\nB\r\nGO\r\n", {"A", "B"}},
+                                           BatchCase{"LastBatchWithoutGo", "A\nGO\nB\n", {"A", "B"}},
+                                           BatchCase{"GoWithBlanks", "A\n  GO  \nB", {"A", "B"}},
+                                           BatchCase{
+                                               "WordStartingWithGoStays", "A\nGOOD morning\nGO\n", {"A\nGOOD morning"}},
+                                           BatchCase{"LowerCaseGoIsNoSeparator", "A\ngo\nB", {"A\ngo\nB"}},
+                                           BatchCase{"EmptyBatchesDropped", "GO\n\nGO\nA", {"A"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SplitStatements, KeepsSemicolonsInsideQuotesAndDropsComments) {
     const QStringList s = SqlScript::splitStatements(QStringLiteral(

@@ -33,7 +33,8 @@ TEST_P(TableStoreTest, DelTableDataOnAnotherFileLeavesTheWorkingDatabase) {
     const QString copy = dir.filePath(QStringLiteral("archive.db3"));
     ASSERT_TRUE(QFile::copy(dataDir() + QStringLiteral("RIV_Avuruva.db3"), copy));
     QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    exec(QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1) VALUES (1, 'X', ?, 2)"), {QDate(2002, 1, 1)});
+    exec(QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1) VALUES (1, 'X', ?, 2)"),
+         {QDate(2002, 1, 1)});
     EXPECT_TRUE(engine().DelTableData(QStringLiteral("tblPrice"), copy));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice")).toInt(), 1);
     EngineContext other;
@@ -50,10 +51,8 @@ TEST_P(TableStoreTest, DelTableDataOnAnotherFileLeavesTheWorkingDatabase) {
 
 TEST_P(TableStoreTest, SaveTableDataReplacesTheClassificationWithNumberedRows) {
     exec(QStringLiteral("INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) VALUES (9, 'OLD', 1, 'old')"));
-    const QList<QVariantList> sheet = {{"Code", "Digit", "Description"},
-                                       {"1", 1, "Food"},
-                                       {"11", 2, "Bread"},
-                                       {"111", 3, "Rice"}};
+    const QList<QVariantList> sheet = {
+        {"Code", "Digit", "Description"}, {"1", 1, "Food"}, {"11", 2, "Bread"}, {"111", 3, "Rice"}};
     EXPECT_TRUE(engine().SaveTableData(sheet, QStringLiteral("tblUserDef")));
     const QueryResult r = query(QStringLiteral("SELECT ID, [Code], Digit, [Description] FROM tblUserDef ORDER BY ID"));
     ASSERT_EQ(r.rowCount(), 3);
@@ -118,7 +117,8 @@ protected:
     }
     int tableCount() {
         QSqlQuery q(Connections::pooled(ctx.connString, nullptr));
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'public'")));
+        EXPECT_TRUE(
+            q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'public'")));
         q.next();
         const int n = q.value(0).toInt();
         Connections::release(ctx.connString);

@@ -78,7 +78,8 @@ TEST(KeyringPasswordSource, RememberFillsTheKeyringAndTheRun) {
 
 TEST(KeyringPasswordSource, FilesHaveNoPassword) {
     FakeStore store;
-    KeyringPasswordSource source(store, [](const DatabaseTarget&) { return std::optional<QString>(QStringLiteral("x")); });
+    KeyringPasswordSource source(store,
+                                 [](const DatabaseTarget&) { return std::optional<QString>(QStringLiteral("x")); });
     DatabaseTarget file;
     file.file = QStringLiteral("/d/x.db3");
     EXPECT_EQ(source.passwordFor(file), QString());

@@ -10,15 +10,26 @@
 #include <gtest/gtest.h>
 
 TEST(NumberFormat, ShowsAtMostTheFormatsDecimals) {
-    struct Case { double value; const char* format; const char* shown; };
+    struct Case {
+        double value;
+        const char* format;
+        const char* shown;
+    };
     const Case cases[] = {
-        {101.234, "#.##", "101.23"}, {100.0, "#.##", "100"},   {100.5, "#.##", "100.5"},
-        {0.5, "#.##", "0.5"},        {-0.001, "#.##", "0"},    {-12.345, "#.##", "-12.35"},
-        {1234567.5, "#.##", "1234567.5"}, {1234.5, "#,##0.0", "1,234.5"}, {-1234567.0, "#,##0", "-1,234,567"},
+        {101.234, "#.##", "101.23"},
+        {100.0, "#.##", "100"},
+        {100.5, "#.##", "100.5"},
+        {0.5, "#.##", "0.5"},
+        {-0.001, "#.##", "0"},
+        {-12.345, "#.##", "-12.35"},
+        {1234567.5, "#.##", "1234567.5"},
+        {1234.5, "#,##0.0", "1,234.5"},
+        {-1234567.0, "#,##0", "-1,234,567"},
         {2.0, "0.00", "2.00"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatNumber(c.value, QString::fromLatin1(c.format)), QString::fromLatin1(c.shown)) << c.value << c.format;
+        EXPECT_EQ(FormatNumber(c.value, QString::fromLatin1(c.format)), QString::fromLatin1(c.shown))
+            << c.value << c.format;
 }
 
 TEST(NumberFormat, ReadsNumbersFromValuesAndTexts) {

@@ -33,10 +33,14 @@ void CompileScreen::SetUp() {
     ctx.host = &screenHost;
     qputenv("TMPDIR", dir.path().toUtf8());
     settings.install();
-    const std::pair<const char*, const char*> firstRun[] = {
-        {"DefaultBaseDate", "6/2002"}, {"DefaultCurrDate", "8/2002"}, {"DefaultImpute", "5"},
-        {"DefaultCompile", "2"},       {"chkImputed", "1"},           {"chk2Stage", "0"},
-        {"chk2Step", "0"},             {"chkConstantWT", "1"}};
+    const std::pair<const char*, const char*> firstRun[] = {{"DefaultBaseDate", "6/2002"},
+                                                            {"DefaultCurrDate", "8/2002"},
+                                                            {"DefaultImpute", "5"},
+                                                            {"DefaultCompile", "2"},
+                                                            {"chkImputed", "1"},
+                                                            {"chk2Stage", "0"},
+                                                            {"chk2Step", "0"},
+                                                            {"chkConstantWT", "1"}};
     for (const auto& [key, value] : firstRun)
         settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
     UserPrompts::setBoxHandler([this](const UserPrompts::Box& box) {

@@ -45,4 +45,3 @@ protected:
     QList<QPointer<frmReport>> reports;
     QPointer<frmCompile1> window;
 };
-

@@ -141,7 +141,8 @@ TEST_P(CompileWindow, AFailedDownloadIsReportedAndOffersNoWorkbook) {
     ASSERT_TRUE(boxes.isEmpty());
     withoutTempFolder([this] { window->cmdExcel_Click(); });
     ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("cmdExcel_Click, frmCompile1"))) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("cmdExcel_Click, frmCompile1")))
+        << boxes.last().text.toStdString();
     EXPECT_FALSE(window->lblOpenXLS()->isVisible());
 }
 
@@ -171,7 +172,8 @@ TEST_P(CompileWindow, ClosingTheProgressWindowCancelsTheCompilation) {
     EXPECT_TRUE(closed);
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_FALSE(boxes.isEmpty());  // the user hears that the run stopped
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport WHERE Curr_Date = ?"), {QDate(2002, 8, 1)}).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblReport WHERE Curr_Date = ?"), {QDate(2002, 8, 1)}).toInt(),
+              0);
     EXPECT_FALSE(window->busy());
 
     // The same close during a preview leaves no data set.

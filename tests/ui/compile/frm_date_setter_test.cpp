@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SetterCase{"Stored", "6/2002", "8/2002", QDate(2011, 3, 15), "06/2002", "08/2002", "07/2002"},
                       SetterCase{"NothingStored", "", "", QDate(2011, 3, 15), "03/2011", "02/2011", "01/2011"},
                       SetterCase{"NothingStoredInJanuary", "", "", QDate(2012, 1, 31), "01/2012", "12/2011", "11/2011"},
-                      SetterCase{"UnreadableStored", "x", "13/2002", QDate(2011, 3, 15), "03/2011", "02/2011", "01/2011"}),
+                      SetterCase{"UnreadableStored", "x", "13/2002", QDate(2011, 3, 15), "03/2011", "02/2011",
+                                 "01/2011"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateSetter, PreviousFollowsCurrentAcrossTheYear) {

@@ -40,10 +40,10 @@ protected:
 
     // The stored rows of a compilation of August 2002, by outlet label, code and EstSN.
     QHash<QString, StoredRow> stored(int method, int formula) {
-        const QueryResult rows = query(
-            QStringLiteral("SELECT ISIC, [Code], EstSN, Digit, STPR, DIZ, STPR_Flag, PPI_Flag FROM tblReport "
-                           "WHERE CompileMethod = ? AND ImputeFormula = ? AND Curr_Date = ?"),
-            {method, formula, August});
+        const QueryResult rows =
+            query(QStringLiteral("SELECT ISIC, [Code], EstSN, Digit, STPR, DIZ, STPR_Flag, PPI_Flag FROM tblReport "
+                                 "WHERE CompileMethod = ? AND ImputeFormula = ? AND Curr_Date = ?"),
+                  {method, formula, August});
         QHash<QString, StoredRow> out;
         for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
             out.insert(Key(rows.at(0, r).toString(), rows.at(1, r).toString(), rows.at(2, r).toString()),
@@ -165,8 +165,8 @@ TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
     EXPECT_EQ(book["sheets"].toArray(), QJsonArray({"VAD index"}));
     const QJsonArray rows = book["rows"].toArray();
     ASSERT_EQ(rows.size(), 28);
-    EXPECT_EQ(rows[0].toArray(), QJsonArray({"Outlet ID", "Digit", "Code", "Description", "STPR (t to t-1)",
-                                             "Updated W", "VAD"}));
+    EXPECT_EQ(rows[0].toArray(),
+              QJsonArray({"Outlet ID", "Digit", "Code", "Description", "STPR (t to t-1)", "Updated W", "VAD"}));
     EXPECT_TRUE(geo->lblOpenXLS()->isVisible());
     EXPECT_FALSE(hybrid->lblOpenXLS()->isVisible());
 
@@ -228,8 +228,9 @@ TEST_P(ReportWindow, PrintShowsAPreviewThatPrintsAndCancelReturnsToTheGrid) {
     EXPECT_FALSE(report->fgR()->isVisible());
     EXPECT_GE(report->vp()->pageCount(), 2);
     const QString heading = report->printHeading();
-    EXPECT_TRUE(heading.startsWith(QStringLiteral("VAD Index Compilation Report\r\nSTPR Period: 07/2002  --  08/2002\r\n"
-                                                  "LTPR Period: 06/2002  --  08/2002\r\nFormula/Method: ")));
+    EXPECT_TRUE(
+        heading.startsWith(QStringLiteral("VAD Index Compilation Report\r\nSTPR Period: 07/2002  --  08/2002\r\n"
+                                          "LTPR Period: 06/2002  --  08/2002\r\nFormula/Method: ")));
     if (QPrinterInfo::defaultPrinter().isNull()) {
         report->printDocument();
         QFile pdf(frmReport::pdfFile());

@@ -24,8 +24,8 @@ QList<QVariantList> EightFieldRows(int count) {
     return rows;
 }
 
-const QStringList SevenHeaders = {QString(), "Outlet ID", "Digit", "Code", "Description", "STPR (t to t-1)",
-                                  "Updated W", "VAD"};
+const QStringList SevenHeaders = {QString(),     "Outlet ID",       "Digit",     "Code",
+                                  "Description", "STPR (t to t-1)", "Updated W", "VAD"};
 
 }  // namespace
 
@@ -39,7 +39,8 @@ TEST_F(ExcelExport, WritesHeadersRowsAndTheDataNameOverTheHeadedColumns) {
     EXPECT_EQ(book["sheets"].toArray(), QJsonArray({"VAD index"}));
     const QJsonArray rows = book["rows"].toArray();
     ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(rows[0].toArray(), QJsonArray({"Outlet ID", "Digit", "Code", "Description", "STPR (t to t-1)", "Updated W", "VAD"}));
+    EXPECT_EQ(rows[0].toArray(),
+              QJsonArray({"Outlet ID", "Digit", "Code", "Description", "STPR (t to t-1)", "Updated W", "VAD"}));
     const QJsonArray second = rows[2].toArray();
     ASSERT_EQ(second.size(), 7);  // the eighth field is not written
     EXPECT_EQ(second[0].toString(), QStringLiteral("E1"));

@@ -9,7 +9,8 @@
 TEST(frmProgbar, OpeningClearsTheFlagAndAUserCloseSetsIt) {
     EngineHost host;
     host.setCancel(true);
-    auto* window = new frmProgbar(host, QStringLiteral("Saving VAD prices"), QStringLiteral("Saving VAD Prices, please wait..."));
+    auto* window =
+        new frmProgbar(host, QStringLiteral("Saving VAD prices"), QStringLiteral("Saving VAD Prices, please wait..."));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     EXPECT_FALSE(host.cancelRequested());

@@ -79,12 +79,14 @@ TEST(HtmlExport, WritesThePageLayoutAndTheGridsCells) {
     const QStringList lines = WriteAndRead(grid);
     ASSERT_GE(lines.size(), 20);
     EXPECT_EQ(lines[0], QStringLiteral("<HTML>"));
-    EXPECT_EQ(lines[2], QStringLiteral("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html;charset=windows-1252\">"));
+    EXPECT_EQ(lines[2],
+              QStringLiteral("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html;charset=windows-1252\">"));
     EXPECT_EQ(lines[7], QString());
     EXPECT_EQ(lines[8], QString());
     EXPECT_EQ(lines[9], QStringLiteral("<FONT FACE=\"") + grid.fontName() + QStringLiteral("\" SIZE=1>"));
     // Four columns of 100 pixels, the hidden one included: 400 x 1.3.
-    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("<TABLE BORDER CELLSPACING=0 CELLPADDING=2 VALIGN=CENTER BGCOLOR=")));
+    EXPECT_TRUE(
+        lines[10].startsWith(QStringLiteral("<TABLE BORDER CELLSPACING=0 CELLPADDING=2 VALIGN=CENTER BGCOLOR=")));
     EXPECT_TRUE(lines[10].endsWith(QStringLiteral(" WIDTH=520>"))) << lines[10].toStdString();
     EXPECT_EQ(lines[11], QString());
     EXPECT_EQ(lines[12], QStringLiteral("<TR>"));
@@ -95,8 +97,9 @@ TEST(HtmlExport, WritesThePageLayoutAndTheGridsCells) {
         << lines[14].toStdString();
     EXPECT_EQ(lines[16], QStringLiteral("</TR>"));
     // Own colours, another face, bold and underlined in that order.
-    EXPECT_EQ(lines[18], QStringLiteral("<TD WIDTH=\"25%\" BGCOLOR=\"#FF8080\"><FONT FACE=\"Courier\" COLOR=\"#800000\">"
-                                        "<B><U>x</B></U></FONT></TD>"))
+    EXPECT_EQ(lines[18],
+              QStringLiteral("<TD WIDTH=\"25%\" BGCOLOR=\"#FF8080\"><FONT FACE=\"Courier\" COLOR=\"#800000\">"
+                             "<B><U>x</B></U></FONT></TD>"))
         << lines[18].toStdString();
     EXPECT_EQ(lines[19], QStringLiteral("<TD WIDTH=\"25%\" ALIGN=RIGHT>1,234.5</TD>"));
     EXPECT_EQ(lines[20], QStringLiteral("<TD WIDTH=\"25%\" ALIGN=RIGHT>&nbsp;</TD>"));
