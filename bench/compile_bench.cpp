@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QMap>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -84,6 +85,13 @@ EngineContext contextFor(const QMap<QString, QString>& o, bool create) {
     return ctx;
 }
 
+// The process's peak resident size.
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
 int generate(const QMap<QString, QString>& o) {
     RegisterSize size;
     size.outlets = intOption(o, "outlets", size.outlets);
@@ -136,6 +144,7 @@ int compile(const QMap<QString, QString>& o) {
                 outcome.times.build, outcome.times.calculation, outcome.times.store);
     std::printf("price rows read: %d\nreport rows stored: %d\n", outcome.priceRowsRead, outcome.saved.rowsStored);
     std::printf("total: %.3f s\nfloor: %.3f s\n", total, floor);
+    std::printf("peak memory: %.0f MB\n", peakMegabytes());
     return 0;
 }
 

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql
-  libgtest-dev libbenchmark-dev libxlsxwriter-dev libminizip-dev zlib1g-dev qtkeychain-qt6-dev libpq-dev
+  libgtest-dev libbenchmark-dev libxlsxwriter-dev libminizip-dev zlib1g-dev qtkeychain-qt6-dev libpq-dev libsqlite3-dev
   fonts-dejavu-core)
 if [ "${1:-}" = test ]; then
   packages+=(postgresql python3 python3-openpyxl clang-format)

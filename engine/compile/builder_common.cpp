@@ -2,10 +2,17 @@
 
 #include <QElapsedTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 constexpr int kStepBatch = 256;
 
-QString monthKey(const QString& month) { return monthToDate(month).toString(QStringLiteral("yyyy-MM")); }
+int monthKey(const QString& month) {
+    const QDate d = monthToDate(month);
+    return d.year() * 12 + d.month() - 1;
+}
 }  // namespace
 
 ChainMonths::ChainMonths(const CompileRequest& request)
@@ -13,34 +20,42 @@ ChainMonths::ChainMonths(const CompileRequest& request)
       chained(request.chained), includeImputed(request.includeImputed) {}
 
 void ChainMonths::place(const MonthlyPriceRow& record, PriceChainRow& row, bool placeBase) const {
-    if (record.month.isEmpty())
+    const int month = record.monthNumber();
+    if (month < 0)
         return;  // a product without any price
-    if (!includeImputed && (!record.flag || record.flag->trimmed() == QLatin1String("Imputed")))
+    const FlagText flag = record.flag();
+    if (!includeImputed && (!flag || flag->trimmed() == QLatin1String("Imputed")))
         return;
-    if (placeBase && record.month == base) {
-        row.base = record.avgPrice;
-        row.baseFlag = record.flag;
+    if (placeBase && month == base) {
+        row.base = record.avgPrice();
+        row.baseFlag = flag;
     }
-    if (record.month == prev) {
-        row.prev = record.avgPrice;
-        row.prevFlag = record.flag;
+    if (month == prev) {
+        row.prev = record.avgPrice();
+        row.prevFlag = flag;
     }
-    if (record.month == curr) {
-        row.curr = record.avgPrice;
-        row.currFlag = record.flag;
+    if (month == curr) {
+        row.curr = record.avgPrice();
+        row.currFlag = flag;
     }
 }
 
 void ChainMonths::placeByRegion(const MonthlyPriceRow& record, PriceChainRow& row) const {
-    if (chained && !record.month.isEmpty() && record.month == base) {
+    if (chained && record.monthNumber() >= 0 && record.monthNumber() == base) {
         if (base == prev) {
             row.base = ChainCell(100.0);
         } else {
-            row.base = record.avgPrice;
-            row.baseFlag = record.flag;
+            row.base = record.avgPrice();
+            row.baseFlag = record.flag();
         }
     }
     place(record, row, !chained);
+}
+
+void giveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 MonthlyPriceRows readBuildPrices(BuildStats& stats, const CompileRequest& request,
@@ -49,6 +64,7 @@ MonthlyPriceRows readBuildPrices(BuildStats& stats, const CompileRequest& reques
     clock.start();
     MonthlyPriceRows records =
         query({monthToDate(request.baseMonth), monthToDate(request.prevMonth), monthToDate(request.currMonth)});
+    giveBackFreedMemory();  // what the read kept only while it assembled the rows
     stats.querySeconds = clock.nsecsElapsed() / 1e9;
     stats.priceRows = int(records.size());
     return records;

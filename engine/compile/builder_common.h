@@ -10,7 +10,7 @@
 // Places one monthly price in a row of the price chain by its month; shared by the
 // builders. Imputed prices (or a missing flag) count only when they are included.
 struct ChainMonths {
-    QString base, prev, curr;  // "yyyy-MM", as the monthly price rows carry them
+    int base, prev, curr;  // month numbers, as the monthly price rows carry them
     bool chained = false;
     bool includeImputed = false;
 
@@ -20,6 +20,10 @@ struct ChainMonths {
     // (the chain link then replaces the base by the stored index).
     void placeByRegion(const MonthlyPriceRow& record, PriceChainRow& row) const;
 };
+
+// Hands the memory freed by a stage back to the system, so that the peak of a run is
+// that of what it holds, not of what it held.
+void giveBackFreedMemory();
 
 // Runs a builder's price query for the request's three months, noting in stats how
 // many rows it gave and how long it took.

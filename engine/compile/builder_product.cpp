@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -24,6 +25,7 @@ struct Node {
 PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const {
     return guarded("BldProProdPrice", [&] {
         host().setCancel(false);
+        host().setBuildCaption(QStringLiteral("Compiling the data, please wait ..."));
         PriceChain chain;
         const QueryResult cpi = GetCPI(QStringLiteral("ALL"), QStringLiteral("ICPSPD"), 7, true);
         if (cpi.isEmpty())
@@ -70,15 +72,19 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
         host().setStatus(QStringLiteral("Ready..."));
         host().setCancel(false);
 
-        // The price rows of every product, found by a node's code through a sorted index.
+        // The price rows of every product, found by a node's code among the distinct codes
+        // (in the order of their bytes); each code's rows in the query's order.
         const MonthlyPriceRows records = readBuildPrices(chain.stats, request, [&](const QList<QDate>& months) {
             return GetProProdPrice(QStringLiteral("all"), months);
         });
-        std::vector<int> byCode(records.size());
+        std::unordered_map<const QString*, std::vector<int>> rowsOfCode;  // equal codes share one text
         for (size_t i = 0; i < records.size(); ++i)
-            byCode[i] = int(i);
-        std::stable_sort(byCode.begin(), byCode.end(),
-                         [&](int a, int b) { return records[size_t(a)].code < records[size_t(b)].code; });
+            rowsOfCode[&records[i].code()].push_back(int(i));
+        std::vector<const QString*> codes;
+        codes.reserve(rowsOfCode.size());
+        for (const auto& entry : rowsOfCode)
+            codes.push_back(entry.first);
+        std::sort(codes.begin(), codes.end(), [](const QString* a, const QString* b) { return byteOrderLess(*a, *b); });
 
         PriceChainRow total;
         total.code = QStringLiteral("0");
@@ -88,6 +94,7 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
         chain.rows.reserve(records.size() / 2 + nodes.size() / 4 + 16);
 
         // Step 2: the used nodes in order, each product node replaced by its price rows.
+        host().setBuildCaption(QStringLiteral("Rebuilding the array, please wait..."));
         const ChainMonths months(request);
         BuildLoop loop(host(), QStringLiteral("Compile VAD Index"),
                        QStringLiteral("Re-building the array, please wait..."), int(nodes.size()));
@@ -109,25 +116,28 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
                 chain.rows.push_back(std::move(row));
                 continue;
             }
-            auto first = std::lower_bound(byCode.begin(), byCode.end(), node.code,
-                                          [&](int i, const QString& key) { return records[size_t(i)].code < key; });
             found.clear();
-            for (auto it = first; it != byCode.end() && records[size_t(*it)].code.startsWith(node.code); ++it)
-                found.push_back(*it);
+            for (auto it =
+                     std::lower_bound(codes.begin(), codes.end(), node.code,
+                                      [](const QString*code, const QString&key) { return byteOrderLess(*code, key); });
+                 it != codes.end() && (*it)->startsWith(node.code); ++it) {
+                const std::vector<int>& rows = rowsOfCode.at(*it);
+                found.insert(found.end(), rows.begin(), rows.end());
+            }
             std::sort(found.begin(), found.end());  // back to the query's order: by outlet, code, month
             const MonthlyPriceRow* previous = nullptr;
             for (const int i : found) {
                 const MonthlyPriceRow& record = records[size_t(i)];
                 // Each outlet keeps its own row of a code.
-                if (!previous || previous->code != record.code || previous->estSN != record.estSN) {
+                if (!previous || previous->code() != record.code() || previous->estSN() != record.estSN()) {
                     PriceChainRow row;
-                    row.estSN = record.estSN;
-                    row.label = record.estID;
-                    row.code = record.code;
-                    row.weight = record.weight;
-                    row.share = record.share;
-                    row.desc = record.desc;
-                    row.level = record.isProd ? ChainLevel::Product : ChainLevel::Variety;
+                    row.estSN = record.estSN();
+                    row.label = record.estID();
+                    row.code = record.code();
+                    row.weight = record.weight();
+                    row.share = record.share();
+                    row.desc = record.desc();
+                    row.level = record.isProd() ? ChainLevel::Product : ChainLevel::Variety;
                     chain.rows.push_back(std::move(row));
                 }
                 months.place(record, chain.rows.back(), !request.chained);

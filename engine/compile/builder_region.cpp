@@ -1,6 +1,7 @@
 #include "engine/compile/builder_region.h"
 
 #include "engine/store/engine_host.h"
+#include "engine/store/native_sql.h"
 
 #include <QSet>
 
@@ -28,6 +29,7 @@ QString BuilderRegion::GetDesc(const QString& code) const {
 }
 
 PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request) const {
+    host().setBuildCaption(QStringLiteral("Compiling the data, please wait ..."));
     PriceChain chain;
     PriceChainRow total;
     total.label = QStringLiteral("All");
@@ -55,11 +57,12 @@ PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request) const {
         bool productDescsRead = false;
         auto productDesc = [&](int estSN, const QString& code) {
             if (!productDescsRead) {
-                const QueryResult rows =
-                    readRows(QStringLiteral("SELECT EstSN, [Code], [Desc] FROM tblProd WHERE IsProd = TRUE"));
-                for (int r = 0; r < rows.rowCount(); ++r)
-                    productDescs.insert(rows.at(0, r).toString() + QLatin1Char('|') + rows.at(1, r).toString(),
-                                        rows.at(2, r).toString());
+                nativeRead(connection(), dialect(),
+                           QStringLiteral("SELECT EstSN, [Code], [Desc] FROM tblProd WHERE IsProd = TRUE"),
+                           [&](const NativeRow& r) {
+                               productDescs.insert(QString::number(r.toInt(0)) + QLatin1Char('|') + r.toString(1),
+                                                   r.toString(2));
+                           });
                 productDescsRead = true;
             }
             return productDescs.value(QString::number(estSN) + QLatin1Char('|') + code);
@@ -95,15 +98,16 @@ PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request) const {
             const MonthlyPriceRow& record = records[i];
             current = &record;
             if (!loop.step(int(i), [&] {
-                    return QStringLiteral("Processing: ") + record.estID + QStringLiteral(" Product: ") + record.code;
+                    return QStringLiteral("Processing: ") + record.estID() + QStringLiteral(" Product: ") +
+                           record.code();
                 })) {
                 host().setStatus(QStringLiteral("Ready..."));
                 host().setCancel(false);
                 return PriceChain{ChainState::Cancelled, {}, chain.stats};
             }
             bool regionFirst = false;
-            if (!record.area.isNull() && (!inRegion || record.area != region)) {
-                region = record.area;
+            if (!record.area().isNull() && (!inRegion || record.area() != region)) {
+                region = record.area();
                 inRegion = true;
                 prevCode.clear();
                 prevOutlet.clear();
@@ -116,42 +120,42 @@ PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request) const {
                 row.code = QStringLiteral("0") + QString::number(++regions) + QStringLiteral(" _Region_All");
                 row.desc = region;
                 chain.rows.push_back(std::move(row));
-                addNodes(record.code);
+                addNodes(record.code());
             }
-            const bool newCode = record.code != prevCode;
-            if (newCode && !regionFirst && record.code.size() < 14)
-                addNodes(record.code);
-            if (newCode && !record.isProd && record.code.trimmed().size() >= 14 &&
-                record.code.left(kProductCodeLength) != lastProductCode) {
+            const bool newCode = record.code() != prevCode;
+            if (newCode && !regionFirst && record.code().size() < 14)
+                addNodes(record.code());
+            if (newCode && !record.isProd() && record.code().trimmed().size() >= 14 &&
+                record.code().left(kProductCodeLength) != lastProductCode) {
                 // A variety whose product has no price row: a product row of its own.
-                const QString productCode = record.code.left(kProductCodeLength);
+                const QString productCode = record.code().left(kProductCodeLength);
                 addNodes(productCode);
                 PriceChainRow row;
-                row.estSN = record.estSN;
+                row.estSN = record.estSN();
                 row.label = region;
                 row.code = productCode;
-                row.desc = productDesc(record.estSN, productCode);
+                row.desc = productDesc(record.estSN(), productCode);
                 row.level = ChainLevel::Product;
                 chain.rows.push_back(std::move(row));
                 lastProductCode = productCode;
             }
-            if (newCode || (record.estID != prevOutlet && !lastIsProduct)) {
+            if (newCode || (record.estID() != prevOutlet && !lastIsProduct)) {
                 PriceChainRow row;
-                row.estSN = record.estSN;
+                row.estSN = record.estSN();
                 row.label = region;
-                row.code = record.code;
-                row.weight = record.weight;
-                row.share = record.share;
-                row.desc = record.desc;
-                row.level = record.isProd ? ChainLevel::Product : ChainLevel::Variety;
-                lastIsProduct = record.isProd;
-                if (record.isProd)
-                    lastProductCode = record.code;
-                prevCode = record.code;
-                prevOutlet = record.estID;
+                row.code = record.code();
+                row.weight = record.weight();
+                row.share = record.share();
+                row.desc = record.desc();
+                row.level = record.isProd() ? ChainLevel::Product : ChainLevel::Variety;
+                lastIsProduct = record.isProd();
+                if (record.isProd())
+                    lastProductCode = record.code();
+                prevCode = record.code();
+                prevOutlet = record.estID();
                 chain.rows.push_back(std::move(row));
             }
-            if (!record.isProd)
+            if (!record.isProd())
                 months.placeByRegion(record, chain.rows.back());
         }
         current = nullptr;
@@ -162,8 +166,8 @@ PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request) const {
         throw AppError(e.number(),
                        tab + QStringLiteral("Building Regional Product and Price error. ") + crlf + tab +
                            e.description() + crlf + tab + QStringLiteral("Error Occurs processing Outlet: ") +
-                           (current ? current->estID : QString()) + crlf + tab + QStringLiteral("and Product: ") +
-                           (current ? current->code : QString()),
+                           (current ? current->estID() : QString()) + crlf + tab + QStringLiteral("and Product: ") +
+                           (current ? current->code() : QString()),
                        QStringLiteral("BldLocProdPrice, ZOREngine"));
     }
     host().setStatus(QStringLiteral("Ready..."));

@@ -1,9 +1,9 @@
 #include "engine/compile/chain_link.h"
 
 #include "engine/store/engine_host.h"
+#include "engine/store/native_sql.h"
 
 #include <QHash>
-#include <QSqlQuery>
 
 namespace {
 
@@ -13,9 +13,19 @@ QString rowKey(const QString& label, int level, const QString& code, int estSN) 
     return label + QChar(0x1f) + QString::number(level) + QChar(0x1f) + code + QChar(0x1f) + QString::number(estSN);
 }
 
+// A stored flag; the common ones without a conversion.
+FlagText flagText(std::string_view bytes) {
+    static const FlagText actual(QStringLiteral("Actual")), imputed(QStringLiteral("Imputed"));
+    if (bytes == "Actual")
+        return actual;
+    if (bytes == "Imputed")
+        return imputed;
+    return FlagText(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+}
+
 struct StoredIndex {
     ChainCell index;
-    std::optional<QString> flag;
+    FlagText flag;
 };
 
 // The stored set of one month, method and formula, by its Curr_Date.
@@ -49,28 +59,25 @@ bool ChainLink::HasStoredCompilation(const QString& month, int method, int formu
 PriceChain ChainLink::GetProProdPriceChain(PriceChain inArr, const QString& pMonth, const QString&,
                                            const CompileRequest& request) const {
     try {
-        QSqlQuery rs;
-        DataReader(storedSetStatement(QStringLiteral("EstSN, ISIC, Digit, [Code], DIZ, PPI_Flag"), pMonth,
-                                      request.methodCode(), request.formula),
-                   rs);
         QHash<QString, StoredIndex> stored;
         int count = 0;
-        while (rs.next()) {
-            if (count++ % kYieldBatch == 0)
-                host().yield();
-            const QVariant sn = rs.value(0);
-            const QVariant code = rs.value(3);
-            if (sn.isNull() || code.isNull())
-                continue;  // a null never matches
-            const QString key = rowKey(rs.value(1).toString(), rs.value(2).toInt(), code.toString(), sn.toInt());
-            if (stored.contains(key))
-                continue;  // the first one stays
-            StoredIndex s;
-            s.index = rs.value(4).isNull() ? ChainCell::null() : ChainCell(rs.value(4).toDouble());
-            if (!rs.value(5).isNull())
-                s.flag = rs.value(5).toString();
-            stored.insert(key, s);
-        }
+        nativeRead(connection(), dialect(),
+                   storedSetStatement(QStringLiteral("EstSN, ISIC, Digit, [Code], DIZ, PPI_Flag"), pMonth,
+                                      request.methodCode(), request.formula),
+                   [&](const NativeRow& r) {
+                       if (count++ % kYieldBatch == 0)
+                           host().yield();
+                       if (r.isNull(0) || r.isNull(3))
+                           return;  // a null never matches
+                       const QString key = rowKey(r.toString(1), int(r.toInt(2)), r.toString(3), int(r.toInt(0)));
+                       if (stored.contains(key))
+                           return;  // the first one stays
+                       StoredIndex s;
+                       s.index = r.isNull(4) ? ChainCell::null() : ChainCell(r.toDouble(4));
+                       if (!r.isNull(5))
+                           s.flag = flagText(r.text(5));
+                       stored.insert(key, s);
+                   });
         if (count == 0) {
             for (PriceChainRow& row : inArr.rows)
                 row.base = ChainCell::blank();

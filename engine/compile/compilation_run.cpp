@@ -37,6 +37,13 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
         if (!monthToDate(month).isValid())
             throw AppError(ErrorNumber::InvalidArgument,
                            QStringLiteral("\"%1\" is not a month of the form MM/yyyy.").arg(month));
+    CompilationOutcome outcome;
+    if (request.method == CompileMethod::Region &&
+        !HasLocPriceRows(
+            {monthToDate(request.baseMonth), monthToDate(request.prevMonth), monthToDate(request.currMonth)})) {
+        outcome.noPriceData = outcome.noData = true;
+        return outcome;
+    }
     // The second pass of a two-step imputation is chained on the previous month: make
     // sure it can run before the first pass writes anything.
     if (request.twoStep && monthToDate(request.baseMonth) != monthToDate(request.prevMonth) &&
@@ -48,7 +55,6 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
                            .arg(request.prevMonth),
                        QStringLiteral("RunCompilation, ZOREngine"));
 
-    CompilationOutcome outcome;
     CompileRequest pass = request;
     int pricesWritten = 0;
     QStringList skipped;
@@ -59,9 +65,14 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
         clock.start();
         PriceChain chain = BuildPriceChain(pass);
         const double buildTime = seconds(clock);
+        giveBackFreedMemory();
         outcome.times.queries += chain.stats.querySeconds;
         outcome.times.build += buildTime - chain.stats.querySeconds;
         outcome.priceRowsRead += chain.stats.priceRows;
+        if (chain.state == ChainState::NoPriceData) {
+            outcome.noPriceData = outcome.noData = true;
+            return outcome;
+        }
 
         std::vector<ImputedFlags> flags;
         IndexResult result = Calculate(chain, pass, flags);
@@ -72,6 +83,7 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
         if (request.constantWeights &&
             (request.formula == Formula::JevonsGeoLaspeyres || request.formula == Formula::JevonsLaspeyres))
             result = ReImputeFinal(result, chain, request.formula, request.method == CompileMethod::Outlet ? 2 : 0);
+        giveBackFreedMemory();
         ReportTable report = buildReportTable(chain, result);
         outcome.times.calculation += seconds(clock);
 

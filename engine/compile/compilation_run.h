@@ -20,6 +20,11 @@ struct CompilationOutcome {
     IndexResult result;   // of the last pass, re-imputed where asked
     ReportTable report;   // the report array with its flags
     bool noData = false;  // "No data is available for compilation"
+    // By region the three months hold no price row: the windows show "Price data is not
+    // ready for the compiling period" (CalcMessage::noPriceData()) and stop. Decided
+    // before any progress display opens; nothing is calculated or stored. noData is set
+    // with it, so that a caller that only knows noData stops too.
+    bool noPriceData = false;
     int passes = 0;
     int priceRowsRead = 0;
     SaveReportOutcome saved;  // of the last save; prices written over all passes

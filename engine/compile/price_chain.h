@@ -39,6 +39,30 @@ struct ChainCell {
     bool operator==(const ChainCell& o) const { return kind == o.kind && (kind != Kind::Number || value == o.value); }
 };
 
+// A price flag as the arrays carry it: none, or a text ("Actual", "Imputed", the empty
+// text of a placeholder). Flags are a handful of words, so each text is kept once for
+// the whole program and a row holds a pointer to it.
+class FlagText {
+public:
+    FlagText() = default;
+    FlagText(std::nullopt_t) {}
+    FlagText(const QString& text) : text_(&intern(text)) {}
+    FlagText(const std::optional<QString>& text) : text_(text ? &intern(*text) : nullptr) {}
+
+    bool has_value() const { return text_ != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const QString& operator*() const { return *text_; }
+    const QString* operator->() const { return text_; }
+    QString value_or(const QString& other) const { return text_ ? *text_ : other; }
+    operator std::optional<QString>() const { return text_ ? std::optional<QString>(*text_) : std::nullopt; }
+    // The same text is the same pointer.
+    bool operator==(const FlagText& o) const { return text_ == o.text_; }
+
+private:
+    static const QString& intern(const QString& text);
+    const QString* text_ = nullptr;
+};
+
 // The levels of a compilation row.
 namespace ChainLevel {
 constexpr int Total = 0;
@@ -49,21 +73,21 @@ constexpr int Variety = 8;
 
 // One row of the price-chain array, its fifteen fields in the array's order.
 struct PriceChainRow {
-    std::optional<int> estSN;         // 0  outlet serial number of a product or variety row
-    QString label;                    // 1  outlet ID, region, or "All" on the total row
-    QString code;                     // 2
-    ChainCell unused3;                // 3  always empty
-    ChainCell base;                   // 4  base price; when chained the stored index of t-1
-    ChainCell prev;                   // 5  previous month's price
-    ChainCell curr;                   // 6  current month's price
-    ChainCell weight;                 // 7
-    ChainCell share;                  // 8
-    ChainCell unused9;                // 9  always empty
-    QString desc;                     // 10
-    int level = 0;                    // 11
-    std::optional<QString> baseFlag;  // 12 flag of field 4
-    std::optional<QString> prevFlag;  // 13 flag of field 5
-    std::optional<QString> currFlag;  // 14 flag of field 6
+    std::optional<int> estSN;                 // 0  outlet serial number of a product or variety row
+    QString label;                            // 1  outlet ID, region, or "All" on the total row
+    QString code;                             // 2
+    static inline const ChainCell unused3{};  // 3  always empty
+    ChainCell base;                           // 4  base price; when chained the stored index of t-1
+    ChainCell prev;                           // 5  previous month's price
+    ChainCell curr;                           // 6  current month's price
+    ChainCell weight;                         // 7
+    ChainCell share;                          // 8
+    static inline const ChainCell unused9{};  // 9  always empty
+    QString desc;                             // 10
+    int level = 0;                            // 11
+    FlagText baseFlag;                        // 12 flag of field 4
+    FlagText prevFlag;                        // 13 flag of field 5
+    FlagText currFlag;                        // 14 flag of field 6
 };
 
 // How a build ended. A cancelled build, and one whose months hold no price row, have no

@@ -1,7 +1,8 @@
 #include "engine/compile/report_store.h"
 
-#include "engine/store/bulk_insert.h"
+#include "engine/compile/imputed_prices.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/native_sql.h"
 
 #include <QDateTime>
 
@@ -9,11 +10,9 @@ namespace {
 
 constexpr int kProgressBatch = 1024;
 
-QVariant cellValue(const ChainCell& c) {
-    return c.isNumber() ? QVariant(c.value) : QVariant(QMetaType::fromType<double>());
-}
+void putCell(NativeValues& out, const ChainCell& c) { c.isNumber() ? out.real(c.value) : out.null(); }
 
-QString flagText(bool imputed) { return imputed ? QStringLiteral("Imputed") : QStringLiteral("Actual"); }
+std::string_view flagText(bool imputed) { return imputed ? "Imputed" : "Actual"; }
 
 }  // namespace
 
@@ -26,10 +25,26 @@ const QStringList& reportColumns() {
     return columns;
 }
 
-void reportRowValues(const ReportRow& r, const ImputedFlags& f, const ReportStamp& s, QVariantList& v) {
-    v << r.estSN.value_or(0) << s.compileMethod << s.imputeFormula << r.label << r.level << r.code << r.desc << s.now()
-      << s.user << s.machine << s.curr << s.prev << s.base << cellValue(r.stpr) << cellValue(r.index)
-      << cellValue(r.updatedWeight) << flagText(f[0]) << flagText(f[1]) << flagText(f[2]);
+void reportRowValues(const ReportRow& r, const ImputedFlags& f, const ReportStamp& s, NativeValues& v) {
+    v.integer(r.estSN.value_or(0));
+    v.integer(s.compileMethod);
+    v.integer(s.imputeFormula);
+    v.text(r.label);
+    v.integer(r.level);
+    v.text(r.code);
+    v.text(r.desc);
+    v.timestamp(s.now());
+    v.text(s.user);
+    v.text(s.machine);
+    v.date(s.curr);
+    v.date(s.prev);
+    v.date(s.base);
+    putCell(v, r.stpr);
+    putCell(v, r.index);
+    putCell(v, r.updatedWeight);
+    v.text(flagText(f[0]));
+    v.text(flagText(f[1]));
+    v.text(flagText(f[2]));
 }
 
 SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString& bMonth, const QString& pMonth,
@@ -54,7 +69,7 @@ SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString
                 host().openProgress(QStringLiteral("Saving VAD Indices"),
                                     QStringLiteral("Saving VAD Indices, please wait..."));
             progress->setRange(0, n - 1);
-            bulkInsert(tx, QStringLiteral("tblReport"), reportColumns(), n, [&](int i, QVariantList& v) {
+            nativeInsert(tx, QStringLiteral("tblReport"), reportColumns(), n, [&](int i, NativeValues& v) {
                 if (i % kProgressBatch == 0) {
                     host().yield();
                     progress->setValue(i);
@@ -63,15 +78,9 @@ SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString
             });
             outcome.rowsStored = n;
             if (SaveImputedPrice) {
-                for (int i = 0; i < n; ++i) {
-                    const ReportRow& r = iArr.rows[size_t(i)];
-                    if (!iFlag[size_t(i)][2] || !r.estSN)
-                        continue;
-                    const MissingPriceOutcome m = CalcMissingPrice(r.code, QString::number(*r.estSN), r.index.number(),
-                                                                   r.stpr.number(), base, prev, curr);
-                    outcome.pricesWritten += m.written;
-                    outcome.skippedPrices += m.skipped;
-                }
+                const MissingPriceOutcome m = writeImputedPrices(tx, iArr, iFlag, base, prev, curr);
+                outcome.pricesWritten += m.written;
+                outcome.skippedPrices += m.skipped;
             }
         });
         host().setStatus(QStringLiteral("Ready..."));

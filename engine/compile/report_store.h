@@ -51,5 +51,6 @@ struct ReportStamp {
     QDateTime now() const { return started.addMSecs(clock.elapsed()); }
 };
 
+class NativeValues;
 // The values of one stored report row, in the order of reportColumns().
-void reportRowValues(const ReportRow& row, const ImputedFlags& flags, const ReportStamp& stamp, QVariantList& v);
+void reportRowValues(const ReportRow& row, const ImputedFlags& flags, const ReportStamp& stamp, NativeValues& v);

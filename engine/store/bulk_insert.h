@@ -4,10 +4,11 @@
 
 #include <functional>
 
-// Inserts many rows into one table inside an open transaction, the fastest way each
-// kind offers: one prepared statement on SQLite, COPY ... FROM STDIN through libpq on
-// the driver's connection on PostgreSQL. row(i, values) fills the values of row i in
-// the order of columns (dates as QDate, time stamps as QDateTime, Null as a null
-// QVariant). The table and column names are the program's own, never outside text.
+// Inserts many rows into one table inside an open transaction, through the native
+// writer (one prepared statement on SQLite, COPY ... FROM STDIN on PostgreSQL).
+// row(i, values) fills the values of row i in the order of columns (dates as QDate,
+// time stamps as QDateTime, Null as a null QVariant). The table and column names are
+// the program's own, never outside text. For hot paths, nativeInsert takes typed
+// values without a QVariant per cell.
 void bulkInsert(Transaction& tx, const QString& table, const QStringList& columns, int rows,
                 const std::function<void(int, QVariantList&)>& row);

@@ -5,6 +5,7 @@
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 
@@ -30,6 +31,26 @@ QSet<QString>& openTransactions() {
     return names;
 }
 
+// Failed statements of a transaction, kept until it is rolled back. On PostgreSQL a
+// prepared statement is deallocated when its query goes; in a transaction that a failed
+// statement has aborted the server refuses that ("Unable to free statement") and the
+// statement would stay on the pooled connection. After the rollback it goes cleanly.
+QHash<QString, QList<QSqlQuery>>& failedInTransaction() {
+    static QHash<QString, QList<QSqlQuery>> queries;
+    return queries;
+}
+
+AppError failed(QSqlQuery& query, const QSqlDatabase& db, const QString& text) {
+    const AppError error = fromSqlError(query.lastError(), text);
+    query.finish();
+    if (openTransactions().contains(db.connectionName()))
+        failedInTransaction()[db.connectionName()].append(query);
+    return error;
+}
+
+// Ends a transaction's work: the kept failed statements go after the rollback or commit.
+void releaseFailed(const QString& connection) { failedInTransaction().remove(connection); }
+
 }  // namespace
 
 QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement) {
@@ -38,15 +59,15 @@ QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlSta
     const QString text = dialect.prepare(statement.text);
     if (statement.params.isEmpty()) {
         if (!query.exec(text))
-            throw fromSqlError(query.lastError(), text);
+            throw failed(query, db, text);
         return query;
     }
     if (!query.prepare(text))
-        throw fromSqlError(query.lastError(), text);
+        throw failed(query, db, text);
     for (const QVariant& value : statement.params)
         query.addBindValue(dialect.bindValue(value));
     if (!query.exec())
-        throw fromSqlError(query.lastError(), text);
+        throw failed(query, db, text);
     return query;
 }
 
@@ -127,12 +148,15 @@ void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) co
     } catch (...) {
         openTransactions().remove(name);
         db.rollback();
+        releaseFailed(name);
         throw;
     }
     openTransactions().remove(name);
     if (!db.commit()) {
         const AppError error = fromSqlError(db.lastError());
         db.rollback();
+        releaseFailed(name);
         throw error;
     }
+    releaseFailed(name);
 }

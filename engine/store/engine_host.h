@@ -27,6 +27,9 @@ public:
     virtual ~EngineHost() = default;
 
     virtual void setStatus(const QString& text) = 0;
+    // The caption of the compilation window's frame around its preview, which the
+    // price-chain builders by region and by product write while they run.
+    virtual void setBuildCaption(const QString& text) = 0;
     virtual std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) = 0;
     virtual void yield() = 0;
     // A message the user must read (a refused change), shown and waited on.
@@ -63,6 +66,7 @@ public:
 class SilentHost : public EngineHost {
 public:
     void setStatus(const QString&) override {}
+    void setBuildCaption(const QString&) override {}
     std::unique_ptr<ProgressSink> openProgress(const QString&, const QString&) override;
     void yield() override {}
     void showMessage(const QString&) override {}

@@ -116,7 +116,9 @@ bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr) const {
 }
 
 bool OutletStore::GetEstIDCode(QueryResult& arrCode) const {
-    const QueryResult rows = readRows("SELECT EstID, EstName FROM tblEst ORDER BY EstID");
+    // The outlet-ID coding derives a new ID from this order: the bytes', on both kinds.
+    const QueryResult rows =
+        readRows(QStringLiteral("SELECT EstID, EstName FROM tblEst ORDER BY %1").arg(dialect().byteOrder("EstID")));
     if (rows.isEmpty())
         return false;
     arrCode = rows;

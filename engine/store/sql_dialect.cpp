@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 
 QString SqlDialect::prepare(const QString& statement) const {
     QString out;
@@ -25,6 +26,17 @@ QString SqlDialect::prepare(const QString& statement) const {
         }
     }
     return out;
+}
+
+bool byteOrderLess(QStringView a, QStringView b) {
+    // UTF-16 puts surrogates (U+D800 to U+DFFF) before U+E000 to U+FFFF; code points,
+    // and so UTF-8 bytes, put them after.
+    auto key = [](char16_t c) { return c < 0xD800 ? int(c) : c >= 0xE000 ? int(c) - 0x800 : int(c) + 0x2000; };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return key(a[i].unicode()) < key(b[i].unicode());
+    return a.size() < b.size();
 }
 
 const SqlDialect& SqlDialect::forKind(Kind kind) {
@@ -68,6 +80,10 @@ QString SqliteDialect::columnNames() const { return QStringLiteral("SELECT lower
 
 QString SqliteDialect::rowLocator() const { return QStringLiteral("rowid"); }
 
+QString SqliteDialect::byteOrder(const QString& expression) const {
+    return expression;  // text columns use the binary collation
+}
+
 QVariant PostgresDialect::bindValue(const QVariant& value) const { return value; }
 
 QString PostgresDialect::monthKey(const QString& column) const {
@@ -90,3 +106,7 @@ QString PostgresDialect::columnNames() const {
 }
 
 QString PostgresDialect::rowLocator() const { return QStringLiteral("ctid"); }
+
+QString PostgresDialect::byteOrder(const QString& expression) const {
+    return QStringLiteral("(%1) COLLATE \"C\"").arg(expression);
+}

@@ -37,10 +37,18 @@ public:
     virtual QString columnNames() const = 0;
     // The hidden column that tells a table's rows apart, in the order a plain read returns them.
     virtual QString rowLocator() const = 0;
+    // A text expression ordered by its bytes, whatever the database's own collation:
+    // where text order decides what is computed, numbered or stored, both kinds order
+    // as SQLite's binary collation does.
+    virtual QString byteOrder(const QString& expression) const = 0;
 
     static const SqlDialect& forKind(Kind kind);
     static const SqlDialect& forDriver(const QString& driverName);
 };
+
+// Whether text a comes before text b in the order of their bytes (UTF-8), the order
+// byteOrder() gives in a statement; for orders made in memory.
+bool byteOrderLess(QStringView a, QStringView b);
 
 class SqliteDialect final : public SqlDialect {
 public:
@@ -51,6 +59,7 @@ public:
     QString identityCatchUp(const QString& table, const QString& column) const override;
     QString columnNames() const override;
     QString rowLocator() const override;
+    QString byteOrder(const QString& expression) const override;
 };
 
 class PostgresDialect final : public SqlDialect {
@@ -62,4 +71,5 @@ public:
     QString identityCatchUp(const QString& table, const QString& column) const override;
     QString columnNames() const override;
     QString rowLocator() const override;
+    QString byteOrder(const QString& expression) const override;
 };

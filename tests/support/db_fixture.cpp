@@ -12,7 +12,11 @@ QString dataDir() { return QStringLiteral(VAD_DATA_DIR); }
 QString sourceDir() { return QStringLiteral(VAD_SOURCE_DIR); }
 
 std::string dbKindName(const ::testing::TestParamInfo<DbKind>& info) {
-    return info.param == DbKind::PostgreSQL ? "PostgreSQL" : "SQLite";
+    switch (info.param) {
+    case DbKind::PostgreSQL: return "PostgreSQL";
+    case DbKind::PostgreSQLIcu: return "PostgreSQLIcu";
+    default: return "SQLite";
+    }
 }
 
 void DbTest::SetUp() {
@@ -24,7 +28,7 @@ void DbTest::SetUp() {
         if (PgServerMissing())
             GTEST_SKIP() << kNoPgServer;
         PgTestServer* server = PgTestServer::instance();
-        pgDatabase = server->createTestDatabase();
+        pgDatabase = server->createTestDatabase(GetParam() == DbKind::PostgreSQLIcu);
         ctx.dataSource = 2;
         ctx.connString = server->connectionString(pgDatabase);
     } else {

@@ -10,7 +10,8 @@
 #include <QVariantList>
 #include <gtest/gtest.h>
 
-enum class DbKind { SQLite, PostgreSQL };
+// PostgreSQLIcu: a server database whose collation is ICU "en-US" rather than C.
+enum class DbKind { SQLite, PostgreSQL, PostgreSQLIcu };
 
 // A fresh database of either kind for each test: a copy of the empty template file, or
 // a new database on the test server, both holding the schema and the reference rows.
@@ -19,7 +20,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    bool isPg() const { return GetParam() == DbKind::PostgreSQL; }
+    bool isPg() const { return GetParam() != DbKind::SQLite; }
     ZOREngine engine() const { return ZOREngine(ctx); }
 
     // Raw access for arranging and checking, bypassing the engine's operations.
@@ -53,6 +54,12 @@ std::string dbKindName(const ::testing::TestParamInfo<DbKind>& info);
 
 #define VAD_BOTH_KINDS(Suite)                                                                                          \
     INSTANTIATE_TEST_SUITE_P(BothKinds, Suite, ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL), dbKindName)
+
+// The compilation's tests run on a third kind too: a server database with the ICU
+// "en-US" collation, where text order must not change what is compiled.
+#define VAD_ALL_KINDS(Suite)                                                                                           \
+    INSTANTIATE_TEST_SUITE_P(AllKinds, Suite,                                                                          \
+                             ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL, DbKind::PostgreSQLIcu), dbKindName)
 
 // Paths of the build's data folder and of the source tree.
 QString dataDir();

@@ -52,11 +52,19 @@ void PgTestServer::adminExec(const QString& sql) {
         throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
 }
 
-QString PgTestServer::ensureTemplate() {
-    if (!template_.isEmpty())
-        return template_;
-    const QString name = QStringLiteral("vad_tpl_%1").arg(QCoreApplication::applicationPid());
-    createDatabase(name);
+QString PgTestServer::ensureTemplate(bool icu) {
+    QString& kept = icu ? icuTemplate_ : template_;
+    if (!kept.isEmpty())
+        return kept;
+    const QString name =
+        (icu ? QStringLiteral("vad_tpl_icu_%1") : QStringLiteral("vad_tpl_%1")).arg(QCoreApplication::applicationPid());
+    if (icu) {
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        adminExec(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'en-US'").arg(name));
+    } else {
+        createDatabase(name);
+    }
     EngineContext context;
     context.dataSource = 2;
     context.accessLoc = QStringLiteral(VAD_DATA_DIR);
@@ -67,12 +75,12 @@ QString PgTestServer::ensureTemplate() {
     } catch (const AppError& e) {
         throw std::runtime_error("schema script failed: " + e.description().toStdString());
     }
-    template_ = name;
-    return template_;
+    kept = name;
+    return kept;
 }
 
-QString PgTestServer::createTestDatabase() {
-    const QString templateName = ensureTemplate();
+QString PgTestServer::createTestDatabase(bool icu) {
+    const QString templateName = ensureTemplate(icu);
     const QString name = QStringLiteral("vad_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter_);
     createDatabase(name, templateName);
     return name;
@@ -98,10 +106,11 @@ bool PgTestServer::databaseExists(const QString& name) {
 }
 
 void PgTestServer::dropTemplate() {
-    if (template_.isEmpty())
-        return;
-    dropDatabase(template_);
-    template_.clear();
+    for (QString* name : {&template_, &icuTemplate_}) {
+        if (!name->isEmpty())
+            dropDatabase(*name);
+        name->clear();
+    }
 }
 
 bool PgServerMissing() {

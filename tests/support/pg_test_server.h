@@ -16,8 +16,9 @@ public:
     QString user() const { return user_; }
     QString connectionString(const QString& database) const;
 
-    // A new database holding the schema and reference rows; its name is returned.
-    QString createTestDatabase();
+    // A new database holding the schema and reference rows; its name is returned. With
+    // icu its collation is the server's ICU "en-US" (the server itself keeps C).
+    QString createTestDatabase(bool icu = false);
     // A new empty database, or one made from another.
     void createDatabase(const QString& name, const QString& templateName = {});
     void dropDatabase(const QString& name);
@@ -27,12 +28,12 @@ public:
 private:
     PgTestServer(QString host, int port, QString user);
     void adminExec(const QString& sql);
-    QString ensureTemplate();
+    QString ensureTemplate(bool icu);
 
     QString host_;
     int port_;
     QString user_;
-    QString template_;
+    QString template_, icuTemplate_;
     int counter_ = 0;
 };
 

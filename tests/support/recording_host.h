@@ -8,6 +8,7 @@
 class RecordingHost : public EngineHost {
 public:
     void setStatus(const QString& text) override { statuses << text; }
+    void setBuildCaption(const QString& text) override { captions << text; }
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
     void yield() override;
     void showMessage(const QString& text) override { messages << text; }
@@ -22,6 +23,7 @@ public:
     QString machineName() const override { return QStringLiteral("testbox"); }
 
     QStringList statuses;
+    QStringList captions;     // of the compilation window's preview frame
     QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
     QStringList messages;
     int yields = 0;

@@ -163,7 +163,7 @@ TEST_P(CompilationRunTest, RunsByProductAndStoresItsSet) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReport WHERE CompileMethod = 4").toInt(), out.report.size());
 }
 
-VAD_BOTH_KINDS(CompilationRunTest);
+VAD_ALL_KINDS(CompilationRunTest);
 
 }  // namespace
 

@@ -219,6 +219,6 @@ TEST_P(CompileByOutlet, AgreesWithTheReferenceCalculation) {
     }
 }
 
-VAD_BOTH_KINDS(CompileByOutlet);
+VAD_ALL_KINDS(CompileByOutlet);
 
 }  // namespace

@@ -161,6 +161,13 @@ TEST_P(CompileByProduct, ConstantWeightsKeepAVarietyWithoutItsCurrentPrice) {
     }
 }
 
-VAD_BOTH_KINDS(CompileByProduct);
+// The compilation window's preview frame follows the two steps of the build.
+TEST_P(CompileByProduct, WritesItsCaptionsForTheCompilationWindow) {
+    engine().BldProProdPrice(request(2));
+    EXPECT_EQ(host.captions,
+              QStringList({"Compiling the data, please wait ...", "Rebuilding the array, please wait..."}));
+}
+
+VAD_ALL_KINDS(CompileByProduct);
 
 }  // namespace

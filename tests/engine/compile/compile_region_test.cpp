@@ -94,6 +94,109 @@ TEST_P(CompileByRegion, IndicesOfTheHandWorkedRegister) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReport WHERE CompileMethod = 3").toInt(), 3 * 20);
 }
 
-VAD_BOTH_KINDS(CompileByRegion);
+VAD_ALL_KINDS(CompileByRegion);
+
+}  // namespace
+
+namespace {
+
+// By region only the items with a price row in the three months count. North prices
+// variety a (weight 1) at 10, 10, 11; variety b (weight 1) is the case under test.
+// South prices a variety of weight 1 at 10, 10, 9. With b left out, the nation is the
+// equally weighted geometric mean of 110 and 90.
+class RegionPricedItems : public CompileDbTest {
+protected:
+    static std::vector<TestObservation> series(double b, double p, double c) {
+        return {{QDate(2002, 1, 1), b, "Actual"}, {QDate(2002, 2, 1), p, "Actual"}, {QDate(2002, 3, 1), c, "Actual"}};
+    }
+    void store(const std::vector<TestObservation>& varietyB) {
+        for (const char* table : {"tblPrice", "tblProdWeight", "tblProd", "tblEst", "tblReport"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        storeRegister(
+            {{1,
+              "N-1",
+              "North one",
+              "North",
+              5,
+              {{"11.01.11.1_01", 2, {{"11.01.11.1_01a", 1, series(10, 10, 11)}, {"11.01.11.1_01b", 1, varietyB}}}}},
+             {2, "S-2", "South two", "South", 5, {{"11.02.11.1_01", 1, {{"11.02.11.1_01a", 1, series(10, 10, 9)}}}}}});
+    }
+    static QStringList rowsOf(const PriceChain& chain) {
+        QStringList got;
+        for (const PriceChainRow& r : chain.rows)
+            got << QStringLiteral("%1 %2 %3 %4").arg(r.level).arg(r.label, r.code).arg(r.estSN.value_or(0));
+        return got;
+    }
+    static CompileRequest request() { return monthsRequest(CompileMethod::Region, Formula::JevonsGeoLaspeyres, false); }
+};
+
+TEST_P(RegionPricedItems, AnItemWithoutAPriceRowInTheMonthsGivesNoRow) {
+    const QStringList expected = {
+        "0 All 00_Nation_All 0",    "1 North 01 _Region_All 0", "2 North 11 0",         "3 North 11.01 0",
+        "4 North 11.01.1 0",        "5 North 11.01.11 0",       "6 North 11.01.11.1 0", "7 North 11.01.11.1_01 1",
+        "8 North 11.01.11.1_01a 1", "1 South 02 _Region_All 0", "2 South 11 0",         "3 South 11.02 0",
+        "4 South 11.02.1 0",        "5 South 11.02.11 0",       "6 South 11.02.11.1 0", "7 South 11.02.11.1_01 2",
+        "8 South 11.02.11.1_01a 2"};
+    const struct {
+        const char* name;
+        std::vector<TestObservation> prices;
+    } cases[] = {
+        {"priced only before the months", {{QDate(2001, 12, 1), 12, "Actual"}, {QDate(2001, 11, 3), 11, "Imputed"}}},
+        {"only the placeholder", {{QDate(2000, 1, 1), 0, ""}}},
+        {"priced only after the months", {{QDate(2002, 4, 1), 14, "Actual"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(c.prices);
+        EXPECT_EQ(rowsOf(engine().BldLocProdPrice(request())), expected);
+        const CompilationOutcome out = engine().RunCompilation(request());
+        ASSERT_FALSE(out.noPriceData);
+        ASSERT_EQ(out.result.size(), expected.size());
+        EXPECT_NEAR(out.result.rows[7].index().number(), 110.0, 1e-9);
+        EXPECT_NEAR(out.result.rows[0].index().number(), std::sqrt(110.0 * 90.0), 1e-9);
+        EXPECT_EQ(count("tblReport"), int(expected.size()));
+        EXPECT_EQ(count("tblReport", "[Code] = '11.01.11.1_01b'"), 0);
+    }
+}
+
+// A product priced only before the months gets no row of its own; its variety priced
+// in them is placed under it, with the variety's outlet and that outlet's description
+// of the product.
+TEST_P(RegionPricedItems, AVarietyWhoseProductIsPricedOnlyBeforeTheMonthsStandsUnderItsOwnProduct) {
+    store(series(20, 20, 22));
+    exec("DELETE FROM tblPrice WHERE [Code] = '11.01.11.1_01'");
+    exec("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag) VALUES (1, '11.01.11.1_01', ?, 0, '')",
+         {QDate(2000, 1, 1)});
+    const PriceChain chain = engine().BldLocProdPrice(request());
+    const QStringList got = rowsOf(chain);
+    ASSERT_GE(got.size(), 10);
+    EXPECT_EQ(got.mid(7, 3),
+              QStringList({"7 North 11.01.11.1_01 1", "8 North 11.01.11.1_01a 1", "8 North 11.01.11.1_01b 1"}));
+    EXPECT_EQ(chain.rows[7].desc, QStringLiteral("Item 11.01.11.1_01"));
+    EXPECT_TRUE(chain.rows[7].weight.isEmpty());
+}
+
+// No price row at all in the three months: the windows learn it before any progress
+// display opens, and nothing is calculated or stored.
+TEST_P(RegionPricedItems, NoPriceRowInTheMonthsIsItsOwnOutcome) {
+    store({{QDate(2001, 12, 1), 12, "Actual"}});
+    exec("DELETE FROM tblPrice WHERE [Date] >= ?", {QDate(2002, 1, 1)});
+    const PriceChain chain = engine().BldLocProdPrice(request());
+    EXPECT_EQ(chain.state, ChainState::NoPriceData);
+    EXPECT_TRUE(chain.rows.empty());
+    EXPECT_EQ(host.captions, QStringList({"Compiling the data, please wait ..."}));
+    for (bool twoStep : {false, true}) {
+        CompileRequest r = request();
+        r.twoStep = twoStep;
+        const CompilationOutcome out = engine().RunCompilation(r);
+        EXPECT_TRUE(out.noPriceData);
+        EXPECT_TRUE(out.noData);
+    }
+    EXPECT_TRUE(host.progressLog.isEmpty()) << host.progressLog.join(", ").toStdString();
+    EXPECT_EQ(count("tblReport"), 0);
+    EXPECT_EQ(count("tblPrice", "Value1_Flag = 'Imputed'"), 0);
+}
+
+VAD_ALL_KINDS(RegionPricedItems);
 
 }  // namespace

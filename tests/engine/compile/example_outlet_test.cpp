@@ -93,6 +93,6 @@ TEST_P(ExampleByOutlet, EveryFormulaChainedAndNotAgreesWithTheReference) {
             }
 }
 
-VAD_BOTH_KINDS(ExampleByOutlet);
+VAD_ALL_KINDS(ExampleByOutlet);
 
 }  // namespace

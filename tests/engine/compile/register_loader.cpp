@@ -2,8 +2,11 @@
 
 #include "platform/db/connections.h"
 
-void CompileDbTest::storeRegister(const TestRegister& reg) {
+void storeRegisterInto(const EngineContext& ctx, const TestRegister& reg) {
     QSqlDatabase db = Connections::pooled(ctx.connString, nullptr);
+    const SqlDialect& dialect =
+        SqlDialect::forKind(ctx.dataSource == 2 ? SqlDialect::Kind::PostgreSQL : SqlDialect::Kind::SQLite);
+    auto exec = [&](const QString& sql, const QVariantList& params) { execStatement(db, dialect, {sql, params}); };
     db.transaction();
     for (const TestOutlet& o : reg) {
         exec(QStringLiteral("INSERT INTO tblEst (EstSN, EstID, EstName, EstSICcode, EstStatus, GeographicCode) "
@@ -34,6 +37,8 @@ void CompileDbTest::storeRegister(const TestRegister& reg) {
     }
     db.commit();
 }
+
+void CompileDbTest::storeRegister(const TestRegister& reg) { storeRegisterInto(ctx, reg); }
 
 void CompileDbTest::storeReportRow(const QDate& month, int method, int formula, const QString& label, int level,
                                    const QString& code, int estSN, double index, const QString& flag) {

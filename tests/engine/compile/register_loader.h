@@ -6,6 +6,8 @@
 
 // Stores a test register as the price screens store it: outlets, product and variety
 // rows with one weight row each, a 0 price on every product row, and the prices.
+void storeRegisterInto(const EngineContext& ctx, const TestRegister& reg);
+
 class CompileDbTest : public DbTest {
 protected:
     // 01/2002 (02/2002 when chained), 02/2002 and 03/2002, without constant weights.

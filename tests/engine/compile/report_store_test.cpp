@@ -84,6 +84,36 @@ TEST_P(ReportStoreTest, AFailureHalfWayLeavesTheOldSetAsItWas) {
     EXPECT_DOUBLE_EQ(rows.at(1, 0).toDouble(), 101.0);
 }
 
+// A row refused deep inside a large save, past the first batches written: the old set
+// stays as it was and nothing of the new one is kept.
+TEST_P(ReportStoreTest, ARowRefusedInTheMiddleOfALargeSaveLeavesTheOldSet) {
+    ZOREngine e = engine();
+    const ReportTable old = smallReport("11.01.11.1_01a", 101.0);
+    e.SaveReport(old, "01/2002", "02/2002", "03/2002", 2, 2, old.flags);
+    if (isPg()) {
+        exec("CREATE FUNCTION refuse_boom() RETURNS trigger AS $$ BEGIN "
+             "IF NEW.code = 'boom' THEN RAISE EXCEPTION 'boom'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        exec("CREATE TRIGGER boom BEFORE INSERT ON tblreport FOR EACH ROW EXECUTE FUNCTION refuse_boom()");
+    } else {
+        exec("CREATE TRIGGER boom BEFORE INSERT ON tblReport WHEN NEW.code = 'boom' "
+             "BEGIN SELECT RAISE(ABORT, 'boom'); END");
+    }
+    ReportTable large;
+    for (int i = 0; i < 30000; ++i) {
+        large.rows.push_back(
+            {QStringLiteral("O-%1").arg(i), 8, i == 21000 ? QStringLiteral("boom") : QStringLiteral("c%1").arg(i),
+             QStringLiteral("A description long enough to fill the buffers %1").arg(i), 100.5, 2.0, 101.25, i});
+        large.flags.push_back({false, false, i % 2 == 0, false});
+    }
+    const AppError error = raised([&] { e.SaveReport(large, "01/2002", "02/2002", "03/2002", 2, 2, large.flags); });
+    EXPECT_EQ(error.source(), QStringLiteral("SaveReport, ZOREngine"));
+    EXPECT_TRUE(error.description().contains("boom")) << error.description().toStdString();
+    const QueryResult rows = query("SELECT [Code], DIZ FROM tblReport ORDER BY Digit");
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.at(0, 1).toString(), QStringLiteral("11.01.11.1_01a"));
+    EXPECT_DOUBLE_EQ(rows.at(1, 0).toDouble(), 101.0);
+}
+
 // The imputed prices join the save's transaction: a price refused after others were
 // written takes back the report and every price written before it.
 TEST_P(ReportStoreTest, ARefusedImputedPriceTakesBackTheWholeSave) {
@@ -162,6 +192,6 @@ TEST_P(ReportStoreTest, MissingPricesAreDerivedFromThosePresent) {
     EXPECT_EQ(engine().CalcMissingPrice("11.01.11.1_01a", "", 110, 105, b, p, c).written, 0);
 }
 
-VAD_BOTH_KINDS(ReportStoreTest);
+VAD_ALL_KINDS(ReportStoreTest);
 
 }  // namespace

@@ -37,6 +37,28 @@ TEST_P(DataLayer, FailingSecondStatementLeavesNothingOfTheFirst) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblArea")).toInt(), 0);
 }
 
+// A statement that fails inside a transaction is finished and let go only after the
+// rollback: no complaint while the transaction is aborted, and no prepared statement left
+// on the pooled connection.
+TEST_P(DataLayer, AFailedStatementInATransactionLeavesNoPreparedStatement) {
+    if (!isPg())
+        GTEST_SKIP() << "prepared statements are kept by the server";
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    Layer layer(ctx);
+    EXPECT_THROW(layer.DataCommand({QStringLiteral("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES (?, ?)"),
+                                    {"A1", "One"}},
+                                   {QStringLiteral("SELECT CAST(? AS integer)"), {"not a number"}}),
+                 AppError);
+    qInstallMessageHandler(previous);
+    for (const QString& w : warnings)
+        EXPECT_FALSE(w.contains(QStringLiteral("free statement"))) << w.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("tblArea")), 0);
+}
+
 TEST_P(DataLayer, CommandRunsOneTwoOrThreeStatements) {
     Layer layer(ctx);
     EXPECT_TRUE(layer.DataCommand(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('A')")));
@@ -132,6 +154,21 @@ TEST(SqlDialect, RewritesBracketedNamesOutsideLiterals) {
     const SqlDialect& d = SqlDialect::forKind(SqlDialect::Kind::PostgreSQL);
     EXPECT_EQ(d.prepare(QStringLiteral("SELECT [Date], '[Date]' FROM t WHERE [Group] = 'it''s [x]'")),
               QStringLiteral("SELECT \"date\", '[Date]' FROM t WHERE \"group\" = 'it''s [x]'"));
+}
+
+}  // namespace
+
+namespace {
+
+// Orders made in memory agree with the bytes' order that both kinds use in statements,
+// also where UTF-16 and UTF-8 disagree (a character above U+FFFF against U+FFFD).
+TEST(ByteOrder, TextsCompareAsTheirUtf8Bytes) {
+    const QStringList texts = {"",        "a",     "B",      "b",      "_",      "Nord-Ost",
+                               "North",   "north", "east 2", "\u00e9", "\uFFFD", QString::fromUtf8("\xF0\x9F\x98\x80"),
+                               "a\u00e9", "ab"};
+    for (const QString& a : texts)
+        for (const QString& b : texts)
+            EXPECT_EQ(byteOrderLess(a, b), a.toUtf8() < b.toUtf8()) << a.toStdString() << " / " << b.toStdString();
 }
 
 }  // namespace

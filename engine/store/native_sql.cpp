@@ -1,0 +1,531 @@
+#include "engine/store/native_sql.h"
+
+#include <QSqlDriver>
+#include <cctype>
+#include <charconv>
+#include <deque>
+#include <libpq-fe.h>
+#include <limits>
+#include <optional>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The driver's handle: "sqlite3*" or "PGconn*".
+template <class Handle>
+Handle* driverHandle(const QSqlDatabase& db, const char* typeName) {
+    const QVariant handle = db.driver()->handle();
+    // The type's name as the driver registered it: "pg_conn*", "sqlite3*".
+    if (!handle.isValid() || !QByteArray(handle.typeName()).contains(QByteArray(typeName).chopped(1)))
+        throw AppError(ErrorNumber::Connection,
+                       QStringLiteral("The database connection offers no %1 handle (%2).")
+                           .arg(QString::fromLatin1(typeName), QString::fromLatin1(handle.typeName())));
+    return *static_cast<Handle* const*>(handle.constData());
+}
+
+// Qt SQL's numbers for PostgreSQL errors: the SQLSTATE when numeric, else 1000 plus
+// the statement-error type.
+constexpr int kPgStatementError = 1002;
+
+AppError pgError(PGconn* conn, const PGresult* res) {
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    bool ok = false;
+    const int number = state ? QByteArray(state).toInt(&ok) : 0;
+    const char* text = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    return AppError(ok ? number : kPgStatementError, QString::fromUtf8(text ? text : PQerrorMessage(conn)).trimmed());
+}
+
+// ---- SQLite ----
+
+class SqliteRow final : public NativeRow {
+public:
+    explicit SqliteRow(sqlite3_stmt* s) : s_(s) {}
+    bool isNull(int c) const override { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
+    long long toInt(int c) const override { return sqlite3_column_int64(s_, c); }
+    double toDouble(int c) const override { return sqlite3_column_double(s_, c); }
+    bool toBool(int c) const override { return sqlite3_column_int64(s_, c) != 0; }
+    std::string_view text(int c) const override {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
+        return p ? std::string_view(p, size_t(sqlite3_column_bytes(s_, c))) : std::string_view();
+    }
+
+private:
+    sqlite3_stmt* s_;
+};
+
+// A prepared statement, finalized when it goes.
+struct SqliteStatement {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    SqliteStatement(sqlite3* d, const QString& text) : db(d) {
+        const QByteArray sql = text.toUtf8();
+        const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throw AppError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    ~SqliteStatement() { sqlite3_finalize(stmt); }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+};
+
+void bindSqlite(sqlite3_stmt* stmt, int index, const QVariant& value) {
+    if (value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool: sqlite3_bind_int64(stmt, index, value.toLongLong()); return;
+    case QMetaType::Double: sqlite3_bind_double(stmt, index, value.toDouble()); return;
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+void readSqlite(sqlite3* db, const SqlDialect& dialect, const SqlStatement& statement,
+                const std::function<void(const NativeRow&)>& row) {
+    SqliteStatement s(db, dialect.prepare(statement.text));
+    for (int i = 0; i < statement.params.size(); ++i)
+        bindSqlite(s.stmt, i + 1, dialect.bindValue(statement.params.at(i)));
+    const SqliteRow current(s.stmt);
+    int rc;
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW)
+        row(current);
+    if (rc != SQLITE_DONE)
+        throw AppError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// ---- PostgreSQL ----
+
+// A value as a literal of the statement text: COPY takes no bound parameters.
+QByteArray pgLiteral(PGconn* conn, const QVariant& value) {
+    if (value.isNull())
+        return "NULL";
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return QByteArray::number(value.toLongLong());
+    case QMetaType::Double: return "CAST('" + QByteArray::number(value.toDouble(), 'g', 17) + "' AS double precision)";
+    case QMetaType::Bool: return value.toBool() ? "TRUE" : "FALSE";
+    case QMetaType::QDate: return "DATE '" + value.toDate().toString(Qt::ISODate).toLatin1() + "'";
+    case QMetaType::QDateTime:
+        return "TIMESTAMP '" + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1() + "'";
+    default: break;
+    }
+    const QByteArray text = value.toString().toUtf8();
+    char* quoted = PQescapeLiteral(conn, text.constData(), size_t(text.size()));
+    if (!quoted)
+        throw AppError(ErrorNumber::General, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+    const QByteArray out(quoted);
+    PQfreemem(quoted);
+    return out;
+}
+
+// The statement with each '?' outside quotes replaced by its value's literal.
+QByteArray pgInline(PGconn* conn, const QString& text, const QVariantList& params) {
+    const QByteArray sql = text.toUtf8();
+    QByteArray out;
+    out.reserve(sql.size() + 32 * params.size());
+    char quote = 0;
+    int next = 0;
+    for (const char c : sql) {
+        if (quote) {
+            quote = c == quote ? 0 : quote;  // a doubled quote closes and reopens
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '?') {
+            if (next >= params.size())
+                throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("A statement has more marks than values."));
+            out += pgLiteral(conn, params.at(next++));
+            continue;
+        }
+        out += c;
+    }
+    if (next != params.size())
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("A statement has fewer marks than values."));
+    return out;
+}
+
+// One line of COPY's text format, split into its fields; escaped texts decoded.
+class PgCopyRow final : public NativeRow {
+public:
+    void parse(const char* line, size_t size) {
+        if (size && line[size - 1] == '\n')
+            --size;
+        fields_.clear();
+        decoded_.clear();
+        size_t start = 0;
+        for (size_t i = 0; i <= size; ++i) {
+            if (i == size || line[i] == '\t') {
+                addField(line + start, i - start);
+                start = i + 1;
+            }
+        }
+    }
+    bool isNull(int c) const override { return fields_[size_t(c)].null; }
+    long long toInt(int c) const override {
+        const std::string_view t = fields_[size_t(c)].text;
+        long long v = 0;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+    }
+    double toDouble(int c) const override {
+        const std::string_view t = fields_[size_t(c)].text;
+        double v = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (r.ec != std::errc()) {  // NaN and Infinity are spelled the server's way
+            if (t == "NaN")
+                return std::numeric_limits<double>::quiet_NaN();
+            if (t == "Infinity" || t == "-Infinity")
+                return t[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        }
+        return v;
+    }
+    bool toBool(int c) const override { return fields_[size_t(c)].text == "t"; }
+    std::string_view text(int c) const override { return fields_[size_t(c)].text; }
+
+private:
+    struct Field {
+        std::string_view text;
+        bool null;
+    };
+    void addField(const char* p, size_t n) {
+        const std::string_view raw(p, n);
+        if (raw == "\\N") {
+            fields_.push_back({{}, true});
+            return;
+        }
+        if (raw.find('\\') == std::string_view::npos) {
+            fields_.push_back({raw, false});
+            return;
+        }
+        decoded_.emplace_back();
+        std::string& d = decoded_.back();
+        for (size_t i = 0; i < n; ++i) {
+            if (p[i] != '\\' || i + 1 == n) {
+                d += p[i];
+                continue;
+            }
+            const char e = p[++i];
+            switch (e) {
+            case 'b': d += '\b'; break;
+            case 'f': d += '\f'; break;
+            case 'n': d += '\n'; break;
+            case 'r': d += '\r'; break;
+            case 't': d += '\t'; break;
+            case 'v': d += '\v'; break;
+            case 'x': {
+                int v = 0, k = 0;
+                for (; k < 2 && i + 1 < n && std::isxdigit(static_cast<unsigned char>(p[i + 1])); ++k)
+                    v = v * 16 + QByteArray(1, p[++i]).toInt(nullptr, 16);
+                d += k ? char(v) : 'x';
+                break;
+            }
+            default:
+                if (e >= '0' && e <= '7') {
+                    int v = e - '0';
+                    for (int k = 0; k < 2 && i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '7'; ++k)
+                        v = v * 8 + (p[++i] - '0');
+                    d += char(v);
+                } else {
+                    d += e;
+                }
+            }
+        }
+        fields_.push_back({std::string_view(d), false});
+    }
+    std::vector<Field> fields_;
+    std::deque<std::string> decoded_;  // a deque keeps the views of earlier fields valid
+};
+
+// Ends a COPY: collects its results and raises the first error.
+void finishCopy(PGconn* conn) {
+    std::optional<AppError> error;
+    while (PGresult* res = PQgetResult(conn)) {
+        if (PQresultStatus(res) != PGRES_COMMAND_OK && !error)
+            error = pgError(conn, res);
+        PQclear(res);
+    }
+    if (error)
+        throw *error;
+}
+
+void readPostgres(PGconn* conn, const SqlDialect& dialect, const SqlStatement& statement,
+                  const std::function<void(const NativeRow&)>& row) {
+    const QByteArray sql = "COPY (" + pgInline(conn, dialect.prepare(statement.text), statement.params) + ") TO STDOUT";
+    PGresult* res = PQexec(conn, sql.constData());
+    if (PQresultStatus(res) != PGRES_COPY_OUT) {
+        const AppError error = pgError(conn, res);
+        PQclear(res);
+        finishCopy(conn);
+        throw error;
+    }
+    PQclear(res);
+    PgCopyRow current;
+    char* line = nullptr;
+    int size;
+    std::optional<AppError> failure;
+    while ((size = PQgetCopyData(conn, &line, 0)) > 0) {
+        if (!failure) {
+            try {
+                current.parse(line, size_t(size));
+                row(current);
+            } catch (const AppError& e) {
+                failure = e;  // the rest is read to the end, so the connection stays usable
+            }
+        }
+        PQfreemem(line);
+    }
+    finishCopy(conn);
+    if (failure)
+        throw *failure;
+}
+
+// ---- writing ----
+
+// The texts of the few dates of a save, each formatted once.
+class DateTexts {
+public:
+    std::string_view text(const QDate& d) {
+        for (const auto& [date, bytes] : kept_)
+            if (date == d)
+                return std::string_view(bytes.constData(), size_t(bytes.size()));
+        if (kept_.size() >= 8)
+            kept_.clear();
+        kept_.emplace_back(d, d.toString(Qt::ISODate).toLatin1());
+        return std::string_view(kept_.back().second.constData(), size_t(kept_.back().second.size()));
+    }
+
+private:
+    std::vector<std::pair<QDate, QByteArray>> kept_;
+};
+
+// The last time stamp's text, kept: a save's rows share most of theirs.
+class StampText {
+public:
+    explicit StampText(QString pattern) : pattern_(std::move(pattern)) {}
+    std::string_view text(const QDateTime& t) {
+        if (text_.isEmpty() || t != last_) {
+            last_ = t;
+            text_ = t.toString(pattern_).toLatin1();
+        }
+        return std::string_view(text_.constData(), size_t(text_.size()));
+    }
+
+private:
+    QString pattern_;
+    QDateTime last_;
+    QByteArray text_;
+};
+
+class SqliteValues final : public NativeValues {
+public:
+    // The values of a statement's rows one after the other.
+    void start(sqlite3_stmt* s) {
+        s_ = s;
+        index_ = 0;
+    }
+    void null() override { sqlite3_bind_null(s_, ++index_); }
+    void integer(long long v) override { sqlite3_bind_int64(s_, ++index_, v); }
+    void real(double v) override { sqlite3_bind_double(s_, ++index_, v); }
+    void boolean(bool v) override { sqlite3_bind_int64(s_, ++index_, v ? 1 : 0); }
+    void text(std::string_view t) override {
+        sqlite3_bind_text(s_, ++index_, t.data(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    void date(const QDate& d) override { d.isValid() ? text(dates_.text(d)) : null(); }
+    // SQLite keeps time stamps to the second.
+    void timestamp(const QDateTime& t) override { t.isValid() ? text(stamps_.text(t)) : null(); }
+    using NativeValues::real;
+    using NativeValues::text;
+
+private:
+    sqlite3_stmt* s_ = nullptr;
+    int index_ = 0;
+    DateTexts dates_;
+    StampText stamps_{QStringLiteral("yyyy-MM-dd HH:mm:ss")};
+};
+
+void insertSqlite(Transaction& tx, const QString& table, const QStringList& columns, int rows,
+                  const std::function<void(int, NativeValues&)>& row) {
+    sqlite3* db = driverHandle<sqlite3>(tx.database(), "sqlite3*");
+    // Several rows a statement: each step runs the statement's program once for all of them.
+    const int batch = std::clamp(8000 / int(std::max<qsizetype>(columns.size(), 1)), 1, 64);
+    auto insertText = [&](int n) {
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString one = QStringLiteral("(%1)").arg(marks.join(QStringLiteral(", ")));
+        QStringList all;
+        for (int k = 0; k < n; ++k)
+            all << one;
+        return tx.dialect().prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                .arg(table, columns.join(QStringLiteral(", ")), all.join(QStringLiteral(", "))));
+    };
+    std::optional<SqliteStatement> many, single;
+    SqliteValues values;
+    int i = 0;
+    auto run = [&](SqliteStatement& s, int n) {
+        values.start(s.stmt);
+        for (int k = 0; k < n; ++k)
+            row(i++, values);
+        const int rc = sqlite3_step(s.stmt);
+        sqlite3_reset(s.stmt);
+        if (rc != SQLITE_DONE)
+            throw AppError(ErrorNumber::General, QString::fromUtf8(sqlite3_errmsg(db)));
+    };
+    if (rows >= batch) {
+        many.emplace(db, insertText(batch));
+        while (rows - i >= batch)
+            run(*many, batch);
+    }
+    if (i < rows) {
+        single.emplace(db, insertText(1));
+        while (i < rows)
+            run(*single, 1);
+    }
+}
+
+// One row in COPY's text format.
+class CopyValues final : public NativeValues {
+public:
+    explicit CopyValues(QByteArray& out) : out_(out) {}
+    void start() { first_ = true; }
+    void null() override {
+        sep();
+        out_ += "\\N";
+    }
+    void integer(long long v) override {
+        sep();
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out_.append(buf, r.ptr - buf);
+    }
+    void real(double v) override {
+        sep();
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back exactly
+        out_.append(buf, r.ptr - buf);
+    }
+    void boolean(bool v) override {
+        sep();
+        out_ += v ? 't' : 'f';
+    }
+    void text(std::string_view t) override {
+        sep();
+        if (t.find_first_of("\\\t\n\r") == std::string_view::npos) {
+            out_.append(t.data(), qsizetype(t.size()));
+            return;
+        }
+        for (const char c : t) {
+            switch (c) {
+            case '\\': out_ += "\\\\"; break;
+            case '\t': out_ += "\\t"; break;
+            case '\n': out_ += "\\n"; break;
+            case '\r': out_ += "\\r"; break;
+            default: out_ += c;
+            }
+        }
+    }
+    void date(const QDate& d) override { d.isValid() ? raw(dates_.text(d)) : null(); }
+    void timestamp(const QDateTime& t) override { t.isValid() ? raw(stamps_.text(t)) : null(); }
+    using NativeValues::real;
+    using NativeValues::text;
+
+private:
+    void sep() {
+        if (!first_)
+            out_ += '\t';
+        first_ = false;
+    }
+    void raw(std::string_view t) {
+        sep();
+        out_.append(t.data(), qsizetype(t.size()));
+    }
+    QByteArray& out_;
+    bool first_ = true;
+    DateTexts dates_;
+    StampText stamps_{QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")};
+};
+
+void insertPostgres(Transaction& tx, const QString& table, const QStringList& columns, int rows,
+                    const std::function<void(int, NativeValues&)>& row) {
+    PGconn* conn = driverHandle<PGconn>(tx.database(), "pg_conn*");
+    const QByteArray sql =
+        tx.dialect()
+            .prepare(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))))
+            .toUtf8();
+    PGresult* res = PQexec(conn, sql.constData());
+    if (PQresultStatus(res) != PGRES_COPY_IN) {
+        const QString text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQclear(res);
+        finishCopy(conn);
+        throw AppError(ErrorNumber::General, text);
+    }
+    PQclear(res);
+    QByteArray buffer;
+    buffer.reserve(1 << 20);
+    CopyValues values(buffer);
+    bool sent = true;
+    std::optional<AppError> failure;
+    for (int i = 0; i < rows && sent; ++i) {
+        values.start();
+        try {
+            row(i, values);
+        } catch (const AppError& e) {
+            failure = e;
+            break;
+        }
+        buffer += '\n';
+        if (buffer.size() > (1 << 20) || i == rows - 1) {
+            sent = PQputCopyData(conn, buffer.constData(), int(buffer.size())) == 1;
+            buffer.clear();
+        }
+    }
+    PQputCopyEnd(conn, sent && !failure ? nullptr : "aborted");
+    std::optional<AppError> error;
+    while ((res = PQgetResult(conn)) != nullptr) {
+        if (PQresultStatus(res) != PGRES_COMMAND_OK && !error)
+            error = AppError(ErrorNumber::General, QString::fromUtf8(PQresultErrorMessage(res)).trimmed());
+        PQclear(res);
+    }
+    if (failure)
+        throw *failure;
+    if (!sent || error)
+        throw error ? *error : AppError(ErrorNumber::General, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+}
+
+}  // namespace
+
+QString NativeRow::toString(int column) const {
+    if (isNull(column))
+        return {};
+    const std::string_view t = text(column);
+    return t.empty() ? QString(QLatin1String("")) : QString::fromUtf8(t.data(), qsizetype(t.size()));
+}
+
+void nativeRead(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement,
+                const std::function<void(const NativeRow&)>& row) {
+    if (dialect.kind() == SqlDialect::Kind::PostgreSQL)
+        readPostgres(driverHandle<PGconn>(db, "pg_conn*"), dialect, statement, row);
+    else
+        readSqlite(driverHandle<sqlite3>(db, "sqlite3*"), dialect, statement, row);
+}
+
+void nativeInsert(Transaction& tx, const QString& table, const QStringList& columns, int rows,
+                  const std::function<void(int, NativeValues&)>& row) {
+    if (rows <= 0)
+        return;
+    if (tx.dialect().kind() == SqlDialect::Kind::PostgreSQL)
+        insertPostgres(tx, table, columns, rows, row);
+    else
+        insertSqlite(tx, table, columns, rows, row);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/store/engine_core.h"
+
+#include <QDateTime>
+#include <functional>
+#include <string_view>
+
+// The compilation's hot paths on the database's own C library (sqlite3, libpq), on the
+// very connection, and so in the very transaction, that Qt SQL holds: its driver
+// handle gives the sqlite3* and the PGconn*. Values go between the library and typed
+// rows with no QVariant per cell. Everything else goes through Qt SQL.
+
+// One row of a native read. Its texts are valid until the next row.
+class NativeRow {
+public:
+    virtual ~NativeRow() = default;
+    virtual bool isNull(int column) const = 0;
+    virtual long long toInt(int column) const = 0;        // 0 for Null
+    virtual double toDouble(int column) const = 0;        // 0 for Null
+    virtual bool toBool(int column) const = 0;            // false for Null
+    virtual std::string_view text(int column) const = 0;  // UTF-8; empty for Null
+    QString toString(int column) const;                   // a null QString for Null
+};
+
+// Reads every row of a statement (its '?' take the params: numbers, Booleans, dates,
+// texts). On PostgreSQL the rows stream through COPY (SELECT ...) TO STDOUT, which takes
+// no parameters: the params become literals there, texts quoted by libpq. Errors are
+// raised as the Qt SQL layer raises them: the database's number and text.
+void nativeRead(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement,
+                const std::function<void(const NativeRow&)>& row);
+
+// The values of one row to write, given in column order.
+class NativeValues {
+public:
+    virtual ~NativeValues() = default;
+    virtual void null() = 0;
+    virtual void integer(long long value) = 0;
+    virtual void real(double value) = 0;
+    virtual void boolean(bool value) = 0;
+    virtual void text(std::string_view utf8) = 0;
+    virtual void date(const QDate& value) = 0;           // as the kind stores dates
+    virtual void timestamp(const QDateTime& value) = 0;  // as the kind stores time stamps
+
+    // A null QString is stored as Null, as Qt SQL binds it.
+    void text(const QString& value) {
+        if (value.isNull())
+            return null();
+        const QByteArray b = value.toUtf8();
+        text(std::string_view(b.constData(), size_t(b.size())));
+    }
+};
+
+// Inserts rows into one table inside the open transaction tx: one prepared statement on
+// SQLite, COPY ... FROM STDIN on PostgreSQL. row(i, values) gives the values of row i in
+// the order of columns. The table and column names are the program's own, never outside
+// text. A refused row raises (number General, the database's text); the caller's
+// transaction then takes back everything.
+void nativeInsert(Transaction& tx, const QString& table, const QStringList& columns, int rows,
+                  const std::function<void(int, NativeValues&)>& row);

@@ -1,0 +1,89 @@
+#include "engine/store/native_sql.h"
+#include "platform/db/connections.h"
+#include "tests/support/db_fixture.h"
+
+namespace {
+
+class NativeSql : public DbTest {
+protected:
+    QSqlDatabase db() { return Connections::pooled(ctx.connString, nullptr); }
+    const SqlDialect& dialect() {
+        return SqlDialect::forKind(isPg() ? SqlDialect::Kind::PostgreSQL : SqlDialect::Kind::SQLite);
+    }
+    // Every row of a native read, each cell as Qt SQL would hand it over: a null QVariant
+    // for Null, else the text.
+    QList<QVariantList> nativeRows(const SqlStatement& statement, int columns) {
+        QList<QVariantList> rows;
+        nativeRead(db(), dialect(), statement, [&](const NativeRow& r) {
+            QVariantList row;
+            for (int c = 0; c < columns; ++c)
+                row << (r.isNull(c) ? QVariant() : QVariant(r.toString(c)));
+            rows << row;
+        });
+        return rows;
+    }
+};
+
+// The C library's rows are Qt SQL's rows: Nulls apart from empty texts, zero prices,
+// several days of one month, texts that need escaping, and bound values of every kind.
+TEST_P(NativeSql, ReadsTheRowsQtSqlReads) {
+    exec("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus, GeographicCode) VALUES (1, '', NULL, 5, ' ')");
+    exec("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus, GeographicCode) VALUES (2, ?, ?, 5, NULL)",
+         {QStringLiteral("tab\there"), QStringLiteral("back\\slash 'quote' new\nline \u00e9\u20ac")});
+    const QString code = "11.01.11.1_01a";
+    const struct {
+        int day;
+        QVariant value;
+        QVariant flag;
+    } prices[] = {{1, 4.2, "Actual"},
+                  {9, 0.0, "Actual"},
+                  {17, QVariant(), "Imputed"},
+                  {25, 1.0 / 3.0, QVariant()},
+                  {28, 123456789.125, ""}};
+    for (const auto& p : prices)
+        exec("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag) VALUES (1, ?, ?, ?, ?)",
+             {code, QDate(2002, 2, p.day), p.value.isValid() ? p.value : QVariant(QMetaType::fromType<double>()),
+              p.flag.isValid() ? p.flag : QVariant(QMetaType::fromType<QString>())});
+
+    const SqlStatement outlets("SELECT EstSN, EstID, EstName, GeographicCode FROM tblEst ORDER BY EstSN");
+    const QueryResult qt = query(outlets.text);
+    const QList<QVariantList> native = nativeRows(outlets, 4);
+    ASSERT_EQ(native.size(), qt.rowCount());
+    for (int r = 0; r < qt.rowCount(); ++r)
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(native[r][c].isNull(), qt.at(c, r).isNull()) << r << "," << c;
+            EXPECT_EQ(native[r][c].toString(), qt.at(c, r).toString()) << r << "," << c;
+        }
+
+    // Bound values of each kind; a text with quotes and a question mark stays a value.
+    const SqlStatement month(
+        "SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice WHERE [Date] >= ? AND [Date] < ? "
+        "AND [Code] <> ? AND EstSN = ? AND (Value1 IS NULL OR Value1 < ?) ORDER BY [Date]",
+        {QDate(2002, 2, 1), QDate(2002, 3, 1), QStringLiteral("x' OR '1'='1 ?"), 1, 1e12});
+    const QueryResult qtPrices = query(month.text, month.params);
+    int rows = 0;
+    nativeRead(db(), dialect(), month, [&](const NativeRow& n) {
+        ASSERT_LT(rows, qtPrices.rowCount());
+        EXPECT_EQ(n.toInt(0), qtPrices.at(0, rows).toInt());
+        EXPECT_EQ(n.toString(1), qtPrices.at(1, rows).toString());
+        EXPECT_EQ(QDate::fromString(n.toString(2).left(10), Qt::ISODate), toDate(qtPrices.at(2, rows)));
+        EXPECT_EQ(n.isNull(3), qtPrices.at(3, rows).isNull());
+        EXPECT_EQ(n.toDouble(3), qtPrices.at(3, rows).toDouble());  // exactly
+        EXPECT_EQ(n.isNull(4), qtPrices.at(4, rows).isNull());
+        EXPECT_EQ(n.toString(4), qtPrices.at(4, rows).toString());
+        ++rows;
+    });
+    EXPECT_EQ(rows, 5);
+}
+
+// A read that fails reports the database's own text, as Qt SQL's reads do.
+TEST_P(NativeSql, AFailedReadRaisesTheDatabasesError) {
+    const AppError error = raised([&] { nativeRows(SqlStatement("SELECT x FROM tblNowhere"), 1); });
+    EXPECT_TRUE(error.description().contains("tblnowhere", Qt::CaseInsensitive)) << error.description().toStdString();
+    // The connection stays usable.
+    EXPECT_EQ(nativeRows(SqlStatement("SELECT COUNT(*) FROM tblEst"), 1).size(), 1);
+}
+
+VAD_BOTH_KINDS(NativeSql);
+
+}  // namespace
