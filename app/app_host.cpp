@@ -7,11 +7,17 @@
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
+#include "ui/compile/compile_window.h"
 #include "ui/shared/progress_window.h"
 
 #include <QCoreApplication>
 
 void AppHost::setStatus(const QString& text) { main_.setStatusText(text); }
+
+void AppHost::setBuildCaption(const QString& text) {
+    if (auto* window = main_.findChild<CompileWindow*>())
+        window->showBuildCaption(text);
+}
 
 std::unique_ptr<ProgressSink> AppHost::openProgress(const QString& caption, const QString& text) {
     return OpenProgressWindow(*this, caption, text, &main_);

@@ -13,6 +13,7 @@ public:
     explicit AppHost(MainWindow& main) : main_(main) {}
 
     void setStatus(const QString& text) override;
+    void setBuildCaption(const QString& text) override;
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
     void yield() override;
     void showMessage(const QString& text) override;

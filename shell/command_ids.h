@@ -15,6 +15,20 @@ inline const QString EditOutletFromGrid = QStringLiteral("frmMenu.mnuEditEst_Cli
 inline const QString CrossOutletPriceCheck = QStringLiteral("ZOREngine.CrossOutletPriceCheck");
 inline const QString OutletsToExcel = QStringLiteral("frmEstSel.optListall");
 
+// Windows that other windows open. Several values come as one argument made by
+// Commands::joinArguments, in the order given.
+// The outlet window of a stored outlet: its serial number.
+inline const QString LoadOutlet = QStringLiteral("modZORVMain.LoadEst");
+// The product window of an outlet: serial number, name, outlet ID, and optionally the
+// product code to select.
+inline const QString LoadProduct = QStringLiteral("modZORVMain.LoadProduct");
+// A new price input window: serial number, name, outlet ID, a fourth value it does not
+// use, and optionally the base, previous and current months ("MM/yyyy").
+inline const QString LoadPrice = QStringLiteral("modZORVMain.LoadPrice");
+// The notes editor for the window in front: the note kind, "1" outlet, "2" product,
+// "3" price.
+inline const QString OpenNotesEditor = QStringLiteral("modUtil.OpenNotesEditor");
+
 // Products and prices.
 inline const QString EditProductFromGrid = QStringLiteral("frmMenu.mnuEditProd_Click");
 inline const QString EditPriceFromGrid = QStringLiteral("frmMenu.mnuPrice_Click");

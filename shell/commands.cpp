@@ -42,6 +42,14 @@ bool check(const QString& id) {
     return check();
 }
 
+namespace {
+constexpr QChar kUnitSeparator(0x1f);
+}
+
+QString joinArguments(const QStringList& values) { return values.join(kUnitSeparator); }
+
+QStringList splitArguments(const QString& argument) { return argument.split(kUnitSeparator); }
+
 Registry current() { return registry(); }
 
 void restore(Registry saved) { registry() = std::move(saved); }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The registry of commands: what each command id (shell/command_ids.h) runs. The
@@ -25,6 +26,11 @@ bool hasCheck(const QString& id);
 void run(const QString& id, const QString& argument = {});
 // Asks the check; one that nothing provides answers like a missing command and gives false.
 bool check(const QString& id);
+
+// A command that takes several values (an outlet's serial number, name and ID, months)
+// gets them as one argument; the values may hold any text but the unit separator.
+QString joinArguments(const QStringList& values);
+QStringList splitArguments(const QString& argument);
 
 // Every provider at once, to save and restore around a test.
 struct Registry {

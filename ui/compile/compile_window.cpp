@@ -370,3 +370,5 @@ void CompileWindow::resizeEvent(QResizeEvent* event) {
     ChildWindow::resizeEvent(event);
     grid_->setColumnShares(PreviewShares());
 }
+
+void CompileWindow::showBuildCaption(const QString& text) { gridFrame_->setTitle(text); }

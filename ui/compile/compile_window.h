@@ -43,6 +43,8 @@ public:
     void cmdValidate_Click();  // Detect Outliers
     void cmdCancel_Click();
     void lblOpenXLS_Click();
+    // What the price-chain builders say while they run, in the frame around the preview.
+    void showBuildCaption(const QString& text);
 
     // The months as the engine takes them, "MM/yyyy".
     QString baseMonth() const;
