@@ -5,6 +5,8 @@
 #include "ui/admin/admin_commands.h"
 #include "ui/compile/compilation_guard.h"
 #include "ui/compile/compile_window.h"
+#include "ui/compile/time_series_guard.h"
+#include "ui/compile/time_series_report_window.h"
 #include "ui/config/config_window.h"
 #include "ui/shared/main_frame.h"
 
@@ -276,14 +278,12 @@ const QStringList& notAvailable() {
         AreaWeightDistribution,
         PreCompileCheck,
         DataStatus,
-        TimeSeriesReport,
         BlankWorksheet,
         SaveActiveWindow,
         DeleteOnActiveWindow,
         RefreshActiveWindow,
         PrintActiveWindow,
         EditOperation,
-        CheckId::TimeSeriesReportReady,
         CheckId::SetDefaultWeightDate,
     };
     return ids;
@@ -291,6 +291,8 @@ const QStringList& notAvailable() {
 
 void provideChecks(const EngineContext& context) {
     Commands::provideCheck(CheckId::DataAvailable, [&context] { return CompilationGuard::IsDataAvailable(context); });
+    Commands::provideCheck(CheckId::TimeSeriesReportReady,
+                           [&context] { return TimeSeriesGuard::IsTimeSeriesReportReady(context); });
 }
 
 void provideWindows(EngineContext& context, MainFrame& frame) {
@@ -298,6 +300,7 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
     const std::pair<QString, Opener> providers[] = {
         {CommandId::Compile, [&](const QString&) { CompileWindow::open(context, frame); }},
         {CommandId::CompilePreview, [&](const QString&) { CompileWindow::open(context, frame)->cmdOK_Click(); }},
+        {CommandId::TimeSeriesReport, [&](const QString&) { TimeSeriesReportWindow::open(context, frame); }},
         {CommandId::Configuration, [&](const QString&) { ConfigWindow::open(context, frame); }},
         {CommandId::DatabaseArchive, [&](const QString&) { AdminCommands::openDatabaseArchive(context); }},
         {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},
