@@ -82,8 +82,8 @@ TimeSeriesReportWindow::TimeSeriesReportWindow(EngineContext& context, MainFrame
 
     QGroupBox* contents = group(QStringLiteral("Contents"), this, {index_, shortTermRelative_, updatedWeight_});
     QGroupBox* method = group(QStringLiteral("Methodology"), this, {byProduct_, byRegion_, byOutlet_});
-    QGroupBox* formula = group(QStringLiteral("Imputation Formula"), this,
-                               {jevonsLaspeyres_, jevonsGeoLaspeyres_, dutotLaspeyres_});
+    QGroupBox* formula =
+        group(QStringLiteral("Imputation Formula"), this, {jevonsLaspeyres_, jevonsGeoLaspeyres_, dutotLaspeyres_});
     QGroupBox* meta =
         group(QStringLiteral("Meta Data Include"), this, {areaColumn_, levelColumn_, codeColumn_, descColumn_});
     QGroupBox* exportFormat = group(QStringLiteral("Export Format"), this, {toExcel_, toHtml_});
@@ -251,9 +251,8 @@ void TimeSeriesReportWindow::cmdPreview_Click() {
             const TimeSeriesTable& table = build.table;
             reportFrame_->setEnabled(true);
             reportFrame_->show();
-            reportFrame_->setTitle(QStringLiteral("Time Series Report - (%1 X %2) records.")
-                                       .arg(table.months())
-                                       .arg(table.rows.size()));
+            reportFrame_->setTitle(
+                QStringLiteral("Time Series Report - (%1 X %2) records.").arg(table.months()).arg(table.rows.size()));
             forgetHighlight();
             FillTimeSeriesGrid(*grid_, table);
             shown_ = choices;

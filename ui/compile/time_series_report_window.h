@@ -125,6 +125,6 @@ private:
     QList<QDate> storedMonths_;
     std::optional<TimeSeriesChoices> shown_;  // the choices of the report in the grid
     QString heading_;
-    QString workbook_;  // the workbook this window wrote last
+    QString workbook_;                                       // the workbook this window wrote last
     QList<QPair<QTableWidgetItem*, QVariant>> highlighted_;  // cells turned red, with their own background
 };

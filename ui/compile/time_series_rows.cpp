@@ -47,7 +47,7 @@ struct Stored {
     int row = -1;    // its table row, in the order met
     int month = -1;  // its month column, -1 outside the months asked
     QDate curr;
-    QDateTime saved;
+    QVariant saved;  // read as a time only when it decides
     int level = 0;
     QVariant value;
     bool imputed = false;
@@ -62,8 +62,11 @@ int monthNumber(const QDate& date) { return date.year() * 12 + date.month() - 1;
 bool comesFirst(const Stored& a, const Stored& b) {
     if (a.curr != b.curr)
         return !b.curr.isValid() || (a.curr.isValid() && a.curr < b.curr);
-    if (a.saved != b.saved)
-        return !b.saved.isValid() || (a.saved.isValid() && a.saved < b.saved);
+    if (a.saved != b.saved) {
+        const QDateTime savedA = toDateTime(a.saved), savedB = toDateTime(b.saved);
+        if (savedA != savedB)
+            return !savedB.isValid() || (savedA.isValid() && savedA < savedB);
+    }
     if (a.level != b.level)
         return a.level < b.level;
     const bool aNumber = !a.value.isNull(), bNumber = !b.value.isNull();
@@ -184,7 +187,7 @@ TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSer
         s.row = *it;
         s.curr = toDate(found.at(CurrDate, q));
         s.month = s.curr.isValid() ? monthColumn.value(monthNumber(s.curr), -1) : -1;
-        s.saved = toDateTime(found.at(ReportDate, q));
+        s.saved = found.at(ReportDate, q);
         s.level = found.at(Digit, q).toInt();
         s.value = numberOrNull(found.at(valueField, q));
         s.imputed = found.at(flagField, q).toString().compare(QLatin1String("imputed"), Qt::CaseInsensitive) == 0;

@@ -43,21 +43,27 @@ void TimeSeriesDb::storeRegionCompilations() {
             const Line& l = lines[i];
             if (std::isnan(l.months[m]))
                 continue;
-            StoredReportRow row{QString::fromUtf8(l.area), QString::fromUtf8(l.code), l.estSN, l.level,
-                                QString::fromUtf8(l.desc), month, l.months[m]};
+            StoredReportRow row{QString::fromUtf8(l.area),
+                                QString::fromUtf8(l.code),
+                                l.estSN,
+                                l.level,
+                                QString::fromUtf8(l.desc),
+                                month,
+                                l.months[m]};
             if (l.estSN == 11 && m == 1)
                 row.indexFlag = QStringLiteral("Imputed");
-            if (QLatin1String(l.code) == QLatin1String("01") && QLatin1String(l.area) == QLatin1String("North") && m == 2)
+            if (QLatin1String(l.code) == QLatin1String("01") && QLatin1String(l.area) == QLatin1String("North") &&
+                m == 2)
                 row.stprFlag = QStringLiteral("imputed");
             store(row);
         }
     }
-    StoredReportRow later{QStringLiteral("South"), QStringLiteral("01.1"), 0, 3, QStringLiteral("Food"),
-                          QDate(2002, 7, 1), 88};
+    StoredReportRow later{QStringLiteral("South"), QStringLiteral("01.1"), 0, 3,
+                          QStringLiteral("Food"),  QDate(2002, 7, 1),      88};
     later.saved = later.saved.addSecs(3600);
     store(later);
-    StoredReportRow otherMethod{QStringLiteral("North"), QStringLiteral("01"), 0, 2, QStringLiteral("Food"),
-                                QDate(2002, 6, 1), 500};
+    StoredReportRow otherMethod{QStringLiteral("North"), QStringLiteral("01"), 0,  2,
+                                QStringLiteral("Food"),  QDate(2002, 6, 1),    500};
     otherMethod.method = 2;
     store(otherMethod);
     StoredReportRow otherFormula = otherMethod;

@@ -1,5 +1,8 @@
 #include "platform/core/identity.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/connections.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/first_run_settings.h"
 #include "shell/temp_files.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
@@ -23,7 +26,9 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -203,8 +208,9 @@ TEST_P(TimeSeriesWindow, RefusesAStartOrANumberOfPeriodsItCannotRead) {
         const char* periods;
         const QString& message;
     };
-    const Case cases[] = {{"05/2002", "3", chooseStart}, {"next June", "3", chooseStart}, {nullptr, "0", wholePeriods},
-                          {nullptr, "1.5", wholePeriods}, {nullptr, "", wholePeriods},     {nullptr, "-2", wholePeriods}};
+    const Case cases[] = {{"05/2002", "3", chooseStart}, {"next June", "3", chooseStart},
+                          {nullptr, "0", wholePeriods},  {nullptr, "1.5", wholePeriods},
+                          {nullptr, "", wholePeriods},   {nullptr, "-2", wholePeriods}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start ? c.start : "June") + " " + c.periods);
         program.clear();
@@ -309,9 +315,9 @@ TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid
     EXPECT_GE(child<QPrintPreviewWidget>(window, "vp")->pageCount(), 1);
     const QStringList lines = window->printHeading().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 7);
-    EXPECT_EQ(lines.mid(0, 4), QStringList({"VAD Index Time Series Report",
-                                            "Report Index: Long Term Price Relative (LTPR)",
-                                            "Compilation Method: By Region. ", "Imputation Formula: Jevons:Laspeyres."}));
+    EXPECT_EQ(lines.mid(0, 4),
+              QStringList({"VAD Index Time Series Report", "Report Index: Long Term Price Relative (LTPR)",
+                           "Compilation Method: By Region. ", "Imputation Formula: Jevons:Laspeyres."}));
     EXPECT_EQ(lines[4], QStringLiteral("Reported by: ") + GetNetworkUserName());
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Report Time: ")));
     EXPECT_EQ(lines[6], QString());
@@ -387,8 +393,9 @@ TEST_P(TimeSeriesWindow, AWorkbookTakesAtMostTwentySixColumns) {
     preview(22);
     ASSERT_EQ(grid()->cols(), 27);
     window->cmdExport_Click();
-    EXPECT_EQ(program.texts(), QStringList{QStringLiteral("A workbook takes at most 26 columns, and this report has "
-                                                          "27. Please show fewer months or fewer descriptive columns.")});
+    EXPECT_EQ(program.texts(),
+              QStringList{QStringLiteral("A workbook takes at most 26 columns, and this report has "
+                                         "27. Please show fewer months or fewer descriptive columns.")});
     EXPECT_FALSE(child<QToolButton>(window, "imgExcel")->isVisible());
 }
 
@@ -411,7 +418,7 @@ TEST_P(TimeSeriesWindow, TheHtmlPageHoldsTheGridsTable) {
     EXPECT_EQ(html.count(QStringLiteral("<TD ")), 14 * 8);
     EXPECT_TRUE(html.contains(QStringLiteral(">07/2002<")));
     EXPECT_TRUE(html.contains(QStringLiteral(">100.46<")));
-    EXPECT_TRUE(html.contains(QStringLiteral("BGCOLOR=\"#FF8080\"")));  // the total
+    EXPECT_TRUE(html.contains(QStringLiteral("BGCOLOR=\"#FF8080\"")));          // the total
     EXPECT_TRUE(html.contains(QStringLiteral("<FONT COLOR=\"#FF0000\">95<")));  // variety 11's imputed July
 
     // A page that cannot be written is reported, and no older page is opened for it.
@@ -475,3 +482,74 @@ TEST_P(TimeSeriesWindow, TheDeflatorMenuOpensOnlyWhileFormStateIsNine) {
 }
 
 VAD_BOTH_KINDS(TimeSeriesWindow);
+
+// A new user's first report: the example database's stored compilations by region with
+// the first-run choices, checked cell by cell against the stored rows, printed and
+// exported.
+TEST(TimeSeriesExample, TheFirstRunChoicesShowTheExampleDatabasesCompilations) {
+    ProgramStateGuard program;
+    for (const auto& [key, value] : FirstRunSettings(QString()))
+        program.settings.preset(key, value);
+    QTemporaryDir dir;
+    qputenv("TMPDIR", dir.path().toUtf8());
+    const QString file = dir.filePath(QStringLiteral("RIV_Avuruva.db3"));
+    ASSERT_TRUE(QFile::copy(dataDir() + QStringLiteral("RIV_Avuruva.db3"), file));
+    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ScreenHost host;
+    EngineContext ctx;
+    ctx.host = &host;
+    ctx.connString = FileConnectionString(file);
+    {
+        RecordingFrame frame;
+        auto* window = new TimeSeriesReportWindow(ctx, frame);
+        frame.showChild(window, MainFrame::Show::Maximized);
+        window->Form_Load();
+        EXPECT_TRUE(child<QRadioButton>(window, "optLoc")->isChecked());
+        EXPECT_TRUE(child<QRadioButton>(window, "optHybrid")->isChecked());
+        EXPECT_EQ(child<QComboBox>(window, "cmbPeriod")->currentText(), QStringLiteral("6"));
+        window->cmdPreview_Click();
+        ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
+        const FlexGrid* grid = child<FlexGrid>(window, "flex");
+        ASSERT_EQ(grid->cols(), 11);
+        EXPECT_EQ(grid->text(0, 5), QStringLiteral("02/2002"));
+        EXPECT_EQ(grid->text(0, 10), QStringLiteral("07/2002"));
+
+        // Every stored index of the six months stands in its row and month column.
+        QSqlDatabase db = Connections::pooled(ctx.connString, nullptr);
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT ISIC, code, EstSN, strftime('%m/%Y', Curr_Date), DIZ FROM tblReport "
+                                          "WHERE CompileMethod = 3 AND ImputeFormula = 5")));
+        QHash<QString, QVariant> stored;
+        while (q.next())
+            stored.insert(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                       q.value(3).toString()})
+                              .join('|'),
+                          q.value(4));
+        QSet<QString> rowKeys;
+        int cells = 0;
+        for (int r = 1; r < grid->rows(); ++r) {
+            const QString key = grid->text(r, 1) + '|' + grid->text(r, 3) + '|' + grid->text(r, 0);
+            EXPECT_FALSE(rowKeys.contains(key)) << key.toStdString();
+            rowKeys.insert(key);
+            for (int c = 5; c < 11; ++c) {
+                const QVariant value = stored.value(key + '|' + grid->text(0, c));
+                if (value.isNull()) {
+                    EXPECT_TRUE(grid->value(r, c).isNull()) << key.toStdString();
+                    continue;
+                }
+                ++cells;
+                EXPECT_DOUBLE_EQ(grid->value(r, c).toDouble(), value.toDouble()) << key.toStdString();
+            }
+        }
+        EXPECT_EQ(cells, stored.size());
+
+        window->cmdPrint_Click();
+        EXPECT_GE(child<QPrintPreviewWidget>(window, "vp")->pageCount(), 2);
+        window->cmdCancel_Click();
+        window->cmdExport_Click();
+        ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
+        EXPECT_EQ(ReadWorkbook(gExcelFile())["rows"].toArray().size(), grid->rows());
+    }
+    Connections::release(ctx.connString);
+    qunsetenv("TMPDIR");
+}

@@ -40,8 +40,8 @@ TEST_P(TimeSeriesRows, OneRowPerAreaCodeAndOutletWithEachMonthsStoredValue) {
     const TimeSeriesBuild b = build(RegionChoices());
     ASSERT_EQ(b.end, TimeSeriesEnd::Built);
     const TimeSeriesTable& t = b.table;
-    EXPECT_EQ(t.headings, QStringList({"ID", "Area", "Level", "Code", "Desc", "06/2002", "07/2002", "08/2002",
-                                       "09/2002"}));
+    EXPECT_EQ(t.headings,
+              QStringList({"ID", "Area", "Level", "Code", "Desc", "06/2002", "07/2002", "08/2002", "09/2002"}));
     EXPECT_EQ(t.firstMonthCol, 5);
     EXPECT_EQ(t.months(), 4);
     // By area and code, then outlet; September has no compilation; North's product has
@@ -150,8 +150,8 @@ TEST_P(TimeSeriesRows, OfTwoStoredRowsInOneCellTheEarlierGivesItInEitherOrderOfS
         StoredReportRow first;   // gives the cell
         StoredReportRow second;  // loses
     };
-    const StoredReportRow base{QStringLiteral("North"), QStringLiteral("01"), 0, 2, QStringLiteral("Food"),
-                               QDate(2002, 7, 1), 101};
+    const StoredReportRow base{QStringLiteral("North"), QStringLiteral("01"), 0,  2,
+                               QStringLiteral("Food"),  QDate(2002, 7, 1),    101};
     auto with = [&base](auto change) {
         StoredReportRow row = base;
         change(row);
@@ -253,10 +253,14 @@ TEST_P(TimeSeriesRows, TheGridShowsLevelColoursRedImputedValuesAndTwoDecimals) {
         bool bold;
     };
     const Look looks[] = {
-        {1, QColor(255, 128, 128), QColor(128, 0, 0), true}, {10, QColor(255, 192, 255), QColor(255, 0, 0), true},
-        {2, QColor(192, 192, 255), QColor(), false},         {3, QColor(192, 255, 255), QColor(), false},
-        {4, QColor(192, 255, 192), QColor(), false},         {5, QColor(255, 255, 192), QColor(), false},
-        {6, QColor(255, 224, 192), QColor(), false},         {7, QColor(224, 224, 224), QColor(), false},
+        {1, QColor(255, 128, 128), QColor(128, 0, 0), true},
+        {10, QColor(255, 192, 255), QColor(255, 0, 0), true},
+        {2, QColor(192, 192, 255), QColor(), false},
+        {3, QColor(192, 255, 255), QColor(), false},
+        {4, QColor(192, 255, 192), QColor(), false},
+        {5, QColor(255, 255, 192), QColor(), false},
+        {6, QColor(255, 224, 192), QColor(), false},
+        {7, QColor(224, 224, 224), QColor(), false},
         {9, QColor(), QColor(), false},
     };
     for (const Look& l : looks)
