@@ -63,6 +63,8 @@ public:
     QString printHeading() const;
     // The report grid; the deflator pick reads its headings and its current row.
     FlexGrid& flex() const { return *grid_; }
+    // The deflator pick closes the window once it has its index.
+    using ChildWindow::closeWindow;
     // Where the report prints when there is no printer, and where its page goes.
     static QString pdfFile();
     static QString htmlFile();

@@ -473,7 +473,7 @@ TEST_P(TimeSeriesWindow, TheDeflatorMenuOpensOnlyWhileFormStateIsNine) {
     EXPECT_EQ(grid()->cellBackColor(2, 0), QColor(255, 0, 0));
 
     // Closing ends the mode: the next opening has no menu.
-    window->cmdCancel_Click();
+    window->closeWindow();
     EXPECT_EQ(window->FormState, 0);
     menu->hide();
     frame->showChild(window, MainFrame::Show::Maximized);
