@@ -82,6 +82,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setItemPrototype(new Item);
+    installEditHooks();
     setEditable(false);
     const QPalette pal = palette();
     backColor_ = pal.color(QPalette::Base);

@@ -3,9 +3,14 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QTableWidget>
 #include <QVariant>
+#include <functional>
+
+class QLineEdit;
 
 // The grid of the system's windows, over Qt's table view. Rows and columns count from 0
 // and the fixed (heading) rows and columns are ordinary rows and columns at the top and
@@ -130,14 +135,52 @@ public:
     // shown texts, one line per row. False when the file cannot be written.
     bool saveGrid(const QString& path) const;
 
+    // A picture drawn in a cell beside its text, placed at the left or right by an
+    // alignment code; a null picture takes it away.
+    void setCellPicture(int row, int col, const QPixmap& picture, int alignment = RightCenter);
+    QPixmap cellPicture(int row, int col) const;
+
+    // Editing that a window checks (all off by default). With text editing on, a cell is
+    // edited in a line editor and keeps what is typed as its text. The filter is asked
+    // before an editor opens on a cell: false, and none opens. The validator is asked
+    // when an editor closes with its text: false, and the editor stays open.
+    void setEditAsText(bool on) { editAsText_ = on; }
+    void setEditFilter(std::function<bool(int row, int col)> filter) { editFilter_ = std::move(filter); }
+    void setEditValidator(std::function<bool(int row, int col, const QString& text)> validator) {
+        editValidator_ = std::move(validator);
+    }
+    // Opens the editor on a cell at once (whatever the editable state), its text selected.
+    void editCell(int row, int col);
+    // The open line editor, or null.
+    QLineEdit* cellEditor() const;
+    // Ends an open edit: the text is kept when the validator takes it, else dropped.
+    void finishEdit();
+
+signals:
+    // An editor has opened on the cell.
+    void startEdit(int row, int col);
+    // A key went down in the open editor of the cell.
+    void keyDownEdit(int row, int col, int key, Qt::KeyboardModifiers modifiers);
+    // The edited text stands in the cell and its editor has closed.
+    void afterEdit(int row, int col);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     class Item;
+    class Delegate;
+    friend class Delegate;
+    // Puts the delegate in place that draws pictures and runs the editing hooks.
+    void installEditHooks();
+    // Closes the editor without asking the validator; committed tells whether its text
+    // went into the cell.
+    void endEdit(QWidget* editor, QAbstractItemDelegate::EndEditHint hint, bool committed);
     Item* cell(int row, int col);
     const Item* cellAt(int row, int col) const;
     void applyShares();
@@ -167,4 +210,11 @@ private:
     QHash<int, int> hiddenWidth_;
     QHash<int, QPair<bool, int>> outline_;
     QList<QRect> merged_;
+    bool editAsText_ = false;
+    std::function<bool(int, int)> editFilter_;
+    std::function<bool(int, int, const QString&)> editValidator_;
+    QPointer<QWidget> editor_;        // the open editor
+    QPersistentModelIndex edited_;    // its cell
+    bool editRefused_ = false;        // the validator kept the editor open
+    bool editCommitted_ = false;      // the editor's text went into the cell
 };
