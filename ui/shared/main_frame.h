@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+
 class QMdiSubWindow;
+class QMenu;
 class QWidget;
 
 // What a window may ask of the main window. The main window implements it and the
@@ -26,4 +29,9 @@ public:
     virtual void showDataSourceKind(int dataSource) = 0;
     // The parent of dialogs and separate windows.
     virtual QWidget* frameWidget() = 0;
+    // The window in front in the main area, or null.
+    virtual QWidget* activeChild() const = 0;
+    // A window's own menus: while it is the window in front, the menu bar shows them in
+    // place of the main window's. The window owns them; they go with it.
+    virtual void setChildMenus(QWidget* window, const QList<QMenu*>& menus) = 0;
 };

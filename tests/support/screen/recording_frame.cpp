@@ -8,6 +8,7 @@ RecordingFrame::~RecordingFrame() {
 QMdiSubWindow* RecordingFrame::showChild(QWidget* window, Show) {
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     children << window;
+    front = window;
     window->show();
     if (onShow)
         onShow(window);
@@ -16,4 +17,13 @@ QMdiSubWindow* RecordingFrame::showChild(QWidget* window, Show) {
 
 void RecordingFrame::setToolButtonsEnabled(int from, int to, bool enabled) {
     toolButtonChanges << QStringLiteral("%1..%2 %3").arg(from).arg(to).arg(enabled ? "on" : "off");
+}
+
+QWidget* RecordingFrame::activeChild() const {
+    if (front && front->isVisible())
+        return front.data();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if (*it && (*it)->isVisible())
+            return it->data();
+    return nullptr;
 }

@@ -1,0 +1,95 @@
+#include "app/app_host.h"
+#include "app/command_table.h"
+#include "app/start_menu_window.h"
+#include "tests/app/app_fixture.h"
+#include "ui/outlets/outlet_window.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+class OutletWindowsInTheProgram : public AppDbTest {
+protected:
+    void SetUp() override {
+        AppDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        loadExample();
+        main = &shell->startWithAllWindows();
+        host = std::make_unique<AppHost>(*main);
+        EngineContext::global().host = host.get();
+    }
+    void TearDown() override {
+        EngineContext::global().host = nullptr;
+        host.reset();
+        AppDbTest::TearDown();
+    }
+    QStringList menuBarNames() const {
+        QStringList names;
+        for (QAction* a : main->menuBar()->actions())
+            names << a->objectName();
+        return names;
+    }
+    OutletWindow* newFromStartMenu() {
+        main->startMenu()->button(1)->click();
+        return qobject_cast<OutletWindow*>(main->activeChild());
+    }
+    MainWindow* main = nullptr;
+    std::unique_ptr<AppHost> host;
+};
+
+TEST_P(OutletWindowsInTheProgram, AnOutletWindowInFrontShowsItsOwnMenus) {
+    const QStringList own = menuBarNames();
+    ASSERT_EQ(own.first(), QStringLiteral("mnuEstablishment"));
+    StartMenuWindow* start = main->startMenu();
+    EXPECT_FALSE(main->AnyPadsLeft());
+
+    OutletWindow* w = newFromStartMenu();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Outlet:1"));
+    EXPECT_TRUE(main->AnyPadsLeft());
+    EXPECT_EQ(shell->program.count(kFeatureNotAvailable), 0);
+    EXPECT_EQ(menuBarNames(), (QStringList{"mnuFile", "mnuEdit", "mnuUtilities", "mnuReport", "mnuOptions",
+                                           "mnuWindow", "mnuHelp"}));
+    // The main window's own items are still found by their names.
+    ASSERT_NE(main->menuItem(QStringLiteral("mnuSave")), nullptr);
+    EXPECT_NE(main->menuItem(QStringLiteral("mnuSave"))->parent(), w->findChild<QAction*>("mnuSave")->parent());
+
+    main->activateChild(start);
+    EXPECT_EQ(menuBarNames(), own);
+    main->activateChild(w);
+    EXPECT_EQ(menuBarNames().first(), QStringLiteral("mnuFile"));
+
+    ASSERT_TRUE(w->parentWidget()->close());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menuBarNames(), own);
+    EXPECT_FALSE(main->AnyPadsLeft());
+}
+
+TEST_P(OutletWindowsInTheProgram, ClosingTheProgramStopsAtTheFirstOutletWindowKeptOpen) {
+    OutletWindow* first = newFromStartMenu();
+    OutletWindow* second = newFromStartMenu();
+    ASSERT_TRUE(first && second);
+    for (OutletWindow* w : {first, second})
+        child<QLineEdit>(w, QStringLiteral("txtEstName"))->setText(QStringLiteral("Unsaved"));
+    shell->program.clear();
+    shell->program.answer = QMessageBox::Cancel;
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(shell->program.texts(),
+              QStringList{"The Outlet data - 1 has been changed. \nDo you want to save before exit?"});
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);  // the start menu went first
+    EXPECT_TRUE(main->AnyPadsLeft());
+
+    shell->program.clear();
+    shell->program.answer = QMessageBox::No;
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(shell->program.texts().size(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main->AnyPadsLeft());
+}
+
+VAD_BOTH_KINDS(OutletWindowsInTheProgram);
