@@ -1,6 +1,9 @@
 #include "app/app_host.h"
 #include "app/command_table.h"
 #include "app/start_menu_window.h"
+#include "platform/core/app_error.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
 #include "tests/app/app_fixture.h"
 #include "ui/outlets/outlet_window.h"
 
@@ -52,8 +55,8 @@ TEST_P(OutletWindowsInTheProgram, AnOutletWindowInFrontShowsItsOwnMenus) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Outlet:1"));
     EXPECT_TRUE(main->AnyPadsLeft());
     EXPECT_EQ(shell->program.count(kFeatureNotAvailable), 0);
-    EXPECT_EQ(menuBarNames(), (QStringList{"mnuFile", "mnuEdit", "mnuUtilities", "mnuReport", "mnuOptions",
-                                           "mnuWindow", "mnuHelp"}));
+    EXPECT_EQ(menuBarNames(),
+              (QStringList{"mnuFile", "mnuEdit", "mnuUtilities", "mnuReport", "mnuOptions", "mnuWindow", "mnuHelp"}));
     // The main window's own items are still found by their names.
     ASSERT_NE(main->menuItem(QStringLiteral("mnuSave")), nullptr);
     EXPECT_NE(main->menuItem(QStringLiteral("mnuSave"))->parent(), w->findChild<QAction*>("mnuSave")->parent());
@@ -90,6 +93,27 @@ TEST_P(OutletWindowsInTheProgram, ClosingTheProgramStopsAtTheFirstOutletWindowKe
     EXPECT_EQ(shell->program.texts().size(), 2);
     QCoreApplication::processEvents();
     EXPECT_FALSE(main->AnyPadsLeft());
+}
+
+TEST_P(OutletWindowsInTheProgram, OtherWindowsOpenAStoredOutletByItsSerialNumber) {
+    Commands::run(CommandId::LoadOutlet, QStringLiteral("5"));
+    auto* w = qobject_cast<OutletWindow*>(main->activeChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Outlet:O-0005"));
+    // Another one goes into the outlet window in front.
+    Commands::run(CommandId::LoadOutlet, QStringLiteral("6"));
+    EXPECT_EQ(main->activeChild(), w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Outlet:O-0006"));
+    EXPECT_THROW(Commands::run(CommandId::LoadOutlet, QStringLiteral("six")), AppError);
+
+    // The window's own shortcuts work while it is in front: Ctrl+D asks to delete.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    shell->program.clear();
+    shell->program.answer = QMessageBox::No;
+    QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(shell->program.texts(),
+              QStringList{"The Outlet ID O-0006 will be deleted from the database! \nDo you want to continue?"});
 }
 
 VAD_BOTH_KINDS(OutletWindowsInTheProgram);

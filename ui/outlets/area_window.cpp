@@ -34,10 +34,8 @@ AreaWindow::AreaWindow(EngineContext& context, MainFrame& frame, QWidget* parent
     buttonFrame->setObjectName(QStringLiteral("Frame2"));
     auto* buttons = new QVBoxLayout(buttonFrame);
     const std::pair<QPushButton**, std::pair<const char*, const char*>> made[] = {
-        {&add_, {"cmdAdd", "Add"}},
-        {&delete_, {"cmdDelete", "Delete"}},
-        {&save_, {"cmdSave", "Save"}},
-        {&refresh_, {"cmdRefresh", "Refresh"}},
+        {&add_, {"cmdAdd", "Add"}},          {&delete_, {"cmdDelete", "Delete"}},
+        {&save_, {"cmdSave", "Save"}},       {&refresh_, {"cmdRefresh", "Refresh"}},
         {&cancel_, {"cmdCancel", "Cancel"}},
     };
     for (const auto& [button, names] : made) {

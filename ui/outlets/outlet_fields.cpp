@@ -12,14 +12,11 @@ constexpr std::array<int, 8> kStatusCodes = {1, 2, 3, 5, 6, 8, 9, 7};
 }  // namespace
 
 const QStringList& OutletStatusTexts() {
-    static const QStringList texts = {QStringLiteral("Refused to participate"),
-                                      QStringLiteral("Out of business"),
-                                      QStringLiteral("Could not locate"),
-                                      QStringLiteral("Initiated and reported"),
-                                      QStringLiteral("Resending for reinitiation"),
-                                      QStringLiteral("No relevant product"),
-                                      QStringLiteral("Not yet initiated"),
-                                      QStringLiteral("Unknown")};
+    static const QStringList texts = {
+        QStringLiteral("Refused to participate"),     QStringLiteral("Out of business"),
+        QStringLiteral("Could not locate"),           QStringLiteral("Initiated and reported"),
+        QStringLiteral("Resending for reinitiation"), QStringLiteral("No relevant product"),
+        QStringLiteral("Not yet initiated"),          QStringLiteral("Unknown")};
     return texts;
 }
 

@@ -124,8 +124,8 @@ void OutletWindow::buildFrames() {
     sampleGroup_ = listBox("cmbSample", infoFrame_);
     groupLabel_ = named(new QLabel(infoFrame_), "lblSampleGroup");
     auto* infoLayout = new QHBoxLayout(infoFrame_);
-    infoLayout->addWidget(named(caption(QStringLiteral("Outlet Status:"), infoFrame_, QStringLiteral("Outlet Status")),
-                                "lblStatus"));
+    infoLayout->addWidget(
+        named(caption(QStringLiteral("Outlet Status:"), infoFrame_, QStringLiteral("Outlet Status")), "lblStatus"));
     infoLayout->addWidget(status_, 27);
     infoLayout->addSpacing(20);
     infoLayout->addWidget(named(caption(QStringLiteral("Outlet Group:"), infoFrame_), "lblSampleGrp"));
@@ -169,8 +169,9 @@ void OutletWindow::buildFrames() {
     collectorEmail_ = named(new QLineEdit(collectorFrame_), "txtEmail");
     notes_ = named(new QPushButton(QStringLiteral("Notes"), collectorFrame_), "cmdNotes");
     auto* collectorLayout = new QVBoxLayout(collectorFrame_);
-    const std::pair<const char*, QLineEdit*> collector[] = {
-        {"Name:", collectorName_}, {"Phone:", collectorPhone_}, {"Email:", collectorEmail_}};
+    const std::pair<const char*, QLineEdit*> collector[] = {{"Name:", collectorName_},
+                                                            {"Phone:", collectorPhone_},
+                                                            {"Email:", collectorEmail_}};
     for (const auto& [text, field] : collector) {
         collectorLayout->addWidget(caption(QString::fromLatin1(text), collectorFrame_));
         collectorLayout->addWidget(field);
@@ -206,18 +207,18 @@ void OutletWindow::buildFrames() {
     // Where Enter moves the focus. The outlet ID is checked before the name is reached;
     // the area list and the country box have no Enter action.
     const std::pair<QWidget*, QWidget*> chain[] = {
-        {estName_, area_},          {areaDesc_, compilableArea_}, {compilableArea_, status_},
-        {status_, sampleGroup_},    {sampleGroup_, contactName_}, {contactName_, collectorName_},
-        {collectorName_, address1_}, {address1_, address2_},      {address2_, address3_},
-        {address3_, province_},     {province_, district_},       {district_, phone_},
-        {phone_, collectorPhone_},  {collectorPhone_, fax_},      {fax_, collectorEmail_},
+        {estName_, area_},           {areaDesc_, compilableArea_}, {compilableArea_, status_},
+        {status_, sampleGroup_},     {sampleGroup_, contactName_}, {contactName_, collectorName_},
+        {collectorName_, address1_}, {address1_, address2_},       {address2_, address3_},
+        {address3_, province_},      {province_, district_},       {district_, phone_},
+        {phone_, collectorPhone_},   {collectorPhone_, fax_},      {fax_, collectorEmail_},
         {collectorEmail_, zipCode_}, {zipCode_, country_}};
     for (const auto& [field, next] : chain)
         enterChain_.insert(field, next);
-    for (QWidget* field : std::initializer_list<QWidget*>{estId_, estName_, area_, areaDesc_, compilableArea_,
-                                                           status_, sampleGroup_, contactName_, collectorName_,
-                                                           address1_, address2_, address3_, province_, district_,
-                                                           phone_, collectorPhone_, fax_, collectorEmail_, zipCode_})
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{estId_, estName_, area_, areaDesc_, compilableArea_, status_, sampleGroup_,
+                                         contactName_, collectorName_, address1_, address2_, address3_, province_,
+                                         district_, phone_, collectorPhone_, fax_, collectorEmail_, zipCode_})
         field->installEventFilter(this);
     for (QComboBox* box : {area_, status_, sampleGroup_})
         box->lineEdit()->installEventFilter(this);
@@ -225,9 +226,9 @@ void OutletWindow::buildFrames() {
 
 void OutletWindow::connectFields() {
     // Every text box marks the window changed, whoever writes it.
-    for (QLineEdit* box : {estId_, estName_, areaDesc_, compilableArea_, contactName_, collectorName_, address1_,
-                           address2_, address3_, district_, province_, zipCode_, phone_, collectorPhone_, fax_,
-                           collectorEmail_})
+    for (QLineEdit* box :
+         {estId_, estName_, areaDesc_, compilableArea_, contactName_, collectorName_, address1_, address2_, address3_,
+          district_, province_, zipCode_, phone_, collectorPhone_, fax_, collectorEmail_})
         connect(box, &QLineEdit::textChanged, this, [this] { MarkChanged(); });
     connect(area_, &QComboBox::activated, this, [this](int index) { cmbArea_Click(index); });
     connect(status_, &QComboBox::activated, this, [this] { cmbStatus_Click(); });

@@ -23,7 +23,8 @@ bool OutletWindow::cmdSaveEst_Click() {
         return false;
     const std::optional<int> group = wholeNumber(sampleGroup_->currentText());
     if (!group) {
-        UserPrompts::inform(QStringLiteral("Outlet group must be a whole number, Please provide outlet group information"));
+        UserPrompts::inform(
+            QStringLiteral("Outlet group must be a whole number, Please provide outlet group information"));
         sampleGroup_->setFocus();
         return false;
     }
@@ -83,13 +84,13 @@ void OutletWindow::showStoredState() {
 
 void OutletWindow::cmdDelEst_Click() {
     const QString id = estId_->text();
-    const QMessageBox::StandardButton answer = UserPrompts::show(
-        {QMessageBox::NoIcon,
-         {},
-         QStringLiteral("The Outlet ID ") + id +
-             QStringLiteral(" will be deleted from the database! \nDo you want to continue?"),
-         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-         QMessageBox::No});
+    const QMessageBox::StandardButton answer =
+        UserPrompts::show({QMessageBox::NoIcon,
+                           {},
+                           QStringLiteral("The Outlet ID ") + id +
+                               QStringLiteral(" will be deleted from the database! \nDo you want to continue?"),
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                           QMessageBox::No});
     if (answer != QMessageBox::Yes)
         return;
     const QString estSN = estSN_->text();

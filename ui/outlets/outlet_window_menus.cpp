@@ -48,8 +48,7 @@ void OutletWindow::buildMenus() {
          {{"mnuExcelInput", "Create Excel for Data Input", "", false, run(CreateExcelInput)},
           {"mnuExportUpdate", "Export Data for Update", "", true, run(OutletSelection)},
           {"mnuInOut", "Import Export Classificatin System", "", false, run(ClassificationInOut)}}},
-        {"Report",
-         {{"mnuPreview", "Preview Data", "", true, compile}, {"mnuCompile", "Compile", "", false, compile}}},
+        {"Report", {{"mnuPreview", "Preview Data", "", true, compile}, {"mnuCompile", "Compile", "", false, compile}}},
         {"Options",
          {{"mnuConfig", "Configure", "", true, run(Configuration)}, {"mnuToolbar", "Toolbar", "", false, {}}}},
         {"Window",
@@ -58,7 +57,7 @@ void OutletWindow::buildMenus() {
           {"mnuArrange", "Arrange Icons", "", false, run(ArrangeIcons)}}},
         {"Help", {{"mnuGuide", "User's Guide", "", false, {}}, {"mnuAbout", "About DIZ Program", "", false, {}}}},
     };
-    const char* const menuNames[] = {"mnuFile", "mnuEdit", "mnuUtilities", "mnuReport",
+    const char* const menuNames[] = {"mnuFile",    "mnuEdit",   "mnuUtilities", "mnuReport",
                                      "mnuOptions", "mnuWindow", "mnuHelp"};
     int m = 0;
     for (const auto& [title, entries] : menus) {

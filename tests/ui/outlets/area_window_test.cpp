@@ -60,14 +60,15 @@ TEST_P(AreaWindowTest, SaveReplacesTheTableWithTheNamedRows) {
     typeCell(5, 0, QStringLiteral(" AR04"));
     typeCell(5, 1, QStringLiteral("Islands"));
     child<QPushButton>(w, "cmdAdd")->click();  // an empty row
-    typeCell(6, 0, QStringLiteral("AR01"));     // a second row of the same name
+    typeCell(6, 0, QStringLiteral("AR01"));    // a second row of the same name
     child<QPushButton>(w, "cmdSave")->click();
     EXPECT_EQ(storedAreas(), (QList<std::pair<QString, QString>>{{"AR01", "Capital District"},
                                                                  {"AR02", "Towns, edited"},
                                                                  {"AR03", "Rural Areas"},
                                                                  {" AR04", "Islands"},
                                                                  {"AR01", ""}}));
-    EXPECT_EQ(child<QGroupBox>(w, "Frame1")->title(), QStringLiteral("Area Information has been saved to the database"));
+    EXPECT_EQ(child<QGroupBox>(w, "Frame1")->title(),
+              QStringLiteral("Area Information has been saved to the database"));
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(grid->rows(), 7);  // the nameless row stays in sight until a refresh
 
@@ -114,7 +115,8 @@ TEST_P(AreaWindowTest, DeletingTheOnlyAreaEmptiesTheTable) {
     program.answer = QMessageBox::Yes;
     child<QPushButton>(w, "cmdDelete")->click();
     EXPECT_EQ(count(QStringLiteral("tblArea")), 0);
-    EXPECT_EQ(child<QGroupBox>(w, "Frame1")->title(), QStringLiteral("Area Information has been saved to the database"));
+    EXPECT_EQ(child<QGroupBox>(w, "Frame1")->title(),
+              QStringLiteral("Area Information has been saved to the database"));
     AreaWindow* empty = open();
     EXPECT_EQ(child<FlexGrid>(empty, "vsfg")->rows(), 1);
 }
@@ -126,8 +128,9 @@ TEST_P(AreaWindowTest, AFailingSaveLeavesTheTableAsItWas) {
     typeCell(4, 0, QStringLiteral("BAD"));
     rejectInserts(QStringLiteral("tblArea"), QStringLiteral("AreaCode"), QStringLiteral("BAD"));
     child<QPushButton>(w, "cmdSave")->click();
-    EXPECT_EQ(storedAreas(), (QList<std::pair<QString, QString>>{
-                                 {"AR01", "Capital District"}, {"AR02", "Other Urban Areas"}, {"AR03", "Rural Areas"}}));
+    EXPECT_EQ(storedAreas(), (QList<std::pair<QString, QString>>{{"AR01", "Capital District"},
+                                                                 {"AR02", "Other Urban Areas"},
+                                                                 {"AR03", "Rural Areas"}}));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("cmdSave_Click, frmAddArea"))) << boxes[0].text.toStdString();
     EXPECT_EQ(child<QGroupBox>(w, "Frame1")->title(), QString());

@@ -13,7 +13,8 @@
 
 namespace {
 
-const QString kCloseQuestion = QStringLiteral("The Outlet data - %1 has been changed. \nDo you want to save before exit?");
+const QString kCloseQuestion =
+    QStringLiteral("The Outlet data - %1 has been changed. \nDo you want to save before exit?");
 const QString kIdMessage = QStringLiteral("Outlet ID is required field, Please provide Outlet ID information");
 const QString kNameMessage = QStringLiteral("Outlet name is required field, Please provide outlet name information");
 const QString kAreaMessage = QStringLiteral("Area code is required field, Please specify area information");
@@ -158,10 +159,10 @@ TEST_P(OutletCommandsTest, EnterChecksTheOutletIdAndWalksThroughTheFields) {
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(focusedField(w), QStringLiteral("txtEstName"));
 
-    const char* walk[] = {"txtEstName",  "cmbArea",     "txtSICDesc",   "txtGeographicCode", "cmbStatus",
-                          "cmbSample",   "txtfName",    "txtlName",     "txtAddress1",       "txtAddress2",
-                          "txtAddress3", "txtProv",     "txtDistrict",  "txtPhone",          "txtcellPhone",
-                          "txtFax",      "txtEmail",    "txtZipCode",   "txtCountry"};
+    const char* walk[] = {"txtEstName",  "cmbArea",  "txtSICDesc",  "txtGeographicCode", "cmbStatus",
+                          "cmbSample",   "txtfName", "txtlName",    "txtAddress1",       "txtAddress2",
+                          "txtAddress3", "txtProv",  "txtDistrict", "txtPhone",          "txtcellPhone",
+                          "txtFax",      "txtEmail", "txtZipCode",  "txtCountry"};
     for (int i = 1; i < int(std::size(walk)); ++i) {
         if (QLatin1String(walk[i - 1]) == QLatin1String("cmbArea")) {
             QTest::keyClick(w->focusWidget(), Qt::Key_Return);  // the area list has no Enter action
@@ -223,7 +224,8 @@ TEST_P(OutletCommandsTest, ProductOpensTheOutletsProductsStoringANewOutletFirst)
     w->cmdContinue_Click();
     const QString estSN = box(w, "txtEstSN")->text();
     ASSERT_FALSE(estSN.isEmpty());
-    EXPECT_EQ(ran, QStringList{CommandId::LoadProduct + QStringLiteral(" ") + estSN + QStringLiteral("|Product shop|P-1")});
+    EXPECT_EQ(ran,
+              QStringList{CommandId::LoadProduct + QStringLiteral(" ") + estSN + QStringLiteral("|Product shop|P-1")});
 }
 
 TEST_P(OutletCommandsTest, TheWindowsMenusRunItsCommandsAndTheOtherWindows) {

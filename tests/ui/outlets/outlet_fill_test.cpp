@@ -13,26 +13,16 @@ protected:
         OutletScreen::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        full = addOutlet({{"EstID", "F-1"},
-                          {"EstName", "Full Shop"},
-                          {"EstSICcode", "GONE"},
-                          {"EstSICdesc", "An area no longer listed"},
-                          {"FirstName", "Anna"},
-                          {"LastName", "Collector One"},
-                          {"Addr1", "1 Main Road"},
-                          {"Addr2", "Block B"},
-                          {"Addr3", "Unit 3"},
-                          {"Dist", "Central"},
-                          {"Prov", "Khomas"},
-                          {"ZipCode", "9000"},
-                          {"Phone", "061 1"},
-                          {"CellPhone", "081 2"},
-                          {"Fax", "061 3"},
-                          {"Email", "full@shop.example"},
-                          {"EstStatus", 6},
-                          {"Country", "Atlantis"},
-                          {"SampleGroup", 4},
-                          {"GeographicCode", "South"}});
+        full = addOutlet({{"EstID", "F-1"},         {"EstName", "Full Shop"},
+                          {"EstSICcode", "GONE"},   {"EstSICdesc", "An area no longer listed"},
+                          {"FirstName", "Anna"},    {"LastName", "Collector One"},
+                          {"Addr1", "1 Main Road"}, {"Addr2", "Block B"},
+                          {"Addr3", "Unit 3"},      {"Dist", "Central"},
+                          {"Prov", "Khomas"},       {"ZipCode", "9000"},
+                          {"Phone", "061 1"},       {"CellPhone", "081 2"},
+                          {"Fax", "061 3"},         {"Email", "full@shop.example"},
+                          {"EstStatus", 6},         {"Country", "Atlantis"},
+                          {"SampleGroup", 4},       {"GeographicCode", "South"}});
         sparse = addOutlet({{"EstID", "S-1"}, {"EstName", "Sparse Shop"}});
     }
     int full = 0;
@@ -44,12 +34,12 @@ TEST_P(OutletFillTest, AStoredOutletFillsEveryFieldAndCountsAsUnchanged) {
     ASSERT_EQ(openWindows().size(), 1);
     OutletWindow* w = openWindows()[0];
     const std::pair<const char*, const char*> shown[] = {
-        {"txtEstID", "F-1"},         {"txtEstName", "Full Shop"},       {"txtSICDesc", "An area no longer listed"},
-        {"txtfName", "Anna"},        {"txtlName", "Collector One"},     {"txtAddress1", "1 Main Road"},
-        {"txtAddress2", "Block B"},  {"txtAddress3", "Unit 3"},         {"txtDistrict", "Central"},
-        {"txtProv", "Khomas"},       {"txtZipCode", "9000"},            {"txtPhone", "061 1"},
-        {"txtcellPhone", "081 2"},   {"txtFax", "061 3"},               {"txtEmail", "full@shop.example"},
-        {"txtCountry", "Atlantis"},  {"txtGeographicCode", "South"}};
+        {"txtEstID", "F-1"},        {"txtEstName", "Full Shop"},   {"txtSICDesc", "An area no longer listed"},
+        {"txtfName", "Anna"},       {"txtlName", "Collector One"}, {"txtAddress1", "1 Main Road"},
+        {"txtAddress2", "Block B"}, {"txtAddress3", "Unit 3"},     {"txtDistrict", "Central"},
+        {"txtProv", "Khomas"},      {"txtZipCode", "9000"},        {"txtPhone", "061 1"},
+        {"txtcellPhone", "081 2"},  {"txtFax", "061 3"},           {"txtEmail", "full@shop.example"},
+        {"txtCountry", "Atlantis"}, {"txtGeographicCode", "South"}};
     for (const auto& [name, text] : shown)
         EXPECT_EQ(box(w, name)->text(), QString::fromUtf8(text)) << name;
     EXPECT_EQ(box(w, "txtEstSN")->text(), QString::number(full));
@@ -72,9 +62,9 @@ TEST_P(OutletFillTest, NullFieldsShowWhatANewWindowShowsAlsoAfterAnotherOutlet) 
     OutletWindow* w = openWindows()[0];
     OutletWindow::LoadEst(ctx, *frame, sparse);  // into the window in front
     ASSERT_EQ(openWindows().size(), 1);
-    for (const char* name : {"txtSICDesc", "txtfName", "txtlName", "txtAddress1", "txtAddress2", "txtAddress3",
-                             "txtDistrict", "txtProv", "txtZipCode", "txtPhone", "txtcellPhone", "txtFax", "txtEmail",
-                             "txtGeographicCode"})
+    for (const char* name :
+         {"txtSICDesc", "txtfName", "txtlName", "txtAddress1", "txtAddress2", "txtAddress3", "txtDistrict", "txtProv",
+          "txtZipCode", "txtPhone", "txtcellPhone", "txtFax", "txtEmail", "txtGeographicCode"})
         EXPECT_EQ(box(w, name)->text(), QString()) << name;
     EXPECT_EQ(list(w, "cmbArea")->currentText(), QStringLiteral("AR01"));
     EXPECT_EQ(box(w, "txtCountry")->text(), QStringLiteral("Namibia"));

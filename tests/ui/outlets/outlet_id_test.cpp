@@ -39,7 +39,9 @@ const QList<IdCase>& idCases() {
         {{"10", "3", "7"}, "10", "11"},
         {{"010", "10", "9"}, "010", "011"},
         {{"S1000", "S999"}, "S999", "S1000"},
-        {{QString(40, QLatin1Char('0')) + "5"}, QString(40, QLatin1Char('0')) + "5", QString(30, QLatin1Char('0')) + "6"},
+        {{QString(40, QLatin1Char('0')) + "5"},
+         QString(40, QLatin1Char('0')) + "5",
+         QString(30, QLatin1Char('0')) + "6"},
         {{"2147483647"}, "2147483647", ""},
         {{"5", "2147483647"}, "2147483647", ""},
     };

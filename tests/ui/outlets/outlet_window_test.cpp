@@ -1,4 +1,5 @@
 #include "shell/setting_keys.h"
+#include "shell/window_sizes.h"
 #include "tests/ui/outlets/outlet_screen.h"
 #include "ui/outlets/outlet_fields.h"
 #include "ui/outlets/outlet_slots.h"
@@ -27,9 +28,7 @@ protected:
         return scalar(QStringLiteral("SELECT %1 FROM tblEst WHERE EstSN = ?").arg(QString::fromLatin1(column)),
                       {estSN});
     }
-    static QAction* item(OutletWindow* w, const char* name) {
-        return child<QAction>(w, QString::fromLatin1(name));
-    }
+    static QAction* item(OutletWindow* w, const char* name) { return child<QAction>(w, QString::fromLatin1(name)); }
 };
 
 TEST_P(OutletWindowTest, SlotsGoToTheLowestFreeNumber) {
@@ -91,6 +90,17 @@ TEST_P(OutletWindowTest, ANewWindowShowsItsListsDefaultsAndCommands) {
     EXPECT_EQ(frame->childMenus.value(w)[0]->title(), QStringLiteral("File"));
 }
 
+TEST_P(OutletWindowTest, ARestoredWindowKeepsTheStandardSize) {
+    OutletWindow* w = openNew();
+    w->resize(900, 650);
+    EXPECT_EQ(w->size(), QSize(kStandardWidth, kStandardHeight));
+    w->resize(300, 200);
+    EXPECT_EQ(w->size(), QSize(kStandardWidth, kStandardHeight));
+    w->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_GE(w->width(), kStandardWidth);
+}
+
 TEST_P(OutletWindowTest, WithoutAreasOrCountrySettingTheBoxesSaySo) {
     exec(QStringLiteral("DELETE FROM tblArea"));
     program.settings.preset(SettingKey::CountryName, QString());
@@ -133,7 +143,8 @@ TEST_P(OutletWindowTest, SavingANewOutletStoresItAndSavingAgainUpdatesTheSameRow
     ASSERT_GT(estSN, 32);
     EXPECT_EQ(count(QStringLiteral("tblEst")), outlets + 1);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Outlet:  N-100  "));
-    EXPECT_EQ(child<QGroupBox>(w, "Frame1")->title(), QStringLiteral("Outlet ID   N-100   has been  sucessfully saved "));
+    EXPECT_EQ(child<QGroupBox>(w, "Frame1")->title(),
+              QStringLiteral("Outlet ID   N-100   has been  sucessfully saved "));
     EXPECT_FALSE(button(w, "cmdSaveEst")->isEnabled());
     for (const char* on : {"cmdDelEst", "cmdRefresh", "cmdContinue"})
         EXPECT_TRUE(button(w, on)->isEnabled()) << on;
@@ -142,11 +153,12 @@ TEST_P(OutletWindowTest, SavingANewOutletStoresItAndSavingAgainUpdatesTheSameRow
     EXPECT_FALSE(item(w, "mnuSave")->isEnabled());
     EXPECT_FALSE(w->isChanged());
     // Trimmed fields are stored trimmed; the country and the compilable area as typed.
-    const std::pair<const char*, QVariant> expected[] = {
-        {"EstID", "N-100"},         {"EstName", "New Corner Shop"}, {"EstSICcode", "AR01"},
-        {"EstSICdesc", "Capital District"}, {"Addr3", "Plot 9"},        {"CellPhone", "081 1"},
-        {"Country", " Namibia "},   {"GeographicCode", " North "},  {"EstStatus", 5},
-        {"SampleGroup", 1},         {"[User]", "tester"},            {"[User_Machine]", "testbox"}};
+    const std::pair<const char*, QVariant> expected[] = {{"EstID", "N-100"},       {"EstName", "New Corner Shop"},
+                                                         {"EstSICcode", "AR01"},   {"EstSICdesc", "Capital District"},
+                                                         {"Addr3", "Plot 9"},      {"CellPhone", "081 1"},
+                                                         {"Country", " Namibia "}, {"GeographicCode", " North "},
+                                                         {"EstStatus", 5},         {"SampleGroup", 1},
+                                                         {"[User]", "tester"},     {"[User_Machine]", "testbox"}};
     for (const auto& [column, value] : expected)
         EXPECT_EQ(stored(estSN, column).toString(), value.toString()) << column;
 
@@ -167,14 +179,8 @@ TEST_P(OutletWindowTest, StatusPositionsMapToCodesBothWays) {
         int code;
         QList<QVariant> shownFor;
     } table[] = {
-        {0, 1, {1}},
-        {1, 2, {2}},
-        {2, 3, {3}},
-        {3, 5, {5}},
-        {4, 6, {6}},
-        {5, 8, {8}},
-        {6, 9, {9}},
-        {7, 7, {7, 4, 0, QVariant(QMetaType::fromType<int>())}},
+        {0, 1, {1}}, {1, 2, {2}}, {2, 3, {3}}, {3, 5, {5}},
+        {4, 6, {6}}, {5, 8, {8}}, {6, 9, {9}}, {7, 7, {7, 4, 0, QVariant(QMetaType::fromType<int>())}},
     };
     OutletWindow* w = newOutlet(QStringLiteral("ST-2"), QStringLiteral("Status saver"));
     ASSERT_TRUE(w->cmdSaveEst_Click());
@@ -189,7 +195,8 @@ TEST_P(OutletWindowTest, StatusPositionsMapToCodesBothWays) {
         for (const QVariant& code : row.shownFor) {
             exec(QStringLiteral("UPDATE tblEst SET EstStatus = ? WHERE EstSN = ?"), {code, outlet});
             OutletWindow::LoadEst(ctx, *frame, outlet);
-            EXPECT_EQ(list(w, "cmbStatus")->currentText(), OutletStatusTexts()[row.position]) << code.toString().toStdString();
+            EXPECT_EQ(list(w, "cmbStatus")->currentText(), OutletStatusTexts()[row.position])
+                << code.toString().toStdString();
             EXPECT_EQ(StatusPositionOfCode(code), row.position);
         }
     }
@@ -216,7 +223,8 @@ TEST_P(OutletWindowTest, AnyWholeGroupIsStoredAndAFractionRefused) {
     type(box(w, "txtEstName"), QStringLiteral("Half group"));
     EXPECT_FALSE(w->cmdSaveEst_Click());
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Outlet group must be a whole number, Please provide outlet group information"));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Outlet group must be a whole number, Please provide outlet group information"));
     EXPECT_EQ(stored(estSN, "SampleGroup").toInt(), 7);
     EXPECT_EQ(stored(estSN, "EstName").toString(), QStringLiteral("Group shop"));
     EXPECT_TRUE(w->isChanged());
@@ -240,10 +248,10 @@ TEST_P(OutletWindowTest, TypingInTheGroupBoxLabelsButDoesNotMarkTheWindow) {
 
 TEST_P(OutletWindowTest, EveryTextBoxMarksTheWindowChangedTheCountryNot) {
     OutletWindow* w = openNew();
-    const char* marking[] = {"txtEstID",    "txtEstName",  "txtSICDesc",   "txtGeographicCode", "txtfName",
-                             "txtlName",    "txtAddress1", "txtAddress2",  "txtAddress3",       "txtDistrict",
-                             "txtProv",     "txtZipCode",  "txtPhone",     "txtcellPhone",      "txtFax",
-                             "txtEmail"};
+    const char* marking[] = {"txtEstID",    "txtEstName",   "txtSICDesc",  "txtGeographicCode",
+                             "txtfName",    "txtlName",     "txtAddress1", "txtAddress2",
+                             "txtAddress3", "txtDistrict",  "txtProv",     "txtZipCode",
+                             "txtPhone",    "txtcellPhone", "txtFax",      "txtEmail"};
     for (const char* name : marking) {
         OutletWindow::LoadEst(ctx, *frame, 1);
         ASSERT_FALSE(w->isChanged());
