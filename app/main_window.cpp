@@ -92,8 +92,14 @@ void MainWindow::setMenuEnabled(MenuItem item, bool enabled) {
 bool MainWindow::AnyPadsLeft() const { return OutletSlots::AnyPadsLeft(); }
 
 QString MainWindow::activeChildName() const {
-    QMdiSubWindow* sub = mdi_->activeSubWindow();
-    return sub && sub->widget() ? sub->widget()->objectName() : QString();
+    const QWidget* window = activeChild();
+    return window ? window->objectName() : QString();
+}
+
+QWidget* MainWindow::activeChild() const {
+    // The current sub-window stays the one in front while a dialog of ours has the focus.
+    QMdiSubWindow* sub = mdi_->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
 }
 
 QMdiSubWindow* MainWindow::showChild(QWidget* window, Show how) {
@@ -106,12 +112,6 @@ QMdiSubWindow* MainWindow::showChild(QWidget* window, Show how) {
     // A newly shown child window is the one in front.
     mdi_->setActiveSubWindow(sub);
     return sub;
-}
-
-QWidget* MainWindow::activeChild() const {
-    // The current window stays while the program itself is not the active application.
-    QMdiSubWindow* sub = mdi_->currentSubWindow();
-    return sub ? sub->widget() : nullptr;
 }
 
 void MainWindow::setChildMenus(QWidget* window, const QList<QMenu*>& menus) {

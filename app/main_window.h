@@ -69,11 +69,11 @@ public:
     // MainFrame.
     QMdiSubWindow* showChild(QWidget* window, Show how) override;
     void activateChild(QWidget* window) override;
+    QWidget* activeChild() const override;
     void setMenuEnabled(MenuItem item, bool enabled) override;
     void setToolButtonsEnabled(int from, int to, bool enabled) override;
     void showDataSourceKind(int dataSource) override;
     QWidget* frameWidget() override { return this; }
-    QWidget* activeChild() const override;
     void setChildMenus(QWidget* window, const QList<QMenu*>& menus) override;
 
 protected:

@@ -5,8 +5,6 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
-#include "shell/command_ids.h"
-#include "shell/commands.h"
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
 #include "ui/outlets/outlet_fields.h"
@@ -406,17 +404,21 @@ void OutletWindow::refreshAfterClose(AfterClose what) {
     QTimer::singleShot(0, lifetime, [frame, what] {
         try {
             QWidget* front = frame->activeChild();
-            if (!front)
-                return;
-            if (auto* outlet = qobject_cast<OutletWindow*>(front)) {
-                if (what == AfterClose::WindowInFront)
-                    outlet->cmdRefresh_Click();
-                return;
-            }
-            const bool search = front->objectName() == QLatin1String("frmEstEdit");
-            if ((search || what == AfterClose::WindowInFront) && Commands::has(CommandId::RefreshActiveWindow))
-                Commands::run(CommandId::RefreshActiveWindow, front->objectName());
+            auto* routed = dynamic_cast<RoutedWindow*>(front);
+            if (routed && (what == AfterClose::WindowInFront || front->objectName() == QLatin1String("frmEstEdit")))
+                routed->routedRefresh();
         } catch (...) {
         }
     });
+}
+
+NoteTarget OutletWindow::noteTarget(int kind) const {
+    if (kind != 1)
+        return {};
+    return {estSN_->text().trimmed(), estId_->text(), {}, {}};
+}
+
+void OutletWindow::noteEditorClosed(int) {
+    if (!estSN_->text().trimmed().isEmpty())
+        cmdRefresh_Click();
 }

@@ -2,6 +2,8 @@
 
 #include "engine/store/query_result.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/note_source.h"
+#include "ui/shared/routed_window.h"
 
 #include <QHash>
 #include <QList>
@@ -20,7 +22,10 @@ class QPushButton;
 // side; each holds a numbered slot (its caption "Outlet:" and the number while the
 // outlet is new), its own edits and its own change mark. While it is the window in
 // front the main window shows its menus.
-class OutletWindow : public ChildWindow {
+class OutletWindow
+    : public ChildWindow
+    , public RoutedWindow
+    , public NoteSource {
     Q_OBJECT
 public:
     OutletWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
@@ -59,6 +64,15 @@ public:
     void cmdAddArea_Click();
     void cmdGetEstCode_Click();
     void cmdOutletUpload_Click();
+
+    // The toolbar's Save, Delete and Refresh while the window is in front.
+    void routedSave() override { cmdSaveEst_Click(); }
+    void routedDelete() override { cmdDelEst_Click(); }
+    void routedRefresh() override { cmdRefresh_Click(); }
+    // The outlet note (kind 1) of the outlet shown; none while it is not stored.
+    NoteTarget noteTarget(int kind) const override;
+    // The note may have changed: the stored outlet is shown anew.
+    void noteEditorClosed(int kind) override;
 
     // The change mark: Save on, Product off, the window counted as changed.
     void MarkChanged();

@@ -8,7 +8,7 @@ RecordingFrame::~RecordingFrame() {
 QMdiSubWindow* RecordingFrame::showChild(QWidget* window, Show) {
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     children << window;
-    front = window;
+    active = window;
     window->show();
     if (onShow)
         onShow(window);
@@ -20,8 +20,8 @@ void RecordingFrame::setToolButtonsEnabled(int from, int to, bool enabled) {
 }
 
 QWidget* RecordingFrame::activeChild() const {
-    if (front && front->isVisible())
-        return front.data();
+    if (active && (active->isVisible() || !children.contains(active)))
+        return active.data();
     for (auto it = children.crbegin(); it != children.crend(); ++it)
         if (*it && (*it)->isVisible())
             return it->data();

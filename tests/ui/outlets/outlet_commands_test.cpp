@@ -2,6 +2,7 @@
 #include "shell/commands.h"
 #include "tests/ui/outlets/outlet_screen.h"
 #include "ui/outlets/outlet_window.h"
+#include "ui/shared/routed_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,16 @@ QString focusedField(const QWidget* window) {
         return focused->parentWidget()->objectName();
     return focused->objectName();
 }
+
+// Another kind of window in the main area, counting the refreshes it is sent.
+class OtherWindow
+    : public QWidget
+    , public RoutedWindow {
+public:
+    explicit OtherWindow(const char* name) { setObjectName(QString::fromLatin1(name)); }
+    void routedRefresh() override { ++refreshes; }
+    int refreshes = 0;
+};
 
 }  // namespace
 
@@ -286,6 +297,57 @@ TEST_P(OutletCommandsTest, ADatabaseFailureOfACommandReachesTheErrorReporter) {
     program.clear();
     QTest::keyClick(box(w, "txtEstID"), Qt::Key_Return);
     EXPECT_TRUE(program.saw(QStringLiteral("txtEstID_KeyDown, frmEstNew")));
+}
+
+TEST_P(OutletCommandsTest, TheSearchWindowNextInFrontRefreshesOnceAnOutletWindowClosed) {
+    auto* search = new OtherWindow("frmEstEdit");
+    frame->showChild(search, MainFrame::Show::Normal);
+    OutletWindow* w = openNew();
+    ASSERT_TRUE(closeByUser(w));
+    EXPECT_EQ(search->refreshes, 1);
+
+    // Another kind of window is left alone on a close, and refreshed after a delete.
+    auto* products = new OtherWindow("frmProd");
+    frame->showChild(products, MainFrame::Show::Normal);
+    ASSERT_TRUE(closeByUser(loaded(7)));
+    EXPECT_EQ(products->refreshes, 0);
+    OutletWindow* doomed = loaded(7);
+    program.answer = QMessageBox::Yes;
+    doomed->cmdDelEst_Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(products->refreshes, 1);
+    EXPECT_EQ(search->refreshes, 1);
+}
+
+TEST_P(OutletCommandsTest, TheNotesEditorGetsTheStoredOutletsKeyAndTheWindowReloadsAfterIt) {
+    OutletWindow* w = openNew();
+    EXPECT_TRUE(w->noteTarget(1).outletSN.isEmpty());
+    w->noteEditorClosed(1);  // a new outlet stays as it is
+    EXPECT_EQ(openWindows().size(), 1);
+    OutletWindow::LoadEst(ctx, *frame, 5);
+    const NoteTarget target = w->noteTarget(1);
+    EXPECT_EQ(target.outletSN, QStringLiteral("5"));
+    EXPECT_EQ(target.outletID, QStringLiteral("O-0005"));
+    EXPECT_TRUE(w->noteTarget(2).outletSN.isEmpty());
+    type(box(w, "txtEstName"), QStringLiteral("Edited"));
+    w->noteEditorClosed(1);
+    EXPECT_EQ(box(w, "txtEstName")->text(), QStringLiteral("Northway Service Station"));
+}
+
+TEST_P(OutletCommandsTest, TheToolbarsCommandsReachTheWindowsOwn) {
+    OutletWindow* w = loaded(9);
+    type(box(w, "txtEstName"), QStringLiteral("Toolbar saved"));
+    w->routedSave();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT EstName FROM tblEst WHERE EstSN = 9")).toString(),
+              QStringLiteral("Toolbar saved"));
+    type(box(w, "txtEstName"), QStringLiteral("Dropped"));
+    w->routedRefresh();
+    EXPECT_EQ(box(w, "txtEstName")->text(), QStringLiteral("Toolbar saved"));
+    program.answer = QMessageBox::No;
+    w->routedDelete();
+    EXPECT_EQ(program.count(QStringLiteral("The Outlet ID O-0009 will be deleted from the database! \nDo you want to "
+                                           "continue?")),
+              1);
 }
 
 VAD_BOTH_KINDS(OutletCommandsTest);
