@@ -2,11 +2,15 @@
 #include "app/command_table.h"
 #include "app/start_menu_window.h"
 #include "platform/core/app_error.h"
+#include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/app/app_fixture.h"
+#include "ui/outlets/area_window.h"
+#include "ui/outlets/outlet_id_picker.h"
 #include "ui/outlets/outlet_window.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -114,6 +118,63 @@ TEST_P(OutletWindowsInTheProgram, OtherWindowsOpenAStoredOutletByItsSerialNumber
     QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(shell->program.texts(),
               QStringList{"The Outlet ID O-0006 will be deleted from the database! \nDo you want to continue?"});
+}
+
+// A new user's first outlet: a new area added, the outlet ID generated, the area picked,
+// saved, edited, refreshed, and a question before an edit is dropped.
+TEST_P(OutletWindowsInTheProgram, ANewUserCreatesAnOutletWithAGeneratedIdInANewArea) {
+    OutletWindow* w = newFromStartMenu();
+    ASSERT_NE(w, nullptr);
+    child<QPushButton>(w, QStringLiteral("cmdAddArea"))->click();
+    auto* areas = qobject_cast<AreaWindow*>(main->activeChild());
+    ASSERT_NE(areas, nullptr);
+    child<QPushButton>(areas, QStringLiteral("cmdAdd"))->click();
+    auto* grid = child<FlexGrid>(areas, QStringLiteral("vsfg"));
+    grid->setValue(4, 0, QStringLiteral("AR04"));
+    grid->setValue(4, 1, QStringLiteral("Islands"));
+    child<QPushButton>(areas, QStringLiteral("cmdSave"))->click();
+    child<QPushButton>(areas, QStringLiteral("cmdCancel"))->click();
+    QCoreApplication::processEvents();
+
+    // The outlet window reads the new area with a refresh, which gives a fresh window.
+    main->activateChild(w);
+    child<QPushButton>(w, QStringLiteral("cmdRefresh"))->click();
+    QCoreApplication::processEvents();
+    auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
+    ASSERT_NE(outlet, nullptr);
+    ASSERT_NE(outlet, w);
+    auto* area = child<QComboBox>(outlet, QStringLiteral("cmbArea"));
+    ASSERT_EQ(area->count(), 4);
+
+    whenModal<OutletIdPicker>(
+        [](OutletIdPicker* picker) { child<QPushButton>(picker, QStringLiteral("cmdGen"))->click(); });
+    child<QPushButton>(outlet, QStringLiteral("cmdGetEstCode"))->click();
+    auto* id = child<QLineEdit>(outlet, QStringLiteral("txtEstID"));
+    auto* name = child<QLineEdit>(outlet, QStringLiteral("txtEstName"));
+    EXPECT_EQ(id->text(), QStringLiteral("O-0033"));
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Island Store"));
+    area->setCurrentIndex(3);
+    emit area->activated(3);  // picked from the list
+    child<QPushButton>(outlet, QStringLiteral("cmdSaveEst"))->click();
+    EXPECT_EQ(shell->program.texts(), QStringList{});
+    EXPECT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstID = 'O-0033' AND EstName = 'Island Store' AND "
+                                                             "EstSICcode = 'AR04' AND EstSICdesc = 'Islands'")),
+              1);
+    EXPECT_EQ(outlet->windowTitle(), QStringLiteral("Outlet:O-0033"));
+
+    name->setText(QStringLiteral("Island Store and Bakery"));
+    child<QPushButton>(outlet, QStringLiteral("cmdSaveEst"))->click();
+    name->setText(QStringLiteral("Not kept"));
+    child<QPushButton>(outlet, QStringLiteral("cmdRefresh"))->click();
+    EXPECT_EQ(name->text(), QStringLiteral("Island Store and Bakery"));
+
+    name->setText(QStringLiteral("Asked about"));
+    shell->program.answer = QMessageBox::Cancel;
+    EXPECT_FALSE(outlet->parentWidget()->close());
+    EXPECT_EQ(shell->program.texts(),
+              QStringList{"The Outlet data - 1 has been changed. \nDo you want to save before exit?"});
+    EXPECT_EQ(name->text(), QStringLiteral("Asked about"));
 }
 
 VAD_BOTH_KINDS(OutletWindowsInTheProgram);
