@@ -6,6 +6,8 @@
 #include "ui/admin/admin_commands.h"
 #include "ui/compile/compilation_guard.h"
 #include "ui/compile/compile_window.h"
+#include "ui/compile/time_series_guard.h"
+#include "ui/compile/time_series_report_window.h"
 #include "ui/config/config_window.h"
 #include "ui/outlets/area_window.h"
 #include "ui/outlets/outlet_window.h"
@@ -278,14 +280,12 @@ const QStringList& notAvailable() {
         AreaWeightDistribution,
         PreCompileCheck,
         DataStatus,
-        TimeSeriesReport,
         BlankWorksheet,
         SaveActiveWindow,
         DeleteOnActiveWindow,
         RefreshActiveWindow,
         PrintActiveWindow,
         EditOperation,
-        CheckId::TimeSeriesReportReady,
         CheckId::SetDefaultWeightDate,
     };
     return ids;
@@ -293,6 +293,8 @@ const QStringList& notAvailable() {
 
 void provideChecks(const EngineContext& context) {
     Commands::provideCheck(CheckId::DataAvailable, [&context] { return CompilationGuard::IsDataAvailable(context); });
+    Commands::provideCheck(CheckId::TimeSeriesReportReady,
+                           [&context] { return TimeSeriesGuard::IsTimeSeriesReportReady(context); });
 }
 
 void provideWindows(EngineContext& context, MainFrame& frame) {
@@ -300,6 +302,7 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
     const std::pair<QString, Opener> providers[] = {
         {CommandId::Compile, [&](const QString&) { CompileWindow::open(context, frame); }},
         {CommandId::CompilePreview, [&](const QString&) { CompileWindow::open(context, frame)->cmdOK_Click(); }},
+        {CommandId::TimeSeriesReport, [&](const QString&) { TimeSeriesReportWindow::open(context, frame); }},
         {CommandId::Configuration, [&](const QString&) { ConfigWindow::open(context, frame); }},
         {CommandId::DatabaseArchive, [&](const QString&) { AdminCommands::openDatabaseArchive(context); }},
         {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},

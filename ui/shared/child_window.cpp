@@ -84,8 +84,9 @@ QLabel* ChildWindow::makeOpenExcelLink(QWidget* parent, const QString& caption, 
     return link;
 }
 
-void ChildWindow::openExcelFile(const QString& procedure) const {
-    const QString workbook = gExcelFile();
+void ChildWindow::openExcelFile(const QString& procedure) const { openExcelFile(procedure, gExcelFile()); }
+
+void ChildWindow::openExcelFile(const QString& procedure, const QString& workbook) const {
     if (workbook.isEmpty())
         return;
     if (!UserPrompts::openWithDesktop(QUrl::fromLocalFile(workbook)))

@@ -93,6 +93,8 @@ protected:
     // written with the desktop's program, and a failure is reported under procedure.
     QLabel* makeOpenExcelLink(QWidget* parent, const QString& caption, const QString& procedure);
     void openExcelFile(const QString& procedure) const;
+    // The same for a workbook of the window's own.
+    void openExcelFile(const QString& procedure, const QString& workbook) const;
 
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
