@@ -1,5 +1,6 @@
 #include "app/command_table.h"
 
+#include "engine/store/cell_value.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "ui/admin/admin_commands.h"
@@ -8,6 +9,8 @@
 #include "ui/compile/time_series_guard.h"
 #include "ui/compile/time_series_report_window.h"
 #include "ui/config/config_window.h"
+#include "ui/outlets/area_window.h"
+#include "ui/outlets/outlet_window.h"
 #include "ui/shared/main_frame.h"
 
 #include <functional>
@@ -253,7 +256,6 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        NewOutlet,
         OutletSearch,
         ListAllOutlets,
         EditOutletFromGrid,
@@ -305,6 +307,13 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::DatabaseArchive, [&](const QString&) { AdminCommands::openDatabaseArchive(context); }},
         {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},
         {CommandId::RepairAndCompact, [&](const QString&) { AdminCommands::repairAndCompact(context); }},
+        {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
+        {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},
+        {CommandId::LoadOutlet,
+         [&](const QString& estSN) {
+             OutletWindow::LoadEst(context, frame, requireWholeNumber(estSN, QStringLiteral("outlet serial number")));
+         }},
+        {CommandId::LoadArea, [&](const QString&) { AreaWindow::LoadArea(context, frame); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

@@ -272,6 +272,10 @@ void FlexGrid::setCellFontName(int row, int col, const QString& name) {
     ChangeFont(cell(row, col), font(), [&name](QFont& f) { f.setFamily(name); });
 }
 
+void FlexGrid::setCellFontSize(int row, int col, double points) {
+    ChangeFont(cell(row, col), font(), [points](QFont& f) { f.setPointSizeF(points); });
+}
+
 void FlexGrid::setRangeBackColor(int r1, int c1, int r2, int c2, const QColor& color) {
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)

@@ -85,6 +85,7 @@ public:
     void setCellItalic(int row, int col, bool on);
     void setCellUnderline(int row, int col, bool on);
     void setCellFontName(int row, int col, const QString& name);
+    void setCellFontSize(int row, int col, double points);
     QFont cellFont(int row, int col) const;
     void setRangeBackColor(int r1, int c1, int r2, int c2, const QColor& color);
     void setRangeForeColor(int r1, int c1, int r2, int c2, const QColor& color);
