@@ -15,6 +15,7 @@ const QList<WindowRoute>& routes() {
         // window, save, delete, refresh, print
         {QStringLiteral("frmEstNew"), true, true, true, std::nullopt},
         {QStringLiteral("frmProd"), true, true, false, std::nullopt},
+        {QStringLiteral("frmPrice"), true, false, false, std::nullopt},
         {QStringLiteral("frmEstEdit"), false, false, true, grid(QStringLiteral("Edit Outlet"))},
         {QStringLiteral("frmReport"), false, false, false, grid(QStringLiteral("VAD Index"))},
         {QStringLiteral("frmCompile1"), false, false, false, grid(QStringLiteral("Preview Data"))},

@@ -11,6 +11,7 @@
 #include "ui/config/config_window.h"
 #include "ui/outlets/area_window.h"
 #include "ui/outlets/outlet_window.h"
+#include "ui/prices/price_input_window.h"
 #include "ui/shared/main_frame.h"
 
 #include <functional>
@@ -314,6 +315,11 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
              OutletWindow::LoadEst(context, frame, requireWholeNumber(estSN, QStringLiteral("outlet serial number")));
          }},
         {CommandId::LoadArea, [&](const QString&) { AreaWindow::LoadArea(context, frame); }},
+        {CommandId::LoadPrice,
+         [&](const QString& values) {
+             PriceInputWindow::LoadPrice(context, frame,
+                                         PriceInputWindow::requestFromArguments(Commands::splitArguments(values)));
+         }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

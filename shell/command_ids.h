@@ -30,9 +30,11 @@ inline const QString LoadOutlet = QStringLiteral("modZORVMain.LoadEst");
 // The product window of an outlet: serial number, name, outlet ID, and optionally the
 // product code to select.
 inline const QString LoadProduct = QStringLiteral("modZORVMain.LoadProduct");
-// A new price input window: serial number, name, outlet ID, a fourth value it does not
-// use, and optionally the base, previous and current months ("MM/yyyy").
+// A new price input window: serial number, name, outlet ID, the product code to select
+// (may be empty), and optionally the base, previous and current months ("MM/yyyy").
 inline const QString LoadPrice = QStringLiteral("modZORVMain.LoadPrice");
+// The price history of one variety of an outlet: serial number and code.
+inline const QString LoadEditPrice = QStringLiteral("modZORVMain.LoadEditPrice");
 // The notes editor for the window in front: the note kind, "1" outlet, "2" product,
 // "3" price.
 inline const QString OpenNotesEditor = QStringLiteral("modUtil.OpenNotesEditor");

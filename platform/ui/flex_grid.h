@@ -214,8 +214,8 @@ private:
     bool editAsText_ = false;
     std::function<bool(int, int)> editFilter_;
     std::function<bool(int, int, const QString&)> editValidator_;
-    QPointer<QWidget> editor_;        // the open editor
-    QPersistentModelIndex edited_;    // its cell
-    bool editRefused_ = false;        // the validator kept the editor open
-    bool editCommitted_ = false;      // the editor's text went into the cell
+    QPointer<QWidget> editor_;      // the open editor
+    QPersistentModelIndex edited_;  // its cell
+    bool editRefused_ = false;      // the validator kept the editor open
+    bool editCommitted_ = false;    // the editor's text went into the cell
 };

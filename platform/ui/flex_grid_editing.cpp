@@ -81,8 +81,7 @@ protected:
         if (!placed.isValid() || !(option->features & QStyleOptionViewItem::HasDecoration))
             return;
         const Qt::Alignment at = FlexGridAlignment(placed.toInt());
-        option->decorationPosition =
-            at & Qt::AlignRight ? QStyleOptionViewItem::Right : QStyleOptionViewItem::Left;
+        option->decorationPosition = at & Qt::AlignRight ? QStyleOptionViewItem::Right : QStyleOptionViewItem::Left;
         option->decorationAlignment = (at & Qt::AlignHCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
         option->decorationSize = index.data(Qt::DecorationRole).value<QPixmap>().size();
     }
@@ -139,8 +138,8 @@ void FlexGrid::finishEdit() {
     if (!editor)
         return;
     const auto* line = qobject_cast<QLineEdit*>(editor);
-    const bool accepted = !editValidator_ || !line || !edited_.isValid() ||
-                          editValidator_(edited_.row(), edited_.column(), line->text());
+    const bool accepted =
+        !editValidator_ || !line || !edited_.isValid() || editValidator_(edited_.row(), edited_.column(), line->text());
     if (accepted)
         QTableWidget::commitData(editor);
     endEdit(editor, accepted ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache, accepted);

@@ -1,0 +1,352 @@
+#include "platform/ui/flex_grid.h"
+#include "shell/clock.h"
+#include "shell/command_ids.h"
+#include "shell/date_texts.h"
+#include "shell/setting_keys.h"
+#include "tests/ui/prices/price_screen.h"
+#include "ui/compile/compilation_date_dialog.h"
+#include "ui/prices/price_input_window.h"
+#include "ui/prices/price_marks.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class PriceInputWindowTest : public PriceScreen {};
+
+TEST_P(PriceInputWindowTest, LoadsOneRowPerCodeWithMarksAndHeadings) {
+    PriceInputWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    FlexGrid& g = *grid(window);
+    EXPECT_EQ(child<QLineEdit>(window, "txtEstSN")->text(), "1");
+    EXPECT_EQ(child<QLineEdit>(window, "txtEstName")->text(), "Corner Shop");
+    EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), "Outlet ID: O-0001");
+    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), "Products - Varieties (total: 5 records)");
+    EXPECT_FALSE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
+    // Earliest price 1 June, latest 1 August (the 15 July price counts for the range).
+    EXPECT_EQ(QStringList({g.text(0, 2), g.text(0, 3), g.text(0, 4)}), QStringList({"06/2002", "07/2002", "08/2002"}));
+
+    const int p1 = rowOf(g, Product1), v1 = rowOf(g, Variety1), v2 = rowOf(g, Variety2);
+    ASSERT_EQ(QList<int>({p1, v1, v2, rowOf(g, Product2), rowOf(g, Variety3)}), QList<int>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(g.cellBackColor(p1, 0), kLockColor);
+    EXPECT_EQ(g.cellForeColor(p1, 1), kProductTextColor);
+    EXPECT_TRUE(g.cellPicture(p1, 0).isNull());
+    EXPECT_FALSE(g.cellPicture(v1, 0).isNull());
+    EXPECT_EQ(g.rowOutlineLevel(p1), 1);
+    EXPECT_EQ(g.rowOutlineLevel(v1), 2);
+    EXPECT_TRUE(g.isSubtotal(v1));
+
+    EXPECT_EQ(QStringList({g.text(v1, 2), g.text(v1, 3), g.text(v1, 4)}), QStringList({"10", "11", "12"}));
+    EXPECT_EQ(g.cellForeColor(v1, 4), kImputedColor);
+    EXPECT_TRUE(g.cellFont(v1, 4).bold());
+    EXPECT_NE(g.cellForeColor(v1, 3), kImputedColor);
+    // A price of 0 flagged "Imputed" shows empty and unmarked; a price of 15 July is
+    // not July's.
+    EXPECT_EQ(g.text(v2, 4), "");
+    EXPECT_NE(g.cellForeColor(v2, 4), kImputedColor);
+    EXPECT_EQ(g.text(v2, 3), "");
+}
+
+TEST_P(PriceInputWindowTest, SettingsDecideTheMonths) {
+    program.settings.preset(SettingKey::DefaultCurrDate, QStringLiteral("8/2002"));
+    program.settings.preset(SettingKey::DefaultBaseDate, QStringLiteral("7/2002"));
+    FlexGrid& g = *grid(open());
+    EXPECT_EQ(QStringList({g.text(0, 2), g.text(0, 3), g.text(0, 4)}), QStringList({"07/2002", "07/2002", "08/2002"}));
+    EXPECT_EQ(g.text(rowOf(g, Variety1), 2), "11");
+}
+
+TEST_P(PriceInputWindowTest, AnOutletWithoutPricesShowsFullDatesFromTheClock) {
+    exec(QStringLiteral("DELETE FROM tblPrice"));
+    for (const auto& [today, first] : {std::pair{QDate(2011, 8, 15), QDate(2011, 4, 1)},
+                                       std::pair{QDate(2011, 8, 31), QDate(2011, 5, 1)}}) {
+        Clock::setToday(today);
+        FlexGrid& g = *grid(open());
+        EXPECT_EQ(QStringList({g.text(0, 2), g.text(0, 3), g.text(0, 4)}),
+                  QStringList({DateTexts::shortDate(first), DateTexts::shortDate(first.addMonths(1)),
+                               DateTexts::shortDate(first.addMonths(2))}));
+        EXPECT_EQ(g.rows(), 6);
+        EXPECT_EQ(g.text(rowOf(g, Variety1), 2), "");
+    }
+}
+
+TEST_P(PriceInputWindowTest, AnOutletNotActiveShowsNoGrid) {
+    exec(QStringLiteral("UPDATE tblEst SET EstStatus = 2"));
+    PriceInputWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(program.saw("Product information is not available or outlet is not in active!"));
+    EXPECT_TRUE(grid(window)->isHidden());
+    EXPECT_EQ(child<QLineEdit>(window, "txtEstName")->text(), "Corner Shop");
+    // Save without an outlet does nothing.
+    window->cmdSavePrice_Click();
+    EXPECT_EQ(count(QStringLiteral("tblPrice")), 6);
+}
+
+TEST_P(PriceInputWindowTest, CodeClicksOpenAVarietysHistoryOnly) {
+    QStringList histories;
+    Commands::provide(CommandId::LoadEditPrice, [&](const QString& arg) { histories << arg; });
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    emit g.cellClicked(rowOf(g, Product1), 0);
+    EXPECT_TRUE(histories.isEmpty());
+    emit g.cellClicked(rowOf(g, Variety2), 0);
+    EXPECT_EQ(histories, QStringList({Commands::joinArguments({"1", Variety2})}));
+    // A price cell of a product row opens no editor; one of a variety does.
+    emit g.cellClicked(rowOf(g, Product1), 3);
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    emit g.cellClicked(rowOf(g, Variety3), 3);
+    EXPECT_NE(g.cellEditor(), nullptr);
+}
+
+TEST_P(PriceInputWindowTest, WithoutAHistoryWindowTheCodeClickSaysSo) {
+    FlexGrid& g = *grid(open());
+    emit g.cellClicked(rowOf(g, Variety1), 0);
+    EXPECT_TRUE(program.saw("Sorry, this feature is not available."));
+}
+
+TEST_P(PriceInputWindowTest, TypedPricesAreCheckedAndMarked) {
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    const int v3 = rowOf(g, Variety3);
+    for (const QString& refused : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-3")}) {
+        type(g, v3, 3, refused);
+        ASSERT_NE(g.cellEditor(), nullptr) << refused.toStdString();
+        EXPECT_EQ(g.text(v3, 3), "") << refused.toStdString();
+        g.cellEditor()->clear();
+        g.finishEdit();  // an empty text is taken
+        EXPECT_EQ(g.cellEditor(), nullptr);
+    }
+    type(g, v3, 3, QStringLiteral("4.5"));
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    EXPECT_DOUBLE_EQ(g.value(v3, 3).toDouble(), 4.5);
+    EXPECT_EQ(g.cellBackColor(v3, 3), kEditedColor);
+    EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
+    EXPECT_TRUE(window->hasUnsavedPrices());
+}
+
+TEST_P(PriceInputWindowTest, TypingInADescriptionEnablesSaveOnly) {
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    const int v1 = rowOf(g, Variety1);
+    type(g, v1, 1, QStringLiteral("x"));
+    EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
+    EXPECT_FALSE(window->hasUnsavedPrices());
+    EXPECT_NE(g.cellBackColor(v1, 1), kEditedColor);
+    // The close box then asks nothing.
+    EXPECT_TRUE(closeByUser(window));
+    EXPECT_TRUE(program.boxes.isEmpty());
+}
+
+TEST_P(PriceInputWindowTest, SaveStoresEveryCodedRowUnderEachHeadingAndReloads) {
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    const int v3 = rowOf(g, Variety3), v1 = rowOf(g, Variety1);
+    type(g, v3, 2, QStringLiteral("4.5"));
+    type(g, v1, 4, QStringLiteral("13"));  // retyped over the red mark
+    click(window, "cmdSavePrice");
+    QCoreApplication::processEvents();
+
+    // 5 codes x 3 months, less Variety2's empty July (priced on 15 July): 14 writes, of
+    // which 5 were stored already; plus the 15 July price kept.
+    EXPECT_EQ(count(QStringLiteral("tblPrice")), 15);
+    EXPECT_EQ(stored(Variety3, Jun), QVariantList({4.5, "Actual"}));
+    EXPECT_EQ(stored(Variety1, Aug), QVariantList({13.0, "Imputed"}));
+    EXPECT_EQ(stored(Product1, Jul), QVariantList({0.0, "Actual"}));
+    EXPECT_EQ(stored(Variety2, Aug), QVariantList({0.0, "Actual"}));
+    EXPECT_TRUE(stored(Variety2, Jul).isEmpty());
+    EXPECT_EQ(stored(Variety2, Jul.addDays(14)), QVariantList({9.0, "Actual"}));
+
+    auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild());
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, window);
+    EXPECT_EQ(child<QGroupBox>(next, "Frame1")->title(), "Price data have been saved.");
+    EXPECT_FALSE(child<QPushButton>(next, "cmdSavePrice")->isEnabled());
+    EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety3), 2), "4.5");
+    EXPECT_TRUE(program.boxes.isEmpty());
+    EXPECT_TRUE(host.statuses.contains("Saving price data for " + Variety3 + ",  please wait..."));
+    EXPECT_EQ(host.statuses.last(), "Ready...");
+}
+
+TEST_P(PriceInputWindowTest, AnEmptyHeadingIsNotStored) {
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    g.setValue(0, 3, QString());
+    window->cmdSavePrice_Click();
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {Jul}), 1);
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {Jun}), 5);
+    // Retrieve then names the column; the window stays.
+    EXPECT_TRUE(program.saw("Row 0 and column 4 does not have a valid date format"));
+}
+
+TEST_P(PriceInputWindowTest, RetrieveRefusesHeadingsThatAreNoDates) {
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    g.setValue(0, 2, QStringLiteral("soon"));
+    EXPECT_EQ(window->cmdRetrieve_Click(), nullptr);
+    EXPECT_EQ(program.texts(), QStringList({"Row 0 and column 2 does not have a valid date format"}));
+    g.setValue(0, 2, QStringLiteral("06/2002"));
+    g.setValue(0, 4, QString());
+    EXPECT_EQ(window->cmdRetrieve_Click(), nullptr);
+    EXPECT_EQ(program.texts().last(), "Row 0 and column 4 does not have a valid date format");
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_P(PriceInputWindowTest, APickedDayStoresTheColumnAtThatDay) {
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    emit g.cellClicked(0, 4);
+    g.editCell(0, 4);
+    auto* picker = child<QDateEdit>(window, "DT1");
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
+    picker->setDate(QDate(2002, 8, 20));
+    EXPECT_EQ(g.text(0, 4), DateTexts::shortDate(QDate(2002, 8, 20)));
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_FALSE(picker->isVisible());
+    window->cmdSavePrice_Click();
+    // Variety2's empty cell stays unwritten: its August holds a price on the first.
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {QDate(2002, 8, 20)}), 4);
+    EXPECT_EQ(stored(Variety1, QDate(2002, 8, 20)), QVariantList({12.0, "Imputed"}));
+    EXPECT_EQ(stored(Product1, QDate(2002, 8, 20)), QVariantList({0.0, "Actual"}));
+    EXPECT_TRUE(stored(Variety2, QDate(2002, 8, 20)).isEmpty());
+    auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(grid(next)->text(0, 4), "08/2002");
+}
+
+TEST_P(PriceInputWindowTest, EscapeInThePickerPutsTheHeadingBack) {
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    g.editCell(0, 2);
+    auto* picker = child<QDateEdit>(window, "DT1");
+    picker->setDate(QDate(2003, 1, 9));
+    QTest::keyClick(picker, Qt::Key_Escape);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(g.text(0, 2), "06/2002");
+}
+
+TEST_P(PriceInputWindowTest, SetCompilationDateCancelledChangesNothing) {
+    PriceInputWindow* window = open();
+    whenModal<CompilationDateDialog>([](CompilationDateDialog* d) { d->cmdCancel_Click(); });
+    click(window, "cmdSetDate");
+    EXPECT_EQ(frame->activeChild(), window);
+    EXPECT_EQ(grid(window)->text(0, 2), "06/2002");
+    EXPECT_TRUE(program.settings.read(SettingKey::DefaultBaseDate).isEmpty());
+}
+
+TEST_P(PriceInputWindowTest, SetCompilationDateReloadsForTheChosenMonths) {
+    open();
+    program.settings.preset(SettingKey::DefaultBaseDate, QStringLiteral("07/2002"));
+    program.settings.preset(SettingKey::DefaultCurrDate, QStringLiteral("08/2002"));
+    auto* window = qobject_cast<PriceInputWindow*>(frame->activeChild());
+    whenModal<CompilationDateDialog>([](CompilationDateDialog* d) { d->cmdOK_Click(); });
+    click(window, "cmdSetDate");
+    auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild());
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, window);
+    FlexGrid& g = *grid(next);
+    EXPECT_EQ(QStringList({g.text(0, 2), g.text(0, 3), g.text(0, 4)}), QStringList({"07/2002", "07/2002", "08/2002"}));
+}
+
+TEST_P(PriceInputWindowTest, SaveGridProposesItsFileInTheDataFolder) {
+    ctx.accessLoc = dir.path() + QStringLiteral("/");
+    PriceInputWindow* window = open();
+    click(window, "cmdSaveGrid");
+    ASSERT_EQ(program.inputs.size(), 1);
+    EXPECT_EQ(program.inputs[0].title, "Saving Data Table");
+    EXPECT_EQ(program.inputs[0].prompt, "Save the data table to: ");
+    EXPECT_EQ(program.inputs[0].text, dir.path() + "/Temp_frmPrice.txt");
+    QFile file(dir.path() + "/Temp_frmPrice.txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 6);
+    EXPECT_TRUE(lines[0].startsWith("Product Code\tProduct Description\t06/2002"));
+}
+
+TEST_P(PriceInputWindowTest, CancelAsksWhenSaveIsOn) {
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    type(g, rowOf(g, Variety3), 2, QStringLiteral("7"));
+    program.answers = {QMessageBox::Cancel};
+    click(window, "cmdCancelPrice");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(program.texts(), QStringList({"The price data has been changed. \nDo you want to save before exit?"}));
+    program.answers = {QMessageBox::No};
+    click(window, "cmdCancelPrice");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(program.boxes.size(), 2);
+    EXPECT_TRUE(stored(Variety3, Jun).isEmpty());
+}
+
+// Prices typed into one window stay its own when a second window loads and saves.
+TEST_P(PriceInputWindowTest, EachWindowKeepsItsOwnUnsavedPrices) {
+    const QString question = QStringLiteral("Pice data has been changed. \nDo you want to save before exit?");
+    PriceInputWindow* first = open();
+    FlexGrid& g = *grid(first);
+    type(g, rowOf(g, Variety3), 2, QStringLiteral("7"));
+    program.answers = {QMessageBox::Cancel};  // loading the second asks about the first
+    PriceInputWindow* second = open();
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(program.count(question), 1);
+    // The second's save reloads it; the first, in front once the second closed, is
+    // asked again and kept.
+    program.answers = {QMessageBox::Cancel};
+    second->cmdSavePrice_Click();
+    EXPECT_EQ(program.count(question), 2);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->hasUnsavedPrices());
+    program.answers = {QMessageBox::No};
+    EXPECT_TRUE(closeByUser(first));
+    EXPECT_EQ(program.count(question), 3);
+    EXPECT_TRUE(stored(Variety3, Jun).isEmpty());
+}
+
+TEST_P(PriceInputWindowTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    const int v3 = rowOf(g, Variety3);
+    type(g, v3, 2, QStringLiteral("7"));
+    breakWrites(QStringLiteral("tblPrice"), {QStringLiteral("INSERT"), QStringLiteral("UPDATE")});
+    program.answers = {QMessageBox::Yes};
+    EXPECT_FALSE(closeByUser(window));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(program.saw("Saving Error: Database may be in use or is ready-only"));
+    EXPECT_EQ(g.cellBackColor(v3, 2), kEditedColor);
+    EXPECT_DOUBLE_EQ(g.value(v3, 2).toDouble(), 7);
+    EXPECT_TRUE(window->hasUnsavedPrices());
+    // The Cancel button's Yes the same.
+    program.answers = {QMessageBox::Yes};
+    click(window, "cmdCancelPrice");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_P(PriceInputWindowTest, ARequestedCodeIsSelected) {
+    PriceInputWindow::LoadRequest request;
+    request.estSN = 1;
+    request.productCode = QStringLiteral("01.1.2");
+    FlexGrid& g = *grid(PriceInputWindow::LoadPrice(ctx, *frame, request));
+    EXPECT_EQ(g.currentRow(), rowOf(g, Product2));
+    request.productCode = QStringLiteral("99");
+    FlexGrid& other = *grid(PriceInputWindow::LoadPrice(ctx, *frame, request));
+    EXPECT_EQ(other.selectedRanges().size(), 0);
+}
+
+TEST_P(PriceInputWindowTest, TheCommandTakesMonthsAsArguments) {
+    const PriceInputWindow::LoadRequest request = PriceInputWindow::requestFromArguments(
+        Commands::splitArguments(Commands::joinArguments({"1", "Corner Shop", "O-0001", "", "07/2002", "", "8/2002"})));
+    EXPECT_EQ(request.estSN, 1);
+    EXPECT_EQ(request.months[0], Jul);
+    EXPECT_FALSE(request.months[1].isValid());
+    EXPECT_EQ(request.months[2], Aug);
+}
+
+VAD_BOTH_KINDS(PriceInputWindowTest);
+
+}  // namespace

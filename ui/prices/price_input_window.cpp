@@ -1,0 +1,267 @@
+#include "ui/prices/price_input_window.h"
+
+#include "engine/store/query_result.h"
+#include "engine/zor_engine.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/clock.h"
+#include "shell/date_texts.h"
+#include "shell/setting_keys.h"
+#include "shell/user_prompts.h"
+#include "ui/prices/price_marks.h"
+#include "ui/shared/main_frame.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
+    return named(new QPushButton(caption, parent), name);
+}
+
+// Buttons and frames: bold, the frames' captions dark blue.
+void styleFrame(QGroupBox* frame) {
+    QFont bold = frame->font();
+    bold.setBold(true);
+    frame->setFont(bold);
+    frame->setStyleSheet(QStringLiteral("QGroupBox { color: #0000C0; }"));
+}
+
+constexpr int kRowHeight = 20;  // 300 twips
+
+}  // namespace
+
+PriceInputWindow::PriceInputWindow(EngineContext& context, MainFrame& frame, QWidget* parent)
+    : ChildWindow(context, QStringLiteral("frmPrice"), parent), frame_(frame) {
+    setWindowTitle(QStringLiteral("Price Input"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    connectGrid();
+    holdStandardSize();
+}
+
+void PriceInputWindow::buildControls() {
+    Frame3_ = named(new QGroupBox(this), "Frame3");
+    styleFrame(Frame3_);
+    auto* lblEstName = named(new QLabel(QStringLiteral("Outlet Name: "), Frame3_), "lblEstName");
+    txtEstName_ = named(new QLineEdit(Frame3_), "txtEstName");
+    txtEstName_->setEnabled(false);
+    QFont bold = txtEstName_->font();
+    bold.setBold(true);
+    txtEstName_->setFont(bold);
+    txtEstSN_ = named(new QLineEdit(Frame3_), "txtEstSN");
+    txtEstSN_->setVisible(false);
+    cmdSetDate_ = button("cmdSetDate", QStringLiteral("Set Compilation Date"), Frame3_);
+    cmdSaveGrid_ = button("cmdSaveGrid", QStringLiteral("Save Grid"), Frame3_);
+    auto* top = new QHBoxLayout(Frame3_);
+    top->addWidget(lblEstName);
+    top->addWidget(txtEstName_, 1);
+    top->addWidget(txtEstSN_);
+    top->addWidget(cmdSetDate_);
+    top->addWidget(cmdSaveGrid_);
+
+    Frame1_ = named(new QGroupBox(QStringLiteral("Products - Varieties"), this), "Frame1");
+    styleFrame(Frame1_);
+    fgPrice_ = named(new FlexGrid(Frame1_), "fgPrice");
+    auto* middle = new QVBoxLayout(Frame1_);
+    middle->addWidget(fgPrice_);
+    txtScroll_ = named(new QPlainTextEdit(fgPrice_->viewport()), "txtScroll");
+    txtScroll_->setStyleSheet(QStringLiteral("background: #FFFFC0;"));
+    txtScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtScroll_->setReadOnly(true);
+    txtScroll_->hide();
+    imgD_ = named(new QLabel(fgPrice_->viewport()), "imgD");
+    imgD_->setPixmap(VarietyIcon());
+    imgD_->hide();
+
+    auto* Frame2 = named(new QGroupBox(this), "Frame2");
+    styleFrame(Frame2);
+    cmdSavePrice_ = button("cmdSavePrice", QStringLiteral("Save"), Frame2);
+    cmdRetrieve_ = button("cmdRetrieve", QStringLiteral("Retrieve"), Frame2);
+    cmdRefresh_ = button("cmdRefresh", QStringLiteral("Refresh"), Frame2);
+    cmdCancelPrice_ = button("cmdCancelPrice", QStringLiteral("Cancel"), Frame2);
+    auto* bottom = new QHBoxLayout(Frame2);
+    bottom->addStretch(1);
+    for (QPushButton* b : {cmdSavePrice_, cmdRetrieve_, cmdRefresh_, cmdCancelPrice_})
+        bottom->addWidget(b);
+    for (QPushButton* b : {cmdSetDate_, cmdSaveGrid_, cmdSavePrice_, cmdRetrieve_, cmdRefresh_, cmdCancelPrice_}) {
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+    }
+
+    DT1_ = named(new QDateEdit(this), "DT1");
+    DT1_->setCalendarPopup(true);
+    DT1_->hide();
+    DT1_->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Frame3_);
+    layout->addWidget(Frame1_, 1);
+    layout->addWidget(Frame2);
+
+    connect(cmdSavePrice_, &QPushButton::clicked, this, [this] { cmdSavePrice_Click(); });
+    connect(cmdRetrieve_, &QPushButton::clicked, this, [this] { cmdRetrieve_Click(); });
+    connect(cmdRefresh_, &QPushButton::clicked, this, [this] { cmdRetrieve_Click(); });
+    connect(cmdSetDate_, &QPushButton::clicked, this, &PriceInputWindow::cmdSetDate_Click);
+    connect(cmdSaveGrid_, &QPushButton::clicked, this, &PriceInputWindow::cmdSaveGrid_Click);
+    connect(cmdCancelPrice_, &QPushButton::clicked, this, &PriceInputWindow::cmdCancelPrice_Click);
+    connect(DT1_, &QDateEdit::dateChanged, this, &PriceInputWindow::DT1_Change);
+}
+
+void PriceInputWindow::busyChanged(bool busy) {
+    for (QPushButton* b : {cmdSetDate_, cmdSaveGrid_, cmdRetrieve_, cmdRefresh_, cmdCancelPrice_})
+        b->setEnabled(!busy);
+}
+
+PriceInputWindow::LoadRequest PriceInputWindow::requestFromArguments(const QStringList& values) {
+    LoadRequest request;
+    request.estSN = requireWholeNumber(values.value(0), QStringLiteral("outlet serial number"));
+    request.estName = values.value(1);
+    request.productCode = values.value(3);
+    for (int m = 0; m < 3; ++m)
+        request.months[m] = DateTexts::fromText(values.value(4 + m));
+    return request;
+}
+
+PriceInputWindow* PriceInputWindow::LoadPrice(EngineContext& context, MainFrame& frame, const LoadRequest& request) {
+    // The window in front gives way first; one that stays (its question cancelled)
+    // stays beside the new one.
+    if (auto* inFront = qobject_cast<PriceInputWindow*>(frame.activeChild()))
+        inFront->closeWindow();
+
+    ZOREngine engine(context);
+    QueryResult rows = engine.GetProdAndPrice(request.estSN);
+    bool withoutPrices = false;
+    if (rows.isEmpty()) {
+        rows = engine.GetProd(request.estSN);
+        withoutPrices = true;
+    }
+    auto* window = new PriceInputWindow(context, frame);
+    frame.showChild(window, MainFrame::Show::Maximized);
+    if (rows.isEmpty()) {
+        window->fgPrice_->hide();
+        window->cmdSavePrice_->setEnabled(false);
+        window->txtEstName_->setText(request.estName);
+        UserPrompts::inform(QStringLiteral("Product information is not available or outlet is not in active!"));
+        return window;
+    }
+    window->fill(rows, withoutPrices, request);
+    return window;
+}
+
+void PriceInputWindow::fill(const QueryResult& rows, bool withoutPrices, const LoadRequest& request) {
+    txtEstSN_->setText(QString::number(request.estSN));
+    txtEstName_->setText(rows.at(11, 0).toString());
+    Frame3_->setTitle(QStringLiteral("Outlet ID: ") + rows.at(12, 0).toString());
+    cmdSavePrice_->setEnabled(false);
+
+    const SettingsStore& settings = SettingsStore::current();
+    const PriceMonths months =
+        ChoosePriceMonths(PriceRowDates(rows), settings.read(SettingKey::DefaultBaseDate),
+                          settings.read(SettingKey::DefaultCurrDate), request.months);
+    const QList<PriceInputRow> gridRows = BuildPriceInputRows(rows, months);
+    setUpGrid(withoutPrices ? MonthsWithoutPrices(Clock::today()) : months, withoutPrices);
+    addRows(gridRows);
+    selectProduct(request.productCode);
+
+    cmdSavePrice_->setEnabled(false);
+    Frame1_->setTitle(QStringLiteral("Products - Varieties (total: %1 records)").arg(gridRows.size()));
+    priceDirty_ = false;
+}
+
+void PriceInputWindow::setUpGrid(const PriceMonths& months, bool withoutPrices) {
+    FlexGrid& g = *fgPrice_;
+    g.setEnabled(true);
+    g.setVisible(true);
+    g.clearGrid();
+    g.setRows(1);
+    g.setCols(5);
+    g.setFixedRows(1);
+    g.setFixedCols(0);
+    g.setColumnShares({0.18, 0.45, 0.115, 0.115, 0.115});
+    for (int c = 2; c <= 4; ++c) {
+        g.setColDataType(c, FlexGrid::TypeDouble);
+        g.setColFormat(c, QStringLiteral("#.##"));
+    }
+    g.setColAlignment(0, FlexGrid::LeftCenter);
+    g.setExtendLastCol(false);
+    g.setValue(0, 0, QStringLiteral("Product Code"));
+    g.setValue(0, 1, QStringLiteral("Product Description"));
+    // An outlet without price rows shows full dates: months it may have been priced in.
+    for (int m = 0; m < 3; ++m)
+        g.setValue(0, 2 + m, withoutPrices ? DateTexts::shortDate(months[m]) : dateToMonth(months[m]));
+    g.setRangeBackColor(0, 0, 0, 4, palette().color(QPalette::Button));
+    g.setRangeAlignment(0, 0, 0, 4, FlexGrid::CenterCenter);
+    g.setRangeBold(0, 0, 0, 4, true);
+    g.setOutline(0, 5);
+    g.setEditable(true);
+    g.setEditAsText(true);
+    g.setRowHeight(0, kRowHeight);
+}
+
+void PriceInputWindow::addRows(const QList<PriceInputRow>& rows) {
+    FlexGrid& g = *fgPrice_;
+    codes_ = QStringList{QString()};
+    g.setRows(1 + int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const PriceInputRow& row = rows.at(i);
+        const int r = i + 1;
+        codes_ << row.code;
+        g.setValue(r, 0, row.code);
+        g.setValue(r, 1, row.desc);
+        for (int m = 0; m < 3; ++m) {
+            g.setValue(r, 2 + m, row.price[m]);
+            if (row.price[m].isValid() && row.flag[m] == kImputedFlag) {
+                g.setCellForeColor(r, 2 + m, kImputedColor);
+                g.setCellBold(r, 2 + m, true);
+            }
+        }
+        if (row.prodSN == 0) {
+            g.setRangeBackColor(r, 0, r, 4, kVarietyColor);
+            g.setCellPicture(r, 0, imgD_->pixmap(), FlexGrid::RightCenter);
+            g.setRowOutline(r, true, 2);
+        } else {
+            g.setRangeBackColor(r, 0, r, 4, kLockColor);
+            for (int c = 0; c <= 4; ++c)
+                if (g.cellForeColor(r, c) != kImputedColor)
+                    g.setCellForeColor(r, c, kProductTextColor);
+            g.setRangeBold(r, 0, r, 4, true);
+            g.setRowOutline(r, true, 1);
+        }
+        g.setRowHeight(r, kRowHeight);
+    }
+}
+
+void PriceInputWindow::selectProduct(const QString& code) {
+    if (code.trimmed().isEmpty())
+        return;
+    FlexGrid& g = *fgPrice_;
+    for (int r = 1; r < g.rows(); ++r) {
+        if (!g.text(r, 0).startsWith(code))
+            continue;
+        g.setCurrentCell(r, 0);
+        g.setRangeSelected(QTableWidgetSelectionRange(r, 0, r, 4), true);
+        g.scrollToItem(g.item(qMin(r + 5, g.rows() - 1), 0));
+        return;
+    }
+}
+
+QString PriceInputWindow::heading(int col) const { return fgPrice_->text(0, col); }
+
+QDate PriceInputWindow::headingDate(int col) const { return DateTexts::fromText(heading(col)); }
+
+bool PriceInputWindow::isLocked(int row) const { return row >= 1 && fgPrice_->cellBackColor(row, 0) == kLockColor; }

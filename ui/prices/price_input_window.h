@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ui/prices/price_input_rows.h"
+#include "ui/shared/child_window.h"
+#include "ui/shared/routed_window.h"
+
+#include <QPoint>
+#include <optional>
+
+class FlexGrid;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The price input window ("frmPrice"): one outlet's products and varieties with their
+// prices in the base, previous and current month, typed in place and stored with Save.
+// A new one opens for every call, so several can be open; each keeps its own unsaved
+// prices and asks about them before it closes.
+class PriceInputWindow
+    : public ChildWindow
+    , public RoutedWindow {
+    Q_OBJECT
+public:
+    // What the loader is given besides the outlet's serial number.
+    struct LoadRequest {
+        int estSN = 0;
+        QString estName;
+        QString productCode;  // the row to select; empty for none
+        PriceMonths months;   // an invalid date leaves that month to the settings or prices
+    };
+
+    PriceInputWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
+
+    // modZORVMain.LoadPrice: closes the price input window in front (its question
+    // applies), then opens and fills a new one for the outlet. Errors of the reads are
+    // raised; a window made before the error stays as far as it was filled.
+    static PriceInputWindow* LoadPrice(EngineContext& context, MainFrame& frame, const LoadRequest& request);
+    // The command's values: SN, name, ID (not read), the product code to select (may be
+    // empty), then optionally the three months ("MM/yyyy" or a date).
+    static LoadRequest requestFromArguments(const QStringList& values);
+
+    // The window's commands.
+    void cmdSavePrice_Click();
+    // Reloads for the months in the headings; the new window, or null when none opened.
+    PriceInputWindow* cmdRetrieve_Click();
+    void cmdSetDate_Click();
+    void cmdSaveGrid_Click();
+    void cmdCancelPrice_Click();
+
+    // The toolbar's Save while the window is in front.
+    void routedSave() override { cmdSavePrice_Click(); }
+
+    // True while prices typed here are not stored.
+    bool hasUnsavedPrices() const { return priceDirty_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void busyChanged(bool busy) override;
+
+private:
+    void buildControls();
+    void fill(const QueryResult& rows, bool withoutPrices, const LoadRequest& request);
+    void setUpGrid(const PriceMonths& months, bool withoutPrices);
+    void addRows(const QList<PriceInputRow>& rows);
+    void selectProduct(const QString& code);
+    QString heading(int col) const;
+    QDate headingDate(int col) const;
+    bool isLocked(int row) const;
+
+    // Editing.
+    void connectGrid();
+    void fgPrice_Click(int row, int col);
+    bool fgPrice_StartEdit(int row, int col);
+    bool fgPrice_ValidateEdit(int row, int col, const QString& text);
+    void fgPrice_KeyDownEdit(int row, int col);
+    void fgPrice_AfterEdit(int row, int col);
+    void fgPrice_MouseMove(const QPoint& pos);
+    void showMonthPicker(int col);
+    void DT1_Change();
+    void hideMonthPicker();
+
+    // Stores every priced cell; false when a write failed (the saving-error message shown).
+    bool storePrices();
+    // The close question's and Cancel's Yes: true when the window may close.
+    bool saveBeforeClosing();
+
+    MainFrame& frame_;
+    bool priceDirty_ = false;
+    // The codes as loaded, by grid row: what Save stores under, whatever a code cell shows.
+    QStringList codes_;
+    int hoverRow_ = 0;
+    int hoverCol_ = 0;
+    int pickerCol_ = -1;
+
+    QGroupBox* Frame3_;
+    QLineEdit* txtEstName_;
+    QLineEdit* txtEstSN_;
+    QPushButton* cmdSetDate_;
+    QPushButton* cmdSaveGrid_;
+    QGroupBox* Frame1_;
+    FlexGrid* fgPrice_;
+    QPlainTextEdit* txtScroll_;
+    QLabel* imgD_;
+    QPushButton* cmdSavePrice_;
+    QPushButton* cmdRetrieve_;
+    QPushButton* cmdRefresh_;
+    QPushButton* cmdCancelPrice_;
+    QDateEdit* DT1_;
+};

@@ -1,0 +1,209 @@
+// The price input window's commands: Save, Retrieve and Refresh, Set Compilation Date,
+// Save Grid, Cancel and the question before the window closes.
+#include "engine/store/cell_value.h"
+#include "engine/store/query_result.h"
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/clock.h"
+#include "shell/months.h"
+#include "shell/setting_keys.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "ui/compile/compilation_date_dialog.h"
+#include "ui/prices/price_input_window.h"
+#include "ui/prices/price_marks.h"
+#include "ui/shared/main_frame.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kSavingError = QStringLiteral("Saving Error: Database may be in use or is ready-only");
+
+// The days of each code's observations, by code; what an empty cell must not overwrite.
+QHash<QString, QList<QDate>> ObservedDays(const QueryResult& rows) {
+    QHash<QString, QList<QDate>> days;
+    for (int r = 0; r + 1 < rows.rowCount(); ++r)
+        if (const QDate date = toDate(rows.at(7, r)); date.isValid())
+            days[rows.at(1, r).toString()] << date;
+    return days;
+}
+
+// True when the code holds an observation in the month of date on another day.
+bool PricedOnAnotherDay(const QList<QDate>& days, const QDate& date) {
+    for (const QDate& day : days)
+        if (day != date && day.year() == date.year() && day.month() == date.month())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool PriceInputWindow::storePrices() {
+    if (txtEstSN_->text().isEmpty())
+        return true;
+    fgPrice_->finishEdit();
+    fgPrice_->setCurrentCell(0, 0);
+    const int estSN = requireWholeNumber(txtEstSN_->text(), QStringLiteral("outlet serial number"));
+    EngineHost& host = context().hostOrSilent();
+    host.setStatus(QStringLiteral("Saving price data, please wait..."));
+    const BusyScope busy(*this);
+    const WaitCursor wait;
+    ZOREngine engine(context());
+    // An empty cell is stored as 0, except in a month the outlet priced on another day:
+    // that 0 would enter the month's average beside the real price.
+    const QHash<QString, QList<QDate>> observed = ObservedDays(engine.GetProdAndPrice(estSN));
+    for (int col = 2; col <= 4; ++col) {
+        for (int row = 1; row < fgPrice_->rows(); ++row) {
+            QCoreApplication::processEvents();
+            const QString code = codes_.value(row);
+            const QDate date = headingDate(col);
+            if (code.isEmpty() || !date.isValid())
+                continue;
+            host.setStatus(QStringLiteral("Saving price data for %1,  please wait...").arg(code));
+            const QVariant cell = fgPrice_->value(row, col);
+            const bool empty = cell.toString().trimmed().isEmpty();
+            if (empty && PricedOnAnotherDay(observed.value(code), date))
+                continue;
+            const double price = empty ? 0 : cell.toDouble();
+            const QString flag = fgPrice_->cellForeColor(row, col) == kImputedColor ? kImputedFlag : kActualFlag;
+            try {
+                if (!engine.SaveObs(code, estSN, date, price, flag))
+                    throw AppError(ErrorNumber::General, kSavingError);
+            } catch (const AppError&) {
+                UserPrompts::inform(kSavingError);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void PriceInputWindow::cmdSavePrice_Click() {
+    if (isBusy() || txtEstSN_->text().isEmpty())
+        return;
+    EngineHost& host = context().hostOrSilent();
+    try {
+        if (!storePrices())
+            return;
+        priceDirty_ = false;
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdSavePrice_Click"));
+        return;
+    }
+    MainFrame& frame = frame_;
+    cmdRetrieve_Click();
+    host.setStatus(QStringLiteral("Ready..."));
+    if (auto* next = qobject_cast<PriceInputWindow*>(frame.activeChild())) {
+        next->cmdSavePrice_->setEnabled(false);
+        next->Frame1_->setTitle(QStringLiteral("Price data have been saved."));
+    }
+}
+
+PriceInputWindow* PriceInputWindow::cmdRetrieve_Click() {
+    if (isBusy())
+        return nullptr;
+    LoadRequest request;
+    request.estSN = wholeNumber(txtEstSN_->text()).value_or(0);
+    if (request.estSN == 0)
+        return nullptr;
+    request.estName = txtEstName_->text();
+    for (int col = 2; col <= 4; ++col) {
+        request.months[col - 2] = headingDate(col);
+        if (!request.months[col - 2].isValid()) {
+            UserPrompts::inform(col == 2 ? QStringLiteral("Row 0 and column 2 does not have a valid date format")
+                                         : QStringLiteral("Row 0 and column 4 does not have a valid date format"));
+            return nullptr;
+        }
+    }
+    EngineContext& context = this->context();
+    MainFrame& frame = frame_;
+    closeWindow();
+    try {
+        return LoadPrice(context, frame, request);
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdRetrieve_Click"));
+        return nullptr;
+    }
+}
+
+void PriceInputWindow::cmdSetDate_Click() {
+    if (isBusy() || fgPrice_->isHidden())
+        return;
+    CompilationDateDialog setter(frame_.frameWidget(), Clock::today());
+    setter.exec();
+    if (setter.selectMode() != 1)
+        return;
+    const SettingsStore& settings = SettingsStore::current();
+    const QString base = settings.read(SettingKey::DefaultBaseDate);
+    const QString current = settings.read(SettingKey::DefaultCurrDate);
+    fgPrice_->setValue(0, 2, base);
+    fgPrice_->setValue(0, 4, current);
+    fgPrice_->setValue(0, 3, dateToMonth(Months::FirstDayOfPreviousMonth(monthToDate(current))));
+    cmdRetrieve_Click();
+}
+
+void PriceInputWindow::cmdSaveGrid_Click() {
+    const QString path = UserPrompts::input({QStringLiteral("Save the data table to: "),
+                                             QStringLiteral("Saving Data Table"),
+                                             context().accessLoc + QStringLiteral("Temp_") + objectName() +
+                                                 QStringLiteral(".txt")});
+    if (!path.isEmpty())
+        fgPrice_->saveGrid(path);
+}
+
+bool PriceInputWindow::saveBeforeClosing() {
+    try {
+        if (!storePrices())
+            return false;
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdSavePrice_Click"));
+        return false;
+    }
+    priceDirty_ = false;
+    return true;
+}
+
+void PriceInputWindow::cmdCancelPrice_Click() {
+    if (isBusy())
+        return;
+    if (cmdSavePrice_->isEnabled()) {
+        const QMessageBox::StandardButton answer = UserPrompts::show(
+            {QMessageBox::NoIcon,
+             {},
+             QStringLiteral("The price data has been changed. \nDo you want to save before exit?"),
+             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveBeforeClosing()))
+            return;
+        priceDirty_ = false;
+    }
+    closeWindow();
+}
+
+void PriceInputWindow::closeEvent(QCloseEvent* event) {
+    if (isBusy()) {
+        event->ignore();
+        return;
+    }
+    frame_.activateChild(this);
+    if (priceDirty_) {
+        const QMessageBox::StandardButton answer =
+            UserPrompts::show({QMessageBox::NoIcon,
+                               {},
+                               QStringLiteral("Pice data has been changed. \nDo you want to save before exit?"),
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+        // A save that stops keeps the window open with its typed prices.
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveBeforeClosing())) {
+            event->ignore();
+            return;
+        }
+        priceDirty_ = false;
+    }
+    event->accept();
+}

@@ -1,0 +1,198 @@
+// The price grid's editing rules: clicks, the editor's start, checks and keys, the month
+// picker over a heading and the hover note over a variety's code.
+#include "engine/store/cell_value.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "shell/date_texts.h"
+#include "ui/prices/price_input_window.h"
+#include "ui/prices/price_marks.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kNoteWidth = 233;  // 3500 twips
+
+bool isPriceColumn(int col) { return col >= 2 && col <= 4; }
+
+// A typed price: a number above 0. Both the program's and the C form of the number count.
+bool isPriceText(const QString& text, double* value) {
+    bool ok = false;
+    double number = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        number = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (ok && value)
+        *value = number;
+    return ok;
+}
+
+}  // namespace
+
+void PriceInputWindow::connectGrid() {
+    FlexGrid& g = *fgPrice_;
+    g.setEditFilter([this](int row, int col) { return fgPrice_StartEdit(row, col); });
+    g.setEditValidator(
+        [this](int row, int col, const QString& text) { return fgPrice_ValidateEdit(row, col, text); });
+    connect(&g, &FlexGrid::keyDownEdit, this, [this](int row, int col, int, Qt::KeyboardModifiers) {
+        fgPrice_KeyDownEdit(row, col);
+    });
+    connect(&g, &FlexGrid::afterEdit, this, &PriceInputWindow::fgPrice_AfterEdit);
+    connect(&g, &QTableWidget::cellClicked, this, &PriceInputWindow::fgPrice_Click);
+    g.setMouseTracking(true);
+    g.viewport()->setMouseTracking(true);
+    g.viewport()->installEventFilter(this);
+}
+
+void PriceInputWindow::fgPrice_Click(int row, int col) {
+    FlexGrid& g = *fgPrice_;
+    if (row == 0) {
+        g.setEditable(isPriceColumn(col));
+        return;
+    }
+    if (col == 1 || isLocked(row)) {
+        g.setEditable(false);
+        return;
+    }
+    if (col == 0) {
+        g.setEditable(false);
+        // The variety's price history; a failure there is the history window's to report.
+        try {
+            const int estSN = wholeNumber(txtEstSN_->text()).value_or(0);
+            if (estSN != 0)
+                Commands::run(CommandId::LoadEditPrice, Commands::joinArguments({QString::number(estSN), g.text(row, 0)}));
+        } catch (...) {
+        }
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    g.editCell(row, col);
+    g.setFocus();
+}
+
+bool PriceInputWindow::fgPrice_StartEdit(int row, int col) {
+    if (row == 0) {
+        // A month heading changes through the picker, never by typing.
+        if (isPriceColumn(col))
+            showMonthPicker(col);
+        return false;
+    }
+    return true;
+}
+
+bool PriceInputWindow::fgPrice_ValidateEdit(int row, int col, const QString& text) {
+    if (row < 1 || !isPriceColumn(col) || text.trimmed().isEmpty())
+        return true;
+    double value = 0;
+    const bool number = isPriceText(text, &value);
+    if (!number)
+        QApplication::beep();
+    if (!number || value <= 0) {
+        QApplication::beep();
+        return false;
+    }
+    return true;
+}
+
+void PriceInputWindow::fgPrice_KeyDownEdit(int row, int col) {
+    // Only a key in a price cell counts as a price edit; any key makes Save available.
+    if (row >= 1 && isPriceColumn(col)) {
+        fgPrice_->setCellBackColor(row, col, kEditedColor);
+        priceDirty_ = true;
+    }
+    cmdSavePrice_->setEnabled(true);
+}
+
+void PriceInputWindow::fgPrice_AfterEdit(int row, int col) {
+    // A price is kept as a number so that it shows in the column's format.
+    if (row < 1 || !isPriceColumn(col))
+        return;
+    double value = 0;
+    const QString text = fgPrice_->value(row, col).toString();
+    fgPrice_->setValue(row, col, isPriceText(text, &value) ? QVariant(value) : QVariant());
+}
+
+void PriceInputWindow::showMonthPicker(int col) {
+    const QRect cell = fgPrice_->visualRect(fgPrice_->model()->index(0, col));
+    const QPoint topLeft = fgPrice_->viewport()->mapTo(this, cell.topLeft());
+    pickerCol_ = col;
+    DT1_->setProperty("tag", heading(col));
+    const QDate shown = headingDate(col);
+    {
+        const QSignalBlocker quiet(DT1_);
+        DT1_->setDate(shown.isValid() ? shown : QDate::currentDate());
+    }
+    DT1_->setGeometry(QRect(topLeft, cell.size() + QSize(2, 2)));
+    DT1_->show();
+    DT1_->raise();
+    DT1_->setFocus();
+    cmdSavePrice_->setEnabled(true);
+}
+
+void PriceInputWindow::DT1_Change() {
+    if (pickerCol_ >= 0)
+        fgPrice_->setValue(0, pickerCol_, DateTexts::shortDate(DT1_->date()));
+}
+
+void PriceInputWindow::hideMonthPicker() {
+    DT1_->hide();
+    pickerCol_ = -1;
+}
+
+bool PriceInputWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DT1_) {
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            hideMonthPicker();
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape) {
+                // The heading as it stood before the picker opened.
+                if (pickerCol_ >= 0)
+                    fgPrice_->setValue(0, pickerCol_, DT1_->property("tag").toString());
+                hideMonthPicker();
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                hideMonthPicker();
+                return true;
+            }
+        }
+    } else if (watched == fgPrice_->viewport()) {
+        // The grid stays put while the picker stands over a heading.
+        if (event->type() == QEvent::Wheel && DT1_->isVisible())
+            return true;
+        if (event->type() == QEvent::MouseMove)
+            fgPrice_MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void PriceInputWindow::fgPrice_MouseMove(const QPoint& pos) {
+    FlexGrid& g = *fgPrice_;
+    const int row = g.rowAt(pos.y());
+    const int col = g.columnAt(pos.x());
+    if (row < 0 || col < 0 || row == hoverRow_)
+        return;
+    hoverRow_ = row;
+    hoverCol_ = col;
+    if (col != 0)
+        return;
+    txtScroll_->hide();
+    const QPixmap icon = g.cellPicture(row, 0);
+    const QRect code = g.visualRect(g.model()->index(row, 0));
+    if (icon.isNull() || code.right() - pos.x() > icon.width())
+        return;
+    const QRect desc = g.visualRect(g.model()->index(row, 1));
+    txtScroll_->setPlainText(QStringLiteral("Edit Price in Time Series Format - ") + g.text(row, 0));
+    txtScroll_->setGeometry(desc.left(), desc.top(), kNoteWidth, desc.height() - 1);
+    txtScroll_->show();
+    txtScroll_->raise();
+}
