@@ -8,6 +8,9 @@
 
 namespace {
 
+// Set on a text editor once it holds the cell's text.
+constexpr const char* kFilledProperty = "flexGridFilled";
+
 // Where a cell's picture stands, as an alignment code.
 constexpr int PictureAlignmentRole = Qt::UserRole + 2;
 
@@ -61,9 +64,13 @@ public:
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        if (auto* line = qobject_cast<QLineEdit*>(editor); line && grid_.editAsText_)
-            line->setText(index.data(Qt::EditRole).toString());
-        else
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && grid_.editAsText_) {
+            // Only when it opens: a change of the cell's looks while the user types (the
+            // view hands every change of the cell to its editor) must not reset the text.
+            if (!line->property(kFilledProperty).toBool())
+                line->setText(index.data(Qt::EditRole).toString());
+            line->setProperty(kFilledProperty, true);
+        } else
             QStyledItemDelegate::setEditorData(editor, index);
     }
 

@@ -1,5 +1,6 @@
 #include "ui/prices/price_input_window.h"
 
+#include "engine/store/cell_value.h"
 #include "engine/store/query_result.h"
 #include "engine/zor_engine.h"
 #include "platform/core/settings_store.h"
@@ -170,9 +171,8 @@ void PriceInputWindow::fill(const QueryResult& rows, bool withoutPrices, const L
     cmdSavePrice_->setEnabled(false);
 
     const SettingsStore& settings = SettingsStore::current();
-    const PriceMonths months =
-        ChoosePriceMonths(PriceRowDates(rows), settings.read(SettingKey::DefaultBaseDate),
-                          settings.read(SettingKey::DefaultCurrDate), request.months);
+    const PriceMonths months = ChoosePriceMonths(PriceRowDates(rows), settings.read(SettingKey::DefaultBaseDate),
+                                                 settings.read(SettingKey::DefaultCurrDate), request.months);
     const QList<PriceInputRow> gridRows = BuildPriceInputRows(rows, months);
     setUpGrid(withoutPrices ? MonthsWithoutPrices(Clock::today()) : months, withoutPrices);
     addRows(gridRows);

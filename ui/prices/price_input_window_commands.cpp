@@ -150,10 +150,9 @@ void PriceInputWindow::cmdSetDate_Click() {
 }
 
 void PriceInputWindow::cmdSaveGrid_Click() {
-    const QString path = UserPrompts::input({QStringLiteral("Save the data table to: "),
-                                             QStringLiteral("Saving Data Table"),
-                                             context().accessLoc + QStringLiteral("Temp_") + objectName() +
-                                                 QStringLiteral(".txt")});
+    const QString path =
+        UserPrompts::input({QStringLiteral("Save the data table to: "), QStringLiteral("Saving Data Table"),
+                            context().accessLoc + QStringLiteral("Temp_") + objectName() + QStringLiteral(".txt")});
     if (!path.isEmpty())
         fgPrice_->saveGrid(path);
 }
@@ -174,11 +173,11 @@ void PriceInputWindow::cmdCancelPrice_Click() {
     if (isBusy())
         return;
     if (cmdSavePrice_->isEnabled()) {
-        const QMessageBox::StandardButton answer = UserPrompts::show(
-            {QMessageBox::NoIcon,
-             {},
-             QStringLiteral("The price data has been changed. \nDo you want to save before exit?"),
-             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+        const QMessageBox::StandardButton answer =
+            UserPrompts::show({QMessageBox::NoIcon,
+                               {},
+                               QStringLiteral("The price data has been changed. \nDo you want to save before exit?"),
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
         if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveBeforeClosing()))
             return;
         priceDirty_ = false;

@@ -39,11 +39,9 @@ bool isPriceText(const QString& text, double* value) {
 void PriceInputWindow::connectGrid() {
     FlexGrid& g = *fgPrice_;
     g.setEditFilter([this](int row, int col) { return fgPrice_StartEdit(row, col); });
-    g.setEditValidator(
-        [this](int row, int col, const QString& text) { return fgPrice_ValidateEdit(row, col, text); });
-    connect(&g, &FlexGrid::keyDownEdit, this, [this](int row, int col, int, Qt::KeyboardModifiers) {
-        fgPrice_KeyDownEdit(row, col);
-    });
+    g.setEditValidator([this](int row, int col, const QString& text) { return fgPrice_ValidateEdit(row, col, text); });
+    connect(&g, &FlexGrid::keyDownEdit, this,
+            [this](int row, int col, int, Qt::KeyboardModifiers) { fgPrice_KeyDownEdit(row, col); });
     connect(&g, &FlexGrid::afterEdit, this, &PriceInputWindow::fgPrice_AfterEdit);
     connect(&g, &QTableWidget::cellClicked, this, &PriceInputWindow::fgPrice_Click);
     g.setMouseTracking(true);
@@ -67,7 +65,8 @@ void PriceInputWindow::fgPrice_Click(int row, int col) {
         try {
             const int estSN = wholeNumber(txtEstSN_->text()).value_or(0);
             if (estSN != 0)
-                Commands::run(CommandId::LoadEditPrice, Commands::joinArguments({QString::number(estSN), g.text(row, 0)}));
+                Commands::run(CommandId::LoadEditPrice,
+                              Commands::joinArguments({QString::number(estSN), g.text(row, 0)}));
         } catch (...) {
         }
         QApplication::restoreOverrideCursor();
@@ -148,8 +147,7 @@ void PriceInputWindow::hideMonthPicker() {
 
 bool PriceInputWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DT1_) {
-        if (event->type() == QEvent::FocusOut &&
-            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             hideMonthPicker();
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();

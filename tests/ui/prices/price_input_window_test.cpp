@@ -61,8 +61,8 @@ TEST_P(PriceInputWindowTest, SettingsDecideTheMonths) {
 
 TEST_P(PriceInputWindowTest, AnOutletWithoutPricesShowsFullDatesFromTheClock) {
     exec(QStringLiteral("DELETE FROM tblPrice"));
-    for (const auto& [today, first] : {std::pair{QDate(2011, 8, 15), QDate(2011, 4, 1)},
-                                       std::pair{QDate(2011, 8, 31), QDate(2011, 5, 1)}}) {
+    for (const auto& [today, first] :
+         {std::pair{QDate(2011, 8, 15), QDate(2011, 4, 1)}, std::pair{QDate(2011, 8, 31), QDate(2011, 5, 1)}}) {
         Clock::setToday(today);
         FlexGrid& g = *grid(open());
         EXPECT_EQ(QStringList({g.text(0, 2), g.text(0, 3), g.text(0, 4)}),
@@ -82,7 +82,7 @@ TEST_P(PriceInputWindowTest, AnOutletNotActiveShowsNoGrid) {
     EXPECT_EQ(child<QLineEdit>(window, "txtEstName")->text(), "Corner Shop");
     // Save without an outlet does nothing.
     window->cmdSavePrice_Click();
-    EXPECT_EQ(count(QStringLiteral("tblPrice")), 6);
+    EXPECT_EQ(count(QStringLiteral("tblPrice")), 8);
 }
 
 TEST_P(PriceInputWindowTest, CodeClicksOpenAVarietysHistoryOnly) {
@@ -149,8 +149,8 @@ TEST_P(PriceInputWindowTest, SaveStoresEveryCodedRowUnderEachHeadingAndReloads) 
     click(window, "cmdSavePrice");
     QCoreApplication::processEvents();
 
-    // 5 codes x 3 months, less Variety2's empty July (priced on 15 July): 14 writes, of
-    // which 5 were stored already; plus the 15 July price kept.
+    // 5 codes x 3 months, less Variety2's empty July (priced on 15 July): 14 writes, 7
+    // of them over stored rows; the 15 July price stays beside them.
     EXPECT_EQ(count(QStringLiteral("tblPrice")), 15);
     EXPECT_EQ(stored(Variety3, Jun), QVariantList({4.5, "Actual"}));
     EXPECT_EQ(stored(Variety1, Aug), QVariantList({13.0, "Imputed"}));
@@ -304,7 +304,7 @@ TEST_P(PriceInputWindowTest, EachWindowKeepsItsOwnUnsavedPrices) {
     program.answers = {QMessageBox::No};
     EXPECT_TRUE(closeByUser(first));
     EXPECT_EQ(program.count(question), 3);
-    EXPECT_TRUE(stored(Variety3, Jun).isEmpty());
+    EXPECT_EQ(stored(Variety3, Jun), QVariantList({0.0, "Actual"}));  // the second's empty cell, not the 7
 }
 
 TEST_P(PriceInputWindowTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {

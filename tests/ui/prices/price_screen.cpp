@@ -21,6 +21,9 @@ void PriceScreen::arrange() {
     addPrice(1, Variety2, Jul.addDays(14), 9);  // priced on 15 July
     addPrice(1, Variety2, Aug, 0, QStringLiteral("Imputed"));
     addPrice(1, Variety3, Aug, 5);
+    // Products carry a placeholder price of 0.
+    addPrice(1, Product1, Jun, 0);
+    addPrice(1, Product2, Jun, 0);
 }
 
 void PriceScreen::SetUp() {
@@ -63,6 +66,7 @@ void PriceScreen::type(FlexGrid& grid, int row, int col, const QString& text) {
     QTest::keyClick(editor, Qt::Key_Delete);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor takes Enter before it commits
 }
 
 void PriceScreen::click(const QWidget* window, const char* button) {

@@ -11,8 +11,8 @@
 class FlexGrid;
 class PriceInputWindow;
 
-// One outlet of status 5 with two products and three varieties priced in June, July and
-// August 2002, the program's boxes answered by the test, and price input windows opened
+// One outlet of status 5 with two products (placeholder prices of 0) and three varieties
+// priced in June, July and August 2002, the program's boxes answered by the test, and price input windows opened
 // as the program opens them, each a window of its own.
 class PriceScreen : public BasketTest {
 protected:
