@@ -11,6 +11,8 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -347,6 +349,57 @@ TEST_P(PriceInputWindowTest, TheCommandTakesMonthsAsArguments) {
     EXPECT_EQ(request.months[2], Aug);
 }
 
+TEST_P(PriceInputWindowTest, TheHoverNoteNamesAVarietysHistoryAtItsIcon) {
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    auto* note = child<QPlainTextEdit>(window, "txtScroll");
+    auto moveTo = [&](int row, bool atIcon) {
+        const QRect cell = g.visualRect(g.model()->index(row, 0));
+        const QPoint at(atIcon ? cell.right() - 2 : cell.left() + 2, cell.center().y());
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(g.viewport()->mapToGlobal(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(g.viewport(), &move);
+    };
+    moveTo(rowOf(g, Product1), true);
+    EXPECT_FALSE(note->isVisible());
+    moveTo(rowOf(g, Variety1), false);
+    EXPECT_FALSE(note->isVisible());
+    moveTo(rowOf(g, Variety2), true);
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_EQ(note->toPlainText(), "Edit Price in Time Series Format - " + Variety2);
+    moveTo(rowOf(g, Product2), true);
+    EXPECT_FALSE(note->isVisible());
+}
+
 VAD_BOTH_KINDS(PriceInputWindowTest);
+
+// On the example database: an outlet's prices typed, saved and found again.
+class PriceInputExampleTest : public PriceScreen {
+protected:
+    void arrange() override { loadExample(); }
+};
+
+TEST_P(PriceInputExampleTest, PricesTypedAndSavedAreThereWhenTheOutletOpensAgain) {
+    program.settings.preset(SettingKey::DefaultBaseDate, QStringLiteral("1/2002"));
+    program.settings.preset(SettingKey::DefaultCurrDate, QStringLiteral("9/2002"));
+    PriceInputWindow* window = open(1);
+    FlexGrid& g = *grid(window);
+    ASSERT_EQ(g.text(0, 4), "09/2002");
+    int variety = -1;
+    for (int r = 1; r < g.rows() && variety < 0; ++r)
+        if (!g.cellPicture(r, 0).isNull())
+            variety = r;
+    ASSERT_GT(variety, 0);
+    const QString code = g.text(variety, 0);
+    type(g, variety, 4, QStringLiteral("123.45"));
+    click(window, "cmdSavePrice");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(code, QDate(2002, 9, 1)), QVariantList({123.45, "Actual"}));
+
+    FlexGrid& again = *grid(open(1));
+    EXPECT_EQ(again.text(rowOf(again, code), 4), "123.45");
+}
+
+VAD_BOTH_KINDS(PriceInputExampleTest);
 
 }  // namespace
