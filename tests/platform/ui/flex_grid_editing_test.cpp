@@ -81,7 +81,7 @@ TEST_F(FlexGridEditingTest, FinishEditTakesAnAcceptedTextAndDropsARefusedOne) {
 TEST_F(FlexGridEditingTest, MarkingTheCellWhileTypingKeepsTheTypedText) {
     grid.setValue(1, 1, 12.0);
     QObject::connect(&grid, &FlexGrid::keyDownEdit, &grid,
-            [this](int row, int col) { grid.setCellBackColor(row, col, QColor(255, 255, 0)); });
+                     [this](int row, int col) { grid.setCellBackColor(row, col, QColor(255, 255, 0)); });
     grid.editCell(1, 1);
     QLineEdit* editor = grid.cellEditor();
     QTest::keyClick(editor, Qt::Key_Delete);
