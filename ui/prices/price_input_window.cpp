@@ -202,8 +202,12 @@ void PriceInputWindow::setUpGrid(const PriceMonths& months, bool withoutPrices) 
     g.setValue(0, 0, QStringLiteral("Product Code"));
     g.setValue(0, 1, QStringLiteral("Product Description"));
     // An outlet without price rows shows full dates: months it may have been priced in.
-    for (int m = 0; m < 3; ++m)
-        g.setValue(0, 2 + m, withoutPrices ? DateTexts::shortDate(months[m]) : dateToMonth(months[m]));
+    // So does a month picked on another day than the first: its cells hold that day's
+    // prices, and a month text would store them again on the first.
+    for (int m = 0; m < 3; ++m) {
+        const bool fullDate = withoutPrices || months[m].day() != 1;
+        g.setValue(0, 2 + m, fullDate ? DateTexts::shortDate(months[m]) : dateToMonth(months[m]));
+    }
     g.setRangeBackColor(0, 0, 0, 4, palette().color(QPalette::Button));
     g.setRangeAlignment(0, 0, 0, 4, FlexGrid::CenterCenter);
     g.setRangeBold(0, 0, 0, 4, true);

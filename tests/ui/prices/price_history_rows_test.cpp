@@ -1,6 +1,5 @@
-#include "ui/prices/price_history_rows.h"
-
 #include "engine/store/query_result.h"
+#include "ui/prices/price_history_rows.h"
 
 #include <gtest/gtest.h>
 

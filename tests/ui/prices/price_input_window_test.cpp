@@ -217,7 +217,13 @@ TEST_P(PriceInputWindowTest, APickedDayStoresTheColumnAtThatDay) {
     EXPECT_TRUE(stored(Variety2, QDate(2002, 8, 20)).isEmpty());
     auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild());
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(grid(next)->text(0, 4), "08/2002");
+    // The reload keeps the day, so that a second save stores the prices there again
+    // and not a copy of them on the first.
+    EXPECT_EQ(grid(next)->text(0, 4), DateTexts::shortDate(QDate(2002, 8, 20)));
+    EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety1), 4), "12");
+    next->cmdSavePrice_Click();
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {QDate(2002, 8, 20)}), 4);
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {Aug}), 3);
 }
 
 TEST_P(PriceInputWindowTest, EscapeInThePickerPutsTheHeadingBack) {
