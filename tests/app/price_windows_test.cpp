@@ -1,0 +1,62 @@
+#include "app/app_host.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "tests/app/app_fixture.h"
+#include "ui/prices/price_input_window.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTest>
+
+namespace {
+
+class PriceWindowsInTheProgram : public AppDbTest {
+protected:
+    void SetUp() override {
+        AppDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        loadExample();
+        main = &shell->startWithAllWindows();
+        host = std::make_unique<AppHost>(*main);
+        EngineContext::global().host = host.get();
+    }
+    void TearDown() override {
+        EngineContext::global().host = nullptr;
+        host.reset();
+        AppDbTest::TearDown();
+    }
+    MainWindow* main = nullptr;
+    std::unique_ptr<AppHost> host;
+};
+
+TEST_P(PriceWindowsInTheProgram, TheOutletsPricesOpenInTheMainAreaAndAskBeforeTheProgramCloses) {
+    Commands::run(CommandId::LoadPrice, QStringLiteral("1"));
+    auto* window = qobject_cast<PriceInputWindow*>(main->activeChild());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), "frmPrice");
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+    EXPECT_EQ(child<QLineEdit>(window, "txtEstSN")->text(), "1");
+    EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), "Outlet ID: O-0001");
+
+    FlexGrid& g = *child<FlexGrid>(window, "fgPrice");
+    int variety = 1;
+    while (variety < g.rows() && g.cellPicture(variety, 0).isNull())
+        ++variety;
+    ASSERT_LT(variety, g.rows());
+    g.editCell(variety, 4);
+    QTest::keyClicks(g.cellEditor(), QStringLiteral("5"));
+    g.finishEdit();
+    ASSERT_TRUE(window->hasUnsavedPrices());
+
+    shell->program.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(shell->program.saw("Pice data has been changed."));
+    EXPECT_TRUE(window->isVisible());
+}
+
+VAD_BOTH_KINDS(PriceWindowsInTheProgram);
+
+}  // namespace
