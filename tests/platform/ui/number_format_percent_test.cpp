@@ -1,5 +1,4 @@
 #include "platform/ui/number_format.h"
-
 #include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
