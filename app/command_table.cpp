@@ -6,6 +6,8 @@
 #include "ui/compile/compilation_guard.h"
 #include "ui/compile/compile_window.h"
 #include "ui/config/config_window.h"
+#include "ui/outlets/outlet_search_window.h"
+#include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
 
 #include <functional>
@@ -252,13 +254,8 @@ const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
         NewOutlet,
-        OutletSearch,
-        ListAllOutlets,
-        EditOutletFromGrid,
         CrossOutletPriceCheck,
         OutletsToExcel,
-        EditProductFromGrid,
-        EditPriceFromGrid,
         AddProduct,
         AddVariety,
         PriceInput,
@@ -302,6 +299,12 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::DatabaseArchive, [&](const QString&) { AdminCommands::openDatabaseArchive(context); }},
         {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},
         {CommandId::RepairAndCompact, [&](const QString&) { AdminCommands::repairAndCompact(context); }},
+        {CommandId::OutletSearch, [&](const QString&) { OutletSearchWindow::open(context, frame); }},
+        {CommandId::ListAllOutlets,
+         [&](const QString&) { OutletSearchWindow::open(context, frame)->optListall_Click(); }},
+        {CommandId::EditOutletFromGrid, [&](const QString&) { GridMenu::mnuEditEst_Click(frame.activeChild()); }},
+        {CommandId::EditProductFromGrid, [&](const QString&) { GridMenu::mnuEditProd_Click(frame.activeChild()); }},
+        {CommandId::EditPriceFromGrid, [&](const QString&) { GridMenu::mnuPrice_Click(frame.activeChild()); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

@@ -113,6 +113,12 @@ void MainWindow::activateChild(QWidget* window) {
             mdi_->setActiveSubWindow(sub);
 }
 
+QWidget* MainWindow::activeChild() const {
+    // The current one stays current while a dialog or another program has the focus.
+    QMdiSubWindow* sub = mdi_->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
 StartMenuWindow* MainWindow::showStartMenu() {
     auto* menu = new StartMenuWindow(context_, *this);
     startMenu_ = menu;

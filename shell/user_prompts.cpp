@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QInputDialog>
 
 namespace UserPrompts {
 namespace {
 BoxHandler g_boxes;
+InputHandler g_inputs;
 UrlHandler g_urls;
 }  // namespace
 
@@ -21,6 +23,16 @@ QMessageBox::StandardButton show(const Box& box) {
 
 void inform(const QString& text) { show(Box{QMessageBox::NoIcon, {}, text}); }
 
+QString input(const Input& box) {
+    if (g_inputs)
+        return g_inputs(box);
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(),
+                                               box.title.isEmpty() ? QApplication::applicationName() : box.title,
+                                               box.prompt, QLineEdit::Normal, box.text, &ok);
+    return ok ? text : QString();
+}
+
 bool openWithDesktop(const QUrl& url) {
     if (g_urls)
         return g_urls(url);
@@ -28,8 +40,10 @@ bool openWithDesktop(const QUrl& url) {
 }
 
 void setBoxHandler(BoxHandler handler) { g_boxes = std::move(handler); }
+void setInputHandler(InputHandler handler) { g_inputs = std::move(handler); }
 void setUrlHandler(UrlHandler handler) { g_urls = std::move(handler); }
 BoxHandler boxHandler() { return g_boxes; }
+InputHandler inputHandler() { return g_inputs; }
 UrlHandler urlHandler() { return g_urls; }
 
 }  // namespace UserPrompts

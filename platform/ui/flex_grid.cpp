@@ -2,15 +2,19 @@
 
 #include "platform/ui/number_format.h"
 
-#include <QFile>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QSaveFile>
+#include <QStyledItemDelegate>
 #include <QTextStream>
 #include <algorithm>
 
 namespace {
 
 constexpr int OwnAlignmentRole = Qt::UserRole + 1;
+constexpr int PictureRole = Qt::UserRole + 2;
 
 Qt::Alignment AlignmentOf(int code, bool numeric) {
     switch (code) {
@@ -74,7 +78,23 @@ public:
     }
 };
 
+// Paints a cell as Qt does, then its picture centred over it.
+class FlexGrid::Painter : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QVariant picture = index.data(PictureRole);
+        if (!picture.isValid())
+            return;
+        const QPixmap pixmap = picture.value<QPixmap>();
+        const QSize size = pixmap.deviceIndependentSize().toSize();
+        painter->drawPixmap(QStyle::alignedRect(option.direction, Qt::AlignCenter, size, option.rect), pixmap);
+    }
+};
+
 FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
+    setItemDelegate(new Painter(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -268,6 +288,16 @@ void FlexGrid::setCellFontName(int row, int col, const QString& name) {
     ChangeFont(cell(row, col), font(), [&name](QFont& f) { f.setFamily(name); });
 }
 
+void FlexGrid::setCellPicture(int row, int col, const QPixmap& picture) {
+    if (Item* it = cell(row, col))
+        it->setData(PictureRole, picture.isNull() ? QVariant() : QVariant(picture));
+}
+
+QPixmap FlexGrid::cellPicture(int row, int col) const {
+    const Item* it = cellAt(row, col);
+    return it ? it->QTableWidgetItem::data(PictureRole).value<QPixmap>() : QPixmap();
+}
+
 void FlexGrid::setRangeBackColor(int r1, int c1, int r2, int c2, const QColor& color) {
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)
@@ -333,39 +363,157 @@ QRect FlexGrid::mergedRange(int row, int col) const {
 
 void FlexGrid::setRowOutline(int row, bool isNode, int level) { outline_[row] = {isNode, level}; }
 
-void FlexGrid::sortRows(int col, Qt::SortOrder order) {
+namespace {
+
+// How two cells order by one column: below 0 a first, above 0 b first, 0 alike. Numbers
+// compare by value and come before texts and blanks, either way.
+int CompareCells(const QTableWidgetItem* a, const QTableWidgetItem* b, Qt::SortOrder order) {
+    const QVariant va = a ? a->QTableWidgetItem::data(Qt::EditRole) : QVariant();
+    const QVariant vb = b ? b->QTableWidgetItem::data(Qt::EditRole) : QVariant();
+    double na = 0, nb = 0;
+    const bool numA = ReadNumber(va, &na), numB = ReadNumber(vb, &nb);
+    if (numA != numB)
+        return numA ? -1 : 1;
+    const int cmp = numA ? (na < nb ? -1 : na > nb ? 1 : 0) : QString::localeAwareCompare(va.toString(), vb.toString());
+    return order == Qt::AscendingOrder ? cmp : -cmp;
+}
+
+}  // namespace
+
+void FlexGrid::sortRows(int col, Qt::SortOrder order) { sortRowsBy({col}, order); }
+
+void FlexGrid::sortRowsBy(const QList<int>& cols, Qt::SortOrder order) {
     const int first = fixedRows_;
     const int count = rowCount() - first;
-    if (count < 2 || col < 0 || col >= columnCount())
+    if (count < 2 || cols.isEmpty())
         return;
-    // Take the rows out whole, order them by the column's raw values, put them back.
+    for (const int col : cols)
+        if (col < 0 || col >= columnCount())
+            return;
+    // Take the rows out whole, order them by the columns' raw values, put them back.
     QList<QList<QTableWidgetItem*>> taken(count);
     for (int r = 0; r < count; ++r)
         for (int c = 0; c < columnCount(); ++c)
             taken[r].append(takeItem(first + r, c));
-    auto key = [col](const QList<QTableWidgetItem*>& row) {
-        const QTableWidgetItem* it = row.at(col);
-        return it ? it->QTableWidgetItem::data(Qt::EditRole) : QVariant();
-    };
     std::stable_sort(taken.begin(), taken.end(), [&](const auto& a, const auto& b) {
-        const QVariant va = key(a), vb = key(b);
-        double na = 0, nb = 0;
-        const bool numA = ReadNumber(va, &na), numB = ReadNumber(vb, &nb);
-        bool less;
-        if (numA && numB)
-            less = order == Qt::AscendingOrder ? na < nb : na > nb;
-        else if (numA != numB)
-            less = numA;  // numbers before texts and blanks, either way
-        else {
-            const int cmp = QString::localeAwareCompare(va.toString(), vb.toString());
-            less = order == Qt::AscendingOrder ? cmp < 0 : cmp > 0;
-        }
-        return less;
+        for (const int col : cols)
+            if (const int cmp = CompareCells(a.at(col), b.at(col), order); cmp != 0)
+                return cmp < 0;
+        return false;
     });
     for (int r = 0; r < count; ++r)
         for (int c = 0; c < columnCount(); ++c)
             if (taken[r][c])
                 setItem(first + r, c, taken[r][c]);
+}
+
+int FlexGrid::colPosition(int col) const { return horizontalHeader()->visualIndex(col); }
+
+int FlexGrid::colAtPosition(int position) const { return horizontalHeader()->logicalIndex(position); }
+
+void FlexGrid::moveColumn(int col, int position) {
+    const int from = colPosition(col);
+    if (from < 0 || position < 0 || position >= columnCount() || from == position)
+        return;
+    horizontalHeader()->moveSection(from, position);
+}
+
+void FlexGrid::setUserResizing(bool on) {
+    userResizing_ = on;
+    setMouseTracking(on || hasMouseTracking());
+}
+
+int FlexGrid::edgeColumnAt(const QPoint& pos) const {
+    constexpr int kGrip = 4;
+    const int row = rowAt(pos.y());
+    if (row < 0 || row >= fixedRows_)
+        return -1;
+    for (int p = 0; p < columnCount(); ++p) {
+        const int col = colAtPosition(p);
+        if (isColumnHidden(col))
+            continue;
+        const int right = columnViewportPosition(col) + columnWidth(col);
+        if (std::abs(pos.x() - right) <= kGrip)
+            return col;
+    }
+    return -1;
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex at = indexAt(pos);
+    // A press on a column's edge in a heading starts a resize, elsewhere on a heading a
+    // column move; neither changes the selection.
+    if (userResizing_ && event->button() == Qt::LeftButton && edgeColumnAt(pos) >= 0) {
+        resizedCol_ = edgeColumnAt(pos);
+        event->accept();
+    } else if (columnMoving_ && event->button() == Qt::LeftButton && at.isValid() && at.row() < fixedRows_) {
+        draggedCol_ = at.column();
+        event->accept();
+    } else {
+        QTableWidget::mousePressEvent(event);
+    }
+    emit mouseDown(event->button(), event->modifiers(), pos);
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (resizedCol_ >= 0) {
+        // The user's width replaces the shares.
+        shares_.clear();
+        setColumnWidth(resizedCol_, std::max(8, pos.x() - columnViewportPosition(resizedCol_)));
+        event->accept();
+        return;
+    }
+    if (draggedCol_ >= 0) {
+        event->accept();
+        return;
+    }
+    if (userResizing_) {
+        if (edgeColumnAt(pos) >= 0)
+            viewport()->setCursor(Qt::SplitHCursor);
+        else
+            viewport()->unsetCursor();
+    }
+    QTableWidget::mouseMoveEvent(event);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (resizedCol_ >= 0 && event->button() == Qt::LeftButton) {
+        resizedCol_ = -1;
+        event->accept();
+        return;
+    }
+    if (draggedCol_ < 0 || event->button() != Qt::LeftButton) {
+        QTableWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const int col = draggedCol_;
+    draggedCol_ = -1;
+    event->accept();
+    const QPoint pos = event->position().toPoint();
+    int target = columnAt(pos.x());
+    if (target < 0) {
+        // Beyond the ends: the first or the last column shown.
+        QList<int> shown;
+        for (int p = 0; p < columnCount(); ++p)
+            if (!isColumnHidden(colAtPosition(p)))
+                shown << colAtPosition(p);
+        if (shown.isEmpty())
+            return;
+        target = pos.x() < 0 ? shown.first() : shown.last();
+    }
+    if (target == col) {
+        if (rowAt(pos.y()) >= 0 && rowAt(pos.y()) < fixedRows_)
+            onCellClicked(rowAt(pos.y()), col);
+        return;
+    }
+    int position = colPosition(target);
+    emit beforeMoveColumn(col, &position);
+    if (position == colPosition(col))
+        return;
+    moveColumn(col, position);
+    emit afterMoveColumn(col, colPosition(col));
 }
 
 void FlexGrid::onCellClicked(int row, int col) {
@@ -378,17 +526,21 @@ void FlexGrid::onCellClicked(int row, int col) {
     sortRows(col, order);
 }
 
-bool FlexGrid::saveGrid(const QString& path) const {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
-    for (int r = 0; r < rowCount(); ++r) {
-        QStringList fields;
-        for (int c = 0; c < columnCount(); ++c)
-            fields << text(r, c);
-        out << fields.join('\t') << '\n';
+bool FlexGrid::saveGrid(const QString& path, QString* error) const {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        QTextStream out(&file);
+        for (int r = 0; r < rowCount(); ++r) {
+            QStringList fields;
+            for (int p = 0; p < columnCount(); ++p)
+                fields << text(r, colAtPosition(p));
+            out << fields.join('\t') << '\n';
+        }
+        out.flush();
+        if (file.commit())
+            return true;
     }
-    out.flush();
-    return file.error() == QFileDevice::NoError;
+    if (error)
+        *error = file.errorString();
+    return false;
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QRect>
 #include <QTableWidget>
 #include <QVariant>
@@ -81,6 +82,9 @@ public:
     void setCellUnderline(int row, int col, bool on);
     void setCellFontName(int row, int col, const QString& name);
     QFont cellFont(int row, int col) const;
+    // A picture shown centred in the cell, over its text; a null pixmap takes it away.
+    void setCellPicture(int row, int col, const QPixmap& picture);
+    QPixmap cellPicture(int row, int col) const;
     void setRangeBackColor(int r1, int c1, int r2, int c2, const QColor& color);
     void setRangeForeColor(int r1, int c1, int r2, int c2, const QColor& color);
     void setRangeBold(int r1, int c1, int r2, int c2, bool on);
@@ -117,20 +121,49 @@ public:
     // Sorting by a column's values; the fixed rows stay on top. With the explorer bar on,
     // a click on a fixed row's cell sorts by its column, the second click descending.
     void sortRows(int col, Qt::SortOrder order);
+    // The same by several columns, the first deciding first.
+    void sortRowsBy(const QList<int>& cols, Qt::SortOrder order);
     void setExplorerBar(bool on) { explorerBar_ = on; }
 
+    // Moving columns: with it on, dragging a fixed row's cell onto another column moves
+    // the column there (a click still sorts). A column keeps its number wherever it is
+    // shown; its position is where it stands on screen, 0 the leftmost.
+    void setColumnMoving(bool on) { columnMoving_ = on; }
+    // Resizing columns: with it on, dragging the right edge of a fixed row's cell sets
+    // the column's width, which then stays when the grid is resized.
+    void setUserResizing(bool on);
+    int colPosition(int col) const;
+    int colAtPosition(int position) const;
+    void moveColumn(int col, int position);
+
     // Writes every row and column, fixed and hidden ones included, as tab-separated
-    // shown texts, one line per row. False when the file cannot be written.
-    bool saveGrid(const QString& path) const;
+    // shown texts, one line per row, the columns in the order they are shown. False
+    // when the file cannot be written, with the reason in error; nothing is left of a
+    // file that failed.
+    bool saveGrid(const QString& path, QString* error = nullptr) const;
+
+signals:
+    // A mouse button went down over the grid (after the grid took the press).
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    // The user drags column col to position: a slot may change the position (the
+    // column's own position leaves it where it is).
+    void beforeMoveColumn(int col, int* position);
+    void afterMoveColumn(int col, int position);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     class Item;
+    class Painter;
     Item* cell(int row, int col);
     const Item* cellAt(int row, int col) const;
     void applyShares();
+    // The column whose right edge lies under pos in a fixed row; -1 when none.
+    int edgeColumnAt(const QPoint& pos) const;
     void onCellClicked(int row, int col);
 
     int fixedRows_ = 1;
@@ -138,6 +171,10 @@ private:
     int outlineCol_ = 0;
     int outlineBar_ = 0;
     bool explorerBar_ = false;
+    bool columnMoving_ = false;
+    int draggedCol_ = -1;
+    bool userResizing_ = false;
+    int resizedCol_ = -1;
     int lastSortCol_ = -1;
     Qt::SortOrder lastSortOrder_ = Qt::DescendingOrder;
     QColor backColor_;

@@ -12,6 +12,7 @@
 #include "ui/compile/compile_window.h"
 #include "ui/compile/report_grid.h"
 #include "ui/shared/excel_export.h"
+#include "ui/shared/grid_menu.h"
 #include "ui/shared/html_export.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ CompileReportWindow::CompileReportWindow(EngineContext& context, QWidget* parent
     gridFrame_->setObjectName(QStringLiteral("Frame2"));
     grid_ = new FlexGrid(gridFrame_);
     grid_->setObjectName(QStringLiteral("fgR"));
+    GridMenu::attach(context, *this, *grid_);
     auto* gridLayout = new QVBoxLayout(gridFrame_);
     gridLayout->addWidget(grid_);
 

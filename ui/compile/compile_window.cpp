@@ -15,6 +15,7 @@
 #include "ui/compile/compile_report_window.h"
 #include "ui/compile/preview_data_set.h"
 #include "ui/shared/excel_export.h"
+#include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
 
 #include <QCheckBox>
@@ -36,12 +37,6 @@ QDateEdit* monthPicker(const char* name, QWidget* parent) {
     picker->setDisplayFormat(QStringLiteral("MM/yyyy"));
     picker->setCalendarPopup(true);
     return picker;
-}
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 }  // namespace
@@ -118,6 +113,7 @@ CompileWindow::CompileWindow(EngineContext& context, MainFrame& frame, QWidget* 
     gridFrame_ = named(new QGroupBox(this), "Frame3");
     grid_ = named(new FlexGrid(gridFrame_), "fg");
     (new QVBoxLayout(gridFrame_))->addWidget(grid_);
+    GridMenu::attach(context, *this, *grid_);
 
     auto* top = new QHBoxLayout;
     top->addWidget(period);

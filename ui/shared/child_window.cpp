@@ -29,6 +29,13 @@ ChildWindow::~ChildWindow() { registry().removeAll(this); }
 
 const QList<ChildWindow*>& ChildWindow::openWindows() { return registry(); }
 
+ChildWindow* ChildWindow::openWindowNamed(const QString& formName) {
+    for (ChildWindow* window : registry())
+        if (window->objectName() == formName)
+            return window;
+    return nullptr;
+}
+
 ChildWindow::BusyScope::BusyScope(ChildWindow& window) : window_(window) {
     if (window_.busy_++ == 0)
         window_.busyChanged(true);

@@ -32,6 +32,9 @@ public:
         return nullptr;
     }
 
+    // The open window of this form name ("frmEstEdit"), or null.
+    static ChildWindow* openWindowNamed(const QString& formName);
+
     // Opens the one window of type W in the main area: the open one comes to the front;
     // otherwise make() builds one, the frame shows it and load() fills it.
     template <class W>
@@ -52,6 +55,14 @@ protected:
     ChildWindow(EngineContext& context, const QString& formName, QWidget* parent = nullptr);
 
     EngineContext& context() const { return context_; }
+
+    // A control given the design's name as its objectName, by which tests and the
+    // shared commands find it.
+    template <class T>
+    static T* named(T* control, const char* name) {
+        control->setObjectName(QString::fromLatin1(name));
+        return control;
+    }
 
     // While one lives the window is busy: it refuses to close and busyChanged() locks
     // its commands. An operation that yields to the event loop holds one throughout.
