@@ -47,17 +47,47 @@ struct OptionRow {
 const QList<OptionRow>& optionRows() {
     using O = OutletSearchWindow;
     static const QList<OptionRow> rows = {
-        {"optEstID", "Search by Outlet ID", "", "txtEstID", SearchType::ByID, true,
+        {"optEstID",
+         "Search by Outlet ID",
+         "",
+         "txtEstID",
+         SearchType::ByID,
+         true,
          {O::Ind, O::Keyword, O::Aph, O::District}},
-        {"optKeyword", "Search by Key Words", "", "txtKeyword", SearchType::ByName, true,
+        {"optKeyword",
+         "Search by Key Words",
+         "",
+         "txtKeyword",
+         SearchType::ByName,
+         true,
          {O::EstID, O::Ind, O::Aph, O::District}},
-        {"optInd", "Search by Area (W)", "Search by Area (weights available)", "txtInd", SearchType::ByArea, true,
+        {"optInd",
+         "Search by Area (W)",
+         "Search by Area (weights available)",
+         "txtInd",
+         SearchType::ByArea,
+         true,
          {O::EstID, O::Keyword, O::Aph}},
-        {"optAph", "Search Alphabetically", "", "txtLetter", SearchType::ByInitials, false,
+        {"optAph",
+         "Search Alphabetically",
+         "",
+         "txtLetter",
+         SearchType::ByInitials,
+         false,
          {O::EstID, O::Keyword, O::Ind, O::District}},
-        {"optDistrict", "Search by Last Column", "Search by Area (Compilable)", "txtDistrict", 0, false,
+        {"optDistrict",
+         "Search by Last Column",
+         "Search by Area (Compilable)",
+         "txtDistrict",
+         0,
+         false,
          {O::EstID, O::Keyword, O::Ind, O::Aph}},
-        {"optListall", "List All Outlet", "", nullptr, SearchType::All, false,
+        {"optListall",
+         "List All Outlet",
+         "",
+         nullptr,
+         SearchType::All,
+         false,
          {O::EstID, O::Keyword, O::Ind, O::Aph, O::District}},
     };
     return rows;
@@ -489,10 +519,12 @@ void OutletSearchWindow::deleteSelectedOutlet(bool listAllAfter) {
     const QString id = grid_->text(row, kIdCol);
     const QString name = grid_->text(row, kNameCol);
     const QMessageBox::StandardButton answer = UserPrompts::show(
-        {QMessageBox::NoIcon, {},
+        {QMessageBox::NoIcon,
+         {},
          QStringLiteral("The Outlet ID ") + id + QStringLiteral(" will be deleted from the database! ") +
              QStringLiteral("\nDo you want to continue?"),
-         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No});
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         QMessageBox::No});
     if (answer == QMessageBox::Yes) {
         bool deleted = false;
         try {
@@ -504,7 +536,8 @@ void OutletSearchWindow::deleteSelectedOutlet(bool listAllAfter) {
             UserPrompts::inform(QStringLiteral("Error: Outlet ") + name + QStringLiteral(" is not deleted!"));
             return;
         }
-        gridFrame_->setTitle(QStringLiteral("Outlet ID: ") + id + QStringLiteral(" has been deleted from the database!"));
+        gridFrame_->setTitle(QStringLiteral("Outlet ID: ") + id +
+                             QStringLiteral(" has been deleted from the database!"));
         cmdRefresh_Click();
         if (listAllAfter)
             optListall_Click();

@@ -52,8 +52,10 @@ void LetterLabels::choose(int index) {
 }
 
 bool LetterLabels::eventFilter(QObject* watched, QEvent* event) {
+    // A disabled label answers nothing; the filter sees its events before it would drop them.
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        if (const int index = int(labels_.indexOf(static_cast<QLabel*>(watched))) + 1; index > 0) {
+        if (const int index = int(labels_.indexOf(static_cast<QLabel*>(watched))) + 1;
+            index > 0 && labels_[index - 1]->isEnabled()) {
             emit clicked(index);
             return true;
         }

@@ -2,6 +2,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/outlets/outlet_search_fixture.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/shared/grid_menu.h"
@@ -14,15 +15,6 @@
 #include <QTest>
 
 namespace {
-
-// A drag of a heading onto another column's heading, as the user moves a column.
-void DragHeading(FlexGrid* grid, int fromCol, int ontoCol) {
-    const QPoint from = grid->visualRect(grid->model()->index(0, fromCol)).center();
-    const QPoint to = grid->visualRect(grid->model()->index(0, ontoCol)).center();
-    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
-    QTest::mouseMove(grid->viewport(), to);
-    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
-}
 
 QString Args(const QStringList& values) { return Commands::joinArguments(values); }
 
@@ -55,11 +47,11 @@ TEST_P(OutletSearchScreen, EditOpensTheOutletOfTheSelectedRowWhateverTheOrder) {
 
     // Moving a column sorts every row by the columns in their new order; "Market" stays.
     FlexGrid* g = grid();
-    DragHeading(g, OutletSearchWindow::kIdCol, OutletSearchWindow::kLastCol);
+    DragHeading(*g, OutletSearchWindow::kIdCol, OutletSearchWindow::kLastCol);
     EXPECT_EQ(g->colPosition(OutletSearchWindow::kIdCol), 4);
     EXPECT_EQ(listedIds(), QStringList({"A-01", "B-02", "C-03", "D_04", "Z-05"}));  // by name
     const int market = g->colPosition(OutletSearchWindow::kMarketCol);
-    DragHeading(g, OutletSearchWindow::kMarketCol, OutletSearchWindow::kNameCol);
+    DragHeading(*g, OutletSearchWindow::kMarketCol, OutletSearchWindow::kNameCol);
     EXPECT_EQ(g->colPosition(OutletSearchWindow::kMarketCol), market);
     clickRow(3);
     click("cmdEdit");
@@ -118,8 +110,8 @@ TEST_P(OutletSearchScreen, EditProductAndPriceTakeTheRowsOutlet) {
 class OutletCloneScreen : public OutletSearchScreen {
 protected:
     void addBasket(int estSN) {
-        for (const auto& [code, isProd] : {std::pair{"0111101010101", true}, std::pair{"01111010101011", false},
-                                           std::pair{"0111201010101", true}}) {
+        for (const auto& [code, isProd] :
+             {std::pair{"0111101010101", true}, std::pair{"01111010101011", false}, std::pair{"0111201010101", true}}) {
             addProduct(estSN, QString::fromLatin1(code), 1, isProd);
             exec(QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag) "
                                 "VALUES (?, ?, ?, 9.5, 'Actual')"),
@@ -170,9 +162,10 @@ TEST_P(OutletCloneScreen, CloneOutletCopiesTheOutletWithoutPricesAndMarksBothRow
     program.clear();
     choose(rightClick(0), "mnuClone");
     ASSERT_EQ(program.texts().size(), 1);
-    EXPECT_EQ(program.texts()[0],
-              ErrorReporter::ErrorBoxText(13, QStringLiteral("mnuClone, frmMenu"),
-                                          QStringLiteral("Type mismatch: outlet serial number \"\" is not a whole number.")));
+    EXPECT_EQ(
+        program.texts()[0],
+        ErrorReporter::ErrorBoxText(13, QStringLiteral("mnuClone, frmMenu"),
+                                    QStringLiteral("Type mismatch: outlet serial number \"\" is not a whole number.")));
     EXPECT_EQ(count(QStringLiteral("tblEst")), 6);
 }
 

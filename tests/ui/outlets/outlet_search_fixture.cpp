@@ -3,13 +3,12 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "ui/outlets/outlet_search_window.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTest>
 
 void OutletSearchScreen::SetUp() {
@@ -72,33 +71,13 @@ void OutletSearchScreen::type(const char* box, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-void OutletSearchScreen::clickHeading(int col) {
-    FlexGrid* g = grid();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, col)).center());
-}
+void OutletSearchScreen::clickHeading(int col) { ClickHeading(*grid(), col); }
 
-void OutletSearchScreen::clickRow(int row) {
-    FlexGrid* g = grid();
-    g->scrollToItem(g->item(row, 0));
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 1)).center());
-}
+void OutletSearchScreen::clickRow(int row) { ClickRow(*grid(), row); }
 
-QMenu* OutletSearchScreen::rightClick(int row) {
-    FlexGrid* g = grid();
-    g->scrollToItem(g->item(row, 0));
-    const QPoint at = g->visualRect(g->model()->index(row, 1)).center();
-    QTest::mousePress(g->viewport(), Qt::RightButton, {}, at);
-    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu)
-        throw std::runtime_error("no pop-up menu");
-    return menu;
-}
+QMenu* OutletSearchScreen::rightClick(int row) { return RightClickRow(*grid(), row); }
 
-void OutletSearchScreen::choose(QMenu* menu, const char* item) {
-    QAction* action = child<QAction>(menu, QString::fromLatin1(item));
-    menu->close();
-    action->trigger();
-}
+void OutletSearchScreen::choose(QMenu* menu, const char* item) { ChooseMenuItem(menu, item); }
 
 QStringList OutletSearchScreen::listedIds() const {
     QStringList ids;

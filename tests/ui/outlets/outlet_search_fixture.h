@@ -24,14 +24,13 @@ protected:
     OutletSearchWindow* openSearch();
     FlexGrid* grid() const;
 
-    // As the user: clicks a control, types into a box, clicks a heading or a row.
+    // As the user: clicks a control, types into a box, clicks a heading or a row of the
+    // list, presses the right button over a row and chooses an item of the menu.
     void click(const char* control);
     void type(const char* box, const QString& text);
     void clickHeading(int col);
     void clickRow(int row);
-    // Presses the right button over a row; the menu that pops up.
     QMenu* rightClick(int row);
-    // Chooses an item of a popped-up menu and closes the menu.
     void choose(QMenu* menu, const char* item);
 
     // Column 0 (the outlet IDs) of the rows listed, top to bottom.

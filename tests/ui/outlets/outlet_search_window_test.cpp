@@ -1,4 +1,7 @@
+#include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
 #include "tests/ui/outlets/outlet_search_fixture.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/shared/letter_labels.h"
@@ -85,8 +88,9 @@ TEST_P(OutletSearchScreen, EachOptionAndLastColumnFindsItsOutlets) {
             EXPECT_EQ(grid()->text(0, 4), QString::fromLatin1(c.heading));
             for (int r = 1; r < grid()->rows(); ++r)
                 EXPECT_EQ(grid()->text(r, 4), lastColumnOf(grid()->text(r, 0), c.lastColumn));
-            EXPECT_EQ(caption(), QStringLiteral("Outlet Information - total %1 records. (right click for editting)")
-                                     .arg(c.ids.size()));
+            EXPECT_EQ(
+                caption(),
+                QStringLiteral("Outlet Information - total %1 records. (right click for editting)").arg(c.ids.size()));
             EXPECT_EQ(window->gEstList().rowCount(), c.ids.size() + 1);
             break;
         case Hidden:
@@ -145,7 +149,9 @@ TEST_P(OutletSearchScreen, OptionsBoxesAndLetters) {
         return;
     openSearch();
     auto box = [this](const char* name) { return child<QLineEdit>(window, QString::fromLatin1(name)); };
-    auto chosen = [this](const char* name) { return child<QRadioButton>(window, QString::fromLatin1(name))->isChecked(); };
+    auto chosen = [this](const char* name) {
+        return child<QRadioButton>(window, QString::fromLatin1(name))->isChecked();
+    };
     EXPECT_TRUE(chosen("optEstID"));
     EXPECT_TRUE(chosen("optAreaW"));
     EXPECT_TRUE(grid()->isHidden());
@@ -209,3 +215,50 @@ TEST_P(OutletSearchScreen, OptionsBoxesAndLetters) {
 }
 
 VAD_BOTH_KINDS(OutletSearchScreen);
+
+// Add New opens an empty outlet window; a double-click on a note picture opens the notes
+// editor on the row's outlet; Delete before any list asks for a row; Cancel closes.
+// What the engine or the opened windows fail with reaches the error reporter under the
+// command's name.
+TEST_P(OutletSearchScreen, CommandsOpenTheirWindowsAndReportFailures) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    QStringList asked;
+    Commands::provide(CommandId::NewOutlet, [&](const QString&) { asked << QStringLiteral("new"); });
+    Commands::provide(CommandId::OpenNotesEditor,
+                      [&](const QString& kind) { asked << QStringLiteral("notes ") + kind; });
+    openSearch();
+    click("cmdDelete");
+    EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Please select the outlet that you want to delete.")});
+    click("cmdAddNew");
+    click("optListall");
+    FlexGrid* g = grid();
+    const QPoint notes = g->visualRect(g->model()->index(3, OutletSearchWindow::kNotesCol)).center();
+    // A double-click: press and release, then the second press.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, notes);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, notes);
+    const QPoint name = g->visualRect(g->model()->index(3, OutletSearchWindow::kNameCol)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, name);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, name);
+    EXPECT_EQ(asked, QStringList({"new", "notes 1"}));
+
+    Commands::provide(CommandId::NewOutlet,
+                      [](const QString&) { throw AppError(3021, QStringLiteral("No current record."), {}); });
+    program.clear();
+    click("cmdAddNew");
+    ASSERT_EQ(program.texts().size(), 1);
+    EXPECT_TRUE(program.texts()[0].contains(QStringLiteral("Error Source: cmdAddNew_Click, frmEstEdit")));
+
+    // The register cannot be read: the full list and a search say so under their names.
+    exec(QStringLiteral("DROP TABLE tblEst"));
+    program.clear();
+    click("cmdRefresh");
+    type("txtKeyword", QStringLiteral("a"));
+    click("cmdGo");
+    ASSERT_EQ(program.texts().size(), 2);
+    EXPECT_TRUE(program.texts()[0].contains(QStringLiteral("Error Source: optListall, frmEstEdit")));
+    EXPECT_TRUE(program.texts()[1].contains(QStringLiteral("Error Source: cmdGo_Click, frmEstEdit")));
+
+    click("cmdCancel");
+    EXPECT_FALSE(window->isVisible());
+}
