@@ -20,7 +20,7 @@ public:
         activated << window;
         active = window;
     }
-    QWidget* activeChild() const override { return active.data(); }
+    QWidget* activeChild() const override { return active; }
     void setMenuEnabled(MenuItem item, bool enabled) override { menus[item] = enabled; }
     void setToolButtonsEnabled(int from, int to, bool enabled) override;
     void showDataSourceKind(int dataSource) override { dataSourceKinds << dataSource; }
@@ -28,7 +28,7 @@ public:
 
     QList<QPointer<QWidget>> children;
     QList<QWidget*> activated;
-    QPointer<QWidget> active;  // the last window shown or brought to the front
+    QPointer<QWidget> active;  // the window last shown or activated; a test may set it
     QMap<MenuItem, bool> menus;
     QStringList toolButtonChanges;  // "from..to on" or "from..to off"
     QList<int> dataSourceKinds;
