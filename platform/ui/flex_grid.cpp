@@ -3,18 +3,14 @@
 #include "platform/ui/number_format.h"
 
 #include <QHeaderView>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPalette>
 #include <QSaveFile>
-#include <QStyledItemDelegate>
 #include <QTextStream>
 #include <algorithm>
 
 namespace {
 
 constexpr int OwnAlignmentRole = Qt::UserRole + 1;
-constexpr int PictureRole = Qt::UserRole + 2;
 
 Qt::Alignment AlignmentOf(int code, bool numeric) {
     switch (code) {
@@ -78,23 +74,7 @@ public:
     }
 };
 
-// Paints a cell as Qt does, then its picture centred over it.
-class FlexGrid::Painter : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
-        const QVariant picture = index.data(PictureRole);
-        if (!picture.isValid())
-            return;
-        const QPixmap pixmap = picture.value<QPixmap>();
-        const QSize size = pixmap.deviceIndependentSize().toSize();
-        painter->drawPixmap(QStyle::alignedRect(option.direction, Qt::AlignCenter, size, option.rect), pixmap);
-    }
-};
-
 FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
-    setItemDelegate(new Painter(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -288,16 +268,6 @@ void FlexGrid::setCellFontName(int row, int col, const QString& name) {
     ChangeFont(cell(row, col), font(), [&name](QFont& f) { f.setFamily(name); });
 }
 
-void FlexGrid::setCellPicture(int row, int col, const QPixmap& picture) {
-    if (Item* it = cell(row, col))
-        it->setData(PictureRole, picture.isNull() ? QVariant() : QVariant(picture));
-}
-
-QPixmap FlexGrid::cellPicture(int row, int col) const {
-    const Item* it = cellAt(row, col);
-    return it ? it->QTableWidgetItem::data(PictureRole).value<QPixmap>() : QPixmap();
-}
-
 void FlexGrid::setRangeBackColor(int r1, int c1, int r2, int c2, const QColor& color) {
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)
@@ -405,115 +375,6 @@ void FlexGrid::sortRowsBy(const QList<int>& cols, Qt::SortOrder order) {
         for (int c = 0; c < columnCount(); ++c)
             if (taken[r][c])
                 setItem(first + r, c, taken[r][c]);
-}
-
-int FlexGrid::colPosition(int col) const { return horizontalHeader()->visualIndex(col); }
-
-int FlexGrid::colAtPosition(int position) const { return horizontalHeader()->logicalIndex(position); }
-
-void FlexGrid::moveColumn(int col, int position) {
-    const int from = colPosition(col);
-    if (from < 0 || position < 0 || position >= columnCount() || from == position)
-        return;
-    horizontalHeader()->moveSection(from, position);
-}
-
-void FlexGrid::setUserResizing(bool on) {
-    userResizing_ = on;
-    setMouseTracking(on || hasMouseTracking());
-}
-
-int FlexGrid::edgeColumnAt(const QPoint& pos) const {
-    constexpr int kGrip = 4;
-    const int row = rowAt(pos.y());
-    if (row < 0 || row >= fixedRows_)
-        return -1;
-    for (int p = 0; p < columnCount(); ++p) {
-        const int col = colAtPosition(p);
-        if (isColumnHidden(col))
-            continue;
-        const int right = columnViewportPosition(col) + columnWidth(col);
-        if (std::abs(pos.x() - right) <= kGrip)
-            return col;
-    }
-    return -1;
-}
-
-void FlexGrid::mousePressEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex at = indexAt(pos);
-    // A press on a column's edge in a heading starts a resize, elsewhere on a heading a
-    // column move; neither changes the selection.
-    if (userResizing_ && event->button() == Qt::LeftButton && edgeColumnAt(pos) >= 0) {
-        resizedCol_ = edgeColumnAt(pos);
-        event->accept();
-    } else if (columnMoving_ && event->button() == Qt::LeftButton && at.isValid() && at.row() < fixedRows_) {
-        draggedCol_ = at.column();
-        event->accept();
-    } else {
-        QTableWidget::mousePressEvent(event);
-    }
-    emit mouseDown(event->button(), event->modifiers(), pos);
-}
-
-void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    if (resizedCol_ >= 0) {
-        // The user's width replaces the shares.
-        shares_.clear();
-        setColumnWidth(resizedCol_, std::max(8, pos.x() - columnViewportPosition(resizedCol_)));
-        event->accept();
-        return;
-    }
-    if (draggedCol_ >= 0) {
-        event->accept();
-        return;
-    }
-    if (userResizing_) {
-        if (edgeColumnAt(pos) >= 0)
-            viewport()->setCursor(Qt::SplitHCursor);
-        else
-            viewport()->unsetCursor();
-    }
-    QTableWidget::mouseMoveEvent(event);
-}
-
-void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (resizedCol_ >= 0 && event->button() == Qt::LeftButton) {
-        resizedCol_ = -1;
-        event->accept();
-        return;
-    }
-    if (draggedCol_ < 0 || event->button() != Qt::LeftButton) {
-        QTableWidget::mouseReleaseEvent(event);
-        return;
-    }
-    const int col = draggedCol_;
-    draggedCol_ = -1;
-    event->accept();
-    const QPoint pos = event->position().toPoint();
-    int target = columnAt(pos.x());
-    if (target < 0) {
-        // Beyond the ends: the first or the last column shown.
-        QList<int> shown;
-        for (int p = 0; p < columnCount(); ++p)
-            if (!isColumnHidden(colAtPosition(p)))
-                shown << colAtPosition(p);
-        if (shown.isEmpty())
-            return;
-        target = pos.x() < 0 ? shown.first() : shown.last();
-    }
-    if (target == col) {
-        if (rowAt(pos.y()) >= 0 && rowAt(pos.y()) < fixedRows_)
-            onCellClicked(rowAt(pos.y()), col);
-        return;
-    }
-    int position = colPosition(target);
-    emit beforeMoveColumn(col, &position);
-    if (position == colPosition(col))
-        return;
-    moveColumn(col, position);
-    emit afterMoveColumn(col, colPosition(col));
 }
 
 void FlexGrid::onCellClicked(int row, int col) {

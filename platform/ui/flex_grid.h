@@ -82,8 +82,9 @@ public:
     void setCellUnderline(int row, int col, bool on);
     void setCellFontName(int row, int col, const QString& name);
     QFont cellFont(int row, int col) const;
-    // A picture shown centred in the cell, over its text; a null pixmap takes it away.
-    void setCellPicture(int row, int col, const QPixmap& picture);
+    // A picture drawn in a cell, placed by an alignment code; a null picture takes it
+    // away.
+    void setCellPicture(int row, int col, const QPixmap& picture, int alignment = RightCenter);
     QPixmap cellPicture(int row, int col) const;
     void setRangeBackColor(int r1, int c1, int r2, int c2, const QColor& color);
     void setRangeForeColor(int r1, int c1, int r2, int c2, const QColor& color);
@@ -152,18 +153,18 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     class Item;
-    class Painter;
     Item* cell(int row, int col);
     const Item* cellAt(int row, int col) const;
     void applyShares();
     // The column whose right edge lies under pos in a fixed row; -1 when none.
     int edgeColumnAt(const QPoint& pos) const;
+    // Resizing and moving by the headings: true when the mouse event was theirs.
+    bool headingMouse(QMouseEvent* event);
+    void dropColumn(int col, const QPoint& pos);
     void onCellClicked(int row, int col);
 
     int fixedRows_ = 1;

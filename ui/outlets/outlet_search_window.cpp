@@ -175,7 +175,9 @@ OutletSearchWindow::OutletSearchWindow(EngineContext& context, MainFrame& frame,
     bold.setBold(true);
     for (QGroupBox* frame : {searchFrame_, gridFrame_, buttonFrame_})
         frame->setFont(bold);
-    grid_->setFont(font());
+    QFont plain = grid_->font();
+    plain.setBold(false);
+    grid_->setFont(plain);
     for (QLineEdit* box : boxes_)
         if (box) {
             QPalette pal = box->palette();
@@ -467,7 +469,8 @@ void OutletSearchWindow::fillGrid(const QueryResult& found) {
     const QPixmap note = NotePicture(true);
     for (int r = 0; r < outlets; ++r) {
         const int gridRow = r + 1;
-        grid_->setCellPicture(gridRow, kNotesCol, HasNote(found.at(Field::EstNote, r)) ? note : noNote);
+        grid_->setCellPicture(gridRow, kNotesCol, HasNote(found.at(Field::EstNote, r)) ? note : noNote,
+                              FlexGrid::CenterCenter);
         if (gridRow % 2 == 1)
             grid_->setRangeBackColor(gridRow, kIdCol, gridRow, kLastCol, kOddRows);
         const QVariant status = found.at(Field::EstStatus, r);
@@ -577,6 +580,13 @@ void OutletSearchWindow::cloneFromGridMenu() {
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("mnuClone, frmMenu"), e.description());
     }
+}
+
+NoteTarget OutletSearchWindow::noteTarget(int) const {
+    const int row = grid_->currentRow();
+    if (row < grid_->fixedRows() || row >= grid_->rows() || grid_->isHidden())
+        return {};
+    return {grid_->text(row, kSnCol), grid_->text(row, kIdCol), {}, {}};
 }
 
 void OutletSearchWindow::cmdCancel_Click() { closeWindow(); }

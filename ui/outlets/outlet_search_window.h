@@ -3,6 +3,8 @@
 #include "engine/store/query_result.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/grid_hosts.h"
+#include "ui/shared/note_source.h"
+#include "ui/shared/routed_window.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,7 +23,9 @@ class QRadioButton;
 // report; opens, adds and deletes outlets, and pops up the grid menu. One at a time.
 class OutletSearchWindow
     : public ChildWindow
-    , public GridMenuCommands {
+    , public GridMenuCommands
+    , public RoutedWindow
+    , public NoteSource {
     Q_OBJECT
 public:
     OutletSearchWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
@@ -52,6 +56,12 @@ public:
     void refreshFromGridMenu() override { cmdRefresh_Click(); }
     void cloneFromGridMenu() override;
     void deleteFromGridMenu() override;
+    // The toolbar's Refresh and the File menu's Print ("Edit Outlet").
+    void routedRefresh() override { cmdRefresh_Click(); }
+    const FlexGrid* printedGrid() const override { return grid_; }
+    // The notes editor edits the note of the selected row's outlet; its picture follows.
+    NoteTarget noteTarget(int kind) const override;
+    void noteEditorClosed(int) override { cmdRefresh_Click(); }
 
     // Columns of the list wherever the user moves them.
     static constexpr int kIdCol = 0, kNameCol = 1, kNotesCol = 2, kMarketCol = 3, kLastCol = 4, kSnCol = 5;

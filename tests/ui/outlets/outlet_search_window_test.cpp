@@ -6,6 +6,8 @@
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/shared/letter_labels.h"
 #include "ui/shared/note_pictures.h"
+#include "ui/shared/note_source.h"
+#include "ui/shared/routed_window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -261,4 +263,30 @@ TEST_P(OutletSearchScreen, CommandsOpenTheirWindowsAndReportFailures) {
 
     click("cmdCancel");
     EXPECT_FALSE(window->isVisible());
+}
+
+// The commands on the window in front: Refresh runs the search again, Print takes the
+// list; the notes editor gets the selected row's outlet and redraws the note pictures
+// when it closes.
+TEST_P(OutletSearchScreen, OffersTheWindowInFrontCommandsAndTheRowsNote) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    openSearch();
+    auto* routed = dynamic_cast<RoutedWindow*>(window.data());
+    auto* notes = dynamic_cast<NoteSource*>(window.data());
+    ASSERT_TRUE(routed && notes);
+    EXPECT_TRUE(notes->noteTarget(1).outletSN.isEmpty());
+    click("optListall");
+    EXPECT_EQ(routed->printedGrid(), grid());
+    clickRow(4);
+    const NoteTarget target = notes->noteTarget(1);
+    EXPECT_EQ(target.outletSN, QString::number(sn[3]));
+    EXPECT_EQ(target.outletID, QStringLiteral("D_04"));
+
+    exec(QStringLiteral("UPDATE tblEst SET EstNote = 'closed on Mondays' WHERE EstSN = ?"), {sn[3]});
+    notes->noteEditorClosed(1);
+    EXPECT_EQ(grid()->cellPicture(4, OutletSearchWindow::kNotesCol).toImage(), NotePicture(true).toImage());
+    addOutlet({{"EstID", "N-06"}, {"EstName", "New Shop"}});
+    routed->routedRefresh();
+    EXPECT_EQ(listedIds().size(), 6);
 }
