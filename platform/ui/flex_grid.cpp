@@ -12,7 +12,9 @@ namespace {
 
 constexpr int OwnAlignmentRole = Qt::UserRole + 1;
 
-Qt::Alignment AlignmentOf(int code, bool numeric) {
+}  // namespace
+
+Qt::Alignment FlexGrid::qtAlignment(int code, bool numeric) {
     switch (code) {
     case FlexGrid::LeftTop: return Qt::AlignLeft | Qt::AlignTop;
     case FlexGrid::LeftCenter: return Qt::AlignLeft | Qt::AlignVCenter;
@@ -26,8 +28,6 @@ Qt::Alignment AlignmentOf(int code, bool numeric) {
     default: return (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     }
 }
-
-}  // namespace
 
 // A cell: the raw value lives in the edit role; the display role formats it by its
 // column, and cells without colours of their own take the fixed or grid colours.
@@ -67,7 +67,7 @@ public:
             const QVariant own = QTableWidgetItem::data(OwnAlignmentRole);
             double number = 0;
             const bool numeric = ReadNumber(QTableWidgetItem::data(Qt::EditRole), &number);
-            return QVariant::fromValue(AlignmentOf(own.isValid() ? own.toInt() : grid->colAlignment(c), numeric));
+            return QVariant::fromValue(qtAlignment(own.isValid() ? own.toInt() : grid->colAlignment(c), numeric));
         }
         default: return QTableWidgetItem::data(role);
         }

@@ -34,6 +34,9 @@ public:
 
     explicit FlexGrid(QWidget* parent = nullptr);
 
+    // The Qt alignment of an alignment code; General follows the value's kind.
+    static Qt::Alignment qtAlignment(int code, bool numeric = false);
+
     // Size and fixed parts.
     void setRows(int rows) { setRowCount(rows); }
     int rows() const { return rowCount(); }

@@ -9,20 +9,6 @@ namespace {
 constexpr int PictureRole = Qt::UserRole + 3;
 constexpr int PictureAlignmentRole = Qt::UserRole + 4;
 
-Qt::Alignment PictureAlignment(int code) {
-    switch (code) {
-    case FlexGrid::LeftTop: return Qt::AlignLeft | Qt::AlignTop;
-    case FlexGrid::LeftBottom: return Qt::AlignLeft | Qt::AlignBottom;
-    case FlexGrid::CenterTop: return Qt::AlignHCenter | Qt::AlignTop;
-    case FlexGrid::CenterCenter: return Qt::AlignCenter;
-    case FlexGrid::CenterBottom: return Qt::AlignHCenter | Qt::AlignBottom;
-    case FlexGrid::RightTop: return Qt::AlignRight | Qt::AlignTop;
-    case FlexGrid::RightCenter: return Qt::AlignRight | Qt::AlignVCenter;
-    case FlexGrid::RightBottom: return Qt::AlignRight | Qt::AlignBottom;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
-
 // Paints a cell as Qt does, then its picture over it.
 class PicturePainter : public QStyledItemDelegate {
 public:
@@ -34,7 +20,7 @@ public:
             return;
         const QPixmap pixmap = picture.value<QPixmap>();
         const QSize size = pixmap.deviceIndependentSize().toSize();
-        const Qt::Alignment alignment = PictureAlignment(index.data(PictureAlignmentRole).toInt());
+        const Qt::Alignment alignment = FlexGrid::qtAlignment(index.data(PictureAlignmentRole).toInt());
         painter->drawPixmap(QStyle::alignedRect(option.direction, alignment, size, option.rect), pixmap);
     }
 };
