@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/query_result.h"
+#include "ui/outlets/outlet_search_options.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/grid_hosts.h"
 #include "ui/shared/note_source.h"
@@ -65,8 +66,7 @@ public:
 
     // Columns of the list wherever the user moves them.
     static constexpr int kIdCol = 0, kNameCol = 1, kNotesCol = 2, kMarketCol = 3, kLastCol = 4, kSnCol = 5;
-    // The search options in their order.
-    enum Option { EstID, Keyword, Ind, Aph, District, Listall };
+    using Option = OutletSearchOption::Id;
 
 protected:
     void busyChanged(bool busy) override;
