@@ -84,6 +84,7 @@ public:
     void setCellItalic(int row, int col, bool on);
     void setCellUnderline(int row, int col, bool on);
     void setCellFontName(int row, int col, const QString& name);
+    void setCellFontSize(int row, int col, double points);
     QFont cellFont(int row, int col) const;
     // A picture drawn in a cell, placed by an alignment code; a null picture takes it
     // away.
@@ -128,17 +129,26 @@ public:
     // The same by several columns, the first deciding first.
     void sortRowsBy(const QList<int>& cols, Qt::SortOrder order);
     void setExplorerBar(bool on) { explorerBar_ = on; }
+    // With the explorer bar, lets the user drag a column by its fixed-row cell to
+    // another place.
+    void setColumnsMovable(bool on) { columnsMovable_ = on; }
+    // Moves a column with its cells, looks and settings to the place of column to; the
+    // columns between shift by one. Merged cells stay where they are, so a grid that
+    // has some keeps its columns.
+    void moveColumn(int from, int to);
 
-    // Moving columns: with it on, dragging a fixed row's cell onto another column moves
-    // the column there (a click still sorts). A column keeps its number wherever it is
-    // shown; its position is where it stands on screen, 0 the leftmost.
-    void setColumnMoving(bool on) { columnMoving_ = on; }
+    // Reordering the shown columns: with it on, dragging a fixed row's cell onto another
+    // column shows the column there (a click still sorts). Unlike setColumnsMovable, a
+    // column keeps its number and cells wherever it is shown, so hosts that read cells
+    // by column number need not follow the moves; its position is where it stands on
+    // screen, 0 the leftmost.
+    void setColumnOrderMovable(bool on) { columnOrderMovable_ = on; }
     // Resizing columns: with it on, dragging the right edge of a fixed row's cell sets
     // the column's width, which then stays when the grid is resized.
     void setUserResizing(bool on);
     int colPosition(int col) const;
     int colAtPosition(int position) const;
-    void moveColumn(int col, int position);
+    void showColumnAt(int col, int position);
 
     // Writes every row and column, fixed and hidden ones included, as tab-separated
     // shown texts, one line per row, the columns in the order they are shown. False
@@ -157,6 +167,9 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     class Item;
@@ -175,10 +188,15 @@ private:
     int outlineCol_ = 0;
     int outlineBar_ = 0;
     bool explorerBar_ = false;
-    bool columnMoving_ = false;
+    bool columnOrderMovable_ = false;
     int draggedCol_ = -1;
     bool userResizing_ = false;
     int resizedCol_ = -1;
+    bool columnsMovable_ = false;
+    int dragFrom_ = -1;  // the column whose heading a drag holds
+    QPoint dragStart_;
+    bool dragging_ = false;
+    bool dropping_ = false;  // the release that ends a drag is no click on a heading
     int lastSortCol_ = -1;
     Qt::SortOrder lastSortOrder_ = Qt::DescendingOrder;
     QColor backColor_;

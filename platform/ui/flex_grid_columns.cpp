@@ -8,7 +8,7 @@ int FlexGrid::colPosition(int col) const { return horizontalHeader()->visualInde
 
 int FlexGrid::colAtPosition(int position) const { return horizontalHeader()->logicalIndex(position); }
 
-void FlexGrid::moveColumn(int col, int position) {
+void FlexGrid::showColumnAt(int col, int position) {
     const int from = colPosition(col);
     if (from < 0 || position < 0 || position >= columnCount() || from == position)
         return;
@@ -69,7 +69,7 @@ bool FlexGrid::headingMouse(QMouseEvent* event) {
             return true;
         }
         const int row = rowAt(pos.y());
-        if (columnMoving_ && row >= 0 && row < fixedRows_ && columnAt(pos.x()) >= 0) {
+        if (columnOrderMovable_ && row >= 0 && row < fixedRows_ && columnAt(pos.x()) >= 0) {
             draggedCol_ = columnAt(pos.x());
             return true;
         }
@@ -132,6 +132,6 @@ void FlexGrid::dropColumn(int col, const QPoint& pos) {
     emit beforeMoveColumn(col, &position);
     if (position == colPosition(col))
         return;
-    moveColumn(col, position);
+    showColumnAt(col, position);
     emit afterMoveColumn(col, colPosition(col));
 }

@@ -100,7 +100,7 @@ void OutletSearchWindow::resetGrid() {
     grid_->setExtendLastCol(true);
     grid_->setEditable(false);
     grid_->setExplorerBar(false);
-    grid_->setColumnMoving(false);
+    grid_->setColumnOrderMovable(false);
     grid_->setUserResizing(true);
 }
 
@@ -134,7 +134,7 @@ void OutletSearchWindow::search() {
     fillGrid(found_);
     grid_->setUpdatesEnabled(true);
     grid_->setExplorerBar(true);
-    grid_->setColumnMoving(true);
+    grid_->setColumnOrderMovable(true);
     gridFrame_->setTitle(QStringLiteral("Outlet Information - ") + QStringLiteral("total ") + QString::number(outlets) +
                          QStringLiteral(" records. (right click for editting)"));
 }
@@ -272,4 +272,3 @@ NoteTarget OutletSearchWindow::noteTarget(int) const {
         return {};
     return {grid_->text(row, kSnCol), grid_->text(row, kIdCol), {}, {}};
 }
-
