@@ -2,6 +2,7 @@
 
 #include "engine/store/engine_host.h"
 #include "engine/store/schema_upgrade.h"
+#include "engine/store/transaction_gate.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 
@@ -25,10 +26,26 @@ AppError fromSqlError(const QSqlError& error, const QString& statement = {}) {
     return AppError(errorNumber(error), text);
 }
 
-// Connections that are inside a transaction now (nested work joins it).
-QSet<QString>& openTransactions() {
-    static QSet<QString> names;
-    return names;
+// Connections of this thread that are inside a transaction now (nested work joins it),
+// with the depth in the event loop's turns at which each was opened.
+QHash<QString, int>& openTransactions() {
+    thread_local QHash<QString, int> open;
+    return open;
+}
+
+// A command that a turn of the event loop started while a transaction of this thread
+// was open is another command, not a part of that transaction's work: it may not write.
+void refuseWhileAnotherWrites() {
+    const QHash<QString, int>& open = openTransactions();
+    for (auto it = open.cbegin(); it != open.cend(); ++it)
+        if (it.value() < TransactionGate::depth())
+            throw AppError(ErrorNumber::Refused, QString::fromUtf8(TransactionGate::busyText()));
+}
+
+bool readsOnly(const QString& statement) {
+    const QString head = statement.trimmed().left(6).toUpper();
+    return head.startsWith(QLatin1String("SELECT")) || head.startsWith(QLatin1String("WITH")) ||
+           head.startsWith(QLatin1String("PRAGMA"));
 }
 
 // Failed statements of a transaction, kept until it is rolled back. On PostgreSQL a
@@ -36,7 +53,7 @@ QSet<QString>& openTransactions() {
 // statement has aborted the server refuses that ("Unable to free statement") and the
 // statement would stay on the pooled connection. After the rollback it goes cleanly.
 QHash<QString, QList<QSqlQuery>>& failedInTransaction() {
-    static QHash<QString, QList<QSqlQuery>> queries;
+    thread_local QHash<QString, QList<QSqlQuery>> queries;
     return queries;
 }
 
@@ -93,6 +110,8 @@ bool EngineCore::DataReader(const SqlStatement& statement, QSqlQuery& rs) const 
     if (statement.isEmpty())
         return false;
     return guarded("DataReader", [&] {
+        if (!readsOnly(statement.text))
+            refuseWhileAnotherWrites();
         rs = execStatement(connection(), dialect(), statement);
         return true;
     });
@@ -133,6 +152,7 @@ QVariant EngineCore::readValue(const SqlStatement& statement) const {
 }
 
 void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) const {
+    refuseWhileAnotherWrites();
     QSqlDatabase db = connection();
     Transaction tx(db, dialect());
     const QString name = db.connectionName();
@@ -140,9 +160,12 @@ void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) co
         work(tx);
         return;
     }
-    if (!db.transaction())
-        throw fromSqlError(db.lastError());
-    openTransactions().insert(name);
+    {
+        QSqlQuery begin(db);
+        if (!begin.exec(dialect().beginWrite()))
+            throw fromSqlError(begin.lastError());
+    }
+    openTransactions().insert(name, TransactionGate::depth());
     try {
         work(tx);
     } catch (...) {
