@@ -34,18 +34,15 @@ QHash<QString, int>& openTransactions() {
 }
 
 // A command that a turn of the event loop started while a transaction of this thread
-// was open is another command, not a part of that transaction's work: it may not write.
-void refuseWhileAnotherWrites() {
+// was open is another command, not a part of that transaction's work. On the kept
+// connection it would write into that transaction (and be undone or kept with it), or
+// break into a stream the transaction is writing; on another connection it would wait
+// for ever on the transaction's locks, which this very thread holds. It is refused.
+void refuseWhileAnotherWorks() {
     const QHash<QString, int>& open = openTransactions();
     for (auto it = open.cbegin(); it != open.cend(); ++it)
         if (it.value() < TransactionGate::depth())
             throw AppError(ErrorNumber::Refused, QString::fromUtf8(TransactionGate::busyText()));
-}
-
-bool readsOnly(const QString& statement) {
-    const QString head = statement.trimmed().left(6).toUpper();
-    return head.startsWith(QLatin1String("SELECT")) || head.startsWith(QLatin1String("WITH")) ||
-           head.startsWith(QLatin1String("PRAGMA"));
 }
 
 // Failed statements of a transaction, kept until it is rolled back. On PostgreSQL a
@@ -101,6 +98,7 @@ const SqlDialect& EngineCore::dialect() const {
 EngineHost& EngineCore::host() const { return context_.hostOrSilent(); }
 
 QSqlDatabase EngineCore::connection() const {
+    refuseWhileAnotherWorks();
     QSqlDatabase db = Connections::pooled(context_.connString, context_.passwords);
     SchemaUpgrade::onOpen(db, dialect());
     return db;
@@ -110,8 +108,6 @@ bool EngineCore::DataReader(const SqlStatement& statement, QSqlQuery& rs) const 
     if (statement.isEmpty())
         return false;
     return guarded("DataReader", [&] {
-        if (!readsOnly(statement.text))
-            refuseWhileAnotherWrites();
         rs = execStatement(connection(), dialect(), statement);
         return true;
     });
@@ -152,7 +148,6 @@ QVariant EngineCore::readValue(const SqlStatement& statement) const {
 }
 
 void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) const {
-    refuseWhileAnotherWrites();
     QSqlDatabase db = connection();
     Transaction tx(db, dialect());
     const QString name = db.connectionName();

@@ -11,8 +11,8 @@ EventLoopTurn::~EventLoopTurn() { --t_depth; }
 int depth() { return t_depth; }
 
 const char* busyText() {
-    return "Another command is writing to the database right now. Nothing was changed: wait until it has "
-           "finished, then try again.";
+    return "Another command is working on the database right now (a compilation or a save). Nothing was "
+           "done: wait until it has finished, then try again.";
 }
 
 }  // namespace TransactionGate

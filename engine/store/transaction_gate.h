@@ -3,9 +3,10 @@
 // The engine runs on the thread of the windows, and its long operations yield to the
 // event loop, where the user can start other commands. A command that starts there
 // while a transaction of this thread is open would run on the same kept connection and
-// so join that transaction, or wait on it for ever. The gate tells them apart: the
-// host marks every turn of the event loop it runs for the engine, and a transaction
-// records how deep in such turns it was opened.
+// so join that transaction, or wait on it for ever: it is refused with busyText(). The
+// gate tells such a command from the transaction's own work: the host marks every turn
+// of the event loop it runs for the engine, and a transaction records how deep in such
+// turns it was opened.
 namespace TransactionGate {
 
 // While one lives, this thread runs other work of the user's (the event loop of a
@@ -21,7 +22,7 @@ public:
 // How many turns of the event loop this thread is in now.
 int depth();
 
-// The text of a writing command refused because another one writes.
+// The text of a command refused because another one holds a transaction open.
 const char* busyText();
 
 }  // namespace TransactionGate

@@ -85,6 +85,22 @@ TEST(FileHelpers, FoldersAndNames) {
     EXPECT_EQ(TempFiles::TempFolder(), qEnvironmentVariable("XDG_RUNTIME_DIR") + "/VAD/");
 }
 
+// The name stamped into stored reports is the account the program runs as, whatever
+// the environment says.
+TEST(FileHelpers, TheUserNameIsTheAccountOfTheProcessNotTheEnvironment) {
+    const QString account = GetNetworkUserName();
+    EXPECT_NE(account, "Not Known");
+    const QByteArray user = qgetenv("USER"), logname = qgetenv("LOGNAME");
+    qputenv("USER", "somebody-else");
+    qputenv("LOGNAME", "somebody-else");
+    EXPECT_EQ(GetNetworkUserName(), account);
+    qunsetenv("USER");
+    qunsetenv("LOGNAME");
+    EXPECT_EQ(GetNetworkUserName(), account);
+    qputenv("USER", user);
+    qputenv("LOGNAME", logname);
+}
+
 TEST(FileHelpers, TempFileNameWhenTheSystemChoosesAGivenNumber) {
     ProgramStateGuard prompts;
     const QString folder = TempFiles::TempFolder();
