@@ -1,3 +1,4 @@
+#include "engine/store/transaction_gate.h"
 #include "platform/ui/flex_grid.h"
 #include "tests/support/workbook_reader.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
@@ -184,6 +185,35 @@ TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
     hybrid->cmdSave_Click();
     EXPECT_EQ(stored(2, 5).size(), hybridRows);
     EXPECT_EQ(child<QGroupBox>(geo, "Frame2")->title(),
+              QStringLiteral("Report statistics has been saved to database."));
+}
+
+// "Save to DB" clicked in a report window while a compilation saves the same month: the
+// click comes through the save's own yield, and would join its transaction. It is
+// refused with a message, and one complete set is stored.
+TEST_P(ReportWindow, SaveToDbWhileACompilationSavesIsRefused) {
+    CompileReportWindow* older = compile("optOutlet", "optGeo");
+    ASSERT_NE(older, nullptr);
+    const int rows = older->report().size();
+    boxes.clear();
+    bool clicked = false;
+    screenHost.onYield = [&](int) {
+        if (clicked || !screenHost.progressLog.contains(QStringLiteral("open Saving VAD Indices")))
+            return;
+        clicked = true;
+        answer = QMessageBox::No;  // the question about imputed prices
+        child<QPushButton>(older, "cmdSave")->click();
+    };
+    screenHost.progressLog.clear();
+    CompileReportWindow* newer = compile("optOutlet", "optGeo");
+    screenHost.onYield = nullptr;
+    ASSERT_TRUE(clicked);
+    ASSERT_NE(newer, nullptr);
+    ASSERT_EQ(boxes.size(), 2) << boxes.value(0).text.toStdString();
+    EXPECT_TRUE(boxes[1].text.contains(QString::fromUtf8(TransactionGate::busyText()))) << boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("cmdSave, frmReport"))) << boxes[1].text.toStdString();
+    EXPECT_EQ(stored(2, 2).size(), rows);
+    EXPECT_NE(child<QGroupBox>(older, "Frame2")->title(),
               QStringLiteral("Report statistics has been saved to database."));
 }
 
