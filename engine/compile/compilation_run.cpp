@@ -105,7 +105,7 @@ void CompilationRun::runPasses(const CompileRequest& request, CompilationOutcome
         clock.start();
         PriceChain chain = BuildPriceChain(pass);
         const double buildTime = seconds(clock);
-        giveBackFreedMemory();
+        GiveBackFreedMemory();
         outcome.times.queries += chain.stats.querySeconds;
         outcome.times.build += buildTime - chain.stats.querySeconds;
         outcome.priceRowsRead += chain.stats.priceRows;
@@ -123,7 +123,7 @@ void CompilationRun::runPasses(const CompileRequest& request, CompilationOutcome
         if (request.constantWeights &&
             (request.formula == Formula::JevonsGeoLaspeyres || request.formula == Formula::JevonsLaspeyres))
             result = ReImputeFinal(result, chain, request.formula, request.method == CompileMethod::Outlet ? 2 : 0);
-        giveBackFreedMemory();
+        GiveBackFreedMemory();
         ReportTable report = buildReportTable(chain, result);
         outcome.times.calculation += seconds(clock);
 

@@ -79,6 +79,9 @@ protected:
     // written with the desktop's program, and a failure is reported under procedure.
     QLabel* makeOpenExcelLink(QWidget* parent, const QString& caption, const QString& procedure);
     void openExcelFile(const QString& procedure) const;
+    // Opens a file with the desktop's program; one that cannot be opened is reported
+    // under procedure with its name and the reason.
+    void openFileWithDesktop(const QString& path, const QString& procedure) const;
 
     void closeEvent(QCloseEvent* event) override;
 
