@@ -52,5 +52,7 @@ bool AppHost::chooseDefaultWeightDate() {
     return Commands::check(CheckId::SetDefaultWeightDate);
 }
 
+void AppHost::openNewOutletWindow() { Commands::run(CommandId::OutletWindow); }
+
 QString AppHost::userName() const { return GetNetworkUserName(); }
 QString AppHost::machineName() const { return CurrentMachineName(); }

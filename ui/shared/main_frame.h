@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+
 class QMdiSubWindow;
+class QMenu;
 class QWidget;
 
 // What a window may ask of the main window. The main window implements it and the
@@ -18,6 +21,8 @@ public:
     virtual QMdiSubWindow* showChild(QWidget* window, Show how) = 0;
     // Brings a window of the main area to the front.
     virtual void activateChild(QWidget* window) = 0;
+    // The window in front of the main area; null when none is open.
+    virtual QWidget* activeChild() const = 0;
     virtual void setMenuEnabled(MenuItem item, bool enabled) = 0;
     // Toolbar buttons by number from 1, separators counted.
     virtual void setToolButtonsEnabled(int from, int to, bool enabled) = 0;
@@ -26,4 +31,7 @@ public:
     virtual void showDataSourceKind(int dataSource) = 0;
     // The parent of dialogs and separate windows.
     virtual QWidget* frameWidget() = 0;
+    // A window's own menus: while it is the window in front, the menu bar shows them in
+    // place of the main window's. The window owns them; they go with it.
+    virtual void setChildMenus(QWidget* window, const QList<QMenu*>& menus) = 0;
 };

@@ -8,6 +8,7 @@ RecordingFrame::~RecordingFrame() {
 QMdiSubWindow* RecordingFrame::showChild(QWidget* window, Show) {
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     children << window;
+    active = window;
     window->show();
     if (onShow)
         onShow(window);
@@ -16,4 +17,13 @@ QMdiSubWindow* RecordingFrame::showChild(QWidget* window, Show) {
 
 void RecordingFrame::setToolButtonsEnabled(int from, int to, bool enabled) {
     toolButtonChanges << QStringLiteral("%1..%2 %3").arg(from).arg(to).arg(enabled ? "on" : "off");
+}
+
+QWidget* RecordingFrame::activeChild() const {
+    if (active && (active->isVisible() || !children.contains(active)))
+        return active.data();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if (*it && (*it)->isVisible())
+            return it->data();
+    return nullptr;
 }
