@@ -216,7 +216,8 @@ void GridPrintDocument::paintRow(QPainter& p, int row, double y) const {
         p.setPen(fore);
         p.setFont(sizedFont(grid_.cellFont(row, c), fontUnits_));
         const QVariant align = grid_.item(row, c) ? grid_.item(row, c)->data(Qt::TextAlignmentRole) : QVariant();
-        const int flags = (align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine;
+        const int flags =
+            (align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine;
         p.drawText(box.adjusted(padding_, 0, -padding_, 0), flags, text);
     }
 }

@@ -36,8 +36,9 @@ public:
     bool layOut(const QPageLayout& layout, const Progress& progress = {});
 
     int pageCount() const;
-    QSizeF paperSize() const;   // the whole sheet
-    QRectF paintRect() const;   // the part inside the margins, on the sheet
+    const QPageLayout& pageLayout() const { return layout_; }  // the one last laid out on
+    QSizeF paperSize() const;                                  // the whole sheet
+    QRectF paintRect() const;                                  // the part inside the margins, on the sheet
     double fontPoints() const;  // the size of the type, shrunk where the columns needed it
     QFont font() const;         // the body's type, sized in units
     // The grid's columns that print, and their widths.

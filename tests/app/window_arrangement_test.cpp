@@ -99,7 +99,8 @@ TEST_P(WindowArrangement, TheBuildersCaptionReachesTheCompilationWindowsFrame) {
         ASSERT_FALSE(frame.seen.isEmpty());
         EXPECT_EQ(frame.seen.first(), "Compiling the data, please wait ...");
         if (QLatin1String(method) == QLatin1String("optProd")) {
-            EXPECT_TRUE(frame.seen.contains("Rebuilding the array, please wait...")) << frame.seen.join('|').toStdString();
+            EXPECT_TRUE(frame.seen.contains("Rebuilding the array, please wait..."))
+                << frame.seen.join('|').toStdString();
         }
     }
     EngineContext::global().host = nullptr;

@@ -2,9 +2,9 @@
 
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
+#include "platform/core/free_memory.h"
 #include "platform/core/identity.h"
 #include "platform/ui/flex_grid.h"
-#include "platform/core/free_memory.h"
 #include "platform/ui/grid_document.h"
 #include "platform/ui/grid_print_preview.h"
 #include "shell/error_reporter.h"
@@ -191,6 +191,15 @@ void CompileReportWindow::printDocument() {
     if (!document_ || !printer_)
         return;
     const BusyScope busy(*this);
+    if (!document_->pageLayout().isEquivalentTo(printer_->pageLayout())) {
+        // Paper or orientation chosen in the printer's dialog: the pages again, on it.
+        OperationProgress layingOut(context().hostOrSilent(), QStringLiteral("Print"),
+                                    QStringLiteral("Laying out the report on pages, please wait..."));
+        const bool laidOut = document_->layOut(printer_->pageLayout(), std::ref(layingOut));
+        preview_->setDocument(document_.get());
+        if (!laidOut)
+            return;
+    }
     OperationProgress progress(context().hostOrSilent(), QStringLiteral("Print"),
                                QStringLiteral("Printing the report, please wait..."));
     if (!document_->print(*printer_, std::ref(progress)) && !context().hostOrSilent().cancelRequested())
