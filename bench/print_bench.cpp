@@ -40,9 +40,8 @@ void Stage(const char* what, F f) {
 }
 
 void fillReport(FlexGrid& grid, int rows) {
-    const QStringList headings = {"Level", "Code",    "Description", "Outlet ID", "Base",
-                                  "Prev",  "Curr",    "STPR",        "LTPR",      "Weight",
-                                  "Updated Weight",   "Imputed"};
+    const QStringList headings = {"Level", "Code", "Description", "Outlet ID", "Base",           "Prev",
+                                  "Curr",  "STPR", "LTPR",        "Weight",    "Updated Weight", "Imputed"};
     grid.setCols(int(headings.size()));
     grid.setFixedRows(1);
     grid.setFixedCols(0);

@@ -10,8 +10,7 @@
 namespace {
 
 QPageLayout landscapeA4() {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(36, 72, 36, 72),
-                       QPageLayout::Point);
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(36, 72, 36, 72), QPageLayout::Point);
 }
 
 // A report of rows like the compilation's: narrow columns in the grid whose headings
