@@ -11,6 +11,8 @@
 #include <functional>
 
 class QLineEdit;
+class QPainter;
+class QStyleOptionViewItem;
 
 // The grid of the system's windows, over Qt's table view. Rows and columns count from 0
 // and the fixed (heading) rows and columns are ordinary rows and columns at the top and
@@ -37,6 +39,9 @@ public:
     enum DataType { TypeText = 8, TypeDouble = 5, TypeDate = 7, TypeBoolean = 11 };
 
     explicit FlexGrid(QWidget* parent = nullptr);
+
+    // The Qt alignment of an alignment code; General follows the value's kind.
+    static Qt::Alignment qtAlignment(int code, bool numeric = false);
 
     // Size and fixed parts.
     void setRows(int rows) { setRowCount(rows); }
@@ -87,6 +92,10 @@ public:
     void setCellFontName(int row, int col, const QString& name);
     void setCellFontSize(int row, int col, double points);
     QFont cellFont(int row, int col) const;
+    // A picture drawn in a cell, placed by an alignment code; a null picture takes it
+    // away.
+    void setCellPicture(int row, int col, const QPixmap& picture, int alignment = RightCenter);
+    QPixmap cellPicture(int row, int col) const;
     void setRangeBackColor(int r1, int c1, int r2, int c2, const QColor& color);
     void setRangeForeColor(int r1, int c1, int r2, int c2, const QColor& color);
     void setRangeBold(int r1, int c1, int r2, int c2, bool on);
@@ -123,6 +132,8 @@ public:
     // Sorting by a column's values; the fixed rows stay on top. With the explorer bar on,
     // a click on a fixed row's cell sorts by its column, the second click descending.
     void sortRows(int col, Qt::SortOrder order);
+    // The same by several columns, the first deciding first.
+    void sortRowsBy(const QList<int>& cols, Qt::SortOrder order);
     void setExplorerBar(bool on) { explorerBar_ = on; }
     // With the explorer bar, lets the user drag a column by its fixed-row cell to
     // another place.
@@ -132,14 +143,24 @@ public:
     // has some keeps its columns.
     void moveColumn(int from, int to);
 
-    // Writes every row and column, fixed and hidden ones included, as tab-separated
-    // shown texts, one line per row. False when the file cannot be written.
-    bool saveGrid(const QString& path) const;
+    // Reordering the shown columns: with it on, dragging a fixed row's cell onto another
+    // column shows the column there (a click still sorts). Unlike setColumnsMovable, a
+    // column keeps its number and cells wherever it is shown, so hosts that read cells
+    // by column number need not follow the moves; its position is where it stands on
+    // screen, 0 the leftmost.
+    void setColumnOrderMovable(bool on) { columnOrderMovable_ = on; }
+    // Resizing columns: with it on, dragging the right edge of a fixed row's cell sets
+    // the column's width, which then stays when the grid is resized.
+    void setUserResizing(bool on);
+    int colPosition(int col) const;
+    int colAtPosition(int position) const;
+    void showColumnAt(int col, int position);
 
-    // A picture drawn in a cell beside its text, placed at the left or right by an
-    // alignment code; a null picture takes it away.
-    void setCellPicture(int row, int col, const QPixmap& picture, int alignment = RightCenter);
-    QPixmap cellPicture(int row, int col) const;
+    // Writes every row and column, fixed and hidden ones included, as tab-separated
+    // shown texts, one line per row, the columns in the order they are shown. False
+    // when the file cannot be written, with the reason in error; nothing is left of a
+    // file that failed.
+    bool saveGrid(const QString& path, QString* error = nullptr) const;
 
     // Editing that a window checks (all off by default). With text editing on, a cell is
     // edited in a line editor and keeps what is typed as its text. The filter is asked
@@ -158,6 +179,13 @@ public:
     void finishEdit();
 
 signals:
+    // A mouse button went down over the grid (after the grid took the press).
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    // The user drags column col to position: a slot may change the position (the
+    // column's own position leaves it where it is).
+    void beforeMoveColumn(int col, int* position);
+    void afterMoveColumn(int col, int position);
+
     // An editor has opened on the cell.
     void startEdit(int row, int col);
     // A key went down in the open editor of the cell.
@@ -167,6 +195,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -179,12 +208,19 @@ private:
     friend class Delegate;
     // Puts the delegate in place that draws pictures and runs the editing hooks.
     void installEditHooks();
+    // Draws a cell's picture (setCellPicture) over the painted cell.
+    static void paintCellPicture(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index);
     // Closes the editor without asking the validator; committed tells whether its text
     // went into the cell.
     void endEdit(QWidget* editor, QAbstractItemDelegate::EndEditHint hint, bool committed);
     Item* cell(int row, int col);
     const Item* cellAt(int row, int col) const;
     void applyShares();
+    // The column whose right edge lies under pos in a fixed row; -1 when none.
+    int edgeColumnAt(const QPoint& pos) const;
+    // Resizing and moving by the headings: true when the mouse event was theirs.
+    bool headingMouse(QMouseEvent* event);
+    void dropColumn(int col, const QPoint& pos);
     void onCellClicked(int row, int col);
 
     int fixedRows_ = 1;
@@ -192,6 +228,10 @@ private:
     int outlineCol_ = 0;
     int outlineBar_ = 0;
     bool explorerBar_ = false;
+    bool columnOrderMovable_ = false;
+    int draggedCol_ = -1;
+    bool userResizing_ = false;
+    int resizedCol_ = -1;
     bool columnsMovable_ = false;
     int dragFrom_ = -1;  // the column whose heading a drag holds
     QPoint dragStart_;

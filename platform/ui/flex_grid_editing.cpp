@@ -1,4 +1,5 @@
-// The grid's cell pictures and the editing hooks that windows checking typed values use.
+// The grid's delegate: it paints the cell pictures and runs the editing hooks that
+// windows checking typed values use.
 #include "platform/ui/flex_grid.h"
 
 #include <QEvent>
@@ -10,9 +11,6 @@ namespace {
 
 // Set on a text editor once it holds the cell's text.
 constexpr const char* kFilledProperty = "flexGridFilled";
-
-// Where a cell's picture stands, as an alignment code.
-constexpr int PictureAlignmentRole = Qt::UserRole + 2;
 
 // Reports the keys that go down in an open editor.
 class KeyWatcher : public QObject {
@@ -81,50 +79,16 @@ public:
             QStyledItemDelegate::setModelData(editor, model, index);
     }
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QVariant placed = index.data(PictureAlignmentRole);
-        if (!placed.isValid() || !(option->features & QStyleOptionViewItem::HasDecoration))
-            return;
-        const Qt::Alignment at = FlexGridAlignment(placed.toInt());
-        option->decorationPosition = at & Qt::AlignRight ? QStyleOptionViewItem::Right : QStyleOptionViewItem::Left;
-        option->decorationAlignment = (at & Qt::AlignHCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
-        option->decorationSize = index.data(Qt::DecorationRole).value<QPixmap>().size();
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        FlexGrid::paintCellPicture(painter, option, index);
     }
 
 private:
-    static Qt::Alignment FlexGridAlignment(int code) {
-        switch (code) {
-        case FlexGrid::CenterTop:
-        case FlexGrid::CenterCenter:
-        case FlexGrid::CenterBottom: return Qt::AlignHCenter;
-        case FlexGrid::RightTop:
-        case FlexGrid::RightCenter:
-        case FlexGrid::RightBottom: return Qt::AlignRight;
-        default: return Qt::AlignLeft;
-        }
-    }
-
     FlexGrid& grid_;
 };
 
 void FlexGrid::installEditHooks() { setItemDelegate(new Delegate(*this)); }
-
-void FlexGrid::setCellPicture(int row, int col, const QPixmap& picture, int alignment) {
-    if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount())
-        return;
-    if (!item(row, col))
-        setValue(row, col, QVariant());
-    QTableWidgetItem* it = item(row, col);
-    it->setData(Qt::DecorationRole, picture.isNull() ? QVariant() : QVariant(picture));
-    it->setData(PictureAlignmentRole, picture.isNull() ? QVariant() : QVariant(alignment));
-}
-
-QPixmap FlexGrid::cellPicture(int row, int col) const {
-    const QTableWidgetItem* it = item(row, col);
-    return it ? it->data(Qt::DecorationRole).value<QPixmap>() : QPixmap();
-}
 
 void FlexGrid::editCell(int row, int col) {
     if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount())

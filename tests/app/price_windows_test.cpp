@@ -57,6 +57,25 @@ TEST_P(PriceWindowsInTheProgram, TheOutletsPricesOpenInTheMainAreaAndAskBeforeTh
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST_P(PriceWindowsInTheProgram, TheEditItemsOverThePriceWindowOpenItsOutlets) {
+    Commands::run(CommandId::LoadPrice, QStringLiteral("2"));
+    auto* window = qobject_cast<PriceInputWindow*>(main->activeChild());
+    ASSERT_NE(window, nullptr);
+    const QString name = child<QLineEdit>(window, "txtEstName")->text();
+
+    QStringList products;
+    Commands::provide(CommandId::LoadProduct, [&](const QString& values) { products << values; });
+    Commands::run(CommandId::EditProductFromGrid);
+    EXPECT_EQ(products, QStringList({Commands::joinArguments({"2", name, "O-0002", ""})}));
+
+    Commands::run(CommandId::EditPriceFromGrid);
+    auto* again = qobject_cast<PriceInputWindow*>(main->activeChild());
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, window);
+    EXPECT_EQ(child<QLineEdit>(again, "txtEstSN")->text(), "2");
+    EXPECT_EQ(child<QGroupBox>(again, "Frame3")->title(), "Outlet ID: O-0002");
+}
+
 VAD_BOTH_KINDS(PriceWindowsInTheProgram);
 
 }  // namespace
