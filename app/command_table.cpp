@@ -1,5 +1,6 @@
 #include "app/command_table.h"
 
+#include "app/active_window_commands.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "ui/admin/admin_commands.h"
@@ -7,6 +8,7 @@
 #include "ui/compile/compile_window.h"
 #include "ui/config/config_window.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/notes_launcher.h"
 
 #include <functional>
 
@@ -278,11 +280,6 @@ const QStringList& notAvailable() {
         DataStatus,
         TimeSeriesReport,
         BlankWorksheet,
-        SaveActiveWindow,
-        DeleteOnActiveWindow,
-        RefreshActiveWindow,
-        PrintActiveWindow,
-        EditOperation,
         CheckId::TimeSeriesReportReady,
         CheckId::SetDefaultWeightDate,
     };
@@ -302,6 +299,17 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::DatabaseArchive, [&](const QString&) { AdminCommands::openDatabaseArchive(context); }},
         {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},
         {CommandId::RepairAndCompact, [&](const QString&) { AdminCommands::repairAndCompact(context); }},
+        {CommandId::OpenNotesEditor,
+         [&](const QString& kind) { NotesLauncher::OpenNotesEditor(context, frame, kind.toInt()); }},
+        {CommandId::SaveActiveWindow,
+         [&](const QString& window) { ActiveWindowCommands::SaveActiveForm(frame, window); }},
+        {CommandId::DeleteOnActiveWindow,
+         [&](const QString& window) { ActiveWindowCommands::DeleteOnActiveForm(frame, window); }},
+        {CommandId::RefreshActiveWindow,
+         [&](const QString& window) { ActiveWindowCommands::RefreshActiveForm(frame, window); }},
+        {CommandId::PrintActiveWindow, [&](const QString&) { ActiveWindowCommands::PrintActiveForm(frame); }},
+        {CommandId::EditOperation,
+         [&](const QString& command) { ActiveWindowCommands::DoEditCommand(frame, command); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

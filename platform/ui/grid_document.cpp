@@ -72,6 +72,10 @@ void PaintRow(QPainter& p, const FlexGrid& grid, const Layout& l, int row, doubl
 
 void RenderGridDocument(QPagedPaintDevice& device, const QString& heading, const FlexGrid& grid) {
     QPainter p(&device);
+    RenderGridDocument(p, device, heading, grid);
+}
+
+void RenderGridDocument(QPainter& p, QPagedPaintDevice& device, const QString& heading, const FlexGrid& grid) {
     const QRectF page(0, 0, device.width(), device.height());
     const double dpiScale = device.logicalDpiY() / 96.0;
     QFont font(QStringLiteral("Arial"), 10);

@@ -4,6 +4,7 @@
 
 class FlexGrid;
 class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -11,6 +12,9 @@ class QWidget;
 // widths, colours, fonts and merged cells) on pages, fitting the grid to the page width
 // and repeating its fixed rows on every page.
 void RenderGridDocument(QPagedPaintDevice& device, const QString& heading, const FlexGrid& grid);
+// The same with a painter the caller has begun on the device, so it learns whether the
+// device could be painted on at all.
+void RenderGridDocument(QPainter& painter, QPagedPaintDevice& device, const QString& heading, const FlexGrid& grid);
 
 // A printer for reports: the system's current printer, or a PDF file at pdfPath when no
 // printer exists. Landscape, half-inch side margins, one inch top and bottom.
