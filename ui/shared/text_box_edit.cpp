@@ -73,10 +73,13 @@ bool TextBoxEdit::isTextBox(const QWidget* widget) {
         !qobject_cast<const QTextEdit*>(widget))
         return false;
     // The editor of a grid cell, a drop-down or a number box belongs to that control.
-    for (const QWidget* up = widget->parentWidget(); up && !up->isWindow(); up = up->parentWidget())
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
         if (qobject_cast<const QAbstractItemView*>(up) || qobject_cast<const QComboBox*>(up) ||
             qobject_cast<const QAbstractSpinBox*>(up))
             return false;
+        if (up->isWindow())
+            break;
+    }
     return true;
 }
 

@@ -2,7 +2,8 @@
 
 ProgramStateGuard::ProgramStateGuard()
     : savedContext_(EngineContext::global()), savedBoxes_(UserPrompts::boxHandler()),
-      savedUrls_(UserPrompts::urlHandler()), savedCommands_(Commands::current()) {
+      savedUrls_(UserPrompts::urlHandler()), savedPrinter_(WindowPrinter::printer()),
+      savedCommands_(Commands::current()) {
     EngineContext::global() = EngineContext{};
     Commands::restore({});
     settings.install();
@@ -18,11 +19,13 @@ ProgramStateGuard::ProgramStateGuard()
         urls << url;
         return true;
     });
+    WindowPrinter::setPrinter([this](const PrintJob& job, QWidget*) { printed << job; });
 }
 
 ProgramStateGuard::~ProgramStateGuard() {
     UserPrompts::setBoxHandler(savedBoxes_);
     UserPrompts::setUrlHandler(savedUrls_);
+    WindowPrinter::setPrinter(savedPrinter_);
     Commands::restore(savedCommands_);
     EngineContext::global() = savedContext_;
     // The settings store goes with `settings`, which uninstalls itself.
