@@ -36,6 +36,14 @@ QString TempFolder() {
     return QDir::tempPath() + QStringLiteral("/VAD-") + user + QLatin1Char('/');
 }
 
+bool MakeTempFolder() {
+    const QString folder = TempFolder().trimmed();
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
 void setTempNumberSource(std::function<unsigned()> source) { g_numberSource = std::move(source); }
 
 QString TempNamePrefix() { return g_prefix.isEmpty() ? QStringLiteral("~X0") : g_prefix; }
@@ -63,13 +71,10 @@ QString GetTempFileNameText(const QString& extension, const QString&) {
         g_prefix = QStringLiteral("~X0");
     const QString folder = TempFolder().trimmed();
     for (int round = 0; round < 0x10000; ++round) {
-        if (!QDir().mkpath(folder)) {
+        if (!MakeTempFolder())
             UserPrompts::show({QMessageBox::Warning, QStringLiteral("ZEREduvo"),
                                QStringLiteral("Your temporary file area [") + folder.toUpper() +
                                    QStringLiteral("] may be set to an invalid drive.")});
-        } else {
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
         const QString prefix = g_prefix;
         const QString made = CreateUniqueTempFile(folder, prefix);
         if (made.isEmpty())

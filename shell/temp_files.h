@@ -9,6 +9,8 @@ namespace TempFiles {
 
 // The folder, ending in "/" (under the system's temporary folder, one per user).
 QString TempFolder();
+// Makes TempFolder() where it is missing, for the user alone; false when it cannot be made.
+bool MakeTempFolder();
 // A new file name in TempFolder() with that extension that no file bears yet; the file
 // is not created. Empty on failure.
 QString GetTempFileNameText(const QString& extension, const QString& unused = {});
