@@ -1,5 +1,6 @@
 #include "app/command_table.h"
 
+#include "app/active_window_commands.h"
 #include "engine/store/cell_value.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -14,6 +15,7 @@
 #include "ui/outlets/outlet_window.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/notes_launcher.h"
 
 #include <functional>
 
@@ -290,11 +292,6 @@ const QStringList& notAvailable() {
         PreCompileCheck,
         DataStatus,
         BlankWorksheet,
-        SaveActiveWindow,
-        DeleteOnActiveWindow,
-        RefreshActiveWindow,
-        PrintActiveWindow,
-        EditOperation,
         CheckId::SetDefaultWeightDate,
     };
     return ids;
@@ -322,6 +319,17 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::EditOutletFromGrid, [&](const QString&) { GridMenu::mnuEditEst_Click(frame.activeChild()); }},
         {CommandId::EditProductFromGrid, [&](const QString&) { GridMenu::mnuEditProd_Click(frame.activeChild()); }},
         {CommandId::EditPriceFromGrid, [&](const QString&) { GridMenu::mnuPrice_Click(frame.activeChild()); }},
+        {CommandId::OpenNotesEditor,
+         [&](const QString& kind) { NotesLauncher::OpenNotesEditor(context, frame, kind.toInt()); }},
+        {CommandId::SaveActiveWindow,
+         [&](const QString& window) { ActiveWindowCommands::SaveActiveForm(frame, window); }},
+        {CommandId::DeleteOnActiveWindow,
+         [&](const QString& window) { ActiveWindowCommands::DeleteOnActiveForm(frame, window); }},
+        {CommandId::RefreshActiveWindow,
+         [&](const QString& window) { ActiveWindowCommands::RefreshActiveForm(frame, window); }},
+        {CommandId::PrintActiveWindow, [&](const QString&) { ActiveWindowCommands::PrintActiveForm(frame); }},
+        {CommandId::EditOperation,
+         [&](const QString& command) { ActiveWindowCommands::DoEditCommand(frame, command); }},
         {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
         {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},
         {CommandId::LoadOutlet,

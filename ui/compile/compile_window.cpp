@@ -403,3 +403,8 @@ void CompileWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void CompileWindow::showBuildCaption(const QString& text) { gridFrame_->setTitle(text); }
+
+const FlexGrid* CompileWindow::printedGrid() const { return grid_; }
+
+// The outlet's serial number stands in the hidden column 8 of an outlet's row.
+NoteTarget CompileWindow::noteTarget(int) const { return {selectedRowText(*grid_, 8), {}, {}, {}}; }

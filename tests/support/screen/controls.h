@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -42,6 +43,34 @@ void whenModal(std::function<void(W*)> act) {
     });
     timer->start(20);
 }
+
+// While it lives, acts on every modal window of type W that shows (by default it cancels
+// it) and counts them; unlike whenModal it ends with the test that made it, so a test
+// can show that no such window opened.
+template <class W>
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(W*)> act = [](W* w) { w->reject(); }) : act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            W* w = qobject_cast<W*>(QApplication::activeModalWidget());
+            if (!w || w == last_)
+                return;
+            last_ = w;
+            ++seen;
+            act_(w);
+        });
+        timer_.start(20);
+    }
+    ModalWatch(const ModalWatch&) = delete;
+    ModalWatch& operator=(const ModalWatch&) = delete;
+
+    int seen = 0;
+
+private:
+    std::function<void(W*)> act_;
+    QTimer timer_;
+    QPointer<W> last_;
+};
 
 // Drags with the left button held from one place of a widget to another, as the user's
 // hand does: press, a move on the way, a move to the end, release.

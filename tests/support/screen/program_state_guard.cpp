@@ -3,7 +3,7 @@
 ProgramStateGuard::ProgramStateGuard()
     : savedContext_(EngineContext::global()), savedBoxes_(UserPrompts::boxHandler()),
       savedInputs_(UserPrompts::inputHandler()), savedUrls_(UserPrompts::urlHandler()),
-      savedCommands_(Commands::current()) {
+      savedPrinter_(WindowPrinter::printer()), savedCommands_(Commands::current()) {
     EngineContext::global() = EngineContext{};
     Commands::restore({});
     settings.install();
@@ -23,12 +23,14 @@ ProgramStateGuard::ProgramStateGuard()
         urls << url;
         return true;
     });
+    WindowPrinter::setPrinter([this](const PrintJob& job, QWidget*) { printed << job; });
 }
 
 ProgramStateGuard::~ProgramStateGuard() {
     UserPrompts::setBoxHandler(savedBoxes_);
     UserPrompts::setInputHandler(savedInputs_);
     UserPrompts::setUrlHandler(savedUrls_);
+    WindowPrinter::setPrinter(savedPrinter_);
     Commands::restore(savedCommands_);
     EngineContext::global() = savedContext_;
     // The settings store goes with `settings`, which uninstalls itself.

@@ -4,6 +4,7 @@
 #include "shell/commands.h"
 #include "shell/user_prompts.h"
 #include "tests/support/memory_settings.h"
+#include "ui/shared/window_printer.h"
 
 #include <QList>
 #include <QStringList>
@@ -11,8 +12,8 @@
 
 // The program's process-wide state around one test, put back as it was at the end: the
 // engine context (cleared for the test), the settings store (settings in memory), the
-// boxes and documents (recorded and answered here) and the command registry (emptied
-// for the test). Every test that touches the shell or a window holds one.
+// boxes, documents and print jobs (recorded and answered here) and the command registry
+// (emptied for the test). Every test that touches the shell or a window holds one.
 class ProgramStateGuard {
 public:
     ProgramStateGuard();
@@ -29,7 +30,8 @@ public:
 
     MemorySettings settings;
     QList<UserPrompts::Box> boxes;
-    QList<QUrl> urls;  // documents handed to the desktop
+    QList<QUrl> urls;         // documents handed to the desktop
+    QList<PrintJob> printed;  // jobs handed to the printer
     // How boxes are answered: the queued answers first, then answer; NoButton answers
     // Yes where a box offers it, otherwise OK.
     QList<QMessageBox::StandardButton> answers;
@@ -44,5 +46,6 @@ private:
     UserPrompts::BoxHandler savedBoxes_;
     UserPrompts::InputHandler savedInputs_;
     UserPrompts::UrlHandler savedUrls_;
+    WindowPrinter::Printer savedPrinter_;
     Commands::Registry savedCommands_;
 };
