@@ -9,6 +9,7 @@
 #include "shell/user_prompts.h"
 #include "ui/compile/compile_window.h"
 #include "ui/shared/progress_window.h"
+#include "ui/validation/active_product_rows.h"
 
 #include <QCoreApplication>
 
@@ -35,6 +36,10 @@ void AppHost::reportError(const AppError& error) {
 
 // Until its window is built, the check answers "not available" and nothing is confirmed.
 bool AppHost::chooseDefaultWeightDate() { return Commands::check(CheckId::SetDefaultWeightDate); }
+
+void AppHost::showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) {
+    Commands::run(CommandId::ActiveProductList, activeProductArgument({searchText, rows}));
+}
 
 QString AppHost::userName() const { return GetNetworkUserName(); }
 QString AppHost::machineName() const { return CurrentMachineName(); }

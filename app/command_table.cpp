@@ -1,11 +1,20 @@
 #include "app/command_table.h"
 
 #include "shell/command_ids.h"
+#include "engine/validation/active_products.h"
+#include "engine/weights/item_weight_distribution.h"
+#include "engine/weights/product_weight_imputation.h"
+#include "engine/zor_engine.h"
 #include "shell/commands.h"
 #include "ui/admin/admin_commands.h"
 #include "ui/compile/compilation_guard.h"
 #include "ui/compile/compile_window.h"
 #include "ui/config/config_window.h"
+#include "ui/validation/active_product_rows.h"
+#include "ui/validation/active_product_window.h"
+#include "ui/validation/outlier_window.h"
+#include "ui/validation/price_comparison_window.h"
+#include "ui/weights/default_weight_date_picker.h"
 #include "ui/shared/main_frame.h"
 
 #include <functional>
@@ -125,7 +134,7 @@ const QList<MenuRow>& menuItems() {
          QStringLiteral("Global Impute Product Weights"),
          {},
          true,
-         {{}, {ImputeOutletWeights, ImputeProductWeights}, Arg::None}},
+         run(GlobalImputeWeights)},
         {utilities,
          QStringLiteral("mnuReviewItemW"),
          QStringLiteral("Review Item Wt Distribution"),
@@ -255,7 +264,6 @@ const QStringList& notAvailable() {
         OutletSearch,
         ListAllOutlets,
         EditOutletFromGrid,
-        CrossOutletPriceCheck,
         OutletsToExcel,
         EditProductFromGrid,
         EditPriceFromGrid,
@@ -269,9 +277,6 @@ const QStringList& notAvailable() {
         VarietyList,
         AveragePrices,
         ItemWeightTemplate,
-        RedistributeItemWeights,
-        ImputeOutletWeights,
-        ImputeProductWeights,
         WeightDistribution,
         AreaWeightDistribution,
         PreCompileCheck,
@@ -284,13 +289,14 @@ const QStringList& notAvailable() {
         PrintActiveWindow,
         EditOperation,
         CheckId::TimeSeriesReportReady,
-        CheckId::SetDefaultWeightDate,
     };
     return ids;
 }
 
 void provideChecks(const EngineContext& context) {
     Commands::provideCheck(CheckId::DataAvailable, [&context] { return CompilationGuard::IsDataAvailable(context); });
+    Commands::provideCheck(CheckId::SetDefaultWeightDate,
+                           [&context] { return DefaultWeightDatePicker::choose(context); });
 }
 
 void provideWindows(EngineContext& context, MainFrame& frame) {
@@ -302,6 +308,26 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::DatabaseArchive, [&](const QString&) { AdminCommands::openDatabaseArchive(context); }},
         {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},
         {CommandId::RepairAndCompact, [&](const QString&) { AdminCommands::repairAndCompact(context); }},
+        {CommandId::RedistributeItemWeights,
+         [&](const QString&) { ItemWeightDistribution(context).RedistributeItemWeights(); }},
+        {CommandId::GlobalImputeWeights, [&](const QString&) { globalImputeProductWeights(context); }},
+        {CommandId::DetectOutliers,
+         [&](const QString&) {
+             if (CompileWindow* preview = ChildWindow::openInstance<CompileWindow>())
+                 if (!preview->OutPutDataSet().isEmpty())
+                     OutlierWindow::open(context, frame, preview->OutPutDataSet());
+         }},
+        // Its failures reach the menu's error report.
+        {CommandId::CrossOutletPriceCheck, [&](const QString&) { CrossOutletPriceCheck(ZOREngine(context)); }},
+        {CommandId::ActiveProductList,
+         [&](const QString& argument) {
+             ActiveProductWindow::open(context, frame, activeProductsOfArgument(argument));
+         }},
+        {CommandId::LoadPriceComparison,
+         [&](const QString& argument) {
+             const QStringList values = Commands::splitArguments(argument);
+             PriceComparisonWindow::LoadPriceComparison(context, frame, values.value(0), values.value(1));
+         }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

@@ -1,5 +1,6 @@
 #include "tests/support/recording_host.h"
 
+#include "engine/validation/active_products.h"
 #include "platform/core/app_error.h"
 
 namespace {
@@ -32,3 +33,10 @@ void RecordingHost::yield() {
 }
 
 void RecordingHost::reportError(const AppError& error) { messages << error.description(); }
+
+void RecordingHost::showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) {
+    ProductList list{{}, searchText};
+    for (const ActiveProductRow& row : rows)
+        list.rows << row.gridRow();
+    productLists << list;
+}

@@ -5,6 +5,7 @@
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/months.h"
 #include "shell/setting_keys.h"
@@ -355,7 +356,7 @@ void CompileWindow::cmdExcel_Click() {
 void CompileWindow::cmdValidate_Click() {
     if (dataSet_.isEmpty())
         return;
-    UserPrompts::inform(kFeatureNotAvailable);
+    Commands::run(CommandId::DetectOutliers);
 }
 
 void CompileWindow::lblOpenXLS_Click() { openExcelFile(QStringLiteral("lblOpenXLS_Click")); }
