@@ -1,21 +1,15 @@
 #include "app/command_table.h"
 
 #include "shell/command_ids.h"
-#include "engine/validation/active_products.h"
-#include "engine/weights/item_weight_distribution.h"
-#include "engine/weights/product_weight_imputation.h"
-#include "engine/zor_engine.h"
 #include "shell/commands.h"
 #include "ui/admin/admin_commands.h"
 #include "ui/compile/compilation_guard.h"
 #include "ui/compile/compile_window.h"
 #include "ui/config/config_window.h"
-#include "ui/validation/active_product_rows.h"
-#include "ui/validation/active_product_window.h"
-#include "ui/validation/outlier_window.h"
-#include "ui/validation/price_comparison_window.h"
-#include "ui/weights/default_weight_date_picker.h"
 #include "ui/shared/main_frame.h"
+#include "ui/validation/validation_commands.h"
+#include "ui/weights/default_weight_date_picker.h"
+#include "ui/weights/weight_commands.h"
 
 #include <functional>
 
@@ -308,26 +302,19 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::DatabaseArchive, [&](const QString&) { AdminCommands::openDatabaseArchive(context); }},
         {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},
         {CommandId::RepairAndCompact, [&](const QString&) { AdminCommands::repairAndCompact(context); }},
-        {CommandId::RedistributeItemWeights,
-         [&](const QString&) { ItemWeightDistribution(context).RedistributeItemWeights(); }},
-        {CommandId::GlobalImputeWeights, [&](const QString&) { globalImputeProductWeights(context); }},
+        {CommandId::RedistributeItemWeights, [&](const QString&) { WeightCommands::redistributeItemWeights(context); }},
+        {CommandId::GlobalImputeWeights, [&](const QString&) { WeightCommands::globalImputeWeights(context); }},
         {CommandId::DetectOutliers,
          [&](const QString&) {
              if (CompileWindow* preview = ChildWindow::openInstance<CompileWindow>())
-                 if (!preview->OutPutDataSet().isEmpty())
-                     OutlierWindow::open(context, frame, preview->OutPutDataSet());
+                 ValidationCommands::detectOutliers(context, frame, preview->OutPutDataSet());
          }},
         // Its failures reach the menu's error report.
-        {CommandId::CrossOutletPriceCheck, [&](const QString&) { CrossOutletPriceCheck(ZOREngine(context)); }},
+        {CommandId::CrossOutletPriceCheck, [&](const QString&) { ValidationCommands::crossOutletPriceCheck(context); }},
         {CommandId::ActiveProductList,
-         [&](const QString& argument) {
-             ActiveProductWindow::open(context, frame, activeProductsOfArgument(argument));
-         }},
+         [&](const QString& argument) { ValidationCommands::showActiveProductList(context, frame, argument); }},
         {CommandId::LoadPriceComparison,
-         [&](const QString& argument) {
-             const QStringList values = Commands::splitArguments(argument);
-             PriceComparisonWindow::LoadPriceComparison(context, frame, values.value(0), values.value(1));
-         }},
+         [&](const QString& argument) { ValidationCommands::loadPriceComparison(context, frame, argument); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

@@ -62,8 +62,9 @@ ActiveProductWindow::ActiveProductWindow(EngineContext& context, MainFrame&, QWi
     for (QPushButton* b : {searchButton, listAll, cancel})
         searchRow->addWidget(b);
 
-    auto* explain = named(
-        blueLabel(QStringLiteral("Please Select a Variety for Cross Outlets Price Comparison:"), this), "lblExplain");
+    auto* explain =
+        named(blueLabel(QStringLiteral("Please Select a Variety for Cross Outlets Price Comparison:"), this),
+              "lblExplain");
     auto* listFrame = named(new QGroupBox(QStringLiteral("Active Product/Variety List"), this), "Frame1");
     grid_ = named(new FlexGrid(listFrame), "vsfg");
     (new QVBoxLayout(listFrame))->addWidget(grid_);
@@ -141,6 +142,7 @@ void ActiveProductWindow::cmdCancel_Click() { closeWindow(); }
 
 void ActiveProductWindow::vsfg_Click(int row, int col) {
     if (cellButton_) {
+        cellButton_->hide();
         grid_->removeCellWidget(cellButton_->property("row").toInt(), cellButton_->property("col").toInt());
         cellButton_ = nullptr;
     }

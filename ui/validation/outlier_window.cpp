@@ -130,11 +130,26 @@ OutlierWindow::OutlierWindow(EngineContext& context, MainFrame&, QWidget* parent
     zScore_->setChecked(true);
     exclude_->setChecked(true);
 
-    connect(zScore_, &QRadioButton::toggled, this, [this](bool on) { if (on) methodChosen(true); });
-    connect(logNormal_, &QRadioButton::toggled, this, [this](bool on) { if (on) methodChosen(true); });
-    connect(boxPlot_, &QRadioButton::toggled, this, [this](bool on) { if (on) methodChosen(false); });
-    connect(include_, &QRadioButton::toggled, this, [this](bool on) { if (on) cmdCalculate_Click(); });
-    connect(exclude_, &QRadioButton::toggled, this, [this](bool on) { if (on) cmdCalculate_Click(); });
+    connect(zScore_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            methodChosen(true);
+    });
+    connect(logNormal_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            methodChosen(true);
+    });
+    connect(boxPlot_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            methodChosen(false);
+    });
+    connect(include_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            cmdCalculate_Click();
+    });
+    connect(exclude_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            cmdCalculate_Click();
+    });
     connect(threshold_, &QComboBox::activated, this, [this] { cmbS_Click(); });
     connect(calculate_, &QPushButton::clicked, this, [this] { cmdCalculate_Click(); });
     connect(cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

@@ -57,7 +57,7 @@ private:
     QRadioButton* exclude_;    // "optExcl"
     QComboBox* threshold_;     // "cmbS"
     QList<QToolButton*> helpImages_;
-    FlexGrid* statistics_;  // "fg2"
+    FlexGrid* statistics_;    // "fg2"
     QGroupBox* resultFrame_;  // "Frame2"
     FlexGrid* results_;       // "fg"
     QPushButton* calculate_;

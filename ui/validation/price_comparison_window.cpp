@@ -97,8 +97,9 @@ PriceComparisonWindow::PriceComparisonWindow(EngineContext& context, MainFrame& 
     desc_ = valueLabel("lblDesc", choice);
     year_ = valueLabel("lblYear", choice);
     auto* labels = new QFormLayout;
-    const std::pair<const char*, QLabel*> rows[] = {
-        {"Variety Code:", code_}, {"Description:", desc_}, {"Calendar Year:", year_}};
+    const std::pair<const char*, QLabel*> rows[] = {{"Variety Code:", code_},
+                                                    {"Description:", desc_},
+                                                    {"Calendar Year:", year_}};
     for (const auto& [caption, value] : rows) {
         auto* label = new QLabel(QString::fromLatin1(caption), choice);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(kBlue.name()));
@@ -253,7 +254,8 @@ bool PriceComparisonWindow::cmdSave_Click() {
         refusal = sheet_->save(ZOREngine(context()), context().hostOrSilent());
     } catch (const AppError& e) {
         clearWrittenCells();
-        reportError(e.number(), QStringLiteral("cmdSave_Click"), QStringLiteral("Error, not saved. ") + e.description());
+        reportError(e.number(), QStringLiteral("cmdSave_Click"),
+                    QStringLiteral("Error, not saved. ") + e.description());
         return false;
     }
     if (!refusal.isEmpty()) {

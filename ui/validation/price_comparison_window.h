@@ -54,9 +54,9 @@ private:
     void clearWrittenCells();
 
     MainFrame& frame_;
-    QLabel* code_;        // "lblCode"
-    QLabel* desc_;        // "lblDesc"
-    QLabel* year_;        // "lblYear"
+    QLabel* code_;          // "lblCode"
+    QLabel* desc_;          // "lblDesc"
+    QLabel* year_;          // "lblYear"
     QLineEdit* threshold_;  // "txtThreshholder"
     FlexGrid* grid_;        // "vsfg"
     std::optional<ComparisonSheet> sheet_;

@@ -45,8 +45,8 @@ DefaultWeightDatePicker::DefaultWeightDatePicker(const EngineContext& context, Q
     weightDate_->setObjectName(QStringLiteral("cmbWeightDate"));
     weightDate_->setEditable(true);
     weightDate_->setInsertPolicy(QComboBox::NoInsert);
-    noDate_ = new QLabel(QStringLiteral("There is no weight date in the database: the outlets have no weights yet."),
-                         frame);
+    noDate_ =
+        new QLabel(QStringLiteral("There is no weight date in the database: the outlets have no weights yet."), frame);
     noDate_->setObjectName(QStringLiteral("lblNoDate"));
     noDate_->setWordWrap(true);
     noDate_->hide();
@@ -74,8 +74,7 @@ void DefaultWeightDatePicker::Form_Load(const EngineContext& context) {
             if (date.isValid())
                 dates << shortDate(date);
     } catch (const AppError& e) {
-        ErrorReporter::ShowAppError(e.number(), QStringLiteral("Form_Load, frmSetDefaultWeightDate"),
-                                    e.description());
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("Form_Load, frmSetDefaultWeightDate"), e.description());
     }
     weightDate_->addItems(dates);
     if (dates.isEmpty()) {

@@ -24,8 +24,8 @@ void setTick(QTableWidgetItem* item, Qt::CheckState state) {
 bool hasTick(const QTableWidgetItem* item) { return item && item->data(Qt::CheckStateRole).isValid(); }
 
 QMessageBox::StandardButton askYesNoCancel(const QString& text) {
-    return UserPrompts::show({QMessageBox::NoIcon, {}, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                              QMessageBox::No});
+    return UserPrompts::show(
+        {QMessageBox::NoIcon, {}, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No});
 }
 
 }  // namespace
@@ -155,7 +155,8 @@ void WeightTableRepairDialog::cmdDelete_Click() {
         return;
     // Every date ticked: asked once more, whatever the first answer.
     if (dates.size() == grid_->rows() - 1 &&
-        askYesNoCancel(QStringLiteral("Are you sure you want to delete all the product weights?")) == QMessageBox::Yes &&
+        askYesNoCancel(QStringLiteral("Are you sure you want to delete all the product weights?")) ==
+            QMessageBox::Yes &&
         !deleteDates(dates))
         return;
     close();

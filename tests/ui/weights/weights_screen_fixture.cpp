@@ -27,4 +27,6 @@ void WeightsScreen::twoWeightDates() {
     addEstWeight(3, QDate(2002, 6, 1), 30.0, 30.0);
 }
 
-int WeightsScreen::prodWeightRows(const QDate& date) { return count(QStringLiteral("tblProdWeight"), "[Date] = ?", {date}); }
+int WeightsScreen::prodWeightRows(const QDate& date) {
+    return count(QStringLiteral("tblProdWeight"), "[Date] = ?", {date});
+}
