@@ -5,7 +5,9 @@
 
 namespace WeightCommands {
 
-void redistributeItemWeights(const EngineContext& context) { ItemWeightDistribution(context).RedistributeItemWeights(); }
+void redistributeItemWeights(const EngineContext& context) {
+    ItemWeightDistribution(context).RedistributeItemWeights();
+}
 
 void globalImputeWeights(const EngineContext& context) { globalImputeProductWeights(context); }
 

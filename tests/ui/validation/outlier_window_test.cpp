@@ -24,8 +24,8 @@ QVariantList chainRow(const QString& id, int level, const QString& code, double 
                       const QString& prevFlag = QStringLiteral("Actual"),
                       const QString& currFlag = QStringLiteral("Actual")) {
     auto price = [](double p) { return p < 0 ? QVariant() : QVariant(p); };
-    return {id, level, code, QStringLiteral("desc"), 1.0, QVariant(), price(prev), price(curr),
-            estSN, QString(), prevFlag, currFlag};
+    return {id,        level,    code,    QStringLiteral("desc"), 1.0, QVariant(), price(prev), price(curr), estSN,
+            QString(), prevFlag, currFlag};
 }
 
 QList<QVariantList> preview(const QList<QVariantList>& rows) {
@@ -148,9 +148,8 @@ TEST_F(OutlierWindowTest, TheCountsOfKeptRowsAndEffectiveValues) {
     for (int i = 1; i <= 12; ++i) {
         const bool noPrice = i > 10;
         const bool imputed = i <= 3;
-        rows << chainRow(QStringLiteral("O-%1").arg(i), 8, QStringLiteral("V%1a").arg(i), 100,
-                         noPrice ? -1 : 100 + i, i, QStringLiteral("Actual"),
-                         imputed ? QStringLiteral("Imputed") : QStringLiteral("Actual"));
+        rows << chainRow(QStringLiteral("O-%1").arg(i), 8, QStringLiteral("V%1a").arg(i), 100, noPrice ? -1 : 100 + i,
+                         i, QStringLiteral("Actual"), imputed ? QStringLiteral("Imputed") : QStringLiteral("Actual"));
     }
     OutlierWindow* w = open(preview(rows));
     EXPECT_EQ(statistics(w)->text(0, 1), "12 (7)");

@@ -13,8 +13,8 @@
 namespace {
 
 const QString V = QStringLiteral("P_01a");
-const QColor kRed = WinColor(0x0000FF), kYellow = WinColor(0x00FFFF), kWhite = WinColor(0xFFFFFF),
-             kBlack = WinColor(0), kBlue = WinColor(0xFF0000);
+const QColor kRed = WinColor(0x0000FF), kYellow = WinColor(0x00FFFF), kWhite = WinColor(0xFFFFFF), kBlack = WinColor(0),
+             kBlue = WinColor(0xFF0000);
 QDate d(int month, int day = 1) { return QDate(2002, month, day); }
 // The grid's row of an outlet (outlets 1 to 4 in order) and column of a month (1 to 12).
 int rowOf(int outlet) { return outlet + 1; }
@@ -73,9 +73,7 @@ protected:
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
     }
-    static void save(PriceComparisonWindow* w) {
-        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
-    }
+    static void save(PriceComparisonWindow* w) { QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton); }
     QList<std::pair<QDate, double>> stored(int estSN, const QString& flag = {}) {
         const QueryResult r = query("SELECT [Date], Value1, Value1_Flag FROM tblPrice WHERE EstSN = ? AND [Code] = ? "
                                     "ORDER BY [Date]",
@@ -229,8 +227,7 @@ TEST_P(PriceComparisonWindowTest, ACellThatCannotBeReadIsNamedAndNothingIsWritte
     type(w, rowOf(2), colOf(11), "15");
     type(w, rowOf(3), colOf(2), "twelve");
     save(w);
-    EXPECT_EQ(program.texts(),
-              QStringList{"The price in cell D4, \"twelve\", is not a number. Nothing was saved."});
+    EXPECT_EQ(program.texts(), QStringList{"The price in cell D4, \"twelve\", is not a number. Nothing was saved."});
     EXPECT_EQ(count("tblPrice"), before);
     EXPECT_TRUE(w->dirty());
     type(w, rowOf(3), colOf(2), "5");
