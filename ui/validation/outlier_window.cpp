@@ -31,8 +31,10 @@ const QColor kDarkRed = WinColor(0x0000C0);
 const QColor kDarkOrange = WinColor(0x0040C0);
 
 constexpr int kMarkedColumns = 6;  // ID to Z-Score
+constexpr int kCodeCol = 1;
 constexpr int kStprCol = 4;
 constexpr int kZCol = 5;
+constexpr int kEstSNCol = 7;
 
 template <typename T>
 T* named(T* widget, const char* name) {
@@ -320,6 +322,13 @@ void OutlierWindow::markImputedPrices(const OutlierRun& run) {
         if (row.prevImputed() || row.currImputed())
             results_->setCellForeColor(i + 1, kStprCol, kRed);
     }
+}
+
+NoteTarget OutlierWindow::noteTarget(int) const {
+    const int row = results_->currentRow();
+    if (row < results_->fixedRows())
+        return {};
+    return {results_->text(row, kEstSNCol).trimmed(), {}, results_->text(row, kCodeCol), {}};
 }
 
 void OutlierWindow::cmdCancel_Click() { closeWindow(); }

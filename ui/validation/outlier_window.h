@@ -2,6 +2,7 @@
 
 #include "engine/validation/outlier_detection.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/note_source.h"
 
 #include <QList>
 #include <QVariant>
@@ -17,8 +18,11 @@ class QToolButton;
 // "Data Validation - Detection of Outliers" ("frmStats"): the short-term price relatives
 // of a compilation preview by the z-score, box-plot or log-normal method, with or
 // without imputed prices; the statistics, the rows with their z-scores and the outliers
-// marked. Each window keeps the data set it was given; several can be open.
-class OutlierWindow : public ChildWindow {
+// marked. Each window keeps the data set it was given; several can be open. The notes
+// editor gets the outlet of the selected row.
+class OutlierWindow
+    : public ChildWindow
+    , public NoteSource {
     Q_OBJECT
 public:
     OutlierWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
@@ -39,6 +43,9 @@ public:
 
     // The result grid: ten columns, of which 7 holds the outlet's serial number and 1 the code.
     FlexGrid* resultGrid() const { return results_; }
+
+    // The outlet (column 7) and code of the selected row; no outlet on a row without one.
+    NoteTarget noteTarget(int kind) const override;
 
 private:
     OutlierOptions options() const;

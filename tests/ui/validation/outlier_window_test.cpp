@@ -259,6 +259,21 @@ TEST_F(OutlierWindowTest, TwoWindowsKeepTheirOwnData) {
     EXPECT_EQ(results(first)->rows(), 6);
 }
 
+// The notes editor gets the outlet of the selected row, or none.
+TEST_F(OutlierWindowTest, TheNoteOfTheSelectedRowsOutlet) {
+    QList<QVariantList> set = relatives({100, 110, 120, 130});
+    set[2][8] = QVariant();  // a row of no single outlet
+    OutlierWindow* w = open(set);
+    FlexGrid* g = results(w);
+    EXPECT_EQ(w->noteTarget(1).outletSN, QString());
+    g->setCurrentCell(3, 0);
+    EXPECT_EQ(w->noteTarget(1).outletSN, "3");
+    EXPECT_EQ(w->noteTarget(1).code, "C_3a");
+    EXPECT_TRUE(w->noteTarget(1).outletID.isEmpty());
+    g->setCurrentCell(2, 0);
+    EXPECT_TRUE(w->noteTarget(1).outletSN.isEmpty());
+}
+
 TEST_F(OutlierWindowTest, HelpOpensTopicFiveOfTheHelpFile) {
     OutlierWindow* w = open(relatives({100, 110, 120, 130}));
     program.urls.clear();
