@@ -41,5 +41,7 @@ void AppHost::showActiveProductList(const std::vector<ActiveProductRow>& rows, c
     Commands::run(CommandId::ActiveProductList, activeProductArgument({searchText, rows}));
 }
 
+void AppHost::openNewOutletWindow() { Commands::run(CommandId::OutletWindow); }
+
 QString AppHost::userName() const { return GetNetworkUserName(); }
 QString AppHost::machineName() const { return CurrentMachineName(); }

@@ -21,6 +21,7 @@ public:
     void reportError(const AppError& error) override;
     bool chooseDefaultWeightDate() override;
     void showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) override;
+    void openNewOutletWindow() override;
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override;

@@ -47,6 +47,8 @@ public:
     // Opens a new list window of the priced products and varieties (the first step of
     // the cross-outlet price comparison), its search box holding the search text.
     virtual void showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) = 0;
+    // Opens a new, empty outlet window in the main area (it becomes the active child).
+    virtual void openNewOutletWindow() = 0;
 
     // The shared cancel flag: set when the user closes a progress display.
     virtual bool cancelRequested() const = 0;
@@ -79,6 +81,7 @@ public:
     void reportError(const AppError& error) override;
     bool chooseDefaultWeightDate() override { return false; }
     void showActiveProductList(const std::vector<ActiveProductRow>&, const QString&) override {}
+    void openNewOutletWindow() override {}
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override;

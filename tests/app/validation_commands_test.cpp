@@ -5,6 +5,7 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "shell/first_run_settings.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
@@ -26,6 +27,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         loadExample();
+        for (const auto& [key, value] : FirstRunSettings(ctx.accessLoc))
+            program.settings.preset(key, value);
         // A preview by product of August 2002.
         for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"},
                                          {"DefaultCurrDate", "8/2002"},
@@ -87,7 +90,7 @@ TEST_P(ValidationCommands, DetectionOfOutliersFromTheDataMenu) {
     const QList<OutlierWindow*> opened = windows<OutlierWindow>();
     ASSERT_EQ(opened.size(), 2) << program.texts().value(0).toStdString();
     EXPECT_GT(opened[0]->resultGrid()->rows(), 4);
-    EXPECT_TRUE(program.texts().isEmpty());
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
 }
 
 VAD_BOTH_KINDS(ValidationCommands);

@@ -20,6 +20,8 @@ public:
     bool chooseDefaultWeightDate() override { return false; }
     // Records the list window's rows (as its grid shows them) and search text.
     void showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) override;
+    // No outlet window opens; the requests are counted.
+    void openNewOutletWindow() override { ++newOutletWindows; }
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override { return QStringLiteral("tester"); }
@@ -35,6 +37,7 @@ public:
     };
     QList<ProductList> productLists;
     int yields = 0;
+    int newOutletWindows = 0;
     int cancelAtYield = -1;  // sets the cancel flag when this many yields have happened
 
 private:
