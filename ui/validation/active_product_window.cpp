@@ -48,6 +48,7 @@ ActiveProductWindow::ActiveProductWindow(EngineContext& context, MainFrame&, QWi
     : ChildWindow(context, QStringLiteral("frmActiveProd"), parent) {
     setWindowTitle(QStringLiteral("Active Product and Variety Treeview"));
     setAttribute(Qt::WA_DeleteOnClose);
+    holdStandardSize();
 
     auto* searchFrame = named(new QGroupBox(this), "Frame2");
     auto* searchLabel = named(blueLabel(QStringLiteral("Search for a Product or Variety:"), searchFrame), "lblSearch");

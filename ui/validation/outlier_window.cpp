@@ -61,6 +61,7 @@ OutlierWindow::OutlierWindow(EngineContext& context, MainFrame&, QWidget* parent
     : ChildWindow(context, QStringLiteral("frmStats"), parent) {
     setWindowTitle(QStringLiteral("Data Validation - Detection of Outliers"));
     setAttribute(Qt::WA_DeleteOnClose);
+    holdStandardSize();
 
     auto* top = named(new QGroupBox(this), "Frame1");
     auto* methods = named(new QGroupBox(top), "Frame5");

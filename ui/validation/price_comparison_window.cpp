@@ -91,6 +91,7 @@ PriceComparisonWindow::PriceComparisonWindow(EngineContext& context, MainFrame& 
     : ChildWindow(context, QStringLiteral("frmPriceComparison"), parent), frame_(frame) {
     setWindowTitle(QStringLiteral("Cross Outlet Price Comparison"));
     setAttribute(Qt::WA_DeleteOnClose);
+    holdStandardSize();
 
     auto* choice = named(new QGroupBox(this), "Frame1");
     code_ = valueLabel("lblCode", choice);

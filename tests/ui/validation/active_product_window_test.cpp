@@ -1,6 +1,7 @@
 #include "engine/validation/active_products.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/win_color.h"
+#include "shell/window_sizes.h"
 #include "tests/ui/validation/comparison_screen_fixture.h"
 #include "ui/validation/active_product_window.h"
 #include "ui/validation/price_comparison_window.h"
@@ -67,6 +68,9 @@ TEST_P(ActiveProductWindowTest, ThePricedProductsWithTheirVarietiesBeneath) {
     EXPECT_EQ(g->cellBackColor(3, 0), WinColor(0xF0F0F0));
     EXPECT_FALSE(g->cellBackColor(2, 0).isValid());
     EXPECT_EQ(screens.statuses, (QStringList{"Preparing data, please wait ...", "Ready..."}));
+    // Dragged smaller or larger while not maximised, it springs back to the standard size.
+    const QSize standard(kStandardWidth, kStandardHeight);
+    EXPECT_EQ(sizesAfterDragging(w), (QList<QSize>{standard, standard}));
 }
 
 // A product row shows no button; a variety row shows it, and it opens the year chooser

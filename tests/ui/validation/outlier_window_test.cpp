@@ -1,6 +1,7 @@
 #include "engine/store/engine_context.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/win_color.h"
+#include "shell/window_sizes.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
@@ -257,6 +258,14 @@ TEST_F(OutlierWindowTest, TwoWindowsKeepTheirOwnData) {
     EXPECT_FALSE(second->isVisible());
     first->cmdCalculate_Click();
     EXPECT_EQ(results(first)->rows(), 6);
+}
+
+// Restored from maximised, the window keeps the standard size.
+TEST_F(OutlierWindowTest, ARestoredWindowKeepsTheStandardSize) {
+    OutlierWindow* w = open(relatives({100, 110, 120, 130}));
+    w->showNormal();
+    const QSize standard(kStandardWidth, kStandardHeight);
+    EXPECT_EQ(sizesAfterDragging(w), (QList<QSize>{standard, standard}));
 }
 
 // The notes editor gets the outlet of the selected row, or none.

@@ -1,5 +1,6 @@
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/win_color.h"
+#include "shell/window_sizes.h"
 #include "tests/ui/validation/comparison_screen_fixture.h"
 #include "ui/validation/price_comparison_window.h"
 #include "ui/validation/year_picker.h"
@@ -159,6 +160,9 @@ TEST_P(PriceComparisonWindowTest, TheMonthsOfEveryOutletHighlightedAtTwentyPerce
     EXPECT_EQ(g->cellForeColor(rowOf(2), colOf(6)), kRed);
     EXPECT_TRUE(g->cellFont(rowOf(2), colOf(6)).bold());
     EXPECT_FALSE(w->dirty());
+    // Dragged smaller or larger while not maximised, it springs back to the standard size.
+    const QSize standard(kStandardWidth, kStandardHeight);
+    EXPECT_EQ(sizesAfterDragging(w), (QList<QSize>{standard, standard}));
 }
 
 TEST_P(PriceComparisonWindowTest, AWordAsThresholdMarksEveryTestedMonthThatDidNotFall) {
