@@ -10,6 +10,7 @@
 #include "shell/user_prompts.h"
 #include "ui/compile/compile_window.h"
 #include "ui/shared/progress_window.h"
+#include "ui/validation/active_product_rows.h"
 
 #include <QCoreApplication>
 
@@ -50,6 +51,10 @@ void AppHost::reportError(const AppError& error) {
 bool AppHost::chooseDefaultWeightDate() {
     const TransactionGate::EventLoopTurn turn;
     return Commands::check(CheckId::SetDefaultWeightDate);
+}
+
+void AppHost::showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) {
+    Commands::run(CommandId::ActiveProductList, activeProductArgument({searchText, rows}));
 }
 
 void AppHost::openNewOutletWindow() { Commands::run(CommandId::OutletWindow); }

@@ -16,6 +16,9 @@
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/notes_launcher.h"
+#include "ui/validation/validation_commands.h"
+#include "ui/weights/default_weight_date_picker.h"
+#include "ui/weights/weight_commands.h"
 
 #include <functional>
 
@@ -134,7 +137,7 @@ const QList<MenuRow>& menuItems() {
          QStringLiteral("Global Impute Product Weights"),
          {},
          true,
-         {{}, {ImputeOutletWeights, ImputeProductWeights}, Arg::None}},
+         run(GlobalImputeWeights)},
         {utilities,
          QStringLiteral("mnuReviewItemW"),
          QStringLiteral("Review Item Wt Distribution"),
@@ -272,33 +275,17 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        CrossOutletPriceCheck,
-        OutletsToExcel,
-        AddProduct,
-        AddVariety,
-        PriceInput,
-        RemoveImputedPrices,
-        ClassificationInOut,
-        CodingSystem,
-        ItemWeights,
-        VarietyList,
-        AveragePrices,
-        ItemWeightTemplate,
-        RedistributeItemWeights,
-        ImputeOutletWeights,
-        ImputeProductWeights,
-        WeightDistribution,
-        AreaWeightDistribution,
-        PreCompileCheck,
-        DataStatus,
-        BlankWorksheet,
-        CheckId::SetDefaultWeightDate,
+        OutletsToExcel,         AddProduct,      AddVariety,  PriceInput,     RemoveImputedPrices, ClassificationInOut,
+        CodingSystem,           ItemWeights,     VarietyList, AveragePrices,  ItemWeightTemplate,  WeightDistribution,
+        AreaWeightDistribution, PreCompileCheck, DataStatus,  BlankWorksheet,
     };
     return ids;
 }
 
 void provideChecks(const EngineContext& context) {
     Commands::provideCheck(CheckId::DataAvailable, [&context] { return CompilationGuard::IsDataAvailable(context); });
+    Commands::provideCheck(CheckId::SetDefaultWeightDate,
+                           [&context] { return DefaultWeightDatePicker::choose(context); });
     Commands::provideCheck(CheckId::TimeSeriesReportReady,
                            [&context] { return TimeSeriesGuard::IsTimeSeriesReportReady(context); });
 }
@@ -330,6 +317,19 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::PrintActiveWindow, [&](const QString&) { ActiveWindowCommands::PrintActiveForm(frame); }},
         {CommandId::EditOperation,
          [&](const QString& command) { ActiveWindowCommands::DoEditCommand(frame, command); }},
+        {CommandId::RedistributeItemWeights, [&](const QString&) { WeightCommands::redistributeItemWeights(context); }},
+        {CommandId::GlobalImputeWeights, [&](const QString&) { WeightCommands::globalImputeWeights(context); }},
+        {CommandId::DetectOutliers,
+         [&](const QString&) {
+             if (CompileWindow* preview = ChildWindow::openInstance<CompileWindow>())
+                 ValidationCommands::detectOutliers(context, frame, preview->OutPutDataSet());
+         }},
+        // Its failures reach the menu's error report.
+        {CommandId::CrossOutletPriceCheck, [&](const QString&) { ValidationCommands::crossOutletPriceCheck(context); }},
+        {CommandId::ActiveProductList,
+         [&](const QString& argument) { ValidationCommands::showActiveProductList(context, frame, argument); }},
+        {CommandId::LoadPriceComparison,
+         [&](const QString& argument) { ValidationCommands::loadPriceComparison(context, frame, argument); }},
         {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
         {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},
         {CommandId::LoadOutlet,

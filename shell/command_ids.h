@@ -55,14 +55,22 @@ inline const QString VarietyList = QStringLiteral("modItemWeight.SelectVariety")
 inline const QString AveragePrices = QStringLiteral("modItemWeight.LoadAvgPrice");
 inline const QString ItemWeightTemplate = QStringLiteral("modItemWeight.ShowItemWeightTemplate");
 inline const QString RedistributeItemWeights = QStringLiteral("modItemWeight.RedistributeItemWeights");
-inline const QString ImputeOutletWeights = QStringLiteral("modZORVMain.ImputeAllEstWeights");
-inline const QString ImputeProductWeights = QStringLiteral("modZORVMain.ImputeAllProdWeights");
+// "Global Impute Product Weights": the adjusted outlet weights, then, however that
+// ended, the product and variety weights from them.
+inline const QString GlobalImputeWeights = QStringLiteral("MDIppi.mnuImputeWeights_Click");
 inline const QString WeightDistribution = QStringLiteral("modItemWeight.ShowWeightDistribution");
 inline const QString AreaWeightDistribution = QStringLiteral("modItemWeight.LoadAreaWeightDistribution");
 
 // Validation.
 inline const QString PreCompileCheck = QStringLiteral("modZORVMain.CheckData");
 inline const QString DataStatus = QStringLiteral("modZORVMain.LoadDiveIndicator");
+// A new outlier window on the compilation window's preview.
+inline const QString DetectOutliers = QStringLiteral("frmStats");
+// A new list window of priced products and varieties: the argument made by
+// activeProductArgument (ui/validation/active_product_rows.h).
+inline const QString ActiveProductList = QStringLiteral("frmActiveProd");
+// The year chooser, then a new price comparison window: variety code, description.
+inline const QString LoadPriceComparison = QStringLiteral("modZORVMain.LoadPriceComparison");
 
 // Compilation and reports.
 inline const QString Compile = QStringLiteral("frmCompile1");

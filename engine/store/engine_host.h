@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class AppError;
+struct ActiveProductRow;
 
 // A progress display of one long operation; closed when the object is destroyed.
 class ProgressSink {
@@ -42,6 +44,9 @@ public:
     // Opens the default weight date window and waits: true when the user confirmed a
     // date there (stored as the setting DefaultWeightDate).
     virtual bool chooseDefaultWeightDate() = 0;
+    // Opens a new list window of the priced products and varieties (the first step of
+    // the cross-outlet price comparison), its search box holding the search text.
+    virtual void showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) = 0;
     // Opens a new, empty outlet window in the main area (it becomes the active child).
     virtual void openNewOutletWindow() = 0;
 
@@ -75,6 +80,7 @@ public:
     void showCritical(const QString& text) override { showMessage(text); }
     void reportError(const AppError& error) override;
     bool chooseDefaultWeightDate() override { return false; }
+    void showActiveProductList(const std::vector<ActiveProductRow>&, const QString&) override {}
     void openNewOutletWindow() override {}
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }

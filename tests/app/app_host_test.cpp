@@ -4,6 +4,7 @@
 #include "shell/commands.h"
 #include "tests/app/app_fixture.h"
 #include "ui/shared/progress_window.h"
+#include "ui/weights/default_weight_date_picker.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -42,6 +43,9 @@ TEST_F(AppTest, HostShowsCriticalsReportsErrorsAndSaysWhatIsNotBuilt) {
     MainWindow& main = shell.start();
     AppHost host(main);
     shell.program.clear();
+    // As before its window was built.
+    const Commands::Registry built = Commands::current();
+    Commands::withdraw(CheckId::SetDefaultWeightDate);
     host.showCritical("Database is being used, operation can't continue!");
     host.reportError(AppError(3021, "No current record.", "ImputeAllEstWeights, modZORVMain"));
     EXPECT_FALSE(host.chooseDefaultWeightDate());
@@ -54,6 +58,16 @@ TEST_F(AppTest, HostShowsCriticalsReportsErrorsAndSaysWhatIsNotBuilt) {
 
     Commands::provideCheck(CheckId::SetDefaultWeightDate, [] { return true; });
     EXPECT_TRUE(host.chooseDefaultWeightDate());
+
+    // The program's own window: closed by its frame, it confirms nothing.
+    Commands::restore(built);
+    bool opened = false;
+    whenModal<DefaultWeightDatePicker>([&opened](DefaultWeightDatePicker* picker) {
+        opened = true;
+        picker->close();
+    });
+    EXPECT_FALSE(host.chooseDefaultWeightDate());
+    EXPECT_TRUE(opened);
 }
 
 namespace {

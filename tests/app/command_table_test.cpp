@@ -59,7 +59,7 @@ TEST_F(AppTest, EveryCommandOfTheMenusToolbarAndStartMenuIsProvidedOrNotAvailabl
     }
     // The program's host asks for the default weight date window.
     used << CheckId::SetDefaultWeightDate;
-    EXPECT_FALSE(Commands::hasCheck(CheckId::SetDefaultWeightDate));
+    EXPECT_TRUE(Commands::hasCheck(CheckId::SetDefaultWeightDate));
     // The list holds no id that nothing uses.
     for (const QString& id : waiting)
         EXPECT_TRUE(used.contains(id)) << id.toStdString();

@@ -1,6 +1,7 @@
 #include "tests/support/recording_host.h"
 
 #include "engine/store/transaction_gate.h"
+#include "engine/validation/active_products.h"
 #include "platform/core/app_error.h"
 
 namespace {
@@ -38,3 +39,10 @@ void RecordingHost::yield() {
 }
 
 void RecordingHost::reportError(const AppError& error) { messages << error.description(); }
+
+void RecordingHost::showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) {
+    ProductList list{{}, searchText};
+    for (const ActiveProductRow& row : rows)
+        list.rows << row.gridRow();
+    productLists << list;
+}

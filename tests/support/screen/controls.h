@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QList>
 #include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -83,4 +85,15 @@ inline void dragWithMouse(QWidget* widget, const QPoint& from, const QPoint& to)
     send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// The sizes a window takes when the user drags it smaller, then larger, while it is
+// neither maximised nor minimised.
+inline QList<QSize> sizesAfterDragging(QWidget* window) {
+    QList<QSize> sizes;
+    for (const QSize& dragged : {QSize(300, 200), QSize(900, 650)}) {
+        window->resize(dragged);
+        sizes << window->size();
+    }
+    return sizes;
 }
