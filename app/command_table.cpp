@@ -6,6 +6,10 @@
 #include "ui/compile/compilation_guard.h"
 #include "ui/compile/compile_window.h"
 #include "ui/config/config_window.h"
+#include "ui/products/classification_window.h"
+#include "ui/products/industry_window.h"
+#include "ui/products/product_window.h"
+#include "ui/products/variety_picker.h"
 #include "ui/shared/main_frame.h"
 
 #include <functional>
@@ -18,6 +22,12 @@ using Arg = CommandAction::Argument;
 CommandAction run(const QString& id, Arg argument = Arg::None) { return {{}, {id}, argument}; }
 CommandAction checked(const QString& check, const QString& id) { return {check, {id}, Arg::None}; }
 const CommandAction nothing{};
+
+// Runs a command of the product window in front; nothing when another window is in front.
+void ifProductWindow(const MainFrame& frame, void (ProductWindow::*command)()) {
+    if (auto* window = qobject_cast<ProductWindow*>(frame.activeChild()))
+        (window->*command)();
+}
 
 }  // namespace
 
@@ -114,6 +124,12 @@ const QList<MenuRow>& menuItems() {
          {},
          false,
          run(CodingSystem)},
+        {utilities,
+         QStringLiteral("mnuIndustryCodes"),
+         QStringLiteral("Review Industry Codes"),
+         {},
+         false,
+         run(IndustryCodes)},
         {utilities,
          QStringLiteral("mnuDistItemWt"),
          QStringLiteral("Global Distribute Item Weights"),
@@ -259,14 +275,9 @@ const QStringList& notAvailable() {
         OutletsToExcel,
         EditProductFromGrid,
         EditPriceFromGrid,
-        AddProduct,
-        AddVariety,
-        PriceInput,
         RemoveImputedPrices,
         ClassificationInOut,
-        CodingSystem,
         ItemWeights,
-        VarietyList,
         AveragePrices,
         ItemWeightTemplate,
         RedistributeItemWeights,
@@ -302,6 +313,18 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::DatabaseArchive, [&](const QString&) { AdminCommands::openDatabaseArchive(context); }},
         {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},
         {CommandId::RepairAndCompact, [&](const QString&) { AdminCommands::repairAndCompact(context); }},
+        {CommandId::LoadProduct, [&](const QString& arg) { ProductWindow::LoadProduct(context, frame, arg); }},
+        {CommandId::AddProduct, [&](const QString&) { ifProductWindow(frame, &ProductWindow::cmdAddProd_Click); }},
+        {CommandId::AddVariety, [&](const QString&) { ifProductWindow(frame, &ProductWindow::cmdAddTrans_Click); }},
+        {CommandId::PriceInput, [&](const QString&) { ifProductWindow(frame, &ProductWindow::cmdPriceInput_Click); }},
+        {CommandId::VarietyList,
+         [&](const QString&) {
+             QString code;
+             QString desc;
+             SelectVariety(context, frame, {}, {}, code, desc);
+         }},
+        {CommandId::CodingSystem, [&](const QString&) { ClassificationWindow::OpenForReview(context, frame); }},
+        {CommandId::IndustryCodes, [&](const QString&) { IndustryWindow::open(context, frame); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

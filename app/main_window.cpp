@@ -97,6 +97,11 @@ QString MainWindow::activeChildName() const {
     return sub && sub->widget() ? sub->widget()->objectName() : QString();
 }
 
+QWidget* MainWindow::activeChild() const {
+    QMdiSubWindow* sub = mdi_->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
 QMdiSubWindow* MainWindow::showChild(QWidget* window, Show how) {
     QMdiSubWindow* sub = mdi_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);

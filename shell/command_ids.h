@@ -38,6 +38,7 @@ inline const QString PriceInput = QStringLiteral("frmProd.cmdPriceInput_Click");
 inline const QString RemoveImputedPrices = QStringLiteral("frmRemImputed");
 inline const QString ClassificationInOut = QStringLiteral("frmInOut");
 inline const QString CodingSystem = QStringLiteral("frmSelectProd");
+inline const QString IndustryCodes = QStringLiteral("frmSelectInd");
 
 // Weights.
 inline const QString ItemWeights = QStringLiteral("modItemWeight.gItemWeightTable");

@@ -12,7 +12,9 @@ namespace {
 
 constexpr int OwnAlignmentRole = Qt::UserRole + 1;
 
-Qt::Alignment AlignmentOf(int code, bool numeric) {
+}  // namespace
+
+Qt::Alignment FlexGrid::qtAlignment(int code, bool numeric) {
     switch (code) {
     case FlexGrid::LeftTop: return Qt::AlignLeft | Qt::AlignTop;
     case FlexGrid::LeftCenter: return Qt::AlignLeft | Qt::AlignVCenter;
@@ -26,8 +28,6 @@ Qt::Alignment AlignmentOf(int code, bool numeric) {
     default: return (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     }
 }
-
-}  // namespace
 
 // A cell: the raw value lives in the edit role; the display role formats it by its
 // column, and cells without colours of their own take the fixed or grid colours.
@@ -67,7 +67,7 @@ public:
             const QVariant own = QTableWidgetItem::data(OwnAlignmentRole);
             double number = 0;
             const bool numeric = ReadNumber(QTableWidgetItem::data(Qt::EditRole), &number);
-            return QVariant::fromValue(AlignmentOf(own.isValid() ? own.toInt() : grid->colAlignment(c), numeric));
+            return QVariant::fromValue(qtAlignment(own.isValid() ? own.toInt() : grid->colAlignment(c), numeric));
         }
         default: return QTableWidgetItem::data(role);
         }
@@ -87,6 +87,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     foreColorFixed_ = pal.color(QPalette::ButtonText);
     gridColorFixed_ = QColor(0x80, 0x80, 0x80);
     connect(this, &QTableWidget::cellClicked, this, &FlexGrid::onCellClicked);
+    installDelegate();
 }
 
 void FlexGrid::setCols(int cols) { setColumnCount(cols); }
@@ -116,6 +117,7 @@ void FlexGrid::clearGrid() {
     hiddenWidth_.clear();
     outline_.clear();
     merged_.clear();
+    collapsed_.clear();
     shares_.clear();
     lastSortCol_ = -1;
 }
@@ -130,6 +132,8 @@ FlexGrid::Item* FlexGrid::cell(int row, int col) {
     }
     return it;
 }
+
+QTableWidgetItem* FlexGrid::cellItem(int row, int col) { return cell(row, col); }
 
 const FlexGrid::Item* FlexGrid::cellAt(int row, int col) const { return static_cast<const Item*>(item(row, col)); }
 

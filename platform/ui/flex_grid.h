@@ -3,9 +3,14 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QRect>
+#include <QSet>
 #include <QTableWidget>
 #include <QVariant>
+#include <functional>
+
+class QLineEdit;
 
 // The grid of the system's windows, over Qt's table view. Rows and columns count from 0
 // and the fixed (heading) rows and columns are ordinary rows and columns at the top and
@@ -32,6 +37,9 @@ public:
     enum DataType { TypeText = 8, TypeDouble = 5, TypeDate = 7, TypeBoolean = 11 };
 
     explicit FlexGrid(QWidget* parent = nullptr);
+
+    // The Qt alignment of an alignment code; General follows the value's kind.
+    static Qt::Alignment qtAlignment(int code, bool numeric = false);
 
     // Size and fixed parts.
     void setRows(int rows) { setRowCount(rows); }
@@ -123,12 +131,70 @@ public:
     // shown texts, one line per row. False when the file cannot be written.
     bool saveGrid(const QString& path) const;
 
+    // A picture drawn in a cell beside its text, placed by an alignment code; a null
+    // picture takes it away.
+    void setCellPicture(int row, int col, const QPixmap& picture, int alignment = RightCenter);
+    QPixmap cellPicture(int row, int col) const;
+    // A check box in a cell: 1 checked, 2 unchecked, 0 none. With checkOnClick on, a
+    // click on a cell that holds one turns it over and checkToggled follows.
+    void setCellChecked(int row, int col, int state);
+    int cellChecked(int row, int col) const;
+    void setCheckOnClick(bool on) { checkOnClick_ = on; }
+    // Data kept with a cell and not shown (a note).
+    void setCellData(int row, int col, const QVariant& data);
+    QVariant cellData(int row, int col) const;
+    // Where a cell stands in the viewport.
+    QRect cellRect(int row, int col) const;
+
+    // A row put in or taken out among others; the outline of the rows around it moves
+    // with them.
+    void insertGridRow(int row);
+    void removeGridRow(int row);
+
+    // With the outline tree on, every node of the outline column shows a mark that folds
+    // the rows below it (those of a deeper level) and unfolds them again.
+    void setOutlineTree(bool on);
+    void setRowCollapsed(int row, bool collapsed);
+    bool isRowCollapsed(int row) const { return collapsed_.contains(row); }
+
+    // Editing. With editAsText on, every cell is edited in a line editor and what is typed
+    // is stored as text. The filter, when set, refuses the cells it answers false for.
+    // editCell opens the editor on a cell at once with its text selected; cellEditor is
+    // the open line editor, or null.
+    void setEditAsText(bool on) { editAsText_ = on; }
+    bool editAsText() const { return editAsText_; }
+    void setEditFilter(std::function<bool(int row, int col)> filter) { editFilter_ = std::move(filter); }
+    bool mayEdit(int row, int col) const { return !editFilter_ || editFilter_(row, col); }
+    void editCell(int row, int col);
+    QLineEdit* cellEditor() const { return editor_; }
+
+signals:
+    // An editor opens on the cell.
+    void startEdit(int row, int col);
+    // A key typed into the open editor changed its text.
+    void cellEdit(int row, int col);
+    // The edited text stands in the cell and the editor has closed.
+    void afterEdit(int row, int col);
+    // A click turned a cell's check box over.
+    void checkToggled(int row, int col);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     class Item;
+    class Delegate;
+    // The delegate that draws pictures and the outline tree and reports edits.
+    void installDelegate();
     Item* cell(int row, int col);
+    QTableWidgetItem* cellItem(int row, int col);
+    // The room the outline tree takes at the left of a cell, and whether a row has rows
+    // of a deeper level below it.
+    int outlineIndent(int row, int col) const;
+    bool hasChildRows(int row) const;
+    void applyCollapse();
     const Item* cellAt(int row, int col) const;
     void applyShares();
     void onCellClicked(int row, int col);
@@ -152,4 +218,11 @@ private:
     QHash<int, int> hiddenWidth_;
     QHash<int, QPair<bool, int>> outline_;
     QList<QRect> merged_;
+    QSet<int> collapsed_;
+    bool outlineTree_ = false;
+    bool checkOnClick_ = false;
+    bool editAsText_ = false;
+    std::function<bool(int, int)> editFilter_;
+    QLineEdit* editor_ = nullptr;
+    QPoint edited_{-1, -1};  // the cell whose editor wrote its text (column, row)
 };

@@ -34,6 +34,7 @@ const QList<QStringList> kMenus = {
      "-",
      "Import Export Classification System|",
      "Review Coding System|",
+     "Review Industry Codes|",
      "-",
      "Global Distribute Item Weights|",
      "-",

@@ -16,7 +16,12 @@ public:
     ~RecordingFrame() override;
 
     QMdiSubWindow* showChild(QWidget* window, Show how) override;
-    void activateChild(QWidget* window) override { activated << window; }
+    void activateChild(QWidget* window) override {
+        activated << window;
+        active = window;
+    }
+    // The window shown or activated last, or the one a test puts in front.
+    QWidget* activeChild() const override { return active.data(); }
     void setMenuEnabled(MenuItem item, bool enabled) override { menus[item] = enabled; }
     void setToolButtonsEnabled(int from, int to, bool enabled) override;
     void showDataSourceKind(int dataSource) override { dataSourceKinds << dataSource; }
@@ -24,6 +29,7 @@ public:
 
     QList<QPointer<QWidget>> children;
     QList<QWidget*> activated;
+    QPointer<QWidget> active;
     QMap<MenuItem, bool> menus;
     QStringList toolButtonChanges;  // "from..to on" or "from..to off"
     QList<int> dataSourceKinds;
