@@ -19,6 +19,9 @@ constexpr int kLevelStep = 12;
 constexpr int kMarkRoom = 14;
 constexpr int kMarkSize = 9;
 
+// Set on a line editor once it holds its cell's text.
+constexpr const char* kFilledProperty = "vadFilled";
+
 QRect markRect(const QRect& cell, int indent) {
     return QRect(cell.left() + indent - kMarkRoom + (kMarkRoom - kMarkSize) / 2,
                  cell.top() + (cell.height() - kMarkSize) / 2, kMarkSize, kMarkSize);
@@ -89,10 +92,16 @@ public:
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         auto* line = qobject_cast<QLineEdit*>(editor);
-        if (grid_->editAsText() && line)
-            line->setText(index.data(Qt::EditRole).toString());
-        else
+        if (!grid_->editAsText() || !line) {
             QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        // The view refreshes an open editor whenever its cell changes, its colours too;
+        // what the user has typed stays.
+        if (line->property(kFilledProperty).toBool())
+            return;
+        line->setProperty(kFilledProperty, true);
+        line->setText(index.data(Qt::EditRole).toString());
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {

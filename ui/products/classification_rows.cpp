@@ -16,8 +16,8 @@ QList<ClassificationRow> ClassificationRows(const QueryResult& result) {
     for (int r = 0; r < result.rowCount(); ++r) {
         const QString digit = text(result, fDigit, r).trimmed();
         const QString spd = text(result, fSpd, r).trimmed();
-        const ClassificationRow leaf{text(result, fSpd, r), {}, QStringLiteral("7"), text(result, fSpdTitle, r),
-                                     false, 7, {}, {}};
+        const ClassificationRow leaf{
+            text(result, fSpd, r), {}, QStringLiteral("7"), text(result, fSpdTitle, r), false, 7, {}, {}};
         if (digit == QLatin1String("7")) {
             if (!spd.isEmpty()) {
                 ClassificationRow own = leaf;
@@ -28,8 +28,14 @@ QList<ClassificationRow> ClassificationRows(const QueryResult& result) {
         }
         if (text(result, fCode, r).trimmed().isEmpty())
             continue;
-        ClassificationRow node{text(result, fCode, r), text(result, fCoicop, r), text(result, fDigit, r),
-                               text(result, fTitle, r), true, digit.toInt(), {}, {}};
+        ClassificationRow node{text(result, fCode, r),
+                               text(result, fCoicop, r),
+                               text(result, fDigit, r),
+                               text(result, fTitle, r),
+                               true,
+                               digit.toInt(),
+                               {},
+                               {}};
         if (digit == QLatin1String("6") && !spd.isEmpty()) {
             node.titleNote = text(result, fTitleNote, r).trimmed();
             node.coicopNote = text(result, fCoicopNote, r).trimmed();

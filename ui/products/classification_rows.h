@@ -14,7 +14,7 @@ struct ClassificationRow {
     QString title;
     bool isNode = true;
     int outlineLevel = 0;
-    QString titleNote;   // explanatory notes, on level-6 nodes that carry a description
+    QString titleNote;  // explanatory notes, on level-6 nodes that carry a description
     QString coicopNote;
 };
 

@@ -55,8 +55,9 @@ ClassificationWindow::ClassificationWindow(EngineContext& context, MainFrame& fr
     for (QPushButton* b : {searchButton_, listAll_, cancel_})
         searchLine->addWidget(b);
 
-    listFrame_ = named(
-        new QGroupBox(QStringLiteral("Product Classification Information (Double Click to Select)"), this), "Frame2");
+    listFrame_ =
+        named(new QGroupBox(QStringLiteral("Product Classification Information (Double Click to Select)"), this),
+              "Frame2");
     grid_ = named(new FlexGrid(listFrame_), "vsfg");
     (new QVBoxLayout(listFrame_))->addWidget(grid_);
     grid_->setOutlineTree(true);
@@ -107,8 +108,9 @@ ClassificationWindow* ClassificationWindow::ShowCodeSelector(EngineContext& cont
 
 ClassificationWindow* ClassificationWindow::ListForVarietyParent(EngineContext& context, MainFrame& frame,
                                                                  const QString& strProdDef) {
-    ClassificationWindow* window = showSingle<ClassificationWindow>(
-        frame, MainFrame::Show::Maximized, [&] { return new ClassificationWindow(context, frame); });
+    ClassificationWindow* window = showSingle<ClassificationWindow>(frame, MainFrame::Show::Maximized, [&] {
+        return new ClassificationWindow(context, frame);
+    });
     window->serve(Purpose::VarietyParent, nullptr);
     window->ListAll(strProdDef);
     return window;

@@ -34,9 +34,10 @@ namespace {
 // The columns' widths as shares of the grid's width: as loaded, and as set up empty.
 const QList<double> kLoadedShares = {0.05, 0.15, 0.46, 0.05, 0.11, 0.09, 0.04};
 const QList<double> kEmptyShares = {0.04, 0.15, 0.48, 0.05, 0.11, 0.09, 0.03};
-const QStringList kHeadings = {QStringLiteral("SN"),   QStringLiteral("Product Code"), QStringLiteral("Product Description"),
-                               QStringLiteral("Unit"), QStringLiteral("Weight"),       QStringLiteral("Share"),
-                               QStringLiteral("Active")};
+const QStringList kHeadings = {
+    QStringLiteral("SN"),    QStringLiteral("Product Code"), QStringLiteral("Product Description"),
+    QStringLiteral("Unit"),  QStringLiteral("Weight"),       QStringLiteral("Share"),
+    QStringLiteral("Active")};
 
 // A product code given to the loader selects its row only in a grid longer than this.
 constexpr int kRowsBeforeSelecting = 17;
@@ -232,7 +233,8 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
                               row.isProduct ? ProductPictures::codeButton() : ProductPictures::varietyButton());
         if (row.isProduct)
             grid_->setRangeBackColor(r, ProductCol::SN, r, ProductCol::Active, ProductLooks::productBack());
-        grid_->setCellPicture(r, ProductCol::SN, row.hasNote ? ProductPictures::noteWritten() : ProductPictures::note());
+        grid_->setCellPicture(r, ProductCol::SN,
+                              row.hasNote ? ProductPictures::noteWritten() : ProductPictures::note());
         grid_->setRowOutline(r, true, row.isProduct ? 1 : 2);
         if (row.isProduct) {
             prodCount_ = std::max(prodCount_, row.prodSN);
@@ -389,7 +391,8 @@ void ProductWindow::closeEvent(QCloseEvent* event) {
     if (dirty_) {
         frame_.activateChild(this);
         const QMessageBox::StandardButton answer = UserPrompts::show(
-            {QMessageBox::NoIcon, {},
+            {QMessageBox::NoIcon,
+             {},
              QStringLiteral("Product/Variety data has been changed. \nDo you want to save before exit?"),
              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
         // A save that is refused or fails keeps the window and its edits.
@@ -425,7 +428,9 @@ bool ProductWindow::eventFilter(QObject* watched, QEvent* event) {
 
 int ProductWindow::dataRows() const { return std::max(grid_->rows() - 1, 0); }
 
-bool ProductWindow::isVarietyRow(int row) const { return grid_->text(row, ProductCol::SN).trimmed() == QLatin1String("V"); }
+bool ProductWindow::isVarietyRow(int row) const {
+    return grid_->text(row, ProductCol::SN).trimmed() == QLatin1String("V");
+}
 
 QString ProductWindow::codeAt(int row) const { return grid_->text(row, ProductCol::Code).trimmed(); }
 

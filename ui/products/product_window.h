@@ -151,5 +151,5 @@ private:
     QVariant oldValue_;
     double savedShare_ = 0;
     QPersistentModelIndex pickRow_;  // the code cell whose button opened the picker
-    QDate weightsRead_;  // the date of the product weights shown: DefaultWeightDate at loading
+    QDate weightsRead_;              // the date of the product weights shown: DefaultWeightDate at loading
 };

@@ -158,10 +158,12 @@ void ProductWindow::cmdDelete_Click() {
             return;
         }
         const QMessageBox::StandardButton answer = UserPrompts::show(
-            {QMessageBox::NoIcon, {},
+            {QMessageBox::NoIcon,
+             {},
              QStringLiteral("Product/Transaction Code: ") + code + QStringLiteral("\nunder Outlet ") +
                  QString::number(estSN) + QStringLiteral(" will be deleted!\nDo you want to continue?"),
-             QMessageBox::Yes | QMessageBox::No, QMessageBox::No});
+             QMessageBox::Yes | QMessageBox::No,
+             QMessageBox::No});
         if (answer != QMessageBox::Yes)
             return;
         if (!ZOREngine(context()).DelProd(estSN, code)) {

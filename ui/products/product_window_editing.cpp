@@ -74,7 +74,6 @@ void ProductWindow::fgProd_Click(int row, int col) {
             editor->setSelection(0, int(editor->text().trimmed().size()));
             editor->installEventFilter(this);
         }
-        grid_->setFocus();
     } else if (col == ProductCol::Active) {
         grid_->setEditable(true);
     } else if (col == ProductCol::SN) {
@@ -225,7 +224,8 @@ bool ProductWindow::codeIsFree(int row, const QString& code, const QString& rest
             grid_->setCellBackColor(marked, ProductCol::Code, ProductLooks::yellow());
             grid_->setCellBold(marked, ProductCol::Code, true);
         }
-        UserPrompts::show({QMessageBox::Critical, {},
+        UserPrompts::show({QMessageBox::Critical,
+                           {},
                            QStringLiteral("Invalid Code! ") + code +
                                QStringLiteral(" is already selected in this outlet. Please re-select.")});
         grid_->setValue(row, ProductCol::Code, restore);
@@ -297,7 +297,9 @@ ShareCheck ProductWindow::rerunShare(int row) {
         UserPrompts::inform(QStringLiteral("Charaters is not allowed in the numeric field"));
         grid_->setValue(row, ProductCol::Share, QStringLiteral("0"));
         break;
-    case ShareCheck::ProductsOver: UserPrompts::inform(QStringLiteral("Totol product share should not exceed 100%.")); break;
+    case ShareCheck::ProductsOver:
+        UserPrompts::inform(QStringLiteral("Totol product share should not exceed 100%."));
+        break;
     case ShareCheck::VarietiesOver:
         UserPrompts::inform(QStringLiteral("Totol transaction share should not exceed 100%"));
         break;
@@ -364,8 +366,7 @@ void ProductWindow::ApplyPickedCode(const QString& code, const QString& desc) {
         grid_->setValue(row, ProductCol::Desc, desc);
         grid_->setValue(row, ProductCol::Code, picked);
     } else if (old != picked) {
-        if (!codeIsFree(row, picked, old) ||
-            !renameCodes(row, old, picked, true, QStringLiteral("ApplySelectedCode")))
+        if (!codeIsFree(row, picked, old) || !renameCodes(row, old, picked, true, QStringLiteral("ApplySelectedCode")))
             return;
         grid_->setValue(row, ProductCol::Desc, desc);
     }

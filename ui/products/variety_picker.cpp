@@ -95,8 +95,7 @@ VarietyPicker::VarietyPicker(EngineContext& context, bool forPicker, QWidget* pa
 }
 
 bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc) {
-    const bool offerParent =
-        forPicker_ || (parentCode.trimmed().isEmpty() && parentDesc.trimmed().isEmpty());
+    const bool offerParent = forPicker_ || (parentCode.trimmed().isEmpty() && parentDesc.trimmed().isEmpty());
     select_->setVisible(offerParent);
     select_->setEnabled(offerParent);
     QueryResult codes;
@@ -125,8 +124,8 @@ bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc) {
         listFrame_->setTitle(QStringLiteral("No Variety Under this Product/SPD, Click 'Add New Code' to Create One"));
     else
         for (int r = 0; r < codes.rowCount(); ++r)
-            insertRowAt(grid_->rows(), codes.at(0, r).toString(), codes.at(1, r).toString(), isTrueValue(codes.at(2, r)),
-                        !forPicker_);
+            insertRowAt(grid_->rows(), codes.at(0, r).toString(), codes.at(1, r).toString(),
+                        isTrueValue(codes.at(2, r)), !forPicker_);
     grid_->setRowHeight(0, kRowHeight);
     grid_->setEditable(true);
     parentCode_->setText(parentCode);
@@ -219,7 +218,8 @@ void VarietyPicker::cmdDel_Click() {
         return;
     }
     const QMessageBox::StandardButton answer =
-        UserPrompts::show({QMessageBox::NoIcon, {},
+        UserPrompts::show({QMessageBox::NoIcon,
+                           {},
                            QStringLiteral("Do you really want to want to delete this variety from the database? "),
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
     if (answer != QMessageBox::Yes)

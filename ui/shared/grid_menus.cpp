@@ -43,7 +43,7 @@ QMenu* build(const QString& menuName, QWidget* parent) {
         menu->setObjectName(row.name);
         for (const ItemRow& entry : row.items) {
             QAction* action = qstrcmp(entry.caption, "-") == 0 ? menu->addSeparator()
-                                                                 : menu->addAction(QString::fromLatin1(entry.caption));
+                                                               : menu->addAction(QString::fromLatin1(entry.caption));
             action->setObjectName(QString::fromLatin1(entry.name));
         }
         return menu;

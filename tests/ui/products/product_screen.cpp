@@ -5,6 +5,7 @@
 #include "ui/products/product_window.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 void ProductScreen::SetUp() {
@@ -37,8 +38,20 @@ void ProductScreen::click(FlexGrid* grid, int row, int col, Qt::MouseButton butt
 }
 
 void ProductScreen::doubleClick(FlexGrid* grid, int row, int col) {
-    grid->scrollToItem(grid->item(row, col));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(row, col).center());
+    // As the desktop delivers one: a click, then the double-click and a release to the
+    // widget under the pointer, which is the cell's editor when the click opened one.
+    click(grid, row, col);
+    const QPoint at = grid->cellRect(row, col).center();
+    QWidget* target = grid->viewport();
+    QPoint pos = at;
+    if (QLineEdit* editor = grid->cellEditor()) {
+        target = editor;
+        pos = editor->mapFrom(grid->viewport(), at);
+    }
+    const QPointer<QWidget> alive = target;
+    QTest::mouseDClick(target, Qt::LeftButton, {}, pos);
+    if (alive)
+        QTest::mouseRelease(alive, Qt::LeftButton, {}, pos);
 }
 
 void ProductScreen::type(FlexGrid* grid, int row, int col, const QString& text) {

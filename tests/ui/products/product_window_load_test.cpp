@@ -72,7 +72,8 @@ TEST_P(ProductLoadTest, RowsComeAsATreeWithTheirLooks) {
     QStringList headings;
     for (int c = 0; c < 7; ++c)
         headings << grid->text(0, c);
-    EXPECT_EQ(headings, (QStringList{"SN", "Product Code", "Product Description", "Unit", "Weight", "Share", "Active"}));
+    EXPECT_EQ(headings,
+              (QStringList{"SN", "Product Code", "Product Description", "Unit", "Weight", "Share", "Active"}));
     // Every product is followed by its varieties; products numbered, varieties "V".
     int products = 0;
     for (int r = 1; r < grid->rows(); ++r) {
