@@ -4,6 +4,7 @@
 #include "shell/first_run_settings.h"
 #include "ui/products/product_window.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -67,6 +68,7 @@ void ProductScreen::type(FlexGrid* grid, int row, int col, const QString& text) 
     else
         QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor hands its text over once back in the loop
 }
 
 int ProductScreen::rowOf(const FlexGrid* grid, const QString& code) {

@@ -32,6 +32,8 @@ protected:
     static int rowOf(const FlexGrid* grid, const QString& code);
     // The codes of column 1 from row 1 on.
     static QStringList codes(const FlexGrid* grid);
+    // The text of the last box shown; empty when none was.
+    QString lastBox() const { return program.texts().value(program.texts().size() - 1); }
     // Stored rows of the outlet under a code in the basket, price and weight tables.
     int stored(int estSN, const QString& code);
 

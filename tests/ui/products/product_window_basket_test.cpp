@@ -16,9 +16,12 @@ namespace {
 const QString P = QStringLiteral("11.01.11.1_02");
 const QString kGeneralError =
     QStringLiteral("General application error, try again.  If the problem persists,  please contact VAD team.");
-const QString kCloseQuestion = QStringLiteral("Product/Variety data has been changed. \nDo you want to save before exit?");
+const QString kCloseQuestion =
+    QStringLiteral("Product/Variety data has been changed. \nDo you want to save before exit?");
 
-QLineEdit* box(const ProductWindow* window, const char* name) { return child<QLineEdit>(window, QString::fromLatin1(name)); }
+QLineEdit* box(const ProductWindow* window, const char* name) {
+    return child<QLineEdit>(window, QString::fromLatin1(name));
+}
 
 }  // namespace
 
@@ -109,7 +112,7 @@ TEST_P(ProductBasketTest, ARowWithoutCodeStopsTheSaveThere) {
     window->InsertPrice();  // a product row without code where the second product was
     EXPECT_TRUE(grid->text(second, 1).isEmpty());
     EXPECT_FALSE(window->cmdSaveProd_Click());
-    EXPECT_EQ(program.texts().last(), kGeneralError);
+    EXPECT_EQ(lastBox(), kGeneralError);
     EXPECT_EQ(storedField(1, P, "[Desc]").toString(), QStringLiteral("Rice above"));
     EXPECT_NE(storedField(1, lastCode, "[Desc]").toString(), QStringLiteral("Below"));
     EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(),
@@ -125,7 +128,7 @@ TEST_P(ProductBasketTest, AWeightDateThatIsNoDateWritesNothing) {
     for (const char* date : {"13/2001", ""}) {
         box(window, "txtWeightDate")->setText(QString::fromLatin1(date));
         EXPECT_FALSE(window->cmdSaveProd_Click());
-        EXPECT_EQ(program.texts().last(), QStringLiteral("Weight date is not valid!"));
+        EXPECT_EQ(lastBox(), QStringLiteral("Weight date is not valid!"));
     }
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 848);
     EXPECT_EQ(host.statuses.last(), QStringLiteral("Ready..."));
@@ -136,7 +139,7 @@ TEST_P(ProductBasketTest, AnEmptyOutletWeightIsSavedAsNoughtAndOneThatIsNoNumber
     ASSERT_NE(window, nullptr);
     box(window, "txtEstWeight")->setText(QStringLiteral("heavy"));
     EXPECT_FALSE(window->cmdSaveProd_Click());
-    EXPECT_EQ(program.texts().last(), QStringLiteral("Outlet weight is not valid!"));
+    EXPECT_EQ(lastBox(), QStringLiteral("Outlet weight is not valid!"));
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 848);
     box(window, "txtEstWeight")->clear();
     EXPECT_TRUE(window->cmdSaveProd_Click());
@@ -176,18 +179,18 @@ TEST_P(ProductBasketTest, AddVarietyIsRefusedWhereNoVarietyBelongs) {
     FlexGrid* grid = gridOf(window);
     grid->setCurrentCell(2, 1);
     window->cmdAddTrans_Click();
-    EXPECT_EQ(program.texts().last(),
+    EXPECT_EQ(lastBox(),
               QStringLiteral("Can't add a variety at this level, please select a product to add a variety."));
     window->cmdAddProd_Click();  // selects its new row, which has no code
     window->cmdAddTrans_Click();
-    EXPECT_EQ(program.texts().last(), QStringLiteral("Can't add a variety without product code!"));
+    EXPECT_EQ(lastBox(), QStringLiteral("Can't add a variety without product code!"));
 
     addOutlet(47, 5);
     addProd(47, P, 0, 0);  // no product number
     ProductWindow* unnumbered = open(47);
     gridOf(unnumbered)->setCurrentCell(1, 1);
     unnumbered->cmdAddTrans_Click();
-    EXPECT_EQ(program.texts().last(), QStringLiteral("Please add a product first."));
+    EXPECT_EQ(lastBox(), QStringLiteral("Please add a product first."));
     EXPECT_EQ(gridOf(unnumbered)->rows(), 2);
 }
 
@@ -215,7 +218,7 @@ TEST_P(ProductBasketTest, DeleteRefusesAProductWithVarietiesAndRemovesARowWithou
     const int storedRows = stored(1, P);
     grid->setCurrentCell(1, 1);
     window->cmdDelete_Click();
-    EXPECT_EQ(program.texts().last(),
+    EXPECT_EQ(lastBox(),
               QStringLiteral("Can't delete a product with variety. You have to remove the variety underneath first."));
     EXPECT_EQ(grid->rows(), rows);
 
@@ -296,7 +299,7 @@ TEST_P(ProductBasketTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
     program.answers << QMessageBox::Yes;
     window->close();
     EXPECT_TRUE(program.saw(kCloseQuestion));
-    EXPECT_EQ(program.texts().last(), kGeneralError);
+    EXPECT_EQ(lastBox(), kGeneralError);
     EXPECT_FALSE(window->isClosed());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(grid->text(grid->rows() - 1, 0), number);
@@ -306,9 +309,10 @@ TEST_P(ProductBasketTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
 TEST_P(ProductBasketTest, PriceInputAndRefreshOpenThroughTheCommands) {
     ProductWindow* window = open(1);
     window->cmdPriceInput_Click();
-    EXPECT_EQ(program.texts().last(), kFeatureNotAvailable);
+    EXPECT_EQ(lastBox(), kFeatureNotAvailable);
     QStringList asked;
-    Commands::provide(CommandId::LoadPrice, [&asked](const QString& argument) { asked = Commands::splitArguments(argument); });
+    Commands::provide(CommandId::LoadPrice,
+                      [&asked](const QString& argument) { asked = Commands::splitArguments(argument); });
     window->cmdPriceInput_Click();
     EXPECT_EQ(asked, (QStringList{"1", "Central Supermarket", "O-0001", ""}));
     window->cmdRefresh_Click();
@@ -348,7 +352,7 @@ TEST_P(ProductBasketTest, EnterWithABlankWeightSavesNoughtWithoutImputingAndRefu
     QLineEdit* weight = box(window, "txtEstWeight");
     weight->setText(QStringLiteral("much"));
     QTest::keyClick(weight, Qt::Key_Return);
-    EXPECT_EQ(program.texts().last(), QStringLiteral("Outlet weight is not valid!"));
+    EXPECT_EQ(lastBox(), QStringLiteral("Outlet weight is not valid!"));
     EXPECT_FALSE(window->isClosed());
     weight->clear();
     QTest::keyClick(weight, Qt::Key_Enter, Qt::KeypadModifier);

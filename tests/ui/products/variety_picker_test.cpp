@@ -10,8 +10,8 @@
 
 namespace {
 
-const QString P = QStringLiteral("11.01.11.1_02");     // its varieties a and b are in use
-const QString Q = QStringLiteral("11.01.99.9_01");     // no outlet uses it
+const QString P = QStringLiteral("11.01.11.1_02");  // its varieties a and b are in use
+const QString Q = QStringLiteral("11.01.99.9_01");  // no outlet uses it
 const QString kListFrame = QStringLiteral("Frame1");
 
 FlexGrid* listOf(const VarietyPicker* picker) { return child<FlexGrid>(picker, "fg"); }
@@ -65,7 +65,8 @@ TEST_P(VarietyPickerTest, AParentWithoutCodesOffersTheFirstLetter) {
         EXPECT_EQ(list->text(1, 1), QStringLiteral("Parent description"));
         EXPECT_EQ(list->cellChecked(1, 2), 1);
         EXPECT_FALSE(list->cellPicture(1, 0).isNull());
-        EXPECT_EQ(child<QGroupBox>(picker, kListFrame)->title(), QStringLiteral("Click grey button to select a variety"));
+        EXPECT_EQ(child<QGroupBox>(picker, kListFrame)->title(),
+                  QStringLiteral("Click grey button to select a variety"));
         picker->cmdCancel_Click();
     });
     EXPECT_FALSE(chosen);
@@ -105,8 +106,7 @@ TEST_P(VarietyPickerTest, ACodeInUseIsNotDeleted) {
         EXPECT_EQ(listed(picker), (QStringList{P + 'a', P + 'b'}));
         listOf(picker)->setCurrentCell(1, 1);
         picker->cmdDel_Click();
-        EXPECT_EQ(program.texts().last(),
-                  QStringLiteral("This variety code is used by the other outlets. It can't be deleted."));
+        EXPECT_EQ(lastBox(), QStringLiteral("This variety code is used by the other outlets. It can't be deleted."));
         EXPECT_EQ(listed(picker), (QStringList{P + 'a', P + 'b'}));
         picker->close();
     });
