@@ -23,6 +23,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -381,6 +382,42 @@ int ProductWindow::outletSN() const {
     bool ok = false;
     const int estSN = estSN_->text().trimmed().toInt(&ok);
     return ok ? estSN : 0;
+}
+
+NoteTarget ProductWindow::noteTarget(int kind) const {
+    NoteTarget target;
+    if (kind != 2)
+        return target;
+    const int estSN = outletSN();
+    if (estSN != 0)
+        target.outletSN = QString::number(estSN);
+    target.outletID = estID_->text().trimmed();
+    const int row = grid_->currentRow();
+    if (row >= 1)
+        target.code = codeAt(row);
+    return target;
+}
+
+void ProductWindow::noteEditorClosed(int kind) {
+    const int estSN = outletSN();
+    if (kind != 2 || estSN == 0)
+        return;
+    // Rows are matched by code: rows added since loading are not in the stored list.
+    QHash<QString, bool> notes;
+    try {
+        const ZOREngine engine(context());
+        const QueryResult products = engine.GetProd(estSN);
+        QVector<bool> flags;
+        if (!engine.IsNotesExist(2, estSN, flags))
+            return;
+        for (int i = 0; i < flags.size() && i < products.rowCount(); ++i)
+            notes.insert(products.at(1, i).toString().trimmed(), flags.at(i));
+    } catch (const AppError&) {
+        return;  // the pictures stay as they are
+    }
+    for (int r = 1; r < grid_->rows(); ++r)
+        grid_->setCellPicture(r, ProductCol::SN,
+                              notes.value(codeAt(r)) ? ProductPictures::noteWritten() : ProductPictures::note());
 }
 
 void ProductWindow::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,8 @@
 
 #include "ui/products/product_shares.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/note_source.h"
+#include "ui/shared/routed_window.h"
 
 #include <QDate>
 #include <QList>
@@ -21,8 +23,13 @@ class QPushButton;
 // "Products & Varieties" ("frmProd"): the basket of one outlet. Its weight data at the top,
 // its products and their varieties as a two-level tree below, and the commands that add,
 // delete and save rows. Several can be open, one per call of LoadProduct; each keeps its
-// own unsaved-changes mark, product count and edit state.
-class ProductWindow : public ChildWindow {
+// own unsaved-changes mark, product count and edit state. The toolbar's Save and Delete
+// reach it when it is in front, and the notes editor takes the product note of its
+// selected row.
+class ProductWindow
+    : public ChildWindow
+    , public RoutedWindow
+    , public NoteSource {
     Q_OBJECT
 public:
     ProductWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
@@ -55,6 +62,14 @@ public:
     // picker last (wherever rows moved since; nothing when it was deleted): the row takes
     // the code and description, and a stored product is renamed with its varieties.
     void ApplyPickedCode(const QString& code, const QString& desc);
+
+    // RoutedWindow: Save and Delete as its buttons run them; Refresh does nothing here.
+    void routedSave() override { cmdSaveProd_Click(); }
+    void routedDelete() override { cmdDelete_Click(); }
+    // NoteSource: the product note (kind 2) of the selected row; after the editor the
+    // note pictures of every row are drawn again from the database.
+    NoteTarget noteTarget(int kind) const override;
+    void noteEditorClosed(int kind) override;
 
     // The window holds edits that are not stored.
     bool hasUnsavedChanges() const { return dirty_; }

@@ -99,8 +99,10 @@ TEST(FlexGridCells, EditingReportsItsStartEachKeyAndItsEnd) {
     grid.resize(300, 200);
     grid.show();
     QStringList events;
-    QObject::connect(&grid, &FlexGrid::startEdit, [&](int r, int c) { events << QStringLiteral("start %1,%2").arg(r).arg(c); });
-    QObject::connect(&grid, &FlexGrid::cellEdit, [&](int r, int c) { events << QStringLiteral("key %1,%2").arg(r).arg(c); });
+    QObject::connect(&grid, &FlexGrid::startEdit,
+                     [&](int r, int c) { events << QStringLiteral("start %1,%2").arg(r).arg(c); });
+    QObject::connect(&grid, &FlexGrid::cellEdit,
+                     [&](int r, int c) { events << QStringLiteral("key %1,%2").arg(r).arg(c); });
     QObject::connect(&grid, &FlexGrid::afterEdit, [&](int r, int c) {
         events << QStringLiteral("after %1,%2 %3").arg(r).arg(c).arg(grid.value(r, c).toString());
     });

@@ -20,8 +20,7 @@ public:
         activated << window;
         active = window;
     }
-    // The window shown or activated last, or the one a test puts in front.
-    QWidget* activeChild() const override { return active.data(); }
+    QWidget* activeChild() const override { return active; }
     void setMenuEnabled(MenuItem item, bool enabled) override { menus[item] = enabled; }
     void setToolButtonsEnabled(int from, int to, bool enabled) override;
     void showDataSourceKind(int dataSource) override { dataSourceKinds << dataSource; }
@@ -29,7 +28,7 @@ public:
 
     QList<QPointer<QWidget>> children;
     QList<QWidget*> activated;
-    QPointer<QWidget> active;
+    QPointer<QWidget> active;  // the window last shown or activated; a test may set it
     QMap<MenuItem, bool> menus;
     QStringList toolButtonChanges;  // "from..to on" or "from..to off"
     QList<int> dataSourceKinds;

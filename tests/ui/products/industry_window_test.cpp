@@ -18,7 +18,8 @@ TEST_P(IndustryWindowTest, ListsEveryIndustryWithEverySecondRowShaded) {
     const int industries = count(QStringLiteral("tblISIC"));
     ASSERT_EQ(grid->rows(), industries + 1);
     EXPECT_EQ(grid->text(0, 0), QStringLiteral("ISIC Code"));
-    EXPECT_EQ(child<QGroupBox>(window, "Frame2")->title(), QStringLiteral("ISIC Code - total %1 records ").arg(industries));
+    EXPECT_EQ(child<QGroupBox>(window, "Frame2")->title(),
+              QStringLiteral("ISIC Code - total %1 records ").arg(industries));
     EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Search for an industry from ISIC"));
     for (int r = 1; r <= 5; ++r)
         EXPECT_EQ(grid->cellBackColor(r, 1).isValid(), r % 2 == 1) << r;

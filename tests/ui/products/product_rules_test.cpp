@@ -21,8 +21,8 @@ QueryResult table(const QStringList& fields, const QList<QVariantList>& rows) {
 }  // namespace
 
 TEST(ProductGridRows, TheLaterOfTwoWeightRowsOfATrimmedCodeWins) {
-    const QStringList prodFields = {"EstSN", "Code", "ProdSN", "Group", "IsProd", "Desc", "Unit", "W", "S",
-                                    "Excl_imputation", "Last_Updated", "EstName", "EstID"};
+    const QStringList prodFields = {"EstSN", "Code", "ProdSN",          "Group",        "IsProd",  "Desc", "Unit",
+                                    "W",     "S",    "Excl_imputation", "Last_Updated", "EstName", "EstID"};
     const QueryResult products = table(prodFields, {{1, " " + P + " ", 1, 1, true, "Rice", "kg", 0, 0, false},
                                                     {1, P + 'a', 0, 1, false, "Kora", "kg", 0, 0, true},
                                                     {}});
@@ -68,9 +68,9 @@ TEST(VarietyCodes, AVarietyKeepsWhatFollowsItsProductsCode) {
     };
     const Case cases[] = {
         {P + 'a', Q + 'a'},
-        {P + QStringLiteral("a1"), Q + QStringLiteral("a1")},   // a clone stays apart
+        {P + QStringLiteral("a1"), Q + QStringLiteral("a1")},  // a clone stays apart
         {P + QStringLiteral("b12"), Q + QStringLiteral("b12")},
-        {QStringLiteral("11.01.99.9_01c"), Q + 'c'},            // not under the product: its letters
+        {QStringLiteral("11.01.99.9_01c"), Q + 'c'},  // not under the product: its letters
         {QStringLiteral("11.01.99.9_01c2"), Q},
     };
     for (const Case& c : cases)
@@ -92,6 +92,6 @@ TEST(CellNote, LongNotesAreCutIntoLinesOfFifty) {
     EXPECT_EQ(CellNoteWindow::NoteLines(fifty + 'y'), fifty + QStringLiteral("\r\ny\r\n"));
     // 75 characters: 75 / 50 = 1.5 rounds to 2, so three pieces, the last one empty.
     const QString seventyFive = fifty + QString(25, QLatin1Char('z'));
-    EXPECT_EQ(CellNoteWindow::NoteLines(seventyFive), fifty + QStringLiteral("\r\n") + QString(25, QLatin1Char('z')) +
-                                                          QStringLiteral("\r\n\r\n"));
+    EXPECT_EQ(CellNoteWindow::NoteLines(seventyFive),
+              fifty + QStringLiteral("\r\n") + QString(25, QLatin1Char('z')) + QStringLiteral("\r\n\r\n"));
 }

@@ -3,6 +3,7 @@
 #include "shell/commands.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/product_looks.h"
+#include "ui/products/product_pictures.h"
 #include "ui/products/product_window.h"
 #include "ui/shared/grid_menus.h"
 
@@ -141,7 +142,7 @@ TEST_P(ProductEditingTest, ATypedCodeRenamesTheProductAndItsVarietiesAtOnce) {
         EXPECT_GT(count(QLatin1String(table), QStringLiteral("EstSN = 1 AND [Code] = ?"), {Q + QStringLiteral("a1")}),
                   0)
             << table;
-    EXPECT_GT(stored(11, A), 0);  // another outlet's product keeps its code
+    EXPECT_GT(stored(11, A), 0);                // another outlet's product keeps its code
     EXPECT_FALSE(window->hasUnsavedChanges());  // stored at once, nothing else changed
 }
 
@@ -273,6 +274,43 @@ TEST_P(ProductEditingTest, DoubleClicksOpenTheNoteAndTheVarietyChooser) {
     doubleClick(grid, 1, 1);  // a product's code: its classification part selected for typing
     ASSERT_NE(grid->cellEditor(), nullptr);
     EXPECT_EQ(grid->cellEditor()->selectedText(), A.left(10));
+}
+
+TEST_P(ProductEditingTest, TheNotesEditorGetsTheSelectedRowsKeyAndRedrawsThePictures) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    grid->setCurrentCell(2, 3);
+    const NoteSource& source = *window;
+    const NoteTarget target = source.noteTarget(2);
+    EXPECT_EQ(target.outletSN, QStringLiteral("1"));
+    EXPECT_EQ(target.outletID, QStringLiteral("O-0001"));
+    EXPECT_EQ(target.code, A + 'a');
+    EXPECT_FALSE(target.date.isValid());
+    EXPECT_TRUE(source.noteTarget(1).code.isEmpty());
+
+    grid->setCurrentCell(1, 1);
+    window->InsertPrice();  // rows below move: the pictures follow the codes
+    ASSERT_EQ(rowOf(grid, A + 'a'), 3);
+    exec(QStringLiteral("UPDATE tblProd SET ProdNote = 'checked' WHERE EstSN = 1 AND [Code] = ?"), {A + 'a'});
+    window->noteEditorClosed(2);
+    const int variety = rowOf(grid, A + 'a');
+    EXPECT_EQ(grid->cellPicture(variety, 0).cacheKey(), ProductPictures::noteWritten().cacheKey());
+    EXPECT_EQ(grid->cellPicture(variety + 1, 0).cacheKey(), ProductPictures::note().cacheKey());
+}
+
+TEST_P(ProductEditingTest, TheToolbarsSaveAndDeleteReachTheWindowsOwnCommands) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    RoutedWindow& routed = *window;
+    grid->setCurrentCell(1, 1);
+    routed.routedDelete();
+    EXPECT_EQ(lastBox(),
+              QStringLiteral("Can't delete a product with variety. You have to remove the variety underneath first."));
+    type(grid, 1, 2, QStringLiteral("Rice, routed"));
+    routed.routedSave();
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT [Desc] FROM tblProd WHERE EstSN = 1 AND [Code] = ?"), {A}).toString(),
+              QStringLiteral("Rice, routed"));
 }
 
 VAD_BOTH_KINDS(ProductEditingTest);
