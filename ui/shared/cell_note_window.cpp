@@ -64,6 +64,7 @@ CellNoteWindow* CellNoteWindow::ExplainCell(const FlexGrid& grid) {
     window->setNote(NoteLines(data.toString()));
     window->move(QCursor::pos());
     window->show();
+    window->activateWindow();
     return window;
 }
 
@@ -99,6 +100,7 @@ void CellNoteWindow::ShowNote(FlexGrid* grid, int row, int col) {
         top = screen.height() - size.height() - px(300);
     setGeometry(left, top, size.width(), size.height());
     show();
+    activateWindow();
 }
 
 bool CellNoteWindow::event(QEvent* event) {
