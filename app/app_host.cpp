@@ -36,5 +36,7 @@ void AppHost::reportError(const AppError& error) {
 // Until its window is built, the check answers "not available" and nothing is confirmed.
 bool AppHost::chooseDefaultWeightDate() { return Commands::check(CheckId::SetDefaultWeightDate); }
 
+void AppHost::openNewOutletWindow() { Commands::run(CommandId::OutletWindow); }
+
 QString AppHost::userName() const { return GetNetworkUserName(); }
 QString AppHost::machineName() const { return CurrentMachineName(); }

@@ -20,6 +20,7 @@ public:
     void showCritical(const QString& text) override;
     void reportError(const AppError& error) override;
     bool chooseDefaultWeightDate() override;
+    void openNewOutletWindow() override;
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override;

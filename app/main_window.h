@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/outlet_slots.h"
 #include "ui/shared/main_frame.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QVector>
@@ -38,8 +38,8 @@ public:
     // Start-up: fixes the data folder, writes the first-run settings or builds the live
     // connection, sets the toolbar and status bar and shows the start menu. Runs no query.
     void MDIForm_Load(const QString& programDir = QCoreApplication::applicationDirPath());
+    // True while an outlet window is open.
     bool AnyPadsLeft() const;
-    OutletSlots& outletSlots() { return slots_; }
 
     // Status bar panels, numbered from 1.
     QLabel* panel(int number) const;
@@ -74,6 +74,7 @@ public:
     void setToolButtonsEnabled(int from, int to, bool enabled) override;
     void showDataSourceKind(int dataSource) override;
     QWidget* frameWidget() override { return this; }
+    void setChildMenus(QWidget* window, const QList<QMenu*>& menus) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -84,6 +85,8 @@ protected:
 private:
     void buildMenus();
     void buildWindowList(QMenu* windowMenu);
+    // The menus of the window in front, or the main window's own.
+    void showMenusInFront();
     void buildToolbar();
     void buildStatusBar();
     void layoutPanels();
@@ -104,6 +107,7 @@ private:
     QStringList ownCommands_;
     QTimer* clock_ = nullptr;
     bool insertMode_ = true;
-    OutletSlots slots_;
+    QList<QAction*> ownMenus_;  // the main window's own top menus, in order
+    QHash<QWidget*, QList<QPointer<QMenu>>> childMenus_;
     QPointer<StartMenuWindow> startMenu_;
 };

@@ -50,6 +50,11 @@ void MainWindow::provideOwnCommands() {
 MainWindow::~MainWindow() {
     for (const QString& id : ownCommands_)
         Commands::withdraw(id);
+    // The child windows go after this part of the main window: they may no longer
+    // reach it.
+    mdi_->disconnect(this);
+    for (QWidget* window : childMenus_.keys())
+        window->disconnect(this);
 }
 
 void MainWindow::runAction(const CommandAction& action, const QString& toolKey) {

@@ -19,6 +19,7 @@ void MainWindow::buildMenus() {
         QMenu* menu = menuBar()->addMenu(top.caption);
         menu->setObjectName(top.control);
         menu->menuAction()->setObjectName(top.control);
+        ownMenus_ << menu->menuAction();
         bool first = true;
         for (const MenuRow& row : CommandTable::menuItems()) {
             if (row.menu != top.control)

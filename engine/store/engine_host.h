@@ -42,6 +42,8 @@ public:
     // Opens the default weight date window and waits: true when the user confirmed a
     // date there (stored as the setting DefaultWeightDate).
     virtual bool chooseDefaultWeightDate() = 0;
+    // Opens a new, empty outlet window in the main area (it becomes the active child).
+    virtual void openNewOutletWindow() = 0;
 
     // The shared cancel flag: set when the user closes a progress display.
     virtual bool cancelRequested() const = 0;
@@ -73,6 +75,7 @@ public:
     void showCritical(const QString& text) override { showMessage(text); }
     void reportError(const AppError& error) override;
     bool chooseDefaultWeightDate() override { return false; }
+    void openNewOutletWindow() override {}
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override;

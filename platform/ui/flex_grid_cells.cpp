@@ -245,18 +245,17 @@ void FlexGrid::editCell(int row, int col) {
         editor_->selectAll();
 }
 
-void FlexGrid::mousePressEvent(QMouseEvent* event) {
+bool FlexGrid::foldAtMark(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (outlineTree_ && event->button() == Qt::LeftButton && index.isValid() && index.column() == outlineCol_ &&
-        isSubtotal(index.row()) && hasChildRows(index.row())) {
-        const QRect mark = markRect(visualRect(index), outlineIndent(index.row(), index.column()));
-        if (mark.adjusted(-2, -2, 2, 2).contains(event->position().toPoint())) {
-            setRowCollapsed(index.row(), !isRowCollapsed(index.row()));
-            event->accept();
-            return;
-        }
-    }
-    QTableWidget::mousePressEvent(event);
+    if (!outlineTree_ || event->button() != Qt::LeftButton || !index.isValid() || index.column() != outlineCol_ ||
+        !isSubtotal(index.row()) || !hasChildRows(index.row()))
+        return false;
+    const QRect mark = markRect(visualRect(index), outlineIndent(index.row(), index.column()));
+    if (!mark.adjusted(-2, -2, 2, 2).contains(event->position().toPoint()))
+        return false;
+    setRowCollapsed(index.row(), !isRowCollapsed(index.row()));
+    event->accept();
+    return true;
 }
 
 void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

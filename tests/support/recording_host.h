@@ -17,6 +17,8 @@ public:
     void reportError(const AppError& error) override;
     // No default weight date window: nothing is confirmed.
     bool chooseDefaultWeightDate() override { return false; }
+    // No outlet window opens; the requests are counted.
+    void openNewOutletWindow() override { ++newOutletWindows; }
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override { return QStringLiteral("tester"); }
@@ -27,6 +29,7 @@ public:
     QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
     QStringList messages;
     int yields = 0;
+    int newOutletWindows = 0;
     int cancelAtYield = -1;  // sets the cancel flag when this many yields have happened
 
 private:

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+
 class QMdiSubWindow;
+class QMenu;
 class QWidget;
 
 // What a window may ask of the main window. The main window implements it and the
@@ -28,4 +31,7 @@ public:
     virtual void showDataSourceKind(int dataSource) = 0;
     // The parent of dialogs and separate windows.
     virtual QWidget* frameWidget() = 0;
+    // A window's own menus: while it is the window in front, the menu bar shows them in
+    // place of the main window's. The window owns them; they go with it.
+    virtual void setChildMenus(QWidget* window, const QList<QMenu*>& menus) = 0;
 };
