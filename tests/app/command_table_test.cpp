@@ -72,7 +72,8 @@ TEST_F(AppTest, CommandsOnTheNotAvailableListSaySoThroughTheRealTable) {
     for (QAction* a : main.findChildren<QAction*>())
         a->setEnabled(true);  // a disabled item cannot be chosen
     const QStringList controls = menuItemsNotAvailable();
-    ASSERT_GE(controls.size(), 20);
+    // Fewer as windows land; enough that a lookup finding none cannot pass.
+    ASSERT_GE(controls.size(), 15);
     for (const QString& control : controls) {
         shell.program.clear();
         main.menuItem(control)->trigger();
