@@ -1,4 +1,3 @@
-#include "app/app_host.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -12,22 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
-class ProductsFromAnOutlet : public AppDbTest {
+class ProductsFromAnOutlet : public ExampleProgramTest {
 protected:
-    void SetUp() override {
-        AppDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        loadExample();
-        main = &shell->startWithAllWindows();
-        host = std::make_unique<AppHost>(*main);
-        EngineContext::global().host = host.get();
-    }
-    void TearDown() override {
-        EngineContext::global().host = nullptr;
-        host.reset();
-        AppDbTest::TearDown();
-    }
     // The products of the outlet window in front, through its "&Product..." button.
     ProductWindow* openProducts(OutletWindow* outlet) {
         main->activateChild(outlet);
@@ -42,8 +27,6 @@ protected:
             rows << grid->text(r, 0) + '|' + grid->text(r, 1) + '|' + grid->text(r, 4) + '|' + grid->text(r, 5);
         return rows;
     }
-    MainWindow* main = nullptr;
-    std::unique_ptr<AppHost> host;
 };
 
 // A new user's first basket edit: from an outlet window its products, a variety added from
@@ -99,9 +82,8 @@ TEST_P(ProductsFromAnOutlet, AVarietyAndTheOutletWeightSavedAreFoundOnReopening)
     expected.insert(3, QStringLiteral("V|") + added + QStringLiteral("|0|0%"));
     EXPECT_EQ(rowsOf(reopened), expected);
     EXPECT_EQ(child<QLineEdit>(reopened, QStringLiteral("txtEstWeight"))->text(), QStringLiteral("1234.5"));
-    EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ? AND IsProd = ?"),
-                    {added, false}),
-              1);
+    EXPECT_EQ(
+        count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ? AND IsProd = ?"), {added, false}), 1);
 }
 
 VAD_BOTH_KINDS(ProductsFromAnOutlet);
