@@ -2,15 +2,15 @@
 
 #include <QColor>
 #include <QHash>
+#include <QLineEdit>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QSet>
 #include <QTableWidget>
 #include <QVariant>
 #include <functional>
-
-class QLineEdit;
 
 // The grid of the system's windows, over Qt's table view. Rows and columns count from 0
 // and the fixed (heading) rows and columns are ordinary rows and columns at the top and
@@ -240,6 +240,6 @@ private:
     bool checkOnClick_ = false;
     bool editAsText_ = false;
     std::function<bool(int, int)> editFilter_;
-    QLineEdit* editor_ = nullptr;
-    QPoint edited_{-1, -1};  // the cell whose editor wrote its text (column, row)
+    QPointer<QLineEdit> editor_;  // empties itself when the editor goes, with the grid too
+    QPoint edited_{-1, -1};       // the cell whose editor wrote its text (column, row)
 };

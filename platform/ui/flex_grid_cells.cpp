@@ -82,10 +82,6 @@ public:
             grid_->editor_ = line;
             FlexGrid* grid = grid_;
             connect(line, &QLineEdit::textEdited, grid, [grid, row, col] { emit grid->cellEdit(row, col); });
-            connect(line, &QObject::destroyed, grid, [grid, line] {
-                if (grid->editor_ == line)
-                    grid->editor_ = nullptr;
-            });
         }
         return editor;
     }
