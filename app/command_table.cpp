@@ -13,6 +13,10 @@
 #include "ui/outlets/area_window.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/outlets/outlet_window.h"
+#include "ui/products/classification_window.h"
+#include "ui/products/industry_window.h"
+#include "ui/products/product_window.h"
+#include "ui/products/variety_picker.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/notes_launcher.h"
@@ -30,6 +34,12 @@ using Arg = CommandAction::Argument;
 CommandAction run(const QString& id, Arg argument = Arg::None) { return {{}, {id}, argument}; }
 CommandAction checked(const QString& check, const QString& id) { return {check, {id}, Arg::None}; }
 const CommandAction nothing{};
+
+// Runs a command of the product window in front; nothing when another window is in front.
+void ifProductWindow(const MainFrame& frame, void (ProductWindow::*command)()) {
+    if (auto* window = qobject_cast<ProductWindow*>(frame.activeChild()))
+        (window->*command)();
+}
 
 }  // namespace
 
@@ -126,6 +136,12 @@ const QList<MenuRow>& menuItems() {
          {},
          false,
          run(CodingSystem)},
+        {utilities,
+         QStringLiteral("mnuIndustryCodes"),
+         QStringLiteral("Review Industry Codes"),
+         {},
+         false,
+         run(IndustryCodes)},
         {utilities,
          QStringLiteral("mnuDistItemWt"),
          QStringLiteral("Global Distribute Item Weights"),
@@ -275,9 +291,9 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        OutletsToExcel,         AddProduct,      AddVariety,  PriceInput,     RemoveImputedPrices, ClassificationInOut,
-        CodingSystem,           ItemWeights,     VarietyList, AveragePrices,  ItemWeightTemplate,  WeightDistribution,
-        AreaWeightDistribution, PreCompileCheck, DataStatus,  BlankWorksheet,
+        OutletsToExcel,  RemoveImputedPrices, ClassificationInOut, ItemWeights,
+        AveragePrices,   ItemWeightTemplate,  WeightDistribution,  AreaWeightDistribution,
+        PreCompileCheck, DataStatus,          BlankWorksheet,
     };
     return ids;
 }
@@ -330,6 +346,18 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
          [&](const QString& argument) { ValidationCommands::showActiveProductList(context, frame, argument); }},
         {CommandId::LoadPriceComparison,
          [&](const QString& argument) { ValidationCommands::loadPriceComparison(context, frame, argument); }},
+        {CommandId::LoadProduct, [&](const QString& arg) { ProductWindow::LoadProduct(context, frame, arg); }},
+        {CommandId::AddProduct, [&](const QString&) { ifProductWindow(frame, &ProductWindow::cmdAddProd_Click); }},
+        {CommandId::AddVariety, [&](const QString&) { ifProductWindow(frame, &ProductWindow::cmdAddTrans_Click); }},
+        {CommandId::PriceInput, [&](const QString&) { ifProductWindow(frame, &ProductWindow::cmdPriceInput_Click); }},
+        {CommandId::VarietyList,
+         [&](const QString&) {
+             QString code;
+             QString desc;
+             SelectVariety(context, frame, {}, {}, code, desc);
+         }},
+        {CommandId::CodingSystem, [&](const QString&) { ClassificationWindow::OpenForReview(context, frame); }},
+        {CommandId::IndustryCodes, [&](const QString&) { IndustryWindow::open(context, frame); }},
         {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
         {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},
         {CommandId::LoadOutlet,

@@ -46,6 +46,7 @@ inline const QString PriceInput = QStringLiteral("frmProd.cmdPriceInput_Click");
 inline const QString RemoveImputedPrices = QStringLiteral("frmRemImputed");
 inline const QString ClassificationInOut = QStringLiteral("frmInOut");
 inline const QString CodingSystem = QStringLiteral("frmSelectProd");
+inline const QString IndustryCodes = QStringLiteral("frmSelectInd");
 // The price input workbook made from its template.
 inline const QString CreateExcelInput = QStringLiteral("modZORVMain.CreateExcelInput");
 

@@ -90,6 +90,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     foreColorFixed_ = pal.color(QPalette::ButtonText);
     gridColorFixed_ = QColor(0x80, 0x80, 0x80);
     connect(this, &QTableWidget::cellClicked, this, &FlexGrid::onCellClicked);
+    installDelegate();
 }
 
 void FlexGrid::setCols(int cols) { setColumnCount(cols); }
@@ -119,6 +120,7 @@ void FlexGrid::clearGrid() {
     hiddenWidth_.clear();
     outline_.clear();
     merged_.clear();
+    collapsed_.clear();
     shares_.clear();
     lastSortCol_ = -1;
 }
@@ -133,6 +135,8 @@ FlexGrid::Item* FlexGrid::cell(int row, int col) {
     }
     return it;
 }
+
+QTableWidgetItem* FlexGrid::cellItem(int row, int col) { return cell(row, col); }
 
 const FlexGrid::Item* FlexGrid::cellAt(int row, int col) const { return static_cast<const Item*>(item(row, col)); }
 
@@ -449,6 +453,8 @@ void FlexGrid::moveColumn(int from, int to) {
 void FlexGrid::mousePressEvent(QMouseEvent* event) {
     dragFrom_ = -1;
     dragging_ = false;
+    if (foldAtMark(event))
+        return;
     if (explorerBar_ && columnsMovable_ && event->button() == Qt::LeftButton) {
         const QPoint at = event->position().toPoint();
         const int row = rowAt(at.y());

@@ -2,11 +2,15 @@
 
 #include <QColor>
 #include <QHash>
+#include <QLineEdit>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QTableWidget>
 #include <QVariant>
+#include <functional>
 
 // The grid of the system's windows, over Qt's table view. Rows and columns count from 0
 // and the fixed (heading) rows and columns are ordinary rows and columns at the top and
@@ -156,6 +160,39 @@ public:
     // file that failed.
     bool saveGrid(const QString& path, QString* error = nullptr) const;
 
+    // A check box in a cell: 1 checked, 2 unchecked, 0 none. With checkOnClick on, a
+    // click on a cell that holds one turns it over and checkToggled follows.
+    void setCellChecked(int row, int col, int state);
+    int cellChecked(int row, int col) const;
+    void setCheckOnClick(bool on) { checkOnClick_ = on; }
+    // Data kept with a cell and not shown (a note).
+    void setCellData(int row, int col, const QVariant& data);
+    QVariant cellData(int row, int col) const;
+    // Where a cell stands in the viewport.
+    QRect cellRect(int row, int col) const;
+
+    // A row put in or taken out among others; the outline of the rows around it moves
+    // with them.
+    void insertGridRow(int row);
+    void removeGridRow(int row);
+
+    // With the outline tree on, every node of the outline column shows a mark that folds
+    // the rows below it (those of a deeper level) and unfolds them again.
+    void setOutlineTree(bool on);
+    void setRowCollapsed(int row, bool collapsed);
+    bool isRowCollapsed(int row) const { return collapsed_.contains(row); }
+
+    // Editing. With editAsText on, every cell is edited in a line editor and what is typed
+    // is stored as text. The filter, when set, refuses the cells it answers false for.
+    // editCell opens the editor on a cell at once with its text selected; cellEditor is
+    // the open line editor, or null.
+    void setEditAsText(bool on) { editAsText_ = on; }
+    bool editAsText() const { return editAsText_; }
+    void setEditFilter(std::function<bool(int row, int col)> filter) { editFilter_ = std::move(filter); }
+    bool mayEdit(int row, int col) const { return !editFilter_ || editFilter_(row, col); }
+    void editCell(int row, int col);
+    QLineEdit* cellEditor() const { return editor_; }
+
 signals:
     // A mouse button went down over the grid (after the grid took the press).
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
@@ -164,16 +201,37 @@ signals:
     void beforeMoveColumn(int col, int* position);
     void afterMoveColumn(int col, int position);
 
+    // An editor opens on the cell.
+    void startEdit(int row, int col);
+    // A key typed into the open editor changed its text.
+    void cellEdit(int row, int col);
+    // The edited text stands in the cell and the editor has closed.
+    void afterEdit(int row, int col);
+    // A click turned a cell's check box over.
+    void checkToggled(int row, int col);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     class Item;
+    class Delegate;
+    // The delegate that draws pictures and the outline tree and reports edits.
+    void installDelegate();
     Item* cell(int row, int col);
+    QTableWidgetItem* cellItem(int row, int col);
+    // The room the outline tree takes at the left of a cell, and whether a row has rows
+    // of a deeper level below it.
+    int outlineIndent(int row, int col) const;
+    bool hasChildRows(int row) const;
+    // A press on a fold mark of the outline tree folds or unfolds its rows; true when it did.
+    bool foldAtMark(QMouseEvent* event);
+    void applyCollapse();
     const Item* cellAt(int row, int col) const;
     void applyShares();
     // The column whose right edge lies under pos in a fixed row; -1 when none.
@@ -211,4 +269,11 @@ private:
     QHash<int, int> hiddenWidth_;
     QHash<int, QPair<bool, int>> outline_;
     QList<QRect> merged_;
+    QSet<int> collapsed_;
+    bool outlineTree_ = false;
+    bool checkOnClick_ = false;
+    bool editAsText_ = false;
+    std::function<bool(int, int)> editFilter_;
+    QPointer<QLineEdit> editor_;  // empties itself when the editor goes, with the grid too
+    QPoint edited_{-1, -1};       // the cell whose editor wrote its text (column, row)
 };

@@ -4,6 +4,9 @@
 #include <cmath>
 
 QString FormatNumber(double value, const QString& format) {
+    // A format ending in "%" shows the value as hundredths.
+    if (format.endsWith(QLatin1Char('%')))
+        return FormatNumber(value * 100, format.chopped(1)) + QLatin1Char('%');
     const qsizetype point = format.indexOf('.');
     const QString decimals = point < 0 ? QString() : format.mid(point + 1);
     const int maxDecimals = int(decimals.count('0') + decimals.count('#'));
