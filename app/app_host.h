@@ -20,6 +20,9 @@ public:
     void showCritical(const QString& text) override;
     void reportError(const AppError& error) override;
     bool chooseDefaultWeightDate() override;
+    std::optional<QString> chooseWorksheet(const QStringList& sheetNames) override;
+    QString temporaryFileName(const QString& extension) override;
+    void showWorkbook(const QString& path) override;
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override;

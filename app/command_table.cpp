@@ -3,6 +3,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "ui/admin/admin_commands.h"
+#include "ui/classification/classification_window.h"
 #include "ui/compile/compilation_guard.h"
 #include "ui/compile/compile_window.h"
 #include "ui/config/config_window.h"
@@ -263,7 +264,6 @@ const QStringList& notAvailable() {
         AddVariety,
         PriceInput,
         RemoveImputedPrices,
-        ClassificationInOut,
         CodingSystem,
         ItemWeights,
         VarietyList,
@@ -302,6 +302,7 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::DatabaseArchive, [&](const QString&) { AdminCommands::openDatabaseArchive(context); }},
         {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},
         {CommandId::RepairAndCompact, [&](const QString&) { AdminCommands::repairAndCompact(context); }},
+        {CommandId::ClassificationInOut, [&](const QString&) { ClassificationWindow::open(context, frame); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class AppError;
 
@@ -42,6 +44,15 @@ public:
     // Opens the default weight date window and waits: true when the user confirmed a
     // date there (stored as the setting DefaultWeightDate).
     virtual bool chooseDefaultWeightDate() = 0;
+    // Asks which worksheet of a workbook to import, offering its sheet names in workbook
+    // order with the first chosen: the name picked, or none when the user cancels.
+    virtual std::optional<QString> chooseWorksheet(const QStringList& sheetNames) = 0;
+    // A new name in the program's temporary folder for a file with that extension (the
+    // file is not created); empty when none can be given.
+    virtual QString temporaryFileName(const QString& extension) = 0;
+    // A workbook the engine has written, for the user: kept as the last workbook
+    // written and opened with the desktop's program.
+    virtual void showWorkbook(const QString& path) = 0;
 
     // The shared cancel flag: set when the user closes a progress display.
     virtual bool cancelRequested() const = 0;
@@ -73,6 +84,9 @@ public:
     void showCritical(const QString& text) override { showMessage(text); }
     void reportError(const AppError& error) override;
     bool chooseDefaultWeightDate() override { return false; }
+    std::optional<QString> chooseWorksheet(const QStringList&) override { return std::nullopt; }
+    QString temporaryFileName(const QString& extension) override;
+    void showWorkbook(const QString&) override {}
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override;

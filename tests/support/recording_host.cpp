@@ -2,6 +2,9 @@
 
 #include "platform/core/app_error.h"
 
+#include <QDir>
+#include <QUuid>
+
 namespace {
 
 class RecordingProgress : public ProgressSink {
@@ -32,3 +35,13 @@ void RecordingHost::yield() {
 }
 
 void RecordingHost::reportError(const AppError& error) { messages << error.description(); }
+
+std::optional<QString> RecordingHost::chooseWorksheet(const QStringList& sheetNames) {
+    worksheetLists << sheetNames;
+    return worksheetAnswer;
+}
+
+QString RecordingHost::temporaryFileName(const QString& extension) {
+    const QString folder = temporaryFolder.isEmpty() ? QDir::tempPath() : temporaryFolder;
+    return folder + QStringLiteral("/vad-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + extension;
+}

@@ -17,6 +17,11 @@ public:
     void reportError(const AppError& error) override;
     // No default weight date window: nothing is confirmed.
     bool chooseDefaultWeightDate() override { return false; }
+    // Records the sheets offered and answers worksheetAnswer (none: cancelled).
+    std::optional<QString> chooseWorksheet(const QStringList& sheetNames) override;
+    // A new name in temporaryFolder (the system's temporary folder when empty).
+    QString temporaryFileName(const QString& extension) override;
+    void showWorkbook(const QString& path) override { workbooksShown << path; }
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override { return QStringLiteral("tester"); }
@@ -26,6 +31,10 @@ public:
     QStringList captions;     // of the compilation window's preview frame
     QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
     QStringList messages;
+    QList<QStringList> worksheetLists;  // the sheet names each chooser offered
+    std::optional<QString> worksheetAnswer;
+    QString temporaryFolder;
+    QStringList workbooksShown;
     int yields = 0;
     int cancelAtYield = -1;  // sets the cancel flag when this many yields have happened
 

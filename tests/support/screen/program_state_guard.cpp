@@ -2,7 +2,8 @@
 
 ProgramStateGuard::ProgramStateGuard()
     : savedContext_(EngineContext::global()), savedBoxes_(UserPrompts::boxHandler()),
-      savedUrls_(UserPrompts::urlHandler()), savedCommands_(Commands::current()) {
+      savedUrls_(UserPrompts::urlHandler()), savedFileDialogs_(FileDialogs::handler()),
+      savedCommands_(Commands::current()) {
     EngineContext::global() = EngineContext{};
     Commands::restore({});
     settings.install();
@@ -18,11 +19,16 @@ ProgramStateGuard::ProgramStateGuard()
         urls << url;
         return true;
     });
+    FileDialogs::setHandler([this](const FileDialogs::Request& request) {
+        fileDialogs << request;
+        return fileAnswers.isEmpty() ? FileDialogs::Choice{} : fileAnswers.takeFirst();
+    });
 }
 
 ProgramStateGuard::~ProgramStateGuard() {
     UserPrompts::setBoxHandler(savedBoxes_);
     UserPrompts::setUrlHandler(savedUrls_);
+    FileDialogs::setHandler(savedFileDialogs_);
     Commands::restore(savedCommands_);
     EngineContext::global() = savedContext_;
     // The settings store goes with `settings`, which uninstalls itself.

@@ -2,6 +2,7 @@
 
 #include "engine/store/engine_context.h"
 #include "shell/commands.h"
+#include "shell/file_dialogs.h"
 #include "shell/user_prompts.h"
 #include "tests/support/memory_settings.h"
 
@@ -34,10 +35,14 @@ public:
     // Yes where a box offers it, otherwise OK.
     QList<QMessageBox::StandardButton> answers;
     QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    // File dialogs asked, and their answers in order; with none left a dialog is cancelled.
+    QList<FileDialogs::Request> fileDialogs;
+    QList<FileDialogs::Choice> fileAnswers;
 
 private:
     EngineContext savedContext_;
     UserPrompts::BoxHandler savedBoxes_;
     UserPrompts::UrlHandler savedUrls_;
+    FileDialogs::Handler savedFileDialogs_;
     Commands::Registry savedCommands_;
 };
