@@ -8,6 +8,7 @@
 #include "ui/compile/compile_window.h"
 #include "ui/config/config_window.h"
 #include "ui/shared/main_frame.h"
+#include "ui/worksheet/worksheet_window.h"
 
 #include <functional>
 
@@ -277,7 +278,7 @@ const QStringList& notAvailable() {
         PreCompileCheck,
         DataStatus,
         TimeSeriesReport,
-        BlankWorksheet,
+        SaveWorksheetToDatabase,
         SaveActiveWindow,
         DeleteOnActiveWindow,
         RefreshActiveWindow,
@@ -303,6 +304,7 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},
         {CommandId::RepairAndCompact, [&](const QString&) { AdminCommands::repairAndCompact(context); }},
         {CommandId::ClassificationInOut, [&](const QString&) { ClassificationWindow::open(context, frame); }},
+        {CommandId::BlankWorksheet, [&](const QString&) { WorksheetWindow::open(context, frame); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

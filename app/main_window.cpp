@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTime>
@@ -28,6 +29,8 @@ MainWindow::MainWindow(EngineContext& context, QWidget* parent)
     buildToolbar();
     buildStatusBar();
     provideOwnCommands();
+    connect(mdi_, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* sub) { showMenusOf(sub ? sub->widget() : nullptr); });
     setMinimumSize(kStandardWidth, kStandardHeight);
     resize(kStandardWidth, kStandardHeight);
     qApp->installEventFilter(this);
@@ -49,8 +52,9 @@ void MainWindow::showDataSourceKind(int dataSource) {
             item->setEnabled(file);
 }
 
+// The main window's own items only: a child window's menus may use the same names.
 QAction* MainWindow::menuItem(const QString& control) const {
-    return findChild<QAction*>(control, Qt::FindChildrenRecursively);
+    return menuBar()->findChild<QAction*>(control, Qt::FindChildrenRecursively);
 }
 
 QAction* MainWindow::toolButton(const QString& key) const {

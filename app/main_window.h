@@ -4,6 +4,7 @@
 #include "ui/shared/main_frame.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QVector>
@@ -72,6 +73,7 @@ public:
     void setMenuEnabled(MenuItem item, bool enabled) override;
     void setToolButtonsEnabled(int from, int to, bool enabled) override;
     void showDataSourceKind(int dataSource) override;
+    void showWindowMenus(QWidget* window, const QList<QMenu*>& menus) override;
     QWidget* frameWidget() override { return this; }
 
 protected:
@@ -83,6 +85,8 @@ protected:
 private:
     void buildMenus();
     void buildWindowList(QMenu* windowMenu);
+    // The menus of the child in front when it has its own, else the main window's.
+    void showMenusOf(QWidget* child);
     void buildToolbar();
     void buildStatusBar();
     void layoutPanels();
@@ -101,6 +105,9 @@ private:
     QVector<QLabel*> panels_;
     QVector<QAction*> toolButtons_;  // by number - 1; separators included
     QStringList ownCommands_;
+    QList<QMenu*> ownMenus_;
+    QHash<QWidget*, QList<QPointer<QMenu>>> windowMenus_;
+    QWidget* menusShownFor_ = nullptr;  // the child whose menus the menu bar shows; null: our own
     QTimer* clock_ = nullptr;
     bool insertMode_ = true;
     OutletSlots slots_;

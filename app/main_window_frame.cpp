@@ -17,6 +17,7 @@
 void MainWindow::buildMenus() {
     for (const TopMenu& top : CommandTable::topMenus()) {
         QMenu* menu = menuBar()->addMenu(top.caption);
+        ownMenus_ << menu;
         menu->setObjectName(top.control);
         menu->menuAction()->setObjectName(top.control);
         bool first = true;
@@ -57,6 +58,37 @@ void MainWindow::buildWindowList(QMenu* windowMenu) {
             connect(a, &QAction::triggered, this, [this, sub] { mdi_->setActiveSubWindow(sub); });
         }
     });
+}
+
+void MainWindow::showWindowMenus(QWidget* window, const QList<QMenu*>& menus) {
+    QList<QPointer<QMenu>>& kept = windowMenus_[window];
+    kept.clear();
+    for (QMenu* menu : menus)
+        kept << menu;
+    connect(window, &QObject::destroyed, this, [this, window] {
+        windowMenus_.remove(window);
+        if (menusShownFor_ == window)
+            showMenusOf(nullptr);
+    });
+    QMdiSubWindow* active = mdi_->activeSubWindow();
+    if (active && active->widget() == window)
+        showMenusOf(window);
+}
+
+void MainWindow::showMenusOf(QWidget* child) {
+    QWidget* owner = windowMenus_.contains(child) ? child : nullptr;
+    if (owner == menusShownFor_)
+        return;
+    menuBar()->clear();
+    if (owner) {
+        for (const QPointer<QMenu>& menu : windowMenus_.value(owner))
+            if (menu)
+                menuBar()->addMenu(menu);
+    } else {
+        for (QMenu* menu : ownMenus_)
+            menuBar()->addMenu(menu);
+    }
+    menusShownFor_ = owner;
 }
 
 void MainWindow::buildToolbar() {

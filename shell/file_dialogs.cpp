@@ -12,10 +12,9 @@ Choice ask(QWidget* parent, const Request& request) {
         return g_handler(request);
     const QString filters = request.filters.join(QStringLiteral(";;"));
     QString selected = request.filters.value(request.filter);
-    const QString path =
-        request.kind == Request::Kind::Open
-            ? QFileDialog::getOpenFileName(parent, request.title, request.start, filters, &selected)
-            : QFileDialog::getSaveFileName(parent, request.title, request.start, filters, &selected);
+    const QString path = request.kind == Request::Kind::Open
+                             ? QFileDialog::getOpenFileName(parent, request.title, request.start, filters, &selected)
+                             : QFileDialog::getSaveFileName(parent, request.title, request.start, filters, &selected);
     return {path, std::max(0, int(request.filters.indexOf(selected)))};
 }
 

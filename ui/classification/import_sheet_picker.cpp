@@ -39,7 +39,8 @@ ImportSheetPicker::ImportSheetPicker(const QStringList& sheetNames, QWidget* par
     rules->setStyleSheet(QStringLiteral("QGroupBox { color: blue; }"));
     auto* ruleLines = new QVBoxLayout(rules);
     for (const QString& line :
-         {QStringLiteral("1. Worksheet should only contains 3 columns in following order:  Code, Digit and Description."),
+         {QStringLiteral(
+              "1. Worksheet should only contains 3 columns in following order:  Code, Digit and Description."),
           QStringLiteral("2. Please download CPA or CPC classfication as an example of defining the \"Digit\"."),
           QStringLiteral("3.Previous User Defined product Classification information will be overwritten")}) {
         auto* label = new QLabel(line, rules);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+
 class QMdiSubWindow;
+class QMenu;
 class QWidget;
 
 // What a window may ask of the main window. The main window implements it and the
@@ -24,6 +27,9 @@ public:
     // Status panel 8 and the maintenance items follow the database kind (1 the file,
     // 2 or 3 the server; other values change nothing).
     virtual void showDataSourceKind(int dataSource) = 0;
+    // While window is the active child, the menu bar shows these menus in place of the
+    // main window's own, which come back when another window (or none) is in front.
+    virtual void showWindowMenus(QWidget* window, const QList<QMenu*>& menus) = 0;
     // The parent of dialogs and separate windows.
     virtual QWidget* frameWidget() = 0;
 };

@@ -83,7 +83,9 @@ protected:
     QStringList userDef() {
         QStringList out;
         const QueryResult r = query("SELECT ID, [Code], Digit, [Description] FROM tblUserDef ORDER BY ID");
-        auto text = [&](int field, int row) { return r.at(field, row).isNull() ? QString() : r.at(field, row).toString(); };
+        auto text = [&](int field, int row) {
+            return r.at(field, row).isNull() ? QString() : r.at(field, row).toString();
+        };
         for (int i = 0; !r.isEmpty() && i < r.rowCount(); ++i)
             out << QStringLiteral("%1|%2|%3|%4").arg(text(0, i), text(1, i), text(2, i), text(3, i));
         return out;
@@ -296,7 +298,8 @@ TEST_P(ClassificationWorkbookTest, CancellingTheChooserChangesNothing) {
         return;
     arrangeUserDef();
     const QStringList kept = userDef();
-    const QString path = workbook("codes.xlsx", "ws.append(['Code', 'Digit', 'Description'])\nws.append(['04', 1, 'x'])");
+    const QString path =
+        workbook("codes.xlsx", "ws.append(['Code', 'Digit', 'Description'])\nws.append(['04', 1, 'x'])");
     host.worksheetAnswer.reset();
     engine().ImportClass(path);
     EXPECT_EQ(host.worksheetLists.size(), 1);

@@ -20,6 +20,7 @@ public:
     void setMenuEnabled(MenuItem item, bool enabled) override { menus[item] = enabled; }
     void setToolButtonsEnabled(int from, int to, bool enabled) override;
     void showDataSourceKind(int dataSource) override { dataSourceKinds << dataSource; }
+    void showWindowMenus(QWidget* window, const QList<QMenu*>& menus) override { windowMenus[window] = menus; }
     QWidget* frameWidget() override { return nullptr; }
 
     QList<QPointer<QWidget>> children;
@@ -27,5 +28,6 @@ public:
     QMap<MenuItem, bool> menus;
     QStringList toolButtonChanges;  // "from..to on" or "from..to off"
     QList<int> dataSourceKinds;
+    QMap<QWidget*, QList<QMenu*>> windowMenus;
     std::function<void(QWidget*)> onShow;  // a test's look at each window shown
 };

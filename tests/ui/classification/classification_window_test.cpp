@@ -1,10 +1,10 @@
 #include "engine/queries/classification_workbooks.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/python_runner.h"
-#include "tests/support/workbook_reader.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
+#include "tests/support/workbook_reader.h"
 #include "ui/classification/classification_window.h"
 #include "ui/classification/import_sheet_picker.h"
 
@@ -103,8 +103,7 @@ TEST_P(ClassificationWindowTest, BrowseFillsTheBoxAndACancelledBrowseLeavesIt) {
     QTest::mouseClick(child<QPushButton>(window, "cmdBrowse"), Qt::LeftButton);
     EXPECT_EQ(box->text(), "/chosen/codes.xlsx");
     ASSERT_EQ(program.fileDialogs.size(), 3);
-    EXPECT_EQ(program.fileDialogs.first().filters,
-              QStringList({"Excel workbooks (*.xlsx)", "All Files (*)"}));
+    EXPECT_EQ(program.fileDialogs.first().filters, QStringList({"Excel workbooks (*.xlsx)", "All Files (*)"}));
 }
 
 TEST_P(ClassificationWindowTest, ImportGoesToTheUserDefinedClassificationWhateverIsChosen) {
