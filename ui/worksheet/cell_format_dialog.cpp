@@ -19,8 +19,8 @@ const char* const Alignments[] = {"General", "Left", "Center", "Right", "Fill", 
 
 CellFormatDialog::CellFormatDialog(const CellFormat& current, QWidget* parent)
     : QDialog(parent), start_(current), numberFormat_(new QComboBox(this)), align_(new QComboBox(this)),
-      fontName_(new QComboBox(this)), fontSize_(new QDoubleSpinBox(this)), bold_(new QCheckBox(QStringLiteral("&Bold"), this)),
-      italic_(new QCheckBox(QStringLiteral("&Italic"), this)),
+      fontName_(new QComboBox(this)), fontSize_(new QDoubleSpinBox(this)),
+      bold_(new QCheckBox(QStringLiteral("&Bold"), this)), italic_(new QCheckBox(QStringLiteral("&Italic"), this)),
       underline_(new QCheckBox(QStringLiteral("&Underline"), this)), colorButton_(new QPushButton(this)),
       fillButton_(new QPushButton(this)), locked_(new QCheckBox(QStringLiteral("&Locked"), this)),
       color_(current.color), fill_(current.fill) {

@@ -10,10 +10,10 @@ CellsShiftDialog::CellsShiftDialog(Mode mode, QWidget* parent) : QDialog(parent)
     const bool deleting = mode == Mode::Delete;
     setObjectName(deleting ? QStringLiteral("dlgDeleteCells") : QStringLiteral("dlgInsertCells"));
     setWindowTitle(deleting ? QStringLiteral("Delete") : QStringLiteral("Insert"));
-    horizontal_ = new QRadioButton(deleting ? QStringLiteral("Shift cells &left") : QStringLiteral("Shift cells &right"),
-                                   this);
-    vertical_ = new QRadioButton(deleting ? QStringLiteral("Shift cells &up") : QStringLiteral("Shift cells &down"),
-                                 this);
+    horizontal_ =
+        new QRadioButton(deleting ? QStringLiteral("Shift cells &left") : QStringLiteral("Shift cells &right"), this);
+    vertical_ =
+        new QRadioButton(deleting ? QStringLiteral("Shift cells &up") : QStringLiteral("Shift cells &down"), this);
     rows_ = new QRadioButton(QStringLiteral("Entire &row"), this);
     columns_ = new QRadioButton(QStringLiteral("Entire &column"), this);
     horizontal_->setObjectName(QStringLiteral("optHorizontal"));

@@ -140,8 +140,9 @@ bool WorksheetWindow::saveAs() {
     const WaitCursor wait;
     QString error;
     if (!SaveSheetBook(book(), path, format, &error)) {
-        UserPrompts::show({QMessageBox::Warning, QStringLiteral("Save As"),
-                           QStringLiteral("The worksheet could not be saved as ") + path + QStringLiteral(": ") + error});
+        UserPrompts::show(
+            {QMessageBox::Warning, QStringLiteral("Save As"),
+             QStringLiteral("The worksheet could not be saved as ") + path + QStringLiteral(": ") + error});
         return false;
     }
     fileName_ = path;

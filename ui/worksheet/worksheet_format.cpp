@@ -24,8 +24,7 @@ std::pair<int, int> RowsOf(const CellRange& r, const SheetBook& book) {
 }
 
 // A size asked in a box of its own; false when cancelled.
-bool AskSize(QWidget* parent, const QString& title, const QString& label, double current, double max,
-             double* value) {
+bool AskSize(QWidget* parent, const QString& title, const QString& label, double current, double max, double* value) {
     bool ok = false;
     *value = QInputDialog::getDouble(parent, title, label, current, 0, max, 2, &ok);
     return ok;
@@ -130,9 +129,7 @@ void WorksheetWindow::mnuToolsRecalc_Click() {
     ss_EndRecalc();
 }
 
-void WorksheetWindow::ss_EndRecalc() {
-    const WaitCursor wait;
-}
+void WorksheetWindow::ss_EndRecalc() { const WaitCursor wait; }
 
 // The sheet's view settings: formula bar, grid lines and the row and column headings.
 void WorksheetWindow::mnuToolsOptions_Click() {

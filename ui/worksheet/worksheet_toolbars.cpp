@@ -31,7 +31,8 @@ enum FormatIndex { Bold = 3, Italics = 4, Underline = 5, Left = 8, Center = 9, R
 // own list); a chosen entry runs it through the box's activated signal.
 class ClickOnEnterOrLeave : public QObject {
 public:
-    ClickOnEnterOrLeave(QComboBox* box, std::function<void()> click) : QObject(box), box_(box), click_(std::move(click)) {
+    ClickOnEnterOrLeave(QComboBox* box, std::function<void()> click)
+        : QObject(box), box_(box), click_(std::move(click)) {
         box->installEventFilter(this);
         if (box->lineEdit())
             box->lineEdit()->installEventFilter(this);
@@ -42,18 +43,28 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                click_();
+                click();
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut &&
                    static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
                    !box_->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != box_) {
-            click_();
+            click();
         }
         return false;
     }
 
 private:
+    // The handling moves the focus to the sheet itself: that is no second leave.
+    void click() {
+        if (running_)
+            return;
+        running_ = true;
+        click_();
+        running_ = false;
+    }
+
+    bool running_ = false;
     QComboBox* box_;
     std::function<void()> click_;
 };
@@ -132,8 +143,8 @@ void WorksheetWindow::buildFormatToolbar() {
                             QStringLiteral("16"), QStringLiteral("18"), QStringLiteral("20"), QStringLiteral("24"),
                             QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")});
     cboFontSize_->setCurrentIndex(1);
-    cboZoom_->addItems(
-        {QStringLiteral("200%"), QStringLiteral("100%"), QStringLiteral("75%"), QStringLiteral("50%"), QStringLiteral("25%")});
+    cboZoom_->addItems({QStringLiteral("200%"), QStringLiteral("100%"), QStringLiteral("75%"), QStringLiteral("50%"),
+                        QStringLiteral("25%")});
     cboZoom_->setCurrentIndex(1);
 
     struct Row {
@@ -143,12 +154,24 @@ void WorksheetWindow::buildFormatToolbar() {
     };
     // Places 1 and 2 hold the font boxes, 18 the zoom box; "-" rows are separators.
     const Row rows[] = {
-        {"FontName", "", ""},     {"Fontsize", "", ""},        {"Bold", "Bold", "B"},
-        {"Italics", "Italics", "I"}, {"Underline", "Underline", "U"}, {"Color", "Text Color", "A"},
-        {"-", "", ""},            {"Left", "Left Justify", "Left"}, {"Center", "Center Justify", "Center"},
-        {"Right", "Right Justify", "Right"}, {"Across", "Center Across Cells", "Across"}, {"-", "", ""},
-        {"Fixed", "Fixed and General", "0.0"}, {"Currency", "Currency", "$"}, {"Percent", "Percent", "%"},
-        {"Fraction", "Fraction", "1/2"}, {"Date_time", "Date/Time", "Date"}, {"Zoom", "", ""},
+        {"FontName", "", ""},
+        {"Fontsize", "", ""},
+        {"Bold", "Bold", "B"},
+        {"Italics", "Italics", "I"},
+        {"Underline", "Underline", "U"},
+        {"Color", "Text Color", "A"},
+        {"-", "", ""},
+        {"Left", "Left Justify", "Left"},
+        {"Center", "Center Justify", "Center"},
+        {"Right", "Right Justify", "Right"},
+        {"Across", "Center Across Cells", "Across"},
+        {"-", "", ""},
+        {"Fixed", "Fixed and General", "0.0"},
+        {"Currency", "Currency", "$"},
+        {"Percent", "Percent", "%"},
+        {"Fraction", "Fraction", "1/2"},
+        {"Date_time", "Date/Time", "Date"},
+        {"Zoom", "", ""},
     };
     for (const Row& row : rows) {
         const QString key = QString::fromLatin1(row.key);
@@ -330,9 +353,9 @@ void WorksheetWindow::cboFontSize_Click() {
         if (!text.isEmpty()) {
             const int points = RoundedWhole(LeadingNumber(text), -32768, 32767);
             if (points < 1 || points > 409)
-                reportError(ErrorNumber::InvalidArgument, QStringLiteral("cboFontSize_Click"),
-                            QStringLiteral("A font size of %1 points cannot be used; sizes go from 1 to 409.")
-                                .arg(points));
+                reportError(
+                    ErrorNumber::InvalidArgument, QStringLiteral("cboFontSize_Click"),
+                    QStringLiteral("A font size of %1 points cannot be used; sizes go from 1 to 409.").arg(points));
             else
                 formatSelection(Changed([&](FormatChange& c) { c.fontSize = double(points); }));
             if (cboFontSize_->hasFocus())
@@ -380,9 +403,9 @@ void WorksheetWindow::Cdrom_UpdateCBOFontAndSize() {
 
 void WorksheetWindow::Cdrom_UpdateAlignment() {
     const CellFormat f = book().selectionFormat();
-    const int pressed = f.align == HAlign::Left     ? Left
-                        : f.align == HAlign::Center ? Center
-                        : f.align == HAlign::Right  ? Right
+    const int pressed = f.align == HAlign::Left           ? Left
+                        : f.align == HAlign::Center       ? Center
+                        : f.align == HAlign::Right        ? Right
                         : f.align == HAlign::CenterAcross ? Across
                                                           : 0;
     for (int i : {Left, Center, Right, Across})

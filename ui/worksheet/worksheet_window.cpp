@@ -55,9 +55,8 @@ WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidg
         surface->installEventFilter(this);
     }
     ss_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ss_->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        rightClick_->popup(ss_->view()->viewport()->mapToGlobal(at));
-    });
+    connect(ss_->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { rightClick_->popup(ss_->view()->viewport()->mapToGlobal(at)); });
     frame_.showWindowMenus(this, menus_);
 }
 

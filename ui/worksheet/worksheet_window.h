@@ -37,7 +37,7 @@ public:
     SheetWidget* ss() const { return ss_; }
     SheetBook& book() const;
     QStatusBar* barStatus() const { return barStatus_; }
-    QLabel* statusPanel(int number) const;  // 1 to 7
+    QLabel* statusPanel(int number) const;    // 1 to 7
     void setStatusText(const QString& text);  // panel 1
     // The workbook's file and the format it is kept in (0 before Open or Save As).
     const QString& fileName() const { return fileName_; }

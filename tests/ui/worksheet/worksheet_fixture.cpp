@@ -1,5 +1,7 @@
 #include "tests/ui/worksheet/worksheet_fixture.h"
 
+#include "platform/sheet_view/sheet_table_view.h"
+#include "platform/sheet_view/sheet_widget.h"
 #include "ui/worksheet/default_printer.h"
 
 #include <QApplication>
@@ -11,6 +13,10 @@ void WorksheetTest::SetUp() {
     DefaultPrinter::setSource([this] { return printer; });
     QApplication::clipboard()->clear();
     window = open();
+    // Shortcuts reach the window while the focus is in it.
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    window->ss()->view()->setFocus();
 }
 
 void WorksheetTest::TearDown() {

@@ -56,9 +56,9 @@ TEST_F(WorksheetWindowTest, OpensOnceWithItsMenusInTheMainMenuBar) {
                                      "&Window (hidden)", "&Help"}));
     EXPECT_EQ(frame.windowMenus.value(window), window->menus());
     EXPECT_EQ(itemsOf(window->menus().first()),
-              QStringList({"&New|Ctrl+N", "&Open...|Ctrl+O", "Open test| (hidden)", "&Close| (hidden)",
-                           "&Save|Ctrl+S", "Save &As...|", "-", "Save to VAD Database|", "-", "Pa&ge Setup...|",
-                           "Print Pre&view|", "Set Print Area| (hidden)", "&Print...|Ctrl+P", "-", "E&xit|"}));
+              QStringList({"&New|Ctrl+N", "&Open...|Ctrl+O", "Open test| (hidden)", "&Close| (hidden)", "&Save|Ctrl+S",
+                           "Save &As...|", "-", "Save to VAD Database|", "-", "Pa&ge Setup...|", "Print Pre&view|",
+                           "Set Print Area| (hidden)", "&Print...|Ctrl+P", "-", "E&xit|"}));
     EXPECT_EQ(itemsOf(window->menus().last()), QStringList({"&Help Topics|", "-", "&About VAD|"}));
     // The standard toolbar's seventeen places, "Print" fifth and "Preview" sixth.
     const QList<QAction*> standard = child<QToolBar>(window, "tlbStandard")->actions();
