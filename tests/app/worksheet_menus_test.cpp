@@ -23,7 +23,9 @@ QStringList shownMenus(MainWindow& main) {
 
 class WorksheetInMainWindow : public AppTest {
 protected:
-    void SetUp() override { DefaultPrinter::setSource([] { return false; }); }
+    void SetUp() override {
+        DefaultPrinter::setSource([] { return false; });
+    }
     void TearDown() override { DefaultPrinter::setSource({}); }
 };
 
