@@ -174,6 +174,43 @@ TEST_F(WorksheetWindowTest, OpenShowsTheFileAndItsPathAndABadFileIsRefused) {
     EXPECT_EQ(window->windowTitle(), good);
 }
 
+TEST_F(WorksheetWindowTest, ATypedTableComesBackFromBothFileTypes) {
+    const char* cells[][3] = {{"Code", "Area A", "Area B"}, {"'0110", "1.5", "2"}, {"0111", "3", ""}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            book().setEntry(r + 1, c + 1, QString::fromLatin1(cells[r][c]));
+    const QString workbook = dir.filePath("table.xlsx");
+    const QString ours = dir.filePath("table.vws");
+    program.fileAnswers = {FileDialogs::Choice{workbook, 1}};
+    choose("mnuFileSaveas");
+    program.fileAnswers = {FileDialogs::Choice{ours, 2}};
+    choose("mnuFileSaveas");
+    for (const QString& path : {workbook, ours}) {
+        choose("mnufilenew");
+        program.fileAnswers = {FileDialogs::Choice{path, 0}};
+        choose("mnufileopen");
+        EXPECT_EQ(book().text(2, 1), "0110") << path.toStdString();
+        EXPECT_EQ(book().value(2, 1).typeId(), QMetaType::QString);
+        EXPECT_EQ(book().value(2, 2), QVariant(1.5));
+        EXPECT_EQ(book().value(3, 1), QVariant(111.0));
+        EXPECT_EQ(book().lastRow(), 3);
+        EXPECT_EQ(book().lastCol(), 3);
+        EXPECT_FALSE(book().isChanged());
+    }
+    EXPECT_TRUE(program.boxes.isEmpty());
+}
+
+TEST_F(WorksheetWindowTest, TheWindowKeepsItsSmallestSize) {
+    window->resize(333, 200);
+    EXPECT_GE(window->width(), 507);
+    EXPECT_GE(window->height(), 300);
+    window->resize(600, 400);
+    EXPECT_EQ(window->size(), QSize(600, 400));
+    book().setEntry(1, 1, "x");
+    window->resize(650, 420);
+    EXPECT_TRUE(book().isChanged());  // a resize keeps the changed flag
+}
+
 TEST_F(WorksheetWindowTest, AFailedSaveNamesTheFileAndKeepsTheName) {
     book().setEntry(1, 1, "x");
     const QString nowhere = dir.filePath("missing/folder/sheet.vws");
