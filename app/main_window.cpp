@@ -97,8 +97,14 @@ bool MainWindow::AnyPadsLeft() const {
 }
 
 QString MainWindow::activeChildName() const {
-    QMdiSubWindow* sub = mdi_->activeSubWindow();
-    return sub && sub->widget() ? sub->widget()->objectName() : QString();
+    const QWidget* window = activeChild();
+    return window ? window->objectName() : QString();
+}
+
+QWidget* MainWindow::activeChild() const {
+    // The current sub-window stays the one in front while a dialog of ours has the focus.
+    QMdiSubWindow* sub = mdi_->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
 }
 
 QMdiSubWindow* MainWindow::showChild(QWidget* window, Show how) {

@@ -70,6 +70,7 @@ public:
     // MainFrame.
     QMdiSubWindow* showChild(QWidget* window, Show how) override;
     void activateChild(QWidget* window) override;
+    QWidget* activeChild() const override;
     void setMenuEnabled(MenuItem item, bool enabled) override;
     void setToolButtonsEnabled(int from, int to, bool enabled) override;
     void showDataSourceKind(int dataSource) override;

@@ -21,6 +21,8 @@ public:
     virtual QMdiSubWindow* showChild(QWidget* window, Show how) = 0;
     // Brings a window of the main area to the front.
     virtual void activateChild(QWidget* window) = 0;
+    // The window in front of the main area; null when none is open.
+    virtual QWidget* activeChild() const = 0;
     virtual void setMenuEnabled(MenuItem item, bool enabled) = 0;
     // Toolbar buttons by number from 1, separators counted.
     virtual void setToolButtonsEnabled(int from, int to, bool enabled) = 0;

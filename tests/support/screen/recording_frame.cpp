@@ -8,6 +8,7 @@ RecordingFrame::~RecordingFrame() {
 QMdiSubWindow* RecordingFrame::showChild(QWidget* window, Show) {
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     children << window;
+    active = window;
     window->show();
     if (onShow)
         onShow(window);

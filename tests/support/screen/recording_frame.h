@@ -16,7 +16,11 @@ public:
     ~RecordingFrame() override;
 
     QMdiSubWindow* showChild(QWidget* window, Show how) override;
-    void activateChild(QWidget* window) override { activated << window; }
+    void activateChild(QWidget* window) override {
+        activated << window;
+        active = window;
+    }
+    QWidget* activeChild() const override { return active; }
     void setMenuEnabled(MenuItem item, bool enabled) override { menus[item] = enabled; }
     void setToolButtonsEnabled(int from, int to, bool enabled) override;
     void showDataSourceKind(int dataSource) override { dataSourceKinds << dataSource; }
@@ -25,6 +29,7 @@ public:
 
     QList<QPointer<QWidget>> children;
     QList<QWidget*> activated;
+    QPointer<QWidget> active;  // the window last shown or activated; a test may set it
     QMap<MenuItem, bool> menus;
     QStringList toolButtonChanges;  // "from..to on" or "from..to off"
     QList<int> dataSourceKinds;
