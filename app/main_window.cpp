@@ -29,8 +29,8 @@ MainWindow::MainWindow(EngineContext& context, QWidget* parent)
     buildToolbar();
     buildStatusBar();
     provideOwnCommands();
-    connect(mdi_, &QMdiArea::subWindowActivated, this,
-            [this](QMdiSubWindow* sub) { showMenusOf(sub ? sub->widget() : nullptr); });
+    // The menus follow the window in front, which stays so while a dialog has the focus.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { showMenusOf(activeChild()); });
     setMinimumSize(kStandardWidth, kStandardHeight);
     resize(kStandardWidth, kStandardHeight);
     qApp->installEventFilter(this);

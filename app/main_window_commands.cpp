@@ -50,6 +50,10 @@ void MainWindow::provideOwnCommands() {
 MainWindow::~MainWindow() {
     for (const QString& id : ownCommands_)
         Commands::withdraw(id);
+    // The child windows go after this object's own parts: they no longer call back.
+    mdi_->disconnect(this);
+    for (QWidget* window : windowMenus_.keys())
+        window->disconnect(this);
 }
 
 void MainWindow::runAction(const CommandAction& action, const QString& toolKey) {

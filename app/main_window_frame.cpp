@@ -70,8 +70,7 @@ void MainWindow::showWindowMenus(QWidget* window, const QList<QMenu*>& menus) {
         if (menusShownFor_ == window)
             showMenusOf(nullptr);
     });
-    QMdiSubWindow* active = mdi_->activeSubWindow();
-    if (active && active->widget() == window)
+    if (activeChild() == window)
         showMenusOf(window);
 }
 
