@@ -54,6 +54,7 @@ void AppHost::showWorkbook(const QString& path) {
                                         QStringLiteral(
                                             " was written but cannot be opened with the desktop's program."));
 }
+void AppHost::openNewOutletWindow() { Commands::run(CommandId::OutletWindow); }
 
 QString AppHost::userName() const { return GetNetworkUserName(); }
 QString AppHost::machineName() const { return CurrentMachineName(); }

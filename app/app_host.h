@@ -23,6 +23,7 @@ public:
     std::optional<QString> chooseWorksheet(const QStringList& sheetNames) override;
     QString temporaryFileName(const QString& extension) override;
     void showWorkbook(const QString& path) override;
+    void openNewOutletWindow() override;
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override;

@@ -1,12 +1,17 @@
 #include "app/command_table.h"
 
+#include "engine/store/cell_value.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "ui/admin/admin_commands.h"
 #include "ui/classification/classification_window.h"
 #include "ui/compile/compilation_guard.h"
 #include "ui/compile/compile_window.h"
+#include "ui/compile/time_series_guard.h"
+#include "ui/compile/time_series_report_window.h"
 #include "ui/config/config_window.h"
+#include "ui/outlets/area_window.h"
+#include "ui/outlets/outlet_window.h"
 #include "ui/shared/main_frame.h"
 #include "ui/worksheet/worksheet_window.h"
 
@@ -253,7 +258,6 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        NewOutlet,
         OutletSearch,
         ListAllOutlets,
         EditOutletFromGrid,
@@ -277,14 +281,12 @@ const QStringList& notAvailable() {
         AreaWeightDistribution,
         PreCompileCheck,
         DataStatus,
-        TimeSeriesReport,
         SaveWorksheetToDatabase,
         SaveActiveWindow,
         DeleteOnActiveWindow,
         RefreshActiveWindow,
         PrintActiveWindow,
         EditOperation,
-        CheckId::TimeSeriesReportReady,
         CheckId::SetDefaultWeightDate,
     };
     return ids;
@@ -292,6 +294,8 @@ const QStringList& notAvailable() {
 
 void provideChecks(const EngineContext& context) {
     Commands::provideCheck(CheckId::DataAvailable, [&context] { return CompilationGuard::IsDataAvailable(context); });
+    Commands::provideCheck(CheckId::TimeSeriesReportReady,
+                           [&context] { return TimeSeriesGuard::IsTimeSeriesReportReady(context); });
 }
 
 void provideWindows(EngineContext& context, MainFrame& frame) {
@@ -299,12 +303,20 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
     const std::pair<QString, Opener> providers[] = {
         {CommandId::Compile, [&](const QString&) { CompileWindow::open(context, frame); }},
         {CommandId::CompilePreview, [&](const QString&) { CompileWindow::open(context, frame)->cmdOK_Click(); }},
+        {CommandId::TimeSeriesReport, [&](const QString&) { TimeSeriesReportWindow::open(context, frame); }},
         {CommandId::Configuration, [&](const QString&) { ConfigWindow::open(context, frame); }},
         {CommandId::DatabaseArchive, [&](const QString&) { AdminCommands::openDatabaseArchive(context); }},
         {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},
         {CommandId::RepairAndCompact, [&](const QString&) { AdminCommands::repairAndCompact(context); }},
         {CommandId::ClassificationInOut, [&](const QString&) { ClassificationWindow::open(context, frame); }},
         {CommandId::BlankWorksheet, [&](const QString&) { WorksheetWindow::open(context, frame); }},
+        {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
+        {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},
+        {CommandId::LoadOutlet,
+         [&](const QString& estSN) {
+             OutletWindow::LoadEst(context, frame, requireWholeNumber(estSN, QStringLiteral("outlet serial number")));
+         }},
+        {CommandId::LoadArea, [&](const QString&) { AreaWindow::LoadArea(context, frame); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

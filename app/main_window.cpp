@@ -2,6 +2,7 @@
 
 #include "app/start_menu_window.h"
 #include "shell/window_sizes.h"
+#include "ui/outlets/outlet_slots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -29,8 +31,7 @@ MainWindow::MainWindow(EngineContext& context, QWidget* parent)
     buildToolbar();
     buildStatusBar();
     provideOwnCommands();
-    // The menus follow the window in front, which stays so while a dialog has the focus.
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { showMenusOf(activeChild()); });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { showMenusInFront(); });
     setMinimumSize(kStandardWidth, kStandardHeight);
     resize(kStandardWidth, kStandardHeight);
     qApp->installEventFilter(this);
@@ -52,8 +53,8 @@ void MainWindow::showDataSourceKind(int dataSource) {
             item->setEnabled(file);
 }
 
-// The main window's own items only: a child window's menus may use the same names.
 QAction* MainWindow::menuItem(const QString& control) const {
+    // The main window's own items only: a child window's menus have their own names.
     return menuBar()->findChild<QAction*>(control, Qt::FindChildrenRecursively);
 }
 
@@ -88,13 +89,7 @@ void MainWindow::setMenuEnabled(MenuItem item, bool enabled) {
         action->setEnabled(enabled);
 }
 
-bool MainWindow::AnyPadsLeft() const {
-    try {
-        return slots_.anyPadsLeft();
-    } catch (...) {
-        return false;
-    }
-}
+bool MainWindow::AnyPadsLeft() const { return OutletSlots::AnyPadsLeft(); }
 
 QString MainWindow::activeChildName() const {
     const QWidget* window = activeChild();
@@ -114,7 +109,39 @@ QMdiSubWindow* MainWindow::showChild(QWidget* window, Show how) {
         sub->showMaximized();
     else
         sub->show();
+    // A newly shown child window is the one in front.
+    mdi_->setActiveSubWindow(sub);
     return sub;
+}
+
+void MainWindow::setChildMenus(QWidget* window, const QList<QMenu*>& menus) {
+    QList<QPointer<QMenu>>& kept = childMenus_[window];
+    kept.clear();
+    for (QMenu* menu : menus) {
+        kept << menu;
+        if (menu->objectName() == QLatin1String("mnuWindow"))
+            buildWindowList(menu);
+    }
+    connect(window, &QObject::destroyed, this, [this, window] {
+        childMenus_.remove(window);
+        showMenusInFront();
+    });
+    showMenusInFront();
+}
+
+void MainWindow::showMenusInFront() {
+    QList<QAction*> wanted;
+    for (const QPointer<QMenu>& menu : childMenus_.value(activeChild()))
+        if (menu)
+            wanted << menu->menuAction();
+    if (wanted.isEmpty())
+        wanted = ownMenus_;
+    QMenuBar* bar = menuBar();
+    if (bar->actions() == wanted)
+        return;
+    for (QAction* shown : bar->actions())
+        bar->removeAction(shown);
+    bar->addActions(wanted);
 }
 
 void MainWindow::activateChild(QWidget* window) {
@@ -166,11 +193,13 @@ void MainWindow::closeActiveChild() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Every child window may ask about its unsaved changes and stop the close.
-    mdi_->closeAllSubWindows();
-    if (!mdi_->subWindowList().isEmpty()) {
-        event->ignore();
-        return;
+    // Every child window may ask about its unsaved changes; the first that stays open
+    // keeps the main window open, and the windows after it are not asked.
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
     }
     event->accept();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/outlet_slots.h"
 #include "ui/shared/main_frame.h"
 
 #include <QCoreApplication>
@@ -39,8 +38,8 @@ public:
     // Start-up: fixes the data folder, writes the first-run settings or builds the live
     // connection, sets the toolbar and status bar and shows the start menu. Runs no query.
     void MDIForm_Load(const QString& programDir = QCoreApplication::applicationDirPath());
+    // True while an outlet window is open.
     bool AnyPadsLeft() const;
-    OutletSlots& outletSlots() { return slots_; }
 
     // Status bar panels, numbered from 1.
     QLabel* panel(int number) const;
@@ -74,8 +73,8 @@ public:
     void setMenuEnabled(MenuItem item, bool enabled) override;
     void setToolButtonsEnabled(int from, int to, bool enabled) override;
     void showDataSourceKind(int dataSource) override;
-    void showWindowMenus(QWidget* window, const QList<QMenu*>& menus) override;
     QWidget* frameWidget() override { return this; }
+    void setChildMenus(QWidget* window, const QList<QMenu*>& menus) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,8 +85,8 @@ protected:
 private:
     void buildMenus();
     void buildWindowList(QMenu* windowMenu);
-    // The menus of the child in front when it has its own, else the main window's.
-    void showMenusOf(QWidget* child);
+    // The menus of the window in front, or the main window's own.
+    void showMenusInFront();
     void buildToolbar();
     void buildStatusBar();
     void layoutPanels();
@@ -106,11 +105,9 @@ private:
     QVector<QLabel*> panels_;
     QVector<QAction*> toolButtons_;  // by number - 1; separators included
     QStringList ownCommands_;
-    QList<QMenu*> ownMenus_;
-    QHash<QWidget*, QList<QPointer<QMenu>>> windowMenus_;
-    QWidget* menusShownFor_ = nullptr;  // the child whose menus the menu bar shows; null: our own
     QTimer* clock_ = nullptr;
     bool insertMode_ = true;
-    OutletSlots slots_;
+    QList<QAction*> ownMenus_;  // the main window's own top menus, in order
+    QHash<QWidget*, QList<QPointer<QMenu>>> childMenus_;
     QPointer<StartMenuWindow> startMenu_;
 };

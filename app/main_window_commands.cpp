@@ -50,9 +50,10 @@ void MainWindow::provideOwnCommands() {
 MainWindow::~MainWindow() {
     for (const QString& id : ownCommands_)
         Commands::withdraw(id);
-    // The child windows go after this object's own parts: they no longer call back.
+    // The child windows go after this part of the main window: they may no longer
+    // reach it.
     mdi_->disconnect(this);
-    for (QWidget* window : windowMenus_.keys())
+    for (QWidget* window : childMenus_.keys())
         window->disconnect(this);
 }
 

@@ -17,9 +17,9 @@
 void MainWindow::buildMenus() {
     for (const TopMenu& top : CommandTable::topMenus()) {
         QMenu* menu = menuBar()->addMenu(top.caption);
-        ownMenus_ << menu;
         menu->setObjectName(top.control);
         menu->menuAction()->setObjectName(top.control);
+        ownMenus_ << menu->menuAction();
         bool first = true;
         for (const MenuRow& row : CommandTable::menuItems()) {
             if (row.menu != top.control)
@@ -58,36 +58,6 @@ void MainWindow::buildWindowList(QMenu* windowMenu) {
             connect(a, &QAction::triggered, this, [this, sub] { mdi_->setActiveSubWindow(sub); });
         }
     });
-}
-
-void MainWindow::showWindowMenus(QWidget* window, const QList<QMenu*>& menus) {
-    QList<QPointer<QMenu>>& kept = windowMenus_[window];
-    kept.clear();
-    for (QMenu* menu : menus)
-        kept << menu;
-    connect(window, &QObject::destroyed, this, [this, window] {
-        windowMenus_.remove(window);
-        if (menusShownFor_ == window)
-            showMenusOf(nullptr);
-    });
-    if (activeChild() == window)
-        showMenusOf(window);
-}
-
-void MainWindow::showMenusOf(QWidget* child) {
-    QWidget* owner = windowMenus_.contains(child) ? child : nullptr;
-    if (owner == menusShownFor_)
-        return;
-    menuBar()->clear();
-    if (owner) {
-        for (const QPointer<QMenu>& menu : windowMenus_.value(owner))
-            if (menu)
-                menuBar()->addMenu(menu);
-    } else {
-        for (QMenu* menu : ownMenus_)
-            menuBar()->addMenu(menu);
-    }
-    menusShownFor_ = owner;
 }
 
 void MainWindow::buildToolbar() {

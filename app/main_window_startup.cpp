@@ -41,7 +41,6 @@ void MainWindow::MDIForm_Load(const QString& programDir) {
     store.write(SettingKey::Threshold, QStringLiteral("0.2"));
 
     TempFiles::DeleteTempWorkbooks();
-    slots_.reset();
     setToolButtonsEnabled(6, 14, false);
 
     showDataSourceKind(context.dataSource);

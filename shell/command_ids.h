@@ -14,6 +14,14 @@ inline const QString ListAllOutlets = QStringLiteral("frmEstEdit.optListall_Clic
 inline const QString EditOutletFromGrid = QStringLiteral("frmMenu.mnuEditEst_Click");
 inline const QString CrossOutletPriceCheck = QStringLiteral("ZOREngine.CrossOutletPriceCheck");
 inline const QString OutletsToExcel = QStringLiteral("frmEstSel.optListall");
+// A new, empty outlet window, which the engine's AddEstNew asks for once it found countries.
+inline const QString OutletWindow = QStringLiteral("frmEstNew");
+// A new area window on the stored areas.
+inline const QString LoadArea = QStringLiteral("modZORVMain.LoadArea");
+// Every outlet written into the worksheet window for editing many at once.
+inline const QString OutletUpload = QStringLiteral("frmEstNew.cmdOutletUpload_Click");
+// The outlet selection window of the price input workbook, no search option chosen.
+inline const QString OutletSelection = QStringLiteral("frmEstSel");
 
 // Windows that other windows open. Several values come as one argument made by
 // Commands::joinArguments, in the order given.
@@ -38,6 +46,8 @@ inline const QString PriceInput = QStringLiteral("frmProd.cmdPriceInput_Click");
 inline const QString RemoveImputedPrices = QStringLiteral("frmRemImputed");
 inline const QString ClassificationInOut = QStringLiteral("frmInOut");
 inline const QString CodingSystem = QStringLiteral("frmSelectProd");
+// The price input workbook made from its template.
+inline const QString CreateExcelInput = QStringLiteral("modZORVMain.CreateExcelInput");
 
 // Weights.
 inline const QString ItemWeights = QStringLiteral("modItemWeight.gItemWeightTable");

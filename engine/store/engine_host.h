@@ -53,6 +53,8 @@ public:
     // A workbook the engine has written, for the user: kept as the last workbook
     // written and opened with the desktop's program.
     virtual void showWorkbook(const QString& path) = 0;
+    // Opens a new, empty outlet window in the main area (it becomes the active child).
+    virtual void openNewOutletWindow() = 0;
 
     // The shared cancel flag: set when the user closes a progress display.
     virtual bool cancelRequested() const = 0;
@@ -87,6 +89,7 @@ public:
     std::optional<QString> chooseWorksheet(const QStringList&) override { return std::nullopt; }
     QString temporaryFileName(const QString& extension) override;
     void showWorkbook(const QString&) override {}
+    void openNewOutletWindow() override {}
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override;

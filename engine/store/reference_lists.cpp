@@ -1,5 +1,7 @@
 #include "engine/store/reference_lists.h"
 
+#include "engine/store/engine_host.h"
+
 QueryResult ReferenceLists::GetArea() const {
     return guardedAs(QStringLiteral("GetArea, Entity"),
                      [&] { return readRows("SELECT AreaCode, AreaDesc FROM tblArea ORDER BY ID"); });
@@ -28,4 +30,10 @@ QueryResult ReferenceLists::GetCountryName() const {
     } catch (const AppError&) {
         return {};
     }
+}
+
+void ReferenceLists::AddEstNew() const {
+    if (GetCountryName().isEmpty())
+        return;
+    guarded("AddEstNew", [&] { host().openNewOutletWindow(); });
 }

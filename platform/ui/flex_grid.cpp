@@ -2,11 +2,14 @@
 
 #include "platform/ui/number_format.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QTextStream>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -268,6 +271,10 @@ void FlexGrid::setCellFontName(int row, int col, const QString& name) {
     ChangeFont(cell(row, col), font(), [&name](QFont& f) { f.setFamily(name); });
 }
 
+void FlexGrid::setCellFontSize(int row, int col, double points) {
+    ChangeFont(cell(row, col), font(), [points](QFont& f) { f.setPointSizeF(points); });
+}
+
 void FlexGrid::setRangeBackColor(int r1, int c1, int r2, int c2, const QColor& color) {
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)
@@ -369,13 +376,110 @@ void FlexGrid::sortRows(int col, Qt::SortOrder order) {
 }
 
 void FlexGrid::onCellClicked(int row, int col) {
-    if (!explorerBar_ || row >= fixedRows_)
+    if (!explorerBar_ || dropping_ || row >= fixedRows_)
         return;
     const Qt::SortOrder order =
         (col == lastSortCol_ && lastSortOrder_ == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
     lastSortCol_ = col;
     lastSortOrder_ = order;
     sortRows(col, order);
+}
+
+void FlexGrid::moveColumn(int from, int to) {
+    const int cols = columnCount();
+    if (from == to || from < 0 || to < 0 || from >= cols || to >= cols || !merged_.isEmpty())
+        return;
+    // Place c of the new order holds the old column order[c].
+    QList<int> order(cols);
+    std::iota(order.begin(), order.end(), 0);
+    order.move(from, to);
+    auto newPlace = [&order](int old) { return old < 0 ? old : int(order.indexOf(old)); };
+
+    for (int r = 0; r < rowCount(); ++r) {
+        QList<QTableWidgetItem*> items;
+        for (int c = 0; c < cols; ++c)
+            items << takeItem(r, c);
+        for (int c = 0; c < cols; ++c)
+            if (QTableWidgetItem* it = items.at(order.at(c)))
+                setItem(r, c, it);
+    }
+    auto remap = [&newPlace](auto& settings) {
+        std::remove_reference_t<decltype(settings)> moved;
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            moved.insert(newPlace(it.key()), it.value());
+        settings = moved;
+    };
+    remap(colAlign_);
+    remap(colType_);
+    remap(colFormat_);
+    remap(hiddenWidth_);
+
+    const int width = viewport()->width();
+    QList<int> widths;
+    QList<bool> hidden;
+    QList<double> shares;
+    for (int c = 0; c < cols; ++c) {
+        widths << columnWidth(c);
+        hidden << isColumnHidden(c);
+        shares << (c < shares_.size() ? shares_.at(c) : width > 0 ? double(columnWidth(c)) / width : 0.0);
+    }
+    if (!shares_.isEmpty()) {
+        shares_.clear();
+        for (int c = 0; c < cols; ++c)
+            shares_ << shares.at(order.at(c));
+    }
+    for (int c = 0; c < cols; ++c) {
+        setColumnHidden(c, hidden.at(order.at(c)));
+        setColumnWidth(c, widths.at(order.at(c)));
+    }
+    lastSortCol_ = newPlace(lastSortCol_);
+    outlineCol_ = newPlace(outlineCol_);
+    viewport()->update();
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* event) {
+    dragFrom_ = -1;
+    dragging_ = false;
+    if (explorerBar_ && columnsMovable_ && event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        const int row = rowAt(at.y());
+        if (row >= 0 && row < fixedRows_) {
+            dragFrom_ = columnAt(at.x());
+            dragStart_ = at;
+        }
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (dragFrom_ >= 0 && !dragging_ &&
+        (event->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
+        dragging_ = true;
+        viewport()->setCursor(Qt::SizeHorCursor);
+    }
+    if (dragging_)
+        return;  // a dragged heading selects nothing on its way
+    QTableWidget::mouseMoveEvent(event);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dragging_) {
+        dragFrom_ = -1;
+        QTableWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const int from = dragFrom_;
+    const int x = event->position().toPoint().x();
+    int to = columnAt(x);
+    if (to < 0)
+        to = x < 0 ? 0 : columnCount() - 1;
+    dragFrom_ = -1;
+    dragging_ = false;
+    viewport()->unsetCursor();
+    dropping_ = true;
+    QTableWidget::mouseReleaseEvent(event);
+    dropping_ = false;
+    moveColumn(from, to);
 }
 
 bool FlexGrid::saveGrid(const QString& path) const {

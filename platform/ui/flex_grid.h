@@ -80,6 +80,7 @@ public:
     void setCellItalic(int row, int col, bool on);
     void setCellUnderline(int row, int col, bool on);
     void setCellFontName(int row, int col, const QString& name);
+    void setCellFontSize(int row, int col, double points);
     QFont cellFont(int row, int col) const;
     void setRangeBackColor(int r1, int c1, int r2, int c2, const QColor& color);
     void setRangeForeColor(int r1, int c1, int r2, int c2, const QColor& color);
@@ -118,6 +119,13 @@ public:
     // a click on a fixed row's cell sorts by its column, the second click descending.
     void sortRows(int col, Qt::SortOrder order);
     void setExplorerBar(bool on) { explorerBar_ = on; }
+    // With the explorer bar, lets the user drag a column by its fixed-row cell to
+    // another place.
+    void setColumnsMovable(bool on) { columnsMovable_ = on; }
+    // Moves a column with its cells, looks and settings to the place of column to; the
+    // columns between shift by one. Merged cells stay where they are, so a grid that
+    // has some keeps its columns.
+    void moveColumn(int from, int to);
 
     // Writes every row and column, fixed and hidden ones included, as tab-separated
     // shown texts, one line per row. False when the file cannot be written.
@@ -125,6 +133,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     class Item;
@@ -138,6 +149,11 @@ private:
     int outlineCol_ = 0;
     int outlineBar_ = 0;
     bool explorerBar_ = false;
+    bool columnsMovable_ = false;
+    int dragFrom_ = -1;  // the column whose heading a drag holds
+    QPoint dragStart_;
+    bool dragging_ = false;
+    bool dropping_ = false;  // the release that ends a drag is no click on a heading
     int lastSortCol_ = -1;
     Qt::SortOrder lastSortOrder_ = Qt::DescendingOrder;
     QColor backColor_;

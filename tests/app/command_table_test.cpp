@@ -81,12 +81,15 @@ TEST_F(AppTest, CommandsOnTheNotAvailableListSaySoThroughTheRealTable) {
         main.menuItem(control)->trigger();
         EXPECT_EQ(shell.program.texts(), QStringList{kFeatureNotAvailable}) << control.toStdString();
     }
-    // The start menu's outlet buttons say so too, past the empty-database guard.
+    // The start menu's "New Outlet" passes the empty-database guard; without a
+    // database there are no countries, and no outlet window opens, silently.
     StartMenuWindow* start = main.startMenu();
     ASSERT_NE(start, nullptr);
     shell.program.clear();
+    const int windows = main.mdiArea()->subWindowList().size();
     start->button(1)->click();
-    EXPECT_EQ(shell.program.texts(), QStringList{kFeatureNotAvailable});
+    EXPECT_TRUE(shell.program.texts().isEmpty());
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), windows);
 }
 
 // A command that a window provides opens it through the same table.

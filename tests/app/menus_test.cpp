@@ -132,13 +132,13 @@ TEST_F(AppTest, ToolbarHasItsTwentyFiveButtonsAndTheEditList) {
 TEST_F(AppTest, EveryCommandDoesItsWorkOrSaysItIsNotAvailable) {
     MainWindow& main = shell.start();
     // Commands whose windows come with other parts: one box each.
-    const QStringList notYet = {
-        "mnuNewEst",        "mnuOpen",         "mnuPrint",           "mnuEst",          "mnuProduct",
-        "mnuPriceInput",    "mnuItemWeight",   "mnuRemImputed",      "mnuVarietyList",  "mnuDataCheck",
-        "MnuchkData",       "cmdOutliers",     "mnuPriceComparison", "mnuAvgPrice",     "mnuBlankWorksheet",
-        "mnuIMEX",          "mnuWeightUpload", "mnuInOut",           "mnuCodingSystem", "mnuDistItemWt",
-        "mnuImputeWeights", "mnuReviewItemW",  "mnuResetWeight",     "mnuDBTransition", "mnuUpdate",
-        "mnuDiag",          "mnuTSR",          "mnuConfig"};
+    const QStringList notYet = {"mnuNewEst",          "mnuOpen",        "mnuPrint",          "mnuEst",
+                                "mnuProduct",         "mnuPriceInput",  "mnuItemWeight",     "mnuRemImputed",
+                                "mnuVarietyList",     "mnuDataCheck",   "MnuchkData",        "cmdOutliers",
+                                "mnuPriceComparison", "mnuAvgPrice",    "mnuBlankWorksheet", "mnuIMEX",
+                                "mnuWeightUpload",    "mnuInOut",       "mnuCodingSystem",   "mnuDistItemWt",
+                                "mnuImputeWeights",   "mnuReviewItemW", "mnuResetWeight",    "mnuDBTransition",
+                                "mnuUpdate",          "mnuDiag",        "mnuConfig"};
     for (QAction* a : main.findChildren<QAction*>())
         a->setEnabled(true);  // a disabled item cannot be chosen
     for (const QString& control : notYet) {

@@ -87,6 +87,9 @@ TEST_P(StartMenuTest, EachCommandOpensItsWindowOnTheExampleDatabase) {
 
 TEST_P(StartMenuTest, CommandsOfWindowsNotBuiltSayTheyAreNotAvailable) {
     loadExample();
+    // A stored compilation lets the time-series report past its readiness check.
+    exec("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, Curr_Date) VALUES (0, 3, 5, ?)",
+         {QDate(2002, 6, 1)});
     shell->start();
     for (int b = 1; b <= 7; ++b)
         click(b);

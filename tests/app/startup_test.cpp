@@ -204,19 +204,6 @@ TEST(DataFolder, InstalledProgramsUseThePerUserFolder) {
     EXPECT_EQ(DataFolderFor("/usr/bin"), FilePaths::GetProgramFilesFolder() + "/Data/");
 }
 
-TEST_F(AppTest, OutletSlotsStartEmptyAndCountOnlyHeldSlots) {
-    MainWindow& main = shell.start();
-    ASSERT_EQ(main.outletSlots().all().size(), 1u);
-    EXPECT_FALSE(main.AnyPadsLeft());
-    main.outletSlots().all().resize(3);
-    main.outletSlots().all()[0].free = false;  // slot 0 is never used
-    EXPECT_FALSE(main.AnyPadsLeft());
-    main.outletSlots().all()[2].free = false;
-    EXPECT_TRUE(main.AnyPadsLeft());
-    main.outletSlots().reset();
-    EXPECT_FALSE(main.AnyPadsLeft());
-}
-
 TEST_F(AppTest, StatusBarGivesPanelOneThreeTenths) {
     MainWindow& main = shell.start();
     main.resize(1000, 700);

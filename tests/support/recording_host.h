@@ -22,6 +22,8 @@ public:
     // A new name in temporaryFolder (the system's temporary folder when empty).
     QString temporaryFileName(const QString& extension) override;
     void showWorkbook(const QString& path) override { workbooksShown << path; }
+    // No outlet window opens; the requests are counted.
+    void openNewOutletWindow() override { ++newOutletWindows; }
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override { return QStringLiteral("tester"); }
@@ -36,6 +38,7 @@ public:
     QString temporaryFolder;
     QStringList workbooksShown;
     int yields = 0;
+    int newOutletWindows = 0;
     int cancelAtYield = -1;  // sets the cancel flag when this many yields have happened
 
 private:

@@ -48,6 +48,25 @@ void ChildWindow::closeWindow() {
         close();
 }
 
+void ChildWindow::holdStandardSize() {
+    holdsStandardSize_ = true;
+    setMinimumSize(kStandardWidth, kStandardHeight);
+}
+
+void ChildWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!holdsStandardSize_)
+        return;
+    QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    if (!outer->isWindow() && outer == this)
+        return;  // a part of another window
+    if (outer->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    const QSize standard(kStandardWidth, kStandardHeight);
+    if (size() != standard)
+        outer->resize(outer->size() - size() + standard);
+}
+
 void ChildWindow::reportError(const AppError& error, const QString& procedure) const {
     reportError(error.number(), procedure, error.description());
 }
@@ -65,8 +84,9 @@ QLabel* ChildWindow::makeOpenExcelLink(QWidget* parent, const QString& caption, 
     return link;
 }
 
-void ChildWindow::openExcelFile(const QString& procedure) const {
-    const QString workbook = gExcelFile();
+void ChildWindow::openExcelFile(const QString& procedure) const { openExcelFile(procedure, gExcelFile()); }
+
+void ChildWindow::openExcelFile(const QString& procedure, const QString& workbook) const {
     if (workbook.isEmpty())
         return;
     if (!UserPrompts::openWithDesktop(QUrl::fromLocalFile(workbook)))

@@ -32,6 +32,16 @@ public:
         return nullptr;
     }
 
+    // Every open window of type W, in the order they were made.
+    template <class W>
+    static QList<W*> openInstances() {
+        QList<W*> found;
+        for (ChildWindow* window : openWindows())
+            if (auto* w = qobject_cast<W*>(window))
+                found << w;
+        return found;
+    }
+
     // Opens the one window of type W in the main area: the open one comes to the front;
     // otherwise make() builds one, the frame shows it and load() fills it.
     template <class W>
@@ -71,6 +81,10 @@ protected:
     // Closes the window, through its sub-window when it is in the main area.
     void closeWindow();
 
+    // From now on the window never lays out below the standard size, and while it is
+    // neither maximised nor minimised every resize gives it the standard size again.
+    void holdStandardSize();
+
     // The error reporter's box and log line, with the source "<procedure>, <form name>".
     void reportError(const AppError& error, const QString& procedure) const;
     void reportError(int number, const QString& procedure, const QString& description) const;
@@ -79,12 +93,16 @@ protected:
     // written with the desktop's program, and a failure is reported under procedure.
     QLabel* makeOpenExcelLink(QWidget* parent, const QString& caption, const QString& procedure);
     void openExcelFile(const QString& procedure) const;
+    // The same for a workbook of the window's own.
+    void openExcelFile(const QString& procedure, const QString& workbook) const;
 
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     static const QList<ChildWindow*>& openWindows();
 
     EngineContext& context_;
     int busy_ = 0;
+    bool holdsStandardSize_ = false;
 };

@@ -29,9 +29,9 @@ public:
     // Status panel 8 and the maintenance items follow the database kind (1 the file,
     // 2 or 3 the server; other values change nothing).
     virtual void showDataSourceKind(int dataSource) = 0;
-    // While window is the active child, the menu bar shows these menus in place of the
-    // main window's own, which come back when another window (or none) is in front.
-    virtual void showWindowMenus(QWidget* window, const QList<QMenu*>& menus) = 0;
     // The parent of dialogs and separate windows.
     virtual QWidget* frameWidget() = 0;
+    // A window's own menus: while it is the window in front, the menu bar shows them in
+    // place of the main window's. The window owns them; they go with it.
+    virtual void setChildMenus(QWidget* window, const QList<QMenu*>& menus) = 0;
 };

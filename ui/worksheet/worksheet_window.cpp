@@ -57,7 +57,7 @@ WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidg
     ss_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ss_->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { rightClick_->popup(ss_->view()->viewport()->mapToGlobal(at)); });
-    frame_.showWindowMenus(this, menus_);
+    frame_.setChildMenus(this, menus_);
 }
 
 WorksheetWindow::~WorksheetWindow() = default;

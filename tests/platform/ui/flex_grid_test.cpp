@@ -2,6 +2,7 @@
 #include "platform/ui/grid_document.h"
 #include "platform/ui/number_format.h"
 #include "platform/ui/win_color.h"
+#include "tests/support/screen/controls.h"
 
 #include <QFile>
 #include <QPdfWriter>
@@ -104,6 +105,58 @@ TEST(FlexGrid, ExplorerBarSortsOnAClickOnTheHeading) {
     EXPECT_EQ(grid.text(1, 0), QStringLiteral("a"));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, heading.center());
     EXPECT_EQ(grid.text(1, 0), QStringLiteral("c"));
+}
+
+TEST(FlexGrid, AColumnMovesWithItsCellsLooksAndSettings) {
+    FlexGrid grid;
+    Fill(grid);
+    grid.setCols(3);
+    grid.setValue(0, 2, QStringLiteral("Flag"));
+    grid.setValue(1, 2, QStringLiteral("x"));
+    grid.setColAlignment(0, FlexGrid::CenterCenter);
+    grid.setCellForeColor(2, 1, Qt::red);
+    grid.setColumnShares({0.2, 0.5, 0.3});
+    grid.moveColumn(1, 0);
+    EXPECT_EQ(grid.text(0, 0), QStringLiteral("Index"));
+    EXPECT_EQ(grid.text(0, 1), QStringLiteral("Name"));
+    EXPECT_EQ(grid.text(3, 0), QStringLiteral("100.13"));  // the format went with it
+    EXPECT_EQ(grid.colFormat(1), QString());
+    EXPECT_EQ(grid.colDataType(0), FlexGrid::TypeDouble);
+    EXPECT_EQ(grid.colAlignment(1), FlexGrid::CenterCenter);
+    EXPECT_EQ(grid.cellForeColor(2, 0), QColor(Qt::red));
+    grid.resize(400, 300);
+    grid.show();
+    const int width = grid.viewport()->width();
+    EXPECT_EQ(grid.columnWidth(0), int(0.5 * width));
+    EXPECT_EQ(grid.columnWidth(1), int(0.2 * width));
+    grid.moveColumn(0, 2);
+    EXPECT_EQ(grid.text(0, 0), QStringLiteral("Name"));
+    EXPECT_EQ(grid.text(0, 1), QStringLiteral("Flag"));
+    EXPECT_EQ(grid.text(0, 2), QStringLiteral("Index"));
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("x"));
+    // A grid with merged cells keeps its columns.
+    grid.mergeCells(1, 0, 1, 2);
+    grid.moveColumn(2, 0);
+    EXPECT_EQ(grid.text(0, 0), QStringLiteral("Name"));
+}
+
+TEST(FlexGrid, ExplorerBarDragsAColumnByItsHeadingWhenColumnsMayMove) {
+    FlexGrid grid;
+    Fill(grid);
+    grid.setExplorerBar(true);
+    grid.resize(400, 300);
+    grid.show();
+    auto heading = [&grid](int col) { return grid.visualRect(grid.model()->index(0, col)).center(); };
+    dragWithMouse(grid.viewport(), heading(1), heading(0));
+    EXPECT_EQ(grid.text(0, 0), QStringLiteral("Name"));  // not movable: nothing moves
+
+    grid.setColumnsMovable(true);
+    dragWithMouse(grid.viewport(), heading(1), heading(0));
+    EXPECT_EQ(grid.text(0, 0), QStringLiteral("Index"));
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("b"));  // a drop is no click: the rows keep their order
+    // A drag that starts on a body row moves nothing.
+    dragWithMouse(grid.viewport(), grid.visualRect(grid.model()->index(2, 1)).center(), heading(0));
+    EXPECT_EQ(grid.text(0, 0), QStringLiteral("Index"));
 }
 
 TEST(FlexGrid, CellLooksAreTheirOwnOrTheFixedCellsOnes) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -40,4 +41,17 @@ void whenModal(std::function<void(W*)> act) {
             other->close();
     });
     timer->start(20);
+}
+
+// Drags with the left button held from one place of a widget to another, as the user's
+// hand does: press, a move on the way, a move to the end, release.
+inline void dragWithMouse(QWidget* widget, const QPoint& from, const QPoint& to) {
+    auto send = [widget](QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }

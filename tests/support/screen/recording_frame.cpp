@@ -18,3 +18,12 @@ QMdiSubWindow* RecordingFrame::showChild(QWidget* window, Show) {
 void RecordingFrame::setToolButtonsEnabled(int from, int to, bool enabled) {
     toolButtonChanges << QStringLiteral("%1..%2 %3").arg(from).arg(to).arg(enabled ? "on" : "off");
 }
+
+QWidget* RecordingFrame::activeChild() const {
+    if (active && (active->isVisible() || !children.contains(active)))
+        return active.data();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if (*it && (*it)->isVisible())
+            return it->data();
+    return nullptr;
+}

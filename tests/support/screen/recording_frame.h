@@ -20,19 +20,21 @@ public:
         activated << window;
         active = window;
     }
-    QWidget* activeChild() const override { return active; }
+    // The window last shown or activated; one shown here and closed since is no longer
+    // in front, and the last one shown that is still open is.
+    QWidget* activeChild() const override;
     void setMenuEnabled(MenuItem item, bool enabled) override { menus[item] = enabled; }
     void setToolButtonsEnabled(int from, int to, bool enabled) override;
     void showDataSourceKind(int dataSource) override { dataSourceKinds << dataSource; }
-    void showWindowMenus(QWidget* window, const QList<QMenu*>& menus) override { windowMenus[window] = menus; }
     QWidget* frameWidget() override { return nullptr; }
+    void setChildMenus(QWidget* window, const QList<QMenu*>& menus) override { childMenus[window] = menus; }
 
     QList<QPointer<QWidget>> children;
     QList<QWidget*> activated;
     QPointer<QWidget> active;  // the window last shown or activated; a test may set it
+    QMap<QWidget*, QList<QMenu*>> childMenus;
     QMap<MenuItem, bool> menus;
     QStringList toolButtonChanges;  // "from..to on" or "from..to off"
     QList<int> dataSourceKinds;
-    QMap<QWidget*, QList<QMenu*>> windowMenus;
     std::function<void(QWidget*)> onShow;  // a test's look at each window shown
 };

@@ -54,7 +54,7 @@ TEST_F(WorksheetWindowTest, OpensOnceWithItsMenusInTheMainMenuBar) {
         captions << m->title() + (m->menuAction()->isVisible() ? "" : " (hidden)");
     EXPECT_EQ(captions, QStringList({"&File", "&Edit", "&Insert", "F&ormat", "&View (hidden)", "&Tools",
                                      "&Window (hidden)", "&Help"}));
-    EXPECT_EQ(frame.windowMenus.value(window), window->menus());
+    EXPECT_EQ(frame.childMenus.value(window), window->menus());
     EXPECT_EQ(itemsOf(window->menus().first()),
               QStringList({"&New|Ctrl+N", "&Open...|Ctrl+O", "Open test| (hidden)", "&Close| (hidden)", "&Save|Ctrl+S",
                            "Save &As...|", "-", "Save to VAD Database|", "-", "Pa&ge Setup...|", "Print Pre&view|",

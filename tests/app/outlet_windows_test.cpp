@@ -1,0 +1,180 @@
+#include "app/app_host.h"
+#include "app/command_table.h"
+#include "app/start_menu_window.h"
+#include "platform/core/app_error.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "tests/app/app_fixture.h"
+#include "ui/outlets/area_window.h"
+#include "ui/outlets/outlet_id_picker.h"
+#include "ui/outlets/outlet_window.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+class OutletWindowsInTheProgram : public AppDbTest {
+protected:
+    void SetUp() override {
+        AppDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        loadExample();
+        main = &shell->startWithAllWindows();
+        host = std::make_unique<AppHost>(*main);
+        EngineContext::global().host = host.get();
+    }
+    void TearDown() override {
+        EngineContext::global().host = nullptr;
+        host.reset();
+        AppDbTest::TearDown();
+    }
+    QStringList menuBarNames() const {
+        QStringList names;
+        for (QAction* a : main->menuBar()->actions())
+            names << a->objectName();
+        return names;
+    }
+    OutletWindow* newFromStartMenu() {
+        main->startMenu()->button(1)->click();
+        return qobject_cast<OutletWindow*>(main->activeChild());
+    }
+    MainWindow* main = nullptr;
+    std::unique_ptr<AppHost> host;
+};
+
+TEST_P(OutletWindowsInTheProgram, AnOutletWindowInFrontShowsItsOwnMenus) {
+    const QStringList own = menuBarNames();
+    ASSERT_EQ(own.first(), QStringLiteral("mnuEstablishment"));
+    StartMenuWindow* start = main->startMenu();
+    EXPECT_FALSE(main->AnyPadsLeft());
+
+    OutletWindow* w = newFromStartMenu();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Outlet:1"));
+    EXPECT_TRUE(main->AnyPadsLeft());
+    EXPECT_EQ(shell->program.count(kFeatureNotAvailable), 0);
+    EXPECT_EQ(menuBarNames(),
+              (QStringList{"mnuFile", "mnuEdit", "mnuUtilities", "mnuReport", "mnuOptions", "mnuWindow", "mnuHelp"}));
+    // The main window's own items are still found by their names.
+    ASSERT_NE(main->menuItem(QStringLiteral("mnuSave")), nullptr);
+    EXPECT_NE(main->menuItem(QStringLiteral("mnuSave"))->parent(), w->findChild<QAction*>("mnuSave")->parent());
+
+    main->activateChild(start);
+    EXPECT_EQ(menuBarNames(), own);
+    main->activateChild(w);
+    EXPECT_EQ(menuBarNames().first(), QStringLiteral("mnuFile"));
+
+    ASSERT_TRUE(w->parentWidget()->close());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menuBarNames(), own);
+    EXPECT_FALSE(main->AnyPadsLeft());
+}
+
+TEST_P(OutletWindowsInTheProgram, ClosingTheProgramStopsAtTheFirstOutletWindowKeptOpen) {
+    OutletWindow* first = newFromStartMenu();
+    OutletWindow* second = newFromStartMenu();
+    ASSERT_TRUE(first && second);
+    for (OutletWindow* w : {first, second})
+        child<QLineEdit>(w, QStringLiteral("txtEstName"))->setText(QStringLiteral("Unsaved"));
+    shell->program.clear();
+    shell->program.answer = QMessageBox::Cancel;
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(shell->program.texts(),
+              QStringList{"The Outlet data - 1 has been changed. \nDo you want to save before exit?"});
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);  // the start menu went first
+    EXPECT_TRUE(main->AnyPadsLeft());
+
+    shell->program.clear();
+    shell->program.answer = QMessageBox::No;
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(shell->program.texts().size(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main->AnyPadsLeft());
+}
+
+TEST_P(OutletWindowsInTheProgram, OtherWindowsOpenAStoredOutletByItsSerialNumber) {
+    Commands::run(CommandId::LoadOutlet, QStringLiteral("5"));
+    auto* w = qobject_cast<OutletWindow*>(main->activeChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Outlet:O-0005"));
+    // Another one goes into the outlet window in front.
+    Commands::run(CommandId::LoadOutlet, QStringLiteral("6"));
+    EXPECT_EQ(main->activeChild(), w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Outlet:O-0006"));
+    EXPECT_THROW(Commands::run(CommandId::LoadOutlet, QStringLiteral("six")), AppError);
+
+    // The window's own shortcuts work while it is in front: Ctrl+D asks to delete.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    shell->program.clear();
+    shell->program.answer = QMessageBox::No;
+    QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(shell->program.texts(),
+              QStringList{"The Outlet ID O-0006 will be deleted from the database! \nDo you want to continue?"});
+}
+
+// A new user's first outlet: a new area added, the outlet ID generated, the area picked,
+// saved, edited, refreshed, and a question before an edit is dropped.
+TEST_P(OutletWindowsInTheProgram, ANewUserCreatesAnOutletWithAGeneratedIdInANewArea) {
+    OutletWindow* w = newFromStartMenu();
+    ASSERT_NE(w, nullptr);
+    child<QPushButton>(w, QStringLiteral("cmdAddArea"))->click();
+    auto* areas = qobject_cast<AreaWindow*>(main->activeChild());
+    ASSERT_NE(areas, nullptr);
+    child<QPushButton>(areas, QStringLiteral("cmdAdd"))->click();
+    auto* grid = child<FlexGrid>(areas, QStringLiteral("vsfg"));
+    grid->setValue(4, 0, QStringLiteral("AR04"));
+    grid->setValue(4, 1, QStringLiteral("Islands"));
+    child<QPushButton>(areas, QStringLiteral("cmdSave"))->click();
+    child<QPushButton>(areas, QStringLiteral("cmdCancel"))->click();
+    QCoreApplication::processEvents();
+
+    // The outlet window reads the new area with a refresh, which gives a fresh window.
+    main->activateChild(w);
+    child<QPushButton>(w, QStringLiteral("cmdRefresh"))->click();
+    QCoreApplication::processEvents();
+    auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
+    ASSERT_NE(outlet, nullptr);
+    ASSERT_NE(outlet, w);
+    auto* area = child<QComboBox>(outlet, QStringLiteral("cmbArea"));
+    ASSERT_EQ(area->count(), 4);
+
+    whenModal<OutletIdPicker>(
+        [](OutletIdPicker* picker) { child<QPushButton>(picker, QStringLiteral("cmdGen"))->click(); });
+    child<QPushButton>(outlet, QStringLiteral("cmdGetEstCode"))->click();
+    auto* id = child<QLineEdit>(outlet, QStringLiteral("txtEstID"));
+    auto* name = child<QLineEdit>(outlet, QStringLiteral("txtEstName"));
+    EXPECT_EQ(id->text(), QStringLiteral("O-0033"));
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Island Store"));
+    area->setCurrentIndex(3);
+    emit area->activated(3);  // picked from the list
+    child<QPushButton>(outlet, QStringLiteral("cmdSaveEst"))->click();
+    EXPECT_EQ(shell->program.texts(), QStringList{});
+    EXPECT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstID = 'O-0033' AND EstName = 'Island Store' AND "
+                                                             "EstSICcode = 'AR04' AND EstSICdesc = 'Islands'")),
+              1);
+    EXPECT_EQ(outlet->windowTitle(), QStringLiteral("Outlet:O-0033"));
+
+    name->setText(QStringLiteral("Island Store and Bakery"));
+    child<QPushButton>(outlet, QStringLiteral("cmdSaveEst"))->click();
+    name->setText(QStringLiteral("Not kept"));
+    child<QPushButton>(outlet, QStringLiteral("cmdRefresh"))->click();
+    EXPECT_EQ(name->text(), QStringLiteral("Island Store and Bakery"));
+
+    name->setText(QStringLiteral("Asked about"));
+    shell->program.answer = QMessageBox::Cancel;
+    EXPECT_FALSE(outlet->parentWidget()->close());
+    EXPECT_EQ(shell->program.texts(),
+              QStringList{"The Outlet data - 1 has been changed. \nDo you want to save before exit?"});
+    EXPECT_EQ(name->text(), QStringLiteral("Asked about"));
+}
+
+VAD_BOTH_KINDS(OutletWindowsInTheProgram);

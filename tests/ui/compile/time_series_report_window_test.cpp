@@ -1,0 +1,555 @@
+#include "platform/core/identity.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/connections.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/first_run_settings.h"
+#include "shell/temp_files.h"
+#include "tests/support/screen/controls.h"
+#include "tests/support/screen/program_state_guard.h"
+#include "tests/support/screen/recording_frame.h"
+#include "tests/support/workbook_reader.h"
+#include "tests/ui/compile/compile_screen_fixture.h"
+#include "tests/ui/compile/time_series_fixture.h"
+#include "ui/compile/time_series_report_window.h"
+#include "ui/shared/excel_export.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QLocale>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString Failure = QStringLiteral(
+    "The system is unable to generate time series report that meets your requirements\nThis could due to "
+    "particular data is not available. \nPlease re-compile and try again.");
+const QString NoReport = QStringLiteral("There is no time series report to export. Please preview a report first.");
+
+QStringList Items(QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+QStringList Counting(int to) {
+    QStringList numbers;
+    for (int n = 1; n <= to; ++n)
+        numbers << QString::number(n);
+    return numbers;
+}
+
+}  // namespace
+
+// The window over a database of hand-made compilations, its boxes and documents answered
+// here, its workbooks and pages in the test's folder.
+class TimeSeriesWindow : public TimeSeriesDb {
+protected:
+    void SetUp() override {
+        TimeSeriesDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ctx.host = &screenHost;
+        qputenv("TMPDIR", dir.path().toUtf8());
+        program.settings.write(QStringLiteral("DefaultImpute"), QStringLiteral("5"));
+        program.settings.write(QStringLiteral("DefaultCompile"), QStringLiteral("3"));
+    }
+    void TearDown() override {
+        frame.reset();
+        qunsetenv("TMPDIR");
+        TimeSeriesDb::TearDown();
+    }
+
+    TimeSeriesReportWindow* open() {
+        window = new TimeSeriesReportWindow(ctx, *frame);
+        frame->showChild(window, MainFrame::Show::Maximized);
+        window->Form_Load();
+        return window;
+    }
+    void reopen() {
+        delete window;
+        open();
+    }
+    // Preview over the months from June 2002.
+    void preview(int periods) {
+        child<QComboBox>(window, "cmbPeriod")->setEditText(QString::number(periods));
+        window->cmdPreview_Click();
+    }
+    FlexGrid* grid() const { return child<FlexGrid>(window, "flex"); }
+    QGroupBox* reportFrame() const { return child<QGroupBox>(window, "Frame6"); }
+    QStringList row(int r) const {
+        QStringList texts;
+        for (int c = 0; c < grid()->cols(); ++c)
+            texts << grid()->text(r, c);
+        return texts;
+    }
+
+    ProgramStateGuard program;
+    ScreenHost screenHost;
+    std::unique_ptr<RecordingFrame> frame = std::make_unique<RecordingFrame>();
+    TimeSeriesReportWindow* window = nullptr;
+};
+
+TEST_P(TimeSeriesWindow, OffersTheStoredMonthsAndUpToTwentyFourPeriods) {
+    struct Case {
+        int stored;
+        int offered;
+        const char* shown;
+    };
+    for (const Case& c : {Case{3, 3, "3"}, Case{12, 12, "12"}, Case{13, 24, "12"}}) {
+        SCOPED_TRACE(c.stored);
+        exec(QStringLiteral("DELETE FROM tblReport"));
+        for (int m = c.stored - 1; m >= 0; --m)
+            store({QStringLiteral("North"), QStringLiteral("01"), 0, 2, QStringLiteral("Food"),
+                   QDate(2001, 1, 1).addMonths(m), 100});
+        reopen();
+        QComboBox* start = child<QComboBox>(window, "cmbStartDate");
+        ASSERT_EQ(start->count(), c.stored);
+        EXPECT_EQ(start->currentText(), QLocale().toString(QDate(2001, 1, 1), QLocale::ShortFormat));
+        EXPECT_EQ(start->itemText(c.stored - 1),
+                  QLocale().toString(QDate(2001, 1, 1).addMonths(c.stored - 1), QLocale::ShortFormat));
+        QComboBox* periods = child<QComboBox>(window, "cmbPeriod");
+        EXPECT_EQ(Items(periods), Counting(c.offered));
+        EXPECT_EQ(periods->currentText(), QString::fromLatin1(c.shown));
+    }
+    EXPECT_FALSE(reportFrame()->isVisible());
+    EXPECT_TRUE(program.boxes.isEmpty());
+}
+
+TEST_P(TimeSeriesWindow, TakesFormulaAndMethodFromTheSettings) {
+    storeRegionCompilations();
+    struct Case {
+        const char* impute;
+        const char* compile;
+        const char* formula;
+        const char* method;
+    };
+    const Case cases[] = {{"1", "2", "optLas", "optOutlet"},
+                          {"7", "4", "optHybrid", "optProd"},
+                          {"2", "3", "optGeo", "optLoc"},
+                          {"5", "1", "optHybrid", "optProd"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.impute) + "/" + c.compile);
+        program.settings.write(QStringLiteral("DefaultImpute"), QString::fromLatin1(c.impute));
+        program.settings.write(QStringLiteral("DefaultCompile"), QString::fromLatin1(c.compile));
+        reopen();
+        EXPECT_TRUE(child<QRadioButton>(window, QString::fromLatin1(c.formula))->isChecked());
+        EXPECT_TRUE(child<QRadioButton>(window, QString::fromLatin1(c.method))->isChecked());
+        // The Dutot formula is reached only through the setting.
+        EXPECT_FALSE(child<QRadioButton>(window, "optLas")->isVisible());
+    }
+    EXPECT_TRUE(child<QRadioButton>(window, "optPPI")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(window, "optExcel")->isChecked());
+    for (const char* box : {"chkInd", "chkDigit", "chkProd", "chkDesc"})
+        EXPECT_TRUE(child<QCheckBox>(window, QString::fromLatin1(box))->isChecked()) << box;
+
+    // Without stored months the lists stay empty and the designed choices stand.
+    exec(QStringLiteral("DELETE FROM tblReport"));
+    program.settings.write(QStringLiteral("DefaultImpute"), QStringLiteral("2"));
+    program.settings.write(QStringLiteral("DefaultCompile"), QStringLiteral("2"));
+    reopen();
+    EXPECT_EQ(child<QComboBox>(window, "cmbStartDate")->count(), 0);
+    EXPECT_EQ(child<QComboBox>(window, "cmbStartDate")->currentText(), QStringLiteral("Start Date"));
+    EXPECT_EQ(child<QComboBox>(window, "cmbPeriod")->count(), 0);
+    EXPECT_TRUE(child<QRadioButton>(window, "optHybrid")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(window, "optProd")->isChecked());
+    window->cmdPreview_Click();  // "Start Date": nothing happens
+    EXPECT_TRUE(program.boxes.isEmpty());
+    EXPECT_FALSE(reportFrame()->isVisible());
+}
+
+TEST_P(TimeSeriesWindow, PreviewShowsTheTableInTheReportFrame) {
+    storeRegionCompilations();
+    open();
+    preview(4);
+    ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
+    EXPECT_TRUE(reportFrame()->isVisible());
+    EXPECT_TRUE(reportFrame()->isEnabled());
+    EXPECT_EQ(reportFrame()->title(), QStringLiteral("Time Series Report - (4 X 13) records."));
+    ASSERT_EQ(grid()->rows(), 14);
+    EXPECT_EQ(row(0), QStringList({"ID", "Area", "Level", "Code", "Desc", "06/2002", "07/2002", "08/2002", "09/2002"}));
+    EXPECT_EQ(row(3), QStringList({"0", "North", "3", "01.1", "Food", "100", "100.46", "99", ""}));
+    EXPECT_EQ(row(12), QStringList({"0", "South", "3", "01.1", "Food", "100", "97", "96", ""}));
+    EXPECT_EQ(screenHost.statuses.last(), QStringLiteral("Ready..."));
+    EXPECT_TRUE(window->reportShown());
+
+    // Choices take effect at the next Preview.
+    child<QCheckBox>(window, "chkDesc")->setChecked(false);
+    child<QRadioButton>(window, "optSTPR")->setChecked(true);
+    EXPECT_EQ(grid()->cols(), 9);
+    preview(2);
+    EXPECT_EQ(row(0), QStringList({"ID", "Area", "Level", "Code", "06/2002", "07/2002"}));
+    EXPECT_EQ(row(1), QStringList({"0", "All", "0", "All", "1100", "1101.5"}));
+}
+
+TEST_P(TimeSeriesWindow, RefusesAStartOrANumberOfPeriodsItCannotRead) {
+    storeRegionCompilations();
+    open();
+    QComboBox* start = child<QComboBox>(window, "cmbStartDate");
+    QComboBox* periods = child<QComboBox>(window, "cmbPeriod");
+    const QString chooseStart = QStringLiteral("Please choose the start date from the list of compiled months.");
+    const QString wholePeriods = QStringLiteral("The number of periods must be a whole number of at least 1.");
+    struct Case {
+        const char* start;  // null: the first stored month
+        const char* periods;
+        const QString& message;
+    };
+    const Case cases[] = {{"05/2002", "3", chooseStart}, {"next June", "3", chooseStart},
+                          {nullptr, "0", wholePeriods},  {nullptr, "1.5", wholePeriods},
+                          {nullptr, "", wholePeriods},   {nullptr, "-2", wholePeriods}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start ? c.start : "June") + " " + c.periods);
+        program.clear();
+        start->setEditText(c.start ? QString::fromLatin1(c.start) : start->itemText(0));
+        periods->setEditText(QString::fromLatin1(c.periods));
+        window->cmdPreview_Click();
+        EXPECT_EQ(program.texts(), QStringList{c.message});
+        EXPECT_FALSE(window->reportShown());
+    }
+    // A stored month typed as "MM/yyyy" is read.
+    program.clear();
+    start->setEditText(QStringLiteral("07/2002"));
+    periods->setEditText(QStringLiteral("2"));
+    window->cmdPreview_Click();
+    EXPECT_TRUE(program.boxes.isEmpty());
+    EXPECT_EQ(row(0).mid(5), QStringList({"07/2002", "08/2002"}));
+}
+
+TEST_P(TimeSeriesWindow, NoStoredRowsForTheChoicesGiveTheFailureMessage) {
+    storeRegionCompilations();
+    open();
+    preview(3);
+    ASSERT_TRUE(window->reportShown());
+    child<QRadioButton>(window, "optProd")->setChecked(true);
+    preview(3);
+    EXPECT_EQ(program.texts(), QStringList{Failure});
+    EXPECT_EQ(program.boxes[0].title, QString());
+    EXPECT_FALSE(reportFrame()->isVisible());
+    EXPECT_FALSE(window->reportShown());
+    EXPECT_EQ(screenHost.statuses.last(), QStringLiteral("Ready..."));
+    // Nothing of the report before is offered for export.
+    program.clear();
+    window->cmdExport_Click();
+    EXPECT_EQ(program.texts(), QStringList{NoReport});
+}
+
+TEST_P(TimeSeriesWindow, ADatabaseErrorIsReportedAsTheErrorItIs) {
+    storeRegionCompilations();
+    open();
+    exec(isPg() ? QStringLiteral("DROP TABLE tblReport CASCADE") : QStringLiteral("DROP TABLE tblReport"));
+    preview(3);
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_NE(program.boxes[0].text, Failure);
+    EXPECT_TRUE(program.boxes[0].text.contains(QStringLiteral("cmdPreview_Click, frmFRpt")))
+        << program.boxes[0].text.toStdString();
+    EXPECT_TRUE(program.boxes[0].text.contains(QStringLiteral("tblreport"), Qt::CaseInsensitive));
+    EXPECT_FALSE(reportFrame()->isVisible());
+    EXPECT_EQ(screenHost.statuses.last(), QStringLiteral("Ready..."));
+}
+
+TEST_P(TimeSeriesWindow, CancelDuringTheThirdMonthLeavesTheGridAndItsExport) {
+    storeRegionCompilations();
+    open();
+    screenHost.yields = 0;
+    preview(3);
+    ASSERT_TRUE(window->reportShown());
+    const int rows = 13;
+    const int readYields = screenHost.yields - 3 * rows;
+    const QString caption = reportFrame()->title();
+    QList<QStringList> before;
+    for (int r = 0; r < grid()->rows(); ++r)
+        before << row(r);
+
+    // The user closes the progress window before the fifth row of August.
+    child<QRadioButton>(window, "optSTPR")->setChecked(true);
+    bool previewLocked = false;
+    screenHost.yields = 0;
+    screenHost.onYield = [&](int yields) {
+        if (yields == readYields + 2 * rows + 5) {
+            previewLocked = !child<QPushButton>(window, "cmdPreview")->isEnabled();
+            EXPECT_TRUE(CloseShowingProgressWindow());
+        }
+    };
+    preview(4);
+    screenHost.onYield = nullptr;
+    EXPECT_TRUE(previewLocked);
+    EXPECT_TRUE(child<QPushButton>(window, "cmdPreview")->isEnabled());
+    EXPECT_TRUE(program.boxes.isEmpty());
+    EXPECT_EQ(reportFrame()->title(), caption);
+    ASSERT_EQ(grid()->rows(), before.size());
+    for (int r = 0; r < grid()->rows(); ++r)
+        EXPECT_EQ(row(r), before[r]) << r;
+    EXPECT_EQ(screenHost.statuses.last(), QStringLiteral("Ready..."));
+    EXPECT_FALSE(screenHost.cancelRequested());
+
+    window->cmdExport_Click();
+    ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
+    const QJsonArray sheet = ReadWorkbook(gExcelFile())["rows"].toArray();
+    ASSERT_EQ(sheet.size(), 14);
+    EXPECT_EQ(sheet[0].toArray(), QJsonArray({"ID", "Area", "Level", "Code", "Desc", "06/2002", "07/2002", "08/2002"}));
+    EXPECT_EQ(sheet[1].toArray(), QJsonArray({0, "All", 0, "All", "All regions", 100, 101.5, 102.25}));
+}
+
+TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid) {
+    storeRegionCompilations();
+    open();
+    preview(3);
+    child<QRadioButton>(window, "optGeo")->setChecked(true);  // not the shown report's formula
+    window->cmdPrint_Click();
+    ASSERT_TRUE(window->previewShowing());
+    EXPECT_FALSE(grid()->isVisible());
+    EXPECT_GE(child<QPrintPreviewWidget>(window, "vp")->pageCount(), 1);
+    const QStringList lines = window->printHeading().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines.mid(0, 4),
+              QStringList({"VAD Index Time Series Report", "Report Index: Long Term Price Relative (LTPR)",
+                           "Compilation Method: By Region. ", "Imputation Formula: Jevons:Laspeyres."}));
+    EXPECT_EQ(lines[4], QStringLiteral("Reported by: ") + GetNetworkUserName());
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Report Time: ")));
+    EXPECT_EQ(lines[6], QString());
+
+    // The second Print asks the print dialog; cancelled, nothing is printed.
+    const QString pdf = TimeSeriesReportWindow::pdfFile();
+    const bool toPdf = QPrinterInfo::defaultPrinter().isNull();
+    whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
+    window->cmdPrint_Click();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(window->previewShowing());
+    if (toPdf) {
+        whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+        window->cmdPrint_Click();
+        QFile printed(pdf);
+        ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(printed.read(4) == "%PDF");
+    }
+    window->cmdCancel_Click();
+    EXPECT_FALSE(window->previewShowing());
+    EXPECT_TRUE(grid()->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    window->cmdCancel_Click();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_P(TimeSeriesWindow, TheWorkbookHoldsWhatTheGridShowsAfterAColumnWasDragged) {
+    storeRegionCompilations();
+    open();
+    window->cmdExport_Click();
+    EXPECT_EQ(program.texts(), QStringList{NoReport});
+    program.clear();
+    preview(4);
+    window->resize(1200, 800);
+    // The July heading is dragged onto the Area heading.
+    dragWithMouse(grid()->viewport(), grid()->visualRect(grid()->model()->index(0, 6)).center(),
+                  grid()->visualRect(grid()->model()->index(0, 1)).center());
+    ASSERT_EQ(row(0), QStringList({"ID", "07/2002", "Area", "Level", "Code", "Desc", "06/2002", "08/2002", "09/2002"}));
+
+    window->cmdExport_Click();
+    ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
+    const QJsonObject book = ReadWorkbook(gExcelFile());
+    EXPECT_EQ(book["sheets"].toArray(), QJsonArray({"VAD Time Series Report"}));
+    const QJsonArray sheet = book["rows"].toArray();
+    ASSERT_EQ(sheet.size(), 14);
+    EXPECT_EQ(sheet[0].toArray(),
+              QJsonArray({"ID", "07/2002", "Area", "Level", "Code", "Desc", "06/2002", "08/2002", "09/2002"}));
+    EXPECT_EQ(sheet[1].toArray(),
+              QJsonArray({0, 101.5, "All", 0, "All", "All regions", 100, 102.25, QJsonValue::Null}));
+    EXPECT_EQ(sheet[7].toArray(), QJsonArray({0, 105, "North", 7, "01.1.1.1.1.1", "Rice, long grain, 1 kg", 100,
+                                              QJsonValue::Null, QJsonValue::Null}));
+
+    // The picture opens this window's workbook.
+    QToolButton* picture = child<QToolButton>(window, "imgExcel");
+    EXPECT_TRUE(picture->isVisible());
+    const QString workbook = gExcelFile();
+    gExcelFile() = QStringLiteral("/elsewhere/other.xlsx");  // another window's export
+    picture->click();
+    ASSERT_EQ(program.urls.size(), 1);
+    EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(workbook));
+}
+
+TEST_P(TimeSeriesWindow, AWorkbookTakesAtMostTwentySixColumns) {
+    storeRegionCompilations();
+    open();
+    preview(21);  // ID, four descriptive columns and 21 months
+    ASSERT_EQ(grid()->cols(), 26);
+    window->cmdExport_Click();
+    ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
+    EXPECT_EQ(ReadWorkbook(gExcelFile())["rows"].toArray()[0].toArray().size(), 26);
+    EXPECT_TRUE(child<QToolButton>(window, "imgExcel")->isVisible());
+
+    preview(22);
+    ASSERT_EQ(grid()->cols(), 27);
+    window->cmdExport_Click();
+    EXPECT_EQ(program.texts(),
+              QStringList{QStringLiteral("A workbook takes at most 26 columns, and this report has "
+                                         "27. Please show fewer months or fewer descriptive columns.")});
+    EXPECT_FALSE(child<QToolButton>(window, "imgExcel")->isVisible());
+}
+
+TEST_P(TimeSeriesWindow, TheHtmlPageHoldsTheGridsTable) {
+    storeRegionCompilations();
+    open();
+    preview(3);
+    child<QRadioButton>(window, "optHTML")->setChecked(true);
+    window->cmdExport_Click();
+    ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
+    const QString path = TimeSeriesReportWindow::htmlFile();
+    EXPECT_TRUE(path.startsWith(dir.path()));
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/TimeSeriesReport.html")));
+    ASSERT_EQ(program.urls.size(), 1);
+    EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(path));
+    QFile page(path);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromLatin1(page.readAll());
+    EXPECT_EQ(html.count(QStringLiteral("<TR>")), 14);
+    EXPECT_EQ(html.count(QStringLiteral("<TD ")), 14 * 8);
+    EXPECT_TRUE(html.contains(QStringLiteral(">07/2002<")));
+    EXPECT_TRUE(html.contains(QStringLiteral(">100.46<")));
+    EXPECT_TRUE(html.contains(QStringLiteral("BGCOLOR=\"#FF8080\"")));          // the total
+    EXPECT_TRUE(html.contains(QStringLiteral("<FONT COLOR=\"#FF0000\">95<")));  // variety 11's imputed July
+
+    // A page that cannot be written is reported, and no older page is opened for it.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("TMPDIR", blocker.fileName().toUtf8());
+    window->cmdExport_Click();
+    qputenv("TMPDIR", dir.path().toUtf8());
+    EXPECT_EQ(program.urls.size(), 1);
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_TRUE(program.boxes[0].text.contains(QStringLiteral("cmdExport_Click, frmFRpt")));
+}
+
+TEST_P(TimeSeriesWindow, TheDeflatorMenuOpensOnlyWhileFormStateIsNine) {
+    storeRegionCompilations();
+    open();
+    preview(3);
+    QMenu* menu = child<QMenu>(window, "mnuPopup1");
+    EXPECT_EQ(menu->title(), QStringLiteral("Popup Menu"));
+    QAction* item = child<QAction>(window, "mnuSelDeflator");
+    EXPECT_EQ(item->text(), QStringLiteral("Select as Deflator"));
+    QSignalSpy picks(window, &TimeSeriesReportWindow::deflatorSelected);
+    auto rightClick = [this](int r) {
+        QTest::mousePress(grid()->viewport(), Qt::RightButton, {},
+                          grid()->visualRect(grid()->model()->index(r, 2)).center());
+        QTest::mouseRelease(grid()->viewport(), Qt::RightButton, {},
+                            grid()->visualRect(grid()->model()->index(r, 2)).center());
+    };
+
+    // Outside deflator mode: the row turns red, no menu.
+    rightClick(3);
+    EXPECT_FALSE(menu->isVisible());
+    for (int c = 0; c < grid()->cols(); ++c)
+        EXPECT_EQ(grid()->cellBackColor(3, c), QColor(255, 0, 0)) << c;
+    item->trigger();
+    EXPECT_EQ(picks.count(), 0);
+
+    // In deflator mode: the menu; the row turned red before gets its own colour back.
+    window->FormState = 9;
+    window->sDate = QStringLiteral("7/15/2002");
+    window->dValue = 120;
+    rightClick(2);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(grid()->cellBackColor(2, 0), QColor(255, 0, 0));
+    EXPECT_EQ(grid()->cellBackColor(3, 0), QColor(192, 255, 255));
+    EXPECT_EQ(grid()->currentRow(), 2);
+    item->trigger();
+    EXPECT_EQ(picks.count(), 1);
+    menu->hide();
+    rightClick(0);  // the heading row: no highlight
+    EXPECT_EQ(grid()->cellBackColor(2, 0), QColor(255, 0, 0));
+
+    // Closing ends the mode: the next opening has no menu.
+    window->closeWindow();
+    EXPECT_EQ(window->FormState, 0);
+    menu->hide();
+    frame->showChild(window, MainFrame::Show::Maximized);
+    rightClick(2);
+    EXPECT_FALSE(menu->isVisible());
+}
+
+VAD_BOTH_KINDS(TimeSeriesWindow);
+
+// A new user's first report: the example database's stored compilations by region with
+// the first-run choices, checked cell by cell against the stored rows, printed and
+// exported.
+TEST(TimeSeriesExample, TheFirstRunChoicesShowTheExampleDatabasesCompilations) {
+    ProgramStateGuard program;
+    for (const auto& [key, value] : FirstRunSettings(QString()))
+        program.settings.preset(key, value);
+    QTemporaryDir dir;
+    qputenv("TMPDIR", dir.path().toUtf8());
+    const QString file = dir.filePath(QStringLiteral("RIV_Avuruva.db3"));
+    ASSERT_TRUE(QFile::copy(dataDir() + QStringLiteral("RIV_Avuruva.db3"), file));
+    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ScreenHost host;
+    EngineContext ctx;
+    ctx.host = &host;
+    ctx.connString = FileConnectionString(file);
+    {
+        RecordingFrame frame;
+        auto* window = new TimeSeriesReportWindow(ctx, frame);
+        frame.showChild(window, MainFrame::Show::Maximized);
+        window->Form_Load();
+        EXPECT_TRUE(child<QRadioButton>(window, "optLoc")->isChecked());
+        EXPECT_TRUE(child<QRadioButton>(window, "optHybrid")->isChecked());
+        EXPECT_EQ(child<QComboBox>(window, "cmbPeriod")->currentText(), QStringLiteral("6"));
+        window->cmdPreview_Click();
+        ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
+        const FlexGrid* grid = child<FlexGrid>(window, "flex");
+        ASSERT_EQ(grid->cols(), 11);
+        EXPECT_EQ(grid->text(0, 5), QStringLiteral("02/2002"));
+        EXPECT_EQ(grid->text(0, 10), QStringLiteral("07/2002"));
+
+        // Every stored index of the six months stands in its row and month column.
+        QSqlDatabase db = Connections::pooled(ctx.connString, nullptr);
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT ISIC, code, EstSN, strftime('%m/%Y', Curr_Date), DIZ FROM tblReport "
+                                          "WHERE CompileMethod = 3 AND ImputeFormula = 5")));
+        QHash<QString, QVariant> stored;
+        while (q.next())
+            stored.insert(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                       q.value(3).toString()})
+                              .join('|'),
+                          q.value(4));
+        QSet<QString> rowKeys;
+        int cells = 0;
+        for (int r = 1; r < grid->rows(); ++r) {
+            const QString key = grid->text(r, 1) + '|' + grid->text(r, 3) + '|' + grid->text(r, 0);
+            EXPECT_FALSE(rowKeys.contains(key)) << key.toStdString();
+            rowKeys.insert(key);
+            for (int c = 5; c < 11; ++c) {
+                const QVariant value = stored.value(key + '|' + grid->text(0, c));
+                if (value.isNull()) {
+                    EXPECT_TRUE(grid->value(r, c).isNull()) << key.toStdString();
+                    continue;
+                }
+                ++cells;
+                EXPECT_DOUBLE_EQ(grid->value(r, c).toDouble(), value.toDouble()) << key.toStdString();
+            }
+        }
+        EXPECT_EQ(cells, stored.size());
+
+        window->cmdPrint_Click();
+        EXPECT_GE(child<QPrintPreviewWidget>(window, "vp")->pageCount(), 2);
+        window->cmdCancel_Click();
+        window->cmdExport_Click();
+        ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
+        EXPECT_EQ(ReadWorkbook(gExcelFile())["rows"].toArray().size(), grid->rows());
+    }
+    Connections::release(ctx.connString);
+    qunsetenv("TMPDIR");
+}

@@ -1,0 +1,152 @@
+#include "platform/ui/flex_grid.h"
+#include "tests/ui/outlets/outlet_screen.h"
+#include "ui/outlets/area_window.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
+
+class AreaWindowTest : public OutletScreen {
+protected:
+    AreaWindow* open() {
+        AreaWindow* w = AreaWindow::LoadArea(ctx, *frame);
+        grid = child<FlexGrid>(w, "vsfg");
+        return w;
+    }
+    QList<std::pair<QString, QString>> storedAreas() {
+        const QueryResult r = query(QStringLiteral("SELECT AreaCode, AreaDesc FROM tblArea ORDER BY ID"));
+        QList<std::pair<QString, QString>> areas;
+        for (int i = 0; !r.isEmpty() && i < r.rowCount(); ++i)
+            areas.append({r.at(0, i).toString(), r.at(1, i).toString()});
+        return areas;
+    }
+    // The user types into a cell of the grid.
+    void typeCell(int row, int col, const QString& text) {
+        grid->setCurrentCell(row, col);
+        grid->setValue(row, col, text);
+    }
+    FlexGrid* grid = nullptr;
+};
+
+TEST_P(AreaWindowTest, OpensOnTheStoredAreasShadedEveryOddRow) {
+    AreaWindow* w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Add/Edit Area to the System"));
+    ASSERT_EQ(grid->rows(), 4);
+    EXPECT_EQ(grid->text(0, 0), QStringLiteral("Area Name"));
+    EXPECT_EQ(grid->text(0, 1), QStringLiteral("Area Description"));
+    EXPECT_EQ(grid->text(1, 0), QStringLiteral("AR01"));
+    EXPECT_EQ(grid->text(3, 1), QStringLiteral("Rural Areas"));
+    for (int row : {1, 3})
+        EXPECT_EQ(grid->cellBackColor(row, 1), QColor(0xF0, 0xF0, 0xF0)) << row;
+    EXPECT_NE(grid->cellBackColor(2, 0), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(w->focusWidget(), child<QPushButton>(w, "cmdAdd"));
+
+    // Each call is a window of its own.
+    AreaWindow* second = open();
+    EXPECT_NE(second, w);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_P(AreaWindowTest, SaveReplacesTheTableWithTheNamedRows) {
+    AreaWindow* w = open();
+    typeCell(2, 1, QStringLiteral("Towns, edited"));
+    child<QPushButton>(w, "cmdAdd")->click();
+    ASSERT_EQ(grid->rows(), 5);
+    EXPECT_EQ(grid->cellBackColor(4, 0), QColor(Qt::white));  // row 4 is even
+    typeCell(4, 1, QStringLiteral("A description without a name"));
+    child<QPushButton>(w, "cmdAdd")->click();
+    EXPECT_EQ(grid->cellBackColor(5, 0), QColor(0xF0, 0xF0, 0xF0));
+    typeCell(5, 0, QStringLiteral(" AR04"));
+    typeCell(5, 1, QStringLiteral("Islands"));
+    child<QPushButton>(w, "cmdAdd")->click();  // an empty row
+    typeCell(6, 0, QStringLiteral("AR01"));    // a second row of the same name
+    child<QPushButton>(w, "cmdSave")->click();
+    EXPECT_EQ(storedAreas(), (QList<std::pair<QString, QString>>{{"AR01", "Capital District"},
+                                                                 {"AR02", "Towns, edited"},
+                                                                 {"AR03", "Rural Areas"},
+                                                                 {" AR04", "Islands"},
+                                                                 {"AR01", ""}}));
+    EXPECT_EQ(child<QGroupBox>(w, "Frame1")->title(),
+              QStringLiteral("Area Information has been saved to the database"));
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(grid->rows(), 7);  // the nameless row stays in sight until a refresh
+
+    child<QPushButton>(w, "cmdRefresh")->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+    auto* fresh = qobject_cast<AreaWindow*>(frame->activeChild());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(child<FlexGrid>(fresh, "vsfg")->rows(), 6);
+}
+
+TEST_P(AreaWindowTest, DeleteAsksAndSavesAtOnce) {
+    AreaWindow* w = open();
+    grid->setCurrentCell(0, 0);
+    child<QPushButton>(w, "cmdDelete")->click();
+    EXPECT_EQ(program.texts(), QStringList{"Select a row to delete"});
+
+    program.clear();
+    typeCell(1, 1, QStringLiteral("Capital, edited"));
+    grid->setCurrentCell(2, 0);
+    program.answer = QMessageBox::No;
+    child<QPushButton>(w, "cmdDelete")->click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Are you sure that you want to delete area AR02?"));
+    EXPECT_EQ(boxes[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(grid->rows(), 4);
+    EXPECT_EQ(storedAreas().size(), 3);
+    EXPECT_EQ(storedAreas()[0].second, QStringLiteral("Capital District"));
+
+    program.answer = QMessageBox::Yes;
+    child<QPushButton>(w, "cmdDelete")->click();
+    EXPECT_EQ(grid->rows(), 3);
+    EXPECT_EQ(storedAreas(),
+              (QList<std::pair<QString, QString>>{{"AR01", "Capital, edited"}, {"AR03", "Rural Areas"}}));
+    // After the save the rows are shaded by their new numbers.
+    EXPECT_EQ(grid->cellBackColor(2, 0), QColor(Qt::white));
+}
+
+TEST_P(AreaWindowTest, DeletingTheOnlyAreaEmptiesTheTable) {
+    exec(QStringLiteral("DELETE FROM tblArea WHERE AreaCode <> 'AR02'"));
+    AreaWindow* w = open();
+    ASSERT_EQ(grid->rows(), 2);
+    grid->setCurrentCell(1, 0);
+    program.answer = QMessageBox::Yes;
+    child<QPushButton>(w, "cmdDelete")->click();
+    EXPECT_EQ(count(QStringLiteral("tblArea")), 0);
+    EXPECT_EQ(child<QGroupBox>(w, "Frame1")->title(),
+              QStringLiteral("Area Information has been saved to the database"));
+    AreaWindow* empty = open();
+    EXPECT_EQ(child<FlexGrid>(empty, "vsfg")->rows(), 1);
+}
+
+TEST_P(AreaWindowTest, AFailingSaveLeavesTheTableAsItWas) {
+    AreaWindow* w = open();
+    typeCell(1, 1, QStringLiteral("Would be lost"));
+    child<QPushButton>(w, "cmdAdd")->click();
+    typeCell(4, 0, QStringLiteral("BAD"));
+    rejectInserts(QStringLiteral("tblArea"), QStringLiteral("AreaCode"), QStringLiteral("BAD"));
+    child<QPushButton>(w, "cmdSave")->click();
+    EXPECT_EQ(storedAreas(), (QList<std::pair<QString, QString>>{{"AR01", "Capital District"},
+                                                                 {"AR02", "Other Urban Areas"},
+                                                                 {"AR03", "Rural Areas"}}));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("cmdSave_Click, frmAddArea"))) << boxes[0].text.toStdString();
+    EXPECT_EQ(child<QGroupBox>(w, "Frame1")->title(), QString());
+    EXPECT_EQ(grid->text(1, 1), QStringLiteral("Would be lost"));  // the edits stay on screen
+}
+
+TEST_P(AreaWindowTest, ClickingACellMarksItForEditing) {
+    AreaWindow* w = open();
+    const QRect cell = grid->visualItemRect(grid->item(2, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(grid->cellBackColor(2, 1), QColor(255, 255, 0));
+    EXPECT_EQ(grid->cellForeColor(2, 1), QColor(0, 0, 255));
+    EXPECT_TRUE(grid->cellFont(2, 1).bold());
+    child<QPushButton>(w, "cmdSave")->click();
+    EXPECT_NE(grid->cellBackColor(2, 1), QColor(255, 255, 0));
+    EXPECT_TRUE(grid->cellFont(2, 1).bold());  // bold stays until a refresh
+}
+
+VAD_BOTH_KINDS(AreaWindowTest);

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "ui/compile/time_series_rows.h"
+#include "ui/shared/child_window.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+class FlexGrid;
+class MainFrame;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QMenu;
+class QPrintPreviewWidget;
+class QPrinter;
+class QPushButton;
+class QRadioButton;
+class QTableWidgetItem;
+class QToolButton;
+
+// "Time Series Report Generator" ("frmFRpt"): the stored compilations of many months as
+// one table, one row per area, code and outlet and one column per month, for the
+// contents, method, formula and descriptive columns chosen; previews it in its grid,
+// prints it through a print preview and exports it to a workbook or an HTML page. The
+// price history editor uses it to choose a deflating index (FormState 9). There is one
+// such window at a time.
+class TimeSeriesReportWindow : public ChildWindow {
+    Q_OBJECT
+public:
+    TimeSeriesReportWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
+    ~TimeSeriesReportWindow() override;
+
+    // The one window in the main area, maximised: the open one comes to the front, else
+    // a new one is shown and loaded. A database error of the loading is raised.
+    static TimeSeriesReportWindow* open(EngineContext& context, MainFrame& frame);
+
+    // Deflator mode: 9 while the window serves the price history editor's choice of a
+    // deflating index; 0 otherwise, and again once the window closes.
+    int FormState = 0;
+    QString sDate;      // the date of the price to deflate, as the editor shows it
+    double dValue = 0;  // that price
+
+    // Fills the choices: the stored months, the number of periods, and the formula and
+    // method of the settings DefaultImpute and DefaultCompile. A database error is raised.
+    void Form_Load();
+    // modZORVMain.BuildTSR on the window's choices.
+    void cmdPreview_Click();
+    void cmdPrint_Click();
+    void cmdExport_Click();
+    void cmdCancel_Click();
+    void imgExcel_Click();
+
+    bool previewShowing() const;
+    // True while the grid shows a report that a Preview built.
+    bool reportShown() const { return shown_.has_value(); }
+    // The six heading lines printed above the report.
+    QString printHeading() const;
+    // The report grid; the deflator pick reads its headings and its current row.
+    FlexGrid& flex() const { return *grid_; }
+    // The deflator pick closes the window once it has its index.
+    using ChildWindow::closeWindow;
+    // Where the report prints when there is no printer, and where its page goes.
+    static QString pdfFile();
+    static QString htmlFile();
+
+signals:
+    // "Select as Deflator" was chosen on the grid's pop-up menu while FormState is 9.
+    void deflatorSelected();
+
+protected:
+    void busyChanged(bool busy) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The choices of the option buttons and boxes.
+    TimeSeriesChoices buttonChoices() const;
+    // All choices, with the start and the number of months when they can be read (else a
+    // message has been shown and nothing is returned).
+    std::optional<TimeSeriesChoices> readChoices() const;
+    QDate startDate() const;
+    void showFailure();
+    void hidePrintPreview();
+    void exportWorkbook();
+    void exportPage();
+    // Right button over the grid: the row turns red (the one turned red before gets its
+    // own colours back), and in deflator mode the pop-up menu opens.
+    void flex_HighlightSelection(int row);
+    void flex_MouseDown(const QPoint& globalPos);
+    void forgetHighlight();
+
+    QRadioButton* index_;
+    QRadioButton* shortTermRelative_;
+    QRadioButton* updatedWeight_;
+    QRadioButton* byProduct_;
+    QRadioButton* byRegion_;
+    QRadioButton* byOutlet_;
+    QRadioButton* jevonsLaspeyres_;
+    QRadioButton* jevonsGeoLaspeyres_;
+    QRadioButton* dutotLaspeyres_;
+    QCheckBox* areaColumn_;
+    QCheckBox* levelColumn_;
+    QCheckBox* codeColumn_;
+    QCheckBox* descColumn_;
+    QComboBox* startDate_;
+    QComboBox* periods_;
+    QRadioButton* toExcel_;
+    QRadioButton* toHtml_;
+    QPushButton* preview_;
+    QPushButton* print_;
+    QPushButton* export_;
+    QPushButton* cancel_;
+    QToolButton* openWorkbook_;
+    QGroupBox* reportFrame_;
+    FlexGrid* grid_;
+    QPrintPreviewWidget* printPreview_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
+    QMenu* popupMenu_;
+    QAction* selectAsDeflator_;
+
+    QList<QDate> storedMonths_;
+    std::optional<TimeSeriesChoices> shown_;  // the choices of the report in the grid
+    QString heading_;
+    QString workbook_;                                       // the workbook this window wrote last
+    QList<QPair<QTableWidgetItem*, QVariant>> highlighted_;  // cells turned red, with their own background
+};

@@ -1,0 +1,130 @@
+// The time-series report on paper, in a workbook and as an HTML page.
+#include "platform/core/app_error.h"
+#include "platform/core/identity.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/grid_document.h"
+#include "shell/temp_files.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "ui/compile/report_grid.h"
+#include "ui/compile/time_series_grid.h"
+#include "ui/compile/time_series_report_window.h"
+#include "ui/shared/excel_export.h"
+#include "ui/shared/html_export.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QGroupBox>
+#include <QLayout>
+#include <QLocale>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+const QString NoReport = QStringLiteral("There is no time series report to export. Please preview a report first.");
+
+QString ContentsLine(SeriesContents contents) {
+    switch (contents) {
+    case SeriesContents::ShortTermRelative: return QStringLiteral("Report Index: Short Term Price Relative (STPR)");
+    case SeriesContents::UpdatedWeight: return QStringLiteral("Report Index: Updated Weights (U-Weight)");
+    case SeriesContents::Index: break;
+    }
+    return QStringLiteral("Report Index: Long Term Price Relative (LTPR)");
+}
+
+}  // namespace
+
+QString TimeSeriesReportWindow::pdfFile() { return TempFiles::TempFolder() + QStringLiteral("TimeSeriesReport.pdf"); }
+QString TimeSeriesReportWindow::htmlFile() { return TempFiles::TempFolder() + QStringLiteral("TimeSeriesReport.html"); }
+
+QString TimeSeriesReportWindow::printHeading() const {
+    // The paper names the choices of the report in the grid, not choices made since.
+    const TimeSeriesChoices c = shown_ ? *shown_ : buttonChoices();
+    const QString eol = QStringLiteral("\r\n");
+    return QStringLiteral("VAD Index Time Series Report") + eol + ContentsLine(c.contents) + eol +
+           QStringLiteral("Compilation Method: ") + MethodName(c.method) + QStringLiteral(". ") + eol +
+           QStringLiteral("Imputation Formula: ") + FormulaName(c.formula) + QStringLiteral(".") + eol +
+           QStringLiteral("Reported by: ") + GetNetworkUserName() + eol + QStringLiteral("Report Time: ") +
+           QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) + eol;
+}
+
+void TimeSeriesReportWindow::cmdPrint_Click() {
+    if (previewShowing()) {
+        QPrintDialog dialog(printer_.get(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            printPreview_->print();
+        return;
+    }
+    heading_ = printHeading();
+    grid_->setColumnShares(TimeSeriesPrintShares(grid_->cols()));
+    grid_->hide();
+    if (!printPreview_) {
+        QDir().mkpath(TempFiles::TempFolder());
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        SetUpReportPrinter(*printer_, pdfFile());
+        printPreview_ = new QPrintPreviewWidget(printer_.get(), reportFrame_);
+        printPreview_->setObjectName(QStringLiteral("vp"));
+        reportFrame_->layout()->addWidget(printPreview_);
+        connect(printPreview_, &QPrintPreviewWidget::paintRequested, this,
+                [this](QPrinter* printer) { RenderGridDocument(*printer, heading_, *grid_); });
+    }
+    printPreview_->show();
+    printPreview_->updatePreview();
+    printPreview_->setZoomFactor(1.0);
+}
+
+void TimeSeriesReportWindow::cmdExport_Click() {
+    if (toExcel_->isChecked())
+        exportWorkbook();
+    else
+        exportPage();
+}
+
+void TimeSeriesReportWindow::exportWorkbook() {
+    // The picture offers only the workbook of this export.
+    workbook_.clear();
+    openWorkbook_->hide();
+    if (!shown_) {
+        UserPrompts::inform(NoReport);
+        return;
+    }
+    if (grid_->cols() > 26) {
+        UserPrompts::inform(QStringLiteral("A workbook takes at most 26 columns, and this report has %1. "
+                                           "Please show fewer months or fewer descriptive columns.")
+                                .arg(grid_->cols()));
+        return;
+    }
+    try {
+        WaitCursor wait;
+        workbook_ = ExportArrayToExcel(GridWorkbookRows(*grid_), QStringLiteral("VAD Time Series Report"),
+                                       GridWorkbookHeadings(*grid_));
+        gExcelFile() = workbook_;
+        openWorkbook_->show();
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdExport_Click"));
+    }
+}
+
+void TimeSeriesReportWindow::exportPage() {
+    if (!shown_) {
+        UserPrompts::inform(NoReport);
+        return;
+    }
+    try {
+        WaitCursor wait;
+        QDir().mkpath(TempFiles::TempFolder());
+        ExportGridToHtml(*grid_, htmlFile());
+    } catch (const AppError& e) {
+        // The page was not written: no older page is opened in its place.
+        reportError(e, QStringLiteral("cmdExport_Click"));
+        return;
+    }
+    UserPrompts::openWithDesktop(QUrl::fromLocalFile(htmlFile()));
+}
+
+void TimeSeriesReportWindow::imgExcel_Click() { openExcelFile(QStringLiteral("imgExcel_Click"), workbook_); }

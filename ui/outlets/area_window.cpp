@@ -1,0 +1,186 @@
+#include "ui/outlets/area_window.h"
+
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/user_prompts.h"
+#include "ui/shared/main_frame.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kShade(0xF0, 0xF0, 0xF0);
+constexpr int kRowHeight = 20;  // 300 twips
+
+}  // namespace
+
+AreaWindow::AreaWindow(EngineContext& context, MainFrame& frame, QWidget* parent)
+    : ChildWindow(context, QStringLiteral("frmAddArea"), parent), frame_(frame) {
+    setWindowTitle(QStringLiteral("Add/Edit Area to the System"));
+    holdStandardSize();
+
+    gridFrame_ = new QGroupBox(this);
+    gridFrame_->setObjectName(QStringLiteral("Frame1"));
+    gridFrame_->setStyleSheet(QStringLiteral("QGroupBox { color: blue; font-weight: bold; }"));
+    grid_ = new FlexGrid(gridFrame_);
+    grid_->setObjectName(QStringLiteral("vsfg"));
+    (new QVBoxLayout(gridFrame_))->addWidget(grid_);
+
+    auto* buttonFrame = new QGroupBox(this);
+    buttonFrame->setObjectName(QStringLiteral("Frame2"));
+    auto* buttons = new QVBoxLayout(buttonFrame);
+    const std::pair<QPushButton**, std::pair<const char*, const char*>> made[] = {
+        {&add_, {"cmdAdd", "Add"}},          {&delete_, {"cmdDelete", "Delete"}},
+        {&save_, {"cmdSave", "Save"}},       {&refresh_, {"cmdRefresh", "Refresh"}},
+        {&cancel_, {"cmdCancel", "Cancel"}},
+    };
+    for (const auto& [button, names] : made) {
+        *button = new QPushButton(QString::fromLatin1(names.second), buttonFrame);
+        (*button)->setObjectName(QString::fromLatin1(names.first));
+        (*button)->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        (*button)->setMinimumWidth(100);
+        buttons->addWidget(*button);
+    }
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(gridFrame_, 1);
+    layout->addWidget(buttonFrame);
+
+    connect(add_, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(delete_, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(save_, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(refresh_, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int col) { vsfg_Click(row, col); });
+}
+
+AreaWindow* AreaWindow::LoadArea(EngineContext& context, MainFrame& frame) {
+    const QueryResult areas = ZOREngine(context).GetArea();
+    auto* window = new AreaWindow(context, frame);
+    window->load(areas);
+    frame.showChild(window, MainFrame::Show::Normal);
+    window->add_->setFocus();
+    return window;
+}
+
+void AreaWindow::load(const QueryResult& areas) {
+    grid_->clearGrid();
+    grid_->setCols(2);
+    grid_->setFixedRows(1);
+    grid_->setFixedCols(0);
+    grid_->setRows(1);
+    grid_->setValue(0, 0, QStringLiteral("Area Name"));
+    grid_->setValue(0, 1, QStringLiteral("Area Description"));
+    if (!areas.isEmpty()) {
+        grid_->setRows(areas.rowCount() + 1);
+        for (int r = 0; r < areas.rowCount(); ++r) {
+            grid_->setValue(r + 1, 0, areas.at(0, r).toString());
+            grid_->setValue(r + 1, 1, areas.at(1, r).toString());
+        }
+    }
+    grid_->setColumnWidth(0, 117);  // 1750 twips
+    grid_->setColumnWidth(1, 360);  // 5400 twips
+    grid_->setRowHeight(0, kRowHeight);
+    for (int row = 1; row < grid_->rows(); ++row)
+        paintRow(row);
+    grid_->setEditable(true);
+    grid_->setCurrentCell(0, 0);
+}
+
+// A data row as saved: white and black, every odd row shaded.
+void AreaWindow::paintRow(int row) {
+    grid_->setRangeBackColor(row, 0, row, 1, row % 2 == 1 ? kShade : QColor(Qt::white));
+    grid_->setRangeForeColor(row, 0, row, 1, QColor(Qt::black));
+    grid_->setRowHeight(row, kRowHeight);
+}
+
+void AreaWindow::cmdAdd_Click() {
+    const int row = grid_->rows();
+    grid_->setRows(row + 1);
+    for (int col = 0; col < 2; ++col)
+        grid_->setValue(row, col, QString());
+    paintRow(row);
+    grid_->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, 1), true);
+    grid_->setCurrentCell(row, 0);
+    grid_->scrollToItem(grid_->item(row, 0));
+    grid_->setFocus();
+    grid_->setEditable(true);
+    grid_->editItem(grid_->item(row, 0));
+}
+
+void AreaWindow::vsfg_Click(int row, int col) {
+    if (row < grid_->fixedRows())
+        return;
+    grid_->setEditable(true);
+    // The cell being edited stands out until the next save.
+    grid_->setCellBackColor(row, col, QColor(255, 255, 0));
+    grid_->setCellBold(row, col, true);
+    grid_->setCellForeColor(row, col, QColor(0, 0, 255));
+    grid_->setCellFontSize(row, col, 9);
+    grid_->editItem(grid_->item(row, col));
+}
+
+void AreaWindow::cmdDelete_Click() {
+    const int row = grid_->currentRow();
+    if (row < grid_->fixedRows()) {
+        UserPrompts::inform(QStringLiteral("Select a row to delete"));
+        return;
+    }
+    const QMessageBox::StandardButton answer = UserPrompts::show(
+        {QMessageBox::NoIcon,
+         {},
+         QStringLiteral("Are you sure that you want to delete area ") + grid_->text(row, 0) + QStringLiteral("?"),
+         QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::No});
+    if (answer != QMessageBox::Yes)
+        return;
+    grid_->removeRow(row);
+    cmdSave_Click();
+}
+
+bool AreaWindow::cmdSave_Click() {
+    // Rows without a name are left out; names are kept as typed.
+    QList<std::pair<QString, QString>> rows;
+    for (int row = grid_->fixedRows(); row < grid_->rows(); ++row)
+        if (!grid_->text(row, 0).isEmpty())
+            rows.append({grid_->text(row, 0), grid_->text(row, 1)});
+    QueryResult list;
+    if (!rows.isEmpty()) {
+        list = QueryResult({QStringLiteral("AreaCode"), QStringLiteral("AreaDesc")}, int(rows.size()));
+        for (int r = 0; r < rows.size(); ++r) {
+            list.at(0, r) = rows[r].first;
+            list.at(1, r) = rows[r].second;
+        }
+    }
+    try {
+        // The whole list replaces the stored one at once: a failure keeps the old one.
+        if (!ZOREngine(context()).SaveAreaData(list)) {
+            UserPrompts::inform(QStringLiteral("Can not SAVE Area Table"));
+            return false;
+        }
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdSave_Click"));
+        return false;
+    }
+    for (int row = grid_->fixedRows(); row < grid_->rows(); ++row)
+        paintRow(row);
+    gridFrame_->setTitle(QStringLiteral("Area Information has been saved to the database"));
+    return true;
+}
+
+void AreaWindow::cmdRefresh_Click() {
+    EngineContext& context = this->context();
+    MainFrame& frame = frame_;
+    closeWindow();
+    try {
+        LoadArea(context, frame);
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdRefresh_Click"));
+    }
+}
+
+void AreaWindow::cmdCancel_Click() { closeWindow(); }

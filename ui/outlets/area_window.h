@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/store/query_result.h"
+#include "ui/shared/child_window.h"
+
+class FlexGrid;
+class MainFrame;
+class QGroupBox;
+class QPushButton;
+
+// "Add/Edit Area to the System" ("frmAddArea"): the weights areas in an editable grid,
+// names in column 0 and descriptions in column 1 from row 1. Save writes the grid's
+// rows that have a name over the whole area list. Each opening makes a new window.
+class AreaWindow : public ChildWindow {
+    Q_OBJECT
+public:
+    AreaWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
+
+    // modZORVMain.LoadArea: a new area window on the stored areas, the focus on "Add".
+    // A failing read is raised, and no window opens.
+    static AreaWindow* LoadArea(EngineContext& context, MainFrame& frame);
+
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    bool cmdSave_Click();  // true when the list was stored
+    void cmdRefresh_Click();
+    void cmdCancel_Click();
+    void vsfg_Click(int row, int col);
+
+private:
+    void load(const QueryResult& areas);
+    void paintRow(int row);
+
+    MainFrame& frame_;
+    QGroupBox* gridFrame_;
+    FlexGrid* grid_;
+    QPushButton* add_;
+    QPushButton* delete_;
+    QPushButton* save_;
+    QPushButton* refresh_;
+    QPushButton* cancel_;
+};
