@@ -75,7 +75,8 @@ TEST_F(AppTest, CommandsOnTheNotAvailableListSaySoThroughTheRealTable) {
     for (QAction* a : main.findChildren<QAction*>())
         a->setEnabled(true);  // a disabled item cannot be chosen
     const QStringList controls = menuItemsNotAvailable();
-    ASSERT_GE(controls.size(), 20);
+    // The list shrinks as windows land; each item left on it is checked below.
+    ASSERT_FALSE(controls.isEmpty());
     for (const QString& control : controls) {
         shell.program.clear();
         main.menuItem(control)->trigger();
