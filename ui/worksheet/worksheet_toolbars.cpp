@@ -255,7 +255,7 @@ void WorksheetWindow::tlbStandard_ButtonClick(const QString& key) {
 void WorksheetWindow::sortButton(bool ascending) {
     const CellRange r = book().firstRange();
     if (!book().sort(r.row1, r.col1, r.row2, r.col2, ascending ? 1 : -1))
-        reportError(ErrorNumber::General, QStringLiteral("tlbStandard_ButtonClick"),
+        reportError(ErrorNumber::Refused, QStringLiteral("tlbStandard_ButtonClick"),
                     QStringLiteral("The selection %1 cannot be sorted: the sheet is protected or the range is too "
                                    "large.")
                         .arg(r.toString()));

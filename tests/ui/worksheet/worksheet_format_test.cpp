@@ -315,6 +315,25 @@ TEST_F(WorksheetFormatTest, SortButtonsSortTheFirstRectangleAndEndWithThePass) {
     EXPECT_EQ(book().text(2, 1), "pear");
 }
 
+TEST_F(WorksheetFormatTest, ASortTheSheetRefusesIsReportedAndTheWindowGoesOn) {
+    const char* values[] = {"pear", "apple"};
+    for (int r = 0; r < 2; ++r)
+        book().setEntry(r + 1, 1, values[r]);
+    book().setProtected(true);  // every cell starts locked
+    book().setSelection("A1:A2");
+    window->standardButton("SortA")->trigger();
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_TRUE(program.saw("tlbStandard_ButtonClick, frmMain"));
+    EXPECT_TRUE(program.saw("cannot be sorted"));
+    EXPECT_EQ(book().text(1, 1), "pear");
+    EXPECT_EQ(book().selectionText(), "A1");  // the pass ran all the same
+    book().setProtected(false);
+    book().setSelection("A1:A2");
+    window->standardButton("SortA")->trigger();
+    EXPECT_EQ(book().text(1, 1), "apple");
+    EXPECT_EQ(program.boxes.size(), 1);
+}
+
 TEST_F(WorksheetFormatTest, MouseMovesOverTheBarsHideTheTip) {
     ToolTipWindow& tip = ToolTipWindow::instance();
     tip.setLabel("A tip that follows the pointer");
