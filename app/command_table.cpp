@@ -5,6 +5,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "ui/admin/admin_commands.h"
+#include "ui/classification/classification_window.h"
 #include "ui/compile/compilation_guard.h"
 #include "ui/compile/compile_window.h"
 #include "ui/compile/time_series_guard.h"
@@ -23,6 +24,7 @@
 #include "ui/validation/validation_commands.h"
 #include "ui/weights/default_weight_date_picker.h"
 #include "ui/weights/weight_commands.h"
+#include "ui/worksheet/worksheet_window.h"
 
 #include <functional>
 
@@ -291,9 +293,8 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        OutletsToExcel,  RemoveImputedPrices, ClassificationInOut, ItemWeights,
-        AveragePrices,   ItemWeightTemplate,  WeightDistribution,  AreaWeightDistribution,
-        PreCompileCheck, DataStatus,          BlankWorksheet,
+        OutletsToExcel,     RemoveImputedPrices,    ItemWeights,     AveragePrices, ItemWeightTemplate,
+        WeightDistribution, AreaWeightDistribution, PreCompileCheck, DataStatus,    SaveWorksheetToDatabase,
     };
     return ids;
 }
@@ -358,6 +359,8 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
          }},
         {CommandId::CodingSystem, [&](const QString&) { ClassificationWindow::OpenForReview(context, frame); }},
         {CommandId::IndustryCodes, [&](const QString&) { IndustryWindow::open(context, frame); }},
+        {CommandId::ClassificationInOut, [&](const QString&) { ClassificationWindow::open(context, frame); }},
+        {CommandId::BlankWorksheet, [&](const QString&) { WorksheetWindow::open(context, frame); }},
         {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
         {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},
         {CommandId::LoadOutlet,

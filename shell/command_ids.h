@@ -80,6 +80,8 @@ inline const QString TimeSeriesReport = QStringLiteral("frmFRpt");
 
 // Worksheet.
 inline const QString BlankWorksheet = QStringLiteral("frmMain");
+// The worksheet window's "Save to VAD Database": stores the worksheet in front.
+inline const QString SaveWorksheetToDatabase = QStringLiteral("frmMain.mnuFileSaveDB_Click");
 
 // The window in front: the argument is its name, or the edit operation's key.
 inline const QString SaveActiveWindow = QStringLiteral("modUtil.SaveActiveForm");

@@ -2,10 +2,14 @@
 #include "platform/core/app_error.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "shell/temp_files.h"
 #include "tests/app/app_fixture.h"
+#include "ui/classification/import_sheet_picker.h"
+#include "ui/shared/excel_export.h"
 #include "ui/shared/progress_window.h"
 #include "ui/weights/default_weight_date_picker.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -105,3 +109,20 @@ TEST_P(HostMessageTest, ARefusalRaisedByTheEngineReachesTheUsersMessageBox) {
 }
 
 VAD_BOTH_KINDS(HostMessageTest);
+
+// The classification workbooks: names in the program's temporary folder, the written
+// workbook kept as the last one and handed to the desktop, the worksheet chooser asked.
+TEST_F(AppTest, HostNamesShowsWorkbooksAndAsksForAWorksheet) {
+    MainWindow& main = shell.start();
+    AppHost host(main);
+    const QString name = host.temporaryFileName(".xlsx");
+    EXPECT_TRUE(name.startsWith(TempFiles::TempFolder())) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(".xlsx"));
+    EXPECT_FALSE(QFile::exists(name));
+    host.showWorkbook(name);
+    EXPECT_EQ(gExcelFile(), name);
+    ASSERT_EQ(shell.program.urls.size(), 1);
+    EXPECT_EQ(shell.program.urls[0].toLocalFile(), name);
+    whenModal<ImportSheetPicker>([](ImportSheetPicker* picker) { picker->cmdImport_Click(); });
+    EXPECT_EQ(host.chooseWorksheet({"Codes", "Other"}), std::optional<QString>("Codes"));
+}

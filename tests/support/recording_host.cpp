@@ -4,6 +4,9 @@
 #include "engine/validation/active_products.h"
 #include "platform/core/app_error.h"
 
+#include <QDir>
+#include <QUuid>
+
 namespace {
 
 class RecordingProgress : public ProgressSink {
@@ -45,4 +48,14 @@ void RecordingHost::showActiveProductList(const std::vector<ActiveProductRow>& r
     for (const ActiveProductRow& row : rows)
         list.rows << row.gridRow();
     productLists << list;
+}
+
+std::optional<QString> RecordingHost::chooseWorksheet(const QStringList& sheetNames) {
+    worksheetLists << sheetNames;
+    return worksheetAnswer;
+}
+
+QString RecordingHost::temporaryFileName(const QString& extension) {
+    const QString folder = temporaryFolder.isEmpty() ? QDir::tempPath() : temporaryFolder;
+    return folder + QStringLiteral("/vad-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + extension;
 }

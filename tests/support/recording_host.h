@@ -21,6 +21,11 @@ public:
     bool chooseDefaultWeightDate() override { return false; }
     // Records the list window's rows (as its grid shows them) and search text.
     void showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) override;
+    // Records the sheets offered and answers worksheetAnswer (none: cancelled).
+    std::optional<QString> chooseWorksheet(const QStringList& sheetNames) override;
+    // A new name in temporaryFolder (the system's temporary folder when empty).
+    QString temporaryFileName(const QString& extension) override;
+    void showWorkbook(const QString& path) override { workbooksShown << path; }
     // No outlet window opens; the requests are counted.
     void openNewOutletWindow() override { ++newOutletWindows; }
     bool cancelRequested() const override { return cancel_; }
@@ -37,6 +42,10 @@ public:
         QString searchText;
     };
     QList<ProductList> productLists;
+    QList<QStringList> worksheetLists;  // the sheet names each chooser offered
+    std::optional<QString> worksheetAnswer;
+    QString temporaryFolder;
+    QStringList workbooksShown;
     int yields = 0;
     int newOutletWindows = 0;
     int cancelAtYield = -1;  // sets the cancel flag when this many yields have happened

@@ -2,6 +2,7 @@
 
 #include "engine/store/engine_context.h"
 #include "shell/commands.h"
+#include "shell/file_dialogs.h"
 #include "shell/user_prompts.h"
 #include "tests/support/memory_settings.h"
 #include "ui/shared/window_printer.h"
@@ -40,6 +41,9 @@ public:
     // first, then the text each box proposes (as OK does).
     QList<UserPrompts::Input> inputs;
     QStringList inputAnswers;
+    // File dialogs asked, and their answers in order; with none left a dialog is cancelled.
+    QList<FileDialogs::Request> fileDialogs;
+    QList<FileDialogs::Choice> fileAnswers;
 
 private:
     EngineContext savedContext_;
@@ -47,5 +51,6 @@ private:
     UserPrompts::InputHandler savedInputs_;
     UserPrompts::UrlHandler savedUrls_;
     WindowPrinter::Printer savedPrinter_;
+    FileDialogs::Handler savedFileDialogs_;
     Commands::Registry savedCommands_;
 };
