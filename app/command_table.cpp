@@ -12,6 +12,8 @@
 #include "ui/outlets/area_window.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/shared/main_frame.h"
+#include "ui/validation/data_check_window.h"
+#include "ui/validation/data_status_window.h"
 
 #include <functional>
 
@@ -278,8 +280,6 @@ const QStringList& notAvailable() {
         ImputeProductWeights,
         WeightDistribution,
         AreaWeightDistribution,
-        PreCompileCheck,
-        DataStatus,
         BlankWorksheet,
         SaveActiveWindow,
         DeleteOnActiveWindow,
@@ -314,6 +314,8 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
              OutletWindow::LoadEst(context, frame, requireWholeNumber(estSN, QStringLiteral("outlet serial number")));
          }},
         {CommandId::LoadArea, [&](const QString&) { AreaWindow::LoadArea(context, frame); }},
+        {CommandId::PreCompileCheck, [&](const QString&) { DataCheckWindow::CheckData(context, frame); }},
+        {CommandId::DataStatus, [&](const QString&) { DataStatusWindow::MnuchkData(context, frame); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);
