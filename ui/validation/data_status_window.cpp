@@ -122,14 +122,14 @@ DataStatusWindow::DataStatusWindow(EngineContext& context, MainFrame& frame, QWi
 
     auto* outlets = new QGridLayout;
     const std::tuple<const char*, int, const char*, int, int> statuses[] = {
-        {"imgRefuse", 1, "Refuse to participate", 0, 0},    {"imgReported", 5, "Initiated and reported", 1, 0},
-        {"Image5", 2, "Out of business", 0, 1},             {"Image4", 6, "Resending for reinitiation", 1, 1},
-        {"Image6", 3, "Could not locate", 0, 2},            {"Image7", 8, "No relevant product", 1, 2},
+        {"imgRefuse", 1, "Refuse to participate", 0, 0}, {"imgReported", 5, "Initiated and reported", 1, 0},
+        {"Image5", 2, "Out of business", 0, 1},          {"Image4", 6, "Resending for reinitiation", 1, 1},
+        {"Image6", 3, "Could not locate", 0, 2},         {"Image7", 8, "No relevant product", 1, 2},
         {"Image8", 9, "Not yet initiated", 0, 3}};
     for (const auto& [name, status, tip, r, c] : statuses)
-        outlets->addWidget(
-            picture(QString::fromLatin1(name), StatusPictures::outletStatus(status), QString::fromLatin1(tip), top), r,
-            c);
+        outlets->addWidget(picture(QString::fromLatin1(name), StatusPictures::outletStatus(status),
+                                   QString::fromLatin1(tip), top),
+                           r, c);
 
     auto* topLayout = new QHBoxLayout(top);
     topLayout->addLayout(period);
@@ -244,9 +244,14 @@ void DataStatusWindow::showRows(const std::vector<DataStatusRow>& rows, const Da
     for (int c : {OutletID, Status, Area})
         grid_->setColAlignment(c, FlexGrid::CenterCenter);
     const QStringList months = period.headings();
-    const QStringList headers = {QStringLiteral("Outlet ID"), QStringLiteral("Status"),  QStringLiteral("Area"),
-                                 QStringLiteral("District"),  QStringLiteral("Outlet Name"), months[0],
-                                 months[1],                   months[2]};
+    const QStringList headers = {QStringLiteral("Outlet ID"),
+                                 QStringLiteral("Status"),
+                                 QStringLiteral("Area"),
+                                 QStringLiteral("District"),
+                                 QStringLiteral("Outlet Name"),
+                                 months[0],
+                                 months[1],
+                                 months[2]};
     for (int c = OutletID; c <= PreviousMonth; ++c)
         grid_->setValue(0, c, headers[c]);
     grid_->setRangeAlignment(0, OutletID, 0, PreviousMonth, FlexGrid::CenterCenter);
@@ -281,12 +286,12 @@ void DataStatusWindow::showRows(const std::vector<DataStatusRow>& rows, const Da
     }
     grid_->setEditable(false);
     lastRow_ = 0;
+    buttonCell_ = {-1, -1};
     grid_->setUpdatesEnabled(true);
 }
 
 void DataStatusWindow::reportReload(const AppError& error, const QString& procedure) {
-    ErrorReporter::ShowAppError(error.number(), procedure + QStringLiteral(", frmDiveIndicator"),
-                                error.description());
+    ErrorReporter::ShowAppError(error.number(), procedure + QStringLiteral(", frmDiveIndicator"), error.description());
 }
 
 void DataStatusWindow::Command1_Click() {
@@ -322,10 +327,9 @@ void DataStatusWindow::cmdChange_Click() {
 void DataStatusWindow::cmdCancel_Click() { closeWindow(); }
 
 void DataStatusWindow::flex_Click(int row, int col) {
-    if (cellButtonHost_) {
-        delete cellButtonHost_;
-        cellButtonHost_ = nullptr;
-    }
+    if (grid_->cellWidget(buttonCell_.first, buttonCell_.second))
+        grid_->removeCellWidget(buttonCell_.first, buttonCell_.second);
+    buttonCell_ = {-1, -1};
     if (row < 1 || col > Area)
         return;
     // The cell keeps its text or picture; the "..." button stands at its right edge.
@@ -338,7 +342,7 @@ void DataStatusWindow::flex_Click(int row, int col) {
     cellButton->setText(QStringLiteral("..."));
     layout->addWidget(cellButton);
     grid_->setCellWidget(row, col, host);
-    cellButtonHost_ = host;
+    buttonCell_ = {row, col};
     connect(cellButton, &QToolButton::clicked, this, [this, row, col] { flex_CellButtonClick(row, col); });
 }
 

@@ -3,6 +3,7 @@
 #include "ui/shared/child_window.h"
 #include "ui/shared/note_source.h"
 
+#include <QPair>
 #include <vector>
 
 class FlexGrid;
@@ -66,5 +67,5 @@ private:
     QPushButton* cancel_;
     QGroupBox* gridFrame_;
     FlexGrid* grid_;
-    QWidget* cellButtonHost_ = nullptr;
+    QPair<int, int> buttonCell_{-1, -1};  // the cell that shows the cell button
 };
