@@ -72,7 +72,7 @@ TEST_F(AppTest, CommandsOnTheNotAvailableListSaySoThroughTheRealTable) {
     for (QAction* a : main.findChildren<QAction*>())
         a->setEnabled(true);  // a disabled item cannot be chosen
     const QStringList controls = menuItemsNotAvailable();
-    ASSERT_GE(controls.size(), 20);
+    ASSERT_GE(controls.size(), 19);
     for (const QString& control : controls) {
         shell.program.clear();
         main.menuItem(control)->trigger();

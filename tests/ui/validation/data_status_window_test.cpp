@@ -76,8 +76,8 @@ TEST_P(DataStatusWindowTest, TheMenuAsksForThePeriodAndShowsEveryOutletsMonths) 
     EXPECT_EQ(child<QLineEdit>(shown(), "txtCdate")->text(), QStringLiteral("08/2002"));
     FlexGrid* g = grid();
     ASSERT_EQ(g->rows(), 3);
-    const QStringList headers = {"Outlet ID", "Status", "Area", "District", "Outlet Name", "06/2002", "08/2002",
-                                 "07/2002"};
+    const QStringList headers = {"Outlet ID",   "Status",  "Area",    "District",
+                                 "Outlet Name", "06/2002", "08/2002", "07/2002"};
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(g->text(0, c), headers[c]) << c;
     EXPECT_TRUE(g->isColumnHidden(8));
@@ -178,9 +178,7 @@ TEST_P(DataStatusWindowTest, RefreshAndChangeChooseThePeriodThatLaterMenusKeep) 
     ASSERT_NE(shown(), nullptr);
     EXPECT_NE(shown(), first);
 
-    setter.setUp = [](QWidget* dialog) {
-        child<QDateEdit>(dialog, "DTPicker2")->setDate(QDate(2002, 7, 1));
-    };
+    setter.setUp = [](QWidget* dialog) { child<QDateEdit>(dialog, "DTPicker2")->setDate(QDate(2002, 7, 1)); };
     child<QPushButton>(shown(), "cmdChange")->click();
     EXPECT_EQ(setter.shown, 2);
     ASSERT_NE(shown(), nullptr);
