@@ -1,12 +1,12 @@
 #include "platform/ui/grid_document.h"
 
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/window_print.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTextDocument>
 
 namespace {
@@ -115,13 +115,7 @@ void RenderGridDocument(QPagedPaintDevice& device, const QString& heading, const
 }
 
 void SetUpReportPrinter(QPrinter& printer, const QString& pdfPath) {
-    const QPrinterInfo current = QPrinterInfo::defaultPrinter();
-    if (current.isNull()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfPath);
-    } else {
-        printer.setPrinterName(current.printerName());
-    }
+    UseCurrentPrinter(printer, pdfPath);
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setPageMargins(QMarginsF(0.5, 1.0, 0.5, 1.0), QPageLayout::Inch);
 }

@@ -74,6 +74,9 @@ public:
     // The note may have changed: the stored outlet is shown anew.
     void noteEditorClosed(int kind) override;
 
+    // Where File > "&Print" writes the window's image when there is no printer.
+    static QString printFile();
+
     // The change mark: Save on, Product off, the window counted as changed.
     void MarkChanged();
     // The outlet ID, the name and the weights area must hold text; the first empty one
@@ -108,6 +111,7 @@ private:
     void cmbSample_Change();
     void runMenuItem(const QString& control, const std::function<void()>& action);
     void productOrPrice(bool product);
+    void printWindow();
     void refreshAfterClose(AfterClose what);
     static OutletWindow* inFrontOrNew(EngineContext& context, MainFrame& frame);
 

@@ -2,8 +2,10 @@
 // front.
 #include "engine/store/cell_value.h"
 #include "platform/core/app_error.h"
+#include "platform/ui/window_print.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "shell/temp_files.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/shared/main_frame.h"
 
@@ -37,7 +39,7 @@ void OutletWindow::buildMenus() {
           {"mnuSave", "&Save", "Ctrl+S", true, [this] { cmdSaveEst_Click(); }},
           {"mnuMain", "Main Manu", "Ctrl+M", true, run(ShowStartMenu)},
           {"mnuDelete", "&Delete", "Ctrl+D", true, [this] { cmdDelEst_Click(); }},
-          {"mnuPrint", "&Print", "Ctrl+P", true, run(PrintActiveWindow)},
+          {"mnuPrint", "&Print", "Ctrl+P", true, [this] { printWindow(); }},
           {"mnuClose", "&Close", "", true, [this] { closeWindow(); }},
           {"mnuExit", "E&xit", "", false, run(ExitProgram)}}},
         {"Edit",
@@ -92,6 +94,13 @@ void OutletWindow::runMenuItem(const QString& control, const std::function<void(
     } catch (const AppError& e) {
         reportError(e, control + QStringLiteral("_Click"));
     }
+}
+
+QString OutletWindow::printFile() { return TempFiles::TempFolder() + QStringLiteral("frmEstNew.pdf"); }
+
+void OutletWindow::printWindow() {
+    // The window's image, as it shows now; without a printer it goes into a PDF file.
+    PrintWindowImage(*this, printFile());
 }
 
 void OutletWindow::productOrPrice(bool product) {

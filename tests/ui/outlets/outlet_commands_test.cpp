@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -240,8 +242,8 @@ TEST_P(OutletCommandsTest, ProductOpensTheOutletsProductsStoringANewOutletFirst)
 }
 
 TEST_P(OutletCommandsTest, TheWindowsMenusRunItsCommandsAndTheOtherWindows) {
-    for (const QString& id : {CommandId::LoadProduct, CommandId::LoadPrice, CommandId::OutletSearch,
-                              CommandId::PrintActiveWindow, CommandId::CreateExcelInput})
+    for (const QString& id :
+         {CommandId::LoadProduct, CommandId::LoadPrice, CommandId::OutletSearch, CommandId::CreateExcelInput})
         record(id);
     OutletWindow* w = openNew();
     child<QAction>(w, "mnuProduct")->trigger();  // never saved: nothing
@@ -250,11 +252,11 @@ TEST_P(OutletCommandsTest, TheWindowsMenusRunItsCommandsAndTheOtherWindows) {
 
     OutletWindow* stored = loaded(5);
     ASSERT_EQ(stored, w);
-    for (const char* item : {"mnuProduct", "mnuPrice", "mnuOpen", "mnuPrint", "mnuExcelInput"})
+    for (const char* item : {"mnuProduct", "mnuPrice", "mnuOpen", "mnuExcelInput"})
         child<QAction>(w, item)->trigger();
-    EXPECT_EQ(ran, (QStringList{CommandId::LoadProduct + " 5|Northway Service Station|O-0005",
-                                CommandId::LoadPrice + " 5", CommandId::OutletSearch + " ",
-                                CommandId::PrintActiveWindow + " ", CommandId::CreateExcelInput + " "}));
+    EXPECT_EQ(ran,
+              (QStringList{CommandId::LoadProduct + " 5|Northway Service Station|O-0005", CommandId::LoadPrice + " 5",
+                           CommandId::OutletSearch + " ", CommandId::CreateExcelInput + " "}));
 
     // Items whose windows are not built say so.
     program.clear();
@@ -271,6 +273,22 @@ TEST_P(OutletCommandsTest, TheWindowsMenusRunItsCommandsAndTheOtherWindows) {
     child<QAction>(w, "mnuRefresh")->trigger();
     EXPECT_EQ(box(w, "txtEstName")->text(), QStringLiteral("Northway Service Station"));
     EXPECT_FALSE(w->isChanged());
+}
+
+TEST_P(OutletCommandsTest, FilePrintPrintsTheWindowsImageWithoutADialog) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed: the page would go to it";
+    OutletWindow* w = loaded(5);
+    ASSERT_NE(w, nullptr);
+    QFile::remove(OutletWindow::printFile());
+    child<QAction>(w, "mnuPrint")->trigger();
+    EXPECT_TRUE(boxes.isEmpty());
+    QFile page(OutletWindow::printFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray pdf = page.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.contains("/Image")) << "the page holds the window's image";
+    EXPECT_EQ(pdf.count("/Type /Page") - pdf.count("/Type /Pages"), 1) << "one page";
 }
 
 TEST_P(OutletCommandsTest, AddEditAreaOpensTheAreaWindowAndEnablesSaveNewRefresh) {
