@@ -10,7 +10,9 @@
 #include "ui/compile/time_series_report_window.h"
 #include "ui/config/config_window.h"
 #include "ui/outlets/area_window.h"
+#include "ui/outlets/outlet_search_window.h"
 #include "ui/outlets/outlet_window.h"
+#include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
 #include "ui/validation/data_check_window.h"
 #include "ui/validation/data_status_window.h"
@@ -193,41 +195,53 @@ const QList<ToolRow>& toolButtons() {
     const ToolRow separator{{}, {}, QStyle::SP_CustomBase, nothing};
     const CommandAction compile = checked(CheckId::DataAvailable, Compile);
     static const QList<ToolRow> buttons = {
-        {QStringLiteral("New"), QStringLiteral("Create New Outlet"), QStyle::SP_FileIcon, run(NewOutlet)},
-        {QStringLiteral("Open"), QStringLiteral("Open Outlet"), QStyle::SP_DialogOpenButton, run(OutletSearch)},
+        {QStringLiteral("New"), QStringLiteral("Create New Outlet"), QStyle::SP_FileIcon, run(NewOutlet),
+         QStringLiteral("document-new")},
+        {QStringLiteral("Open"), QStringLiteral("Open Outlet"), QStyle::SP_DialogOpenButton, run(OutletSearch),
+         QStringLiteral("document-open")},
         {QStringLiteral("Save"), QStringLiteral("Save to Database"), QStyle::SP_DialogSaveButton,
-         run(SaveActiveWindow, Arg::ActiveWindow)},
-        {QStringLiteral("Close"), QStringLiteral("Close"), QStyle::SP_DialogCloseButton, run(CloseActiveWindow)},
-        {QStringLiteral("Edit"), QStringLiteral("Edit Record"), QStyle::SP_FileDialogDetailedView, run(OutletSearch)},
+         run(SaveActiveWindow, Arg::ActiveWindow), QStringLiteral("document-save")},
+        {QStringLiteral("Close"), QStringLiteral("Close"), QStyle::SP_DialogCloseButton, run(CloseActiveWindow),
+         QStringLiteral("window-close")},
+        {QStringLiteral("Edit"), QStringLiteral("Edit Record"), QStyle::SP_FileDialogDetailedView, run(OutletSearch),
+         QStringLiteral("document-properties")},
         {QStringLiteral("Delete"), QStringLiteral("Delete Record"), QStyle::SP_TrashIcon,
-         run(DeleteOnActiveWindow, Arg::ActiveWindow)},
-        {QStringLiteral("Cut"), QStringLiteral("Cut"), QStyle::SP_DialogDiscardButton,
-         run(EditOperation, Arg::ToolKey)},
-        {QStringLiteral("Copy"), QStringLiteral("Copy"), QStyle::SP_FileLinkIcon, run(EditOperation, Arg::ToolKey)},
+         run(DeleteOnActiveWindow, Arg::ActiveWindow), QStringLiteral("edit-delete")},
+        {QStringLiteral("Cut"), QStringLiteral("Cut"), QStyle::SP_DialogDiscardButton, run(EditOperation, Arg::ToolKey),
+         QStringLiteral("edit-cut")},
+        {QStringLiteral("Copy"), QStringLiteral("Copy"), QStyle::SP_FileLinkIcon, run(EditOperation, Arg::ToolKey),
+         QStringLiteral("edit-copy")},
         {QStringLiteral("Paste"), QStringLiteral("Paste"), QStyle::SP_DialogApplyButton,
-         run(EditOperation, Arg::ToolKey)},
-        {QStringLiteral("Undo"), QStringLiteral("Undo"), QStyle::SP_ArrowBack, run(EditOperation, Arg::ToolKey)},
+         run(EditOperation, Arg::ToolKey), QStringLiteral("edit-paste")},
+        {QStringLiteral("Undo"), QStringLiteral("Undo"), QStyle::SP_ArrowBack, run(EditOperation, Arg::ToolKey),
+         QStringLiteral("edit-undo")},
         {QStringLiteral("Refresh"), QStringLiteral("Refresh"), QStyle::SP_BrowserReload,
-         run(RefreshActiveWindow, Arg::ActiveWindow)},
+         run(RefreshActiveWindow, Arg::ActiveWindow), QStringLiteral("view-refresh")},
         separator,
-        {QStringLiteral("AddProd"), QStringLiteral("Add Product"), QStyle::SP_FileDialogNewFolder, run(AddProduct)},
-        {QStringLiteral("AddTrans"), QStringLiteral("Add Item"), QStyle::SP_FileDialogListView, run(AddVariety)},
+        {QStringLiteral("AddProd"), QStringLiteral("Add Product"), QStyle::SP_FileDialogNewFolder, run(AddProduct),
+         QStringLiteral("list-add")},
+        {QStringLiteral("AddTrans"), QStringLiteral("Add Item"), QStyle::SP_FileDialogListView, run(AddVariety),
+         QStringLiteral("list-add")},
         {QStringLiteral("PriceInput"), QStringLiteral("Price Input"), QStyle::SP_FileDialogContentsView,
-         run(PriceInput)},
+         run(PriceInput), QStringLiteral("accessories-calculator")},
         separator,
         {QStringLiteral("CreateEX"), QStringLiteral("Create Excel Template for Data Input"), QStyle::SP_FileDialogStart,
-         nothing},
+         nothing, QStringLiteral("x-office-spreadsheet")},
         {QStringLiteral("Excel_Update"), QStringLiteral("Transfer Data to Excel for Update "), QStyle::SP_FileDialogEnd,
-         run(OutletsToExcel)},
+         run(OutletsToExcel), QStringLiteral("x-office-spreadsheet")},
         {QStringLiteral("In_Out"), QStringLiteral("Product Classification"), QStyle::SP_DirIcon,
-         run(ClassificationInOut)},
+         run(ClassificationInOut), QStringLiteral("folder")},
         separator,
-        {QStringLiteral("Report"), QStringLiteral("Create Report"), QStyle::SP_FileDialogInfoView, compile},
-        {QStringLiteral("Compile"), QStringLiteral("Compile CPII Index"), QStyle::SP_MediaPlay, compile},
+        {QStringLiteral("Report"), QStringLiteral("Create Report"), QStyle::SP_FileDialogInfoView, compile,
+         QStringLiteral("x-office-document")},
+        {QStringLiteral("Compile"), QStringLiteral("Compile CPII Index"), QStyle::SP_MediaPlay, compile,
+         QStringLiteral("system-run")},
         {QStringLiteral("Configure"), QStringLiteral("System Configuration"), QStyle::SP_ComputerIcon,
-         run(Configuration)},
-        {QStringLiteral("Print"), QStringLiteral("Print"), QStyle::SP_DriveFDIcon, nothing},
-        {QStringLiteral("Help"), QStringLiteral("Help"), QStyle::SP_DialogHelpButton, run(HelpGuide)},
+         run(Configuration), QStringLiteral("preferences-system")},
+        {QStringLiteral("Print"), QStringLiteral("Print"), QStyle::SP_DriveFDIcon, nothing,
+         QStringLiteral("document-print")},
+        {QStringLiteral("Help"), QStringLiteral("Help"), QStyle::SP_DialogHelpButton, run(HelpGuide),
+         QStringLiteral("help-contents")},
     };
     return buttons;
 }
@@ -258,13 +272,8 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        OutletSearch,
-        ListAllOutlets,
-        EditOutletFromGrid,
         CrossOutletPriceCheck,
         OutletsToExcel,
-        EditProductFromGrid,
-        EditPriceFromGrid,
         AddProduct,
         AddVariety,
         PriceInput,
@@ -307,6 +316,12 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::DatabaseArchive, [&](const QString&) { AdminCommands::openDatabaseArchive(context); }},
         {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},
         {CommandId::RepairAndCompact, [&](const QString&) { AdminCommands::repairAndCompact(context); }},
+        {CommandId::OutletSearch, [&](const QString&) { OutletSearchWindow::open(context, frame); }},
+        {CommandId::ListAllOutlets,
+         [&](const QString&) { OutletSearchWindow::open(context, frame)->optListall_Click(); }},
+        {CommandId::EditOutletFromGrid, [&](const QString&) { GridMenu::mnuEditEst_Click(frame.activeChild()); }},
+        {CommandId::EditProductFromGrid, [&](const QString&) { GridMenu::mnuEditProd_Click(frame.activeChild()); }},
+        {CommandId::EditPriceFromGrid, [&](const QString&) { GridMenu::mnuPrice_Click(frame.activeChild()); }},
         {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
         {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},
         {CommandId::LoadOutlet,

@@ -24,15 +24,34 @@ QMessageBox::StandardButton show(const Box& box);
 // An OK box without a title of its own.
 void inform(const QString& text);
 
+// An input box: its prompt, its title and the text it proposes.
+struct Input {
+    QString prompt;
+    QString title;
+    QString text;
+};
+
+// Shows the input box modally: the text the user leaves in it, or the empty text for
+// Cancel.
+QString input(const Input& box);
+
 // Opens a file or address with the desktop's program for it; false when that fails.
 bool openWithDesktop(const QUrl& url);
+// Opens a file of this computer (at an anchor in it, when given) with the desktop's
+// program for it. Empty when it opened; otherwise why not, without the file's name:
+// "it does not exist", "it is a folder", "it cannot be read (Permission denied)",
+// "no program of the desktop opens it".
+QString openFileWithDesktop(const QString& path, const QString& fragment = {});
 
-// Tests: answer boxes and documents instead of the desktop (null restores it).
+// Tests: answer boxes, input boxes and documents instead of the desktop (null restores it).
 using BoxHandler = std::function<QMessageBox::StandardButton(const Box&)>;
+using InputHandler = std::function<QString(const Input&)>;
 using UrlHandler = std::function<bool(const QUrl&)>;
 void setBoxHandler(BoxHandler handler);
+void setInputHandler(InputHandler handler);
 void setUrlHandler(UrlHandler handler);
 BoxHandler boxHandler();
+InputHandler inputHandler();
 UrlHandler urlHandler();
 
 }  // namespace UserPrompts

@@ -3,10 +3,10 @@
 #include "platform/ui/number_format.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QSaveFile>
 #include <QTextStream>
 #include <algorithm>
 #include <numeric>
@@ -15,7 +15,9 @@ namespace {
 
 constexpr int OwnAlignmentRole = Qt::UserRole + 1;
 
-Qt::Alignment AlignmentOf(int code, bool numeric) {
+}  // namespace
+
+Qt::Alignment FlexGrid::qtAlignment(int code, bool numeric) {
     switch (code) {
     case FlexGrid::LeftTop: return Qt::AlignLeft | Qt::AlignTop;
     case FlexGrid::LeftCenter: return Qt::AlignLeft | Qt::AlignVCenter;
@@ -29,8 +31,6 @@ Qt::Alignment AlignmentOf(int code, bool numeric) {
     default: return (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     }
 }
-
-}  // namespace
 
 // A cell: the raw value lives in the edit role; the display role formats it by its
 // column, and cells without colours of their own take the fixed or grid colours.
@@ -70,7 +70,7 @@ public:
             const QVariant own = QTableWidgetItem::data(OwnAlignmentRole);
             double number = 0;
             const bool numeric = ReadNumber(QTableWidgetItem::data(Qt::EditRole), &number);
-            return QVariant::fromValue(AlignmentOf(own.isValid() ? own.toInt() : grid->colAlignment(c), numeric));
+            return QVariant::fromValue(qtAlignment(own.isValid() ? own.toInt() : grid->colAlignment(c), numeric));
         }
         default: return QTableWidgetItem::data(role);
         }
@@ -340,34 +340,43 @@ QRect FlexGrid::mergedRange(int row, int col) const {
 
 void FlexGrid::setRowOutline(int row, bool isNode, int level) { outline_[row] = {isNode, level}; }
 
-void FlexGrid::sortRows(int col, Qt::SortOrder order) {
+namespace {
+
+// How two cells order by one column: below 0 a first, above 0 b first, 0 alike. Numbers
+// compare by value and come before texts and blanks, either way.
+int CompareCells(const QTableWidgetItem* a, const QTableWidgetItem* b, Qt::SortOrder order) {
+    const QVariant va = a ? a->QTableWidgetItem::data(Qt::EditRole) : QVariant();
+    const QVariant vb = b ? b->QTableWidgetItem::data(Qt::EditRole) : QVariant();
+    double na = 0, nb = 0;
+    const bool numA = ReadNumber(va, &na), numB = ReadNumber(vb, &nb);
+    if (numA != numB)
+        return numA ? -1 : 1;
+    const int cmp = numA ? (na < nb ? -1 : na > nb ? 1 : 0) : QString::localeAwareCompare(va.toString(), vb.toString());
+    return order == Qt::AscendingOrder ? cmp : -cmp;
+}
+
+}  // namespace
+
+void FlexGrid::sortRows(int col, Qt::SortOrder order) { sortRowsBy({col}, order); }
+
+void FlexGrid::sortRowsBy(const QList<int>& cols, Qt::SortOrder order) {
     const int first = fixedRows_;
     const int count = rowCount() - first;
-    if (count < 2 || col < 0 || col >= columnCount())
+    if (count < 2 || cols.isEmpty())
         return;
-    // Take the rows out whole, order them by the column's raw values, put them back.
+    for (const int col : cols)
+        if (col < 0 || col >= columnCount())
+            return;
+    // Take the rows out whole, order them by the columns' raw values, put them back.
     QList<QList<QTableWidgetItem*>> taken(count);
     for (int r = 0; r < count; ++r)
         for (int c = 0; c < columnCount(); ++c)
             taken[r].append(takeItem(first + r, c));
-    auto key = [col](const QList<QTableWidgetItem*>& row) {
-        const QTableWidgetItem* it = row.at(col);
-        return it ? it->QTableWidgetItem::data(Qt::EditRole) : QVariant();
-    };
     std::stable_sort(taken.begin(), taken.end(), [&](const auto& a, const auto& b) {
-        const QVariant va = key(a), vb = key(b);
-        double na = 0, nb = 0;
-        const bool numA = ReadNumber(va, &na), numB = ReadNumber(vb, &nb);
-        bool less;
-        if (numA && numB)
-            less = order == Qt::AscendingOrder ? na < nb : na > nb;
-        else if (numA != numB)
-            less = numA;  // numbers before texts and blanks, either way
-        else {
-            const int cmp = QString::localeAwareCompare(va.toString(), vb.toString());
-            less = order == Qt::AscendingOrder ? cmp < 0 : cmp > 0;
-        }
-        return less;
+        for (const int col : cols)
+            if (const int cmp = CompareCells(a.at(col), b.at(col), order); cmp != 0)
+                return cmp < 0;
+        return false;
     });
     for (int r = 0; r < count; ++r)
         for (int c = 0; c < columnCount(); ++c)
@@ -482,17 +491,21 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
     moveColumn(from, to);
 }
 
-bool FlexGrid::saveGrid(const QString& path) const {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
-    for (int r = 0; r < rowCount(); ++r) {
-        QStringList fields;
-        for (int c = 0; c < columnCount(); ++c)
-            fields << text(r, c);
-        out << fields.join('\t') << '\n';
+bool FlexGrid::saveGrid(const QString& path, QString* error) const {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        QTextStream out(&file);
+        for (int r = 0; r < rowCount(); ++r) {
+            QStringList fields;
+            for (int p = 0; p < columnCount(); ++p)
+                fields << text(r, colAtPosition(p));
+            out << fields.join('\t') << '\n';
+        }
+        out.flush();
+        if (file.commit())
+            return true;
     }
-    out.flush();
-    return file.error() == QFileDevice::NoError;
+    if (error)
+        *error = file.errorString();
+    return false;
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QRect>
 #include <QTableWidget>
 #include <QVariant>
@@ -32,6 +33,9 @@ public:
     enum DataType { TypeText = 8, TypeDouble = 5, TypeDate = 7, TypeBoolean = 11 };
 
     explicit FlexGrid(QWidget* parent = nullptr);
+
+    // The Qt alignment of an alignment code; General follows the value's kind.
+    static Qt::Alignment qtAlignment(int code, bool numeric = false);
 
     // Size and fixed parts.
     void setRows(int rows) { setRowCount(rows); }
@@ -82,6 +86,10 @@ public:
     void setCellFontName(int row, int col, const QString& name);
     void setCellFontSize(int row, int col, double points);
     QFont cellFont(int row, int col) const;
+    // A picture drawn in a cell, placed by an alignment code; a null picture takes it
+    // away.
+    void setCellPicture(int row, int col, const QPixmap& picture, int alignment = RightCenter);
+    QPixmap cellPicture(int row, int col) const;
     void setRangeBackColor(int r1, int c1, int r2, int c2, const QColor& color);
     void setRangeForeColor(int r1, int c1, int r2, int c2, const QColor& color);
     void setRangeBold(int r1, int c1, int r2, int c2, bool on);
@@ -118,6 +126,8 @@ public:
     // Sorting by a column's values; the fixed rows stay on top. With the explorer bar on,
     // a click on a fixed row's cell sorts by its column, the second click descending.
     void sortRows(int col, Qt::SortOrder order);
+    // The same by several columns, the first deciding first.
+    void sortRowsBy(const QList<int>& cols, Qt::SortOrder order);
     void setExplorerBar(bool on) { explorerBar_ = on; }
     // With the explorer bar, lets the user drag a column by its fixed-row cell to
     // another place.
@@ -127,12 +137,36 @@ public:
     // has some keeps its columns.
     void moveColumn(int from, int to);
 
+    // Reordering the shown columns: with it on, dragging a fixed row's cell onto another
+    // column shows the column there (a click still sorts). Unlike setColumnsMovable, a
+    // column keeps its number and cells wherever it is shown, so hosts that read cells
+    // by column number need not follow the moves; its position is where it stands on
+    // screen, 0 the leftmost.
+    void setColumnOrderMovable(bool on) { columnOrderMovable_ = on; }
+    // Resizing columns: with it on, dragging the right edge of a fixed row's cell sets
+    // the column's width, which then stays when the grid is resized.
+    void setUserResizing(bool on);
+    int colPosition(int col) const;
+    int colAtPosition(int position) const;
+    void showColumnAt(int col, int position);
+
     // Writes every row and column, fixed and hidden ones included, as tab-separated
-    // shown texts, one line per row. False when the file cannot be written.
-    bool saveGrid(const QString& path) const;
+    // shown texts, one line per row, the columns in the order they are shown. False
+    // when the file cannot be written, with the reason in error; nothing is left of a
+    // file that failed.
+    bool saveGrid(const QString& path, QString* error = nullptr) const;
+
+signals:
+    // A mouse button went down over the grid (after the grid took the press).
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    // The user drags column col to position: a slot may change the position (the
+    // column's own position leaves it where it is).
+    void beforeMoveColumn(int col, int* position);
+    void afterMoveColumn(int col, int position);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -142,6 +176,11 @@ private:
     Item* cell(int row, int col);
     const Item* cellAt(int row, int col) const;
     void applyShares();
+    // The column whose right edge lies under pos in a fixed row; -1 when none.
+    int edgeColumnAt(const QPoint& pos) const;
+    // Resizing and moving by the headings: true when the mouse event was theirs.
+    bool headingMouse(QMouseEvent* event);
+    void dropColumn(int col, const QPoint& pos);
     void onCellClicked(int row, int col);
 
     int fixedRows_ = 1;
@@ -149,6 +188,10 @@ private:
     int outlineCol_ = 0;
     int outlineBar_ = 0;
     bool explorerBar_ = false;
+    bool columnOrderMovable_ = false;
+    int draggedCol_ = -1;
+    bool userResizing_ = false;
+    int resizedCol_ = -1;
     bool columnsMovable_ = false;
     int dragFrom_ = -1;  // the column whose heading a drag holds
     QPoint dragStart_;

@@ -32,6 +32,9 @@ public:
         return nullptr;
     }
 
+    // The open window of this form name ("frmEstEdit"), or null.
+    static ChildWindow* openWindowNamed(const QString& formName);
+
     // Every open window of type W, in the order they were made.
     template <class W>
     static QList<W*> openInstances() {
@@ -62,6 +65,14 @@ protected:
     ChildWindow(EngineContext& context, const QString& formName, QWidget* parent = nullptr);
 
     EngineContext& context() const { return context_; }
+
+    // A control given the design's name as its objectName, by which tests and the
+    // shared commands find it.
+    template <class T>
+    static T* named(T* control, const char* name) {
+        control->setObjectName(QString::fromLatin1(name));
+        return control;
+    }
 
     // While one lives the window is busy: it refuses to close and busyChanged() locks
     // its commands. An operation that yields to the event loop holds one throughout.
@@ -95,6 +106,9 @@ protected:
     void openExcelFile(const QString& procedure) const;
     // The same for a workbook of the window's own.
     void openExcelFile(const QString& procedure, const QString& workbook) const;
+    // Opens a file with the desktop's program; one that cannot be opened is reported
+    // under procedure with its name and the reason.
+    void openFileWithDesktop(const QString& path, const QString& procedure) const;
 
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

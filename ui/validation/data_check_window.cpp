@@ -9,6 +9,7 @@
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
+#include "ui/shared/grid_menu.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -84,6 +85,7 @@ DataCheckWindow::DataCheckWindow(EngineContext& context, MainFrame& frame, QWidg
 
     connect(refresh_, &QPushButton::clicked, this, &DataCheckWindow::cmdRefresh_Click);
     connect(cancel_, &QPushButton::clicked, this, &DataCheckWindow::Command1_Click);
+    GridMenu::attach(context, *this, *grid_);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { flex_DblClick(row); });
 }
 
@@ -163,6 +165,14 @@ void DataCheckWindow::cmdRefresh_Click() {
         CheckData(context(), frame_);
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdRefresh_Click, frmDataChecker"), e.description());
+    }
+}
+
+void DataCheckWindow::refreshFromGridMenu() {
+    try {
+        CheckData(context(), frame_);
+    } catch (const AppError& e) {
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("mnuRefresh1_Click, frmMenu"), e.description());
     }
 }
 

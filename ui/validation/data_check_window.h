@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/shared/child_window.h"
+#include "ui/shared/grid_hosts.h"
 #include "ui/shared/note_source.h"
 
 #include <QList>
@@ -17,7 +18,8 @@ struct EngineContext;
 // outlet rules and the outlet's products on the others.
 class DataCheckWindow
     : public ChildWindow
-    , public NoteSource {
+    , public NoteSource
+    , public GridMenuCommands {
     Q_OBJECT
 public:
     DataCheckWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
@@ -33,6 +35,8 @@ public:
 
     // "Edit Notes": the outlet of the selected row.
     NoteTarget noteTarget(int kind) const override;
+    // The grid menu's "Refresh": the check again, into this window.
+    void refreshFromGridMenu() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

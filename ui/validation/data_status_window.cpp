@@ -10,6 +10,7 @@
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "ui/compile/compilation_date_dialog.h"
+#include "ui/shared/grid_menu.h"
 #include "ui/validation/status_pictures.h"
 
 #include <QCloseEvent>
@@ -144,9 +145,7 @@ DataStatusWindow::DataStatusWindow(EngineContext& context, MainFrame& frame, QWi
     grid_ = new FlexGrid(gridFrame_);
     grid_->setObjectName(QStringLiteral("flex"));
     grid_->setMouseTracking(true);
-    auto* pictures = new CentredPictureDelegate(grid_);
-    for (int c : {Status, BaseMonth, CurrentMonth, PreviousMonth})
-        grid_->setItemDelegateForColumn(c, pictures);
+    GridMenu::attach(context, *this, *grid_);
     (new QVBoxLayout(gridFrame_))->addWidget(grid_);
 
     auto* outer = new QVBoxLayout(this);
@@ -270,14 +269,14 @@ void DataStatusWindow::showRows(const std::vector<DataStatusRow>& rows, const Da
         for (int c : {BaseMonth, CurrentMonth, PreviousMonth}) {
             const int status = grid_->value(r, c).toInt();
             grid_->setValue(r, c, QVariant());
-            grid_->item(r, c)->setData(Qt::DecorationRole, StatusPictures::monthStatus(status));
+            grid_->setCellPicture(r, c, StatusPictures::monthStatus(status), FlexGrid::CenterCenter);
         }
         const QVariant outletStatus = grid_->value(r, Status);
         grid_->setValue(r, Status, QVariant());
         const QPixmap statusPicture =
             outletStatus.isNull() ? QPixmap() : StatusPictures::outletStatus(outletStatus.toInt());
         if (!statusPicture.isNull())
-            grid_->item(r, Status)->setData(Qt::DecorationRole, statusPicture);
+            grid_->setCellPicture(r, Status, statusPicture, FlexGrid::CenterCenter);
     }
     for (int r = 0; r < grid_->rows(); ++r) {
         grid_->setRowHeight(r, kRowHeight);

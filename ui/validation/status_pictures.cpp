@@ -81,18 +81,3 @@ QPixmap outletStatus(int status) {
 }
 
 }  // namespace StatusPictures
-
-void CentredPictureDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const {
-    QStyleOptionViewItem background = option;
-    initStyleOption(&background, index);
-    background.text.clear();
-    background.icon = QIcon();
-    background.features &= ~QStyleOptionViewItem::HasDecoration;
-    QStyledItemDelegate::paint(painter, background, index);
-    const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
-    if (picture.isNull())
-        return;
-    const QRect place = QStyle::alignedRect(option.direction, Qt::AlignCenter, picture.size(), option.rect);
-    painter->drawPixmap(place, picture);
-}

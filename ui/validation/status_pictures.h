@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPixmap>
-#include <QStyledItemDelegate>
 
 // The data status window's pictures, drawn here: the three month statuses and the
 // outlet statuses, for the grid's cells and the legend alike.
@@ -13,10 +12,3 @@ QPixmap monthStatus(int status);
 QPixmap outletStatus(int status);
 
 }  // namespace StatusPictures
-
-// Draws a cell's picture (its decoration) centred, with no text beside it.
-class CentredPictureDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-};

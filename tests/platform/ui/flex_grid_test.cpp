@@ -223,3 +223,141 @@ TEST(GridDocument, PrintsAHeadingAndALongGridOnSeveralPages) {
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_GE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
 }
+
+TEST(FlexGrid, SortsBySeveralColumnsTheFirstDecidingFirst) {
+    FlexGrid grid;
+    grid.setCols(2);
+    grid.setFixedRows(1);
+    grid.setFixedCols(0);
+    grid.setRows(1);
+    grid.loadRows({{QStringLiteral("b"), QStringLiteral("10")},
+                   {QStringLiteral("a"), QStringLiteral("9")},
+                   {QStringLiteral("b"), QStringLiteral("9")},
+                   {QStringLiteral("a"), QStringLiteral("x")}});
+    grid.sortRowsBy({0, 1}, Qt::AscendingOrder);
+    QStringList order;
+    for (int r = 1; r < grid.rows(); ++r)
+        order << grid.text(r, 0) + grid.text(r, 1);
+    // Numbers by value ("9" before "10"), numbers before texts.
+    EXPECT_EQ(order, QStringList({"a9", "ax", "b9", "b10"}));
+}
+
+namespace {
+
+// Drags with the left button from one cell's centre to another's, as a user does.
+void Drag(FlexGrid& grid, int row, int fromCol, int toCol) {
+    const QPoint from = grid.visualRect(grid.model()->index(row, fromCol)).center();
+    const QPoint to = grid.visualRect(grid.model()->index(row, toCol)).center();
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(grid.viewport(), to);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, to);
+}
+
+}  // namespace
+
+TEST(FlexGrid, DraggingAHeadingMovesTheColumnAndAClickStillSorts) {
+    FlexGrid grid;
+    grid.setCols(3);
+    grid.setFixedRows(1);
+    grid.setFixedCols(0);
+    grid.setRows(1);
+    for (int c = 0; c < 3; ++c)
+        grid.setValue(0, c, QStringLiteral("H%1").arg(c));
+    grid.loadRows({{QStringLiteral("b"), 1, QStringLiteral("x")}, {QStringLiteral("a"), 2, QStringLiteral("y")}});
+    grid.setExplorerBar(true);
+    grid.setColumnOrderMovable(true);
+    grid.resize(400, 200);
+    grid.show();
+    grid.setCurrentCell(2, 0);
+
+    QList<QPair<int, int>> moved;
+    QObject::connect(&grid, &FlexGrid::afterMoveColumn,
+                     [&](int col, int position) { moved << qMakePair(col, position); });
+    Drag(grid, 0, 0, 2);
+    EXPECT_EQ(grid.colPosition(0), 2);
+    EXPECT_EQ(grid.colAtPosition(0), 1);
+    EXPECT_EQ(moved, (QList<QPair<int, int>>{{0, 2}}));
+    // The column keeps its number: its cells are read where they always were.
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("b"));
+    // A press on a heading leaves the selected row alone.
+    EXPECT_EQ(grid.currentRow(), 2);
+
+    // A slot may hold a column in place.
+    QObject::connect(&grid, &FlexGrid::beforeMoveColumn, [&grid](int col, int* position) {
+        if (col == 2)
+            *position = grid.colPosition(col);
+    });
+    const int before = grid.colPosition(2);
+    Drag(grid, 0, 2, 1);
+    EXPECT_EQ(grid.colPosition(2), before);
+    EXPECT_EQ(moved.size(), 1);
+
+    // A click (press and release on one heading) sorts by that column.
+    const QPoint heading = grid.visualRect(grid.model()->index(0, 0)).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, heading);
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("a"));
+    EXPECT_EQ(grid.colPosition(0), 2);
+}
+
+TEST(FlexGrid, TellsWhichButtonWentDownAndWhere) {
+    FlexGrid grid;
+    Fill(grid);
+    grid.resize(400, 200);
+    grid.show();
+    QList<Qt::MouseButton> buttons;
+    QObject::connect(&grid, &FlexGrid::mouseDown,
+                     [&](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) { buttons << button; });
+    const QPoint cell = grid.visualRect(grid.model()->index(2, 0)).center();
+    QTest::mousePress(grid.viewport(), Qt::RightButton, {}, cell);
+    QTest::mouseRelease(grid.viewport(), Qt::RightButton, {}, cell);
+    EXPECT_EQ(buttons, QList<Qt::MouseButton>{Qt::RightButton});
+    EXPECT_EQ(grid.currentRow(), 2);
+}
+
+TEST(FlexGrid, CellsCarryAPicture) {
+    FlexGrid grid;
+    Fill(grid);
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    grid.setCellPicture(1, 0, picture);
+    EXPECT_EQ(grid.cellPicture(1, 0).toImage(), picture.toImage());
+    EXPECT_TRUE(grid.cellPicture(2, 0).isNull());
+    grid.setCellPicture(1, 0, QPixmap());
+    EXPECT_TRUE(grid.cellPicture(1, 0).isNull());
+}
+
+TEST(FlexGrid, SavesTheColumnsInTheOrderTheyAreShownAndSaysWhyASaveFailed) {
+    QTemporaryDir dir;
+    FlexGrid grid;
+    Fill(grid);
+    grid.showColumnAt(1, 0);
+    const QString path = dir.filePath(QStringLiteral("grid.txt"));
+    ASSERT_TRUE(grid.saveGrid(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("Index\tName\n10\tb\n9.5\ta\n100.13\tc\n"));
+    QString error;
+    EXPECT_FALSE(grid.saveGrid(dir.filePath(QStringLiteral("missing/grid.txt")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/grid.txt"))));
+}
+
+TEST(FlexGrid, DraggingAHeadingsEdgeSetsTheColumnsWidth) {
+    FlexGrid grid;
+    Fill(grid);
+    grid.setColumnOrderMovable(true);
+    grid.setUserResizing(true);
+    grid.resize(400, 200);
+    grid.show();
+    grid.setColumnShares({0.25, 0.25});
+    const int width = grid.columnWidth(0);
+    const QRect heading = grid.visualRect(grid.model()->index(0, 0));
+    const QPoint edge(heading.right(), heading.center().y());
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(grid.viewport(), edge + QPoint(40, 0));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
+    EXPECT_NEAR(grid.columnWidth(0), width + 40, 2);
+    EXPECT_EQ(grid.colPosition(0), 0);  // resized, not moved
+    grid.resize(600, 200);
+    EXPECT_NEAR(grid.columnWidth(0), width + 40, 2);  // the user's width stays
+}

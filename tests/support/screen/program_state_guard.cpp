@@ -2,7 +2,8 @@
 
 ProgramStateGuard::ProgramStateGuard()
     : savedContext_(EngineContext::global()), savedBoxes_(UserPrompts::boxHandler()),
-      savedUrls_(UserPrompts::urlHandler()), savedCommands_(Commands::current()) {
+      savedInputs_(UserPrompts::inputHandler()), savedUrls_(UserPrompts::urlHandler()),
+      savedCommands_(Commands::current()) {
     EngineContext::global() = EngineContext{};
     Commands::restore({});
     settings.install();
@@ -14,6 +15,10 @@ ProgramStateGuard::ProgramStateGuard()
             return answer;
         return box.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     });
+    UserPrompts::setInputHandler([this](const UserPrompts::Input& box) {
+        inputs << box;
+        return inputAnswers.isEmpty() ? box.text : inputAnswers.takeFirst();
+    });
     UserPrompts::setUrlHandler([this](const QUrl& url) {
         urls << url;
         return true;
@@ -22,6 +27,7 @@ ProgramStateGuard::ProgramStateGuard()
 
 ProgramStateGuard::~ProgramStateGuard() {
     UserPrompts::setBoxHandler(savedBoxes_);
+    UserPrompts::setInputHandler(savedInputs_);
     UserPrompts::setUrlHandler(savedUrls_);
     Commands::restore(savedCommands_);
     EngineContext::global() = savedContext_;

@@ -34,10 +34,15 @@ public:
     // Yes where a box offers it, otherwise OK.
     QList<QMessageBox::StandardButton> answers;
     QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    // The input boxes shown, in order, and how they are answered: the queued texts
+    // first, then the text each box proposes (as OK does).
+    QList<UserPrompts::Input> inputs;
+    QStringList inputAnswers;
 
 private:
     EngineContext savedContext_;
     UserPrompts::BoxHandler savedBoxes_;
+    UserPrompts::InputHandler savedInputs_;
     UserPrompts::UrlHandler savedUrls_;
     Commands::Registry savedCommands_;
 };

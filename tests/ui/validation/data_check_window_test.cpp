@@ -2,6 +2,7 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "tests/ui/validation/validation_screen.h"
+#include "ui/shared/grid_menu.h"
 #include "ui/validation/data_check_window.h"
 
 #include <QGroupBox>
@@ -145,6 +146,17 @@ TEST_P(DataCheckWindowTest, RefreshChecksAgainInANewWindowAndCancelClosesIt) {
     EXPECT_EQ(child<QGroupBox>(second, "Frame1")->title(), QStringLiteral("Check Data Error: Found Total 1 Errors."));
     child<QPushButton>(second, "Command1")->click();
     EXPECT_EQ(shown(), nullptr);
+    EXPECT_TRUE(program.boxes.isEmpty());
+}
+
+TEST_P(DataCheckWindowTest, TheGridMenusRefreshChecksAgainInTheOpenWindow) {
+    twoFailures();
+    DataCheckWindow::CheckData(ctx, *frame);
+    DataCheckWindow* window = shown();
+    exec(QStringLiteral("UPDATE tblEstWeight SET EstWeight = 10"));
+    GridMenu::mnuRefresh1_Click(window);
+    EXPECT_EQ(shown(), window);
+    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Check Data Error: Found Total 1 Errors."));
     EXPECT_TRUE(program.boxes.isEmpty());
 }
 

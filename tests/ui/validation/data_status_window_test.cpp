@@ -1,6 +1,7 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "tests/ui/validation/validation_screen.h"
+#include "ui/shared/grid_menu.h"
 #include "ui/validation/data_status_window.h"
 #include "ui/validation/status_pictures.h"
 
@@ -15,9 +16,7 @@ namespace {
 const QString P1 = QStringLiteral("11.01.11.1_01");
 const QString P1a = QStringLiteral("11.01.11.1_01a");
 
-QPixmap cellPicture(const FlexGrid* grid, int row, int col) {
-    return grid->item(row, col)->data(Qt::DecorationRole).value<QPixmap>();
-}
+QPixmap cellPicture(const FlexGrid* grid, int row, int col) { return grid->cellPicture(row, col); }
 
 bool samePicture(const QPixmap& a, const QPixmap& b) { return a.toImage() == b.toImage(); }
 
@@ -145,6 +144,18 @@ TEST_P(DataStatusWindowTest, CellButtonsOpenThePricesOrTheOutletOfTheRowUnderThe
     const NoteTarget note = shown()->noteTarget(1);
     EXPECT_EQ(note.outletSN, QStringLiteral("2"));
     EXPECT_EQ(note.outletID, QStringLiteral("O-2"));
+}
+
+TEST_P(DataStatusWindowTest, TheGridMenuActsOnTheRowUnderTheMouse) {
+    twoOutlets();
+    DataStatusWindow::setPeriodChosen(true);
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    ASSERT_NE(shown(), nullptr);
+    hoverCell(grid(), 2, 3);
+    GridMenu::mnuEditEst_Click(shown());
+    GridMenu::mnuRefresh1_Click(shown());  // does nothing here
+    EXPECT_EQ(ran, QStringList{QStringLiteral("modZORVMain.LoadEst: 2")});
+    EXPECT_TRUE(program.boxes.isEmpty());
 }
 
 TEST_P(DataStatusWindowTest, ARowWithoutAnOutletOpensNothing) {

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "engine/store/query_result.h"
+#include "ui/outlets/outlet_search_options.h"
+#include "ui/shared/child_window.h"
+#include "ui/shared/grid_hosts.h"
+#include "ui/shared/note_source.h"
+#include "ui/shared/routed_window.h"
+
+#include <QList>
+#include <QPointer>
+
+class FlexGrid;
+class LetterLabels;
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// "Search for Outlet" ("frmEstEdit"): finds outlets by outlet ID, name words, weights
+// area, initial letters, the value of a chosen last column, or lists them all; shows
+// them in a sortable list with note pictures and grey rows for outlets that do not
+// report; opens, adds and deletes outlets, and pops up the grid menu. One at a time.
+class OutletSearchWindow
+    : public ChildWindow
+    , public GridMenuCommands
+    , public RoutedWindow
+    , public NoteSource {
+    Q_OBJECT
+public:
+    OutletSearchWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
+    ~OutletSearchWindow() override;
+
+    // The one window, maximised in the main area: the open one comes to the front.
+    static OutletSearchWindow* open(EngineContext& context, MainFrame& frame);
+
+    void Form_Load();
+    // Runs the search of the chosen option and fills the list.
+    void cmdGo_Click();
+    // The current search again ("List All Outlet" lists all again).
+    void cmdRefresh_Click();
+    // Chooses "List All Outlet", clears the boxes and lists every outlet.
+    void optListall_Click();
+    // Opens the outlet of the selected row.
+    void cmdEdit_Click();
+    void cmdAddNew_Click();
+    // Deletes the outlet of the selected row after the user's yes, then lists all.
+    void cmdDelete_Click();
+    void cmdCancel_Click();
+
+    // What the last search found: one row per outlet and a spare row; empty when it
+    // found none.
+    const QueryResult& gEstList() const { return found_; }
+
+    // The grid menu's commands on this window.
+    void refreshFromGridMenu() override { cmdRefresh_Click(); }
+    void cloneFromGridMenu() override;
+    void deleteFromGridMenu() override;
+    // The toolbar's Refresh and the File menu's Print ("Edit Outlet").
+    void routedRefresh() override { cmdRefresh_Click(); }
+    const FlexGrid* printedGrid() const override { return grid_; }
+    // The notes editor edits the note of the selected row's outlet; its picture follows.
+    NoteTarget noteTarget(int kind) const override;
+    void noteEditorClosed(int) override { cmdRefresh_Click(); }
+
+    // Columns of the list wherever the user moves them.
+    static constexpr int kIdCol = 0, kNameCol = 1, kNotesCol = 2, kMarketCol = 3, kLastCol = 4, kSnCol = 5;
+    using Option = OutletSearchOption::Id;
+
+protected:
+    void busyChanged(bool busy) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildSearchFrame(QGroupBox* frame);
+    Option chosenOption() const;
+    int chosenLastColumn() const;
+    // Makes an option the chosen one without running its handling.
+    void choose(Option option);
+    // The handling of an option the user chose.
+    void optionChosen(Option option);
+    void letterChosen(int index);
+
+    // The commands' work; failures are raised to the command that reports them.
+    void search();
+    void listAll();
+    void refresh();
+    void resetGrid();
+    void fillGrid(const QueryResult& found);
+    void deleteSelectedOutlet(bool listAllAfter);
+    void selectRow(int row);
+    void sortAfterMove();
+
+    MainFrame& frame_;
+    QList<QRadioButton*> options_;      // by Option
+    QList<QLineEdit*> boxes_;           // by Option, null for "List All Outlet"
+    QList<QRadioButton*> lastColumns_;  // "Area (Weight)" ... "Data Collector"
+    QButtonGroup* optionGroup_;
+    QButtonGroup* lastColumnGroup_;
+    LetterLabels* letters_;
+    QGroupBox* searchFrame_;
+    QGroupBox* gridFrame_;
+    QGroupBox* buttonFrame_;
+    FlexGrid* grid_;
+    QueryResult found_;
+    bool choosing_ = false;
+    QPointer<QWidget> focusBeforeBusy_;
+};
