@@ -21,6 +21,8 @@
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/notes_launcher.h"
+#include "ui/validation/data_check_window.h"
+#include "ui/validation/data_status_window.h"
 #include "ui/validation/validation_commands.h"
 #include "ui/weights/default_weight_date_picker.h"
 #include "ui/weights/weight_commands.h"
@@ -293,8 +295,9 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        OutletsToExcel,     RemoveImputedPrices,    ItemWeights,     AveragePrices, ItemWeightTemplate,
-        WeightDistribution, AreaWeightDistribution, PreCompileCheck, DataStatus,    SaveWorksheetToDatabase,
+        OutletsToExcel,         RemoveImputedPrices,     ItemWeights,
+        AveragePrices,          ItemWeightTemplate,      WeightDistribution,
+        AreaWeightDistribution, SaveWorksheetToDatabase,
     };
     return ids;
 }
@@ -368,6 +371,8 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
              OutletWindow::LoadEst(context, frame, requireWholeNumber(estSN, QStringLiteral("outlet serial number")));
          }},
         {CommandId::LoadArea, [&](const QString&) { AreaWindow::LoadArea(context, frame); }},
+        {CommandId::PreCompileCheck, [&](const QString&) { DataCheckWindow::CheckData(context, frame); }},
+        {CommandId::DataStatus, [&](const QString&) { DataStatusWindow::MnuchkData(context, frame); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);
