@@ -20,6 +20,10 @@ public:
     void showCritical(const QString& text) override;
     void reportError(const AppError& error) override;
     bool chooseDefaultWeightDate() override;
+    void showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) override;
+    std::optional<QString> chooseWorksheet(const QStringList& sheetNames) override;
+    QString temporaryFileName(const QString& extension) override;
+    void showWorkbook(const QString& path) override;
     void openNewOutletWindow() override;
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }

@@ -1,9 +1,11 @@
 #include "app/command_table.h"
 
+#include "app/active_window_commands.h"
 #include "engine/store/cell_value.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "ui/admin/admin_commands.h"
+#include "ui/classification/classification_window.h"
 #include "ui/compile/compilation_guard.h"
 #include "ui/compile/compile_window.h"
 #include "ui/compile/time_series_guard.h"
@@ -13,8 +15,19 @@
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/prices/price_input_window.h"
+#include "ui/products/classification_window.h"
+#include "ui/products/industry_window.h"
+#include "ui/products/product_window.h"
+#include "ui/products/variety_picker.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/notes_launcher.h"
+#include "ui/validation/data_check_window.h"
+#include "ui/validation/data_status_window.h"
+#include "ui/validation/validation_commands.h"
+#include "ui/weights/default_weight_date_picker.h"
+#include "ui/weights/weight_commands.h"
+#include "ui/worksheet/worksheet_window.h"
 
 #include <functional>
 
@@ -26,6 +39,12 @@ using Arg = CommandAction::Argument;
 CommandAction run(const QString& id, Arg argument = Arg::None) { return {{}, {id}, argument}; }
 CommandAction checked(const QString& check, const QString& id) { return {check, {id}, Arg::None}; }
 const CommandAction nothing{};
+
+// Runs a command of the product window in front; nothing when another window is in front.
+void ifProductWindow(const MainFrame& frame, void (ProductWindow::*command)()) {
+    if (auto* window = qobject_cast<ProductWindow*>(frame.activeChild()))
+        (window->*command)();
+}
 
 }  // namespace
 
@@ -123,6 +142,12 @@ const QList<MenuRow>& menuItems() {
          false,
          run(CodingSystem)},
         {utilities,
+         QStringLiteral("mnuIndustryCodes"),
+         QStringLiteral("Review Industry Codes"),
+         {},
+         false,
+         run(IndustryCodes)},
+        {utilities,
          QStringLiteral("mnuDistItemWt"),
          QStringLiteral("Global Distribute Item Weights"),
          {},
@@ -133,7 +158,7 @@ const QList<MenuRow>& menuItems() {
          QStringLiteral("Global Impute Product Weights"),
          {},
          true,
-         {{}, {ImputeOutletWeights, ImputeProductWeights}, Arg::None}},
+         run(GlobalImputeWeights)},
         {utilities,
          QStringLiteral("mnuReviewItemW"),
          QStringLiteral("Review Item Wt Distribution"),
@@ -271,38 +296,17 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        CrossOutletPriceCheck,
-        OutletsToExcel,
-        AddProduct,
-        AddVariety,
-        PriceInput,
-        RemoveImputedPrices,
-        ClassificationInOut,
-        CodingSystem,
-        ItemWeights,
-        VarietyList,
-        AveragePrices,
-        ItemWeightTemplate,
-        RedistributeItemWeights,
-        ImputeOutletWeights,
-        ImputeProductWeights,
-        WeightDistribution,
-        AreaWeightDistribution,
-        PreCompileCheck,
-        DataStatus,
-        BlankWorksheet,
-        SaveActiveWindow,
-        DeleteOnActiveWindow,
-        RefreshActiveWindow,
-        PrintActiveWindow,
-        EditOperation,
-        CheckId::SetDefaultWeightDate,
+        OutletsToExcel,         RemoveImputedPrices,     ItemWeights,
+        AveragePrices,          ItemWeightTemplate,      WeightDistribution,
+        AreaWeightDistribution, SaveWorksheetToDatabase,
     };
     return ids;
 }
 
 void provideChecks(const EngineContext& context) {
     Commands::provideCheck(CheckId::DataAvailable, [&context] { return CompilationGuard::IsDataAvailable(context); });
+    Commands::provideCheck(CheckId::SetDefaultWeightDate,
+                           [&context] { return DefaultWeightDatePicker::choose(context); });
     Commands::provideCheck(CheckId::TimeSeriesReportReady,
                            [&context] { return TimeSeriesGuard::IsTimeSeriesReportReady(context); });
 }
@@ -323,6 +327,44 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::EditOutletFromGrid, [&](const QString&) { GridMenu::mnuEditEst_Click(frame.activeChild()); }},
         {CommandId::EditProductFromGrid, [&](const QString&) { GridMenu::mnuEditProd_Click(frame.activeChild()); }},
         {CommandId::EditPriceFromGrid, [&](const QString&) { GridMenu::mnuPrice_Click(frame.activeChild()); }},
+        {CommandId::OpenNotesEditor,
+         [&](const QString& kind) { NotesLauncher::OpenNotesEditor(context, frame, kind.toInt()); }},
+        {CommandId::SaveActiveWindow,
+         [&](const QString& window) { ActiveWindowCommands::SaveActiveForm(frame, window); }},
+        {CommandId::DeleteOnActiveWindow,
+         [&](const QString& window) { ActiveWindowCommands::DeleteOnActiveForm(frame, window); }},
+        {CommandId::RefreshActiveWindow,
+         [&](const QString& window) { ActiveWindowCommands::RefreshActiveForm(frame, window); }},
+        {CommandId::PrintActiveWindow, [&](const QString&) { ActiveWindowCommands::PrintActiveForm(frame); }},
+        {CommandId::EditOperation,
+         [&](const QString& command) { ActiveWindowCommands::DoEditCommand(frame, command); }},
+        {CommandId::RedistributeItemWeights, [&](const QString&) { WeightCommands::redistributeItemWeights(context); }},
+        {CommandId::GlobalImputeWeights, [&](const QString&) { WeightCommands::globalImputeWeights(context); }},
+        {CommandId::DetectOutliers,
+         [&](const QString&) {
+             if (CompileWindow* preview = ChildWindow::openInstance<CompileWindow>())
+                 ValidationCommands::detectOutliers(context, frame, preview->OutPutDataSet());
+         }},
+        // Its failures reach the menu's error report.
+        {CommandId::CrossOutletPriceCheck, [&](const QString&) { ValidationCommands::crossOutletPriceCheck(context); }},
+        {CommandId::ActiveProductList,
+         [&](const QString& argument) { ValidationCommands::showActiveProductList(context, frame, argument); }},
+        {CommandId::LoadPriceComparison,
+         [&](const QString& argument) { ValidationCommands::loadPriceComparison(context, frame, argument); }},
+        {CommandId::LoadProduct, [&](const QString& arg) { ProductWindow::LoadProduct(context, frame, arg); }},
+        {CommandId::AddProduct, [&](const QString&) { ifProductWindow(frame, &ProductWindow::cmdAddProd_Click); }},
+        {CommandId::AddVariety, [&](const QString&) { ifProductWindow(frame, &ProductWindow::cmdAddTrans_Click); }},
+        {CommandId::PriceInput, [&](const QString&) { ifProductWindow(frame, &ProductWindow::cmdPriceInput_Click); }},
+        {CommandId::VarietyList,
+         [&](const QString&) {
+             QString code;
+             QString desc;
+             SelectVariety(context, frame, {}, {}, code, desc);
+         }},
+        {CommandId::CodingSystem, [&](const QString&) { ClassificationWindow::OpenForReview(context, frame); }},
+        {CommandId::IndustryCodes, [&](const QString&) { IndustryWindow::open(context, frame); }},
+        {CommandId::ClassificationInOut, [&](const QString&) { ClassificationWindow::open(context, frame); }},
+        {CommandId::BlankWorksheet, [&](const QString&) { WorksheetWindow::open(context, frame); }},
         {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
         {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},
         {CommandId::LoadOutlet,
@@ -335,6 +377,8 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
              PriceInputWindow::LoadPrice(context, frame,
                                          PriceInputWindow::requestFromArguments(Commands::splitArguments(values)));
          }},
+        {CommandId::PreCompileCheck, [&](const QString&) { DataCheckWindow::CheckData(context, frame); }},
+        {CommandId::DataStatus, [&](const QString&) { DataStatusWindow::MnuchkData(context, frame); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

@@ -2,6 +2,7 @@
 
 #include "engine/compile/compile_parts.h"
 #include "engine/queries/classification.h"
+#include "engine/queries/classification_workbooks.h"
 #include "engine/queries/data_status.h"
 #include "engine/queries/item_weights.h"
 #include "engine/queries/outlet_weights.h"
@@ -43,6 +44,7 @@ class ZOREngine final
     , public ItemWeightStore
     , public VarietyCodeStore
     , public virtual ClassificationQueries
+    , public ClassificationWorkbooks
     , public PreCompileCheckQuery
     , public DataStatusQueries
     , public TimeSeriesQueries

@@ -48,6 +48,7 @@ inline const QString PriceInput = QStringLiteral("frmProd.cmdPriceInput_Click");
 inline const QString RemoveImputedPrices = QStringLiteral("frmRemImputed");
 inline const QString ClassificationInOut = QStringLiteral("frmInOut");
 inline const QString CodingSystem = QStringLiteral("frmSelectProd");
+inline const QString IndustryCodes = QStringLiteral("frmSelectInd");
 // The price input workbook made from its template.
 inline const QString CreateExcelInput = QStringLiteral("modZORVMain.CreateExcelInput");
 
@@ -57,14 +58,22 @@ inline const QString VarietyList = QStringLiteral("modItemWeight.SelectVariety")
 inline const QString AveragePrices = QStringLiteral("modItemWeight.LoadAvgPrice");
 inline const QString ItemWeightTemplate = QStringLiteral("modItemWeight.ShowItemWeightTemplate");
 inline const QString RedistributeItemWeights = QStringLiteral("modItemWeight.RedistributeItemWeights");
-inline const QString ImputeOutletWeights = QStringLiteral("modZORVMain.ImputeAllEstWeights");
-inline const QString ImputeProductWeights = QStringLiteral("modZORVMain.ImputeAllProdWeights");
+// "Global Impute Product Weights": the adjusted outlet weights, then, however that
+// ended, the product and variety weights from them.
+inline const QString GlobalImputeWeights = QStringLiteral("MDIppi.mnuImputeWeights_Click");
 inline const QString WeightDistribution = QStringLiteral("modItemWeight.ShowWeightDistribution");
 inline const QString AreaWeightDistribution = QStringLiteral("modItemWeight.LoadAreaWeightDistribution");
 
 // Validation.
 inline const QString PreCompileCheck = QStringLiteral("modZORVMain.CheckData");
 inline const QString DataStatus = QStringLiteral("modZORVMain.LoadDiveIndicator");
+// A new outlier window on the compilation window's preview.
+inline const QString DetectOutliers = QStringLiteral("frmStats");
+// A new list window of priced products and varieties: the argument made by
+// activeProductArgument (ui/validation/active_product_rows.h).
+inline const QString ActiveProductList = QStringLiteral("frmActiveProd");
+// The year chooser, then a new price comparison window: variety code, description.
+inline const QString LoadPriceComparison = QStringLiteral("modZORVMain.LoadPriceComparison");
 
 // Compilation and reports.
 inline const QString Compile = QStringLiteral("frmCompile1");
@@ -73,6 +82,8 @@ inline const QString TimeSeriesReport = QStringLiteral("frmFRpt");
 
 // Worksheet.
 inline const QString BlankWorksheet = QStringLiteral("frmMain");
+// The worksheet window's "Save to VAD Database": stores the worksheet in front.
+inline const QString SaveWorksheetToDatabase = QStringLiteral("frmMain.mnuFileSaveDB_Click");
 
 // The window in front: the argument is its name, or the edit operation's key.
 inline const QString SaveActiveWindow = QStringLiteral("modUtil.SaveActiveForm");

@@ -94,6 +94,15 @@ QString TempFilePath(const QString& name) {
     return path;
 }
 
+bool MakeTempFolder() {
+    try {
+        TempFolder();  // makes it for the user alone and checks it
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
 void setTempNumberSource(std::function<unsigned()> source) { g_numberSource = std::move(source); }
 
 QString TempNamePrefix() { return g_prefix.isEmpty() ? QStringLiteral("~X0") : g_prefix; }

@@ -16,6 +16,8 @@ QString TempFolder();
 // other thing that is no plain file standing at that name is removed first, so the
 // writer never follows a link. Throws AppError as TempFolder().
 QString TempFilePath(const QString& name);
+// Makes TempFolder() where it is missing, for the user alone; false when it cannot be made.
+bool MakeTempFolder();
 // A new file in TempFolder() with that extension, created empty (mode 0600) under an
 // unpredictable name no file bore; its path, or empty on failure.
 QString GetTempFileNameText(const QString& extension, const QString& unused = {});

@@ -19,10 +19,7 @@ QDate readDateText(const QString& text) {
     return date;
 }
 
-double readNumber(const QVariant& value, bool* ok) {
-    *ok = false;
-    if (!value.isValid() || value.isNull())
-        return 0;
+bool isNumberType(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -30,9 +27,20 @@ double readNumber(const QVariant& value, bool* ok) {
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-    case QMetaType::Short: *ok = true; return value.toDouble();
-    default: return value.toString().trimmed().toDouble(ok);
+    case QMetaType::Short: return true;
+    default: return false;
     }
+}
+
+double readNumber(const QVariant& value, bool* ok) {
+    *ok = false;
+    if (!value.isValid() || value.isNull())
+        return 0;
+    if (isNumberType(value)) {
+        *ok = true;
+        return value.toDouble();
+    }
+    return value.toString().trimmed().toDouble(ok);
 }
 
 QString likeCondition(const QString& column) {

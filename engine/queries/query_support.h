@@ -14,6 +14,9 @@
 // Anything else raises the type-mismatch error (13).
 QDate readDateText(const QString& text);
 
+// A value that holds a number type (not a text that reads as one).
+bool isNumberType(const QVariant& value);
+
 // A cell that reads as a number (a number, or a text of one); ok tells whether it did.
 double readNumber(const QVariant& value, bool* ok);
 

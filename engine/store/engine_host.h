@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class AppError;
+struct ActiveProductRow;
 
 // A progress display of one long operation; closed when the object is destroyed.
 class ProgressSink {
@@ -42,6 +46,18 @@ public:
     // Opens the default weight date window and waits: true when the user confirmed a
     // date there (stored as the setting DefaultWeightDate).
     virtual bool chooseDefaultWeightDate() = 0;
+    // Opens a new list window of the priced products and varieties (the first step of
+    // the cross-outlet price comparison), its search box holding the search text.
+    virtual void showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) = 0;
+    // Asks which worksheet of a workbook to import, offering its sheet names in workbook
+    // order with the first chosen: the name picked, or none when the user cancels.
+    virtual std::optional<QString> chooseWorksheet(const QStringList& sheetNames) = 0;
+    // A new name in the program's temporary folder for a file with that extension (the
+    // file is not created); empty when none can be given.
+    virtual QString temporaryFileName(const QString& extension) = 0;
+    // A workbook the engine has written, for the user: kept as the last workbook
+    // written and opened with the desktop's program.
+    virtual void showWorkbook(const QString& path) = 0;
     // Opens a new, empty outlet window in the main area (it becomes the active child).
     virtual void openNewOutletWindow() = 0;
 
@@ -75,6 +91,10 @@ public:
     void showCritical(const QString& text) override { showMessage(text); }
     void reportError(const AppError& error) override;
     bool chooseDefaultWeightDate() override { return false; }
+    void showActiveProductList(const std::vector<ActiveProductRow>&, const QString&) override {}
+    std::optional<QString> chooseWorksheet(const QStringList&) override { return std::nullopt; }
+    QString temporaryFileName(const QString& extension) override;
+    void showWorkbook(const QString&) override {}
     void openNewOutletWindow() override {}
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }

@@ -106,6 +106,14 @@ bool ProductStore::UpdateProdCode(int EstSN, const QString& OldProdCode, const Q
     });
 }
 
+bool ProductStore::UpdateProdCodes(int EstSN, const QList<std::pair<QString, QString>>& renames) const {
+    inTransaction([&](Transaction&) {
+        for (const auto& [oldCode, newCode] : renames)
+            UpdateProdCode(EstSN, oldCode, newCode);
+    });
+    return true;
+}
+
 bool ProductStore::DelProd(int EstSN, const QString& ProdCode) const {
     try {
         return DataCommand({"DELETE FROM tblProd WHERE EstSN = ? AND [Code] = ?", {EstSN, ProdCode.trimmed()}});

@@ -3,8 +3,10 @@
 #include "engine/store/price_store.h"
 #include "engine/store/product_row.h"
 
+#include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
 
 // The basket of each outlet (tblProd): its products and, under each product, its
 // varieties, with their weight rows (tblProdWeight). Codes are trimmed on entry.
@@ -20,6 +22,10 @@ public:
     // transaction. False when the two codes are equal; refused when the outlet has any
     // product, price or weight row under the new code.
     bool UpdateProdCode(int EstSN, const QString& OldProdCode, const QString& NewProdCode) const;
+    // Renames several codes of the outlet (a product and its varieties) in one
+    // transaction: all of them, or none when one is refused or fails. Pairs whose codes
+    // are equal are passed over. The error of the failing rename is raised.
+    bool UpdateProdCodes(int EstSN, const QList<std::pair<QString, QString>>& renames) const;
     // Deletes the row of the outlet and code; its prices and weights stay. False on any error.
     bool DelProd(int EstSN, const QString& ProdCode) const;
     // Makes every product and variety of every outlet active. False on any error.

@@ -33,6 +33,11 @@ std::vector<ActiveProductRow> ReadActiveProductList(const ZOREngine& engine, con
     return rows;
 }
 
+void CrossOutletPriceCheck(const ZOREngine& engine, const QString& strText) {
+    const std::vector<ActiveProductRow> rows = ReadActiveProductList(engine, strText);
+    engine.host().showActiveProductList(rows, strText);
+}
+
 YearChoice comparisonYears(const QString& defaultBaseDate, const QDate& today) {
     const QDate base = monthToDate(defaultBaseDate);
     const int first = base.isValid() ? base.year() : today.year();

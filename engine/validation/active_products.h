@@ -33,6 +33,10 @@ bool productFlagOfText(const QString& text);
 // (source "CrossOutletPriceCheck, ZOREngine"); a failing read raises as it failed.
 std::vector<ActiveProductRow> ReadActiveProductList(const ZOREngine& engine, const QString& searchText = {});
 
+// ZOREngine.CrossOutletPriceCheck: reads the list and has the host open a new list
+// window on it, its search box holding the search text. Raises as the list does.
+void CrossOutletPriceCheck(const ZOREngine& engine, const QString& strText = {});
+
 // The year chooser's list: the 31 years from the year of the setting DefaultBaseDate
 // ("MM/yyyy"), that year first; the year of today when the setting reads as no month.
 struct YearChoice {

@@ -280,23 +280,36 @@ void SheetBook::formatSelection(const FormatChange& change) {
 void SheetBook::formatRange(int sheet, const CellRange& range, const FormatChange& change) {
     if (!validSheet(sheet) || range.isEmpty())
         return;
-    formatOne(*sheets_[sheet - 1], range, change);
+    // A change that leaves every format as it was is no change of the book.
+    if (!formatOne(*sheets_[sheet - 1], range, change))
+        return;
     if (range.wholeRows() || range.wholeCols())
         touchLayout(sheet);
     else
         touch(sheet, range);
 }
 
-void SheetBook::formatOne(SheetData& s, const CellRange& range, const FormatChange& change) {
-    auto mutate = [&](int id) { return formatId(change.applied(formats_.at(id))); };
+bool SheetBook::formatOne(SheetData& s, const CellRange& range, const FormatChange& change) {
+    bool changed = false;
+    auto mutate = [&](int id) {
+        const int to = formatId(change.applied(formats_.at(id)));
+        changed |= to != id;
+        return to;
+    };
     // Cells that hold their own format inside the range change with it.
     auto mutateOwn = [&] {
         for (auto it = s.cells.begin(); it != s.cells.end(); ++it)
             if (it->format != NoFormat && range.contains(SheetData::rowOf(it.key()), SheetData::colOf(it.key())))
                 it->format = mutate(it->format);
     };
-    // Where a row and a column format cross, the cell takes its own format so that the
-    // change shows there (a row format wins over a column format).
+    // A cell takes a format of its own only where the change shows: where a row and a
+    // column format cross (a row format wins over a column format), or in a block.
+    auto pin = [&](int row, int col) {
+        const int current = s.formatAt(row, col);
+        const int id = mutate(current);
+        if (id != current)
+            s.cells[SheetData::key(row, col)].format = id;
+    };
     auto pinCrossings = [&](const QMap<int, int>& lines, bool linesAreRows) {
         for (auto line = lines.cbegin(); line != lines.cend(); ++line) {
             const int from = linesAreRows ? range.col1 : range.row1;
@@ -306,7 +319,7 @@ void SheetBook::formatOne(SheetData& s, const CellRange& range, const FormatChan
                 const int col = linesAreRows ? i : line.key();
                 const CellData* c = s.cell(row, col);
                 if (!c || c->format == NoFormat)
-                    s.cells[SheetData::key(row, col)].format = mutate(s.formatAt(row, col));
+                    pin(row, col);
             }
         }
     };
@@ -330,13 +343,12 @@ void SheetBook::formatOne(SheetData& s, const CellRange& range, const FormatChan
             s.rowFormats[r] = mutate(s.rowFormats.value(r, s.sheetFormat));
     } else {
         if (qint64(range.rows()) * range.cols() > MaxCellsAtOnce)
-            return;
+            return false;
         for (int r = range.row1; r <= range.row2; ++r)
-            for (int c = range.col1; c <= range.col2; ++c) {
-                const int id = mutate(s.formatAt(r, c));
-                s.cells[SheetData::key(r, c)].format = id;
-            }
+            for (int c = range.col1; c <= range.col2; ++c)
+                pin(r, c);
     }
+    return changed;
 }
 
 void SheetBook::setColWidth(int col1, int col2, int width) {

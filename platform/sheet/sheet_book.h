@@ -186,7 +186,7 @@ private:
     void touchLayout(int sheet);
     void touchSizes(int sheet);
     void putCell(SheetData& s, int row, int col, const QVariant& value);
-    void formatOne(SheetData& s, const CellRange& range, const FormatChange& change);
+    bool formatOne(SheetData& s, const CellRange& range, const FormatChange& change);
     QList<int> groupedSheets() const;
     bool shiftRange(int sheet, const CellRange& range, int kind, bool insert);
     bool shiftSelection(int kind, bool insert);

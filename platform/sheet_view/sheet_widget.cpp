@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -38,6 +39,7 @@ SheetWidget::SheetWidget(QWidget* parent)
     });
     connect(formulaBar_, &FormulaBar::entryDone, this, [this] { view_->setFocus(); });
     connect(book_, &SheetBook::sheetsChanged, this, &SheetWidget::refreshTabs);
+    tabs_->installEventFilter(this);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (!refreshingTabs_ && index >= 0)
             book_->setActiveSheet(index + 1);
@@ -62,7 +64,25 @@ void SheetWidget::refreshTabs() {
             tabs_->setTabText(i - 1, book_->sheetName(i));
     }
     tabs_->setCurrentIndex(book_->activeSheet() - 1);
+    // Sheets grouped with the active one show in the highlight colour.
+    for (int i = 1; i <= book_->sheetCount(); ++i)
+        tabs_->setTabTextColor(i - 1, i != book_->activeSheet() && book_->isSheetSelected(i)
+                                          ? palette().color(QPalette::Highlight)
+                                          : QColor());
     refreshingTabs_ = false;
+}
+
+bool SheetWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabs_ && event->type() == QEvent::MouseButtonPress) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        const int sheet = tabs_->tabAt(e->position().toPoint()) + 1;
+        if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier) && sheet >= 1 &&
+            sheet != book_->activeSheet()) {
+            book_->setSheetSelected(sheet, !book_->isSheetSelected(sheet));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SheetWidget::setFormulaBarShown(bool shown) { formulaBar_->setVisible(shown); }

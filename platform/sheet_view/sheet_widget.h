@@ -52,6 +52,10 @@ public:
     bool print(QWidget* parent, bool showDialog);
     int printTo(QPrinter* printer) const;
 
+protected:
+    // Ctrl and a click on a tab groups that sheet with the active one, or takes it out.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refreshTabs();
 

@@ -82,7 +82,6 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setItemPrototype(new Item);
-    installEditHooks();
     setEditable(false);
     const QPalette pal = palette();
     backColor_ = pal.color(QPalette::Base);
@@ -91,6 +90,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     foreColorFixed_ = pal.color(QPalette::ButtonText);
     gridColorFixed_ = QColor(0x80, 0x80, 0x80);
     connect(this, &QTableWidget::cellClicked, this, &FlexGrid::onCellClicked);
+    installDelegate();
 }
 
 void FlexGrid::setCols(int cols) { setColumnCount(cols); }
@@ -120,6 +120,7 @@ void FlexGrid::clearGrid() {
     hiddenWidth_.clear();
     outline_.clear();
     merged_.clear();
+    collapsed_.clear();
     shares_.clear();
     lastSortCol_ = -1;
 }
@@ -134,6 +135,8 @@ FlexGrid::Item* FlexGrid::cell(int row, int col) {
     }
     return it;
 }
+
+QTableWidgetItem* FlexGrid::cellItem(int row, int col) { return cell(row, col); }
 
 const FlexGrid::Item* FlexGrid::cellAt(int row, int col) const { return static_cast<const Item*>(item(row, col)); }
 
@@ -450,6 +453,8 @@ void FlexGrid::moveColumn(int from, int to) {
 void FlexGrid::mousePressEvent(QMouseEvent* event) {
     dragFrom_ = -1;
     dragging_ = false;
+    if (foldAtMark(event))
+        return;
     if (explorerBar_ && columnsMovable_ && event->button() == Qt::LeftButton) {
         const QPoint at = event->position().toPoint();
         const int row = rowAt(at.y());

@@ -2,17 +2,15 @@
 
 #include <QColor>
 #include <QHash>
+#include <QLineEdit>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QTableWidget>
 #include <QVariant>
 #include <functional>
-
-class QLineEdit;
-class QPainter;
-class QStyleOptionViewItem;
 
 // The grid of the system's windows, over Qt's table view. Rows and columns count from 0
 // and the fixed (heading) rows and columns are ordinary rows and columns at the top and
@@ -162,20 +160,44 @@ public:
     // file that failed.
     bool saveGrid(const QString& path, QString* error = nullptr) const;
 
-    // Editing that a window checks (all off by default). With text editing on, a cell is
-    // edited in a line editor and keeps what is typed as its text. The filter is asked
-    // before an editor opens on a cell: false, and none opens. The validator is asked
-    // when an editor closes with its text: false, and the editor stays open.
+    // A check box in a cell: 1 checked, 2 unchecked, 0 none. With checkOnClick on, a
+    // click on a cell that holds one turns it over and checkToggled follows.
+    void setCellChecked(int row, int col, int state);
+    int cellChecked(int row, int col) const;
+    void setCheckOnClick(bool on) { checkOnClick_ = on; }
+    // Data kept with a cell and not shown (a note).
+    void setCellData(int row, int col, const QVariant& data);
+    QVariant cellData(int row, int col) const;
+    // Where a cell stands in the viewport.
+    QRect cellRect(int row, int col) const;
+
+    // A row put in or taken out among others; the outline of the rows around it moves
+    // with them.
+    void insertGridRow(int row);
+    void removeGridRow(int row);
+
+    // With the outline tree on, every node of the outline column shows a mark that folds
+    // the rows below it (those of a deeper level) and unfolds them again.
+    void setOutlineTree(bool on);
+    void setRowCollapsed(int row, bool collapsed);
+    bool isRowCollapsed(int row) const { return collapsed_.contains(row); }
+
+    // Editing (all off by default). With editAsText on, every cell is edited in a line
+    // editor and what is typed is stored as text. The filter, when set, refuses the cells
+    // it answers false for: no editor opens on them. The validator, when set, is asked when
+    // an editor closes with its text: false, and the editor stays open, the cell as it was.
+    // editCell opens the editor on a cell at once (whatever the editable state) with its
+    // text selected; cellEditor is the open line editor, or null. finishEdit ends an open
+    // edit: the text is kept when the validator takes it, else dropped.
     void setEditAsText(bool on) { editAsText_ = on; }
+    bool editAsText() const { return editAsText_; }
     void setEditFilter(std::function<bool(int row, int col)> filter) { editFilter_ = std::move(filter); }
+    bool mayEdit(int row, int col) const { return !editFilter_ || editFilter_(row, col); }
     void setEditValidator(std::function<bool(int row, int col, const QString& text)> validator) {
         editValidator_ = std::move(validator);
     }
-    // Opens the editor on a cell at once (whatever the editable state), its text selected.
     void editCell(int row, int col);
-    // The open line editor, or null.
-    QLineEdit* cellEditor() const;
-    // Ends an open edit: the text is kept when the validator takes it, else dropped.
+    QLineEdit* cellEditor() const { return qobject_cast<QLineEdit*>(editor_.data()); }
     void finishEdit();
 
 signals:
@@ -190,8 +212,12 @@ signals:
     void startEdit(int row, int col);
     // A key went down in the open editor of the cell.
     void keyDownEdit(int row, int col, int key, Qt::KeyboardModifiers modifiers);
-    // The edited text stands in the cell and its editor has closed.
+    // A key typed into the open editor changed its text.
+    void cellEdit(int row, int col);
+    // The edited text stands in the cell and the editor has closed.
     void afterEdit(int row, int col);
+    // A click turned a cell's check box over.
+    void checkToggled(int row, int col);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -205,15 +231,23 @@ protected:
 private:
     class Item;
     class Delegate;
-    friend class Delegate;
-    // Puts the delegate in place that draws pictures and runs the editing hooks.
-    void installEditHooks();
-    // Draws a cell's picture (setCellPicture) over the painted cell.
-    static void paintCellPicture(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index);
-    // Closes the editor without asking the validator; committed tells whether its text
+    // The delegate that draws pictures and the outline tree and runs the editing hooks.
+    void installDelegate();
+    // The delegate opened an editor on a cell: it becomes the open editor and its keys
+    // and edits are reported.
+    void editorOpened(QWidget* editor, const QModelIndex& index);
+    // Closes the editor without asking the validator; afterEdit follows when its text
     // went into the cell.
-    void endEdit(QWidget* editor, QAbstractItemDelegate::EndEditHint hint, bool committed);
+    void endEdit(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
     Item* cell(int row, int col);
+    QTableWidgetItem* cellItem(int row, int col);
+    // The room the outline tree takes at the left of a cell, and whether a row has rows
+    // of a deeper level below it.
+    int outlineIndent(int row, int col) const;
+    bool hasChildRows(int row) const;
+    // A press on a fold mark of the outline tree folds or unfolds its rows; true when it did.
+    bool foldAtMark(QMouseEvent* event);
+    void applyCollapse();
     const Item* cellAt(int row, int col) const;
     void applyShares();
     // The column whose right edge lies under pos in a fixed row; -1 when none.
@@ -251,11 +285,14 @@ private:
     QHash<int, int> hiddenWidth_;
     QHash<int, QPair<bool, int>> outline_;
     QList<QRect> merged_;
+    QSet<int> collapsed_;
+    bool outlineTree_ = false;
+    bool checkOnClick_ = false;
     bool editAsText_ = false;
     std::function<bool(int, int)> editFilter_;
     std::function<bool(int, int, const QString&)> editValidator_;
-    QPointer<QWidget> editor_;      // the open editor
-    QPersistentModelIndex edited_;  // its cell
-    bool editRefused_ = false;      // the validator kept the editor open
-    bool editCommitted_ = false;    // the editor's text went into the cell
+    QPointer<QWidget> editor_;       // the open editor; empties itself when it goes, with the grid too
+    QPersistentModelIndex editing_;  // its cell
+    bool editRefused_ = false;       // the validator kept the editor open
+    QPoint edited_{-1, -1};          // the cell whose editor wrote its text (column, row)
 };

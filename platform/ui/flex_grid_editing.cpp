@@ -1,16 +1,13 @@
-// The grid's delegate: it paints the cell pictures and runs the editing hooks that
-// windows checking typed values use.
+// The grid's editing: the open editor, the validator of what is typed, and the events
+// that report an edit's start, keys and end.
 #include "platform/ui/flex_grid.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
+#include <utility>
 
 namespace {
-
-// Set on a text editor once it holds the cell's text.
-constexpr const char* kFilledProperty = "flexGridFilled";
 
 // Reports the keys that go down in an open editor.
 class KeyWatcher : public QObject {
@@ -34,75 +31,31 @@ private:
 
 }  // namespace
 
-class FlexGrid::Delegate : public QStyledItemDelegate {
-public:
-    explicit Delegate(FlexGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        if (grid_.editFilter_ && !grid_.editFilter_(index.row(), index.column()))
-            return nullptr;
-        QWidget* editor = nullptr;
-        if (grid_.editAsText_) {
-            auto* line = new QLineEdit(parent);
-            line->setFrame(false);
-            editor = line;
-        } else {
-            editor = QStyledItemDelegate::createEditor(parent, option, index);
-        }
-        if (!editor)
-            return nullptr;
-        editor->installEventFilter(new KeyWatcher(grid_, index, editor));
-        grid_.editor_ = editor;
-        grid_.edited_ = index;
-        grid_.editRefused_ = false;
-        grid_.editCommitted_ = false;
-        emit grid_.startEdit(index.row(), index.column());
-        return editor;
+void FlexGrid::editorOpened(QWidget* editor, const QModelIndex& index) {
+    editor_ = editor;
+    editing_ = index;
+    editRefused_ = false;
+    editor->installEventFilter(new KeyWatcher(*this, index, editor));
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        const QPersistentModelIndex cell(index);
+        connect(line, &QLineEdit::textEdited, this, [this, cell] {
+            if (cell.isValid())
+                emit cellEdit(cell.row(), cell.column());
+        });
     }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        if (auto* line = qobject_cast<QLineEdit*>(editor); line && grid_.editAsText_) {
-            // Only when it opens: a change of the cell's looks while the user types (the
-            // view hands every change of the cell to its editor) must not reset the text.
-            if (!line->property(kFilledProperty).toBool())
-                line->setText(index.data(Qt::EditRole).toString());
-            line->setProperty(kFilledProperty, true);
-        } else
-            QStyledItemDelegate::setEditorData(editor, index);
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        if (auto* line = qobject_cast<QLineEdit*>(editor); line && grid_.editAsText_)
-            model->setData(index, line->text(), Qt::EditRole);
-        else
-            QStyledItemDelegate::setModelData(editor, model, index);
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
-        FlexGrid::paintCellPicture(painter, option, index);
-    }
-
-private:
-    FlexGrid& grid_;
-};
-
-void FlexGrid::installEditHooks() { setItemDelegate(new Delegate(*this)); }
+    emit startEdit(index.row(), index.column());
+}
 
 void FlexGrid::editCell(int row, int col) {
     if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount())
         return;
     finishEdit();
-    if (!item(row, col))
-        setValue(row, col, QVariant());
+    QTableWidgetItem* it = cellItem(row, col);
     setCurrentCell(row, col);
-    QAbstractItemView::edit(model()->index(row, col), QAbstractItemView::AllEditTriggers, nullptr);
+    editItem(it);
     if (QLineEdit* line = cellEditor())
         line->selectAll();
 }
-
-QLineEdit* FlexGrid::cellEditor() const { return qobject_cast<QLineEdit*>(editor_.data()); }
 
 void FlexGrid::finishEdit() {
     QWidget* editor = editor_.data();
@@ -110,22 +63,20 @@ void FlexGrid::finishEdit() {
         return;
     const auto* line = qobject_cast<QLineEdit*>(editor);
     const bool accepted =
-        !editValidator_ || !line || !edited_.isValid() || editValidator_(edited_.row(), edited_.column(), line->text());
+        !editValidator_ || !line || !editing_.isValid() || editValidator_(editing_.row(), editing_.column(), line->text());
     if (accepted)
         QTableWidget::commitData(editor);
-    endEdit(editor, accepted ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache, accepted);
+    endEdit(editor, accepted ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
 }
 
 void FlexGrid::commitData(QWidget* editor) {
     const auto* line = qobject_cast<QLineEdit*>(editor);
-    if (editor == editor_ && editValidator_ && line && edited_.isValid() &&
-        !editValidator_(edited_.row(), edited_.column(), line->text())) {
+    if (editor == editor_ && editValidator_ && line && editing_.isValid() &&
+        !editValidator_(editing_.row(), editing_.column(), line->text())) {
         editRefused_ = true;
         return;
     }
     QTableWidget::commitData(editor);
-    if (editor == editor_)
-        editCommitted_ = true;
 }
 
 void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
@@ -135,18 +86,17 @@ void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
         editor->setFocus();
         return;
     }
-    endEdit(editor, hint, editor == editor_ && editCommitted_ && hint != QAbstractItemDelegate::RevertModelCache);
+    endEdit(editor, hint);
 }
 
-void FlexGrid::endEdit(QWidget* editor, QAbstractItemDelegate::EndEditHint hint, bool committed) {
-    const QPersistentModelIndex cell = edited_;
+void FlexGrid::endEdit(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     if (editor == editor_) {
         editor_ = nullptr;
-        edited_ = QPersistentModelIndex();
+        editing_ = QPersistentModelIndex();
         editRefused_ = false;
-        editCommitted_ = false;
     }
     QTableWidget::closeEditor(editor, hint);
-    if (committed && cell.isValid())
-        emit afterEdit(cell.row(), cell.column());
+    const QPoint edited = std::exchange(edited_, QPoint(-1, -1));
+    if (edited.x() >= 0)
+        emit afterEdit(edited.y(), edited.x());
 }

@@ -6,15 +6,21 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPagedPaintDevice>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 void RenderGridDocument(QPagedPaintDevice& device, const QString& heading, const FlexGrid& grid) {
+    QPainter p(&device);
+    RenderGridDocument(p, device, heading, grid);
+}
+
+void RenderGridDocument(QPainter& p, QPagedPaintDevice& device, const QString& heading, const FlexGrid& grid) {
     GridPrintDocument document(grid, heading);
     document.layOut(device.pageLayout());
-    document.render(device);
+    document.render(p, device);
 }
 
 void SetUpReportPrinter(QPrinter& printer, const QString& pdfPath) {

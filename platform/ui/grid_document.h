@@ -6,6 +6,7 @@
 
 class FlexGrid;
 class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -13,6 +14,9 @@ class QWidget;
 // paints them all (GridPrintDocument: columns fitted to the page, nothing cut, the
 // fixed rows repeated on every page).
 void RenderGridDocument(QPagedPaintDevice& device, const QString& heading, const FlexGrid& grid);
+// The same with a painter the caller has begun on the device, so it learns whether the
+// device could be painted on at all.
+void RenderGridDocument(QPainter& painter, QPagedPaintDevice& device, const QString& heading, const FlexGrid& grid);
 
 // A printer for reports: the system's current printer, or a PDF file at pdfPath when no
 // printer exists. Landscape, half-inch side margins, one inch top and bottom.

@@ -248,12 +248,18 @@ void GridPrintDocument::paintPage(QPainter& p, int page) const {
 
 void GridPrintDocument::render(QPagedPaintDevice& device) const {
     QPainter p(&device);
+    render(p, device);
+}
+
+void GridPrintDocument::render(QPainter& p, QPagedPaintDevice& device) const {
+    p.save();
     p.scale(device.logicalDpiX() / kUnitsPerInch, device.logicalDpiY() / kUnitsPerInch);
     for (int page = 0; page < pageCount(); ++page) {
         if (page > 0)
             device.newPage();
         paintPage(p, page);
     }
+    p.restore();
 }
 
 bool GridPrintDocument::print(QPrinter& printer, const Progress& progress) const {

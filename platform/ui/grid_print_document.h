@@ -56,6 +56,8 @@ public:
     bool print(QPrinter& printer, const Progress& progress = {}) const;
     // Paints every page on any paged device (a PDF writer) in its own page layout.
     void render(QPagedPaintDevice& device) const;
+    // The same with a painter already begun on the device.
+    void render(QPainter& painter, QPagedPaintDevice& device) const;
 
 private:
     void paintRow(QPainter& p, int row, double y) const;

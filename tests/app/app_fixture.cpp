@@ -41,3 +41,19 @@ void AppDbTest::TearDown() {
     shell.reset();
     DbTest::TearDown();
 }
+
+void ExampleProgramTest::SetUp() {
+    AppDbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    loadExample();
+    main = &shell->startWithAllWindows();
+    host = std::make_unique<AppHost>(*main);
+    EngineContext::global().host = host.get();
+}
+
+void ExampleProgramTest::TearDown() {
+    EngineContext::global().host = nullptr;
+    host.reset();
+    AppDbTest::TearDown();
+}

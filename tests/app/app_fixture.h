@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/app_host.h"
 #include "app/main_window.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/screen/controls.h"
@@ -43,4 +44,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
     std::unique_ptr<Shell> shell;
+};
+
+// The program over the example register, every window of the command table provided
+// and the program's own host answering the engine.
+class ExampleProgramTest : public AppDbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    MainWindow* main = nullptr;
+    std::unique_ptr<AppHost> host;
 };

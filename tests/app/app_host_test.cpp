@@ -2,9 +2,14 @@
 #include "platform/core/app_error.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "shell/temp_files.h"
 #include "tests/app/app_fixture.h"
+#include "ui/classification/import_sheet_picker.h"
+#include "ui/shared/excel_export.h"
 #include "ui/shared/progress_window.h"
+#include "ui/weights/default_weight_date_picker.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -42,6 +47,9 @@ TEST_F(AppTest, HostShowsCriticalsReportsErrorsAndSaysWhatIsNotBuilt) {
     MainWindow& main = shell.start();
     AppHost host(main);
     shell.program.clear();
+    // As before its window was built.
+    const Commands::Registry built = Commands::current();
+    Commands::withdraw(CheckId::SetDefaultWeightDate);
     host.showCritical("Database is being used, operation can't continue!");
     host.reportError(AppError(3021, "No current record.", "ImputeAllEstWeights, modZORVMain"));
     EXPECT_FALSE(host.chooseDefaultWeightDate());
@@ -54,6 +62,16 @@ TEST_F(AppTest, HostShowsCriticalsReportsErrorsAndSaysWhatIsNotBuilt) {
 
     Commands::provideCheck(CheckId::SetDefaultWeightDate, [] { return true; });
     EXPECT_TRUE(host.chooseDefaultWeightDate());
+
+    // The program's own window: closed by its frame, it confirms nothing.
+    Commands::restore(built);
+    bool opened = false;
+    whenModal<DefaultWeightDatePicker>([&opened](DefaultWeightDatePicker* picker) {
+        opened = true;
+        picker->close();
+    });
+    EXPECT_FALSE(host.chooseDefaultWeightDate());
+    EXPECT_TRUE(opened);
 }
 
 namespace {
@@ -91,3 +109,20 @@ TEST_P(HostMessageTest, ARefusalRaisedByTheEngineReachesTheUsersMessageBox) {
 }
 
 VAD_BOTH_KINDS(HostMessageTest);
+
+// The classification workbooks: names in the program's temporary folder, the written
+// workbook kept as the last one and handed to the desktop, the worksheet chooser asked.
+TEST_F(AppTest, HostNamesShowsWorkbooksAndAsksForAWorksheet) {
+    MainWindow& main = shell.start();
+    AppHost host(main);
+    const QString name = host.temporaryFileName(".xlsx");
+    EXPECT_TRUE(name.startsWith(TempFiles::TempFolder())) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(".xlsx"));
+    EXPECT_FALSE(QFile::exists(name));
+    host.showWorkbook(name);
+    EXPECT_EQ(gExcelFile(), name);
+    ASSERT_EQ(shell.program.urls.size(), 1);
+    EXPECT_EQ(shell.program.urls[0].toLocalFile(), name);
+    whenModal<ImportSheetPicker>([](ImportSheetPicker* picker) { picker->cmdImport_Click(); });
+    EXPECT_EQ(host.chooseWorksheet({"Codes", "Other"}), std::optional<QString>("Codes"));
+}

@@ -38,6 +38,7 @@ const QList<QStringList> kMenus = {
      "-",
      "Import Export Classification System|",
      "Review Coding System|",
+     "Review Industry Codes|",
      "-",
      "Global Distribute Item Weights|",
      "-",

@@ -1,4 +1,3 @@
-#include "app/app_host.h"
 #include "app/command_table.h"
 #include "app/start_menu_window.h"
 #include "platform/core/app_error.h"
@@ -18,22 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
-class OutletWindowsInTheProgram : public AppDbTest {
+class OutletWindowsInTheProgram : public ExampleProgramTest {
 protected:
-    void SetUp() override {
-        AppDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        loadExample();
-        main = &shell->startWithAllWindows();
-        host = std::make_unique<AppHost>(*main);
-        EngineContext::global().host = host.get();
-    }
-    void TearDown() override {
-        EngineContext::global().host = nullptr;
-        host.reset();
-        AppDbTest::TearDown();
-    }
     QStringList menuBarNames() const {
         QStringList names;
         for (QAction* a : main->menuBar()->actions())
@@ -44,8 +29,6 @@ protected:
         main->startMenu()->button(1)->click();
         return qobject_cast<OutletWindow*>(main->activeChild());
     }
-    MainWindow* main = nullptr;
-    std::unique_ptr<AppHost> host;
 };
 
 TEST_P(OutletWindowsInTheProgram, AnOutletWindowInFrontShowsItsOwnMenus) {

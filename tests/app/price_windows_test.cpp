@@ -12,25 +12,7 @@
 
 namespace {
 
-class PriceWindowsInTheProgram : public AppDbTest {
-protected:
-    void SetUp() override {
-        AppDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        loadExample();
-        main = &shell->startWithAllWindows();
-        host = std::make_unique<AppHost>(*main);
-        EngineContext::global().host = host.get();
-    }
-    void TearDown() override {
-        EngineContext::global().host = nullptr;
-        host.reset();
-        AppDbTest::TearDown();
-    }
-    MainWindow* main = nullptr;
-    std::unique_ptr<AppHost> host;
-};
+class PriceWindowsInTheProgram : public ExampleProgramTest {};
 
 TEST_P(PriceWindowsInTheProgram, TheOutletsPricesOpenInTheMainAreaAndAskBeforeTheProgramCloses) {
     Commands::run(CommandId::LoadPrice, QStringLiteral("1"));

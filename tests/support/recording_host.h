@@ -3,6 +3,7 @@
 #include "engine/store/engine_host.h"
 
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 // A host that records what the engine shows, and can cancel at a given yield.
@@ -18,6 +19,13 @@ public:
     void reportError(const AppError& error) override;
     // No default weight date window: nothing is confirmed.
     bool chooseDefaultWeightDate() override { return false; }
+    // Records the list window's rows (as its grid shows them) and search text.
+    void showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) override;
+    // Records the sheets offered and answers worksheetAnswer (none: cancelled).
+    std::optional<QString> chooseWorksheet(const QStringList& sheetNames) override;
+    // A new name in temporaryFolder (the system's temporary folder when empty).
+    QString temporaryFileName(const QString& extension) override;
+    void showWorkbook(const QString& path) override { workbooksShown << path; }
     // No outlet window opens; the requests are counted.
     void openNewOutletWindow() override { ++newOutletWindows; }
     bool cancelRequested() const override { return cancel_; }
@@ -29,6 +37,15 @@ public:
     QStringList captions;     // of the compilation window's preview frame
     QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
     QStringList messages;
+    struct ProductList {
+        QList<QVariantList> rows;
+        QString searchText;
+    };
+    QList<ProductList> productLists;
+    QList<QStringList> worksheetLists;  // the sheet names each chooser offered
+    std::optional<QString> worksheetAnswer;
+    QString temporaryFolder;
+    QStringList workbooksShown;
     int yields = 0;
     int newOutletWindows = 0;
     int cancelAtYield = -1;  // sets the cancel flag when this many yields have happened

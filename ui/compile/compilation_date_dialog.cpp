@@ -69,6 +69,9 @@ CompilationDateDialog::CompilationDateDialog(QWidget* parent, const QDate& today
 
 void CompilationDateDialog::DTPicker2_Change() { previous_->setDate(firstOfMonth(current_->date()).addMonths(-1)); }
 
+QDate CompilationDateDialog::baseMonth() const { return base_->date(); }
+QDate CompilationDateDialog::currentMonth() const { return current_->date(); }
+
 void CompilationDateDialog::cmdOK_Click() {
     SettingsStore& settings = SettingsStore::current();
     settings.write(SettingKey::DefaultBaseDate, dateToMonth(base_->date()));

@@ -16,6 +16,9 @@ public:
     // 1 after OK, 0 after Cancel; -1 while open and after the close box (callers then
     // keep the answer they had).
     int selectMode() const { return selectMode_; }
+    // The months the pickers hold: as loaded, or as chosen.
+    QDate baseMonth() const;
+    QDate currentMonth() const;
 
     void cmdOK_Click();
     void cmdCancel_Click();

@@ -304,3 +304,8 @@ void CompileReportWindow::resizeEvent(QResizeEvent* event) {
     ChildWindow::resizeEvent(event);
     grid_->setColumnShares(ReportScreenShares());
 }
+
+const FlexGrid* CompileReportWindow::printedGrid() const { return grid_; }
+
+// The outlet's serial number stands in column 8 of an outlet's row.
+NoteTarget CompileReportWindow::noteTarget(int) const { return {selectedRowText(*grid_, 8), {}, {}, {}}; }

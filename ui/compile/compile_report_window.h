@@ -2,6 +2,8 @@
 
 #include "engine/compile/report_table.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/note_source.h"
+#include "ui/shared/routed_window.h"
 
 #include <QString>
 #include <memory>
@@ -19,7 +21,10 @@ class QPushButton;
 // filter, and the grid of its rows coloured by level with the imputed values in red.
 // Every window keeps its own compilation: the filter, the exports and "Save to DB"
 // work on it alone.
-class CompileReportWindow : public ChildWindow {
+class CompileReportWindow
+    : public ChildWindow
+    , public RoutedWindow
+    , public NoteSource {
     Q_OBJECT
 public:
     explicit CompileReportWindow(EngineContext& context, QWidget* parent = nullptr);
@@ -54,6 +59,10 @@ public:
     // Where the report prints when there is no printer, and where its page goes.
     static QString pdfFile();
     static QString htmlFile();
+
+    // "Print" prints the grid; "Edit Notes" takes the outlet of its selected row.
+    const FlexGrid* printedGrid() const override;
+    NoteTarget noteTarget(int kind) const override;
 
 protected:
     void busyChanged(bool busy) override;

@@ -7,6 +7,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/month_picker.h"
+#include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/database_changes.h"
 #include "shell/first_run_settings.h"
@@ -386,7 +387,7 @@ void CompileWindow::cmdExcel_Click() {
 void CompileWindow::cmdValidate_Click() {
     if (dataSet_.isEmpty())
         return;
-    UserPrompts::inform(kFeatureNotAvailable);
+    Commands::run(CommandId::DetectOutliers);
 }
 
 void CompileWindow::lblOpenXLS_Click() { openExcelFile(QStringLiteral("lblOpenXLS_Click")); }
@@ -403,3 +404,8 @@ void CompileWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void CompileWindow::showBuildCaption(const QString& text) { gridFrame_->setTitle(text); }
+
+const FlexGrid* CompileWindow::printedGrid() const { return grid_; }
+
+// The outlet's serial number stands in the hidden column 8 of an outlet's row.
+NoteTarget CompileWindow::noteTarget(int) const { return {selectedRowText(*grid_, 8), {}, {}, {}}; }

@@ -3,6 +3,8 @@
 #include "engine/compile/compilation_run.h"
 #include "engine/compile/compile_request.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/note_source.h"
+#include "ui/shared/routed_window.h"
 
 #include <QDate>
 #include <QList>
@@ -22,7 +24,10 @@ class QRadioButton;
 // options of a compilation; previews the price chains, downloads them to a workbook,
 // and compiles, opening a report window in the main area on each result. There is one
 // such window at a time.
-class CompileWindow : public ChildWindow {
+class CompileWindow
+    : public ChildWindow
+    , public RoutedWindow
+    , public NoteSource {
     Q_OBJECT
 public:
     CompileWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
@@ -58,6 +63,10 @@ public:
     // The preview data set: row 0 the months under the price headings, then one row per
     // price-chain row; twelve fields a row.
     const QList<QVariantList>& OutPutDataSet() const { return dataSet_; }
+
+    // "Print" prints the grid; "Edit Notes" takes the outlet of its selected row.
+    const FlexGrid* printedGrid() const override;
+    NoteTarget noteTarget(int kind) const override;
 
 protected:
     void busyChanged(bool busy) override;

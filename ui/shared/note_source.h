@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+class FlexGrid;
+
 // The key of the note a user asks for, as the window shows it.
 struct NoteTarget {
     // The outlet's serial number as the window shows it; empty when the selected row or
@@ -37,3 +39,7 @@ public:
     // redraws every row's note picture from the database). Default: nothing.
     virtual void noteEditorClosed(int /*kind*/) {}
 };
+
+// The shown text of a column of the grid's selected row; empty when no row below the
+// fixed rows is selected.
+QString selectedRowText(const FlexGrid& grid, int col);

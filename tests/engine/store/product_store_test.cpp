@@ -207,6 +207,34 @@ TEST_P(RenameTest, FailingLastTableUndoesTheWholeRename) {
     EXPECT_EQ(rowsOf(1, Pa), 4);
 }
 
+TEST_P(RenameTest, ProductAndVarietiesAreRenamedTogether) {
+    const QString Q = QStringLiteral("11.01.11.1_07");
+    addProd(1, P, 1, 1);
+    addPrice(1, P, QDate(2002, 1, 1), 0);
+    EXPECT_TRUE(engine().UpdateProdCodes(
+        1, {{P, Q}, {Pa, Q + QLatin1Char('a')}, {P + QLatin1Char('b'), P + QLatin1Char('b')}}));
+    EXPECT_EQ(rowsOf(1, P) + rowsOf(1, Pa), 0);
+    EXPECT_EQ(rowsOf(1, Q), 2);
+    EXPECT_EQ(rowsOf(1, Q + QLatin1Char('a')), 4);
+    EXPECT_EQ(rowsOf(2, Pa), 2);
+}
+
+TEST_P(RenameTest, ARefusedVarietyLeavesTheProductUnrenamedToo) {
+    const QString Q = QStringLiteral("11.01.11.1_07");
+    addProd(1, P, 1, 1);
+    addProd(1, Q + QLatin1Char('a'), 0, 2);  // the variety's new code is taken
+    try {
+        engine().UpdateProdCodes(1, {{P, Q}, {Pa, Q + QLatin1Char('a')}});
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrorNumber::Refused);
+        EXPECT_EQ(e.source(), QStringLiteral("UpdateProdCode, ZOREngine"));
+    }
+    EXPECT_EQ(rowsOf(1, P), 1);
+    EXPECT_EQ(rowsOf(1, Q), 0);
+    EXPECT_EQ(rowsOf(1, Pa), 4);
+}
+
 TEST_P(RenameTest, DelProdLeavesPricesAndWeights) {
     EXPECT_TRUE(engine().DelProd(1, Pa));
     EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1")), 0);

@@ -59,6 +59,23 @@ TEST_P(ActiveProductsTest, TheListForTheTreeWithItsStatusLine) {
     EXPECT_EQ(host.statuses.last(), "Ready...");
 }
 
+// The list goes to a new window through the host; an empty list opens none.
+TEST_P(ActiveProductsTest, CrossOutletPriceCheckHandsTheListToTheHost) {
+    addOutlet(1, "O-1", 5);
+    addProd(1, "P_01", true);
+    addProd(1, "P_01a", false);
+    addPrice(1, "P_01a", QDate(2002, 6, 1), 3.0);
+    CrossOutletPriceCheck(engine());
+    CrossOutletPriceCheck(engine(), QStringLiteral("01a"));
+    ASSERT_EQ(host.productLists.size(), 2);
+    EXPECT_EQ(host.productLists[0].rows, (QList<QVariantList>{{"P_01a", "Desc P_01a", "False"}}));
+    EXPECT_EQ(host.productLists[0].searchText, QString());
+    EXPECT_EQ(host.productLists[1].searchText, "01a");
+    const AppError e = raised([&] { CrossOutletPriceCheck(engine(), QStringLiteral("none")); });
+    EXPECT_EQ(e.source(), "CrossOutletPriceCheck, ZOREngine");
+    EXPECT_EQ(host.productLists.size(), 2);
+}
+
 VAD_BOTH_KINDS(ActiveProductsTest);
 
 TEST(ComparisonYears, ThirtyOneYearsFromTheBaseDate) {

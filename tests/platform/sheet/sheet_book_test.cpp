@@ -117,6 +117,24 @@ TEST(SheetBook, UsedRangeCountsCellsWithValuesAndIsOneByOneWhenEmpty) {
     EXPECT_TRUE(book.isChanged());
 }
 
+TEST(SheetBook, AFormatChangeThatChangesNothingIsNoChange) {
+    SheetBook book;
+    book.setEntry(2, 2, QStringLiteral("x"));
+    FormatChange plain;
+    plain.bold = false;
+    plain.color = QColor();
+    book.setChanged(false);
+    book.formatRange(1, {1, 1, 50, 20}, plain);
+    EXPECT_FALSE(book.isChanged());
+    EXPECT_EQ(book.sheet(1).cells.size(), 1);  // no cell took a format of its own
+    FormatChange bold;
+    bold.bold = true;
+    book.formatRange(1, {1, 1, 2, 2}, bold);
+    EXPECT_TRUE(book.isChanged());
+    EXPECT_TRUE(book.format(1, 1).bold);
+    EXPECT_FALSE(book.format(3, 3).bold);
+}
+
 TEST(SheetBook, InsertionAndDeletionMoveCellsAndFormats) {
     struct Case {
         const char* name;

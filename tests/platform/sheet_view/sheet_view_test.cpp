@@ -197,6 +197,20 @@ TEST(SheetWidget, FormulaBarTabsAndClipboard) {
     EXPECT_EQ(widget.view()->model()->data(widget.view()->model()->index(0, 0)).toString(), QString());
 }
 
+TEST(SheetWidget, CtrlAndAClickOnATabGroupsTheSheet) {
+    SheetWidget widget;
+    widget.book().insertSheets(2, 2);
+    widget.resize(400, 300);
+    widget.show();
+    QTabBar* tabs = widget.sheetTabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::ControlModifier, tabs->tabRect(2).center());
+    EXPECT_TRUE(widget.book().isSheetSelected(3));
+    EXPECT_FALSE(widget.book().isSheetSelected(2));
+    EXPECT_EQ(widget.book().activeSheet(), 1);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::ControlModifier, tabs->tabRect(2).center());
+    EXPECT_FALSE(widget.book().isSheetSelected(3));
+}
+
 TEST(SheetWidget, AutoFitWidensColumnsToTheirTexts) {
     SheetWidget widget;
     SheetBook& book = widget.book();

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QList>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -43,6 +46,34 @@ void whenModal(std::function<void(W*)> act) {
     timer->start(20);
 }
 
+// While it lives, acts on every modal window of type W that shows (by default it cancels
+// it) and counts them; unlike whenModal it ends with the test that made it, so a test
+// can show that no such window opened.
+template <class W>
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(W*)> act = [](W* w) { w->reject(); }) : act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            W* w = qobject_cast<W*>(QApplication::activeModalWidget());
+            if (!w || w == last_)
+                return;
+            last_ = w;
+            ++seen;
+            act_(w);
+        });
+        timer_.start(20);
+    }
+    ModalWatch(const ModalWatch&) = delete;
+    ModalWatch& operator=(const ModalWatch&) = delete;
+
+    int seen = 0;
+
+private:
+    std::function<void(W*)> act_;
+    QTimer timer_;
+    QPointer<W> last_;
+};
+
 // Drags with the left button held from one place of a widget to another, as the user's
 // hand does: press, a move on the way, a move to the end, release.
 inline void dragWithMouse(QWidget* widget, const QPoint& from, const QPoint& to) {
@@ -54,4 +85,15 @@ inline void dragWithMouse(QWidget* widget, const QPoint& from, const QPoint& to)
     send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// The sizes a window takes when the user drags it smaller, then larger, while it is
+// neither maximised nor minimised.
+inline QList<QSize> sizesAfterDragging(QWidget* window) {
+    QList<QSize> sizes;
+    for (const QSize& dragged : {QSize(300, 200), QSize(900, 650)}) {
+        window->resize(dragged);
+        sizes << window->size();
+    }
+    return sizes;
 }

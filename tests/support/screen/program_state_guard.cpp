@@ -3,6 +3,7 @@
 ProgramStateGuard::ProgramStateGuard()
     : savedContext_(EngineContext::global()), savedBoxes_(UserPrompts::boxHandler()),
       savedInputs_(UserPrompts::inputHandler()), savedUrls_(UserPrompts::urlHandler()),
+      savedPrinter_(WindowPrinter::printer()), savedFileDialogs_(FileDialogs::handler()),
       savedCommands_(Commands::current()) {
     EngineContext::global() = EngineContext{};
     Commands::restore({});
@@ -23,12 +24,19 @@ ProgramStateGuard::ProgramStateGuard()
         urls << url;
         return true;
     });
+    WindowPrinter::setPrinter([this](const PrintJob& job, QWidget*) { printed << job; });
+    FileDialogs::setHandler([this](const FileDialogs::Request& request) {
+        fileDialogs << request;
+        return fileAnswers.isEmpty() ? FileDialogs::Choice{} : fileAnswers.takeFirst();
+    });
 }
 
 ProgramStateGuard::~ProgramStateGuard() {
     UserPrompts::setBoxHandler(savedBoxes_);
     UserPrompts::setInputHandler(savedInputs_);
     UserPrompts::setUrlHandler(savedUrls_);
+    WindowPrinter::setPrinter(savedPrinter_);
+    FileDialogs::setHandler(savedFileDialogs_);
     Commands::restore(savedCommands_);
     EngineContext::global() = savedContext_;
     // The settings store goes with `settings`, which uninstalls itself.

@@ -2,8 +2,10 @@
 
 #include "engine/store/engine_context.h"
 #include "shell/commands.h"
+#include "shell/file_dialogs.h"
 #include "shell/user_prompts.h"
 #include "tests/support/memory_settings.h"
+#include "ui/shared/window_printer.h"
 
 #include <QList>
 #include <QStringList>
@@ -11,8 +13,8 @@
 
 // The program's process-wide state around one test, put back as it was at the end: the
 // engine context (cleared for the test), the settings store (settings in memory), the
-// boxes and documents (recorded and answered here) and the command registry (emptied
-// for the test). Every test that touches the shell or a window holds one.
+// boxes, documents and print jobs (recorded and answered here) and the command registry
+// (emptied for the test). Every test that touches the shell or a window holds one.
 class ProgramStateGuard {
 public:
     ProgramStateGuard();
@@ -29,7 +31,8 @@ public:
 
     MemorySettings settings;
     QList<UserPrompts::Box> boxes;
-    QList<QUrl> urls;  // documents handed to the desktop
+    QList<QUrl> urls;         // documents handed to the desktop
+    QList<PrintJob> printed;  // jobs handed to the printer
     // How boxes are answered: the queued answers first, then answer; NoButton answers
     // Yes where a box offers it, otherwise OK.
     QList<QMessageBox::StandardButton> answers;
@@ -38,11 +41,16 @@ public:
     // first, then the text each box proposes (as OK does).
     QList<UserPrompts::Input> inputs;
     QStringList inputAnswers;
+    // File dialogs asked, and their answers in order; with none left a dialog is cancelled.
+    QList<FileDialogs::Request> fileDialogs;
+    QList<FileDialogs::Choice> fileAnswers;
 
 private:
     EngineContext savedContext_;
     UserPrompts::BoxHandler savedBoxes_;
     UserPrompts::InputHandler savedInputs_;
     UserPrompts::UrlHandler savedUrls_;
+    WindowPrinter::Printer savedPrinter_;
+    FileDialogs::Handler savedFileDialogs_;
     Commands::Registry savedCommands_;
 };

@@ -132,7 +132,7 @@ TEST_P(CompileWindowTest, PreviewShowsTheChainsAndDownloadWritesThemToAWorkbook)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(gExcelFile()));
 
-    // Outlier detection is not part of this build.
+    // Outlier detection opens through the command registry, which holds nothing here.
     window->cmdValidate_Click();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Sorry, this feature is not available."));

@@ -1,0 +1,99 @@
+#include "engine/queries/classification_workbook.h"
+
+#include "engine/queries/query_support.h"
+#include "platform/core/app_error.h"
+
+#include <QFile>
+#include <xlsxwriter.h>
+
+namespace {
+
+[[noreturn]] void Fail(const QString& what, int number = ErrorNumber::FileAccess) { throw AppError(number, what); }
+
+QString Quoted(const QString& sheet) { return '\'' + QString(sheet).replace('\'', QStringLiteral("''")) + '\''; }
+
+// A number as a code is written: whole numbers without a fraction.
+QString TextOf(const QVariant& value) {
+    if (isNumberType(value))
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+void WriteText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QVariant& value, lxw_format* format) {
+    if (value.isNull())
+        return;
+    const QString text = TextOf(value);
+    if (!text.isEmpty())
+        worksheet_write_string(sheet, row, col, text.toUtf8().constData(), format);
+}
+
+void WriteStored(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QVariant& value) {
+    if (value.isNull())
+        return;
+    if (isNumberType(value))
+        worksheet_write_number(sheet, row, col, value.toDouble(), nullptr);
+    else if (value.typeId() == QMetaType::Bool)
+        worksheet_write_boolean(sheet, row, col, value.toBool(), nullptr);
+    else
+        WriteText(sheet, row, col, value, nullptr);
+}
+
+}  // namespace
+
+void WriteClassificationWorkbook(const QString& path, const QString& sheetName, const QList<ClassificationRow>& rows) {
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        Fail(QStringLiteral("The workbook ") + path + QStringLiteral(" cannot be created."));
+    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.toUtf8().constData());
+    if (!sheet) {
+        workbook_close(book);
+        QFile::remove(path);
+        Fail(QStringLiteral("The sheet name \"") + sheetName + QStringLiteral("\" cannot be used."),
+             ErrorNumber::InvalidArgument);
+    }
+
+    // Column A holds texts aligned right; the header row is bold and centred, and its
+    // first cell takes column A's alignment as well.
+    lxw_format* codes = workbook_add_format(book);
+    format_set_num_format(codes, "@");
+    format_set_align(codes, LXW_ALIGN_RIGHT);
+    auto heading = [&](uint8_t align) {
+        lxw_format* f = workbook_add_format(book);
+        format_set_font_name(f, "Times New Roman");
+        format_set_font_size(f, 11);
+        format_set_bold(f);
+        format_set_align(f, align);
+        format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+        return f;
+    };
+    lxw_format* header = heading(LXW_ALIGN_CENTER);
+    lxw_format* firstHeader = heading(LXW_ALIGN_RIGHT);
+    format_set_num_format(firstHeader, "@");
+
+    worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, header);
+    worksheet_write_string(sheet, 0, 0, "Code", firstHeader);
+    worksheet_write_string(sheet, 0, 1, "Description", header);
+    worksheet_write_string(sheet, 0, 2, "Parent", header);
+    for (int r = 0; r < rows.size(); ++r) {
+        const ClassificationRow& row = rows.at(r);
+        WriteText(sheet, lxw_row_t(r + 1), 0, row[0], codes);
+        WriteStored(sheet, lxw_row_t(r + 1), 1, row[1]);
+        WriteStored(sheet, lxw_row_t(r + 1), 2, row[2]);
+    }
+    worksheet_set_column(sheet, 0, 0, 15, codes);
+    worksheet_set_column(sheet, 1, 1, 60, nullptr);
+    worksheet_set_column(sheet, 2, 2, 20, nullptr);
+    worksheet_set_column(sheet, 3, 3, 10, nullptr);
+
+    const QString range = QStringLiteral("=%1!$A$2:$D$%2").arg(Quoted(sheetName)).arg(rows.size() + 1);
+    workbook_define_name(book, (Quoted(sheetName) + QStringLiteral("!Data")).toUtf8().constData(),
+                         range.toUtf8().constData());
+    worksheet_activate(sheet);
+
+    const lxw_error result = workbook_close(book);
+    if (result != LXW_NO_ERROR) {
+        QFile::remove(path);
+        Fail(QStringLiteral("The workbook ") + path + QStringLiteral(" cannot be written: ") +
+             QString::fromUtf8(lxw_strerror(result)));
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/store/engine_core.h"
+
+// The classification tables in workbooks: a table exported for the user, and the
+// user-defined classification (tblUserDef) imported from a worksheet of the user's.
+class ClassificationWorkbooks : public virtual EngineCore {
+public:
+    // Writes one table into a new workbook in the program's temporary folder and hands it
+    // to the host to open. "ISIC" (tblISIC: code, an empty column, description), "CPC"
+    // (tblCPC in ID order), "tblCountryVCode" (the variety codes: code, description,
+    // parent; sheet "Variety List"), any other name N the table "tbl" + N with code,
+    // digit and description (sheet "N Classification"). An empty name or a table without
+    // rows ends it silently. A failed read or write is raised ("ExportClass, ZOREngine")
+    // and nothing is opened.
+    void ExportClass(const QString& strTableName) const;
+
+    // Replaces tblUserDef by the rows of a worksheet of the workbook strFilename, which
+    // the user chooses through the host. Header "Code", "Digit", "Description" in A1 to
+    // C1 (any letter case) and nothing right of column C, else nothing is stored. The
+    // workbook is only read. Every outcome is told through the host; nothing is raised.
+    void ImportClass(const QString& strFilename) const;
+};
+
+// The texts the import shows.
+namespace ImportClassText {
+inline const QString Revise =
+    QStringLiteral("Worksheet contains more than 3 data columns, Please revise and import again");
+inline const QString Created = QStringLiteral("User Defined Product Classification System is successfully created!");
+inline const QString SaveFailed = QStringLiteral("Error in saving the user defined table");
+}  // namespace ImportClassText

@@ -1,0 +1,89 @@
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "tests/app/app_fixture.h"
+#include "ui/outlets/outlet_window.h"
+#include "ui/products/product_window.h"
+#include "ui/products/variety_picker.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class ProductsFromAnOutlet : public ExampleProgramTest {
+protected:
+    // The products of the outlet window in front, through its "&Product..." button.
+    ProductWindow* openProducts(OutletWindow* outlet) {
+        main->activateChild(outlet);
+        child<QPushButton>(outlet, QStringLiteral("cmdContinue"))->click();
+        QCoreApplication::processEvents();
+        return qobject_cast<ProductWindow*>(main->activeChild());
+    }
+    static QStringList rowsOf(const ProductWindow* window) {
+        const auto* grid = child<FlexGrid>(window, QStringLiteral("fgProd"));
+        QStringList rows;
+        for (int r = 1; r < grid->rows(); ++r)
+            rows << grid->text(r, 0) + '|' + grid->text(r, 1) + '|' + grid->text(r, 4) + '|' + grid->text(r, 5);
+        return rows;
+    }
+};
+
+// A new user's first basket edit: from an outlet window its products, a variety added from
+// the chooser, the outlet weight set, saved, and the same basket found on reopening.
+TEST_P(ProductsFromAnOutlet, AVarietyAndTheOutletWeightSavedAreFoundOnReopening) {
+    Commands::run(CommandId::LoadOutlet, QStringLiteral("1"));
+    auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
+    ASSERT_NE(outlet, nullptr);
+    ProductWindow* products = openProducts(outlet);
+    ASSERT_NE(products, nullptr);
+    EXPECT_EQ(shell->program.texts(), QStringList{});
+    auto* grid = child<FlexGrid>(products, QStringLiteral("fgProd"));
+    ASSERT_GT(grid->rows(), 1);
+    ASSERT_NE(grid->text(1, 0), QStringLiteral("V"));
+    const QString product = grid->text(1, 1).trimmed();
+    ASSERT_EQ(product, QStringLiteral("11.01.11.1_02"));
+    const int before = grid->rows();
+
+    grid->setCurrentCell(1, 1);
+    QString added;
+    whenModal<VarietyPicker>([&added](VarietyPicker* picker) {
+        picker->cmdGenCode_Click();
+        auto* list = child<FlexGrid>(picker, QStringLiteral("fg"));
+        const int row = list->rows() - 1;
+        added = list->text(row, 0);
+        // The new code's grey button stores the list and chooses the code.
+        const QRect cell = list->cellRect(row, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
+    });
+    child<QPushButton>(products, QStringLiteral("cmdAddTrans"))->click();
+    ASSERT_EQ(grid->rows(), before + 1);
+    EXPECT_EQ(added, product + 'c');  // a and b are listed under the product
+    EXPECT_EQ(grid->text(2, 1).trimmed(), added);
+
+    auto* weight = child<QLineEdit>(products, QStringLiteral("txtEstWeight"));
+    weight->selectAll();
+    QTest::keyClicks(weight, QStringLiteral("1234.5"));
+    child<QPushButton>(products, QStringLiteral("cmdSaveProd"))->click();
+    EXPECT_EQ(shell->program.texts(), QStringList{});
+    EXPECT_FALSE(products->hasUnsavedChanges());
+    const QStringList saved = rowsOf(products);
+    ASSERT_EQ(saved.value(1), QStringLiteral("V|") + added + QStringLiteral("||"));
+
+    child<QPushButton>(products, QStringLiteral("cmdcancelP"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell->program.texts(), QStringList{});  // nothing left to ask about
+    ProductWindow* reopened = openProducts(outlet);
+    ASSERT_NE(reopened, nullptr);
+    // The same basket, read back in code order: the new variety after a and b, with
+    // weight and share 0.
+    QStringList expected = saved;
+    expected.removeAt(1);
+    expected.insert(3, QStringLiteral("V|") + added + QStringLiteral("|0|0%"));
+    EXPECT_EQ(rowsOf(reopened), expected);
+    EXPECT_EQ(child<QLineEdit>(reopened, QStringLiteral("txtEstWeight"))->text(), QStringLiteral("1234.5"));
+    EXPECT_EQ(
+        count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ? AND IsProd = ?"), {added, false}), 1);
+}
+
+VAD_BOTH_KINDS(ProductsFromAnOutlet);

@@ -1,0 +1,182 @@
+#include "engine/queries/classification_workbooks.h"
+#include "tests/support/db_fixture.h"
+#include "tests/support/python_runner.h"
+#include "tests/support/screen/controls.h"
+#include "tests/support/screen/program_state_guard.h"
+#include "tests/support/screen/recording_frame.h"
+#include "tests/support/workbook_reader.h"
+#include "ui/classification/classification_window.h"
+#include "ui/classification/import_sheet_picker.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the user sees of the window: which options are enabled and chosen, and whether
+// the file row shows.
+struct Shown {
+    bool fileRow;
+    bool varietyChosen;
+    bool userDefChosen;
+    bool fixedDisabled;
+};
+
+Shown shown(ClassificationWindow* w) {
+    return {child<QLineEdit>(w, "txtFileName")->isVisible() && child<QPushButton>(w, "cmdBrowse")->isVisible() &&
+                child<QLabel>(w, "lblFileName")->isVisible(),
+            child<QRadioButton>(w, "optVariety")->isChecked(), child<QRadioButton>(w, "optUserDef")->isChecked(),
+            !child<QRadioButton>(w, "optISIC")->isEnabled() && !child<QRadioButton>(w, "optCPA")->isEnabled() &&
+                !child<QRadioButton>(w, "optCPC")->isEnabled()};
+}
+
+class ClassificationWindowTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        host.temporaryFolder = dir.path();
+        window = ClassificationWindow::open(ctx, frame);
+    }
+
+    ProgramStateGuard program;
+    RecordingFrame frame;
+    ClassificationWindow* window = nullptr;
+};
+
+TEST_P(ClassificationWindowTest, OpensInExportModeAndSwitchesModes) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    EXPECT_EQ(window->objectName(), "frmInOut");
+    EXPECT_EQ(window->windowTitle(), "Import_Export Database Table");
+    Shown s = shown(window);
+    EXPECT_FALSE(s.fileRow);
+    EXPECT_TRUE(s.varietyChosen);
+    EXPECT_TRUE(s.fixedDisabled);
+    EXPECT_TRUE(child<QRadioButton>(window, "optExport")->isChecked());
+
+    QTest::mouseClick(child<QRadioButton>(window, "optImport"), Qt::LeftButton);
+    s = shown(window);
+    EXPECT_TRUE(s.fileRow);
+    EXPECT_TRUE(s.userDefChosen);
+    EXPECT_TRUE(s.fixedDisabled);
+    EXPECT_TRUE(child<QRadioButton>(window, "optVariety")->isEnabled());
+
+    QTest::mouseClick(child<QRadioButton>(window, "optExport"), Qt::LeftButton);
+    s = shown(window);
+    EXPECT_FALSE(s.fileRow);
+    EXPECT_TRUE(s.varietyChosen);
+    EXPECT_TRUE(s.fixedDisabled);
+    // A second opening brings the same window forward.
+    EXPECT_EQ(ClassificationWindow::open(ctx, frame), window);
+    EXPECT_EQ(frame.activated.size(), 1);
+}
+
+TEST_P(ClassificationWindowTest, ImportWithoutAFileNameAsksForOne) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    QTest::mouseClick(child<QRadioButton>(window, "optImport"), Qt::LeftButton);
+    child<QLineEdit>(window, "txtFileName")->setText("   ");
+    QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(program.texts(), QStringList{"Please input Excel file name"});
+    EXPECT_TRUE(host.worksheetLists.isEmpty());
+}
+
+TEST_P(ClassificationWindowTest, BrowseFillsTheBoxAndACancelledBrowseLeavesIt) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    QTest::mouseClick(child<QRadioButton>(window, "optImport"), Qt::LeftButton);
+    auto* box = child<QLineEdit>(window, "txtFileName");
+    box->setText("/typed/path.xlsx");
+    program.fileAnswers = {FileDialogs::Choice{}, FileDialogs::Choice{"/chosen/codes.xlsx", 0}, FileDialogs::Choice{}};
+    QTest::mouseClick(child<QPushButton>(window, "cmdBrowse"), Qt::LeftButton);
+    EXPECT_EQ(box->text(), "/typed/path.xlsx");
+    QTest::mouseClick(child<QPushButton>(window, "cmdBrowse"), Qt::LeftButton);
+    EXPECT_EQ(box->text(), "/chosen/codes.xlsx");
+    QTest::mouseClick(child<QPushButton>(window, "cmdBrowse"), Qt::LeftButton);
+    EXPECT_EQ(box->text(), "/chosen/codes.xlsx");
+    ASSERT_EQ(program.fileDialogs.size(), 3);
+    EXPECT_EQ(program.fileDialogs.first().filters, QStringList({"Excel workbooks (*.xlsx)", "All Files (*)"}));
+}
+
+TEST_P(ClassificationWindowTest, ImportGoesToTheUserDefinedClassificationWhateverIsChosen) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QString path = dir.filePath("mine.xlsx");
+    ASSERT_TRUE(WriteWorkbookWithOpenpyxl(path, "ws.title = 'Mine'\nws.append(['Code', 'Digit', 'Description'])\n"
+                                                "ws.append(['01', 1, 'Food'])"));
+    QTest::mouseClick(child<QRadioButton>(window, "optImport"), Qt::LeftButton);
+    QTest::mouseClick(child<QRadioButton>(window, "optVariety"), Qt::LeftButton);
+    child<QLineEdit>(window, "txtFileName")->setText(path);
+    host.worksheetAnswer = QStringLiteral("Mine");
+    QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(host.messages, QStringList{ImportClassText::Created});
+    EXPECT_EQ(count("tblUserDef"), 1);
+    EXPECT_TRUE(window->isVisible());  // it stays open for the next import or export
+}
+
+TEST_P(ClassificationWindowTest, OkExportsTheChosenTable) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    exec("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES ('01_01', '01', 'Rice', TRUE)");
+    exec("INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) VALUES (1, '01', 1, 'Food')");
+    QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+    QTest::mouseClick(child<QRadioButton>(window, "optUserDef"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(host.workbooksShown.size(), 2);
+    const QJsonObject variety = ReadWorkbook(host.workbooksShown.at(0));
+    EXPECT_EQ(variety.value("sheets").toArray().at(0).toString(), "Variety List");
+    const QJsonObject userDef = ReadWorkbook(host.workbooksShown.at(1));
+    EXPECT_EQ(userDef.value("sheets").toArray().at(0).toString(), "UserDef Classification");
+}
+
+TEST_P(ClassificationWindowTest, AFailedExportIsReportedWithItsSource) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    exec("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES ('01_01', '01', 'Rice', TRUE)");
+    host.temporaryFolder = dir.filePath("missing");
+    QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(host.workbooksShown.isEmpty());
+    EXPECT_TRUE(program.saw("ExportClass, ZOREngine"));
+}
+
+TEST_P(ClassificationWindowTest, CancelClosesTheWindow) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    QTest::mouseClick(child<QPushButton>(window, "cmdCancel"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+}
+
+VAD_BOTH_KINDS(ClassificationWindowTest);
+
+TEST(ImportSheetPicker, OffersTheSheetsInOrderWithTheFirstChosen) {
+    ProgramStateGuard program;
+    std::optional<QString> answer;
+    whenModal<ImportSheetPicker>([](ImportSheetPicker* picker) {
+        EXPECT_EQ(picker->windowTitle(), "Choose the Worksheet to Import");
+        auto* list = child<QListWidget>(picker, "List1");
+        EXPECT_EQ(list->count(), 3);
+        EXPECT_EQ(list->currentItem()->text(), "Sheet1");
+        list->setCurrentRow(1);
+        child<QPushButton>(picker, "cmdImport")->click();
+    });
+    answer = ImportSheetPicker::choose({"Sheet1", "Codes", "Sheet3"}, nullptr);
+    EXPECT_EQ(answer, std::optional<QString>("Codes"));
+}
+
+TEST(ImportSheetPicker, CancelAndTheCloseBoxChooseNothing) {
+    ProgramStateGuard program;
+    whenModal<ImportSheetPicker>([](ImportSheetPicker* picker) { child<QPushButton>(picker, "cmdCancel")->click(); });
+    EXPECT_FALSE(ImportSheetPicker::choose({"Sheet1"}, nullptr).has_value());
+    whenModal<ImportSheetPicker>([](ImportSheetPicker* picker) { picker->close(); });
+    EXPECT_FALSE(ImportSheetPicker::choose({"Sheet1"}, nullptr).has_value());
+}
+
+}  // namespace

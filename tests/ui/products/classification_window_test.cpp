@@ -1,0 +1,274 @@
+#include "platform/ui/flex_grid.h"
+#include "tests/ui/products/product_screen.h"
+#include "ui/products/classification_window.h"
+#include "ui/products/code_system_dialog.h"
+#include "ui/products/product_looks.h"
+#include "ui/products/product_pictures.h"
+#include "ui/products/product_window.h"
+#include "ui/products/variety_picker.h"
+#include "ui/shared/cell_note_window.h"
+#include "ui/shared/grid_menus.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString kLevelMessage = QStringLiteral("Invalid COICOP-ICP Code, Please select at 7 digit level!");
+const QString kRiceNote = QStringLiteral("Includes all kinds of rice, sold loose or packed.");
+const QString P = QStringLiteral("11.01.11.1_02");
+
+FlexGrid* listOf(const ClassificationWindow* window) { return child<FlexGrid>(window, "vsfg"); }
+
+QStringList column(const FlexGrid* grid, int col) {
+    QStringList cells;
+    for (int r = 1; r < grid->rows(); ++r)
+        cells << grid->text(r, col);
+    return cells;
+}
+
+int rowOfCode(const FlexGrid* grid, const QString& code, const QString& level) {
+    for (int r = 1; r < grid->rows(); ++r)
+        if (grid->text(r, 0) == code && grid->text(r, 2) == level)
+            return r;
+    return -1;
+}
+
+}  // namespace
+
+class ClassificationTest : public ProductScreen {
+protected:
+    // A classification of a few entries, codes beginning with "01".
+    void smallClassification() {
+        exec(QStringLiteral("DELETE FROM tblICPSPD"));
+        const QString insert = QStringLiteral(
+            "INSERT INTO tblICPSPD (ID, OCode, CCode, Digit, OTitle, ONote, CTitle, CNote, SPD, STitle) VALUES "
+            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const QVariant none(QMetaType::fromType<QString>());
+        const QList<QVariantList> rows = {
+            {1, "01.1.1", "01.1.1", 5, "Bread and cereals", none, "Bread", none, none, none},
+            {2, "01.1.1.1", "01.1.1.1", 6, "Rice", "A note on rice", "Rice", "COICOP note", "01", "Long-grain rice"},
+            {3, "01.1.1.1_02", "01.1.1.1x", 7, "Basmati", none, "Rice", none, "02", "Basmati rice"},
+            {4, "01.1.1.1_03", "01.1.1.1", 7, "Parboiled", none, "Rice", none, none, "Parboiled"},
+            {5, "", "", 3, "No code", none, "", none, none, none},
+            {6, "01.1.1.2", "01.1.1.2", 6, "Flours", none, "Flours", none, none, none},
+            {7, "02.1", "02.1", 2, "Alcoholic beverages", none, "Alcohol", none, none, none},
+        };
+        for (const QVariantList& row : rows)
+            exec(insert, row);
+    }
+    ClassificationWindow* review() { return ClassificationWindow::OpenForReview(ctx, *frame); }
+    // The picker opened by the code button of a row of the product window.
+    ClassificationWindow* pickerFor(ProductWindow* window, int row) {
+        click(gridOf(window), row, 1, Qt::LeftButton, 5);
+        return ClassificationWindow::openInstance<ClassificationWindow>();
+    }
+    void pick(ClassificationWindow* picker, const QString& code, const QString& level = QStringLiteral("7")) {
+        const int row = rowOfCode(listOf(picker), code, level);
+        ASSERT_GT(row, 0) << code.toStdString();
+        doubleClick(listOf(picker), row, 3);
+    }
+};
+
+TEST_P(ClassificationTest, TheTreeHasNodesAndDescriptionsWithTheirNotes) {
+    smallClassification();
+    ClassificationWindow* window = review();
+    const FlexGrid* grid = listOf(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("[Select a Product Code]"));
+    EXPECT_EQ(column(grid, 0), (QStringList{"01.1.1", "01.1.1.1", "01", "02", "01.1.1.2", "02.1"}));
+    EXPECT_EQ(column(grid, 1), (QStringList{"01.1.1", "01.1.1.1", "", "01.1.1.1x", "01.1.1.2", "02.1"}));
+    EXPECT_EQ(column(grid, 2), (QStringList{"5", "6", "7", "7", "6", "2"}));
+    EXPECT_EQ(column(grid, 3), (QStringList{"Bread and cereals", "Rice", "Long-grain rice", "Basmati rice", "Flours",
+                                            "Alcoholic beverages"}));
+    EXPECT_EQ(child<QGroupBox>(window, "Frame2")->title(),
+              QStringLiteral("COICOP-ICP Product Classification, generating 6 Records."));
+    EXPECT_TRUE(grid->isSubtotal(2));
+    EXPECT_EQ(grid->rowOutlineLevel(2), 6);
+    EXPECT_FALSE(grid->isSubtotal(3));
+    EXPECT_EQ(grid->rowOutlineLevel(3), 7);
+    EXPECT_EQ(grid->cellBackColor(2, 0), ProductLooks::lightGrey());
+    EXPECT_EQ(grid->cellBackColor(5, 3), ProductLooks::lightGrey());
+    EXPECT_FALSE(grid->cellBackColor(1, 0).isValid());
+    EXPECT_EQ(grid->cellData(2, 3).toString(), QStringLiteral("A note on rice"));
+    EXPECT_EQ(grid->cellData(2, 1).toString(), QStringLiteral("COICOP note"));
+    EXPECT_FALSE(grid->cellPicture(2, 3).isNull());
+    EXPECT_FALSE(grid->cellData(1, 3).isValid());
+}
+
+TEST_P(ClassificationTest, DigitsSearchByCodeAndWordsByTitle) {
+    smallClassification();
+    ClassificationWindow* window = review();
+    QLineEdit* search = child<QLineEdit>(window, "txtSearchProd");
+    search->setText(QStringLiteral("01"));
+    window->cmdSearch_Click();
+    // The first code beginning with 01 and what lies below it, up to the next entry of
+    // its level or above.
+    EXPECT_EQ(column(listOf(window), 0), (QStringList{"01.1.1", "01.1.1.1", "01", "02"}));
+    EXPECT_EQ(window->purpose(), ClassificationWindow::Purpose::Review);
+    search->setText(QStringLiteral("rice"));
+    window->cmdSearch_Click();
+    EXPECT_EQ(column(listOf(window), 0), (QStringList{"01.1.1.1", "01", "02"}));
+    EXPECT_EQ(window->purpose(), ClassificationWindow::Purpose::Search);
+    search->setText(QStringLiteral("  "));
+    window->cmdSearch_Click();
+    EXPECT_EQ(lastBox(), QStringLiteral("Please provide the key word for search!"));
+}
+
+TEST_P(ClassificationTest, ASearchThatFindsRowsShowsTheHiddenListAgain) {
+    ClassificationWindow* window = review();
+    QLineEdit* search = child<QLineEdit>(window, "txtSearchProd");
+    search->setText(QStringLiteral("no such words"));
+    window->cmdSearch_Click();  // a word: the picker now searches
+    EXPECT_EQ(child<QGroupBox>(window, "Frame2")->title(), QStringLiteral("Nothing has been found in the database"));
+    EXPECT_EQ(listOf(window)->rows(), 1);
+    window->ListAll(QStringLiteral("ICPSPD"));
+    EXPECT_EQ(lastBox(), QStringLiteral("No record has been found for this key word"));
+    EXPECT_FALSE(listOf(window)->isVisible());
+    search->setText(QStringLiteral("Rice"));
+    window->cmdSearch_Click();
+    EXPECT_TRUE(listOf(window)->isVisible());
+    EXPECT_GT(listOf(window)->rows(), 1);
+}
+
+TEST_P(ClassificationTest, APickOnARowWithoutCodeFillsItWithoutTheDatabase) {
+    smallClassification();
+    ProductWindow* window = open(1);
+    window->cmdAddProd_Click();
+    FlexGrid* grid = gridOf(window);
+    const int row = grid->rows() - 1;
+    ClassificationWindow* picker = pickerFor(window, row);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->purpose(), ClassificationWindow::Purpose::ProductGrid);
+    pick(picker, QStringLiteral("01.1.1"), QStringLiteral("5"));
+    EXPECT_EQ(lastBox(), kLevelMessage);
+    EXPECT_TRUE(grid->text(row, 1).isEmpty());
+    pick(picker, QStringLiteral("02"));
+    EXPECT_EQ(grid->text(row, 1), QStringLiteral("01.1.1.1_02"));
+    EXPECT_EQ(grid->text(row, 2), QStringLiteral("Rice/Basmati rice"));
+    EXPECT_EQ(grid->cellBackColor(row, 4), ProductLooks::yellow());
+    EXPECT_EQ(grid->cellForeColor(row, 1), ProductLooks::red());
+    EXPECT_EQ(stored(1, QStringLiteral("01.1.1.1_02")), 0);
+    EXPECT_TRUE(picker->isHidden());
+}
+
+TEST_P(ClassificationTest, ADescriptionWithoutItsNodeAboveGetsTheLevelMessage) {
+    smallClassification();
+    ProductWindow* window = open(1);
+    ClassificationWindow* picker = pickerFor(window, 1);
+    child<QLineEdit>(picker, "txtSearchProd")->setText(QStringLiteral("01.1.1.1_02"));
+    picker->cmdSearch_Click();
+    ASSERT_EQ(column(listOf(picker), 0), (QStringList{"02"}));
+    pick(picker, QStringLiteral("02"));
+    EXPECT_EQ(lastBox(), kLevelMessage);
+    EXPECT_EQ(gridOf(window)->text(1, 1), P);
+    EXPECT_TRUE(picker->isVisible());
+}
+
+TEST_P(ClassificationTest, APickOnAStoredProductRenamesItWithItsVarieties) {
+    smallClassification();
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    pick(pickerFor(window, 1), QStringLiteral("01"));
+    const QString renamed = QStringLiteral("01.1.1.1_01");
+    EXPECT_EQ(codes(grid).mid(0, 3), (QStringList{renamed, renamed + 'a', renamed + 'b'}));
+    EXPECT_EQ(grid->text(1, 2), QStringLiteral("Rice/Long-grain rice"));
+    EXPECT_EQ(grid->cellBackColor(2, 3), ProductLooks::yellow());
+    EXPECT_EQ(stored(1, P) + stored(1, P + 'a'), 0);
+    EXPECT_GT(stored(1, renamed + 'a'), 0);
+    EXPECT_TRUE(window->hasUnsavedChanges());  // the new description is saved with Save
+}
+
+TEST_P(ClassificationTest, ThePickGoesToTheWindowAndRowThatOpenedThePicker) {
+    smallClassification();
+    ProductWindow* first = open(1);
+    ProductWindow* second = open(11);  // the same product in another outlet
+    ClassificationWindow* picker = pickerFor(first, 1);
+    frame->active = second;
+    pick(picker, QStringLiteral("02"));
+    EXPECT_EQ(gridOf(first)->text(1, 1), QStringLiteral("01.1.1.1_02"));
+    EXPECT_EQ(gridOf(second)->text(1, 1), P);
+    EXPECT_GT(stored(11, P), 0);
+    EXPECT_EQ(stored(1, P), 0);
+}
+
+TEST_P(ClassificationTest, APickerOpenedForReviewOrLeftByItsOpenerAppliesNothing) {
+    smallClassification();
+    ProductWindow* window = open(1);
+    ClassificationWindow* picker = pickerFor(window, 1);
+    // The menu makes it a review: a pick applies nothing and the picker stays.
+    EXPECT_EQ(review(), picker);
+    pick(picker, QStringLiteral("02"));
+    EXPECT_EQ(gridOf(window)->text(1, 1), P);
+    EXPECT_TRUE(picker->isVisible());
+
+    pickerFor(window, 1);
+    window->close();
+    ASSERT_TRUE(window->isClosed());
+    pick(picker, QStringLiteral("02"));
+    EXPECT_EQ(gridOf(window)->text(1, 1), P);
+    EXPECT_GT(stored(1, P), 0);
+    EXPECT_TRUE(picker->isVisible());
+}
+
+TEST_P(ClassificationTest, ThePickForAVarietyParentOpensANewChooser) {
+    smallClassification();
+    ClassificationWindow* picker = ClassificationWindow::ListForVarietyParent(ctx, *frame);
+    QString parent;
+    whenModal<VarietyPicker>([&parent](VarietyPicker* chooser) {
+        parent = child<QLineEdit>(chooser, "txtParentCode")->text();
+        EXPECT_TRUE(child<FlexGrid>(chooser, "fg")->rows() == 1);
+        chooser->close();
+    });
+    pick(picker, QStringLiteral("02"));
+    EXPECT_EQ(parent, QStringLiteral("01.1.1.1_02"));
+}
+
+TEST_P(ClassificationTest, TheNoteMenuOffersSelectOnlyForTheProductGrid) {
+    smallClassification();
+    ClassificationWindow* picker = review();
+    auto* menu = child<QMenu>(picker, "mnuPopupNote");
+    FlexGrid* list = listOf(picker);
+    list->setCurrentCell(2, 3);
+    click(list, 3, 3, Qt::RightButton);
+    menu->hide();
+    EXPECT_TRUE(GridMenus::item(menu, QStringLiteral("mnuNote"))->isVisible());
+    EXPECT_FALSE(GridMenus::item(menu, QStringLiteral("mnuSelect"))->isVisible());
+    EXPECT_FALSE(GridMenus::item(menu, QStringLiteral("mnuBar2"))->isVisible());
+    EXPECT_EQ(list->currentRow(), 2);
+    GridMenus::item(menu, QStringLiteral("mnuNote"))->trigger();
+    CellNoteWindow* note = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<CellNoteWindow*>(w); found && found->isVisible())
+            note = found;
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->note(), QStringLiteral("A note on rice"));
+    note->close();
+
+    ProductWindow* window = open(1);
+    pickerFor(window, 1);
+    click(list, 3, 3, Qt::RightButton);
+    menu->hide();
+    EXPECT_TRUE(GridMenus::item(menu, QStringLiteral("mnuSelect"))->isVisible());
+    list->setCurrentCell(rowOfCode(list, QStringLiteral("02"), QStringLiteral("7")), 0);
+    GridMenus::item(menu, QStringLiteral("mnuSelect"))->trigger();
+    EXPECT_EQ(gridOf(window)->text(1, 1), QStringLiteral("01.1.1.1_02"));
+}
+
+TEST_P(ClassificationTest, TheCodeSystemChooserListsForAVarietyParent) {
+    auto* chooser = new CodeSystemDialog(ctx, *frame);
+    child<QRadioButton>(chooser, "optUserDef")->setChecked(true);
+    chooser->cmdReview_Click();
+    auto* picker = ClassificationWindow::openInstance<ClassificationWindow>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->purpose(), ClassificationWindow::Purpose::VarietyParent);
+    EXPECT_EQ(picker->windowTitle(), QStringLiteral("Select a Product"));
+    EXPECT_GT(listOf(picker)->rows(), 100);
+    chooser->close();
+}
+
+VAD_BOTH_KINDS(ClassificationTest);

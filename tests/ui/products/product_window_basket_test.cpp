@@ -1,0 +1,364 @@
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "tests/ui/products/product_screen.h"
+#include "ui/products/product_looks.h"
+#include "ui/products/product_window.h"
+#include "ui/products/variety_picker.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString P = QStringLiteral("11.01.11.1_02");
+const QString kGeneralError =
+    QStringLiteral("General application error, try again.  If the problem persists,  please contact VAD team.");
+const QString kCloseQuestion =
+    QStringLiteral("Product/Variety data has been changed. \nDo you want to save before exit?");
+
+QLineEdit* box(const ProductWindow* window, const char* name) {
+    return child<QLineEdit>(window, QString::fromLatin1(name));
+}
+
+}  // namespace
+
+class ProductBasketTest : public ProductScreen {
+protected:
+    // Outlet 44: a product and two varieties with weights at the default date and at the
+    // outlet's own weight date, June 2001.
+    void arrangeTwoDates() {
+        addOutlet(44, 5);
+        exec(QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) VALUES (44, ?, 500, "
+                            "500)"),
+             {QDate(2001, 6, 1)});
+        addProd(44, P, 1, 1, QStringLiteral("Rice"));
+        for (const QString& code : {P + QLatin1Char('a'), P + QLatin1Char('b')})
+            addProd(44, code, 0, 1, QStringLiteral("Rice ") + code.right(1));
+        const std::pair<QString, double> shares[] = {{P, 1}, {P + 'a', 0.5}, {P + 'b', 0.5}};
+        for (const auto& [code, share] : shares) {
+            addWeight(44, code, 10, share);
+            exec(QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) VALUES (44, ?, ?, "
+                                "99, 0.99)"),
+                 {code, QDate(2001, 6, 1)});
+        }
+    }
+    QVariant storedField(int estSN, const QString& code, const char* field) {
+        return scalar(QStringLiteral("SELECT %1 FROM tblProd WHERE EstSN = ? AND [Code] = ?").arg(QLatin1String(field)),
+                      {estSN, code});
+    }
+    QVariant weightAt(int estSN, const QString& code, const QDate& date, const char* field = "Weight") {
+        return scalar(QStringLiteral("SELECT %1 FROM tblProdWeight WHERE EstSN = ? AND [Code] = ? AND [Date] = ?")
+                          .arg(QLatin1String(field)),
+                      {estSN, code, date});
+    }
+    // Answers the next variety chooser: a new code, chosen by a double-click.
+    static void chooseNewCode() {
+        whenModal<VarietyPicker>([](VarietyPicker* picker) {
+            picker->cmdGenCode_Click();
+            FlexGrid* list = child<FlexGrid>(picker, "fg");
+            doubleClick(list, list->rows() - 1, 1);
+        });
+    }
+};
+
+TEST_P(ProductBasketTest, SaveWritesRowsAtTheDefaultDateAndTheOutletWeightAtItsOwn) {
+    arrangeTwoDates();
+    ProductWindow* window = open(44);
+    ASSERT_NE(window, nullptr);
+    FlexGrid* grid = gridOf(window);
+    EXPECT_EQ(box(window, "txtWeightDate")->text(), QStringLiteral("06/2001"));
+    click(grid, 3, 6);  // variety b off: its share 0, the weights worked out again
+    EXPECT_EQ(grid->cellChecked(3, 6), 2);
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_TRUE(window->cmdSaveProd_Click());
+    EXPECT_FALSE(window->hasUnsavedChanges());
+
+    for (const QString& code : {P, P + 'a', P + 'b'})
+        EXPECT_EQ(storedField(44, code, "[Group]").toInt(), 1) << code.toStdString();
+    EXPECT_TRUE(storedField(44, P, "IsProd").toBool());
+    EXPECT_FALSE(storedField(44, P + 'a', "IsProd").toBool());
+    EXPECT_FALSE(storedField(44, P + 'a', "Excl_imputation").toBool());
+    EXPECT_TRUE(storedField(44, P + 'b', "Excl_imputation").toBool());
+    // Adjusted weight 500: the product takes all of it (its share over the product
+    // total, 1/1), variety a half a share over the group's half: all of it too.
+    const QDate defaultDate(2000, 1, 1);
+    EXPECT_DOUBLE_EQ(weightAt(44, P, defaultDate).toDouble(), 500);
+    EXPECT_DOUBLE_EQ(weightAt(44, P + 'a', defaultDate).toDouble(), 500);
+    EXPECT_DOUBLE_EQ(weightAt(44, P + 'b', defaultDate).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(weightAt(44, P + 'b', defaultDate, "Share").toDouble(), 0);
+    for (const QString& code : {P, P + 'a', P + 'b'})
+        EXPECT_DOUBLE_EQ(weightAt(44, code, QDate(2001, 6, 1)).toDouble(), 99);
+    EXPECT_EQ(toDate(scalar(QStringLiteral("SELECT [Date] FROM tblEstWeight WHERE EstSN = 44"))), QDate(2001, 6, 1));
+    EXPECT_EQ(child<QGroupBox>(window, "Frame5")->title(), QStringLiteral("Weight Data has been saved."));
+    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Product and variety data has been saved."));
+    EXPECT_EQ(grid->cellForeColor(3, 1), ProductLooks::grey());
+    EXPECT_EQ(grid->cellBackColor(1, 2), ProductLooks::productBack());
+    EXPECT_EQ(host.statuses.last(), QStringLiteral("Ready..."));
+}
+
+TEST_P(ProductBasketTest, ARowWithoutCodeStopsTheSaveThere) {
+    ProductWindow* window = open(1);
+    ASSERT_NE(window, nullptr);
+    FlexGrid* grid = gridOf(window);
+    const int second = rowOf(grid, QStringLiteral("11.01.14.2_01"));
+    type(grid, 1, 2, QStringLiteral("Rice above"));
+    const int last = grid->rows() - 1;
+    const QString lastCode = grid->text(last, 1);
+    type(grid, last, 2, QStringLiteral("Below"));
+    grid->setCurrentCell(second, 0);
+    window->InsertPrice();  // a product row without code where the second product was
+    EXPECT_TRUE(grid->text(second, 1).isEmpty());
+    EXPECT_FALSE(window->cmdSaveProd_Click());
+    EXPECT_EQ(lastBox(), kGeneralError);
+    EXPECT_EQ(storedField(1, P, "[Desc]").toString(), QStringLiteral("Rice above"));
+    EXPECT_NE(storedField(1, lastCode, "[Desc]").toString(), QStringLiteral("Below"));
+    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(),
+              QStringLiteral("Error in saving, product or variety is NOT saved."));
+    EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
+TEST_P(ProductBasketTest, AWeightDateThatIsNoDateWritesNothing) {
+    program.settings.preset(QStringLiteral("DefaultWeightDate"), QString());
+    ProductWindow* window = open(1);
+    ASSERT_NE(window, nullptr);
+    box(window, "txtEstWeight")->setText(QStringLiteral("999"));
+    for (const char* date : {"13/2001", ""}) {
+        box(window, "txtWeightDate")->setText(QString::fromLatin1(date));
+        EXPECT_FALSE(window->cmdSaveProd_Click());
+        EXPECT_EQ(lastBox(), QStringLiteral("Weight date is not valid!"));
+    }
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 848);
+    EXPECT_EQ(host.statuses.last(), QStringLiteral("Ready..."));
+}
+
+TEST_P(ProductBasketTest, AnEmptyOutletWeightIsSavedAsNoughtAndOneThatIsNoNumberIsRefused) {
+    ProductWindow* window = open(1);
+    ASSERT_NE(window, nullptr);
+    box(window, "txtEstWeight")->setText(QStringLiteral("heavy"));
+    EXPECT_FALSE(window->cmdSaveProd_Click());
+    EXPECT_EQ(lastBox(), QStringLiteral("Outlet weight is not valid!"));
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 848);
+    box(window, "txtEstWeight")->clear();
+    EXPECT_TRUE(window->cmdSaveProd_Click());
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 0);
+}
+
+TEST_P(ProductBasketTest, AddProductNumbersAfterTheHighestNumber) {
+    addOutlet(46, 5);
+    addProd(46, QStringLiteral("11.01.11.1_02"), 1, 1);
+    addProd(46, QStringLiteral("11.01.11.2_02"), 3, 3);
+    ProductWindow* window = open(46);
+    FlexGrid* grid = gridOf(window);
+    window->cmdAddProd_Click();
+    ASSERT_EQ(grid->rows(), 4);
+    EXPECT_EQ(grid->text(3, 0), QStringLiteral("4"));
+    EXPECT_EQ(grid->currentRow(), 3);
+    EXPECT_EQ(grid->cellChecked(3, 6), 1);
+}
+
+TEST_P(ProductBasketTest, TheFirstProductOfAnEmptyBasketTakesTheWholeShare) {
+    addOutlet(42, 5);
+    ProductWindow* window = open(42);
+    FlexGrid* grid = gridOf(window);
+    window->cmdAddProd_Click();
+    window->cmdAddProd_Click();
+    EXPECT_TRUE(grid->isVisible());
+    ASSERT_EQ(grid->rows(), 3);
+    EXPECT_EQ(grid->text(0, 1), QStringLiteral("Product Code"));
+    EXPECT_EQ(grid->text(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(grid->value(1, 5).toString(), QStringLiteral("1"));
+    EXPECT_EQ(grid->text(2, 0), QStringLiteral("2"));
+    EXPECT_TRUE(grid->value(2, 5).toString().isEmpty());
+}
+
+TEST_P(ProductBasketTest, AddVarietyIsRefusedWhereNoVarietyBelongs) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    grid->setCurrentCell(2, 1);
+    window->cmdAddTrans_Click();
+    EXPECT_EQ(lastBox(),
+              QStringLiteral("Can't add a variety at this level, please select a product to add a variety."));
+    window->cmdAddProd_Click();  // selects its new row, which has no code
+    window->cmdAddTrans_Click();
+    EXPECT_EQ(lastBox(), QStringLiteral("Can't add a variety without product code!"));
+
+    addOutlet(47, 5);
+    addProd(47, P, 0, 0);  // no product number
+    ProductWindow* unnumbered = open(47);
+    gridOf(unnumbered)->setCurrentCell(1, 1);
+    unnumbered->cmdAddTrans_Click();
+    EXPECT_EQ(lastBox(), QStringLiteral("Please add a product first."));
+    EXPECT_EQ(gridOf(unnumbered)->rows(), 2);
+}
+
+TEST_P(ProductBasketTest, AVarietyGoesDirectlyBelowItsProduct) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    const int rows = grid->rows();
+    grid->setCurrentCell(1, 1);
+    chooseNewCode();
+    window->cmdAddTrans_Click();
+    ASSERT_EQ(grid->rows(), rows + 1);
+    EXPECT_EQ(codes(grid).mid(0, 4), (QStringList{P, P + 'c', P + 'a', P + 'b'}));
+    EXPECT_EQ(grid->text(2, 0), QStringLiteral("V"));
+    EXPECT_EQ(grid->cellBackColor(2, 3), ProductLooks::yellow());
+    EXPECT_EQ(grid->cellForeColor(2, 1), ProductLooks::red());
+    EXPECT_EQ(grid->rowOutlineLevel(2), 2);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
+TEST_P(ProductBasketTest, DeleteRefusesAProductWithVarietiesAndRemovesARowWithoutCodeAtOnce) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    const int rows = grid->rows();
+    const int storedRows = stored(1, P);
+    grid->setCurrentCell(1, 1);
+    window->cmdDelete_Click();
+    EXPECT_EQ(lastBox(),
+              QStringLiteral("Can't delete a product with variety. You have to remove the variety underneath first."));
+    EXPECT_EQ(grid->rows(), rows);
+
+    window->cmdAddProd_Click();
+    program.clear();
+    window->cmdDelete_Click();  // the new row, selected, without code
+    EXPECT_TRUE(program.texts().isEmpty());
+    EXPECT_EQ(grid->rows(), rows);
+    EXPECT_EQ(stored(1, P), storedRows);
+}
+
+TEST_P(ProductBasketTest, DeletingAProductRenumbersTheOthers) {
+    addOutlet(46, 5);
+    addProd(46, QStringLiteral("11.01.11.1_02"), 1, 1);
+    addProd(46, QStringLiteral("11.01.11.2_02"), 3, 3);
+    ProductWindow* window = open(46);
+    FlexGrid* grid = gridOf(window);
+    grid->setCurrentCell(1, 1);
+    program.answers << QMessageBox::Yes;
+    window->cmdDelete_Click();
+    EXPECT_EQ(program.boxes.last().text, QStringLiteral("Product/Transaction Code: 11.01.11.1_02\nunder Outlet 46 will "
+                                                        "be deleted!\nDo you want to continue?"));
+    EXPECT_EQ(program.boxes.last().defaultButton, QMessageBox::No);
+    EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 46")), 1);
+    ASSERT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->text(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(grid->cellBackColor(1, 0), ProductLooks::yellow());
+    EXPECT_TRUE(window->hasUnsavedChanges());  // the new number is not stored yet
+
+    program.answers << QMessageBox::No;
+    window->cmdDelete_Click();
+    EXPECT_EQ(grid->rows(), 2);
+    EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 46")), 1);
+}
+
+TEST_P(ProductBasketTest, EachWindowKeepsItsOwnUnsavedMark) {
+    ProductWindow* first = open(1);
+    type(gridOf(first), 1, 2, QStringLiteral("Rice, changed"));
+    ProductWindow* second = open(2);
+    EXPECT_FALSE(second->hasUnsavedChanges());
+    program.answers << QMessageBox::No;
+    first->close();
+    EXPECT_EQ(program.count(kCloseQuestion), 1);
+    EXPECT_TRUE(first->isClosed());
+    second->close();
+    EXPECT_EQ(program.count(kCloseQuestion), 1);
+
+    ProductWindow* third = open(3);
+    gridOf(third)->setCurrentCell(1, 1);
+    chooseNewCode();
+    third->cmdAddTrans_Click();
+    program.answers << QMessageBox::Cancel;
+    third->close();
+    EXPECT_EQ(program.count(kCloseQuestion), 2);
+    EXPECT_FALSE(third->isClosed());
+}
+
+TEST_P(ProductBasketTest, AnotherWindowWithoutProductsLeavesTheNumberingAlone) {
+    ProductWindow* first = open(1);
+    FlexGrid* grid = gridOf(first);
+    const int rows = grid->rows();
+    int highest = 0;
+    for (int r = 1; r < rows; ++r)
+        highest = std::max(highest, grid->text(r, 0).toInt());
+    addOutlet(42, 5);
+    open(42);
+    first->cmdAddProd_Click();
+    ASSERT_EQ(grid->rows(), rows + 1);
+    EXPECT_EQ(grid->text(rows, 0), QString::number(highest + 1));
+    EXPECT_EQ(grid->text(1, 1), P);
+}
+
+TEST_P(ProductBasketTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    window->cmdAddProd_Click();
+    const QString number = grid->text(grid->rows() - 1, 0);
+    program.answers << QMessageBox::Yes;
+    window->close();
+    EXPECT_TRUE(program.saw(kCloseQuestion));
+    EXPECT_EQ(lastBox(), kGeneralError);
+    EXPECT_FALSE(window->isClosed());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(grid->text(grid->rows() - 1, 0), number);
+    EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
+TEST_P(ProductBasketTest, PriceInputAndRefreshOpenThroughTheCommands) {
+    ProductWindow* window = open(1);
+    window->cmdPriceInput_Click();
+    EXPECT_EQ(lastBox(), kFeatureNotAvailable);
+    QStringList asked;
+    Commands::provide(CommandId::LoadPrice,
+                      [&asked](const QString& argument) { asked = Commands::splitArguments(argument); });
+    window->cmdPriceInput_Click();
+    EXPECT_EQ(asked, (QStringList{"1", "Central Supermarket", "O-0001", ""}));
+    window->cmdRefresh_Click();
+    EXPECT_TRUE(window->isClosed());
+    ASSERT_EQ(frame->children.size(), 2);
+    auto* fresh = qobject_cast<ProductWindow*>(frame->children.last().data());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->outletSN(), 1);
+}
+
+TEST_P(ProductBasketTest, EnterInTheWeightBoxSavesImputesTheAreaAndOpensAFreshWindow) {
+    ProductWindow* window = open(1);
+    QLineEdit* weight = box(window, "txtEstWeight");
+    weight->setText(QStringLiteral("700"));
+    QTest::keyClick(weight, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_FALSE(window->isClosed());
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 848);
+
+    QTest::keyClick(weight, Qt::Key_Return);
+    EXPECT_TRUE(window->isClosed());
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 700);
+    // Area AR01 at 1/2000: group 1 (outlets 1 and 6, both reporting) keeps its own
+    // weights; group 2 (4 and 8 report, 30 does not, weights 552, 1104, 488) gives each
+    // reporting outlet 1/3 x 2144/1656 x 2144 = 925.26892.
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 700);
+    EXPECT_NEAR(scalar(QStringLiteral("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 4")).toDouble(), 925.26892,
+                1e-4);
+    ASSERT_EQ(frame->children.size(), 2);
+    auto* fresh = qobject_cast<ProductWindow*>(frame->children.last().data());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(box(fresh, "txtEstWeight")->text(), QStringLiteral("700"));
+    EXPECT_EQ(box(fresh, "txtadjWeight")->text(), QStringLiteral("700"));
+}
+
+TEST_P(ProductBasketTest, EnterWithABlankWeightSavesNoughtWithoutImputingAndRefusesAWordedOne) {
+    ProductWindow* window = open(4);
+    QLineEdit* weight = box(window, "txtEstWeight");
+    weight->setText(QStringLiteral("much"));
+    QTest::keyClick(weight, Qt::Key_Return);
+    EXPECT_EQ(lastBox(), QStringLiteral("Outlet weight is not valid!"));
+    EXPECT_FALSE(window->isClosed());
+    weight->clear();
+    QTest::keyClick(weight, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(window->isClosed());
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 4")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 8")).toDouble(), 1104);
+}
+
+VAD_BOTH_KINDS(ProductBasketTest);

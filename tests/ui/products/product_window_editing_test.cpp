@@ -1,0 +1,316 @@
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "tests/ui/products/product_screen.h"
+#include "ui/products/product_looks.h"
+#include "ui/products/product_pictures.h"
+#include "ui/products/product_window.h"
+#include "ui/shared/grid_menus.h"
+
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+const QString A = QStringLiteral("11.01.11.1_02");
+const QString B = QStringLiteral("11.01.11.2_02");
+const QString Q = QStringLiteral("11.01.11.1_03");
+
+const QString kProductsOver = QStringLiteral("Totol product share should not exceed 100%.");
+const QString kVarietiesOver = QStringLiteral("Totol transaction share should not exceed 100%");
+const QString kNotANumber = QStringLiteral("Charaters is not allowed in the numeric field");
+
+QAction* menuItem(const ProductWindow* window, const char* name) {
+    return GridMenus::item(child<QMenu>(window, "mnuEditProd"), QString::fromLatin1(name));
+}
+
+}  // namespace
+
+class ProductEditingTest : public ProductScreen {
+protected:
+    // Outlet 47, adjusted weight 1000: product A with varieties a and b, product B; every
+    // share 0.
+    ProductWindow* openShares() {
+        addOutlet(47, 5);
+        addOutletWeight(47, 1000);
+        addProd(47, A, 1, 1);
+        addProd(47, A + 'a', 0, 1);
+        addProd(47, A + 'b', 0, 1);
+        addProd(47, B, 2, 2);
+        for (const QString& code : {A, A + 'a', A + 'b', B})
+            addWeight(47, code, 0, 0);
+        return open(47);
+    }
+};
+
+TEST_P(ProductEditingTest, SharesGiveWeightsAsWorkedOutByHand) {
+    ProductWindow* window = openShares();
+    FlexGrid* grid = gridOf(window);
+    ASSERT_EQ(codes(grid), (QStringList{A, A + 'a', A + 'b', B}));
+    struct Step {
+        int row;
+        const char* typed;
+        QString message;  // empty: none
+        double a, aa, ab, b;
+    };
+    // Product weights: 1000 x share / product total, 2 decimals; variety weights: the
+    // product's weight x share / the group's total.
+    const Step steps[] = {
+        {1, "0.2", {}, 1000, 0, 0, 0},
+        {4, "0.3", {}, 400, 0, 0, 600},
+        {2, "0.25", {}, 400, 400, 0, 600},
+        {3, "0.25", {}, 400, 200, 200, 600},
+        {2, "0.6", {}, 400, 282.352941, 117.647059, 600},
+        {3, "0.5", kVarietiesOver, 400, 282.352941, 117.647059, 600},
+        {3, "0.25", {}, 400, 282.352941, 117.647059, 600},
+        {1, "0.5", {}, 625, 441.176471, 183.823529, 375},
+        {4, "0.504", {}, 498.01, 351.536471, 146.473529, 501.99},
+        {4, "0.506", kProductsOver, 498.01, 351.536471, 146.473529, 501.99},
+        {4, "abc", kNotANumber, 498.01, 351.536471, 146.473529, 501.99},
+        {4, "", {}, 1000, 705.882353, 294.117647, 0},
+        {1, "0", {}, 1000, 705.882353, 294.117647, 0},
+    };
+    for (const Step& step : steps) {
+        program.clear();
+        type(grid, step.row, 5, QString::fromLatin1(step.typed));
+        const std::string where = std::to_string(step.row) + " <- \"" + step.typed + "\"";
+        EXPECT_EQ(program.texts(), step.message.isEmpty() ? QStringList() : QStringList{step.message}) << where;
+        const double expected[] = {step.a, step.aa, step.ab, step.b};
+        for (int r = 1; r <= 4; ++r)
+            EXPECT_NEAR(grid->value(r, 4).toDouble(), expected[r - 1], 1e-6) << where << " row " << r;
+    }
+    // Refused totals keep what was typed; a share that is no number becomes 0, as does an
+    // emptied one.
+    EXPECT_EQ(grid->value(3, 5).toString(), QStringLiteral("0.25"));
+    EXPECT_EQ(grid->value(4, 5).toString(), QStringLiteral("0"));
+    EXPECT_EQ(grid->cellBackColor(1, 4), ProductLooks::yellow());
+    EXPECT_EQ(grid->cellForeColor(1, 5), ProductLooks::red());
+    EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
+TEST_P(ProductEditingTest, SwitchingVarietiesOffAndOnGivesTheLastShareBack) {
+    ProductWindow* window = openShares();
+    FlexGrid* grid = gridOf(window);
+    type(grid, 1, 5, QStringLiteral("1"));
+    type(grid, 2, 5, QStringLiteral("0.3"));
+    type(grid, 3, 5, QStringLiteral("0.2"));
+    click(grid, 2, 6);
+    EXPECT_EQ(grid->cellChecked(2, 6), 2);
+    EXPECT_EQ(grid->value(2, 5).toString(), QStringLiteral("0"));
+    EXPECT_EQ(grid->cellForeColor(2, 1), ProductLooks::grey());
+    EXPECT_EQ(grid->cellBackColor(2, 1), ProductLooks::yellow());
+    EXPECT_NEAR(grid->value(3, 4).toDouble(), 1000, 1e-9);  // b alone in its group
+    click(grid, 3, 6);
+    click(grid, 2, 6);
+    EXPECT_EQ(grid->cellChecked(2, 6), 1);
+    EXPECT_EQ(grid->value(2, 5).toString(), QStringLiteral("0.2"));
+    EXPECT_EQ(grid->cellForeColor(2, 1), ProductLooks::black());
+    EXPECT_EQ(grid->cellForeColor(1, 1), ProductLooks::blue());
+    EXPECT_EQ(grid->value(3, 5).toString(), QStringLiteral("0"));
+
+    click(grid, 1, 6);  // the product off: it and its varieties
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(grid->cellChecked(r, 6), 2) << r;
+        EXPECT_EQ(grid->value(r, 5).toString(), QStringLiteral("0")) << r;
+    }
+    click(grid, 1, 6);  // on again: the zeros stay
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(grid->cellChecked(r, 6), 1) << r;
+        EXPECT_EQ(grid->value(r, 5).toString(), QStringLiteral("0")) << r;
+    }
+    EXPECT_EQ(grid->cellForeColor(2, 2), ProductLooks::black());
+}
+
+TEST_P(ProductEditingTest, ATypedCodeRenamesTheProductAndItsVarietiesAtOnce) {
+    ASSERT_TRUE(engine().CloneTrans(1, A + 'a'));
+    const QString clone =
+        scalar(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = 1 AND [Code] LIKE ? AND [Code] <> ?"),
+               {A + QStringLiteral("a%"), A + 'a'})
+            .toString();
+    ASSERT_EQ(clone, A + QStringLiteral("a1"));
+    const int before = stored(1, A) + stored(1, A + 'a') + stored(1, A + 'b') + stored(1, clone);
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    ASSERT_EQ(codes(grid).mid(0, 4), (QStringList{A, A + 'a', clone, A + 'b'}));
+    type(grid, 1, 1, Q);
+    EXPECT_TRUE(program.texts().isEmpty());
+    EXPECT_EQ(codes(grid).mid(0, 4), (QStringList{Q, Q + 'a', Q + QStringLiteral("a1"), Q + 'b'}));
+    for (const QString& code : {A, A + 'a', A + 'b', clone})
+        EXPECT_EQ(stored(1, code), 0) << code.toStdString();
+    EXPECT_EQ(stored(1, Q) + stored(1, Q + 'a') + stored(1, Q + 'b') + stored(1, Q + QStringLiteral("a1")), before);
+    for (const char* table : {"tblProd", "tblPrice", "tblProdWeight"})
+        EXPECT_GT(count(QLatin1String(table), QStringLiteral("EstSN = 1 AND [Code] = ?"), {Q + QStringLiteral("a1")}),
+                  0)
+            << table;
+    EXPECT_GT(stored(11, A), 0);                // another outlet's product keeps its code
+    EXPECT_FALSE(window->hasUnsavedChanges());  // stored at once, nothing else changed
+}
+
+TEST_P(ProductEditingTest, AFailingRenameChangesNothingAndShowsTheStoredCodes) {
+    const int before = stored(1, A);
+    breakWrites(QStringLiteral("tblProdWeight"), {QStringLiteral("UPDATE")});
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    type(grid, 1, 2, QStringLiteral("Rice, edited"));
+    type(grid, 1, 1, Q);
+    EXPECT_TRUE(program.saw(QStringLiteral("Error Source: fgProd_AfterEdit, frmProd")));
+    EXPECT_EQ(codes(grid).mid(0, 3), (QStringList{A, A + 'a', A + 'b'}));
+    EXPECT_EQ(stored(1, A), before);
+    EXPECT_EQ(stored(1, Q) + stored(1, Q + 'a'), 0);
+    EXPECT_TRUE(window->hasUnsavedChanges());  // the description is still unsaved
+}
+
+TEST_P(ProductEditingTest, ACodeUsedTwiceIsRefusedAndNothingIsRenamed) {
+    const QString other = QStringLiteral("11.01.14.2_01");
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    const int otherRow = rowOf(grid, other);
+    type(grid, 1, 1, other);
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_EQ(program.boxes.first().icon, QMessageBox::Critical);
+    EXPECT_EQ(program.boxes.first().text,
+              QStringLiteral("Invalid Code! 11.01.14.2_01 is already selected in this outlet. Please re-select."));
+    EXPECT_EQ(grid->text(1, 1), A);
+    for (int r : {1, otherRow}) {
+        EXPECT_EQ(grid->cellForeColor(r, 1), ProductLooks::red()) << r;
+        EXPECT_EQ(grid->cellBackColor(r, 1), ProductLooks::yellow()) << r;
+        EXPECT_TRUE(grid->cellFont(r, 1).bold()) << r;
+    }
+    EXPECT_GT(stored(1, A), 0);
+    EXPECT_GT(stored(1, A + 'a'), 0);
+    EXPECT_FALSE(window->hasUnsavedChanges());
+}
+
+TEST_P(ProductEditingTest, ATypedWeightIsRefusedWithoutClearingTheMark) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    const QVariant weight = grid->value(2, 4);
+    type(grid, 2, 4, QStringLiteral("5"));
+    EXPECT_EQ(lastBox(), QStringLiteral("You can only define weight by entering a share."));
+    EXPECT_EQ(grid->value(2, 4), weight);
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    type(grid, 2, 3, QStringLiteral("bag"));
+    type(grid, 2, 4, QStringLiteral("6"));
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    program.clear();
+    type(grid, 2, 4, grid->value(2, 4).toString());  // unchanged: no message
+    EXPECT_TRUE(program.texts().isEmpty());
+    EXPECT_EQ(grid->cellForeColor(2, 3), ProductLooks::red());
+}
+
+TEST_P(ProductEditingTest, TheMenuOffersWhatTheRowUnderThePointerTakes) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    grid->setCurrentCell(1, 1);
+    click(grid, 2, 2, Qt::RightButton);
+    auto* menu = child<QMenu>(window, "mnuEditProd");
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    EXPECT_TRUE(menuItem(window, "mnuCloneTrans")->isEnabled());
+    EXPECT_FALSE(menuItem(window, "mnuInsertTrans")->isEnabled());
+    EXPECT_FALSE(menuItem(window, "mnuInsertPrice2")->isEnabled());
+    EXPECT_TRUE(menuItem(window, "mnuRemove2")->isEnabled());
+    EXPECT_EQ(grid->currentRow(), 1);  // the right button does not move the selection
+    // The items act on the selected row: a product cannot be cloned.
+    menuItem(window, "mnuCloneTrans")->trigger();
+    EXPECT_EQ(program.boxes.last().text, QStringLiteral("You can't clone a product."));
+    EXPECT_EQ(program.boxes.last().icon, QMessageBox::Critical);
+
+    click(grid, 1, 2, Qt::RightButton);
+    child<QMenu>(window, "mnuEditProd")->hide();
+    EXPECT_FALSE(menuItem(window, "mnuCloneTrans")->isEnabled());
+    EXPECT_TRUE(menuItem(window, "mnuInsertTrans")->isEnabled());
+    EXPECT_TRUE(menuItem(window, "mnuInsertPrice2")->isEnabled());
+}
+
+TEST_P(ProductEditingTest, CloneVarietyStoresTheCopyAndReloads) {
+    ProductWindow* window = open(1);
+    gridOf(window)->setCurrentCell(2, 1);
+    menuItem(window, "mnuCloneTrans")->trigger();
+    EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {A + QStringLiteral("a1")}),
+              1);
+    EXPECT_TRUE(window->isClosed());
+    ASSERT_EQ(frame->children.size(), 2);
+    auto* fresh = qobject_cast<ProductWindow*>(frame->children.last().data());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(codes(gridOf(fresh)).mid(0, 4), (QStringList{A, A + 'a', A + QStringLiteral("a1"), A + 'b'}));
+}
+
+TEST_P(ProductEditingTest, InsertProductGoesAboveAProductOnly) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    const int rows = grid->rows();
+    grid->setCurrentCell(2, 1);
+    menuItem(window, "mnuInsertPrice2")->trigger();
+    EXPECT_EQ(program.boxes.last().text, QStringLiteral("You can't add a product here"));
+    EXPECT_EQ(program.boxes.last().icon, QMessageBox::Critical);
+    EXPECT_EQ(grid->rows(), rows);
+    EXPECT_FALSE(window->hasUnsavedChanges());
+
+    const int second = rowOf(grid, QStringLiteral("11.01.14.2_01"));
+    grid->setCurrentCell(second, 1);
+    menuItem(window, "mnuInsertPrice2")->trigger();
+    ASSERT_EQ(grid->rows(), rows + 1);
+    EXPECT_TRUE(grid->text(second, 1).isEmpty());
+    EXPECT_EQ(grid->rowOutlineLevel(second), 1);
+    EXPECT_EQ(grid->cellChecked(second, 6), 1);
+    EXPECT_EQ(grid->cellBackColor(second, 0), ProductLooks::yellow());
+    int number = 0;
+    for (int r = 1; r < grid->rows(); ++r) {
+        if (grid->text(r, 0) != QLatin1String("V")) {
+            EXPECT_EQ(grid->text(r, 0), QString::number(++number)) << r;
+        }
+    }
+    EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
+TEST_P(ProductEditingTest, DoubleClicksOpenTheNoteAndTheVarietyChooser) {
+    QString asked;
+    Commands::provide(CommandId::OpenNotesEditor, [&asked](const QString& kind) { asked = kind; });
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    doubleClick(grid, 2, 0);
+    EXPECT_EQ(asked, QStringLiteral("2"));
+    doubleClick(grid, 1, 1);  // a product's code: its classification part selected for typing
+    ASSERT_NE(grid->cellEditor(), nullptr);
+    EXPECT_EQ(grid->cellEditor()->selectedText(), A.left(10));
+}
+
+TEST_P(ProductEditingTest, TheNotesEditorGetsTheSelectedRowsKeyAndRedrawsThePictures) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    grid->setCurrentCell(2, 3);
+    const NoteSource& source = *window;
+    const NoteTarget target = source.noteTarget(2);
+    EXPECT_EQ(target.outletSN, QStringLiteral("1"));
+    EXPECT_EQ(target.outletID, QStringLiteral("O-0001"));
+    EXPECT_EQ(target.code, A + 'a');
+    EXPECT_FALSE(target.date.isValid());
+    EXPECT_TRUE(source.noteTarget(1).code.isEmpty());
+
+    grid->setCurrentCell(1, 1);
+    window->InsertPrice();  // rows below move: the pictures follow the codes
+    ASSERT_EQ(rowOf(grid, A + 'a'), 3);
+    exec(QStringLiteral("UPDATE tblProd SET ProdNote = 'checked' WHERE EstSN = 1 AND [Code] = ?"), {A + 'a'});
+    window->noteEditorClosed(2);
+    const int variety = rowOf(grid, A + 'a');
+    EXPECT_EQ(grid->cellPicture(variety, 0).cacheKey(), ProductPictures::noteWritten().cacheKey());
+    EXPECT_EQ(grid->cellPicture(variety + 1, 0).cacheKey(), ProductPictures::note().cacheKey());
+}
+
+TEST_P(ProductEditingTest, TheToolbarsSaveAndDeleteReachTheWindowsOwnCommands) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    RoutedWindow& routed = *window;
+    grid->setCurrentCell(1, 1);
+    routed.routedDelete();
+    EXPECT_EQ(lastBox(),
+              QStringLiteral("Can't delete a product with variety. You have to remove the variety underneath first."));
+    type(grid, 1, 2, QStringLiteral("Rice, routed"));
+    routed.routedSave();
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT [Desc] FROM tblProd WHERE EstSN = 1 AND [Code] = ?"), {A}).toString(),
+              QStringLiteral("Rice, routed"));
+}
+
+VAD_BOTH_KINDS(ProductEditingTest);

@@ -1,0 +1,183 @@
+#include "platform/ui/flex_grid.h"
+#include "tests/ui/products/product_screen.h"
+#include "ui/products/classification_window.h"
+#include "ui/products/product_looks.h"
+#include "ui/products/variety_picker.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString P = QStringLiteral("11.01.11.1_02");  // its varieties a and b are in use
+const QString Q = QStringLiteral("11.01.99.9_01");  // no outlet uses it
+const QString kListFrame = QStringLiteral("Frame1");
+
+FlexGrid* listOf(const VarietyPicker* picker) { return child<FlexGrid>(picker, "fg"); }
+
+QStringList listed(const VarietyPicker* picker) {
+    QStringList codes;
+    const FlexGrid* list = listOf(picker);
+    for (int r = 1; r < list->rows(); ++r)
+        codes << list->text(r, 0);
+    return codes;
+}
+
+}  // namespace
+
+class VarietyPickerTest : public ProductScreen {
+protected:
+    void storeCodes(const QString& parent, const QString& letters) {
+        for (const QChar letter : letters)
+            exec(QStringLiteral("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES (?, ?, ?, ?)"),
+                 {parent + letter, parent, QStringLiteral("Variety ") + letter, true});
+    }
+    QStringList storedCodes(const QString& parent) {
+        const QueryResult rows =
+            query(QStringLiteral("SELECT vCode FROM tblCountryVCode WHERE vParent = ? ORDER BY vCode"), {parent});
+        QStringList codes;
+        for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
+            codes << rows.at(0, r).toString();
+        return codes;
+    }
+    // SelectVariety on the parent, the chooser answered by act.
+    bool select(const QString& parent, const std::function<void(VarietyPicker*)>& act) {
+        code = QStringLiteral("untouched");
+        desc = QStringLiteral("untouched");
+        whenModal<VarietyPicker>(act);
+        return SelectVariety(ctx, *frame, parent, QStringLiteral("Parent description"), code, desc);
+    }
+    QString code;
+    QString desc;
+};
+
+TEST_P(VarietyPickerTest, AParentWithoutCodesOffersTheFirstLetter) {
+    const bool chosen = select(Q, [](VarietyPicker* picker) {
+        const FlexGrid* list = listOf(picker);
+        EXPECT_EQ(list->text(0, 2), QStringLiteral("Is Active"));
+        EXPECT_EQ(child<QGroupBox>(picker, kListFrame)->title(),
+                  QStringLiteral("No Variety Under this Product/SPD, Click 'Add New Code' to Create One"));
+        EXPECT_FALSE(child<QPushButton>(picker, "cmdSelect")->isVisible());
+        picker->cmdGenCode_Click();
+        EXPECT_EQ(list->rows(), 2);
+        EXPECT_EQ(list->text(1, 0), Q + 'a');
+        EXPECT_EQ(list->text(1, 1), QStringLiteral("Parent description"));
+        EXPECT_EQ(list->cellChecked(1, 2), 1);
+        EXPECT_FALSE(list->cellPicture(1, 0).isNull());
+        EXPECT_EQ(child<QGroupBox>(picker, kListFrame)->title(),
+                  QStringLiteral("Click grey button to select a variety"));
+        picker->cmdCancel_Click();
+    });
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(code, QStringLiteral("untouched"));
+    EXPECT_EQ(desc, QStringLiteral("untouched"));
+    EXPECT_TRUE(storedCodes(Q).isEmpty());
+    EXPECT_EQ(host.statuses.last(), QStringLiteral("Click the grey button to select"));
+}
+
+TEST_P(VarietyPickerTest, ANewCodeTakesTheFirstLetterNoListedCodeUses) {
+    storeCodes(Q, QStringLiteral("abc"));
+    select(Q, [this](VarietyPicker* picker) {
+        EXPECT_EQ(listOf(picker)->text(0, 2), QStringLiteral("Active"));
+        listOf(picker)->setCurrentCell(2, 1);
+        program.answers << QMessageBox::Yes;
+        picker->cmdDel_Click();
+        EXPECT_EQ(listed(picker), (QStringList{Q + 'a', Q + 'c'}));
+        EXPECT_EQ(storedCodes(Q), (QStringList{Q + 'a', Q + 'c'}));
+        picker->cmdGenCode_Click();
+        EXPECT_EQ(listed(picker), (QStringList{Q + 'a', Q + 'c', Q + 'b'}));
+        picker->close();
+    });
+}
+
+TEST_P(VarietyPickerTest, TwentySixCodesLeaveNoLetter) {
+    storeCodes(Q, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+    select(Q, [this](VarietyPicker* picker) {
+        picker->cmdGenCode_Click();
+        EXPECT_EQ(listOf(picker)->rows(), 27);
+        EXPECT_TRUE(program.saw(QStringLiteral("No new code can be added.")));
+        picker->close();
+    });
+}
+
+TEST_P(VarietyPickerTest, ACodeInUseIsNotDeleted) {
+    select(P, [this](VarietyPicker* picker) {
+        EXPECT_EQ(listed(picker), (QStringList{P + 'a', P + 'b'}));
+        listOf(picker)->setCurrentCell(1, 1);
+        picker->cmdDel_Click();
+        EXPECT_EQ(lastBox(), QStringLiteral("This variety code is used by the other outlets. It can't be deleted."));
+        EXPECT_EQ(listed(picker), (QStringList{P + 'a', P + 'b'}));
+        picker->close();
+    });
+    EXPECT_EQ(storedCodes(P), (QStringList{P + 'a', P + 'b'}));
+}
+
+TEST_P(VarietyPickerTest, TheGreyButtonStoresTheListBeforeChoosing) {
+    const bool chosen = select(Q, [](VarietyPicker* picker) {
+        picker->cmdGenCode_Click();
+        click(listOf(picker), 1, 0, Qt::LeftButton, 5);
+    });
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(code, Q + 'a');
+    EXPECT_EQ(desc, QStringLiteral("Parent description"));
+    EXPECT_EQ(storedCodes(Q), (QStringList{Q + 'a'}));
+}
+
+TEST_P(VarietyPickerTest, ADoubleClickChoosesWithoutStoring) {
+    const bool chosen = select(Q, [](VarietyPicker* picker) {
+        picker->cmdGenCode_Click();
+        click(listOf(picker), 1, 0);  // away from the button: the code opens for editing
+        EXPECT_NE(listOf(picker)->cellEditor(), nullptr);
+        doubleClick(listOf(picker), 1, 1);
+    });
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(code, Q + 'a');
+    EXPECT_TRUE(storedCodes(Q).isEmpty());
+}
+
+TEST_P(VarietyPickerTest, TheCloseBoxEndsWithoutAChoice) {
+    EXPECT_FALSE(select(P, [](VarietyPicker* picker) { picker->close(); }));
+    EXPECT_EQ(code, QStringLiteral("untouched"));
+    // A choice after a cancelled chooser is a choice.
+    EXPECT_TRUE(select(P, [](VarietyPicker* picker) { doubleClick(listOf(picker), 2, 1); }));
+    EXPECT_EQ(code, P + 'b');
+}
+
+TEST_P(VarietyPickerTest, AFailedSaveIsReportedAndADeletedCodeComesBack) {
+    storeCodes(Q, QStringLiteral("abc"));
+    breakWrites(QStringLiteral("tblCountryVCode"), {QStringLiteral("INSERT")});
+    select(Q, [this](VarietyPicker* picker) {
+        listOf(picker)->setCurrentCell(2, 1);
+        program.answers << QMessageBox::Yes;
+        picker->cmdDel_Click();
+        EXPECT_TRUE(program.saw(QStringLiteral("Error Source: cmdSave_Click, frmVariety")));
+        EXPECT_EQ(listed(picker), (QStringList{Q + 'a', Q + 'b', Q + 'c'}));
+        program.clear();
+        picker->cmdGenCode_Click();
+        EXPECT_FALSE(picker->cmdSave_Click());
+        EXPECT_TRUE(program.saw(QStringLiteral("Error Source: cmdSave_Click, frmVariety")));
+        EXPECT_NE(child<QGroupBox>(picker, kListFrame)->title(),
+                  QStringLiteral("Variety code and description has been successfully saved."));
+        picker->close();
+    });
+    EXPECT_EQ(storedCodes(Q), (QStringList{Q + 'a', Q + 'b', Q + 'c'}));
+}
+
+TEST_P(VarietyPickerTest, TheVarietyListOffersTheParentButtonWhichEndsWithoutAChoice) {
+    code = QStringLiteral("untouched");
+    whenModal<VarietyPicker>([](VarietyPicker* picker) {
+        EXPECT_TRUE(child<QPushButton>(picker, "cmdSelect")->isVisible());
+        EXPECT_TRUE(child<QLineEdit>(picker, "txtParentCode")->text().isEmpty());
+        picker->cmdSelect_Click();
+    });
+    EXPECT_FALSE(SelectVariety(ctx, *frame, {}, {}, code, desc));
+    EXPECT_EQ(code, QStringLiteral("untouched"));
+    ASSERT_EQ(frame->children.size(), 1);
+    auto* picker = qobject_cast<ClassificationWindow*>(frame->children.first().data());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->purpose(), ClassificationWindow::Purpose::VarietyParent);
+    EXPECT_EQ(picker->windowTitle(), QStringLiteral("Select a Product"));
+}
+
+VAD_BOTH_KINDS(VarietyPickerTest);

@@ -1,0 +1,245 @@
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "tests/ui/validation/validation_screen.h"
+#include "ui/shared/grid_menu.h"
+#include "ui/validation/data_status_window.h"
+#include "ui/validation/status_pictures.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const QString P1 = QStringLiteral("11.01.11.1_01");
+const QString P1a = QStringLiteral("11.01.11.1_01a");
+
+QPixmap cellPicture(const FlexGrid* grid, int row, int col) { return grid->cellPicture(row, col); }
+
+bool samePicture(const QPixmap& a, const QPixmap& b) { return a.toImage() == b.toImage(); }
+
+}  // namespace
+
+class DataStatusWindowTest : public ValidationScreen {
+protected:
+    void SetUp() override {
+        ValidationScreen::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        program.settings.write(QStringLiteral("DefaultBaseDate"), QStringLiteral("06/2002"));
+        program.settings.write(QStringLiteral("DefaultCurrDate"), QStringLiteral("08/2002"));
+        recordCommand(CommandId::LoadOutlet);
+        recordCommand(CommandId::LoadPrice);
+    }
+
+    // An outlet with one product and its variety, and the variety's prices.
+    void pricedOutlet(int estSN, const QString& estID, int status, const QList<std::pair<QDate, double>>& prices) {
+        addOutlet(estSN, estID, status);
+        addProd(estSN, P1, true);
+        addProd(estSN, P1a, false);
+        for (const auto& [date, price] : prices)
+            addPrice(estSN, P1a, date, price);
+    }
+    // Outlet 1 (status 5): base month ready, current month partially, previous not.
+    // Outlet 2 (status 7): only the previous month, ready.
+    void twoOutlets() {
+        pricedOutlet(1, QStringLiteral("O-1"), 5,
+                     {{QDate(2002, 6, 3), 12.5}, {QDate(2002, 8, 1), 4.0}, {QDate(2002, 8, 20), 0.0}});
+        pricedOutlet(2, QStringLiteral("O-2"), 7, {{QDate(2002, 7, 9), 3.0}});
+    }
+
+    DataStatusWindow* shown() {
+        for (DataStatusWindow* w : ChildWindow::openInstances<DataStatusWindow>())
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    FlexGrid* grid() { return child<FlexGrid>(shown(), "flex"); }
+    // The cell button showing; one taken from another cell goes with the event loop.
+    QToolButton* cellButton() {
+        flushClosed();
+        return shown()->findChild<QToolButton*>(QStringLiteral("cellButton"));
+    }
+};
+
+TEST_P(DataStatusWindowTest, TheMenuAsksForThePeriodAndShowsEveryOutletsMonths) {
+    twoOutlets();
+    DateSetterAnswer setter;
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    EXPECT_EQ(setter.shown, 1);
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->windowTitle(), QStringLiteral("Data Status"));
+    EXPECT_EQ(child<QLineEdit>(shown(), "txtBdate")->text(), QStringLiteral("06/2002"));
+    EXPECT_EQ(child<QLineEdit>(shown(), "txtCdate")->text(), QStringLiteral("08/2002"));
+    FlexGrid* g = grid();
+    ASSERT_EQ(g->rows(), 3);
+    const QStringList headers = {"Outlet ID",   "Status",  "Area",    "District",
+                                 "Outlet Name", "06/2002", "08/2002", "07/2002"};
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(g->text(0, c), headers[c]) << c;
+    EXPECT_TRUE(g->isColumnHidden(8));
+    EXPECT_EQ(g->text(1, 0), QStringLiteral("O-1"));
+    EXPECT_EQ(g->text(1, 2), QStringLiteral("A"));
+    EXPECT_EQ(g->text(1, 3), QStringLiteral("D1"));
+    EXPECT_EQ(g->text(1, 4), QStringLiteral("Outlet O-1"));
+    EXPECT_EQ(g->text(1, 8), QStringLiteral("1"));
+    // Base ready, current partially ready (a 0 beside a positive price), previous not.
+    EXPECT_TRUE(samePicture(cellPicture(g, 1, 5), StatusPictures::monthStatus(1)));
+    EXPECT_TRUE(samePicture(cellPicture(g, 1, 6), StatusPictures::monthStatus(2)));
+    EXPECT_TRUE(samePicture(cellPicture(g, 1, 7), StatusPictures::monthStatus(0)));
+    EXPECT_TRUE(samePicture(cellPicture(g, 2, 5), StatusPictures::monthStatus(0)));
+    EXPECT_TRUE(samePicture(cellPicture(g, 2, 7), StatusPictures::monthStatus(1)));
+    for (int c = 5; c <= 7; ++c)
+        EXPECT_TRUE(g->text(1, c).isEmpty());
+    // Status 5 has its picture, status 7 none, and neither shows a number.
+    EXPECT_TRUE(samePicture(cellPicture(g, 1, 1), StatusPictures::outletStatus(5)));
+    EXPECT_TRUE(cellPicture(g, 2, 1).isNull());
+    EXPECT_TRUE(g->text(2, 1).isEmpty());
+    EXPECT_EQ(g->cellBackColor(1, 7), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_FALSE(g->cellBackColor(2, 7).isValid());
+    EXPECT_EQ(g->cellForeColor(0, 5), QColor(0, 0, 255));
+    EXPECT_TRUE(program.boxes.isEmpty());
+}
+
+TEST_P(DataStatusWindowTest, CancellingTheDateSetterLeavesNoWindow) {
+    twoOutlets();
+    DateSetterAnswer setter;
+    setter.ok = false;
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    EXPECT_EQ(setter.shown, 1);
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_TRUE(host.progressLog.isEmpty());
+}
+
+TEST_P(DataStatusWindowTest, CellButtonsOpenThePricesOrTheOutletOfTheRowUnderTheMouse) {
+    twoOutlets();
+    DataStatusWindow::setPeriodChosen(true);
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    ASSERT_NE(shown(), nullptr);
+    FlexGrid* g = grid();
+    hoverCell(g, 2, 4);
+    EXPECT_EQ(g->currentRow(), 2);
+    EXPECT_TRUE(g->item(2, 7)->isSelected());
+    EXPECT_FALSE(g->item(1, 0)->isSelected());
+    hoverCell(g, 0, 4);  // over the heading the selection stays
+    EXPECT_EQ(g->currentRow(), 2);
+
+    clickCell(g, 2, 4);
+    EXPECT_EQ(cellButton(), nullptr);  // no button beyond the third column
+    for (int col : {0, 1, 2}) {
+        hoverCell(g, 1, col);
+        clickCell(g, 1, col);
+        ASSERT_NE(cellButton(), nullptr) << col;
+        cellButton()->click();
+    }
+    hoverCell(g, 2, 0);
+    clickCell(g, 2, 0);
+    cellButton()->click();
+    const QStringList expected = {QStringLiteral("modZORVMain.LoadPrice: 1|Outlet O-1|O-1|"),
+                                  QStringLiteral("modZORVMain.LoadEst: 1"), QStringLiteral("modZORVMain.LoadEst: 1"),
+                                  QStringLiteral("modZORVMain.LoadPrice: 2|Outlet O-2|O-2|")};
+    EXPECT_EQ(ran, expected);
+    const NoteTarget note = shown()->noteTarget(1);
+    EXPECT_EQ(note.outletSN, QStringLiteral("2"));
+    EXPECT_EQ(note.outletID, QStringLiteral("O-2"));
+}
+
+TEST_P(DataStatusWindowTest, TheGridMenuActsOnTheRowUnderTheMouse) {
+    twoOutlets();
+    DataStatusWindow::setPeriodChosen(true);
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    ASSERT_NE(shown(), nullptr);
+    hoverCell(grid(), 2, 3);
+    GridMenu::mnuEditEst_Click(shown());
+    GridMenu::mnuRefresh1_Click(shown());  // does nothing here
+    EXPECT_EQ(ran, QStringList{QStringLiteral("modZORVMain.LoadEst: 2")});
+    EXPECT_TRUE(program.boxes.isEmpty());
+}
+
+TEST_P(DataStatusWindowTest, ARowWithoutAnOutletOpensNothing) {
+    pricedOutlet(1, QStringLiteral("O-1"), 5, {{QDate(2002, 6, 3), 12.5}});
+    exec(QStringLiteral("UPDATE tblEst SET EstID = NULL"));
+    DataStatusWindow::setPeriodChosen(true);
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    ASSERT_NE(shown(), nullptr);
+    FlexGrid* g = grid();
+    ASSERT_EQ(g->rows(), 2);
+    EXPECT_TRUE(g->text(1, 0).isEmpty());
+    EXPECT_TRUE(samePicture(cellPicture(g, 1, 5), StatusPictures::monthStatus(0)));
+    for (int col : {0, 1}) {
+        hoverCell(g, 1, col);
+        clickCell(g, 1, col);
+        ASSERT_NE(cellButton(), nullptr);
+        cellButton()->click();
+    }
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(shown()->noteTarget(1).outletSN, QString());
+}
+
+TEST_P(DataStatusWindowTest, RefreshAndChangeChooseThePeriodThatLaterMenusKeep) {
+    twoOutlets();
+    DateSetterAnswer setter;
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    ASSERT_EQ(setter.shown, 1);
+    DataStatusWindow* first = shown();
+    child<QPushButton>(first, "Command1")->click();  // Refresh: a new window, nothing asked
+    EXPECT_EQ(setter.shown, 1);
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_NE(shown(), first);
+
+    setter.setUp = [](QWidget* dialog) { child<QDateEdit>(dialog, "DTPicker2")->setDate(QDate(2002, 7, 1)); };
+    child<QPushButton>(shown(), "cmdChange")->click();
+    EXPECT_EQ(setter.shown, 2);
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(child<QLineEdit>(shown(), "txtCdate")->text(), QStringLiteral("07/2002"));
+    EXPECT_EQ(grid()->text(0, 7), QStringLiteral("06/2002"));
+
+    // The menu now takes the stored months without asking.
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    EXPECT_EQ(setter.shown, 2);
+    EXPECT_EQ(grid()->text(0, 6), QStringLiteral("07/2002"));
+    int visible = 0;
+    for (DataStatusWindow* w : ChildWindow::openInstances<DataStatusWindow>())
+        visible += w->isVisible() ? 1 : 0;
+    EXPECT_EQ(visible, 1);
+}
+
+TEST_P(DataStatusWindowTest, ChangeThenCancelLeavesNoWindow) {
+    twoOutlets();
+    DataStatusWindow::setPeriodChosen(true);
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    ASSERT_NE(shown(), nullptr);
+    DateSetterAnswer setter;
+    setter.ok = false;
+    child<QPushButton>(shown(), "cmdChange")->click();
+    EXPECT_EQ(setter.shown, 1);
+    EXPECT_EQ(shown(), nullptr);
+    child<QPushButton>(frame->children.last(), "cmdCancel");  // the closed window is the last made
+    EXPECT_EQ(program.settings.read(QStringLiteral("DefaultCurrDate")), QStringLiteral("08/2002"));
+}
+
+TEST_P(DataStatusWindowTest, NoVarietyPriceSaysSoAndHidesTheGrid) {
+    addOutlet(1, QStringLiteral("O-1"), 5);
+    addProd(1, P1, true);
+    addPrice(1, P1, QDate(2002, 6, 3), 5.0);  // a product's own price does not count
+    DataStatusWindow::setPeriodChosen(true);
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Price data is not available! Please input price data!")});
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_FALSE(child<QGroupBox>(shown(), "Frame1")->isVisible());
+    EXPECT_EQ(child<QLineEdit>(shown(), "txtBdate")->text(), QStringLiteral("06/2002"));
+    EXPECT_TRUE(host.progressLog.isEmpty());
+}
+
+TEST_P(DataStatusWindowTest, AFailedLoadFromTheMenuIsReported) {
+    twoOutlets();
+    exec(QStringLiteral("DROP TABLE tblPrice"));
+    DataStatusWindow::setPeriodChosen(true);
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_TRUE(program.saw(QStringLiteral("Error Source: LoadDiveIndicator, modZORVMain")));
+}
+
+VAD_BOTH_KINDS(DataStatusWindowTest);

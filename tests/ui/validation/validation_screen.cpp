@@ -1,0 +1,71 @@
+#include "tests/ui/validation/validation_screen.h"
+
+#include "platform/ui/flex_grid.h"
+#include "shell/commands.h"
+#include "ui/compile/compilation_date_dialog.h"
+#include "ui/validation/data_status_window.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+DateSetterAnswer::DateSetterAnswer() {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        auto* setter = qobject_cast<CompilationDateDialog*>(QApplication::activeModalWidget());
+        if (!setter)
+            return;
+        ++shown;
+        if (setUp)
+            setUp(setter);
+        child<QPushButton>(setter, ok ? "cmdOK" : "cmdCancel")->click();
+    });
+    timer_.start(20);
+}
+
+void ValidationScreen::SetUp() {
+    QueryTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    program.answer = QMessageBox::Ok;
+    DataStatusWindow::setPeriodChosen(false);
+    frame = std::make_unique<RecordingFrame>();
+}
+
+void ValidationScreen::TearDown() {
+    frame.reset();
+    DataStatusWindow::setPeriodChosen(false);
+    QueryTest::TearDown();
+}
+
+void ValidationScreen::recordCommand(const QString& id) {
+    Commands::provide(id, [this, id](const QString& argument) {
+        ran << id + QStringLiteral(": ") + Commands::splitArguments(argument).join(QLatin1Char('|'));
+    });
+}
+
+namespace {
+QPoint cellCentre(FlexGrid* grid, int row, int col) {
+    grid->scrollToItem(grid->item(row, col));
+    return grid->visualItemRect(grid->item(row, col)).center();
+}
+}  // namespace
+
+void ValidationScreen::doubleClickCell(FlexGrid* grid, int row, int col) {
+    const QPoint at = cellCentre(grid, row, col);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+void ValidationScreen::clickCell(FlexGrid* grid, int row, int col) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, col));
+}
+
+void ValidationScreen::hoverCell(FlexGrid* grid, int row, int col) {
+    const QPoint at = cellCentre(grid, row, col);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(grid->viewport()->mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+}
+
+void ValidationScreen::flushClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -1,0 +1,32 @@
+#include "tests/ui/weights/weights_screen_fixture.h"
+
+#include "app/command_table.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+
+bool WeightScreensHost::chooseDefaultWeightDate() { return Commands::check(CheckId::SetDefaultWeightDate); }
+
+void WeightsScreen::SetUp() {
+    QueryTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ctx.host = &screens;
+    CommandTable::provideChecks(ctx);
+}
+
+void WeightsScreen::TearDown() {
+    ctx.host = nullptr;
+    QueryTest::TearDown();
+}
+
+void WeightsScreen::twoWeightDates() {
+    for (int sn : {1, 2, 3})
+        addOutlet(sn, QStringLiteral("O-%1").arg(sn), 5);
+    addEstWeight(1, QDate(2000, 1, 1), 10.0, 10.0);
+    addEstWeight(2, QDate(2000, 1, 1), 20.0, 20.0);
+    addEstWeight(3, QDate(2002, 6, 1), 30.0, 30.0);
+}
+
+int WeightsScreen::prodWeightRows(const QDate& date) {
+    return count(QStringLiteral("tblProdWeight"), "[Date] = ?", {date});
+}

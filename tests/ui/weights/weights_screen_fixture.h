@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tests/engine/queries/query_fixture.h"
+#include "tests/support/screen/controls.h"
+#include "tests/support/screen/program_state_guard.h"
+
+#include <QDate>
+
+// The engine's host as the program's: the default weight date window is asked for
+// through the command registry.
+class WeightScreensHost : public RecordingHost {
+public:
+    bool chooseDefaultWeightDate() override;
+};
+
+// A small register on either kind, the program's state guarded, the program's checks
+// and windows registered on the test database.
+class WeightsScreen : public QueryTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Outlet weights of 1/1/2000 for outlets 1 and 2, of 6/1/2002 for outlet 3.
+    void twoWeightDates();
+    int prodWeightRows(const QDate& date);
+
+    ProgramStateGuard program;
+    MemorySettings& settings = program.settings;
+    WeightScreensHost screens;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/store/engine_context.h"
+#include "platform/sheet/sheet_book.h"
+#include "tests/support/screen/controls.h"
+#include "tests/support/screen/program_state_guard.h"
+#include "tests/support/screen/recording_frame.h"
+#include "ui/worksheet/worksheet_window.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The worksheet window on a recording frame, the default printer answered by the test
+// (there is one unless a test says otherwise), boxes and file dialogs answered.
+class WorksheetTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    WorksheetWindow* open() { return WorksheetWindow::open(ctx, frame); }
+    SheetBook& book() { return window->book(); }
+    // Chooses a menu item (also one of the right-button menu) as the user does.
+    void choose(const char* control);
+    // Types into the focused part of the window.
+    void typeInto(QWidget* widget, const QString& text);
+    // The Edit menu opened and closed again (its opening sets Paste and Delete Sheet).
+    void openEditMenu();
+
+    ProgramStateGuard program;
+    EngineContext ctx;
+    RecordingFrame frame;
+    QTemporaryDir dir;
+    bool printer = true;
+    WorksheetWindow* window = nullptr;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/shared/child_window.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// "Import_Export Database Table" ("frmInOut"): exports the variety list or the
+// user-defined classification to a workbook, and imports the user-defined classification
+// from a worksheet of a workbook the user names. One such window at a time; it stays
+// open for further exports and imports.
+class ClassificationWindow : public ChildWindow {
+    Q_OBJECT
+public:
+    ClassificationWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
+
+    static ClassificationWindow* open(EngineContext& context, MainFrame& frame);
+
+    void Form_Load();
+    void optExport_Click();
+    void optImport_Click();
+    void cmdBrowse_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+protected:
+    void busyChanged(bool busy) override;
+
+private:
+    void showMode(bool importing);
+
+    QRadioButton* export_;
+    QRadioButton* import_;
+    QGroupBox* tables_;
+    QRadioButton* isic_;
+    QRadioButton* cpa_;
+    QRadioButton* cpc_;
+    QRadioButton* variety_;
+    QRadioButton* userDef_;
+    QLabel* fileLabel_;
+    QLineEdit* fileName_;
+    QPushButton* browse_;
+    QPushButton* ok_;
+    QPushButton* cancel_;
+};

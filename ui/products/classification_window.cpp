@@ -1,0 +1,319 @@
+#include "ui/products/classification_window.h"
+
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/error_reporter.h"
+#include "shell/user_prompts.h"
+#include "ui/products/classification_rows.h"
+#include "ui/products/product_looks.h"
+#include "ui/products/product_pictures.h"
+#include "ui/products/product_window.h"
+#include "ui/products/variety_picker.h"
+#include "ui/shared/cell_note_window.h"
+#include "ui/shared/grid_menus.h"
+#include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum { cCode = 0, cCoicop = 1, cLevel = 2, cTitle = 3 };
+const QString kLevelMessage = QStringLiteral("Invalid COICOP-ICP Code, Please select at 7 digit level!");
+
+bool isEnter(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier);
+}
+
+}  // namespace
+
+ClassificationWindow::ClassificationWindow(EngineContext& context, MainFrame& frame, QWidget* parent)
+    : ChildWindow(context, QStringLiteral("frmSelectProd"), parent), frame_(frame) {
+    setWindowTitle(QStringLiteral("Select a Product"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    searchFrame_ = named(new QGroupBox(QStringLiteral("Search for Product"), this), "Frame1");
+    search_ = named(new QLineEdit(searchFrame_), "txtSearchProd");
+    searchButton_ = named(new QPushButton(QStringLiteral("&Search"), searchFrame_), "cmdSearch");
+    listAll_ = named(new QPushButton(QStringLiteral("&List All"), searchFrame_), "cmdListAll");
+    cancel_ = named(new QPushButton(QStringLiteral("&Cancel"), searchFrame_), "cmdCancel");
+    auto* searchLine = new QHBoxLayout(searchFrame_);
+    searchLine->addWidget(named(new QLabel(QStringLiteral("Key words:"), searchFrame_), "Label1"));
+    searchLine->addWidget(search_, 1);
+    for (QPushButton* b : {searchButton_, listAll_, cancel_})
+        searchLine->addWidget(b);
+
+    listFrame_ =
+        named(new QGroupBox(QStringLiteral("Product Classification Information (Double Click to Select)"), this),
+              "Frame2");
+    grid_ = named(new FlexGrid(listFrame_), "vsfg");
+    (new QVBoxLayout(listFrame_))->addWidget(grid_);
+    grid_->setOutlineTree(true);
+    grid_->setWordWrap(true);
+    for (QGroupBox* frame : {searchFrame_, listFrame_})
+        ProductLooks::boldCaption(frame, "palette(highlight)");
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(searchFrame_);
+    outer->addWidget(listFrame_, 1);
+
+    noteMenu_ = GridMenus::build(GridMenus::PopupNote, this);
+    connect(GridMenus::item(noteMenu_, QStringLiteral("mnuNote")), &QAction::triggered, this,
+            [this] { mnuNote_Click(); });
+    connect(GridMenus::item(noteMenu_, QStringLiteral("mnuSelect")), &QAction::triggered, this,
+            [this] { ApplySelectedCode(); });
+
+    connect(searchButton_, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
+    connect(listAll_, &QPushButton::clicked, this, [this] { cmdListAll_Click(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { ApplySelectedCode(); });
+    search_->installEventFilter(this);
+    grid_->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this);
+}
+
+ClassificationWindow* ClassificationWindow::OpenForReview(EngineContext& context, MainFrame& frame) {
+    ClassificationWindow* window = showSingle<ClassificationWindow>(
+        frame, MainFrame::Show::Maximized, [&] { return new ClassificationWindow(context, frame); },
+        [](ClassificationWindow& w) { w.Form_Load(); });
+    window->serve(Purpose::Review, nullptr);
+    return window;
+}
+
+ClassificationWindow* ClassificationWindow::ShowCodeSelector(EngineContext& context, MainFrame& frame,
+                                                             ProductWindow* opener) {
+    ClassificationWindow* window = showSingle<ClassificationWindow>(
+        frame, MainFrame::Show::Maximized,
+        [&] {
+            auto* w = new ClassificationWindow(context, frame);
+            w->serve(Purpose::ProductGrid, opener);
+            return w;
+        },
+        [](ClassificationWindow& w) { w.Form_Load(); });
+    window->serve(Purpose::ProductGrid, opener);
+    return window;
+}
+
+ClassificationWindow* ClassificationWindow::ListForVarietyParent(EngineContext& context, MainFrame& frame,
+                                                                 const QString& strProdDef) {
+    ClassificationWindow* window = showSingle<ClassificationWindow>(frame, MainFrame::Show::Maximized, [&] {
+        return new ClassificationWindow(context, frame);
+    });
+    window->serve(Purpose::VarietyParent, nullptr);
+    window->ListAll(strProdDef);
+    return window;
+}
+
+void ClassificationWindow::serve(Purpose purpose, ProductWindow* opener) {
+    purpose_ = purpose;
+    opener_ = opener;
+}
+
+bool ClassificationWindow::servesProductGrid() const {
+    return purpose_ == Purpose::ProductGrid && opener_ && !opener_->isClosed();
+}
+
+void ClassificationWindow::Form_Load() {
+    showList(false);
+    setWindowTitle(QStringLiteral("[Select a Product Code]"));
+    searchFrame_->setTitle(QStringLiteral("Search for a product from ..."));
+    search_->setFocus();
+    cmdListAll_Click();
+}
+
+void ClassificationWindow::showList(bool shown) {
+    listFrame_->setVisible(shown);
+    listFrame_->setEnabled(shown);
+    grid_->setVisible(shown);
+    grid_->setEnabled(shown);
+}
+
+void ClassificationWindow::ListAll(const QString& strProdDef) {
+    const QString text = search_->text().isEmpty() ? QStringLiteral("All") : search_->text();
+    QueryResult result;
+    try {
+        result = ZOREngine(context()).GetCPI(text, strProdDef, 0, false, int(purpose_));
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("ListAll"));
+        return;
+    }
+    if (CheckResult(result))
+        PopGrid(result);
+}
+
+void ClassificationWindow::cmdListAll_Click() {
+    grid_->setEnabled(true);
+    grid_->setVisible(true);
+    search_->clear();
+    ListAll(QStringLiteral("ICPSPD"));
+}
+
+void ClassificationWindow::cmdSearch_Click() {
+    const QString text = search_->text();
+    if (text.trimmed().isEmpty()) {
+        UserPrompts::inform(QStringLiteral("Please provide the key word for search!"));
+        search_->setFocus();
+        return;
+    }
+    QueryResult result;
+    try {
+        bool byCode = false;
+        text.trimmed().left(2).toDouble(&byCode);
+        const ZOREngine engine(context());
+        if (byCode) {
+            result = engine.GetCPIByCode(text);
+        } else {
+            if (purpose_ != Purpose::VarietyParent && purpose_ != Purpose::ProductGrid)
+                purpose_ = Purpose::Search;
+            result = engine.GetCPI(text, QStringLiteral("ICPSPD"), 0, false, int(purpose_));
+        }
+    } catch (const AppError& e) {
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSearch, frmSelectProd"), e.description());
+        return;
+    }
+    PopGrid(result);
+    // A list hidden after a listing that found nothing comes back with rows found.
+    if (!result.isEmpty())
+        showList(true);
+}
+
+void ClassificationWindow::cmdCancel_Click() { closeWindow(); }
+
+bool ClassificationWindow::CheckResult(const QueryResult& result) {
+    if (!result.isEmpty()) {
+        showList(true);
+        return true;
+    }
+    showList(false);
+    UserPrompts::inform(QStringLiteral("No record has been found for this key word"));
+    search_->setFocus();
+    return false;
+}
+
+void ClassificationWindow::PopGrid(const QueryResult& result) {
+    grid_->setUpdatesEnabled(false);
+    grid_->clearGrid();
+    grid_->setCols(4);
+    grid_->setFixedRows(1);
+    grid_->setFixedCols(0);
+    grid_->setRows(1);
+    const QList<std::pair<int, int>> widths = {{167, FlexGrid::LeftCenter},
+                                               {67, FlexGrid::LeftCenter},
+                                               {53, FlexGrid::CenterCenter},
+                                               {333, FlexGrid::General}};
+    const QStringList headers = {QStringLiteral("COICOP-ICP"), QStringLiteral("COICOP"), QStringLiteral("Level"),
+                                 QStringLiteral("Description")};
+    for (int c = 0; c < 4; ++c) {
+        grid_->setColumnWidth(c, widths.at(c).first);
+        grid_->setColAlignment(c, widths.at(c).second);
+        grid_->setValue(0, c, headers.at(c));
+    }
+    grid_->setRangeBold(0, 0, 0, 3, true);
+    grid_->setRangeAlignment(0, 0, 0, 3, FlexGrid::CenterCenter);
+    searchFrame_->setTitle(QStringLiteral("Search for a product from ICPSPD Classification"));
+    if (result.isEmpty()) {
+        listFrame_->setTitle(QStringLiteral("Nothing has been found in the database"));
+        grid_->setUpdatesEnabled(true);
+        return;
+    }
+    listFrame_->setTitle(QStringLiteral("ICPSPD Product Coding System - Total %1 records ").arg(result.rowCount()));
+    grid_->setOutline(cCode, 5);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setExtendLastCol(true);
+    grid_->setExplorerBar(true);
+
+    const QList<ClassificationRow> rows = ClassificationRows(result);
+    grid_->setRows(int(rows.size()) + 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        const ClassificationRow& row = rows.at(i);
+        const int r = i + 1;
+        grid_->setValue(r, cCode, row.code);
+        grid_->setValue(r, cCoicop, row.coicop);
+        grid_->setValue(r, cLevel, row.level);
+        grid_->setValue(r, cTitle, row.title);
+        grid_->setRowOutline(r, row.isNode, row.outlineLevel);
+        const std::pair<int, QString> notes[] = {{cTitle, row.titleNote}, {cCoicop, row.coicopNote}};
+        for (const auto& [col, note] : notes)
+            if (!note.isEmpty()) {
+                grid_->setCellData(r, col, note);
+                grid_->setCellPicture(r, col, ProductPictures::noteMark(), FlexGrid::RightTop);
+            }
+        grid_->setRowHeight(r, ProductLooks::kRowHeight);
+        if (row.level.trimmed() == QLatin1String("6"))
+            grid_->setRangeBackColor(r, cCode, r, cTitle, ProductLooks::lightGrey());
+    }
+    listFrame_->setTitle(QStringLiteral("COICOP-ICP Product Classification, generating %1 Records.").arg(rows.size()));
+    grid_->setUpdatesEnabled(true);
+}
+
+void ClassificationWindow::ApplySelectedCode() {
+    const int row = grid_->currentRow();
+    if (row < 1)
+        return;
+    const bool forProductGrid = servesProductGrid();
+    if (!forProductGrid && purpose_ != Purpose::VarietyParent)
+        return;
+    if (grid_->text(row, cLevel) != QLatin1String("7")) {
+        UserPrompts::inform(kLevelMessage);
+        return;
+    }
+    int node = row;
+    while (node >= 1 && grid_->text(node, cLevel) != QLatin1String("6"))
+        --node;
+    if (node < 1) {
+        UserPrompts::inform(kLevelMessage);
+        return;
+    }
+    const QString code = grid_->text(node, cCode) + QLatin1Char('_') + grid_->text(row, cCode);
+    const QString desc = grid_->text(node, cTitle) + QLatin1Char('/') + grid_->text(row, cTitle);
+    EngineContext& context = this->context();
+    MainFrame& frame = frame_;
+    const QPointer<ProductWindow> opener = opener_;
+    if (forProductGrid)
+        opener->ApplyPickedCode(code, desc);
+    closeWindow();
+    if (!forProductGrid) {
+        QString varietyCode;
+        QString varietyDesc;
+        SelectVariety(context, frame, code, desc, varietyCode, varietyDesc, true);
+    }
+}
+
+void ClassificationWindow::mnuNote_Click() { CellNoteWindow::ExplainCell(*grid_); }
+
+void ClassificationWindow::showNoteMenu(const QPoint& globalPos) {
+    const bool select = servesProductGrid();
+    GridMenus::item(noteMenu_, QStringLiteral("mnuNote"))->setVisible(true);
+    GridMenus::item(noteMenu_, QStringLiteral("mnuBar2"))->setVisible(select);
+    GridMenus::item(noteMenu_, QStringLiteral("mnuSelect"))->setVisible(select);
+    noteMenu_->popup(globalPos);
+}
+
+bool ClassificationWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_ && isEnter(event)) {
+        cmdSearch_Click();
+        return true;
+    }
+    if (watched == grid_ && isEnter(event)) {
+        ApplySelectedCode();
+        return true;
+    }
+    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        showNoteMenu(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
+    }
+    return ChildWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,91 @@
+#include "ui/products/product_shares.h"
+
+#include "engine/queries/query_support.h"
+
+namespace {
+
+bool isBlank(const QVariant& value) { return value.toString().trimmed().isEmpty(); }
+
+double rounded2(double value) { return roundHalfEven(value, 2).toDouble(); }
+
+// A cell that must hold a number: empty counts as 0, anything else that does not read
+// stops the work.
+bool numberOrZero(const QVariant& value, double* number) {
+    if (isBlank(value)) {
+        *number = 0;
+        return true;
+    }
+    bool ok = false;
+    *number = readNumber(value, &ok);
+    return ok;
+}
+
+}  // namespace
+
+double SumShares(const QList<ShareRow>& rows, bool products, int start) {
+    double sum = 0;
+    bool ok = false;
+    if (products) {
+        for (const ShareRow& row : rows)
+            if (!row.isVariety) {
+                const double share = readNumber(row.share, &ok);
+                if (ok)
+                    sum += share;
+            }
+        return sum;
+    }
+    for (int r = start; r < rows.size() && rows.at(r).isVariety; ++r) {
+        const double share = readNumber(rows.at(r).share, &ok);
+        if (ok)
+            sum += share;
+    }
+    return sum;
+}
+
+ShareCheck CheckSharesAndWeights(QList<ShareRow>& rows, int edited, const QVariant& adjustedWeight) {
+    if (edited >= 0 && edited < rows.size()) {
+        if (isBlank(rows[edited].share))
+            rows[edited].share = QStringLiteral("0");
+        bool ok = false;
+        readNumber(rows.at(edited).share, &ok);
+        if (!ok)
+            return ShareCheck::NotANumber;
+    }
+    const double total = SumShares(rows, true);
+    if (total == 0)
+        return ShareCheck::Accepted;
+    if (rounded2(total) > 1)
+        return ShareCheck::ProductsOver;
+    double adjusted = 0;
+    if (!numberOrZero(adjustedWeight, &adjusted))
+        return ShareCheck::NotANumber;
+    double productWeight = 0;
+    for (int r = 0; r < rows.size();) {
+        if (!rows.at(r).isVariety) {
+            double share = 0;
+            if (!numberOrZero(rows.at(r).share, &share))
+                return ShareCheck::NotANumber;
+            const double ratio = share / total;
+            if (rounded2(ratio) > 1)
+                return ShareCheck::Accepted;  // only negative shares get here
+            productWeight = rounded2(adjusted * ratio);
+            rows[r].weight = productWeight;
+            ++r;
+            continue;
+        }
+        const double groupTotal = SumShares(rows, false, r);
+        if (rounded2(groupTotal) > 1)
+            return ShareCheck::VarietiesOver;
+        for (; r < rows.size() && rows.at(r).isVariety; ++r) {
+            if (isBlank(rows.at(r).share))
+                continue;
+            bool ok = false;
+            const double share = readNumber(rows.at(r).share, &ok);
+            if (!ok)
+                return ShareCheck::NotANumber;
+            if (groupTotal != 0)
+                rows[r].weight = productWeight * share / groupTotal;
+        }
+    }
+    return ShareCheck::Accepted;
+}

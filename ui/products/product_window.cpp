@@ -1,0 +1,489 @@
+#include "ui/products/product_window.h"
+
+#include "engine/queries/query_support.h"
+#include "engine/weights/outlet_weight_imputation.h"
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "shell/error_reporter.h"
+#include "shell/setting_keys.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "shell/window_sizes.h"
+#include "ui/products/product_looks.h"
+#include "ui/products/product_pictures.h"
+#include "ui/products/product_rows.h"
+#include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The columns' widths as shares of the grid's width: as loaded, and as set up empty.
+const QList<double> kLoadedShares = {0.05, 0.15, 0.46, 0.05, 0.11, 0.09, 0.04};
+const QList<double> kEmptyShares = {0.04, 0.15, 0.48, 0.05, 0.11, 0.09, 0.03};
+const QStringList kHeadings = {
+    QStringLiteral("SN"),    QStringLiteral("Product Code"), QStringLiteral("Product Description"),
+    QStringLiteral("Unit"),  QStringLiteral("Weight"),       QStringLiteral("Share"),
+    QStringLiteral("Active")};
+
+// A product code given to the loader selects its row only in a grid longer than this.
+constexpr int kRowsBeforeSelecting = 17;
+
+QString monthText(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("MM/yyyy")) : QString(); }
+
+QString rounded2Text(const QVariant& value) {
+    bool ok = false;
+    const double n = readNumber(value, &ok);
+    return ok ? QString::number(roundHalfEven(n, 2).toDouble()) : QString();
+}
+
+}  // namespace
+
+ProductWindow::ProductWindow(EngineContext& context, MainFrame& frame, QWidget* parent)
+    : ChildWindow(context, QStringLiteral("frmProd"), parent), frame_(frame) {
+    setWindowTitle(QStringLiteral("Products & Varieties"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(kStandardWidth, kStandardHeight);
+
+    weightFrame_ = named(new QGroupBox(QStringLiteral("Outlet Weight"), this), "Frame5");
+    auto* boxes = new QFormLayout(weightFrame_);
+    estID_ = named(new QLineEdit(weightFrame_), "txtEstID");
+    estName_ = named(new QLineEdit(weightFrame_), "txtEstName");
+    weightDate_ = named(new QLineEdit(weightFrame_), "txtWeightDate");
+    estWeight_ = named(new QLineEdit(weightFrame_), "txtEstWeight");
+    adjWeight_ = named(new QLineEdit(weightFrame_), "txtadjWeight");
+    estSN_ = named(new QLineEdit(weightFrame_), "txtEstSN");
+    estSN_->hide();
+    estID_->setEnabled(false);
+    estName_->setEnabled(false);
+    weightDateLabel_ = named(new QLabel(QStringLiteral("Weight Design Date: "), weightFrame_), "lblWeightDate");
+    boxes->addRow(named(new QLabel(QStringLiteral("Outlet ID:"), weightFrame_), "lblEstID"), estID_);
+    boxes->addRow(named(new QLabel(QStringLiteral("Outlet Name: "), weightFrame_), "lblEstName"), estName_);
+    boxes->addRow(weightDateLabel_, weightDate_);
+    boxes->addRow(named(new QLabel(QStringLiteral("Outlet Assigned Weight*:"), weightFrame_), "lblEstWeight"),
+                  estWeight_);
+    boxes->addRow(named(new QLabel(QStringLiteral("Outlet Adjusted Weight:"), weightFrame_), "lbladjWeight"),
+                  adjWeight_);
+    for (QLineEdit* box : {estID_, estName_, weightDate_, estWeight_, adjWeight_})
+        box->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(0, 0, 255); font-weight: bold; }"));
+    estWeight_->installEventFilter(this);
+
+    gridFrame_ = named(new QGroupBox(QStringLiteral("Products - Varieties"), this), "Frame1");
+    grid_ = named(new FlexGrid(gridFrame_), "fgProd");
+    (new QVBoxLayout(gridFrame_))->addWidget(grid_);
+    grid_->setEditAsText(true);
+    grid_->setOutlineTree(true);
+    grid_->setCheckOnClick(true);
+    grid_->setEditable(true);
+    grid_->setEditFilter([this](int row, int col) {
+        return row >= 1 && col >= ProductCol::Code && col <= ProductCol::Share && grid_->isEnabled();
+    });
+    grid_->viewport()->installEventFilter(this);
+    for (QGroupBox* frame : {weightFrame_, gridFrame_})
+        ProductLooks::boldCaption(frame, "rgb(0, 0, 192)");
+
+    buttonFrame_ = named(new QGroupBox(this), "Frame2");
+    auto* buttons = new QHBoxLayout(buttonFrame_);
+    addProduct_ = named(new QPushButton(QStringLiteral("Add Product"), buttonFrame_), "cmdAddProd");
+    addVariety_ = named(new QPushButton(QStringLiteral("Add Variety"), buttonFrame_), "cmdAddTrans");
+    delete_ = named(new QPushButton(QStringLiteral("Delete"), buttonFrame_), "cmdDelete");
+    save_ = named(new QPushButton(QStringLiteral("Save"), buttonFrame_), "cmdSaveProd");
+    refresh_ = named(new QPushButton(QStringLiteral("Refresh"), buttonFrame_), "cmdRefresh");
+    cancel_ = named(new QPushButton(QStringLiteral("Cancel"), buttonFrame_), "cmdcancelP");
+    priceInput_ = named(new QPushButton(QStringLiteral("Price Input"), buttonFrame_), "cmdPriceInput");
+    QFont bold = priceInput_->font();
+    bold.setBold(true);
+    priceInput_->setFont(bold);
+    for (QPushButton* b : {addProduct_, addVariety_, delete_, save_, refresh_, cancel_, priceInput_})
+        buttons->addWidget(b);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(weightFrame_);
+    outer->addWidget(gridFrame_, 1);
+    outer->addWidget(buttonFrame_);
+
+    connect(addProduct_, &QPushButton::clicked, this, [this] { cmdAddProd_Click(); });
+    connect(addVariety_, &QPushButton::clicked, this, [this] { cmdAddTrans_Click(); });
+    connect(delete_, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(save_, &QPushButton::clicked, this, [this] { cmdSaveProd_Click(); });
+    connect(refresh_, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { cmdcancelP_Click(); });
+    connect(priceInput_, &QPushButton::clicked, this, [this] { cmdPriceInput_Click(); });
+    connectGrid();
+}
+
+ProductWindow::~ProductWindow() = default;
+
+ProductWindow* ProductWindow::LoadProduct(EngineContext& context, MainFrame& frame, const QString& argument) {
+    const QStringList values = Commands::splitArguments(argument);
+    bool ok = false;
+    const int estSN = values.value(0).trimmed().toInt(&ok);
+    return LoadProduct(context, frame, ok ? estSN : 0, values.value(1), values.value(2), values.value(3));
+}
+
+ProductWindow* ProductWindow::LoadProduct(EngineContext& context, MainFrame& frame, int estSN, const QString& name,
+                                          const QString& id, const QString& code) {
+    auto* window = new ProductWindow(context, frame);
+    try {
+        window->load(estSN, name, id, code);
+    } catch (const AppError& e) {
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("LoadProduct, modZORVMain"), e.description());
+        // A window shown before the failure stays as far as it was filled.
+        if (!window->isVisible()) {
+            delete window;
+            return nullptr;
+        }
+    }
+    return window;
+}
+
+void ProductWindow::load(int estSN, const QString& name, const QString& id, const QString& code) {
+    const BusyScope busy(*this);
+    dirty_ = false;
+    EngineHost& host = context().hostOrSilent();
+    const QString setting = SettingsStore::current().read(SettingKey::DefaultWeightDate);
+    const QDate defaultDate = setting.isEmpty() ? QDate() : readDateText(setting);
+    weightDate_->setText(monthText(defaultDate));
+    weightDate_->setEnabled(setting.isEmpty());
+    if (setting.isEmpty())
+        weightDateLabel_->setText(QStringLiteral("Weight Date* (mm/yyyy)"));
+
+    const ZOREngine engine(context());
+    const QueryResult outletWeight = engine.GetEstWeight(estSN);
+    estWeight_->clear();
+    adjWeight_->clear();
+    if (!outletWeight.isEmpty()) {
+        weightDate_->setText(monthText(toDate(outletWeight.at(3, 0))));
+        estWeight_->setText(rounded2Text(outletWeight.at(4, 0)));
+        adjWeight_->setText(rounded2Text(outletWeight.at(5, 0)));
+    }
+    const QueryResult products = engine.GetProd(estSN);
+    QVector<bool> notes;
+    engine.IsNotesExist(2, estSN, notes);
+    int status = 0;
+    const bool statusRead = engine.GetEstStatus(estSN, status);
+
+    if (statusRead && status != 5) {
+        showOutletOnly(QStringLiteral("Outlet is inactive - Status: ") + InactiveStatusText(status), estSN, name, id);
+        buttonFrame_->hide();
+        return;
+    }
+    if (products.isEmpty()) {
+        showOutletOnly(QStringLiteral("Product - Variety - Add New Records"), estSN, name, id);
+        return;
+    }
+
+    host.setStatus(QStringLiteral("Loading product information, Please wait..."));
+    const WaitCursor wait;
+    grid_->show();
+    // The product weights are those of the default weight date, not of the outlet's own
+    // weight date in the box; Save writes them back at the same date.
+    weightsRead_ = defaultDate.isValid() ? defaultDate : dateOfBox().value_or(QDate());
+    const QueryResult weights = weightsRead_.isValid() ? engine.GetAllProdWeight(estSN, weightsRead_) : QueryResult();
+    const QList<ProductGridRow> rows = ProductGridRows(products, weights, notes);
+    estSN_->setText(QString::number(estSN));
+    estID_->setText(products.at(12, 0).toString().trimmed());
+    estName_->setText(products.at(11, 0).toString());
+    prodCount_ = 0;
+
+    grid_->setEnabled(true);
+    grid_->setUpdatesEnabled(false);
+    grid_->clearGrid();
+    grid_->setCols(ProductCol::Count);
+    grid_->setFixedRows(1);
+    grid_->setFixedCols(0);
+    grid_->setRows(1);
+    grid_->setOutline(ProductCol::Code, 5);
+    grid_->setColumnShares(kLoadedShares);
+    grid_->setExtendLastCol(true);
+    grid_->setColFormat(ProductCol::Share, QStringLiteral("#.##%"));
+    grid_->setColFormat(ProductCol::Weight, QStringLiteral("#.##"));
+    for (int c = 0; c < ProductCol::Count; ++c)
+        grid_->setValue(0, c, kHeadings.at(c));
+    grid_->setRangeBold(0, 0, 0, ProductCol::Active, true);
+    grid_->setRangeAlignment(0, 0, 0, ProductCol::Active, FlexGrid::CenterCenter);
+    grid_->setColAlignment(ProductCol::SN, FlexGrid::CenterCenter);
+    grid_->setColAlignment(ProductCol::Unit, FlexGrid::CenterCenter);
+    grid_->setColDataType(ProductCol::Code, FlexGrid::TypeText);
+
+    QList<QVariantList> cells;
+    for (int i = 0; i < rows.size(); ++i) {
+        const ProductGridRow& row = rows.at(i);
+        host.yield();
+        host.setStatus(QStringLiteral("Loading product info ") + row.code + QStringLiteral(", please wait..."));
+        const int r = i + 1;
+        grid_->setRows(r + 1);
+        grid_->setCellChecked(r, ProductCol::Active, row.active ? 1 : 2);
+        if (!row.active)
+            grid_->setRangeForeColor(r, ProductCol::SN, r, ProductCol::Active, ProductLooks::grey());
+        grid_->setCellPicture(r, ProductCol::Code,
+                              row.isProduct ? ProductPictures::codeButton() : ProductPictures::varietyButton());
+        if (row.isProduct)
+            grid_->setRangeBackColor(r, ProductCol::SN, r, ProductCol::Active, ProductLooks::productBack());
+        grid_->setCellPicture(r, ProductCol::SN,
+                              row.hasNote ? ProductPictures::noteWritten() : ProductPictures::note());
+        grid_->setRowOutline(r, true, row.isProduct ? 1 : 2);
+        if (row.isProduct) {
+            prodCount_ = std::max(prodCount_, row.prodSN);
+            grid_->setRangeAlignment(r, ProductCol::Code, r, ProductCol::Code, FlexGrid::LeftCenter);
+            grid_->setRangeAlignment(r, ProductCol::Unit, r, ProductCol::Unit, FlexGrid::CenterCenter);
+            grid_->setRangeForeColor(r, ProductCol::Code, r, ProductCol::Active, ProductLooks::blue());
+            grid_->setRangeBold(r, ProductCol::Code, r, ProductCol::Active, true);
+        }
+        cells << QVariantList{row.isProduct ? QVariant(QString::number(row.prodSN)) : QVariant(QStringLiteral("V")),
+                              row.code,
+                              row.desc,
+                              row.unit,
+                              row.weight,
+                              row.share,
+                              QString()};
+    }
+    grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid_->loadRows(cells);
+    grid_->setUpdatesEnabled(true);
+    selectProduct(code);
+
+    frame_.showChild(this, MainFrame::Show::Maximized);
+    gridFrame_->setTitle(QStringLiteral("Products - Variety (total: %1 records)").arg(rows.size()));
+    host.setStatus(QStringLiteral("Ready..."));
+}
+
+void ProductWindow::showOutletOnly(const QString& caption, int estSN, const QString& name, const QString& id) {
+    gridFrame_->setTitle(caption);
+    grid_->hide();
+    estSN_->setText(QString::number(estSN));
+    estID_->setText(id.trimmed());
+    estName_->setText(name);
+    frame_.showChild(this, MainFrame::Show::Maximized);
+}
+
+void ProductWindow::selectProduct(const QString& code) {
+    const QString wanted = code.trimmed();
+    if (wanted.isEmpty() || grid_->rows() <= kRowsBeforeSelecting)
+        return;
+    for (int r = 1; r < grid_->rows(); ++r) {
+        if (!grid_->text(r, ProductCol::Code).startsWith(wanted, Qt::CaseInsensitive))
+            continue;
+        grid_->setCurrentCell(r, ProductCol::SN);
+        grid_->setRangeSelected(QTableWidgetSelectionRange(r, ProductCol::SN, r, ProductCol::Active), true);
+        grid_->scrollToItem(grid_->item(std::min(r + 5, grid_->rows() - 1), ProductCol::SN));
+        return;
+    }
+}
+
+void ProductWindow::FormatProdGrid() {
+    grid_->setEnabled(true);
+    grid_->show();
+    grid_->clearGrid();
+    grid_->setRows(1);
+    grid_->setCols(ProductCol::Count);
+    grid_->setColumnShares(kEmptyShares);
+    grid_->setColFormat(ProductCol::Share, QStringLiteral("#.##%"));
+    grid_->setColAlignment(ProductCol::SN, FlexGrid::LeftCenter);
+    grid_->setFixedCols(0);
+    grid_->setFixedRows(1);
+    grid_->setExtendLastCol(true);
+    for (int c = 0; c < ProductCol::Count; ++c)
+        grid_->setValue(0, c, kHeadings.at(c));
+    grid_->setRangeBold(0, 0, 0, ProductCol::Active, true);
+    grid_->setRangeAlignment(0, 0, 0, ProductCol::Active, FlexGrid::CenterCenter);
+    grid_->setEditable(true);
+    grid_->setOutline(ProductCol::Code, 5);
+    grid_->setRowHeight(0, ProductLooks::kRowHeight);
+}
+
+void ProductWindow::cmdRefresh_Click() {
+    if (outletSN() != 0)
+        reopen();
+}
+
+void ProductWindow::reopen() {
+    EngineContext& context = this->context();
+    MainFrame& frame = frame_;
+    const int estSN = outletSN();
+    const QString name = estName_->text();
+    const QString id = estID_->text();
+    closeWindow();
+    if (closing_)
+        LoadProduct(context, frame, estSN, name, id);
+}
+
+void ProductWindow::cmdPriceInput_Click() {
+    const int estSN = outletSN();
+    if (estSN != 0)
+        Commands::run(CommandId::LoadPrice,
+                      Commands::joinArguments({QString::number(estSN), estName_->text(), estID_->text(), QString()}));
+}
+
+void ProductWindow::cmdcancelP_Click() { closeWindow(); }
+
+void ProductWindow::txtEstWeight_KeyDown() {
+    const int estSN = outletSN();
+    if (estSN == 0)
+        return;
+    const std::optional<double> weight = outletWeightOfBox();
+    if (!weight) {
+        UserPrompts::inform(QStringLiteral("Outlet weight is not valid!"));
+        return;
+    }
+    const QDate date = weightDate_->text().trimmed().isEmpty() ? QDate(2000, 1, 1) : dateOfBox().value_or(QDate());
+    if (!date.isValid()) {
+        UserPrompts::inform(QStringLiteral("Weight date is not valid!"));
+        return;
+    }
+    try {
+        if (!ZOREngine(context()).SaveWeight(estSN, *weight, date))
+            return;
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("txtEstWeight_KeyDown"));
+        return;
+    }
+    weightFrame_->setTitle(QStringLiteral("Weight Data has been saved."));
+    if (*weight != 0)
+        OutletWeightImputation(context()).ImputeEstWeight(estWeight_->text(), weightDate_->text(), estSN_->text());
+    reopen();
+}
+
+std::optional<QDate> ProductWindow::dateOfBox() const {
+    try {
+        return readDateText(weightDate_->text());
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<double> ProductWindow::outletWeightOfBox() const {
+    if (estWeight_->text().trimmed().isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double weight = readNumber(estWeight_->text(), &ok);
+    return ok ? std::optional<double>(weight) : std::nullopt;
+}
+
+QDate ProductWindow::productWeightDate() const {
+    return weightsRead_.isValid() ? weightsRead_ : dateOfBox().value_or(QDate());
+}
+
+int ProductWindow::outletSN() const {
+    bool ok = false;
+    const int estSN = estSN_->text().trimmed().toInt(&ok);
+    return ok ? estSN : 0;
+}
+
+NoteTarget ProductWindow::noteTarget(int kind) const {
+    NoteTarget target;
+    if (kind != 2)
+        return target;
+    const int estSN = outletSN();
+    if (estSN != 0)
+        target.outletSN = QString::number(estSN);
+    target.outletID = estID_->text().trimmed();
+    const int row = grid_->currentRow();
+    if (row >= 1)
+        target.code = codeAt(row);
+    return target;
+}
+
+void ProductWindow::noteEditorClosed(int kind) {
+    const int estSN = outletSN();
+    if (kind != 2 || estSN == 0)
+        return;
+    // Rows are matched by code: rows added since loading are not in the stored list.
+    QHash<QString, bool> notes;
+    try {
+        const ZOREngine engine(context());
+        const QueryResult products = engine.GetProd(estSN);
+        QVector<bool> flags;
+        if (!engine.IsNotesExist(2, estSN, flags))
+            return;
+        for (int i = 0; i < flags.size() && i < products.rowCount(); ++i)
+            notes.insert(products.at(1, i).toString().trimmed(), flags.at(i));
+    } catch (const AppError&) {
+        return;  // the pictures stay as they are
+    }
+    for (int r = 1; r < grid_->rows(); ++r)
+        grid_->setCellPicture(r, ProductCol::SN,
+                              notes.value(codeAt(r)) ? ProductPictures::noteWritten() : ProductPictures::note());
+}
+
+void ProductWindow::closeEvent(QCloseEvent* event) {
+    if (isBusy()) {
+        event->ignore();
+        return;
+    }
+    if (dirty_) {
+        frame_.activateChild(this);
+        const QMessageBox::StandardButton answer = UserPrompts::show(
+            {QMessageBox::NoIcon,
+             {},
+             QStringLiteral("Product/Variety data has been changed. \nDo you want to save before exit?"),
+             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+        // A save that is refused or fails keeps the window and its edits.
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !cmdSaveProd_Click())) {
+            event->ignore();
+            return;
+        }
+    }
+    closing_ = true;
+    ChildWindow::closeEvent(event);
+}
+
+void ProductWindow::busyChanged(bool busy) {
+    for (QPushButton* b : {addProduct_, addVariety_, delete_, save_, refresh_, cancel_, priceInput_})
+        b->setEnabled(!busy);
+}
+
+bool ProductWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == estWeight_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            txtEstWeight_KeyDown();
+            return true;
+        }
+    }
+    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress)
+        return fgProd_MouseDown(static_cast<QMouseEvent*>(event));
+    if (watched == grid_->cellEditor() && event->type() == QEvent::MouseButtonDblClick)
+        return editorDoubleClicked();
+    return ChildWindow::eventFilter(watched, event);
+}
+
+int ProductWindow::dataRows() const { return std::max(grid_->rows() - 1, 0); }
+
+bool ProductWindow::isVarietyRow(int row) const {
+    return grid_->text(row, ProductCol::SN).trimmed() == QLatin1String("V");
+}
+
+QString ProductWindow::codeAt(int row) const { return grid_->text(row, ProductCol::Code).trimmed(); }
+
+int ProductWindow::productRowAbove(int row) const {
+    for (int r = row - 1; r >= 1; --r)
+        if (!isVarietyRow(r))
+            return r;
+    return 0;
+}
+
+void ProductWindow::paintRow(int row, const QColor& fore, const QColor& back, int lastCol) {
+    grid_->setRangeForeColor(row, ProductCol::SN, row, lastCol, fore);
+    grid_->setRangeBackColor(row, ProductCol::SN, row, lastCol, back);
+}
+
+void ProductWindow::markRow(int row) {
+    paintRow(row, ProductLooks::red(), ProductLooks::yellow());
+    grid_->setRangeBold(row, ProductCol::SN, row, ProductCol::Active, true);
+}

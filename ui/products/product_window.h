@@ -1,0 +1,170 @@
+#pragma once
+
+#include "ui/products/product_shares.h"
+#include "ui/shared/child_window.h"
+#include "ui/shared/note_source.h"
+#include "ui/shared/routed_window.h"
+
+#include <QDate>
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QVariant>
+#include <optional>
+
+class FlexGrid;
+class MainFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+// "Products & Varieties" ("frmProd"): the basket of one outlet. Its weight data at the top,
+// its products and their varieties as a two-level tree below, and the commands that add,
+// delete and save rows. Several can be open, one per call of LoadProduct; each keeps its
+// own unsaved-changes mark, product count and edit state. The toolbar's Save and Delete
+// reach it when it is in front, and the notes editor takes the product note of its
+// selected row.
+class ProductWindow
+    : public ChildWindow
+    , public RoutedWindow
+    , public NoteSource {
+    Q_OBJECT
+public:
+    ProductWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
+    ~ProductWindow() override;
+
+    // modZORVMain.LoadProduct: a new window for the outlet, filled and shown in the main
+    // area, with the row of the given product code selected. A failed load is reported
+    // ("LoadProduct, modZORVMain") and leaves no window: null then.
+    static ProductWindow* LoadProduct(EngineContext& context, MainFrame& frame, int estSN, const QString& name,
+                                      const QString& id, const QString& code = {});
+    // The same from the argument of the command (serial number, name, outlet ID and
+    // optionally the product code, joined).
+    static ProductWindow* LoadProduct(EngineContext& context, MainFrame& frame, const QString& argument);
+
+    // The commands of the buttons, the toolbar and the grid's pop-up menu.
+    void cmdAddProd_Click();
+    void cmdAddTrans_Click();
+    void cmdDelete_Click();
+    // True when the outlet weight and every row were written.
+    bool cmdSaveProd_Click();
+    void cmdRefresh_Click();
+    void cmdPriceInput_Click();
+    void cmdcancelP_Click();
+    // "Insert Product": a product row above the selected product row.
+    void InsertPrice();
+    // "Clone Variety": a copy of the selected variety under a new code, then a fresh window.
+    void mnuCloneTrans_Click();
+
+    // A code picked in the classification for the row whose code button opened the
+    // picker last (wherever rows moved since; nothing when it was deleted): the row takes
+    // the code and description, and a stored product is renamed with its varieties.
+    void ApplyPickedCode(const QString& code, const QString& desc);
+
+    // RoutedWindow: Save and Delete as its buttons run them; Refresh does nothing here.
+    void routedSave() override { cmdSaveProd_Click(); }
+    void routedDelete() override { cmdDelete_Click(); }
+    // NoteSource: the product note (kind 2) of the selected row; after the editor the
+    // note pictures of every row are drawn again from the database.
+    NoteTarget noteTarget(int kind) const override;
+    void noteEditorClosed(int kind) override;
+
+    // The window holds edits that are not stored.
+    bool hasUnsavedChanges() const { return dirty_; }
+    // The outlet's serial number in the hidden box; 0 when it holds none.
+    int outletSN() const;
+    // The window has been closed (a picker it opened applies nothing to it then).
+    bool isClosed() const { return closing_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void busyChanged(bool busy) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Loading (modZORVMain.LoadProduct's steps on this window).
+    void load(int estSN, const QString& name, const QString& id, const QString& code);
+    void showOutletOnly(const QString& caption, int estSN, const QString& name, const QString& id);
+    void selectProduct(const QString& code);
+    // modZORVMain.FormatProdGrid: the grid with its heading row only.
+    void FormatProdGrid();
+    void txtEstWeight_KeyDown();
+    // Closes the window through its question and opens a fresh one for the same outlet.
+    void reopen();
+
+    // Rows of the grid.
+    int dataRows() const;
+    bool isVarietyRow(int row) const;
+    QString codeAt(int row) const;
+    int productRowAbove(int row) const;
+    void paintRow(int row, const QColor& fore, const QColor& back, int lastCol = 6);
+    void markRow(int row);
+    // Numbers the product rows 1, 2, ... in grid order; paint marks their number cells.
+    void renumberProducts(bool paint);
+    std::optional<QDate> dateOfBox() const;
+    std::optional<double> outletWeightOfBox() const;
+    QDate productWeightDate() const;
+
+    // Editing (the grid's events).
+    void connectGrid();
+    bool editorDoubleClicked();
+    void fgProd_Click(int row, int col);
+    void fgProd_DblClick(int row, int col);
+    bool fgProd_MouseDown(QMouseEvent* event);
+    void fgProd_StartEdit(int row, int col);
+    void fgProd_CellEdit(int row, int col);
+    void fgProd_AfterEdit(int row, int col);
+    void codeEdited(int row);
+    void weightEdited(int row);
+    void shareEdited(int row);
+    void activeToggled(int row);
+    // Re-runs a row's share as if it had just been typed; the check's result.
+    ShareCheck rerunShare(int row);
+    QList<ShareRow> shareRows() const;
+    // The code cell of row against the other rows: false, with the rows marked and the
+    // message shown, when another row holds it.
+    // restore goes back into the cell then.
+    bool codeIsFree(int row, const QString& code, const QString& restore);
+    // Renames a stored product and its varieties, or a variety alone, in one transaction;
+    // the cells show the stored codes afterwards: the new ones, or on a failure (reported
+    // under procedure) the old ones. False when nothing was renamed.
+    bool renameCodes(int row, const QString& oldCode, const QString& newCode, bool markVarieties,
+                     const QString& procedure);
+    void chooseVariety(int row, const QString& productPart);
+    void openCodePicker(int row);
+    void showEditMenu(const QPoint& globalPos, int rowUnderPointer);
+
+    MainFrame& frame_;
+    QGroupBox* weightFrame_;
+    QLineEdit* estID_;
+    QLineEdit* estName_;
+    QLabel* weightDateLabel_;
+    QLineEdit* weightDate_;
+    QLineEdit* estWeight_;
+    QLineEdit* adjWeight_;
+    QLineEdit* estSN_;
+    QGroupBox* gridFrame_;
+    FlexGrid* grid_;
+    QGroupBox* buttonFrame_;
+    QPushButton* addProduct_;
+    QPushButton* addVariety_;
+    QPushButton* delete_;
+    QPushButton* save_;
+    QPushButton* refresh_;
+    QPushButton* cancel_;
+    QPushButton* priceInput_;
+    QMenu* editMenu_ = nullptr;
+
+    // The window's own state.
+    bool dirty_ = false;
+    bool dirtyBeforeEdit_ = false;
+    bool closing_ = false;  // a close was accepted
+    int prodCount_ = 0;
+    QString oldCode_;
+    QVariant oldValue_;
+    double savedShare_ = 0;
+    QPersistentModelIndex pickRow_;  // the code cell whose button opened the picker
+    QDate weightsRead_;              // the date of the product weights shown: DefaultWeightDate at loading
+};

@@ -1,0 +1,375 @@
+// Editing in the product grid: codes renamed at once, shares turned into weights, the
+// Active column, the duplicate check, the code buttons, double-clicks and the pop-up menu.
+#include "engine/queries/query_support.h"
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "shell/user_prompts.h"
+#include "ui/products/classification_window.h"
+#include "ui/products/product_looks.h"
+#include "ui/products/product_pictures.h"
+#include "ui/products/product_rows.h"
+#include "ui/products/product_window.h"
+#include "ui/products/variety_codes.h"
+#include "ui/products/variety_picker.h"
+#include "ui/shared/grid_menus.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+// The classification part of a product code, selected by a double-click on it.
+constexpr int kClassificationLength = 10;
+// A product code: a level-6 code, "_" and a description's code.
+constexpr int kProductCodeLength = 13;
+
+bool isBlank(const QVariant& value) { return value.toString().trimmed().isEmpty(); }
+
+// Two Weight cells hold the same: both empty, or the same number.
+bool sameWeight(const QVariant& a, const QVariant& b) {
+    if (isBlank(a) || isBlank(b))
+        return isBlank(a) && isBlank(b);
+    bool okA = false;
+    bool okB = false;
+    const double na = readNumber(a, &okA);
+    const double nb = readNumber(b, &okB);
+    return okA && okB ? na == nb : a.toString().trimmed() == b.toString().trimmed();
+}
+
+}  // namespace
+
+void ProductWindow::connectGrid() {
+    connect(grid_, &QTableWidget::cellClicked, this, &ProductWindow::fgProd_Click);
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, &ProductWindow::fgProd_DblClick);
+    connect(grid_, &FlexGrid::startEdit, this, &ProductWindow::fgProd_StartEdit);
+    connect(grid_, &FlexGrid::cellEdit, this, &ProductWindow::fgProd_CellEdit);
+    connect(grid_, &FlexGrid::afterEdit, this, &ProductWindow::fgProd_AfterEdit);
+    connect(grid_, &FlexGrid::checkToggled, this, [this](int row, int col) {
+        if (row >= 1 && col == ProductCol::Active)
+            activeToggled(row);
+    });
+    editMenu_ = GridMenus::build(GridMenus::EditProduct, this);
+    const std::pair<const char*, void (ProductWindow::*)()> items[] = {
+        {"mnuInsertPrice2", &ProductWindow::InsertPrice},
+        {"mnuInsertTrans", &ProductWindow::cmdAddTrans_Click},
+        {"mnuRemove2", &ProductWindow::cmdDelete_Click},
+        {"mnuCloneTrans", &ProductWindow::mnuCloneTrans_Click},
+    };
+    for (const auto& [name, command] : items)
+        connect(GridMenus::item(editMenu_, QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, command] { (this->*command)(); });
+}
+
+void ProductWindow::fgProd_Click(int row, int col) {
+    if (row <= 0)
+        return;
+    if (col >= ProductCol::Code && col <= ProductCol::Share) {
+        grid_->editCell(row, col);
+        if (QLineEdit* editor = grid_->cellEditor()) {
+            editor->setSelection(0, int(editor->text().trimmed().size()));
+            editor->installEventFilter(this);
+        }
+    } else if (col == ProductCol::Active) {
+        grid_->setEditable(true);
+    } else if (col == ProductCol::SN) {
+        grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid_->setEditable(false);
+        grid_->setRangeSelected(QTableWidgetSelectionRange(row, ProductCol::SN, row, ProductCol::Share), true);
+    }
+}
+
+bool ProductWindow::editorDoubleClicked() {
+    const int row = grid_->currentRow();
+    if (grid_->currentColumn() != ProductCol::Code || row < 1)
+        return false;
+    // The double-click belongs to the grid: the editor the first click opened goes.
+    emit grid_->itemDelegate()->closeEditor(grid_->cellEditor(), QAbstractItemDelegate::RevertModelCache);
+    fgProd_DblClick(row, ProductCol::Code);
+    return true;
+}
+
+void ProductWindow::fgProd_DblClick(int row, int col) {
+    if (row < 1)
+        return;
+    if (col == ProductCol::SN) {
+        Commands::run(CommandId::OpenNotesEditor, QStringLiteral("2"));
+    } else if (col == ProductCol::Code && !isVarietyRow(row)) {
+        grid_->setEditable(true);
+        grid_->editCell(row, col);
+        if (QLineEdit* editor = grid_->cellEditor())
+            editor->setSelection(0, kClassificationLength);
+    } else if (col == ProductCol::Code) {
+        // The product a variety belongs to is the product row above it; a variety
+        // standing alone takes the product part of its own code.
+        const int product = productRowAbove(row);
+        chooseVariety(row, product > 0 ? codeAt(product) : codeAt(row).left(kProductCodeLength));
+    }
+}
+
+bool ProductWindow::fgProd_MouseDown(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = grid_->indexAt(pos);
+    const int row = index.isValid() ? index.row() : -1;
+    if (event->button() == Qt::RightButton) {
+        // The menu acts on the selected row; a right press does not move the selection.
+        if (row >= 1)
+            showEditMenu(event->globalPosition().toPoint(), row);
+        return true;
+    }
+    if (event->button() != Qt::LeftButton || row < 1 || index.column() == ProductCol::SN)
+        return false;
+    const qint64 picture = grid_->cellPicture(row, index.column()).cacheKey();
+    const bool productButton = picture == ProductPictures::codeButton().cacheKey();
+    const bool varietyButton = picture == ProductPictures::varietyButton().cacheKey();
+    const QRect cell = grid_->cellRect(row, index.column());
+    if ((!productButton && !varietyButton) || cell.left() + cell.width() - pos.x() > ProductPictures::kSize)
+        return false;
+    grid_->setCurrentCell(row, index.column());
+    if (varietyButton)
+        chooseVariety(row, codeAt(row).left(kProductCodeLength));
+    else
+        openCodePicker(row);
+    return true;
+}
+
+void ProductWindow::chooseVariety(int row, const QString& productPart) {
+    oldCode_ = codeAt(row);
+    QString code;
+    QString desc;
+    if (!SelectVariety(context(), frame_, productPart, grid_->text(row, ProductCol::Desc), code, desc) ||
+        code.trimmed().isEmpty())
+        return;
+    const QString old = oldCode_;
+    if (code.trimmed() != old && codeIsFree(row, code.trimmed(), old) &&
+        renameCodes(row, old, code.trimmed(), false, QStringLiteral("fgProd_MouseDown")))
+        grid_->setValue(row, ProductCol::Desc, desc);
+    grid_->setEditable(true);
+}
+
+void ProductWindow::openCodePicker(int row) {
+    oldCode_ = codeAt(row);
+    pickRow_ = QPersistentModelIndex(grid_->model()->index(row, ProductCol::Code));
+    ClassificationWindow::ShowCodeSelector(context(), frame_, this);
+}
+
+void ProductWindow::showEditMenu(const QPoint& globalPos, int rowUnderPointer) {
+    const bool variety = isVarietyRow(rowUnderPointer);
+    GridMenus::item(editMenu_, QStringLiteral("mnuCloneTrans"))->setEnabled(variety);
+    GridMenus::item(editMenu_, QStringLiteral("mnuInsertTrans"))->setEnabled(!variety);
+    GridMenus::item(editMenu_, QStringLiteral("mnuInsertPrice2"))->setEnabled(!variety);
+    GridMenus::item(editMenu_, QStringLiteral("mnuRemove2"))->setEnabled(true);
+    editMenu_->popup(globalPos);
+}
+
+void ProductWindow::fgProd_StartEdit(int row, int col) {
+    if (row < 1)
+        return;
+    dirtyBeforeEdit_ = dirty_;
+    if (col == ProductCol::Code)
+        oldCode_ = codeAt(row);
+    else if (col == ProductCol::Weight || col == ProductCol::Share)
+        oldValue_ = grid_->value(row, col);
+}
+
+void ProductWindow::fgProd_CellEdit(int row, int col) {
+    dirty_ = true;
+    if (col == ProductCol::Desc || col == ProductCol::Unit) {
+        grid_->setCellForeColor(row, col, ProductLooks::red());
+        grid_->setCellBackColor(row, col, ProductLooks::yellow());
+    }
+}
+
+void ProductWindow::fgProd_AfterEdit(int row, int col) {
+    if (row < 1 || row >= grid_->rows())
+        return;
+    if (col == ProductCol::Code)
+        codeEdited(row);
+    else if (col == ProductCol::Weight)
+        weightEdited(row);
+    else if (col == ProductCol::Share)
+        shareEdited(row);
+}
+
+void ProductWindow::codeEdited(int row) {
+    const QString old = oldCode_;
+    const QString typed = codeAt(row);
+    bool unstored = false;  // a new row's code, stored by Save
+    if (typed.isEmpty())
+        grid_->setValue(row, ProductCol::Code, old);  // a code cannot be taken away
+    else if (typed != old && codeIsFree(row, typed, old)) {
+        if (old.isEmpty() || outletSN() == 0)
+            unstored = true;
+        else
+            renameCodes(row, old, typed, false, QStringLiteral("fgProd_AfterEdit"));
+    }
+    // A rename is stored at once: it leaves the window's mark as it was before the edit.
+    dirty_ = dirtyBeforeEdit_ || unstored;
+}
+
+bool ProductWindow::codeIsFree(int row, const QString& code, const QString& restore) {
+    for (int r = 1; r < grid_->rows(); ++r) {
+        if (r == row)
+            continue;
+        if (codeAt(r) != code) {
+            save_->setEnabled(true);
+            continue;
+        }
+        for (int marked : {r, row}) {
+            grid_->setCellForeColor(marked, ProductCol::Code, ProductLooks::red());
+            grid_->setCellBackColor(marked, ProductCol::Code, ProductLooks::yellow());
+            grid_->setCellBold(marked, ProductCol::Code, true);
+        }
+        UserPrompts::show({QMessageBox::Critical,
+                           {},
+                           QStringLiteral("Invalid Code! ") + code +
+                               QStringLiteral(" is already selected in this outlet. Please re-select.")});
+        grid_->setValue(row, ProductCol::Code, restore);
+        oldCode_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool ProductWindow::renameCodes(int row, const QString& oldCode, const QString& newCode, bool markVarieties,
+                                const QString& procedure) {
+    QList<std::pair<QString, QString>> renames{{oldCode, newCode}};
+    QList<std::pair<int, QString>> varieties;
+    if (!isVarietyRow(row))
+        for (int r = row + 1; r < grid_->rows() && isVarietyRow(r); ++r) {
+            const QString code = codeAt(r);
+            const QString renamed = VarietyCodes::renamed(code, oldCode, newCode);
+            if (renamed != code) {
+                renames.append({code, renamed});
+                varieties.append({r, renamed});
+            }
+        }
+    try {
+        ZOREngine(context()).UpdateProdCodes(outletSN(), renames);
+    } catch (const AppError& e) {
+        grid_->setValue(row, ProductCol::Code, oldCode);
+        reportError(e, procedure);
+        return false;
+    }
+    grid_->setValue(row, ProductCol::Code, newCode);
+    for (const auto& [r, code] : varieties) {
+        grid_->setValue(r, ProductCol::Code, code);
+        if (markVarieties)
+            markRow(r);
+    }
+    return true;
+}
+
+void ProductWindow::weightEdited(int row) {
+    // Weights come from shares only.
+    if (!sameWeight(grid_->value(row, ProductCol::Weight), oldValue_)) {
+        UserPrompts::inform(QStringLiteral("You can only define weight by entering a share."));
+        grid_->setValue(row, ProductCol::Weight, oldValue_);
+    }
+    dirty_ = dirtyBeforeEdit_;
+}
+
+void ProductWindow::shareEdited(int row) {
+    rerunShare(row);
+    dirty_ = true;
+}
+
+QList<ShareRow> ProductWindow::shareRows() const {
+    QList<ShareRow> rows;
+    for (int r = 1; r < grid_->rows(); ++r)
+        rows.append({isVarietyRow(r), grid_->value(r, ProductCol::Share), grid_->value(r, ProductCol::Weight)});
+    return rows;
+}
+
+ShareCheck ProductWindow::rerunShare(int row) {
+    QList<ShareRow> rows = shareRows();
+    const ShareCheck result = CheckSharesAndWeights(rows, row - 1, adjWeight_->text());
+    for (int i = 0; i < rows.size(); ++i) {
+        grid_->setValue(i + 1, ProductCol::Weight, rows.at(i).weight);
+        grid_->setValue(i + 1, ProductCol::Share, rows.at(i).share);
+    }
+    switch (result) {
+    case ShareCheck::NotANumber:
+        UserPrompts::inform(QStringLiteral("Charaters is not allowed in the numeric field"));
+        grid_->setValue(row, ProductCol::Share, QStringLiteral("0"));
+        break;
+    case ShareCheck::ProductsOver:
+        UserPrompts::inform(QStringLiteral("Totol product share should not exceed 100%."));
+        break;
+    case ShareCheck::VarietiesOver:
+        UserPrompts::inform(QStringLiteral("Totol transaction share should not exceed 100%"));
+        break;
+    case ShareCheck::Accepted:
+        for (int c : {ProductCol::Weight, ProductCol::Share}) {
+            grid_->setCellForeColor(row, c, ProductLooks::red());
+            grid_->setCellBackColor(row, c, ProductLooks::yellow());
+        }
+        break;
+    }
+    return result;
+}
+
+void ProductWindow::activeToggled(int row) {
+    dirty_ = true;
+    const bool on = grid_->cellChecked(row, ProductCol::Active) == 1;
+    if (!isVarietyRow(row)) {
+        if (!on) {
+            grid_->setValue(row, ProductCol::Share, QStringLiteral("0"));
+            rerunShare(row);
+        }
+        paintRow(row, on ? ProductLooks::blue() : ProductLooks::grey(), ProductLooks::yellow());
+        for (int r = row + 1; r < grid_->rows() && isVarietyRow(r); ++r) {
+            grid_->setCellChecked(r, ProductCol::Active, on ? 1 : 2);
+            if (!on) {
+                grid_->setValue(r, ProductCol::Share, QStringLiteral("0"));
+                rerunShare(r);
+            }
+            paintRow(r, on ? ProductLooks::black() : ProductLooks::grey(), ProductLooks::yellow());
+        }
+        return;
+    }
+    if (!on) {
+        bool ok = false;
+        const double share = readNumber(grid_->value(row, ProductCol::Share), &ok);
+        savedShare_ = ok ? share : 0;
+        grid_->setValue(row, ProductCol::Share, QStringLiteral("0"));
+        rerunShare(row);
+        paintRow(row, ProductLooks::grey(), ProductLooks::yellow());
+        return;
+    }
+    if (savedShare_ != 0) {
+        grid_->setValue(row, ProductCol::Share, QString::number(savedShare_));
+        rerunShare(row);
+        savedShare_ = 0;
+    }
+    if (const int product = productRowAbove(row); product > 0) {
+        grid_->setCellChecked(product, ProductCol::Active, 1);
+        paintRow(product, ProductLooks::blue(), ProductLooks::yellow());
+    }
+    paintRow(row, ProductLooks::black(), ProductLooks::yellow());
+}
+
+void ProductWindow::ApplyPickedCode(const QString& code, const QString& desc) {
+    const int row = pickRow_.isValid() ? pickRow_.row() : -1;
+    if (row < 1 || row >= grid_->rows())
+        return;
+    frame_.activateChild(this);
+    const QString old = codeAt(row);
+    const QString picked = code.trimmed();
+    if (old.isEmpty() || (old != picked && outletSN() == 0)) {
+        if (!codeIsFree(row, picked, old))
+            return;
+        grid_->setValue(row, ProductCol::Desc, desc);
+        grid_->setValue(row, ProductCol::Code, picked);
+    } else if (old != picked) {
+        if (!codeIsFree(row, picked, old) || !renameCodes(row, old, picked, true, QStringLiteral("ApplySelectedCode")))
+            return;
+        grid_->setValue(row, ProductCol::Desc, desc);
+    }
+    markRow(row);
+    dirty_ = true;
+}

@@ -1,0 +1,300 @@
+#include "ui/products/variety_picker.h"
+
+#include "engine/queries/query_support.h"
+#include "engine/store/engine_host.h"
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/error_reporter.h"
+#include "shell/user_prompts.h"
+#include "ui/products/classification_window.h"
+#include "ui/products/product_looks.h"
+#include "ui/products/product_pictures.h"
+#include "ui/products/variety_codes.h"
+#include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRowHeight = 21;  // 320 twips
+const QString kListCaption = QStringLiteral("Select a Variety - Click grey button to select");
+
+void report(const AppError& e, const QString& procedure) {
+    ErrorReporter::ShowAppError(e.number(), procedure + QStringLiteral(", frmVariety"), e.description());
+}
+
+}  // namespace
+
+VarietyPicker::VarietyPicker(EngineContext& context, bool forPicker, QWidget* parent)
+    : QDialog(parent), context_(context), forPicker_(forPicker) {
+    setObjectName(QStringLiteral("frmVariety"));
+    setWindowTitle(QStringLiteral("Choose or Create a Variety"));
+    resize(672, 447);
+
+    auto* parentFrame = new QGroupBox(QStringLiteral("Parent Code "), this);
+    parentCode_ = named(new QLineEdit(parentFrame), "txtParentCode");
+    parentDesc_ = named(new QLineEdit(parentFrame), "txtDesc");
+    parentDesc_->setReadOnly(true);
+    select_ = named(new QPushButton(QStringLiteral("..."), parentFrame), "cmdSelect");
+    select_->setStyleSheet(QStringLiteral("QPushButton { color: rgb(255, 0, 0); }"));
+    auto* codeLine = new QHBoxLayout;
+    codeLine->addWidget(parentCode_, 1);
+    codeLine->addWidget(select_);
+    auto* parentLayout = new QFormLayout(parentFrame);
+    parentLayout->addRow(QStringLiteral("Parent Code: "), codeLine);
+    parentLayout->addRow(QStringLiteral("Description: "), parentDesc_);
+    ProductLooks::boldCaption(parentFrame, "rgb(0, 0, 192)");
+
+    auto* codeFrame = new QGroupBox(QStringLiteral("Generate Variety Code"), this);
+    genCode_ = named(new QPushButton(QStringLiteral("Add New Code"), codeFrame), "cmdGenCode");
+    delete_ = named(new QPushButton(QStringLiteral("Delete Code"), codeFrame), "cmdDel");
+    auto* codeButtons = new QVBoxLayout(codeFrame);
+    codeButtons->addWidget(genCode_);
+    codeButtons->addWidget(delete_);
+    auto* closeFrame = new QGroupBox(this);
+    save_ = named(new QPushButton(QStringLiteral("Save"), closeFrame), "cmdSave");
+    cancel_ = named(new QPushButton(QStringLiteral("Cancel"), closeFrame), "cmdCancel");
+    auto* closeButtons = new QVBoxLayout(closeFrame);
+    closeButtons->addWidget(save_);
+    closeButtons->addWidget(cancel_);
+
+    listFrame_ = named(new QGroupBox(kListCaption, this), "Frame1");
+    grid_ = named(new FlexGrid(listFrame_), "fg");
+    (new QVBoxLayout(listFrame_))->addWidget(grid_);
+    grid_->setEditAsText(true);
+    grid_->setCheckOnClick(true);
+    grid_->setEditFilter([](int row, int col) { return row >= 1 && col <= 1; });
+    grid_->viewport()->installEventFilter(this);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(parentFrame, 1);
+    top->addWidget(codeFrame);
+    top->addWidget(closeFrame);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addWidget(listFrame_, 1);
+
+    connect(genCode_, &QPushButton::clicked, this, [this] { cmdGenCode_Click(); });
+    connect(delete_, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(save_, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(select_, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
+    connect(grid_, &QTableWidget::cellClicked, this, &VarietyPicker::fg_Click);
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { choose(row); });
+    connect(grid_, &FlexGrid::cellEdit, this,
+            [this](int row, int col) { grid_->setCellBackColor(row, col, ProductLooks::yellow()); });
+}
+
+bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc) {
+    const bool offerParent = forPicker_ || (parentCode.trimmed().isEmpty() && parentDesc.trimmed().isEmpty());
+    select_->setVisible(offerParent);
+    select_->setEnabled(offerParent);
+    QueryResult codes;
+    try {
+        codes = ZOREngine(context_).GetVCodeFromDB(parentCode);
+    } catch (const AppError& e) {
+        report(e, QStringLiteral("SelectVariety"));
+        return false;
+    }
+    grid_->clearGrid();
+    grid_->setCols(3);
+    grid_->setFixedRows(1);
+    grid_->setFixedCols(0);
+    grid_->setRows(1);
+    grid_->setColumnWidth(0, 167);
+    grid_->setColumnWidth(1, 407);
+    grid_->setColumnWidth(2, 60);
+    grid_->setValue(0, 0, QStringLiteral("Variety Code"));
+    grid_->setValue(0, 1, QStringLiteral("Variety Description"));
+    grid_->setValue(0, 2, codes.isEmpty() ? QStringLiteral("Is Active") : QStringLiteral("Active"));
+    grid_->setRangeBold(0, 0, 0, 2, true);
+    grid_->setRangeAlignment(0, 0, 0, 2, FlexGrid::CenterCenter);
+    grid_->setColAlignment(0, FlexGrid::LeftCenter);
+    grid_->setColAlignment(1, FlexGrid::LeftCenter);
+    if (codes.isEmpty())
+        listFrame_->setTitle(QStringLiteral("No Variety Under this Product/SPD, Click 'Add New Code' to Create One"));
+    else
+        for (int r = 0; r < codes.rowCount(); ++r)
+            insertRowAt(grid_->rows(), codes.at(0, r).toString(), codes.at(1, r).toString(),
+                        isTrueValue(codes.at(2, r)), !forPicker_);
+    grid_->setRowHeight(0, kRowHeight);
+    grid_->setEditable(true);
+    parentCode_->setText(parentCode);
+    parentDesc_->setText(parentDesc);
+    return true;
+}
+
+void VarietyPicker::insertRowAt(int row, const QString& code, const QString& desc, bool active, bool withButton) {
+    grid_->insertGridRow(row);
+    grid_->setValue(row, 0, code);
+    grid_->setValue(row, 1, desc);
+    grid_->setValue(row, 2, QString());
+    grid_->setCellChecked(row, 2, active ? 1 : 2);
+    grid_->setRangeAlignment(row, 2, row, 2, FlexGrid::CenterCenter);
+    grid_->setRowHeight(row, kRowHeight);
+    grid_->setRangeForeColor(row, 0, row, 1, ProductLooks::blue());
+    grid_->setRangeBold(row, 0, row, 1, true);
+    if (withButton)
+        grid_->setCellPicture(row, 0, ProductPictures::varietyButton());
+}
+
+QStringList VarietyPicker::listedCodes() const {
+    QStringList codes;
+    for (int r = 1; r < grid_->rows(); ++r)
+        codes << grid_->text(r, 0).trimmed();
+    return codes;
+}
+
+void VarietyPicker::cmdGenCode_Click() {
+    const QString parent = parentCode_->text();
+    if (parent.isEmpty())
+        return;
+    // The first free letter: a code deleted from the middle, or typed, is not repeated.
+    const QString code = VarietyCodes::nextFree(parent, listedCodes());
+    if (code.isEmpty()) {
+        UserPrompts::inform(QStringLiteral("All 26 variety codes from ") + parent + QStringLiteral("a to ") + parent +
+                            QStringLiteral("z are in the list. No new code can be added."));
+        return;
+    }
+    const int row = grid_->rows();
+    insertRowAt(row, code, parentDesc_->text(), true, true);
+    grid_->setCurrentCell(row, 2);
+    grid_->setEditable(true);
+    listFrame_->setTitle(QStringLiteral("Click grey button to select a variety"));
+}
+
+bool VarietyPicker::cmdSave_Click() {
+    QVariantList codes;
+    QVariantList descs;
+    QVariantList actives;
+    for (int r = 1; r < grid_->rows(); ++r) {
+        if (grid_->text(r, 0).trimmed().isEmpty())
+            continue;
+        codes << grid_->text(r, 0);
+        descs << grid_->text(r, 1);
+        actives << (grid_->cellChecked(r, 2) == 1);
+    }
+    try {
+        if (!ZOREngine(context_).SaveVCodeToDB(codes, descs, parentCode_->text(), actives)) {
+            UserPrompts::inform(QStringLiteral("The variety codes have not been saved."));
+            return false;
+        }
+    } catch (const AppError& e) {
+        report(e, QStringLiteral("cmdSave_Click"));
+        return false;
+    }
+    for (int r = 1; r < grid_->rows(); ++r)
+        for (int c : {0, 1}) {
+            grid_->setCellBackColor(r, c, ProductLooks::white());
+            grid_->setCellForeColor(r, c, ProductLooks::blue());
+        }
+    listFrame_->setTitle(QStringLiteral("Variety code and description has been successfully saved."));
+    return true;
+}
+
+void VarietyPicker::cmdDel_Click() {
+    const int row = grid_->currentRow();
+    if (row < 1) {
+        UserPrompts::inform(QStringLiteral("Please select row you want to delete"));
+        return;
+    }
+    const QString code = grid_->text(row, 0);
+    try {
+        if (ZOREngine(context_).ChkVCodeInUse(code)) {
+            UserPrompts::inform(QStringLiteral("This variety code is used by the other outlets. It can't be deleted."));
+            return;
+        }
+    } catch (const AppError& e) {
+        report(e, QStringLiteral("cmdDel_Click"));
+        return;
+    }
+    const QMessageBox::StandardButton answer =
+        UserPrompts::show({QMessageBox::NoIcon,
+                           {},
+                           QStringLiteral("Do you really want to want to delete this variety from the database? "),
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+    if (answer != QMessageBox::Yes)
+        return;
+    const QString desc = grid_->text(row, 1);
+    const bool active = grid_->cellChecked(row, 2) == 1;
+    const bool withButton = !grid_->cellPicture(row, 0).isNull();
+    grid_->removeGridRow(row);
+    if (cmdSave_Click())
+        return;
+    // Not stored: the code is still there, and so is its row.
+    insertRowAt(row, code, desc, active, withButton);
+}
+
+void VarietyPicker::cmdCancel_Click() {
+    cancelled_ = true;
+    reject();
+}
+
+void VarietyPicker::cmdSelect_Click() {
+    wantsParentCode_ = true;
+    reject();
+}
+
+void VarietyPicker::choose(int row) {
+    if (row < 1 || row >= grid_->rows())
+        return;
+    pickedCode_ = grid_->text(row, 0);
+    pickedDesc_ = grid_->text(row, 1);
+    cancelled_ = false;
+    accept();
+}
+
+void VarietyPicker::fg_Click(int row, int col) {
+    if (row < 1)
+        return;
+    // The grey button: the right end of the clicked cell, as wide as its picture.
+    const QRect cell = grid_->cellRect(row, col);
+    if (pressX_ >= 0 && cell.left() + cell.width() - pressX_ <= ProductPictures::kSize) {
+        if (cmdSave_Click())
+            choose(row);
+        return;
+    }
+    if (col <= 1) {
+        grid_->editCell(row, col);
+        if (QWidget* editor = grid_->cellEditor())
+            editor->installEventFilter(this);
+    }
+}
+
+bool VarietyPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress)
+        pressX_ = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+    if (watched == grid_->cellEditor() && event->type() == QEvent::MouseButtonDblClick) {
+        const int row = grid_->currentRow();
+        emit grid_->itemDelegate()->commitData(grid_->cellEditor());
+        emit grid_->itemDelegate()->closeEditor(grid_->cellEditor(), QAbstractItemDelegate::NoHint);
+        choose(row);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool SelectVariety(EngineContext& context, MainFrame& frame, const QString& parentCode, const QString& parentDesc,
+                   QString& varietyCode, QString& varietyDesc, bool forPicker) {
+    VarietyPicker picker(context, forPicker, frame.frameWidget());
+    if (!picker.load(parentCode, parentDesc))
+        return false;
+    picker.exec();
+    context.hostOrSilent().setStatus(QStringLiteral("Click the grey button to select"));
+    if (picker.wantsParentCode())
+        ClassificationWindow::ListForVarietyParent(context, frame);
+    if (picker.cancelled())
+        return false;
+    varietyCode = picker.pickedCode();
+    varietyDesc = picker.pickedDesc();
+    return true;
+}

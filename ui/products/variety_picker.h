@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class FlexGrid;
+class MainFrame;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+struct EngineContext;
+
+// "Choose or Create a Variety" ("frmVariety"): the variety codes stored under one parent
+// (product) code. The user adds, edits, switches off, deletes and saves codes, and
+// chooses one: by its grey button (the list is saved first) or by a double-click (not
+// saved). Modal; made anew by every SelectVariety.
+class VarietyPicker : public QDialog {
+    Q_OBJECT
+public:
+    // forPicker: opened for a parent code picked in the classification, where the listed
+    // codes carry no grey button.
+    VarietyPicker(EngineContext& context, bool forPicker, QWidget* parent = nullptr);
+
+    // Lists the codes stored under the parent. False, reported, when they cannot be read.
+    bool load(const QString& parentCode, const QString& parentDesc);
+
+    void cmdGenCode_Click();  // Add New Code
+    void cmdDel_Click();      // Delete Code
+    bool cmdSave_Click();     // Save: true when the list was stored
+    void cmdCancel_Click();
+    void cmdSelect_Click();  // "...": ends the chooser without a choice, for the classification
+
+    bool cancelled() const { return cancelled_; }
+    const QString& pickedCode() const { return pickedCode_; }
+    const QString& pickedDesc() const { return pickedDesc_; }
+    // "..." was pressed: the caller opens the classification for a parent code.
+    bool wantsParentCode() const { return wantsParentCode_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void insertRowAt(int row, const QString& code, const QString& desc, bool active, bool withButton);
+    void fg_Click(int row, int col);
+    void choose(int row);
+    QStringList listedCodes() const;
+
+    EngineContext& context_;
+    bool forPicker_;
+    QLineEdit* parentCode_;
+    QLineEdit* parentDesc_;
+    QPushButton* select_;
+    QPushButton* genCode_;
+    QPushButton* delete_;
+    QPushButton* save_;
+    QPushButton* cancel_;
+    QGroupBox* listFrame_;
+    FlexGrid* grid_;
+    int pressX_ = -1;  // where the last press in the list was
+    bool cancelled_ = true;
+    bool wantsParentCode_ = false;
+    QString pickedCode_;
+    QString pickedDesc_;
+};
+
+// modItemWeight.SelectVariety: lets the user choose or create a variety code under the
+// parent code. True with the chosen code and description; false, both left as they
+// were, when the chooser was cancelled or closed, or ended by "..." (which then opens the
+// classification to pick a parent code for a new chooser).
+bool SelectVariety(EngineContext& context, MainFrame& frame, const QString& parentCode, const QString& parentDesc,
+                   QString& varietyCode, QString& varietyDesc, bool forPicker = false);

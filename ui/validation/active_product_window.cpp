@@ -1,0 +1,172 @@
+#include "ui/validation/active_product_window.h"
+
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/win_color.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "shell/user_prompts.h"
+#include "ui/shared/main_frame.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRowHeight = 20;  // 300 twips
+
+template <typename T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* blueLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(WinColor(0xFF0000).name()));
+    return label;
+}
+
+}  // namespace
+
+ActiveProductWindow* ActiveProductWindow::open(EngineContext& context, MainFrame& frame,
+                                               const ActiveProductList& list) {
+    auto* window = new ActiveProductWindow(context, frame);
+    window->load(list);
+    frame.showChild(window, MainFrame::Show::Normal);
+    return window;
+}
+
+ActiveProductWindow::ActiveProductWindow(EngineContext& context, MainFrame&, QWidget* parent)
+    : ChildWindow(context, QStringLiteral("frmActiveProd"), parent) {
+    setWindowTitle(QStringLiteral("Active Product and Variety Treeview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    holdStandardSize();
+
+    auto* searchFrame = named(new QGroupBox(this), "Frame2");
+    auto* searchLabel = named(blueLabel(QStringLiteral("Search for a Product or Variety:"), searchFrame), "lblSearch");
+    search_ = named(new QLineEdit(searchFrame), "txtSearch");
+    search_->setStyleSheet(QStringLiteral("color: %1;").arg(WinColor(0x000080).name()));
+    auto* searchButton = named(new QPushButton(QStringLiteral("&Search"), searchFrame), "cmdSearch");
+    auto* listAll = named(new QPushButton(QStringLiteral("&List All"), searchFrame), "cmdListAll");
+    auto* cancel = named(new QPushButton(QStringLiteral("&Cancel"), searchFrame), "cmdCancel");
+    auto* searchRow = new QHBoxLayout(searchFrame);
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(search_, 1);
+    for (QPushButton* b : {searchButton, listAll, cancel})
+        searchRow->addWidget(b);
+
+    auto* explain =
+        named(blueLabel(QStringLiteral("Please Select a Variety for Cross Outlets Price Comparison:"), this),
+              "lblExplain");
+    auto* listFrame = named(new QGroupBox(QStringLiteral("Active Product/Variety List"), this), "Frame1");
+    grid_ = named(new FlexGrid(listFrame), "vsfg");
+    (new QVBoxLayout(listFrame))->addWidget(grid_);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(searchFrame);
+    outer->addWidget(explain);
+    outer->addWidget(listFrame, 1);
+
+    connect(searchButton, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
+    connect(search_, &QLineEdit::returnPressed, this, [this] { cmdSearch_Click(); });
+    connect(listAll, &QPushButton::clicked, this, [this] { cmdListAll_Click(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(grid_, &QTableWidget::cellClicked, this, &ActiveProductWindow::vsfg_Click);
+}
+
+void ActiveProductWindow::load(const ActiveProductList& list) {
+    FlexGrid& g = *grid_;
+    g.setUpdatesEnabled(false);
+    g.clearGrid();
+    g.setEnabled(true);
+    g.setCols(3);
+    g.setFixedRows(1);
+    g.setFixedCols(0);
+    g.setRows(1);
+    g.setColumnWidth(0, 133);  // 2000 twips
+    g.setColumnWidth(1, 333);  // 5000 twips
+    g.setColHidden(2, true);
+    g.setColDataType(0, FlexGrid::TypeText);
+    g.setColDataType(1, FlexGrid::TypeText);
+    g.setExtendLastCol(true);
+    g.setValue(0, 0, QStringLiteral("Product/Variety Code"));
+    g.setValue(0, 1, QStringLiteral("Description"));
+    g.setRangeAlignment(0, 0, 0, 1, FlexGrid::CenterCenter);
+    g.setRangeBold(0, 0, 0, 1, true);
+    g.setRangeForeColor(0, 0, 0, 1, WinColor(0xFF0000));
+    g.setEditable(false);
+    g.setOutline(0, 5);
+    QList<QVariantList> rows;
+    rows.reserve(qsizetype(list.rows.size()));
+    for (const ActiveProductRow& row : list.rows)
+        rows << row.gridRow();
+    g.loadRows(rows);
+    for (int r = 1; r < g.rows(); ++r) {
+        g.setRowOutline(r, true, list.rows[size_t(r - 1)].outlineLevel());
+        if (r % 2 == 1)
+            g.setRangeBackColor(r, 0, r, 1, WinColor(0xF0F0F0));
+    }
+    g.verticalHeader()->setDefaultSectionSize(kRowHeight);
+    g.setSelectionBehavior(QAbstractItemView::SelectItems);
+    g.setUpdatesEnabled(true);
+    search_->setText(list.searchText);
+}
+
+void ActiveProductWindow::cmdSearch_Click() {
+    if (search_->text().isEmpty()) {
+        UserPrompts::inform(QStringLiteral("Please key in the search text"));
+        search_->setFocus();
+        return;
+    }
+    listAgain(search_->text(), QStringLiteral("cmdSearch_Click"));
+}
+
+void ActiveProductWindow::cmdListAll_Click() { listAgain({}, QStringLiteral("cmdListAll_Click")); }
+
+void ActiveProductWindow::listAgain(const QString& searchText, const QString& procedure) {
+    try {
+        CrossOutletPriceCheck(ZOREngine(context()), searchText);
+    } catch (const AppError& e) {
+        reportError(e, procedure);
+    }
+}
+
+void ActiveProductWindow::cmdCancel_Click() { closeWindow(); }
+
+void ActiveProductWindow::vsfg_Click(int row, int col) {
+    if (cellButton_) {
+        cellButton_->hide();
+        grid_->removeCellWidget(cellButton_->property("row").toInt(), cellButton_->property("col").toInt());
+        cellButton_ = nullptr;
+    }
+    if (row < grid_->fixedRows() || productFlagOfText(grid_->text(row, 2)))
+        return;
+    // The cell keeps showing its text; the button sits at its right edge.
+    auto* holder = new QWidget;
+    holder->setProperty("row", row);
+    holder->setProperty("col", col);
+    auto* button = named(new QToolButton(holder), "cellButton");
+    button->setText(QStringLiteral("..."));
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(1);
+    layout->addWidget(button);
+    grid_->setCellWidget(row, col, holder);
+    cellButton_ = holder;
+    connect(button, &QToolButton::clicked, this, [this, row, col] { vsfg_CellButtonClick(row, col); });
+}
+
+void ActiveProductWindow::vsfg_CellButtonClick(int row, int) {
+    const QString code = grid_->text(row, 0);
+    if (code.isEmpty())
+        return;
+    Commands::run(CommandId::LoadPriceComparison, Commands::joinArguments({code, grid_->text(row, 1)}));
+}

@@ -1,0 +1,337 @@
+#include "ui/validation/outlier_window.h"
+
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/number_format.h"
+#include "platform/ui/win_color.h"
+#include "shell/user_prompts.h"
+#include "ui/help/help_files.h"
+#include "ui/shared/main_frame.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBlack = WinColor(0x000000);
+const QColor kWhite = WinColor(0xFFFFFF);
+const QColor kLightGrey = WinColor(0xF0F0F0);
+const QColor kBlue = WinColor(0xFF0000);
+const QColor kRed = WinColor(0x0000FF);
+const QColor kYellow = WinColor(0x00FFFF);
+const QColor kOrange = WinColor(0x0080FF);
+const QColor kLightYellow = WinColor(0xC0FFFF);
+const QColor kDarkRed = WinColor(0x0000C0);
+const QColor kDarkOrange = WinColor(0x0040C0);
+
+constexpr int kMarkedColumns = 6;  // ID to Z-Score
+constexpr int kCodeCol = 1;
+constexpr int kStprCol = 4;
+constexpr int kZCol = 5;
+constexpr int kEstSNCol = 7;
+
+template <typename T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QRadioButton* option(const char* caption, const char* name, QWidget* parent) {
+    auto* button = named(new QRadioButton(QString::fromLatin1(caption), parent), name);
+    button->setStyleSheet(QStringLiteral("color: %1;").arg(kDarkOrange.name()));
+    return button;
+}
+
+}  // namespace
+
+OutlierWindow* OutlierWindow::open(EngineContext& context, MainFrame& frame, const QList<QVariantList>& dataSet) {
+    auto* window = new OutlierWindow(context, frame);
+    frame.showChild(window, MainFrame::Show::Maximized);
+    window->FindOutliers(dataSet);
+    return window;
+}
+
+OutlierWindow::OutlierWindow(EngineContext& context, MainFrame&, QWidget* parent)
+    : ChildWindow(context, QStringLiteral("frmStats"), parent) {
+    setWindowTitle(QStringLiteral("Data Validation - Detection of Outliers"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    holdStandardSize();
+
+    auto* top = named(new QGroupBox(this), "Frame1");
+    auto* methods = named(new QGroupBox(top), "Frame5");
+    zScore_ = option("Z-Score Method", "optZ", methods);
+    boxPlot_ = option("Box Plots Method", "optBoxPlot", methods);
+    logNormal_ = option("Log-normal Method", "optLogNormal", methods);
+    logNormal_->setToolTip(QStringLiteral("What is Log-normal Method"));
+    threshold_ = named(new QComboBox(methods), "cmbS");
+    threshold_->setStyleSheet(QStringLiteral("color: %1;").arg(kBlue.name()));
+    const std::tuple<const char*, const char*, int> images[] = {{"imgZ", "What is Z-score Method ", 6},
+                                                                {"imgBoxPlot", "What is Box Plots Method", 7},
+                                                                {"imgLogNormal", "What is log normal test", 8}};
+    auto* methodLayout = new QGridLayout(methods);
+    int row = 0;
+    for (const auto& [name, tip, topic] : images) {
+        auto* image = named(new QToolButton(methods), name);
+        image->setText(QStringLiteral("?"));
+        image->setToolTip(QString::fromLatin1(tip));
+        image->hide();  // the window has never shown them
+        connect(image, &QToolButton::clicked, this, [topic = topic] { HelpFiles::ShowHelpContext(1, topic); });
+        helpImages_ << image;
+        methodLayout->addWidget(image, row++, 2);
+    }
+    methodLayout->addWidget(zScore_, 0, 0);
+    methodLayout->addWidget(threshold_, 0, 1);
+    methodLayout->addWidget(boxPlot_, 1, 0);
+    methodLayout->addWidget(logNormal_, 2, 0);
+
+    auto* imputed = named(new QGroupBox(top), "Frame4");
+    include_ = option("Include Imputed Price(s)", "optIncl", imputed);
+    exclude_ = option("Exclude Imputed Price(s)", "optExcl", imputed);
+    auto* imputedLayout = new QVBoxLayout(imputed);
+    imputedLayout->addWidget(include_);
+    imputedLayout->addWidget(exclude_);
+
+    auto* statisticsFrame = named(new QGroupBox(top), "Frame6");
+    statistics_ = named(new FlexGrid(statisticsFrame), "fg2");
+    (new QVBoxLayout(statisticsFrame))->addWidget(statistics_);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(methods);
+    left->addWidget(imputed);
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->addLayout(left, 349);
+    topLayout->addWidget(statisticsFrame, 609);
+
+    auto* buttonsFrame = named(new QGroupBox(this), "Frame3");
+    calculate_ = named(new QPushButton(QStringLiteral("C&alculate"), buttonsFrame), "cmdCalculate");
+    auto* cancel = named(new QPushButton(QStringLiteral("&Cancel"), buttonsFrame), "cmdCancel");
+    auto* help = named(new QPushButton(QStringLiteral("&Help"), buttonsFrame), "cmdHelp");
+    auto* buttons = new QVBoxLayout(buttonsFrame);
+    buttons->addStretch(1);
+    for (QPushButton* b : {calculate_, cancel, help})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+
+    resultFrame_ = named(new QGroupBox(QStringLiteral("Outlier Detection"), this), "Frame2");
+    resultFrame_->setStyleSheet(QStringLiteral("QGroupBox { color: #0000c0; }"));
+    results_ = named(new FlexGrid(resultFrame_), "fg");
+    (new QVBoxLayout(resultFrame_))->addWidget(results_);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(top, 758);
+    header->addWidget(buttonsFrame, 215);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(header);
+    outer->addWidget(resultFrame_, 1);
+
+    zScore_->setChecked(true);
+    exclude_->setChecked(true);
+
+    connect(zScore_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            methodChosen(true);
+    });
+    connect(logNormal_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            methodChosen(true);
+    });
+    connect(boxPlot_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            methodChosen(false);
+    });
+    connect(include_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            cmdCalculate_Click();
+    });
+    connect(exclude_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            cmdCalculate_Click();
+    });
+    connect(threshold_, &QComboBox::activated, this, [this] { cmbS_Click(); });
+    connect(calculate_, &QPushButton::clicked, this, [this] { cmdCalculate_Click(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(help, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
+}
+
+OutlierOptions OutlierWindow::options() const {
+    OutlierOptions o;
+    o.method = boxPlot_->isChecked()     ? OutlierMethod::BoxPlot
+               : logNormal_->isChecked() ? OutlierMethod::LogNormal
+                                         : OutlierMethod::ZScore;
+    o.includeImputed = include_->isChecked();
+    return o;
+}
+
+void OutlierWindow::methodChosen(bool thresholds) {
+    threshold_->setEnabled(thresholds);
+    cmdCalculate_Click();
+}
+
+void OutlierWindow::FindOutliers(const QList<QVariantList>& InputData) {
+    if (const std::optional<OutlierRun> run = session_.findOutliers(InputData, options()))
+        showRun(*run);
+}
+
+void OutlierWindow::cmdCalculate_Click() {
+    if (const std::optional<OutlierRun> run = session_.recalculate(options()))
+        showRun(*run);
+}
+
+void OutlierWindow::showRun(const OutlierRun& run) {
+    switch (run.outcome) {
+    case OutlierOutcome::NotEnoughObservations:
+        closeWindow();
+        UserPrompts::inform(run.message());
+        return;
+    case OutlierOutcome::NotEnoughData: UserPrompts::inform(run.message()); return;
+    case OutlierOutcome::Detected: break;
+    }
+    fillStatistics(run.stats);
+    threshold_->clear();
+    threshold_->addItems({QStringLiteral("1S"), QStringLiteral("2S"), QStringLiteral("3S")});
+    threshold_->setCurrentIndex(2);
+    fillResults(run);
+    calculate_->setFocus();
+    if (run.thresholdItem.isEmpty()) {
+        // The box plot marks by the quartiles the statistics grid shows.
+        threshold_->setEnabled(false);
+        paintMarks(run.marks);
+    } else {
+        threshold_->setEnabled(true);
+        threshold_->setCurrentText(run.thresholdItem);
+        cmbS_Click();
+    }
+    markImputedPrices(run);
+}
+
+void OutlierWindow::fillStatistics(const OutlierStatistics& stats) {
+    FlexGrid& g = *statistics_;
+    g.clearGrid();
+    g.setFixedRows(0);
+    g.setFixedCols(0);
+    g.setCols(5);
+    g.setRows(4);
+    g.setGridColors(WinColor(0x8000000F), g.gridColor());
+    g.setSelectionBehavior(QAbstractItemView::SelectRows);
+    g.verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    g.loadRows(stats.gridRows());
+    for (int r = 0; r < 4; ++r) {
+        for (int c : {0, 3})
+            g.setCellForeColor(r, c, kBlue);
+        for (int c : {1, 4})
+            g.setCellForeColor(r, c, kDarkRed);
+        for (int c = 0; c < 5; ++c)
+            g.setCellBold(r, c, true);
+    }
+    g.setRangeAlignment(0, 1, 0, 1, FlexGrid::RightCenter);
+    g.setColumnShares({0.23, 0.23, 0.07, 0.23, 0.23});
+}
+
+void OutlierWindow::fillResults(const OutlierRun& run) {
+    FlexGrid& g = *results_;
+    g.setUpdatesEnabled(false);
+    g.clearGrid();
+    g.setEnabled(true);
+    g.show();
+    g.setCols(10);
+    g.setFixedRows(1);
+    g.setFixedCols(0);
+    g.setRows(1);
+    const QStringList headers = {QStringLiteral("ID"),         QStringLiteral("Code"), QStringLiteral("Prev Price"),
+                                 QStringLiteral("Curr Price"), QStringLiteral("STPR"), QStringLiteral("Z-Score")};
+    for (int c = 0; c < headers.size(); ++c) {
+        g.setValue(0, c, headers[c]);
+        g.setCellBold(0, c, true);
+    }
+    g.setRangeAlignment(0, 0, 0, kMarkedColumns - 1, FlexGrid::CenterCenter);
+    g.loadRows(run.gridRows());
+    g.setColAlignment(0, FlexGrid::CenterCenter);
+    for (int c = 1; c < kMarkedColumns; ++c)
+        g.setColAlignment(c, FlexGrid::RightCenter);
+    for (int c : {2, 3, 4}) {
+        g.setColDataType(c, FlexGrid::TypeDouble);
+        g.setColFormat(c, QStringLiteral("#.##"));
+    }
+    g.setColDataType(kZCol, FlexGrid::TypeDouble);
+    g.setColFormat(kZCol, QStringLiteral("#.####"));
+    for (int c = kMarkedColumns; c < 10; ++c)
+        g.setColHidden(c, true);
+    g.setColumnShares({0.13, 0.13, 0.18, 0.18, 0.18, 0.18, 0, 0, 0, 0});
+    g.verticalHeader()->setDefaultSectionSize(20);  // 300 twips
+    g.setRowHeight(0, 21);                          // 320 twips
+    g.setEditable(true);
+    g.setExplorerBar(true);
+    g.setSelectionBehavior(QAbstractItemView::SelectRows);
+    g.setUpdatesEnabled(true);
+}
+
+void OutlierWindow::paintMarks(const OutlierMarks& marks) {
+    FlexGrid& g = *results_;
+    const int last = g.rows() - 1;
+    if (last >= 1) {
+        g.setRangeForeColor(1, 0, last, kMarkedColumns - 1, kBlack);
+        g.setRangeBackColor(1, 0, last, kMarkedColumns - 1, kWhite);
+        g.setRangeBold(1, 0, last, kMarkedColumns - 1, false);
+        for (int r = 1; r <= last; r += 2)
+            g.setRangeBackColor(r, 0, r, kMarkedColumns - 1, kLightGrey);
+        g.setRangeForeColor(1, kStprCol, last, kStprCol, kBlue);
+    }
+    for (int i = 0; i < int(marks.marks.size()) && i < last; ++i) {
+        const int r = i + 1;
+        switch (marks.marks[size_t(i)]) {
+        case OutlierMark::Extreme:
+            g.setRangeForeColor(r, 0, r, kMarkedColumns - 1, kRed);
+            g.setRangeBackColor(r, 0, r, kMarkedColumns - 1, kYellow);
+            g.setRangeBold(r, 0, r, kMarkedColumns - 1, true);
+            break;
+        case OutlierMark::Mild:
+            g.setRangeForeColor(r, 0, r, kMarkedColumns - 1, kOrange);
+            g.setRangeBackColor(r, 0, r, kMarkedColumns - 1, kLightYellow);
+            g.setRangeBold(r, 0, r, kMarkedColumns - 1, true);
+            break;
+        case OutlierMark::None: break;
+        }
+    }
+    resultFrame_->setTitle(marks.caption);
+}
+
+void OutlierWindow::cmbS_Click() {
+    if (!zScore_->isChecked() && !logNormal_->isChecked())
+        return;
+    // The z-scores as the grid holds them now: sorted or edited, the marks follow.
+    std::vector<std::optional<double>> z;
+    for (int r = 1; r < results_->rows(); ++r) {
+        double value = 0;
+        z.push_back(ReadNumber(results_->value(r, kZCol), &value) ? std::optional<double>(value) : std::nullopt);
+    }
+    paintMarks(markByZScore(z, threshold_->currentIndex() < 0 ? QString() : threshold_->currentText()));
+}
+
+void OutlierWindow::markImputedPrices(const OutlierRun& run) {
+    for (int i = 0; i < int(run.rows.size()); ++i) {
+        const OutlierRow& row = run.rows[size_t(i)];
+        if (row.prevImputed())
+            results_->setCellForeColor(i + 1, 2, kRed);
+        if (row.currImputed())
+            results_->setCellForeColor(i + 1, 3, kRed);
+        if (row.prevImputed() || row.currImputed())
+            results_->setCellForeColor(i + 1, kStprCol, kRed);
+    }
+}
+
+NoteTarget OutlierWindow::noteTarget(int) const {
+    const int row = results_->currentRow();
+    if (row < results_->fixedRows())
+        return {};
+    return {results_->text(row, kEstSNCol).trimmed(), {}, results_->text(row, kCodeCol), {}};
+}
+
+void OutlierWindow::cmdCancel_Click() { closeWindow(); }
+
+void OutlierWindow::cmdHelp_Click() { HelpFiles::ShowHelpContext(1, 5); }

@@ -1,0 +1,303 @@
+#include "ui/validation/price_comparison_window.h"
+
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/win_color.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "shell/error_reporter.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "ui/shared/main_frame.h"
+#include "ui/validation/year_picker.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBlack = WinColor(0x000000);
+const QColor kWhite = WinColor(0xFFFFFF);
+const QColor kRed = WinColor(0x0000FF);
+const QColor kYellow = WinColor(0x00FFFF);
+const QColor kBlue = WinColor(0xFF0000);
+const QColor kDarkRed = WinColor(0x0000C0);
+
+constexpr int kFirstMonthCol = ComparisonSheet::kFirstMonthField + 1;  // March is column 5
+constexpr int kCols = ComparisonSheet::kFieldCount + 1;
+constexpr int kFirstOutletRow = 2;
+
+template <typename T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* valueLabel(const char* name, QWidget* parent) {
+    auto* label = named(new QLabel(parent), name);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(kDarkRed.name()));
+    return label;
+}
+
+// Marks the window's own changes of cells, which are no edits of the user.
+class Painting {
+public:
+    explicit Painting(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Painting() { flag_ = was_; }
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+}  // namespace
+
+PriceComparisonWindow* PriceComparisonWindow::LoadPriceComparison(EngineContext& context, MainFrame& frame,
+                                                                  const QString& code, const QString& desc) {
+    for (;;) {
+        const std::optional<int> year = YearPicker::pickYear(code, desc, frame.frameWidget());
+        if (!year)
+            return nullptr;
+        std::optional<ComparisonSheet> sheet;
+        try {
+            WaitCursor wait;
+            sheet = ComparisonSheet::load(ZOREngine(context), code, desc, *year);
+        } catch (const AppError& e) {
+            ErrorReporter::ShowAppError(e.number(), QStringLiteral("LoadPriceComparison, modZORVMain"),
+                                        e.description());
+            return nullptr;
+        }
+        if (!sheet) {
+            UserPrompts::inform(ComparisonSheet::noPricesMessage(*year));
+            continue;
+        }
+        auto* window = new PriceComparisonWindow(context, frame);
+        window->load(*sheet);
+        frame.showChild(window, MainFrame::Show::Normal);
+        window->txtThreshholder_Enter();
+        return window;
+    }
+}
+
+PriceComparisonWindow::PriceComparisonWindow(EngineContext& context, MainFrame& frame, QWidget* parent)
+    : ChildWindow(context, QStringLiteral("frmPriceComparison"), parent), frame_(frame) {
+    setWindowTitle(QStringLiteral("Cross Outlet Price Comparison"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    holdStandardSize();
+
+    auto* choice = named(new QGroupBox(this), "Frame1");
+    code_ = valueLabel("lblCode", choice);
+    desc_ = valueLabel("lblDesc", choice);
+    year_ = valueLabel("lblYear", choice);
+    auto* labels = new QFormLayout;
+    const std::pair<const char*, QLabel*> rows[] = {{"Variety Code:", code_},
+                                                    {"Description:", desc_},
+                                                    {"Calendar Year:", year_}};
+    for (const auto& [caption, value] : rows) {
+        auto* label = new QLabel(QString::fromLatin1(caption), choice);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(kBlue.name()));
+        labels->addRow(label, value);
+    }
+    auto* change = named(new QPushButton(QStringLiteral("Change"), choice), "cmdChange");
+    threshold_ = named(new QLineEdit(QStringLiteral("20"), choice), "txtThreshholder");
+    threshold_->setStyleSheet(QStringLiteral("color: %1;").arg(kRed.name()));
+    threshold_->setMaximumWidth(60);
+    auto* percent = named(new QLabel(QStringLiteral("%"), choice), "lblPercent");
+    auto* thresholdRow = new QHBoxLayout;
+    thresholdRow->addWidget(threshold_);
+    thresholdRow->addWidget(percent);
+    auto* side = new QVBoxLayout;
+    side->addWidget(change);
+    side->addLayout(thresholdRow);
+    auto* choiceLayout = new QHBoxLayout(choice);
+    choiceLayout->addLayout(labels, 1);
+    choiceLayout->addLayout(side);
+
+    auto* actions = named(new QGroupBox(this), "Frame3");
+    auto* save = named(new QPushButton(QStringLiteral("Save"), actions), "cmdSave");
+    auto* cancel = named(new QPushButton(QStringLiteral("Cancel"), actions), "cmdCancel");
+    auto* actionLayout = new QVBoxLayout(actions);
+    actionLayout->addWidget(save);
+    actionLayout->addWidget(cancel);
+
+    auto* gridFrame = named(new QGroupBox(this), "Frame2");
+    grid_ = named(new FlexGrid(gridFrame), "vsfg");
+    (new QVBoxLayout(gridFrame))->addWidget(grid_);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(choice, 807);
+    top->addWidget(actions, 182);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addWidget(gridFrame, 1);
+
+    connect(change, &QPushButton::clicked, this, [this] { cmdChange_Click(); });
+    connect(threshold_, &QLineEdit::returnPressed, this, [this] { txtThreshholder_Enter(); });
+    connect(save, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(grid_, &QTableWidget::cellClicked, this, &PriceComparisonWindow::vsfg_Click);
+    connect(grid_, &QTableWidget::itemChanged, this, &PriceComparisonWindow::vsfg_CellEdit);
+}
+
+void PriceComparisonWindow::load(const ComparisonSheet& sheet) {
+    const Painting painting(painting_);
+    sheet_ = sheet;
+    code_->setText(sheet.code());
+    desc_->setText(sheet.desc());
+    year_->setText(QString::number(sheet.year()));
+
+    FlexGrid& g = *grid_;
+    g.setUpdatesEnabled(false);
+    g.clearGrid();
+    g.setEnabled(true);
+    g.setCols(kCols);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    g.loadRows(sheet.gridRows());
+    for (int c = 0; c < kCols; ++c) {
+        g.setColAlignment(c, FlexGrid::CenterCenter);
+        if (c > 0)
+            g.setValue(0, c, QString(QChar(u'A' + c - 1)));
+    }
+    for (int r = 1; r < g.rows(); ++r)
+        g.setValue(r, 0, r);
+    g.setRangeBold(1, 0, 1, kCols - 1, true);
+    g.setRangeForeColor(1, 0, 1, kCols - 1, kBlue);
+    for (int outlet = 1; outlet <= sheet.outletCount(); ++outlet)
+        for (int m = 0; m < 12; ++m)
+            if (sheet.imputed(outlet, m)) {
+                g.setCellForeColor(outlet + 1, kFirstMonthCol + m, kRed);
+                g.setCellBold(outlet + 1, kFirstMonthCol + m, true);
+            }
+    // The letters and the row numbers are not the user's to edit.
+    for (int r = 0; r < g.rows(); ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (g.isFixedCell(r, c))
+                if (QTableWidgetItem* item = g.item(r, c))
+                    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    QList<double> shares{0.03, 0.08, 0.2};
+    for (int m = 0; m < 12; ++m)
+        shares << 0.057;
+    g.setColumnShares(shares);
+    g.verticalHeader()->setDefaultSectionSize(20);  // 300 twips
+    g.setExtendLastCol(false);
+    g.setEditable(true);
+    g.setUpdatesEnabled(true);
+}
+
+void PriceComparisonWindow::HighlightComparison(double threshold) {
+    if (!sheet_)
+        return;
+    const Painting painting(painting_);
+    const auto marks = sheet_->highlight(threshold);
+    for (int outlet = 0; outlet < int(marks.size()); ++outlet)
+        for (int m = 1; m < 12; ++m) {
+            const int r = kFirstOutletRow + outlet, c = kFirstMonthCol + m;
+            switch (marks[size_t(outlet)][size_t(m)]) {
+            case ChangeMark::Rise:
+                grid_->setCellForeColor(r, c, kRed);
+                grid_->setCellBold(r, c, true);
+                grid_->setCellBackColor(r, c, kYellow);
+                break;
+            case ChangeMark::Plain:
+                grid_->setCellForeColor(r, c, kBlack);
+                grid_->setCellBold(r, c, false);
+                grid_->setCellBackColor(r, c, kWhite);
+                break;
+            case ChangeMark::NotTested: break;
+            }
+        }
+}
+
+void PriceComparisonWindow::txtThreshholder_Enter() {
+    if (const std::optional<double> threshold = readThreshold(threshold_->text()))
+        HighlightComparison(*threshold);
+}
+
+void PriceComparisonWindow::cmdChange_Click() {
+    if (sheet_)
+        Commands::run(CommandId::LoadPriceComparison, Commands::joinArguments({sheet_->code(), sheet_->desc()}));
+}
+
+void PriceComparisonWindow::vsfg_Click(int row, int col) {
+    if (isBusy() || grid_->isFixedCell(row, col))
+        return;
+    if (QTableWidgetItem* item = grid_->item(row, col))
+        grid_->editItem(item);
+}
+
+void PriceComparisonWindow::vsfg_CellEdit(QTableWidgetItem* item) {
+    if (painting_ || !sheet_ || !item || grid_->isFixedCell(item->row(), item->column()))
+        return;
+    const int row = item->row(), col = item->column();
+    sheet_->edit(row - 1, col - 1, grid_->value(row, col).toString());
+    const Painting painting(painting_);
+    grid_->setCellBackColor(row, col, kYellow);
+}
+
+bool PriceComparisonWindow::cmdSave_Click() {
+    if (isBusy() || !sheet_)
+        return false;
+    const BusyScope busy(*this);
+    // Ends an edit in progress, keeping what was typed.
+    grid_->setCurrentCell(0, 0);
+    QString refusal;
+    try {
+        WaitCursor wait;
+        refusal = sheet_->save(ZOREngine(context()), context().hostOrSilent());
+    } catch (const AppError& e) {
+        clearWrittenCells();
+        reportError(e.number(), QStringLiteral("cmdSave_Click"),
+                    QStringLiteral("Error, not saved. ") + e.description());
+        return false;
+    }
+    if (!refusal.isEmpty()) {
+        UserPrompts::inform(refusal);
+        return false;
+    }
+    clearWrittenCells();
+    return true;
+}
+
+void PriceComparisonWindow::clearWrittenCells() {
+    const Painting painting(painting_);
+    for (int r = 1; r < grid_->rows(); ++r)
+        for (int c = 1; c < kCols; ++c)
+            if (!sheet_->isEdited(r - 1, c - 1)) {
+                const bool monthCell = r >= kFirstOutletRow && c >= kFirstMonthCol;
+                grid_->setCellBackColor(r, c, monthCell ? kWhite : QColor());
+            }
+}
+
+void PriceComparisonWindow::cmdCancel_Click() { closeWindow(); }
+
+void PriceComparisonWindow::busyChanged(bool busy) {
+    grid_->setEditable(!busy);
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setEnabled(!busy);
+}
+
+void PriceComparisonWindow::closeEvent(QCloseEvent* event) {
+    if (!isBusy() && dirty()) {
+        frame_.activateChild(this);
+        const QMessageBox::StandardButton answer = UserPrompts::show(
+            {QMessageBox::NoIcon,
+             {},
+             QStringLiteral("Pice comparison data has been changed. \nDo you want to save before exit?"),
+             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+        // A save that did not write every edit keeps the window and its changes.
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !cmdSave_Click())) {
+            event->ignore();
+            return;
+        }
+    }
+    ChildWindow::closeEvent(event);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/validation/price_comparison.h"
+#include "ui/shared/child_window.h"
+
+#include <optional>
+
+class FlexGrid;
+class MainFrame;
+class QLabel;
+class QLineEdit;
+class QTableWidgetItem;
+
+// "Cross Outlet Price Comparison" ("frmPriceComparison"): the prices of one variety in
+// every outlet that carries it, month by month over a calendar year, the rises beyond a
+// threshold highlighted; the user corrects prices in the grid and saves them. Each
+// window keeps its own unsaved changes; several can be open.
+class PriceComparisonWindow : public ChildWindow {
+    Q_OBJECT
+public:
+    PriceComparisonWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
+
+    // modZORVMain.LoadPriceComparison: asks for the year until one holds prices of the
+    // variety, then opens a new window on them, highlighted at the box's threshold.
+    // Nothing opens after Cancel; a database failure goes to the error reporter.
+    static PriceComparisonWindow* LoadPriceComparison(EngineContext& context, MainFrame& frame, const QString& code,
+                                                      const QString& desc);
+
+    void load(const ComparisonSheet& sheet);
+    // modZORVMain.HighlightComparison: the month-to-month rises at or above the threshold
+    // (a fraction: 0.2 for 20 %) red and bold on yellow, the other tested months plain.
+    void HighlightComparison(double threshold);
+
+    // Enter in the threshold box: highlights again at its percentage.
+    void txtThreshholder_Enter();
+    // Another year of the same variety, in a new window.
+    void cmdChange_Click();
+    // Writes the edited prices; true when every edit was written. A cell that cannot be
+    // read is named and nothing is written.
+    bool cmdSave_Click();
+    void cmdCancel_Click();
+
+    // Unsaved changes in this window.
+    bool dirty() const { return sheet_ && sheet_->dirty(); }
+
+protected:
+    void busyChanged(bool busy) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void vsfg_Click(int row, int col);
+    void vsfg_CellEdit(QTableWidgetItem* item);
+    // After a save: cells written (and never edited) lose the edit's yellow.
+    void clearWrittenCells();
+
+    MainFrame& frame_;
+    QLabel* code_;          // "lblCode"
+    QLabel* desc_;          // "lblDesc"
+    QLabel* year_;          // "lblYear"
+    QLineEdit* threshold_;  // "txtThreshholder"
+    FlexGrid* grid_;        // "vsfg"
+    std::optional<ComparisonSheet> sheet_;
+    bool painting_ = false;  // the window itself changes cells: no user edit
+};

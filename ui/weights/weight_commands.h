@@ -1,0 +1,15 @@
+#pragma once
+
+struct EngineContext;
+
+// The weights commands of the Utilities menu. Each run shows its progress, messages and
+// errors through the engine's host.
+namespace WeightCommands {
+
+// "Global Distribute Item Weights".
+void redistributeItemWeights(const EngineContext& context);
+// "Global Impute Product Weights": the adjusted outlet weights, then, however that ended,
+// the product and variety weights from them.
+void globalImputeWeights(const EngineContext& context);
+
+}  // namespace WeightCommands

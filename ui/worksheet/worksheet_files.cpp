@@ -1,0 +1,179 @@
+// The worksheet window's File menu: New, Open, Save, Save As, the print commands, Exit
+// and the public clipboard and clear operations.
+#include "platform/core/app_error.h"
+#include "platform/sheet/sheet_book.h"
+#include "platform/sheet/sheet_files.h"
+#include "platform/sheet_view/sheet_widget.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "shell/error_reporter.h"
+#include "shell/file_dialogs.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "ui/worksheet/worksheet_window.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPrinter>
+
+namespace {
+
+// The file types offered, in the order of their format codes (1 text, 2 workbook, 3 ours).
+const QStringList& Filters() {
+    static const QStringList filters = {QStringLiteral("Tab-separated text (*.txt)"),
+                                        QStringLiteral("Excel workbooks (*.xlsx)"),
+                                        QStringLiteral("VAD worksheets (*.vws)")};
+    return filters;
+}
+
+// The question before New and Open when the book holds unsaved changes.
+QMessageBox::StandardButton AskToSave() {
+    return UserPrompts::show({QMessageBox::Warning,
+                              {},
+                              QStringLiteral("The worksheet has changes that are not saved. Save them first?"),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                              QMessageBox::Yes});
+}
+
+}  // namespace
+
+bool WorksheetWindow::mayDiscardChanges() {
+    if (!book().isChanged())
+        return true;
+    switch (AskToSave()) {
+    case QMessageBox::No: return true;
+    // The book is replaced only once its changes are kept.
+    case QMessageBox::Yes: return save();
+    default: return false;
+    }
+}
+
+void WorksheetWindow::mnufilenew_Click() {
+    if (mayDiscardChanges())
+        Cdrom_Clear();
+}
+
+void WorksheetWindow::Cdrom_Clear() {
+    book().clear();
+    ss_->setFormulaBarShown(true);
+    fileName_.clear();
+    book().setChanged(false);
+    ss_->setMousePointer(Qt::ArrowCursor);
+}
+
+void WorksheetWindow::Cdrom_Copy() { ss_->copy(); }
+
+void WorksheetWindow::Cdrom_Cut() { ss_->cut(); }
+
+void WorksheetWindow::Cdrom_Paste() {
+    // A paste that cannot be made is passed over.
+    ss_->paste();
+}
+
+void WorksheetWindow::mnuFileOpen_Click() {
+    if (!mayDiscardChanges())
+        return;
+    FileDialogs::Request request;
+    request.title = QStringLiteral("Open");
+    request.start = fileName_;
+    request.filters = QStringList{QStringLiteral("Worksheets (*.vws *.xlsx *.txt)")} + Filters() +
+                      QStringList{QStringLiteral("All Files (*)")};
+    const FileDialogs::Choice choice = FileDialogs::ask(this, request);
+    if (!choice.cancelled())
+        openFile(choice.path);
+}
+
+void WorksheetWindow::Cdrom_OpenFile() { mnuFileOpen_Click(); }
+
+bool WorksheetWindow::openFile(const QString& path) {
+    const WaitCursor wait;
+    int format = 0;
+    QString error;
+    if (!LoadSheetBook(&book(), path, &format, &error)) {
+        UserPrompts::inform(QStringLiteral("Error Loading file!"));
+        return false;
+    }
+    setWindowTitle(path);
+    ss_->setFormulaBarShown(true);
+    fileName_ = path;
+    fileFormat_ = format;
+    setVisible(true);
+    return true;
+}
+
+void WorksheetWindow::mnuFileSave_Click() { save(); }
+
+bool WorksheetWindow::save() {
+    if (fileName_.isEmpty())
+        return saveAs();
+    const WaitCursor wait;
+    QString error;
+    if (!SaveSheetBook(book(), fileName_, fileFormat_, &error)) {
+        UserPrompts::inform(QStringLiteral("The worksheet was not saved (") + error +
+                            QStringLiteral("). It could not be written to ") + fileName_);
+        return false;
+    }
+    book().setChanged(false);
+    return true;
+}
+
+void WorksheetWindow::mnuFileSaveas_Click() { saveAs(); }
+
+bool WorksheetWindow::saveAs() {
+    FileDialogs::Request request;
+    request.kind = FileDialogs::Request::Kind::Save;
+    request.title = QStringLiteral("Save As");
+    request.start = fileName_;
+    request.filters = Filters();
+    request.filter = SheetFileFormat::Native - 1;
+    const FileDialogs::Choice choice = FileDialogs::ask(this, request);
+    if (choice.cancelled())
+        return false;
+    // The type chosen decides the format; a name of another known type keeps its own,
+    // and a name without one gets the chosen type's.
+    QString path = choice.path;
+    int format = std::clamp(choice.filter + 1, SheetFileFormat::Text, SheetFileFormat::Native);
+    if (const int named = SheetFileFormatOfName(path))
+        format = named;
+    else if (QFileInfo(path).suffix().isEmpty())
+        path += SheetFileSuffix(format);
+    const WaitCursor wait;
+    QString error;
+    if (!SaveSheetBook(book(), path, format, &error)) {
+        UserPrompts::show(
+            {QMessageBox::Warning, QStringLiteral("Save As"),
+             QStringLiteral("The worksheet could not be saved as ") + path + QStringLiteral(": ") + error});
+        return false;
+    }
+    fileName_ = path;
+    fileFormat_ = format;
+    book().setChanged(false);
+    return true;
+}
+
+void WorksheetWindow::mnuFileSaveDB_Click() { Commands::run(CommandId::SaveWorksheetToDatabase); }
+
+void WorksheetWindow::mnuFilePageSetup_Click() {
+    const WaitCursor wait;
+    ss_->pageSetup(this);
+}
+
+void WorksheetWindow::mnuFilePrintPreview_Click() {
+    const WaitCursor wait;
+    ss_->printPreview(this);
+}
+
+void WorksheetWindow::mnuFilePrint_Click() { print(true, QStringLiteral("mnuFilePrint_Click")); }
+
+void WorksheetWindow::print(bool showDialog, const QString& procedure) {
+    if (!printing_)
+        return;
+    const WaitCursor wait;
+    // A cancelled print dialog ends the command without a word.
+    if (!ss_->print(this, showDialog))
+        return;
+    if (ss_->printer()->printerState() == QPrinter::Error)
+        reportError(ErrorNumber::General, procedure, QStringLiteral("The worksheet could not be printed."));
+}
+
+void WorksheetWindow::mnuFileExit_Click() { closeWindow(); }

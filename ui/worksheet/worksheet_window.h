@@ -1,0 +1,163 @@
+#pragma once
+
+#include "ui/shared/child_window.h"
+
+#include <QColor>
+#include <QList>
+#include <QVector>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class SheetBook;
+class SheetWidget;
+struct FormatChange;
+
+// "Edit Reveiw Item Weights" ("frmMain"): the worksheet window. One exists; it holds one
+// workbook in its spreadsheet `ss`, with the standard and formatting toolbars above it
+// and the seven-panel status bar `barStatus` below; while it is the active child the main
+// window's menu bar shows its menus. The sheet writers of other windows show it with
+// open() and write into ss()->book() from cell A1 on; showing it never clears the book.
+class WorksheetWindow : public ChildWindow {
+    Q_OBJECT
+public:
+    WorksheetWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
+    ~WorksheetWindow() override;
+
+    // Shows the one worksheet window, made and loaded first when none is open, as the
+    // active child of the main window, and returns it.
+    static WorksheetWindow* open(EngineContext& context, MainFrame& frame);
+
+    // What the sheet writers use.
+    SheetWidget* ss() const { return ss_; }
+    SheetBook& book() const;
+    QStatusBar* barStatus() const { return barStatus_; }
+    QLabel* statusPanel(int number) const;    // 1 to 7
+    void setStatusText(const QString& text);  // panel 1
+    // The workbook's file and the format it is kept in (0 before Open or Save As).
+    const QString& fileName() const { return fileName_; }
+    int fileFormat() const { return fileFormat_; }
+
+    // The menus the main window's menu bar shows, in order ("&View" and "&Window" are
+    // hidden); the right-button menu; menu items and toolbar buttons by their names.
+    const QList<QMenu*>& menus() const { return menus_; }
+    QMenu* rightClickMenu() const { return rightClick_; }
+    QAction* menuItem(const QString& control) const;
+    QAction* standardButton(const QString& key) const;
+    QAction* formatButton(int index) const;  // 1 to 18, separators and places counted
+
+    // The design's public members.
+    void Form_Load();
+    // The close handler: false keeps the window open (the question on unsaved changes).
+    bool Form_Unload();
+    void mnuFileSave_Click();
+    void ss_EndRecalc();
+    void Cdrom_Clear();
+    void Cdrom_Copy();
+    void Cdrom_Cut();
+    void Cdrom_Paste();
+    void Cdrom_OpenFile();
+    void Cdrom_UpdateAlignment();
+    void Cdrom_UpdateCBOFontAndSize();
+    void SyncZoomCombo();
+    // The pass that ends the edit and insert commands: the used block of every sheet in
+    // black text without bold, the saved cell alone selected, status panel 1 empty.
+    void ResetSheetFonts();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Construction.
+    void buildMenus();
+    void buildStandardToolbar();
+    void buildFormatToolbar();
+    void buildStatusBar();
+    void updateClockPanels();
+
+    // File commands.
+    void mnufilenew_Click();
+    void mnuFileOpen_Click();
+    void mnuFileSaveas_Click();
+    void mnuFileSaveDB_Click();
+    void mnuFilePageSetup_Click();
+    void mnuFilePrintPreview_Click();
+    void mnuFilePrint_Click();
+    void mnuFileExit_Click();
+    // Save and Save As: true when the book was written.
+    bool save();
+    bool saveAs();
+    bool openFile(const QString& path);
+    // The question before New and Open: true when the command may go on.
+    bool mayDiscardChanges();
+    void print(bool showDialog, const QString& procedure);
+
+    // Edit and Insert commands.
+    void runTemplate(const std::function<void()>& operation);
+    void mnuEdit_Click();
+    void mnuEditDeleteSheet_Click();
+    void mnuInsertWorksheet_Click();
+    void mnuSelectAll_Click();
+    void mnuEditDelete_Click();
+    void mnuInsertCells_Click();
+    void mnuEditFind_Click(bool replace);
+    void mnuEditGoTo_Click();
+
+    // Format, View and Tools commands.
+    void mnuFormatCells_Click();
+    void mnuFormatRowHeight_Click();
+    void mnuFormatColumnWidth_Click();
+    void mnuFormatRowDefaultHgt_Click();
+    void mnuFormatColumnDefaultWdt_Click();
+    void hideRows(bool hidden);
+    void hideColumns(bool hidden);
+    void mnuFormatColumnAutoFit_Click();
+    void mnuFormatSheetProperties_Click();
+    void mnuFormatSheetProtection_Click();
+    void mnuFormatPrintArea_Click();
+    void mnuToolsRecalc_Click();
+    void mnuToolsOptions_Click();
+    void toggleBar(QWidget* bar, QAction* item);
+    void mnuViewFormulaBar_Click();
+
+    // Toolbars and boxes.
+    void tlbStandard_ButtonClick(const QString& key);
+    void tlbFormat_ButtonClick(const QString& key);
+    void sortButton(bool ascending);
+    void toggleStyle(int index);
+    void alignButton(int index, int code);
+    void colorButton();
+    void cboFontName_Change();
+    void cboFontName_Click();
+    void cboFontSize_Click();
+    void cboZoom_Click();
+    void formatSelection(const FormatChange& change);
+    void hideTip();
+
+    MainFrame& frame_;
+    SheetWidget* ss_;
+    QToolBar* tlbStandard_;
+    QToolBar* tlbFormat_;
+    QComboBox* cboFontName_;
+    QComboBox* cboFontSize_;
+    QComboBox* cboZoom_;
+    QStatusBar* barStatus_;
+    QVector<QLabel*> panels_;
+    QTimer* clock_;
+    QList<QMenu*> menus_;
+    QMenu* rightClick_ = nullptr;
+    QVector<QAction*> formatButtons_;  // by index - 1
+    QString fileName_;
+    int fileFormat_ = 0;
+    int savedRow_ = 0;  // the saved cell of the edit commands
+    int savedCol_ = 0;
+    QColor lastColor_ = Qt::black;
+    bool printing_ = false;  // a default printer was found at load
+};
