@@ -5,7 +5,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "ui/admin/admin_commands.h"
-#include "ui/classification/classification_window.h"
+#include "ui/classification/classification_workbook_window.h"
 #include "ui/compile/compilation_guard.h"
 #include "ui/compile/compile_window.h"
 #include "ui/compile/time_series_guard.h"
@@ -363,7 +363,7 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
          }},
         {CommandId::CodingSystem, [&](const QString&) { ClassificationWindow::OpenForReview(context, frame); }},
         {CommandId::IndustryCodes, [&](const QString&) { IndustryWindow::open(context, frame); }},
-        {CommandId::ClassificationInOut, [&](const QString&) { ClassificationWindow::open(context, frame); }},
+        {CommandId::ClassificationInOut, [&](const QString&) { ClassificationWorkbookWindow::open(context, frame); }},
         {CommandId::BlankWorksheet, [&](const QString&) { WorksheetWindow::open(context, frame); }},
         {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
         {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},

@@ -5,7 +5,7 @@
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
 #include "tests/support/workbook_reader.h"
-#include "ui/classification/classification_window.h"
+#include "ui/classification/classification_workbook_window.h"
 #include "ui/classification/import_sheet_picker.h"
 
 #include <QJsonArray>
@@ -28,7 +28,7 @@ struct Shown {
     bool fixedDisabled;
 };
 
-Shown shown(ClassificationWindow* w) {
+Shown shown(ClassificationWorkbookWindow* w) {
     return {child<QLineEdit>(w, "txtFileName")->isVisible() && child<QPushButton>(w, "cmdBrowse")->isVisible() &&
                 child<QLabel>(w, "lblFileName")->isVisible(),
             child<QRadioButton>(w, "optVariety")->isChecked(), child<QRadioButton>(w, "optUserDef")->isChecked(),
@@ -36,22 +36,22 @@ Shown shown(ClassificationWindow* w) {
                 !child<QRadioButton>(w, "optCPC")->isEnabled()};
 }
 
-class ClassificationWindowTest : public DbTest {
+class ClassificationWorkbookWindowTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         host.temporaryFolder = dir.path();
-        window = ClassificationWindow::open(ctx, frame);
+        window = ClassificationWorkbookWindow::open(ctx, frame);
     }
 
     ProgramStateGuard program;
     RecordingFrame frame;
-    ClassificationWindow* window = nullptr;
+    ClassificationWorkbookWindow* window = nullptr;
 };
 
-TEST_P(ClassificationWindowTest, OpensInExportModeAndSwitchesModes) {
+TEST_P(ClassificationWorkbookWindowTest, OpensInExportModeAndSwitchesModes) {
     if (IsSkipped() || HasFatalFailure())
         return;
     EXPECT_EQ(window->objectName(), "frmInOut");
@@ -75,11 +75,11 @@ TEST_P(ClassificationWindowTest, OpensInExportModeAndSwitchesModes) {
     EXPECT_TRUE(s.varietyChosen);
     EXPECT_TRUE(s.fixedDisabled);
     // A second opening brings the same window forward.
-    EXPECT_EQ(ClassificationWindow::open(ctx, frame), window);
+    EXPECT_EQ(ClassificationWorkbookWindow::open(ctx, frame), window);
     EXPECT_EQ(frame.activated.size(), 1);
 }
 
-TEST_P(ClassificationWindowTest, ImportWithoutAFileNameAsksForOne) {
+TEST_P(ClassificationWorkbookWindowTest, ImportWithoutAFileNameAsksForOne) {
     if (IsSkipped() || HasFatalFailure())
         return;
     QTest::mouseClick(child<QRadioButton>(window, "optImport"), Qt::LeftButton);
@@ -89,7 +89,7 @@ TEST_P(ClassificationWindowTest, ImportWithoutAFileNameAsksForOne) {
     EXPECT_TRUE(host.worksheetLists.isEmpty());
 }
 
-TEST_P(ClassificationWindowTest, BrowseFillsTheBoxAndACancelledBrowseLeavesIt) {
+TEST_P(ClassificationWorkbookWindowTest, BrowseFillsTheBoxAndACancelledBrowseLeavesIt) {
     if (IsSkipped() || HasFatalFailure())
         return;
     QTest::mouseClick(child<QRadioButton>(window, "optImport"), Qt::LeftButton);
@@ -106,7 +106,7 @@ TEST_P(ClassificationWindowTest, BrowseFillsTheBoxAndACancelledBrowseLeavesIt) {
     EXPECT_EQ(program.fileDialogs.first().filters, QStringList({"Excel workbooks (*.xlsx)", "All Files (*)"}));
 }
 
-TEST_P(ClassificationWindowTest, ImportGoesToTheUserDefinedClassificationWhateverIsChosen) {
+TEST_P(ClassificationWorkbookWindowTest, ImportGoesToTheUserDefinedClassificationWhateverIsChosen) {
     if (IsSkipped() || HasFatalFailure())
         return;
     const QString path = dir.filePath("mine.xlsx");
@@ -122,7 +122,7 @@ TEST_P(ClassificationWindowTest, ImportGoesToTheUserDefinedClassificationWhateve
     EXPECT_TRUE(window->isVisible());  // it stays open for the next import or export
 }
 
-TEST_P(ClassificationWindowTest, OkExportsTheChosenTable) {
+TEST_P(ClassificationWorkbookWindowTest, OkExportsTheChosenTable) {
     if (IsSkipped() || HasFatalFailure())
         return;
     exec("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES ('01_01', '01', 'Rice', TRUE)");
@@ -137,7 +137,7 @@ TEST_P(ClassificationWindowTest, OkExportsTheChosenTable) {
     EXPECT_EQ(userDef.value("sheets").toArray().at(0).toString(), "UserDef Classification");
 }
 
-TEST_P(ClassificationWindowTest, AFailedExportIsReportedWithItsSource) {
+TEST_P(ClassificationWorkbookWindowTest, AFailedExportIsReportedWithItsSource) {
     if (IsSkipped() || HasFatalFailure())
         return;
     exec("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES ('01_01', '01', 'Rice', TRUE)");
@@ -147,14 +147,14 @@ TEST_P(ClassificationWindowTest, AFailedExportIsReportedWithItsSource) {
     EXPECT_TRUE(program.saw("ExportClass, ZOREngine"));
 }
 
-TEST_P(ClassificationWindowTest, CancelClosesTheWindow) {
+TEST_P(ClassificationWorkbookWindowTest, CancelClosesTheWindow) {
     if (IsSkipped() || HasFatalFailure())
         return;
     QTest::mouseClick(child<QPushButton>(window, "cmdCancel"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
 }
 
-VAD_BOTH_KINDS(ClassificationWindowTest);
+VAD_BOTH_KINDS(ClassificationWorkbookWindowTest);
 
 TEST(ImportSheetPicker, OffersTheSheetsInOrderWithTheFirstChosen) {
     ProgramStateGuard program;

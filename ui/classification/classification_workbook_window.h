@@ -12,12 +12,12 @@ class QRadioButton;
 // user-defined classification to a workbook, and imports the user-defined classification
 // from a worksheet of a workbook the user names. One such window at a time; it stays
 // open for further exports and imports.
-class ClassificationWindow : public ChildWindow {
+class ClassificationWorkbookWindow : public ChildWindow {
     Q_OBJECT
 public:
-    ClassificationWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
+    ClassificationWorkbookWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
 
-    static ClassificationWindow* open(EngineContext& context, MainFrame& frame);
+    static ClassificationWorkbookWindow* open(EngineContext& context, MainFrame& frame);
 
     void Form_Load();
     void optExport_Click();

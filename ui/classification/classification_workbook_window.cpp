@@ -1,4 +1,4 @@
-#include "ui/classification/classification_window.h"
+#include "ui/classification/classification_workbook_window.h"
 
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
@@ -26,7 +26,7 @@ W* named(W* widget, const char* name) {
 
 }  // namespace
 
-ClassificationWindow::ClassificationWindow(EngineContext& context, MainFrame&, QWidget* parent)
+ClassificationWorkbookWindow::ClassificationWorkbookWindow(EngineContext& context, MainFrame&, QWidget* parent)
     : ChildWindow(context, QStringLiteral("frmInOut"), parent),
       export_(named(new QRadioButton(QStringLiteral("Export Database Table to Excel"), this), "optExport")),
       import_(named(new QRadioButton(QStringLiteral("Import Database Table into the Database"), this), "optImport")),
@@ -94,29 +94,29 @@ ClassificationWindow::ClassificationWindow(EngineContext& context, MainFrame&, Q
         if (on)
             optImport_Click();
     });
-    connect(browse_, &QPushButton::clicked, this, &ClassificationWindow::cmdBrowse_Click);
-    connect(ok_, &QPushButton::clicked, this, &ClassificationWindow::cmdOK_Click);
-    connect(cancel_, &QPushButton::clicked, this, &ClassificationWindow::cmdCancel_Click);
+    connect(browse_, &QPushButton::clicked, this, &ClassificationWorkbookWindow::cmdBrowse_Click);
+    connect(ok_, &QPushButton::clicked, this, &ClassificationWorkbookWindow::cmdOK_Click);
+    connect(cancel_, &QPushButton::clicked, this, &ClassificationWorkbookWindow::cmdCancel_Click);
 }
 
-ClassificationWindow* ClassificationWindow::open(EngineContext& context, MainFrame& frame) {
-    return showSingle<ClassificationWindow>(
-        frame, MainFrame::Show::Normal, [&] { return new ClassificationWindow(context, frame); },
-        [](ClassificationWindow& window) { window.Form_Load(); });
+ClassificationWorkbookWindow* ClassificationWorkbookWindow::open(EngineContext& context, MainFrame& frame) {
+    return showSingle<ClassificationWorkbookWindow>(
+        frame, MainFrame::Show::Normal, [&] { return new ClassificationWorkbookWindow(context, frame); },
+        [](ClassificationWorkbookWindow& window) { window.Form_Load(); });
 }
 
-void ClassificationWindow::Form_Load() {
+void ClassificationWorkbookWindow::Form_Load() {
     export_->setChecked(true);
     optExport_Click();
 }
 
-void ClassificationWindow::optExport_Click() { showMode(false); }
+void ClassificationWorkbookWindow::optExport_Click() { showMode(false); }
 
-void ClassificationWindow::optImport_Click() { showMode(true); }
+void ClassificationWorkbookWindow::optImport_Click() { showMode(true); }
 
 // Both modes keep ISIC, CPA and CPC disabled; export chooses "Variety List" again and
 // hides the file row, import chooses "User Defined" and shows it.
-void ClassificationWindow::showMode(bool importing) {
+void ClassificationWorkbookWindow::showMode(bool importing) {
     tables_->setEnabled(true);
     for (QRadioButton* fixed : {isic_, cpa_, cpc_})
         fixed->setEnabled(false);
@@ -130,7 +130,7 @@ void ClassificationWindow::showMode(bool importing) {
     }
 }
 
-void ClassificationWindow::cmdBrowse_Click() {
+void ClassificationWorkbookWindow::cmdBrowse_Click() {
     FileDialogs::Request request;
     request.start = fileName_->text();
     request.filters = {QStringLiteral("Excel workbooks (*.xlsx)"), QStringLiteral("All Files (*)")};
@@ -140,7 +140,7 @@ void ClassificationWindow::cmdBrowse_Click() {
         fileName_->setText(choice.path);
 }
 
-void ClassificationWindow::cmdOK_Click() {
+void ClassificationWorkbookWindow::cmdOK_Click() {
     if (isBusy())
         return;
     const BusyScope busy(*this);
@@ -162,9 +162,9 @@ void ClassificationWindow::cmdOK_Click() {
     }
 }
 
-void ClassificationWindow::cmdCancel_Click() { closeWindow(); }
+void ClassificationWorkbookWindow::cmdCancel_Click() { closeWindow(); }
 
-void ClassificationWindow::busyChanged(bool busy) {
+void ClassificationWorkbookWindow::busyChanged(bool busy) {
     ok_->setEnabled(!busy);
     cancel_->setEnabled(!busy);
     browse_->setEnabled(!busy && import_->isChecked());
