@@ -53,7 +53,8 @@ public:
     // order with the first chosen: the name picked, or none when the user cancels.
     virtual std::optional<QString> chooseWorksheet(const QStringList& sheetNames) = 0;
     // A new name in the program's temporary folder for a file with that extension (the
-    // file is not created); empty when none can be given.
+    // program's host makes the file empty, so no one else takes the name); empty when
+    // none can be given.
     virtual QString temporaryFileName(const QString& extension) = 0;
     // A workbook the engine has written, for the user: kept as the last workbook
     // written and opened with the desktop's program.

@@ -10,6 +10,7 @@
 #include "ui/weights/default_weight_date_picker.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -118,7 +119,9 @@ TEST_F(AppTest, HostNamesShowsWorkbooksAndAsksForAWorksheet) {
     const QString name = host.temporaryFileName(".xlsx");
     EXPECT_TRUE(name.startsWith(TempFiles::TempFolder())) << name.toStdString();
     EXPECT_TRUE(name.endsWith(".xlsx"));
-    EXPECT_FALSE(QFile::exists(name));
+    // Made empty for the user alone, so no other program can take the name first.
+    EXPECT_TRUE(QFileInfo(name).isFile());
+    EXPECT_EQ(QFileInfo(name).size(), 0);
     host.showWorkbook(name);
     EXPECT_EQ(gExcelFile(), name);
     ASSERT_EQ(shell.program.urls.size(), 1);

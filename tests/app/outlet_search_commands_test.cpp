@@ -65,14 +65,15 @@ TEST_P(OutletSearchCommands, OpenersShowOneWindowAndTheEditItemsOpenTheSelectedO
     main.tbMain_ButtonMenuClick(QStringLiteral("Edit Establishment"));
     EXPECT_EQ(opened, QStringList(2, QString::number(sn[2])));
 
-    // With the search window in front its own row is taken; the product window is not
-    // built yet and says so.
+    // With the search window in front its own row is taken, for the product window too.
     main.activateChild(search);
     shell->program.clear();
     main.menuItem(QStringLiteral("mnuEst"))->trigger();
     main.menuItem(QStringLiteral("mnuProduct"))->trigger();
     EXPECT_EQ(opened.last(), QString::number(sn[2]));
-    EXPECT_EQ(shell->program.texts(), QStringList{kFeatureNotAvailable});
+    EXPECT_FALSE(shell->program.texts().contains(kFeatureNotAvailable));
+    ASSERT_NE(main.activeChild(), nullptr);
+    EXPECT_EQ(main.activeChild()->objectName(), QStringLiteral("frmProd"));
 }
 
 // A new user on the example register: lists all outlets from the start menu, finds one by
