@@ -62,8 +62,8 @@ void FlexGrid::finishEdit() {
     if (!editor)
         return;
     const auto* line = qobject_cast<QLineEdit*>(editor);
-    const bool accepted =
-        !editValidator_ || !line || !editing_.isValid() || editValidator_(editing_.row(), editing_.column(), line->text());
+    const bool accepted = !editValidator_ || !line || !editing_.isValid() ||
+                          editValidator_(editing_.row(), editing_.column(), line->text());
     if (accepted)
         QTableWidget::commitData(editor);
     endEdit(editor, accepted ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
