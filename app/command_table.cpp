@@ -12,6 +12,7 @@
 #include "ui/outlets/area_window.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/outlets/outlet_window.h"
+#include "ui/prices/outlet_selection_window.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
 
@@ -259,7 +260,6 @@ const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
         CrossOutletPriceCheck,
-        OutletsToExcel,
         AddProduct,
         AddVariety,
         PriceInput,
@@ -317,6 +317,9 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
              OutletWindow::LoadEst(context, frame, requireWholeNumber(estSN, QStringLiteral("outlet serial number")));
          }},
         {CommandId::LoadArea, [&](const QString&) { AreaWindow::LoadArea(context, frame); }},
+        {CommandId::OutletSelection, [&](const QString&) { OutletSelectionWindow::open(context, frame); }},
+        {CommandId::OutletsToExcel,
+         [&](const QString&) { OutletSelectionWindow::open(context, frame)->optListall_Click(); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);
