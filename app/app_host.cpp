@@ -1,6 +1,7 @@
 #include "app/app_host.h"
 
 #include "app/main_window.h"
+#include "engine/store/transaction_gate.h"
 #include "platform/core/app_error.h"
 #include "platform/core/identity.h"
 #include "shell/command_ids.h"
@@ -23,18 +24,33 @@ std::unique_ptr<ProgressSink> AppHost::openProgress(const QString& caption, cons
     return OpenProgressWindow(*this, caption, text, &main_);
 }
 
-void AppHost::yield() { QCoreApplication::processEvents(); }
+// Each turn of the event loop the engine asks for is the user's: a writing command
+// started there is refused while a transaction of the engine is open.
+void AppHost::yield() {
+    const TransactionGate::EventLoopTurn turn;
+    QCoreApplication::processEvents();
+}
 
-void AppHost::showMessage(const QString& text) { UserPrompts::inform(text); }
+void AppHost::showMessage(const QString& text) {
+    const TransactionGate::EventLoopTurn turn;
+    UserPrompts::inform(text);
+}
 
-void AppHost::showCritical(const QString& text) { UserPrompts::show({QMessageBox::Critical, {}, text}); }
+void AppHost::showCritical(const QString& text) {
+    const TransactionGate::EventLoopTurn turn;
+    UserPrompts::show({QMessageBox::Critical, {}, text});
+}
 
 void AppHost::reportError(const AppError& error) {
+    const TransactionGate::EventLoopTurn turn;
     ErrorReporter::ShowAppError(error.number(), error.source(), error.description());
 }
 
 // Until its window is built, the check answers "not available" and nothing is confirmed.
-bool AppHost::chooseDefaultWeightDate() { return Commands::check(CheckId::SetDefaultWeightDate); }
+bool AppHost::chooseDefaultWeightDate() {
+    const TransactionGate::EventLoopTurn turn;
+    return Commands::check(CheckId::SetDefaultWeightDate);
+}
 
 void AppHost::openNewOutletWindow() { Commands::run(CommandId::OutletWindow); }
 

@@ -40,8 +40,9 @@ struct MenuRow {
 struct ToolRow {
     QString key;  // empty: a separator
     QString tip;
-    QStyle::StandardPixmap picture;
+    QStyle::StandardPixmap picture;  // when the desktop's icon theme lacks the icon
     CommandAction action;
+    QString icon = {};  // the desktop's standard icon (freedesktop icon name)
 };
 
 // An entry of the drop-down list of the toolbar's "Edit" button.

@@ -94,6 +94,7 @@ private:
     void provideOwnCommands();
     void runMenuCommand(const QString& control, const CommandAction& action, bool errorsIgnored);
     void closeActiveChild();
+    void tileWindows();
     void arrangeIcons();
     void activateAllProducts();
     void systemReset();

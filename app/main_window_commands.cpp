@@ -2,6 +2,7 @@
 // main window provides itself.
 #include "app/command_table.h"
 #include "app/main_window.h"
+#include "app/window_tiling.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
@@ -35,7 +36,7 @@ void MainWindow::provideOwnCommands() {
         {SystemReset, [this] { systemReset(); }},
         {ToggleToolbar, [this] { toggleToolbar(); }},
         {CascadeWindows, [this] { mdi_->cascadeSubWindows(); }},
-        {TileWindows, [this] { mdi_->tileSubWindows(); }},
+        {TileWindows, [this] { tileWindows(); }},
         {ArrangeIcons, [this] { arrangeIcons(); }},
         {HelpContents, [] { HelpFiles::ShowHelpContents(1); }},
         {HelpGuide, [] { HelpFiles::ShowHelpPage(1); }},
@@ -106,6 +107,25 @@ void MainWindow::tbMain_ButtonMenuClick(const QString& text) {
         } catch (...) {
         }
         return;
+    }
+}
+
+// The desktop's own tiling widens the main window when the windows' minimum sizes do
+// not fit side by side; here they are arranged inside it, and it keeps its size.
+void MainWindow::tileWindows() {
+    QList<QMdiSubWindow*> windows;
+    QList<QSize> minimumSizes;
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (sub->isMinimized() || sub->isHidden())
+            continue;
+        windows << sub;
+        minimumSizes << sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    }
+    const QList<QRect> cells = TileRects(mdi_->viewport()->rect(), minimumSizes);
+    for (int i = 0; i < windows.size(); ++i) {
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(cells[i]);
     }
 }
 

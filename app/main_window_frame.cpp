@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,7 +70,8 @@ void MainWindow::buildToolbar() {
             toolButtons_ << tbMain_->addSeparator();
             continue;
         }
-        QAction* a = new QAction(style()->standardIcon(b.picture), b.key, tbMain_);
+        // The desktop's icon for the command; the style's picture where its theme has none.
+        QAction* a = new QAction(QIcon::fromTheme(b.icon, style()->standardIcon(b.picture)), b.key, tbMain_);
         a->setObjectName(b.key);
         a->setToolTip(b.tip);
         const QString key = b.key;

@@ -1,6 +1,7 @@
 // Start-up of the program: the main window's load. It runs no query.
 #include "app/main_window.h"
 #include "engine/store/engine_context.h"
+#include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/db/connection_string.h"
 #include "shell/command_ids.h"
@@ -19,18 +20,32 @@ void MainWindow::MDIForm_Load(const QString& programDir) {
         context.accessLoc = DataFolderFor(programDir);
 
     const QString stored = store.read(SettingKey::ConnectionString);
+    // A data folder or stored value that no connection string can carry (a path with
+    // ";") leaves no connection: the user is told why and asked to configure.
+    auto notEstablished = [](const QString& why) {
+        UserPrompts::inform(why + QStringLiteral("\nDatabase Connection is not established, please configure."));
+        Commands::run(CommandId::Configuration);
+    };
     if (stored.isEmpty()) {
-        for (const auto& [key, value] : FirstRunSettings(context.accessLoc))
-            store.write(key, value);
-        context.dataSource = 1;
-        context.connString = store.read(SettingKey::ConnectionString);
+        try {
+            for (const auto& [key, value] : FirstRunSettings(context.accessLoc))
+                store.write(key, value);
+            context.dataSource = 1;
+            context.connString = store.read(SettingKey::ConnectionString);
+        } catch (const AppError& e) {
+            notEstablished(e.description());
+        }
     } else {
         const ConnectionParts parts = ParseConnectionString(stored, false);
         if (parts[PartProvider].isEmpty() || parts[PartDataSource].isEmpty()) {
             UserPrompts::inform(QStringLiteral("Database Connection is not established, please configure."));
             Commands::run(CommandId::Configuration);
         }
-        context.connString = BuildConnectionString(parts, true);
+        try {
+            context.connString = BuildConnectionString(parts, true);
+        } catch (const AppError& e) {
+            notEstablished(e.description());
+        }
         context.dataSource = store.read(SettingKey::DataSource).trimmed().toInt();
     }
 

@@ -61,6 +61,17 @@ int intOption(const QMap<QString, QString>& o, const QString& name, int fallback
     return v;
 }
 
+// An option that is on or off: only "0" and "1" are taken, so a mistyped value is not
+// read as off.
+bool flagOption(const QMap<QString, QString>& o, const QString& name, bool fallback) {
+    if (!o.contains(name))
+        return fallback;
+    const QString v = o.value(name).trimmed();
+    if (v != QLatin1String("0") && v != QLatin1String("1"))
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("--%1 takes 0 or 1, not \"%2\"").arg(name, v));
+    return v == QLatin1String("1");
+}
+
 EngineContext contextFor(const QMap<QString, QString>& o, bool create) {
     EngineContext ctx;
     ctx.accessLoc = QCoreApplication::applicationDirPath() + QStringLiteral("/Data/");
@@ -69,6 +80,8 @@ EngineContext contextFor(const QMap<QString, QString>& o, bool create) {
         ctx.connString = o.value("pg");
     } else if (o.contains("db")) {
         const QString file = o.value("db");
+        // Refused before the file is touched when the path cannot be carried.
+        ctx.connString = FileConnectionString(file);
         if (create) {
             QFile::remove(file);
             if (!QFile::copy(ctx.accessLoc + QStringLiteral("system_cpi.db3"), file))
@@ -78,7 +91,6 @@ EngineContext contextFor(const QMap<QString, QString>& o, bool create) {
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("no database file ") + file);
         }
         ctx.dataSource = 1;
-        ctx.connString = FileConnectionString(file);
     } else {
         throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("--db FILE or --pg CONNECTION is needed"));
     }
@@ -126,8 +138,8 @@ int compile(const QMap<QString, QString>& o) {
     r.currMonth = o.value("curr");
     r.chained = o.contains("chained");
     r.twoStep = o.contains("two-step");
-    r.includeImputed = intOption(o, "include-imputed", 1) == 1;
-    r.constantWeights = intOption(o, "constant-weights", 1) == 1;
+    r.includeImputed = flagOption(o, "include-imputed", true);
+    r.constantWeights = flagOption(o, "constant-weights", true);
     const EngineContext ctx = contextFor(o, false);
 
     QElapsedTimer clock;

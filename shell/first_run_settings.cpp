@@ -26,3 +26,10 @@ QList<QPair<QString, QString>> FirstRunSettings(const QString& dataFolder) {
         {SettingKey::ConstantWeights, QStringLiteral("1")},
     };
 }
+
+QString FirstRunValue(const QString& key) {
+    for (const auto& [name, value] : FirstRunSettings(QStringLiteral("/")))
+        if (name.compare(key, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}

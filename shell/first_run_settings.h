@@ -12,3 +12,7 @@ inline const QString kFirstWeightDate = QStringLiteral("1/1/2000");
 // The fourteen settings a first run writes, in the order it writes them: the example
 // database in the data folder (ending in "/") and the compilation defaults.
 QList<QPair<QString, QString>> FirstRunSettings(const QString& dataFolder);
+
+// The first-run value of one of the compilation defaults (method, formula, months);
+// the empty text for a key a first run does not write.
+QString FirstRunValue(const QString& key);

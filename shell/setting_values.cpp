@@ -5,15 +5,21 @@
 
 #include <QtMath>
 
-double SettingNumber(const QString& key) {
+namespace {
+double numberOf(const QString& text) {
     bool ok = false;
-    const double value = SettingsStore::current().read(key).trimmed().toDouble(&ok);
+    const double value = text.trimmed().toDouble(&ok);
     if (!ok)
         throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
     return value;
 }
+}  // namespace
+
+double SettingNumber(const QString& key) { return numberOf(SettingsStore::current().read(key)); }
 
 int SettingWholeNumber(const QString& key) { return qRound(SettingNumber(key)); }
+
+int WholeNumberOf(const QString& text) { return qRound(numberOf(text)); }
 
 bool SettingIsOne(const QString& key) {
     bool ok = false;

@@ -1,14 +1,20 @@
 #include "shell/temp_files.h"
 
-#include "platform/core/identity.h"
+#include "platform/core/app_error.h"
 #include "shell/file_paths.h"
 #include "shell/user_prompts.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TempFiles {
 namespace {
@@ -16,10 +22,46 @@ namespace {
 QString g_prefix;
 std::function<unsigned()> g_numberSource;
 
+// Unpredictable, so nobody can name a file the program is about to write.
 unsigned systemChosenNumber() {
     if (g_numberSource)
         return g_numberSource();
-    return static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch() & 0xFFFF);
+    return QRandomGenerator::system()->bounded(1u, 0x10000u);
+}
+
+AppError unusable(const QString& folder, const QString& why) {
+    return AppError(ErrorNumber::FileAccess,
+                    QStringLiteral("The program's temporary folder \"%1\" cannot be used: %2.").arg(folder, why));
+}
+
+// Makes the folder (0700) or checks the one there: a folder, not a link, of this
+// process's user and closed to everyone else. A folder of ours with looser rights
+// (an older version made it so) is closed.
+void makePrivateFolder(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        throw unusable(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        throw unusable(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISLNK(st.st_mode))
+        throw unusable(folder, QStringLiteral("it is a link"));
+    if (!S_ISDIR(st.st_mode))
+        throw unusable(folder, QStringLiteral("it is not a folder"));
+    if (st.st_uid != ::geteuid())
+        throw unusable(folder, QStringLiteral("it belongs to another user"));
+    if ((st.st_mode & 0077) != 0 && ::chmod(path.constData(), 0700) != 0)
+        throw unusable(folder, QStringLiteral("others may use it and its rights cannot be closed"));
+}
+
+// Creates a new empty file of the user's alone; false when anything stands at the name.
+bool createExclusively(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 // The names GetTempFileNameText hands out, with the workbook extensions.
@@ -31,9 +73,25 @@ const QRegularExpression& ownWorkbookName() {
 }  // namespace
 
 QString TempFolder() {
-    QString user = GetNetworkUserName();
-    user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    return QDir::tempPath() + QStringLiteral("/VAD-") + user + QLatin1Char('/');
+    // The runtime folder is the user's own (Qt checks its owner and rights); the cache
+    // folder lies in the user's home.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        throw unusable(QStringLiteral("VAD"), QStringLiteral("the system names no runtime or cache folder"));
+    QDir().mkpath(base);
+    const QString folder = base + QStringLiteral("/VAD");
+    makePrivateFolder(folder);
+    return folder + QLatin1Char('/');
+}
+
+QString TempFilePath(const QString& name) {
+    const QString path = TempFolder() + name;
+    const QFileInfo standing(path);
+    if ((standing.isSymLink() || (standing.exists() && !standing.isFile())) && !QFile::remove(path))
+        throw unusable(path, QStringLiteral("something that is no plain file stands at that name"));
+    return path;
 }
 
 void setTempNumberSource(std::function<unsigned()> source) { g_numberSource = std::move(source); }
@@ -61,15 +119,16 @@ QString CreateUniqueTempFile(const QString& folder, const QString& prefix, unsig
 QString GetTempFileNameText(const QString& extension, const QString&) {
     if (g_prefix.isEmpty())
         g_prefix = QStringLiteral("~X0");
-    const QString folder = TempFolder().trimmed();
+    QString folder;
+    try {
+        folder = TempFolder();
+    } catch (const AppError& e) {
+        UserPrompts::show({QMessageBox::Warning, QStringLiteral("ZEREduvo"),
+                           QStringLiteral("Your temporary file area [") + e.description() +
+                               QStringLiteral("] may be set to an invalid drive.")});
+        return {};
+    }
     for (int round = 0; round < 0x10000; ++round) {
-        if (!QDir().mkpath(folder)) {
-            UserPrompts::show({QMessageBox::Warning, QStringLiteral("ZEREduvo"),
-                               QStringLiteral("Your temporary file area [") + folder.toUpper() +
-                                   QStringLiteral("] may be set to an invalid drive.")});
-        } else {
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
         const QString prefix = g_prefix;
         const QString made = CreateUniqueTempFile(folder, prefix);
         if (made.isEmpty())
@@ -86,18 +145,22 @@ QString GetTempFileNameText(const QString& extension, const QString&) {
                 value = prefix.at(1).isDigit() ? prefix.mid(1, 1).toInt() : 0;
             g_prefix = prefix.left(1) + QStringLiteral("%1").arg(value + 1, 2, 10, QLatin1Char('0'));
         }
-        if (QFileInfo::exists(base + extension)) {
-            QFile::remove(base + QStringLiteral(".tmp"));
-            continue;
-        }
         QFile::remove(base + QStringLiteral(".tmp"));
-        return (base + extension).trimmed();
+        // Taken by the program's own file: the system is asked again.
+        if (createExclusively(base + extension))
+            return base + extension;
     }
     return {};
 }
 
 void DeleteTempWorkbooks() {
-    const QDir dir(TempFolder().trimmed());
+    QString folder;
+    try {
+        folder = TempFolder();
+    } catch (const AppError&) {
+        return;  // nothing of the program's can be there
+    }
+    const QDir dir(folder);
     if (!dir.exists())
         return;
     for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden)) {

@@ -7,16 +7,23 @@
 // names it hands out there.
 namespace TempFiles {
 
-// The folder, ending in "/" (under the system's temporary folder, one per user).
+// The folder, ending in "/": "VAD" in the user's runtime folder (the cache folder when
+// the system names none), made on first use with mode 0700. It must be a folder, not a
+// link, of the process's own user, with no rights for anyone else; otherwise AppError
+// (file access) names it and says why it cannot be used. Nothing is written elsewhere.
 QString TempFolder();
-// A new file name in TempFolder() with that extension that no file bears yet; the file
-// is not created. Empty on failure.
+// The path of a file with a fixed name ("test.html") in TempFolder(). A link or any
+// other thing that is no plain file standing at that name is removed first, so the
+// writer never follows a link. Throws AppError as TempFolder().
+QString TempFilePath(const QString& name);
+// A new file in TempFolder() with that extension, created empty (mode 0600) under an
+// unpredictable name no file bore; its path, or empty on failure.
 QString GetTempFileNameText(const QString& extension, const QString& unused = {});
 // Creates an empty file named folder + the first three characters of prefix + a
 // hexadecimal number + ".tmp" that did not exist, and returns its path (empty on
 // failure). number 0 lets the system choose; otherwise that number is used.
 QString CreateUniqueTempFile(const QString& folder, const QString& prefix, unsigned number = 0);
-// Tests: the number the system would choose (null restores the clock).
+// Tests: the number the system would choose (null restores the random source).
 void setTempNumberSource(std::function<unsigned()> source);
 // The prefix of temporary names ("~X0" at first).
 QString TempNamePrefix();

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 
 namespace UserPrompts {
@@ -37,6 +39,24 @@ bool openWithDesktop(const QUrl& url) {
     if (g_urls)
         return g_urls(url);
     return QDesktopServices::openUrl(url);
+}
+
+QString openFileWithDesktop(const QString& path, const QString& fragment) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return QStringLiteral("it does not exist");
+    if (info.isDir())
+        return QStringLiteral("it is a folder");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("it cannot be read (%1)").arg(file.errorString());
+    file.close();
+    QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (!fragment.isEmpty())
+        url.setFragment(fragment);
+    if (!openWithDesktop(url))
+        return QStringLiteral("no program of the desktop opens it");
+    return {};
 }
 
 void setBoxHandler(BoxHandler handler) { g_boxes = std::move(handler); }

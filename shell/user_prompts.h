@@ -37,6 +37,11 @@ QString input(const Input& box);
 
 // Opens a file or address with the desktop's program for it; false when that fails.
 bool openWithDesktop(const QUrl& url);
+// Opens a file of this computer (at an anchor in it, when given) with the desktop's
+// program for it. Empty when it opened; otherwise why not, without the file's name:
+// "it does not exist", "it is a folder", "it cannot be read (Permission denied)",
+// "no program of the desktop opens it".
+QString openFileWithDesktop(const QString& path, const QString& fragment = {});
 
 // Tests: answer boxes, input boxes and documents instead of the desktop (null restores it).
 using BoxHandler = std::function<QMessageBox::StandardButton(const Box&)>;

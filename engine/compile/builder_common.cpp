@@ -2,10 +2,6 @@
 
 #include <QElapsedTimer>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 constexpr int kStepBatch = 256;
 
@@ -52,19 +48,13 @@ void ChainMonths::placeByRegion(const MonthlyPriceRow& record, PriceChainRow& ro
     place(record, row, !chained);
 }
 
-void giveBackFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
 MonthlyPriceRows readBuildPrices(BuildStats& stats, const CompileRequest& request,
                                  const std::function<MonthlyPriceRows(const QList<QDate>&)>& query) {
     QElapsedTimer clock;
     clock.start();
     MonthlyPriceRows records =
         query({monthToDate(request.baseMonth), monthToDate(request.prevMonth), monthToDate(request.currMonth)});
-    giveBackFreedMemory();  // what the read kept only while it assembled the rows
+    GiveBackFreedMemory();  // what the read kept only while it assembled the rows
     stats.querySeconds = clock.nsecsElapsed() / 1e9;
     stats.priceRows = int(records.size());
     return records;

@@ -3,6 +3,7 @@
 #include "engine/compile/compile_request.h"
 #include "engine/compile/monthly_prices.h"
 #include "engine/store/engine_host.h"
+#include "platform/core/free_memory.h"
 
 #include <functional>
 #include <memory>
@@ -20,10 +21,6 @@ struct ChainMonths {
     // (the chain link then replaces the base by the stored index).
     void placeByRegion(const MonthlyPriceRow& record, PriceChainRow& row) const;
 };
-
-// Hands the memory freed by a stage back to the system, so that the peak of a run is
-// that of what it holds, not of what it held.
-void giveBackFreedMemory();
 
 // Runs a builder's price query for the request's three months, noting in stats how
 // many rows it gave and how long it took.

@@ -12,7 +12,31 @@ double seconds(QElapsedTimer& clock) {
 
 }  // namespace
 
+void CheckCompileMonths(const CompileRequest& request) {
+    const QString source = QStringLiteral("RunCompilation, ZOREngine");
+    for (const QString& month : {request.baseMonth, request.prevMonth, request.currMonth})
+        if (!monthToDate(month).isValid())
+            throw AppError(ErrorNumber::InvalidArgument,
+                           QStringLiteral("\"%1\" is not a month of the form MM/yyyy.").arg(month), source);
+    const QDate base = monthToDate(request.baseMonth);
+    const QDate prev = monthToDate(request.prevMonth);
+    const QDate curr = monthToDate(request.currMonth);
+    if (curr <= prev)
+        throw AppError(ErrorNumber::InvalidArgument,
+                       QStringLiteral("The current month %1 must come after the previous month %2. Nothing was "
+                                      "compiled or stored.")
+                           .arg(request.currMonth, request.prevMonth),
+                       source);
+    if (base > prev)
+        throw AppError(ErrorNumber::InvalidArgument,
+                       QStringLiteral("The base month %1 must not come after the previous month %2. Nothing was "
+                                      "compiled or stored.")
+                           .arg(request.baseMonth, request.prevMonth),
+                       source);
+}
+
 PriceChain CompilationRun::BuildPriceChain(const CompileRequest& request) const {
+    CheckCompileMonths(request);
     if (request.method == CompileMethod::Outlet)
         return BldEstProdPrice(request);
     if (request.method == CompileMethod::Region)
@@ -33,10 +57,7 @@ IndexResult CompilationRun::Calculate(const PriceChain& chain, const CompileRequ
 }
 
 CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request) const {
-    for (const QString& month : {request.baseMonth, request.prevMonth, request.currMonth})
-        if (!monthToDate(month).isValid())
-            throw AppError(ErrorNumber::InvalidArgument,
-                           QStringLiteral("\"%1\" is not a month of the form MM/yyyy.").arg(month));
+    CheckCompileMonths(request);
     CompilationOutcome outcome;
     if (request.method == CompileMethod::Region &&
         !HasLocPriceRows(
@@ -54,7 +75,26 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
                                       "first, or choose the previous month as the base month.")
                            .arg(request.prevMonth),
                        QStringLiteral("RunCompilation, ZOREngine"));
+    if (!request.twoStep) {
+        runPasses(request, outcome);
+        return outcome;
+    }
+    // Both passes, and the prices the first one imputes, are one transaction: a failure
+    // or a second pass without data leaves the stored set and the prices as they were.
+    struct NothingKept {};
+    try {
+        inTransaction([&](Transaction&) {
+            runPasses(request, outcome);
+            if (outcome.noData)
+                throw NothingKept{};
+        });
+    } catch (const NothingKept&) {
+        outcome.saved = {};
+    }
+    return outcome;
+}
 
+void CompilationRun::runPasses(const CompileRequest& request, CompilationOutcome& outcome) const {
     CompileRequest pass = request;
     int pricesWritten = 0;
     QStringList skipped;
@@ -65,25 +105,25 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
         clock.start();
         PriceChain chain = BuildPriceChain(pass);
         const double buildTime = seconds(clock);
-        giveBackFreedMemory();
+        GiveBackFreedMemory();
         outcome.times.queries += chain.stats.querySeconds;
         outcome.times.build += buildTime - chain.stats.querySeconds;
         outcome.priceRowsRead += chain.stats.priceRows;
         if (chain.state == ChainState::NoPriceData) {
             outcome.noPriceData = outcome.noData = true;
-            return outcome;
+            return;
         }
 
         std::vector<ImputedFlags> flags;
         IndexResult result = Calculate(chain, pass, flags);
         if (chain.isEmpty() || result.isEmpty()) {
             outcome.noData = true;
-            return outcome;
+            return;
         }
         if (request.constantWeights &&
             (request.formula == Formula::JevonsGeoLaspeyres || request.formula == Formula::JevonsLaspeyres))
             result = ReImputeFinal(result, chain, request.formula, request.method == CompileMethod::Outlet ? 2 : 0);
-        giveBackFreedMemory();
+        GiveBackFreedMemory();
         ReportTable report = buildReportTable(chain, result);
         outcome.times.calculation += seconds(clock);
 
@@ -99,7 +139,7 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
             outcome.chain = std::move(chain);
             outcome.result = std::move(result);
             outcome.report = std::move(report);
-            return outcome;
+            return;
         }
     }
 }

@@ -50,4 +50,12 @@ public:
     PriceChain BuildPriceChain(const CompileRequest& request) const;
     IndexResult Calculate(const PriceChain& chain, const CompileRequest& request,
                           std::vector<ImputedFlags>& flags) const;
+
+private:
+    // The one or two passes of a run, each built, calculated and stored.
+    void runPasses(const CompileRequest& request, CompilationOutcome& outcome) const;
 };
+
+// Refuses months that are no months, a current month not after the previous one and a
+// base month after the previous one, before anything is read or stored.
+void CheckCompileMonths(const CompileRequest& request);

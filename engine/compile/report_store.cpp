@@ -10,6 +10,13 @@ namespace {
 
 constexpr int kProgressBatch = 1024;
 
+// The key of the lock that serialises the saves of one stored set: the report rows'
+// class and the set (current month, method and formula).
+constexpr int kReportSetLock = 0x56414452;
+int reportSetKey(const QDate& curr, int compileMethod, int imputeFormula) {
+    return (curr.year() * 12 + curr.month() - 1) * 100 + compileMethod * 10 + imputeFormula;
+}
+
 void putCell(NativeValues& out, const ChainCell& c) { c.isNumber() ? out.real(c.value) : out.null(); }
 
 std::string_view flagText(bool imputed) { return imputed ? "Imputed" : "Actual"; }
@@ -62,6 +69,11 @@ SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString
         SaveReportOutcome outcome;
         const int n = iArr.size();
         inTransaction([&](Transaction& tx) {
+            // Saves of one set wait for each other here, so the delete of one never
+            // misses the rows that another is writing.
+            const QString lock = tx.dialect().lockSetStatement();
+            if (!lock.isEmpty())
+                tx.exec({lock, {kReportSetLock, reportSetKey(curr, compileMethod, ImputeFormula)}});
             tx.exec({QStringLiteral("DELETE FROM tblReport WHERE Curr_Date >= ? AND Curr_Date < ? "
                                     "AND ImputeFormula = ? AND CompileMethod = ?"),
                      {curr, curr.addMonths(1), ImputeFormula, compileMethod}});

@@ -2,6 +2,7 @@
 
 #include "engine/store/engine_host.h"
 #include "engine/store/schema_upgrade.h"
+#include "engine/store/transaction_gate.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 
@@ -25,10 +26,23 @@ AppError fromSqlError(const QSqlError& error, const QString& statement = {}) {
     return AppError(errorNumber(error), text);
 }
 
-// Connections that are inside a transaction now (nested work joins it).
-QSet<QString>& openTransactions() {
-    static QSet<QString> names;
-    return names;
+// Connections of this thread that are inside a transaction now (nested work joins it),
+// with the depth in the event loop's turns at which each was opened.
+QHash<QString, int>& openTransactions() {
+    thread_local QHash<QString, int> open;
+    return open;
+}
+
+// A command that a turn of the event loop started while a transaction of this thread
+// was open is another command, not a part of that transaction's work. On the kept
+// connection it would write into that transaction (and be undone or kept with it), or
+// break into a stream the transaction is writing; on another connection it would wait
+// for ever on the transaction's locks, which this very thread holds. It is refused.
+void refuseWhileAnotherWorks() {
+    const QHash<QString, int>& open = openTransactions();
+    for (auto it = open.cbegin(); it != open.cend(); ++it)
+        if (it.value() < TransactionGate::depth())
+            throw AppError(ErrorNumber::Refused, QString::fromUtf8(TransactionGate::busyText()));
 }
 
 // Failed statements of a transaction, kept until it is rolled back. On PostgreSQL a
@@ -36,7 +50,7 @@ QSet<QString>& openTransactions() {
 // statement has aborted the server refuses that ("Unable to free statement") and the
 // statement would stay on the pooled connection. After the rollback it goes cleanly.
 QHash<QString, QList<QSqlQuery>>& failedInTransaction() {
-    static QHash<QString, QList<QSqlQuery>> queries;
+    thread_local QHash<QString, QList<QSqlQuery>> queries;
     return queries;
 }
 
@@ -84,6 +98,7 @@ const SqlDialect& EngineCore::dialect() const {
 EngineHost& EngineCore::host() const { return context_.hostOrSilent(); }
 
 QSqlDatabase EngineCore::connection() const {
+    refuseWhileAnotherWorks();
     QSqlDatabase db = Connections::pooled(context_.connString, context_.passwords);
     SchemaUpgrade::onOpen(db, dialect());
     return db;
@@ -140,9 +155,12 @@ void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) co
         work(tx);
         return;
     }
-    if (!db.transaction())
-        throw fromSqlError(db.lastError());
-    openTransactions().insert(name);
+    {
+        QSqlQuery begin(db);
+        if (!begin.exec(dialect().beginWrite()))
+            throw fromSqlError(begin.lastError());
+    }
+    openTransactions().insert(name, TransactionGate::depth());
     try {
         work(tx);
     } catch (...) {

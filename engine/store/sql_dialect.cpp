@@ -110,3 +110,8 @@ QString PostgresDialect::rowLocator() const { return QStringLiteral("ctid"); }
 QString PostgresDialect::byteOrder(const QString& expression) const {
     return QStringLiteral("(%1) COLLATE \"C\"").arg(expression);
 }
+
+QString SqliteDialect::beginWrite() const { return QStringLiteral("BEGIN IMMEDIATE"); }
+QString SqliteDialect::lockSetStatement() const { return {}; }
+QString PostgresDialect::beginWrite() const { return QStringLiteral("BEGIN"); }
+QString PostgresDialect::lockSetStatement() const { return QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"); }

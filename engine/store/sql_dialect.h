@@ -42,6 +42,14 @@ public:
     // as SQLite's binary collation does.
     virtual QString byteOrder(const QString& expression) const = 0;
 
+    // Opens a transaction that writes: on SQLite the write lock is taken at once, so a
+    // writer waits (or gets "locked") at the start rather than half-way.
+    virtual QString beginWrite() const = 0;
+    // Serialises the writers of one stored set inside their transactions (two whole
+    // numbers bound as the set's key); empty where beginWrite() already holds every
+    // other writer off.
+    virtual QString lockSetStatement() const = 0;
+
     static const SqlDialect& forKind(Kind kind);
     static const SqlDialect& forDriver(const QString& driverName);
 };
@@ -60,6 +68,8 @@ public:
     QString columnNames() const override;
     QString rowLocator() const override;
     QString byteOrder(const QString& expression) const override;
+    QString beginWrite() const override;
+    QString lockSetStatement() const override;
 };
 
 class PostgresDialect final : public SqlDialect {
@@ -72,4 +82,6 @@ public:
     QString columnNames() const override;
     QString rowLocator() const override;
     QString byteOrder(const QString& expression) const override;
+    QString beginWrite() const override;
+    QString lockSetStatement() const override;
 };

@@ -1,15 +1,23 @@
 #include "platform/core/identity.h"
 
 #include <QSysInfo>
-#include <QtGlobal>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
+// The account the process runs as, as the system's user database names it. The
+// environment (USER, LOGNAME) is the caller's to set and says nothing about who runs.
 QString GetNetworkUserName() {
-    for (const char* var : {"USER", "LOGNAME", "USERNAME"}) {
-        const QString name = qEnvironmentVariable(var).trimmed();
-        if (!name.isEmpty())
-            return name;
-    }
-    return QStringLiteral("Not Known");
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    if (size <= 0)
+        size = 16384;
+    std::vector<char> buffer(static_cast<size_t>(size));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
+        return QStringLiteral("Not Known");
+    const QString name = QString::fromLocal8Bit(found->pw_name).trimmed();
+    return name.isEmpty() ? QStringLiteral("Not Known") : name;
 }
 
 QString CurrentMachineName() {

@@ -1,5 +1,8 @@
 #include "platform/db/connection_string.h"
 
+#include "platform/core/app_error.h"
+
+#include <QList>
 #include <cmath>
 
 namespace {
@@ -62,14 +65,40 @@ ConnectionParts ParseConnectionString(const QString& connection, bool scramble) 
 
 QString BuildConnectionString(const ConnectionParts& parts, bool /*unscramble*/) {
     QString s = QStringLiteral("Provider=") + parts[PartProvider] + QLatin1Char(';');
+    QList<ConnectionPart> written{PartProvider};
     if (parts[PartProvider] == ProviderSQLite) {
         s += QStringLiteral("Data Source=") + parts[PartDataSource] + QStringLiteral(";Persist Security Info=False");
+        written << PartDataSource;
     } else if (parts[PartProvider] == ProviderPostgreSQL) {
         s += QStringLiteral("User ID=") + parts[PartUserId] +
              QStringLiteral(";Persist Security Info=False;Initial Catalog=") + parts[PartInitialCatalog] +
              QStringLiteral(";Data Source=") + parts[PartDataSource] + QLatin1Char(';');
+        written << PartUserId << PartInitialCatalog << PartDataSource;
     }
+    // Every value must read back as it was written: a ";" in it would end it early, and
+    // the name of another part in it would be found in that part's place. Either way
+    // the string would name another database than the one meant.
+    const ConnectionParts back = ParseConnectionString(s, false);
+    for (ConnectionPart part : written)
+        if (back[part] != parts[part])
+            throw AppError(ErrorNumber::Connection, ConnectionValueRefusal(part, parts[part]));
     return s;
+}
+
+QString ConnectionValueRefusal(ConnectionPart part, const QString& value) {
+    QString what;
+    switch (part) {
+    case PartProvider: what = QStringLiteral("The provider"); break;
+    case PartUserId: what = QStringLiteral("The user name"); break;
+    case PartInitialCatalog: what = QStringLiteral("The database name"); break;
+    case PartDataSource: what = QStringLiteral("The database file or server"); break;
+    default: what = QStringLiteral("The value"); break;
+    }
+    const QString why = value.contains(QLatin1Char(';'))
+                            ? QStringLiteral("it holds \";\", which would end it early")
+                            : QStringLiteral("it holds the name of another part of the connection");
+    return QStringLiteral("%1 \"%2\" cannot be written into a connection string: %3. Choose a name without it.")
+        .arg(what, value, why);
 }
 
 QString ScramblePassword(const QString& text) { return shift(text, 47); }

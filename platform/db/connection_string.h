@@ -26,8 +26,12 @@ ConnectionParts ParseConnectionString(const QString& connection, bool scramble);
 // The server form: "Provider=PostgreSQL;User ID=<user>;Persist Security Info=False;
 // Initial Catalog=<database>;Data Source=<host>[:<port>];". No form ever carries a
 // password: it comes from the password source when a connection is opened. Any other
-// provider gives "Provider=<name>;" alone.
+// provider gives "Provider=<name>;" alone. Every connection string is built here, and a
+// value that would not read back as written (one holding ";" or the name of another
+// part) is refused: AppError (Connection) with ConnectionValueRefusal's text.
 QString BuildConnectionString(const ConnectionParts& parts, bool unscramble);
+// Why a value cannot be written into a connection string.
+QString ConnectionValueRefusal(ConnectionPart part, const QString& value);
 
 QString ScramblePassword(const QString& text);
 QString UnscramblePassword(const QString& text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/grid_print_document.h"
+
 #include <QString>
 
 class FlexGrid;
@@ -7,14 +9,16 @@ class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
-// Lays out a heading paragraph and a grid as it now stands (its shown rows and columns,
-// widths, colours, fonts and merged cells) on pages, fitting the grid to the page width
-// and repeating its fixed rows on every page.
+// Lays out a heading paragraph and a grid as it now stands on the device's pages and
+// paints them all (GridPrintDocument: columns fitted to the page, nothing cut, the
+// fixed rows repeated on every page).
 void RenderGridDocument(QPagedPaintDevice& device, const QString& heading, const FlexGrid& grid);
 
 // A printer for reports: the system's current printer, or a PDF file at pdfPath when no
 // printer exists. Landscape, half-inch side margins, one inch top and bottom.
 void SetUpReportPrinter(QPrinter& printer, const QString& pdfPath);
 
-// Shows the print preview of a grid under a heading, from which the user prints.
-void PreviewGrid(const FlexGrid& grid, const QString& heading, const QString& pdfPath, QWidget* parent);
+// Shows the print preview of a grid under a heading, from which the user prints. The
+// document is laid out first, and printed, with progress (which may cancel either).
+void PreviewGrid(const FlexGrid& grid, const QString& heading, const QString& pdfPath, QWidget* parent,
+                 const GridPrintDocument::Progress& progress = {});

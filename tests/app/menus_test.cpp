@@ -5,12 +5,16 @@
 #include "ui/help/help_files.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -127,6 +131,38 @@ TEST_F(AppTest, ToolbarHasItsTwentyFiveButtonsAndTheEditList) {
         entries << e->text() + "=" + e->objectName() + "=" + e->data().toString();
     EXPECT_EQ(entries, (QStringList{"Edit Establishment=EditEst=EditEst", "Edit Product=EditProd=EditProd",
                                     "Edit Price=EditPrice=EditPrice"}));
+}
+
+// The toolbar's pictures are the desktop's standard icons for what their tips say; a
+// small icon theme of its own stands in for the desktop's here.
+TEST_F(AppTest, ToolbarPicturesAreTheDesktopsIconsForTheirTips) {
+    const QList<QPair<QString, QString>> expected = {
+        {"New", "document-new"},     {"Open", "document-open"},       {"Save", "document-save"},
+        {"Cut", "edit-cut"},         {"Copy", "edit-copy"},           {"Paste", "edit-paste"},
+        {"Undo", "edit-undo"},       {"Refresh", "view-refresh"},     {"Delete", "edit-delete"},
+        {"Print", "document-print"}, {"Report", "x-office-document"}, {"Help", "help-contents"},
+    };
+    QTemporaryDir themes;
+    ASSERT_TRUE(themes.isValid());
+    const QString theme = themes.filePath("vadtest");
+    ASSERT_TRUE(QDir().mkpath(theme + "/actions"));
+    QFile index(theme + "/index.theme");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=vadtest\nDirectories=actions\n\n[actions]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    for (const auto& [key, icon] : expected)
+        ASSERT_TRUE(picture.save(theme + "/actions/" + icon + ".png"));
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName("vadtest");
+    MainWindow& main = shell.start();
+    for (const auto& [key, icon] : expected)
+        EXPECT_EQ(main.toolButton(key)->icon().name(), icon) << key.toStdString();
+    QIcon::setThemeName(themeName);
+    QIcon::setThemeSearchPaths(searchPaths);
 }
 
 TEST_F(AppTest, EveryCommandDoesItsWorkOrSaysItIsNotAvailable) {

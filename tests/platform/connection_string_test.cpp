@@ -4,7 +4,9 @@
 #include "platform/db/database_target.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,3 +223,58 @@ TEST(Connections, UnreachableServerNamesTheServer) {
 }
 
 }  // namespace
+
+// Every connection string is built in one place, and a value that would not read back
+// as written is refused there: a path or name with ";" would cut the string short and
+// name another database, and so would the name of another part inside a value.
+struct UnfitValue {
+    const char* what;
+    std::function<QString()> build;
+    const char* says;
+};
+
+TEST(ConnectionString, AValueThatWouldNotReadBackIsRefusedWhereverTheStringIsBuilt) {
+    const UnfitValue cases[] = {
+        {"a path with ;", [] { return FileConnectionString("/data/a;Data Source=/tmp/other.db3"); }, "\";\""},
+        {"a path ending in ;", [] { return FileConnectionString("/data/RIV;.db3"); }, "\";\""},
+        {"a user with ;", [] { return ServerConnectionString("db", 5432, "cpi", "u;Initial Catalog=x"); }, "\";\""},
+        {"a database with ;", [] { return ServerConnectionString("db", 5432, "cpi;x", "u"); }, "\";\""},
+        {"a server with ;", [] { return ServerConnectionString("db;x", 5432, "cpi", "u"); }, "\";\""},
+        {"a user holding another part", [] { return ServerConnectionString("db", 5432, "cpi", "Data Source=evil"); },
+         "another part"},
+        {"parts set by hand",
+         [] {
+             ConnectionParts p;
+             p[PartProvider] = ProviderSQLite;
+             p[PartDataSource] = "/x;y.db3";
+             return BuildConnectionString(p, false);
+         },
+         "\";\""},
+    };
+    for (const UnfitValue& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            const QString built = c.build();
+            ADD_FAILURE() << "built " << built.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), ErrorNumber::Connection);
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.says))) << e.description().toStdString();
+        }
+    }
+    // Other characters are a path's own: blanks, "=", quotes and brackets read back.
+    const QString odd = "/data/it's a (new) = copy.db3";
+    EXPECT_EQ(DatabaseTarget::fromConnectionString(FileConnectionString(odd)).file, odd);
+}
+
+// A path with ";" never reaches a connection: the file the cut string would name is
+// neither opened nor written.
+TEST(Connections, APathWithASemicolonOpensNoOtherFile) {
+    QTemporaryDir dir;
+    const QString other = dir.filePath("other");
+    QFile decoy(other);
+    ASSERT_TRUE(decoy.open(QIODevice::WriteOnly));
+    decoy.write("not a database");
+    decoy.close();
+    EXPECT_THROW(Connections::pooled(FileConnectionString(other + ";.db3"), nullptr), AppError);
+    EXPECT_EQ(QFileInfo(other).size(), 14);
+}

@@ -82,7 +82,23 @@ TEST(FileHelpers, FoldersAndNames) {
     EXPECT_TRUE(FilePaths::GetWindowsOrSystemFolder(true).endsWith("/"));
     EXPECT_FALSE(GetNetworkUserName().isEmpty());
     EXPECT_FALSE(CurrentMachineName().isEmpty());
-    EXPECT_TRUE(TempFiles::TempFolder().startsWith(QDir::tempPath() + "/"));
+    EXPECT_EQ(TempFiles::TempFolder(), qEnvironmentVariable("XDG_RUNTIME_DIR") + "/VAD/");
+}
+
+// The name stamped into stored reports is the account the program runs as, whatever
+// the environment says.
+TEST(FileHelpers, TheUserNameIsTheAccountOfTheProcessNotTheEnvironment) {
+    const QString account = GetNetworkUserName();
+    EXPECT_NE(account, "Not Known");
+    const QByteArray user = qgetenv("USER"), logname = qgetenv("LOGNAME");
+    qputenv("USER", "somebody-else");
+    qputenv("LOGNAME", "somebody-else");
+    EXPECT_EQ(GetNetworkUserName(), account);
+    qunsetenv("USER");
+    qunsetenv("LOGNAME");
+    EXPECT_EQ(GetNetworkUserName(), account);
+    qputenv("USER", user);
+    qputenv("LOGNAME", logname);
 }
 
 TEST(FileHelpers, TempFileNameWhenTheSystemChoosesAGivenNumber) {
@@ -93,12 +109,12 @@ TEST(FileHelpers, TempFileNameWhenTheSystemChoosesAGivenNumber) {
     const QString name = TempFiles::GetTempFileNameText(".xlsx");
     EXPECT_EQ(name, folder + TempFiles::TempNamePrefix() + "002AB.xlsx");
     EXPECT_FALSE(QFile::exists(folder + TempFiles::TempNamePrefix() + "2AB.tmp"));
-    EXPECT_FALSE(QFile::exists(name));
+    // The name is taken at once: an empty file of the user's alone.
+    EXPECT_EQ(QFileInfo(name).size(), 0);
+    EXPECT_EQ(QFileInfo(name).permissions() & 0x0077, 0);
 
     // A workbook already under that name: the system is asked again.
     QFile taken(name);
-    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
-    taken.close();
     int calls = 0;
     TempFiles::setTempNumberSource([&] { return ++calls == 1 ? 0x2ABu : 0x2ACu; });
     EXPECT_EQ(TempFiles::GetTempFileNameText(".xlsx"), folder + TempFiles::TempNamePrefix() + "002AC.xlsx");

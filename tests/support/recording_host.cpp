@@ -1,5 +1,6 @@
 #include "tests/support/recording_host.h"
 
+#include "engine/store/transaction_gate.h"
 #include "platform/core/app_error.h"
 
 namespace {
@@ -29,6 +30,11 @@ void RecordingHost::yield() {
     ++yields;
     if (cancelAtYield >= 0 && yields >= cancelAtYield)
         setCancel(true);
+    if (duringYield) {
+        // What runs here is the user's next command, as in the program's event loop.
+        const TransactionGate::EventLoopTurn turn;
+        duringYield(yields);
+    }
 }
 
 void RecordingHost::reportError(const AppError& error) { messages << error.description(); }

@@ -3,6 +3,7 @@
 #include "engine/store/engine_host.h"
 
 #include <QStringList>
+#include <functional>
 
 // A host that records what the engine shows, and can cancel at a given yield.
 class RecordingHost : public EngineHost {
@@ -31,6 +32,8 @@ public:
     int yields = 0;
     int newOutletWindows = 0;
     int cancelAtYield = -1;  // sets the cancel flag when this many yields have happened
+    // Runs at every yield (given the count) as a command of the user would run there.
+    std::function<void(int)> duringYield;
 
 private:
     bool cancel_ = false;

@@ -12,6 +12,10 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     if (home.isValid())
         qputenv("HOME", home.path().toUtf8());
+    // The program's temporary folder lies in the runtime folder: one of the run's own.
+    QTemporaryDir runtime;
+    if (runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZEREduvo"));
     QApplication::setApplicationName(QStringLiteral("ZEREduvo"));

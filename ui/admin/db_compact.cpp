@@ -46,6 +46,8 @@ QString bytes(qint64 n) {
 DatabaseCompactor::DatabaseCompactor(QString workFolder, AdminPrompt& prompt, EngineHost& host)
     : workFolder_(DbFileNames::withTrailingSlash(workFolder)), prompt_(prompt), host_(host) {}
 
+DatabaseCompactor::~DatabaseCompactor() = default;
+
 QString DatabaseCompactor::backupPath() const { return workFolder_ + backupName_; }
 QString DatabaseCompactor::workPath() const { return workFolder_ + workName_; }
 
@@ -56,7 +58,13 @@ void DatabaseCompactor::step(Step s) const {
 
 DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QString& databasePath) {
     databasePath_ = databasePath;
+    // However the run ends, the file is given back.
+    struct Release {
+        std::unique_ptr<ExclusiveHold>& hold;
+        ~Release() { hold.reset(); }
+    } release{hold_};
     for (int pass = 0;; ++pass) {
+        hold_.reset();  // each pass takes the file anew
         std::optional<Outcome> early;
         try {
             if (!startPass())
@@ -135,7 +143,9 @@ bool DatabaseCompactor::startPass() {
     sizeBefore_ = info.size();
     // The program's own kept connections must not hold the file while it is replaced.
     Connections::release();
-    if (!IsDatabaseFree(databasePath_)) {
+    try {
+        hold_ = std::make_unique<ExclusiveHold>(databasePath_);
+    } catch (const AppError&) {
         prompt_.tell(QStringLiteral("Database is currently being accessed by another application."),
                      QStringLiteral("Cannot continue"));
         return false;
@@ -168,8 +178,7 @@ void DatabaseCompactor::makeCompactedFile() {
     {
         BusyPointer busy(prompt_);
         step(Step::Compact);
-        SqliteFile database(databasePath_);
-        database.exec({QStringLiteral("VACUUM INTO ?"), {workPath()}});
+        hold_->exec({QStringLiteral("VACUUM INTO ?"), {workPath()}});
     }
     host_.yield();
     if (!QFile::exists(workPath()))

@@ -3,15 +3,20 @@
 #include <QFileDevice>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class AdminPrompt;
 class AppError;
 class EngineHost;
+class ExclusiveHold;
 
-// Compacts a SQLite database file: tests that nobody else uses it, takes the "BAK"
-// copy, writes the compacted "NEW" file with VACUUM INTO, checks its integrity and
-// only then puts it in the database's place by an atomic rename, so a failure at any
-// step leaves a usable database. Every outcome is shown through the prompt.
+// Compacts a SQLite database file: takes the file for itself alone (nobody else may
+// use it now), takes the "BAK" copy, writes the compacted "NEW" file with VACUUM INTO,
+// checks its integrity and only then puts it in the database's place by an atomic
+// rename, so a failure at any step leaves a usable database. The file stays held from
+// the first step to the replacement: another program's writer waits, or gets
+// "locked" (and, once the file is replaced, "read-only"), and no commit it was told
+// of is lost. Every outcome is shown through the prompt.
 class DatabaseCompactor {
 public:
     enum class Step { Backup, Compact, Check, Replace, Cleanup };
@@ -27,6 +32,7 @@ public:
 
     // workFolder: where the work and backup files go (the data folder).
     DatabaseCompactor(QString workFolder, AdminPrompt& prompt, EngineHost& host);
+    ~DatabaseCompactor();
 
     // Errors before the backup of the first pass (a path that names no file) are
     // raised to the caller; everything later is shown and answered by the outcome.
@@ -63,4 +69,5 @@ private:
     QFileDevice::Permissions permissions_;
     qint64 sizeBefore_ = 0;
     qint64 compactedSize_ = 0;
+    std::unique_ptr<ExclusiveHold> hold_;  // the database, for this run alone
 };

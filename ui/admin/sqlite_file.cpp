@@ -10,6 +10,15 @@ void SqliteFile::setBusyTimeout(int milliseconds) {
     exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, milliseconds)));
 }
 
+ExclusiveHold::ExclusiveHold(const QString& path) : file_(path) {
+    file_.setBusyTimeout(0);
+    // In the exclusive locking mode a lock, once taken, is kept until the connection
+    // closes; an empty exclusive transaction takes the strongest one.
+    file_.exec("PRAGMA locking_mode = EXCLUSIVE");
+    file_.exec("BEGIN EXCLUSIVE");
+    file_.exec("COMMIT");
+}
+
 bool IsDatabaseFree(const QString& path, QString* why) {
     try {
         SqliteFile file(path);

@@ -22,6 +22,19 @@ private:
     DedicatedConnection connection_;
 };
 
+// Holds a SQLite file for this connection alone until the object goes: no other
+// connection, of this program or another, can read or write it meanwhile (they wait,
+// then get "locked"). Statements run on the held connection. Throws AppError when
+// another connection holds the file now.
+class ExclusiveHold {
+public:
+    explicit ExclusiveHold(const QString& path);
+    QSqlQuery exec(const SqlStatement& statement) { return file_.exec(statement); }
+
+private:
+    SqliteFile file_;
+};
+
 // True when no other connection holds the file: an exclusive lock can be taken now
 // (and is released at once). why receives the driver's answer otherwise.
 bool IsDatabaseFree(const QString& path, QString* why = nullptr);

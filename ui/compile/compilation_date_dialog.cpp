@@ -2,6 +2,7 @@
 
 #include "engine/store/query_result.h"
 #include "platform/core/settings_store.h"
+#include "platform/ui/month_picker.h"
 #include "shell/setting_keys.h"
 
 #include <QApplication>
@@ -15,9 +16,9 @@
 namespace {
 
 QDateEdit* monthPicker(const QString& name, QWidget* parent) {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = new MonthPicker(parent);
     picker->setObjectName(name);
-    picker->setDisplayFormat(QStringLiteral("MM/yyyy"));
+    picker->setCalendarPopup(false);
     return picker;
 }
 

@@ -2,9 +2,11 @@
 
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
+#include "platform/core/free_memory.h"
 #include "platform/core/identity.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/grid_document.h"
+#include "platform/ui/grid_print_preview.h"
 #include "shell/error_reporter.h"
 #include "shell/temp_files.h"
 #include "shell/user_prompts.h"
@@ -14,6 +16,7 @@
 #include "ui/shared/excel_export.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/html_export.h"
+#include "ui/shared/operation_progress.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,7 +30,6 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QUrl>
@@ -129,10 +131,9 @@ void CompileReportWindow::gReport(const ReportTable& report, const QString& bMon
 }
 
 void CompileReportWindow::loadGrid(const ReportTable& rows) {
+    closePreview();
     shown_ = rows;
     FillReportGrid(*grid_, shown_);
-    if (preview_)
-        preview_->hide();
     grid_->show();
     gridFrame_->setTitle(QStringLiteral("Total ") + QString::number(shown_.size()) + QStringLiteral(" records. "));
 }
@@ -141,8 +142,8 @@ void CompileReportWindow::cmbLevel_Click() { loadGrid(FilterReportByLevel(report
 
 bool CompileReportWindow::previewShowing() const { return preview_ && preview_->isVisible(); }
 
-QString CompileReportWindow::pdfFile() { return TempFiles::TempFolder() + QStringLiteral("VAD Index Report.pdf"); }
-QString CompileReportWindow::htmlFile() { return TempFiles::TempFolder() + QStringLiteral("test.html"); }
+QString CompileReportWindow::pdfFile() { return TempFiles::TempFilePath(QStringLiteral("VAD Index Report.pdf")); }
+QString CompileReportWindow::htmlFile() { return TempFiles::TempFilePath(QStringLiteral("test.html")); }
 
 QString CompileReportWindow::printHeading() const {
     const QString eol = QStringLiteral("\r\n");
@@ -154,37 +155,69 @@ QString CompileReportWindow::printHeading() const {
 }
 
 void CompileReportWindow::cmdPrint_Click() {
+    if (isBusy())
+        return;
     if (previewShowing()) {
         QPrintDialog dialog(printer_.get(), this);
         if (dialog.exec() == QDialog::Accepted)
             printDocument();
         return;
     }
+    const BusyScope busy(*this);
     try {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        SetUpReportPrinter(*printer_, pdfFile());
         heading_ = printHeading();
         grid_->setColumnShares(ReportPrintShares());
-        grid_->hide();
-        if (!preview_) {
-            QDir().mkpath(TempFiles::TempFolder());
-            printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            SetUpReportPrinter(*printer_, pdfFile());
-            preview_ = new QPrintPreviewWidget(printer_.get(), gridFrame_);
-            preview_->setObjectName(QStringLiteral("vp"));
-            gridFrame_->layout()->addWidget(preview_);
-            connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-                    [this](QPrinter* printer) { RenderGridDocument(*printer, heading_, *grid_); });
+        auto document = std::make_unique<GridPrintDocument>(*grid_, heading_);
+        OperationProgress progress(context().hostOrSilent(), QStringLiteral("Print Preview"),
+                                   QStringLiteral("Laying out the report on pages, please wait..."));
+        if (!document->layOut(printer_->pageLayout(), std::ref(progress))) {
+            grid_->setColumnShares(ReportScreenShares());  // cancelled: the grid as it was
+            return;
         }
-        preview_->show();
-        preview_->updatePreview();
+        document_ = std::move(document);
+        grid_->hide();
+        preview_ = new GridPrintPreview(gridFrame_);
+        preview_->setObjectName(QStringLiteral("vp"));
+        gridFrame_->layout()->addWidget(preview_);
+        preview_->setDocument(document_.get());
         preview_->setZoomFactor(1.0);
+        preview_->show();
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdPrint"));
     }
 }
 
 void CompileReportWindow::printDocument() {
-    if (preview_)
-        preview_->print();
+    if (!document_ || !printer_)
+        return;
+    const BusyScope busy(*this);
+    if (!document_->pageLayout().isEquivalentTo(printer_->pageLayout())) {
+        // Paper or orientation chosen in the printer's dialog: the pages again, on it.
+        OperationProgress layingOut(context().hostOrSilent(), QStringLiteral("Print"),
+                                    QStringLiteral("Laying out the report on pages, please wait..."));
+        const bool laidOut = document_->layOut(printer_->pageLayout(), std::ref(layingOut));
+        preview_->setDocument(document_.get());
+        if (!laidOut)
+            return;
+    }
+    OperationProgress progress(context().hostOrSilent(), QStringLiteral("Print"),
+                               QStringLiteral("Printing the report, please wait..."));
+    if (!document_->print(*printer_, std::ref(progress)) && !context().hostOrSilent().cancelRequested())
+        reportError(ErrorNumber::FileAccess, QStringLiteral("cmdPrint"),
+                    QStringLiteral("The report could not be printed on %1.")
+                        .arg(printer_->outputFileName().isEmpty() ? printer_->printerName()
+                                                                  : printer_->outputFileName()));
+}
+
+void CompileReportWindow::closePreview() {
+    if (!preview_)
+        return;
+    delete preview_;
+    preview_ = nullptr;
+    document_.reset();
+    GiveBackFreedMemory();
 }
 
 void CompileReportWindow::cmdExcel_Click() {
@@ -210,16 +243,17 @@ void CompileReportWindow::cmdExcel_Click() {
 void CompileReportWindow::lblOpenXLS_Click() { openExcelFile(QStringLiteral("lblOpenXLS")); }
 
 void CompileReportWindow::cmdSaveHTML_Click() {
+    QString page;
     try {
         WaitCursor wait;
-        QDir().mkpath(TempFiles::TempFolder());
-        ExportGridToHtml(*grid_, htmlFile());
+        page = htmlFile();
+        ExportGridToHtml(*grid_, page);
     } catch (const AppError& e) {
         // The page was not written: no older page is opened in its place.
         reportError(e, QStringLiteral("cmdSaveHTML"));
         return;
     }
-    UserPrompts::openWithDesktop(QUrl::fromLocalFile(htmlFile()));
+    openFileWithDesktop(page, QStringLiteral("cmdSaveHTML"));
 }
 
 void CompileReportWindow::cmdSave_Click() {
@@ -249,8 +283,10 @@ void CompileReportWindow::cmdSave_Click() {
 }
 
 void CompileReportWindow::cmdCancel_Click() {
+    if (isBusy())
+        return;
     if (previewShowing()) {
-        preview_->hide();
+        closePreview();
         grid_->show();
         return;
     }

@@ -7,10 +7,11 @@
 #include <memory>
 
 class FlexGrid;
+class GridPrintDocument;
+class GridPrintPreview;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
 
@@ -37,6 +38,8 @@ public:
 
     // Commands.
     void cmbLevel_Click();
+    // In the grid: lays the report out on pages (with the progress window and Cancel)
+    // and shows them; in the preview: asks for the printer and prints.
     void cmdPrint_Click();
     void printDocument();  // prints the preview's document as it stands
     void cmdExcel_Click();
@@ -58,6 +61,8 @@ protected:
 
 private:
     void loadGrid(const ReportTable& rows);
+    // Back to the grid: the preview and its document go, and their memory with them.
+    void closePreview();
 
     ReportTable report_;
     ReportTable shown_;
@@ -72,7 +77,8 @@ private:
     QLabel* openExcel_;
     QGroupBox* gridFrame_;
     FlexGrid* grid_;
-    QPrintPreviewWidget* preview_ = nullptr;
+    GridPrintPreview* preview_ = nullptr;
+    std::unique_ptr<GridPrintDocument> document_;
     std::unique_ptr<QPrinter> printer_;
     QString heading_;
 };

@@ -1,11 +1,15 @@
 #include "ui/compile/compile_window.h"
 
+#include "engine/compile/calc_common.h"
 #include "engine/store/query_result.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/month_picker.h"
 #include "shell/commands.h"
+#include "shell/database_changes.h"
+#include "shell/first_run_settings.h"
 #include "shell/months.h"
 #include "shell/setting_keys.h"
 #include "shell/setting_values.h"
@@ -31,12 +35,17 @@
 
 namespace {
 
-QDateEdit* monthPicker(const char* name, QWidget* parent) {
-    auto* picker = new QDateEdit(parent);
+MonthPicker* monthPicker(const char* name, QWidget* parent) {
+    auto* picker = new MonthPicker(parent);
     picker->setObjectName(QString::fromLatin1(name));
-    picker->setDisplayFormat(QStringLiteral("MM/yyyy"));
-    picker->setCalendarPopup(true);
     return picker;
+}
+
+// A compilation default as stored; one that System Reset emptied reads as its
+// first-run value.
+QString storedOrFirstRun(const QString& key) {
+    const QString stored = SettingsStore::current().read(key);
+    return stored.trimmed().isEmpty() ? FirstRunValue(key) : stored;
 }
 
 }  // namespace
@@ -125,11 +134,13 @@ CompileWindow::CompileWindow(EngineContext& context, MainFrame& frame, QWidget* 
     outer->addLayout(top);
     outer->addWidget(gridFrame_, 1);
 
-    // The designed choices, kept when loading stops early.
+    // The designed choices, kept when loading stops early; nothing to download yet.
     byProduct_->setChecked(true);
     jevonsLaspeyres_->setChecked(true);
     includeImputed_->setChecked(true);
     twoStep_->setChecked(true);
+    download_->setEnabled(false);
+    detectOutliers_->setEnabled(false);
 
     connect(currMonth_, &QDateEdit::dateChanged, this, [this] { DTPicker3_Change(); });
     connect(prevMonth_, &QDateEdit::dateChanged, this, [this] { DTPicker2_Change(); });
@@ -138,6 +149,8 @@ CompileWindow::CompileWindow(EngineContext& context, MainFrame& frame, QWidget* 
     connect(download_, &QPushButton::clicked, this, [this] { cmdExcel_Click(); });
     connect(detectOutliers_, &QPushButton::clicked, this, [this] { cmdValidate_Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    // The preview shows the rows of one database: another one makes them untrue.
+    connect(&DatabaseChanges::instance(), &DatabaseChanges::changed, this, [this] { clearPreview(); });
 }
 
 CompileWindow::~CompileWindow() = default;
@@ -183,19 +196,21 @@ void CompileWindow::loadChoices() {
         baseText = settings.read(SettingKey::DefaultBaseDate);
         currText = settings.read(SettingKey::DefaultCurrDate);
     }
-    // Still none (the setter cancelled): the pickers keep their months.
-    if (!baseText.isEmpty() || !currText.isEmpty()) {
-        const QDate base = monthToDate(baseText);
-        const QDate curr = monthToDate(currText);
-        if (!base.isValid() || !curr.isValid())
-            throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
-        setMonths(base, curr);
+    // Still none (the setter cancelled, or System Reset emptied them): the first run's.
+    if (baseText.isEmpty() && currText.isEmpty()) {
+        baseText = FirstRunValue(SettingKey::DefaultBaseDate);
+        currText = FirstRunValue(SettingKey::DefaultCurrDate);
     }
+    const QDate base = monthToDate(baseText);
+    const QDate curr = monthToDate(currText);
+    if (!base.isValid() || !curr.isValid())
+        throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+    setMonths(base, curr);
     gridFrame_->hide();
     grid_->hide();
 
-    const int impute = SettingWholeNumber(SettingKey::DefaultImpute);
-    const int compile = SettingWholeNumber(SettingKey::DefaultCompile);
+    const int impute = WholeNumberOf(storedOrFirstRun(SettingKey::DefaultImpute));
+    const int compile = WholeNumberOf(storedOrFirstRun(SettingKey::DefaultCompile));
     (impute == 1 ? dutotLaspeyres_ : impute == 2 ? jevonsGeoLaspeyres_ : jevonsLaspeyres_)->setChecked(true);
     (compile == 2 ? byOutlet_ : compile == 3 ? byRegion_ : byProduct_)->setChecked(true);
     const std::pair<const QString&, QCheckBox*> boxes[] = {{SettingKey::IncludeImputed, includeImputed_},
@@ -281,7 +296,10 @@ void CompileWindow::cmdOK_Click() {
         grid_->setEnabled(true);
         SetUpPreviewGrid(*grid_, r.methodCode(), r.chained);
         const PriceChain chain = ZOREngine(context()).BuildPriceChain(r);
-        if (chain.isEmpty()) {
+        if (chain.state == ChainState::NoPriceData) {
+            setStatus(CalcMessage::noPriceData());
+            showNoPriceData();
+        } else if (chain.isEmpty()) {
             setStatus(QStringLiteral("No data is available for preview"));
         } else {
             dataSet_ = BuildPreviewDataSet(chain, r.baseMonth, r.prevMonth, r.currMonth, r.chained);
@@ -311,7 +329,24 @@ void CompileWindow::cmdCompile_Click() {
     }
 }
 
+void CompileWindow::showNoPriceData() {
+    UserPrompts::show({QMessageBox::NoIcon, QStringLiteral("DOZ Adorarar"), CalcMessage::noPriceData()});
+}
+
+void CompileWindow::clearPreview() {
+    grid_->clearGrid();
+    dataSet_.clear();
+    setStatus(QString());
+    download_->setEnabled(false);
+    detectOutliers_->setEnabled(false);
+    openExcel_->hide();
+}
+
 void CompileWindow::presentOutcome(const CompilationOutcome& outcome, const CompileRequest& r) {
+    if (outcome.noPriceData) {
+        showNoPriceData();
+        return;
+    }
     if (outcome.noData) {
         const QString text = QStringLiteral("No data is available for compilation");
         setStatus(text);

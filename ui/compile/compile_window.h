@@ -39,6 +39,8 @@ public:
     void cmdCompile_Click();  // Compile
     // The end of a run: a report window on its result, or the user told there was no data.
     void presentOutcome(const CompilationOutcome& outcome, const CompileRequest& request);
+    // Empties the preview: its grid, data set and download (the database changed).
+    void clearPreview();
     void cmdExcel_Click();     // Download
     void cmdValidate_Click();  // Detect Outliers
     void cmdCancel_Click();
@@ -65,6 +67,8 @@ private:
     void loadChoices();
     void setMonths(const QDate& base, const QDate& curr);
     void setStatus(const QString& text);
+    // By region the months hold no price row: the box, and nothing more.
+    void showNoPriceData();
     void DTPicker3_Change();
     void DTPicker2_Change();
     void saveMonths();

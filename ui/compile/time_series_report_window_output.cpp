@@ -13,7 +13,6 @@
 #include "ui/shared/html_export.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLocale>
@@ -22,7 +21,6 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QUrl>
 
 namespace {
 
@@ -39,8 +37,8 @@ QString ContentsLine(SeriesContents contents) {
 
 }  // namespace
 
-QString TimeSeriesReportWindow::pdfFile() { return TempFiles::TempFolder() + QStringLiteral("TimeSeriesReport.pdf"); }
-QString TimeSeriesReportWindow::htmlFile() { return TempFiles::TempFolder() + QStringLiteral("TimeSeriesReport.html"); }
+QString TimeSeriesReportWindow::pdfFile() { return TempFiles::TempFilePath(QStringLiteral("TimeSeriesReport.pdf")); }
+QString TimeSeriesReportWindow::htmlFile() { return TempFiles::TempFilePath(QStringLiteral("TimeSeriesReport.html")); }
 
 QString TimeSeriesReportWindow::printHeading() const {
     // The paper names the choices of the report in the grid, not choices made since.
@@ -60,19 +58,26 @@ void TimeSeriesReportWindow::cmdPrint_Click() {
             printPreview_->print();
         return;
     }
-    heading_ = printHeading();
-    grid_->setColumnShares(TimeSeriesPrintShares(grid_->cols()));
-    grid_->hide();
     if (!printPreview_) {
-        QDir().mkpath(TempFiles::TempFolder());
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        SetUpReportPrinter(*printer_, pdfFile());
+        // The printer's file is named first: a temporary folder that cannot be used
+        // leaves the grid as it was.
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        try {
+            SetUpReportPrinter(*printer, pdfFile());
+        } catch (const AppError& e) {
+            reportError(e, QStringLiteral("cmdPrint_Click"));
+            return;
+        }
+        printer_ = std::move(printer);
         printPreview_ = new QPrintPreviewWidget(printer_.get(), reportFrame_);
         printPreview_->setObjectName(QStringLiteral("vp"));
         reportFrame_->layout()->addWidget(printPreview_);
         connect(printPreview_, &QPrintPreviewWidget::paintRequested, this,
                 [this](QPrinter* printer) { RenderGridDocument(*printer, heading_, *grid_); });
     }
+    heading_ = printHeading();
+    grid_->setColumnShares(TimeSeriesPrintShares(grid_->cols()));
+    grid_->hide();
     printPreview_->show();
     printPreview_->updatePreview();
     printPreview_->setZoomFactor(1.0);
@@ -115,16 +120,17 @@ void TimeSeriesReportWindow::exportPage() {
         UserPrompts::inform(NoReport);
         return;
     }
+    QString page;
     try {
         WaitCursor wait;
-        QDir().mkpath(TempFiles::TempFolder());
-        ExportGridToHtml(*grid_, htmlFile());
+        page = htmlFile();
+        ExportGridToHtml(*grid_, page);
     } catch (const AppError& e) {
         // The page was not written: no older page is opened in its place.
         reportError(e, QStringLiteral("cmdExport_Click"));
         return;
     }
-    UserPrompts::openWithDesktop(QUrl::fromLocalFile(htmlFile()));
+    openFileWithDesktop(page, QStringLiteral("cmdExport_Click"));
 }
 
 void TimeSeriesReportWindow::imgExcel_Click() { openExcelFile(QStringLiteral("imgExcel_Click"), workbook_); }

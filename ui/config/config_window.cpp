@@ -5,6 +5,7 @@
 #include "platform/core/settings_store.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "shell/database_changes.h"
 #include "shell/setting_keys.h"
 #include "ui/shared/main_frame.h"
 
@@ -241,7 +242,10 @@ void ConfigWindow::Form_Load() {
     EngineContext& live = context();
     const QString stored = settings.read(SettingKey::ConnectionString);
     live.dataSource = settings.read(SettingKey::DataSource).trimmed().toInt();
+    const QString before = live.connString;
     live.connString = BuildConnectionString(ParseConnectionString(stored, false), true);
+    if (live.connString != before)
+        DatabaseChanges::announce();
     frame_.setToolButtonsEnabled(1, 20, true);
 
     // The option shows the stored kind without the kind step, which would replace the

@@ -2,6 +2,7 @@
 // and makes it the live one, all naming the same database.
 #include "engine/zor_engine.h"
 #include "platform/core/settings_store.h"
+#include "shell/database_changes.h"
 #include "shell/error_reporter.h"
 #include "shell/file_paths.h"
 #include "shell/setting_keys.h"
@@ -14,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -105,11 +108,20 @@ void ConfigWindow::cmdOK_Click() {
         return;
     }
     if (kind == 1) {
+        // The stored connection names the file of the boxes; a path it cannot carry is
+        // refused before any file is made.
+        parts[PartDataSource] = location + name;
+        QString connection;
+        try {
+            connection = BuildConnectionString(parts, false);
+        } catch (const AppError& e) {
+            UserPrompts::inform(e.description());
+            databaseFolder_->setFocus();
+            return;
+        }
         if (!ensureDatabaseFile(location + name))
             return;
-        // The stored connection names the file of the boxes.
-        parts[PartDataSource] = location + name;
-        connectionString_->setText(BuildConnectionString(parts, false));
+        connectionString_->setText(connection);
     }
 
     // Move the weights before anything is stored, so a failed move leaves the stored
@@ -133,6 +145,23 @@ void ConfigWindow::cmdOK_Click() {
 bool ConfigWindow::ensureDatabaseFile(const QString& file) {
     if (FilePaths::FileExists(file))
         return true;
+    // What stands there is the user's and is never replaced: a file with "*" or "?" in
+    // its name is that file, and a file that cannot be read is said to be so.
+    const QFileInfo standing(file);
+    if (standing.isFile()) {
+        QFile readable(file);
+        if (readable.open(QIODevice::ReadOnly))
+            return true;
+        UserPrompts::inform(QStringLiteral("%1 exists, but it cannot be read: %2. Nothing was changed.")
+                                .arg(file, readable.errorString()));
+        databaseName_->setFocus();
+        return false;
+    }
+    if (standing.exists() || standing.isSymLink()) {
+        UserPrompts::inform(QStringLiteral("%1 exists, but it is no database file. Nothing was changed.").arg(file));
+        databaseName_->setFocus();
+        return false;
+    }
     const auto answer = UserPrompts::show({QMessageBox::Question,
                                            {},
                                            file + QStringLiteral(" does not exist, do you want to create it? "),
@@ -182,8 +211,11 @@ void ConfigWindow::storeSettings(int kind, const QString& location, const QStrin
 // What was stored becomes the live connection, and the main window follows its kind.
 void ConfigWindow::makeLive(int kind, const QString& location, const QString& name) {
     EngineContext& live = context();
+    const QString before = live.connString;
     live.dataSource = kind;
     live.connString = BuildConnectionString(ParseConnectionString(connectionString_->text(), false), true);
+    if (live.connString != before)
+        DatabaseChanges::announce();
     if (kind == 1) {
         live.accessLoc = location;
         live.dbName = name;

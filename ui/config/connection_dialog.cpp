@@ -138,6 +138,13 @@ bool ConnectionDialog::valuesFit() {
             return false;
         }
     }
+    // The name of another part inside a value would be read in that part's place.
+    try {
+        editedString();
+    } catch (const AppError& e) {
+        UserPrompts::show({QMessageBox::Warning, kConfigTitle, e.description()});
+        return false;
+    }
     return true;
 }
 

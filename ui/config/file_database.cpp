@@ -8,11 +8,15 @@
 #include "ui/config/config_texts.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 void CopyTemplateDatabase(const QString& dataFolder, const QString& target) {
     const QString source = dataFolder + TemplateDatabaseName;
-    if (QFile::exists(target) && !QFile::remove(target))
-        throw AppError(ErrorNumber::General, QStringLiteral("The file \"%1\" cannot be replaced.").arg(target));
+    // Whatever stands at the name (a file, however unreadable, or a link) stays.
+    const QFileInfo standing(target);
+    if (standing.exists() || standing.isSymLink())
+        throw AppError(ErrorNumber::FileAccess,
+                       QStringLiteral("\"%1\" already exists and is not replaced.").arg(target));
     QFile file(source);
     if (!file.copy(target))
         throw AppError(ErrorNumber::General, QStringLiteral("The template \"%1\" cannot be copied to \"%2\": %3")
@@ -69,6 +73,8 @@ NewFileOutcome CreateFileDatabase(NewFileRequest& request) {
             return NewFileOutcome::Refused;
         }
         Connections::release(FileConnectionString(target));
+        if (!QFile::remove(target))
+            throw AppError(ErrorNumber::FileAccess, QStringLiteral("The file \"%1\" cannot be replaced.").arg(target));
     }
     CopyTemplateDatabase(request.dataFolder, target);
     return NewFileOutcome::Created;

@@ -5,8 +5,8 @@
 // The empty template in the data folder that new database files are copied from.
 inline const QString TemplateDatabaseName = QStringLiteral("system_cpi.db3");
 
-// Copies the template of the data folder to target, replacing a file there. Throws
-// AppError when the copy fails.
+// Copies the template of the data folder to target, a name where nothing stands: an
+// existing file (or link) is never replaced. Throws AppError when the copy fails.
 void CopyTemplateDatabase(const QString& dataFolder, const QString& target);
 
 // Creating a new database file from the template, as the configuration window's Create

@@ -137,6 +137,17 @@ bool ServerDatabaseDialog::masterTarget(DatabaseTarget& target) {
         }
         target.user = txtUserName_->text();
     }
+    // The connection strings of the new database are built from these values.
+    DatabaseTarget fresh = target;
+    fresh.database = txtNewDBName_->text().trimmed();
+    for (const DatabaseTarget& t : {target, fresh}) {
+        try {
+            t.connectionString();
+        } catch (const AppError& e) {
+            UserPrompts::show({QMessageBox::Warning, kConfigTitle, e.description()});
+            return false;
+        }
+    }
     return true;
 }
 

@@ -10,17 +10,20 @@
 namespace HelpFiles {
 namespace {
 
-// A missing file is said plainly rather than left to the desktop.
+// A file that is missing or cannot be opened is said plainly, with the reason, rather
+// than left to the desktop.
 bool openFile(const QString& path, const QString& fragment = {}) {
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         UserPrompts::inform(QStringLiteral("The help file \"%1\" cannot be found.")
                                 .arg(path.isEmpty() ? QStringLiteral("(none)") : QDir::toNativeSeparators(path)));
         return false;
     }
-    QUrl url = QUrl::fromLocalFile(path);
-    if (!fragment.isEmpty())
-        url.setFragment(fragment);
-    return UserPrompts::openWithDesktop(url);
+    const QString why = UserPrompts::openFileWithDesktop(path, fragment);
+    if (why.isEmpty())
+        return true;
+    UserPrompts::inform(
+        QStringLiteral("The help file \"%1\" cannot be opened: %2.").arg(QDir::toNativeSeparators(path), why));
+    return false;
 }
 
 }  // namespace

@@ -94,12 +94,15 @@ QLabel* ChildWindow::makeOpenExcelLink(QWidget* parent, const QString& caption, 
 void ChildWindow::openExcelFile(const QString& procedure) const { openExcelFile(procedure, gExcelFile()); }
 
 void ChildWindow::openExcelFile(const QString& procedure, const QString& workbook) const {
-    if (workbook.isEmpty())
-        return;
-    if (!UserPrompts::openWithDesktop(QUrl::fromLocalFile(workbook)))
-        reportError(ErrorNumber::General, procedure,
-                    QStringLiteral("The workbook ") + workbook +
-                        QStringLiteral(" cannot be opened with the desktop's program."));
+    if (!workbook.isEmpty())
+        openFileWithDesktop(workbook, procedure);
+}
+
+void ChildWindow::openFileWithDesktop(const QString& path, const QString& procedure) const {
+    const QString why = UserPrompts::openFileWithDesktop(path);
+    if (!why.isEmpty())
+        reportError(ErrorNumber::FileAccess, procedure,
+                    QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(path, why));
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event) {

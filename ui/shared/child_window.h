@@ -106,6 +106,9 @@ protected:
     void openExcelFile(const QString& procedure) const;
     // The same for a workbook of the window's own.
     void openExcelFile(const QString& procedure, const QString& workbook) const;
+    // Opens a file with the desktop's program; one that cannot be opened is reported
+    // under procedure with its name and the reason.
+    void openFileWithDesktop(const QString& path, const QString& procedure) const;
 
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

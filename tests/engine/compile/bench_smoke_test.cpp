@@ -4,7 +4,9 @@
 #include "tests/support/db_fixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -69,6 +71,40 @@ TEST_P(CompileBenchSmoke, DistributesAndImputesWeightsOfATinyRegister) {
         EXPECT_TRUE(out.contains(line)) << line << "\n" << out.toStdString();
     EXPECT_EQ(count("tblEstWeight"), 12);
     EXPECT_EQ(count("tblProdWeight", "Weight IS NULL"), 0);
+}
+
+// A mistyped flag or months out of order stop the bench before it compiles anything.
+TEST_P(CompileBenchSmoke, RefusesFlagsOtherThan0And1AndMonthsOutOfOrder) {
+    const QStringList compile{"compile", "--method", "outlet",  "--formula", "2",      "--base",
+                              "01/2002", "--prev",   "02/2002", "--curr",    "03/2002"};
+    int rc = 0;
+    for (const char* flag : {"--include-imputed", "--constant-weights"})
+        for (const char* value : {"2", "yes", "-1", ""}) {
+            const QString out = run(compile + QStringList{flag, value} + target(), rc);
+            EXPECT_EQ(rc, 1) << flag << " " << value;
+            EXPECT_TRUE(out.contains("takes 0 or 1")) << out.toStdString();
+        }
+    const QString out = run(QStringList{"compile", "--method", "outlet", "--formula", "2", "--base", "01/2002",
+                                        "--prev", "03/2002", "--curr", "02/2002"} +
+                                target(),
+                            rc);
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(out.contains("must come after the previous month")) << out.toStdString();
+    EXPECT_EQ(count("tblReport"), 0);
+}
+
+// A database path with ";" is refused: no other file is created, opened or written.
+TEST(CompileBenchPaths, APathWithASemicolonIsRefused) {
+    QTemporaryDir dir;
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QCoreApplication::applicationDirPath() + "/compile-bench",
+            {"generate", "--outlets", "2", "--varieties-per-outlet", "1", "--months", "1", "--db",
+             dir.filePath("a;b.db3")});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("\";\"")) << "no reason given";
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }
 
 VAD_BOTH_KINDS(CompileBenchSmoke);

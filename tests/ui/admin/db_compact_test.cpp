@@ -135,6 +135,36 @@ TEST_F(CompactTest, RefusedWhileAnotherConnectionHoldsAWriteTransaction) {
     EXPECT_TRUE(IsDatabaseFree(database));
 }
 
+// Another program keeps its connection open and writes at every step of the run: each
+// write either fails or is in the compacted database; none it was told of is lost.
+TEST_F(CompactTest, AWriterDuringTheRunWaitsOrFailsAndLosesNothing) {
+    SqliteFile other(database);
+    other.setBusyTimeout(0);
+    other.exec("SELECT COUNT(*) FROM tblArea");  // the connection is in use before the run
+    int next = 9000;
+    QStringList committed, refused;
+    auto write = [&](const QString& when) {
+        const QString id = QStringLiteral("W%1").arg(++next);
+        try {
+            other.exec({QStringLiteral("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES (?, ?)"), {id, when}});
+            committed << id;
+        } catch (const AppError&) {
+            refused << id;
+        }
+    };
+    DatabaseCompactor compactor(dataFolder, prompt, host);
+    compactor.beforeStep = [&](DatabaseCompactor::Step s) { write(QStringLiteral("step %1").arg(int(s))); };
+    EXPECT_EQ(compactor.CompactAndRepairDatabase(database), DatabaseCompactor::Outcome::Compacted);
+    write(QStringLiteral("after the run"));
+
+    // Held from the start to the replacement: every write during the run was refused.
+    EXPECT_GE(refused.size(), 4) << refused.join(' ').toStdString();
+    const QStringList stored = tableDump(database, QStringLiteral("tblArea"));
+    for (const QString& id : committed)
+        EXPECT_TRUE(stored.join('\n').contains(id)) << id.toStdString() << " was committed and is gone";
+    EXPECT_TRUE(usable());
+}
+
 TEST_F(CompactTest, AMissingDatabaseIsRaisedToTheCaller) {
     DatabaseCompactor compactor(dataFolder, prompt, host);
     EXPECT_THROW(compactor.CompactAndRepairDatabase(dataFolder + QStringLiteral("none.db3")), AppError);

@@ -1,11 +1,13 @@
 #include "tests/ui/compile/compile_screen_fixture.h"
 
+#include "engine/store/transaction_gate.h"
 #include "shell/first_run_settings.h"
 #include "ui/compile/compile_report_window.h"
 #include "ui/compile/compile_window.h"
 #include "ui/shared/progress_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QRadioButton>
 
@@ -16,6 +18,7 @@ std::unique_ptr<ProgressSink> ScreenHost::openProgress(const QString& caption, c
 
 void ScreenHost::yield() {
     ++yields;
+    const TransactionGate::EventLoopTurn turn;
     QCoreApplication::processEvents();
     if (onYield)
         onYield(yields);
@@ -34,7 +37,8 @@ void CompileScreen::SetUp() {
         return;
     loadExample();
     ctx.host = &screenHost;
-    qputenv("TMPDIR", dir.path().toUtf8());
+    savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
     answer = QMessageBox::Ok;
     // The first run's settings, by outlet and without the two steps.
     for (const auto& [key, value] : FirstRunSettings(ctx.accessLoc))
@@ -59,7 +63,7 @@ void CompileScreen::SetUp() {
 void CompileScreen::TearDown() {
     delete window.data();
     frame.reset();
-    qunsetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
     DbTest::TearDown();
 }
 
@@ -83,10 +87,13 @@ CompileReportWindow* CompileScreen::compile(const char* methodOption, const char
 
 void CompileScreen::withoutTempFolder(const std::function<void()>& command) {
     // A file stands where the folder belongs.
-    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    const QString runtime = dir.filePath(QStringLiteral("blocked"));
+    ASSERT_TRUE(QDir().mkdir(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile blocker(runtime + QStringLiteral("/VAD"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    qputenv("TMPDIR", blocker.fileName().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     command();
-    qputenv("TMPDIR", dir.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
 }

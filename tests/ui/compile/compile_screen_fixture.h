@@ -48,4 +48,5 @@ protected:
     std::unique_ptr<RecordingFrame> frame;
     QList<QPointer<CompileReportWindow>> reports;
     QPointer<CompileWindow> window;
+    QByteArray savedRuntime;
 };

@@ -1,10 +1,12 @@
 #include "platform/ui/flex_grid.h"
+#include "shell/database_changes.h"
 #include "tests/support/workbook_reader.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
 #include "ui/compile/compile_report_window.h"
 #include "ui/compile/compile_window.h"
 #include "ui/shared/excel_export.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -206,6 +210,93 @@ TEST_P(CompileWindowTest, WhileACompilationRunsItsCommandsAreDisabled) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("cmdCompile"))->isEnabled());
     EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("cmdCancel"))->isEnabled());
+}
+
+// By region, months without a single price row: Preview and Compile show the box and
+// stop, before any progress window, and nothing is stored.
+TEST_P(CompileWindowTest, ByRegionMonthsWithoutPricesShowTheBoxAndStop) {
+    openCompile();
+    child<QRadioButton>(window, QStringLiteral("optLoc"))->setChecked(true);
+    child<QDateEdit>(window, "DTPicker1")->setDate(QDate(2010, 1, 1));
+    child<QDateEdit>(window, "DTPicker3")->setDate(QDate(2010, 3, 1));
+    const int stored = count(QStringLiteral("tblReport"));
+    for (auto command : {&CompileWindow::cmdOK_Click, &CompileWindow::cmdCompile_Click}) {
+        boxes.clear();
+        screenHost.progressLog.clear();
+        (window->*command)();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("DOZ Adorarar"));
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Price data is not ready for the compiling period"));
+        EXPECT_TRUE(screenHost.progressLog.filter(QStringLiteral("open ")).isEmpty())
+            << screenHost.progressLog.join(", ").toStdString();
+    }
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(window->OutPutDataSet().isEmpty());
+    EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("tblReport")), stored);
+}
+
+// Typing a month: after a click anywhere in a picker, or after Ctrl+A, "05/2002" is
+// May 2002; the previous month follows the current one.
+TEST_P(CompileWindowTest, MonthPickersTakeTypedMonths) {
+    openCompile();
+    QApplication::setActiveWindow(window);
+    auto* current = child<QDateEdit>(window, "DTPicker3");
+    for (int x : {4, current->width() / 3, current->width() / 2}) {
+        SCOPED_TRACE(x);
+        current->setDate(QDate(2002, 8, 1));
+        current->setFocus();
+        QTest::mouseClick(current, Qt::LeftButton, {}, QPoint(x, current->height() / 2));
+        QTest::keyClicks(current, QStringLiteral("05/2002"));
+        EXPECT_EQ(Month(current), QStringLiteral("05/2002"));
+    }
+    auto* base = child<QDateEdit>(window, "DTPicker1");
+    base->setFocus();
+    QTest::keyClick(base, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(base, QStringLiteral("11/2001"));
+    EXPECT_EQ(Month(base), QStringLiteral("11/2001"));
+    QTest::keyClick(current, Qt::Key_A, Qt::ControlModifier);
+    current->setFocus();
+    QTest::keyClick(current, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(current, QStringLiteral("1/2003"));
+    EXPECT_EQ(Month(current), QStringLiteral("01/2003"));
+    EXPECT_EQ(Month(child<QDateEdit>(window, "DTPicker2")), QStringLiteral("12/2002"));
+    EXPECT_EQ(window->request().currMonth, QStringLiteral("01/2003"));
+}
+
+// The wheel turns the month of the picker that has the focus, and of no other.
+TEST_P(CompileWindowTest, TheWheelTurnsOnlyThePickerWithTheFocus) {
+    openCompile();
+    QApplication::setActiveWindow(window);
+    auto* base = child<QDateEdit>(window, "DTPicker1");
+    auto* current = child<QDateEdit>(window, "DTPicker3");
+    current->setFocus();
+    auto wheel = [](QWidget* w) {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QWheelEvent up(at, w->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                       false);
+        QApplication::sendEvent(w, &up);
+    };
+    wheel(base);
+    EXPECT_EQ(Month(base), QStringLiteral("06/2002"));
+    EXPECT_TRUE(current->hasFocus());
+    wheel(current);
+    EXPECT_NE(Month(current), QStringLiteral("08/2002"));
+}
+
+// Another database made live (by the configuration window): the preview of the old
+// one is cleared, and so is what could be downloaded from it.
+TEST_P(CompileWindowTest, ThePreviewIsClearedWhenTheDatabaseChanges) {
+    openCompile();
+    child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
+    window->cmdOK_Click();
+    ASSERT_FALSE(window->OutPutDataSet().isEmpty());
+    ASSERT_GT(child<FlexGrid>(window, "fg")->rows(), 2);
+    DatabaseChanges::announce();
+    EXPECT_EQ(child<FlexGrid>(window, "fg")->rows(), 0);
+    EXPECT_TRUE(window->OutPutDataSet().isEmpty());
+    EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdValidate"))->isEnabled());
 }
 
 VAD_BOTH_KINDS(CompileWindowTest);

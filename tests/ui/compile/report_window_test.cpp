@@ -1,4 +1,6 @@
+#include "engine/store/transaction_gate.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/grid_print_preview.h"
 #include "tests/support/workbook_reader.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
 #include "ui/compile/compile_report_window.h"
@@ -13,7 +15,6 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QLabel>
-#include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -187,6 +188,35 @@ TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
               QStringLiteral("Report statistics has been saved to database."));
 }
 
+// "Save to DB" clicked in a report window while a compilation saves the same month: the
+// click comes through the save's own yield, and would join its transaction. It is
+// refused with a message, and one complete set is stored.
+TEST_P(ReportWindow, SaveToDbWhileACompilationSavesIsRefused) {
+    CompileReportWindow* older = compile("optOutlet", "optGeo");
+    ASSERT_NE(older, nullptr);
+    const int rows = older->report().size();
+    boxes.clear();
+    bool clicked = false;
+    screenHost.onYield = [&](int) {
+        if (clicked || !screenHost.progressLog.contains(QStringLiteral("open Saving VAD Indices")))
+            return;
+        clicked = true;
+        answer = QMessageBox::No;  // the question about imputed prices
+        child<QPushButton>(older, "cmdSave")->click();
+    };
+    screenHost.progressLog.clear();
+    CompileReportWindow* newer = compile("optOutlet", "optGeo");
+    screenHost.onYield = nullptr;
+    ASSERT_TRUE(clicked);
+    ASSERT_NE(newer, nullptr);
+    ASSERT_EQ(boxes.size(), 2) << boxes.value(0).text.toStdString();
+    EXPECT_TRUE(boxes[1].text.contains(QString::fromUtf8(TransactionGate::busyText()))) << boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("cmdSave, frmReport"))) << boxes[1].text.toStdString();
+    EXPECT_EQ(stored(2, 2).size(), rows);
+    EXPECT_NE(child<QGroupBox>(older, "Frame2")->title(),
+              QStringLiteral("Report statistics has been saved to database."));
+}
+
 TEST_P(ReportWindow, CancellingTheSaveQuestionStoresNothing) {
     CompileReportWindow* report = compile("optOutlet", "optGeo");
     ASSERT_NE(report, nullptr);
@@ -229,7 +259,8 @@ TEST_P(ReportWindow, PrintShowsAPreviewThatPrintsAndCancelReturnsToTheGrid) {
     report->cmdPrint_Click();
     ASSERT_TRUE(report->previewShowing());
     EXPECT_FALSE(child<FlexGrid>(report, "fgR")->isVisible());
-    EXPECT_GE(child<QPrintPreviewWidget>(report, "vp")->pageCount(), 2);
+    EXPECT_GE(child<GridPrintPreview>(report, "vp")->pageCount(), 2);
+    EXPECT_TRUE(screenHost.progressLog.contains(QStringLiteral("open Print Preview")));
     const QString heading = report->printHeading();
     EXPECT_TRUE(
         heading.startsWith(QStringLiteral("VAD Index Compilation Report\r\nSTPR Period: 07/2002  --  08/2002\r\n"
@@ -243,9 +274,56 @@ TEST_P(ReportWindow, PrintShowsAPreviewThatPrintsAndCancelReturnsToTheGrid) {
     report->cmdCancel_Click();
     EXPECT_FALSE(report->previewShowing());
     EXPECT_TRUE(child<FlexGrid>(report, "fgR")->isVisible());
+    EXPECT_EQ(report->findChild<GridPrintPreview*>(), nullptr);  // the preview and its pages are gone
     EXPECT_TRUE(report->isVisible());
     report->cmdCancel_Click();
     EXPECT_FALSE(report->isVisible());
+}
+
+// Closing the progress window while the pages are laid out cancels the preview: the
+// grid stays.
+TEST_P(ReportWindow, ClosingTheProgressWindowCancelsThePrintPreview) {
+    CompileReportWindow* report = compile("optOutlet", "optGeo");
+    ASSERT_NE(report, nullptr);
+    bool closed = false;
+    screenHost.onYield = [&closed](int) {
+        if (!closed)
+            closed = CloseShowingProgressWindow();
+    };
+    report->cmdPrint_Click();
+    screenHost.onYield = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(report->previewShowing());
+    EXPECT_TRUE(child<FlexGrid>(report, "fgR")->isVisible());
+    EXPECT_TRUE(boxes.isEmpty());
+    report->cmdPrint_Click();  // and a second try shows it
+    EXPECT_TRUE(report->previewShowing());
+}
+
+// A file the desktop cannot open is named, with the reason, in the error box.
+TEST_P(ReportWindow, AFileThatCannotBeOpenedIsNamedWithTheReason) {
+    CompileReportWindow* report = compile("optOutlet", "optGeo");
+    ASSERT_NE(report, nullptr);
+    const UserPrompts::UrlHandler desktop = UserPrompts::urlHandler();
+    UserPrompts::setUrlHandler([](const QUrl&) { return false; });
+    report->cmdSaveHTML_Click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(CompileReportWindow::htmlFile())) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("no program of the desktop opens it")))
+        << boxes[0].text.toStdString();
+    EXPECT_FALSE(boxes[0].text.startsWith(QStringLiteral("General application error")));
+    UserPrompts::setUrlHandler(desktop);
+
+    boxes.clear();
+    gExcelFile() = dir.filePath(QStringLiteral("gone.xlsx"));
+    report->lblOpenXLS_Click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(dir.filePath(QStringLiteral("gone.xlsx")) + QStringLiteral("\" cannot be "
+                                                                                                  "opened: it does not "
+                                                                                                  "exist")))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("lblOpenXLS, frmReport")));
+    EXPECT_TRUE(opened.isEmpty() || opened.last() != QUrl::fromLocalFile(gExcelFile()));
 }
 
 VAD_BOTH_KINDS(ReportWindow);

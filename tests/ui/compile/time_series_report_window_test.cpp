@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -64,15 +65,18 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ctx.host = &screenHost;
-        qputenv("TMPDIR", dir.path().toUtf8());
+        // The program's temporary folder lies in this test's own folder.
+        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
         program.settings.write(QStringLiteral("DefaultImpute"), QStringLiteral("5"));
         program.settings.write(QStringLiteral("DefaultCompile"), QStringLiteral("3"));
     }
     void TearDown() override {
         frame.reset();
-        qunsetenv("TMPDIR");
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
         TimeSeriesDb::TearDown();
     }
+    QByteArray savedRuntime;
 
     TimeSeriesReportWindow* open() {
         window = new TimeSeriesReportWindow(ctx, *frame);
@@ -422,12 +426,16 @@ TEST_P(TimeSeriesWindow, TheHtmlPageHoldsTheGridsTable) {
     EXPECT_TRUE(html.contains(QStringLiteral("<FONT COLOR=\"#FF0000\">95<")));  // variety 11's imputed July
 
     // A page that cannot be written is reported, and no older page is opened for it.
-    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    // (A file stands where the program's temporary folder belongs.)
+    const QString runtime = dir.filePath(QStringLiteral("blocked"));
+    ASSERT_TRUE(QDir().mkdir(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile blocker(runtime + QStringLiteral("/VAD"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    qputenv("TMPDIR", blocker.fileName().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     window->cmdExport_Click();
-    qputenv("TMPDIR", dir.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
     EXPECT_EQ(program.urls.size(), 1);
     ASSERT_EQ(program.boxes.size(), 1);
     EXPECT_TRUE(program.boxes[0].text.contains(QStringLiteral("cmdExport_Click, frmFRpt")));

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -330,6 +331,89 @@ TEST_F(ConfigWindowTest, ApplyWithAMissingFileCreatesItOnlyWhenAsked) {
     EXPECT_EQ(stored("ConnectionString"), FileConnectionString(folder + QStringLiteral("abc.db3")));
     EXPECT_EQ(EngineContext::global().dbName, QStringLiteral("abc.db3"));
     EXPECT_EQ(EngineContext::global().connString, FileConnectionString(folder + QStringLiteral("abc.db3")));
+}
+
+// What stands under the name is the user's: a file that cannot be read, or a file
+// whose name holds "*" or "?", is never replaced by the empty template.
+TEST_F(ConfigWindowTest, ApplyNeverReplacesAnExistingFile) {
+    struct Case {
+        const char* name;
+        QFileDevice::Permissions permissions;
+        const char* says;  // empty: applied as it is
+    };
+    const Case cases[] = {
+        {"unreadable.db3", QFileDevice::WriteOwner, "exists, but it cannot be read"},
+        {"star*.db3", QFileDevice::ReadOwner | QFileDevice::WriteOwner, ""},
+        {"what?.db3", QFileDevice::ReadOwner | QFileDevice::WriteOwner, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = exampleCopy(QString::fromUtf8(c.name));
+        QFile::setPermissions(file, c.permissions);
+        const QByteArray before = [&] {
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            const QByteArray bytes = f.readAll();
+            QFile::setPermissions(file, c.permissions);
+            return bytes;
+        }();
+        QFile probe(file);
+        if (c.permissions == QFileDevice::WriteOwner && probe.open(QIODevice::ReadOnly)) {
+            QFile::remove(file);
+            continue;  // as root every file can be read
+        }
+        auto w = load();
+        program.clear();
+        settings.writes.clear();
+        program.answer = QMessageBox::Yes;  // were creation offered, it would be accepted
+        child(*w, "txtCPIDB")->setText(QString::fromUtf8(c.name));
+        click(*w, "cmdOK");
+        EXPECT_FALSE(program.saw(QStringLiteral("do you want to create it")))
+            << program.texts().join('|').toStdString();
+        if (*c.says) {
+            EXPECT_TRUE(program.saw(file + QStringLiteral(" exists, but it cannot be read")))
+                << program.texts().join('|').toStdString();
+            EXPECT_TRUE(settings.writes.isEmpty());
+        } else {
+            EXPECT_EQ(stored("DefaultCPIDB"), QString::fromUtf8(c.name));
+        }
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+    // A link to nothing: nothing is copied through it.
+    const QString link = folder + QStringLiteral("link.db3");
+    const QString target = folder + QStringLiteral("elsewhere.db3");
+    ASSERT_TRUE(QFile::link(target, link));
+    auto w = load();
+    program.clear();
+    settings.writes.clear();
+    program.answer = QMessageBox::Yes;
+    child(*w, "txtCPIDB")->setText(QStringLiteral("link.db3"));
+    click(*w, "cmdOK");
+    EXPECT_TRUE(program.saw(link + QStringLiteral(" exists, but it is no database file")));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(settings.writes.isEmpty());
+}
+
+// A location with ";" cannot be carried by the stored connection string: refused
+// before any file is made, nothing stored.
+TEST_F(ConfigWindowTest, ApplyRefusesALocationWithASemicolon) {
+    const QString location = folder + QStringLiteral("a;b/");
+    ASSERT_TRUE(QDir().mkpath(location));
+    auto w = load();
+    const QString live = EngineContext::global().connString;
+    program.clear();
+    program.answer = QMessageBox::Yes;
+    child(*w, "txtDbLocation")->setText(location);
+    click(*w, "cmdOK");
+    EXPECT_TRUE(program.saw(QStringLiteral("\";\""))) << program.texts().join('|').toStdString();
+    EXPECT_FALSE(program.saw(QStringLiteral("do you want to create it")));
+    EXPECT_TRUE(QDir(location).isEmpty());
+    EXPECT_TRUE(settings.writes.isEmpty());
+    EXPECT_EQ(EngineContext::global().connString, live);
 }
 
 TEST_F(ConfigWindowTest, ApplyStoresEveryKeyInOrder) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,21 +112,37 @@ TEST_F(ChildWindowTest, TheOpenExcelLinkOpensTheLastWorkbookOrSaysWhyNot) {
     EXPECT_TRUE(program.urls.isEmpty());
     EXPECT_TRUE(program.boxes.isEmpty());
 
-    gExcelFile() = QStringLiteral("/tmp/book.xlsx");
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("book.xlsx"));
+    QFile written(book);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.close();
+    gExcelFile() = book;
     emit window->link->linkActivated(QStringLiteral("open"));
     ASSERT_EQ(program.urls.size(), 1);
-    EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(QStringLiteral("/tmp/book.xlsx")));
+    EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(book));
+    EXPECT_TRUE(program.boxes.isEmpty());
 
+    // A workbook the desktop cannot open, or one that is gone: the box names the file and
+    // why, and the log names the source.
     UserPrompts::setUrlHandler([](const QUrl&) { return false; });  // no desktop program
     emit window->link->linkActivated(QStringLiteral("open"));
-    // Reported as a general error: the box says so, the log names the source.
     ASSERT_EQ(program.boxes.size(), 1);
-    EXPECT_EQ(program.boxes[0].text, ErrorReporter::ErrorBoxText(ErrorNumber::General, {}, {}));
+    EXPECT_TRUE(program.boxes[0].text.contains(QStringLiteral("\"%1\" cannot be opened: no program of the desktop "
+                                                              "opens it.")
+                                                   .arg(book)))
+        << program.boxes[0].text.toStdString();
     QFile log(ErrorReporter::DefaultLogFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromLocal8Bit(log.readAll())
                     .trimmed()
                     .endsWith(QStringLiteral("in component: lblOpenXLS_Click, frmSample")));
+    QFile::remove(book);
+    emit window->link->linkActivated(QStringLiteral("open"));
+    ASSERT_EQ(program.boxes.size(), 2);
+    EXPECT_TRUE(program.boxes[1].text.contains(QStringLiteral("\"%1\" cannot be opened: it does not exist.").arg(book)))
+        << program.boxes[1].text.toStdString();
+    EXPECT_EQ(program.urls.size(), 1);
     gExcelFile().clear();
 }
 

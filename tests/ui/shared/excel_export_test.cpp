@@ -11,9 +11,13 @@ namespace {
 
 class ExcelExport : public ::testing::Test {
 protected:
-    void SetUp() override { qputenv("TMPDIR", tmp.path().toUtf8()); }
-    void TearDown() override { qunsetenv("TMPDIR"); }
+    void SetUp() override {
+        saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", tmp.path().toUtf8());
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", saved); }
     QTemporaryDir tmp;
+    QByteArray saved;
 };
 
 QList<QVariantList> EightFieldRows(int count) {

@@ -1,0 +1,11 @@
+#include "platform/core/free_memory.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+void GiveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}

@@ -1,0 +1,8 @@
+#include "shell/database_changes.h"
+
+DatabaseChanges& DatabaseChanges::instance() {
+    static DatabaseChanges notifier;
+    return notifier;
+}
+
+void DatabaseChanges::announce() { emit instance().changed(); }
