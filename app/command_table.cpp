@@ -12,6 +12,7 @@
 #include "ui/outlets/area_window.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/outlets/outlet_window.h"
+#include "ui/prices/excel_input.h"
 #include "ui/prices/outlet_selection_window.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
@@ -332,6 +333,7 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::OutletSelection, [&](const QString&) { OutletSelectionWindow::open(context, frame); }},
         {CommandId::OutletsToExcel,
          [&](const QString&) { OutletSelectionWindow::open(context, frame)->optListall_Click(); }},
+        {CommandId::CreateExcelInput, [&](const QString&) { ::CreateExcelInput(context); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

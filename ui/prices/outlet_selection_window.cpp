@@ -426,7 +426,8 @@ void OutletSelectionWindow::cmdXlSheet_Click() {
         const BusyScope busy(*this);
         const ZOREngine engine(context());
         for (const QString& estSN : ticked)
-            AppendBasketRows(basket, engine.GetEstProd(requireWholeNumber(estSN, QStringLiteral("outlet serial number"))));
+            AppendBasketRows(basket,
+                             engine.GetEstProd(requireWholeNumber(estSN, QStringLiteral("outlet serial number"))));
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdXlSheet_Click"));
         return;

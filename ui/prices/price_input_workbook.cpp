@@ -27,8 +27,18 @@ const QString GenerationError =
 const QString DefaultSheetPassword = QStringLiteral("739");
 
 // The basket's fields.
-enum Field { EstID = 0, EstName = 1, Code = 6, Desc = 7, Weight = 8, Share = 9, IsProd = 10, Unit = 11,
-             EstSN = 12, FieldCount = 13 };
+enum Field {
+    EstID = 0,
+    EstName = 1,
+    Code = 6,
+    Desc = 7,
+    Weight = 8,
+    Share = 9,
+    IsProd = 10,
+    Unit = 11,
+    EstSN = 12,
+    FieldCount = 13
+};
 
 // Sheet columns A to I: heading, range name and the basket field written there.
 struct Column {
@@ -38,9 +48,15 @@ struct Column {
     bool text;  // held as text ("@"), so leading zeros stay
 };
 const Column Columns[] = {
-    {"Outlet SN", "EstSN", EstSN, true}, {"Outlet ID", "EstID", EstID, true}, {"Outlet Name", "EstName", EstName, false},
-    {"IsProd", "IsProd", IsProd, false}, {"Code", "Code", Code, true},        {"Description", "Desc", Desc, false},
-    {"Unit", "Unit", Unit, false},       {"Share", "Share", Share, false},    {"Weight", "Weight", Weight, false},
+    {"Outlet SN", "EstSN", EstSN, true},
+    {"Outlet ID", "EstID", EstID, true},
+    {"Outlet Name", "EstName", EstName, false},
+    {"IsProd", "IsProd", IsProd, false},
+    {"Code", "Code", Code, true},
+    {"Description", "Desc", Desc, false},
+    {"Unit", "Unit", Unit, false},
+    {"Share", "Share", Share, false},
+    {"Weight", "Weight", Weight, false},
 };
 constexpr int FirstMonthColumn = 9;  // J
 constexpr int FirstDataRow = 2;      // row 3, counted from 0
@@ -229,18 +245,22 @@ bool BuildPriceReinputWorkbook(EngineContext& context, const QueryResult& basket
                                const QString& path) {
     EngineHost& host = context.hostOrSilent();
     const WaitCursor wait;
-    const QString target = path.isEmpty() ? TempFiles::GetTempFileNameText(QStringLiteral(".xlsx")) : path;
     const ZOREngine engine(context);
+    QString target = path;
     try {
-        if (target.isEmpty())
-            Fail(QStringLiteral("No temporary file name is left for the workbook."));
+        if (target.isEmpty()) {
+            target = TempFiles::GetTempFileNameText(QStringLiteral(".xlsx"));
+            if (target.isEmpty())
+                Fail(QStringLiteral("No temporary file name is left for the workbook."));
+        }
         WritePriceInputWorkbook(
             target, basket, months,
-            [&](int estSN, const QString& code, const QDate& month) {
-                return engine.GetPriceObs(estSN, code, month);
-            },
+            [&](int estSN, const QString& code, const QDate& month) { return engine.GetPriceObs(estSN, code, month); },
             SheetProtectionPassword());
     } catch (const AppError&) {
+        // No half-made workbook is left behind, nor the empty file its name was taken with.
+        if (!target.isEmpty())
+            QFile::remove(target);
         UserPrompts::inform(GenerationError);
         host.setStatus(QStringLiteral("Ready..."));
         return false;

@@ -33,7 +33,8 @@ protected:
     void arrange() override {
         const char* names[] = {"Xeno Mart", "Yellow Shop", "Zulu Store"};
         for (int sn = 1; sn <= 57; ++sn)
-            addOutlet(sn, sn == 2 ? 2 : 5, sn <= 3 ? QString::fromLatin1(names[sn - 1]) : QStringLiteral("Market %1").arg(sn));
+            addOutlet(sn, sn == 2 ? 2 : 5,
+                      sn <= 3 ? QString::fromLatin1(names[sn - 1]) : QStringLiteral("Market %1").arg(sn));
         exec(QStringLiteral("UPDATE tblEst SET EstNote = 'call first' WHERE EstSN = 3"));
         for (int sn : {1, 2}) {
             addOutletWeight(sn, 10);
@@ -43,13 +44,14 @@ protected:
             addWeight(sn, RiceA, 8, 1);
             addPrice(sn, RiceA, QDate(2024, 3, 1), 1.5 * sn);
         }
-        qputenv("TMPDIR", tmp.path().toUtf8());
+        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", tmp.path().toUtf8());
         gEstList() = QueryResult();
         window = OutletSelectionWindow::open(ctx, frame);
     }
     void TearDown() override {
         delete window.data();
-        qunsetenv("TMPDIR");
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
         BasketTest::TearDown();
     }
     void click(const char* control) { child<QAbstractButton>(window, QString::fromLatin1(control))->click(); }
@@ -69,6 +71,7 @@ protected:
     RecordingFrame frame;
     QPointer<OutletSelectionWindow> window;
     QTemporaryDir tmp;
+    QByteArray savedRuntime;
 };
 
 TEST_P(OutletSelectionScreen, SearchesAsTheUserTypes) {
@@ -175,7 +178,7 @@ import sys, json, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
 print(json.dumps([[c.value for c in r] for r in ws.iter_rows(min_row=3, max_col=10)]))
 )PY"),
-                                                     {gExcelFile()})
+                                          {gExcelFile()})
                                 .array();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].toArray()[0].toString(), QStringLiteral("1"));

@@ -1,4 +1,5 @@
 #include "engine/store/query_result.h"
+#include "shell/temp_files.h"
 #include "tests/engine/store/basket_fixture.h"
 #include "tests/support/python_runner.h"
 #include "tests/support/screen/controls.h"
@@ -67,10 +68,11 @@ protected:
         addPrice(7, RiceA, Feb, 2.75);
         addPrice(7, RiceB, Jan, 4);
         addPrice(12, RiceA, Feb, 3.2);
-        qputenv("TMPDIR", tmp.path().toUtf8());
+        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", tmp.path().toUtf8());
     }
     void TearDown() override {
-        qunsetenv("TMPDIR");
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
         BasketTest::TearDown();
     }
     QueryResult basket() {
@@ -83,11 +85,10 @@ protected:
     QJsonObject dump(const QString& path, const QString& password) {
         return RunPythonJson(QString::fromUtf8(Dump), {path, password}).object();
     }
-    QStringList tempFiles() { return QDir(TempFiles()).entryList(QDir::Files); }
-    static QString TempFiles() { return QDir::tempPath(); }
 
     ProgramStateGuard program;
     QTemporaryDir tmp;
+    QByteArray savedRuntime;
 };
 
 QJsonObject cell(const QJsonObject& book, const QString& ref) { return book["cells"].toObject()[ref].toObject(); }
@@ -106,8 +107,8 @@ TEST_P(PriceWorkbookTest, TwoOutletsOverTwoMonthsReadBackIndependently) {
     ASSERT_FALSE(book.isEmpty());
     EXPECT_EQ(book["sheets"].toArray().first().toString(), QStringLiteral("VAD Price Input"));
     EXPECT_EQ(book["active"].toString(), QStringLiteral("VAD Price Input"));
-    const QStringList headings = {"Outlet SN", "Outlet ID", "Outlet Name", "IsProd", "Code",
-                                  "Description", "Unit", "Share", "Weight"};
+    const QStringList headings = {"Outlet SN",   "Outlet ID", "Outlet Name", "IsProd", "Code",
+                                  "Description", "Unit",      "Share",       "Weight"};
     for (int c = 0; c < 9; ++c)
         EXPECT_EQ(cell(book, QChar('A' + c) + QStringLiteral("2"))["v"].toString(), headings.at(c));
     for (const auto& [ref, date] : {std::pair{"J2", "2024-01-01"}, std::pair{"K2", "2024-02-01"}}) {
@@ -142,45 +143,45 @@ TEST_P(PriceWorkbookTest, TwoOutletsOverTwoMonthsReadBackIndependently) {
         const QString r = QString::number(i + 3);
         auto at = [&](const char* col) { return cell(book, QString::fromLatin1(col) + r); };
         for (const auto& [col, text] : {std::pair{"A", want.sn}, std::pair{"B", want.id}}) {
-            EXPECT_EQ(at(col)["v"].toString(), QString::fromLatin1(text)) << col << r;
-            EXPECT_EQ(at(col)["t"].toString(), QStringLiteral("str")) << col << r;
-            EXPECT_EQ(at(col)["fmt"].toString(), QStringLiteral("@")) << col << r;
+            EXPECT_EQ(at(col)["v"].toString(), QString::fromLatin1(text)) << col << r.toStdString();
+            EXPECT_EQ(at(col)["t"].toString(), QStringLiteral("str")) << col << r.toStdString();
+            EXPECT_EQ(at(col)["fmt"].toString(), QStringLiteral("@")) << col << r.toStdString();
         }
-        EXPECT_EQ(at("E")["v"].toString(), want.code) << r;
-        EXPECT_EQ(at("E")["fmt"].toString(), QStringLiteral("@")) << r;
-        EXPECT_EQ(at("C")["v"].toString(), QString::fromLatin1(want.name)) << r;
-        EXPECT_EQ(at("D")["t"].toString(), QStringLiteral("bool")) << r;
-        EXPECT_EQ(at("D")["v"].toBool(), want.isProd) << r;
-        EXPECT_EQ(at("F")["v"].toString(), QString::fromLatin1(want.desc)) << r;
-        EXPECT_EQ(at("G")["v"].toString(), QStringLiteral("kg")) << r;
-        EXPECT_DOUBLE_EQ(at("H")["v"].toDouble(), want.share) << r;
-        EXPECT_DOUBLE_EQ(at("I")["v"].toDouble(), want.weight) << r;
+        EXPECT_EQ(at("E")["v"].toString(), want.code) << r.toStdString();
+        EXPECT_EQ(at("E")["fmt"].toString(), QStringLiteral("@")) << r.toStdString();
+        EXPECT_EQ(at("C")["v"].toString(), QString::fromLatin1(want.name)) << r.toStdString();
+        EXPECT_EQ(at("D")["t"].toString(), QStringLiteral("bool")) << r.toStdString();
+        EXPECT_EQ(at("D")["v"].toBool(), want.isProd) << r.toStdString();
+        EXPECT_EQ(at("F")["v"].toString(), QString::fromLatin1(want.desc)) << r.toStdString();
+        EXPECT_EQ(at("G")["v"].toString(), QStringLiteral("kg")) << r.toStdString();
+        EXPECT_DOUBLE_EQ(at("H")["v"].toDouble(), want.share) << r.toStdString();
+        EXPECT_DOUBLE_EQ(at("I")["v"].toDouble(), want.weight) << r.toStdString();
         for (const auto& [col, price] : {std::pair{"J", want.jan}, std::pair{"K", want.feb}}) {
             const QJsonObject c = at(col);
             if (price.isNull()) {
-                EXPECT_TRUE(c["v"].isNull()) << col << r;
-                EXPECT_TRUE(c["locked"].toBool()) << col << r;
-                EXPECT_EQ(c["pattern"].toString(), QStringLiteral("darkGray")) << col << r;
-                EXPECT_EQ(c["bg"].toString(), QStringLiteral("FFFF6600")) << col << r;
+                EXPECT_TRUE(c["v"].isNull()) << col << r.toStdString();
+                EXPECT_TRUE(c["locked"].toBool()) << col << r.toStdString();
+                EXPECT_EQ(c["pattern"].toString(), QStringLiteral("darkGray")) << col << r.toStdString();
+                EXPECT_EQ(c["bg"].toString(), QStringLiteral("FFFF6600")) << col << r.toStdString();
             } else {
-                EXPECT_DOUBLE_EQ(c["v"].toDouble(), price.toDouble()) << col << r;
-                EXPECT_NE(c["t"].toString(), QStringLiteral("NoneType")) << col << r;
-                EXPECT_FALSE(c["locked"].toBool()) << col << r;
-                EXPECT_EQ(c["pattern"].toString(), QStringLiteral("solid")) << col << r;
-                EXPECT_EQ(c["fg"].toString(), QStringLiteral("FFFFFF00")) << col << r;
+                EXPECT_DOUBLE_EQ(c["v"].toDouble(), price.toDouble()) << col << r.toStdString();
+                EXPECT_NE(c["t"].toString(), QStringLiteral("NoneType")) << col << r.toStdString();
+                EXPECT_FALSE(c["locked"].toBool()) << col << r.toStdString();
+                EXPECT_EQ(c["pattern"].toString(), QStringLiteral("solid")) << col << r.toStdString();
+                EXPECT_EQ(c["fg"].toString(), QStringLiteral("FFFFFF00")) << col << r.toStdString();
             }
         }
     }
 
     const QJsonObject names = book["names"].toObject();
-    const QStringList fields = {"EstSN", "EstID", "EstName", "IsProd", "Code", "Desc", "Unit", "Share", "Weight",
-                                "Price1", "Price2"};
+    const QStringList fields = {"EstSN", "EstID", "EstName", "IsProd", "Code",  "Desc",
+                                "Unit",  "Share", "Weight",  "Price1", "Price2"};
     EXPECT_EQ(names.size(), fields.size());
     for (int c = 0; c < fields.size(); ++c) {
         const QString col(QChar('A' + c));
         EXPECT_EQ(names[fields.at(c)].toObject()["ref"].toString(),
                   QStringLiteral("'VAD Price Input'!$%1$3:$%1$7").arg(col))
-            << fields.at(c);
+            << fields.at(c).toStdString();
     }
     EXPECT_TRUE(book["protected"].toBool());
     EXPECT_FALSE(book["hash"].toString().isEmpty());
@@ -202,8 +203,9 @@ TEST_P(PriceWorkbookTest, OneAndTwelveMonthsSpanTheirColumnsAndNames) {
         // A start that is not the first of its month is kept; the months after are first days.
         EXPECT_EQ(cell(book, QStringLiteral("J2"))["v"].toString(), QStringLiteral("2023-11-15"));
         EXPECT_FALSE(cell(book, QStringLiteral("J2"))["locked"].toBool());
-        if (count == 12)
+        if (count == 12) {
             EXPECT_EQ(cell(book, QStringLiteral("U2"))["v"].toString(), QStringLiteral("2024-10-01"));
+        }
         EXPECT_EQ(book["hash"].toString(), book["expected"].toString());
     }
 }
@@ -244,7 +246,8 @@ TEST_P(PriceWorkbookTest, AFailingPriceReadStopsTheBuild) {
     exec(QStringLiteral("UPDATE tblPrice SET Value1 = NULL WHERE EstSN = 12"));
     const QString path = dir.filePath(QStringLiteral("broken.xlsx"));
     EXPECT_FALSE(BuildPriceReinputWorkbook(ctx, basket(), WorkbookMonths(Feb, 1), path));
-    EXPECT_EQ(program.count(QStringLiteral("There is an error in generating the Excel sheet, data might not be complete.")),
+    EXPECT_EQ(program.count(
+                  QStringLiteral("There is an error in generating the Excel sheet, data might not be complete.")),
               1);
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -261,7 +264,7 @@ TEST_P(PriceWorkbookTest, ThePeriodWindowChoosesTheMonthsAndTheFileGoesToTheTemp
     EXPECT_EQ(host.statuses.first(), QStringLiteral("Preparing the Excel spreadsheet, please wait..."));
     EXPECT_EQ(host.statuses.last(), QStringLiteral("Ready..."));
     EXPECT_TRUE(gExcelFile().endsWith(QStringLiteral(".xlsx")));
-    EXPECT_TRUE(gExcelFile().startsWith(tmp.path()));
+    EXPECT_TRUE(gExcelFile().startsWith(TempFiles::TempFolder()));
     EXPECT_TRUE(QFile::exists(gExcelFile()));
     EXPECT_EQ(gPeriodCount(), 2);
     EXPECT_EQ(cell(dump(gExcelFile(), SheetProtectionPassword()), QStringLiteral("K2"))["v"].toString(),
