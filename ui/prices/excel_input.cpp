@@ -14,12 +14,12 @@ const QString Source = QStringLiteral("CreateExcelInput, modZORVMain");
 }
 
 void CreateExcelInput(const EngineContext& context) {
-    const QMessageBox::StandardButton answer = UserPrompts::show(
-        {QMessageBox::NoIcon,
-         {},
-         QStringLiteral("You are about to create Excel template for data input. ") + QLatin1Char('\n') +
-             QStringLiteral("Do you want to continue?"),
-         QMessageBox::Yes | QMessageBox::No});
+    const QMessageBox::StandardButton answer =
+        UserPrompts::show({QMessageBox::NoIcon,
+                           {},
+                           QStringLiteral("You are about to create Excel template for data input. ") +
+                               QLatin1Char('\n') + QStringLiteral("Do you want to continue?"),
+                           QMessageBox::Yes | QMessageBox::No});
     if (answer != QMessageBox::Yes)
         return;
     const QString workbook = context.accessLoc + QStringLiteral("DIZ DataInput.xlsx");
