@@ -14,6 +14,8 @@
 #include "ui/outlets/area_window.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/outlets/outlet_window.h"
+#include "ui/prices/excel_input.h"
+#include "ui/prices/outlet_selection_window.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/products/classification_window.h"
 #include "ui/products/industry_window.h"
@@ -296,9 +298,9 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        OutletsToExcel,         RemoveImputedPrices,     ItemWeights,
-        AveragePrices,          ItemWeightTemplate,      WeightDistribution,
-        AreaWeightDistribution, SaveWorksheetToDatabase,
+        RemoveImputedPrices,     ItemWeights,        AveragePrices,
+        ItemWeightTemplate,      WeightDistribution, AreaWeightDistribution,
+        SaveWorksheetToDatabase,
     };
     return ids;
 }
@@ -379,6 +381,10 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
          }},
         {CommandId::PreCompileCheck, [&](const QString&) { DataCheckWindow::CheckData(context, frame); }},
         {CommandId::DataStatus, [&](const QString&) { DataStatusWindow::MnuchkData(context, frame); }},
+        {CommandId::OutletSelection, [&](const QString&) { OutletSelectionWindow::open(context, frame); }},
+        {CommandId::OutletsToExcel,
+         [&](const QString&) { OutletSelectionWindow::open(context, frame)->optListall_Click(); }},
+        {CommandId::CreateExcelInput, [&](const QString&) { ::CreateExcelInput(context); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

@@ -27,5 +27,7 @@ inline const QString DefaultExcelLoc = QStringLiteral("DefaultExcelLoc");
 inline const QString DefaultPPIDB = QStringLiteral("DefaultPPIDB");
 inline const QString DefaultProdClassification = QStringLiteral("DefaultProdClassification");
 inline const QString ProductClassification = QStringLiteral("ProductClassification");
+// Three digits protecting the sheet of the price input workbook.
+inline const QString SheetPassword = QStringLiteral("SheetPassword");
 
 }  // namespace SettingKey

@@ -5,6 +5,7 @@
 #include "platform/ui/win_color.h"
 #include "shell/user_prompts.h"
 #include "ui/help/help_files.h"
+#include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
 
 #include <QComboBox>
@@ -121,6 +122,7 @@ OutlierWindow::OutlierWindow(EngineContext& context, MainFrame&, QWidget* parent
     resultFrame_ = named(new QGroupBox(QStringLiteral("Outlier Detection"), this), "Frame2");
     resultFrame_->setStyleSheet(QStringLiteral("QGroupBox { color: #0000c0; }"));
     results_ = named(new FlexGrid(resultFrame_), "fg");
+    GridMenu::attach(context, *this, *results_);
     (new QVBoxLayout(resultFrame_))->addWidget(results_);
 
     auto* header = new QHBoxLayout;

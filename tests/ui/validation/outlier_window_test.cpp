@@ -1,8 +1,11 @@
 #include "engine/store/engine_context.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/win_color.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
 #include "shell/window_sizes.h"
 #include "tests/support/screen/controls.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
 #include "ui/validation/outlier_window.h"
@@ -295,3 +298,18 @@ TEST_F(OutlierWindowTest, HelpOpensTopicFiveOfTheHelpFile) {
 }
 
 }  // namespace
+
+// The result grid pops up the grid menu: "Edit Outlet" opens the outlet of the row under
+// the mouse.
+TEST_F(OutlierWindowTest, TheGridMenuOpensTheOutletOfTheRow) {
+    QStringList opened;
+    Commands::provide(CommandId::LoadOutlet, [&](const QString& sn) { opened << sn; });
+    OutlierWindow* w = open(relatives({100, 110, 90, 105, 95}));
+    w->resize(900, 600);
+    FlexGrid* g = results(w);
+    ASSERT_GT(g->rows(), 2);
+    const QString sn = g->text(2, 7);
+    ChooseMenuItem(RightClickRow(*g, 2), "mnuEditEst");
+    EXPECT_EQ(opened, QStringList{sn});
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join("|").toStdString();
+}
