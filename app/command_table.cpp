@@ -15,6 +15,7 @@
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/prices/excel_input.h"
+#include "ui/prices/imputed_price_removal_window.h"
 #include "ui/prices/outlet_selection_window.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/products/classification_window.h"
@@ -298,9 +299,8 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        RemoveImputedPrices,     ItemWeights,        AveragePrices,
-        ItemWeightTemplate,      WeightDistribution, AreaWeightDistribution,
-        SaveWorksheetToDatabase,
+        ItemWeights,        AveragePrices,          ItemWeightTemplate,
+        WeightDistribution, AreaWeightDistribution, SaveWorksheetToDatabase,
     };
     return ids;
 }
@@ -385,6 +385,7 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::OutletsToExcel,
          [&](const QString&) { OutletSelectionWindow::open(context, frame)->optListall_Click(); }},
         {CommandId::CreateExcelInput, [&](const QString&) { ::CreateExcelInput(context); }},
+        {CommandId::RemoveImputedPrices, [&](const QString&) { ImputedPriceRemovalWindow::open(context, frame); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);
