@@ -35,8 +35,8 @@ ImputedPriceRemovalWindow::ImputedPriceRemovalWindow(EngineContext& context, QWi
     Frame1_ = named(new QGroupBox(this), "Frame1");
     Frame1_->setStyleSheet(QStringLiteral("QGroupBox { color: #0000C0; font-weight: bold; }"));
     optRemAll_ = named(new QRadioButton(QStringLiteral("Remove all Imputed Prices"), Frame1_), "optRemAll");
-    optRemSelected_ = named(new QRadioButton(QStringLiteral("Remove Imputed Price for Selected Period"), Frame1_),
-                            "optRemSelected");
+    optRemSelected_ =
+        named(new QRadioButton(QStringLiteral("Remove Imputed Price for Selected Period"), Frame1_), "optRemSelected");
     cmbDate_ = named(new QComboBox(Frame1_), "cmbDate");
     cmbDate_->setEditable(true);
     // A typed period is read when it is used, never added to the list.
@@ -71,7 +71,7 @@ void ImputedPriceRemovalWindow::Form_Load() {
         const std::optional<QList<QDate>> dates = engine.getPriceDates();
         const int all = engine.getNoImpPrice();
         if (!dates || dates->isEmpty())
-            throw AppError(ErrorNumber::General, QStringLiteral("There is no price date in the database."));
+            throw AppError(ErrorNumber::NoCurrentRecord, QStringLiteral("There is no price date in the database."));
         for (const QDate& date : *dates)
             cmbDate_->addItem(DateTexts::shortDate(date));
         cmbDate_->setCurrentIndex(0);

@@ -195,6 +195,7 @@ TEST_P(ImputedPriceRemovalWindowTest, NoPriceDateIsReportedWhileOpeningAndTheWin
         ImputedPriceRemovalWindow* window = open();
         ASSERT_EQ(program.boxes.size(), 1) << placeholderOnly;
         EXPECT_TRUE(program.saw(QStringLiteral("Form_Load, frmRemImputed")));
+        EXPECT_TRUE(program.saw(QStringLiteral("There is no price date in the database.")));
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(countLine(window), QString());
         EXPECT_TRUE(listed(window).isEmpty());
