@@ -8,6 +8,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
 
