@@ -298,9 +298,12 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        RemoveImputedPrices,     ItemWeights,        AveragePrices,
-        ItemWeightTemplate,      WeightDistribution, AreaWeightDistribution,
-        SaveWorksheetToDatabase,
+        RemoveImputedPrices,
+        ItemWeights,
+        AveragePrices,
+        ItemWeightTemplate,
+        WeightDistribution,
+        AreaWeightDistribution,
     };
     return ids;
 }
@@ -367,6 +370,11 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::IndustryCodes, [&](const QString&) { IndustryWindow::open(context, frame); }},
         {CommandId::ClassificationInOut, [&](const QString&) { ClassificationWorkbookWindow::open(context, frame); }},
         {CommandId::BlankWorksheet, [&](const QString&) { WorksheetWindow::open(context, frame); }},
+        {CommandId::SaveWorksheetToDatabase,
+         [&](const QString&) {
+             if (auto* worksheet = ChildWindow::openInstance<WorksheetWindow>())
+                 worksheet->mnuFileSaveDB_Click();
+         }},
         {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
         {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},
         {CommandId::LoadOutlet,
