@@ -28,7 +28,9 @@
 #include "ui/validation/data_status_window.h"
 #include "ui/validation/validation_commands.h"
 #include "ui/weights/default_weight_date_picker.h"
+#include "ui/weights/item_weight_sheets.h"
 #include "ui/weights/weight_commands.h"
+#include "ui/weights/weight_template_window.h"
 #include "ui/worksheet/worksheet_window.h"
 
 #include <functional>
@@ -299,9 +301,7 @@ const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
         RemoveImputedPrices,
-        ItemWeights,
         AveragePrices,
-        ItemWeightTemplate,
         WeightDistribution,
         AreaWeightDistribution,
     };
@@ -345,6 +345,9 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
          [&](const QString& command) { ActiveWindowCommands::DoEditCommand(frame, command); }},
         {CommandId::RedistributeItemWeights, [&](const QString&) { WeightCommands::redistributeItemWeights(context); }},
         {CommandId::GlobalImputeWeights, [&](const QString&) { WeightCommands::globalImputeWeights(context); }},
+        {CommandId::ItemWeights, [&](const QString&) { ItemWeightSheets::gItemWeightTable(context, frame); }},
+        {CommandId::ItemWeightTemplate,
+         [&](const QString&) { WeightTemplateWindow::ShowItemWeightTemplate(context, frame); }},
         {CommandId::DetectOutliers,
          [&](const QString&) {
              if (CompileWindow* preview = ChildWindow::openInstance<CompileWindow>())
