@@ -13,6 +13,7 @@
 #include "ui/config/config_window.h"
 #include "ui/outlets/area_window.h"
 #include "ui/outlets/outlet_search_window.h"
+#include "ui/outlets/outlet_upload_sheet.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/prices/excel_input.h"
 #include "ui/prices/outlet_selection_window.h"
@@ -348,6 +349,7 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::ItemWeights, [&](const QString&) { ItemWeightSheets::gItemWeightTable(context, frame); }},
         {CommandId::ItemWeightTemplate,
          [&](const QString&) { WeightTemplateWindow::ShowItemWeightTemplate(context, frame); }},
+        {CommandId::OutletUpload, [&](const QString&) { OutletUploadSheet::WriteOutletSheet(context, frame); }},
         {CommandId::DetectOutliers,
          [&](const QString&) {
              if (CompileWindow* preview = ChildWindow::openInstance<CompileWindow>())
