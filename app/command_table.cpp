@@ -28,6 +28,7 @@
 #include "ui/validation/data_check_window.h"
 #include "ui/validation/data_status_window.h"
 #include "ui/validation/validation_commands.h"
+#include "ui/weights/average_price_sheet.h"
 #include "ui/weights/default_weight_date_picker.h"
 #include "ui/weights/item_weight_sheets.h"
 #include "ui/weights/weight_commands.h"
@@ -302,7 +303,6 @@ const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
         RemoveImputedPrices,
-        AveragePrices,
         WeightDistribution,
         AreaWeightDistribution,
     };
@@ -349,6 +349,7 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::ItemWeights, [&](const QString&) { ItemWeightSheets::gItemWeightTable(context, frame); }},
         {CommandId::ItemWeightTemplate,
          [&](const QString&) { WeightTemplateWindow::ShowItemWeightTemplate(context, frame); }},
+        {CommandId::AveragePrices, [&](const QString&) { AveragePriceSheet::LoadAvgPrice(context, frame); }},
         {CommandId::OutletUpload, [&](const QString&) { OutletUploadSheet::WriteOutletSheet(context, frame); }},
         {CommandId::DetectOutliers,
          [&](const QString&) {
