@@ -30,7 +30,7 @@ void writeSheet(SheetBook& book, const QList<QDate>& months, const QList<QVarian
                                  QStringLiteral("Product Code"), QStringLiteral("Description")};
     for (int c = 0; c < headers.size(); ++c)
         book.setText(2, c + 1, headers.at(c));
-    book.copyFromArray(1, 3, 1, int(block.size()) + 2, int(block.first().size()), block);
+    book.copyFromArray(book.activeSheet(), 3, 1, int(block.size()) + 2, int(block.first().size()), block);
 
     const int sheet = book.activeSheet();
     FormatChange title;
