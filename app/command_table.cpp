@@ -13,6 +13,7 @@
 #include "ui/config/config_window.h"
 #include "ui/outlets/area_window.h"
 #include "ui/outlets/outlet_search_window.h"
+#include "ui/outlets/outlet_upload_sheet.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/prices/excel_input.h"
 #include "ui/prices/imputed_price_removal_window.h"
@@ -28,8 +29,11 @@
 #include "ui/validation/data_check_window.h"
 #include "ui/validation/data_status_window.h"
 #include "ui/validation/validation_commands.h"
+#include "ui/weights/average_price_sheet.h"
 #include "ui/weights/default_weight_date_picker.h"
+#include "ui/weights/item_weight_sheets.h"
 #include "ui/weights/weight_commands.h"
+#include "ui/weights/weight_template_window.h"
 #include "ui/worksheet/worksheet_window.h"
 
 #include <functional>
@@ -299,8 +303,8 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        ItemWeights,        AveragePrices,          ItemWeightTemplate,
-        WeightDistribution, AreaWeightDistribution, SaveWorksheetToDatabase,
+        WeightDistribution,
+        AreaWeightDistribution,
     };
     return ids;
 }
@@ -342,6 +346,11 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
          [&](const QString& command) { ActiveWindowCommands::DoEditCommand(frame, command); }},
         {CommandId::RedistributeItemWeights, [&](const QString&) { WeightCommands::redistributeItemWeights(context); }},
         {CommandId::GlobalImputeWeights, [&](const QString&) { WeightCommands::globalImputeWeights(context); }},
+        {CommandId::ItemWeights, [&](const QString&) { ItemWeightSheets::gItemWeightTable(context, frame); }},
+        {CommandId::ItemWeightTemplate,
+         [&](const QString&) { WeightTemplateWindow::ShowItemWeightTemplate(context, frame); }},
+        {CommandId::AveragePrices, [&](const QString&) { AveragePriceSheet::LoadAvgPrice(context, frame); }},
+        {CommandId::OutletUpload, [&](const QString&) { OutletUploadSheet::WriteOutletSheet(context, frame); }},
         {CommandId::DetectOutliers,
          [&](const QString&) {
              if (CompileWindow* preview = ChildWindow::openInstance<CompileWindow>())
@@ -367,6 +376,11 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::IndustryCodes, [&](const QString&) { IndustryWindow::open(context, frame); }},
         {CommandId::ClassificationInOut, [&](const QString&) { ClassificationWorkbookWindow::open(context, frame); }},
         {CommandId::BlankWorksheet, [&](const QString&) { WorksheetWindow::open(context, frame); }},
+        {CommandId::SaveWorksheetToDatabase,
+         [&](const QString&) {
+             if (auto* worksheet = ChildWindow::openInstance<WorksheetWindow>())
+                 worksheet->mnuFileSaveDB_Click();
+         }},
         {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
         {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},
         {CommandId::LoadOutlet,
