@@ -29,6 +29,7 @@
 #include "ui/validation/validation_commands.h"
 #include "ui/weights/default_weight_date_picker.h"
 #include "ui/weights/weight_commands.h"
+#include "ui/weights/weight_distribution_window.h"
 #include "ui/worksheet/worksheet_window.h"
 
 #include <functional>
@@ -298,8 +299,7 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        RemoveImputedPrices,     ItemWeights,        AveragePrices,
-        ItemWeightTemplate,      WeightDistribution, AreaWeightDistribution,
+        RemoveImputedPrices,     ItemWeights, AveragePrices, ItemWeightTemplate, AreaWeightDistribution,
         SaveWorksheetToDatabase,
     };
     return ids;
@@ -342,6 +342,7 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
          [&](const QString& command) { ActiveWindowCommands::DoEditCommand(frame, command); }},
         {CommandId::RedistributeItemWeights, [&](const QString&) { WeightCommands::redistributeItemWeights(context); }},
         {CommandId::GlobalImputeWeights, [&](const QString&) { WeightCommands::globalImputeWeights(context); }},
+        {CommandId::WeightDistribution, [&](const QString&) { WeightDistributionWindow::open(context, frame); }},
         {CommandId::DetectOutliers,
          [&](const QString&) {
              if (CompileWindow* preview = ChildWindow::openInstance<CompileWindow>())
