@@ -27,6 +27,7 @@
 #include "ui/validation/data_check_window.h"
 #include "ui/validation/data_status_window.h"
 #include "ui/validation/validation_commands.h"
+#include "ui/weights/area_weight_window.h"
 #include "ui/weights/default_weight_date_picker.h"
 #include "ui/weights/weight_commands.h"
 #include "ui/weights/weight_distribution_window.h"
@@ -299,8 +300,7 @@ const QList<StartRow>& startButtons() {
 const QStringList& notAvailable() {
     using namespace CommandId;
     static const QStringList ids = {
-        RemoveImputedPrices,     ItemWeights, AveragePrices, ItemWeightTemplate, AreaWeightDistribution,
-        SaveWorksheetToDatabase,
+        RemoveImputedPrices, ItemWeights, AveragePrices, ItemWeightTemplate, SaveWorksheetToDatabase,
     };
     return ids;
 }
@@ -343,6 +343,8 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::RedistributeItemWeights, [&](const QString&) { WeightCommands::redistributeItemWeights(context); }},
         {CommandId::GlobalImputeWeights, [&](const QString&) { WeightCommands::globalImputeWeights(context); }},
         {CommandId::WeightDistribution, [&](const QString&) { WeightDistributionWindow::open(context, frame); }},
+        {CommandId::AreaWeightDistribution,
+         [&](const QString&) { AreaWeightWindow::LoadAreaWeightDistribution(context, frame); }},
         {CommandId::DetectOutliers,
          [&](const QString&) {
              if (CompileWindow* preview = ChildWindow::openInstance<CompileWindow>())

@@ -74,19 +74,6 @@ protected:
     }
     FlexGrid& grid(WeightDistributionWindow* w) { return *child<FlexGrid>(w, "fg"); }
 
-    // Types into a cell as the user does: a click on it, the text, Enter.
-    static void type(FlexGrid& g, int row, int col, const QString& text) {
-        ClickCell(g, row, col);
-        QLineEdit* editor = g.cellEditor();
-        ASSERT_NE(editor, nullptr) << "no editor on " << row << "," << col;
-        editor->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(editor, Qt::Key_Delete);
-        else
-            QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();  // the editor takes Enter before it commits
-    }
     static QList<double> weights(const FlexGrid& g) {
         QList<double> values;
         for (int r = 1; r < g.rows(); ++r)
@@ -147,15 +134,15 @@ TEST_P(WeightDistributionTest, AnItemWeightIsSpreadOverItsVarietiesAndSummedInto
     addItem("012", "A", 3.0);
     WeightDistributionWindow* w = open();
     FlexGrid& g = grid(w);
-    type(g, 1, Col::Weight, "6");
+    typeInto(g, 1, Col::Weight, "6");
     EXPECT_EQ(weights(g), (QList<double>{6, 4, 2, 2, 2, 2, 3, 3, 3}));
     EXPECT_EQ(g.cellBackColor(1, Col::Weight), QColor(255, 255, 0));
     EXPECT_EQ(g.cellForeColor(1, Col::Weight), QColor(255, 0, 0));
-    type(g, 1, Col::Weight, "");
+    typeInto(g, 1, Col::Weight, "");
     EXPECT_EQ(g.text(1, Col::Weight), "");
     EXPECT_EQ(weights(g), (QList<double>{0, 0, 0, 0, 0, 0, 3, 3, 3}));
     // A number typed into an item's share cell is spread as a weight would be.
-    type(g, 7, Col::Share, "9");
+    typeInto(g, 7, Col::Share, "9");
     EXPECT_EQ(weights(g).mid(6), (QList<double>{3, 9, 9}));
     EXPECT_EQ(g.value(7, Col::Share).toDouble(), 9.0);
 }
@@ -169,7 +156,7 @@ TEST_P(WeightDistributionTest, AnEditBelowAnItemChangesThatCellAlone) {
     WeightDistributionWindow* w = open();
     FlexGrid& g = grid(w);
     const QList<double> before = weights(g);
-    type(g, 3, Col::Share, "0.7");
+    typeInto(g, 3, Col::Share, "0.7");
     EXPECT_EQ(g.value(3, Col::Share).toDouble(), 0.7);
     EXPECT_EQ(weights(g), before);
     // The share editor leaves the grid editable; the keyboard reaches a variety weight.
@@ -220,9 +207,9 @@ TEST_P(WeightDistributionTest, SaveWritesEveryRowAtTheWeightDate) {
     addProdWeight(1, "0111_01a", QDate(2002, 6, 1), 8.0, 0.25);
     WeightDistributionWindow* w = open();
     FlexGrid& g = grid(w);
-    type(g, 1, Col::Weight, "6");
-    type(g, 3, Col::Share, "0.7");
-    type(g, 7, Col::Weight, "9");
+    typeInto(g, 1, Col::Weight, "6");
+    typeInto(g, 3, Col::Share, "0.7");
+    typeInto(g, 7, Col::Weight, "9");
     QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
     EXPECT_EQ(child<QGroupBox>(w, "Frame2")->title(), "Product and variety weights have successfully been updated");
     EXPECT_TRUE(program.texts().isEmpty());
@@ -261,7 +248,7 @@ TEST_P(WeightDistributionTest, OverlappingItemCodesListARowTwiceAndTheLongerWins
     ASSERT_EQ(g.rows(), codes.size() + 1);
     for (int r = 1; r < g.rows(); ++r)
         EXPECT_EQ(g.text(r, Col::Code), codes.at(r - 1));
-    type(g, 1, Col::Weight, "30");  // 10 to each of the three varieties under 011
+    typeInto(g, 1, Col::Weight, "30");  // 10 to each of the three varieties under 011
     EXPECT_EQ(weights(g), (QList<double>{30, 20, 10, 10, 10, 10, 4, 1, 0.5, 0.5}));
     QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(stored(1, "0111_01a").toDouble(), 0.5);
