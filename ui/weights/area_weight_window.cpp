@@ -83,7 +83,7 @@ AreaWeightWindow::AreaWeightWindow(EngineContext& context, MainFrame& frame, QWi
     setWindowTitle(QStringLiteral("Update Outlet Weight Using Regional Census Data"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* top = named(new QGroupBox(QStringLiteral("Outlets Weights Update"), this), "Frame3");
+    auto* top = named(new QGroupBox(QStringLiteral("Outlet Weights Update"), this), "Frame3");
     auto* topLayout = new QHBoxLayout(top);
     auto* instruction = named(new QLabel(QStringLiteral("Please Input a new area weight in \"Allocate Wt\" column. "
                                                         "It will then be re-distribed."),
