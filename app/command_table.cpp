@@ -29,10 +29,12 @@
 #include "ui/validation/data_check_window.h"
 #include "ui/validation/data_status_window.h"
 #include "ui/validation/validation_commands.h"
+#include "ui/weights/area_weight_window.h"
 #include "ui/weights/average_price_sheet.h"
 #include "ui/weights/default_weight_date_picker.h"
 #include "ui/weights/item_weight_sheets.h"
 #include "ui/weights/weight_commands.h"
+#include "ui/weights/weight_distribution_window.h"
 #include "ui/weights/weight_template_window.h"
 #include "ui/worksheet/worksheet_window.h"
 
@@ -302,10 +304,7 @@ const QList<StartRow>& startButtons() {
 
 const QStringList& notAvailable() {
     using namespace CommandId;
-    static const QStringList ids = {
-        WeightDistribution,
-        AreaWeightDistribution,
-    };
+    static const QStringList ids = {};
     return ids;
 }
 
@@ -351,6 +350,9 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
          [&](const QString&) { WeightTemplateWindow::ShowItemWeightTemplate(context, frame); }},
         {CommandId::AveragePrices, [&](const QString&) { AveragePriceSheet::LoadAvgPrice(context, frame); }},
         {CommandId::OutletUpload, [&](const QString&) { OutletUploadSheet::WriteOutletSheet(context, frame); }},
+        {CommandId::WeightDistribution, [&](const QString&) { WeightDistributionWindow::open(context, frame); }},
+        {CommandId::AreaWeightDistribution,
+         [&](const QString&) { AreaWeightWindow::LoadAreaWeightDistribution(context, frame); }},
         {CommandId::DetectOutliers,
          [&](const QString&) {
              if (CompileWindow* preview = ChildWindow::openInstance<CompileWindow>())

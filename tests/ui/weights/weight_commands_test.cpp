@@ -5,12 +5,17 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/recording_frame.h"
 #include "tests/ui/weights/weights_screen_fixture.h"
+#include "ui/weights/area_weight_window.h"
+#include "ui/weights/weight_distribution_window.h"
 #include "ui/weights/weight_template_window.h"
 #include "ui/worksheet/worksheet_window.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -106,6 +111,62 @@ TEST_P(WeightCommandsTest, TemplateTypedSavedAndDistributed) {
     }
     EXPECT_GT(areasWithRice, 0);
     book.setChanged(false);
+}
+
+// On the example register: the review of the first area, one item weight corrected and
+// saved; then the area's outlets given a new total from "Re-distribute Area Weight".
+TEST_P(WeightCommandsTest, ReviewAnItemWeightThenSetAnAreasOutletWeights) {
+    Commands::run(CommandId::WeightDistribution);
+    auto* review = ChildWindow::openInstance<WeightDistributionWindow>();
+    ASSERT_NE(review, nullptr);
+    review->resize(900, 600);
+    auto& grid = *child<FlexGrid>(review, "fg");
+    ASSERT_GT(grid.rows(), 2);
+    const QString item = grid.text(1, 1);
+    // The varieties of the area's outlets under the item, counted in the tables.
+    const int varieties = scalar("SELECT COUNT(*) FROM tblProdWeight w JOIN tblProd p ON p.EstSN = w.EstSN "
+                                 "AND p.[Code] = w.[Code] JOIN tblEst e ON e.EstSN = p.EstSN "
+                                 "WHERE e.EstSICcode = 'AR01' AND p.IsProd = FALSE AND w.[Date] = ? "
+                                 "AND substr(p.[Code], 1, ?) = ?",
+                                 {QDate(2000, 1, 1), int(item.size()), item})
+                              .toInt();
+    ASSERT_GT(varieties, 0);
+    typeInto(grid, 1, 4, "12");
+    int shown = 0;
+    for (int r = 2; r < grid.rows() && !grid.text(r, 3).isEmpty(); ++r)
+        if (grid.text(r, 3) == "False") {
+            ++shown;
+            EXPECT_DOUBLE_EQ(grid.value(r, 4).toDouble(), 12.0 / varieties);
+        }
+    EXPECT_EQ(shown, varieties);
+    QTest::mouseClick(child<QPushButton>(review, "cmdSave"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblItemWeight WHERE ItemCode = ? AND Area = 'AR01'", {item}).toDouble(),
+                     12.0);
+    EXPECT_EQ(count("tblProdWeight",
+                    "[Date] = ? AND substr([Code], 1, ?) = ? AND ABS(Weight - ?) < 1e-9 AND EstSN IN "
+                    "(SELECT EstSN FROM tblEst WHERE EstSICcode = 'AR01') AND [Code] IN "
+                    "(SELECT [Code] FROM tblProd WHERE IsProd = FALSE)",
+                    {QDate(2000, 1, 1), int(item.size()), item, 12.0 / varieties}),
+              varieties);
+
+    QTest::mouseClick(child<QPushButton>(review, "cmdAreaWeight"), Qt::LeftButton);
+    auto* areas = ChildWindow::openInstance<AreaWeightWindow>();
+    ASSERT_NE(areas, nullptr);
+    areas->resize(900, 600);
+    auto& outlets = *child<FlexGrid>(areas, "fg");
+    int areaRow = 1;
+    while (areaRow < outlets.rows() && outlets.text(areaRow, 1) != "AR01")
+        ++areaRow;
+    ASSERT_LT(areaRow, outlets.rows());
+    const int inArea = count("tblEstWeight", "EstSN IN (SELECT EstSN FROM tblEst WHERE EstSICcode = 'AR01')");
+    typeInto(outlets, areaRow, 0, "1000");
+    QTest::mouseClick(child<QPushButton>(areas, "cmdSave"), Qt::LeftButton);
+    EXPECT_EQ(program.texts().last(), "All the outlets weights have successfully updated!");
+    EXPECT_EQ(count("tblEstWeight",
+                    "ABS(EstWeight - ?) < 1e-9 AND EstSN IN (SELECT EstSN FROM tblEst WHERE "
+                    "EstSICcode = 'AR01')",
+                    {1000.0 / inArea}),
+              inArea);
 }
 
 VAD_BOTH_KINDS(WeightCommandsTest);
