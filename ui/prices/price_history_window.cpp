@@ -61,6 +61,14 @@ PriceHistoryWindow::PriceHistoryWindow(EngineContext& context, MainFrame& frame,
     holdStandardSize();
 }
 
+PriceHistoryWindow::~PriceHistoryWindow() {
+    // An edit still open commits while the grid goes: it must no longer reach this window.
+    fg_->viewport()->removeEventFilter(this);
+    fg_->disconnect(this);
+    fg_->setEditFilter({});
+    fg_->setEditValidator({});
+}
+
 void PriceHistoryWindow::buildControls() {
     Frame2_ = named(new QGroupBox(this), "Frame2");
     QFont bold = Frame2_->font();

@@ -28,6 +28,7 @@ class PriceHistoryWindow
     Q_OBJECT
 public:
     PriceHistoryWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
+    ~PriceHistoryWindow() override;
 
     // modZORVMain.LoadEditPrice: the series of code in the outlet, in a new editor; an
     // editor in front gives way to it. Null, and no window, when the outlet has no price
