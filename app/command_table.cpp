@@ -18,6 +18,7 @@
 #include "ui/prices/excel_input.h"
 #include "ui/prices/imputed_price_removal_window.h"
 #include "ui/prices/outlet_selection_window.h"
+#include "ui/prices/price_history_window.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/products/classification_window.h"
 #include "ui/products/industry_window.h"
@@ -395,6 +396,8 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
              PriceInputWindow::LoadPrice(context, frame,
                                          PriceInputWindow::requestFromArguments(Commands::splitArguments(values)));
          }},
+        {CommandId::LoadEditPrice,
+         [&](const QString& values) { PriceHistoryWindow::openFromArguments(context, frame, values); }},
         {CommandId::PreCompileCheck, [&](const QString&) { DataCheckWindow::CheckData(context, frame); }},
         {CommandId::DataStatus, [&](const QString&) { DataStatusWindow::MnuchkData(context, frame); }},
         {CommandId::OutletSelection, [&](const QString&) { OutletSelectionWindow::open(context, frame); }},
