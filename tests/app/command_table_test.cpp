@@ -74,9 +74,8 @@ TEST_F(AppTest, CommandsOnTheNotAvailableListSaySoThroughTheRealTable) {
     MainWindow& main = shell.startWithAllWindows();
     for (QAction* a : main.findChildren<QAction*>())
         a->setEnabled(true);  // a disabled item cannot be chosen
-    // The list shrinks as windows land; every item still on it is tried.
+    // Every item on the list (empty once every window has landed) is tried.
     const QStringList controls = menuItemsNotAvailable();
-    ASSERT_FALSE(controls.isEmpty());
     for (const QString& control : controls) {
         shell.program.clear();
         main.menuItem(control)->trigger();
