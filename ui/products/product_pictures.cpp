@@ -5,30 +5,32 @@
 namespace ProductPictures {
 namespace {
 
-QPixmap button(const QColor& face, const QColor& dots) {
+// A grey-edged face with three marks in the ink colour: dots across a button, lines
+// down a page.
+QPixmap framed(const QRect& outline, const QColor& face, const QColor& ink, void (*marks)(QPainter&)) {
     QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setPen(QColor(96, 96, 96));
     p.setBrush(face);
-    p.drawRect(1, 2, kSize - 3, kSize - 5);
-    p.setPen(dots);
-    for (int x : {4, 7, 10})
-        p.drawPoint(x, kSize / 2);
+    p.drawRect(outline);
+    p.setPen(ink);
+    marks(p);
     return pixmap;
 }
 
+QPixmap button(const QColor& face, const QColor& dots) {
+    return framed(QRect(1, 2, kSize - 3, kSize - 5), face, dots, [](QPainter& p) {
+        for (int x : {4, 7, 10})
+            p.drawPoint(x, kSize / 2);
+    });
+}
+
 QPixmap page(const QColor& paper, const QColor& lines) {
-    QPixmap pixmap(kSize, kSize);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QColor(96, 96, 96));
-    p.setBrush(paper);
-    p.drawRect(3, 1, kSize - 7, kSize - 3);
-    p.setPen(lines);
-    for (int y : {4, 7, 10})
-        p.drawLine(5, y, kSize - 6, y);
-    return pixmap;
+    return framed(QRect(3, 1, kSize - 7, kSize - 3), paper, lines, [](QPainter& p) {
+        for (int y : {4, 7, 10})
+            p.drawLine(5, y, kSize - 6, y);
+    });
 }
 
 }  // namespace
