@@ -8,6 +8,8 @@
 #include "shell/commands.h"
 #include "shell/user_prompts.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
+#include "ui/validation/validation_looks.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,17 +22,11 @@
 
 namespace {
 
-constexpr int kRowHeight = 20;  // 300 twips
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using ValidationLooks::kRowHeight;
 
 QLabel* blueLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(WinColor(0xFF0000).name()));
+    ValidationLooks::setTextColor(label, ValidationLooks::kBlue);
     return label;
 }
 
@@ -53,7 +49,7 @@ ActiveProductWindow::ActiveProductWindow(EngineContext& context, MainFrame&, QWi
     auto* searchFrame = named(new QGroupBox(this), "Frame2");
     auto* searchLabel = named(blueLabel(QStringLiteral("Search for a Product or Variety:"), searchFrame), "lblSearch");
     search_ = named(new QLineEdit(searchFrame), "txtSearch");
-    search_->setStyleSheet(QStringLiteral("color: %1;").arg(WinColor(0x000080).name()));
+    ValidationLooks::setTextColor(search_, WinColor(0x000080));
     auto* searchButton = named(new QPushButton(QStringLiteral("&Search"), searchFrame), "cmdSearch");
     auto* listAll = named(new QPushButton(QStringLiteral("&List All"), searchFrame), "cmdListAll");
     auto* cancel = named(new QPushButton(QStringLiteral("&Cancel"), searchFrame), "cmdCancel");

@@ -7,6 +7,8 @@
 #include "ui/help/help_files.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
+#include "ui/validation/validation_looks.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,18 +20,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+using namespace ValidationLooks;
 
-const QColor kBlack = WinColor(0x000000);
-const QColor kWhite = WinColor(0xFFFFFF);
-const QColor kLightGrey = WinColor(0xF0F0F0);
-const QColor kBlue = WinColor(0xFF0000);
-const QColor kRed = WinColor(0x0000FF);
-const QColor kYellow = WinColor(0x00FFFF);
-const QColor kOrange = WinColor(0x0080FF);
-const QColor kLightYellow = WinColor(0xC0FFFF);
-const QColor kDarkRed = WinColor(0x0000C0);
-const QColor kDarkOrange = WinColor(0x0040C0);
+namespace {
 
 constexpr int kMarkedColumns = 6;  // ID to Z-Score
 constexpr int kCodeCol = 1;
@@ -37,15 +30,9 @@ constexpr int kStprCol = 4;
 constexpr int kZCol = 5;
 constexpr int kEstSNCol = 7;
 
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QRadioButton* option(const char* caption, const char* name, QWidget* parent) {
     auto* button = named(new QRadioButton(QString::fromLatin1(caption), parent), name);
-    button->setStyleSheet(QStringLiteral("color: %1;").arg(kDarkOrange.name()));
+    setTextColor(button, kDarkOrange);
     return button;
 }
 
@@ -71,7 +58,7 @@ OutlierWindow::OutlierWindow(EngineContext& context, MainFrame&, QWidget* parent
     logNormal_ = option("Log-normal Method", "optLogNormal", methods);
     logNormal_->setToolTip(QStringLiteral("What is Log-normal Method"));
     threshold_ = named(new QComboBox(methods), "cmbS");
-    threshold_->setStyleSheet(QStringLiteral("color: %1;").arg(kBlue.name()));
+    setTextColor(threshold_, kBlue);
     const std::tuple<const char*, const char*, int> images[] = {{"imgZ", "What is Z-score Method ", 6},
                                                                 {"imgBoxPlot", "What is Box Plots Method", 7},
                                                                 {"imgLogNormal", "What is log normal test", 8}};
@@ -99,8 +86,7 @@ OutlierWindow::OutlierWindow(EngineContext& context, MainFrame&, QWidget* parent
     imputedLayout->addWidget(exclude_);
 
     auto* statisticsFrame = named(new QGroupBox(top), "Frame6");
-    statistics_ = named(new FlexGrid(statisticsFrame), "fg2");
-    (new QVBoxLayout(statisticsFrame))->addWidget(statistics_);
+    statistics_ = gridIn(statisticsFrame, "fg2");
 
     auto* left = new QVBoxLayout;
     left->addWidget(methods);
@@ -121,16 +107,9 @@ OutlierWindow::OutlierWindow(EngineContext& context, MainFrame&, QWidget* parent
 
     resultFrame_ = named(new QGroupBox(QStringLiteral("Outlier Detection"), this), "Frame2");
     resultFrame_->setStyleSheet(QStringLiteral("QGroupBox { color: #0000c0; }"));
-    results_ = named(new FlexGrid(resultFrame_), "fg");
+    results_ = gridIn(resultFrame_, "fg");
     GridMenu::attach(context, *this, *results_);
-    (new QVBoxLayout(resultFrame_))->addWidget(results_);
-
-    auto* header = new QHBoxLayout;
-    header->addWidget(top, 758);
-    header->addWidget(buttonsFrame, 215);
-    auto* outer = new QVBoxLayout(this);
-    outer->addLayout(header);
-    outer->addWidget(resultFrame_, 1);
+    layOutAboveGrid(this, top, 758, buttonsFrame, 215, resultFrame_);
 
     zScore_->setChecked(true);
     exclude_->setChecked(true);
@@ -237,13 +216,8 @@ void OutlierWindow::fillStatistics(const OutlierStatistics& stats) {
 
 void OutlierWindow::fillResults(const OutlierRun& run) {
     FlexGrid& g = *results_;
-    g.setUpdatesEnabled(false);
-    g.clearGrid();
-    g.setEnabled(true);
+    startGridFill(g, 10, 0);
     g.show();
-    g.setCols(10);
-    g.setFixedRows(1);
-    g.setFixedCols(0);
     g.setRows(1);
     const QStringList headers = {QStringLiteral("ID"),         QStringLiteral("Code"), QStringLiteral("Prev Price"),
                                  QStringLiteral("Curr Price"), QStringLiteral("STPR"), QStringLiteral("Z-Score")};
@@ -265,8 +239,8 @@ void OutlierWindow::fillResults(const OutlierRun& run) {
     for (int c = kMarkedColumns; c < 10; ++c)
         g.setColHidden(c, true);
     g.setColumnShares({0.13, 0.13, 0.18, 0.18, 0.18, 0.18, 0, 0, 0, 0});
-    g.verticalHeader()->setDefaultSectionSize(20);  // 300 twips
-    g.setRowHeight(0, 21);                          // 320 twips
+    g.verticalHeader()->setDefaultSectionSize(kRowHeight);
+    g.setRowHeight(0, 21);  // 320 twips
     g.setEditable(true);
     g.setExplorerBar(true);
     g.setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -3,13 +3,14 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
-#include "platform/ui/win_color.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
+#include "ui/validation/validation_looks.h"
 #include "ui/validation/year_picker.h"
 
 #include <QCloseEvent>
@@ -22,28 +23,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+using namespace ValidationLooks;
 
-const QColor kBlack = WinColor(0x000000);
-const QColor kWhite = WinColor(0xFFFFFF);
-const QColor kRed = WinColor(0x0000FF);
-const QColor kYellow = WinColor(0x00FFFF);
-const QColor kBlue = WinColor(0xFF0000);
-const QColor kDarkRed = WinColor(0x0000C0);
+namespace {
 
 constexpr int kFirstMonthCol = ComparisonSheet::kFirstMonthField + 1;  // March is column 5
 constexpr int kCols = ComparisonSheet::kFieldCount + 1;
 constexpr int kFirstOutletRow = 2;
 
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QLabel* valueLabel(const char* name, QWidget* parent) {
     auto* label = named(new QLabel(parent), name);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(kDarkRed.name()));
+    setTextColor(label, kDarkRed);
     return label;
 }
 
@@ -103,12 +93,12 @@ PriceComparisonWindow::PriceComparisonWindow(EngineContext& context, MainFrame& 
                                                     {"Calendar Year:", year_}};
     for (const auto& [caption, value] : rows) {
         auto* label = new QLabel(QString::fromLatin1(caption), choice);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(kBlue.name()));
+        setTextColor(label, kBlue);
         labels->addRow(label, value);
     }
     auto* change = named(new QPushButton(QStringLiteral("Change"), choice), "cmdChange");
     threshold_ = named(new QLineEdit(QStringLiteral("20"), choice), "txtThreshholder");
-    threshold_->setStyleSheet(QStringLiteral("color: %1;").arg(kRed.name()));
+    setTextColor(threshold_, kRed);
     threshold_->setMaximumWidth(60);
     auto* percent = named(new QLabel(QStringLiteral("%"), choice), "lblPercent");
     auto* thresholdRow = new QHBoxLayout;
@@ -129,15 +119,8 @@ PriceComparisonWindow::PriceComparisonWindow(EngineContext& context, MainFrame& 
     actionLayout->addWidget(cancel);
 
     auto* gridFrame = named(new QGroupBox(this), "Frame2");
-    grid_ = named(new FlexGrid(gridFrame), "vsfg");
-    (new QVBoxLayout(gridFrame))->addWidget(grid_);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(choice, 807);
-    top->addWidget(actions, 182);
-    auto* outer = new QVBoxLayout(this);
-    outer->addLayout(top);
-    outer->addWidget(gridFrame, 1);
+    grid_ = gridIn(gridFrame, "vsfg");
+    layOutAboveGrid(this, choice, 807, actions, 182, gridFrame);
 
     connect(change, &QPushButton::clicked, this, [this] { cmdChange_Click(); });
     connect(threshold_, &QLineEdit::returnPressed, this, [this] { txtThreshholder_Enter(); });
@@ -155,12 +138,7 @@ void PriceComparisonWindow::load(const ComparisonSheet& sheet) {
     year_->setText(QString::number(sheet.year()));
 
     FlexGrid& g = *grid_;
-    g.setUpdatesEnabled(false);
-    g.clearGrid();
-    g.setEnabled(true);
-    g.setCols(kCols);
-    g.setFixedRows(1);
-    g.setFixedCols(1);
+    startGridFill(g, kCols, 1);
     g.loadRows(sheet.gridRows());
     for (int c = 0; c < kCols; ++c) {
         g.setColAlignment(c, FlexGrid::CenterCenter);
@@ -187,7 +165,7 @@ void PriceComparisonWindow::load(const ComparisonSheet& sheet) {
     for (int m = 0; m < 12; ++m)
         shares << 0.057;
     g.setColumnShares(shares);
-    g.verticalHeader()->setDefaultSectionSize(20);  // 300 twips
+    g.verticalHeader()->setDefaultSectionSize(kRowHeight);
     g.setExtendLastCol(false);
     g.setEditable(true);
     g.setUpdatesEnabled(true);

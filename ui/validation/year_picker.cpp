@@ -2,9 +2,9 @@
 
 #include "engine/validation/active_products.h"
 #include "platform/core/settings_store.h"
-#include "platform/ui/win_color.h"
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
+#include "ui/validation/validation_looks.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -18,7 +18,7 @@ namespace {
 QLabel* valueLabel(const QString& text, const char* name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(WinColor(0x0000C0).name()));
+    ValidationLooks::setTextColor(label, ValidationLooks::kDarkRed);
     return label;
 }
 
@@ -38,7 +38,7 @@ YearPicker::YearPicker(const QString& code, const QString& desc, QWidget* parent
     years_->setObjectName(QStringLiteral("cmbYear"));
     years_->setEditable(true);
     years_->setInsertPolicy(QComboBox::NoInsert);
-    years_->setStyleSheet(QStringLiteral("color: %1;").arg(WinColor(0x0000C0).name()));
+    ValidationLooks::setTextColor(years_, ValidationLooks::kDarkRed);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Variety Code:"), valueLabel(code, "lblCode", this));
     form->addRow(QStringLiteral("Variety Description:"), valueLabel(desc, "lblDesc", this));
