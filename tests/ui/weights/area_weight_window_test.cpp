@@ -5,7 +5,6 @@
 #include "shell/commands.h"
 #include "shell/date_texts.h"
 #include "tests/support/screen/grid_mouse.h"
-#include "tests/support/screen/recording_frame.h"
 #include "tests/ui/weights/weights_screen_fixture.h"
 #include "ui/weights/area_weight_window.h"
 
@@ -33,13 +32,7 @@ constexpr int EstSN = 9;
 
 class AreaWeightTest : public WeightsScreen {
 protected:
-    AreaWeightWindow* open() {
-        AreaWeightWindow* w = AreaWeightWindow::LoadAreaWeightDistribution(ctx, frame);
-        if (w)
-            w->resize(900, 600);
-        return w;
-    }
-    FlexGrid& grid(AreaWeightWindow* w) { return *child<FlexGrid>(w, "fg"); }
+    AreaWeightWindow* open() { return sized(AreaWeightWindow::LoadAreaWeightDistribution(ctx, frame)); }
 
     // Outlets 1 to 4 in area "N" with weights 10, 20, 30, 40; outlets 5 and 6 in "S".
     void twoAreas() {
@@ -54,8 +47,6 @@ protected:
         return scalar(QStringLiteral("SELECT %1 FROM tblEstWeight WHERE EstSN = ?").arg(QString::fromLatin1(column)),
                       {sn});
     }
-
-    RecordingFrame frame;
 };
 
 TEST_P(AreaWeightTest, ListsTheOutletsByAreaWithTheAreasFolded) {

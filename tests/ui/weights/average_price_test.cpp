@@ -1,7 +1,6 @@
 // "Generate Average Price": the dialog, the means and the sheet, on stored prices.
 #include "platform/sheet/sheet_book.h"
 #include "platform/ui/month_picker.h"
-#include "tests/support/screen/recording_frame.h"
 #include "tests/ui/weights/weights_screen_fixture.h"
 #include "ui/weights/average_price_dialog.h"
 #include "ui/weights/average_price_rows.h"
@@ -57,8 +56,6 @@ protected:
                 return book().value(r, 6 + month);
         return QVariant();
     }
-
-    RecordingFrame frame;
 };
 
 TEST_P(AveragePriceTest, ArithmeticAndGeometricMeans) {

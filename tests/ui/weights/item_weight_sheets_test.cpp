@@ -3,7 +3,6 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
-#include "tests/support/screen/recording_frame.h"
 #include "tests/ui/weights/weights_screen_fixture.h"
 #include "ui/weights/item_weight_sheets.h"
 #include "ui/weights/weight_template_window.h"
@@ -56,8 +55,6 @@ protected:
             exec("INSERT INTO tblArea (ID, AreaCode, AreaDesc) VALUES (?, ?, ?)", {++id, code, "Area " + code});
     }
     WeightTemplateWindow* openTemplate() { return WeightTemplateWindow::ShowItemWeightTemplate(ctx, frame); }
-
-    RecordingFrame frame;
 };
 
 TEST_P(ItemWeightSheetsTest, TableFormOfOneArea) {

@@ -6,7 +6,6 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/support/screen/grid_mouse.h"
-#include "tests/support/screen/recording_frame.h"
 #include "tests/ui/weights/weights_screen_fixture.h"
 #include "ui/weights/area_weight_window.h"
 #include "ui/weights/weight_distribution_window.h"
@@ -31,7 +30,6 @@ protected:
         settings.preset("DefaultWeightDate", "1/1/2000");
         CommandTable::provideWindows(ctx, frame);
     }
-    RecordingFrame frame;
 };
 
 TEST_P(WeightCommandsTest, DistributeThenImputeFromTheMenu) {

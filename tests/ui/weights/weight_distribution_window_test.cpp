@@ -4,7 +4,6 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/support/screen/grid_mouse.h"
-#include "tests/support/screen/recording_frame.h"
 #include "tests/ui/weights/weights_screen_fixture.h"
 #include "ui/weights/weight_distribution_window.h"
 
@@ -52,8 +51,9 @@ protected:
     }
 
     // Area A: item 011 over outlet 1's product 0111_01 (two varieties) and 0112_01 (one),
-    // item 012 over outlet 2's 0121_01 (one variety); outlet 2 is not active.
-    void areaA() {
+    // item 012 over outlet 2's 0121_01 (one variety); outlet 2 is not active. The item
+    // weights given are stored for area A in their order.
+    void areaA(std::initializer_list<std::pair<const char*, double>> itemWeights) {
         addArea("A");
         addOutlet(1, "O-1", 5, "A");
         addOutlet(2, "O-2", 2, "A");
@@ -64,15 +64,11 @@ protected:
         addWeighted(1, "0112_01a", false, 1.0, {});
         addWeighted(2, "0121_01", true, 3.0, 1.0);
         addWeighted(2, "0121_01a", false, 3.0, 1.0);
+        for (const auto& [code, weight] : itemWeights)
+            addItem(QString::fromLatin1(code), QStringLiteral("A"), weight);
     }
 
-    WeightDistributionWindow* open() {
-        WeightDistributionWindow* w = WeightDistributionWindow::open(ctx, frame);
-        if (w->isVisible())
-            w->resize(900, 600);
-        return w;
-    }
-    FlexGrid& grid(WeightDistributionWindow* w) { return *child<FlexGrid>(w, "fg"); }
+    WeightDistributionWindow* open() { return sized(WeightDistributionWindow::open(ctx, frame)); }
 
     static QList<double> weights(const FlexGrid& g) {
         QList<double> values;
@@ -86,15 +82,12 @@ protected:
                       {sn, code, kWeightDate});
     }
 
-    RecordingFrame frame;
     int templates = 0;
     int itemSeq = 0;
 };
 
 TEST_P(WeightDistributionTest, ListsEachItemWithTheProductsAndVarietiesBelowIt) {
-    areaA();
-    addItem("011", "A", 6.0);
-    addItem("012", "A", 3.0);
+    areaA({{"011", 6.0}, {"012", 3.0}});
     WeightDistributionWindow* w = open();
     FlexGrid& g = grid(w);
     EXPECT_EQ(w->windowTitle(), "Item Weights Distribution by Area");
@@ -129,9 +122,7 @@ TEST_P(WeightDistributionTest, ListsEachItemWithTheProductsAndVarietiesBelowIt) 
 // 6 over one product of two varieties and one of one: 2, 2, 2 and products 4 and 2;
 // nothing below the next item moves. Cleared, everything below the item is 0.
 TEST_P(WeightDistributionTest, AnItemWeightIsSpreadOverItsVarietiesAndSummedIntoItsProducts) {
-    areaA();
-    addItem("011", "A", 1.0);
-    addItem("012", "A", 3.0);
+    areaA({{"011", 1.0}, {"012", 3.0}});
     WeightDistributionWindow* w = open();
     FlexGrid& g = grid(w);
     typeInto(g, 1, Col::Weight, "6");
@@ -150,9 +141,7 @@ TEST_P(WeightDistributionTest, AnItemWeightIsSpreadOverItsVarietiesAndSummedInto
 // A share (or a weight reached by the keyboard) on a product or variety row changes
 // that cell alone: no weight below it turns 0.
 TEST_P(WeightDistributionTest, AnEditBelowAnItemChangesThatCellAlone) {
-    areaA();
-    addItem("011", "A", 6.0);
-    addItem("012", "A", 3.0);
+    areaA({{"011", 6.0}, {"012", 3.0}});
     WeightDistributionWindow* w = open();
     FlexGrid& g = grid(w);
     const QList<double> before = weights(g);
@@ -173,8 +162,7 @@ TEST_P(WeightDistributionTest, AnEditBelowAnItemChangesThatCellAlone) {
 }
 
 TEST_P(WeightDistributionTest, AProductWeightIsReadOnlyAfterAClickOnItAndLettersAreRefused) {
-    areaA();
-    addItem("011", "A", 6.0);
+    areaA({{"011", 6.0}});
     WeightDistributionWindow* w = open();
     FlexGrid& g = grid(w);
     ClickCell(g, 3, Col::Share);  // editable now
@@ -200,9 +188,7 @@ TEST_P(WeightDistributionTest, AProductWeightIsReadOnlyAfterAClickOnItAndLetters
 // Save writes every row at the weight date (outlets of other statuses too) and the
 // item weights by area; an empty cell keeps what is stored; other dates stay.
 TEST_P(WeightDistributionTest, SaveWritesEveryRowAtTheWeightDate) {
-    areaA();
-    addItem("011", "A", 1.0);
-    addItem("012", "A", 3.0);
+    areaA({{"011", 1.0}, {"012", 3.0}});
     addItem("011", "B", 7.0);
     addProdWeight(1, "0111_01a", QDate(2002, 6, 1), 8.0, 0.25);
     WeightDistributionWindow* w = open();
@@ -238,9 +224,7 @@ TEST_P(WeightDistributionTest, SaveWritesEveryRowAtTheWeightDate) {
 // Overlapping item codes stored longer first: the rows of the longer are listed under
 // both, the longer last, and its values are the ones Save leaves.
 TEST_P(WeightDistributionTest, OverlappingItemCodesListARowTwiceAndTheLongerWins) {
-    areaA();
-    addItem("0111", "A", 4.0);
-    addItem("011", "A", 6.0);
+    areaA({{"0111", 4.0}, {"011", 6.0}});
     WeightDistributionWindow* w = open();
     FlexGrid& g = grid(w);
     const QStringList codes = {"011",      "0111_01", "0111_01a", "0111_01b", "0112_01",
@@ -257,9 +241,8 @@ TEST_P(WeightDistributionTest, OverlappingItemCodesListARowTwiceAndTheLongerWins
 }
 
 TEST_P(WeightDistributionTest, AnAreaWithoutItemWeightsLeavesTheGridWhileTheLabelMoves) {
-    areaA();
+    areaA({{"011", 6.0}});
     addArea("B");
-    addItem("011", "A", 6.0);
     WeightDistributionWindow* w = open();
     FlexGrid& g = grid(w);
     const int rows = g.rows();
@@ -298,9 +281,7 @@ TEST_P(WeightDistributionTest, WithoutAnyAreaItSaysSoAndCloses) {
 
 // Closing the progress window during the first load closes the review.
 TEST_P(WeightDistributionTest, CancellingTheFirstLoadClosesTheWindow) {
-    areaA();
-    addItem("011", "A", 6.0);
-    addItem("012", "A", 3.0);
+    areaA({{"011", 6.0}, {"012", 3.0}});
     screens.cancelAtYield = 1;
     WeightDistributionWindow* w = open();
     EXPECT_FALSE(w->isVisible());

@@ -37,6 +37,8 @@ int WeightsScreen::prodWeightRows(const QDate& date) {
     return count(QStringLiteral("tblProdWeight"), "[Date] = ?", {date});
 }
 
+FlexGrid& WeightsScreen::grid(QWidget* window) { return *child<FlexGrid>(window, "fg"); }
+
 void WeightsScreen::typeInto(FlexGrid& grid, int row, int col, const QString& text) {
     ClickCell(grid, row, col);
     QLineEdit* editor = grid.cellEditor();

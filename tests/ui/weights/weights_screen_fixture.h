@@ -3,6 +3,7 @@
 #include "tests/engine/queries/query_fixture.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
+#include "tests/support/screen/recording_frame.h"
 
 #include <QDate>
 
@@ -28,8 +29,18 @@ protected:
     // Types into a cell as the user does: a click on it, the text over what it holds,
     // Enter. An empty text clears the cell.
     static void typeInto(FlexGrid& grid, int row, int col, const QString& text);
+    // A window's grid ("fg").
+    static FlexGrid& grid(QWidget* window);
+    // An open window at a size that shows its grid; none or a closed one as it is.
+    template <class Window>
+    static Window* sized(Window* window) {
+        if (window && window->isVisible())
+            window->resize(900, 600);
+        return window;
+    }
 
     ProgramStateGuard program;
     MemorySettings& settings = program.settings;
     WeightScreensHost screens;
+    RecordingFrame frame;  // the windows a test opens are top-level and deleted with it
 };
