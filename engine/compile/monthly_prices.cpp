@@ -381,12 +381,13 @@ private:
 
     // The prices read, kept for the items read, in the order read.
     void keyRawPrices() {
-        for (const RawPrice& p : rawPrices_) {
+        // Each block of the rows read goes as its rows are kept: the two never add up.
+        for (; !rawPrices_.empty(); rawPrices_.pop_front()) {
+            const RawPrice& p = rawPrices_.front();
             const int key = keyOf(p.estSN, rawCodes_[size_t(p.code)]);
             if (key >= 0)
                 observations_.push_back({p.value, key, p.month, p.flag});
         }
-        std::deque<RawPrice>().swap(rawPrices_);
         std::deque<std::string>().swap(rawCodes_);
     }
 
