@@ -19,6 +19,7 @@ const QList<WindowRoute>& routes() {
         {QStringLiteral("frmEstEdit"), false, false, true, grid(QStringLiteral("Edit Outlet"))},
         {QStringLiteral("frmReport"), false, false, false, grid(QStringLiteral("VAD Index"))},
         {QStringLiteral("frmCompile1"), false, false, false, grid(QStringLiteral("Preview Data"))},
+        {QStringLiteral("frmEditPrice"), false, false, false, grid(QStringLiteral("Edit Price"))},
     };
     return rows;
 }

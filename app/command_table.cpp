@@ -13,9 +13,12 @@
 #include "ui/config/config_window.h"
 #include "ui/outlets/area_window.h"
 #include "ui/outlets/outlet_search_window.h"
+#include "ui/outlets/outlet_upload_sheet.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/prices/excel_input.h"
+#include "ui/prices/imputed_price_removal_window.h"
 #include "ui/prices/outlet_selection_window.h"
+#include "ui/prices/price_history_window.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/products/classification_window.h"
 #include "ui/products/industry_window.h"
@@ -27,8 +30,13 @@
 #include "ui/validation/data_check_window.h"
 #include "ui/validation/data_status_window.h"
 #include "ui/validation/validation_commands.h"
+#include "ui/weights/area_weight_window.h"
+#include "ui/weights/average_price_sheet.h"
 #include "ui/weights/default_weight_date_picker.h"
+#include "ui/weights/item_weight_sheets.h"
 #include "ui/weights/weight_commands.h"
+#include "ui/weights/weight_distribution_window.h"
+#include "ui/weights/weight_template_window.h"
 #include "ui/worksheet/worksheet_window.h"
 
 #include <functional>
@@ -297,11 +305,7 @@ const QList<StartRow>& startButtons() {
 
 const QStringList& notAvailable() {
     using namespace CommandId;
-    static const QStringList ids = {
-        RemoveImputedPrices,     ItemWeights,        AveragePrices,
-        ItemWeightTemplate,      WeightDistribution, AreaWeightDistribution,
-        SaveWorksheetToDatabase,
-    };
+    static const QStringList ids = {};
     return ids;
 }
 
@@ -342,6 +346,14 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
          [&](const QString& command) { ActiveWindowCommands::DoEditCommand(frame, command); }},
         {CommandId::RedistributeItemWeights, [&](const QString&) { WeightCommands::redistributeItemWeights(context); }},
         {CommandId::GlobalImputeWeights, [&](const QString&) { WeightCommands::globalImputeWeights(context); }},
+        {CommandId::ItemWeights, [&](const QString&) { ItemWeightSheets::gItemWeightTable(context, frame); }},
+        {CommandId::ItemWeightTemplate,
+         [&](const QString&) { WeightTemplateWindow::ShowItemWeightTemplate(context, frame); }},
+        {CommandId::AveragePrices, [&](const QString&) { AveragePriceSheet::LoadAvgPrice(context, frame); }},
+        {CommandId::OutletUpload, [&](const QString&) { OutletUploadSheet::WriteOutletSheet(context, frame); }},
+        {CommandId::WeightDistribution, [&](const QString&) { WeightDistributionWindow::open(context, frame); }},
+        {CommandId::AreaWeightDistribution,
+         [&](const QString&) { AreaWeightWindow::LoadAreaWeightDistribution(context, frame); }},
         {CommandId::DetectOutliers,
          [&](const QString&) {
              if (CompileWindow* preview = ChildWindow::openInstance<CompileWindow>())
@@ -367,6 +379,11 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
         {CommandId::IndustryCodes, [&](const QString&) { IndustryWindow::open(context, frame); }},
         {CommandId::ClassificationInOut, [&](const QString&) { ClassificationWorkbookWindow::open(context, frame); }},
         {CommandId::BlankWorksheet, [&](const QString&) { WorksheetWindow::open(context, frame); }},
+        {CommandId::SaveWorksheetToDatabase,
+         [&](const QString&) {
+             if (auto* worksheet = ChildWindow::openInstance<WorksheetWindow>())
+                 worksheet->mnuFileSaveDB_Click();
+         }},
         {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
         {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},
         {CommandId::LoadOutlet,
@@ -379,12 +396,15 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
              PriceInputWindow::LoadPrice(context, frame,
                                          PriceInputWindow::requestFromArguments(Commands::splitArguments(values)));
          }},
+        {CommandId::LoadEditPrice,
+         [&](const QString& values) { PriceHistoryWindow::openFromArguments(context, frame, values); }},
         {CommandId::PreCompileCheck, [&](const QString&) { DataCheckWindow::CheckData(context, frame); }},
         {CommandId::DataStatus, [&](const QString&) { DataStatusWindow::MnuchkData(context, frame); }},
         {CommandId::OutletSelection, [&](const QString&) { OutletSelectionWindow::open(context, frame); }},
         {CommandId::OutletsToExcel,
          [&](const QString&) { OutletSelectionWindow::open(context, frame)->optListall_Click(); }},
         {CommandId::CreateExcelInput, [&](const QString&) { ::CreateExcelInput(context); }},
+        {CommandId::RemoveImputedPrices, [&](const QString&) { ImputedPriceRemovalWindow::open(context, frame); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);

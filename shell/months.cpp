@@ -6,4 +6,14 @@ QDate FirstDayOfPreviousMonth(const QDate& date) { return QDate(date.year(), dat
 
 QDate FirstDayOfNextMonth(const QDate& date) { return QDate(date.year(), date.month(), 1).addMonths(1); }
 
+QList<QDate> MonthsFrom(const QDate& start, int count) {
+    QList<QDate> months;
+    QDate month = start;
+    for (int k = 0; k < count; ++k) {
+        months << month;
+        month = FirstDayOfNextMonth(month);
+    }
+    return months;
+}
+
 }  // namespace Months

@@ -94,11 +94,12 @@ bool OutletWeightStore::UpDateWeight(const QDate& bDate, const QDate& aDate) con
 }
 
 QueryResult OutletWeightStore::GetSampleRotationData() const {
-    const SqlStatement statement(
-        QStringLiteral("SELECT tblEst.EstSN, tblEst.EstID, tblEst.EstName, tblEstWeight.EstWeight, "
-                       "tblEstWeight.EstAdjWeight, tblEst.SampleGroup, tblEst.EstStatus, tblEst.EstSICcode, "
-                       "tblEst.EstSICdesc FROM tblEst INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN "
-                       "ORDER BY tblEst.EstSICcode, tblEst.EstSN"));
+    // Outlets without an area come first on both kinds: the server would put them last.
+    const SqlStatement statement(QStringLiteral(
+        "SELECT tblEst.EstSN, tblEst.EstID, tblEst.EstName, tblEstWeight.EstWeight, "
+        "tblEstWeight.EstAdjWeight, tblEst.SampleGroup, tblEst.EstStatus, tblEst.EstSICcode, "
+        "tblEst.EstSICdesc FROM tblEst INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN "
+        "ORDER BY CASE WHEN tblEst.EstSICcode IS NULL THEN 0 ELSE 1 END, tblEst.EstSICcode, tblEst.EstSN"));
     QueryResult rows = readRows(statement, true);
     if (rows.isEmpty())
         return QueryResult({QStringLiteral("EstSN"), QStringLiteral("EstID"), QStringLiteral("EstName"),

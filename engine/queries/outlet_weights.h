@@ -32,8 +32,8 @@ public:
     bool UpDateWeight(const QDate& bDate, const QDate& aDate) const;
 
     // Every outlet with a weight row, any status: EstSN, EstID, EstName, EstWeight,
-    // EstAdjWeight, SampleGroup, EstStatus, EstSICcode, EstSICdesc, by area, then one
-    // spare empty row; one empty row when there is none.
+    // EstAdjWeight, SampleGroup, EstStatus, EstSICcode, EstSICdesc, by area (those without
+    // one first), then one spare empty row; one empty row when there is none.
     QueryResult GetSampleRotationData() const;
 
 private:

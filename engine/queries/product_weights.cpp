@@ -81,16 +81,37 @@ QueryResult ProductWeightStore::GetProdWtByArea(const QString& strAreaName, cons
 
 bool ProductWeightStore::SaveProdWeight(int EstSN, const QString& ProdCode, const QDate& WeightDate, double dblWeight,
                                         double dblShare) const {
+    return SaveProdWeight(EstSN, ProdCode, WeightDate, std::optional<double>(dblWeight),
+                          std::optional<double>(dblShare));
+}
+
+bool ProductWeightStore::SaveProdWeight(int EstSN, const QString& ProdCode, const QDate& WeightDate,
+                                        std::optional<double> weight, std::optional<double> share) const {
+    if (!weight && !share)
+        return true;
+    const QVariant nothing(QMetaType::fromType<double>());
     try {
         inTransaction([&](Transaction& tx) {
-            QSqlQuery updated = tx.exec({QStringLiteral("UPDATE tblProdWeight SET Weight = ?, Share = ? "
-                                                        "WHERE EstSN = ? AND [Code] = ? AND [Date] = ?"),
-                                         {dblWeight, dblShare, EstSN, ProdCode, WeightDate}});
+            QStringList set;
+            QVariantList params;
+            if (weight) {
+                set << QStringLiteral("Weight = ?");
+                params << *weight;
+            }
+            if (share) {
+                set << QStringLiteral("Share = ?");
+                params << *share;
+            }
+            params << EstSN << ProdCode << WeightDate;
+            QSqlQuery updated = tx.exec({QStringLiteral("UPDATE tblProdWeight SET ") + set.join(QStringLiteral(", ")) +
+                                             QStringLiteral(" WHERE EstSN = ? AND [Code] = ? AND [Date] = ?"),
+                                         params});
             if (updated.numRowsAffected() > 0)
                 return;
             tx.exec({QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) "
                                     "VALUES (?, ?, ?, ?, ?)"),
-                     {EstSN, ProdCode, WeightDate, dblWeight, dblShare}});
+                     {EstSN, ProdCode, WeightDate, weight ? QVariant(*weight) : nothing,
+                      share ? QVariant(*share) : nothing}});
         });
         return true;
     } catch (const AppError&) {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QVariantList>
+#include <optional>
 
 // The weight and share of every product and variety of an outlet at a weight date
 // (tblProdWeight), and the products that take part in the weight distribution.
@@ -36,6 +37,10 @@ public:
     // Writes one row (outlet, code, date), adding it when missing. False when it failed.
     bool SaveProdWeight(int EstSN, const QString& ProdCode, const QDate& WeightDate, double dblWeight,
                         double dblShare = 0) const;
+    // The same with either value left out: a value left out keeps what the row holds
+    // (Null on a row that is added). Neither given: nothing is written.
+    bool SaveProdWeight(int EstSN, const QString& ProdCode, const QDate& WeightDate, std::optional<double> weight,
+                        std::optional<double> share) const;
 
     // Deletes the rows of one date.
     bool DelWeightByDate(const QDate& iDate) const;

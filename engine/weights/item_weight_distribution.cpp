@@ -59,16 +59,6 @@ private:
     QHash<QString, std::vector<Entry>> byArea_;
 };
 
-// An area's item rows in ascending ItemCode; rows of one code keep their stored order.
-std::vector<int> byItemCode(const QueryResult& items) {
-    std::vector<int> order(size_t(items.rowCount()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return items.at(0, a).toString().trimmed() < items.at(0, b).toString().trimmed();
-    });
-    return order;
-}
-
 struct WeightRow {
     QString code;
     bool isProd;
@@ -145,7 +135,7 @@ public:
             if (items.isEmpty())
                 continue;
             progress_->setRange(0, items.rowCount());
-            const std::vector<int> order = byItemCode(items);
+            const std::vector<int> order = ItemRowsByCode(items);
             for (size_t i = 0; i < order.size(); ++i) {
                 distributeItem(items, order[i], varieties);
                 if (host_.cancelRequested())
@@ -327,6 +317,15 @@ private:
 };
 
 }  // namespace
+
+std::vector<int> ItemRowsByCode(const QueryResult& items) {
+    std::vector<int> order(size_t(items.isEmpty() ? 0 : items.rowCount()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return items.at(0, a).toString().trimmed() < items.at(0, b).toString().trimmed();
+    });
+    return order;
+}
 
 ItemWeightDistribution::ItemWeightDistribution(const EngineContext& context) : context_(context) {}
 

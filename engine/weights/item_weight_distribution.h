@@ -3,6 +3,14 @@
 #include "engine/store/engine_context.h"
 #include "engine/weights/weight_run.h"
 
+#include <vector>
+
+class QueryResult;
+
+// The rows of an area's item weights (GetItemWeight) in ascending ItemCode, as the
+// distribution takes them; rows of one code keep their stored order.
+std::vector<int> ItemRowsByCode(const QueryResult& items);
+
 // The global redistribution of the item weights by area (modItemWeight), started by
 // "Global Distribute Item Weights" and by the worksheet's save of an item-weight sheet.
 class ItemWeightDistribution {

@@ -181,6 +181,9 @@ public:
     void setOutlineTree(bool on);
     void setRowCollapsed(int row, bool collapsed);
     bool isRowCollapsed(int row) const { return collapsed_.contains(row); }
+    // Folds (or unfolds) every node of that outline level at once, as a grid filled with
+    // its nodes folded shows them.
+    void setNodesCollapsed(int level, bool collapsed);
 
     // Editing (all off by default). With editAsText on, every cell is edited in a line
     // editor and what is typed is stored as text. The filter, when set, refuses the cells

@@ -202,6 +202,19 @@ void FlexGrid::setRowCollapsed(int row, bool collapsed) {
     viewport()->update();
 }
 
+void FlexGrid::setNodesCollapsed(int level, bool collapsed) {
+    for (auto it = outline_.cbegin(); it != outline_.cend(); ++it) {
+        if (!it.value().first || it.value().second != level)
+            continue;
+        if (collapsed)
+            collapsed_.insert(it.key());
+        else
+            collapsed_.remove(it.key());
+    }
+    applyCollapse();
+    viewport()->update();
+}
+
 int FlexGrid::outlineIndent(int row, int col) const {
     if (!outlineTree_ || col != outlineCol_ || !outline_.contains(row))
         return 0;

@@ -162,7 +162,8 @@ TEST_F(ActiveWindowCommands, PrintsTheGridsOfTheWindowsOfItsTable) {
         const char* window;
         const char* documentName;
     };
-    for (const Case& c : {Case{"frmEstEdit", "Edit Outlet"}, Case{"frmCompile1", "Preview Data"}}) {
+    for (const Case& c :
+         {Case{"frmEstEdit", "Edit Outlet"}, Case{"frmCompile1", "Preview Data"}, Case{"frmEditPrice", "Edit Price"}}) {
         printed().clear();
         RoutedTestWindow* window = open(QString::fromLatin1(c.window));
         main->menuItem(QStringLiteral("mnuPrint"))->trigger();

@@ -60,9 +60,9 @@ TEST_F(AppTest, EveryCommandOfTheMenusToolbarAndStartMenuIsProvidedOrNotAvailabl
     // The program's host asks for the default weight date window.
     used << CheckId::SetDefaultWeightDate;
     EXPECT_TRUE(Commands::hasCheck(CheckId::SetDefaultWeightDate));
-    // The worksheet window's "Save to VAD Database" runs its command from its own menu.
+    // The worksheet window's "Save to VAD Database" is also a command of its own.
     used << CommandId::SaveWorksheetToDatabase;
-    EXPECT_FALSE(Commands::has(CommandId::SaveWorksheetToDatabase));
+    EXPECT_TRUE(Commands::has(CommandId::SaveWorksheetToDatabase));
     // The list holds no id that nothing uses.
     for (const QString& id : waiting)
         EXPECT_TRUE(used.contains(id)) << id.toStdString();
@@ -74,9 +74,8 @@ TEST_F(AppTest, CommandsOnTheNotAvailableListSaySoThroughTheRealTable) {
     MainWindow& main = shell.startWithAllWindows();
     for (QAction* a : main.findChildren<QAction*>())
         a->setEnabled(true);  // a disabled item cannot be chosen
-    // The list shrinks as windows land; every item still on it is tried.
+    // Every item on the list (empty once every window has landed) is tried.
     const QStringList controls = menuItemsNotAvailable();
-    ASSERT_FALSE(controls.isEmpty());
     for (const QString& control : controls) {
         shell.program.clear();
         main.menuItem(control)->trigger();

@@ -3,10 +3,12 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/app/app_fixture.h"
+#include "ui/prices/imputed_price_removal_window.h"
 #include "ui/prices/price_input_window.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -56,6 +58,23 @@ TEST_P(PriceWindowsInTheProgram, TheEditItemsOverThePriceWindowOpenItsOutlets) {
     EXPECT_NE(again, window);
     EXPECT_EQ(child<QLineEdit>(again, "txtEstSN")->text(), "2");
     EXPECT_EQ(child<QGroupBox>(again, "Frame3")->title(), "Outlet ID: O-0002");
+}
+
+TEST_P(PriceWindowsInTheProgram, RemoveImputedPriceOpensOneWindowInTheMainArea) {
+    main->menuItem(QStringLiteral("mnuRemImputed"))->trigger();
+    auto* window = qobject_cast<ImputedPriceRemovalWindow*>(main->activeChild());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), "frmRemImputed");
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+    const int imputed = count(QStringLiteral("tblPrice"), QStringLiteral("Value1_Flag = 'Imputed'"));
+    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(),
+              QStringLiteral("Total number of imputed price in the database is: %1").arg(imputed));
+    const int windows = int(main->mdiArea()->subWindowList().size());
+    Commands::run(CommandId::LoadPrice, QStringLiteral("1"));
+    main->menuItem(QStringLiteral("mnuRemImputed"))->trigger();
+    EXPECT_EQ(main->activeChild(), window);
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), windows + 1);  // the price window only
+    EXPECT_TRUE(shell->program.boxes.isEmpty());
 }
 
 VAD_BOTH_KINDS(PriceWindowsInTheProgram);

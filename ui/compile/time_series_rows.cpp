@@ -125,15 +125,7 @@ private:
 
 }  // namespace
 
-QList<QDate> TimeSeriesMonths(const QDate& start, int periods) {
-    QList<QDate> months;
-    QDate month = start;
-    for (int k = 0; k < periods; ++k) {
-        months << month;
-        month = Months::FirstDayOfNextMonth(month);
-    }
-    return months;
-}
+QList<QDate> TimeSeriesMonths(const QDate& start, int periods) { return Months::MonthsFrom(start, periods); }
 
 QStringList TimeSeriesHeadings(const TimeSeriesChoices& choices, const QList<QDate>& months) {
     QStringList headings{QStringLiteral("ID")};

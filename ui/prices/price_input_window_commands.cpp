@@ -12,6 +12,7 @@
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "ui/compile/compilation_date_dialog.h"
+#include "ui/prices/closing_question.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/prices/price_marks.h"
 #include "ui/shared/main_frame.h"
@@ -173,12 +174,8 @@ void PriceInputWindow::cmdCancelPrice_Click() {
     if (isBusy())
         return;
     if (cmdSavePrice_->isEnabled()) {
-        const QMessageBox::StandardButton answer =
-            UserPrompts::show({QMessageBox::NoIcon,
-                               {},
-                               QStringLiteral("The price data has been changed. \nDo you want to save before exit?"),
-                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
-        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveBeforeClosing()))
+        if (!MayCloseAfterAsking(QStringLiteral("The price data has been changed. \nDo you want to save before exit?"),
+                                 [this] { return saveBeforeClosing(); }))
             return;
         priceDirty_ = false;
     }
@@ -192,13 +189,9 @@ void PriceInputWindow::closeEvent(QCloseEvent* event) {
     }
     frame_.activateChild(this);
     if (priceDirty_) {
-        const QMessageBox::StandardButton answer =
-            UserPrompts::show({QMessageBox::NoIcon,
-                               {},
-                               QStringLiteral("Pice data has been changed. \nDo you want to save before exit?"),
-                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
         // A save that stops keeps the window open with its typed prices.
-        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveBeforeClosing())) {
+        if (!MayCloseAfterAsking(QStringLiteral("Pice data has been changed. \nDo you want to save before exit?"),
+                                 [this] { return saveBeforeClosing(); })) {
             event->ignore();
             return;
         }

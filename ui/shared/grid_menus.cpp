@@ -28,6 +28,15 @@ const QList<MenuRow>& menus() {
           {"mnuRemove2", "Delete"},
           {"", "-"},
           {"mnuCloneTrans", "Clone Variety"}}},
+        {InsertPrice,
+         "Insert Price",
+         {{"mnuInsertPrice", "Insert"},
+          {"mnuRemove", "Delete"},
+          {"", "-"},
+          {"mnuFlagPrice", "Flag Price"},
+          {"mnuCommit", "Unflag Price"},
+          {"", "-"},
+          {"mnuDeflate", "Deflate Price"}}},
         {PopupNote, "Popup Note", {{"mnuNote", "Explanatory Note"}, {"mnuBar2", "-"}, {"mnuSelect", "Select"}}},
     };
     return rows;

@@ -12,8 +12,9 @@ class QWidget;
 namespace GridMenus {
 
 // The menus built here.
-inline const QString EditProduct = QStringLiteral("mnuEditProd");  // the product grid
-inline const QString PopupNote = QStringLiteral("mnuPopupNote");   // the classification picker
+inline const QString EditProduct = QStringLiteral("mnuEditProd");      // the product grid
+inline const QString PopupNote = QStringLiteral("mnuPopupNote");       // the classification picker
+inline const QString InsertPrice = QStringLiteral("mnuInsertPrice1");  // the price history
 
 // A new menu of that name, owned by parent, its objectName the menu's name; null for a
 // name that is not in the table.

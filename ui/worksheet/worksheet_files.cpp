@@ -4,8 +4,6 @@
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_files.h"
 #include "platform/sheet_view/sheet_widget.h"
-#include "shell/command_ids.h"
-#include "shell/commands.h"
 #include "shell/error_reporter.h"
 #include "shell/file_dialogs.h"
 #include "shell/user_prompts.h"
@@ -150,8 +148,6 @@ bool WorksheetWindow::saveAs() {
     book().setChanged(false);
     return true;
 }
-
-void WorksheetWindow::mnuFileSaveDB_Click() { Commands::run(CommandId::SaveWorksheetToDatabase); }
 
 void WorksheetWindow::mnuFilePageSetup_Click() {
     const WaitCursor wait;

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QVariantList>
 #include <QVector>
 #include <functional>
 
@@ -51,11 +52,20 @@ public:
     QAction* standardButton(const QString& key) const;
     QAction* formatButton(int index) const;  // 1 to 18, separators and places counted
 
+    // Kinds of sheet that "Save to VAD Database" tells apart.
+    enum SheetKind { Unknown = 0, ItemWeights = 1, Outlets = 2, OutletsOfAnotherWidth = 99 };
+    // The kind of a worksheet block (row, column from 0), by its header cells compared
+    // exactly. A cell that a test names outside the block raises error 9.
+    static int WhatIsThisSh(const QList<QVariantList>& inArr);
+
     // The design's public members.
     void Form_Load();
     // The close handler: false keeps the window open (the question on unsaved changes).
     bool Form_Unload();
     void mnuFileSave_Click();
+    // Stores an item-weight sheet (replacing the table, then offering the distribution)
+    // or an outlet sheet; leaves any other sheet alone. Failures reach the error reporter.
+    void mnuFileSaveDB_Click();
     void ss_EndRecalc();
     void Cdrom_Clear();
     void Cdrom_Copy();
@@ -86,7 +96,6 @@ private:
     void mnufilenew_Click();
     void mnuFileOpen_Click();
     void mnuFileSaveas_Click();
-    void mnuFileSaveDB_Click();
     void mnuFilePageSetup_Click();
     void mnuFilePrintPreview_Click();
     void mnuFilePrint_Click();
@@ -97,6 +106,8 @@ private:
     bool openFile(const QString& path);
     // The question before New and Open: true when the command may go on.
     bool mayDiscardChanges();
+    // The used block of sheet 1 with one empty row below it.
+    QList<QVariantList> worksheetBlock() const;
     void print(bool showDialog, const QString& procedure);
 
     // Edit and Insert commands.

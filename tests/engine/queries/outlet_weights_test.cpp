@@ -160,6 +160,22 @@ TEST_P(OutletWeightsTest, SampleRotationListsEveryWeightedOutletByArea) {
     EXPECT_DOUBLE_EQ(rows.at(4, 2).toDouble(), 1.5);
 }
 
+// Outlets without an area come first on both kinds, those with an empty code and those
+// with none.
+TEST_P(OutletWeightsTest, SampleRotationListsOutletsWithoutAnAreaFirst) {
+    addOutlet(1, "O-1", 5, "A");
+    addOutlet(2, "O-2", 5, "");
+    addOutlet(3, "O-3", 5, "B");
+    exec("UPDATE tblEst SET EstSICcode = NULL WHERE EstSN = 3");
+    for (int sn : {1, 2, 3})
+        addEstWeight(sn, Jan2000, 1.0);
+    const QueryResult rows = engine().GetSampleRotationData();
+    ASSERT_EQ(rows.rowCount(), 4);
+    EXPECT_EQ(rows.at(0, 2).toInt(), 1);
+    EXPECT_NE(rows.at(0, 0).toInt(), 1);
+    EXPECT_NE(rows.at(0, 1).toInt(), 1);
+}
+
 VAD_BOTH_KINDS(OutletWeightsTest);
 
 }  // namespace

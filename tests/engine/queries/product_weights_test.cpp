@@ -165,6 +165,23 @@ TEST_P(ProductWeightsTest, SaveProdWeightAddsOrRewritesOneRowPerOutletCodeAndDat
     EXPECT_FALSE(engine().SaveProdWeight(2, "01.1_01", Jan2000, 1.0));
 }
 
+// A value left out keeps what the row holds; a new row gets Null for it.
+TEST_P(ProductWeightsTest, SaveProdWeightKeepsAValueLeftOut) {
+    arrange();
+    addProdWeight(1, "01.1_01", Jan2000, 4.0, 0.25);
+    EXPECT_TRUE(engine().SaveProdWeight(1, "01.1_01", Jan2000, std::nullopt, std::optional<double>(0.5)));
+    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblProdWeight").toDouble(), 4.0);
+    EXPECT_DOUBLE_EQ(scalar("SELECT Share FROM tblProdWeight").toDouble(), 0.5);
+    EXPECT_TRUE(engine().SaveProdWeight(1, "01.1_01", Jan2000, std::optional<double>(7.0), std::nullopt));
+    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblProdWeight").toDouble(), 7.0);
+    EXPECT_DOUBLE_EQ(scalar("SELECT Share FROM tblProdWeight").toDouble(), 0.5);
+    EXPECT_TRUE(engine().SaveProdWeight(1, "01.1_01", Jan2000, std::nullopt, std::nullopt));
+    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblProdWeight").toDouble(), 7.0);
+    EXPECT_TRUE(engine().SaveProdWeight(1, "01.1_01", Jun2002, std::optional<double>(2.0), std::nullopt));
+    EXPECT_TRUE(scalar("SELECT Share FROM tblProdWeight WHERE [Date] = ?", {Jun2002}).isNull());
+    EXPECT_EQ(count("tblProdWeight"), 2);
+}
+
 TEST_P(ProductWeightsTest, DelWeightByDateDeletesOneDateOnly) {
     arrange();
     addProdWeight(1, "01.1_01", Jan2000, 1.0);

@@ -89,6 +89,30 @@ TEST(FlexGridCells, AFoldedNodeHidesTheRowsBelowIt) {
     EXPECT_TRUE(grid.isRowHidden(6));
 }
 
+// Nodes of one level folded at once; rows outside any node of that level stay shown.
+TEST(FlexGridCells, EveryNodeOfALevelFoldsAtOnce) {
+    FlexGrid grid;
+    grid.setCols(1);
+    grid.setRows(7);
+    // A loose row, then two nodes of level 0 with rows of level 1 below them.
+    const int levels[] = {1, 0, 1, 1, 0, 1};
+    for (int r = 1; r < 7; ++r) {
+        grid.setValue(r, 0, QStringLiteral("r%1").arg(r));
+        grid.setRowOutline(r, true, levels[r - 1]);
+    }
+    grid.setOutlineTree(true);
+    grid.setNodesCollapsed(0, true);
+    EXPECT_TRUE(grid.isRowCollapsed(2));
+    EXPECT_TRUE(grid.isRowCollapsed(5));
+    EXPECT_FALSE(grid.isRowCollapsed(1));
+    const bool hidden[] = {false, false, true, true, false, true};
+    for (int r = 1; r < 7; ++r)
+        EXPECT_EQ(grid.isRowHidden(r), hidden[r - 1]) << r;
+    grid.setNodesCollapsed(0, false);
+    for (int r = 1; r < 7; ++r)
+        EXPECT_FALSE(grid.isRowHidden(r)) << r;
+}
+
 TEST(FlexGridCells, EditingReportsItsStartEachKeyAndItsEnd) {
     FlexGrid grid;
     grid.setCols(2);

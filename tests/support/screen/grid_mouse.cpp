@@ -28,6 +28,10 @@ void ClickRow(FlexGrid& grid, int row) {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, row, ShownColumn(grid)));
 }
 
+void ClickCell(FlexGrid& grid, int row, int col) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, row, col));
+}
+
 void ClickHeading(FlexGrid& grid, int col) {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 0, col));
 }

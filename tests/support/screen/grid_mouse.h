@@ -7,6 +7,8 @@ class QMenu;
 // button on a row and the pop-up menu it brings, an item of that menu.
 void ClickRow(FlexGrid& grid, int row);
 void ClickHeading(FlexGrid& grid, int col);
+// A click on one cell.
+void ClickCell(FlexGrid& grid, int row, int col);
 // Drags a heading onto another column's heading.
 void DragHeading(FlexGrid& grid, int fromCol, int ontoCol);
 // The menu that pops up when the right button goes down over the row; fails the test

@@ -258,7 +258,7 @@ TEST_P(OutletCommandsTest, TheWindowsMenusRunItsCommandsAndTheOtherWindows) {
               (QStringList{CommandId::LoadProduct + " 5|Northway Service Station|O-0005", CommandId::LoadPrice + " 5",
                            CommandId::OutletSearch + " ", CommandId::CreateExcelInput + " "}));
 
-    // Items whose windows are not built say so.
+    // Items whose commands this fixture does not provide say so.
     program.clear();
     child<QAction>(w, "mnuExportUpdate")->trigger();
     QTest::mouseClick(button(w, "cmdNotes"), Qt::LeftButton);

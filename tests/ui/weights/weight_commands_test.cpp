@@ -1,10 +1,23 @@
 // The weights commands of the Utilities menu through the program's command table, on
 // the example register.
 #include "app/command_table.h"
+#include "platform/sheet/sheet_book.h"
+#include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/recording_frame.h"
 #include "tests/ui/weights/weights_screen_fixture.h"
+#include "ui/weights/area_weight_window.h"
+#include "ui/weights/weight_distribution_window.h"
+#include "ui/weights/weight_template_window.h"
+#include "ui/worksheet/worksheet_window.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -45,6 +58,115 @@ TEST_P(WeightCommandsTest, AFailedOutletImputationIsReportedAndNotCalledASuccess
     Commands::run(CommandId::GlobalImputeWeights);
     ASSERT_GE(screens.messages.size(), 2);
     EXPECT_EQ(std::count(screens.messages.begin(), screens.messages.end(), "Global calculation is successful! "), 0);
+}
+
+// A new user's road: the upload template for the example areas, weights typed, the
+// sheet saved to the database and distributed.
+TEST_P(WeightCommandsTest, TemplateTypedSavedAndDistributed) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    Commands::run(CommandId::ItemWeightTemplate);
+    auto* w = ChildWindow::openInstance<WeightTemplateWindow>();
+    ASSERT_NE(w, nullptr);
+    auto* level = child<QComboBox>(w, "cmbDigit");
+    level->setCurrentIndex(5);
+    emit level->activated(5);
+    // Rice alone, in the three example areas (without "Total").
+    auto* items = child<FlexGrid>(w, "vsfg");
+    for (int r = 1; r < items->rows(); ++r)
+        items->setCellChecked(r, 0, items->text(r, 0) == "11.01.11.1" ? 1 : 2);
+    auto* areas = child<FlexGrid>(w, "VSArea");
+    areas->setCellChecked(areas->rows() - 1, 0, 2);
+    QTest::mouseClick(child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    auto* worksheet = ChildWindow::openInstance<WorksheetWindow>();
+    ASSERT_NE(worksheet, nullptr);
+    SheetBook& book = worksheet->book();
+    ASSERT_EQ(book.text(2, 1), "11.01.11.1");
+    ASSERT_EQ(book.text(1, 4), "AR01");
+    ASSERT_EQ(book.lastCol(), 6);
+    book.setEntry(2, 4, "60");
+    book.setEntry(2, 5, "30");
+    book.setEntry(2, 6, "15");
+
+    program.answers = {QMessageBox::Yes};
+    worksheet->menuItem(QStringLiteral("mnuFileSaveDB"))->trigger();
+    EXPECT_EQ(program.texts().value(0), "Item Weight Data has been successfully saved to the database. \n"
+                                        "Do you want to distribute the item weights?\n");
+    EXPECT_EQ(count("tblItemWeight"), 3);
+    EXPECT_EQ(screens.messages.value(0), "Item Weights by Area have been successfully redistributed!");
+    // Each area's weight is spread over the rice varieties of its compiled outlets: the
+    // varieties of an area add up to the weight typed for it.
+    const QList<std::pair<QString, double>> typed = {{"AR01", 60}, {"AR02", 30}, {"AR03", 15}};
+    int areasWithRice = 0;
+    for (const auto& [area, weight] : typed) {
+        const QueryResult sum =
+            query("SELECT COUNT(*), SUM(w.Weight) FROM tblProdWeight w JOIN tblProd p ON p.EstSN = w.EstSN AND "
+                  "p.[Code] = w.[Code] JOIN tblEst e ON e.EstSN = p.EstSN WHERE p.IsProd = FALSE AND e.EstSICcode = ? "
+                  "AND e.EstStatus = 5 AND p.[Code] LIKE '11.01.11.1%' AND w.[Date] = ?",
+                  {area, QDate(2000, 1, 1)});
+        if (sum.at(0, 0).toInt() == 0)
+            continue;
+        ++areasWithRice;
+        EXPECT_NEAR(sum.at(1, 0).toDouble(), weight, 1e-9) << area.toStdString();
+    }
+    EXPECT_GT(areasWithRice, 0);
+    book.setChanged(false);
+}
+
+// On the example register: the review of the first area, one item weight corrected and
+// saved; then the area's outlets given a new total from "Re-distribute Area Weight".
+TEST_P(WeightCommandsTest, ReviewAnItemWeightThenSetAnAreasOutletWeights) {
+    Commands::run(CommandId::WeightDistribution);
+    auto* review = ChildWindow::openInstance<WeightDistributionWindow>();
+    ASSERT_NE(review, nullptr);
+    review->resize(900, 600);
+    auto& grid = *child<FlexGrid>(review, "fg");
+    ASSERT_GT(grid.rows(), 2);
+    const QString item = grid.text(1, 1);
+    // The varieties of the area's outlets under the item, counted in the tables.
+    const int varieties = scalar("SELECT COUNT(*) FROM tblProdWeight w JOIN tblProd p ON p.EstSN = w.EstSN "
+                                 "AND p.[Code] = w.[Code] JOIN tblEst e ON e.EstSN = p.EstSN "
+                                 "WHERE e.EstSICcode = 'AR01' AND p.IsProd = FALSE AND w.[Date] = ? "
+                                 "AND substr(p.[Code], 1, ?) = ?",
+                                 {QDate(2000, 1, 1), int(item.size()), item})
+                              .toInt();
+    ASSERT_GT(varieties, 0);
+    typeInto(grid, 1, 4, "12");
+    int shown = 0;
+    for (int r = 2; r < grid.rows() && !grid.text(r, 3).isEmpty(); ++r)
+        if (grid.text(r, 3) == "False") {
+            ++shown;
+            EXPECT_DOUBLE_EQ(grid.value(r, 4).toDouble(), 12.0 / varieties);
+        }
+    EXPECT_EQ(shown, varieties);
+    QTest::mouseClick(child<QPushButton>(review, "cmdSave"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblItemWeight WHERE ItemCode = ? AND Area = 'AR01'", {item}).toDouble(),
+                     12.0);
+    EXPECT_EQ(count("tblProdWeight",
+                    "[Date] = ? AND substr([Code], 1, ?) = ? AND ABS(Weight - ?) < 1e-9 AND EstSN IN "
+                    "(SELECT EstSN FROM tblEst WHERE EstSICcode = 'AR01') AND [Code] IN "
+                    "(SELECT [Code] FROM tblProd WHERE IsProd = FALSE)",
+                    {QDate(2000, 1, 1), int(item.size()), item, 12.0 / varieties}),
+              varieties);
+
+    QTest::mouseClick(child<QPushButton>(review, "cmdAreaWeight"), Qt::LeftButton);
+    auto* areas = ChildWindow::openInstance<AreaWeightWindow>();
+    ASSERT_NE(areas, nullptr);
+    areas->resize(900, 600);
+    auto& outlets = *child<FlexGrid>(areas, "fg");
+    int areaRow = 1;
+    while (areaRow < outlets.rows() && outlets.text(areaRow, 1) != "AR01")
+        ++areaRow;
+    ASSERT_LT(areaRow, outlets.rows());
+    const int inArea = count("tblEstWeight", "EstSN IN (SELECT EstSN FROM tblEst WHERE EstSICcode = 'AR01')");
+    typeInto(outlets, areaRow, 0, "1000");
+    QTest::mouseClick(child<QPushButton>(areas, "cmdSave"), Qt::LeftButton);
+    EXPECT_EQ(program.texts().last(), "All the outlets weights have successfully updated!");
+    EXPECT_EQ(count("tblEstWeight",
+                    "ABS(EstWeight - ?) < 1e-9 AND EstSN IN (SELECT EstSN FROM tblEst WHERE "
+                    "EstSICcode = 'AR01')",
+                    {1000.0 / inArea}),
+              inArea);
 }
 
 VAD_BOTH_KINDS(WeightCommandsTest);

@@ -1,8 +1,14 @@
 #include "tests/ui/weights/weights_screen_fixture.h"
 
 #include "app/command_table.h"
+#include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/support/screen/grid_mouse.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 
 bool WeightScreensHost::chooseDefaultWeightDate() { return Commands::check(CheckId::SetDefaultWeightDate); }
 
@@ -29,4 +35,17 @@ void WeightsScreen::twoWeightDates() {
 
 int WeightsScreen::prodWeightRows(const QDate& date) {
     return count(QStringLiteral("tblProdWeight"), "[Date] = ?", {date});
+}
+
+void WeightsScreen::typeInto(FlexGrid& grid, int row, int col, const QString& text) {
+    ClickCell(grid, row, col);
+    QLineEdit* editor = grid.cellEditor();
+    ASSERT_NE(editor, nullptr) << "no editor on " << row << "," << col;
+    editor->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    else
+        QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor takes Enter before it commits
 }

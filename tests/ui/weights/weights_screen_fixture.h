@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+class FlexGrid;
+
 // The engine's host as the program's: the default weight date window is asked for
 // through the command registry.
 class WeightScreensHost : public RecordingHost {
@@ -23,6 +25,9 @@ protected:
     // Outlet weights of 1/1/2000 for outlets 1 and 2, of 6/1/2002 for outlet 3.
     void twoWeightDates();
     int prodWeightRows(const QDate& date);
+    // Types into a cell as the user does: a click on it, the text over what it holds,
+    // Enter. An empty text clears the cell.
+    static void typeInto(FlexGrid& grid, int row, int col, const QString& text);
 
     ProgramStateGuard program;
     MemorySettings& settings = program.settings;

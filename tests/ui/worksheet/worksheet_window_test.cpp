@@ -296,9 +296,9 @@ TEST_F(WorksheetWindowTest, ExitClosesTheWorksheetWindowOnly) {
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(WorksheetWindowTest, SaveToTheDatabaseIsNotAvailableYet) {
+TEST_F(WorksheetWindowTest, SavingABlankSheetToTheDatabaseSaysSo) {
     choose("mnuFileSaveDB");
-    EXPECT_EQ(program.texts(), QStringList{kFeatureNotAvailable});
+    EXPECT_EQ(program.texts(), QStringList{"Blank worksheet, nothing need to be saved!"});
 }
 
 TEST_F(WorksheetWindowTest, HelpItemsRunTheGuideAndTheAboutWindow) {

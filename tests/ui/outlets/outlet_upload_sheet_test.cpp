@@ -1,0 +1,158 @@
+// "Batch Edit/Upload": every outlet into the worksheet window, edited there and stored.
+#include "platform/sheet/sheet_book.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "tests/engine/store/outlet_fixture.h"
+#include "tests/support/screen/controls.h"
+#include "tests/support/screen/program_state_guard.h"
+#include "tests/support/screen/recording_frame.h"
+#include "ui/outlets/outlet_upload_sheet.h"
+#include "ui/outlets/outlet_window.h"
+#include "ui/worksheet/worksheet_window.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString kWarning = QStringLiteral(
+    "***Please do not change the table format! You can add rows at the end of the worksheet! Click 'Save to VAD "
+    "Database' once you finished.");
+
+class OutletUploadSheetTest : public OutletFixture {
+protected:
+    void TearDown() override {
+        if (auto* worksheet = ChildWindow::openInstance<WorksheetWindow>())
+            worksheet->book().setChanged(false);
+        OutletFixture::TearDown();
+    }
+    int outlet(const char* id, const char* name, int status) {
+        return addOutlet({{"EstID", id},
+                          {"EstName", name},
+                          {"EstSICcode", "AR01"},
+                          {"EstSICdesc", "Capital District"},
+                          {"GeographicCode", "North"},
+                          {"EstStatus", status},
+                          {"SampleGroup", 2}});
+    }
+    WorksheetWindow* write() {
+        OutletUploadSheet::WriteOutletSheet(ctx, frame);
+        return ChildWindow::openInstance<WorksheetWindow>();
+    }
+    QStringList row(SheetBook& book, int r) {
+        QStringList cells;
+        for (int c = 1; c <= 7; ++c)
+            cells << book.text(r, c);
+        return cells;
+    }
+
+    ProgramStateGuard program;
+    RecordingFrame frame;
+};
+
+TEST_P(OutletUploadSheetTest, EveryOutletInTheSheetAndBackUnchanged) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const int a = outlet("O-1", "Corner Shop", 5);
+    const int b = outlet("O-2", "Market", 3);
+    const int c = outlet("O-3", "Kiosk", 5);
+    WorksheetWindow* worksheet = write();
+    ASSERT_NE(worksheet, nullptr);
+    SheetBook& book = worksheet->book();
+    EXPECT_EQ(book.text(1, 2), kWarning);
+    EXPECT_EQ(row(book, 2), QStringList({"Outlet SN*", "Outlet ID*", "Outlet Name*", "Area *", "Description",
+                                         "Area Compilable", "Outlet Status"}));
+    EXPECT_EQ(row(book, 3),
+              QStringList({QString::number(a), "O-1", "Corner Shop", "AR01", "Capital District", "North", "5"}));
+    EXPECT_EQ(row(book, 4).value(0), QString::number(b));
+    EXPECT_EQ(row(book, 5).value(0), QString::number(c));
+    EXPECT_EQ(book.lastRow(), 5);
+    EXPECT_EQ(book.lastCol(), 7);
+    // The status is a number, the SN column hidden.
+    EXPECT_EQ(book.value(3, 7).toDouble(), 5.0);
+    EXPECT_NE(book.value(3, 7).typeId(), QMetaType::QString);
+    EXPECT_TRUE(book.isColHidden(1));
+    EXPECT_EQ(book.colWidth(2), 3500);
+    EXPECT_EQ(book.colWidth(3), 8000);
+    EXPECT_EQ(book.colWidth(5), 10000);
+    EXPECT_TRUE(book.format(2, 3).bold);
+    EXPECT_EQ(book.format(2, 3).color, QColor(0, 0, 255));
+    EXPECT_EQ(book.format(1, 2).color, QColor(255, 0, 0));
+    EXPECT_EQ(book.format(4, 2).align, HAlign::Center);
+    EXPECT_EQ(book.format(4, 3).align, HAlign::Left);
+    EXPECT_EQ(book.selectionText(), "A1");
+    EXPECT_EQ(worksheet->statusPanel(1)->text(),
+              "* indicates required fields. Do not change the table format. You can add records at the bottom of "
+              "the worksheet.");
+
+    // Saved unchanged, it is recognised and stores the same outlets.
+    worksheet->mnuFileSaveDB_Click();
+    EXPECT_EQ(program.texts(), QStringList{"Outlet information has been save to the database."});
+    EXPECT_EQ(count("tblEst"), 3);
+    EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {b}).toString(), "Market");
+    EXPECT_EQ(scalar("SELECT EstStatus FROM tblEst WHERE EstSN = ?", {b}).toInt(), 3);
+
+    // Two outlets edited and one added at the bottom.
+    book.setEntry(3, 3, "Corner Shop North");
+    book.setEntry(5, 7, "9");
+    book.setEntry(6, 2, "O-4");
+    book.setEntry(6, 3, "Supermarket");
+    book.setEntry(6, 4, "AR02");
+    program.clear();
+    worksheet->mnuFileSaveDB_Click();
+    EXPECT_EQ(program.texts(), QStringList{"Outlet information has been save to the database."});
+    EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {a}).toString(), "Corner Shop North");
+    EXPECT_EQ(scalar("SELECT EstStatus FROM tblEst WHERE EstSN = ?", {c}).toInt(), 9);
+    const QueryResult added = query("SELECT EstStatus, SampleGroup FROM tblEst WHERE EstID = 'O-4'");
+    ASSERT_EQ(added.rowCount(), 1);
+    EXPECT_EQ(added.at(0, 0).toInt(), 5);
+    EXPECT_EQ(added.at(1, 0).toInt(), 1);
+}
+
+TEST_P(OutletUploadSheetTest, WrittenOverAWiderSheetTheOldCellsStayAndTheWidthIsRefused) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    outlet("O-1", "Corner Shop", 5);
+    WorksheetWindow* worksheet = WorksheetWindow::open(ctx, frame);
+    worksheet->book().setEntry(1, 9, "old");
+    worksheet->book().setEntry(8, 2, "below");
+    write();
+    EXPECT_EQ(worksheet->book().text(1, 9), "old");
+    EXPECT_EQ(worksheet->book().text(8, 2), "below");
+    worksheet->mnuFileSaveDB_Click();
+    EXPECT_EQ(program.texts(),
+              QStringList{"Worksheet Error, you may have extra columns or worksheet format has been changed."});
+}
+
+TEST_P(OutletUploadSheetTest, WithoutOutletsTheSheetHasItsHeadingsOnly) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    SheetBook& book = write()->book();
+    EXPECT_EQ(book.lastRow(), 2);
+    EXPECT_EQ(book.text(2, 1), "Outlet SN*");
+    EXPECT_EQ(book.text(1, 2), kWarning);
+}
+
+// The outlet window's button runs the command; a failing read reaches the error reporter.
+TEST_P(OutletUploadSheetTest, TheOutletWindowsButtonWritesTheSheetOrReportsTheFailure) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    outlet("O-1", "Corner Shop", 5);
+    Commands::provide(CommandId::OutletUpload,
+                      [this](const QString&) { OutletUploadSheet::WriteOutletSheet(ctx, frame); });
+    OutletWindow* w = OutletWindow::openNew(ctx, frame);
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(child<QPushButton>(w, "cmdOutletUpload"), Qt::LeftButton);
+    auto* worksheet = ChildWindow::openInstance<WorksheetWindow>();
+    ASSERT_NE(worksheet, nullptr);
+    EXPECT_EQ(worksheet->book().text(3, 2), "O-1");
+    worksheet->book().setChanged(false);
+    exec("ALTER TABLE tblEst RENAME TO tblEstGone");
+    QTest::mouseClick(child<QPushButton>(w, "cmdOutletUpload"), Qt::LeftButton);
+    EXPECT_TRUE(program.saw("cmdOutletUpload_Click, frmEstNew"));
+}
+
+VAD_BOTH_KINDS(OutletUploadSheetTest);
+
+}  // namespace

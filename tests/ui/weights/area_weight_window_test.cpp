@@ -1,0 +1,222 @@
+// Outlet weights from regional data: the outlets grouped by area, a new area total spread
+// equally over them, and "Update" writing them, on either database kind.
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "shell/date_texts.h"
+#include "tests/support/screen/grid_mouse.h"
+#include "tests/support/screen/recording_frame.h"
+#include "tests/ui/weights/weights_screen_fixture.h"
+#include "ui/weights/area_weight_window.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QDate kJan2000(2000, 1, 1);
+const QDate kJun2002(2002, 6, 1);
+
+namespace Col {
+constexpr int Allocate = 0;
+constexpr int Area = 1;
+constexpr int Desc = 2;
+constexpr int AreaWeight = 3;
+constexpr int EstID = 4;
+constexpr int Share = 7;
+constexpr int Weight = 8;
+constexpr int EstSN = 9;
+}  // namespace Col
+
+class AreaWeightTest : public WeightsScreen {
+protected:
+    AreaWeightWindow* open() {
+        AreaWeightWindow* w = AreaWeightWindow::LoadAreaWeightDistribution(ctx, frame);
+        if (w)
+            w->resize(900, 600);
+        return w;
+    }
+    FlexGrid& grid(AreaWeightWindow* w) { return *child<FlexGrid>(w, "fg"); }
+
+    // Outlets 1 to 4 in area "N" with weights 10, 20, 30, 40; outlets 5 and 6 in "S".
+    void twoAreas() {
+        const double weights[] = {10, 20, 30, 40, 5, 15};
+        for (int sn = 1; sn <= 6; ++sn) {
+            addOutlet(sn, QStringLiteral("O-%1").arg(sn), sn == 2 ? 2 : 5, sn <= 4 ? "N" : "S");
+            addEstWeight(sn, kJan2000, weights[sn - 1], weights[sn - 1]);
+        }
+    }
+
+    QVariant storedWeight(int sn, const char* column = "EstWeight") {
+        return scalar(QStringLiteral("SELECT %1 FROM tblEstWeight WHERE EstSN = ?").arg(QString::fromLatin1(column)),
+                      {sn});
+    }
+
+    RecordingFrame frame;
+};
+
+TEST_P(AreaWeightTest, ListsTheOutletsByAreaWithTheAreasFolded) {
+    twoAreas();
+    addOutlet(7, "O-7", 5);
+    exec("UPDATE tblEst SET EstSICcode = NULL WHERE EstSN = 7");  // no area at all
+    addEstWeight(7, kJun2002, 2.0);
+    AreaWeightWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    FlexGrid& g = grid(w);
+    EXPECT_EQ(w->windowTitle(), "Update Outlet Weight Using Regional Census Data");
+    auto* date = child<QComboBox>(w, "cmbDate");
+    EXPECT_EQ(date->count(), 2);
+    EXPECT_EQ(date->currentText(), DateTexts::shortDate(kJun2002));
+    ASSERT_EQ(g.rows(), 8);
+    // The outlet without an area first, in no area, share 0.
+    EXPECT_EQ(g.text(1, Col::EstID), "O-7");
+    EXPECT_EQ(g.text(1, Col::Area), "");
+    EXPECT_EQ(g.value(1, Col::Share).toDouble(), 0.0);
+    EXPECT_EQ(g.rowOutlineLevel(1), 1);
+    EXPECT_EQ(g.text(2, Col::Area), "N");
+    EXPECT_EQ(g.text(2, Col::Desc), "Area N");
+    EXPECT_DOUBLE_EQ(g.value(2, Col::AreaWeight).toDouble(), 100.0);
+    EXPECT_EQ(g.text(2, Col::Share), "10%");
+    EXPECT_DOUBLE_EQ(g.value(5, Col::Share).toDouble(), 0.4);
+    EXPECT_EQ(g.text(6, Col::Area), "S");
+    EXPECT_DOUBLE_EQ(g.value(6, Col::AreaWeight).toDouble(), 20.0);
+    EXPECT_DOUBLE_EQ(g.value(7, Col::Share).toDouble(), 0.75);
+    EXPECT_TRUE(g.isColumnHidden(Col::EstSN));
+    // One row per area shows; the loose outlet too.
+    const bool hidden[] = {false, false, true, true, true, false, true};
+    for (int r = 1; r < g.rows(); ++r)
+        EXPECT_EQ(g.isRowHidden(r), hidden[r - 1]) << r;
+    // Rows alternate grey and white, "Allocate Wt" always white.
+    EXPECT_EQ(g.cellBackColor(1, Col::EstID), QColor(240, 240, 240));
+    EXPECT_EQ(g.cellBackColor(2, Col::EstID), QColor(255, 255, 255));
+    EXPECT_EQ(g.cellBackColor(1, Col::Allocate), QColor(255, 255, 255));
+    EXPECT_EQ(g.cellForeColor(0, Col::Allocate), QColor(255, 0, 0));
+    EXPECT_EQ(g.cellForeColor(0, Col::Area), QColor(0, 0, 255));
+}
+
+// 1000 over four outlets: share 0.25 and weight 250 each, yellow with bold red text; the
+// area's total stays. Letters empty the cell and change nothing.
+TEST_P(AreaWeightTest, ANewAreaWeightIsSpreadEquallyOverItsOutlets) {
+    twoAreas();
+    AreaWeightWindow* w = open();
+    FlexGrid& g = grid(w);
+    typeInto(g, 1, Col::Allocate, "1000");
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_DOUBLE_EQ(g.value(r, Col::Share).toDouble(), 0.25) << r;
+        EXPECT_EQ(g.text(r, Col::Share), "25%") << r;
+        EXPECT_DOUBLE_EQ(g.value(r, Col::Weight).toDouble(), 250.0) << r;
+        EXPECT_EQ(g.cellBackColor(r, Col::Weight), QColor(255, 255, 0));
+        EXPECT_EQ(g.cellForeColor(r, Col::Weight), QColor(255, 0, 0));
+        EXPECT_TRUE(g.cellFont(r, Col::Weight).bold());
+    }
+    EXPECT_DOUBLE_EQ(g.value(1, Col::AreaWeight).toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(g.value(5, Col::Weight).toDouble(), 5.0);
+    // The last area spreads down to the last row.
+    typeInto(g, 5, Col::Allocate, "60");
+    EXPECT_DOUBLE_EQ(g.value(5, Col::Weight).toDouble(), 30.0);
+    EXPECT_DOUBLE_EQ(g.value(6, Col::Weight).toDouble(), 30.0);
+    // Letters: the cell empties, nothing else changes.
+    typeInto(g, 1, Col::Allocate, "abc");
+    EXPECT_EQ(g.text(1, Col::Allocate), "");
+    EXPECT_DOUBLE_EQ(g.value(2, Col::Weight).toDouble(), 250.0);
+    // No other cell takes typing.
+    g.setRowCollapsed(1, false);
+    ClickCell(g, 2, Col::Allocate);
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    ClickCell(g, 1, Col::Weight);
+    EXPECT_EQ(g.cellEditor(), nullptr);
+}
+
+TEST_P(AreaWeightTest, NoOrCancelWritesNothing) {
+    twoAreas();
+    AreaWeightWindow* w = open();
+    typeInto(grid(w), 1, Col::Allocate, "1000");
+    for (const auto answer : {QMessageBox::No, QMessageBox::Cancel}) {
+        program.clear();
+        program.answers = {answer};
+        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+        ASSERT_EQ(program.boxes.size(), 1);
+        EXPECT_EQ(program.boxes.first().defaultButton, QMessageBox::No);
+        EXPECT_DOUBLE_EQ(storedWeight(1).toDouble(), 10.0);
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
+// Yes writes every row, both weights at the chosen date, and a fresh window opens on
+// what is stored; an outlet without a weight stays without one.
+TEST_P(AreaWeightTest, UpdateWritesEveryRowAtTheChosenDateAndReopens) {
+    twoAreas();
+    addOutlet(7, "O-7", 5, "S");
+    addEstWeight(7, kJan2000, {});
+    AreaWeightWindow* w = open();
+    FlexGrid& g = grid(w);
+    EXPECT_DOUBLE_EQ(g.value(5, Col::AreaWeight).toDouble(), 20.0);  // the empty weight counts 0
+    typeInto(g, 1, Col::Allocate, "1000");
+    child<QComboBox>(w, "cmbDate")->setEditText(DateTexts::shortDate(kJun2002));
+    QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+    EXPECT_EQ(program.texts(),
+              (QStringList{"Are you sure you want to update weights?  The existing weights will be replaced by "
+                           "revised weights! \nDo you want to save?",
+                           "All the outlets weights have successfully updated!"}));
+    const double expected[] = {250, 250, 250, 250, 5, 15};
+    for (int sn = 1; sn <= 6; ++sn) {
+        EXPECT_DOUBLE_EQ(storedWeight(sn).toDouble(), expected[sn - 1]) << sn;
+        EXPECT_DOUBLE_EQ(storedWeight(sn, "EstAdjWeight").toDouble(), expected[sn - 1]) << sn;
+        EXPECT_EQ(count("tblEstWeight", "EstSN = ? AND [Date] = ?", {sn, kJun2002}), 1) << sn;
+    }
+    EXPECT_TRUE(storedWeight(7).isNull());
+    EXPECT_FALSE(w->isVisible());
+    const QList<AreaWeightWindow*> windows = ChildWindow::openInstances<AreaWeightWindow>();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_TRUE(windows.last()->isVisible());
+    EXPECT_DOUBLE_EQ(grid(windows.last()).value(1, Col::AreaWeight).toDouble(), 1000.0);
+}
+
+TEST_P(AreaWeightTest, AWeightDateThatIsNoDateIsRefused) {
+    twoAreas();
+    AreaWeightWindow* w = open();
+    child<QComboBox>(w, "cmbDate")->setEditText("soon");
+    QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+    EXPECT_EQ(program.texts(), QStringList{"The weight date \"soon\" is not a date. Nothing has been updated."});
+    EXPECT_EQ(count("tblEstWeight", "[Date] = ?", {kJan2000}), 6);
+}
+
+// A failing third row of ten: the first two are written, the outlet is named, the
+// window stays.
+TEST_P(AreaWeightTest, AFailingRowStopsTheUpdateAndNamesTheOutlet) {
+    for (int sn = 1; sn <= 10; ++sn) {
+        addOutlet(sn, QStringLiteral("O-%1").arg(sn, 2, 10, QLatin1Char('0')), 5, "N");
+        addEstWeight(sn, kJan2000, 1.0, 1.0);
+    }
+    if (isPg()) {
+        exec("CREATE FUNCTION fail_third() RETURNS trigger AS $$ BEGIN "
+             "IF OLD.EstSN = 3 THEN RAISE EXCEPTION 'injected failure'; END IF; RETURN NEW; END $$ "
+             "LANGUAGE plpgsql");
+        exec("CREATE TRIGGER fail_third BEFORE UPDATE ON tblEstWeight FOR EACH ROW EXECUTE FUNCTION fail_third()");
+    } else {
+        exec("CREATE TRIGGER fail_third BEFORE UPDATE ON tblEstWeight WHEN OLD.EstSN = 3 "
+             "BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
+    }
+    AreaWeightWindow* w = open();
+    typeInto(grid(w), 1, Col::Allocate, "50");
+    QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+    EXPECT_EQ(program.texts().last(), "Error: Outlet O-03 weight is not updated! ");
+    EXPECT_DOUBLE_EQ(storedWeight(1).toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(storedWeight(2).toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(storedWeight(3).toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(storedWeight(4).toDouble(), 1.0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ChildWindow::openInstances<AreaWeightWindow>().size(), 1);
+}
+
+TEST_P(AreaWeightTest, WithoutAnyOutletWeightItSaysSoAndOpensNothing) {
+    EXPECT_EQ(open(), nullptr);
+    EXPECT_EQ(program.texts(), QStringList{"No weight has been found in the database. "});
+}
+
+VAD_BOTH_KINDS(AreaWeightTest);
+
+}  // namespace

@@ -1,0 +1,313 @@
+// The review of an area's item weight distribution, driven as the user does: the tree of
+// items, products and varieties, typing into it, and Save on either database kind.
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "tests/support/screen/grid_mouse.h"
+#include "tests/support/screen/recording_frame.h"
+#include "tests/ui/weights/weights_screen_fixture.h"
+#include "ui/weights/weight_distribution_window.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QDate kWeightDate(2000, 1, 1);
+
+namespace Col {
+constexpr int Outlet = 0;
+constexpr int Code = 1;
+constexpr int Flag = 3;
+constexpr int Weight = 4;
+constexpr int Share = 5;
+}  // namespace Col
+
+class WeightDistributionTest : public WeightsScreen {
+protected:
+    void SetUp() override {
+        WeightsScreen::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        settings.preset("DefaultWeightDate", "1/1/2000");
+        Commands::provide(CommandId::ItemWeightTemplate, [this](const QString&) { ++templates; });
+    }
+
+    void addArea(const QString& code) {
+        exec("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES (?, ?)", {code, QStringLiteral("Area ") + code});
+    }
+    void addItem(const QString& code, const QString& area, double weight) {
+        exec("INSERT INTO tblItemWeight (ItemCode, ItemDesc, ItemLevel, Area, Weight, ItemSeq) "
+             "VALUES (?, ?, 4, ?, ?, ?)",
+             {code, QStringLiteral("Item ") + code, area, weight, ++itemSeq});
+    }
+    void addWeighted(int sn, const QString& code, bool isProd, const QVariant& weight, const QVariant& share) {
+        addProd(sn, code, isProd);
+        addProdWeight(sn, code, kWeightDate, weight, share);
+    }
+
+    // Area A: item 011 over outlet 1's product 0111_01 (two varieties) and 0112_01 (one),
+    // item 012 over outlet 2's 0121_01 (one variety); outlet 2 is not active.
+    void areaA() {
+        addArea("A");
+        addOutlet(1, "O-1", 5, "A");
+        addOutlet(2, "O-2", 2, "A");
+        addWeighted(1, "0111_01", true, 1.0, 0.5);
+        addWeighted(1, "0111_01a", false, 0.5, 0.5);
+        addWeighted(1, "0111_01b", false, 0.5, 0.5);
+        addWeighted(1, "0112_01", true, 1.0, 0.5);
+        addWeighted(1, "0112_01a", false, 1.0, {});
+        addWeighted(2, "0121_01", true, 3.0, 1.0);
+        addWeighted(2, "0121_01a", false, 3.0, 1.0);
+    }
+
+    WeightDistributionWindow* open() {
+        WeightDistributionWindow* w = WeightDistributionWindow::open(ctx, frame);
+        if (w->isVisible())
+            w->resize(900, 600);
+        return w;
+    }
+    FlexGrid& grid(WeightDistributionWindow* w) { return *child<FlexGrid>(w, "fg"); }
+
+    static QList<double> weights(const FlexGrid& g) {
+        QList<double> values;
+        for (int r = 1; r < g.rows(); ++r)
+            values << g.value(r, Col::Weight).toDouble();
+        return values;
+    }
+    QVariant stored(int sn, const QString& code, const char* column = "Weight") {
+        return scalar(QStringLiteral("SELECT %1 FROM tblProdWeight WHERE EstSN = ? AND [Code] = ? AND [Date] = ?")
+                          .arg(QString::fromLatin1(column)),
+                      {sn, code, kWeightDate});
+    }
+
+    RecordingFrame frame;
+    int templates = 0;
+    int itemSeq = 0;
+};
+
+TEST_P(WeightDistributionTest, ListsEachItemWithTheProductsAndVarietiesBelowIt) {
+    areaA();
+    addItem("011", "A", 6.0);
+    addItem("012", "A", 3.0);
+    WeightDistributionWindow* w = open();
+    FlexGrid& g = grid(w);
+    EXPECT_EQ(w->windowTitle(), "Item Weights Distribution by Area");
+    EXPECT_EQ(child<QComboBox>(w, "cmbArea")->currentText(), "A");
+    EXPECT_EQ(child<QLabel>(w, "lblArea")->text(), "Area A");
+    const QStringList codes = {"011",      "0111_01", "0111_01a", "0111_01b", "0112_01",
+                               "0112_01a", "012",     "0121_01",  "0121_01a"};
+    ASSERT_EQ(g.rows(), codes.size() + 1);
+    const int levels[] = {0, 1, 2, 2, 1, 2, 0, 1, 2};
+    for (int r = 1; r < g.rows(); ++r) {
+        EXPECT_EQ(g.text(r, Col::Code), codes.at(r - 1));
+        EXPECT_EQ(g.rowOutlineLevel(r), levels[r - 1]) << r;
+    }
+    EXPECT_EQ(g.text(1, Col::Outlet), "");
+    EXPECT_EQ(g.text(2, Col::Outlet), "Outlet O-1");
+    EXPECT_EQ(g.text(8, Col::Outlet), "Outlet O-2");  // not active, listed all the same
+    EXPECT_EQ(g.text(1, Col::Flag), "");
+    EXPECT_EQ(g.text(2, Col::Flag), "True");
+    EXPECT_EQ(g.text(3, Col::Flag), "False");
+    EXPECT_TRUE(g.isColumnHidden(Col::Flag));
+    EXPECT_EQ(g.text(1, Col::Weight), "6");
+    EXPECT_EQ(g.text(6, Col::Share), "");  // a share never stored
+    // Items bold red, products blue on light grey, varieties as the grid is.
+    EXPECT_TRUE(g.cellFont(1, Col::Code).bold());
+    EXPECT_EQ(g.cellForeColor(1, Col::Code), QColor(255, 0, 0));
+    EXPECT_EQ(g.cellForeColor(2, Col::Code), QColor(0, 0, 255));
+    EXPECT_EQ(g.cellBackColor(2, Col::Code), QColor(240, 240, 240));
+    EXPECT_FALSE(g.cellForeColor(3, Col::Code).isValid());
+    EXPECT_EQ(screens.progressLog.first(), "open Distributing Item Weight to the Price Quotations");
+}
+
+// 6 over one product of two varieties and one of one: 2, 2, 2 and products 4 and 2;
+// nothing below the next item moves. Cleared, everything below the item is 0.
+TEST_P(WeightDistributionTest, AnItemWeightIsSpreadOverItsVarietiesAndSummedIntoItsProducts) {
+    areaA();
+    addItem("011", "A", 1.0);
+    addItem("012", "A", 3.0);
+    WeightDistributionWindow* w = open();
+    FlexGrid& g = grid(w);
+    typeInto(g, 1, Col::Weight, "6");
+    EXPECT_EQ(weights(g), (QList<double>{6, 4, 2, 2, 2, 2, 3, 3, 3}));
+    EXPECT_EQ(g.cellBackColor(1, Col::Weight), QColor(255, 255, 0));
+    EXPECT_EQ(g.cellForeColor(1, Col::Weight), QColor(255, 0, 0));
+    typeInto(g, 1, Col::Weight, "");
+    EXPECT_EQ(g.text(1, Col::Weight), "");
+    EXPECT_EQ(weights(g), (QList<double>{0, 0, 0, 0, 0, 0, 3, 3, 3}));
+    // A number typed into an item's share cell is spread as a weight would be.
+    typeInto(g, 7, Col::Share, "9");
+    EXPECT_EQ(weights(g).mid(6), (QList<double>{3, 9, 9}));
+    EXPECT_EQ(g.value(7, Col::Share).toDouble(), 9.0);
+}
+
+// A share (or a weight reached by the keyboard) on a product or variety row changes
+// that cell alone: no weight below it turns 0.
+TEST_P(WeightDistributionTest, AnEditBelowAnItemChangesThatCellAlone) {
+    areaA();
+    addItem("011", "A", 6.0);
+    addItem("012", "A", 3.0);
+    WeightDistributionWindow* w = open();
+    FlexGrid& g = grid(w);
+    const QList<double> before = weights(g);
+    typeInto(g, 3, Col::Share, "0.7");
+    EXPECT_EQ(g.value(3, Col::Share).toDouble(), 0.7);
+    EXPECT_EQ(weights(g), before);
+    // The share editor leaves the grid editable; the keyboard reaches a variety weight.
+    ClickCell(g, 4, Col::Share);
+    g.finishEdit();
+    g.setCurrentCell(4, Col::Weight);
+    QTest::keyClicks(&g, "5");
+    ASSERT_NE(g.cellEditor(), nullptr);
+    QTest::keyClick(g.cellEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor takes Enter before it commits
+    QList<double> expected = before;
+    expected[3] = 5;
+    EXPECT_EQ(weights(g), expected);
+}
+
+TEST_P(WeightDistributionTest, AProductWeightIsReadOnlyAfterAClickOnItAndLettersAreRefused) {
+    areaA();
+    addItem("011", "A", 6.0);
+    WeightDistributionWindow* w = open();
+    FlexGrid& g = grid(w);
+    ClickCell(g, 3, Col::Share);  // editable now
+    ASSERT_NE(g.cellEditor(), nullptr);
+    ClickCell(g, 2, Col::Weight);
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    QTest::keyClicks(&g, "7");
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    EXPECT_EQ(g.value(2, Col::Weight).toDouble(), 1.0);
+    // Letters typed into an item weight are refused: the editor stays, the cell as it was.
+    ClickCell(g, 1, Col::Weight);
+    QLineEdit* editor = g.cellEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "six");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor takes Enter before it commits
+    EXPECT_EQ(g.cellEditor(), editor);
+    EXPECT_EQ(g.value(1, Col::Weight).toDouble(), 6.0);
+    EXPECT_EQ(weights(g), (QList<double>{6, 1, 0.5, 0.5, 1, 1}));
+}
+
+// Save writes every row at the weight date (outlets of other statuses too) and the
+// item weights by area; an empty cell keeps what is stored; other dates stay.
+TEST_P(WeightDistributionTest, SaveWritesEveryRowAtTheWeightDate) {
+    areaA();
+    addItem("011", "A", 1.0);
+    addItem("012", "A", 3.0);
+    addItem("011", "B", 7.0);
+    addProdWeight(1, "0111_01a", QDate(2002, 6, 1), 8.0, 0.25);
+    WeightDistributionWindow* w = open();
+    FlexGrid& g = grid(w);
+    typeInto(g, 1, Col::Weight, "6");
+    typeInto(g, 3, Col::Share, "0.7");
+    typeInto(g, 7, Col::Weight, "9");
+    QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+    EXPECT_EQ(child<QGroupBox>(w, "Frame2")->title(), "Product and variety weights have successfully been updated");
+    EXPECT_TRUE(program.texts().isEmpty());
+    const std::tuple<int, const char*, double, QVariant> rows[] = {{1, "0111_01", 4.0, 0.5},  {1, "0111_01a", 2.0, 0.7},
+                                                                   {1, "0111_01b", 2.0, 0.5}, {1, "0112_01", 2.0, 0.5},
+                                                                   {1, "0112_01a", 2.0, {}},  {2, "0121_01", 9.0, 1.0},
+                                                                   {2, "0121_01a", 9.0, 1.0}};
+    for (const auto& [sn, code, weight, share] : rows) {
+        EXPECT_DOUBLE_EQ(stored(sn, code).toDouble(), weight) << code;
+        if (share.isValid())
+            EXPECT_DOUBLE_EQ(stored(sn, code, "Share").toDouble(), share.toDouble()) << code;
+        else
+            EXPECT_TRUE(stored(sn, code, "Share").isNull()) << code;
+    }
+    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblItemWeight WHERE ItemCode = '011' AND Area = 'A'").toDouble(), 6.0);
+    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblItemWeight WHERE ItemCode = '012' AND Area = 'A'").toDouble(), 9.0);
+    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblItemWeight WHERE ItemCode = '011' AND Area = 'B'").toDouble(), 7.0);
+    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblProdWeight WHERE [Code] = '0111_01a' AND [Date] = ?",
+                            {QDate(2002, 6, 1)})
+                         .toDouble(),
+                     8.0);
+    EXPECT_EQ(count("tblProdWeight"), 8);
+    EXPECT_TRUE(screens.progressLog.contains("open Saving Item Weights into Database, Please wait..."));
+}
+
+// Overlapping item codes stored longer first: the rows of the longer are listed under
+// both, the longer last, and its values are the ones Save leaves.
+TEST_P(WeightDistributionTest, OverlappingItemCodesListARowTwiceAndTheLongerWins) {
+    areaA();
+    addItem("0111", "A", 4.0);
+    addItem("011", "A", 6.0);
+    WeightDistributionWindow* w = open();
+    FlexGrid& g = grid(w);
+    const QStringList codes = {"011",      "0111_01", "0111_01a", "0111_01b", "0112_01",
+                               "0112_01a", "0111",    "0111_01",  "0111_01a", "0111_01b"};
+    ASSERT_EQ(g.rows(), codes.size() + 1);
+    for (int r = 1; r < g.rows(); ++r)
+        EXPECT_EQ(g.text(r, Col::Code), codes.at(r - 1));
+    typeInto(g, 1, Col::Weight, "30");  // 10 to each of the three varieties under 011
+    EXPECT_EQ(weights(g), (QList<double>{30, 20, 10, 10, 10, 10, 4, 1, 0.5, 0.5}));
+    QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(stored(1, "0111_01a").toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(stored(1, "0111_01").toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(stored(1, "0112_01a").toDouble(), 10.0);
+}
+
+TEST_P(WeightDistributionTest, AnAreaWithoutItemWeightsLeavesTheGridWhileTheLabelMoves) {
+    areaA();
+    addArea("B");
+    addItem("011", "A", 6.0);
+    WeightDistributionWindow* w = open();
+    FlexGrid& g = grid(w);
+    const int rows = g.rows();
+    auto* area = child<QComboBox>(w, "cmbArea");
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_Down);
+    EXPECT_EQ(area->currentText(), "B");
+    EXPECT_EQ(child<QLabel>(w, "lblArea")->text(), "Area B");
+    EXPECT_EQ(g.rows(), rows);
+    EXPECT_EQ(g.text(1, Col::Code), "011");
+    EXPECT_TRUE(program.texts().isEmpty());
+    EXPECT_EQ(templates, 0);
+}
+
+// The first area without item weights asks to configure them: Yes opens the template,
+// No only closes.
+TEST_P(WeightDistributionTest, TheFirstAreaWithoutItemWeightsOffersTheTemplate) {
+    addArea("B");
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        program.clear();
+        program.answers = {answer};
+        WeightDistributionWindow* w = open();
+        EXPECT_EQ(program.texts(), QStringList{"Expenditure weight at item level is not ready. \n"
+                                               "Do you want to configure item weights? "});
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(templates, answer == QMessageBox::Yes ? 1 : 0);
+        delete w;
+    }
+}
+
+TEST_P(WeightDistributionTest, WithoutAnyAreaItSaysSoAndCloses) {
+    WeightDistributionWindow* w = open();
+    EXPECT_EQ(program.texts(), QStringList{"No item weight information is available in the database!"});
+    EXPECT_FALSE(w->isVisible());
+}
+
+// Closing the progress window during the first load closes the review.
+TEST_P(WeightDistributionTest, CancellingTheFirstLoadClosesTheWindow) {
+    areaA();
+    addItem("011", "A", 6.0);
+    addItem("012", "A", 3.0);
+    screens.cancelAtYield = 1;
+    WeightDistributionWindow* w = open();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(screens.cancelRequested());
+    EXPECT_TRUE(program.texts().isEmpty());
+}
+
+VAD_BOTH_KINDS(WeightDistributionTest);
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include "platform/sheet/sheet_book.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "tests/engine/queries/query_fixture.h"
+#include "tests/support/screen/program_state_guard.h"
+#include "tests/support/screen/recording_frame.h"
+#include "ui/worksheet/worksheet_window.h"
+
+#include <QAction>
+
+namespace {
+
+const QString kAskToDistribute = QStringLiteral(
+    "Item Weight Data has been successfully saved to the database. \nDo you want to distribute the item weights?\n");
+const QString kBlank = QStringLiteral("Blank worksheet, nothing need to be saved!");
+const QString kOutletsSaved = QStringLiteral("Outlet information has been save to the database.");
+const QString kWrongWidth =
+    QStringLiteral("Worksheet Error, you may have extra columns or worksheet format has been changed.");
+
+QVariantList outletHeaders(int width) {
+    QVariantList row = {"Outlet SN*",  "Outlet ID*",      "Outlet Name*", "Area *",
+                        "Description", "Area Compilable", "Outlet Status"};
+    while (row.size() < width)
+        row << "extra";
+    return row.mid(0, width);
+}
+
+QVariantList blankRow(int width) { return QVariantList(width); }
+
+// A row as wide as the block, as every row of a block read from a sheet is.
+QVariantList padded(QVariantList row, int width) {
+    while (row.size() < width)
+        row << QVariant();
+    return row;
+}
+
+struct KindCase {
+    const char* name;
+    QList<QVariantList> block;
+    int kind;  // -1: the classification fails
+};
+
+// The kind of each block, as the save tells them apart; the block as the save makes
+// it, with its empty last row.
+TEST(WhatIsThisSh, TellsTheSheetKindsApartByTheirHeaders) {
+    const QList<KindCase> cases = {
+        {"table form", {{"COICOP-ICP", "Level", "Description", "A1"}, {"01", 1, "Food", 3}, blankRow(4)}, 1},
+        {"table form, other headings", {{"COICOP-ICP", "x", "y"}, blankRow(3)}, 1},
+        {"template form", {{"COICOP Code", "Level", "Description", "A1"}, blankRow(4)}, 1},
+        {"item sheet whatever its second row",
+         {{"COICOP-ICP", "Level", "Description", "A1", "", "", ""}, outletHeaders(7), blankRow(7)},
+         1},
+        {"code in lower case",
+         {{"COICOP code", "Level", "Description", "A1", "A2", "A3"}, {"01", 1, "Food", 1, 2, 3}, blankRow(6)},
+         0},
+        {"outlet sheet of seven columns", {padded({"", "hint"}, 7), outletHeaders(7), blankRow(7)}, 2},
+        {"outlet sheet of eight columns", {padded({"", "hint"}, 8), outletHeaders(8), blankRow(8)}, 99},
+        {"outlet sheet of six columns", {padded({"", "hint"}, 6), outletHeaders(6), blankRow(6)}, 99},
+        {"outlet headers in row 1", {outletHeaders(7), {"", "E-1", "Shop", "A", "", "N", 5}, blankRow(7)}, 0},
+        {"no asterisk",
+         {padded({"", "hint"}, 7),
+          {"Outlet SN", "Outlet ID*", "Outlet Name*", "Area *", "Description", "Area Compilable", "S"},
+          blankRow(7)},
+         0},
+        {"average prices",
+         {padded({"Arithmatic Average of Price"}, 7),
+          {"Outlet SN", "Area Name", "Region", "Product Code", "Description", "11/2026", "12/2026"},
+          blankRow(7),
+          {1, "A", "N", "01.1.1.1", "Rice", 2.5, 3},
+          blankRow(7)},
+         0},
+        {"two columns", {{"a", "b"}, {"c", "d"}, blankRow(2)}, -1},
+        {"five columns", {{"a", "b", "c", "d", "e"}, outletHeaders(5), blankRow(5)}, -1},
+    };
+    for (const KindCase& c : cases) {
+        if (c.kind < 0) {
+            try {
+                WorksheetWindow::WhatIsThisSh(c.block);
+                ADD_FAILURE() << c.name << ": no error";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.number(), 9) << c.name;
+            }
+        } else {
+            EXPECT_EQ(WorksheetWindow::WhatIsThisSh(c.block), c.kind) << c.name;
+        }
+    }
+}
+
+// The worksheet window over a database of either kind; the distribution is a command of
+// the test's own, counted.
+class WorksheetSaveTest : public QueryTest {
+protected:
+    void SetUp() override {
+        QueryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Commands::provide(CommandId::RedistributeItemWeights, [this](const QString&) { ++distributed; });
+        window = WorksheetWindow::open(ctx, frame);
+    }
+    void TearDown() override {
+        if (window)
+            window->book().setChanged(false);
+        QueryTest::TearDown();
+    }
+
+    SheetBook& book() { return window->book(); }
+    void put(int row, const QVariantList& values) {
+        for (int c = 0; c < values.size(); ++c)
+            if (values.at(c).isValid())
+                book().setValue(row, c + 1, values.at(c));
+    }
+    void save() { window->menuItem(QStringLiteral("mnuFileSaveDB"))->trigger(); }
+    void keepOldWeights() {
+        exec("INSERT INTO tblItemWeight (ItemCode, ItemDesc, ItemLevel, Area, Weight, ItemSeq) "
+             "VALUES ('old', 'Old', 1, 'A9', 1, 1)");
+    }
+    // Two areas of three items, and a row without a code.
+    void itemSheet() {
+        put(1, {"COICOP Code", "Level", "Description", "AR01", "AR02"});
+        put(2, {"01.1.1", 6, "Rice", 10, "abc"});
+        put(3, {"01.1.2", 6, "Bread", QVariant(), 4.5});
+        put(4, {QVariant(), 6, "No code", 7, 8});
+        put(5, {"01.1.3", "6", "Meat", 2, 3});
+    }
+    QStringList storedWeights() {
+        QStringList rows;
+        const QueryResult r =
+            query("SELECT ItemCode, ItemLevel, ItemDesc, Area, Weight FROM tblItemWeight ORDER BY ItemSeq");
+        for (int i = 0; i < r.rowCount(); ++i)
+            rows << QStringLiteral("%1|%2|%3|%4|%5")
+                        .arg(r.at(0, i).toString(), r.at(1, i).toString(), r.at(2, i).toString(), r.at(3, i).toString(),
+                             r.at(4, i).isNull() ? QStringLiteral("null") : QString::number(r.at(4, i).toDouble()));
+        return rows;
+    }
+
+    ProgramStateGuard program;
+    RecordingFrame frame;
+    WorksheetWindow* window = nullptr;
+    int distributed = 0;
+};
+
+TEST_P(WorksheetSaveTest, BlankSheetsAreNotSaved) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    keepOldWeights();
+    const QList<QList<std::pair<int, int>>> sheets = {{}, {{1, 1}, {5, 1}}, {{1, 1}, {1, 7}}};
+    for (const auto& cells : sheets) {
+        book().clear();
+        for (const auto& [row, col] : cells)
+            book().setValue(row, col, "COICOP-ICP");
+        program.clear();
+        save();
+        EXPECT_EQ(program.texts(), QStringList{kBlank});
+    }
+    EXPECT_EQ(count("tblItemWeight"), 1);
+}
+
+TEST_P(WorksheetSaveTest, ItemSheetReplacesTheTableAndNoLeavesTheDistribution) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    keepOldWeights();
+    itemSheet();
+    book().setSelection(2, 2, 4, 4);
+    program.answers = {QMessageBox::No};
+    save();
+    EXPECT_EQ(program.texts(), QStringList{kAskToDistribute});
+    EXPECT_EQ(program.boxes.value(0).buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(distributed, 0);
+    // Area after area, each in sheet order; "abc" is 0, an empty cell no weight.
+    EXPECT_EQ(storedWeights(),
+              QStringList({"01.1.1|6|Rice|AR01|10", "01.1.2|6|Bread|AR01|null", "01.1.3|6|Meat|AR01|2",
+                           "01.1.1|6|Rice|AR02|0", "01.1.2|6|Bread|AR02|4.5", "01.1.3|6|Meat|AR02|3"}));
+    EXPECT_EQ(book().selectionText(), "A1");
+}
+
+TEST_P(WorksheetSaveTest, YesDistributesTheSavedWeights) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    put(1, {"COICOP-ICP", "Level", "Description", "AR01"});
+    put(2, {"01.1.1", 6, "Rice", 10});
+    program.answers = {QMessageBox::Yes};
+    save();
+    EXPECT_EQ(distributed, 1);
+    EXPECT_EQ(count("tblItemWeight"), 1);
+}
+
+TEST_P(WorksheetSaveTest, AFailureWhileStoringKeepsTheOldTable) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    keepOldWeights();
+    failOn("tblItemWeight", "INSERT");
+    itemSheet();
+    save();
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_TRUE(program.saw("frmMain.mnuFileSaveDB"));
+    EXPECT_EQ(distributed, 0);
+    EXPECT_EQ(storedWeights(), QStringList{"old|1|Old|A9|1"});
+}
+
+TEST_P(WorksheetSaveTest, ALevelThatIsNoNumberReachesTheErrorReporter) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    keepOldWeights();
+    itemSheet();
+    book().setValue(5, 2, "six");
+    save();
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_TRUE(program.saw("frmMain.mnuFileSaveDB"));
+    EXPECT_EQ(count("tblItemWeight"), 1);
+}
+
+TEST_P(WorksheetSaveTest, OutletSheetAddsAndUpdatesOutlets) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    // Serial numbers as the register gives them.
+    exec("INSERT INTO tblEst (EstID, EstName, EstStatus, SampleGroup) VALUES ('E-1', 'Shop', 5, 1)");
+    exec("INSERT INTO tblEst (EstID, EstName, EstStatus, SampleGroup) VALUES ('E-2', 'Market', 3, 4)");
+    const int first = scalar("SELECT EstSN FROM tblEst WHERE EstID = 'E-1'").toInt();
+    const int second = scalar("SELECT EstSN FROM tblEst WHERE EstID = 'E-2'").toInt();
+    put(1, {QVariant(), "hint"});
+    put(2, outletHeaders(7));
+    put(3, {first, "E-1", " Corner shop ", "AR02", "Urban", "South", 2});
+    put(4, {second, "E-2", "Market", "A", "Area A", "North", 3});
+    put(5, {QVariant(), "N-1", "New shop", "AR01", "Capital", "North"});
+    put(6, {QVariant(), "N-2", QVariant(), "AR01", "Capital", "North", 5});
+    save();
+    EXPECT_EQ(program.texts(), QStringList{kOutletsSaved});
+    EXPECT_EQ(count("tblEst"), 3);
+    EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {first}).toString(), "Corner shop");
+    EXPECT_EQ(scalar("SELECT EstStatus FROM tblEst WHERE EstSN = ?", {first}).toInt(), 2);
+    EXPECT_EQ(scalar("SELECT GeographicCode FROM tblEst WHERE EstSN = ?", {first}).toString(), "South");
+    EXPECT_EQ(scalar("SELECT SampleGroup FROM tblEst WHERE EstSN = ?", {second}).toInt(), 4);
+    const QueryResult added = query("SELECT EstStatus, SampleGroup, EstSICcode FROM tblEst WHERE EstID = 'N-1'");
+    ASSERT_EQ(added.rowCount(), 1);
+    EXPECT_EQ(added.at(0, 0).toInt(), 5);
+    EXPECT_EQ(added.at(1, 0).toInt(), 1);
+    EXPECT_EQ(added.at(2, 0).toString(), "AR01");
+    EXPECT_EQ(count("tblEst", "EstID = 'N-2'"), 0);
+}
+
+TEST_P(WorksheetSaveTest, OutletSheetOfAnotherWidthOrUnknownSheetWritesNothing) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    put(1, {QVariant(), "hint"});
+    put(2, outletHeaders(8));
+    put(3, {QVariant(), "N-1", "New shop", "AR01", "Capital", "North", 5, "x"});
+    save();
+    EXPECT_EQ(program.texts(), QStringList{kWrongWidth});
+    // Headers in row 1: not an outlet sheet, nothing said.
+    book().clear();
+    put(1, outletHeaders(7));
+    put(2, {QVariant(), "N-1", "New shop", "AR01", "Capital", "North", 5});
+    program.clear();
+    save();
+    EXPECT_TRUE(program.texts().isEmpty());
+    EXPECT_EQ(count("tblEst"), 0);
+}
+
+TEST_P(WorksheetSaveTest, TwoColumnsFailThroughTheErrorReporter) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    put(1, {"a", "b"});
+    put(2, {"c", "d"});
+    save();
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_TRUE(program.saw("frmMain.mnuFileSaveDB"));
+    EXPECT_TRUE(program.saw("Subscript out of range"));
+}
+
+VAD_BOTH_KINDS(WorksheetSaveTest);
+
+}  // namespace

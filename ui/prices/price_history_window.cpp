@@ -1,0 +1,350 @@
+#include "ui/prices/price_history_window.h"
+
+#include "engine/store/cell_value.h"
+#include "engine/store/query_result.h"
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/number_format.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "shell/date_texts.h"
+#include "shell/error_reporter.h"
+#include "shell/setting_keys.h"
+#include "shell/user_prompts.h"
+#include "ui/prices/closing_question.h"
+#include "ui/prices/price_history_grid.h"
+#include "ui/prices/price_history_rows.h"
+#include "ui/prices/price_marks.h"
+#include "ui/shared/grid_menus.h"
+#include "ui/shared/main_frame.h"
+#include "ui/shared/note_pictures.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSavingError = QStringLiteral("Saving Error: Database may be in use or is ready-only");
+
+// The marks of the row under the mouse: a small triangle pointing at the row.
+QPixmap RowMark(bool pointsRight) {
+    QPixmap mark(10, 10);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 192));
+    painter.drawPolygon(pointsRight ? QPolygon({QPoint(1, 1), QPoint(9, 5), QPoint(1, 9)})
+                                    : QPolygon({QPoint(9, 1), QPoint(1, 5), QPoint(9, 9)}));
+    return mark;
+}
+
+}  // namespace
+
+PriceHistoryWindow::PriceHistoryWindow(EngineContext& context, MainFrame& frame, QWidget* parent)
+    : ChildWindow(context, QStringLiteral("frmEditPrice"), parent), frame_(frame) {
+    setWindowTitle(QStringLiteral("Edit and Input Price Data"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    rowMarkLeft_ = RowMark(true);
+    rowMarkRight_ = RowMark(false);
+    buildControls();
+    connectGrid();
+    holdStandardSize();
+}
+
+PriceHistoryWindow::~PriceHistoryWindow() {
+    // An edit still open commits while the grid goes: it must no longer reach this window.
+    fg_->viewport()->removeEventFilter(this);
+    fg_->disconnect(this);
+    fg_->setEditFilter({});
+    fg_->setEditValidator({});
+}
+
+void PriceHistoryWindow::buildControls() {
+    Frame2_ = named(new QGroupBox(this), "Frame2");
+    QFont bold = Frame2_->font();
+    bold.setBold(true);
+    Frame2_->setFont(bold);
+    Frame2_->setStyleSheet(QStringLiteral("QGroupBox { color: #000080; }"));
+    fg_ = named(new FlexGrid(Frame2_), "fg");
+    (new QVBoxLayout(Frame2_))->addWidget(fg_);
+    txtScroll_ = named(new QPlainTextEdit(fg_->viewport()), "txtScroll");
+    txtScroll_->setStyleSheet(QStringLiteral("background: #FFFFC0;"));
+    txtScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtScroll_->setReadOnly(true);
+    txtScroll_->hide();
+    for (const auto& [name, hasNote] : {std::pair{"imgNote", false}, std::pair{"imgNoteRed", true}}) {
+        auto* image = named(new QLabel(fg_->viewport()), name);
+        image->setPixmap(NotePicture(hasNote));
+        image->setToolTip(QStringLiteral("Notes for product-transaction"));
+        image->hide();
+    }
+
+    auto* Frame1 = named(new QGroupBox(this), "Frame1");
+    auto* buttons = new QVBoxLayout(Frame1);
+    auto button = [&](const char* name, const QString& caption) {
+        auto* b = named(new QPushButton(caption, Frame1), name);
+        buttons->addWidget(b);
+        return b;
+    };
+    cmdAdd_ = button("cmdAdd", QStringLiteral("&Add New"));
+    cmdInsert_ = button("cmdInsert", QStringLiteral("&Insert"));
+    cmdRemove_ = button("cmdRemove", QStringLiteral("Delete"));
+    cmdSave_ = button("cmdSave", QStringLiteral("&Save"));
+    cmdRefresh_ = button("cmdRefresh", QStringLiteral("Refresh"));
+    cmdEstimate_ = button("cmdEstimate", QStringLiteral("Estimate Base Price"));
+    cmdPrint_ = button("cmdPrint", QStringLiteral("Print"));
+    cmdCancel_ = button("cmdCancel", QStringLiteral("&Cancel"));
+    buttons->addStretch(1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(Frame2_, 1);
+    layout->addWidget(Frame1);
+
+    insertPriceMenu_ = GridMenus::build(GridMenus::InsertPrice, this);
+    const std::pair<const char*, std::function<void()>> items[] = {
+        {"mnuInsertPrice", [this] { InsertPrice(); }},   {"mnuRemove", [this] { RemovePrice(); }},
+        {"mnuFlagPrice", [this] { FlagPrice(true); }},   {"mnuCommit", [this] { FlagPrice(false); }},
+        {"mnuDeflate", [this] { cmdEstimate_Click(); }},
+    };
+    for (const auto& [name, act] : items)
+        connect(GridMenus::item(insertPriceMenu_, QString::fromLatin1(name)), &QAction::triggered, this, act);
+
+    connect(cmdAdd_, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdInsert_, &QPushButton::clicked, this, [this] { cmdInsert_Click(); });
+    connect(cmdRemove_, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
+    connect(cmdSave_, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdRefresh_, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
+    connect(cmdEstimate_, &QPushButton::clicked, this, [this] { cmdEstimate_Click(); });
+    connect(cmdPrint_, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void PriceHistoryWindow::busyChanged(bool busy) {
+    for (QPushButton* b : {cmdAdd_, cmdInsert_, cmdRemove_, cmdRefresh_, cmdEstimate_, cmdCancel_})
+        b->setEnabled(!busy);
+}
+
+PriceHistoryWindow* PriceHistoryWindow::LoadEditPrice(EngineContext& context, MainFrame& frame, int estSN,
+                                                      const QString& code) {
+    // Opened from an editor, the new one takes its place.
+    if (auto* inFront = qobject_cast<PriceHistoryWindow*>(frame.activeChild()))
+        inFront->closeWindow();
+    const QueryResult rows = ZOREngine(context).GetProdAndPrice(estSN);
+    if (rows.isEmpty())
+        return nullptr;
+    auto* window = new PriceHistoryWindow(context, frame);
+    window->fill(rows, estSN, code);
+    frame.showChild(window, MainFrame::Show::Normal);
+    return window;
+}
+
+void PriceHistoryWindow::openFromArguments(EngineContext& context, MainFrame& frame, const QString& argument) {
+    const QStringList values = Commands::splitArguments(argument);
+    try {
+        LoadEditPrice(context, frame, requireWholeNumber(values.value(0), QStringLiteral("outlet serial number")),
+                      values.value(1));
+    } catch (const AppError& e) {
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("LoadEditPrice, modZORVMain"), e.description());
+    }
+}
+
+void PriceHistoryWindow::fill(const QueryResult& rows, int estSN, const QString& code) {
+    const QString threshold = PriceChangeThresholdText(SettingsStore::current().read(SettingKey::Threshold));
+    PriceHistoryGrid::setUp(*fg_, {rows.at(12, 0).toString(), rows.at(11, 0).toString(), QString::number(estSN), code,
+                                   threshold});
+    const QList<PriceHistoryRow> history = BuildPriceHistoryRows(rows, code);
+    for (const PriceHistoryRow& row : history)
+        PriceHistoryGrid::appendObservation(*fg_, row);
+    HighlightPriceChange(PriceChangeThreshold(thresholdText()));
+    hoverRow_ = -1;
+    setClean();
+}
+
+void PriceHistoryWindow::setClean() {
+    cmdSave_->setEnabled(false);
+    dirty_ = false;
+    OldDate = QDate();
+}
+
+void PriceHistoryWindow::reload() {
+    const int sn = estSN();
+    const QString code = productCode();
+    fill(ZOREngine(context()).GetProdAndPrice(sn), sn, code);
+}
+
+void PriceHistoryWindow::HighlightPriceChange(double threshold) {
+    for (int r = PriceHistoryGrid::FirstRow; r < fg_->rows(); ++r) {
+        const std::optional<bool> reaches = ChangeReachesThreshold(fg_->value(r, 4).toString(), threshold);
+        if (reaches)
+            fg_->setCellForeColor(r, 4, *reaches ? kImputedColor : QColor(Qt::black));
+    }
+}
+
+int PriceHistoryWindow::estSN() const { return wholeNumber(fg_->value(2, 3)).value_or(0); }
+
+QString PriceHistoryWindow::productCode() const { return fg_->value(3, 3).toString().trimmed(); }
+
+QString PriceHistoryWindow::storeCode() const { return productCode().section(QLatin1Char('/'), 0, 0); }
+
+QString PriceHistoryWindow::thresholdText() const { return fg_->value(4, 4).toString(); }
+
+int PriceHistoryWindow::lastRow() const { return fg_->rows() - 1; }
+
+int PriceHistoryWindow::selectedRow() const { return fg_->currentRow(); }
+
+bool PriceHistoryWindow::isRowSelected(int row) const {
+    for (const QTableWidgetSelectionRange& range : fg_->selectedRanges())
+        if (row >= range.topRow() && row <= range.bottomRow())
+            return true;
+    return row == fg_->currentRow();
+}
+
+QDate PriceHistoryWindow::rowDate(int row) const { return PriceHistoryGrid::cellDate(*fg_, row); }
+
+bool PriceHistoryWindow::cmdSave_Click() {
+    if (isBusy())
+        return false;
+    if (fg_->rows() <= PriceHistoryGrid::FirstRow)
+        return true;  // nothing to store
+    fg_->finishEdit();
+    const int sn = estSN();
+    const QString code = productCode();
+    QList<PricePoint> prices;
+    QList<int> rowsOfPrices;
+    for (int r = PriceHistoryGrid::FirstRow; r < fg_->rows(); ++r) {
+        const QDate date = rowDate(r);
+        if (!date.isValid())
+            continue;
+        PricePoint point;
+        point.date = date;
+        double price = 0;
+        const QVariant cell = fg_->value(r, 3);
+        if (cell.toString().trimmed() != QLatin1String("n.a.") && ReadPriceCell(cell, &price))
+            point.value = price;
+        point.flag = fg_->cellForeColor(r, 3) == kImputedColor ? kImputedFlag : kActualFlag;
+        prices << point;
+        rowsOfPrices << r;
+    }
+    // Two rows of one date would be stored one over the other.
+    for (int i = 0; i < prices.size(); ++i)
+        for (int j = i + 1; j < prices.size(); ++j)
+            if (prices[i].date == prices[j].date) {
+                UserPrompts::inform(
+                    QStringLiteral("Observations %1 and %2 have the same date, %3. Please give one of them "
+                                   "another date; nothing has been saved.")
+                        .arg(rowsOfPrices[i] - 5)
+                        .arg(rowsOfPrices[j] - 5)
+                        .arg(DateTexts::shortDate(prices[i].date)));
+                return false;
+            }
+    {
+        const BusyScope busy(*this);
+        try {
+            if (!ZOREngine(context()).SaveObsArr(sn, code, prices))
+                throw AppError(ErrorNumber::General, kSavingError);
+        } catch (const AppError&) {
+            UserPrompts::inform(kSavingError);
+            return false;
+        }
+    }
+    try {
+        reload();
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdRefresh_Click"));
+    }
+    setClean();
+    Frame2_->setTitle(fg_->value(3, 3).toString() + QStringLiteral(" price has been saved."));
+    return true;
+}
+
+void PriceHistoryWindow::cmdRefresh_Click() {
+    if (isBusy() || productCode().isEmpty() || estSN() == 0)
+        return;
+    try {
+        reload();
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdRefresh_Click"));
+    }
+}
+
+void PriceHistoryWindow::cmdCancel_Click() {
+    if (isBusy())
+        return;
+    if (cmdSave_->isEnabled()) {
+        // A save that fails keeps the editor with its edits.
+        if (!MayCloseAfterAsking(QStringLiteral("The price data has been changed. \nDo you want to save before exit?"),
+                                 [this] { return cmdSave_Click(); }))
+            return;
+        dirty_ = false;
+    }
+    const int sn = estSN();
+    dirty_ = false;
+    closeWindow();
+    if (sn != 0)
+        Commands::run(CommandId::LoadPrice, QString::number(sn));
+}
+
+void PriceHistoryWindow::cmdPrint_Click() { Commands::run(CommandId::PrintActiveWindow); }
+
+const FlexGrid* PriceHistoryWindow::printedGrid() const { return fg_; }
+
+void PriceHistoryWindow::closeEvent(QCloseEvent* event) {
+    if (isBusy()) {
+        event->ignore();
+        return;
+    }
+    frame_.activateChild(this);
+    if (dirty_) {
+        // A save that fails keeps the window open with its edits.
+        if (!MayCloseAfterAsking(QStringLiteral("Price series has been changed. \nDo you want to save before exit?"),
+                                 [this] { return cmdSave_Click(); })) {
+            event->ignore();
+            return;
+        }
+        dirty_ = false;
+    }
+    ChildWindow::closeEvent(event);
+}
+
+NoteTarget PriceHistoryWindow::noteTarget(int kind) const {
+    NoteTarget target;
+    if (kind != 3)
+        return target;
+    target.outletSN = fg_->value(2, 3).toString().trimmed();
+    target.outletID = fg_->value(0, 3).toString().trimmed();
+    target.code = fg_->value(3, 3).toString();
+    if (target.code.endsWith(QLatin1Char(' ')))
+        target.code.chop(1);
+    const int row = selectedRow();
+    if (row >= PriceHistoryGrid::FirstRow)
+        target.date = rowDate(row);
+    return target;
+}
+
+void PriceHistoryWindow::noteEditorClosed(int kind) {
+    // Only the row's note picture changes: what was typed elsewhere stays.
+    const int row = noteRow_;
+    noteRow_ = -1;
+    if (kind != 3 || row < PriceHistoryGrid::FirstRow || row >= fg_->rows())
+        return;
+    const QDate date = rowDate(row);
+    if (!date.isValid())
+        return;
+    QString note;
+    try {
+        ZOREngine(context()).GetNotes(3, estSN(), note, productCode(), date);
+    } catch (const AppError&) {
+        return;
+    }
+    fg_->setCellPicture(row, 1, NotePicture(HasNote(note)), FlexGrid::RightCenter);
+}

@@ -1,0 +1,324 @@
+// The price history grid's editing rules: clicks, keys, checks and what follows an edit,
+// Add New, Insert, Delete, the flags, the pop-up menu and what the mouse shows.
+#include "engine/store/cell_value.h"
+#include "engine/store/query_result.h"
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/number_format.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "shell/date_texts.h"
+#include "shell/error_reporter.h"
+#include "shell/months.h"
+#include "shell/setting_keys.h"
+#include "shell/user_prompts.h"
+#include "ui/prices/price_history_grid.h"
+#include "ui/prices/price_history_rows.h"
+#include "ui/prices/price_history_window.h"
+#include "ui/prices/price_marks.h"
+#include "ui/shared/note_pictures.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+
+using PriceHistoryGrid::FirstRow;
+
+namespace {
+
+bool isThresholdCell(int row, int col) { return row == 4 && col == 4; }
+bool isSeriesCell(int row, int col) { return row >= FirstRow && (col == 2 || col == 3); }
+
+// A number of 0 or more, in the user's or the plain C form.
+bool isNonNegativeNumber(const QString& text) {
+    double value = 0;
+    return ReadNumber(text, &value) && value >= 0;
+}
+
+}  // namespace
+
+void PriceHistoryWindow::connectGrid() {
+    FlexGrid& g = *fg_;
+    g.setEditFilter([](int row, int col) { return isSeriesCell(row, col) || isThresholdCell(row, col); });
+    g.setEditValidator([this](int row, int col, const QString& text) { return fg_ValidateEdit(row, col, text); });
+    connect(&g, &FlexGrid::keyDownEdit, this,
+            [this](int row, int col, int, Qt::KeyboardModifiers) { fg_KeyDownEdit(row, col); });
+    connect(&g, &FlexGrid::afterEdit, this, &PriceHistoryWindow::fg_AfterEdit);
+    connect(&g, &QTableWidget::cellClicked, this, &PriceHistoryWindow::fg_Click);
+    g.setMouseTracking(true);
+    g.viewport()->setMouseTracking(true);
+    g.viewport()->installEventFilter(this);
+}
+
+void PriceHistoryWindow::MarkEdited() {
+    const int r = fg_->currentRow();
+    const int c = fg_->currentColumn();
+    if (r >= FirstRow && (c == 2 || c == 3))
+        fg_->setCellBackColor(r, c, kEditedColor);
+    if (r >= FirstRow && c == 2 && !rowDate(r).isValid() && gDate.isValid()) {
+        fg_->setValue(r, 2, gDate);
+        gDate = QVariant();
+    }
+    cmdSave_->setEnabled(true);
+    dirty_ = true;
+}
+
+void PriceHistoryWindow::fg_Click(int row, int col) {
+    FlexGrid& g = *fg_;
+    if (isSeriesCell(row, col) || isThresholdCell(row, col)) {
+        g.setEditable(true);
+        g.editCell(row, col);
+        g.setFocus();
+        return;
+    }
+    g.setEditable(false);
+    if (row >= FirstRow && col == 1) {
+        // The launcher reads the note's key from the window in front.
+        noteRow_ = row;
+        frame_.activateChild(this);
+        Commands::run(CommandId::OpenNotesEditor, QStringLiteral("3"));
+    }
+}
+
+bool PriceHistoryWindow::fg_ValidateEdit(int row, int col, const QString& text) {
+    if (row >= FirstRow && col == 3) {
+        const QString t = text.trimmed();
+        return t.isEmpty() || t == QLatin1String("n.a.") || isNonNegativeNumber(t);
+    }
+    if (row >= FirstRow && col == 2)
+        return DateTexts::fromText(text).isValid();
+    if (isThresholdCell(row, col))
+        return isNonNegativeNumber(text);
+    return true;
+}
+
+void PriceHistoryWindow::fg_KeyDownEdit(int row, int col) {
+    // The date cell still holds the stored date while the edit is open.
+    if (isSeriesCell(row, col))
+        OldDate = rowDate(row);
+    MarkEdited();
+}
+
+void PriceHistoryWindow::recomputeChanges() {
+    for (int r = FirstRow; r < fg_->rows(); ++r) {
+        double now = 0;
+        double before = 0;
+        const bool usable = ReadPriceCell(fg_->value(r, 3), &now) && now != 0 &&
+                            ReadPriceCell(fg_->value(r - 1, 3), &before) && before != 0;
+        fg_->setValue(r, 4, usable ? QString::number(now / before - 1, 'g', 15) : QStringLiteral("n.a."));
+    }
+}
+
+void PriceHistoryWindow::fg_AfterEdit(int row, int col) {
+    if (col == 3 && row >= FirstRow)
+        recomputeChanges();
+    if (isThresholdCell(row, col) || (col == 3 && row > FirstRow)) {
+        if (!thresholdText().isEmpty())
+            SettingsStore::current().write(SettingKey::Threshold, thresholdText());
+        // A threshold of 0 is kept without recolouring.
+        double edited = 0;
+        if (ReadNumber(fg_->value(row, col), &edited) && edited > 0)
+            HighlightPriceChange(PriceChangeThreshold(thresholdText()));
+    }
+    if (col == 2 && row >= FirstRow)
+        moveStoredDate(row);
+}
+
+void PriceHistoryWindow::moveStoredDate(int row) {
+    const QString code = storeCode();
+    const QDate newDate = rowDate(row);
+    if (code.isEmpty() || !OldDate.isValid() || OldDate == newDate)
+        return;
+    ZOREngine engine(context());
+    if (engine.UpdateObsDate(estSN(), code, OldDate, newDate)) {
+        fg_->setCellBackColor(row, 2, Qt::white);
+        fg_->setCellForeColor(row, 2, Qt::black);
+        OldDate = newDate;
+        return;
+    }
+    // Refused while the observation is still stored (its month holds another one, which
+    // the store has said): the cell shows the stored date again, so Save cannot write the
+    // row over the other observation.
+    try {
+        const QueryResult stored = engine.GetPrice(estSN(), code);
+        for (int r = 0; r < stored.rowCount(); ++r)
+            if (toDate(stored.at(2, r)) == OldDate) {
+                fg_->setValue(row, 2, DateTexts::shortDate(OldDate));
+                fg_->setCellBackColor(row, 2, Qt::white);
+                return;
+            }
+    } catch (const AppError&) {
+    }
+}
+
+void PriceHistoryWindow::renumber() {
+    for (int r = FirstRow; r < fg_->rows(); ++r)
+        fg_->setValue(r, 1, r - 5);
+}
+
+void PriceHistoryWindow::cmdAdd_Click() {
+    if (isBusy())
+        return;
+    const int last = lastRow();
+    const QDate lastDate = last >= FirstRow ? rowDate(last) : QDate();
+    const int r = fg_->rows();
+    fg_->setRows(r + 1);
+    if (lastDate.isValid()) {
+        fg_->setValue(r, 1, fg_->value(last, 1).toInt() + 1);
+        fg_->setValue(r, 2, DateTexts::shortDate(Months::FirstDayOfNextMonth(lastDate)));
+    } else {
+        fg_->setValue(r, 1, 1);
+        renumber();
+    }
+    PriceHistoryGrid::shapeRow(*fg_, r, PriceHistoryGrid::AddedRowHeight);
+    fg_->clearSelection();
+    fg_->setCurrentCell(r, 3);
+    fg_->setRangeSelected(QTableWidgetSelectionRange(r, 0, r, 3), true);
+    fg_->scrollToItem(fg_->item(r, 3));
+    MarkEdited();
+}
+
+void PriceHistoryWindow::cmdInsert_Click() {
+    if (isBusy())
+        return;
+    MarkEdited();
+    InsertPrice();
+}
+
+void PriceHistoryWindow::cmdRemove_Click() {
+    if (isBusy())
+        return;
+    MarkEdited();
+    RemovePrice();
+}
+
+void PriceHistoryWindow::InsertPrice() {
+    const int r = selectedRow();
+    if (r < FirstRow)
+        return;
+    fg_->insertGridRow(r);
+    renumber();
+    PriceHistoryGrid::shapeRow(*fg_, r, PriceHistoryGrid::ObservationHeight);
+    fg_->setCellPicture(r, 1, NotePicture(false), FlexGrid::RightCenter);
+    if (r == FirstRow) {
+        if (const QDate next = rowDate(r + 1); next.isValid())
+            fg_->setValue(r, 2, DateTexts::shortDate(Months::FirstDayOfPreviousMonth(next)));
+    }
+}
+
+void PriceHistoryWindow::RemovePrice() {
+    const int sn = estSN();
+    const QString code = storeCode();
+    if (code.isEmpty() || sn == 0)
+        return;
+    bool removed = false;
+    try {
+        ZOREngine engine(context());
+        for (int r = FirstRow; r < fg_->rows();) {
+            if (!isRowSelected(r)) {
+                ++r;
+                continue;
+            }
+            const QDate date = rowDate(r);
+            if (!date.isValid()) {
+                // Never stored: it only leaves the grid, and the command ends here.
+                fg_->removeGridRow(r);
+                removed = true;
+                break;
+            }
+            const QMessageBox::StandardButton answer = UserPrompts::show(
+                {QMessageBox::NoIcon,
+                 {},
+                 QStringLiteral("The observation of ") + code + QStringLiteral(" of ") + DateTexts::shortDate(date) +
+                     QStringLiteral(" will be deleted!\nDo you want to continue?"),
+                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                 QMessageBox::No});
+            if (answer != QMessageBox::Yes) {
+                ++r;
+                continue;
+            }
+            if (!engine.DelObs(sn, code, date)) {
+                UserPrompts::inform(QStringLiteral("Can't delete ") + code + QStringLiteral(" for ") +
+                                    DateTexts::shortDate(date) + QStringLiteral(" Database might be in use."));
+                break;
+            }
+            fg_->removeGridRow(r);
+            removed = true;
+        }
+    } catch (const AppError& e) {
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("RemovePrice, modZORVMain"), e.description());
+    }
+    // The grid keeps what was typed; only the deleted rows go.
+    if (removed) {
+        renumber();
+        recomputeChanges();
+        HighlightPriceChange(PriceChangeThreshold(thresholdText()));
+    }
+}
+
+void PriceHistoryWindow::FlagPrice(bool imputed) {
+    const int r = selectedRow();
+    if (r < FirstRow)
+        return;
+    fg_->setCellForeColor(r, 3, imputed ? kImputedColor : QColor(Qt::black));
+    fg_->setCellBackColor(r, 3, kEditedColor);
+    // The flag is stored by Save: the window holds an unsaved change.
+    cmdSave_->setEnabled(true);
+    dirty_ = true;
+}
+
+bool PriceHistoryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == fg_->viewport()) {
+        if (event->type() == QEvent::MouseMove)
+            fg_MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton) {
+                // The menu acts on the selected row: the press selects nothing.
+                fg_MouseDown(mouse->button(), mouse->position().toPoint());
+                return true;
+            }
+        }
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void PriceHistoryWindow::fg_MouseDown(Qt::MouseButton button, const QPoint& pos) {
+    if (button != Qt::RightButton || fg_->rowAt(pos.y()) < FirstRow)
+        return;
+    insertPriceMenu_->popup(fg_->viewport()->mapToGlobal(pos));
+}
+
+void PriceHistoryWindow::fg_MouseMove(const QPoint& pos) {
+    FlexGrid& g = *fg_;
+    const int row = g.rowAt(pos.y());
+    const int col = g.columnAt(pos.x());
+    if (row < 0 || col < 0 || row == hoverRow_)
+        return;
+    hoverRow_ = row;
+    if (row >= FirstRow) {
+        txtScroll_->hide();
+        for (int r = FirstRow; r < g.rows(); ++r) {
+            g.setCellPicture(r, 0, QPixmap());
+            g.setCellPicture(r, 4, QPixmap());
+        }
+        g.setCellPicture(row, 0, rowMarkLeft_, FlexGrid::CenterCenter);
+        g.setCellPicture(row, 4, rowMarkRight_, FlexGrid::LeftCenter);
+        return;
+    }
+    if (row == FirstRow - 1)
+        return;
+    // A header cell: its whole text in a box over it.
+    const QRect cell = g.visualRect(g.model()->index(row, col));
+    const int arrow = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    txtScroll_->setPlainText(g.text(row, col));
+    txtScroll_->setGeometry(cell.left(), qMax(0, cell.top() - 20), cell.width() + arrow, cell.height() - 1);
+    txtScroll_->show();
+    txtScroll_->raise();
+}

@@ -1,0 +1,304 @@
+#include "ui/weights/area_weight_window.h"
+
+#include "engine/store/engine_host.h"
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/number_format.h"
+#include "shell/date_texts.h"
+#include "shell/error_reporter.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "ui/shared/main_frame.h"
+#include "ui/weights/area_weight_rows.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace Col {
+constexpr int Allocate = 0;
+constexpr int Area = 1;
+constexpr int Desc = 2;
+constexpr int AreaWeight = 3;
+constexpr int EstID = 4;
+constexpr int Status = 5;
+constexpr int EstName = 6;
+constexpr int Share = 7;
+constexpr int Weight = 8;
+constexpr int EstSN = 9;  // hidden
+constexpr int Count = 10;
+}  // namespace Col
+
+const QList<double> kShares = {0.07, 0.25, 0.09, 0.09, 0.06, 0.04, 0.2, 0.09, 0.09, 0};
+constexpr int kRowHeight = 20;  // 300 twips
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kWhite(255, 255, 255);
+const QColor kLightGrey(240, 240, 240);
+const QColor kYellow(255, 255, 0);
+
+// Yellow with bold red text: a cell the user is changing or has changed.
+void markChanged(FlexGrid& grid, int row, int col) {
+    grid.setCellBackColor(row, col, kYellow);
+    grid.setCellForeColor(row, col, kRed);
+    grid.setCellBold(row, col, true);
+}
+
+}  // namespace
+
+AreaWeightWindow* AreaWeightWindow::LoadAreaWeightDistribution(EngineContext& context, MainFrame& frame) {
+    try {
+        const QList<QDate> dates = ZOREngine(context).GetWeightDate();
+        if (dates.isEmpty()) {
+            UserPrompts::inform(QStringLiteral("No weight has been found in the database. "));
+            return nullptr;
+        }
+        WaitCursor wait;
+        auto* window = new AreaWeightWindow(context, frame);
+        window->fillDates(dates);
+        try {
+            window->fillGrid(GroupByArea(ZOREngine(context).GetSampleRotationData()));
+        } catch (...) {
+            delete window;
+            throw;
+        }
+        frame.showChild(window, MainFrame::Show::Normal);
+        return window;
+    } catch (const AppError& e) {
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("LoadAreaWeightDistribution, modItemWeight"),
+                                    e.description());
+        return nullptr;
+    }
+}
+
+AreaWeightWindow::AreaWeightWindow(EngineContext& context, MainFrame& frame, QWidget* parent)
+    : ChildWindow(context, QStringLiteral("frmReSetWeight"), parent), frame_(frame) {
+    setWindowTitle(QStringLiteral("Update Outlet Weight Using Regional Census Data"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* top = named(new QGroupBox(QStringLiteral("Outlet Weights Update"), this), "Frame3");
+    auto* topLayout = new QHBoxLayout(top);
+    auto* instruction = named(new QLabel(QStringLiteral("Please Input a new area weight in \"Allocate Wt\" column. "
+                                                        "It will then be re-distribed."),
+                                         top),
+                              "Label2");
+    instruction->setWordWrap(true);
+    date_ = named(new QComboBox(top), "cmbDate");
+    date_->setEditable(true);
+    topLayout->addWidget(instruction, 1);
+    topLayout->addWidget(named(new QLabel(QStringLiteral("Weight Date:"), top), "lblWeightDate"));
+    topLayout->addWidget(date_);
+
+    gridFrame_ = named(new QGroupBox(this), "Frame1");
+    grid_ = named(new FlexGrid(gridFrame_), "fg");
+    grid_->setEditAsText(true);
+    // Only an area row's "Allocate Wt" takes typing.
+    grid_->setEditFilter([this](int row, int col) {
+        return row >= 1 && col == Col::Allocate && !grid_->text(row, Col::Area).isEmpty();
+    });
+    (new QVBoxLayout(gridFrame_))->addWidget(grid_);
+
+    auto* bottom = named(new QGroupBox(this), "Frame2");
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    update_ = named(new QPushButton(QStringLiteral("Update"), bottom), "cmdSave");
+    cancel_ = named(new QPushButton(QStringLiteral("Cancel"), bottom), "cmdCancel");
+    bottomLayout->addStretch(20);
+    bottomLayout->addWidget(update_);
+    bottomLayout->addStretch(30);
+    bottomLayout->addWidget(cancel_);
+    bottomLayout->addStretch(30);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(top);
+    outer->addWidget(gridFrame_, 1);
+    outer->addWidget(bottom);
+    holdStandardSize();
+
+    connect(grid_, &QTableWidget::cellClicked, this, &AreaWeightWindow::fg_Click);
+    connect(grid_, &FlexGrid::afterEdit, this, &AreaWeightWindow::fg_AfterEdit);
+    connect(update_, &QPushButton::clicked, this, &AreaWeightWindow::cmdSave_Click);
+    connect(cancel_, &QPushButton::clicked, this, &AreaWeightWindow::cmdCancel_Click);
+}
+
+void AreaWeightWindow::fillDates(const QList<QDate>& dates) {
+    for (const QDate& date : dates)
+        if (date.isValid())  // the list ends with an empty one
+            date_->addItem(DateTexts::shortDate(date));
+    date_->setCurrentIndex(date_->count() - 1);
+}
+
+void AreaWeightWindow::fillGrid(const std::vector<AreaWeightRow>& rows) {
+    FlexGrid& g = *grid_;
+    gridFrame_->hide();
+    g.setUpdatesEnabled(false);
+    g.clearGrid();
+    g.setCols(Col::Count);
+    g.setRows(int(rows.size()) + 1);
+    g.setFixedRows(1);
+    g.setFixedCols(0);
+    g.setColumnShares(kShares);
+    g.setColHidden(Col::EstSN, true);
+    const QStringList headings = {QStringLiteral("Allocate Wt"), QStringLiteral("Area Code"),
+                                  QStringLiteral("Desc"),        QStringLiteral("Weight"),
+                                  QStringLiteral("Outlet ID"),   QStringLiteral("Status"),
+                                  QStringLiteral("Outlet Name"), QStringLiteral("Share"),
+                                  QStringLiteral("Weight"),      QString()};
+    for (int c = 0; c < Col::Count; ++c) {
+        g.setValue(0, c, headings.at(c));
+        g.setCellBold(0, c, true);
+        g.setCellForeColor(0, c, c == Col::Allocate ? kRed : kBlue);
+    }
+    g.setRangeAlignment(0, 0, 0, Col::Count - 1, FlexGrid::CenterCenter);
+    for (int c : {Col::Allocate, Col::AreaWeight, Col::Weight})
+        g.setColFormat(c, QStringLiteral("#"));
+    g.setColFormat(Col::Share, QStringLiteral("#.##%"));
+    for (int c : {Col::Area, Col::EstID, Col::Status})
+        g.setColAlignment(c, FlexGrid::CenterCenter);
+    g.setOutline(Col::Area, 5);
+    g.setOutlineTree(true);
+    g.setRowHeight(0, kRowHeight);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const AreaWeightRow& row = rows[i];
+        const int r = int(i) + 1;
+        if (row.opensArea) {
+            g.setValue(r, Col::Area, row.areaCode);
+            g.setValue(r, Col::Desc, row.areaDesc);
+            g.setValue(r, Col::AreaWeight, row.areaTotal);
+        }
+        g.setValue(r, Col::EstID, row.estID.toString());
+        g.setValue(r, Col::Status, row.estStatus.toString());
+        g.setValue(r, Col::EstName, row.estName.toString());
+        g.setValue(r, Col::Share, row.share);
+        double weight = 0;
+        const bool hasWeight = !row.estWeight.isNull() && ReadNumber(row.estWeight, &weight);
+        g.setValue(r, Col::Weight, hasWeight ? QVariant(weight) : QVariant());
+        g.setValue(r, Col::EstSN, row.estSN.toString());
+        g.setRowOutline(r, true, row.opensArea ? 0 : 1);
+        g.setRowHeight(r, kRowHeight);
+        g.setRangeBackColor(r, Col::Allocate, r, Col::EstSN, r % 2 == 1 ? kLightGrey : kWhite);
+        g.setCellBackColor(r, Col::Allocate, kWhite);
+        g.setCellForeColor(r, Col::Area, kRed);
+        g.setCellBold(r, Col::Area, true);
+    }
+    g.setNodesCollapsed(0, true);
+    g.setUpdatesEnabled(true);
+    gridFrame_->show();
+}
+
+void AreaWeightWindow::fg_Click(int row, int col) {
+    if (isBusy())
+        return;
+    if (row >= 1 && col == Col::Allocate && !grid_->text(row, Col::Area).isEmpty()) {
+        grid_->setEditable(true);
+        markChanged(*grid_, row, col);
+        grid_->editCell(row, col);
+    } else {
+        grid_->setEditable(false);
+    }
+}
+
+void AreaWeightWindow::fg_AfterEdit(int row, int col) {
+    if (row < 1 || col != Col::Allocate)
+        return;
+    double total = 0;
+    if (!ReadNumber(grid_->text(row, col).trimmed(), &total)) {
+        grid_->setValue(row, col, QVariant());
+        return;
+    }
+    grid_->setValue(row, col, total);
+    // The area's outlets: its own row and those below it up to the next area.
+    int end = row + 1;
+    while (end < grid_->rows() && grid_->text(end, Col::Area).isEmpty())
+        ++end;
+    const int outlets = end - row;
+    const double share = 1.0 / outlets;
+    for (int r = row; r < end; ++r) {
+        grid_->setValue(r, Col::Share, share);
+        grid_->setValue(r, Col::Weight, total * share);
+        markChanged(*grid_, r, Col::Weight);
+    }
+}
+
+void AreaWeightWindow::cmdSave_Click() {
+    if (isBusy())
+        return;
+    grid_->finishEdit();
+    const QString dateText = date_->currentText().trimmed();
+    const QDate weightDate = DateTexts::fromText(dateText);
+    if (!weightDate.isValid()) {
+        UserPrompts::inform(
+            QStringLiteral("The weight date \"%1\" is not a date. Nothing has been updated.").arg(dateText));
+        return;
+    }
+    const auto answer = UserPrompts::show({QMessageBox::Question,
+                                           {},
+                                           QStringLiteral("Are you sure you want to update weights? "
+                                                          " The existing weights will be replaced by revised weights! "
+                                                          "\nDo you want to save?"),
+                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                           QMessageBox::No});
+    if (answer != QMessageBox::Yes)
+        return;
+    {
+        const BusyScope busy(*this);
+        if (!updateRows(weightDate))
+            return;
+    }
+    UserPrompts::inform(QStringLiteral("All the outlets weights have successfully updated!"));
+    closeWindow();
+    LoadAreaWeightDistribution(context(), frame_);
+}
+
+bool AreaWeightWindow::updateRows(const QDate& weightDate) {
+    EngineHost& host = context().hostOrSilent();
+    const std::unique_ptr<ProgressSink> progress =
+        host.openProgress(QStringLiteral("Update Outlets Weights"),
+                          QStringLiteral("Updating outlets weights, please wait ..."));
+    progress->setRange(0, grid_->rows() - 1);
+    const ZOREngine engine(context());
+    for (int r = 1; r < grid_->rows(); ++r) {
+        host.yield();
+        const QString id = grid_->text(r, Col::EstID);
+        const QString label = id.isEmpty() ? grid_->text(r, Col::EstName) : id;
+        double weight = 0;
+        // An outlet without a weight keeps none until it is given one.
+        if (!ReadNumber(grid_->value(r, Col::Weight), &weight))
+            continue;
+        bool written = false;
+        try {
+            written = engine.SaveEstWeight(grid_->text(r, Col::EstSN).trimmed().toInt(), weight, weightDate);
+        } catch (const AppError&) {
+            written = false;
+        }
+        if (!written) {
+            UserPrompts::inform(QStringLiteral("Error: Outlet ") + label + QStringLiteral(" weight is not updated! "));
+            return false;
+        }
+        progress->setValue(r);
+        progress->setText(QStringLiteral("Updating outlet: ") + label + QStringLiteral(" weight, please wait ..."));
+    }
+    return true;
+}
+
+void AreaWeightWindow::cmdCancel_Click() {
+    if (isBusy())
+        return;
+    closeWindow();
+}
+
+void AreaWeightWindow::busyChanged(bool busy) {
+    for (QWidget* w : std::initializer_list<QWidget*>{date_, grid_, update_, cancel_})
+        w->setEnabled(!busy);
+}
+
+void AreaWeightWindow::resizeEvent(QResizeEvent* event) {
+    ChildWindow::resizeEvent(event);
+    grid_->setColumnShares(kShares);
+}

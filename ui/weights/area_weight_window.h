@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/shared/child_window.h"
+
+#include <vector>
+
+class FlexGrid;
+class MainFrame;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+struct AreaWeightRow;
+
+// "Update Outlet Weight Using Regional Census Data" ("frmReSetWeight"): every outlet
+// with a weight, grouped by weights area with the areas folded. A new total typed into
+// an area's "Allocate Wt" is spread in equal shares over its outlets; "Update" writes
+// every listed outlet's weight at the chosen weight date. Each start opens a new window.
+class AreaWeightWindow : public ChildWindow {
+    Q_OBJECT
+public:
+    AreaWeightWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
+
+    // modItemWeight.LoadAreaWeightDistribution: a new window on the outlet weights, or
+    // the message that there is none (null then).
+    static AreaWeightWindow* LoadAreaWeightDistribution(EngineContext& context, MainFrame& frame);
+
+    void fg_Click(int row, int col);
+    void fg_AfterEdit(int row, int col);
+    void cmdSave_Click();
+    void cmdCancel_Click();
+
+protected:
+    void busyChanged(bool busy) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fillDates(const QList<QDate>& dates);
+    void fillGrid(const std::vector<AreaWeightRow>& rows);
+    // Writes every row's weight at the date; false when one failed (said so).
+    bool updateRows(const QDate& weightDate);
+
+    MainFrame& frame_;
+    QGroupBox* gridFrame_;  // "Frame1"
+    QComboBox* date_;       // "cmbDate"
+    FlexGrid* grid_;        // "fg"
+    QPushButton* update_;   // "cmdSave"
+    QPushButton* cancel_;   // "cmdCancel"
+};

@@ -1,0 +1,86 @@
+#include "ui/weights/average_price_sheet.h"
+
+#include "engine/store/engine_host.h"
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/core/settings_store.h"
+#include "platform/sheet/sheet_book.h"
+#include "shell/date_texts.h"
+#include "shell/error_reporter.h"
+#include "shell/months.h"
+#include "shell/setting_keys.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "ui/shared/main_frame.h"
+#include "ui/weights/average_price_dialog.h"
+#include "ui/weights/average_price_rows.h"
+#include "ui/worksheet/worksheet_window.h"
+
+namespace AveragePriceSheet {
+namespace {
+
+const QString kReady = QStringLiteral("Ready...");
+
+void writeSheet(SheetBook& book, const QList<QDate>& months, const QList<QVariantList>& block) {
+    // The title names the arithmetic average whichever mean was chosen.
+    book.setText(1, 1, QStringLiteral("Arithmatic Average of Price"));
+    for (int m = 0; m < months.size(); ++m)
+        book.setText(2, 6 + m, months.at(m).toString(QStringLiteral("MM/yyyy")));
+    const QStringList headers = {QStringLiteral("Outlet SN"), QStringLiteral("Area Name"), QStringLiteral("Region"),
+                                 QStringLiteral("Product Code"), QStringLiteral("Description")};
+    for (int c = 0; c < headers.size(); ++c)
+        book.setText(2, c + 1, headers.at(c));
+    book.copyFromArray(book.activeSheet(), 3, 1, int(block.size()) + 2, int(block.first().size()), block);
+
+    const int sheet = book.activeSheet();
+    FormatChange title;
+    title.align = HAlign::Left;
+    title.bold = true;
+    book.formatRange(sheet, {1, 1, 1, book.lastCol()}, title);
+    FormatChange prices;
+    prices.align = HAlign::Right;
+    prices.bold = false;
+    book.formatRange(sheet, {2, 6, std::max(2, book.lastRow()), std::max(6, book.lastCol())}, prices);
+    book.setColWidth(1, 1, 3000);
+    book.setColWidth(2, 4, 4000);
+    book.setColWidth(5, 5, 12000);
+    book.setSelection(1, 1, 1, 1);
+}
+
+}  // namespace
+
+bool LoadAvgPrice(EngineContext& context, MainFrame& frame) {
+    EngineHost& host = context.hostOrSilent();
+    host.setStatus(QStringLiteral("Calculate average price, please wait..."));
+    try {
+        QDate start = DateTexts::fromText(SettingsStore::current().read(SettingKey::DefaultCurrDate));
+        if (!start.isValid())
+            start = QDate::currentDate();
+        AveragePriceOptions options;
+        if (!AveragePriceDialog::choose(start, options, frame.frameWidget())) {
+            host.setStatus(kReady);
+            return false;
+        }
+        const QList<QDate> months = Months::MonthsFrom(options.startPeriod, options.periodCount);
+        QueryResult prices;
+        {
+            const WaitCursor wait;
+            prices = ZOREngine(context).GetAvgPrice(months);
+        }
+        if (prices.isEmpty()) {
+            UserPrompts::inform(QStringLiteral("Data is not available!"));
+            host.setStatus(kReady);
+            return false;
+        }
+        const QList<QVariantList> block = AveragePriceBlock(prices, months, options.geometric, options.decimals);
+        writeSheet(WorksheetWindow::open(context, frame)->book(), months, block);
+        host.setStatus(kReady);
+        return true;
+    } catch (const AppError& e) {
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("LoadAvgPrice, modItemWeight"), e.description());
+        host.setStatus(kReady);
+        return false;
+    }
+}
+
+}  // namespace AveragePriceSheet

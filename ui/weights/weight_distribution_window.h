@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/store/query_result.h"
+#include "ui/shared/child_window.h"
+
+class FlexGrid;
+class MainFrame;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+struct DistributionRow;
+
+// "Item Weights Distribution by Area" ("frmWtDist"): an area's item weights, each with
+// the product and variety weights below it, as a tree. A weight typed into an item row
+// is spread equally over the varieties below it and summed into their products; a
+// share or a product or variety weight changes its own cell. Save writes every row
+// back. One window at a time.
+class WeightDistributionWindow : public ChildWindow {
+    Q_OBJECT
+public:
+    WeightDistributionWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
+
+    // The one window in the main area (modItemWeight.ShowWeightDistribution).
+    static WeightDistributionWindow* open(EngineContext& context, MainFrame& frame);
+
+    void Form_Load();
+    void cmbArea_Click();
+    // Loads the area's distribution into the grid; false when the area has no item
+    // weight (the grid keeps what it showed). A cancelled load leaves the grid too.
+    bool LoadWeightDistByArea(const QString& areaCode);
+
+    void fg_Click(int row, int col);
+    void fg_AfterEdit(int row, int col);
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void cmdAreaWeight_Click();
+
+    // The area list (AreaCode, AreaDesc) in list order.
+    const QueryResult& areaName() const { return areas_; }
+
+protected:
+    void busyChanged(bool busy) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fillGrid(const std::vector<DistributionRow>& rows);
+    bool isItemRow(int row) const;
+    bool isVarietyRow(int row) const;
+    bool isProductRow(int row) const;
+    // Spreads an item's value over the varieties below it, up to the next item row,
+    // and gives each product there the sum of its varieties.
+    void spreadItemWeight(int itemRow, double value);
+    // Writes the grid's rows at the weight date; false when a row failed (said so).
+    bool saveRows(const QDate& weightDate);
+
+    QueryResult areas_;
+    QComboBox* area_;          // "cmbArea"
+    QLabel* areaDesc_;         // "lblArea"
+    QGroupBox* gridFrame_;     // "Frame2"
+    FlexGrid* grid_;           // "fg"
+    QPushButton* areaWeight_;  // "cmdAreaWeight"
+    QPushButton* save_;        // "cmdSave"
+    QPushButton* cancel_;      // "cmdCancel"
+    QString loadedArea_;       // the area the grid shows
+};

@@ -1,0 +1,244 @@
+#include "ui/weights/weight_template_window.h"
+
+#include "engine/store/cell_value.h"
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "shell/error_reporter.h"
+#include "shell/user_prompts.h"
+#include "ui/worksheet/worksheet_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kShade(0xF0, 0xF0, 0xF0);
+constexpr int kChecked = 1;
+constexpr int kRowHeight = 20;  // 300 twips
+
+// Twips to pixels at the screen's 15 twips a pixel.
+int px(int twips) { return twips / 15; }
+
+}  // namespace
+
+WeightTemplateWindow::WeightTemplateWindow(EngineContext& context, MainFrame& frame, QWidget* parent)
+    : ChildWindow(context, QStringLiteral("frmWeightTemp"), parent), frame_(frame) {
+    setWindowTitle(QStringLiteral("Generate Spreadsheet Template for Weights Uplaod"));
+    setMinimumSize(px(10605), px(7350));
+
+    auto* left = new QWidget(this);
+    auto* leftLayout = new QVBoxLayout(left);
+    auto* levelRow = new QHBoxLayout;
+    levelRow->addWidget(new QLabel(QStringLiteral("Select Level:"), left));
+    levelList_ = named(new QComboBox(left), "cmbDigit");
+    levelList_->setEditable(true);
+    for (int level = 1; level <= 7; ++level)
+        levelList_->addItem(QString::number(level));
+    levelList_->setCurrentText(QStringLiteral("5"));
+    levelRow->addWidget(levelList_);
+    leftLayout->addLayout(levelRow);
+    mixedLevels_ = named(new QCheckBox(QStringLiteral("Display Mixed Level"), left), "chkLevel");
+    leftLayout->addWidget(mixedLevels_);
+    areas_ = named(new FlexGrid(left), "VSArea");
+    leftLayout->addWidget(areas_, 1);
+    const std::pair<QPushButton**, std::pair<const char*, const char*>> made[] = {
+        {&generate_, {"cmdOK", "Generate"}},
+        {&refresh_, {"cmdRefresh", "Refresh"}},
+        {&addArea_, {"cmdAddArea", "Add Area"}},
+        {&cancel_, {"cmdCancel", "Cancel"}},
+    };
+    for (const auto& [button, names] : made) {
+        *button = new QPushButton(QString::fromLatin1(names.second), left);
+        (*button)->setObjectName(QString::fromLatin1(names.first));
+        leftLayout->addWidget(*button);
+    }
+
+    itemFrame_ = named(new QGroupBox(this), "Frame3");
+    items_ = named(new FlexGrid(itemFrame_), "vsfg");
+    (new QVBoxLayout(itemFrame_))->addWidget(items_);
+
+    // The left panel takes 29 % of the width, the classification 71 %.
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(left, 29);
+    layout->addWidget(itemFrame_, 71);
+
+    items_->setCheckOnClick(true);
+    areas_->setCheckOnClick(true);
+    connect(levelList_, &QComboBox::activated, this, [this] { cmbDigit_Click(); });
+    connect(mixedLevels_, &QCheckBox::clicked, this, [this] { cmbDigit_Click(); });
+    connect(generate_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(refresh_, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
+    connect(addArea_, &QPushButton::clicked, this, [this] { cmdAddArea_Click(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+WeightTemplateWindow* WeightTemplateWindow::ShowItemWeightTemplate(EngineContext& context, MainFrame& frame) {
+    const QueryResult areas = ZOREngine(context).GetArea();
+    if (areas.isEmpty()) {
+        const QMessageBox::StandardButton answer =
+            UserPrompts::show({QMessageBox::NoIcon,
+                               {},
+                               QStringLiteral("No area has been defined. Do you want to add an area."),
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+        if (answer == QMessageBox::Yes) {
+            try {
+                Commands::run(CommandId::LoadArea);
+            } catch (const AppError&) {
+                // The area list reports nothing here; the user may open it again.
+            }
+        }
+        return nullptr;
+    }
+    auto* window = new WeightTemplateWindow(context, frame);
+    frame.showChild(window, MainFrame::Show::Normal);
+    window->loadAreas(areas);
+    window->readClassification();
+    return window;
+}
+
+void WeightTemplateWindow::loadAreas(const QueryResult& areas) {
+    areas_->clearGrid();
+    areas_->setCols(2);
+    areas_->setFixedRows(1);
+    areas_->setFixedCols(0);
+    areas_->setRows(areas.rowCount() + 2);
+    areas_->setValue(0, 0, QStringLiteral("Area Code"));
+    areas_->setRangeAlignment(0, 0, 0, 0, FlexGrid::CenterCenter);
+    areas_->setRowHeight(0, kRowHeight);
+    for (int r = 0; r < areas.rowCount(); ++r) {
+        areas_->setValue(r + 1, 0, areas.at(0, r).toString());
+        areas_->setValue(r + 1, 1, areas.at(1, r).toString());
+    }
+    areas_->setValue(areas.rowCount() + 1, 0, QStringLiteral("Total"));
+    areas_->setColHidden(1, true);
+    areas_->setExtendLastCol(true);
+    for (int row = 1; row < areas_->rows(); ++row) {
+        areas_->setCellChecked(row, 0, kChecked);
+        if (row % 2 == 0)
+            areas_->setCellBackColor(row, 0, kShade);
+    }
+    areas_->setRangeForeColor(1, 0, areas_->rows() - 1, 0, QColor(0, 0, 255));
+    areas_->setRangeBold(1, 0, areas_->rows() - 1, 0, true);
+}
+
+void WeightTemplateWindow::readClassification() {
+    const int level = requireWholeNumber(levelList_->currentText(), QStringLiteral("the level"));
+    rows_ =
+        ZOREngine(context()).GetCPI(QStringLiteral("ALL"), QStringLiteral("ICPSPD"), level, mixedLevels_->isChecked());
+    LoadCoicopGrid(rows_);
+}
+
+void WeightTemplateWindow::LoadCoicopGrid(const QueryResult& rows) {
+    const int level = requireWholeNumber(levelList_->currentText(), QStringLiteral("the level"));
+    items_->clearGrid();
+    items_->setRows(1);
+    items_->setCols(5);
+    items_->setFixedRows(1);
+    items_->setFixedCols(0);
+    const int widths[] = {1400, 900, 600, 5000};
+    for (int c = 0; c < 4; ++c)
+        items_->setColumnWidth(c, px(widths[c]));
+    items_->setColAlignment(0, FlexGrid::LeftCenter);
+    items_->setColAlignment(1, FlexGrid::LeftCenter);
+    items_->setColAlignment(2, FlexGrid::CenterCenter);
+    items_->setExtendLastCol(true);
+    const QStringList headers = {QStringLiteral("COICOP-ICP"), QStringLiteral("COICOP"), QStringLiteral("Level"),
+                                 QStringLiteral("Description")};
+    for (int c = 0; c < headers.size(); ++c)
+        items_->setValue(0, c, headers.at(c));
+    items_->setRangeBold(0, 0, 0, 3, true);
+    items_->setRangeAlignment(0, 0, 0, 3, FlexGrid::CenterCenter);
+    if (rows.isEmpty()) {
+        setWindowTitle(QStringLiteral("Nothing has been found in the database"));
+        return;
+    }
+    itemFrame_->setTitle(QStringLiteral("ICPSPD Product Coding System - at %1 detail level. Total %2 records ")
+                             .arg(level)
+                             .arg(rows.rowCount()));
+    items_->setRows(rows.rowCount() + 1);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (int f = 0; f < 4; ++f)
+            items_->setValue(r + 1, f, rows.at(f, r));
+    for (int row = 1; row < items_->rows(); ++row) {
+        items_->setCellChecked(row, 0, kChecked);
+        if (row % 2 == 0)
+            items_->setRangeBackColor(row, 0, row, 3, kShade);
+    }
+    items_->setEditable(true);
+    items_->setUserResizing(true);
+    items_->setWordWrap(true);
+}
+
+void WeightTemplateWindow::cmbDigit_Click() {
+    try {
+        readClassification();
+    } catch (const AppError& e) {
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmbDigit, frmWeightTemp"), e.description());
+    }
+}
+
+QList<ItemWeightSheets::TemplateItem> WeightTemplateWindow::chosenItems() const {
+    QList<ItemWeightSheets::TemplateItem> chosen;
+    for (int row = 1; row < items_->rows(); ++row)
+        if (items_->cellChecked(row, 0) == kChecked)
+            chosen << ItemWeightSheets::TemplateItem{items_->text(row, 0), items_->text(row, 2), items_->text(row, 3)};
+    return chosen;
+}
+
+QStringList WeightTemplateWindow::chosenAreas() const {
+    QStringList chosen;
+    for (int row = 1; row < areas_->rows(); ++row)
+        if (areas_->cellChecked(row, 0) == kChecked)
+            chosen << areas_->text(row, 0);
+    return chosen;
+}
+
+void WeightTemplateWindow::cmdOK_Click() {
+    const QList<ItemWeightSheets::TemplateItem> items = chosenItems();
+    if (items.isEmpty()) {
+        UserPrompts::inform(QStringLiteral("Please select at lease one Item"));
+        return;
+    }
+    const QStringList areas = chosenAreas();
+    if (areas.isEmpty()) {
+        UserPrompts::inform(QStringLiteral("Please select at least an area!"));
+        return;
+    }
+    try {
+        ItemWeightSheets::BuildItemWeightTemplate(WorksheetWindow::open(context(), frame_)->book(), items, areas);
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdOK_Click"));
+    }
+}
+
+void WeightTemplateWindow::cmdRefresh_Click() {
+    EngineContext& context = this->context();
+    MainFrame& frame = frame_;
+    try {
+        closeWindow();
+        ShowItemWeightTemplate(context, frame);
+    } catch (const AppError& e) {
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdRefresh_Click, frmWeightTemp"), e.description());
+    }
+}
+
+void WeightTemplateWindow::cmdAddArea_Click() {
+    try {
+        Commands::run(CommandId::LoadArea);
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdAddArea_Click"));
+    }
+}
+
+void WeightTemplateWindow::cmdCancel_Click() {
+    rows_ = {};
+    closeWindow();
+}

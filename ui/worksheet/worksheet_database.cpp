@@ -1,0 +1,112 @@
+// "Save to VAD Database": the open sheet into the item-weight table or the outlet register.
+#include "engine/zor_engine.h"
+#include "platform/core/app_error.h"
+#include "platform/sheet/sheet_book.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "shell/error_reporter.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "ui/worksheet/worksheet_window.h"
+
+namespace {
+
+const QString kErrorSource = QStringLiteral("frmMain.mnuFileSaveDB");
+
+// A cell of the block; one outside it fails the command, as a subscript out of range.
+QString blockText(const QList<QVariantList>& block, int row, int col) {
+    if (row < 0 || row >= block.size() || col < 0 || col >= block.at(row).size())
+        throw AppError(9, QStringLiteral("Subscript out of range"));
+    return block.at(row).at(col).toString();
+}
+
+bool askToDistribute() {
+    return UserPrompts::show({QMessageBox::NoIcon,
+                              {},
+                              QStringLiteral("Item Weight Data has been successfully saved to the database. \n"
+                                             "Do you want to distribute the item weights?\n"),
+                              QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
+}
+
+}  // namespace
+
+int WorksheetWindow::WhatIsThisSh(const QList<QVariantList>& inArr) {
+    // Every cell a test names is read before the test is decided.
+    const QString a1 = blockText(inArr, 0, 0);
+    const QString b1 = blockText(inArr, 0, 1);
+    const QString c1 = blockText(inArr, 0, 2);
+    if (a1 == QLatin1String("COICOP-ICP") ||
+        (a1 == QLatin1String("COICOP Code") && b1 == QLatin1String("Level") && c1 == QLatin1String("Description")))
+        return SheetKind::ItemWeights;
+    const bool outletHeaders = blockText(inArr, 1, 0) == QLatin1String("Outlet SN*") &&
+                               blockText(inArr, 1, 1) == QLatin1String("Outlet ID*") &&
+                               blockText(inArr, 1, 2) == QLatin1String("Outlet Name*") &&
+                               blockText(inArr, 1, 4) == QLatin1String("Description") &&
+                               blockText(inArr, 1, 5) == QLatin1String("Area Compilable");
+    if (!outletHeaders)
+        return SheetKind::Unknown;
+    return inArr.first().size() - 1 == 6 ? SheetKind::Outlets : SheetKind::OutletsOfAnotherWidth;
+}
+
+QList<QVariantList> WorksheetWindow::worksheetBlock() const {
+    // The bounds the active sheet reports, the cells of the first sheet.
+    const int lastRow = book().lastRow();
+    const int lastCol = book().lastCol();
+    // Rows 0 to L: the block keeps one empty row below the sheet's last, which the
+    // engine's writers count on.
+    QList<QVariantList> block = book().copyToArray(1, 1, 1, lastRow, lastCol);
+    QVariantList spare;
+    for (int c = 0; c < lastCol; ++c)
+        spare << QVariant();
+    block << spare;
+    return block;
+}
+
+void WorksheetWindow::mnuFileSaveDB_Click() {
+    if (isBusy())
+        return;
+    const BusyScope busy(*this);
+    try {
+        if (book().lastCol() == 1 || book().lastRow() == 1) {
+            UserPrompts::inform(QStringLiteral("Blank worksheet, nothing need to be saved!"));
+            return;
+        }
+        const QList<QVariantList> block = worksheetBlock();
+        book().setSelection(1, 1, 1, 1);
+        ZOREngine engine(context());
+        switch (WhatIsThisSh(block)) {
+        case SheetKind::ItemWeights: {
+            // The table is replaced whole in one transaction: a failure keeps the old weights.
+            bool saved = false;
+            {
+                const WaitCursor wait;
+                saved = engine.SaveItemWeight(block);
+            }
+            if (!saved) {
+                UserPrompts::inform(QStringLiteral("Can not save to item weights to database"));
+                return;
+            }
+            if (askToDistribute())
+                Commands::run(CommandId::RedistributeItemWeights);
+            return;
+        }
+        case SheetKind::Outlets: {
+            bool saved = false;
+            {
+                const WaitCursor wait;
+                saved = engine.SaveOutlet(block);
+            }
+            UserPrompts::inform(saved ? QStringLiteral("Outlet information has been save to the database.")
+                                      : QStringLiteral("Error, Outlet Data is not saved"));
+            return;
+        }
+        case SheetKind::OutletsOfAnotherWidth:
+            UserPrompts::inform(
+                QStringLiteral("Worksheet Error, you may have extra columns or worksheet format has been changed."));
+            return;
+        default: return;
+        }
+    } catch (const AppError& e) {
+        ErrorReporter::ShowAppError(e.number(), kErrorSource, e.description());
+    }
+}
