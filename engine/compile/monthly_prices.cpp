@@ -423,6 +423,7 @@ private:
         std::vector<MonthGroup> groups;
         const std::vector<MonthlyItem>& all = items();
         for (const int key : keyOrder_) {
+            const size_t before = rows.size();
             groups.clear();
             const auto first = sorted.begin() + start[size_t(key)], last = sorted.begin() + start[size_t(key) + 1];
             auto flagOfObservation = [](const Observation& o) { return int(o.flag & ~kHasValue); };
@@ -451,6 +452,8 @@ private:
                     rows.emplace_back(item, g.month, flags_[size_t(g.flag)],
                                       g.count ? ChainCell(g.sum / g.count) : ChainCell::null());
             }
+            if (rows.size() > before)
+                ++out_.keys_;
         }
     }
 

@@ -9,3 +9,9 @@ void GiveBackFreedMemory() {
     malloc_trim(0);
 #endif
 }
+
+void MapLargeBlocksApart() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}

@@ -170,17 +170,7 @@ TEST_P(CompilationRunTest, ARunWhoseSaveIsRefusedLeavesTheOldSet) {
     ASSERT_FALSE(engine().RunCompilation(r).noData);
     const QString storedSet = "SELECT ISIC, Digit, [Code], EstSN, DIZ, Report_Date FROM tblReport "
                               "ORDER BY ISIC, Digit, [Code], EstSN";
-    auto rowsOf = [&](const QueryResult& rows) {
-        QStringList out;
-        for (int i = 0; i < rows.rowCount(); ++i) {
-            QStringList fields;
-            for (int f = 0; f < rows.fieldCount(); ++f)
-                fields << rows.at(f, i).toString();
-            out << fields.join('|');
-        }
-        return out;
-    };
-    const QStringList before = rowsOf(query(storedSet));
+    const QStringList before = rowTexts(storedSet);
     ASSERT_GT(before.size(), 2);
     // Every row of the new set but the first is refused.
     if (isPg()) {
@@ -193,7 +183,7 @@ TEST_P(CompilationRunTest, ARunWhoseSaveIsRefusedLeavesTheOldSet) {
              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
     EXPECT_THROW(engine().RunCompilation(r), AppError);
-    EXPECT_EQ(rowsOf(query(storedSet)), before);
+    EXPECT_EQ(rowTexts(storedSet), before);
     // Without the refusal the next run replaces the set whole.
     exec("DROP TRIGGER refuse_new" + QString(isPg() ? " ON tblreport" : ""));
     const CompilationOutcome again = engine().RunCompilation(r);
