@@ -1,5 +1,7 @@
 #include "platform/core/free_memory.h"
 
+#include <cstdlib>  // names the C library (__GLIBC__)
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
