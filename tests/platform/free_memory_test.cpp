@@ -1,10 +1,9 @@
 #include "platform/core/free_memory.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 #include <vector>
 
