@@ -8,6 +8,7 @@
 #include "shell/commands.h"
 #include "shell/user_prompts.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,12 +22,6 @@
 namespace {
 
 constexpr int kRowHeight = 20;  // 300 twips
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLabel* blueLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);

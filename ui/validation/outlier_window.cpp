@@ -7,6 +7,7 @@
 #include "ui/help/help_files.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -36,12 +37,6 @@ constexpr int kCodeCol = 1;
 constexpr int kStprCol = 4;
 constexpr int kZCol = 5;
 constexpr int kEstSNCol = 7;
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QRadioButton* option(const char* caption, const char* name, QWidget* parent) {
     auto* button = named(new QRadioButton(QString::fromLatin1(caption), parent), name);

@@ -10,6 +10,7 @@
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
 #include "ui/validation/year_picker.h"
 
 #include <QCloseEvent>
@@ -34,12 +35,6 @@ const QColor kDarkRed = WinColor(0x0000C0);
 constexpr int kFirstMonthCol = ComparisonSheet::kFirstMonthField + 1;  // March is column 5
 constexpr int kCols = ComparisonSheet::kFieldCount + 1;
 constexpr int kFirstOutletRow = 2;
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLabel* valueLabel(const char* name, QWidget* parent) {
     auto* label = named(new QLabel(parent), name);
