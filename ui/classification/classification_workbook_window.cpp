@@ -5,6 +5,7 @@
 #include "shell/error_reporter.h"
 #include "shell/file_dialogs.h"
 #include "shell/user_prompts.h"
+#include "ui/shared/named_widget.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -15,16 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-}  // namespace
 
 ClassificationWorkbookWindow::ClassificationWorkbookWindow(EngineContext& context, MainFrame&, QWidget* parent)
     : ChildWindow(context, QStringLiteral("frmInOut"), parent),

@@ -15,7 +15,6 @@
 #include "ui/compile/report_grid.h"
 #include "ui/shared/excel_export.h"
 #include "ui/shared/grid_menu.h"
-#include "ui/shared/html_export.h"
 #include "ui/shared/operation_progress.h"
 
 #include <QApplication>
@@ -242,19 +241,7 @@ void CompileReportWindow::cmdExcel_Click() {
 
 void CompileReportWindow::lblOpenXLS_Click() { openExcelFile(QStringLiteral("lblOpenXLS")); }
 
-void CompileReportWindow::cmdSaveHTML_Click() {
-    QString page;
-    try {
-        WaitCursor wait;
-        page = htmlFile();
-        ExportGridToHtml(*grid_, page);
-    } catch (const AppError& e) {
-        // The page was not written: no older page is opened in its place.
-        reportError(e, QStringLiteral("cmdSaveHTML"));
-        return;
-    }
-    openFileWithDesktop(page, QStringLiteral("cmdSaveHTML"));
-}
+void CompileReportWindow::cmdSaveHTML_Click() { openGridAsHtmlPage(*grid_, &htmlFile, QStringLiteral("cmdSaveHTML")); }
 
 void CompileReportWindow::cmdSave_Click() {
     bool withPrices = true;

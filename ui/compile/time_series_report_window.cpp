@@ -11,6 +11,7 @@
 #include "shell/wait_cursor.h"
 #include "ui/compile/time_series_grid.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,12 +35,6 @@ namespace {
 
 const QString NoStartDate = QStringLiteral("Start Date");
 const QColor HighlightRed(255, 0, 0);
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QGroupBox* group(const QString& caption, QWidget* parent, std::initializer_list<QWidget*> members) {
     auto* box = new QGroupBox(caption, parent);

@@ -10,7 +10,6 @@
 #include "ui/compile/time_series_grid.h"
 #include "ui/compile/time_series_report_window.h"
 #include "ui/shared/excel_export.h"
-#include "ui/shared/html_export.h"
 
 #include <QDateTime>
 #include <QGroupBox>
@@ -120,17 +119,7 @@ void TimeSeriesReportWindow::exportPage() {
         UserPrompts::inform(NoReport);
         return;
     }
-    QString page;
-    try {
-        WaitCursor wait;
-        page = htmlFile();
-        ExportGridToHtml(*grid_, page);
-    } catch (const AppError& e) {
-        // The page was not written: no older page is opened in its place.
-        reportError(e, QStringLiteral("cmdExport_Click"));
-        return;
-    }
-    openFileWithDesktop(page, QStringLiteral("cmdExport_Click"));
+    openGridAsHtmlPage(*grid_, &htmlFile, QStringLiteral("cmdExport_Click"));
 }
 
 void TimeSeriesReportWindow::imgExcel_Click() { openExcelFile(QStringLiteral("imgExcel_Click"), workbook_); }

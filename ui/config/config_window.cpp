@@ -8,6 +8,7 @@
 #include "shell/database_changes.h"
 #include "shell/setting_keys.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,12 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
-}
 
 // An option box is ticked unless its setting is a number other than 1.
 bool ticked(const QString& value) {

@@ -10,6 +10,7 @@
 #include "ui/outlets/outlet_fields.h"
 #include "ui/outlets/outlet_slots.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,12 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLabel* caption(const QString& text, QWidget* parent, const QString& tip = {}) {
     auto* label = new QLabel(text, parent);

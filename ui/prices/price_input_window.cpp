@@ -11,6 +11,7 @@
 #include "shell/user_prompts.h"
 #include "ui/prices/price_marks.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -22,12 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
     return named(new QPushButton(caption, parent), name);

@@ -3,8 +3,10 @@
 #include "platform/core/app_error.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
 #include "shell/window_sizes.h"
 #include "ui/shared/excel_export.h"
+#include "ui/shared/html_export.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -103,6 +105,20 @@ void ChildWindow::openFileWithDesktop(const QString& path, const QString& proced
     if (!why.isEmpty())
         reportError(ErrorNumber::FileAccess, procedure,
                     QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(path, why));
+}
+
+void ChildWindow::openGridAsHtmlPage(const FlexGrid& grid, QString (*pagePath)(), const QString& procedure) const {
+    QString page;
+    try {
+        WaitCursor wait;
+        page = pagePath();
+        ExportGridToHtml(grid, page);
+    } catch (const AppError& e) {
+        // The page was not written: no older page is opened in its place.
+        reportError(e, procedure);
+        return;
+    }
+    openFileWithDesktop(page, procedure);
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ui/shared/main_frame.h"
+#include "ui/shared/named_widget.h"
 
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 class AppError;
+class FlexGrid;
 class QLabel;
 struct EngineContext;
 
@@ -14,8 +16,9 @@ struct EngineContext;
 // design name (its objectName and the form part of its error sources), the standard
 // size, a busy guard that refuses to close while an operation runs, closing through
 // its sub-window, errors reported with the source "<procedure>, <form name>", the
-// "Open Excel" link, and the lookup of the open window of a kind for windows of which
-// one is open at a time.
+// "Open Excel" link, a grid shown as an HTML page, and the lookup of the open window of
+// a kind for windows of which one is open at a time. Controls are named with named()
+// (ui/shared/named_widget.h), which windows' own helper functions use too.
 class ChildWindow : public QWidget {
     Q_OBJECT
 public:
@@ -66,14 +69,6 @@ protected:
 
     EngineContext& context() const { return context_; }
 
-    // A control given the design's name as its objectName, by which tests and the
-    // shared commands find it.
-    template <class T>
-    static T* named(T* control, const char* name) {
-        control->setObjectName(QString::fromLatin1(name));
-        return control;
-    }
-
     // While one lives the window is busy: it refuses to close and busyChanged() locks
     // its commands. An operation that yields to the event loop holds one throughout.
     class BusyScope {
@@ -109,6 +104,10 @@ protected:
     // Opens a file with the desktop's program; one that cannot be opened is reported
     // under procedure with its name and the reason.
     void openFileWithDesktop(const QString& path, const QString& procedure) const;
+    // Writes what grid shows as the HTML page at pagePath() and opens it with the
+    // desktop's program. A page that cannot be written is reported under procedure and
+    // no older page is opened in its place.
+    void openGridAsHtmlPage(const FlexGrid& grid, QString (*pagePath)(), const QString& procedure) const;
 
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,6 @@
 #include "engine/store/engine_context.h"
 #include "platform/core/app_error.h"
+#include "platform/ui/flex_grid.h"
 #include "shell/error_reporter.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
@@ -32,6 +33,9 @@ public:
         reportError(AppError(3021, QStringLiteral("No current record.")), procedure);
     }
     void cancel() { closeWindow(); }
+    void savePage(QString (*pagePath)()) { openGridAsHtmlPage(grid, pagePath, QStringLiteral("cmdSaveHTML")); }
+
+    FlexGrid grid{this};
 
     QLabel* link;
     QStringList busyChanges;
@@ -144,6 +148,30 @@ TEST_F(ChildWindowTest, TheOpenExcelLinkOpensTheLastWorkbookOrSaysWhyNot) {
         << program.boxes[1].text.toStdString();
     EXPECT_EQ(program.urls.size(), 1);
     gExcelFile().clear();
+}
+
+// The page is written where the window's path maker says and handed to the desktop; a
+// page that cannot be written is reported under the procedure and the form, and nothing
+// is opened in its place.
+TEST_F(ChildWindowTest, AGridPageIsOpenedOnlyWhenItWasWritten) {
+    SampleWindow* window = openSample();
+    window->grid.setRows(1);
+    window->grid.setCols(1);
+    window->grid.setValue(0, 0, QStringLiteral("Rice"));
+    static QTemporaryDir dir;
+    window->savePage([] { return dir.filePath(QStringLiteral("page.html")); });
+    EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
+    ASSERT_EQ(program.urls.size(), 1);
+    EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(dir.filePath(QStringLiteral("page.html"))));
+    QFile page(dir.filePath(QStringLiteral("page.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(page.readAll()).contains(QStringLiteral(">Rice<")));
+
+    window->savePage([] { return dir.filePath(QStringLiteral("no-such-folder/page.html")); });
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_TRUE(program.boxes[0].text.endsWith(QStringLiteral("Error Source: cmdSaveHTML, frmSample. ")))
+        << program.boxes[0].text.toStdString();
+    EXPECT_EQ(program.urls.size(), 1);
 }
 
 #include "child_window_test.moc"
