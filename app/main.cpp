@@ -2,6 +2,7 @@
 #include "app/command_table.h"
 #include "app/main_window.h"
 #include "engine/store/engine_context.h"
+#include "platform/core/free_memory.h"
 #include "platform/core/qsettings_store.h"
 #include "platform/keyring/keyring_password_source.h"
 #include "platform/keyring/password_prompt.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    MapLargeBlocksApart();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZEREduvo"));
     QApplication::setApplicationName(QStringLiteral("ZEREduvo"));

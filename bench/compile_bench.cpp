@@ -10,6 +10,7 @@
 #include "bench/weights_bench.h"
 #include "bench/weights_generator.h"
 #include "engine/zor_engine.h"
+#include "platform/core/free_memory.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 
@@ -163,6 +164,7 @@ int compile(const QMap<QString, QString>& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    MapLargeBlocksApart();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())

@@ -2,6 +2,7 @@
 // paints the pages a preview shows first and one from the middle, and prints into a PDF
 // file when asked, noting the time and the memory of each stage.
 // Usage: print-bench [rows] [--pdf FILE] (default 250000 rows of the report's columns).
+#include "platform/core/free_memory.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/grid_print_document.h"
 
@@ -71,6 +72,7 @@ void fillReport(FlexGrid& grid, int rows) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    MapLargeBlocksApart();
     QApplication app(argc, argv);
     int rows = 250000;
     QString pdf;

@@ -1,6 +1,7 @@
 // Times the worksheet book on a large sheet: writing a block, inserting a row, sorting,
 // copying as text, and saving and reading each file format.
 // Usage: sheet-bench [rows] (default 50000 rows of 10 columns).
+#include "platform/core/free_memory.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_files.h"
 
@@ -23,6 +24,7 @@ void Time(const char* what, F f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    MapLargeBlocksApart();
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int cols = 10;

@@ -12,6 +12,7 @@
 #include "engine/validation/outlier_detection.h"
 #include "engine/validation/price_comparison.h"
 #include "engine/zor_engine.h"
+#include "platform/core/free_memory.h"
 #include "platform/core/settings_store.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
@@ -135,6 +136,7 @@ int run(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    MapLargeBlocksApart();
     QCoreApplication app(argc, argv);
     int rc = 1;
     try {

@@ -20,7 +20,7 @@ PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
         BuildLoop loop(host(), QStringLiteral("Compile VAD Index by Outlet"),
                        QStringLiteral("Re-building the array and processing the records, please wait..."),
                        int(records.size()));
-        chain.rows.reserve(records.size() / 2 + 16);
+        chain.rows.reserve(1 + records.outletCount() + records.keyCount());
         int outlets = 0;
         const MonthlyPriceRow* previous = nullptr;
         for (size_t i = 0; i < records.size(); ++i) {

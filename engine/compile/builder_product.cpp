@@ -91,7 +91,7 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
         total.desc = QStringLiteral("All Products");
         total.level = ChainLevel::Total;
         chain.rows.push_back(std::move(total));
-        chain.rows.reserve(records.size() / 2 + nodes.size() / 4 + 16);
+        chain.rows.reserve(1 + nodes.size() + records.keyCount());
 
         // Step 2: the used nodes in order, each product node replaced by its price rows.
         host().setBuildCaption(QStringLiteral("Rebuilding the array, please wait..."));

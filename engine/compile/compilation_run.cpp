@@ -1,5 +1,7 @@
 #include "engine/compile/compilation_run.h"
 
+#include "engine/store/native_sql.h"
+
 #include <QElapsedTimer>
 
 namespace {
@@ -114,22 +116,46 @@ void CompilationRun::runPasses(const CompileRequest& request, CompilationOutcome
             return;
         }
 
-        std::vector<ImputedFlags> flags;
-        IndexResult result = Calculate(chain, pass, flags);
-        if (chain.isEmpty() || result.isEmpty()) {
+        IndexResult result;
+        ReportTable report;
+        const bool last = !request.twoStep || secondPass;
+        // Whether the pass had a result, then calculated and stored.
+        auto calculateAndSave = [&](std::unique_ptr<NativeBackgroundExec> removal) {
+            std::vector<ImputedFlags> flags;
+            result = Calculate(chain, pass, flags);
+            if (chain.isEmpty() || result.isEmpty())
+                return false;
+            if (request.constantWeights &&
+                (request.formula == Formula::JevonsGeoLaspeyres || request.formula == Formula::JevonsLaspeyres))
+                result = ReImputeFinal(result, chain, request.formula, request.method == CompileMethod::Outlet ? 2 : 0);
+            GiveBackFreedMemory();
+            report = buildReportTable(chain, result);
+            outcome.times.calculation += seconds(clock);
+            outcome.saved = saveReport(report, pass.baseMonth, pass.prevMonth, pass.currMonth, request.methodCode(),
+                                       request.formula, report.flags, !last, std::move(removal));
+            return true;
+        };
+        bool stored = false;
+        if (chain.state == ChainState::Built && !chain.isEmpty()) {
+            // The save's transaction opens before the calculation, so that the database
+            // removes the set this pass replaces while the calculation runs. A pass
+            // without a result takes the removal back.
+            struct NoResult {};
+            try {
+                inTransaction([&](Transaction& tx) {
+                    if (!calculateAndSave(beginSetRemoval(tx, pass.currMonth, request.methodCode(), request.formula)))
+                        throw NoResult{};
+                });
+                stored = true;
+            } catch (const NoResult&) {
+            }
+        } else {
+            stored = calculateAndSave(nullptr);
+        }
+        if (!stored) {
             outcome.noData = true;
             return;
         }
-        if (request.constantWeights &&
-            (request.formula == Formula::JevonsGeoLaspeyres || request.formula == Formula::JevonsLaspeyres))
-            result = ReImputeFinal(result, chain, request.formula, request.method == CompileMethod::Outlet ? 2 : 0);
-        GiveBackFreedMemory();
-        ReportTable report = buildReportTable(chain, result);
-        outcome.times.calculation += seconds(clock);
-
-        const bool last = !request.twoStep || secondPass;
-        outcome.saved = SaveReport(report, pass.baseMonth, pass.prevMonth, pass.currMonth, request.methodCode(),
-                                   request.formula, report.flags, !last);
         pricesWritten += outcome.saved.pricesWritten;
         skipped += outcome.saved.skippedPrices;
         outcome.times.store += seconds(clock);

@@ -5,8 +5,10 @@
 
 #include <QHash>
 #include <algorithm>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -114,18 +116,48 @@ public:
         bool onlyPriced = false;  // items without a price row in the months give no row
         bool withEstName = true;
         bool yieldPerBatch = false;
+        bool readBeside = false;  // the items may come on a side connection (no transaction open)
     };
 
     MonthlyPriceReader(const EngineCore& core, QSqlDatabase db, const Selection& s) : core_(core), db_(db), s_(s) {}
 
     MonthlyPriceRows read(const QList<QDate>& months) {
-        readItems();
-        readPrices(months);
+        if (std::unique_ptr<NativeSideConnection> side = sideConnection()) {
+            // The items come on a connection of their own while the prices come here;
+            // the prices wait as read until the items give them their keys.
+            // An error of the items goes first, as when they are read first.
+            std::exception_ptr itemError, priceError;
+            std::thread items([&] {
+                try {
+                    readItems(side.get());
+                } catch (...) {
+                    itemError = std::current_exception();
+                }
+            });
+            try {
+                readRawPrices(months);
+            } catch (...) {
+                priceError = std::current_exception();
+            }
+            items.join();
+            for (const std::exception_ptr& error : {itemError, priceError})
+                if (error)
+                    std::rethrow_exception(error);
+            keyRawPrices();
+        } else {
+            readItems(nullptr);
+            readRawPrices(months);
+            keyRawPrices();
+        }
         assemble();
         return std::move(out_);
     }
 
 private:
+    std::unique_ptr<NativeSideConnection> sideConnection() const {
+        return s_.readBeside ? NativeSideConnection::open(db_, core_.dialect()) : nullptr;
+    }
+
     void maybeYield() {
         if (s_.yieldPerBatch && count_++ % kYieldBatch == 0)
             core_.host().yield();
@@ -133,8 +165,9 @@ private:
 
     std::vector<MonthlyItem>& items() { return out_.shared_->items; }
 
-    // The active outlets' items not excluded, one per weight row.
-    void readItems() {
+    // The active outlets' items not excluded, one per weight row; on side when given
+    // (another thread: no yield to the host from there).
+    void readItems(const NativeSideConnection* side) {
         const SqlDialect& d = core_.dialect();
         const QString area = s_.areaColumn.isEmpty() ? QStringLiteral("NULL") : s_.areaColumn;
         // Read in whatever order the database finds fastest, ordered here (see settleItems).
@@ -148,8 +181,9 @@ private:
         auto cell = [](const NativeRow& r, int c) {
             return r.isNull(c) ? ChainCell::null() : ChainCell(r.toDouble(c));
         };
-        nativeRead(db_, d, SqlStatement(text, s_.params), [&](const NativeRow& r) {
-            maybeYield();
+        auto item = [&](const NativeRow& r) {
+            if (!side)
+                maybeYield();
             MonthlyItem& item = items().emplace_back();
             item.estSN = int(r.toInt(0));
             item.isProd = r.toBool(2);
@@ -158,7 +192,9 @@ private:
             item.code = &pool_.text(r.text(1), r.isNull(1));
             item.desc = &pool_.text(r.text(5), r.isNull(5));
             item.outlet = &outlet(r);
-        });
+        };
+        const SqlStatement statement(text, s_.params);
+        side ? side->read(statement, item) : nativeRead(db_, d, statement, item);
         settleItems();
         keyOrder_.resize(codes_.size());
         for (size_t k = 0; k < keyOrder_.size(); ++k)
@@ -303,9 +339,8 @@ private:
         return int(flags_.size()) - 1;
     }
 
-    // The prices of the months asked for (every month when none is given), kept for the
-    // items read.
-    void readPrices(const QList<QDate>& months) {
+    // The prices of the months asked for (every month when none is given), as read.
+    void readRawPrices(const QList<QDate>& months) {
         // One range of dates per run of consecutive months, read one after the other:
         // each range is one walk of the date index, with no set of row numbers to keep.
         QList<QDate> firstDays;
@@ -324,17 +359,36 @@ private:
             params << firstDays[i] << firstDays[j - 1].addMonths(1);
             i = j;
         }
+        std::unordered_map<std::string_view, int> codeNumbers;
         nativeRead(db_, core_.dialect(),
                    SqlStatement(parts.isEmpty() ? select : parts.join(QStringLiteral(" UNION ALL ")), params),
                    [&](const NativeRow& r) {
                        maybeYield();
-                       const int key = keyOf(int(r.toInt(0)), r.text(1));
-                       if (key < 0 || r.isNull(2))
+                       if (r.isNull(2))
                            return;
+                       const std::string_view code = r.text(1);
+                       auto number = codeNumbers.find(code);
+                       if (number == codeNumbers.end()) {
+                           const std::string& kept = rawCodes_.emplace_back(code);
+                           number = codeNumbers.emplace(std::string_view(kept), int(rawCodes_.size()) - 1).first;
+                       }
                        const bool hasValue = !r.isNull(3);
-                       observations_.push_back({hasValue ? r.toDouble(3) : 0.0, key, quint16(monthOf(r.text(2))),
-                                                quint16(flagOf(r, 4) | (hasValue ? kHasValue : 0))});
+                       rawPrices_.push_back({hasValue ? r.toDouble(3) : 0.0, int(r.toInt(0)), number->second,
+                                             quint16(monthOf(r.text(2))),
+                                             quint16(flagOf(r, 4) | (hasValue ? kHasValue : 0))});
                    });
+    }
+
+    // The prices read, kept for the items read, in the order read.
+    void keyRawPrices() {
+        // Each block of the rows read goes as its rows are kept: the two never add up.
+        for (; !rawPrices_.empty(); rawPrices_.pop_front()) {
+            const RawPrice& p = rawPrices_.front();
+            const int key = keyOf(p.estSN, rawCodes_[size_t(p.code)]);
+            if (key >= 0)
+                observations_.push_back({p.value, key, p.month, p.flag});
+        }
+        std::deque<std::string>().swap(rawCodes_);
     }
 
     void assemble() {
@@ -369,6 +423,7 @@ private:
         std::vector<MonthGroup> groups;
         const std::vector<MonthlyItem>& all = items();
         for (const int key : keyOrder_) {
+            const size_t before = rows.size();
             groups.clear();
             const auto first = sorted.begin() + start[size_t(key)], last = sorted.begin() + start[size_t(key) + 1];
             auto flagOfObservation = [](const Observation& o) { return int(o.flag & ~kHasValue); };
@@ -397,6 +452,8 @@ private:
                     rows.emplace_back(item, g.month, flags_[size_t(g.flag)],
                                       g.count ? ChainCell(g.sum / g.count) : ChainCell::null());
             }
+            if (rows.size() > before)
+                ++out_.keys_;
         }
     }
 
@@ -431,6 +488,14 @@ private:
     std::vector<std::string> flagBytes_{std::string()};
     std::vector<FlagText> flags_{FlagText()};
     std::deque<Observation> observations_;
+    struct RawPrice {
+        double value;
+        int estSN;
+        int code;             // into rawCodes_
+        quint16 month, flag;  // as in Observation
+    };
+    std::deque<RawPrice> rawPrices_;
+    std::deque<std::string> rawCodes_;
 };
 
 MonthlyPriceRows MonthlyPrices::GetEstProdPrice(const QString& SICcode, const QList<QDate>& months) const {
@@ -442,6 +507,7 @@ MonthlyPriceRows MonthlyPrices::GetEstProdPrice(const QString& SICcode, const QL
             s.condition = QStringLiteral("e.EstSICcode = ?");
             s.params << SICcode;
         }
+        s.readBeside = !inOpenTransaction();
         return MonthlyPriceReader(*this, connection(), s).read(months);
     });
 }
@@ -456,6 +522,7 @@ MonthlyPriceRows MonthlyPrices::GetProProdPrice(const QString& ProdCode, const Q
             s.condition = QStringLiteral("substr(p.[Code], 1, ?) = ?");
             s.params << int(ProdCode.size()) << ProdCode;
         }
+        s.readBeside = !inOpenTransaction();
         return MonthlyPriceReader(*this, connection(), s).read(months);
     });
 }
@@ -472,7 +539,8 @@ MonthlyPriceReader::Selection regionSelection() {
 
 MonthlyPriceRows MonthlyPrices::GetLocProdPrice(const QString&, const QList<QDate>& arrMonths) const {
     return guarded("GetLocProdPrice", [&] {
-        const MonthlyPriceReader::Selection s = regionSelection();
+        MonthlyPriceReader::Selection s = regionSelection();
+        s.readBeside = !inOpenTransaction();
         return MonthlyPriceReader(*this, connection(), s).read(arrMonths);
     });
 }

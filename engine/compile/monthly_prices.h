@@ -73,6 +73,10 @@ public:
     const MonthlyPriceRow& operator[](size_t i) const { return rows_[i]; }
     const_iterator begin() const { return rows_.begin(); }
     const_iterator end() const { return rows_.end(); }
+    // How many outlet-and-code pairs the rows hold, and how many outlets: what the
+    // builders make a row of each.
+    size_t keyCount() const { return keys_; }
+    size_t outletCount() const { return shared_->outlets.size(); }
 
 private:
     friend class MonthlyPriceReader;
@@ -83,6 +87,7 @@ private:
     };
     std::unique_ptr<Shared> shared_ = std::make_unique<Shared>();
     std::vector<MonthlyPriceRow> rows_;
+    size_t keys_ = 0;
 };
 
 // The monthly price queries the builders take their prices from. Active outlets,

@@ -8,7 +8,9 @@
 // nothing stored yet (Empty, counts as 0), a Null taken from the database (neither 0
 // nor non-zero), the empty text the chain link writes when no previous compilation is
 // stored (Blank, which is no number), and a number.
-struct ChainCell {
+// Packed: the arrays of a national register hold millions of cells, and the padding
+// after the kind would be almost half of each.
+struct [[gnu::packed]] ChainCell {
     enum class Kind : unsigned char { Empty, Null, Blank, Number };
     Kind kind = Kind::Empty;
     double value = 0.0;

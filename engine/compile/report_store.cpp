@@ -57,6 +57,30 @@ void reportRowValues(const ReportRow& r, const ImputedFlags& f, const ReportStam
 SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString& bMonth, const QString& pMonth,
                                           const QString& cMonth, int compileMethod, int ImputeFormula,
                                           const std::vector<ImputedFlags>& iFlag, bool SaveImputedPrice) const {
+    return saveReport(iArr, bMonth, pMonth, cMonth, compileMethod, ImputeFormula, iFlag, SaveImputedPrice, nullptr);
+}
+
+std::unique_ptr<NativeBackgroundExec> ReportStore::beginSetRemoval(Transaction& tx, const QString& cMonth,
+                                                                   int compileMethod, int ImputeFormula) const {
+    const QDate curr = monthToDate(cMonth);
+    if (!curr.isValid())
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("A month is not of the form MM/yyyy."));
+    QList<SqlStatement> statements;
+    // Saves of one set wait for each other here, so the delete of one never misses the
+    // rows that another is writing.
+    const QString lock = tx.dialect().lockSetStatement();
+    if (!lock.isEmpty())
+        statements.append({lock, {kReportSetLock, reportSetKey(curr, compileMethod, ImputeFormula)}});
+    statements.append({QStringLiteral("DELETE FROM tblReport WHERE Curr_Date >= ? AND Curr_Date < ? "
+                                      "AND ImputeFormula = ? AND CompileMethod = ?"),
+                       {curr, curr.addMonths(1), ImputeFormula, compileMethod}});
+    return std::make_unique<NativeBackgroundExec>(tx.database(), tx.dialect(), statements);
+}
+
+SaveReportOutcome ReportStore::saveReport(const ReportTable& iArr, const QString& bMonth, const QString& pMonth,
+                                          const QString& cMonth, int compileMethod, int ImputeFormula,
+                                          const std::vector<ImputedFlags>& iFlag, bool SaveImputedPrice,
+                                          std::unique_ptr<NativeBackgroundExec> removal) const {
     return guarded("SaveReport", [&] {
         if (iFlag.size() < iArr.rows.size())
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The flags do not cover the report."));
@@ -69,14 +93,10 @@ SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString
         SaveReportOutcome outcome;
         const int n = iArr.size();
         inTransaction([&](Transaction& tx) {
-            // Saves of one set wait for each other here, so the delete of one never
-            // misses the rows that another is writing.
-            const QString lock = tx.dialect().lockSetStatement();
-            if (!lock.isEmpty())
-                tx.exec({lock, {kReportSetLock, reportSetKey(curr, compileMethod, ImputeFormula)}});
-            tx.exec({QStringLiteral("DELETE FROM tblReport WHERE Curr_Date >= ? AND Curr_Date < ? "
-                                    "AND ImputeFormula = ? AND CompileMethod = ?"),
-                     {curr, curr.addMonths(1), ImputeFormula, compileMethod}});
+            if (!removal)
+                removal = beginSetRemoval(tx, cMonth, compileMethod, ImputeFormula);
+            removal->finish();
+            removal.reset();
             std::unique_ptr<ProgressSink> progress =
                 host().openProgress(QStringLiteral("Saving VAD Indices"),
                                     QStringLiteral("Saving VAD Indices, please wait..."));

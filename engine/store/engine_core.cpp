@@ -147,6 +147,10 @@ QVariant EngineCore::readValue(const SqlStatement& statement) const {
     return rs.value(0);
 }
 
+bool EngineCore::inOpenTransaction() const {
+    return openTransactions().contains(Connections::pooled(context_.connString, context_.passwords).connectionName());
+}
+
 void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) const {
     QSqlDatabase db = connection();
     Transaction tx(db, dialect());

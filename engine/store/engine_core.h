@@ -65,6 +65,8 @@ protected:
     // Runs work in one transaction on the working connection; nested calls join the
     // outer transaction. Errors propagate after the rollback.
     void inTransaction(const std::function<void(Transaction&)>& work) const;
+    // Whether a transaction is open on the working connection now.
+    bool inOpenTransaction() const;
 
     QSqlDatabase connection() const;
 

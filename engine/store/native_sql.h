@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 // The compilation's hot paths on the database's own C library (sqlite3, libpq), on the
@@ -29,6 +30,29 @@ public:
 // raised as the Qt SQL layer raises them: the database's number and text.
 void nativeRead(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement,
                 const std::function<void(const NativeRow&)>& row);
+
+// A read-only connection of its own beside db's, to the same database file (SQLite) or
+// the same server, database and user with db's session settings (PostgreSQL), for a
+// read that runs on another thread while db's goes on. It sees what is committed, as
+// db does when no transaction is open on it. Opened and closed on db's thread; read()
+// may run on one other thread at a time.
+class NativeSideConnection {
+public:
+    // Null where there is none to be had (a database in memory, a refused connection):
+    // the caller then reads on db.
+    static std::unique_ptr<NativeSideConnection> open(QSqlDatabase db, const SqlDialect& dialect);
+    ~NativeSideConnection();
+    NativeSideConnection(const NativeSideConnection&) = delete;
+    NativeSideConnection& operator=(const NativeSideConnection&) = delete;
+
+    // nativeRead on this connection.
+    void read(const SqlStatement& statement, const std::function<void(const NativeRow&)>& row) const;
+
+private:
+    NativeSideConnection(const SqlDialect& dialect, void* handle) : dialect_(dialect), handle_(handle) {}
+    const SqlDialect& dialect_;
+    void* handle_;  // sqlite3* or PGconn*
+};
 
 // The values of one row to write, given in column order.
 class NativeValues {
@@ -58,3 +82,22 @@ public:
 // transaction then takes back everything.
 void nativeInsert(Transaction& tx, const QString& table, const QStringList& columns, int rows,
                   const std::function<void(int, NativeValues&)>& row);
+
+// Statements that return no rows, run in order by a thread of their own on the
+// connection's handle, inside the transaction it has open, while this thread goes on
+// with work that needs no database. Until finish() this thread leaves the connection
+// alone (other commands are refused while its transaction is open). finish() waits and
+// raises the first error as nativeRead raises it; going without finish() stops the work
+// unfinished, and the caller's transaction must then be rolled back.
+class NativeBackgroundExec {
+public:
+    NativeBackgroundExec(QSqlDatabase db, const SqlDialect& dialect, const QList<SqlStatement>& statements);
+    ~NativeBackgroundExec();
+    NativeBackgroundExec(const NativeBackgroundExec&) = delete;
+    NativeBackgroundExec& operator=(const NativeBackgroundExec&) = delete;
+    void finish();
+
+private:
+    struct Work;
+    std::unique_ptr<Work> work_;
+};

@@ -61,6 +61,18 @@ QueryResult DbTest::query(const QString& sql, const QVariantList& params) {
     return QueryResult::fromQuery(q);
 }
 
+QStringList DbTest::rowTexts(const QString& sql, const QVariantList& params) {
+    const QueryResult rows = query(sql, params);
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList fields;
+        for (int f = 0; f < rows.fieldCount(); ++f)
+            fields << rows.at(f, r).toString();
+        out << fields.join('|');
+    }
+    return out;
+}
+
 QVariant DbTest::scalar(const QString& sql, const QVariantList& params) {
     QSqlQuery q = execStatement(Connections::pooled(ctx.connString, nullptr), dialectOf(ctx), {sql, params});
     return q.next() ? q.value(0) : QVariant();

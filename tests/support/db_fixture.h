@@ -27,6 +27,8 @@ protected:
     void exec(const QString& sql, const QVariantList& params = {});
     QueryResult query(const QString& sql, const QVariantList& params = {});
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Every row read, its fields as text joined by "|": rows to compare as a whole.
+    QStringList rowTexts(const QString& sql, const QVariantList& params = {});
     void loadSqlFile(const QString& path);  // statements of a seed file, then identities catch up
     void loadExample();                     // the example register on top of the reference rows
     // Rows of table, all or those matching where (bound params).

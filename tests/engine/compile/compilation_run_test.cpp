@@ -163,6 +163,33 @@ TEST_P(CompilationRunTest, RunsByProductAndStoresItsSet) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReport WHERE CompileMethod = 4").toInt(), out.report.size());
 }
 
+// The run's save removes the old set while the calculation runs; a row its save
+// refuses takes that removal back with the rest: the old set stays as it was.
+TEST_P(CompilationRunTest, ARunWhoseSaveIsRefusedLeavesTheOldSet) {
+    const CompileRequest r = request("01/2002", "02/2002", "03/2002");
+    ASSERT_FALSE(engine().RunCompilation(r).noData);
+    const QString storedSet = "SELECT ISIC, Digit, [Code], EstSN, DIZ, Report_Date FROM tblReport "
+                              "ORDER BY ISIC, Digit, [Code], EstSN";
+    const QStringList before = rowTexts(storedSet);
+    ASSERT_GT(before.size(), 2);
+    // Every row of the new set but the first is refused.
+    if (isPg()) {
+        exec("CREATE FUNCTION refuse_new() RETURNS trigger AS $$ BEGIN "
+             "IF (SELECT COUNT(*) FROM tblreport) > 0 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+             "LANGUAGE plpgsql");
+        exec("CREATE TRIGGER refuse_new BEFORE INSERT ON tblreport FOR EACH ROW EXECUTE FUNCTION refuse_new()");
+    } else {
+        exec("CREATE TRIGGER refuse_new BEFORE INSERT ON tblReport WHEN (SELECT COUNT(*) FROM tblReport) > 0 "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    EXPECT_THROW(engine().RunCompilation(r), AppError);
+    EXPECT_EQ(rowTexts(storedSet), before);
+    // Without the refusal the next run replaces the set whole.
+    exec("DROP TRIGGER refuse_new" + QString(isPg() ? " ON tblreport" : ""));
+    const CompilationOutcome again = engine().RunCompilation(r);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReport").toInt(), again.report.size());
+}
+
 VAD_ALL_KINDS(CompilationRunTest);
 
 }  // namespace

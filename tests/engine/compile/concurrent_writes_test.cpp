@@ -45,16 +45,8 @@ protected:
     }
     int storedRows() { return count("tblReport", "CompileMethod = 2 AND ImputeFormula = 2"); }
     QStringList storedSet() {
-        const QueryResult rows = query("SELECT ISIC, Digit, [Code], EstSN, DIZ, Report_By FROM tblReport "
-                                       "WHERE CompileMethod = 2 AND ImputeFormula = 2 ORDER BY ISIC, [Code], EstSN");
-        QStringList out;
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            QStringList fields;
-            for (int f = 0; f < rows.fieldCount(); ++f)
-                fields << rows.at(f, r).toString();
-            out << fields.join('|');
-        }
-        return out;
+        return rowTexts("SELECT ISIC, Digit, [Code], EstSN, DIZ, Report_By FROM tblReport "
+                        "WHERE CompileMethod = 2 AND ImputeFormula = 2 ORDER BY ISIC, [Code], EstSN");
     }
     QStringList prices() {
         const QueryResult rows = query("SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice "
