@@ -1,16 +1,11 @@
 #include "engine/queries/classification_workbook.h"
 
 #include "engine/queries/query_support.h"
-#include "platform/core/app_error.h"
+#include "platform/xlsx_writer/one_sheet_workbook.h"
 
-#include <QFile>
 #include <xlsxwriter.h>
 
 namespace {
-
-[[noreturn]] void Fail(const QString& what, int number = ErrorNumber::FileAccess) { throw AppError(number, what); }
-
-QString Quoted(const QString& sheet) { return '\'' + QString(sheet).replace('\'', QStringLiteral("''")) + '\''; }
 
 // A number as a code is written: whole numbers without a fraction.
 QString TextOf(const QVariant& value) {
@@ -41,16 +36,9 @@ void WriteStored(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QVari
 }  // namespace
 
 void WriteClassificationWorkbook(const QString& path, const QString& sheetName, const QList<ClassificationRow>& rows) {
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-    if (!book)
-        Fail(QStringLiteral("The workbook ") + path + QStringLiteral(" cannot be created."));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.toUtf8().constData());
-    if (!sheet) {
-        workbook_close(book);
-        QFile::remove(path);
-        Fail(QStringLiteral("The sheet name \"") + sheetName + QStringLiteral("\" cannot be used."),
-             ErrorNumber::InvalidArgument);
-    }
+    OneSheetWorkbook workbook(path, sheetName);
+    lxw_workbook* book = workbook.book();
+    lxw_worksheet* sheet = workbook.sheet();
 
     // Column A holds texts aligned right; the header row is bold and centred, and its
     // first cell takes column A's alignment as well.
@@ -85,15 +73,10 @@ void WriteClassificationWorkbook(const QString& path, const QString& sheetName, 
     worksheet_set_column(sheet, 2, 2, 20, nullptr);
     worksheet_set_column(sheet, 3, 3, 10, nullptr);
 
-    const QString range = QStringLiteral("=%1!$A$2:$D$%2").arg(Quoted(sheetName)).arg(rows.size() + 1);
-    workbook_define_name(book, (Quoted(sheetName) + QStringLiteral("!Data")).toUtf8().constData(),
+    const QString range = QStringLiteral("=%1!$A$2:$D$%2").arg(QuotedSheetName(sheetName)).arg(rows.size() + 1);
+    workbook_define_name(book, (QuotedSheetName(sheetName) + QStringLiteral("!Data")).toUtf8().constData(),
                          range.toUtf8().constData());
     worksheet_activate(sheet);
 
-    const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR) {
-        QFile::remove(path);
-        Fail(QStringLiteral("The workbook ") + path + QStringLiteral(" cannot be written: ") +
-             QString::fromUtf8(lxw_strerror(result)));
-    }
+    workbook.close();
 }

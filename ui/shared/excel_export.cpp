@@ -2,6 +2,7 @@
 
 #include "platform/core/app_error.h"
 #include "platform/ui/number_format.h"
+#include "platform/xlsx_writer/one_sheet_workbook.h"
 #include "shell/temp_files.h"
 
 #include <QDate>
@@ -15,8 +16,6 @@ const QString Source = QStringLiteral("ExportArrayToExcel");
 [[noreturn]] void Fail(const QString& what, int number = ErrorNumber::FileAccess) {
     throw AppError(number, what, Source);
 }
-
-QString Quoted(const QString& sheet) { return '\'' + QString(sheet).replace('\'', QStringLiteral("''")) + '\''; }
 
 void WriteValue(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QVariant& value, lxw_format* format) {
     if (value.isNull())
@@ -48,16 +47,9 @@ void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, co
         Fail(QStringLiteral("The header list must hold 1 to 26 headers."), ErrorNumber::InvalidArgument);
     const QString name = sheetName.isEmpty() ? QStringLiteral("VAD Data") : sheetName;
 
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-    if (!book)
-        Fail(QStringLiteral("The workbook ") + path + QStringLiteral(" cannot be created."));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, name.toUtf8().constData());
-    if (!sheet) {
-        workbook_close(book);
-        QFile::remove(path);
-        Fail(QStringLiteral("The sheet name \"") + name + QStringLiteral("\" cannot be used."),
-             ErrorNumber::InvalidArgument);
-    }
+    OneSheetWorkbook workbook(path, name, Source);
+    lxw_workbook* book = workbook.book();
+    lxw_worksheet* sheet = workbook.sheet();
 
     lxw_format* heading = workbook_add_format(book);
     format_set_font_name(heading, "Arial");
@@ -78,8 +70,8 @@ void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, co
 
     // The name covers row 2 to the last table row, over the written columns.
     const QString lastCol = QString(QChar('A' + n - 1));
-    const QString range = QStringLiteral("=%1!$A$2:$%2$%3").arg(Quoted(name), lastCol).arg(rows.size() + 1);
-    workbook_define_name(book, (Quoted(name) + QStringLiteral("!Data")).toUtf8().constData(),
+    const QString range = QStringLiteral("=%1!$A$2:$%2$%3").arg(QuotedSheetName(name), lastCol).arg(rows.size() + 1);
+    workbook_define_name(book, (QuotedSheetName(name) + QStringLiteral("!Data")).toUtf8().constData(),
                          range.toUtf8().constData());
 
     worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, heading);
@@ -87,12 +79,7 @@ void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, co
     worksheet_set_column(sheet, 3, 3, 70, nullptr);
     worksheet_activate(sheet);
 
-    const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR) {
-        QFile::remove(path);
-        Fail(QStringLiteral("The workbook ") + path + QStringLiteral(" cannot be written: ") +
-             QString::fromUtf8(lxw_strerror(result)));
-    }
+    workbook.close();
 }
 
 QString ExportArrayToExcel(const QList<QVariantList>& rows, const QString& sheetName, const QStringList& headers) {
