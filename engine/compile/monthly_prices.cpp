@@ -143,12 +143,11 @@ public:
             for (const std::exception_ptr& error : {itemError, priceError})
                 if (error)
                     std::rethrow_exception(error);
-            keyRawPrices();
         } else {
             readItems(nullptr);
             readRawPrices(months);
-            keyRawPrices();
         }
+        keyRawPrices();
         assemble();
         return std::move(out_);
     }
