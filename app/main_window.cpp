@@ -3,6 +3,7 @@
 #include "app/start_menu_window.h"
 #include "shell/window_sizes.h"
 #include "ui/outlets/outlet_slots.h"
+#include "ui/worksheet/worksheet_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,6 +114,8 @@ QMdiSubWindow* MainWindow::showChild(QWidget* window, Show how) {
     mdi_->setActiveSubWindow(sub);
     return sub;
 }
+
+WorksheetPage& MainWindow::openWorksheet() { return *WorksheetWindow::open(context_, *this); }
 
 void MainWindow::setChildMenus(QWidget* window, const QList<QMenu*>& menus) {
     QList<QPointer<QMenu>>& kept = childMenus_[window];

@@ -75,6 +75,7 @@ public:
     void showDataSourceKind(int dataSource) override;
     QWidget* frameWidget() override { return this; }
     void setChildMenus(QWidget* window, const QList<QMenu*>& menus) override;
+    WorksheetPage& openWorksheet() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -12,7 +12,7 @@
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
 #include "ui/help/about_dialog.h"
-#include "ui/help/help_files.h"
+#include "ui/shared/help_files.h"
 
 #include <QAction>
 #include <QApplication>

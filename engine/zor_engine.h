@@ -50,5 +50,8 @@ class ZOREngine final
     , public TimeSeriesQueries
     , public CompileParts {
 public:
-    explicit ZOREngine(const EngineContext& context = EngineContext::global()) : EngineCore(context) {}
+    explicit ZOREngine(const EngineContext& context) : EngineCore(context) {}
+    // The engine keeps the context by reference: a temporary one would be gone before
+    // the first call.
+    explicit ZOREngine(EngineContext&&) = delete;
 };

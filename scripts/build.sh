@@ -14,6 +14,12 @@ fi
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S . -B "$dir" "${generator[@]}" "${options[@]}"
 fi
+# ccache, when CMake found it, caches a source that reads a precompiled header only when
+# it may pass over the header's definitions and time macros.
+if command -v ccache >/dev/null 2>&1; then
+  sloppiness=$(ccache -k sloppiness 2>/dev/null | tr -d ' ' || true)
+  export CCACHE_SLOPPINESS="${sloppiness:+$sloppiness,}pch_defines,time_macros"
+fi
 # The sanitized tools that build the data folder run under the same suppressions as
 # the tests.
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"

@@ -17,15 +17,19 @@ if [ "${1:-}" = fix ]; then
   "$format" -i "${files[@]}"
   exit 0
 fi
-differ=()
+existing=()
 for f in "${files[@]}"; do
-  [ -f "$f" ] || continue
-  if ! "$format" "$f" | cmp -s - "$f"; then
-    differ+=("$f")
-  fi
+  [ -f "$f" ] && existing+=("$f")
 done
-if [ ${#differ[@]} -gt 0 ]; then
-  echo "These files differ from .clang-format (bash scripts/check-format.sh fix rewrites them):"
-  printf '  %s\n' "${differ[@]}"
+# One clang-format for every file: it names each place that differs.
+if out=$("$format" --dry-run --Werror "${existing[@]}" 2>&1); then
+  exit 0
+fi
+mapfile -t differ < <(sed -nE 's/^(.+\.(cpp|h)):[0-9]+:[0-9]+: (error|warning): .*/\1/p' <<<"$out" | sort -u)
+if [ ${#differ[@]} -eq 0 ]; then
+  echo "$out" >&2
   exit 1
 fi
+echo "These files differ from .clang-format (bash scripts/check-format.sh fix rewrites them):"
+printf '  %s\n' "${differ[@]}"
+exit 1

@@ -1,33 +1,98 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds twice (build/ as shipped and
-# build-asan/ with the address and undefined-behaviour sanitizers), starts a throwaway
-# PostgreSQL server, runs every test of both builds through CTest, and stops the server
-# again, also when tests fail. Arguments go to CTest.
+# The full run: installs what is missing, checks the formatting, builds twice (build/ as
+# shipped and build-asan/ with the address and undefined-behaviour sanitizers), starts a
+# throwaway PostgreSQL server, runs every test of both builds through CTest, and stops
+# the server again, also when tests fail. Arguments go to CTest.
+#   test.sh [ctest arguments]         the full run
+#   test.sh quick [ctest arguments]   build/ only, its tests with the server (-R outlier)
+# Every run ends with the time each stage took: CPU (user + system of all its
+# processes, on every core) and wall.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-bash scripts/deps.sh test
+quick=0
+if [ "${1:-}" = quick ]; then
+  quick=1
+  shift
+fi
+jobs=${VAD_JOBS:-$(nproc)}
+
+timesFile=$(mktemp)
+started=$(date +%s.%N)
+stageLines=()
+pgdir=""
+pgCpu=""
+# The CPU seconds of the finished child processes of this shell, from the second line
+# of the times builtin ("0m1.250s 0m0.310s"). times must run in this shell, not in a
+# command substitution, to see them.
+childCpu() {
+  awk 'NR == 2 { t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); sub("s", "", p[2]); t += p[1] * 60 + p[2] } print t }' "$timesFile"
+}
+stage() {
+  local name=$1 cpu0 wall0 rc=0
+  shift
+  times >"$timesFile"
+  cpu0=$(childCpu)
+  wall0=$(date +%s.%N)
+  "$@" || rc=$?
+  times >"$timesFile"
+  stageLines+=("$(awk -v n="$name" -v c0="$cpu0" -v c1="$(childCpu)" -v w0="$wall0" -v w1="$(date +%s.%N)" -v rc=$rc \
+    'BEGIN { printf "  %-30s %10.1f %10.1f%s\n", n, c1 - c0, w1 - w0, rc ? "   (failed)" : "" }')")
+  return $rc
+}
+# The server's own CPU seconds (its processes and the finished sessions), read before
+# it stops: it runs apart from this shell.
+serverCpu() {
+  local pid ticks
+  pid=$(head -n 1 "$pgdir/data/postmaster.pid" 2>/dev/null) || return 0
+  ticks=$(getconf CLK_TCK)
+  awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.1f", ($12 + $13 + $14 + $15) / t }' "/proc/$pid/stat" 2>/dev/null || true
+}
+finish() {
+  local status=$?
+  if [ -n "$pgdir" ]; then
+    pgCpu=$(serverCpu)
+    bash "$root/scripts/pg-server.sh" stop "$pgdir"
+    rm -rf "$pgdir"
+  fi
+  times >"$timesFile"
+  echo
+  echo "Stage times (CPU: user + system seconds of all the stage's processes; wall: seconds)"
+  printf '  %-30s %10s %10s\n' stage CPU wall
+  printf '%s\n' "${stageLines[@]}"
+  [ -n "$pgCpu" ] && printf '  %-30s %10.1f %10s\n' "PostgreSQL server" "$pgCpu" "-"
+  awk -v c="$(childCpu)" -v p="${pgCpu:-0}" -v w0="$started" -v w1="$(date +%s.%N)" \
+    'BEGIN { printf "  %-30s %10.1f %10.1f\n", "total", c + p, w1 - w0 }'
+  rm -f "$timesFile"
+  exit $status
+}
+trap finish EXIT
+
+stage "dependencies" bash scripts/deps.sh test
 
 status=0
-bash scripts/check-format.sh || status=$?
-bash scripts/build.sh
-bash scripts/build.sh asan
+if [ $quick -eq 0 ]; then
+  stage "format check" bash scripts/check-format.sh || status=$?
+fi
+stage "build build/" bash scripts/build.sh
+if [ $quick -eq 0 ]; then
+  stage "build build-asan/" bash scripts/build.sh asan
+fi
 
 pgdir=$(mktemp -d /tmp/vad-pg.XXXXXX)
 chmod 755 "$pgdir"
-cleanup() { bash "$root/scripts/pg-server.sh" stop "$pgdir"; rm -rf "$pgdir"; }
-trap cleanup EXIT
 VAD_TEST_PG=$(bash "$root/scripts/pg-server.sh" start "$pgdir")
 export VAD_TEST_PG
 
-jobs=${VAD_JOBS:-$(nproc)}
-(cd build && ctest --output-on-failure -j "$jobs" "$@") || status=$?
-# Every finding of the sanitizers ends its test program with a failure. Leaks are
-# reported for our own code only: scripts/lsan.supp names the libraries that keep
-# memory to the end of the process on purpose.
-(cd build-asan &&
-  ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1" \
-  LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
-  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --output-on-failure -j "$jobs" "$@") || status=$?
+stage "tests build/" bash -c 'cd build && exec ctest --output-on-failure -j "$0" "$@"' "$jobs" "$@" || status=$?
+if [ $quick -eq 0 ]; then
+  # Every finding of the sanitizers ends its test program with a failure. Leaks are
+  # reported for our own code only: scripts/lsan.supp names the libraries that keep
+  # memory to the end of the process on purpose.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  stage "tests build-asan/" bash -c 'cd build-asan && exec ctest --output-on-failure -j "$0" "$@"' "$jobs" "$@" ||
+    status=$?
+fi
 exit $status

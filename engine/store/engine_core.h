@@ -40,7 +40,7 @@ private:
 // The base of every part of the engine: the database layer that all SQL goes through.
 class EngineCore {
 public:
-    explicit EngineCore(const EngineContext& context = EngineContext::global());
+    explicit EngineCore(const EngineContext& context);
     virtual ~EngineCore() = default;
 
     const EngineContext& context() const { return context_; }
@@ -84,6 +84,11 @@ protected:
             throw e.withSource(source);
         }
     }
+
+    // Named only by the parts' own constructors, which never build this virtual base:
+    // the most derived class does, with the context. A class that leaves the context out
+    // is refused by the compiler. Never defined.
+    [[gnu::error("an engine class made without its context: call EngineCore(context)")]] EngineCore();
 
 private:
     const EngineContext& context_;

@@ -15,7 +15,7 @@ std::vector<int> ItemRowsByCode(const QueryResult& items);
 // "Global Distribute Item Weights" and by the worksheet's save of an item-weight sheet.
 class ItemWeightDistribution {
 public:
-    explicit ItemWeightDistribution(const EngineContext& context = EngineContext::global());
+    explicit ItemWeightDistribution(const EngineContext& context);
 
     // At the default weight date (the window is opened when it is empty; closed without
     // a date, nothing happens; a date that is no date is refused before any table is

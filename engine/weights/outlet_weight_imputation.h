@@ -11,7 +11,7 @@
 // weight. Inactive outlets get 0; an outlet in no group keeps its adjusted weight.
 class OutletWeightImputation {
 public:
-    explicit OutletWeightImputation(const EngineContext& context = EngineContext::global());
+    explicit OutletWeightImputation(const EngineContext& context);
 
     // Every area at the default weight date, each once, with progress. An outlet
     // deleted meanwhile is passed over. An error that ends the run goes to the error

@@ -11,7 +11,7 @@
 // equal parts 1/k of the outlet's k products and 1/j of a product's j varieties.
 class ProductWeightImputation {
 public:
-    explicit ProductWeightImputation(const EngineContext& context = EngineContext::global());
+    explicit ProductWeightImputation(const EngineContext& context);
 
     // The data set is the pre-compile check's. An outlet whose product shares add up to
     // more than 1, or a product whose varieties' shares do (both within 1e-9, so that
@@ -28,4 +28,4 @@ private:
 // "Global Impute Product Weights": the adjusted outlet weights, then, however that ended,
 // the product and variety weights from them. Only a weight date refused by the first
 // is not tried again.
-WeightRunOutcome globalImputeProductWeights(const EngineContext& context = EngineContext::global());
+WeightRunOutcome globalImputeProductWeights(const EngineContext& context);

@@ -2,7 +2,7 @@
 #include "shell/commands.h"
 #include "tests/app/app_fixture.h"
 #include "ui/help/about_dialog.h"
-#include "ui/help/help_files.h"
+#include "ui/shared/help_files.h"
 
 #include <QAction>
 #include <QDir>

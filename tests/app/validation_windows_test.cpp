@@ -2,8 +2,8 @@
 #include "app/start_menu_window.h"
 #include "platform/ui/flex_grid.h"
 #include "tests/app/app_fixture.h"
-#include "ui/compile/compilation_date_dialog.h"
 #include "ui/outlets/outlet_window.h"
+#include "ui/shared/compilation_date_dialog.h"
 #include "ui/validation/data_check_window.h"
 #include "ui/validation/data_status_window.h"
 

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 const QString kAdmin = QStringLiteral("vad-test-admin");
@@ -120,6 +121,24 @@ bool PgServerMissing() {
         ADD_FAILURE() << "VAD_TEST_PG is set to \"" << qEnvironmentVariable("VAD_TEST_PG").toStdString()
                       << "\", which names no server (host:port:user)";
     return true;
+}
+
+int TestProgramStatus(int testResult) {
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    if (testResult != 0 || !run.Passed())
+        return testResult != 0 ? testResult : 1;
+    for (int s = 0; s < run.total_test_suite_count(); ++s) {
+        const ::testing::TestSuite& suite = *run.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const ::testing::TestResult& result = *suite.GetTestInfo(t)->result();
+            if (!result.Skipped())
+                continue;
+            for (int p = 0; p < result.total_part_count(); ++p)
+                if (std::string_view(result.GetTestPartResult(p).message()).starts_with(kNoPgServer))
+                    return VAD_TEST_SKIP_CODE;
+        }
+    }
+    return 0;
 }
 
 void PgTestEnvironment::TearDown() {

@@ -37,10 +37,14 @@ private:
     int counter_ = 0;
 };
 
-// Why a PostgreSQL test did not run: no server was started for it. CTest shows a test
-// program that prints this as skipped, not as passed.
+// Why a PostgreSQL test did not run: no server was started for it.
 inline const char* const kNoPgServer =
     "no PostgreSQL test server (VAD_TEST_PG is not set; run the README's test command)";
+
+// The exit status of a test program, from GoogleTest's result: a failure stays a
+// failure; a run without one in which PostgreSQL tests were skipped for want of a
+// server ends with VAD_TEST_SKIP_CODE, which CTest shows as skipped, not as passed.
+int TestProgramStatus(int testResult);
 
 // True when no test server was started, and the test is to skip with kNoPgServer. When
 // VAD_TEST_PG is set (the test command sets it) but names no server, the test fails.

@@ -22,5 +22,5 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new PgTestEnvironment);
-    return RUN_ALL_TESTS();
+    return TestProgramStatus(RUN_ALL_TESTS());
 }

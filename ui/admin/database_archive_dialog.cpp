@@ -9,8 +9,8 @@
 #include "ui/admin/box_prompt.h"
 #include "ui/admin/db_archive.h"
 #include "ui/admin/db_compact.h"
-#include "ui/admin/db_file_names.h"
 #include "ui/admin/db_file_picker.h"
+#include "ui/shared/db_file_names.h"
 
 #include <QCheckBox>
 #include <QComboBox>

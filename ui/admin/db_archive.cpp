@@ -7,8 +7,8 @@
 #include "shell/months.h"
 #include "shell/setting_keys.h"
 #include "ui/admin/admin_prompt.h"
-#include "ui/admin/db_file_names.h"
 #include "ui/admin/sqlite_file.h"
+#include "ui/shared/db_file_names.h"
 
 #include <QFile>
 #include <QFileInfo>

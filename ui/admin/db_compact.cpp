@@ -4,8 +4,8 @@
 #include "platform/core/app_error.h"
 #include "platform/db/connections.h"
 #include "ui/admin/admin_prompt.h"
-#include "ui/admin/db_file_names.h"
 #include "ui/admin/sqlite_file.h"
+#include "ui/shared/db_file_names.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "ui/admin/db_file_picker.h"
 
 #include "shell/user_prompts.h"
-#include "ui/admin/db_file_names.h"
+#include "ui/shared/db_file_names.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "engine/zor_engine.h"
 #include "ui/admin/admin_prompt.h"
 #include "ui/admin/db_compact.h"
-#include "ui/admin/db_file_names.h"
+#include "ui/shared/db_file_names.h"
 
 namespace RepairCommand {
 

@@ -1,8 +1,8 @@
 #include "ui/admin/table_update.h"
 
 #include "ui/admin/admin_prompt.h"
-#include "ui/admin/db_file_names.h"
 #include "ui/admin/sqlite_file.h"
+#include "ui/shared/db_file_names.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

@@ -2,9 +2,9 @@
 
 #include "ui/admin/admin_window.h"
 #include "ui/admin/box_prompt.h"
-#include "ui/admin/db_file_names.h"
 #include "ui/admin/db_file_picker.h"
 #include "ui/admin/table_update.h"
+#include "ui/shared/db_file_names.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

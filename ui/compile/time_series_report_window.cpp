@@ -157,6 +157,15 @@ TimeSeriesReportWindow::TimeSeriesReportWindow(EngineContext& context, MainFrame
 
 TimeSeriesReportWindow::~TimeSeriesReportWindow() = default;
 
+void TimeSeriesReportWindow::onDeflatorSelected(std::function<void()> picked) {
+    // The listener lives with the window; its connection goes with it.
+    const QString name = QStringLiteral("deflatorRequest");
+    delete findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+    auto* request = new QObject(this);
+    request->setObjectName(name);
+    connect(this, &TimeSeriesReportWindow::deflatorSelected, request, std::move(picked));
+}
+
 void TimeSeriesReportWindow::Form_Load() {
     reportFrame_->hide();
     reportFrame_->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "ui/compile/time_series_rows.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/deflator_report.h"
 
 #include <QDate>
 #include <QList>
@@ -30,7 +31,9 @@ class QToolButton;
 // prints it through a print preview and exports it to a workbook or an HTML page. The
 // price history editor uses it to choose a deflating index (FormState 9). There is one
 // such window at a time.
-class TimeSeriesReportWindow : public ChildWindow {
+class TimeSeriesReportWindow
+    : public ChildWindow
+    , public DeflatorReport {
     Q_OBJECT
 public:
     TimeSeriesReportWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
@@ -39,12 +42,6 @@ public:
     // The one window in the main area, maximised: the open one comes to the front, else
     // a new one is shown and loaded. A database error of the loading is raised.
     static TimeSeriesReportWindow* open(EngineContext& context, MainFrame& frame);
-
-    // Deflator mode: 9 while the window serves the price history editor's choice of a
-    // deflating index; 0 otherwise, and again once the window closes.
-    int FormState = 0;
-    QString sDate;      // the date of the price to deflate, as the editor shows it
-    double dValue = 0;  // that price
 
     // Fills the choices: the stored months, the number of periods, and the formula and
     // method of the settings DefaultImpute and DefaultCompile. A database error is raised.
@@ -61,10 +58,10 @@ public:
     bool reportShown() const { return shown_.has_value(); }
     // The six heading lines printed above the report.
     QString printHeading() const;
-    // The report grid; the deflator pick reads its headings and its current row.
-    FlexGrid& flex() const { return *grid_; }
-    // The deflator pick closes the window once it has its index.
-    using ChildWindow::closeWindow;
+    // The report grid, which the deflator pick reads too.
+    FlexGrid& flex() const override { return *grid_; }
+    void closeWindow() override { ChildWindow::closeWindow(); }
+    void onDeflatorSelected(std::function<void()> picked) override;
     // Where the report prints when there is no printer, and where its page goes.
     static QString pdfFile();
     static QString htmlFile();

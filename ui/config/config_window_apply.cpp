@@ -7,10 +7,10 @@
 #include "shell/file_paths.h"
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
-#include "ui/compile/compilation_date_dialog.h"
 #include "ui/config/config_texts.h"
 #include "ui/config/config_window.h"
 #include "ui/config/file_database.h"
+#include "ui/shared/compilation_date_dialog.h"
 #include "ui/shared/main_frame.h"
 
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 #include "shell/user_prompts.h"
-#include "ui/admin/db_file_names.h"
 #include "ui/config/config_texts.h"
+#include "ui/shared/db_file_names.h"
 
 #include <QFile>
 #include <QFileInfo>

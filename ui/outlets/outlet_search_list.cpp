@@ -9,10 +9,10 @@
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
-#include "ui/outlets/outlet_search_options.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/shared/letter_labels.h"
 #include "ui/shared/note_pictures.h"
+#include "ui/shared/outlet_search_options.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -5,9 +5,9 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/window_sizes.h"
-#include "ui/outlets/outlet_search_options.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/letter_labels.h"
+#include "ui/shared/outlet_search_options.h"
 
 #include <QApplication>
 #include <QButtonGroup>

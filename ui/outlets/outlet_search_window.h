@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/store/query_result.h"
-#include "ui/outlets/outlet_search_options.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/grid_hosts.h"
 #include "ui/shared/note_source.h"
+#include "ui/shared/outlet_search_options.h"
 #include "ui/shared/routed_window.h"
 
 #include <QList>

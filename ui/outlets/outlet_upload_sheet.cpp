@@ -2,8 +2,8 @@
 
 #include "engine/zor_engine.h"
 #include "platform/sheet/sheet_book.h"
-#include "platform/sheet_view/sheet_widget.h"
-#include "ui/worksheet/worksheet_window.h"
+#include "ui/shared/main_frame.h"
+#include "ui/shared/worksheet_page.h"
 
 namespace OutletUploadSheet {
 namespace {
@@ -43,8 +43,8 @@ void WriteOutletSheet(EngineContext& context, MainFrame& frame) {
         table << row;
     }
 
-    WorksheetWindow* worksheet = WorksheetWindow::open(context, frame);
-    SheetBook& book = worksheet->book();
+    WorksheetPage& worksheet = frame.openWorksheet();
+    SheetBook& book = worksheet.book();
     const int cols = int(headings().size());
     book.setText(1, 2,
                  QStringLiteral("***Please do not change the table format! You can add rows at the end of the "
@@ -80,8 +80,8 @@ void WriteOutletSheet(EngineContext& context, MainFrame& frame) {
             format(book, {3, c, lastRow, c}, left);
     book.setColHidden(1, 1, true);
     book.setSelection(1, 1, 1, 1);
-    worksheet->setStatusText(QStringLiteral("* indicates required fields. Do not change the table format. "
-                                            "You can add records at the bottom of the worksheet."));
+    worksheet.setStatusText(QStringLiteral("* indicates required fields. Do not change the table format. "
+                                           "You can add records at the bottom of the worksheet."));
 }
 
 }  // namespace OutletUploadSheet

@@ -4,32 +4,20 @@
 #include "platform/ui/number_format.h"
 #include "shell/date_texts.h"
 #include "shell/user_prompts.h"
-#include "ui/compile/time_series_report_window.h"
 #include "ui/prices/price_history_window.h"
+#include "ui/shared/deflator_report.h"
 
 #include <QPointer>
 
 namespace DeflatorPick {
-namespace {
 
-const char* const kRequestName = "deflatorRequest";
-
-}  // namespace
-
-void attach(TimeSeriesReportWindow& report, PriceHistoryWindow& editor) {
-    // The request lives with the report; its connection goes with it.
-    delete report.findChild<QObject*>(QString::fromLatin1(kRequestName), Qt::FindDirectChildrenOnly);
-    auto* request = new QObject(&report);
-    request->setObjectName(QString::fromLatin1(kRequestName));
-    QPointer<TimeSeriesReportWindow> to(&report);
+void attach(DeflatorReport& report, PriceHistoryWindow& editor) {
+    // The listener goes with the report, so the report is there whenever it runs.
     QPointer<PriceHistoryWindow> from(&editor);
-    QObject::connect(&report, &TimeSeriesReportWindow::deflatorSelected, request, [to, from] {
-        if (to)
-            mnuSelDeflator_Click(*to, from.data());
-    });
+    report.onDeflatorSelected([&report, from] { mnuSelDeflator_Click(report, from.data()); });
 }
 
-void mnuSelDeflator_Click(TimeSeriesReportWindow& report, PriceHistoryWindow* editor) {
+void mnuSelDeflator_Click(DeflatorReport& report, PriceHistoryWindow* editor) {
     if (report.FormState != 9)
         return;
     const FlexGrid& flex = report.flex();

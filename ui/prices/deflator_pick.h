@@ -1,7 +1,7 @@
 #pragma once
 
+class DeflatorReport;
 class PriceHistoryWindow;
-class TimeSeriesReportWindow;
 
 // The tie between a price history editor that asked for a base-price estimate and the
 // time-series report in deflator mode: "Select as Deflator" ("frmMenuSel.mnuSelDeflator")
@@ -11,12 +11,12 @@ namespace DeflatorPick {
 
 // The report serves the editor from now on (FormState, sDate and dValue are the
 // caller's to set).
-void attach(TimeSeriesReportWindow& report, PriceHistoryWindow& editor);
+void attach(DeflatorReport& report, PriceHistoryWindow& editor);
 
 // The estimate dValue / (I / 100) with I the index of the report's current row in the
 // month of sDate: the report closes and the editor takes the estimate. No month column,
 // or the editor closed meanwhile: a message, and the report stays in deflator mode. An
 // index of 0 or none: nothing.
-void mnuSelDeflator_Click(TimeSeriesReportWindow& report, PriceHistoryWindow* editor);
+void mnuSelDeflator_Click(DeflatorReport& report, PriceHistoryWindow* editor);
 
 }  // namespace DeflatorPick

@@ -9,12 +9,12 @@
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "shell/window_sizes.h"
-#include "ui/outlets/outlet_search_options.h"
 #include "ui/prices/price_input_workbook.h"
 #include "ui/shared/excel_export.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/letter_labels.h"
 #include "ui/shared/note_pictures.h"
+#include "ui/shared/outlet_search_options.h"
 
 #include <QButtonGroup>
 #include <QFile>

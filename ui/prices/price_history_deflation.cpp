@@ -7,11 +7,11 @@
 #include "shell/date_texts.h"
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
-#include "ui/compile/time_series_report_window.h"
 #include "ui/prices/deflator_pick.h"
 #include "ui/prices/price_history_grid.h"
 #include "ui/prices/price_history_window.h"
 #include "ui/prices/price_marks.h"
+#include "ui/shared/deflator_report.h"
 #include "ui/shared/main_frame.h"
 
 #include <QPushButton>
@@ -88,7 +88,7 @@ void PriceHistoryWindow::cmdEstimate_Click() {
     g.setValue(FirstRow, 2, b);
 
     Commands::run(CommandId::TimeSeriesReport);
-    auto* report = ChildWindow::openInstance<TimeSeriesReportWindow>();
+    DeflatorReport* report = DeflatorReport::openReport();
     if (!report)
         return;
     report->FormState = 9;

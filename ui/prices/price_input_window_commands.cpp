@@ -11,10 +11,10 @@
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
-#include "ui/compile/compilation_date_dialog.h"
 #include "ui/prices/closing_question.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/prices/price_marks.h"
+#include "ui/shared/compilation_date_dialog.h"
 #include "ui/shared/main_frame.h"
 
 #include <QCloseEvent>

@@ -5,6 +5,7 @@
 class QMdiSubWindow;
 class QMenu;
 class QWidget;
+class WorksheetPage;
 
 // What a window may ask of the main window. The main window implements it and the
 // program hands it to the windows that need it at construction; no window includes
@@ -34,4 +35,7 @@ public:
     // A window's own menus: while it is the window in front, the menu bar shows them in
     // place of the main window's. The window owns them; they go with it.
     virtual void setChildMenus(QWidget* window, const QList<QMenu*>& menus) = 0;
+    // Shows the one worksheet window as the active child, made and loaded first when
+    // none is open, for a sheet writer of another window to write into.
+    virtual WorksheetPage& openWorksheet() = 0;
 };

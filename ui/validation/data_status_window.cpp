@@ -9,7 +9,7 @@
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
-#include "ui/compile/compilation_date_dialog.h"
+#include "ui/shared/compilation_date_dialog.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/validation/status_pictures.h"
 

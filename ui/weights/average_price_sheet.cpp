@@ -12,9 +12,9 @@
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/worksheet_page.h"
 #include "ui/weights/average_price_dialog.h"
 #include "ui/weights/average_price_rows.h"
-#include "ui/worksheet/worksheet_window.h"
 
 namespace AveragePriceSheet {
 namespace {
@@ -73,7 +73,7 @@ bool LoadAvgPrice(EngineContext& context, MainFrame& frame) {
             return false;
         }
         const QList<QVariantList> block = AveragePriceBlock(prices, months, options.geometric, options.decimals);
-        writeSheet(WorksheetWindow::open(context, frame)->book(), months, block);
+        writeSheet(frame.openWorksheet().book(), months, block);
         host.setStatus(kReady);
         return true;
     } catch (const AppError& e) {

@@ -3,8 +3,9 @@
 #include "engine/zor_engine.h"
 #include "platform/sheet/sheet_book.h"
 #include "shell/user_prompts.h"
+#include "ui/shared/main_frame.h"
+#include "ui/shared/worksheet_page.h"
 #include "ui/weights/item_weight_table_rows.h"
-#include "ui/worksheet/worksheet_window.h"
 
 namespace ItemWeightSheets {
 namespace {
@@ -38,7 +39,7 @@ void gItemWeightTable(EngineContext& context, MainFrame& frame) {
         return;
     }
     const QList<QVariantList> block = ItemWeightTableBlock(stored);
-    SheetBook& book = WorksheetWindow::open(context, frame)->book();
+    SheetBook& book = frame.openWorksheet().book();
     book.copyFromArray(1, 1, 1, int(block.size()), int(block.first().size()), block);
     formatItemWeightSheet(book);
 }

@@ -8,7 +8,8 @@
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
-#include "ui/worksheet/worksheet_window.h"
+#include "ui/shared/main_frame.h"
+#include "ui/shared/worksheet_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -213,7 +214,7 @@ void WeightTemplateWindow::cmdOK_Click() {
         return;
     }
     try {
-        ItemWeightSheets::BuildItemWeightTemplate(WorksheetWindow::open(context(), frame_)->book(), items, areas);
+        ItemWeightSheets::BuildItemWeightTemplate(frame_.openWorksheet().book(), items, areas);
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdOK_Click"));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/shared/child_window.h"
+#include "ui/shared/worksheet_page.h"
 
 #include <QColor>
 #include <QList>
@@ -24,7 +25,9 @@ struct FormatChange;
 // and the seven-panel status bar `barStatus` below; while it is the active child the main
 // window's menu bar shows its menus. The sheet writers of other windows show it with
 // open() and write into ss()->book() from cell A1 on; showing it never clears the book.
-class WorksheetWindow : public ChildWindow {
+class WorksheetWindow
+    : public ChildWindow
+    , public WorksheetPage {
     Q_OBJECT
 public:
     WorksheetWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
@@ -36,10 +39,10 @@ public:
 
     // What the sheet writers use.
     SheetWidget* ss() const { return ss_; }
-    SheetBook& book() const;
+    SheetBook& book() const override;
     QStatusBar* barStatus() const { return barStatus_; }
-    QLabel* statusPanel(int number) const;    // 1 to 7
-    void setStatusText(const QString& text);  // panel 1
+    QLabel* statusPanel(int number) const;             // 1 to 7
+    void setStatusText(const QString& text) override;  // panel 1
     // The workbook's file and the format it is kept in (0 before Open or Save As).
     const QString& fileName() const { return fileName_; }
     int fileFormat() const { return fileFormat_; }

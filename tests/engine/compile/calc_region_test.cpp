@@ -38,7 +38,7 @@ TEST(CalcByRegion, TwoRegionsOfTheWorkedExample) {
     for (int formula : {1, 2, 5}) {
         SCOPED_TRACE(formula);
         std::vector<ImputedFlags> flags;
-        const IndexResult r = ZOREngine().CalcLocMain(chain, "a", "b", "c", formula, flags);
+        const IndexResult r = ZOREngine(kNoDatabase).CalcLocMain(chain, "a", "b", "c", formula, flags);
         const double nation = formula == 2 ? std::sqrt(110.0 * 90.0) : 100.0;
         EXPECT_NEAR(r.rows[1].index().number(), 110.0, 1e-9);
         EXPECT_NEAR(r.rows[9].index().number(), 90.0, 1e-9);
@@ -74,7 +74,7 @@ TEST(CalcByRegion, TheRegionAggregatedTwiceAgrees) {
                   row(8, "11.01.11.2_01a", 3.0, 10.0, 10.0, 12.0)};
     for (int formula : {2, 5}) {
         std::vector<ImputedFlags> flags;
-        const IndexResult r = ZOREngine().CalcLocMain(chain, "", "", "", formula, flags);
+        const IndexResult r = ZOREngine(kNoDatabase).CalcLocMain(chain, "", "", "", formula, flags);
         const double expected = formula == 2 ? std::pow(110.0, 0.25) * std::pow(120.0, 0.75) : 117.5;
         EXPECT_NEAR(r.rows[6].index().number(), 110.0, 1e-9);
         EXPECT_NEAR(r.rows[9].index().number(), 120.0, 1e-9);
@@ -88,7 +88,7 @@ TEST(CalcByRegion, ChainedOnTheSameMonthAndItsRefusals) {
     for (PriceChainRow& r : chain.rows)
         r.base = 100.0;
     std::vector<ImputedFlags> flags;
-    const IndexResult r = ZOREngine().CalcLocMain(chain, "", "", "", 2, flags, true);
+    const IndexResult r = ZOREngine(kNoDatabase).CalcLocMain(chain, "", "", "", 2, flags, true);
     for (int i = 0; i < r.size(); ++i) {
         EXPECT_NEAR(r.rows[size_t(i)].ltprPrev().number(), 100.0, 1e-12);
         EXPECT_NEAR(r.rows[size_t(i)].index().number(), r.rows[size_t(i)].stpr().number(), 1e-9);
@@ -96,7 +96,7 @@ TEST(CalcByRegion, ChainedOnTheSameMonthAndItsRefusals) {
     PriceChain noVariety;
     noVariety.rows = {row(0, "00_Nation_All"), row(1, "01 _Region_All"), row(7, "P", 1.0, 1.0, 1.0, 1.0)};
     try {
-        ZOREngine().CalcLocMain(noVariety, "", "", "", 2, flags);
+        ZOREngine(kNoDatabase).CalcLocMain(noVariety, "", "", "", 2, flags);
         FAIL();
     } catch (const AppError& e) {
         EXPECT_EQ(e.description(), CalcMessage::critical());

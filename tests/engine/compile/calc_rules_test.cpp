@@ -24,7 +24,7 @@ PriceChain twoVarieties() {
 
 IndexResult calc(const PriceChain& chain, int formula, bool chained = false) {
     std::vector<ImputedFlags> flags;
-    return ZOREngine().CalcOutletMain(chain, "x", "y", "z", formula, flags, chained);
+    return ZOREngine(kNoDatabase).CalcOutletMain(chain, "x", "y", "z", formula, flags, chained);
 }
 
 TEST(CalcRules, TwoVarietiesGiveTheWorkedProductIndex) {
@@ -79,7 +79,7 @@ TEST(CalcRules, AMissingPreviousPriceTakesItsProductsValuesFlagged) {
     PriceChain chain = twoVarieties();
     chain.rows[4].prev = 0.0;  // Pb has no previous price
     std::vector<ImputedFlags> flags;
-    const IndexResult r = ZOREngine().CalcOutletMain(chain, "", "", "", 2, flags);
+    const IndexResult r = ZOREngine(kNoDatabase).CalcOutletMain(chain, "", "", "", 2, flags);
     // The product is Pa alone: index 110.
     EXPECT_NEAR(r.rows[2].index().number(), 110.0, 1e-9);
     for (int f = 0; f < 4; ++f) {
@@ -89,7 +89,7 @@ TEST(CalcRules, AMissingPreviousPriceTakesItsProductsValuesFlagged) {
     // Only the current price missing: it keeps its own LTPR(t-1), unflagged.
     chain = twoVarieties();
     chain.rows[4].curr = 0.0;
-    const IndexResult r2 = ZOREngine().CalcOutletMain(chain, "", "", "", 2, flags);
+    const IndexResult r2 = ZOREngine(kNoDatabase).CalcOutletMain(chain, "", "", "", 2, flags);
     EXPECT_FALSE(flags[4][3]);
     EXPECT_NEAR(r2.rows[4].ltprPrev().number(), 100.0, 1e-12);
     EXPECT_TRUE(flags[4][0] && flags[4][1] && flags[4][2]);

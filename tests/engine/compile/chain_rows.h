@@ -1,6 +1,10 @@
 #pragma once
 
 #include "engine/compile/price_chain.h"
+#include "engine/store/engine_context.h"
+
+// The context of the calculations on arrays made by hand: no database.
+inline const EngineContext kNoDatabase;
 
 // A price-chain row made by hand: level, code, weight and the three prices; product
 // and variety rows belong to outlet 1.

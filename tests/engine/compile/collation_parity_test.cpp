@@ -54,9 +54,9 @@ struct Database {
 class CollationParity : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (PgServerMissing())
+            GTEST_SKIP() << kNoPgServer;
         PgTestServer* server = PgTestServer::instance();
-        if (!server)
-            GTEST_SKIP() << "no PostgreSQL test server (VAD_TEST_PG is not set; run the README's test command)";
         ASSERT_TRUE(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("parity.db3"));
         ASSERT_TRUE(QFile::copy(dataDir() + QStringLiteral("system_cpi.db3"), file));

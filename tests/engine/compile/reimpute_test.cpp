@@ -45,7 +45,7 @@ struct ProductExample {
 TEST(ReImpute, TheWorkedProductExample) {
     const ProductExample ex;
     EXPECT_NEAR(ex.calc.rows[6].index().number(), 117.9298, 5e-5);
-    const IndexResult geo = ZOREngine().ReImputeFinal(ex.calc, ex.chain, 2, 0);
+    const IndexResult geo = ZOREngine(kNoDatabase).ReImputeFinal(ex.calc, ex.chain, 2, 0);
     const double n = std::sqrt(110.0 * 120.0);  // weights 4 and 4
     EXPECT_NEAR(n, 114.8913, 5e-5);
     EXPECT_NEAR(geo.rows[7].index().number(), 110.0, 1e-9);
@@ -64,7 +64,7 @@ TEST(ReImpute, TheWorkedProductExample) {
             EXPECT_EQ(geo.rows[size_t(i)][f], ex.calc.rows[size_t(i)][f]);
     }
     EXPECT_EQ(geo.flags, ex.calc.flags);
-    const IndexResult arith = ZOREngine().ReImputeFinal(ex.calc, ex.chain, 5, 0);
+    const IndexResult arith = ZOREngine(kNoDatabase).ReImputeFinal(ex.calc, ex.chain, 5, 0);
     EXPECT_NEAR(arith.rows[6].index().number(), 115.0, 1e-9);
     EXPECT_NEAR(arith.rows[0].index().number(), 115.0, 1e-9);
 }
@@ -84,7 +84,7 @@ TEST(ReImpute, ByOutletTakesProductsAtTheirFullWeight) {
                   row(8, 3, 20.0, 20.0, {}),
                   row(7, 4),
                   row(8, 4, 5.0, 5.0, 6.0)};
-    ZOREngine e;
+    const ZOREngine e(kNoDatabase);
     for (int formula : {2, 5}) {
         std::vector<ImputedFlags> flags;
         const IndexResult calc = e.CalcOutletMain(chain, "", "", "", formula, flags);
@@ -113,7 +113,7 @@ TEST(ReImpute, AZeroLTPRKeepsTheCalculatorsSTPR) {
     ProductExample ex;
     ex.calc.rows[6][IndexResultRow::LtprPrev] = ChainCell(0.0);
     ex.calc.rows[6][IndexResultRow::Stpr] = ChainCell(117.0);
-    const IndexResult re = ZOREngine().ReImputeFinal(ex.calc, ex.chain, 2, 0);
+    const IndexResult re = ZOREngine(kNoDatabase).ReImputeFinal(ex.calc, ex.chain, 2, 0);
     EXPECT_NEAR(re.rows[6].stpr().number(), 117.0, 1e-12);
     EXPECT_NEAR(re.rows[6].index().number(), std::sqrt(110.0 * 120.0), 1e-9);
 }
@@ -122,7 +122,7 @@ TEST(ReImpute, BadInputRaisesWithItsSource) {
     ProductExample ex;
     ex.calc.rows[11][IndexResultRow::Index] = ChainCell(-1.0);
     try {
-        ZOREngine().ReImputeFinal(ex.calc, ex.chain, 2, 0);
+        ZOREngine(kNoDatabase).ReImputeFinal(ex.calc, ex.chain, 2, 0);
         FAIL();
     } catch (const AppError& e) {
         EXPECT_EQ(e.source(), QStringLiteral("ReImputeFinalIndexErr, ZOREngine"));

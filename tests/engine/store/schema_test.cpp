@@ -34,9 +34,9 @@ Columns postgresColumns(const QString& conn) {
 }
 
 TEST(Schema, BothKindsHaveTheSameTablesAndColumns) {
+    if (PgServerMissing())
+        GTEST_SKIP() << kNoPgServer;
     PgTestServer* server = PgTestServer::instance();
-    if (!server)
-        GTEST_SKIP() << "no PostgreSQL test server";
     const Columns file = sqliteColumns(dataDir() + QStringLiteral("system_cpi.db3"));
     const QString db = server->createTestDatabase();
     const Columns pg = postgresColumns(server->connectionString(db));

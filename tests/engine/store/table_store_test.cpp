@@ -96,9 +96,9 @@ VAD_BOTH_KINDS(TableStoreTest);
 class CreateSQLDBTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (PgServerMissing())
+            GTEST_SKIP() << kNoPgServer;
         server = PgTestServer::instance();
-        if (!server)
-            GTEST_SKIP() << "no PostgreSQL test server";
         ASSERT_TRUE(dir.isValid());
         name = QStringLiteral("vad_create_%1").arg(QCoreApplication::applicationPid());
         server->createDatabase(name);

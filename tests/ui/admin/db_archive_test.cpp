@@ -2,8 +2,8 @@
 #include "platform/db/connection_string.h"
 #include "tests/ui/admin/admin_test_support.h"
 #include "ui/admin/db_archive.h"
-#include "ui/admin/db_file_names.h"
 #include "ui/admin/sqlite_file.h"
+#include "ui/shared/db_file_names.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "engine/store/engine_host.h"
 #include "tests/ui/admin/admin_test_support.h"
 #include "ui/admin/db_compact.h"
-#include "ui/admin/db_file_names.h"
 #include "ui/admin/sqlite_file.h"
+#include "ui/shared/db_file_names.h"
 
 #include <QDir>
 #include <QFile>

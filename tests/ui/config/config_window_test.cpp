@@ -7,10 +7,10 @@
 #include "shell/commands.h"
 #include "tests/support/pg_test_server.h"
 #include "tests/ui/config/config_fixture.h"
-#include "ui/compile/compilation_date_dialog.h"
 #include "ui/config/config_window.h"
 #include "ui/config/connection_dialog.h"
 #include "ui/config/server_database_dialog.h"
+#include "ui/shared/compilation_date_dialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -172,7 +172,7 @@ TEST_F(ConfigWindowTest, SwitchesToAServerDatabaseAndBackToTheFile) {
         main.MDIForm_Load(folder);
         EXPECT_EQ(EngineContext::global().connString, serverString);
         EXPECT_EQ(EngineContext::global().dataSource, 2);
-        EXPECT_FALSE(ZOREngine().GetCountryName().isEmpty());
+        EXPECT_FALSE(ZOREngine(EngineContext::global()).GetCountryName().isEmpty());
     }
 
     // And back to the file.
@@ -224,7 +224,7 @@ TEST_F(ConfigWindowTest, CreatesAServerDatabaseAppliesItAndStartsOnIt) {
     main.MDIForm_Load(folder);
     EXPECT_EQ(EngineContext::global().connString, server->connectionString(database));
     EXPECT_EQ(main.panel(8)->text(), QStringLiteral("PostgreSQL"));
-    EXPECT_FALSE(ZOREngine().GetCountryName().isEmpty());
+    EXPECT_FALSE(ZOREngine(EngineContext::global()).GetCountryName().isEmpty());
 }
 
 TEST_F(ConfigWindowTest, WrongServerPasswordGoesOffLineWithTheReason) {
@@ -432,7 +432,7 @@ TEST_F(ConfigWindowTest, ApplyStoresEveryKeyInOrder) {
     EXPECT_EQ(stored("CountryName"), QStringLiteral("Namibia"));
 }
 
-int weightRowsAt(const QDate& date) { return ZOREngine().GetWeightDate().count(date); }
+int weightRowsAt(const QDate& date) { return ZOREngine(EngineContext::global()).GetWeightDate().count(date); }
 
 TEST_F(ConfigWindowTest, ApplyMovesTheWeightDate) {
     auto w = load();

@@ -4,9 +4,9 @@
 #include "shell/date_texts.h"
 #include "shell/setting_keys.h"
 #include "tests/ui/prices/price_screen.h"
-#include "ui/compile/compilation_date_dialog.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/prices/price_marks.h"
+#include "ui/shared/compilation_date_dialog.h"
 
 #include <QDateEdit>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 #include "platform/ui/flex_grid.h"
 #include "shell/commands.h"
-#include "ui/compile/compilation_date_dialog.h"
+#include "ui/shared/compilation_date_dialog.h"
 #include "ui/validation/data_status_window.h"
 
 #include <QApplication>

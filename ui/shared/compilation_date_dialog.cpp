@@ -1,4 +1,4 @@
-#include "ui/compile/compilation_date_dialog.h"
+#include "ui/shared/compilation_date_dialog.h"
 
 #include "engine/store/query_result.h"
 #include "platform/core/settings_store.h"

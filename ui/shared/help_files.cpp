@@ -1,4 +1,4 @@
-#include "ui/help/help_files.h"
+#include "ui/shared/help_files.h"
 
 #include "shell/user_prompts.h"
 

@@ -1,4 +1,4 @@
-#include "ui/outlets/outlet_search_options.h"
+#include "ui/shared/outlet_search_options.h"
 
 #include "engine/store/outlet_search.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
-#include "ui/compile/compilation_date_dialog.h"
+#include "ui/shared/compilation_date_dialog.h"
 
 #include <QDateEdit>
 #include <QPushButton>

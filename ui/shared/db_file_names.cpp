@@ -1,4 +1,4 @@
-#include "ui/admin/db_file_names.h"
+#include "ui/shared/db_file_names.h"
 
 #include "shell/file_paths.h"
 

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""The layer rule, checked on the sources (tests/ excepted): every include and every
+CMake link goes from a folder to one that the folder's row of the table below allows, or
+stays in the folder; a library links, directly or through others, the library of every
+folder its files include; the folders without screens include no widget header and link
+no screen module; and no window or shell file reads the program's global engine context.
+Lists every offending line and fails when there is one. Argument: the source tree."""
+
+import fnmatch
+import re
+import sys
+from pathlib import Path
+
+# platform < engine < shell < ui/shared < ui/<subject> < app: a subject reaches another
+# only through ui/shared. The first row whose folder matches holds; a folder may always
+# use itself.
+#  folder               library         screens  may include and link
+TABLE = """
+platform/core          vadplatform     no       -
+platform/db            vadplatform     no       platform/core
+platform/workbook      vadworkbook     no       -
+platform/xlsx_writer   vadxlsxwriter   no       platform/core
+platform/ui            vadplatform_ui  yes      platform/core
+platform/keyring       vadkeyring      yes      platform/core platform/db
+platform/sheet         vadsheet        yes      platform/core platform/ui platform/workbook
+platform/sheet_view    vadsheet_view   yes      platform/core platform/ui platform/workbook platform/sheet
+engine                 vadengine       no       platform/core platform/db platform/workbook platform/xlsx_writer
+shell                  vadshell        yes      platform/* engine
+ui/shared              vadui_shared    yes      platform/* engine shell
+ui/*                   vadui_*         yes      platform/* engine shell ui/shared
+app                    vadapp          yes      platform/* engine shell ui/*
+bench                  -               yes      platform/* engine
+data                   -               yes      platform/* engine
+"""
+
+SCREEN_MODULES = re.compile(r"^(Qt6::(Widgets|Gui|PrintSupport|Test)|Qt6Keychain::.*)$")
+WIDGET_HEADERS = re.compile(
+    r"^\s*#\s*include\s*<(Q(Widget|Dialog|MainWindow|MessageBox|Application|Label|PushButton|LineEdit|ComboBox"
+    r"|Mdi[A-Za-z]*|Menu[A-Za-z]*|ToolBar|StatusBar|TableWidget|Action|Style|Print[A-Za-z]*|FileDialog"
+    r"|InputDialog|ProgressBar|Layout|[HV]BoxLayout|GridLayout|FormLayout|GroupBox|CheckBox|RadioButton|DateEdit"
+    r"|SpinBox|Splitter|TabWidget|ScrollArea|Frame)|QtWidgets|QtPrintSupport|QtGui|QGuiApplication|QPainter"
+    r"|QPixmap|QIcon|QColor)(/[A-Za-z]*)?>"
+)
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+GLOBAL_CONTEXT = re.compile(r"EngineContext::global\(\)|ZOREngine(\(\)|\s+[a-z]\w*\s*;)")
+LINK_CALL = re.compile(r"\b(vad_library|target_link_libraries)\s*\(([^)]*)\)")
+
+
+class Row:
+    def __init__(self, line):
+        self.folder, self.library, screens, *allowed = line.split()
+        self.screens = screens == "yes"
+        self.allowed = [] if allowed == ["-"] else allowed
+        self.depth = self.folder.count("/") + 1
+
+    def allows(self, folder):
+        return any(fnmatch.fnmatchcase(folder, pattern) for pattern in self.allowed)
+
+
+ROWS = [Row(line) for line in TABLE.strip().splitlines()]
+TOPS = sorted({row.folder.split("/")[0] for row in ROWS})
+
+
+def folder_of(path):
+    """The folder of a file (or of a folder) and its row; (None, None) when no row holds it."""
+    parts = path.split("/")
+    for row in ROWS:
+        if len(parts) >= row.depth:
+            folder = "/".join(parts[: row.depth])
+            if fnmatch.fnmatchcase(folder, row.folder):
+                return folder, row
+    return None, None
+
+
+def library_of(folder):
+    _, row = folder_of(folder)
+    if row is None or row.library == "-":
+        return None
+    if "*" in row.library:
+        return row.library.replace("*", folder[len(row.folder) - 1 :])
+    return row.library
+
+
+def folder_of_library(library):
+    for row in ROWS:
+        if row.library != "-" and fnmatch.fnmatchcase(library, row.library):
+            if "*" in row.folder:
+                return row.folder.replace("*", library[len(row.library) - 1 :])
+            return row.folder
+    return None
+
+
+def sources(root):
+    for top in TOPS:
+        for path in sorted((root / top).rglob("*")):
+            if path.suffix in (".cpp", ".h"):
+                yield path.relative_to(root).as_posix(), path.read_text(errors="replace").splitlines()
+
+
+def link_calls(root):
+    """(CMake file, target, linked library) of every link outside tests/."""
+    for top in TOPS:
+        for cmake in sorted((root / top).rglob("CMakeLists.txt")):
+            text = re.sub(r"#.*", "", cmake.read_text())
+            for kind, args in LINK_CALL.findall(text):
+                words = [w for w in args.split() if w not in ("PUBLIC", "PRIVATE", "INTERFACE")]
+                if kind == "vad_library":
+                    words = words[:1] + words[2:]  # name, folder, libraries
+                for library in words[1:]:
+                    if not library.startswith("${"):
+                        yield cmake.relative_to(root).as_posix(), words[0], library
+
+
+def main():
+    root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent)
+    findings = {}
+
+    def report(kind, line):
+        findings.setdefault(kind, []).append(line)
+
+    included = {}  # (from folder, to folder) -> first place
+    for path, lines in sources(root):
+        here, row = folder_of(path)
+        if row is None:
+            continue
+        for number, text in enumerate(lines, 1):
+            where = f"{path}:{number}"
+            match = INCLUDE.match(text)
+            if match and match.group(1).split("/")[0] in TOPS + ["tests"]:
+                target = match.group(1)
+                there, _ = folder_of(target)
+                if there == here:
+                    continue
+                if there is None or not row.allows(there):
+                    reach = there or target.rsplit("/", 1)[0]
+                    report("Includes outside the layer table", f'{where}: includes "{target}" ({here} may not reach {reach})')
+                else:
+                    included.setdefault((here, there), where)
+            if not row.screens and WIDGET_HEADERS.match(text):
+                report("Files of a folder without screens that include a widget or screen header", f"{where}: {text.strip()}")
+            if here.split("/")[0] in ("ui", "shell") and GLOBAL_CONTEXT.search(text):
+                report(
+                    "Files under ui/ or shell/ that read the program's global context (take it at construction)",
+                    f"{where}: {text.strip()}",
+                )
+
+    links = {}
+    for cmake, target, library in link_calls(root):
+        here = folder_of_library(target) or cmake.rsplit("/", 1)[0]
+        here, row = folder_of(here)
+        if row is None:
+            continue
+        if library.startswith("vad"):
+            links.setdefault(target, set()).add(library)
+            there = folder_of_library(library)
+            if there and there != here and not row.allows(there):
+                report("CMake links outside the layer table", f"{cmake}: {target} links {library} ({here} may not reach {there})")
+        elif SCREEN_MODULES.match(library) and not row.screens:
+            report("CMake links of a screen module by a folder without screens", f"{cmake}: {target} links {library} ({here} has no screens)")
+
+    def reaches(start, goal):
+        seen, todo = {start}, [start]
+        while todo:
+            library = todo.pop()
+            if library == goal:
+                return True
+            for nxt in links.get(library, ()):
+                if nxt not in seen:
+                    seen.add(nxt)
+                    todo.append(nxt)
+        return False
+
+    for (here, there), where in sorted(included.items(), key=lambda item: item[1]):
+        mine, theirs = library_of(here), library_of(there)
+        if mine and theirs and mine != theirs and not reaches(mine, theirs):
+            report("Includes of a folder whose library is not linked", f"{where}: includes {there}, but {mine} does not link {theirs}")
+
+    for kind, lines in findings.items():
+        print(f"{kind}:")
+        for line in lines:
+            print(line)
+    return 1 if findings else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

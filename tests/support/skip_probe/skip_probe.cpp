@@ -1,0 +1,14 @@
+// The program the skip rule's test runs without a PostgreSQL server: a database case
+// that fails on purpose beside a PostgreSQL case that skips. Never run by the suite.
+#include "tests/support/pg_test_server.h"
+
+#include <gtest/gtest.h>
+
+TEST(SkipProbe, FailsOnPurpose) { ADD_FAILURE() << "the failure the skip rule must not hide"; }
+
+TEST(SkipProbe, PassesOnSQLite) { SUCCEED(); }
+
+TEST(SkipProbe, NeedsPostgreSQL) {
+    if (PgServerMissing())
+        GTEST_SKIP() << kNoPgServer;
+}
