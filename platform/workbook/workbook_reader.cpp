@@ -320,7 +320,7 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                 return damaged(QStringLiteral("the cell %1 names a format the workbook lacks")
                                    .arg(CellAddress::CellRef(row, col)));
             const QString type = a.value(QLatin1String("t")).toString();
-            // The cell's children: its value, an inline string, a formula (its stored value is kept).
+            // The cell's children: its value, an inline string, a formula and its stored value.
             QString v;
             bool hasV = false;
             while (x.readNextStartElement()) {
@@ -329,6 +329,15 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                     hasV = true;
                 } else if (x.name() == QLatin1String("is")) {
                     cell.value = ReadStringItem(x);
+                } else if (x.name() == QLatin1String("f")) {
+                    const QXmlStreamAttributes fa = x.attributes();
+                    const QStringView kind = fa.value(QLatin1String("t"));
+                    if (kind == QLatin1String("shared") && fa.hasAttribute(QLatin1String("si")))
+                        cell.sharedGroup = fa.value(QLatin1String("si")).toInt();
+                    // A data table's cells hold no formula of their own.
+                    const QString text = x.readElementText();
+                    if (kind != QLatin1String("dataTable"))
+                        cell.formula = DecodeXmlEscapes(text).trimmed();
                 } else {
                     x.skipCurrentElement();
                 }
@@ -345,6 +354,7 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                     cell.value = Flag(v.trimmed());
                 } else if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d")) {
                     cell.value = DecodeXmlEscapes(v);
+                    cell.isError = type == QLatin1String("e");
                 } else if (!v.trimmed().isEmpty()) {
                     bool ok = false;
                     const double d = v.trimmed().toDouble(&ok);
@@ -356,11 +366,12 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
             if (cell.value.typeId() == QMetaType::QString && cell.value.toString().isEmpty() &&
                 type != QLatin1String("s"))
                 cell.value = QVariant();
-            if (cell.value.isValid()) {
+            const bool hasFormula = !cell.formula.isEmpty() || cell.sharedGroup >= 0;
+            if (cell.value.isValid() || hasFormula) {
                 out.lastRow = std::max(out.lastRow, cell.row);
                 out.lastCol = std::max(out.lastCol, cell.col);
             }
-            if (cell.value.isValid() || cell.style != 0)
+            if (cell.value.isValid() || hasFormula || cell.style != 0)
                 out.cells.append(cell);
         } else if (n == QLatin1String("col")) {
             ColumnInfo info;

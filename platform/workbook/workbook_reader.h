@@ -42,10 +42,16 @@ struct CellStyle {
 };
 
 struct SheetCell {
-    int row = 0;     // from 1
-    int col = 0;     // from 1
-    QVariant value;  // double, QString or bool; invalid for a cell with a style only
-    int style = 0;   // index into WorkbookReader::styles()
+    int row = 0;           // from 1
+    int col = 0;           // from 1
+    QVariant value;        // double, QString or bool; invalid for a cell with a style only
+    int style = 0;         // index into WorkbookReader::styles()
+    bool isError = false;  // the value is an error's text ("#DIV/0!")
+    // The cell's formula as written, without "=" (empty for none), and for a formula
+    // shared by a block of cells its group: the first cell of a group writes the text,
+    // the others only the group.
+    QString formula;
+    int sharedGroup = -1;
 };
 
 struct ColumnInfo {
