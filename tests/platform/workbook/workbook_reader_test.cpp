@@ -1,61 +1,12 @@
 #include "platform/workbook/cell_address.h"
 #include "platform/workbook/workbook_reader.h"
+#include "tests/support/hand_made_workbook.h"
 #include "tests/support/python_runner.h"
 
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-// Writes a package part by part with Python's zipfile: the "hand-made" workbooks.
-bool WritePackage(const QString& path, const QList<QPair<QString, QString>>& parts, bool stored = false) {
-    QString script = QStringLiteral("import sys, json, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.%1)\n")
-                         .arg(stored ? QStringLiteral("ZIP_STORED") : QStringLiteral("ZIP_DEFLATED"));
-    QStringList args{path};
-    for (const auto& part : parts) {
-        script += QStringLiteral("z.writestr(sys.argv[%1], sys.argv[%2])\n").arg(args.size() + 1).arg(args.size() + 2);
-        args << part.first << part.second;
-    }
-    script += QStringLiteral("z.close()\nprint(json.dumps({\"ok\": True}))\n");
-    return RunPythonJson(script, args).object().value(QLatin1String("ok")).toBool();
-}
-
-const char* const ContentTypes =
-    R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-    R"(<Default Extension="xml" ContentType="application/xml"/></Types>)";
-const char* const RootRels =
-    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
-    R"(Target="xl/workbook.xml"/></Relationships>)";
-const char* const WorkbookXml =
-    R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-    R"(<sheets><sheet name="Hand" sheetId="1" r:id="rId1"/></sheets></workbook>)";
-const char* const WorkbookRels =
-    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" )"
-    R"(Target="worksheets/sheet1.xml"/></Relationships>)";
-
-QString SheetXml(const QString& sheetData) {
-    return QStringLiteral(
-               R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-               R"(<sheetData>%1</sheetData></worksheet>)")
-        .arg(sheetData);
-}
-
-bool WriteHandMade(const QString& path, const QString& sheetData, bool stored = false) {
-    return WritePackage(path,
-                        {{QStringLiteral("[Content_Types].xml"), QString::fromLatin1(ContentTypes)},
-                         {QStringLiteral("_rels/.rels"), QString::fromLatin1(RootRels)},
-                         {QStringLiteral("xl/workbook.xml"), QString::fromLatin1(WorkbookXml)},
-                         {QStringLiteral("xl/_rels/workbook.xml.rels"), QString::fromLatin1(WorkbookRels)},
-                         {QStringLiteral("xl/worksheets/sheet1.xml"), SheetXml(sheetData)}},
-                        stored);
-}
-
-}  // namespace
 
 TEST(CellAddress, LettersAndReferences) {
     struct Case {
@@ -161,7 +112,7 @@ wb.defined_names.append(DefinedName("Everything", attr_text="Codes!$A$1:$B$7"))
 TEST(WorkbookReader, ReadsAHandMadeSheetWithInlineStrings) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hand.xlsx"));
-    ASSERT_TRUE(WriteHandMade(
+    ASSERT_TRUE(WriteHandMadeWorkbook(
         path, QStringLiteral(
                   R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Code</t></is></c>)"
                   R"(<c t="inlineStr"><is><r><t>Fo</t></r><r><t xml:space="preserve">od </t></r></is></c></row>)"
@@ -201,7 +152,7 @@ TEST(WorkbookReader, RefusesWhatIsNoSoundWorkbookWithAClearMessage) {
     };
     // A stored (not deflated) sheet whose bytes are changed after writing: its CRC fails.
     const QString crc = dir.filePath(QStringLiteral("crc.xlsx"));
-    ASSERT_TRUE(WriteHandMade(
+    ASSERT_TRUE(WriteHandMadeWorkbook(
         crc, QStringLiteral(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Unchanged</t></is></c></row>)"), true));
     QFile crcFile(crc);
     ASSERT_TRUE(crcFile.open(QIODevice::ReadOnly));
@@ -210,11 +161,11 @@ TEST(WorkbookReader, RefusesWhatIsNoSoundWorkbookWithAClearMessage) {
     crcBytes.replace("Unchanged", "Tampered!");
     write(QStringLiteral("crc.xlsx"), crcBytes);
     const QString broken = dir.filePath(QStringLiteral("broken.xlsx"));
-    ASSERT_TRUE(WriteHandMade(broken, QStringLiteral(R"(<row r="1"><c r="A1"><v>1</v></c>)")));
+    ASSERT_TRUE(WriteHandMadeWorkbook(broken, QStringLiteral(R"(<row r="1"><c r="A1"><v>1</v></c>)")));
     const QString badString = dir.filePath(QStringLiteral("badstring.xlsx"));
-    ASSERT_TRUE(WriteHandMade(badString, QStringLiteral(R"(<row r="1"><c r="A1" t="s"><v>7</v></c></row>)")));
+    ASSERT_TRUE(WriteHandMadeWorkbook(badString, QStringLiteral(R"(<row r="1"><c r="A1" t="s"><v>7</v></c></row>)")));
     const QString badNumber = dir.filePath(QStringLiteral("badnumber.xlsx"));
-    ASSERT_TRUE(WriteHandMade(badNumber, QStringLiteral(R"(<row r="1"><c r="A1"><v>12abc</v></c></row>)")));
+    ASSERT_TRUE(WriteHandMadeWorkbook(badNumber, QStringLiteral(R"(<row r="1"><c r="A1"><v>12abc</v></c></row>)")));
 
     WorkbookLimits tinyParts;
     tinyParts.maxPartBytes = 300;
