@@ -93,7 +93,8 @@ QVariant ValueOf(const ixion::formula_result& r) {
             return QString::fromUtf8(std::get<std::string_view>(e.value).data(),
                                      qsizetype(std::get<std::string_view>(e.value).size()));
         case ixion::matrix::element_type::boolean: return std::get<bool>(e.value);
-        case ixion::matrix::element_type::error: return ErrorValue(ErrorText(std::get<ixion::formula_error_t>(e.value)));
+        case ixion::matrix::element_type::error:
+            return ErrorValue(ErrorText(std::get<ixion::formula_error_t>(e.value)));
         case ixion::matrix::element_type::empty: return 0.0;
         }
         break;
@@ -287,7 +288,8 @@ bool FormulaEngine::calculate(SheetList& sheets, QList<std::pair<int, CellRange>
         if (sheet < 1 || sheet > int(sheets.size()) || range.col1 > m.width)
             continue;
         const int col2 = std::min(range.col2, m.width);
-        modified.insert(ixion::abs_range_t(sheet - 1, range.row1 - 1, range.col1 - 1, range.rows(), col2 - range.col1 + 1));
+        modified.insert(
+            ixion::abs_range_t(sheet - 1, range.row1 - 1, range.col1 - 1, range.rows(), col2 - range.col1 + 1));
         ForCellsIn(*sheets[sheet - 1], range, [&](int r, int c, const CellData& cell) {
             if (!cell.formula.isEmpty())
                 dirty.insert(ixion::abs_range_t(Address(sheet, r, c)));
@@ -344,9 +346,9 @@ bool FormulaEngine::calculate(SheetList& sheets, QList<std::pair<int, CellRange>
             continue;
         it->value = value;
         CellRange& b = bounds[sheet];
-        b = b.isEmpty() ? CellRange{row, col, row, col}
-                        : CellRange{std::min(b.row1, row), std::min(b.col1, col), std::max(b.row2, row),
-                                    std::max(b.col2, col)};
+        b = b.isEmpty()
+                ? CellRange{row, col, row, col}
+                : CellRange{std::min(b.row1, row), std::min(b.col1, col), std::max(b.row2, row), std::max(b.col2, col)};
     }
     m.cxt.notify(ixion::formula_event_t::calculation_ends);
     for (auto it = bounds.cbegin(); it != bounds.cend(); ++it)

@@ -55,4 +55,3 @@ bool WriteHandMadeWorkbook(const QString& path, const QString& sheetData, bool s
                          {QStringLiteral("xl/worksheets/sheet1.xml"), SheetXml(sheetData)}},
                         stored);
 }
-

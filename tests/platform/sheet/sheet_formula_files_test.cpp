@@ -79,8 +79,8 @@ QByteArray FirstVersionFile() {
     QByteArray body;
     QDataStream out(&body, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << quint32(1) << QByteArray("General") << QByteArray("Arial") << 10.0 << quint8(8) << quint32(0)
-        << quint32(0) << qint32(1);
+    out << quint32(1) << QByteArray("General") << QByteArray("Arial") << 10.0 << quint8(8) << quint32(0) << quint32(0)
+        << qint32(1);
     out << qint32(1) << quint8(0) << quint32(1);
     out << QByteArray("Sheet1") << qint32(0) << qint32(2158) << qint32(255) << qint32(100) << quint8(0);
     out << qint32(0) << qint32(0) << qint32(0) << qint32(0);
@@ -159,10 +159,12 @@ TEST(SheetFormulaFiles, SharedFormulasOfAWorkbookAreCopiedToEachCell) {
     const QString path = dir.filePath(QStringLiteral("shared.xlsx"));
     // B1:B3 share B1's formula; B2 holds no stored value.
     ASSERT_TRUE(WriteHandMadeWorkbook(
-        path, QStringLiteral(R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="shared" ref="B1:B3" si="0">A1*10</f><v>10</v></c></row>)"
-                             R"(<row r="2"><c r="A2"><v>2</v></c><c r="B2"><f t="shared" si="0"/></c></row>)"
-                             R"(<row r="3"><c r="A3"><v>3</v></c><c r="B3"><f t="shared" si="0"/><v>30</v></c>)"
-                             R"(<c r="C3" t="e"><f>1/0</f><v>#DIV/0!</v></c></row>)")));
+        path,
+        QStringLiteral(
+            R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="shared" ref="B1:B3" si="0">A1*10</f><v>10</v></c></row>)"
+            R"(<row r="2"><c r="A2"><v>2</v></c><c r="B2"><f t="shared" si="0"/></c></row>)"
+            R"(<row r="3"><c r="A3"><v>3</v></c><c r="B3"><f t="shared" si="0"/><v>30</v></c>)"
+            R"(<c r="C3" t="e"><f>1/0</f><v>#DIV/0!</v></c></row>)")));
     SheetBook book;
     ASSERT_TRUE(Load(&book, path));
     EXPECT_EQ(book.entry(2, 2), QStringLiteral("=A2*10"));
@@ -214,8 +216,7 @@ print(json.dumps({"formulas": col(formulas), "values": col(values)}))
                                         {ours})
                               .object();
     ASSERT_FALSE(r.isEmpty());
-    EXPECT_EQ(r["formulas"].toArray(),
-              (QJsonArray{5, 3, "=A1*A2", "=SUM(A1:A3)+Data!B2", "=\"x\"&A1", "=1/0"}));
+    EXPECT_EQ(r["formulas"].toArray(), (QJsonArray{5, 3, "=A1*A2", "=SUM(A1:A3)+Data!B2", "=\"x\"&A1", "=1/0"}));
     // The error is stored without a value, for each reader to compute again.
     EXPECT_EQ(r["values"].toArray(), (QJsonArray{5, 3, 15, 33, "x5", QJsonValue()}))
         << QJsonDocument(r).toJson().toStdString();
