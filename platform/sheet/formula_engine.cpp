@@ -217,15 +217,19 @@ void FormulaEngine::changed(const SheetList& sheets, int sheet, const CellRange&
         return;
     }
     const SheetData& s = *sheets[sheet - 1];
-    for (int r = range.row1; r <= range.row2; ++r)
-        for (int c = range.col1; c <= range.col2; ++c) {
-            const CellData* cell = s.cell(r, c);
-            if (cell && !cell->formula.isEmpty() && LastReferencedColumn(cell->formula) > model_->width) {
-                invalidate();
-                return;
+    try {
+        for (int r = range.row1; r <= range.row2; ++r)
+            for (int c = range.col1; c <= range.col2; ++c) {
+                const CellData* cell = s.cell(r, c);
+                if (cell && !cell->formula.isEmpty() && LastReferencedColumn(cell->formula) > model_->width) {
+                    invalidate();
+                    return;
+                }
+                model_->put(sheet, r, c, cell);
             }
-            model_->put(sheet, r, c, cell);
-        }
+    } catch (const std::exception&) {
+        invalidate();  // built anew from the book
+    }
 }
 
 void FormulaEngine::build(const SheetList& sheets) {
@@ -273,6 +277,19 @@ void FormulaEngine::build(const SheetList& sheets) {
 
 bool FormulaEngine::calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed) {
     computed->clear();
+    // Whatever the library may throw beyond a single formula leaves the formulas as they
+    // are and the editor going; the model is built anew for the next calculation.
+    try {
+        return calculatePending(sheets, computed);
+    } catch (const std::exception&) {
+        invalidate();
+        pending_.clear();
+        all_ = uncomputed_ = false;
+        return !computed->isEmpty();
+    }
+}
+
+bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, CellRange>>* computed) {
     if (!model_) {
         if (pending_.isEmpty() && !all_ && !uncomputed_)
             return false;

@@ -40,6 +40,7 @@ private:
     struct Model;
 
     void build(const SheetList& sheets);
+    bool calculatePending(SheetList& sheets, QList<std::pair<int, CellRange>>* computed);
 
     std::unique_ptr<Model> model_;  // null until built, and after invalidate()
     QList<std::pair<int, CellRange>> pending_;
