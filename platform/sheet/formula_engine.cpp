@@ -5,6 +5,7 @@
 #include "platform/ui/number_format.h"
 
 #include <QHash>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <ixion/cell.hpp>
@@ -158,8 +159,16 @@ struct FormulaEngine::Model {
         const ixion::abs_address_t at = Address(sheet, row, col);
         ixion::formula_tokens_t tokens;
         std::optional<ixion::formula_error_t> error;
+        // Sheet names are compared as a workbook compares them, letter case ignored.
+        const QString named = RewriteReferences(text, [this](const FormulaRef& ref) {
+            FormulaRef exact = ref;
+            for (const QString& name : std::as_const(sheetNames))
+                if (!ref.sheet.isEmpty() && name.compare(ref.sheet, Qt::CaseInsensitive) == 0)
+                    exact.sheet = name;
+            return std::optional<FormulaRef>(exact);
+        });
         try {
-            tokens = ixion::parse_formula_string(cxt, at, *resolver, text.toStdString());
+            tokens = ixion::parse_formula_string(cxt, at, *resolver, named.toStdString());
             for (const auto& t : tokens) {
                 if (t->get_opcode() == ixion::fop_named_expression && t->get_name() == "#REF!") {
                     error = ixion::formula_error_t::ref_result_not_available;
@@ -185,6 +194,7 @@ struct FormulaEngine::Model {
 
     ixion::model_context cxt;
     std::unique_ptr<ixion::formula_name_resolver> resolver;
+    QStringList sheetNames;
     int width;
     // Formulas given an error without being computed: unreadable, a deleted reference,
     // a function not computed.
@@ -242,8 +252,10 @@ void FormulaEngine::build(const SheetList& sheets) {
         }
     model_ = std::make_unique<Model>(std::min(width + SpareColumns, MaxCol));
     Model& m = *model_;
-    for (const auto& s : sheets)
+    for (const auto& s : sheets) {
         m.cxt.append_sheet(s->name.toStdString());
+        m.sheetNames << s->name;
+    }
     m.resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, &m.cxt);
 
     ixion::abs_range_set_t formulas;

@@ -46,7 +46,7 @@ TEST(SheetFormulas, FormulasShowTheirValuesAndFollowTheirInputs) {
         {"D4", "=ROUND(A3/3,2)"},
         {"D5", "=IF(SUM(A1:A3)>9,\"big\",\"small\")"},
         {"D6", "=B1&\" \"&A1"},
-        {"D7", "=Sheet2!A1*2"},
+        {"D7", "=sheet2!A1*2"},
         {"D8", "=1/0"},
         {"D9", "=D10+1"},
         {"D10", "=D9+1"},
