@@ -39,6 +39,7 @@ void FlexGrid::editorOpened(QWidget* editor, const QModelIndex& index) {
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         const QPersistentModelIndex cell(index);
         connect(line, &QLineEdit::textEdited, this, [this, cell] {
+            holdsRefused_ = false;
             if (cell.isValid())
                 emit cellEdit(cell.row(), cell.column());
         });
@@ -81,8 +82,10 @@ void FlexGrid::commitData(QWidget* editor) {
 
 void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     if (editor == editor_ && editRefused_ && hint != QAbstractItemDelegate::RevertModelCache) {
-        // The validator refused the text: the editor stays open with it.
+        // The validator refused the text: the editor stays open with it, and the focus
+        // and the current cell stay on it until the text is mended or dropped (Esc).
         editRefused_ = false;
+        holdsRefused_ = true;
         editor->setFocus();
         return;
     }
@@ -94,6 +97,7 @@ void FlexGrid::endEdit(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
         editor_ = nullptr;
         editing_ = QPersistentModelIndex();
         editRefused_ = false;
+        holdsRefused_ = false;
     }
     QTableWidget::closeEditor(editor, hint);
     const QPoint edited = std::exchange(edited_, QPoint(-1, -1));

@@ -7,6 +7,7 @@
 #include "ui/shared/note_pictures.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
@@ -195,9 +196,11 @@ TEST_P(PriceHistoryTest, TheMenuInsertPriceActsOnTheSelectedRow) {
     EXPECT_EQ(captions, QStringList({"Insert", "Delete", "-", "Flag Price", "Unflag Price", "-", "Deflate Price"}));
     selectRows(window, {8});
     GridMenus::item(menu, QStringLiteral("mnuFlagPrice"))->trigger();
+    QCoreApplication::processEvents();  // the item runs once the menu is done with its click
     EXPECT_EQ(fg(window).cellForeColor(8, 3), kImputedColor);
     EXPECT_TRUE(child<QPushButton>(window, "cmdSave")->isEnabled());
     GridMenus::item(menu, QStringLiteral("mnuInsertPrice"))->trigger();
+    QCoreApplication::processEvents();
     EXPECT_EQ(column(window, 1), QStringList({"1", "2", "3", "4", "5"}));
     EXPECT_EQ(column(window, 2)[2], "");
 }
