@@ -206,6 +206,9 @@ public:
     void editCell(int row, int col);
     QLineEdit* cellEditor() const { return qobject_cast<QLineEdit*>(editor_.data()); }
     void finishEdit();
+    // Closes an open editor and drops its text without a word to the host: for a window
+    // that is being destroyed, whose handlers must not run any more.
+    void dropEdit();
 
 signals:
     // A mouse button went down over the grid (after the grid took the press).

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <utility>
 
 namespace {
@@ -68,6 +69,19 @@ void FlexGrid::finishEdit() {
     if (accepted)
         QTableWidget::commitData(editor);
     endEdit(editor, accepted ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
+}
+
+void FlexGrid::dropEdit() {
+    QWidget* editor = editor_.data();
+    if (!editor)
+        return;
+    editor_ = nullptr;
+    editing_ = QPersistentModelIndex();
+    editRefused_ = false;
+    holdsRefused_ = false;
+    const QSignalBlocker quiet(this);
+    QTableWidget::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    edited_ = QPoint(-1, -1);
 }
 
 void FlexGrid::commitData(QWidget* editor) {

@@ -1,5 +1,6 @@
 #include "platform/core/settings_store.h"
 #include "shell/setting_keys.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/prices/price_history_screen.h"
 #include "ui/prices/price_history_grid.h"
 #include "ui/prices/price_marks.h"
@@ -358,8 +359,8 @@ TEST_P(PriceHistoryTest, APriceNoteUpdatesItsRowInPlace) {
              {Spring, QDate(2004, 4, 1)});
         window->noteEditorClosed(3);
     });
-    g.setCurrentCell(7, 1);
-    emit g.cellClicked(7, 1);
+    ClickCell(g, 7, 1);
+    QCoreApplication::processEvents();  // the editor opens once the grid has handled the click
     EXPECT_EQ(asked.outletSN, "1");
     EXPECT_EQ(asked.outletID, "O-0001");
     EXPECT_EQ(asked.code, Spring);

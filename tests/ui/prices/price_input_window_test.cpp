@@ -94,20 +94,24 @@ TEST_P(PriceInputWindowTest, CodeClicksOpenAVarietysHistoryOnly) {
     Commands::provide(CommandId::LoadEditPrice, [&](const QString& arg) { histories << arg; });
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
-    emit g.cellClicked(rowOf(g, Product1), 0);
+    // The history opens once the grid has handled the click.
+    ClickCell(g, rowOf(g, Product1), 0);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(histories.isEmpty());
-    emit g.cellClicked(rowOf(g, Variety2), 0);
+    ClickCell(g, rowOf(g, Variety2), 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(histories, QStringList({Commands::joinArguments({"1", Variety2})}));
     // A price cell of a product row opens no editor; one of a variety does.
-    emit g.cellClicked(rowOf(g, Product1), 3);
+    ClickCell(g, rowOf(g, Product1), 3);
     EXPECT_EQ(g.cellEditor(), nullptr);
-    emit g.cellClicked(rowOf(g, Variety3), 3);
+    ClickCell(g, rowOf(g, Variety3), 3);
     EXPECT_NE(g.cellEditor(), nullptr);
 }
 
 TEST_P(PriceInputWindowTest, WithoutAHistoryWindowTheCodeClickSaysSo) {
     FlexGrid& g = *grid(open());
-    emit g.cellClicked(rowOf(g, Variety1), 0);
+    ClickCell(g, rowOf(g, Variety1), 0);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(program.saw("Sorry, this feature is not available."));
 }
 

@@ -233,6 +233,7 @@ TEST_P(ItemWeightSheetsTest, ClicksAndSpaceUntickWhatGenerateLeavesOut) {
     addAreas({"AR01", "AR02", "AR03"});
     WeightTemplateWindow* w = openTemplate();
     ASSERT_NE(w, nullptr);
+    // The level box has the focus as the window opens; the first click takes it away.
     QApplication::setActiveWindow(w->window());
     auto* items = child<FlexGrid>(w, "vsfg");
     auto* areas = child<FlexGrid>(w, "VSArea");
