@@ -1,6 +1,7 @@
 #include "ui/shared/child_window.h"
 
 #include "platform/core/app_error.h"
+#include "platform/ui/flex_grid.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
@@ -27,7 +28,13 @@ ChildWindow::ChildWindow(EngineContext& context, const QString& formName, QWidge
     registry().append(this);
 }
 
-ChildWindow::~ChildWindow() { registry().removeAll(this); }
+ChildWindow::~ChildWindow() {
+    registry().removeAll(this);
+    // The window's own part is gone already: an editor still open in one of its grids
+    // must not hand its text to the window's handlers as the window's widgets go.
+    for (FlexGrid* grid : findChildren<FlexGrid*>())
+        grid->dropEdit();
+}
 
 const QList<ChildWindow*>& ChildWindow::openWindows() { return registry(); }
 

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -463,6 +464,7 @@ TEST_P(TimeSeriesWindow, TheDeflatorMenuOpensOnlyWhileFormStateIsNine) {
     for (int c = 0; c < grid()->cols(); ++c)
         EXPECT_EQ(grid()->cellBackColor(3, c), QColor(255, 0, 0)) << c;
     item->trigger();
+    QCoreApplication::processEvents();  // the item runs once the menu is done with its click
     EXPECT_EQ(picks.count(), 0);
 
     // In deflator mode: the menu; the row turned red before gets its own colour back.
@@ -475,6 +477,7 @@ TEST_P(TimeSeriesWindow, TheDeflatorMenuOpensOnlyWhileFormStateIsNine) {
     EXPECT_EQ(grid()->cellBackColor(3, 0), QColor(192, 255, 255));
     EXPECT_EQ(grid()->currentRow(), 2);
     item->trigger();
+    QCoreApplication::processEvents();
     EXPECT_EQ(picks.count(), 1);
     menu->hide();
     rightClick(0);  // the heading row: no highlight

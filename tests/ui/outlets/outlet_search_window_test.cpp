@@ -242,6 +242,7 @@ TEST_P(OutletSearchScreen, CommandsOpenTheirWindowsAndReportFailures) {
     const QPoint name = g->visualRect(g->model()->index(3, OutletSearchWindow::kNameCol)).center();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, name);
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, name);
+    QCoreApplication::processEvents();  // the editor opens once the grid has handled the click
     EXPECT_EQ(asked, QStringList({"new", "notes 1"}));
 
     Commands::provide(CommandId::NewOutlet,

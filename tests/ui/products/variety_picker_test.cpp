@@ -1,4 +1,5 @@
 #include "platform/ui/flex_grid.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/classification_window.h"
 #include "ui/products/product_looks.h"
@@ -7,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -122,6 +124,39 @@ TEST_P(VarietyPickerTest, TheGreyButtonStoresTheListBeforeChoosing) {
     EXPECT_EQ(code, Q + 'a');
     EXPECT_EQ(desc, QStringLiteral("Parent description"));
     EXPECT_EQ(storedCodes(Q), (QStringList{Q + 'a'}));
+}
+
+// The Active box turns over once per click on the box, per click beside it in its cell
+// and per Space; Save stores the boxes as they stand.
+TEST_P(VarietyPickerTest, EachClickOrSpaceTurnsTheActiveBoxOverOnce) {
+    storeCodes(Q, QStringLiteral("ab"));
+    select(Q, [](VarietyPicker* picker) {
+        FlexGrid* list = listOf(picker);
+        const struct {
+            const char* gesture;
+            std::function<void()> act;
+            int a, b;
+        } steps[] = {
+            {"on a's box", [&] { ClickCheckBox(*list, 1, 2); }, 2, 1},
+            {"on a's box again", [&] { ClickCheckBox(*list, 1, 2); }, 1, 1},
+            {"beside b's box", [&] { ClickBesideCheckBox(*list, 2, 2); }, 1, 2},
+            {"Space on b", [&] { QTest::keyClick(list, Qt::Key_Space); }, 1, 1},
+            {"Space on b again", [&] { QTest::keyClick(list, Qt::Key_Space); }, 1, 2},
+            {"on a's box once more", [&] { ClickCheckBox(*list, 1, 2); }, 2, 2},
+        };
+        for (const auto& step : steps) {
+            step.act();
+            EXPECT_EQ(list->cellChecked(1, 2), step.a) << step.gesture;
+            EXPECT_EQ(list->cellChecked(2, 2), step.b) << step.gesture;
+        }
+        QTest::mouseClick(child<QPushButton>(picker, "cmdSave"), Qt::LeftButton);
+        picker->close();
+    });
+    const QueryResult flags =
+        query(QStringLiteral("SELECT IsActive FROM tblCountryVCode WHERE vParent = ? ORDER BY vCode"), {Q});
+    ASSERT_EQ(flags.rowCount(), 2);
+    EXPECT_FALSE(flags.at(0, 0).toBool());
+    EXPECT_FALSE(flags.at(0, 1).toBool());
 }
 
 TEST_P(VarietyPickerTest, ADoubleClickChoosesWithoutStoring) {
