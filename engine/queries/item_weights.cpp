@@ -37,7 +37,7 @@ bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr) const {
                         continue;
                     tx.exec({insert.text,
                              {row.value(0).toString(), row.value(2),
-                              requireWholeNumber(row.value(1), QStringLiteral("the level")), headings.at(c).toString(),
+                              requireSheetInteger(row.value(1), QStringLiteral("the level")), headings.at(c).toString(),
                               readWeight(row.value(c)), ++seq}});
                 }
             }
