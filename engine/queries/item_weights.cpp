@@ -20,6 +20,8 @@ QVariant readWeight(const QVariant& cell) {
 
 bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr) const {
     return guarded("SaveItemWeight", [&] {
+        // Emptied and filled in one transaction, not emptied by the caller and filled one
+        // area column at a time: a sheet refused half-way leaves the old weights whole.
         inTransaction([&](Transaction& tx) {
             tx.exec("DELETE FROM tblItemWeight");
             if (inArr.isEmpty())
