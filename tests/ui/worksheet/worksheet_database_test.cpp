@@ -197,6 +197,21 @@ TEST_P(WorksheetSaveTest, AFailureWhileStoringKeepsTheOldTable) {
     EXPECT_EQ(storedWeights(), QStringList{"old|1|Old|A9|1"});
 }
 
+// An empty level is stored as 0 and a fraction as the nearest whole number, halves to
+// even: 6.5 as 6, 7.5 as 8.
+TEST_P(WorksheetSaveTest, AnEmptyLevelIsNoughtAndAFractionIsRounded) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    put(1, {"COICOP-ICP", "Level", "Description", "AR01"});
+    put(2, {"01.1.1", QVariant(), "Rice", 10});
+    put(3, {"01.1.2", 6.5, "Bread", 4});
+    put(4, {"01.1.3", 7.5, "Meat", 2});
+    program.answers = {QMessageBox::No};
+    save();
+    EXPECT_EQ(program.texts(), QStringList{kAskToDistribute});
+    EXPECT_EQ(storedWeights(), QStringList({"01.1.1|0|Rice|AR01|10", "01.1.2|6|Bread|AR01|4", "01.1.3|8|Meat|AR01|2"}));
+}
+
 TEST_P(WorksheetSaveTest, ALevelThatIsNoNumberReachesTheErrorReporter) {
     if (IsSkipped() || HasFatalFailure())
         return;
