@@ -7,7 +7,7 @@ packages=(build-essential cmake pkg-config
   libgtest-dev libbenchmark-dev libxlsxwriter-dev libminizip-dev zlib1g-dev qtkeychain-qt6-dev libpq-dev libsqlite3-dev
   fonts-dejavu-core)
 if [ "${1:-}" = test ]; then
-  packages+=(postgresql python3 python3-openpyxl clang-format)
+  packages+=(postgresql python3 python3-openpyxl clang-format poppler-utils)
 fi
 
 missing=()
