@@ -78,7 +78,7 @@ double widthOf(const QFontMetricsF& fm, const QString& text) {
         return fm.horizontalAdvance(text);
     double widest = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line.trimmed()));
+        widest = std::max(widest, fm.horizontalAdvance(line));
     return widest;
 }
 
