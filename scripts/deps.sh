@@ -8,7 +8,7 @@ packages=(build-essential cmake pkg-config
   libixion-dev libboost-dev
   fonts-dejavu-core)
 if [ "${1:-}" = test ]; then
-  packages+=(postgresql python3 python3-openpyxl libreoffice-calc-nogui clang-format)
+  packages+=(postgresql python3 python3-openpyxl libreoffice-calc-nogui clang-format poppler-utils)
 fi
 
 missing=()

@@ -154,6 +154,7 @@ TEST_F(ActiveWindowCommands, PrintsTheReportGridWithItsLayout) {
     EXPECT_EQ(job.layout.sideMargin, 740);
     EXPECT_EQ(job.layout.verticalMargin, 1440);
     EXPECT_EQ(job.grid, child<FlexGrid>(report, "fgR"));
+    EXPECT_EQ(job.rowLabels, QList<int>({1, 2, 3}));  // region, level and code head every page of columns
     EXPECT_TRUE(job.image.isNull());
 }
 
