@@ -93,6 +93,13 @@ QString RoundedExactDecimal(double value, int decimals) {
     return negative ? QStringLiteral("-") + out : out;
 }
 
+double CurrentPriceGiving(double relative) {
+    double current = relative / 100;
+    for (int step = 0; step < 8 && current / 1.0 * 100 != relative; ++step)
+        current = std::nextafter(current, current * 100 < relative ? 2.0 : 0.0);
+    return current;
+}
+
 std::vector<HalfCase> FourDecimalHalfCases() {
     const double toward0 = 0.0;
     const double away = 1000.0;

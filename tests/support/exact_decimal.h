@@ -20,3 +20,6 @@ struct HalfCase {
     const char* shown;  // four decimals
 };
 std::vector<HalfCase> FourDecimalHalfCases();
+// A current price that, over a previous price of 1, gives exactly that short-term
+// relative (current / previous x 100) in doubles; for relatives from 64 to 100.
+double CurrentPriceGiving(double relative);

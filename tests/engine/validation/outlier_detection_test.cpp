@@ -251,14 +251,6 @@ TEST(OutlierDetection, BoxPlotDisablesTheThresholdAndFillsTheZScores) {
         EXPECT_TRUE(r.z);
 }
 
-// A current price (over a previous price of 1) whose relative is exactly that double.
-double currentGiving(double stpr) {
-    double curr = stpr / 100;
-    for (int step = 0; step < 8 && curr * 100 != stpr; ++step)
-        curr = std::nextafter(curr, curr * 100 < stpr ? 2.0 : 0.0);
-    return curr;
-}
-
 // The first quartile as the statistics grid shows it, and the box-plot fences drawn from
 // it, for doubles one ulp either side of a half and exactly at it. Relatives 50, T, 100,
 // 100, 150 put T at quartile 1 (h = 1) and 100 at quartile 3; two imputed rows, left out
@@ -271,7 +263,7 @@ TEST(OutlierDetection, TheGridsQuartileRoundsAsItsExactValueAndTheFencesFollowIt
         const double q1 = RoundedExactDecimal(c.value, 4).toDouble();
         ASSERT_EQ(RoundedExactDecimal(c.value, 4), QString::fromLatin1(c.shown)) << ExactDecimal(c.value).toStdString();
         const double fence = 2.5 * q1 - 1.5 * 100;
-        std::vector<Src> rows{{1.0, 0.5}, {1.0, currentGiving(c.value)}, {1.0, 1.0}, {1.0, 1.0}, {2.0, 3.0}};
+        std::vector<Src> rows{{1.0, 0.5}, {1.0, CurrentPriceGiving(c.value)}, {1.0, 1.0}, {1.0, 1.0}, {2.0, 3.0}};
         ASSERT_EQ(*rows[1].curr / 1.0 * 100, c.value);
         rows.push_back({1.0, (fence - 0.0001) / 100, QStringLiteral("Actual"), QStringLiteral("Imputed")});
         rows.push_back({1.0, (fence + 0.0001) / 100, QStringLiteral("Imputed"), QStringLiteral("Actual")});

@@ -261,9 +261,8 @@ TEST_F(OutlierWindowTest, TheQuartilesShowAsTheirExactValuesRoundAndTheFencesFol
     const QString imputed = QStringLiteral("Imputed");
     for (const HalfCase& c : FourDecimalHalfCases()) {
         SCOPED_TRACE(c.name);
-        double curr = c.value / 100;
-        while (curr * 100 != c.value)
-            curr = std::nextafter(curr, curr * 100 < c.value ? 2.0 : 0.0);
+        const double curr = CurrentPriceGiving(c.value);
+        ASSERT_EQ(curr / 1.0 * 100, c.value);
         const double fence = 2.5 * RoundedExactDecimal(c.value, 4).toDouble() - 150;
         OutlierWindow* w = open(
             preview({chainRow("A", 8, "1a", 1, 0.5, 1), chainRow("B", 8, "2a", 1, curr, 2),
