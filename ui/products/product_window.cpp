@@ -79,7 +79,8 @@ ProductWindow::ProductWindow(EngineContext& context, MainFrame& frame, QWidget* 
     boxes->addRow(named(new QLabel(QStringLiteral("Outlet Adjusted Weight:"), weightFrame_), "lbladjWeight"),
                   adjWeight_);
     for (QLineEdit* box : {estID_, estName_, weightDate_, estWeight_, adjWeight_})
-        box->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(0, 0, 255); font-weight: bold; }"));
+        box->setStyleSheet(
+            QStringLiteral("QLineEdit { font-weight: bold; } QLineEdit:enabled { color: rgb(0, 0, 255); }"));
     estWeight_->installEventFilter(this);
 
     gridFrame_ = named(new QGroupBox(QStringLiteral("Products - Varieties"), this), "Frame1");

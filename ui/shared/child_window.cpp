@@ -108,10 +108,15 @@ void ChildWindow::openExcelFile(const QString& procedure, const QString& workboo
 }
 
 void ChildWindow::openFileWithDesktop(const QString& path, const QString& procedure) const {
-    const QString why = UserPrompts::openFileWithDesktop(path);
+    // The launcher may fail after this window has gone: the report keeps its own texts.
+    const QString source = procedure + QStringLiteral(", ") + objectName();
+    const auto report = [path, source](const QString& why) {
+        ErrorReporter::ShowAppError(ErrorNumber::FileAccess, source,
+                                    QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(path, why));
+    };
+    const QString why = UserPrompts::openFileWithDesktop(path, {}, report);
     if (!why.isEmpty())
-        reportError(ErrorNumber::FileAccess, procedure,
-                    QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(path, why));
+        report(why);
 }
 
 void ChildWindow::openGridAsHtmlPage(const FlexGrid& grid, QString (*pagePath)(), const QString& procedure) const {

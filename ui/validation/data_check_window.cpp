@@ -70,7 +70,10 @@ DataCheckWindow::DataCheckWindow(EngineContext& context, MainFrame& frame, QWidg
 
     grid_ = new FlexGrid(frame1_);
     grid_->setObjectName(QStringLiteral("flex"));
-    grid_->setFont(font());  // the grid's cells are not bold
+    // The frame's bold font would pass down to the grid: its cells are not bold.
+    QFont plain = grid_->font();
+    plain.setBold(false);
+    grid_->setFont(plain);
 
     auto* top = new QHBoxLayout;
     top->addWidget(label1_);

@@ -78,6 +78,29 @@ TEST_P(VarietyPickerTest, AParentWithoutCodesOffersTheFirstLetter) {
     EXPECT_EQ(host.statuses.last(), QStringLiteral("Click the grey button to select"));
 }
 
+// The three columns fit the list's frame whole, with a scroll bar for a long list and
+// in a larger window; the description takes what the code and "Active" leave.
+TEST_P(VarietyPickerTest, TheListFitsItsFrame) {
+    storeCodes(Q, QStringLiteral("abcdefghijklmnopqrst"));
+    select(Q, [](VarietyPicker* picker) {
+        FlexGrid* list = listOf(picker);
+        EXPECT_EQ(list->rows(), 21);
+        EXPECT_EQ(list->text(0, 2), QStringLiteral("Active"));
+        for (const QSize& size : {QSize(), QSize(900, 600)}) {
+            if (size.isValid())
+                picker->resize(size);
+            QCoreApplication::processEvents();
+            const int right = list->columnViewportPosition(2) + list->columnWidth(2);
+            EXPECT_LE(right, list->viewport()->width()) << picker->width();
+            EXPECT_GE(right, list->viewport()->width() - 1) << picker->width();
+            EXPECT_EQ(list->columnWidth(0), 167);
+            EXPECT_EQ(list->columnWidth(2), 60);
+            EXPECT_GT(list->columnWidth(1), 300);
+        }
+        picker->cmdCancel_Click();
+    });
+}
+
 TEST_P(VarietyPickerTest, ANewCodeTakesTheFirstLetterNoListedCodeUses) {
     storeCodes(Q, QStringLiteral("abc"));
     select(Q, [this](VarietyPicker* picker) {
