@@ -51,6 +51,8 @@ struct SheetCell {
     QVariant value;  // double, QString or bool; invalid for a cell with a style only
     int style = 0;   // index into WorkbookReader::styles()
 };
+// Moved in memory as bytes: a list of millions grows in place instead of copying.
+Q_DECLARE_TYPEINFO(SheetCell, Q_RELOCATABLE_TYPE);
 
 struct ColumnInfo {
     int first = 0;
