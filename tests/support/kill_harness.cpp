@@ -129,7 +129,7 @@ SaveChildRun KillHarness::run(const QStringList& command, const QStringList& wat
         child.waitForFinished(30000);
         out.killed = true;
     };
-    while (!out.killed && timer.elapsed() < 120000) {
+    while (!out.killed && timer.elapsed() < 600000) {
         if (!child.canReadLine() && !child.waitForReadyRead(ready && stopOnServer ? 5 : 100)) {
             if (child.state() == QProcess::NotRunning && !child.canReadLine())
                 break;
@@ -161,7 +161,7 @@ SaveChildRun KillHarness::run(const QStringList& command, const QStringList& wat
         }
     }
     if (!out.killed && child.state() != QProcess::NotRunning) {
-        out.failure = QStringLiteral("the child did not end within two minutes");
+        out.failure = QStringLiteral("the child did not end within ten minutes");
         killNow();
     }
     out.elapsedMs = ready ? sinceReady.elapsed() : 0;

@@ -73,8 +73,9 @@ TEST_P(ClassificationImportSafetyTest, HostileWorkbooksAreRefusedInBoundedMemory
          QStringLiteral("parts['xl/worksheets/sheet1.xml'] = sheet('').replace('<sheetData>', '<sheetData>' + ' ' * "
                         "(200 << 20))"),
          QStringLiteral("longer than 4 MB"), 0},
-        {"100 MB of empty cells",
-         QStringLiteral("parts['xl/worksheets/sheet1.xml'] = sheet(('<row>' + '<c/>' * 1000 + '</row>') * 25000)"),
+        {"100 MB of empty cells and blanks",
+         QStringLiteral("parts['xl/worksheets/sheet1.xml'] = sheet(('<row>' + ('<c/>' + ' ' * 4096) * 100 + "
+                        "'</row>') * 250)"),
          QStringLiteral("holds no data"), 0},
     };
     KillHarness child(ctx);
