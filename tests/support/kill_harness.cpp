@@ -62,17 +62,22 @@ void KillHarness::prepareServer(const QStringList& tables, long long killAt) {
     exec(QStringLiteral("SET client_min_messages TO warning"));
     exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS vad_kill_seq"));
     exec(QStringLiteral("ALTER SEQUENCE vad_kill_seq RESTART"));
-    exec(QStringLiteral("CREATE OR REPLACE FUNCTION vad_kill_point() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                        "BEGIN IF nextval('vad_kill_seq') = %1 THEN PERFORM pg_advisory_lock(%2); END IF; "
-                        "RETURN NULL; END $$")
-             .arg(killAt > 0 ? killAt : 0)
-             .arg(kLockKey));
+    armServer(killAt);
     for (const QString& table : tables) {
         exec(QStringLiteral("DROP TRIGGER IF EXISTS vad_kill_%1 ON %1").arg(table));
         exec(QStringLiteral("CREATE TRIGGER vad_kill_%1 AFTER INSERT OR UPDATE OR DELETE ON %1 FOR EACH ROW "
                             "EXECUTE FUNCTION vad_kill_point()")
                  .arg(table));
     }
+}
+
+// The row change that stops; none when killAt is not above 0 (the test's own changes).
+void KillHarness::armServer(long long killAt) {
+    exec(QStringLiteral("CREATE OR REPLACE FUNCTION vad_kill_point() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                        "BEGIN IF nextval('vad_kill_seq') = %1 THEN PERFORM pg_advisory_lock(%2); END IF; "
+                        "RETURN NULL; END $$")
+             .arg(std::max(killAt, 0LL))
+             .arg(kLockKey));
 }
 
 long long KillHarness::serverPoints() {
@@ -171,6 +176,8 @@ SaveChildRun KillHarness::run(const QStringList& command, const QStringList& wat
         exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kLockKey));
     if (isPg())
         waitForBackendGone(backend);
+    if (stopOnServer)
+        armServer(0);
     if (!out.killed) {
         out.finished = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
                        out.lines.contains(QStringLiteral("DONE"));

@@ -53,6 +53,7 @@ private:
     void exec(const QString& sql);
     long long scalar(const QString& sql);
     void prepareServer(const QStringList& tables, long long killAt);
+    void armServer(long long killAt);
     long long serverPoints();
     bool serverStopped();
     void waitForBackendGone(const QString& backend);
