@@ -28,7 +28,7 @@ QString pdfPath(const QString& documentName) {
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         name.prepend(QStringLiteral("Print"));
     TempFiles::MakeTempFolder();  // a folder that cannot be made fails the print, which says so
-    return TempFiles::TempFolder() + name + QStringLiteral(".pdf");
+    return TempFiles::TempFilePath(name + QStringLiteral(".pdf"));
 }
 
 void printOnDesktop(const PrintJob& job, QWidget* parent) {

@@ -80,12 +80,12 @@ wb.defined_names.append(DefinedName("Everything", attr_text="Codes!$A$1:$B$7"))
         {QStringLiteral("0110"), none, 2.5, none},
         {none, none, none, true},
     };
-    const QList<QVariantList> values = sheet.valuesFromA1();
+    const QList<QVariantList> values = sheet.valuesFromA1(4);
     ASSERT_EQ(values.size(), expected.size());
     for (int r = 0; r < expected.size(); ++r)
         for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(values[r][c], expected[r][c]) << r << "," << c;
-            EXPECT_EQ(values[r][c].typeId(), expected[r][c].typeId()) << r << "," << c;
+            EXPECT_EQ(values[r].value(c), expected[r][c]) << r << "," << c;
+            EXPECT_EQ(values[r].value(c).typeId(), expected[r][c].typeId()) << r << "," << c;
         }
 
     ASSERT_TRUE(reader.readSheet(0, &sheet));
@@ -94,7 +94,7 @@ wb.defined_names.append(DefinedName("Everything", attr_text="Codes!$A$1:$B$7"))
     ASSERT_TRUE(reader.readSheet(2, &sheet));
     EXPECT_EQ(sheet.lastRow, 0);
     EXPECT_EQ(sheet.lastCol, 0);
-    EXPECT_TRUE(sheet.valuesFromA1().isEmpty());
+    EXPECT_TRUE(sheet.valuesFromA1(4).isEmpty());
 
     ASSERT_EQ(reader.definedNames().size(), 2);
     for (const DefinedName& n : reader.definedNames()) {
@@ -125,10 +125,10 @@ TEST(WorkbookReader, ReadsAHandMadeSheetWithInlineStrings) {
     ASSERT_TRUE(reader.readSheet(0, &sheet)) << reader.errorText().toStdString();
     EXPECT_EQ(sheet.lastRow, 3);
     EXPECT_EQ(sheet.lastCol, 4);
-    const QList<QVariantList> v = sheet.valuesFromA1();
+    const QList<QVariantList> v = sheet.valuesFromA1(4);
     EXPECT_EQ(v[0][0], QVariant(QStringLiteral("Code")));
     EXPECT_EQ(v[0][1], QVariant(QStringLiteral("Food ")));  // a cell without "r" follows its neighbour
-    EXPECT_FALSE(v[1][0].isValid());
+    EXPECT_TRUE(v[1].isEmpty());                            // a row without values holds nothing
     EXPECT_EQ(v[2][0], QVariant(42.0));
     EXPECT_EQ(v[2][1], QVariant(false));
     EXPECT_EQ(v[2][2], QVariant(84.0));  // a formula keeps the value stored with it
@@ -204,5 +204,113 @@ TEST(WorkbookReader, RefusesWhatIsNoSoundWorkbookWithAClearMessage) {
         }
         EXPECT_TRUE(reader.errorText().contains(QLatin1String(c.message)))
             << c.path.toStdString() << ": " << reader.errorText().toStdString();
+    }
+}
+
+// Files made to exhaust or mislead an XML reader: each is refused with what is wrong,
+// without being read into memory whole.
+TEST(WorkbookReader, RefusesDocumentTypesEntitiesAndOversizedPieces) {
+    QTemporaryDir dir;
+    WorkbookLimits smallHold;
+    smallHold.maxHeldBytes = 1 << 20;
+    struct Case {
+        const char* name;
+        const char* body;
+        WorkbookLimits limits;
+        bool failsOnOpen;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"external entity in the shared strings",
+         "parts['xl/sharedStrings.xml'] = strings(['&e;'], '<!DOCTYPE sst [<!ENTITY e SYSTEM "
+         "\"file:///etc/passwd\">]>')",
+         {},
+         true,
+         "its part xl/sharedStrings.xml declares a document type"},
+        {"entities that expand a billion times",
+         "ents = '<!ENTITY a0 \"lol\">' + ''.join('<!ENTITY a%d \"%s\">' % (i, ('&a%d;' % (i - 1)) * 10) "
+         "for i in range(1, 10))\n"
+         "parts['xl/worksheets/sheet1.xml'] = sheet('<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&a9;</t></is>"
+         "</c></row>', '<!DOCTYPE worksheet [' + ents + ']>')",
+         {},
+         false,
+         "the sheet \"Sheet\" declares a document type"},
+        {"a document type in the workbook part",
+         "parts['xl/workbook.xml'] = parts['xl/workbook.xml'].replace('?>', '?><!DOCTYPE workbook SYSTEM "
+         "\"http://example.com/x.dtd\">', 1)",
+         {},
+         true,
+         "its part xl/workbook.xml declares a document type"},
+        {"an entity nobody defined",
+         "parts['xl/worksheets/sheet1.xml'] = sheet('<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&e;</t></is>"
+         "</c></row>')",
+         {},
+         false,
+         "Entity 'e' not declared"},
+        {"elements nested 300 deep",
+         "parts['xl/worksheets/sheet1.xml'] = sheet('<row r=\"1\">' + '<x>' * 300 + '</x>' * 300 + '</row>')",
+         {},
+         false,
+         "nests elements deeper than 256 levels"},
+        {"one text of 5 MB",
+         "parts['xl/sharedStrings.xml'] = strings(['x' * (5 << 20)])",
+         {},
+         true,
+         "holds a text or tag longer than 4 MB"},
+        {"a comment of 5 MB with markup inside",
+         "parts['xl/worksheets/sheet1.xml'] = sheet('<!--' + '<row>' * (1 << 20) + '-->')",
+         {},
+         false,
+         "holds a text or tag longer than 4 MB"},
+        {"UTF-16",
+         "parts['xl/worksheets/sheet1.xml'] = sheet('').replace('UTF-8', 'UTF-16').encode('utf-16')",
+         {},
+         false,
+         "is not written in UTF-8"},
+        {"another encoding declared",
+         "parts['xl/worksheets/sheet1.xml'] = sheet('').replace('UTF-8', 'ISO-8859-1')",
+         {},
+         false,
+         "is not written in UTF-8"},
+        {"row settings beyond what is kept",
+         "parts['xl/worksheets/sheet1.xml'] = sheet(''.join('<row r=\"%d\" ht=\"20\" customHeight=\"1\"/>' % r "
+         "for r in range(1, 100001)))",
+         smallHold, false, "more than 1 MB of cells, texts and settings"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".xlsx"));
+        ASSERT_TRUE(WriteWorkbookPackage(path, QString::fromUtf8(c.body))) << c.name;
+        WorkbookReader reader(c.limits);
+        const bool opened = reader.open(path);
+        EXPECT_EQ(opened, !c.failsOnOpen) << c.name << ": " << reader.errorText().toStdString();
+        SheetContent sheet;
+        if (opened) {
+            EXPECT_FALSE(reader.readSheet(0, &sheet)) << c.name;
+            EXPECT_TRUE(sheet.cells.isEmpty()) << c.name;
+        }
+        EXPECT_TRUE(reader.errorText().contains(QString::fromUtf8(c.message)))
+            << c.name << ": " << reader.errorText().toStdString();
+    }
+}
+
+// A cell in the sheet's last column on every row makes the used range as wide as a
+// sheet can be; the values of the first columns still cost only the cells there are.
+TEST(WorkbookReader, ValuesOfTheFirstColumnsFollowTheCellsThatExist) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.xlsx"));
+    ASSERT_TRUE(WriteWorkbookPackage(
+        path, QStringLiteral("parts['xl/worksheets/sheet1.xml'] = sheet(''.join('<row r=\"%d\"><c r=\"A%d\"><v>%d</v>"
+                             "</c><c r=\"XFD%d\"><v>1</v></c></row>' % (r, r, r, r) for r in range(1, 20001)))")));
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(path)) << reader.errorText().toStdString();
+    SheetContent sheet;
+    ASSERT_TRUE(reader.readSheet(0, &sheet)) << reader.errorText().toStdString();
+    EXPECT_EQ(sheet.lastRow, 20000);
+    EXPECT_EQ(sheet.lastCol, CellAddress::MaxCol);
+    const QList<QVariantList> values = sheet.valuesFromA1(3);
+    ASSERT_EQ(values.size(), 20000);
+    for (int r : {0, 9999, 19999}) {
+        ASSERT_EQ(values[r].size(), 1) << r;
+        EXPECT_EQ(values[r][0], QVariant(double(r + 1))) << r;
     }
 }

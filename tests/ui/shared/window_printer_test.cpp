@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -93,6 +94,23 @@ TEST_F(WindowPrinting, WithoutAPrinterAJobWithoutDialogBecomesAPdfInTheTemporary
     const QString expected = TempFiles::TempFolder() + QStringLiteral("Outlet_ A_01.pdf");
     EXPECT_TRUE(readAll(expected).startsWith("%PDF")) << expected.toStdString();
     EXPECT_EQ(QDir(TempFiles::TempFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Outlet_ A_01.pdf")});
+}
+
+// The PDF's name is fixed: a link planted there is removed, not written through.
+TEST_F(WindowPrinting, ALinkPlantedAtThePdfsNameIsNotWrittenThrough) {
+    const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the victim's own words");
+    file.close();
+    const QString planted = TempFiles::TempFolder() + QStringLiteral("Outlet_ A_01.pdf");
+    QFile::remove(planted);
+    ASSERT_TRUE(QFile::link(victim, planted));
+
+    WindowPrinter::print(WindowPrinter::imageJob(window), nullptr);
+    EXPECT_EQ(readAll(victim), QByteArray("the victim's own words"));
+    EXPECT_FALSE(QFileInfo(planted).isSymLink());
+    EXPECT_TRUE(readAll(planted).startsWith("%PDF"));
 }
 
 TEST_F(WindowPrinting, CancellingThePrintDialogPrintsNothing) {
