@@ -29,7 +29,7 @@ shell                  vadshell        yes      platform/* engine
 ui/shared              vadui_shared    yes      platform/* engine shell
 ui/*                   vadui_*         yes      platform/* engine shell ui/shared
 app                    vadapp          yes      platform/* engine shell ui/*
-bench                  -               yes      platform/* engine
+bench                  -               yes      platform/* engine shell ui/* app
 data                   -               yes      platform/* engine
 """
 

@@ -8,6 +8,7 @@
 #include "ui/validation/data_status_window.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -63,6 +64,7 @@ TEST_P(ValidationWindowsInTheProgram, TheStartMenuRunsTheCheckAndARowOpensItsOut
     EXPECT_EQ(grid->text(1, 5), QString::number(estSN));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(grid, 1, 0));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre(grid, 1, 0));
+    QCoreApplication::processEvents();  // the outlet opens once the grid has handled the double-click
     auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
     ASSERT_NE(outlet, nullptr);
     EXPECT_EQ(child<QLineEdit>(outlet, "txtEstSN")->text().trimmed(), QString::number(estSN));

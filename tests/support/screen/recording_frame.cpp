@@ -1,5 +1,7 @@
 #include "tests/support/screen/recording_frame.h"
 
+#include <stdexcept>
+
 RecordingFrame::~RecordingFrame() {
     for (const QPointer<QWidget>& child : children)
         delete child.data();
@@ -26,4 +28,8 @@ QWidget* RecordingFrame::activeChild() const {
         if (*it && (*it)->isVisible())
             return it->data();
     return nullptr;
+}
+
+WorksheetPage& RecordingFrame::openWorksheet() {
+    throw std::logic_error("this test's frame shows no worksheet: use WorksheetFrame");
 }

@@ -28,7 +28,8 @@ public:
     void showDataSourceKind(int dataSource) override { dataSourceKinds << dataSource; }
     QWidget* frameWidget() override { return nullptr; }
     void setChildMenus(QWidget* window, const QList<QMenu*>& menus) override { childMenus[window] = menus; }
-    WorksheetPage& openWorksheet() override { return worksheet(); }
+    // No worksheet here: a test of a sheet writer uses WorksheetFrame.
+    WorksheetPage& openWorksheet() override;
 
     QList<QPointer<QWidget>> children;
     QList<QWidget*> activated;
@@ -38,6 +39,4 @@ public:
     QStringList toolButtonChanges;  // "from..to on" or "from..to off"
     QList<int> dataSourceKinds;
     std::function<void(QWidget*)> onShow;  // a test's look at each window shown
-    // What openWorksheet shows: a test of a sheet writer hands it the worksheet window.
-    std::function<WorksheetPage&()> worksheet;
 };

@@ -5,7 +5,7 @@
 #include "tests/engine/store/outlet_fixture.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
-#include "tests/support/screen/recording_frame.h"
+#include "tests/support/screen/worksheet_frame.h"
 #include "ui/outlets/outlet_upload_sheet.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/worksheet/worksheet_window.h"
@@ -48,7 +48,7 @@ protected:
     }
 
     ProgramStateGuard program;
-    RecordingFrame frame;
+    WorksheetFrame frame{ctx};
 };
 
 TEST_P(OutletUploadSheetTest, EveryOutletInTheSheetAndBackUnchanged) {

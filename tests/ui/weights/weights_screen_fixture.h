@@ -3,7 +3,7 @@
 #include "tests/engine/queries/query_fixture.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
-#include "tests/support/screen/recording_frame.h"
+#include "tests/support/screen/worksheet_frame.h"
 
 #include <QDate>
 
@@ -42,5 +42,5 @@ protected:
     ProgramStateGuard program;
     MemorySettings& settings = program.settings;
     WeightScreensHost screens;
-    RecordingFrame frame;  // the windows a test opens are top-level and deleted with it
+    WorksheetFrame frame{ctx};  // the windows a test opens are top-level and deleted with it
 };

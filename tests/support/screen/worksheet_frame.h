@@ -1,0 +1,15 @@
+#pragma once
+
+#include "tests/support/screen/recording_frame.h"
+#include "ui/worksheet/worksheet_window.h"
+
+// A recording frame that shows the real worksheet window when a sheet writer asks for it
+// (the test program links the worksheet's library).
+class WorksheetFrame : public RecordingFrame {
+public:
+    explicit WorksheetFrame(EngineContext& context) : context_(context) {}
+    WorksheetPage& openWorksheet() override { return *WorksheetWindow::open(context_, *this); }
+
+private:
+    EngineContext& context_;
+};
