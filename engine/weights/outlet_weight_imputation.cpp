@@ -3,8 +3,9 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/outlet_search.h"
 #include "engine/weights/weight_writer.h"
-#include "engine/zor_engine.h"
 
 #include <QSet>
 #include <array>
@@ -78,7 +79,7 @@ OutletWeightImputation::OutletWeightImputation(const EngineContext& context) : c
 
 WeightRunOutcome OutletWeightImputation::ImputeAllEstWeights() const {
     EngineHost& host = context_.hostOrSilent();
-    const ZOREngine engine(context_);
+    const EnginePart<OutletSearch> engine(context_);
     WeightRunOutcome outcome;
     WeightWriter writer = writerFor(context_, host);
     try {
@@ -143,7 +144,7 @@ WeightRunOutcome OutletWeightImputation::ImputeEstWeight(const QString& txtEstWe
     }
     if (!sn)
         return outcome;
-    const ZOREngine engine(context_);
+    const EnginePart<OutletSearch> engine(context_);
     WeightWriter writer = writerFor(context_, host);
     try {
         QString code;

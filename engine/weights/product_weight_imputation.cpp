@@ -1,10 +1,11 @@
 #include "engine/weights/product_weight_imputation.h"
 
+#include "engine/queries/precompile_check.h"
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/engine_part.h"
 #include "engine/weights/outlet_weight_imputation.h"
 #include "engine/weights/weight_writer.h"
-#include "engine/zor_engine.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeight
     });
     std::vector<DataRow> rows;
     try {
-        rows = readDataSet(ZOREngine(context_).GetPreCompileDataCheck());
+        rows = readDataSet(EnginePart<PreCompileCheckQuery>(context_).GetPreCompileDataCheck());
     } catch (const AppError& e) {
         host.reportError(e.withSource(QStringLiteral("ImputeAllProdWeights, modZORVMain")));
         outcome.end = WeightRunEnd::Failed;

@@ -1,9 +1,10 @@
 #include "ui/compile/time_series_rows.h"
 
+#include "engine/queries/time_series.h"
 #include "engine/store/engine_context.h"
+#include "engine/store/engine_part.h"
 #include "engine/store/query_result.h"
 #include "engine/store/sql_dialect.h"
-#include "engine/zor_engine.h"
 #include "shell/months.h"
 
 #include <QElapsedTimer>
@@ -154,7 +155,7 @@ TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSer
     table.firstMonthCol = int(table.headings.size() - months.size());
 
     host.setStatus(QStringLiteral("Building data array... please wait..."));
-    const QueryResult found = ZOREngine(context).GetTSR(months, choices.method, choices.formula);
+    const QueryResult found = EnginePart<TimeSeriesQueries>(context).GetTSR(months, choices.method, choices.formula);
     if (found.isEmpty() || found.rowCount() == 0) {
         ready();
         return build;

@@ -1,6 +1,7 @@
 // The configuration window's Apply: checks every field, then stores the configuration
 // and makes it the live one, all naming the same database.
-#include "engine/zor_engine.h"
+#include "engine/queries/outlet_weights.h"
+#include "engine/store/engine_part.h"
 #include "platform/core/settings_store.h"
 #include "shell/database_changes.h"
 #include "shell/error_reporter.h"
@@ -71,7 +72,7 @@ bool ConfigWindow::checkFileFields(QString& location, QString& name) {
 bool ConfigWindow::moveWeightDate(const QDate& to) {
     try {
         const EngineContext context = windowContext();
-        if (ZOREngine(context).UpDateWeight(loadedWeightDate_, to))
+        if (EnginePart<OutletWeightStore>(context).UpDateWeight(loadedWeightDate_, to))
             return true;
         reportError(0, QStringLiteral("cmdOK_Click"), QStringLiteral("The weight date could not be moved."));
     } catch (const AppError& e) {

@@ -1,6 +1,7 @@
 // The configuration window's database half: the kind, the connection test, the
 // connection properties and the creation of a new database.
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/reference_lists.h"
 #include "platform/core/settings_store.h"
 #include "platform/db/connections.h"
 #include "platform/db/database_target.h"
@@ -101,7 +102,7 @@ void ConfigWindow::setStatus() {
         const QString country = SettingsStore::current().read(SettingKey::CountryName);
         // Opening first names the real reason (a wrong password, a missing file).
         Connections::pooled(shown.connString, shown.passwords);
-        const QueryResult rows = ZOREngine(shown).GetCountryName();
+        const QueryResult rows = EnginePart<ReferenceLists>(shown).GetCountryName();
         if (rows.isEmpty()) {
             showStatus(QStringLiteral("Off Line"), QColor(255, 0, 0), true);
             SetProviderLabels(chosenKind());

@@ -1,6 +1,7 @@
 #include "ui/config/server_database_dialog.h"
 
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/table_store.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
@@ -205,7 +206,7 @@ void ServerDatabaseDialog::createDatabase() {
             context.connString = connection;
             context.passwords = passwords;
             try {
-                if (!ZOREngine(context).CreateSQLDB(connection))
+                if (!EnginePart<TableStore>(context).CreateSQLDB(connection))
                     failure = QStringLiteral("The schema script did not run.");
             } catch (const AppError& e) {
                 failure = e.description();

@@ -1,7 +1,8 @@
 #include "ui/help/about_dialog.h"
 
 #include "engine/store/engine_context.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/table_store.h"
 #include "shell/program_version.h"
 #include "shell/user_prompts.h"
 
@@ -71,7 +72,7 @@ AboutDialog* AboutDialog::showAbout(const EngineContext& context, QWidget* paren
 void AboutDialog::Form_Load() {
     int version = 0;
     try {
-        if (!ZOREngine(context_).GetDBVersion(context_.dbName, version))
+        if (!EnginePart<TableStore>(context_).GetDBVersion(context_.dbName, version))
             version = 0;
     } catch (...) {
         version = 0;

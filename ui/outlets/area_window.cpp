@@ -1,6 +1,7 @@
 #include "ui/outlets/area_window.h"
 
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/reference_lists.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/user_prompts.h"
@@ -59,7 +60,7 @@ AreaWindow::AreaWindow(EngineContext& context, MainFrame& frame, QWidget* parent
 }
 
 AreaWindow* AreaWindow::LoadArea(EngineContext& context, MainFrame& frame) {
-    const QueryResult areas = ZOREngine(context).GetArea();
+    const QueryResult areas = EnginePart<ReferenceLists>(context).GetArea();
     auto* window = new AreaWindow(context, frame);
     window->load(areas);
     frame.showChild(window, MainFrame::Show::Normal);
@@ -158,7 +159,7 @@ bool AreaWindow::cmdSave_Click() {
     }
     try {
         // The whole list replaces the stored one at once: a failure keeps the old one.
-        if (!ZOREngine(context()).SaveAreaData(list)) {
+        if (!EnginePart<ReferenceLists>(context()).SaveAreaData(list)) {
             UserPrompts::inform(QStringLiteral("Can not SAVE Area Table"));
             return false;
         }

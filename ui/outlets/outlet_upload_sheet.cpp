@@ -1,6 +1,7 @@
 #include "ui/outlets/outlet_upload_sheet.h"
 
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/outlet_search.h"
 #include "platform/sheet/sheet_book.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/worksheet_page.h"
@@ -33,7 +34,7 @@ void format(SheetBook& book, const CellRange& range, const FormatChange& change)
 }  // namespace
 
 void WriteOutletSheet(EngineContext& context, MainFrame& frame) {
-    const QueryResult outlets = ZOREngine(context).GetEst(OutletSearch::All, QStringLiteral("none"));
+    const QueryResult outlets = EnginePart<OutletSearch>(context).GetEst(OutletSearch::All, QStringLiteral("none"));
     QList<QVariantList> table;
     // The query's trailing empty row is not an outlet.
     for (int r = 0; !outlets.isEmpty() && r + 1 < outlets.rowCount(); ++r) {

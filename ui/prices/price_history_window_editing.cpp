@@ -1,8 +1,9 @@
 // The price history grid's editing rules: clicks, keys, checks and what follows an edit,
 // Add New, Insert, Delete, the flags, the pop-up menu and what the mouse shows.
 #include "engine/store/cell_value.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/price_store.h"
 #include "engine/store/query_result.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
@@ -140,7 +141,7 @@ void PriceHistoryWindow::moveStoredDate(int row) {
     const QDate newDate = rowDate(row);
     if (code.isEmpty() || !OldDate.isValid() || OldDate == newDate)
         return;
-    ZOREngine engine(context());
+    EnginePart<PriceStore> engine(context());
     if (engine.UpdateObsDate(estSN(), code, OldDate, newDate)) {
         fg_->setCellBackColor(row, 2, Qt::white);
         fg_->setCellForeColor(row, 2, Qt::black);
@@ -224,7 +225,7 @@ void PriceHistoryWindow::RemovePrice() {
         return;
     bool removed = false;
     try {
-        ZOREngine engine(context());
+        EnginePart<PriceStore> engine(context());
         for (int r = FirstRow; r < fg_->rows();) {
             if (!isRowSelected(r)) {
                 ++r;

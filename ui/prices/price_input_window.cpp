@@ -1,8 +1,9 @@
 #include "ui/prices/price_input_window.h"
 
 #include "engine/store/cell_value.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/product_queries.h"
 #include "engine/store/query_result.h"
-#include "engine/zor_engine.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/clock.h"
@@ -139,7 +140,7 @@ PriceInputWindow* PriceInputWindow::LoadPrice(EngineContext& context, MainFrame&
     if (auto* inFront = qobject_cast<PriceInputWindow*>(frame.activeChild()))
         inFront->closeWindow();
 
-    ZOREngine engine(context);
+    EnginePart<ProductQueries> engine(context);
     QueryResult rows = engine.GetProdAndPrice(request.estSN);
     bool withoutPrices = false;
     if (rows.isEmpty()) {

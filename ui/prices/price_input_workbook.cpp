@@ -1,8 +1,9 @@
 #include "ui/prices/price_input_workbook.h"
 
 #include "engine/store/engine_host.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/price_store.h"
 #include "engine/store/query_result.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "shell/months.h"
@@ -245,7 +246,7 @@ bool BuildPriceReinputWorkbook(EngineContext& context, const QueryResult& basket
                                const QString& path) {
     EngineHost& host = context.hostOrSilent();
     const WaitCursor wait;
-    const ZOREngine engine(context);
+    const EnginePart<PriceStore> engine(context);
     QString target = path;
     try {
         if (target.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "ui/products/classification_window.h"
 
-#include "engine/zor_engine.h"
+#include "engine/queries/classification.h"
+#include "engine/store/engine_part.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/after_event.h"
@@ -148,7 +149,7 @@ void ClassificationWindow::ListAll(const QString& strProdDef) {
     const QString text = search_->text().isEmpty() ? QStringLiteral("All") : search_->text();
     QueryResult result;
     try {
-        result = ZOREngine(context()).GetCPI(text, strProdDef, 0, false, int(purpose_));
+        result = EnginePart<ClassificationQueries>(context()).GetCPI(text, strProdDef, 0, false, int(purpose_));
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("ListAll"));
         return;
@@ -175,7 +176,7 @@ void ClassificationWindow::cmdSearch_Click() {
     try {
         bool byCode = false;
         text.trimmed().left(2).toDouble(&byCode);
-        const ZOREngine engine(context());
+        const EnginePart<ClassificationQueries> engine(context());
         if (byCode) {
             result = engine.GetCPIByCode(text);
         } else {

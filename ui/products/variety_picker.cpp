@@ -1,8 +1,9 @@
 #include "ui/products/variety_picker.h"
 
 #include "engine/queries/query_support.h"
+#include "engine/queries/variety_codes.h"
 #include "engine/store/engine_host.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/chooser_result.h"
@@ -102,7 +103,7 @@ bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc) {
     select_->setEnabled(offerParent);
     QueryResult codes;
     try {
-        codes = ZOREngine(context_).GetVCodeFromDB(parentCode);
+        codes = EnginePart<VarietyCodeStore>(context_).GetVCodeFromDB(parentCode);
     } catch (const AppError& e) {
         report(e, QStringLiteral("SelectVariety"));
         return false;
@@ -188,7 +189,7 @@ bool VarietyPicker::cmdSave_Click() {
         actives << (grid_->cellChecked(r, 2) == 1);
     }
     try {
-        if (!ZOREngine(context_).SaveVCodeToDB(codes, descs, parentCode_->text(), actives)) {
+        if (!EnginePart<VarietyCodeStore>(context_).SaveVCodeToDB(codes, descs, parentCode_->text(), actives)) {
             UserPrompts::inform(QStringLiteral("The variety codes have not been saved."));
             return false;
         }
@@ -213,7 +214,7 @@ void VarietyPicker::cmdDel_Click() {
     }
     const QString code = grid_->text(row, 0);
     try {
-        if (ZOREngine(context_).ChkVCodeInUse(code)) {
+        if (EnginePart<VarietyCodeStore>(context_).ChkVCodeInUse(code)) {
             UserPrompts::inform(QStringLiteral("This variety code is used by the other outlets. It can't be deleted."));
             return;
         }

@@ -1,6 +1,7 @@
 #include "ui/shared/notes_editor_dialog.h"
 
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/notes_store.h"
 #include "platform/core/app_error.h"
 #include "platform/core/identity.h"
 #include "shell/user_prompts.h"
@@ -119,8 +120,9 @@ bool NotesEditorDialog::mnuFileSave_Click() {
         return false;
     bool saved = false;
     try {
-        saved = ZOREngine(context_).SaveNotes(key_.tblCode, key_.intEstSN, note, needsCode ? key_.ProdCode : QString(),
-                                              key_.tblCode == 3 ? key_.iDate : QDate());
+        saved = EnginePart<NotesStore>(context_).SaveNotes(key_.tblCode, key_.intEstSN, note,
+                                                           needsCode ? key_.ProdCode : QString(),
+                                                           key_.tblCode == 3 ? key_.iDate : QDate());
     } catch (const AppError&) {
         saved = false;
     }

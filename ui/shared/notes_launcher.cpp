@@ -1,6 +1,7 @@
 #include "ui/shared/notes_launcher.h"
 
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/notes_store.h"
 #include "platform/core/app_error.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
@@ -96,7 +97,7 @@ void OpenNotesEditor(EngineContext& context, MainFrame& frame, int kind) {
 
     QString note;
     try {
-        ZOREngine(context).GetNotes(kind, key.intEstSN, note, key.ProdCode, key.iDate);
+        EnginePart<NotesStore>(context).GetNotes(kind, key.intEstSN, note, key.ProdCode, key.iDate);
     } catch (const AppError& e) {
         // An editor opened empty would replace the stored note on its first save.
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("OpenNotesEditor, modUtil"), e.description());

@@ -1,7 +1,8 @@
 #include "ui/weights/area_weight_window.h"
 
+#include "engine/queries/outlet_weights.h"
 #include "engine/store/engine_host.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/number_format.h"
@@ -55,7 +56,7 @@ void markChanged(FlexGrid& grid, int row, int col) {
 
 AreaWeightWindow* AreaWeightWindow::LoadAreaWeightDistribution(EngineContext& context, MainFrame& frame) {
     try {
-        const QList<QDate> dates = ZOREngine(context).GetWeightDate();
+        const QList<QDate> dates = EnginePart<OutletWeightStore>(context).GetWeightDate();
         if (dates.isEmpty()) {
             UserPrompts::inform(QStringLiteral("No weight has been found in the database. "));
             return nullptr;
@@ -64,7 +65,7 @@ AreaWeightWindow* AreaWeightWindow::LoadAreaWeightDistribution(EngineContext& co
         auto* window = new AreaWeightWindow(context, frame);
         window->fillDates(dates);
         try {
-            window->fillGrid(GroupByArea(ZOREngine(context).GetSampleRotationData()));
+            window->fillGrid(GroupByArea(EnginePart<OutletWeightStore>(context).GetSampleRotationData()));
         } catch (...) {
             delete window;
             throw;
@@ -262,7 +263,7 @@ bool AreaWeightWindow::updateRows(const QDate& weightDate) {
         host.openProgress(QStringLiteral("Update Outlets Weights"),
                           QStringLiteral("Updating outlets weights, please wait ..."));
     progress->setRange(0, grid_->rows() - 1);
-    const ZOREngine engine(context());
+    const EnginePart<OutletWeightStore> engine(context());
     for (int r = 1; r < grid_->rows(); ++r) {
         host.yield();
         const QString id = grid_->text(r, Col::EstID);

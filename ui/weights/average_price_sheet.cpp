@@ -1,7 +1,8 @@
 #include "ui/weights/average_price_sheet.h"
 
+#include "engine/queries/data_status.h"
 #include "engine/store/engine_host.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/sheet/sheet_book.h"
@@ -65,7 +66,7 @@ bool LoadAvgPrice(EngineContext& context, MainFrame& frame) {
         QueryResult prices;
         {
             const WaitCursor wait;
-            prices = ZOREngine(context).GetAvgPrice(months);
+            prices = EnginePart<DataStatusQueries>(context).GetAvgPrice(months);
         }
         if (prices.isEmpty()) {
             UserPrompts::inform(QStringLiteral("Data is not available!"));

@@ -1,7 +1,8 @@
 #include "ui/weights/default_weight_date_picker.h"
 
+#include "engine/queries/outlet_weights.h"
 #include "engine/queries/query_support.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "shell/chooser_result.h"
@@ -72,7 +73,7 @@ DefaultWeightDatePicker::DefaultWeightDatePicker(const EngineContext& context, Q
 void DefaultWeightDatePicker::Form_Load(const EngineContext& context) {
     QStringList dates;
     try {
-        for (const QDate& date : ZOREngine(context).GetWeightDate())
+        for (const QDate& date : EnginePart<OutletWeightStore>(context).GetWeightDate())
             if (date.isValid())
                 dates << shortDate(date);
     } catch (const AppError& e) {

@@ -1,6 +1,7 @@
 #include "ui/weights/item_weight_sheets.h"
 
-#include "engine/zor_engine.h"
+#include "engine/queries/item_weights.h"
+#include "engine/store/engine_part.h"
 #include "platform/sheet/sheet_book.h"
 #include "shell/user_prompts.h"
 #include "ui/shared/main_frame.h"
@@ -33,7 +34,7 @@ void formatItemWeightSheet(SheetBook& book) {
 }  // namespace
 
 void gItemWeightTable(EngineContext& context, MainFrame& frame) {
-    const QueryResult stored = ZOREngine(context).GetItemWeight();
+    const QueryResult stored = EnginePart<ItemWeightStore>(context).GetItemWeight();
     if (stored.isEmpty()) {
         UserPrompts::inform(QStringLiteral("There is no item weight data in the database."));
         return;

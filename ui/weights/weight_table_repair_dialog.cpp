@@ -1,7 +1,8 @@
 #include "ui/weights/weight_table_repair_dialog.h"
 
+#include "engine/queries/product_weights.h"
 #include "engine/queries/query_support.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/error_reporter.h"
@@ -77,7 +78,7 @@ WeightTableRepairDialog::WeightTableRepairDialog(const EngineContext& context, Q
 bool WeightTableRepairDialog::fillWithProductWeightDates() {
     QList<QDate> dates;
     try {
-        dates = ZOREngine(context_).prodWeightDates();
+        dates = EnginePart<ProductWeightStore>(context_).prodWeightDates();
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("Form_Load, frmFixWeights"), e.description());
         message_->setText(QStringLiteral("The weight dates could not be read."));
@@ -127,7 +128,7 @@ bool WeightTableRepairDialog::deleteDates(const QStringList& dates) {
     for (const QString& text : dates) {
         bool done = false;
         try {
-            done = ZOREngine(context_).DelWeightByDate(readDateText(text));
+            done = EnginePart<ProductWeightStore>(context_).DelWeightByDate(readDateText(text));
         } catch (const AppError&) {
             done = false;
         }

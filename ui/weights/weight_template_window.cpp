@@ -1,7 +1,9 @@
 #include "ui/weights/weight_template_window.h"
 
+#include "engine/queries/classification.h"
 #include "engine/store/cell_value.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/reference_lists.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
@@ -85,7 +87,7 @@ WeightTemplateWindow::WeightTemplateWindow(EngineContext& context, MainFrame& fr
 }
 
 WeightTemplateWindow* WeightTemplateWindow::ShowItemWeightTemplate(EngineContext& context, MainFrame& frame) {
-    const QueryResult areas = ZOREngine(context).GetArea();
+    const QueryResult areas = EnginePart<ReferenceLists>(context).GetArea();
     if (areas.isEmpty()) {
         const QMessageBox::StandardButton answer =
             UserPrompts::show({QMessageBox::NoIcon,
@@ -135,8 +137,8 @@ void WeightTemplateWindow::loadAreas(const QueryResult& areas) {
 
 void WeightTemplateWindow::readClassification() {
     const int level = requireWholeNumber(levelList_->currentText(), QStringLiteral("the level"));
-    rows_ =
-        ZOREngine(context()).GetCPI(QStringLiteral("ALL"), QStringLiteral("ICPSPD"), level, mixedLevels_->isChecked());
+    rows_ = EnginePart<ClassificationQueries>(context()).GetCPI(QStringLiteral("ALL"), QStringLiteral("ICPSPD"), level,
+                                                                mixedLevels_->isChecked());
     LoadCoicopGrid(rows_);
 }
 
