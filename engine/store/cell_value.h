@@ -12,6 +12,9 @@ std::optional<int> wholeNumber(const QVariant& value);
 // The same, raising a type-mismatch error that quotes what was given as `what`.
 int requireWholeNumber(const QVariant& value, const QString& what);
 
+// A value that holds a number type (not a text that reads as one).
+bool isNumberType(const QVariant& value);
+
 // A text to store: never Null (the drivers bind a null QString as NULL), so an empty
 // field is stored as the empty text.
 QVariant textValue(const QString& text);

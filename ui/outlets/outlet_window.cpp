@@ -389,22 +389,28 @@ void OutletWindow::closeEvent(QCloseEvent* event) {
     }
     slot_ = 0;
     event->accept();
-    refreshAfterClose(afterClose_);
+    if (refreshFrontAfterClose_)
+        refreshWindowInFront();
 }
 
-void OutletWindow::refreshAfterClose(AfterClose what) {
-    // The window in front changes only once the close is over; errors are ignored.
+void OutletWindow::refreshWindowInFront() {
+    // The window in front changes only once the close is over; errors are ignored. (The
+    // window that comes back to the front after any close shows what is stored itself.)
     MainFrame* frame = &frame_;
     QObject* lifetime = frame_.frameWidget() ? static_cast<QObject*>(frame_.frameWidget()) : qApp;
-    QTimer::singleShot(0, lifetime, [frame, what] {
+    QTimer::singleShot(0, lifetime, [frame] {
         try {
-            QWidget* front = frame->activeChild();
-            auto* routed = dynamic_cast<RoutedWindow*>(front);
-            if (routed && (what == AfterClose::WindowInFront || front->objectName() == QLatin1String("frmEstEdit")))
+            if (auto* routed = dynamic_cast<RoutedWindow*>(frame->activeChild()))
                 routed->routedRefresh();
         } catch (...) {
         }
     });
+}
+
+void OutletWindow::cameBackToFront() {
+    if (changed_ || isBusy() || estSN_->text().trimmed().isEmpty())
+        return;
+    cmdRefresh_Click();
 }
 
 NoteTarget OutletWindow::noteTarget(int kind) const {

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <optional>
 
 class MainFrame;
 class QAction;
@@ -73,6 +74,8 @@ public:
     NoteTarget noteTarget(int kind) const override;
     // The note may have changed: the stored outlet is shown anew.
     void noteEditorClosed(int kind) override;
+    // Back in front, a stored outlet without edits is shown as stored now.
+    void cameBackToFront() override;
 
     // Where File > "&Print" writes the window's image when there is no printer.
     static QString printFile();
@@ -88,10 +91,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What the window refreshes once it has closed: the outlet search window when it
-    // is in front then, or (after a delete) whatever window is in front.
-    enum class AfterClose { SearchWindow, WindowInFront };
-
     void buildFrames();
     void buildMenus();
     void connectFields();
@@ -112,14 +111,17 @@ private:
     void runMenuItem(const QString& control, const std::function<void()>& action);
     void productOrPrice(bool product);
     void printWindow();
-    void refreshAfterClose(AfterClose what);
+    // After a delete: the window in front once this one has closed is refreshed.
+    void refreshWindowInFront();
     static OutletWindow* inFrontOrNew(EngineContext& context, MainFrame& frame);
 
     MainFrame& frame_;
     int slot_ = 0;
     bool changed_ = false;
-    AfterClose afterClose_ = AfterClose::SearchWindow;
+    bool refreshFrontAfterClose_ = false;
     QueryResult areaList_;
+    // What the window read of its stored outlet, which its save checks; none for a new one.
+    std::optional<QVariantList> read_;
 
     QGroupBox* createFrame_;
     QGroupBox* infoFrame_;

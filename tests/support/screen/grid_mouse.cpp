@@ -4,6 +4,7 @@
 #include "tests/support/screen/controls.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -56,4 +57,16 @@ void ChooseMenuItem(QMenu* menu, const char* item) {
     QAction* action = child<QAction>(menu, QString::fromLatin1(item));
     menu->close();
     action->trigger();
+}
+
+void TypeIntoCell(FlexGrid& grid, int row, int col, const QString& text) {
+    grid.editCell(row, col);
+    QLineEdit* editor = grid.cellEditor();
+    if (!editor)
+        throw std::runtime_error("no editor opened");
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor takes Enter before it commits
 }

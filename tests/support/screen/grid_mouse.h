@@ -2,6 +2,7 @@
 
 class FlexGrid;
 class QMenu;
+class QString;
 
 // The mouse on a grid as the user uses it: a click on a row or a heading, the right
 // button on a row and the pop-up menu it brings, an item of that menu.
@@ -16,3 +17,6 @@ void DragHeading(FlexGrid& grid, int fromCol, int ontoCol);
 QMenu* RightClickRow(FlexGrid& grid, int row);
 // Chooses an item of a popped-up menu by its objectName; the menu closes first.
 void ChooseMenuItem(QMenu* menu, const char* item);
+// Types text into a cell's editor over what it holds and presses Enter (throws when no
+// editor opens).
+void TypeIntoCell(FlexGrid& grid, int row, int col, const QString& text);

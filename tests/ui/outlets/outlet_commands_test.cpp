@@ -317,12 +317,15 @@ TEST_P(OutletCommandsTest, ADatabaseFailureOfACommandReachesTheErrorReporter) {
     EXPECT_TRUE(program.saw(QStringLiteral("txtEstID_KeyDown, frmEstNew")));
 }
 
-TEST_P(OutletCommandsTest, TheSearchWindowNextInFrontRefreshesOnceAnOutletWindowClosed) {
+// The window that comes back to the front after a close shows what is stored by itself
+// (tests/app/stale_windows_test.cpp); after a delete, the window in front is refreshed
+// whatever its kind.
+TEST_P(OutletCommandsTest, TheWindowNextInFrontRefreshesOnceAnOutletWindowWasDeleted) {
     auto* search = new OtherWindow("frmEstEdit");
     frame->showChild(search, MainFrame::Show::Normal);
     OutletWindow* w = openNew();
     ASSERT_TRUE(closeByUser(w));
-    EXPECT_EQ(search->refreshes, 1);
+    EXPECT_EQ(search->refreshes, 0);
 
     // Another kind of window is left alone on a close, and refreshed after a delete.
     auto* products = new OtherWindow("frmProd");
@@ -334,7 +337,7 @@ TEST_P(OutletCommandsTest, TheSearchWindowNextInFrontRefreshesOnceAnOutletWindow
     doomed->cmdDelEst_Click();
     QCoreApplication::processEvents();
     EXPECT_EQ(products->refreshes, 1);
-    EXPECT_EQ(search->refreshes, 1);
+    EXPECT_EQ(search->refreshes, 0);
 }
 
 TEST_P(OutletCommandsTest, TheNotesEditorGetsTheStoredOutletsKeyAndTheWindowReloadsAfterIt) {
