@@ -46,7 +46,8 @@ void PrintActiveForm(MainFrame& frame) {
     const auto* routed = dynamic_cast<const RoutedWindow*>(window);
     const FlexGrid* grid = route && route->print && routed ? routed->printedGrid() : nullptr;
     try {
-        WindowPrinter::print(grid ? WindowPrinter::gridJob(*grid, *route->print) : WindowPrinter::imageJob(*window),
+        WindowPrinter::print(grid ? WindowPrinter::gridJob(*grid, *route->print, routed->printedRowLabels())
+                                  : WindowPrinter::imageJob(*window),
                              frame.frameWidget());
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("PrintActiveForm, modUtil"), e.description());

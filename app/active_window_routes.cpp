@@ -19,7 +19,9 @@ const QList<WindowRoute>& routes() {
         {QStringLiteral("frmEstEdit"), false, false, true, grid(QStringLiteral("Edit Outlet"))},
         {QStringLiteral("frmReport"), false, false, false, grid(QStringLiteral("VAD Index"))},
         {QStringLiteral("frmCompile1"), false, false, false, grid(QStringLiteral("Preview Data"))},
-        {QStringLiteral("frmEditPrice"), false, false, false, grid(QStringLiteral("Edit Price"))},
+        // The price history editor prints at once, an inch from every edge.
+        {QStringLiteral("frmEditPrice"), false, false, false,
+         PrintLayout{QStringLiteral("Edit Price"), false, 1440, 1440}},
     };
     return rows;
 }

@@ -53,7 +53,10 @@ void MainWindow::buildWindowList(QMenu* windowMenu) {
             windowMenu->removeAction(all[i]), all[i]->deleteLater();
         int n = 0;
         for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-            QAction* a = windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+            // A caption's own "&" is shown as written, not taken for a shortcut letter.
+            QString caption = sub->windowTitle();
+            caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            QAction* a = windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(caption));
             a->setCheckable(true);
             a->setChecked(sub == mdi_->activeSubWindow());
             connect(a, &QAction::triggered, this, [this, sub] { mdi_->setActiveSubWindow(sub); });

@@ -5,9 +5,10 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql
   libgtest-dev libbenchmark-dev libxlsxwriter-dev libminizip-dev zlib1g-dev qtkeychain-qt6-dev libpq-dev libsqlite3-dev
+  libixion-dev libboost-dev
   fonts-dejavu-core)
 if [ "${1:-}" = test ]; then
-  packages+=(postgresql python3 python3-openpyxl clang-format)
+  packages+=(postgresql python3 python3-openpyxl libreoffice-calc-nogui clang-format poppler-utils)
 fi
 
 missing=()

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 namespace ErrorReporter {
@@ -23,18 +24,20 @@ QString ErrorBoxText(int number, const QString& source, const QString& descripti
            QStringLiteral("\nError Source: ") + source + QStringLiteral(". ");
 }
 
-QString ErrorLogLine(const QString& source, const QString& kind) {
+QString ErrorLogLine(int number, const QString& description, const QString& source, const QString& kind) {
     const QString k = kind.isEmpty() || kind.at(0).toUpper() == QLatin1Char('E') ? QStringLiteral("Error")
                                                                                  : QStringLiteral("Warning");
     const QLocale locale = QLocale::system();
     return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char('@') +
            locale.toString(QTime::currentTime(), QLocale::LongFormat) + QStringLiteral(": ZUV Avavuzuzuze, ") + k +
-           QStringLiteral(", in component: ") + source;
+           QStringLiteral(", in component: ") + source + QStringLiteral("; error ") + QString::number(number) +
+           QStringLiteral(": ") +
+           QString(description).replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));
 }
 
-void WriteErrorLog(int /*number*/, const QString& /*description*/, const QString& path, const QString& source,
+void WriteErrorLog(int number, const QString& description, const QString& path, const QString& source,
                    const QString& kind) {
-    const QString line = ErrorLogLine(source, kind);
+    const QString line = ErrorLogLine(number, description, source, kind);
     const QString file = path.isEmpty() ? DefaultLogFile() : path;
     if (file.startsWith(QLatin1String("/log/")))
         throw AppError(ErrorNumber::General, QStringLiteral("No folder for the error log is known."));

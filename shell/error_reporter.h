@@ -15,8 +15,10 @@ void WriteErrorLog(int number, const QString& description, const QString& path, 
 
 // The default log file: "log/ErrorLog.txt" in the per-user data folder.
 QString DefaultLogFile();
-// The texts of the box and of the log line, as shown and written.
+// The texts of the box and of the log line, as shown and written. The line ends with the
+// error's number and its description on one line: "...: ZUV Avavuzuzuze, Error, in
+// component: mnuItemWeight, MDIppi; error 3704: Operation is not allowed ...".
 QString ErrorBoxText(int number, const QString& source, const QString& description);
-QString ErrorLogLine(const QString& source, const QString& kind);
+QString ErrorLogLine(int number, const QString& description, const QString& source, const QString& kind);
 
 }  // namespace ErrorReporter

@@ -88,8 +88,10 @@ QString TempFolder() {
 
 QString TempFilePath(const QString& name) {
     const QString path = TempFolder() + name;
-    const QFileInfo standing(path);
-    if ((standing.isSymLink() || (standing.exists() && !standing.isFile())) && !QFile::remove(path))
+    // A plain file with other names too (a hard link) would be written through as well.
+    struct stat st {};
+    const bool standing = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    if (standing && (!S_ISREG(st.st_mode) || st.st_nlink > 1) && !QFile::remove(path))
         throw unusable(path, QStringLiteral("something that is no plain file stands at that name"));
     return path;
 }

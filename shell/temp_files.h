@@ -12,9 +12,10 @@ namespace TempFiles {
 // link, of the process's own user, with no rights for anyone else; otherwise AppError
 // (file access) names it and says why it cannot be used. Nothing is written elsewhere.
 QString TempFolder();
-// The path of a file with a fixed name ("test.html") in TempFolder(). A link or any
+// The path of a file with a fixed name ("test.html", a print file) in TempFolder(): the
+// one way to name such a file. A link, a plain file that has other names as well, or any
 // other thing that is no plain file standing at that name is removed first, so the
-// writer never follows a link. Throws AppError as TempFolder().
+// writer never writes through to another file. Throws AppError as TempFolder().
 QString TempFilePath(const QString& name);
 // Makes TempFolder() where it is missing, for the user alone; false when it cannot be made.
 bool MakeTempFolder();

@@ -35,13 +35,20 @@ struct Input {
 // Cancel.
 QString input(const Input& box);
 
-// Opens a file or address with the desktop's program for it; false when that fails.
-bool openWithDesktop(const QUrl& url);
+// Why a file did not open when the desktop has no program for it.
+inline const QString kNoDesktopProgram = QStringLiteral("no program of the desktop opens it");
+// Called with that reason when the desktop's launcher, started, ends without opening
+// the file (xdg-open says so on its standard error only).
+using LateFailure = std::function<void(const QString& why)>;
+
+// Opens a file or address with the desktop's program for it; false when that fails at
+// once, failedLater when the launcher fails afterwards.
+bool openWithDesktop(const QUrl& url, const LateFailure& failedLater = {});
 // Opens a file of this computer (at an anchor in it, when given) with the desktop's
-// program for it. Empty when it opened; otherwise why not, without the file's name:
-// "it does not exist", "it is a folder", "it cannot be read (Permission denied)",
-// "no program of the desktop opens it".
-QString openFileWithDesktop(const QString& path, const QString& fragment = {});
+// program for it. Empty when it opened or its launcher is still deciding (failedLater
+// hears of a later failure); otherwise why not, without the file's name: "it does not
+// exist", "it is a folder", "it cannot be read (Permission denied)", kNoDesktopProgram.
+QString openFileWithDesktop(const QString& path, const QString& fragment = {}, const LateFailure& failedLater = {});
 
 // Tests: answer boxes, input boxes and documents instead of the desktop (null restores it).
 using BoxHandler = std::function<QMessageBox::StandardButton(const Box&)>;

@@ -109,8 +109,13 @@ void ClassificationWorkbooks::ImportClass(const QString& strFilename) const {
         screen.showMessage(QStringLiteral("The worksheet \"%1\" holds no data; nothing was imported.").arg(*chosen));
         return;
     }
-    const QList<QVariantList> cells = sheet.valuesFromA1();
-    if (sheet.lastCol >= 4 || headerText(cells, 0).toUpper() != QLatin1String("CODE") ||
+    // The width is checked on the cells that exist, before any row is made.
+    if (sheet.lastCol >= 4) {
+        screen.showMessage(ImportClassText::Revise);
+        return;
+    }
+    const QList<QVariantList> cells = sheet.valuesFromA1(3);
+    if (headerText(cells, 0).toUpper() != QLatin1String("CODE") ||
         headerText(cells, 1).toUpper() != QLatin1String("DIGIT") ||
         headerText(cells, 2).toUpper() != QLatin1String("DESCRIPTION")) {
         screen.showMessage(ImportClassText::Revise);
@@ -118,10 +123,17 @@ void ClassificationWorkbooks::ImportClass(const QString& strFilename) const {
     }
 
     // Codes and descriptions are stored as texts, the digit as a whole number; a digit
-    // that is none is refused before anything is stored, the same on both kinds.
+    // that is none is refused before anything is stored, the same on both kinds. Rows
+    // without a value all share one row of Nulls.
+    const QVariantList emptyRow{storedText({}), QVariant(QMetaType(QMetaType::Int)), storedText({})};
     QList<QVariantList> rows{cells.first()};
+    rows.reserve(cells.size());
     for (int r = 1; r < cells.size(); ++r) {
         const QVariantList& cell = cells.at(r);
+        if (cell.isEmpty()) {
+            rows.append(emptyRow);
+            continue;
+        }
         QVariant digit = QVariant(QMetaType(QMetaType::Int));
         const QVariant given = cell.value(1);
         if (given.isValid() && !(given.typeId() == QMetaType::QString && given.toString().trimmed().isEmpty())) {

@@ -20,6 +20,8 @@ QVariant readWeight(const QVariant& cell) {
 
 bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr) const {
     return guarded("SaveItemWeight", [&] {
+        // Emptied and filled in one transaction, not emptied by the caller and filled one
+        // area column at a time: a sheet refused half-way leaves the old weights whole.
         inTransaction([&](Transaction& tx) {
             tx.exec("DELETE FROM tblItemWeight");
             if (inArr.isEmpty())
@@ -37,7 +39,7 @@ bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr) const {
                         continue;
                     tx.exec({insert.text,
                              {row.value(0).toString(), row.value(2),
-                              requireWholeNumber(row.value(1), QStringLiteral("the level")), headings.at(c).toString(),
+                              requireSheetInteger(row.value(1), QStringLiteral("the level")), headings.at(c).toString(),
                               readWeight(row.value(c)), ++seq}});
                 }
             }

@@ -13,9 +13,10 @@ public:
     // 0, row 0 holds three headings and then one area code per column, rows 1 up to the
     // next-to-last hold code, level, description and one weight per area (the last row
     // is a spare one and is not read). A row without a code is skipped; an empty weight
-    // is stored as Null, one that is no number as 0. A level that is no whole number
-    // raises error 13, and the table keeps its old rows. Rows are stored area after
-    // area, each in sheet order, and keep that order (ItemSeq).
+    // is stored as Null, one that is no number as 0. An empty level is stored as 0, a
+    // fraction rounded to the nearest whole number (halves to even); a level that is no
+    // number, or beyond 16 bits, raises error 13, and the table keeps its old rows. Rows
+    // are stored area after area, each in sheet order, and keep that order (ItemSeq).
     bool SaveItemWeight(const QList<QVariantList>& inArr) const;
 
     // ItemCode, ItemDesc, ItemLevel, Area, Weight of every area (AreaName empty) or of

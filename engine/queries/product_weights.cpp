@@ -8,7 +8,8 @@
 bool ProductWeightStore::ProdToWeight(const QString& WeightDate) const {
     const QDate date = readDateText(WeightDate);
     return guarded("ProdToWeight", [&] {
-        // The table is emptied first, so dating the new rows dates every row.
+        // The table is emptied first, so dating the new rows dates every row. Both in one
+        // transaction: a seeding that fails must not leave the table emptied.
         return DataCommand("DELETE FROM tblProdWeight",
                            {QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) "
                                            "SELECT EstSN, [Code], ? FROM tblProd"),

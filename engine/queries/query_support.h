@@ -26,7 +26,14 @@ QString likeCondition(const QString& column);
 bool isTrueValue(const QVariant& value);
 
 // Rounds to the given number of decimals, a half going to the even digit; Null stays Null.
+// The value is scaled first, so a double within the scaling's error of a half counts as
+// the half, as the decimal that was typed meant.
 QVariant roundHalfEven(const QVariant& value, int decimals);
+
+// Rounds a computed double (0 to 9 decimals) as its exact binary value lies: a half goes
+// to the even digit only when the double is exactly halfway (99.96875 to 99.9688), and a
+// double just above or below a half goes up or down (87.58525000000000205 to 87.5853).
+double roundExactHalfEven(double value, int decimals);
 
 // "?, ?, ?" for a list of months and the "yyyy-MM" keys to bind, compared with the
 // dialect's monthKey of a date column. An empty list is refused (invalid argument).

@@ -37,10 +37,10 @@ std::optional<QVariantList> storedRow(Transaction& tx, const RecordWrite& write)
     QStringList where;
     for (const QString& column : write.keyColumns)
         where << column + QStringLiteral(" = ?");
-    QSqlQuery row = tx.exec({QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                 .arg(write.columns.join(QStringLiteral(", ")), write.table,
-                                      where.join(QStringLiteral(" AND "))),
-                             write.key});
+    QSqlQuery row =
+        tx.exec({QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                     .arg(write.columns.join(QStringLiteral(", ")), write.table, where.join(QStringLiteral(" AND "))),
+                 write.key});
     if (!row.next())
         return std::nullopt;
     QVariantList values;
@@ -78,7 +78,8 @@ std::optional<ChangedRecord> changedRecord(Transaction& tx, const RecordWrite& w
     for (int i = 0; i < write.columns.size(); ++i)
         if (!sameStoredValue(write.read->value(i), stored->value(i)))
             changed.changes << QStringLiteral("%1: %2 when read, %3 now")
-                                   .arg(write.fieldNames.value(i), shown(write.read->value(i)), shown(stored->value(i)));
+                                   .arg(write.fieldNames.value(i), shown(write.read->value(i)),
+                                        shown(stored->value(i)));
     if (changed.changes.isEmpty())
         return std::nullopt;
     return changed;

@@ -164,6 +164,13 @@ void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) co
         if (!begin.exec(dialect().beginWrite()))
             throw fromSqlError(begin.lastError());
     }
+    // The begin may have waited for another program that meanwhile replaced the file.
+    try {
+        Connections::ensureNotReplaced(db);
+    } catch (const AppError&) {
+        db.rollback();
+        throw;
+    }
     openTransactions().insert(name, TransactionGate::depth());
     try {
         work(tx);

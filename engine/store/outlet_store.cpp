@@ -19,12 +19,11 @@ struct SheetOutlet {
     int status = kDefaultStatus;
 };
 
-AppError badCell(int sheetRow, const QString& what, const QVariant& cell) {
-    return AppError(ErrorNumber::TypeMismatch,
-                    QStringLiteral("Row %1 of the outlet sheet: the %2 \"%3\" is not a whole number. "
-                                   "Nothing of the sheet was saved.")
-                        .arg(sheetRow)
-                        .arg(what, cell.toString().trimmed()));
+AppError badCell(int sheetRow, const QString& what, const QVariant& cell, const QString& expected) {
+    return AppError(ErrorNumber::TypeMismatch, QStringLiteral("Row %1 of the outlet sheet: the %2 \"%3\" is not %4. "
+                                                              "Nothing of the sheet was saved.")
+                                                   .arg(sheetRow)
+                                                   .arg(what, cell.toString().trimmed(), expected));
 }
 
 // Every row to write, or a refusal naming the first bad one.
@@ -43,16 +42,17 @@ QList<SheetOutlet> readSheet(const QList<QVariantList>& inArr) {
         o.areaDesc = cell(4).toString().trimmed();
         o.compilableArea = cell(5).toString().trimmed();
         if (!cell(0).toString().trimmed().isEmpty()) {
+            // A serial number names one outlet: a fraction names none.
             o.estSN = wholeNumber(cell(0));
             if (!o.estSN)
-                throw badCell(o.sheetRow, QStringLiteral("outlet SN"), cell(0));
+                throw badCell(o.sheetRow, QStringLiteral("outlet SN"), cell(0), QStringLiteral("a whole number"));
         }
-        if (!cell(6).toString().trimmed().isEmpty()) {
-            const std::optional<int> status = wholeNumber(cell(6));
-            if (!status)
-                throw badCell(o.sheetRow, QStringLiteral("outlet status"), cell(6));
-            o.status = *status == 0 ? kDefaultStatus : *status;
-        }
+        // A status is read as the level of an item-weight sheet: a fraction is rounded.
+        const std::optional<int> status = sheetInteger(cell(6));
+        if (!status)
+            throw badCell(o.sheetRow, QStringLiteral("outlet status"), cell(6),
+                          QStringLiteral("a number from -32768 to 32767"));
+        o.status = *status == 0 ? kDefaultStatus : *status;
         outlets << o;
     }
     return outlets;

@@ -12,7 +12,8 @@ class OutletStore : public virtual EngineCore {
 public:
     // Saves the outlets of an outlet sheet, inArr[row][column]: rows 0 and 1 are the
     // banner and the column titles; from row 2: serial number (empty for a new outlet),
-    // ID, name, area code, area description, compilable area, status (empty or 0: 5).
+    // ID, name, area code, area description, compilable area, status (empty or 0: 5; a
+    // fraction rounded to the nearest whole number, halves to even).
     // Rows without ID or name are skipped. The whole sheet is checked before anything is
     // written and then saved in one transaction: a bad row leaves the register as it was.
     bool SaveOutlet(const QList<QVariantList>& inArr) const;

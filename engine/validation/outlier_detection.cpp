@@ -22,7 +22,7 @@ std::optional<double> priceOf(const QVariant& cell) {
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
-double shown(double value) { return roundHalfEven(QVariant(value), 4).toDouble(); }
+double shown(double value) { return roundExactHalfEven(value, 4); }
 
 }  // namespace
 

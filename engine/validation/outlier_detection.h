@@ -43,7 +43,8 @@ struct OutlierStatistics {
     // "12 (7)": kept rows and effective count.
     QString countsText() const;
     // The statistics grid (fg2): 4 rows of 5 cells, labels in columns 0 and 3, values
-    // rounded to four decimals (a half to the even digit) in columns 1 and 4, column 2 empty.
+    // rounded to four decimals as their exact values lie (a half to the even digit only
+    // when exactly halfway) in columns 1 and 4, column 2 empty.
     QList<QVariantList> gridRows() const;
     // The quartiles as the grid shows them, which the box-plot marking reads.
     double shownQ1() const;

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -62,7 +61,10 @@ private:
 struct WeightRow {
     QString code;
     bool isProd;
-    double weight;  // an empty weight counts 0
+    // An empty weight counts 0. Taken as empty, it would make its product's sum empty:
+    // one database kind leaves such rows out of the read, the other would stop the run
+    // half-way through the outlets. As 0, both kinds store the same whole result.
+    double weight;
     QDate date;
 };
 
@@ -73,8 +75,10 @@ struct OutletSums {
 };
 
 // A product weighs the sum of the varieties that follow it up to the next product; each
-// of its k varieties has the share 1/k (varieties ahead of the outlet's first product
-// count as one group of their own); a product's share is its weight over the total.
+// of its k varieties has the share 1/k; a product's share is its weight over the total.
+// Groups end with the outlet: varieties ahead of the outlet's first product count as one
+// group of their own, where a plain counter would run on from the previous outlet's last
+// product and give this outlet shares that depend on which outlet was read before it.
 OutletSums sumOutlet(const std::vector<WeightRow>& rows) {
     OutletSums sums;
     const size_t n = rows.size();
@@ -135,12 +139,12 @@ public:
             if (items.isEmpty())
                 continue;
             progress_->setRange(0, items.rowCount());
-            const std::vector<int> order = ItemRowsByCode(items);
-            for (size_t i = 0; i < order.size(); ++i) {
-                distributeItem(items, order[i], varieties);
+            // In the stored order: where item codes overlap, the later item's values stay.
+            for (int i = 0; i < items.rowCount(); ++i) {
+                distributeItem(items, i, varieties);
                 if (host_.cancelRequested())
                     return cancelled(outcome);
-                progress_->setValue(int(i));
+                progress_->setValue(i);
             }
         }
         return true;
@@ -318,15 +322,6 @@ private:
 
 }  // namespace
 
-std::vector<int> ItemRowsByCode(const QueryResult& items) {
-    std::vector<int> order(size_t(items.isEmpty() ? 0 : items.rowCount()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return items.at(0, a).toString().trimmed() < items.at(0, b).toString().trimmed();
-    });
-    return order;
-}
-
 ItemWeightDistribution::ItemWeightDistribution(const EngineContext& context) : context_(context) {}
 
 WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
@@ -344,6 +339,8 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
     Distribution run(context_, host, *date);
     try {
         try {
+            // Emptying and seeding in one transaction, not one after the other: a seeding
+            // that fails then leaves the old weights, not an empty table.
             run.engine().ProdToWeight(dateText);
         } catch (const AppError&) {
             host.showCritical(QStringLiteral("Database is being used, operation can't continue!"));

@@ -3,14 +3,6 @@
 #include "engine/store/engine_context.h"
 #include "engine/weights/weight_run.h"
 
-#include <vector>
-
-class QueryResult;
-
-// The rows of an area's item weights (GetItemWeight) in ascending ItemCode, as the
-// distribution takes them; rows of one code keep their stored order.
-std::vector<int> ItemRowsByCode(const QueryResult& items);
-
 // The global redistribution of the item weights by area (modItemWeight), started by
 // "Global Distribute Item Weights" and by the worksheet's save of an item-weight sheet.
 class ItemWeightDistribution {
@@ -21,10 +13,10 @@ public:
     // a date, nothing happens; a date that is no date is refused before any table is
     // touched):
     // 1. tblProdWeight is emptied and seeded again from tblProd, in one transaction.
-    // 2. Each area's item weights, in ascending ItemCode, go in equal parts to the
-    //    varieties of that area's compiled outlets whose codes begin with the item's
-    //    code (weight W/n, share W/n/100); a later item leaves its values. The user may
-    //    cancel between items.
+    // 2. Each area's item weights, in the order they were saved (GetItemWeight), go in
+    //    equal parts to the varieties of that area's compiled outlets whose codes begin
+    //    with the item's code (weight W/n, share W/n/100); where item codes overlap, the
+    //    item later in that order leaves its values. The user may cancel between items.
     // 3. Each outlet's products weigh the sum of their varieties (an empty weight
     //    counting 0), their shares the part of the outlet's total, each variety the
     //    share 1/k of its product's k varieties; the total becomes the outlet weight and

@@ -9,6 +9,7 @@
 namespace {
 
 // Shares summed as stored may pass 1 by rounding: 9 shares of 1/9 add up to 1.0000000000000002.
+// Compared with 1 exactly, the equal parts an earlier run wrote would pass the outlet over.
 constexpr double kShareTolerance = 1e-9;
 
 // A row of the pre-compile check's data set.
@@ -48,7 +49,9 @@ struct Block {
 };
 
 // The varieties that follow a product (or, ahead of the outlet's first product, a
-// variety) up to the next product, within the outlet.
+// variety) up to the next product, within the outlet. Run on to the next product in the
+// data set, the last group would take in the next outlet's leading varieties and share
+// this outlet's product weight with them.
 size_t groupEnd(const std::vector<DataRow>& rows, size_t cursor, size_t end) {
     size_t g = cursor + 1;
     while (g < end && !rows[g].isProd)

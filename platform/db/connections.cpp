@@ -4,11 +4,15 @@
 #include "platform/db/password_source.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,10 +23,59 @@ QString pooledName(const QString& connection) {
         .arg(reinterpret_cast<quintptr>(QThread::currentThread()));
 }
 
-// Names of the kept connections, by connection string (this thread only uses its own).
-QHash<QString, QString>& kept() {
-    static QHash<QString, QString> names;
-    return names;
+// Which file a path leads to now: device and inode; both 0 when none.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino};
+}
+
+// A kept connection: its connection string and, for a file, the file it opened. Another
+// program may put a new file in its place (a compaction renames a new file over it);
+// the connection would go on reading the old, deleted one and could never write.
+struct Kept {
+    QString connection;
+    QString file;
+    FileIdentity identity;
+};
+
+// The kept connections by name (this thread only uses its own).
+QHash<QString, Kept>& kept() {
+    static QHash<QString, Kept> connections;
+    return connections;
+}
+
+bool replaced(const Kept& k) { return !k.file.isEmpty() && identityOf(k.file) != k.identity; }
+
+bool inTransaction(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.data());
+    return sqlite && sqlite3_get_autocommit(sqlite) == 0;
+}
+
+AppError replacedError(const QString& file) {
+    return AppError(ErrorNumber::Connection,
+                    QStringLiteral("The database file \"%1\" was replaced by another program (a repair and "
+                                   "compaction) while this command was using it. Nothing more was written: run the "
+                                   "command again.")
+                        .arg(file));
+}
+
+void forget(const QString& name) {
+    kept().remove(name);
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
 }
 
 AppError driverMissing(const QString& driver, const QString& what) {
@@ -84,15 +137,32 @@ QSqlDatabase pooled(const QString& connection, PasswordSource* passwords) {
     const QString name = pooledName(connection);
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
-            return db;
+        if (db.isOpen()) {
+            if (!replaced(kept().value(name)))
+                return db;
+            // Work under way stays on the file it began on; anything else opens the file
+            // now at the name.
+            if (inTransaction(db))
+                throw replacedError(kept().value(name).file);
+        }
         db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
+        forget(name);
     }
     const DatabaseTarget target = DatabaseTarget::fromConnectionString(connection);
     QSqlDatabase db = open(target, passwords, name);
-    kept().insert(name, connection);
+    Kept k{connection, {}, {}};
+    if (target.kind == DatabaseTarget::Kind::File) {
+        k.file = target.file;
+        k.identity = identityOf(target.file);
+    }
+    kept().insert(name, k);
     return db;
+}
+
+void ensureNotReplaced(const QSqlDatabase& db) {
+    const auto it = kept().constFind(db.connectionName());
+    if (it != kept().cend() && replaced(it.value()))
+        throw replacedError(it.value().file);
 }
 
 void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement) {
@@ -117,15 +187,9 @@ void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QStr
 
 void release(const QString& connection) {
     const QStringList names = kept().keys();
-    for (const QString& name : names) {
-        if (!connection.isEmpty() && kept().value(name) != connection)
-            continue;
-        kept().remove(name);
-        if (QSqlDatabase::contains(name)) {
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
-        }
-    }
+    for (const QString& name : names)
+        if (connection.isEmpty() || kept().value(name).connection == connection)
+            forget(name);
 }
 
 }  // namespace Connections

@@ -12,9 +12,15 @@ class PasswordSource;
 // runs on the connection of its insert, and SQLite never locks itself out.
 namespace Connections {
 
-// The kept connection for this connection string; opens it when needed.
-// Throws AppError that names what is wrong.
+// The kept connection for this connection string; opens it when needed. A database
+// file that another program has replaced since (a compaction puts a new file in its
+// place) is opened afresh; a transaction still open on the old file is refused with an
+// AppError that says the database was replaced, as is everything else that goes wrong.
 QSqlDatabase pooled(const QString& connection, PasswordSource* passwords);
+
+// For a kept connection that has just begun a transaction: throws the AppError of
+// pooled() when its file was replaced meanwhile, so nothing is written to the old one.
+void ensureNotReplaced(const QSqlDatabase& db);
 
 // A connection of its own, closed by the caller (QSqlDatabase::removeDatabase).
 QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const QString& name);

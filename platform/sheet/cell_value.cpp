@@ -6,6 +6,23 @@
 #include <QTime>
 #include <cmath>
 
+namespace {
+
+// Errors read as their text wherever a value is read as text.
+const bool ErrorTextConverter =
+    QMetaType::registerConverter<CellError, QString>([](const CellError& e) { return e.text; });
+
+}  // namespace
+
+QVariant ErrorValue(const QString& text) {
+    Q_UNUSED(ErrorTextConverter);
+    return QVariant::fromValue(CellError{text});
+}
+
+bool IsErrorValue(const QVariant& value) { return value.typeId() == qMetaTypeId<CellError>(); }
+
+bool IsFormulaEntry(const QString& entry) { return entry.size() > 1 && entry.startsWith('='); }
+
 QVariant ParseEntry(const QString& entry) {
     if (entry.isEmpty())
         return {};
@@ -51,9 +68,12 @@ QString EntryText(const QVariant& value) {
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case QMetaType::QString: {
         const QString text = value.toString();
-        return SameValue(ParseEntry(text), value) ? text : '\'' + text;
+        return SameValue(ParseEntry(text), value) && !IsFormulaEntry(text) ? text : '\'' + text;
     }
-    default: return IsNumberValue(value) ? GeneralNumberText(value.toDouble()) : value.toString();
+    default:
+        if (IsErrorValue(value))
+            return value.value<CellError>().text;
+        return IsNumberValue(value) ? GeneralNumberText(value.toDouble()) : value.toString();
     }
 }
 
@@ -151,6 +171,8 @@ QString DisplayText(const QVariant& value, const QString& numberFormat) {
         return {};
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (IsErrorValue(value))
+        return value.value<CellError>().text;
     if (!IsNumberValue(value))
         return value.toString();
     double v = value.toDouble();

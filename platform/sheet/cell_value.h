@@ -1,16 +1,32 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 
-// What a typed entry becomes: a number (C form, blanks around allowed), TRUE or FALSE
-// (any case) as a Boolean, the empty text as no value, and anything else as text. A
-// leading apostrophe keeps the rest as text; an entry starting with "=" stays text, as
-// the worksheet computes no formulas.
+// The error a formula gives, as a spreadsheet shows it ("#DIV/0!", "#REF!", "#NAME?",
+// "Err:522" for a circular reference, ...). A cell value of its own type, so that no
+// text is taken for an error; it reads as its text.
+struct CellError {
+    QString text;
+    friend bool operator==(const CellError&, const CellError&) = default;
+};
+Q_DECLARE_METATYPE(CellError)
+
+QVariant ErrorValue(const QString& text);
+bool IsErrorValue(const QVariant& value);
+
+// An entry starting with "=" and more is a formula: its text after the "=".
+bool IsFormulaEntry(const QString& entry);
+
+// What a typed entry that is no formula becomes: a number (C form, blanks around
+// allowed), TRUE or FALSE (any case) as a Boolean, the empty text as no value, and
+// anything else as text. A leading apostrophe keeps the rest as text.
 QVariant ParseEntry(const QString& entry);
 
 // The entry that gives the value back: numbers in general form, Booleans as TRUE or
-// FALSE, and a text that would read as something else behind an apostrophe.
+// FALSE, errors as their text, and a text that would read as something else (a formula
+// among them) behind an apostrophe.
 QString EntryText(const QVariant& value);
 
 // Equal values of the same type (a text "12" is not the number 12).

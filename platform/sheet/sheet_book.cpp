@@ -1,10 +1,13 @@
 #include "platform/sheet/sheet_book.h"
 
 #include "platform/sheet/cell_value.h"
+#include "platform/sheet/formula_engine.h"
+#include "platform/sheet/formula_refs.h"
 #include "platform/ui/number_format.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <tuple>
 
 using CellAddress::MaxCol;
 using CellAddress::MaxRow;
@@ -40,6 +43,7 @@ void SheetBook::clear() {
     formats_ = {CellFormat()};
     formatIds_.clear();
     formatIds_.insert(formats_.first(), 0);
+    formulas_.reset();
     active_ = 1;
     protected_ = false;
     changed_ = false;
@@ -71,9 +75,24 @@ void SheetBook::setSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<
         formatIds_.insert(formats_.at(i), i);
     active_ = std::clamp(active, 1, sheetCount());
     changed_ = false;
+    // Formulas read without a value are computed; the others keep theirs.
+    bool anyFormula = false, anyUncomputed = false;
+    for (const auto& s : sheets_)
+        for (const CellData& c : std::as_const(s->cells))
+            if (!c.formula.isEmpty()) {
+                anyFormula = true;
+                anyUncomputed |= !c.value.isValid();
+            }
+    formulas_.reset();
+    if (anyFormula) {
+        formulas_ = std::make_unique<FormulaEngine>();
+        if (anyUncomputed)
+            formulas_->loaded();
+    }
     emit sheetsChanged();
     emit layoutChanged(active_);
     emit selectionChanged(active_);
+    calculate();
 }
 
 QString SheetBook::sheetName(int sheet) const { return validSheet(sheet) ? sheets_[sheet - 1]->name : QString(); }
@@ -92,7 +111,11 @@ bool SheetBook::setSheetName(int sheet, const QString& name) {
     const int other = sheetIndex(name);
     if (other != 0 && other != sheet)
         return false;
+    const QString old = sheets_[sheet - 1]->name;
+    rewriteFormulas([&](const QString& f, const QString&) { return RenameSheetInFormula(f, old, name); });
     sheets_[sheet - 1]->name = name;
+    if (formulas_)
+        formulas_->invalidate();
     changed_ = true;
     emit sheetsChanged();
     return true;
@@ -136,6 +159,8 @@ bool SheetBook::insertSheets(int at, int count) {
     }
     if (at <= active_)
         active_ += count;
+    if (formulas_)
+        formulas_->invalidate();
     changed_ = true;
     emit sheetsChanged();
     return true;
@@ -145,15 +170,36 @@ bool SheetBook::deleteSelectedSheets() {
     const QList<int> group = groupedSheets();
     if (group.size() >= sheetCount())
         return false;
-    for (int i = int(group.size()) - 1; i >= 0; --i)
+    QStringList gone;
+    for (int i = int(group.size()) - 1; i >= 0; --i) {
+        gone << sheets_[group.at(i) - 1]->name;
         sheets_.erase(sheets_.begin() + (group.at(i) - 1));
+    }
     for (auto& s : sheets_)
         s->selected = false;
     active_ = std::clamp(group.first(), 1, sheetCount());
+    // References to a deleted sheet become "#REF!", and their formulas are computed anew.
+    QList<std::tuple<int, int, int>> broken;
+    rewriteFormulas(
+        [&](const QString& f, const QString&) {
+            QString out = f;
+            for (const QString& name : std::as_const(gone))
+                out = DropSheetInFormula(out, name);
+            return out;
+        },
+        [&](int sheet, int row, int col) {
+            broken.append({sheet, row, col});
+        });
+    if (formulas_) {
+        formulas_->invalidate();
+        for (const auto& [sheet, row, col] : std::as_const(broken))
+            formulas_->changed(sheets_, sheet, {row, col, row, col});
+    }
     changed_ = true;
     emit sheetsChanged();
     emit layoutChanged(active_);
     emit selectionChanged(active_);
+    calculate();
     return true;
 }
 
@@ -175,29 +221,60 @@ void SheetBook::putCell(SheetData& s, int row, int col, const QVariant& value) {
     if (!value.isValid()) {
         if (it == s.cells.end())
             return;
-        if (it->format == NoFormat)
+        if (it->format == NoFormat) {
             s.cells.erase(it);
-        else
+        } else {
             it->value = QVariant();
+            it->formula.clear();
+        }
         return;
     }
-    if (it == s.cells.end())
-        s.cells.insert(key, CellData{value, NoFormat});
-    else
+    if (it == s.cells.end()) {
+        s.cells.insert(key, CellData{value, NoFormat, {}});
+    } else {
         it->value = value;
+        it->formula.clear();
+    }
 }
 
 bool SheetBook::setValue(int sheet, int row, int col, const QVariant& value) {
     if (!validSheet(sheet) || !ValidCell(row, col) || !editable(sheet, {row, col, row, col}))
         return false;
     putCell(*sheets_[sheet - 1], row, col, Normalized(value));
-    touch(sheet, {row, col, row, col});
+    edited(sheet, {row, col, row, col});
     return true;
 }
 
-QString SheetBook::entry(int row, int col) const { return EntryText(value(row, col)); }
+QString SheetBook::entry(int row, int col) const {
+    const CellData* c = sheets_[active_ - 1]->cell(row, col);
+    if (c && !c->formula.isEmpty())
+        return '=' + c->formula;
+    return EntryText(c ? c->value : QVariant());
+}
 
-bool SheetBook::setEntry(int row, int col, const QString& entry) { return setValue(row, col, ParseEntry(entry)); }
+bool SheetBook::setEntry(int row, int col, const QString& entry) {
+    if (IsFormulaEntry(entry))
+        return setFormula(active_, row, col, entry.mid(1));
+    return setValue(row, col, ParseEntry(entry));
+}
+
+QString SheetBook::formula(int sheet, int row, int col) const {
+    const CellData* c = validSheet(sheet) ? sheets_[sheet - 1]->cell(row, col) : nullptr;
+    return c ? c->formula : QString();
+}
+
+bool SheetBook::setFormula(int sheet, int row, int col, const QString& formula) {
+    if (formula.isEmpty())
+        return setValue(sheet, row, col, QVariant());
+    if (!validSheet(sheet) || !ValidCell(row, col) || !editable(sheet, {row, col, row, col}))
+        return false;
+    CellData& c = sheets_[sheet - 1]->cells[SheetData::key(row, col)];
+    c.formula = formula;
+    c.value = QVariant();
+    formulas();
+    edited(sheet, {row, col, row, col});
+    return true;
+}
 
 bool SheetBook::setText(int row, int col, const QString& text) { return setValue(row, col, QVariant(text)); }
 
@@ -250,7 +327,7 @@ bool SheetBook::copyFromArray(int sheet, int row1, int col1, int row2, int col2,
         for (int j = 0; j < row.size() && col1 + j <= col2; ++j)
             putCell(s, row1 + i, col1 + j, Normalized(row.at(j)));
     }
-    touch(sheet, range);
+    edited(sheet, range);
     return true;
 }
 
@@ -518,6 +595,57 @@ bool SheetBook::editable(int sheet, const CellRange& range) const {
 void SheetBook::touch(int sheet, const CellRange& range) {
     changed_ = true;
     emit cellsChanged(sheet, range);
+}
+
+void SheetBook::edited(int sheet, const CellRange& range) {
+    touch(sheet, range);
+    if (formulas_) {
+        formulas_->changed(sheets_, sheet, range);
+        calculate();
+    }
+}
+
+FormulaEngine& SheetBook::formulas() {
+    if (!formulas_)
+        formulas_ = std::make_unique<FormulaEngine>();
+    return *formulas_;
+}
+
+bool SheetBook::calculate() {
+    QList<std::pair<int, CellRange>> computed;
+    if (!formulas_ || !formulas_->calculate(sheets_, &computed))
+        return false;
+    for (const auto& [sheet, range] : std::as_const(computed))
+        emit cellsChanged(sheet, range);
+    emit recalculated();
+    return true;
+}
+
+void SheetBook::recalc() {
+    if (formulas_)
+        formulas_->markAll();
+    // The end of the calculation is signalled also when there was nothing to compute.
+    if (!calculate())
+        emit recalculated();
+}
+
+void SheetBook::rewriteFormulas(const std::function<QString(const QString&, const QString&)>& rewrite,
+                                const std::function<void(int, int, int)>& changed) {
+    if (!formulas_)
+        return;
+    for (int i = 1; i <= sheetCount(); ++i) {
+        SheetData& s = *sheets_[i - 1];
+        for (auto it = s.cells.begin(); it != s.cells.end(); ++it) {
+            if (it->formula.isEmpty())
+                continue;
+            QString to = rewrite(it->formula, s.name);
+            if (to == it->formula)
+                continue;
+            it->formula = std::move(to);
+            if (changed)
+                changed(i, SheetData::rowOf(it.key()), SheetData::colOf(it.key()));
+        }
+    }
 }
 
 void SheetBook::touchSizes(int sheet) {

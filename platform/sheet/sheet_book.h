@@ -5,8 +5,11 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
+
+class FormulaEngine;
 
 // Options of Find and Replace.
 struct FindOptions {
@@ -36,6 +39,11 @@ constexpr int Columns = 4;     // whole columns
 //
 // Edits that a protected book refuses (a locked cell while protection is on) return
 // false and change nothing; so do operations given bounds outside the sheet.
+//
+// A cell holds a value or a formula (an entry starting with "=") with its last computed
+// value. Every edit computes at once the formulas that depend on what it changed; moving
+// cells (insertion, deletion, sorting, filling) and renaming or deleting sheets rewrite
+// the references of the formulas as a spreadsheet does.
 class SheetBook : public QObject {
     Q_OBJECT
 public:
@@ -69,8 +77,12 @@ public:
     QVariant value(int sheet, int row, int col) const;
     bool setValue(int row, int col, const QVariant& value) { return setValue(active_, row, col, value); }
     bool setValue(int sheet, int row, int col, const QVariant& value);
+    // The entry that gives the cell back: "=" and its formula, or its value as typed.
     QString entry(int row, int col) const;
     bool setEntry(int row, int col, const QString& entry);
+    // A cell's formula (its text after "="), empty for none; setting one computes it.
+    QString formula(int sheet, int row, int col) const;
+    bool setFormula(int sheet, int row, int col, const QString& formula);
     // The text the cell shows under its number format.
     QString text(int row, int col) const { return text(active_, row, col); }
     QString text(int sheet, int row, int col) const;
@@ -81,10 +93,11 @@ public:
     int lastCol() const { return lastCol(active_); }
     int lastRow(int sheet) const;
     int lastCol(int sheet) const;
-    // Values of a block, row by row from element [0][0] = (row1, col1); no value is invalid.
+    // Values of a block, row by row from element [0][0] = (row1, col1); no value is
+    // invalid, a formula gives its value.
     QList<QVariantList> copyToArray(int sheet, int row1, int col1, int row2, int col2) const;
-    // Writes values into the block from its top left cell; elements beyond the array
-    // leave their cells alone, cells beyond the block are not written.
+    // Writes values (never formulas) into the block from its top left cell; elements
+    // beyond the array leave their cells alone, cells beyond the block are not written.
     bool copyFromArray(int sheet, int row1, int col1, int row2, int col2, const QList<QVariantList>& values);
 
     // Formats.
@@ -147,6 +160,7 @@ public:
     // Find the next cell whose shown text holds (or is) what, after (row, col) and around
     // the sheet's end; false when none does. Replace in one cell, or in every cell of the
     // selection (the whole sheet when one cell is selected), giving the count replaced.
+    // A formula cell is searched, and replaced in, by its entry ("=" and the formula).
     bool find(const QString& what, const FindOptions& options, int* row, int* col) const;
     bool replaceIn(int row, int col, const QString& what, const QString& with, const FindOptions& options);
     int replaceAll(const QString& what, const QString& with, const FindOptions& options);
@@ -159,9 +173,8 @@ public:
     bool isLocked(int row, int col) const { return format(row, col).locked; }
     int viewScale() const { return sheets_[active_ - 1]->viewScale; }
     bool setViewScale(int percent);  // 10 to 400
-    // Recalculation: the worksheet keeps no formulas (an entry starting with "=" is
-    // text), so there is nothing to recalculate; returns the number of cells computed, 0.
-    int recalc() const { return 0; }
+    // Computes every formula of the book anew, then signals recalculated().
+    void recalc();
     bool isChanged() const { return changed_; }
     void setChanged(bool changed) { changed_ = changed; }
 
@@ -178,11 +191,23 @@ signals:
     void sizesChanged(int sheet);
     void sheetsChanged();
     void selectionChanged(int sheet);
+    // A calculation has ended: after an edit that computed formulas, and after recalc().
+    void recalculated();
 
 private:
     bool validSheet(int sheet) const { return sheet >= 1 && sheet <= sheetCount(); }
     bool editable(int sheet, const CellRange& range) const;
     void touch(int sheet, const CellRange& range);
+    // Cells whose content changed: touched, and the formulas depending on them computed.
+    void edited(int sheet, const CellRange& range);
+    // Computes what the formulas have pending; false when nothing was computed.
+    bool calculate();
+    FormulaEngine& formulas();
+    // Rewrites the formula of every cell of every sheet (the rewrite gets the formula and
+    // the name of its sheet); calls changed with the sheet, row and column of each one
+    // whose text changed.
+    void rewriteFormulas(const std::function<QString(const QString&, const QString&)>& rewrite,
+                         const std::function<void(int, int, int)>& changed = {});
     void touchLayout(int sheet);
     void touchSizes(int sheet);
     void putCell(SheetData& s, int row, int col, const QVariant& value);
@@ -194,6 +219,7 @@ private:
     QString uniqueSheetName() const;
 
     std::vector<std::unique_ptr<SheetData>> sheets_;
+    std::unique_ptr<FormulaEngine> formulas_;  // none while the book has held no formula
     QList<CellFormat> formats_;
     QHash<CellFormat, int> formatIds_;
     int active_ = 1;

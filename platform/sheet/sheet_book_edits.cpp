@@ -1,11 +1,15 @@
 // The editing operations of the book: clear, fill, insertion and deletion, sorting,
 // clipboard text, find and replace.
 #include "platform/sheet/cell_value.h"
+#include "platform/sheet/formula_engine.h"
+#include "platform/sheet/formula_refs.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_text.h"
 #include "platform/ui/number_format.h"
 
 #include <algorithm>
+#include <numeric>
+#include <tuple>
 
 using CellAddress::MaxCol;
 using CellAddress::MaxRow;
@@ -75,12 +79,14 @@ void ShiftSet(QSet<int>& set, int from, int n, bool insert, int max) {
     set = out;
 }
 
-// Sort classes: numbers, texts, Booleans, then empty cells.
+// Sort classes: numbers, texts, Booleans, errors, then empty cells.
 int SortClass(const QVariant& v) {
     if (!v.isValid())
-        return 3;
+        return 4;
     if (v.typeId() == QMetaType::Bool)
         return 2;
+    if (IsErrorValue(v))
+        return 3;
     return IsNumberValue(v) ? 0 : 1;
 }
 
@@ -95,12 +101,16 @@ int CompareValues(const QVariant& a, const QVariant& b) {
     }
     case 1: return a.toString().compare(b.toString(), Qt::CaseInsensitive);
     case 2: return int(a.toBool()) - int(b.toBool());
+    case 3: return a.toString().compare(b.toString());
     default: return 0;
     }
 }
 
-QString MatchText(const QVariant& value) {
-    return value.typeId() == QMetaType::QString ? value.toString() : EntryText(value);
+// A formula cell is searched by its entry.
+QString MatchText(const CellData& cell) {
+    if (!cell.formula.isEmpty())
+        return '=' + cell.formula;
+    return cell.value.typeId() == QMetaType::QString ? cell.value.toString() : EntryText(cell.value);
 }
 
 bool Matches(const QString& text, const QString& what, const FindOptions& o) {
@@ -126,11 +136,13 @@ bool SheetBook::clearSelection(int kind) {
         for (const CellRange& range : ranges) {
             for (quint64 key : KeysIn(s, range)) {
                 CellData& c = s.cells[key];
-                if (kind != ClearKind::Formats)
+                if (kind != ClearKind::Formats) {
                     c.value = QVariant();
+                    c.formula.clear();
+                }
                 if (kind != ClearKind::Contents)
                     c.format = NoFormat;
-                if (!c.value.isValid() && c.format == NoFormat)
+                if (c.isBlank())
                     s.cells.remove(key);
             }
             if (kind != ClearKind::Contents) {
@@ -145,7 +157,10 @@ bool SheetBook::clearSelection(int kind) {
                     layout = true;
                 }
             }
-            touch(sheet, range);
+            if (kind == ClearKind::Formats)
+                touch(sheet, range);
+            else
+                edited(sheet, range);
         }
         if (layout)
             touchLayout(sheet);
@@ -156,8 +171,9 @@ bool SheetBook::clearSelection(int kind) {
 namespace {
 
 // Fills each range of a selection from its first row (down) or first column (right):
-// value and own format. A range of whole columns (rows) is filled as far as the sheet
-// holds cells, not to its end.
+// value, formula and own format; put gets each target cell with its source's row and
+// column. A range of whole columns (rows) is filled as far as the sheet holds cells, not
+// to its end.
 template <typename Put>
 void FillRanges(const SheetData& s, const QList<CellRange>& ranges, bool down, Put put) {
     int lastRow, lastCol;
@@ -172,14 +188,14 @@ void FillRanges(const SheetData& s, const QList<CellRange>& ranges, bool down, P
                 const CellData* src = s.cell(r.row1, c);
                 const CellData source = src ? *src : CellData();
                 for (int row = r.row1 + 1; row <= r.row2; ++row)
-                    put(row, c, source);
+                    put(row, c, source, r.row1, c);
             }
         } else {
             for (int row = r.row1; row <= r.row2 && row <= std::max(lastRow, r.row1); ++row) {
                 const CellData* src = s.cell(row, r.col1);
                 const CellData source = src ? *src : CellData();
                 for (int c = r.col1 + 1; c <= r.col2; ++c)
-                    put(row, c, source);
+                    put(row, c, source, row, r.col1);
             }
         }
     }
@@ -203,17 +219,21 @@ bool SheetBook::fill(bool down) {
     }
     SheetData& s = *sheets_[active_ - 1];
     QList<std::pair<quint64, CellData>> writes;
-    FillRanges(s, ranges, down, [&](int row, int col, const CellData& source) {
-        writes.append({SheetData::key(row, col), source});
+    FillRanges(s, ranges, down, [&](int row, int col, const CellData& source, int fromRow, int fromCol) {
+        // A formula is copied as a spreadsheet copies it: its relative references move along.
+        CellData cell = source;
+        if (!cell.formula.isEmpty())
+            cell.formula = MoveFormula(cell.formula, row - fromRow, col - fromCol);
+        writes.append({SheetData::key(row, col), cell});
     });
     for (const auto& [key, cell] : writes) {
-        if (!cell.value.isValid() && cell.format == NoFormat)
+        if (cell.isBlank())
             s.cells.remove(key);
         else
             s.cells.insert(key, cell);
     }
     for (const CellRange& r : ranges)
-        touch(active_, r);
+        edited(active_, r);
     return true;
 }
 
@@ -273,13 +293,22 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
             }
         }
         if (k > max) {
-            if (it.value().value.isValid())
+            if (it.value().hasContent())
                 return false;  // a value would fall off the sheet's end
             continue;
         }
         moved.insert(SheetData::key(r, c), it.value());
     }
     s.cells = std::move(moved);
+    // Every formula of the book follows the cells it refers to.
+    const int across1 = rows ? range.col1 : range.row1;
+    const int across2 = rows ? range.col2 : range.row2;
+    const LineShift shift{s.name, rows, from, insert ? n : -n, whole ? 1 : across1, whole ? 0 : across2};
+    QList<std::tuple<int, int, int>> rewritten;
+    rewriteFormulas([&](const QString& f, const QString& own) { return ShiftFormula(f, own, shift); },
+                    [&](int i, int row, int col) {
+                        rewritten.append({i, row, col});
+                    });
     if (whole) {
         if (rows) {
             ShiftMap(s.rowFormats, from, n, insert, max);
@@ -311,6 +340,20 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
         }
     }
     touchLayout(sheet);
+    if (formulas_) {
+        // Inserted cells are empty and change no value; after a deletion the formulas
+        // whose references changed, and those depending on the cells that moved, are
+        // computed anew.
+        formulas_->invalidate();
+        if (!insert) {
+            for (const auto& [i, row, col] : std::as_const(rewritten))
+                formulas_->changed(sheets_, i, {row, col, row, col});
+            const int otherMax = rows ? MaxCol : MaxRow;
+            const int a1 = whole ? 1 : across1, a2 = whole ? otherMax : across2;
+            formulas_->changed(sheets_, sheet, rows ? CellRange{from, a1, max, a2} : CellRange{a1, from, a2, max});
+        }
+        calculate();
+    }
     return true;
 }
 
@@ -339,7 +382,12 @@ bool SheetBook::sort(int row1, int col1, int row2, int col2, int key1, int key2,
     for (quint64 key : KeysIn(s, range)) {
         rows[SheetData::rowOf(key) - range.row1][SheetData::colOf(key) - range.col1] = s.cells.take(key);
     }
-    std::stable_sort(rows.begin(), rows.end(), [&](const QList<CellData>& a, const QList<CellData>& b) {
+    // Each row with the row it came from.
+    QList<int> order(range.rows());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int ia, int ib) {
+        const QList<CellData>& a = rows.at(ia);
+        const QList<CellData>& b = rows.at(ib);
         for (int k : keys) {
             const QVariant& x = a.at(std::abs(k) - 1).value;
             const QVariant& y = b.at(std::abs(k) - 1).value;
@@ -355,13 +403,17 @@ bool SheetBook::sort(int row1, int col1, int row2, int col2, int key1, int key2,
         }
         return false;
     });
-    for (int i = 0; i < rows.size(); ++i)
+    for (int i = 0; i < order.size(); ++i)
         for (int j = 0; j < range.cols(); ++j) {
-            const CellData& c = rows.at(i).at(j);
-            if (c.value.isValid() || c.format != NoFormat)
-                s.cells.insert(SheetData::key(range.row1 + i, range.col1 + j), c);
+            CellData c = rows.at(order.at(i)).at(j);
+            if (c.isBlank())
+                continue;
+            // A formula moves with its row as a copy does.
+            if (!c.formula.isEmpty())
+                c.formula = MoveFormula(c.formula, i - order.at(i), 0);
+            s.cells.insert(SheetData::key(range.row1 + i, range.col1 + j), c);
         }
-    touch(active_, range);
+    edited(active_, range);
     return true;
 }
 
@@ -389,7 +441,7 @@ bool SheetBook::pasteText(const QString& text) {
     for (int i = 0; i < rows.size(); ++i)
         for (int j = 0; j < width; ++j)
             putCell(s, target.row1 + i, target.col1 + j, j < rows.at(i).size() ? rows.at(i).at(j) : QVariant());
-    touch(active_, target);
+    edited(active_, target);
     SheetSelection sel;
     sel.ranges = {target};
     sel.activeRow = target.row1;
@@ -411,11 +463,16 @@ bool SheetBook::find(const QString& what, const FindOptions& options, int* row, 
     qint64 bestAfter = -1, bestFirst = -1;
     quint64 keyAfter = 0, keyFirst = 0;
     for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
-        if (!it.value().value.isValid() ||
-            !Matches(DisplayText(
-                         it.value().value,
-                         formats_.at(s.formatAt(SheetData::rowOf(it.key()), SheetData::colOf(it.key()))).numberFormat),
-                     what, options))
+        const CellData& cell = it.value();
+        if (!cell.hasContent())
+            continue;
+        const QString shown =
+            cell.formula.isEmpty()
+                ? DisplayText(
+                      cell.value,
+                      formats_.at(s.formatAt(SheetData::rowOf(it.key()), SheetData::colOf(it.key()))).numberFormat)
+                : MatchText(cell);
+        if (!Matches(shown, what, options))
             continue;
         const qint64 o = order(it.key());
         if (o > start && (bestAfter < 0 || o < bestAfter)) {
@@ -436,10 +493,12 @@ bool SheetBook::find(const QString& what, const FindOptions& options, int* row, 
 }
 
 bool SheetBook::replaceIn(int row, int col, const QString& what, const QString& with, const FindOptions& options) {
-    const QVariant v = value(row, col);
-    if (!v.isValid() || what.isEmpty())
+    const CellData* cell = sheets_[active_ - 1]->cell(row, col);
+    if (!cell || !cell->hasContent() || what.isEmpty())
         return false;
-    const QString text = MatchText(v);
+    const QVariant v = cell->value;
+    const bool isFormula = !cell->formula.isEmpty();
+    const QString text = MatchText(*cell);
     if (!Matches(text, what, options))
         return false;
     QString replaced = text;
@@ -447,7 +506,10 @@ bool SheetBook::replaceIn(int row, int col, const QString& what, const QString& 
         replaced = with;
     else
         replaced.replace(what, with, options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    // A text stays a text (codes keep their leading zeros); other values read the result anew.
+    // A formula is entered anew; a text stays a text (codes keep their leading zeros);
+    // other values read the result anew.
+    if (isFormula)
+        return setEntry(row, col, replaced);
     const QVariant result = v.typeId() == QMetaType::QString ? QVariant(replaced) : ParseEntry(replaced);
     return setValue(row, col, result);
 }

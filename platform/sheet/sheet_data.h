@@ -9,14 +9,19 @@
 #include <QString>
 #include <QVariant>
 
-// One cell as it is kept: its value (double, QString or bool; invalid for none) and its
-// own format (an index into the book's formats, or NoFormat when it follows its row,
-// column or sheet).
+// One cell as it is kept: its value (double, QString, bool or CellError; invalid for
+// none), its formula (the text after "=", empty for none; the value is then the last one
+// computed) and its own format (an index into the book's formats, or NoFormat when it
+// follows its row, column or sheet).
 constexpr int NoFormat = -1;
 
 struct CellData {
     QVariant value;
     int format = NoFormat;
+    QString formula;
+
+    bool hasContent() const { return value.isValid() || !formula.isEmpty(); }
+    bool isBlank() const { return !hasContent() && format == NoFormat; }
 };
 
 // The selection of a sheet: one or more rectangles and the active cell, which lies in
@@ -77,6 +82,6 @@ struct SheetData {
     int colWidth(int col) const { return colWidths.value(col, defaultColWidth); }
     int rowHeight(int row) const { return rowHeights.value(row, defaultRowHeight); }
 
-    // The last row and column holding a value, 0 and 0 when none does.
+    // The last row and column holding a value or a formula, 0 and 0 when none does.
     void usedExtent(int* lastRow, int* lastCol) const;
 };

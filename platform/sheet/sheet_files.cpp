@@ -102,7 +102,10 @@ int SheetFileFormatOfName(const QString& path) {
 bool SaveSheetBook(const SheetBook& book, const QString& path, int format, QString* error) {
     switch (format) {
     case SheetFileFormat::Text: return WriteBytes(path, TextOfActiveSheet(book), error);
-    case SheetFileFormat::Xlsx: return WriteXlsxBook(book, path, error);
+    case SheetFileFormat::Xlsx: {
+        QByteArray bytes;
+        return EncodeXlsxBook(book, &bytes, error) && WriteBytes(path, bytes, error);
+    }
     case SheetFileFormat::Native: return WriteBytes(path, EncodeNativeBook(book), error);
     default: *error = QStringLiteral("the file format %1 is not known").arg(format); return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/sheet/sheet_model.h"
 
+#include "platform/sheet/cell_value.h"
 #include "platform/ui/number_format.h"
 
 #include <QFont>
@@ -74,8 +75,9 @@ Qt::Alignment SheetModel::alignmentOf(const CellFormat& format, const QVariant& 
     case HAlign::CenterAcross: h = Qt::AlignHCenter; break;
     case HAlign::Right: h = Qt::AlignRight; break;
     default:
-        h = value.typeId() == QMetaType::Bool ? Qt::AlignHCenter
-                                              : (IsNumberValue(value) ? Qt::AlignRight : Qt::AlignLeft);
+        h = value.typeId() == QMetaType::Bool || IsErrorValue(value)
+                ? Qt::AlignHCenter
+                : (IsNumberValue(value) ? Qt::AlignRight : Qt::AlignLeft);
     }
     return h | Qt::AlignBottom;
 }

@@ -1,5 +1,6 @@
 #include "platform/sheet/sheet_native_file.h"
 
+#include "platform/sheet/cell_value.h"
 #include "platform/sheet/sheet_book.h"
 
 #include <QDataStream>
@@ -9,10 +10,11 @@
 namespace {
 
 const QByteArray Magic("VADWS\r\n\x1a", 8);
-constexpr quint32 Version = 1;
+// Version 2 keeps each cell's formula and error values; version 1 files are still read.
+constexpr quint32 Version = 2;
 constexpr int HeaderSize = 8 + 4 + 8 + 4;
 
-enum ValueType : quint8 { None = 0, Number = 1, Text = 2, Boolean = 3 };
+enum ValueType : quint8 { None = 0, Number = 1, Text = 2, Boolean = 3, Error = 4 };
 enum FormatFlags : quint8 { Bold = 1, Italic = 2, Underline = 4, Locked = 8, HasColor = 16, HasFill = 32 };
 
 quint32 Crc(const QByteArray& data) {
@@ -160,8 +162,15 @@ QByteArray EncodeNativeBook(const SheetBook& book) {
                     out << quint8(Text);
                     Put(out, c.value.toString());
                     break;
-                default: out << quint8(Number) << c.value.toDouble();
+                default:
+                    if (IsErrorValue(c.value)) {
+                        out << quint8(Error);
+                        Put(out, c.value.toString());
+                    } else {
+                        out << quint8(Number) << c.value.toDouble();
+                    }
                 }
+                Put(out, c.formula);
             }
         }
     }
@@ -270,8 +279,17 @@ bool DecodeNativeBook(const QByteArray& bytes, SheetBook* book, QString* error) 
             case Number: cell.value = in.f64(); break;
             case Text: cell.value = in.text(); break;
             case Boolean: cell.value = in.u8() != 0; break;
+            case Error:
+                if (version < 2)
+                    in.fail();
+                cell.value = ErrorValue(in.text());
+                break;
             default: in.fail();
             }
+            if (version >= 2)
+                cell.formula = in.text();
+            if (IsErrorValue(cell.value) && cell.formula.isEmpty())
+                in.fail();  // errors come only from formulas
             s->cells.insert(SheetData::key(row, col), cell);
         }
         sheets.push_back(std::move(s));

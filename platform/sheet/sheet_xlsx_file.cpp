@@ -1,14 +1,16 @@
 #include "platform/sheet/sheet_xlsx_file.h"
 
+#include "platform/sheet/cell_value.h"
+#include "platform/sheet/formula_refs.h"
 #include "platform/sheet/sheet_book.h"
+#include "platform/ui/number_format.h"
 #include "platform/workbook/workbook_reader.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cmath>
-#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace {
@@ -160,6 +162,19 @@ bool WriteCells(lxw_worksheet* ws, const SheetData& s, Formats& formats, QString
         lxw_format* format = formats.get(s.formatAt(r, c));
         const QVariant& v = it.value().value;
         lxw_error e = LXW_NO_ERROR;
+        if (!it->formula.isEmpty()) {
+            // The formula with its value; an error is not stored, so that every reader
+            // computes it again (the writer stores no error values).
+            const QByteArray formula = it->formula.toUtf8();
+            if (v.typeId() == QMetaType::Bool || IsNumberValue(v))
+                e = worksheet_write_formula_num(ws, row, col, formula.constData(), format, v.toDouble());
+            else
+                e = worksheet_write_formula_str(ws, row, col, formula.constData(), format,
+                                                IsErrorValue(v) ? "" : v.toString().toUtf8().constData());
+            if (Failed(e, error, QStringLiteral("the cell %1 cannot be written").arg(CellAddress::CellRef(r, c))))
+                return false;
+            continue;
+        }
         switch (v.typeId()) {
         case QMetaType::UnknownType: e = worksheet_write_blank(ws, row, col, format); break;
         case QMetaType::Bool: e = worksheet_write_boolean(ws, row, col, v.toBool(), format); break;
@@ -185,11 +200,11 @@ int ColumnWidthFromStored(double stored) {
     return int(std::lround(chars * 256));
 }
 
-bool WriteXlsxBook(const SheetBook& book, const QString& path, QString* error) {
-    // Written beside the target and moved over it once complete.
-    QTemporaryFile temp(QFileInfo(path).absolutePath() + QStringLiteral("/.vadsheet-XXXXXX.xlsx"));
+bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
+    // The writer writes a file: a private scratch file, read back whole.
+    QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/vadsheet-XXXXXX.xlsx"));
     if (!temp.open()) {
-        *error = QStringLiteral("no file can be created in the folder of ") + path;
+        *error = QStringLiteral("no scratch file can be created in ") + QDir::tempPath();
         return false;
     }
     const QString tempPath = temp.fileName();
@@ -231,12 +246,15 @@ bool WriteXlsxBook(const SheetBook& book, const QString& path, QString* error) {
     const lxw_error closed = workbook_close(wb);
     if (ok && Failed(closed, error, QStringLiteral("the workbook cannot be written")))
         ok = false;
-    if (ok && std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        *error = QStringLiteral("the file cannot be replaced");
-        ok = false;
+    if (ok) {
+        QFile written(tempPath);
+        if (!written.open(QIODevice::ReadOnly)) {
+            *error = written.errorString();
+            ok = false;
+        } else {
+            *bytes = written.readAll();
+        }
     }
-    if (!ok)
-        QFile::remove(tempPath);
     return ok;
 }
 
@@ -308,8 +326,22 @@ bool ReadXlsxBook(const QString& path, SheetBook* book, QString* error) {
         auto s = std::make_unique<SheetData>();
         s->name = reader.sheetNames().at(i);
         s->cells.reserve(content.cells.size());
+        // A shared formula is written once, in the first cell of its group; the others
+        // are that formula copied to them.
+        QHash<int, const SheetCell*> groups;
         for (const SheetCell& c : content.cells)
-            s->cells.insert(SheetData::key(c.row, c.col), CellData{c.value, formatFor(c.style)});
+            if (c.sharedGroup >= 0 && !c.formula.isEmpty() && !groups.contains(c.sharedGroup))
+                groups.insert(c.sharedGroup, &c);
+        for (const SheetCell& c : content.cells) {
+            CellData cell{c.value, formatFor(c.style), c.formula};
+            if (cell.formula.isEmpty() && c.sharedGroup >= 0)
+                if (const SheetCell* first = groups.value(c.sharedGroup))
+                    cell.formula = MoveFormula(first->formula, c.row - first->row, c.col - first->col);
+            // A formula's stored error is an error value; a plain cell keeps its text.
+            if (!cell.formula.isEmpty() && c.isError)
+                cell.value = ErrorValue(c.value.toString());
+            s->cells.insert(SheetData::key(c.row, c.col), cell);
+        }
         if (content.defaultRowHeight > 0)
             s->defaultRowHeight = std::clamp(int(std::lround(content.defaultRowHeight * 20)), 0, 409 * 20);
         if (content.defaultColWidth > 0)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class SheetBook;
 
-// ".xlsx" workbooks: all sheets with their values, formats, column widths, row heights,
-// hidden rows and columns, print areas, protection and view scales.
-bool WriteXlsxBook(const SheetBook& book, const QString& path, QString* error);
+// ".xlsx" workbooks: all sheets with their values, formulas, formats, column widths, row
+// heights, hidden rows and columns, print areas, protection and view scales. The
+// workbook's bytes, for the file to be written as the other formats are.
+bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error);
 // Reads a workbook into a new book; false with *error when the reader refuses it.
 bool ReadXlsxBook(const QString& path, SheetBook* book, QString* error);
 

@@ -161,7 +161,9 @@ public:
     bool saveGrid(const QString& path, QString* error = nullptr) const;
 
     // A check box in a cell: 1 checked, 2 unchecked, 0 none. With checkOnClick on, a
-    // click on a cell that holds one turns it over and checkToggled follows.
+    // click anywhere in a cell that holds one turns it over once and checkToggled
+    // follows; Space on the current cell does the same in every grid. Otherwise the
+    // mouse leaves the box to the host.
     void setCellChecked(int row, int col, int state);
     int cellChecked(int row, int col) const;
     void setCheckOnClick(bool on) { checkOnClick_ = on; }
@@ -188,7 +190,9 @@ public:
     // Editing (all off by default). With editAsText on, every cell is edited in a line
     // editor and what is typed is stored as text. The filter, when set, refuses the cells
     // it answers false for: no editor opens on them. The validator, when set, is asked when
-    // an editor closes with its text: false, and the editor stays open, the cell as it was.
+    // an editor closes with its text: false, and the editor stays open, the cell as it was,
+    // with the focus, and a click elsewhere in the grid does nothing until the text is
+    // changed or dropped (Esc).
     // editCell opens the editor on a cell at once (whatever the editable state) with its
     // text selected; cellEditor is the open line editor, or null. finishEdit ends an open
     // edit: the text is kept when the validator takes it, else dropped.
@@ -202,6 +206,9 @@ public:
     void editCell(int row, int col);
     QLineEdit* cellEditor() const { return qobject_cast<QLineEdit*>(editor_.data()); }
     void finishEdit();
+    // Closes an open editor and drops its text without a word to the host: for a window
+    // that is being destroyed, whose handlers must not run any more.
+    void dropEdit();
 
 signals:
     // A mouse button went down over the grid (after the grid took the press).
@@ -219,7 +226,7 @@ signals:
     void cellEdit(int row, int col);
     // The edited text stands in the cell and the editor has closed.
     void afterEdit(int row, int col);
-    // A click turned a cell's check box over.
+    // A click or Space turned a cell's check box over.
     void checkToggled(int row, int col);
 
 protected:
@@ -259,6 +266,7 @@ private:
     bool headingMouse(QMouseEvent* event);
     void dropColumn(int col, const QPoint& pos);
     void onCellClicked(int row, int col);
+    void toggleCheck(int row, int col);
 
     int fixedRows_ = 1;
     int fixedCols_ = 1;
@@ -297,5 +305,6 @@ private:
     QPointer<QWidget> editor_;       // the open editor; empties itself when it goes, with the grid too
     QPersistentModelIndex editing_;  // its cell
     bool editRefused_ = false;       // the validator kept the editor open
+    bool holdsRefused_ = false;      // the open editor holds a text the validator refused
     QPoint edited_{-1, -1};          // the cell whose editor wrote its text (column, row)
 };

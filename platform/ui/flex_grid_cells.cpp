@@ -2,6 +2,8 @@
 // editors), its pictures, check boxes and cell data and the folding outline tree.
 #include "platform/ui/flex_grid.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -95,6 +97,35 @@ public:
         line->setText(index.data(Qt::EditRole).toString());
     }
 
+    // A check box is the grid's to turn over (checkOnClick, or the host's own handler),
+    // so that one click or one Space turns it over once: the style's own toggle on a
+    // release over the box is never made, and a double-click on the box opens no editor.
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (!index.data(Qt::CheckStateRole).isValid() || !(index.flags() & Qt::ItemIsUserCheckable))
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: return false;
+        case QEvent::MouseButtonDblClick: {
+            QStyleOptionViewItem box(option);
+            initStyleOption(&box, index);
+            const QWidget* view = box.widget;
+            const QRect check = (view ? view->style() : QApplication::style())
+                                    ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, view);
+            return check.contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Space && key != Qt::Key_Select)
+                return false;
+            grid_->toggleCheck(index.row(), index.column());
+            return true;
+        }
+        default: return false;
+        }
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         auto* line = qobject_cast<QLineEdit*>(editor);
         if (grid_->editAsText() && line)
@@ -111,12 +142,17 @@ private:
 void FlexGrid::installDelegate() {
     setItemDelegate(new Delegate(this));
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) {
-        const int state = cellChecked(row, col);
-        if (!checkOnClick_ || state == 0)
-            return;
-        setCellChecked(row, col, state == 1 ? 2 : 1);
-        emit checkToggled(row, col);
+        if (checkOnClick_)
+            toggleCheck(row, col);
     });
+}
+
+void FlexGrid::toggleCheck(int row, int col) {
+    const int state = cellChecked(row, col);
+    if (state == 0)
+        return;
+    setCellChecked(row, col, state == 1 ? 2 : 1);
+    emit checkToggled(row, col);
 }
 
 void FlexGrid::setCellPicture(int row, int col, const QPixmap& picture, int alignment) {

@@ -40,6 +40,14 @@ int FlexGrid::edgeColumnAt(const QPoint& pos) const {
 // mouseDown, so that a host reading the selected row after mouseDown sees the new one.
 bool FlexGrid::viewportEvent(QEvent* event) {
     const QEvent::Type type = event->type();
+    // While an editor holds a text the validator refused, a click elsewhere in the grid
+    // neither moves the current cell nor counts as a click: the editor keeps the focus.
+    if (holdsRefused_ && editor_ &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+         type == QEvent::MouseButtonRelease)) {
+        editor_->setFocus();
+        return true;
+    }
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (headingMouse(mouse)) {

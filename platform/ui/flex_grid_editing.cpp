@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <utility>
 
 namespace {
@@ -39,6 +40,7 @@ void FlexGrid::editorOpened(QWidget* editor, const QModelIndex& index) {
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         const QPersistentModelIndex cell(index);
         connect(line, &QLineEdit::textEdited, this, [this, cell] {
+            holdsRefused_ = false;
             if (cell.isValid())
                 emit cellEdit(cell.row(), cell.column());
         });
@@ -69,6 +71,19 @@ void FlexGrid::finishEdit() {
     endEdit(editor, accepted ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
 }
 
+void FlexGrid::dropEdit() {
+    QWidget* editor = editor_.data();
+    if (!editor)
+        return;
+    editor_ = nullptr;
+    editing_ = QPersistentModelIndex();
+    editRefused_ = false;
+    holdsRefused_ = false;
+    const QSignalBlocker quiet(this);
+    QTableWidget::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    edited_ = QPoint(-1, -1);
+}
+
 void FlexGrid::commitData(QWidget* editor) {
     const auto* line = qobject_cast<QLineEdit*>(editor);
     if (editor == editor_ && editValidator_ && line && editing_.isValid() &&
@@ -81,8 +96,10 @@ void FlexGrid::commitData(QWidget* editor) {
 
 void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     if (editor == editor_ && editRefused_ && hint != QAbstractItemDelegate::RevertModelCache) {
-        // The validator refused the text: the editor stays open with it.
+        // The validator refused the text: the editor stays open with it, and the focus
+        // and the current cell stay on it until the text is mended or dropped (Esc).
         editRefused_ = false;
+        holdsRefused_ = true;
         editor->setFocus();
         return;
     }
@@ -94,6 +111,7 @@ void FlexGrid::endEdit(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
         editor_ = nullptr;
         editing_ = QPersistentModelIndex();
         editRefused_ = false;
+        holdsRefused_ = false;
     }
     QTableWidget::closeEditor(editor, hint);
     const QPoint edited = std::exchange(edited_, QPoint(-1, -1));

@@ -6,21 +6,16 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPagedPaintDevice>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void RenderGridDocument(QPagedPaintDevice& device, const QString& heading, const FlexGrid& grid) {
-    QPainter p(&device);
-    RenderGridDocument(p, device, heading, grid);
-}
-
-void RenderGridDocument(QPainter& p, QPagedPaintDevice& device, const QString& heading, const FlexGrid& grid) {
-    GridPrintDocument document(grid, heading);
+void RenderGridDocument(QPagedPaintDevice& device, const QString& heading, const FlexGrid& grid,
+                        const QList<int>& labelColumns) {
+    GridPrintDocument document(grid, heading, labelColumns);
     document.layOut(device.pageLayout());
-    document.render(p, device);
+    document.render(device);
 }
 
 void SetUpReportPrinter(QPrinter& printer, const QString& pdfPath) {
@@ -30,10 +25,10 @@ void SetUpReportPrinter(QPrinter& printer, const QString& pdfPath) {
 }
 
 void PreviewGrid(const FlexGrid& grid, const QString& heading, const QString& pdfPath, QWidget* parent,
-                 const GridPrintDocument::Progress& progress) {
+                 const QList<int>& labelColumns, const GridPrintDocument::Progress& progress) {
     QPrinter printer(QPrinter::HighResolution);
     SetUpReportPrinter(printer, pdfPath);
-    GridPrintDocument document(grid, heading);
+    GridPrintDocument document(grid, heading, labelColumns);
     if (!document.layOut(printer.pageLayout(), progress))
         return;
     QDialog dialog(parent);

@@ -1,5 +1,6 @@
 #include "platform/ui/month_picker.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -10,9 +11,17 @@ MonthPicker::MonthPicker(QWidget* parent) : QDateEdit(parent) {
 }
 
 void MonthPicker::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::SelectAll)) {
+    if (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::MoveToStartOfLine) ||
+        event->key() == Qt::Key_Home) {
         QDateEdit::keyPressEvent(event);
         startOver_ = true;
+        return;
+    }
+    // A modifier alone (Shift for "/" on some keyboards) neither starts nor ends a month.
+    const int key = event->key();
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+        key == Qt::Key_AltGr) {
+        QDateEdit::keyPressEvent(event);
         return;
     }
     if (startOver_ && !event->text().isEmpty() && event->text().at(0).isDigit())
@@ -24,6 +33,12 @@ void MonthPicker::keyPressEvent(QKeyEvent* event) {
 void MonthPicker::mousePressEvent(QMouseEvent* event) {
     QDateEdit::mousePressEvent(event);
     startOver_ = true;
+}
+
+void MonthPicker::focusInEvent(QFocusEvent* event) {
+    QDateEdit::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        startOver_ = true;
 }
 
 void MonthPicker::wheelEvent(QWheelEvent* event) {

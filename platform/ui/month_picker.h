@@ -2,10 +2,11 @@
 
 #include <QDateEdit>
 
-// A month picker ("MM/yyyy") as the windows use it. Typing a whole month works: the
-// first digit typed after a click or Ctrl+A starts the month over at its first part, so
-// "05/2002" gives May 2002 wherever the click fell. The mouse wheel turns the month only
-// in the picker that has the focus; a wheel turned over another one scrolls its window.
+// A month picker ("MM/yyyy"), the one month box of every window. Typing a whole month
+// works: the first digit typed after a click, Ctrl+A, Home or a Tab into the box starts
+// the month over at its first part, so "06/2002" typed key by key gives June 2002
+// wherever the click fell. The mouse wheel turns the month only in the picker that has
+// the focus; a wheel turned over another one scrolls its window.
 class MonthPicker : public QDateEdit {
     Q_OBJECT
 public:
@@ -14,6 +15,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:

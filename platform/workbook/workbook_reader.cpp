@@ -1,6 +1,7 @@
 #include "platform/workbook/workbook_reader.h"
 
 #include "platform/workbook/xlsx_styles.h"
+#include "platform/workbook/xml_guard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,8 +55,9 @@ QString RelationshipId(const QXmlStreamAttributes& attributes) {
 bool Flag(QStringView v) { return v == QLatin1String("1") || v == QLatin1String("true"); }
 
 // Reads the text of a string item (<si> or <is>): its <t> elements, rich-text runs
-// included, phonetic runs left out. The reader stands on the item's start.
-QString ReadStringItem(QXmlStreamReader& x) {
+// included, phonetic runs left out. The reader stands on the item's start. False when
+// the text grows beyond maxChars.
+bool ReadStringItem(QXmlStreamReader& x, qint64 maxChars, QString* out) {
     QString text;
     const QString end = x.name().toString();
     int skip = 0;
@@ -66,6 +68,8 @@ QString ReadStringItem(QXmlStreamReader& x) {
                 ++skip;
             else if (x.name() == QLatin1String("t") && skip == 0)
                 text += x.readElementText();
+            if (text.size() > maxChars)
+                return false;
         } else if (token == QXmlStreamReader::EndElement) {
             if (x.name() == QLatin1String("rPh"))
                 --skip;
@@ -73,18 +77,58 @@ QString ReadStringItem(QXmlStreamReader& x) {
                 break;
         }
     }
-    return DecodeXmlEscapes(text);
+    *out = DecodeXmlEscapes(text);
+    return true;
 }
+
+// What keeping a text costs: its characters and the block that holds them.
+qint64 TextCost(const QString& text) { return qint64(sizeof(QString)) + 2 * text.size() + 32; }
 
 }  // namespace
 
-QList<QVariantList> SheetContent::valuesFromA1() const {
-    QList<QVariantList> rows(lastRow, QVariantList(lastCol));
-    for (const SheetCell& c : cells)
-        if (c.value.isValid() && c.row <= lastRow && c.col <= lastCol)
-            rows[c.row - 1][c.col - 1] = c.value;
+QList<QVariantList> SheetContent::valuesFromA1(int columns) const {
+    QList<QVariantList> rows(lastRow);
+    for (const SheetCell& c : cells) {
+        if (!c.value.isValid() || c.row > lastRow || c.col > columns)
+            continue;
+        QVariantList& row = rows[c.row - 1];
+        if (row.size() < c.col)
+            row.resize(c.col);
+        row[c.col - 1] = c.value;
+    }
     return rows;
 }
+
+// One part of the workbook read as XML while it is inflated, through the guard.
+class WorkbookReader::PartXml {
+public:
+    explicit PartXml(const WorkbookLimits& limits) : guard(limits.maxPieceBytes) {}
+
+    // The next token. A part that names another encoding than UTF-8 is refused at its
+    // first token, before a document type could come in bytes the guard does not see.
+    QXmlStreamReader::TokenType next() {
+        const QXmlStreamReader::TokenType token = x.readNext();
+        if (token == QXmlStreamReader::StartDocument && !x.documentEncoding().isEmpty() &&
+            x.documentEncoding().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0) {
+            notUtf8 = true;
+            x.raiseError(QStringLiteral("not UTF-8"));
+        } else if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference) {
+            entity = token == QXmlStreamReader::EntityReference ? x.name().toString() : QString();
+            documentType = token == QXmlStreamReader::DTD;
+            x.raiseError(QStringLiteral("entity"));
+        }
+        return x.tokenType();
+    }
+
+    QString name;
+    QString what;  // the part as messages name it
+    std::unique_ptr<ZipPart> part;
+    XmlGuard guard;
+    QXmlStreamReader x;
+    bool notUtf8 = false;
+    bool documentType = false;
+    QString entity;
+};
 
 WorkbookReader::WorkbookReader(WorkbookLimits limits) : limits_(limits) {}
 
@@ -100,10 +144,33 @@ int WorkbookReader::sheetIndex(const QString& name) const {
     return -1;
 }
 
-bool WorkbookReader::readPart(const QString& name, QByteArray* data, bool optional) {
+bool WorkbookReader::hold(qint64 bytes) {
+    held_ += bytes;
+    return held_ <= limits_.maxHeldBytes || tooMuchHeld();
+}
+
+bool WorkbookReader::tooMuchHeld() {
+    return fail(QStringLiteral("The workbook \"%1\" is too large to be read: it holds more than %2 MB of cells, "
+                               "texts and settings.")
+                    .arg(path_)
+                    .arg(limits_.maxHeldBytes >> 20));
+}
+
+// A missing optional part leaves xml without a part: it reads as empty.
+bool WorkbookReader::openXml(const QString& name, PartXml* xml, bool optional) {
+    xml->name = name;
+    if (xml->what.isEmpty())
+        xml->what = QStringLiteral("its part ") + name;
     const qint64 room = std::min(limits_.maxPartBytes, limits_.maxTotalBytes - bytesRead_);
-    switch (zip_.read(name, room, data)) {
-    case ZipArchive::Result::Ok: bytesRead_ += data->size(); return true;
+    switch (zip_.openPart(name, room, &xml->part)) {
+    case ZipArchive::Result::Ok:
+        bytesRead_ += xml->part->declaredSize();
+        xml->part->inspect = [xml](const char* data, qint64 size) {
+            return xml->guard.feed(data, size) == XmlGuard::Verdict::Fine;
+        };
+        xml->x.setDevice(xml->part.get());
+        xml->next();  // the document's start, with its encoding
+        return true;
     case ZipArchive::Result::Missing:
         if (optional)
             return true;
@@ -117,31 +184,77 @@ bool WorkbookReader::readPart(const QString& name, QByteArray* data, bool option
     return fail(QStringLiteral("The workbook \"%1\" is damaged: its part %2 cannot be read.").arg(path_, name));
 }
 
+// After the part's XML was read: the rest of the part is read for its CRC, and whatever
+// stopped the reading is told.
+bool WorkbookReader::closeXml(PartXml& xml) {
+    if (!xml.part)
+        return true;
+    const QString& name = xml.what;
+    if (!xml.x.hasError())
+        xml.part->readToEnd();
+    if (xml.part->refused()) {
+        switch (xml.guard.verdict()) {
+        case XmlGuard::Verdict::DocumentType: xml.documentType = true; break;
+        case XmlGuard::Verdict::NotUtf8: xml.notUtf8 = true; break;
+        case XmlGuard::Verdict::PieceTooLong:
+            return fail(QStringLiteral("The workbook \"%1\" is too large to be read: %2 holds a text or tag "
+                                       "longer than %3 MB.")
+                            .arg(path_, name)
+                            .arg(xml.guard.maxPiece() >> 20));
+        case XmlGuard::Verdict::TooDeep:
+            return fail(QStringLiteral("The workbook \"%1\" is damaged: %2 nests elements deeper than %3 levels.")
+                            .arg(path_, name)
+                            .arg(xml.guard.maxDepth()));
+        case XmlGuard::Verdict::Fine: break;
+        }
+    }
+    if (xml.documentType)
+        return fail(QStringLiteral("The workbook \"%1\" cannot be read: %2 declares a document type "
+                                   "(<!DOCTYPE>), which can define entities; workbooks never use one.")
+                        .arg(path_, name));
+    if (!xml.entity.isEmpty())
+        return fail(QStringLiteral("The workbook \"%1\" cannot be read: %2 refers to the entity \"%3\", which "
+                                   "it does not define.")
+                        .arg(path_, name, xml.entity));
+    if (xml.notUtf8)
+        return fail(QStringLiteral("The workbook \"%1\" cannot be read: %2 is not written in UTF-8.").arg(path_, name));
+    if (xml.part->damaged())
+        return fail(QStringLiteral("The workbook \"%1\" is damaged: %2 cannot be read.").arg(path_, name));
+    if (xml.x.hasError())
+        return fail(QStringLiteral("The workbook \"%1\" is damaged: %2 is not well-formed XML (%3).")
+                        .arg(path_, name, xml.x.errorString()));
+    return true;
+}
+
 bool WorkbookReader::readRelationships(const QString& part, QHash<QString, QString>* targets,
                                        QHash<QString, QString>* types) {
-    QByteArray xml;
-    if (!readPart(RelsOf(part), &xml, true))
+    PartXml xml(limits_);
+    if (!openXml(RelsOf(part), &xml, true))
         return false;
-    QXmlStreamReader x(xml);
-    while (!x.atEnd()) {
-        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("Relationship")) {
-            const QXmlStreamAttributes a = x.attributes();
+    if (!xml.part)
+        return true;
+    while (!xml.x.atEnd()) {
+        if (xml.next() == QXmlStreamReader::StartElement && xml.x.name() == QLatin1String("Relationship")) {
+            const QXmlStreamAttributes a = xml.x.attributes();
             if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
                 continue;
             const QString id = a.value(QLatin1String("Id")).toString();
-            targets->insert(id, Resolve(part, a.value(QLatin1String("Target")).toString()));
-            types->insert(id, a.value(QLatin1String("Type")).toString());
+            const QString target = Resolve(part, a.value(QLatin1String("Target")).toString());
+            const QString type = a.value(QLatin1String("Type")).toString();
+            if (!hold(TextCost(id) + TextCost(target) + TextCost(type) + 64))
+                return false;
+            targets->insert(id, target);
+            types->insert(id, type);
         }
     }
-    if (x.hasError())
-        return fail(QStringLiteral("The workbook \"%1\" is damaged: %2 is not well-formed.").arg(path_, RelsOf(part)));
-    return true;
+    return closeXml(xml);
 }
 
 bool WorkbookReader::open(const QString& path) {
     path_ = path;
     error_.clear();
     bytesRead_ = 0;
+    held_ = 0;
     sheetNames_.clear();
     sheetParts_.clear();
     names_.clear();
@@ -188,34 +301,41 @@ bool WorkbookReader::readWorkbook(const QString& part) {
             stylesPart = targets.value(it.key());
     }
 
-    QByteArray xml;
-    if (!readPart(part, &xml))
-        return false;
-    QXmlStreamReader x(xml);
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = x.attributes();
-        if (x.name() == QLatin1String("sheet")) {
-            const QString target = targets.value(RelationshipId(a));
-            if (target.isEmpty())
-                return fail(QStringLiteral("The workbook \"%1\" is damaged: the sheet \"%2\" has no part.")
-                                .arg(path_, a.value(QLatin1String("name")).toString()));
-            sheetNames_.append(a.value(QLatin1String("name")).toString());
-            sheetParts_.append(target);
-        } else if (x.name() == QLatin1String("workbookView")) {
-            activeSheet_ = a.value(QLatin1String("activeTab")).toInt();
-        } else if (x.name() == QLatin1String("definedName")) {
-            DefinedName name;
-            name.name = a.value(QLatin1String("name")).toString();
-            name.sheet =
-                a.hasAttribute(QLatin1String("localSheetId")) ? a.value(QLatin1String("localSheetId")).toInt() : -1;
-            name.reference = x.readElementText();
-            names_.append(name);
+    {
+        PartXml xml(limits_);
+        if (!openXml(part, &xml))
+            return false;
+        QXmlStreamReader& x = xml.x;
+        while (!x.atEnd()) {
+            if (xml.next() != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes a = x.attributes();
+            if (x.name() == QLatin1String("sheet")) {
+                const QString target = targets.value(RelationshipId(a));
+                if (target.isEmpty())
+                    return fail(QStringLiteral("The workbook \"%1\" is damaged: the sheet \"%2\" has no part.")
+                                    .arg(path_, a.value(QLatin1String("name")).toString()));
+                const QString name = a.value(QLatin1String("name")).toString();
+                if (!hold(TextCost(name) + TextCost(target)))
+                    return false;
+                sheetNames_.append(name);
+                sheetParts_.append(target);
+            } else if (x.name() == QLatin1String("workbookView")) {
+                activeSheet_ = a.value(QLatin1String("activeTab")).toInt();
+            } else if (x.name() == QLatin1String("definedName")) {
+                DefinedName name;
+                name.name = a.value(QLatin1String("name")).toString();
+                name.sheet =
+                    a.hasAttribute(QLatin1String("localSheetId")) ? a.value(QLatin1String("localSheetId")).toInt() : -1;
+                name.reference = x.readElementText();
+                if (!hold(qint64(sizeof(DefinedName)) + TextCost(name.name) + TextCost(name.reference)))
+                    return false;
+                names_.append(name);
+            }
         }
+        if (!closeXml(xml))
+            return false;
     }
-    if (x.hasError())
-        return fail(QStringLiteral("The workbook \"%1\" is damaged: %2 is not well-formed.").arg(path_, part));
     if (sheetNames_.isEmpty())
         return fail(QStringLiteral("The workbook \"%1\" holds no worksheet.").arg(path_));
     if (activeSheet_ < 0 || activeSheet_ >= sheetNames_.size())
@@ -233,28 +353,33 @@ bool WorkbookReader::readWorkbook(const QString& part) {
 }
 
 bool WorkbookReader::readSharedStrings(const QString& part) {
-    QByteArray xml;
-    if (!readPart(part, &xml))
+    PartXml xml(limits_);
+    if (!openXml(part, &xml))
         return false;
-    QXmlStreamReader x(xml);
-    while (!x.atEnd()) {
-        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("si")) {
+    while (!xml.x.atEnd()) {
+        if (xml.next() == QXmlStreamReader::StartElement && xml.x.name() == QLatin1String("si")) {
             if (strings_.size() >= limits_.maxStrings)
                 return fail(QStringLiteral("The workbook \"%1\" holds more texts than the program reads.").arg(path_));
-            strings_.append(ReadStringItem(x));
+            QString text;
+            if (!ReadStringItem(xml.x, (limits_.maxHeldBytes - held_) / 2, &text))
+                return tooMuchHeld();
+            if (!hold(TextCost(text)))
+                return false;
+            strings_.append(text);
         }
     }
-    if (x.hasError())
-        return fail(QStringLiteral("The workbook \"%1\" is damaged: %2 is not well-formed.").arg(path_, part));
-    return true;
+    return closeXml(xml);
 }
 
 bool WorkbookReader::readStyles(const QString& part) {
-    QByteArray xml;
-    if (!readPart(part, &xml))
+    PartXml xml(limits_);
+    if (!openXml(part, &xml))
         return false;
     QString why;
-    if (!ParseXlsxStyles(xml, &styles_, &why))
+    const bool parsed = ParseXlsxStyles(xml.x, limits_.maxStyles, &styles_, &why);
+    if (!closeXml(xml))
+        return false;
+    if (!parsed)
         return fail(QStringLiteral("The workbook \"%1\" is damaged: %2.").arg(path_, why));
     return true;
 }
@@ -263,20 +388,27 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
     *content = SheetContent();
     if (index < 0 || index >= sheetParts_.size())
         return fail(QStringLiteral("The workbook \"%1\" has no sheet %2.").arg(path_).arg(index + 1));
-    QByteArray xml;
-    if (!readPart(sheetParts_.at(index), &xml))
-        return false;
     const QString sheet = sheetNames_.at(index);
+    // What the sheet holds is the caller's once it is read: the next sheet counts afresh.
+    struct KeptOfTheWorkbook {
+        qint64& held;
+        const qint64 before;
+        ~KeptOfTheWorkbook() { held = before; }
+    } restore{held_, held_};
+    PartXml xml(limits_);
+    xml.what = QStringLiteral("the sheet \"%1\"").arg(sheet);
+    if (!openXml(sheetParts_.at(index), &xml))
+        return false;
     SheetContent out;
     auto damaged = [&](const QString& why) {
         return fail(QStringLiteral("The workbook \"%1\" is damaged: in the sheet \"%2\", %3.").arg(path_, sheet, why));
     };
 
-    QXmlStreamReader x(xml);
+    QXmlStreamReader& x = xml.x;
     int row = 0, col = 0;
     bool inSelection = false;
     while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
+        if (xml.next() != QXmlStreamReader::StartElement)
             continue;
         const QStringView n = x.name();
         const QXmlStreamAttributes a = x.attributes();
@@ -293,8 +425,11 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
             info.hidden = Flag(a.value(QLatin1String("hidden")));
             if (Flag(a.value(QLatin1String("customFormat"))))
                 info.style = a.value(QLatin1String("s")).toInt();
-            if (info.height >= 0 || info.hidden || info.style >= 0)
+            if (info.height >= 0 || info.hidden || info.style >= 0) {
+                if (!hold(sizeof(RowInfo)))
+                    return false;
                 out.rows.append(info);
+            }
         } else if (n == QLatin1String("c")) {
             if (out.cells.size() >= limits_.maxCells)
                 return fail(
@@ -320,7 +455,7 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                 return damaged(QStringLiteral("the cell %1 names a format the workbook lacks")
                                    .arg(CellAddress::CellRef(row, col)));
             const QString type = a.value(QLatin1String("t")).toString();
-            // The cell's children: its value, an inline string, a formula (its stored value is kept).
+            // The cell's children: its value, an inline string, a formula and its stored value.
             QString v;
             bool hasV = false;
             while (x.readNextStartElement()) {
@@ -328,7 +463,19 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                     v = x.readElementText();
                     hasV = true;
                 } else if (x.name() == QLatin1String("is")) {
-                    cell.value = ReadStringItem(x);
+                    QString text;
+                    if (!ReadStringItem(x, (limits_.maxHeldBytes - held_) / 2, &text))
+                        return tooMuchHeld();
+                    cell.value = text;
+                } else if (x.name() == QLatin1String("f")) {
+                    const QXmlStreamAttributes fa = x.attributes();
+                    const QStringView kind = fa.value(QLatin1String("t"));
+                    if (kind == QLatin1String("shared") && fa.hasAttribute(QLatin1String("si")))
+                        cell.sharedGroup = fa.value(QLatin1String("si")).toInt();
+                    // A data table's cells hold no formula of their own.
+                    const QString text = x.readElementText();
+                    if (kind != QLatin1String("dataTable"))
+                        cell.formula = DecodeXmlEscapes(text).trimmed();
                 } else {
                     x.skipCurrentElement();
                 }
@@ -345,6 +492,7 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                     cell.value = Flag(v.trimmed());
                 } else if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d")) {
                     cell.value = DecodeXmlEscapes(v);
+                    cell.isError = type == QLatin1String("e");
                 } else if (!v.trimmed().isEmpty()) {
                     bool ok = false;
                     const double d = v.trimmed().toDouble(&ok);
@@ -356,12 +504,19 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
             if (cell.value.typeId() == QMetaType::QString && cell.value.toString().isEmpty() &&
                 type != QLatin1String("s"))
                 cell.value = QVariant();
-            if (cell.value.isValid()) {
+            const bool hasFormula = !cell.formula.isEmpty() || cell.sharedGroup >= 0;
+            if (cell.value.isValid() || hasFormula) {
                 out.lastRow = std::max(out.lastRow, cell.row);
                 out.lastCol = std::max(out.lastCol, cell.col);
             }
-            if (cell.value.isValid() || cell.style != 0)
+            if (cell.value.isValid() || hasFormula || cell.style != 0) {
+                // A text of the shared strings is kept once, whatever number of cells show it.
+                const bool ownText = cell.value.typeId() == QMetaType::QString && type != QLatin1String("s");
+                if (!hold(qint64(sizeof(SheetCell)) + (ownText ? TextCost(cell.value.toString()) : 0) +
+                          TextCost(cell.formula)))
+                    return false;
                 out.cells.append(cell);
+            }
         } else if (n == QLatin1String("col")) {
             ColumnInfo info;
             info.first = a.value(QLatin1String("min")).toInt();
@@ -376,6 +531,8 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                 info.style = a.value(QLatin1String("style")).toInt();
             if (info.style >= styles_.size())
                 return damaged(QStringLiteral("a column names a format the workbook lacks"));
+            if (!hold(sizeof(ColumnInfo)))
+                return false;
             out.columns.append(info);
         } else if (n == QLatin1String("sheetFormatPr")) {
             if (a.hasAttribute(QLatin1String("defaultRowHeight")))
@@ -394,8 +551,8 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
             out.isProtected = Flag(a.value(QLatin1String("sheet")));
         }
     }
-    if (x.hasError())
-        return damaged(QStringLiteral("the sheet is not well-formed XML (%1)").arg(x.errorString()));
+    if (!closeXml(xml))
+        return false;
     for (RowInfo& r : out.rows)
         if (r.style >= styles_.size())
             return damaged(QStringLiteral("the row %1 names a format the workbook lacks").arg(r.row));

@@ -9,13 +9,17 @@
 #include <QStringList>
 #include <QVariant>
 
-// Bounds on what one workbook may hold before it is refused: a part's uncompressed size,
-// all parts read together, and the cells of one sheet.
+// Bounds on what one workbook may hold before it is refused. Parts are read as they are
+// inflated, never whole, so memory follows what the reader keeps (cells, texts and
+// settings, counted against maxHeldBytes), not the size of a part.
 struct WorkbookLimits {
-    qint64 maxPartBytes = qint64(256) << 20;
-    qint64 maxTotalBytes = qint64(512) << 20;
-    qint64 maxCells = 4'000'000;
+    qint64 maxPartBytes = qint64(256) << 20;   // one part, inflated
+    qint64 maxTotalBytes = qint64(512) << 20;  // all parts read, inflated
+    qint64 maxCells = 4'000'000;               // of one sheet
     qint64 maxStrings = 4'000'000;
+    qint64 maxHeldBytes = qint64(256) << 20;  // kept of the workbook and the sheet read
+    qint64 maxPieceBytes = qint64(4) << 20;   // one text, tag or comment of a part
+    int maxStyles = 65'536;                   // cell formats, fonts, fills, number formats each
 };
 
 // A name the workbook defines. sheet is the index (from 0, in workbook order) of the sheet
@@ -42,11 +46,19 @@ struct CellStyle {
 };
 
 struct SheetCell {
-    int row = 0;     // from 1
-    int col = 0;     // from 1
-    QVariant value;  // double, QString or bool; invalid for a cell with a style only
-    int style = 0;   // index into WorkbookReader::styles()
+    int row = 0;           // from 1
+    int col = 0;           // from 1
+    QVariant value;        // double, QString or bool; invalid for a cell with a style only
+    int style = 0;         // index into WorkbookReader::styles()
+    bool isError = false;  // the value is an error's text ("#DIV/0!")
+    // The cell's formula as written, without "=" (empty for none), and for a formula
+    // shared by a block of cells its group: the first cell of a group writes the text,
+    // the others only the group.
+    QString formula;
+    int sharedGroup = -1;
 };
+// Moved in memory as bytes: a list of millions grows in place instead of copying.
+Q_DECLARE_TYPEINFO(SheetCell, Q_RELOCATABLE_TYPE);
 
 struct ColumnInfo {
     int first = 0;
@@ -78,14 +90,17 @@ struct SheetContent {
     QString selection;   // the sqref of the first pane, e.g. "A1:B3 D4"
     QString activeCell;  // e.g. "B2"
 
-    // The values from A1 to the last used row and column, row by row; a cell without a
-    // value is an invalid QVariant.
-    QList<QVariantList> valuesFromA1() const;
+    // The values of the first `columns` columns from row 1 to the last used row, row by row:
+    // a row is as long as its last value among those columns (a row without one is empty),
+    // a cell without a value an invalid QVariant. Its size follows the cells that exist,
+    // never the sheet's width.
+    QList<QVariantList> valuesFromA1(int columns) const;
 };
 
 // Reads ".xlsx" workbooks: sheet names in workbook order, defined names, the cell styles
 // and each sheet's cells. Every part is read within WorkbookLimits; a file that is not a
-// workbook, is damaged or is too large is refused with errorText() saying why.
+// workbook, is damaged or is too large, and a part that declares a document type (the
+// only source of entities) is refused with errorText() saying why.
 class WorkbookReader {
 public:
     explicit WorkbookReader(WorkbookLimits limits = {});
@@ -103,8 +118,13 @@ public:
     bool readSheet(int index, SheetContent* content);
 
 private:
+    class PartXml;
+
     bool fail(const QString& text);
-    bool readPart(const QString& name, QByteArray* data, bool optional = false);
+    bool hold(qint64 bytes);
+    bool tooMuchHeld();
+    bool openXml(const QString& name, PartXml* xml, bool optional = false);
+    bool closeXml(PartXml& xml);
     bool readRelationships(const QString& part, QHash<QString, QString>* targets, QHash<QString, QString>* types);
     bool readWorkbook(const QString& part);
     bool readSharedStrings(const QString& part);
@@ -115,6 +135,7 @@ private:
     QString path_;
     QString error_;
     qint64 bytesRead_ = 0;
+    qint64 held_ = 0;
     QStringList sheetNames_;
     QStringList sheetParts_;
     QList<DefinedName> names_;

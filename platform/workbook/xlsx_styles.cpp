@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace {
 
@@ -102,13 +103,12 @@ quint32 ParseXlsxColor(QStringView rgb, QStringView indexed) {
     return 0;
 }
 
-bool ParseXlsxStyles(const QByteArray& xml, QList<CellStyle>* styles, QString* error) {
+bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styles, QString* error) {
     QHash<int, QString> numberFormats;
     QList<Font> fonts;
     QList<quint32> fills;
     styles->clear();
 
-    QXmlStreamReader x(xml);
     enum class In { None, Fonts, Fills, CellXfs } in = In::None;
     Font* font = nullptr;
     bool inFill = false, solid = false;
@@ -183,6 +183,11 @@ bool ParseXlsxStyles(const QByteArray& xml, QList<CellStyle>* styles, QString* e
             } else if (style && n == QLatin1String("protection")) {
                 const QStringView locked = a.value(QLatin1String("locked"));
                 style->locked = !(locked == QLatin1String("0") || locked == QLatin1String("false"));
+            }
+            if (std::max({numberFormats.size(), fonts.size(), fills.size() + (inFill ? 1 : 0), styles->size()}) >
+                maxEntries) {
+                *error = QStringLiteral("the styles hold more than %1 formats, fonts or fills").arg(maxEntries);
+                return false;
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (n == QLatin1String("font"))

@@ -2,14 +2,16 @@
 
 #include "platform/workbook/workbook_reader.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 
+class QXmlStreamReader;
+
 // The parts of an ".xlsx" styles part the program reads: the cell formats (cellXfs) with
 // their number format, font, fill, horizontal alignment and locked switch. False with
-// *error set when the part is not well-formed or refers to a font or fill it lacks.
-bool ParseXlsxStyles(const QByteArray& xml, QList<CellStyle>* styles, QString* error);
+// *error set when the part is not well-formed, refers to a font or fill it lacks, or
+// holds more than maxEntries cell formats, fonts, fills or number formats.
+bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styles, QString* error);
 
 // The code of a built-in number format ("0.00" for 2, "@" for 49), empty when unknown.
 QString BuiltInNumberFormat(int id);

@@ -154,6 +154,7 @@ TEST_F(ActiveWindowCommands, PrintsTheReportGridWithItsLayout) {
     EXPECT_EQ(job.layout.sideMargin, 740);
     EXPECT_EQ(job.layout.verticalMargin, 1440);
     EXPECT_EQ(job.grid, child<FlexGrid>(report, "fgR"));
+    EXPECT_EQ(job.rowLabels, QList<int>({1, 2, 3}));  // region, level and code head every page of columns
     EXPECT_TRUE(job.image.isNull());
 }
 
@@ -161,16 +162,18 @@ TEST_F(ActiveWindowCommands, PrintsTheGridsOfTheWindowsOfItsTable) {
     struct Case {
         const char* window;
         const char* documentName;
+        bool dialog;
+        int sideMargin;
     };
-    for (const Case& c :
-         {Case{"frmEstEdit", "Edit Outlet"}, Case{"frmCompile1", "Preview Data"}, Case{"frmEditPrice", "Edit Price"}}) {
+    for (const Case& c : {Case{"frmEstEdit", "Edit Outlet", true, 740}, Case{"frmCompile1", "Preview Data", true, 740},
+                          Case{"frmEditPrice", "Edit Price", false, 1440}}) {
         printed().clear();
         RoutedTestWindow* window = open(QString::fromLatin1(c.window));
         main->menuItem(QStringLiteral("mnuPrint"))->trigger();
         ASSERT_EQ(printed().size(), 1);
         EXPECT_EQ(printed()[0].layout.documentName, QString::fromLatin1(c.documentName));
-        EXPECT_TRUE(printed()[0].layout.showDialog);
-        EXPECT_EQ(printed()[0].layout.sideMargin, 740);
+        EXPECT_EQ(printed()[0].layout.showDialog, c.dialog) << c.window;
+        EXPECT_EQ(printed()[0].layout.sideMargin, c.sideMargin) << c.window;
         EXPECT_EQ(printed()[0].layout.verticalMargin, 1440);
         EXPECT_EQ(printed()[0].grid, window->grid);
     }

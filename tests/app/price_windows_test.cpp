@@ -4,12 +4,14 @@
 #include "shell/commands.h"
 #include "tests/app/app_fixture.h"
 #include "ui/prices/imputed_price_removal_window.h"
+#include "ui/prices/price_history_window.h"
 #include "ui/prices/price_input_window.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -74,6 +76,31 @@ TEST_P(PriceWindowsInTheProgram, RemoveImputedPriceOpensOneWindowInTheMainArea) 
     main->menuItem(QStringLiteral("mnuRemImputed"))->trigger();
     EXPECT_EQ(main->activeChild(), window);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), windows + 1);  // the price window only
+    EXPECT_TRUE(shell->program.boxes.isEmpty());
+}
+
+// The price history editor's "Print" prints its grid at once, without the print dialog,
+// an inch (1440 twips) from every edge of the page.
+TEST_P(PriceWindowsInTheProgram, ThePriceHistoryPrintsItsGridWithoutADialog) {
+    const QString code =
+        scalar(QStringLiteral(
+                   "SELECT MIN(p.[Code]) FROM tblPrice p JOIN tblProd d ON d.EstSN = p.EstSN AND d.[Code] = p.[Code] "
+                   "WHERE p.EstSN = 1 AND d.IsProd = ?"),
+               {false})
+            .toString();
+    ASSERT_FALSE(code.isEmpty());
+    Commands::run(CommandId::LoadEditPrice, Commands::joinArguments({QStringLiteral("1"), code}));
+    auto* window = qobject_cast<PriceHistoryWindow*>(main->activeChild());
+    ASSERT_NE(window, nullptr) << shell->program.texts().join("|").toStdString();
+    EXPECT_EQ(window->objectName(), "frmEditPrice");
+    QTest::mouseClick(child<QPushButton>(window, "cmdPrint"), Qt::LeftButton);
+    ASSERT_EQ(shell->program.printed.size(), 1);
+    const PrintJob& job = shell->program.printed[0];
+    EXPECT_EQ(job.layout.documentName, "Edit Price");
+    EXPECT_FALSE(job.layout.showDialog);
+    EXPECT_EQ(job.layout.sideMargin, 1440);
+    EXPECT_EQ(job.layout.verticalMargin, 1440);
+    EXPECT_EQ(job.grid, &window->grid());
     EXPECT_TRUE(shell->program.boxes.isEmpty());
 }
 

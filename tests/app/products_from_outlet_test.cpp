@@ -8,7 +8,11 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 class ProductsFromAnOutlet : public ExampleProgramTest {
@@ -84,6 +88,31 @@ TEST_P(ProductsFromAnOutlet, AVarietyAndTheOutletWeightSavedAreFoundOnReopening)
     EXPECT_EQ(child<QLineEdit>(reopened, QStringLiteral("txtEstWeight"))->text(), QStringLiteral("1234.5"));
     EXPECT_EQ(
         count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ? AND IsProd = ?"), {added, false}), 1);
+}
+
+// The Window menu lists the product window under its caption as written, "&" and all,
+// and choosing it brings the window to the front.
+TEST_P(ProductsFromAnOutlet, TheWindowMenuShowsTheCaptionAsWritten) {
+    Commands::run(CommandId::LoadOutlet, QStringLiteral("1"));
+    auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
+    ASSERT_NE(outlet, nullptr);
+    ProductWindow* products = openProducts(outlet);
+    ASSERT_NE(products, nullptr);
+    ASSERT_EQ(products->windowTitle(), QStringLiteral("Products & Varieties"));
+    main->activateChild(outlet);
+    QMenu* windowMenu = main->findChild<QMenu*>(QStringLiteral("mnuWindow"));
+    ASSERT_NE(windowMenu, nullptr);
+    emit windowMenu->aboutToShow();
+    QAction* listed = nullptr;
+    for (QAction* a : windowMenu->actions())
+        if (a->iconText().contains(QStringLiteral("Products")))
+            listed = a;
+    ASSERT_NE(listed, nullptr);
+    // What the menu shows: its number as the shortcut letter, then the caption.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+ Products & Varieties$")).match(listed->iconText()).hasMatch())
+        << listed->iconText().toStdString();
+    listed->trigger();
+    EXPECT_EQ(main->activeChild(), products);
 }
 
 VAD_BOTH_KINDS(ProductsFromAnOutlet);

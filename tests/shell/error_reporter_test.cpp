@@ -38,10 +38,12 @@ protected:
     QString log;
 };
 
-// date "@" time ": ZUV Avavuzuzuze, " kind ", in component: " source
-QRegularExpression lineFor(const QString& kind, const QString& source) {
+// date "@" time ": ZUV Avavuzuzuze, " kind ", in component: " source "; error " number
+// ": " description
+QRegularExpression lineFor(const QString& kind, const QString& source, int number, const QString& description) {
     return QRegularExpression("^\\S.*@\\S.*: ZUV Avavuzuzuze, " + kind +
-                              ", in component: " + QRegularExpression::escape(source) + "$");
+                              ", in component: " + QRegularExpression::escape(source) + "; error " +
+                              QString::number(number) + ": " + QRegularExpression::escape(description) + "$");
 }
 
 }  // namespace
@@ -60,6 +62,8 @@ TEST_F(ErrorReporterTest, BoxAndLogLineForErrorZeroAndAnotherNumber) {
         {13, "FSCommand,frmStartMenu", "",
          "ZUV Avavuzuzuze Error.\nError Message: \nError Source: FSCommand,frmStartMenu. "},
     };
+    // The log alone tells what happened: the number and the description, on one line.
+    const QStringList logged = {"anything at all", "Operation is not allowed when the object is closed.", ""};
     for (const Case& c : cases)
         ErrorReporter::ShowAppError(c.number, c.source, c.description, true);
 
@@ -72,13 +76,18 @@ TEST_F(ErrorReporterTest, BoxAndLogLineForErrorZeroAndAnotherNumber) {
         EXPECT_EQ(box.title, "VAV Ozavudaziro");
         EXPECT_EQ(box.icon, QMessageBox::Warning);
         EXPECT_EQ(box.buttons, QMessageBox::Ok);
-        EXPECT_TRUE(lineFor("Error", cases[i].source).match(lines[i]).hasMatch()) << lines[i].toStdString();
-        // Neither the number nor the description goes into the log.
-        EXPECT_FALSE(lines[i].contains(QString::number(cases[i].number)) && cases[i].number > 100);
-        if (!cases[i].description.isEmpty()) {
-            EXPECT_FALSE(lines[i].contains(cases[i].description));
-        }
+        EXPECT_TRUE(lineFor("Error", cases[i].source, cases[i].number, logged[i]).match(lines[i]).hasMatch())
+            << lines[i].toStdString();
     }
+}
+
+TEST_F(ErrorReporterTest, ADescriptionOfSeveralLinesIsLoggedOnOne) {
+    ErrorReporter::ShowAppError(3021, "cmdSave_Click, frmPrice", "First line.\r\nSecond line.\nThird.");
+    const QStringList lines = logLines(log);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(
+        lineFor("Error", "cmdSave_Click, frmPrice", 3021, "First line. Second line. Third.").match(lines[0]).hasMatch())
+        << lines[0].toStdString();
 }
 
 TEST_F(ErrorReporterTest, NoLogFlagWritesNoLine) {
@@ -94,8 +103,8 @@ TEST_F(ErrorReporterTest, LinesAreAppendedAfterExistingOnes) {
     const QStringList lines = logLines(log);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "earlier line");
-    EXPECT_TRUE(lines[1].endsWith("in component: a, b"));
-    EXPECT_TRUE(lines[2].endsWith("in component: c, d"));
+    EXPECT_TRUE(lines[1].endsWith("in component: a, b; error 1: first"));
+    EXPECT_TRUE(lines[2].endsWith("in component: c, d; error 2: second"));
 }
 
 TEST_F(ErrorReporterTest, ReadOnlyLogStillShowsTheBox) {
@@ -118,7 +127,7 @@ TEST_F(ErrorReporterTest, KindIsErrorForAnEAndWarningOtherwise) {
     const QStringList kinds = {"Error", "Error", "Error", "Error", "Warning", "Warning", "Warning"};
     ASSERT_EQ(lines.size(), kinds.size());
     for (int i = 0; i < kinds.size(); ++i)
-        EXPECT_TRUE(lineFor(kinds[i], "src").match(lines[i]).hasMatch()) << lines[i].toStdString();
+        EXPECT_TRUE(lineFor(kinds[i], "src", 1, "d").match(lines[i]).hasMatch()) << lines[i].toStdString();
     QFile::remove(path);
 }
 

@@ -101,6 +101,18 @@ TEST_F(TempFolder, AFixedNameNeverFollowsALinkPlantedThere) {
     EXPECT_EQ(readAll(path), "<html></html>");
 }
 
+TEST_F(TempFolder, AFixedNameNeverWritesThroughAHardLinkPlantedThere) {
+    const QString victim = elsewhere.filePath("thesis.txt");
+    write(victim, "the victim's own words");
+    TempFiles::TempFolder();
+    ASSERT_EQ(::link(QFile::encodeName(victim).constData(), QFile::encodeName(folder + "/report.pdf").constData()), 0);
+
+    const QString path = TempFiles::TempFilePath("report.pdf");
+    write(path, "%PDF-1.4");
+    EXPECT_EQ(readAll(victim), "the victim's own words");
+    EXPECT_EQ(readAll(path), "%PDF-1.4");
+}
+
 TEST_F(TempFolder, NewNamesAreUnpredictableAndNeverAPlantedLink) {
     ProgramStateGuard prompts;
     const QString first = TempFiles::GetTempFileNameText(".xlsx");

@@ -3,6 +3,7 @@
 #include "engine/store/query_result.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/month_picker.h"
+#include "shell/chooser_result.h"
 #include "shell/setting_keys.h"
 
 #include <QApplication>
@@ -77,11 +78,13 @@ void CompilationDateDialog::cmdOK_Click() {
     settings.write(SettingKey::DefaultBaseDate, dateToMonth(base_->date()));
     settings.write(SettingKey::DefaultCurrDate, dateToMonth(current_->date()));
     selectMode_ = 1;
+    ChooserResult::record(selectMode_);
     QApplication::restoreOverrideCursor();
     accept();
 }
 
 void CompilationDateDialog::cmdCancel_Click() {
     selectMode_ = 0;
+    ChooserResult::record(selectMode_);
     reject();
 }

@@ -168,7 +168,7 @@ void CompileReportWindow::cmdPrint_Click() {
         SetUpReportPrinter(*printer_, pdfFile());
         heading_ = printHeading();
         grid_->setColumnShares(ReportPrintShares());
-        auto document = std::make_unique<GridPrintDocument>(*grid_, heading_);
+        auto document = std::make_unique<GridPrintDocument>(*grid_, heading_, ReportLabelColumns());
         OperationProgress progress(context().hostOrSilent(), QStringLiteral("Print Preview"),
                                    QStringLiteral("Laying out the report on pages, please wait..."));
         if (!document->layOut(printer_->pageLayout(), std::ref(progress))) {
@@ -296,6 +296,8 @@ void CompileReportWindow::resizeEvent(QResizeEvent* event) {
 }
 
 const FlexGrid* CompileReportWindow::printedGrid() const { return grid_; }
+
+QList<int> CompileReportWindow::printedRowLabels() const { return ReportLabelColumns(); }
 
 // The outlet's serial number stands in column 8 of an outlet's row.
 NoteTarget CompileReportWindow::noteTarget(int) const { return {selectedRowText(*grid_, 8), {}, {}, {}}; }

@@ -62,6 +62,7 @@ public:
 
     // "Print" prints the grid; "Edit Notes" takes the outlet of its selected row.
     const FlexGrid* printedGrid() const override;
+    QList<int> printedRowLabels() const override;
     NoteTarget noteTarget(int kind) const override;
 
 protected:

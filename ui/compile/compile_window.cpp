@@ -407,5 +407,7 @@ void CompileWindow::showBuildCaption(const QString& text) { gridFrame_->setTitle
 
 const FlexGrid* CompileWindow::printedGrid() const { return grid_; }
 
+QList<int> CompileWindow::printedRowLabels() const { return PreviewLabelColumns(); }
+
 // The outlet's serial number stands in the hidden column 8 of an outlet's row.
 NoteTarget CompileWindow::noteTarget(int) const { return {selectedRowText(*grid_, 8), {}, {}, {}}; }

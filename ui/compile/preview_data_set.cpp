@@ -33,6 +33,11 @@ const QList<double>& PreviewShares() {
     return shares;
 }
 
+const QList<int>& PreviewLabelColumns() {
+    static const QList<int> columns{0, 1, 2};
+    return columns;
+}
+
 void SetUpPreviewGrid(FlexGrid& grid, int method, bool chained) {
     grid.clearGrid();
     grid.setRows(1);

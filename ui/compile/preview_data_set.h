@@ -26,3 +26,5 @@ void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet, const s
 
 // The column shares of the preview grid.
 const QList<double>& PreviewShares();
+// The columns that name a preview row on paper: outlet ID or region, level and code.
+const QList<int>& PreviewLabelColumns();

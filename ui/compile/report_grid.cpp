@@ -59,6 +59,11 @@ const QList<double>& ReportPrintShares() {
     return shares;
 }
 
+const QList<int>& ReportLabelColumns() {
+    static const QList<int> columns{1, 2, 3};
+    return columns;
+}
+
 void FillReportGrid(FlexGrid& grid, const ReportTable& report) {
     grid.setUpdatesEnabled(false);
     grid.clearGrid();

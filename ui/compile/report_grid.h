@@ -27,3 +27,5 @@ QList<QVariantList> ReportWorkbookRows(const ReportTable& report);
 // The column shares of the report grid, on screen and on paper.
 const QList<double>& ReportScreenShares();
 const QList<double>& ReportPrintShares();
+// The columns that name a report row on paper: region, level and code.
+const QList<int>& ReportLabelColumns();

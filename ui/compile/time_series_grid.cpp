@@ -96,6 +96,16 @@ QList<double> TimeSeriesPrintShares(int cols) {
     return shares;
 }
 
+QList<int> TimeSeriesLabelColumns(const FlexGrid& grid) {
+    static const QStringList labels = {QStringLiteral("id"), QStringLiteral("area"), QStringLiteral("level"),
+                                       QStringLiteral("code")};
+    QList<int> columns;
+    for (int c = 0; c < grid.cols(); ++c)
+        if (labels.contains(grid.text(0, c).toLower()))
+            columns << c;
+    return columns;
+}
+
 QStringList GridWorkbookHeadings(const FlexGrid& grid) {
     QStringList headings{QString()};
     for (int c = 0; c < grid.cols(); ++c)

@@ -16,6 +16,10 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table);
 // 0.03, 0.05, 0.03, 0.09 and 0.29, the others sharing 0.28.
 QList<double> TimeSeriesPrintShares(int cols);
 
+// The columns that name a row on paper, wherever they were moved: the serial number,
+// area, level and code (not the description nor the months).
+QList<int> TimeSeriesLabelColumns(const FlexGrid& grid);
+
 // What a grid shows below its fixed rows, column by column as the grid now stands, for
 // a workbook: the headings (row 0, behind an empty place 0) and the raw values.
 QStringList GridWorkbookHeadings(const FlexGrid& grid);

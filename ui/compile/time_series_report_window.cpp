@@ -5,6 +5,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/after_event.h"
 #include "shell/setting_keys.h"
 #include "shell/setting_values.h"
 #include "shell/user_prompts.h"
@@ -149,9 +150,12 @@ TimeSeriesReportWindow::TimeSeriesReportWindow(EngineContext& context, MainFrame
     connect(export_, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(openWorkbook_, &QToolButton::clicked, this, [this] { imgExcel_Click(); });
+    // The pick closes this window: it runs after the menu has handled its click.
     connect(selectAsDeflator_, &QAction::triggered, this, [this] {
-        if (FormState == 9)
-            emit deflatorSelected();
+        AfterEvent::run(this, [this] {
+            if (FormState == 9)
+                emit deflatorSelected();
+        });
     });
 }
 

@@ -71,8 +71,9 @@ void TimeSeriesReportWindow::cmdPrint_Click() {
         printPreview_ = new QPrintPreviewWidget(printer_.get(), reportFrame_);
         printPreview_->setObjectName(QStringLiteral("vp"));
         reportFrame_->layout()->addWidget(printPreview_);
-        connect(printPreview_, &QPrintPreviewWidget::paintRequested, this,
-                [this](QPrinter* printer) { RenderGridDocument(*printer, heading_, *grid_); });
+        connect(printPreview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+            RenderGridDocument(*printer, heading_, *grid_, TimeSeriesLabelColumns(*grid_));
+        });
     }
     heading_ = printHeading();
     grid_->setColumnShares(TimeSeriesPrintShares(grid_->cols()));

@@ -2,6 +2,7 @@
 
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/window_sizes.h"
@@ -92,11 +93,14 @@ OutletSearchWindow::OutletSearchWindow(EngineContext& context, MainFrame& frame,
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
         if (row < grid_->fixedRows() || col != kNotesCol)
             return;
-        try {
-            Commands::run(CommandId::OpenNotesEditor, QStringLiteral("1"));
-        } catch (const AppError& e) {
-            reportError(e, QStringLiteral("fg1_DblClick"));
-        }
+        // The editor's refresh afterwards fills the grid again: not inside its own click.
+        AfterEvent::run(this, [this] {
+            try {
+                Commands::run(CommandId::OpenNotesEditor, QStringLiteral("1"));
+            } catch (const AppError& e) {
+                reportError(e, QStringLiteral("fg1_DblClick"));
+            }
+        });
     });
     connect(grid_, &FlexGrid::beforeMoveColumn, this, [this](int col, int* position) {
         // "Market" stays where it is.

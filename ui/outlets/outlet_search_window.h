@@ -63,11 +63,6 @@ public:
     // The notes editor edits the note of the selected row's outlet; its picture follows.
     NoteTarget noteTarget(int kind) const override;
     void noteEditorClosed(int) override { cmdRefresh_Click(); }
-    // Back in front, a list of outlets shows them as stored now.
-    void cameBackToFront() override {
-        if (!isBusy() && !found_.isEmpty())
-            cmdRefresh_Click();
-    }
 
     // Columns of the list wherever the user moves them.
     static constexpr int kIdCol = 0, kNameCol = 1, kNotesCol = 2, kMarketCol = 3, kLastCol = 4, kSnCol = 5;

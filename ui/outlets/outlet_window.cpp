@@ -43,13 +43,17 @@ QComboBox* listBox(const char* name, QWidget* parent) {
 }
 
 // Input boxes and lists: bold blue on light yellow; the area list dark red, the
-// country red; frame captions dark blue and bold.
-const char* const kLooks = "QLineEdit, QComboBox { color: blue; font-weight: bold; background: #FFFFE1; }"
-                           "QComboBox#cmbArea { color: #800000; }"
-                           "QLineEdit#txtCountry { color: red; }"
-                           "QGroupBox { font-weight: bold; color: #000080; }"
-                           "QGroupBox QLabel, QGroupBox QPushButton { font-weight: normal; color: black; }"
-                           "QLabel#lblRequired { color: #800000; }";
+// country red; frame captions dark blue and bold. The text colours are those of enabled
+// controls: a disabled one shows the style's disabled text.
+const char* const kLooks = "QLineEdit, QComboBox { font-weight: bold; background: #FFFFE1; }"
+                           "QLineEdit:enabled, QComboBox:enabled { color: blue; }"
+                           "QComboBox#cmbArea:enabled { color: #800000; }"
+                           "QLineEdit#txtCountry:enabled { color: red; }"
+                           "QGroupBox { font-weight: bold; }"
+                           "QGroupBox:enabled { color: #000080; }"
+                           "QGroupBox QLabel, QGroupBox QPushButton { font-weight: normal; }"
+                           "QGroupBox QLabel:enabled, QGroupBox QPushButton:enabled { color: black; }"
+                           "QLabel#lblRequired:enabled { color: #800000; }";
 
 const QString kNoAreas = QStringLiteral("Please add areas to the system");
 const QString kNoCountry = QStringLiteral("Select a Country from the list");
@@ -389,18 +393,18 @@ void OutletWindow::closeEvent(QCloseEvent* event) {
     }
     slot_ = 0;
     event->accept();
-    if (refreshFrontAfterClose_)
-        refreshWindowInFront();
+    refreshAfterClose(afterClose_);
 }
 
-void OutletWindow::refreshWindowInFront() {
-    // The window in front changes only once the close is over; errors are ignored. (The
-    // window that comes back to the front after any close shows what is stored itself.)
+void OutletWindow::refreshAfterClose(AfterClose what) {
+    // The window in front changes only once the close is over; errors are ignored.
     MainFrame* frame = &frame_;
     QObject* lifetime = frame_.frameWidget() ? static_cast<QObject*>(frame_.frameWidget()) : qApp;
-    QTimer::singleShot(0, lifetime, [frame] {
+    QTimer::singleShot(0, lifetime, [frame, what] {
         try {
-            if (auto* routed = dynamic_cast<RoutedWindow*>(frame->activeChild()))
+            QWidget* front = frame->activeChild();
+            auto* routed = dynamic_cast<RoutedWindow*>(front);
+            if (routed && (what == AfterClose::WindowInFront || front->objectName() == QLatin1String("frmEstEdit")))
                 routed->routedRefresh();
         } catch (...) {
         }

@@ -91,6 +91,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the window refreshes once it has closed: the outlet search window when it
+    // is in front then, or (after a delete) whatever window is in front.
+    enum class AfterClose { SearchWindow, WindowInFront };
+
     void buildFrames();
     void buildMenus();
     void connectFields();
@@ -111,14 +115,13 @@ private:
     void runMenuItem(const QString& control, const std::function<void()>& action);
     void productOrPrice(bool product);
     void printWindow();
-    // After a delete: the window in front once this one has closed is refreshed.
-    void refreshWindowInFront();
+    void refreshAfterClose(AfterClose what);
     static OutletWindow* inFrontOrNew(EngineContext& context, MainFrame& frame);
 
     MainFrame& frame_;
     int slot_ = 0;
     bool changed_ = false;
-    bool refreshFrontAfterClose_ = false;
+    AfterClose afterClose_ = AfterClose::SearchWindow;
     QueryResult areaList_;
     // What the window read of its stored outlet, which its save checks; none for a new one.
     std::optional<QVariantList> read_;

@@ -117,9 +117,9 @@ void OutletWindow::cmdDelEst_Click() {
     createFrame_->setTitle(QStringLiteral("Outlet ID: ") + id + QStringLiteral(" has been deleted from the database!"));
     // Once closed, the window then in front is refreshed: another outlet window reloads
     // its outlet, the outlet search window repeats its search.
-    refreshFrontAfterClose_ = true;
+    afterClose_ = AfterClose::WindowInFront;
     closeWindow();
-    refreshFrontAfterClose_ = false;
+    afterClose_ = AfterClose::SearchWindow;
 }
 
 void OutletWindow::cmdRefresh_Click() {

@@ -4,6 +4,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/user_prompts.h"
@@ -130,11 +131,14 @@ OutletSelectionWindow::OutletSelectionWindow(EngineContext& context, MainFrame&,
         if (col == kIdCol)
             toggleTick(row);
         else if (col == kNotesCol)
-            try {
-                Commands::run(CommandId::OpenNotesEditor, QStringLiteral("1"));
-            } catch (const AppError& e) {
-                reportError(e, QStringLiteral("fg1_MouseDown"));
-            }
+            // The editor's refresh afterwards fills the grid again: not inside its own press.
+            AfterEvent::run(this, [this] {
+                try {
+                    Commands::run(CommandId::OpenNotesEditor, QStringLiteral("1"));
+                } catch (const AppError& e) {
+                    reportError(e, QStringLiteral("fg1_MouseDown"));
+                }
+            });
     });
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
         const int row = grid_->currentRow();

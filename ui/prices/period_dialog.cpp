@@ -1,9 +1,9 @@
 #include "ui/prices/period_dialog.h"
 
+#include "platform/ui/month_picker.h"
 #include "shell/user_prompts.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,9 +29,8 @@ PeriodDialog::PeriodDialog(QWidget* parent, const QDate& today) : QDialog(parent
     auto* frame = new QGroupBox(QStringLiteral("Please Select Start Period and Number of Period "), this);
     auto* label1 = new QLabel(QStringLiteral("Start Period:"), frame);
     label1->setObjectName(QStringLiteral("Label1"));
-    start_ = new QDateEdit(frame);
+    start_ = new MonthPicker(frame);
     start_->setObjectName(QStringLiteral("DTPicker1"));
-    start_->setDisplayFormat(QStringLiteral("MM/yyyy"));
     const QDate back = today.addDays(-120);
     start_->setDate(QDate(back.year(), back.month(), 1));
     auto* label2 = new QLabel(QStringLiteral("Number of Period:"), frame);

@@ -4,7 +4,7 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
+class MonthPicker;
 
 // The months a workbook of prices covers, chosen in the period window: the first month
 // and how many. Kept for the next window that asks.
@@ -29,7 +29,7 @@ public:
     void Command1_Click();
 
 private:
-    QDateEdit* start_;    // "DTPicker1"
+    MonthPicker* start_;  // "DTPicker1"
     QComboBox* periods_;  // "cmbPeriod"
     bool cancelled_ = true;
 };

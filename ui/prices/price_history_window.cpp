@@ -7,6 +7,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/number_format.h"
+#include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/date_texts.h"
@@ -118,7 +119,8 @@ void PriceHistoryWindow::buildControls() {
         {"mnuDeflate", [this] { cmdEstimate_Click(); }},
     };
     for (const auto& [name, act] : items)
-        connect(GridMenus::item(insertPriceMenu_, QString::fromLatin1(name)), &QAction::triggered, this, act);
+        connect(GridMenus::item(insertPriceMenu_, QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, act = act] { AfterEvent::run(this, act); });
 
     connect(cmdAdd_, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdInsert_, &QPushButton::clicked, this, [this] { cmdInsert_Click(); });

@@ -7,6 +7,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/number_format.h"
+#include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/date_texts.h"
@@ -73,16 +74,20 @@ void PriceHistoryWindow::fg_Click(int row, int col) {
     FlexGrid& g = *fg_;
     if (isSeriesCell(row, col) || isThresholdCell(row, col)) {
         g.setEditable(true);
-        g.editCell(row, col);
+        // The grid takes the focus first: focus taken after the editor opened would close it.
         g.setFocus();
+        g.editCell(row, col);
         return;
     }
     g.setEditable(false);
     if (row >= FirstRow && col == 1) {
-        // The launcher reads the note's key from the window in front.
+        // The launcher reads the note's key from the window in front; its refresh
+        // afterwards fills the grid again, so not inside the grid's own click.
         noteRow_ = row;
-        frame_.activateChild(this);
-        Commands::run(CommandId::OpenNotesEditor, QStringLiteral("3"));
+        AfterEvent::run(this, [this] {
+            frame_.activateChild(this);
+            Commands::run(CommandId::OpenNotesEditor, QStringLiteral("3"));
+        });
     }
 }
 

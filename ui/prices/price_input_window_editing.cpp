@@ -2,6 +2,7 @@
 // picker over a heading and the hover note over a variety's code.
 #include "engine/store/cell_value.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/date_texts.h"
@@ -61,19 +62,23 @@ void PriceInputWindow::fgPrice_Click(int row, int col) {
     }
     if (col == 0) {
         g.setEditable(false);
-        // The variety's price history; a failure there is the history window's to report.
-        try {
-            const int estSN = wholeNumber(txtEstSN_->text()).value_or(0);
-            if (estSN != 0)
-                Commands::run(CommandId::LoadEditPrice,
-                              Commands::joinArguments({QString::number(estSN), g.text(row, 0)}));
-        } catch (...) {
-        }
-        QApplication::restoreOverrideCursor();
+        // The variety's price history, loaded once the grid has handled the click; a
+        // failure there is the history window's to report.
+        const QString code = g.text(row, 0);
+        AfterEvent::run(this, [this, code] {
+            try {
+                const int estSN = wholeNumber(txtEstSN_->text()).value_or(0);
+                if (estSN != 0)
+                    Commands::run(CommandId::LoadEditPrice, Commands::joinArguments({QString::number(estSN), code}));
+            } catch (...) {
+            }
+            QApplication::restoreOverrideCursor();
+        });
         return;
     }
-    g.editCell(row, col);
+    // The grid takes the focus first: focus taken after the editor opened would close it.
     g.setFocus();
+    g.editCell(row, col);
 }
 
 bool PriceInputWindow::fgPrice_StartEdit(int row, int col) {

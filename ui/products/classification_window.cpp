@@ -3,6 +3,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/after_event.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "ui/products/classification_rows.h"
@@ -70,15 +71,18 @@ ClassificationWindow::ClassificationWindow(EngineContext& context, MainFrame& fr
     outer->addWidget(listFrame_, 1);
 
     noteMenu_ = GridMenus::build(GridMenus::PopupNote, this);
+    // "Select" closes this window: the items run after the menu has handled its click.
     connect(GridMenus::item(noteMenu_, QStringLiteral("mnuNote")), &QAction::triggered, this,
-            [this] { mnuNote_Click(); });
+            [this] { AfterEvent::run(this, [this] { mnuNote_Click(); }); });
     connect(GridMenus::item(noteMenu_, QStringLiteral("mnuSelect")), &QAction::triggered, this,
-            [this] { ApplySelectedCode(); });
+            [this] { AfterEvent::run(this, [this] { ApplySelectedCode(); }); });
 
     connect(searchButton_, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
     connect(listAll_, &QPushButton::clicked, this, [this] { cmdListAll_Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { ApplySelectedCode(); });
+    // The pick closes this window: not inside its grid's own double-click.
+    connect(grid_, &QTableWidget::cellDoubleClicked, this,
+            [this] { AfterEvent::run(this, [this] { ApplySelectedCode(); }); });
     search_->installEventFilter(this);
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);

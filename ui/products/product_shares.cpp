@@ -56,8 +56,11 @@ ShareCheck CheckSharesAndWeights(QList<ShareRow>& rows, int edited, const QVaria
         return ShareCheck::Accepted;
     if (rounded2(total) > 1)
         return ShareCheck::ProductsOver;
-    double adjusted = 0;
-    if (!numberOrZero(adjustedWeight, &adjusted))
+    // The adjusted outlet weight must read as a number, an empty one included (a new
+    // outlet has none): as 0 it would set every weight to 0 without a word.
+    bool adjustedRead = false;
+    const double adjusted = isBlank(adjustedWeight) ? 0 : readNumber(adjustedWeight, &adjustedRead);
+    if (!adjustedRead)
         return ShareCheck::NotANumber;
     double productWeight = 0;
     for (int r = 0; r < rows.size();) {

@@ -79,7 +79,8 @@ ProductWindow::ProductWindow(EngineContext& context, MainFrame& frame, QWidget* 
     boxes->addRow(named(new QLabel(QStringLiteral("Outlet Adjusted Weight:"), weightFrame_), "lbladjWeight"),
                   adjWeight_);
     for (QLineEdit* box : {estID_, estName_, weightDate_, estWeight_, adjWeight_})
-        box->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(0, 0, 255); font-weight: bold; }"));
+        box->setStyleSheet(
+            QStringLiteral("QLineEdit { font-weight: bold; } QLineEdit:enabled { color: rgb(0, 0, 255); }"));
     estWeight_->installEventFilter(this);
 
     gridFrame_ = named(new QGroupBox(QStringLiteral("Products - Varieties"), this), "Frame1");
@@ -171,6 +172,10 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
         estWeight_->setText(rounded2Text(outletWeight.at(4, 0)));
         adjWeight_->setText(rounded2Text(outletWeight.at(5, 0)));
     }
+    // The product weights are those of the default weight date, not of the outlet's own
+    // weight date in the box; Save writes them back at the same date, also the first Save
+    // of an empty basket, so that the next load shows what was saved.
+    weightsRead_ = defaultDate.isValid() ? defaultDate : dateOfBox().value_or(QDate());
     const QueryResult products = engine.GetProd(estSN);
     QVector<bool> notes;
     engine.IsNotesExist(2, estSN, notes);
@@ -190,9 +195,6 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     host.setStatus(QStringLiteral("Loading product information, Please wait..."));
     const WaitCursor wait;
     grid_->show();
-    // The product weights are those of the default weight date, not of the outlet's own
-    // weight date in the box; Save writes them back at the same date.
-    weightsRead_ = defaultDate.isValid() ? defaultDate : dateOfBox().value_or(QDate());
     const QueryResult weights = weightsRead_.isValid() ? engine.GetAllProdWeight(estSN, weightsRead_) : QueryResult();
     const QList<ProductGridRow> rows = ProductGridRows(products, weights, notes);
     estSN_->setText(QString::number(estSN));

@@ -4,6 +4,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/user_prompts.h"
@@ -60,9 +61,10 @@ void ProductWindow::connectGrid() {
         {"mnuRemove2", &ProductWindow::cmdDelete_Click},
         {"mnuCloneTrans", &ProductWindow::mnuCloneTrans_Click},
     };
+    // Each item runs after the menu has handled its click: Clone Variety reopens the window.
     for (const auto& [name, command] : items)
         connect(GridMenus::item(editMenu_, QString::fromLatin1(name)), &QAction::triggered, this,
-                [this, command] { (this->*command)(); });
+                [this, command] { AfterEvent::run(this, [this, command] { (this->*command)(); }); });
 }
 
 void ProductWindow::fgProd_Click(int row, int col) {
@@ -97,7 +99,8 @@ void ProductWindow::fgProd_DblClick(int row, int col) {
     if (row < 1)
         return;
     if (col == ProductCol::SN) {
-        Commands::run(CommandId::OpenNotesEditor, QStringLiteral("2"));
+        // The editor redraws the grid's note pictures: not inside the grid's own event.
+        AfterEvent::run(this, [] { Commands::run(CommandId::OpenNotesEditor, QStringLiteral("2")); });
     } else if (col == ProductCol::Code && !isVarietyRow(row)) {
         grid_->setEditable(true);
         grid_->editCell(row, col);
@@ -107,7 +110,8 @@ void ProductWindow::fgProd_DblClick(int row, int col) {
         // The product a variety belongs to is the product row above it; a variety
         // standing alone takes the product part of its own code.
         const int product = productRowAbove(row);
-        chooseVariety(row, product > 0 ? codeAt(product) : codeAt(row).left(kProductCodeLength));
+        const QString productPart = product > 0 ? codeAt(product) : codeAt(row).left(kProductCodeLength);
+        AfterEvent::run(this, [this, row, productPart] { chooseVariety(row, productPart); });
     }
 }
 
@@ -130,10 +134,11 @@ bool ProductWindow::fgProd_MouseDown(QMouseEvent* event) {
     if ((!productButton && !varietyButton) || cell.left() + cell.width() - pos.x() > ProductPictures::kSize)
         return false;
     grid_->setCurrentCell(row, index.column());
+    // The chooser and the picker open once the grid has handled the press.
     if (varietyButton)
-        chooseVariety(row, codeAt(row).left(kProductCodeLength));
+        AfterEvent::run(this, [this, row] { chooseVariety(row, codeAt(row).left(kProductCodeLength)); });
     else
-        openCodePicker(row);
+        AfterEvent::run(this, [this, row] { openCodePicker(row); });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/chooser_result.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "ui/products/classification_window.h"
@@ -17,6 +18,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -45,7 +47,7 @@ VarietyPicker::VarietyPicker(EngineContext& context, bool forPicker, QWidget* pa
     parentDesc_ = named(new QLineEdit(parentFrame), "txtDesc");
     parentDesc_->setReadOnly(true);
     select_ = named(new QPushButton(QStringLiteral("..."), parentFrame), "cmdSelect");
-    select_->setStyleSheet(QStringLiteral("QPushButton { color: rgb(255, 0, 0); }"));
+    select_->setStyleSheet(QStringLiteral("QPushButton:enabled { color: rgb(255, 0, 0); }"));
     auto* codeLine = new QHBoxLayout;
     codeLine->addWidget(parentCode_, 1);
     codeLine->addWidget(select_);
@@ -111,8 +113,10 @@ bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc) {
     grid_->setFixedCols(0);
     grid_->setRows(1);
     grid_->setColumnWidth(0, 167);
-    grid_->setColumnWidth(1, 407);
     grid_->setColumnWidth(2, 60);
+    // The description takes what the frame leaves (about its 407 pixels in the window's
+    // own size), so the "Active" column always shows whole.
+    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grid_->setValue(0, 0, QStringLiteral("Variety Code"));
     grid_->setValue(0, 1, QStringLiteral("Variety Description"));
     grid_->setValue(0, 2, codes.isEmpty() ? QStringLiteral("Is Active") : QStringLiteral("Active"));
@@ -236,11 +240,13 @@ void VarietyPicker::cmdDel_Click() {
 
 void VarietyPicker::cmdCancel_Click() {
     cancelled_ = true;
+    ChooserResult::record(0);
     reject();
 }
 
 void VarietyPicker::cmdSelect_Click() {
     wantsParentCode_ = true;
+    ChooserResult::record(8);
     reject();
 }
 

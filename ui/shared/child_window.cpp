@@ -4,6 +4,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/db/database_target.h"
+#include "platform/ui/flex_grid.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
@@ -58,7 +59,13 @@ ChildWindow::ChildWindow(EngineContext& context, const QString& formName, QWidge
     registry().append(this);
 }
 
-ChildWindow::~ChildWindow() { registry().removeAll(this); }
+ChildWindow::~ChildWindow() {
+    registry().removeAll(this);
+    // The window's own part is gone already: an editor still open in one of its grids
+    // must not hand its text to the window's handlers as the window's widgets go.
+    for (FlexGrid* grid : findChildren<FlexGrid*>())
+        grid->dropEdit();
+}
 
 const QList<ChildWindow*>& ChildWindow::openWindows() { return registry(); }
 
@@ -188,10 +195,15 @@ void ChildWindow::openExcelFile(const QString& procedure, const QString& workboo
 }
 
 void ChildWindow::openFileWithDesktop(const QString& path, const QString& procedure) const {
-    const QString why = UserPrompts::openFileWithDesktop(path);
+    // The launcher may fail after this window has gone: the report keeps its own texts.
+    const QString source = procedure + QStringLiteral(", ") + objectName();
+    const auto report = [path, source](const QString& why) {
+        ErrorReporter::ShowAppError(ErrorNumber::FileAccess, source,
+                                    QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(path, why));
+    };
+    const QString why = UserPrompts::openFileWithDesktop(path, {}, report);
     if (!why.isEmpty())
-        reportError(ErrorNumber::FileAccess, procedure,
-                    QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(path, why));
+        report(why);
 }
 
 void ChildWindow::openGridAsHtmlPage(const FlexGrid& grid, QString (*pagePath)(), const QString& procedure) const {

@@ -132,8 +132,9 @@ protected:
     void openExcelFile(const QString& procedure) const;
     // The same for a workbook of the window's own.
     void openExcelFile(const QString& procedure, const QString& workbook) const;
-    // Opens a file with the desktop's program; one that cannot be opened is reported
-    // under procedure with its name and the reason.
+    // Opens a file with the desktop's program; one that cannot be opened, at once or
+    // when the desktop's launcher has looked for a program, is reported under procedure
+    // with its name and the reason.
     void openFileWithDesktop(const QString& path, const QString& procedure) const;
     // Writes what grid shows as the HTML page at pagePath() and opens it with the
     // desktop's program. A page that cannot be written is reported under procedure and

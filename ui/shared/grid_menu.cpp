@@ -4,6 +4,7 @@
 #include "engine/store/engine_context.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
@@ -240,9 +241,15 @@ QMenu* popup(const EngineContext& context, QWidget& host, const QPoint& globalPo
         QAction* action = item.command ? menu->addAction(QString::fromLatin1(item.caption)) : menu->addSeparator();
         action->setObjectName(QString::fromLatin1(item.control));
         action->setEnabled(item.enabled);
+        // The command runs after the menu has handled its click, on the host as long as
+        // it is open.
         if (item.command)
-            QObject::connect(action, &QAction::triggered, menu,
-                             [target, command = item.command] { command(target.data()); });
+            QObject::connect(action, &QAction::triggered, menu, [target, command = item.command] {
+                AfterEvent::run(target, [target, command] {
+                    if (target)
+                        command(target.data());
+                });
+            });
     }
     menu->popup(globalPos);
     return menu;

@@ -1,5 +1,7 @@
 #include "ui/shared/letter_labels.h"
 
+#include "ui/shared/text_color.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,9 +47,9 @@ void LetterLabels::choose(int index) {
         font.setBold(on);
         font.setUnderline(on);
         l->setFont(font);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, on ? QColor(0, 0, 255) : palette().color(QPalette::ButtonText));
-        l->setPalette(pal);
+        // The colours of an enabled label, whether or not the row is enabled now: disabled,
+        // a label keeps the style's disabled text.
+        setEnabledTextColor(l, on ? QColor(0, 0, 255) : palette().color(QPalette::Active, QPalette::ButtonText));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class FlexGrid;
 
 // What a window of the main area offers the commands that act on the window in front:
@@ -25,4 +27,7 @@ public:
     // The grid "Print" prints for a window that has a print layout in the routing table;
     // null, or a window without such a layout, prints the window's image.
     virtual const FlexGrid* printedGrid() const { return nullptr; }
+    // The columns of that grid that name a row (region, level, code): they head every
+    // page of a grid too wide for one. None: the grid's fixed columns, else its first.
+    virtual QList<int> printedRowLabels() const { return {}; }
 };

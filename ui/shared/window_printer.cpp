@@ -2,7 +2,7 @@
 
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
-#include "platform/ui/grid_document.h"
+#include "platform/ui/grid_print_document.h"
 #include "shell/temp_files.h"
 
 #include <QPainter>
@@ -28,7 +28,7 @@ QString pdfPath(const QString& documentName) {
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         name.prepend(QStringLiteral("Print"));
     TempFiles::MakeTempFolder();  // a folder that cannot be made fails the print, which says so
-    return TempFiles::TempFolder() + name + QStringLiteral(".pdf");
+    return TempFiles::TempFilePath(name + QStringLiteral(".pdf"));
 }
 
 void printOnDesktop(const PrintJob& job, QWidget* parent) {
@@ -61,9 +61,13 @@ AppError printError(const QPrinter& printer) {
 
 }  // namespace
 
-PrintJob gridJob(const FlexGrid& grid, const PrintLayout& layout) { return {layout, &grid, {}}; }
+PrintJob gridJob(const FlexGrid& grid, const PrintLayout& layout, const QList<int>& rowLabels) {
+    return {layout, &grid, rowLabels, {}};
+}
 
-PrintJob imageJob(QWidget& window) { return {{window.windowTitle(), false, 0, 0}, nullptr, window.grab().toImage()}; }
+PrintJob imageJob(QWidget& window) {
+    return {{window.windowTitle(), false, 0, 0}, nullptr, {}, window.grab().toImage()};
+}
 
 void print(const PrintJob& job, QWidget* parent) {
     if (const Printer& printer = testPrinter())
@@ -72,12 +76,18 @@ void print(const PrintJob& job, QWidget* parent) {
 }
 
 void paint(const PrintJob& job, QPrinter& printer) {
+    if (job.grid) {
+        // Laid out before the printer starts: the page may turn to landscape.
+        GridPrintDocument document(*job.grid, {}, job.rowLabels);
+        document.layOut(printer.pageLayout());
+        if (!document.print(printer))
+            throw printError(printer);
+        return;
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         throw printError(printer);
-    if (job.grid) {
-        RenderGridDocument(painter, printer, {}, *job.grid);
-    } else if (!job.image.isNull()) {
+    if (!job.image.isNull()) {
         // At the size it shows on the screen, made smaller only where the page is.
         const double screenDpi = job.image.dotsPerMeterX() > 0 ? job.image.dotsPerMeterX() * 0.0254 : 96.0;
         QSizeF size = QSizeF(job.image.size()) * (printer.logicalDpiX() / screenDpi);

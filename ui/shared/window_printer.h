@@ -3,6 +3,7 @@
 #include "ui/shared/print_layout.h"
 
 #include <QImage>
+#include <QList>
 #include <functional>
 
 class FlexGrid;
@@ -14,14 +15,16 @@ class QWidget;
 struct PrintJob {
     PrintLayout layout;
     const FlexGrid* grid = nullptr;  // across the page width, its fixed rows on every page
+    QList<int> rowLabels;            // the grid's columns that head every page of columns
     QImage image;                    // without a grid: the window as it shows
 };
 
 namespace WindowPrinter {
 
-// A job for a grid with its layout, and one for the image of a window: named by its
-// caption, without the dialog, at the printer's least margins.
-PrintJob gridJob(const FlexGrid& grid, const PrintLayout& layout);
+// A job for a grid with its layout (rowLabels: the columns that name a row, none for the
+// grid's own), and one for the image of a window: named by its caption, without the
+// dialog, at the printer's least margins.
+PrintJob gridJob(const FlexGrid& grid, const PrintLayout& layout, const QList<int>& rowLabels = {});
 PrintJob imageJob(QWidget& window);
 
 // Prints the job: through the print dialog when its layout asks (cancelling prints

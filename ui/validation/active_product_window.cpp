@@ -9,6 +9,7 @@
 #include "shell/user_prompts.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
+#include "ui/shared/text_color.h"
 #include "ui/validation/validation_looks.h"
 
 #include <QGroupBox>
@@ -26,7 +27,7 @@ using ValidationLooks::kRowHeight;
 
 QLabel* blueLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    ValidationLooks::setTextColor(label, ValidationLooks::kBlue);
+    setEnabledTextColor(label, ValidationLooks::kBlue);
     return label;
 }
 
@@ -49,7 +50,7 @@ ActiveProductWindow::ActiveProductWindow(EngineContext& context, MainFrame&, QWi
     auto* searchFrame = named(new QGroupBox(this), "Frame2");
     auto* searchLabel = named(blueLabel(QStringLiteral("Search for a Product or Variety:"), searchFrame), "lblSearch");
     search_ = named(new QLineEdit(searchFrame), "txtSearch");
-    ValidationLooks::setTextColor(search_, WinColor(0x000080));
+    setEnabledTextColor(search_, WinColor(0x000080));
     auto* searchButton = named(new QPushButton(QStringLiteral("&Search"), searchFrame), "cmdSearch");
     auto* listAll = named(new QPushButton(QStringLiteral("&List All"), searchFrame), "cmdListAll");
     auto* cancel = named(new QPushButton(QStringLiteral("&Cancel"), searchFrame), "cmdCancel");
@@ -100,13 +101,16 @@ void ActiveProductWindow::load(const ActiveProductList& list) {
     g.setRangeForeColor(0, 0, 0, 1, WinColor(0xFF0000));
     g.setEditable(false);
     g.setOutline(0, 5);
+    g.setOutlineTree(true);
     QList<QVariantList> rows;
     rows.reserve(qsizetype(list.rows.size()));
     for (const ActiveProductRow& row : list.rows)
         rows << row.gridRow();
     g.loadRows(rows);
     for (int r = 1; r < g.rows(); ++r) {
-        g.setRowOutline(r, true, list.rows[size_t(r - 1)].outlineLevel());
+        // Products at 0 and varieties at 1 step in as the product window's tree does,
+        // whose levels start at 1.
+        g.setRowOutline(r, true, list.rows[size_t(r - 1)].outlineLevel() + 1);
         if (r % 2 == 1)
             g.setRangeBackColor(r, 0, r, 1, WinColor(0xF0F0F0));
     }

@@ -4,6 +4,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
@@ -69,7 +70,10 @@ DataCheckWindow::DataCheckWindow(EngineContext& context, MainFrame& frame, QWidg
 
     grid_ = new FlexGrid(frame1_);
     grid_->setObjectName(QStringLiteral("flex"));
-    grid_->setFont(font());  // the grid's cells are not bold
+    // The frame's bold font would pass down to the grid: its cells are not bold.
+    QFont plain = grid_->font();
+    plain.setBold(false);
+    grid_->setFont(plain);
 
     auto* top = new QHBoxLayout;
     top->addWidget(label1_);
@@ -86,7 +90,9 @@ DataCheckWindow::DataCheckWindow(EngineContext& context, MainFrame& frame, QWidg
     connect(refresh_, &QPushButton::clicked, this, &DataCheckWindow::cmdRefresh_Click);
     connect(cancel_, &QPushButton::clicked, this, &DataCheckWindow::Command1_Click);
     GridMenu::attach(context, *this, *grid_);
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { flex_DblClick(row); });
+    // The window the row opens loads after the grid has handled the double-click.
+    connect(grid_, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { AfterEvent::run(this, [this, row] { flex_DblClick(row); }); });
 }
 
 void DataCheckWindow::CheckData(EngineContext& context, MainFrame& frame) {

@@ -4,6 +4,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/chooser_result.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
@@ -34,9 +35,6 @@ const QColor kBlue(0x00, 0x00, 0xFF);
 const QColor kDarkBlue(0x00, 0x00, 0xC0);
 const QColor kLightYellow(0xFF, 0xFF, 0xC0);
 const QColor kLightGrey(0xF0, 0xF0, 0xF0);
-
-// Whether the loader takes the stored months without asking.
-bool periodChosenFlag = false;
 
 QFont boldFont(QFont font) {
     font.setBold(true);
@@ -160,8 +158,10 @@ DataStatusWindow::DataStatusWindow(EngineContext& context, MainFrame& frame, QWi
     connect(grid_, &QTableWidget::cellEntered, this, [this](int r, int) { flex_MouseMove(r); });
 }
 
-bool DataStatusWindow::periodChosen() { return periodChosenFlag; }
-void DataStatusWindow::setPeriodChosen(bool chosen) { periodChosenFlag = chosen; }
+bool DataStatusWindow::periodChosen() { return ChooserResult::last() == ChooserResult::kPeriodChosen; }
+void DataStatusWindow::setPeriodChosen(bool chosen) {
+    ChooserResult::record(chosen ? ChooserResult::kPeriodChosen : 0);
+}
 
 DataStatusWindow* DataStatusWindow::openWindow() {
     for (DataStatusWindow* window : openInstances<DataStatusWindow>())
@@ -178,7 +178,7 @@ void DataStatusWindow::LoadDiveIndicator(EngineContext& context, MainFrame& fram
         // The date setter's months: chosen now, or the stored ones when the period was
         // chosen before (an empty setting gives this month and the one before).
         CompilationDateDialog setter(frame.frameWidget());
-        if (!periodChosenFlag) {
+        if (!periodChosen()) {
             setter.exec();
             if (setter.selectMode() != 1)
                 return;

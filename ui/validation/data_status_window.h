@@ -27,11 +27,12 @@ public:
 
     // modZORVMain.LoadDiveIndicator: asks for the period (unless the window's own
     // Refresh or Change chose it: from then on the stored months are taken without
-    // asking), then fills the window. Errors reach the caller.
+    // asking, until another chooser is used), then fills the window. Errors reach the
+    // caller.
     static void LoadDiveIndicator(EngineContext& context, MainFrame& frame);
     // The menu's entry: LoadDiveIndicator with its errors reported.
     static void MnuchkData(EngineContext& context, MainFrame& frame);
-    // Whether the loader takes the stored months without asking (gSelectMode 9).
+    // Whether the loader takes the stored months without asking (the chooser result 9).
     static bool periodChosen();
     static void setPeriodChosen(bool chosen);
 

@@ -8,6 +8,7 @@
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
+#include "ui/shared/text_color.h"
 #include "ui/validation/validation_looks.h"
 
 #include <QComboBox>
@@ -32,7 +33,7 @@ constexpr int kEstSNCol = 7;
 
 QRadioButton* option(const char* caption, const char* name, QWidget* parent) {
     auto* button = named(new QRadioButton(QString::fromLatin1(caption), parent), name);
-    setTextColor(button, kDarkOrange);
+    setEnabledTextColor(button, kDarkOrange);
     return button;
 }
 
@@ -58,7 +59,7 @@ OutlierWindow::OutlierWindow(EngineContext& context, MainFrame&, QWidget* parent
     logNormal_ = option("Log-normal Method", "optLogNormal", methods);
     logNormal_->setToolTip(QStringLiteral("What is Log-normal Method"));
     threshold_ = named(new QComboBox(methods), "cmbS");
-    setTextColor(threshold_, kBlue);
+    setEnabledTextColor(threshold_, kBlue);
     const std::tuple<const char*, const char*, int> images[] = {{"imgZ", "What is Z-score Method ", 6},
                                                                 {"imgBoxPlot", "What is Box Plots Method", 7},
                                                                 {"imgLogNormal", "What is log normal test", 8}};

@@ -10,6 +10,7 @@
 #include "shell/wait_cursor.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
+#include "ui/shared/text_color.h"
 #include "ui/validation/validation_looks.h"
 #include "ui/validation/year_picker.h"
 
@@ -33,7 +34,7 @@ constexpr int kFirstOutletRow = 2;
 
 QLabel* valueLabel(const char* name, QWidget* parent) {
     auto* label = named(new QLabel(parent), name);
-    setTextColor(label, kDarkRed);
+    setEnabledTextColor(label, kDarkRed);
     return label;
 }
 
@@ -93,12 +94,12 @@ PriceComparisonWindow::PriceComparisonWindow(EngineContext& context, MainFrame& 
                                                     {"Calendar Year:", year_}};
     for (const auto& [caption, value] : rows) {
         auto* label = new QLabel(QString::fromLatin1(caption), choice);
-        setTextColor(label, kBlue);
+        setEnabledTextColor(label, kBlue);
         labels->addRow(label, value);
     }
     auto* change = named(new QPushButton(QStringLiteral("Change"), choice), "cmdChange");
     threshold_ = named(new QLineEdit(QStringLiteral("20"), choice), "txtThreshholder");
-    setTextColor(threshold_, kRed);
+    setEnabledTextColor(threshold_, kRed);
     threshold_->setMaximumWidth(60);
     auto* percent = named(new QLabel(QStringLiteral("%"), choice), "lblPercent");
     auto* thresholdRow = new QHBoxLayout;

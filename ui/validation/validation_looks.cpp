@@ -9,10 +9,6 @@
 
 namespace ValidationLooks {
 
-void setTextColor(QWidget* control, const QColor& color) {
-    control->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-}
-
 FlexGrid* gridIn(QGroupBox* frame, const char* gridName) {
     auto* grid = named(new FlexGrid(frame), gridName);
     (new QVBoxLayout(frame))->addWidget(grid);

@@ -26,9 +26,6 @@ inline const QColor kDarkOrange = WinColor(0x0040C0);
 // The height of a grid row (300 twips), in pixels.
 constexpr int kRowHeight = 20;
 
-// A control's text in one colour.
-void setTextColor(QWidget* control, const QColor& color);
-
 // A grid with the design's name filling its frame.
 FlexGrid* gridIn(QGroupBox* frame, const char* gridName);
 

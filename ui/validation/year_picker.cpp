@@ -2,8 +2,10 @@
 
 #include "engine/validation/active_products.h"
 #include "platform/core/settings_store.h"
+#include "shell/chooser_result.h"
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
+#include "ui/shared/text_color.h"
 #include "ui/validation/validation_looks.h"
 
 #include <QComboBox>
@@ -18,7 +20,7 @@ namespace {
 QLabel* valueLabel(const QString& text, const char* name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    ValidationLooks::setTextColor(label, ValidationLooks::kDarkRed);
+    setEnabledTextColor(label, ValidationLooks::kDarkRed);
     return label;
 }
 
@@ -38,7 +40,7 @@ YearPicker::YearPicker(const QString& code, const QString& desc, QWidget* parent
     years_->setObjectName(QStringLiteral("cmbYear"));
     years_->setEditable(true);
     years_->setInsertPolicy(QComboBox::NoInsert);
-    ValidationLooks::setTextColor(years_, ValidationLooks::kDarkRed);
+    setEnabledTextColor(years_, ValidationLooks::kDarkRed);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Variety Code:"), valueLabel(code, "lblCode", this));
     form->addRow(QStringLiteral("Variety Description:"), valueLabel(desc, "lblDesc", this));
@@ -75,10 +77,12 @@ void YearPicker::cmdOK_Click() {
         return;
     }
     year_ = year;
+    ChooserResult::record(*year_);
     accept();
 }
 
 void YearPicker::cmdCancel_Click() {
     year_.reset();
+    ChooserResult::record(0);
     reject();
 }

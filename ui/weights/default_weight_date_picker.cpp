@@ -4,6 +4,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
+#include "shell/chooser_result.h"
 #include "shell/error_reporter.h"
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
@@ -29,6 +30,7 @@ bool DefaultWeightDatePicker::choose(const EngineContext& context, QWidget* pare
     DefaultWeightDatePicker picker(context, parent);
     picker.exec();
     QApplication::restoreOverrideCursor();
+    ChooserResult::record(picker.confirmed() ? 1 : 0);
     return picker.confirmed();
 }
 

@@ -1,7 +1,6 @@
 #include "ui/weights/weight_distribution_rows.h"
 
 #include "engine/store/engine_host.h"
-#include "engine/weights/item_weight_distribution.h"
 #include "engine/zor_engine.h"
 
 DistributionLoad LoadWeightDistByArea(const EngineContext& context, const QString& area, const QDate& weightDate,
@@ -17,12 +16,12 @@ DistributionLoad LoadWeightDistByArea(const EngineContext& context, const QStrin
                               QStringLiteral(" , please wait..."));
     progress->setRange(0, items.rowCount() - 1);
     std::vector<DistributionRow> table;
-    const std::vector<int> order = ItemRowsByCode(items);
-    for (size_t i = 0; i < order.size(); ++i) {
+    // Items in the order they were saved, as the global distribution takes them: Save
+    // writes the rows top down, so the rows under the later of two overlapping items stay.
+    for (int item = 0; item < items.rowCount(); ++item) {
         host.yield();
         if (host.cancelRequested())
             return DistributionLoad::Cancelled;
-        const int item = order[i];
         DistributionRow itemRow;
         itemRow.item = true;
         itemRow.code = items.at(0, item);
@@ -33,7 +32,7 @@ DistributionLoad LoadWeightDistByArea(const EngineContext& context, const QStrin
         for (int r = 0; !below.isEmpty() && r < below.rowCount(); ++r)
             table.push_back({below.at(0, r), below.at(1, r), below.at(2, r), below.at(3, r), below.at(4, r),
                              below.at(5, r), below.at(7, r), below.at(6, r), false});
-        progress->setValue(int(i));
+        progress->setValue(item);
     }
     rows = std::move(table);
     return DistributionLoad::Loaded;

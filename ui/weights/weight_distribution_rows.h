@@ -21,9 +21,9 @@ enum class DistributionLoad {
 };
 
 // The distribution of one area at the weight date, with its progress window: for each
-// item of the area in ascending ItemCode, the item row and then the product and variety
-// rows (of outlets of any status) whose codes begin with the item's code, by outlet and
-// code. A row under two overlapping item codes is listed under both. The user may
-// cancel between items; rows holds the table only when it was Loaded.
+// item of the area in the order saved (GetItemWeight), the item row and then the product
+// and variety rows (of outlets of any status) whose codes begin with the item's code, by
+// outlet and code. A row under two overlapping item codes is listed under both. The user
+// may cancel between items; rows holds the table only when it was Loaded.
 DistributionLoad LoadWeightDistByArea(const EngineContext& context, const QString& area, const QDate& weightDate,
                                       std::vector<DistributionRow>& rows);

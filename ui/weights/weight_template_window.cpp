@@ -42,7 +42,10 @@ WeightTemplateWindow::WeightTemplateWindow(EngineContext& context, MainFrame& fr
     levelList_->setEditable(true);
     for (int level = 1; level <= 7; ++level)
         levelList_->addItem(QString::number(level));
-    levelList_->setCurrentText(QStringLiteral("5"));
+    // The item itself, not only its text: an editable box whose text differs from its
+    // item takes the text as a choice when it loses the focus, which would reload the
+    // grid and tick every item again.
+    levelList_->setCurrentIndex(levelList_->findText(QStringLiteral("5")));
     levelRow->addWidget(levelList_);
     leftLayout->addLayout(levelRow);
     mixedLevels_ = named(new QCheckBox(QStringLiteral("Display Mixed Level"), left), "chkLevel");

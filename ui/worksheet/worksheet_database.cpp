@@ -1,6 +1,7 @@
 // "Save to VAD Database": the open sheet into the item-weight table or the outlet register.
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
+#include "platform/sheet/cell_value.h"
 #include "platform/sheet/sheet_book.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -26,6 +27,19 @@ bool askToDistribute() {
                               QStringLiteral("Item Weight Data has been successfully saved to the database. \n"
                                              "Do you want to distribute the item weights?\n"),
                               QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
+}
+
+// A formula's error in the block refuses the save: no table is touched.
+bool refuseFormulaErrors(const QList<QVariantList>& block) {
+    for (int r = 0; r < block.size(); ++r)
+        for (int c = 0; c < block.at(r).size(); ++c)
+            if (IsErrorValue(block.at(r).at(c))) {
+                UserPrompts::inform(QStringLiteral("The formula of cell %1 gives the error %2; nothing has been "
+                                                   "saved to the database.")
+                                        .arg(CellAddress::CellRef(r + 1, c + 1), block.at(r).at(c).toString()));
+                return true;
+            }
+    return false;
 }
 
 }  // namespace
@@ -74,7 +88,11 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
         const QList<QVariantList> block = worksheetBlock();
         book().setSelection(1, 1, 1, 1);
         ZOREngine engine(context());
-        switch (WhatIsThisSh(block)) {
+        const int kind = WhatIsThisSh(block);
+        // Formulas are stored as the values they give.
+        if ((kind == SheetKind::ItemWeights || kind == SheetKind::Outlets) && refuseFormulaErrors(block))
+            return;
+        switch (kind) {
         case SheetKind::ItemWeights: {
             // The table is replaced whole in one transaction: a failure keeps the old weights.
             bool saved = false;

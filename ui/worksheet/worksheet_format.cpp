@@ -123,10 +123,10 @@ void WorksheetWindow::mnuFormatPrintArea_Click() {
     book().setPrintArea(book().firstRange());
 }
 
+// The book signals the end of the calculation, which ss_EndRecalc answers.
 void WorksheetWindow::mnuToolsRecalc_Click() {
     const WaitCursor wait;
     book().recalc();
-    ss_EndRecalc();
 }
 
 void WorksheetWindow::ss_EndRecalc() { const WaitCursor wait; }

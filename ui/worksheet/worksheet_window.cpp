@@ -57,6 +57,7 @@ WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidg
     ss_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ss_->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { rightClick_->popup(ss_->view()->viewport()->mapToGlobal(at)); });
+    connect(&book(), &SheetBook::recalculated, this, &WorksheetWindow::ss_EndRecalc);
     frame_.setChildMenus(this, menus_);
 }
 

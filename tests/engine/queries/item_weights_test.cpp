@@ -67,6 +67,32 @@ TEST_P(ItemWeightsTest, ALevelThatIsNoNumberKeepsTheOldTable) {
     EXPECT_EQ(count("tblItemWeight", "ItemCode = 'old'"), 1);
 }
 
+// The level is read into a 16-bit column: an empty cell is 0, a fraction is rounded to
+// the nearest whole number with halves to even, a text of a number is that number.
+TEST_P(ItemWeightsTest, AnEmptyLevelIsNoughtAndAFractionIsRoundedHalvesToEven) {
+    const std::pair<QVariant, int> levels[] = {{QVariant(), 0}, {"", 0},          {"  ", 0},         {6.5, 6},
+                                               {7.5, 8},        {5.49, 5},        {"6.5", 6},        {" 3 ", 3},
+                                               {-0.5, 0},       {32767.4, 32767}, {-32768.5, -32768}};
+    QList<QVariantList> sheet = {{"COICOP Code", "Level", "Description", "A1"}};
+    for (const auto& [level, stored] : levels)
+        sheet << QVariantList{QStringLiteral("01.%1").arg(sheet.size()), level, "Item", 1};
+    sheet << QVariantList{};
+    ASSERT_TRUE(engine().SaveItemWeight(sheet));
+    const QueryResult rows = query("SELECT ItemLevel FROM tblItemWeight ORDER BY ItemSeq");
+    ASSERT_EQ(rows.rowCount(), int(std::size(levels)));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        EXPECT_EQ(rows.at(0, r).toInt(), levels[r].second) << levels[r].first.toString().toStdString();
+
+    // What does not fit 16 bits is refused as a level that is no number.
+    for (const QVariant& level : {QVariant(32767.5), QVariant(-32769), QVariant("1e6")}) {
+        QList<QVariantList> wide = sheet;
+        wide[1][1] = level;
+        const AppError e = raised([&] { engine().SaveItemWeight(wide); });
+        EXPECT_EQ(e.number(), 13) << level.toString().toStdString();
+    }
+    EXPECT_EQ(count("tblItemWeight"), int(std::size(levels)));
+}
+
 TEST_P(ItemWeightsTest, ReadsAllAreasOrOne) {
     EXPECT_TRUE(engine().GetItemWeight().isEmpty());
     ASSERT_TRUE(engine().SaveItemWeight(sheet()));

@@ -1,6 +1,10 @@
 #include "engine/queries/query_support.h"
+#include "tests/support/exact_decimal.h"
+#include "tests/support/qstring_printer.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -27,6 +31,41 @@ TEST(QuerySupport, RoundingHalfToEvenKeepsNull) {
     EXPECT_DOUBLE_EQ(roundHalfEven(2.5, 0).toDouble(), 2.0);
     EXPECT_DOUBLE_EQ(roundHalfEven(3.5, 0).toDouble(), 4.0);
     EXPECT_TRUE(roundHalfEven(QVariant(QMetaType::fromType<double>()), 4).isNull());
+}
+
+// Each double rounds as its exact value lies, worked out again in decimal digits.
+TEST(QuerySupport, ExactRoundingDecidesHalvesByTheDoublesExactValue) {
+    for (const HalfCase& c : FourDecimalHalfCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RoundedExactDecimal(c.value, 4), QString::fromLatin1(c.shown)) << ExactDecimal(c.value).toStdString();
+        EXPECT_EQ(roundExactHalfEven(c.value, 4), QString::fromLatin1(c.shown).toDouble());
+        EXPECT_EQ(roundExactHalfEven(-c.value, 4), -QString::fromLatin1(c.shown).toDouble());
+    }
+    struct Case {
+        double value;
+        int decimals;
+        double rounded;
+    };
+    const Case cases[] = {
+        {2.5, 0, 2},       {3.5, 0, 4},      {std::nextafter(2.5, 3.0), 0, 3},
+        {0.125, 2, 0.12},  {0.375, 2, 0.38}, {1e-30, 4, 0},
+        {-1e-30, 4, 0},    {0, 4, 0},        {12345678.0, 4, 12345678.0},
+        {1e300, 2, 1e300},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(roundExactHalfEven(c.value, c.decimals), c.rounded) << c.value << " to " << c.decimals;
+    EXPECT_FALSE(std::signbit(roundExactHalfEven(-1e-30, 4)));
+    EXPECT_THROW(roundExactHalfEven(1.0, 10), AppError);
+
+    // Values of every size: the same result as the decimal digits give.
+    std::mt19937_64 random(48);
+    std::uniform_real_distribution<double> exponent(-6.0, 6.0);
+    for (int i = 0; i < 3000; ++i) {
+        const double value = std::pow(10.0, exponent(random));
+        const int decimals = i % 10;
+        ASSERT_EQ(roundExactHalfEven(value, decimals), RoundedExactDecimal(value, decimals).toDouble())
+            << ExactDecimal(value).toStdString() << " to " << decimals;
+    }
 }
 
 TEST(QuerySupport, MonthListBindsOneKeyPerMonth) {

@@ -44,8 +44,8 @@ protected:
 TEST_P(ChangedSinceReadTest, ASaveWritesOnlyOverWhatTheWindowRead) {
     struct Case {
         const char* what;
-        QString change;       // what someone else did since the window read the price
-        double value;         // what the window's save writes
+        QString change;  // what someone else did since the window read the price
+        double value;    // what the window's save writes
         QString flag;
         QString refusal;      // empty: written
         QVariantList stored;  // afterwards
@@ -55,13 +55,25 @@ TEST_P(ChangedSinceReadTest, ASaveWritesOnlyOverWhatTheWindowRead) {
     const Case cases[] = {
         {"nothing changed", {}, 12, QStringLiteral("Actual"), {}, {12.0, "Actual"}},
         {"the note changed", update + "Value2_Flag = 'shelf'", 12, QStringLiteral("Actual"), {}, {12.0, "Actual"}},
-        {"the price changed", update + "Value1 = 3.25", 11, QStringLiteral("Actual"),
-         label + "price: 11 when read, 3.25 now", {3.25, "Actual"}},
-        {"the flag changed", update + "Value1_Flag = 'Imputed'", 12, QStringLiteral("Actual"),
-         label + "flag: \"Actual\" when read, \"Imputed\" now", {11.0, "Imputed"}},
+        {"the price changed",
+         update + "Value1 = 3.25",
+         11,
+         QStringLiteral("Actual"),
+         label + "price: 11 when read, 3.25 now",
+         {3.25, "Actual"}},
+        {"the flag changed",
+         update + "Value1_Flag = 'Imputed'",
+         12,
+         QStringLiteral("Actual"),
+         label + "flag: \"Actual\" when read, \"Imputed\" now",
+         {11.0, "Imputed"}},
         {"changed to what is written", update + "Value1 = 12", 12, QStringLiteral("Actual"), {}, {12.0, "Actual"}},
-        {"deleted", QStringLiteral("DELETE FROM tblPrice"), 11, QStringLiteral("Actual"),
-         label + "deleted since it was read", {}},
+        {"deleted",
+         QStringLiteral("DELETE FROM tblPrice"),
+         11,
+         QStringLiteral("Actual"),
+         label + "deleted since it was read",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

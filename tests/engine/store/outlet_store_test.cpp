@@ -76,6 +76,20 @@ TEST_P(OutletStoreTest, SaveOutletAddsNewOutletsAndUpdatesListedOnes) {
     }
 }
 
+// The status is read as the level of an item-weight sheet: a fraction rounded to the
+// nearest whole number, halves to even; what rounds to 0 is 5 as 0 is.
+TEST_P(OutletStoreTest, SaveOutletRoundsAFractionalStatus) {
+    const std::pair<QVariant, int> statuses[] = {{2.5, 2}, {3.5, 4}, {" 6.5 ", 6}, {"2.51", 3}, {0.4, 5}, {-0.5, 5}};
+    QList<QVariantList> outlets;
+    for (const auto& [status, stored] : statuses)
+        outlets << QVariantList{"", QStringLiteral("N-%1").arg(outlets.size()), "New", "AR01", "", "North", status};
+    EXPECT_TRUE(engine().SaveOutlet(sheet(outlets)));
+    for (int i = 0; i < outlets.size(); ++i)
+        EXPECT_EQ(scalar("SELECT EstStatus FROM tblEst WHERE EstID = ?", {QStringLiteral("N-%1").arg(i)}).toInt(),
+                  statuses[i].second)
+            << statuses[i].first.toString().toStdString();
+}
+
 TEST_P(OutletStoreTest, SaveOutletOfBannerAndTitlesOnlyWritesNothing) {
     EXPECT_TRUE(engine().SaveOutlet(sheet({})));
     EXPECT_TRUE(engine().SaveOutlet({}));
@@ -90,7 +104,7 @@ TEST_P(OutletStoreTest, SaveOutletWithOneBadRowWritesNothing) {
         int number;
     };
     const Case cases[] = {{"abc", "", ErrorNumber::TypeMismatch},      {"1.5", "", ErrorNumber::TypeMismatch},
-                          {"", "x", ErrorNumber::TypeMismatch},        {"", 2.5, ErrorNumber::TypeMismatch},
+                          {"", "x", ErrorNumber::TypeMismatch},        {"", "40000", ErrorNumber::TypeMismatch},
                           {"", "5 OR 1=1", ErrorNumber::TypeMismatch}, {"32767", "", ErrorNumber::NoCurrentRecord}};
     for (const Case& c : cases) {
         const QList<QVariantList> rows = sheet({

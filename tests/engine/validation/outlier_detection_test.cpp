@@ -1,4 +1,6 @@
 #include "engine/validation/outlier_detection.h"
+#include "tests/support/exact_decimal.h"
+#include "tests/support/qstring_printer.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -247,6 +249,39 @@ TEST(OutlierDetection, BoxPlotDisablesTheThresholdAndFillsTheZScores) {
     EXPECT_EQ(run.marks.caption, "Total number of outliers: 1");
     for (const OutlierRow& r : run.rows)
         EXPECT_TRUE(r.z);
+}
+
+// The first quartile as the statistics grid shows it, and the box-plot fences drawn from
+// it, for doubles one ulp either side of a half and exactly at it. Relatives 50, T, 100,
+// 100, 150 put T at quartile 1 (h = 1) and 100 at quartile 3; two imputed rows, left out
+// of the statistics but marked against the fences, stand 0.0001 either side of the lower
+// mild fence 2.5 Q1 - 1.5 Q3 of the rounding worked out in decimal digits, so a shown
+// quartile one digit off moves the fence (by 0.00025) past one of them.
+TEST(OutlierDetection, TheGridsQuartileRoundsAsItsExactValueAndTheFencesFollowIt) {
+    for (const HalfCase& c : FourDecimalHalfCases()) {
+        SCOPED_TRACE(c.name);
+        const double q1 = RoundedExactDecimal(c.value, 4).toDouble();
+        ASSERT_EQ(RoundedExactDecimal(c.value, 4), QString::fromLatin1(c.shown)) << ExactDecimal(c.value).toStdString();
+        const double fence = 2.5 * q1 - 1.5 * 100;
+        std::vector<Src> rows{{1.0, 0.5}, {1.0, CurrentPriceGiving(c.value)}, {1.0, 1.0}, {1.0, 1.0}, {2.0, 3.0}};
+        ASSERT_EQ(*rows[1].curr / 1.0 * 100, c.value);
+        rows.push_back({1.0, (fence - 0.0001) / 100, QStringLiteral("Actual"), QStringLiteral("Imputed")});
+        rows.push_back({1.0, (fence + 0.0001) / 100, QStringLiteral("Imputed"), QStringLiteral("Actual")});
+        const OutlierRun run = FindOutliers(dataSet(rows), {OutlierMethod::BoxPlot, false});
+        ASSERT_EQ(run.outcome, OutlierOutcome::Detected);
+        ASSERT_EQ(run.stats.q1, c.value);  // the statistic itself, unrounded
+        EXPECT_EQ(run.stats.gridRows()[2][4].toDouble(), q1);
+        EXPECT_EQ(run.stats.gridRows()[3][4].toDouble(), 100.0);
+        EXPECT_EQ(run.stats.shownQ1(), q1);
+        EXPECT_EQ(run.marks.marks[5], OutlierMark::Mild);
+        EXPECT_EQ(run.marks.marks[6], OutlierMark::None);
+        // The caption counts every row beyond a fence of the shown quartiles.
+        const double iqr = 100 - q1;
+        int beyond = 0;
+        for (const OutlierRow& r : run.rows)
+            beyond += *r.stpr < q1 - 1.5 * iqr || *r.stpr > 100 + 1.5 * iqr;
+        EXPECT_EQ(run.marks.caption, QStringLiteral("Total number of outliers: %1").arg(beyond));
+    }
 }
 
 TEST(OutlierDetection, EachSessionRecalculatesOnItsOwnDataSet) {

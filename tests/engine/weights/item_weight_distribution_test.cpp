@@ -85,8 +85,8 @@ TEST_P(DistributionTest, AnItemIsSharedEquallyOverItsVarieties) {
     outlet(2, {"11.01.11.1_02a"});
     outlet(3, {"11.01.12.1_01a"});
     addItem("11.01.11.1", "AR01", 6, 1);
-    addItem("11.01.12.1_01", "AR01", 1, 2);  // comes later and leaves its value
-    addItem("11.01.12.1", "AR01", 4, 3);
+    addItem("11.01.12.1", "AR01", 4, 2);
+    addItem("11.01.12.1_01", "AR01", 1, 3);  // saved later and leaves its value
     distribute();
     expectRow(1, "11.01.11.1_01a", 2.0, 0.02);
     expectRow(1, "11.01.11.1_01b", 2.0, 0.02);
@@ -95,19 +95,44 @@ TEST_P(DistributionTest, AnItemIsSharedEquallyOverItsVarieties) {
     EXPECT_EQ(count("tblEstWeight"), 0);
 }
 
-// The shorter item comes first by code, whatever the order of saving: the longer one
-// leaves its values in the varieties under both.
-TEST_P(DistributionTest, OverlappingItemsTheLongerWins) {
-    addArea("AR01");
-    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.12.1_01", "11.01.12.1_01a"});
-    addItem("11.01.11.1", "AR01", 6, 1);
-    addItem("11.01.1", "AR01", 10, 2);
-    distribute();
-    expectRow(1, "11.01.11.1_01a", 6.0, 1.0);
-    expectRow(1, "11.01.12.1_01a", 5.0, 1.0);
-    expectRow(1, "11.01.11.1_01", 6.0, 6.0 / 11);
-    expectRow(1, "11.01.12.1_01", 5.0, 5.0 / 11);
-    EXPECT_DOUBLE_EQ(estWeight(1, Jan2000, "EstWeight").toDouble(), 11);
+// Items are taken in the order they were saved: where their codes overlap, the item
+// saved later (ItemSeq) leaves its values in the varieties under both, whichever code is
+// longer and whichever row the table holds first. One area saved each way, one outlet in
+// each; the rows go into the table in the reverse of their saved order.
+TEST_P(DistributionTest, OverlappingItemsTheOneSavedLaterWins) {
+    struct Case {
+        const char* area;
+        std::pair<const char*, double> first, second;  // saved in this order
+        double va, vb;                                 // 11.01.11.1_01a, 11.01.12.1_01a
+    };
+    const Case cases[] = {
+        // 11.01.11.1 gives 6 / 1 to 11.01.11.1_01a; then 11.01.1 gives 10 / 2 = 5 to both.
+        {"LONGER", {"11.01.11.1", 6}, {"11.01.1", 10}, 5, 5},
+        // 11.01.1 gives 5 to both; then 11.01.11.1 gives 6 / 1 to 11.01.11.1_01a.
+        {"SHORTER", {"11.01.1", 10}, {"11.01.11.1", 6}, 6, 5},
+    };
+    int sn = 0;
+    int seq = 0;
+    for (const Case& c : cases) {
+        addArea(c.area);
+        outlet(++sn, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.12.1_01", "11.01.12.1_01a"}, c.area);
+        addItem(c.second.first, c.area, c.second.second, seq + 2);
+        addItem(c.first.first, c.area, c.first.second, seq + 1);
+        seq += 2;
+    }
+    EXPECT_EQ(distribute().end, WeightRunEnd::Completed);
+    sn = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area);
+        // Each product weighs its one variety, T = va + vb, each variety the share 1/1.
+        const double total = c.va + c.vb;
+        expectRow(++sn, "11.01.11.1_01a", c.va, 1.0);
+        expectRow(sn, "11.01.12.1_01a", c.vb, 1.0);
+        expectRow(sn, "11.01.11.1_01", c.va, c.va / total);
+        expectRow(sn, "11.01.12.1_01", c.vb, c.vb / total);
+        EXPECT_DOUBLE_EQ(estWeight(sn, Jan2000, "EstWeight").toDouble(), total);
+        EXPECT_DOUBLE_EQ(estWeight(sn, Jan2000).toDouble(), total);
+    }
 }
 
 // The area must match exactly after trimming; letter case counts. A variety that no item

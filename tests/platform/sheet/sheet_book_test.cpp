@@ -53,7 +53,8 @@ TEST(CellValue, EntriesBecomeValuesAndGiveTheirEntryBack) {
         {"01.1", 1.1, "1.1"},
         {"'01.1", QStringLiteral("01.1"), "'01.1"},
         {"Bread", QStringLiteral("Bread"), "Bread"},
-        {"=A1+1", QStringLiteral("=A1+1"), "=A1+1"},
+        {"'=A1+1", QStringLiteral("=A1+1"), "'=A1+1"},  // a text that reads as a formula
+        {"=", QStringLiteral("="), "="},
         {"TRUE", true, "TRUE"},
         {"false", false, "FALSE"},
         {"'TRUE", QStringLiteral("TRUE"), "'TRUE"},

@@ -123,7 +123,8 @@ TEST(SheetView, TypingInACellStoresTheEntryAndMovesDown) {
     EXPECT_EQ(widget.book().value(2, 2), QVariant(QStringLiteral("0110")));
     EXPECT_EQ(widget.book().selectionText(), QStringLiteral("B3"));
     type(QStringLiteral("=A1+1"));
-    EXPECT_EQ(widget.book().value(3, 2), QVariant(QStringLiteral("=A1+1")));  // no formulas: it stays text
+    EXPECT_EQ(widget.book().entry(3, 2), QStringLiteral("=A1+1"));
+    EXPECT_EQ(widget.book().value(3, 2), QVariant(1.0));  // an empty cell counts 0
     type(QStringLiteral("42"));
     EXPECT_EQ(widget.book().value(4, 2), QVariant(42.0));
 }

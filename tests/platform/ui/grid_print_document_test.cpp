@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,31 +45,47 @@ void fillReport(FlexGrid& grid, int rows, int extraColumns = 0) {
 }  // namespace
 
 // Cut columns and texts ("eve" for "Level", outlet IDs as "B-00000") are the fault:
-// every heading and value of every printed column fits its width at the printed type,
-// and the columns together fit the page.
+// every heading and value of every printed column fits its width at the printed type
+// (a text of words may wrap, each word whole), every column prints, and the columns of
+// each page fit the page.
 TEST(GridPrintDocument, EveryHeadingAndValueFitsItsColumnAndTheColumnsFitThePage) {
-    for (int extra : {0, 8}) {
+    for (int extra : {0, 8, 20}) {
         FlexGrid grid;
         fillReport(grid, 50, extra);
         GridPrintDocument document(grid, QStringLiteral("VAD Index Compilation Report"));
         ASSERT_TRUE(document.layOut(landscapeA4()));
-        const QList<double>& widths = document.columnWidths();
-        ASSERT_EQ(widths.size(), grid.cols());
-        double total = 0;
-        for (double w : widths)
-            total += w;
-        EXPECT_LE(total, document.paintRect().width() + 0.5) << extra;
-        QFont bold = document.font();
-        bold.setBold(true);  // the wider of the two faces
-        const QFontMetricsF measure(bold);
-        for (int c = 0; c < grid.cols(); ++c)
-            for (int r = 0; r < grid.rows(); ++r)
-                EXPECT_LE(measure.horizontalAdvance(grid.text(r, c)) + 2 * document.padding(), widths[c])
-                    << "extra " << extra << " row " << r << " column " << c << " " << grid.text(r, c).toStdString();
-        if (extra == 0)
+        const QFontMetricsF measure(document.font());
+        QList<int> printed;
+        for (int page = 0; page < document.columnBands(); ++page) {
+            const QList<int> columns = document.columnsOfPage(page);
+            const QList<double> widths = document.columnWidthsOfPage(page);
+            ASSERT_EQ(widths.size(), columns.size());
+            double total = 0;
+            for (double w : widths)
+                total += w;
+            EXPECT_LE(total, document.paintRect().width() + 0.5) << extra;
+            for (int i = 0; i < columns.size(); ++i) {
+                const int c = columns[i];
+                if (!printed.contains(c))
+                    printed << c;
+                for (int r = 0; r < grid.rows(); ++r) {
+                    const QString text = grid.text(r, c);
+                    const double room = widths[i] - 2 * document.padding();
+                    if (measure.horizontalAdvance(text) <= room)
+                        continue;
+                    for (const QString& word : text.split(QLatin1Char(' ')))
+                        EXPECT_LE(measure.horizontalAdvance(word), room)
+                            << "extra " << extra << " row " << r << " column " << c << " " << text.toStdString();
+                }
+            }
+        }
+        std::sort(printed.begin(), printed.end());
+        EXPECT_EQ(printed.size(), grid.cols()) << extra;
+        EXPECT_GE(document.fontPoints(), GridPrintDocument::kSmallestPoints);
+        if (extra == 0) {
             EXPECT_DOUBLE_EQ(document.fontPoints(), 10.0);  // the report fits at its own size
-        else
-            EXPECT_LT(document.fontPoints(), 10.0);  // the type shrank rather than cut
+            EXPECT_EQ(document.columnBands(), 1);
+        }
     }
 }
 

@@ -1,61 +1,12 @@
 #include "platform/workbook/cell_address.h"
 #include "platform/workbook/workbook_reader.h"
+#include "tests/support/hand_made_workbook.h"
 #include "tests/support/python_runner.h"
 
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-// Writes a package part by part with Python's zipfile: the "hand-made" workbooks.
-bool WritePackage(const QString& path, const QList<QPair<QString, QString>>& parts, bool stored = false) {
-    QString script = QStringLiteral("import sys, json, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.%1)\n")
-                         .arg(stored ? QStringLiteral("ZIP_STORED") : QStringLiteral("ZIP_DEFLATED"));
-    QStringList args{path};
-    for (const auto& part : parts) {
-        script += QStringLiteral("z.writestr(sys.argv[%1], sys.argv[%2])\n").arg(args.size() + 1).arg(args.size() + 2);
-        args << part.first << part.second;
-    }
-    script += QStringLiteral("z.close()\nprint(json.dumps({\"ok\": True}))\n");
-    return RunPythonJson(script, args).object().value(QLatin1String("ok")).toBool();
-}
-
-const char* const ContentTypes =
-    R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-    R"(<Default Extension="xml" ContentType="application/xml"/></Types>)";
-const char* const RootRels =
-    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
-    R"(Target="xl/workbook.xml"/></Relationships>)";
-const char* const WorkbookXml =
-    R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-    R"(<sheets><sheet name="Hand" sheetId="1" r:id="rId1"/></sheets></workbook>)";
-const char* const WorkbookRels =
-    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" )"
-    R"(Target="worksheets/sheet1.xml"/></Relationships>)";
-
-QString SheetXml(const QString& sheetData) {
-    return QStringLiteral(
-               R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-               R"(<sheetData>%1</sheetData></worksheet>)")
-        .arg(sheetData);
-}
-
-bool WriteHandMade(const QString& path, const QString& sheetData, bool stored = false) {
-    return WritePackage(path,
-                        {{QStringLiteral("[Content_Types].xml"), QString::fromLatin1(ContentTypes)},
-                         {QStringLiteral("_rels/.rels"), QString::fromLatin1(RootRels)},
-                         {QStringLiteral("xl/workbook.xml"), QString::fromLatin1(WorkbookXml)},
-                         {QStringLiteral("xl/_rels/workbook.xml.rels"), QString::fromLatin1(WorkbookRels)},
-                         {QStringLiteral("xl/worksheets/sheet1.xml"), SheetXml(sheetData)}},
-                        stored);
-}
-
-}  // namespace
 
 TEST(CellAddress, LettersAndReferences) {
     struct Case {
@@ -129,12 +80,12 @@ wb.defined_names.append(DefinedName("Everything", attr_text="Codes!$A$1:$B$7"))
         {QStringLiteral("0110"), none, 2.5, none},
         {none, none, none, true},
     };
-    const QList<QVariantList> values = sheet.valuesFromA1();
+    const QList<QVariantList> values = sheet.valuesFromA1(4);
     ASSERT_EQ(values.size(), expected.size());
     for (int r = 0; r < expected.size(); ++r)
         for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(values[r][c], expected[r][c]) << r << "," << c;
-            EXPECT_EQ(values[r][c].typeId(), expected[r][c].typeId()) << r << "," << c;
+            EXPECT_EQ(values[r].value(c), expected[r][c]) << r << "," << c;
+            EXPECT_EQ(values[r].value(c).typeId(), expected[r][c].typeId()) << r << "," << c;
         }
 
     ASSERT_TRUE(reader.readSheet(0, &sheet));
@@ -143,7 +94,7 @@ wb.defined_names.append(DefinedName("Everything", attr_text="Codes!$A$1:$B$7"))
     ASSERT_TRUE(reader.readSheet(2, &sheet));
     EXPECT_EQ(sheet.lastRow, 0);
     EXPECT_EQ(sheet.lastCol, 0);
-    EXPECT_TRUE(sheet.valuesFromA1().isEmpty());
+    EXPECT_TRUE(sheet.valuesFromA1(4).isEmpty());
 
     ASSERT_EQ(reader.definedNames().size(), 2);
     for (const DefinedName& n : reader.definedNames()) {
@@ -161,7 +112,7 @@ wb.defined_names.append(DefinedName("Everything", attr_text="Codes!$A$1:$B$7"))
 TEST(WorkbookReader, ReadsAHandMadeSheetWithInlineStrings) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hand.xlsx"));
-    ASSERT_TRUE(WriteHandMade(
+    ASSERT_TRUE(WriteHandMadeWorkbook(
         path, QStringLiteral(
                   R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Code</t></is></c>)"
                   R"(<c t="inlineStr"><is><r><t>Fo</t></r><r><t xml:space="preserve">od </t></r></is></c></row>)"
@@ -174,10 +125,10 @@ TEST(WorkbookReader, ReadsAHandMadeSheetWithInlineStrings) {
     ASSERT_TRUE(reader.readSheet(0, &sheet)) << reader.errorText().toStdString();
     EXPECT_EQ(sheet.lastRow, 3);
     EXPECT_EQ(sheet.lastCol, 4);
-    const QList<QVariantList> v = sheet.valuesFromA1();
+    const QList<QVariantList> v = sheet.valuesFromA1(4);
     EXPECT_EQ(v[0][0], QVariant(QStringLiteral("Code")));
     EXPECT_EQ(v[0][1], QVariant(QStringLiteral("Food ")));  // a cell without "r" follows its neighbour
-    EXPECT_FALSE(v[1][0].isValid());
+    EXPECT_TRUE(v[1].isEmpty());                            // a row without values holds nothing
     EXPECT_EQ(v[2][0], QVariant(42.0));
     EXPECT_EQ(v[2][1], QVariant(false));
     EXPECT_EQ(v[2][2], QVariant(84.0));  // a formula keeps the value stored with it
@@ -201,7 +152,7 @@ TEST(WorkbookReader, RefusesWhatIsNoSoundWorkbookWithAClearMessage) {
     };
     // A stored (not deflated) sheet whose bytes are changed after writing: its CRC fails.
     const QString crc = dir.filePath(QStringLiteral("crc.xlsx"));
-    ASSERT_TRUE(WriteHandMade(
+    ASSERT_TRUE(WriteHandMadeWorkbook(
         crc, QStringLiteral(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Unchanged</t></is></c></row>)"), true));
     QFile crcFile(crc);
     ASSERT_TRUE(crcFile.open(QIODevice::ReadOnly));
@@ -210,11 +161,11 @@ TEST(WorkbookReader, RefusesWhatIsNoSoundWorkbookWithAClearMessage) {
     crcBytes.replace("Unchanged", "Tampered!");
     write(QStringLiteral("crc.xlsx"), crcBytes);
     const QString broken = dir.filePath(QStringLiteral("broken.xlsx"));
-    ASSERT_TRUE(WriteHandMade(broken, QStringLiteral(R"(<row r="1"><c r="A1"><v>1</v></c>)")));
+    ASSERT_TRUE(WriteHandMadeWorkbook(broken, QStringLiteral(R"(<row r="1"><c r="A1"><v>1</v></c>)")));
     const QString badString = dir.filePath(QStringLiteral("badstring.xlsx"));
-    ASSERT_TRUE(WriteHandMade(badString, QStringLiteral(R"(<row r="1"><c r="A1" t="s"><v>7</v></c></row>)")));
+    ASSERT_TRUE(WriteHandMadeWorkbook(badString, QStringLiteral(R"(<row r="1"><c r="A1" t="s"><v>7</v></c></row>)")));
     const QString badNumber = dir.filePath(QStringLiteral("badnumber.xlsx"));
-    ASSERT_TRUE(WriteHandMade(badNumber, QStringLiteral(R"(<row r="1"><c r="A1"><v>12abc</v></c></row>)")));
+    ASSERT_TRUE(WriteHandMadeWorkbook(badNumber, QStringLiteral(R"(<row r="1"><c r="A1"><v>12abc</v></c></row>)")));
 
     WorkbookLimits tinyParts;
     tinyParts.maxPartBytes = 300;
@@ -253,5 +204,113 @@ TEST(WorkbookReader, RefusesWhatIsNoSoundWorkbookWithAClearMessage) {
         }
         EXPECT_TRUE(reader.errorText().contains(QLatin1String(c.message)))
             << c.path.toStdString() << ": " << reader.errorText().toStdString();
+    }
+}
+
+// Files made to exhaust or mislead an XML reader: each is refused with what is wrong,
+// without being read into memory whole.
+TEST(WorkbookReader, RefusesDocumentTypesEntitiesAndOversizedPieces) {
+    QTemporaryDir dir;
+    WorkbookLimits smallHold;
+    smallHold.maxHeldBytes = 1 << 20;
+    struct Case {
+        const char* name;
+        const char* body;
+        WorkbookLimits limits;
+        bool failsOnOpen;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"external entity in the shared strings",
+         "parts['xl/sharedStrings.xml'] = strings(['&e;'], '<!DOCTYPE sst [<!ENTITY e SYSTEM "
+         "\"file:///etc/passwd\">]>')",
+         {},
+         true,
+         "its part xl/sharedStrings.xml declares a document type"},
+        {"entities that expand a billion times",
+         "ents = '<!ENTITY a0 \"lol\">' + ''.join('<!ENTITY a%d \"%s\">' % (i, ('&a%d;' % (i - 1)) * 10) "
+         "for i in range(1, 10))\n"
+         "parts['xl/worksheets/sheet1.xml'] = sheet('<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&a9;</t></is>"
+         "</c></row>', '<!DOCTYPE worksheet [' + ents + ']>')",
+         {},
+         false,
+         "the sheet \"Sheet\" declares a document type"},
+        {"a document type in the workbook part",
+         "parts['xl/workbook.xml'] = parts['xl/workbook.xml'].replace('?>', '?><!DOCTYPE workbook SYSTEM "
+         "\"http://example.com/x.dtd\">', 1)",
+         {},
+         true,
+         "its part xl/workbook.xml declares a document type"},
+        {"an entity nobody defined",
+         "parts['xl/worksheets/sheet1.xml'] = sheet('<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&e;</t></is>"
+         "</c></row>')",
+         {},
+         false,
+         "Entity 'e' not declared"},
+        {"elements nested 300 deep",
+         "parts['xl/worksheets/sheet1.xml'] = sheet('<row r=\"1\">' + '<x>' * 300 + '</x>' * 300 + '</row>')",
+         {},
+         false,
+         "nests elements deeper than 256 levels"},
+        {"one text of 5 MB",
+         "parts['xl/sharedStrings.xml'] = strings(['x' * (5 << 20)])",
+         {},
+         true,
+         "holds a text or tag longer than 4 MB"},
+        {"a comment of 5 MB with markup inside",
+         "parts['xl/worksheets/sheet1.xml'] = sheet('<!--' + '<row>' * (1 << 20) + '-->')",
+         {},
+         false,
+         "holds a text or tag longer than 4 MB"},
+        {"UTF-16",
+         "parts['xl/worksheets/sheet1.xml'] = sheet('').replace('UTF-8', 'UTF-16').encode('utf-16')",
+         {},
+         false,
+         "is not written in UTF-8"},
+        {"another encoding declared",
+         "parts['xl/worksheets/sheet1.xml'] = sheet('').replace('UTF-8', 'ISO-8859-1')",
+         {},
+         false,
+         "is not written in UTF-8"},
+        {"row settings beyond what is kept",
+         "parts['xl/worksheets/sheet1.xml'] = sheet(''.join('<row r=\"%d\" ht=\"20\" customHeight=\"1\"/>' % r "
+         "for r in range(1, 100001)))",
+         smallHold, false, "more than 1 MB of cells, texts and settings"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".xlsx"));
+        ASSERT_TRUE(WriteWorkbookPackage(path, QString::fromUtf8(c.body))) << c.name;
+        WorkbookReader reader(c.limits);
+        const bool opened = reader.open(path);
+        EXPECT_EQ(opened, !c.failsOnOpen) << c.name << ": " << reader.errorText().toStdString();
+        SheetContent sheet;
+        if (opened) {
+            EXPECT_FALSE(reader.readSheet(0, &sheet)) << c.name;
+            EXPECT_TRUE(sheet.cells.isEmpty()) << c.name;
+        }
+        EXPECT_TRUE(reader.errorText().contains(QString::fromUtf8(c.message)))
+            << c.name << ": " << reader.errorText().toStdString();
+    }
+}
+
+// A cell in the sheet's last column on every row makes the used range as wide as a
+// sheet can be; the values of the first columns still cost only the cells there are.
+TEST(WorkbookReader, ValuesOfTheFirstColumnsFollowTheCellsThatExist) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.xlsx"));
+    ASSERT_TRUE(WriteWorkbookPackage(
+        path, QStringLiteral("parts['xl/worksheets/sheet1.xml'] = sheet(''.join('<row r=\"%d\"><c r=\"A%d\"><v>%d</v>"
+                             "</c><c r=\"XFD%d\"><v>1</v></c></row>' % (r, r, r, r) for r in range(1, 20001)))")));
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(path)) << reader.errorText().toStdString();
+    SheetContent sheet;
+    ASSERT_TRUE(reader.readSheet(0, &sheet)) << reader.errorText().toStdString();
+    EXPECT_EQ(sheet.lastRow, 20000);
+    EXPECT_EQ(sheet.lastCol, CellAddress::MaxCol);
+    const QList<QVariantList> values = sheet.valuesFromA1(3);
+    ASSERT_EQ(values.size(), 20000);
+    for (int r : {0, 9999, 19999}) {
+        ASSERT_EQ(values[r].size(), 1) << r;
+        EXPECT_EQ(values[r][0], QVariant(double(r + 1))) << r;
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/workbook/xlsx_styles.h"
 
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 TEST(XlsxStyles, ReadsTheCellFormatsOfAStylesPart) {
@@ -27,7 +28,8 @@ TEST(XlsxStyles, ReadsTheCellFormatsOfAStylesPart) {
 </styleSheet>)";
     QList<CellStyle> styles;
     QString error;
-    ASSERT_TRUE(ParseXlsxStyles(xml, &styles, &error)) << error.toStdString();
+    QXmlStreamReader x(xml);
+    ASSERT_TRUE(ParseXlsxStyles(x, 100, &styles, &error)) << error.toStdString();
     ASSERT_EQ(styles.size(), 4);  // cellStyleXfs and dxfs are not cell formats
 
     struct Case {
@@ -60,8 +62,13 @@ TEST(XlsxStyles, ReadsTheCellFormatsOfAStylesPart) {
         EXPECT_EQ(s.locked, c.locked) << i;
     }
 
-    EXPECT_FALSE(ParseXlsxStyles("<styleSheet><cellXfs><xf fontId=\"3\"/></cellXfs>", &styles, &error));
+    QXmlStreamReader lacking(QByteArray("<styleSheet><cellXfs><xf fontId=\"3\"/></cellXfs>"));
+    EXPECT_FALSE(ParseXlsxStyles(lacking, 100, &styles, &error));
     EXPECT_FALSE(error.isEmpty());
+    // More cell formats than the bound: refused before they are all kept.
+    QXmlStreamReader many(QByteArray("<styleSheet><cellXfs><xf/><xf/><xf/><xf/></cellXfs></styleSheet>"));
+    EXPECT_FALSE(ParseXlsxStyles(many, 3, &styles, &error));
+    EXPECT_TRUE(error.contains("more than 3")) << error.toStdString();
 }
 
 TEST(XlsxStyles, DecodesControlCharacterEscapes) {

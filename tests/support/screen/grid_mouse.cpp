@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 namespace {
@@ -22,6 +24,11 @@ int ShownColumn(const FlexGrid& grid) {
             return grid.colAtPosition(p);
     return 0;
 }
+
+// The look of a cell as a delegate lays it out.
+struct CellLook : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+};
 
 }  // namespace
 
@@ -45,26 +52,59 @@ void DragHeading(FlexGrid& grid, int fromCol, int ontoCol) {
     QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, to);
 }
 
-QMenu* RightClickRow(FlexGrid& grid, int row) {
-    QTest::mousePress(grid.viewport(), Qt::RightButton, {}, CellCentre(grid, row, ShownColumn(grid)));
+QMenu* RightClickCell(FlexGrid& grid, int row, int col) {
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, CellCentre(grid, row, col));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu)
         throw std::runtime_error("no menu popped up");
     return menu;
 }
 
+QMenu* RightClickRow(FlexGrid& grid, int row) { return RightClickCell(grid, row, ShownColumn(grid)); }
+
 void ChooseMenuItem(QMenu* menu, const char* item) {
     QAction* action = child<QAction>(menu, QString::fromLatin1(item));
-    menu->close();
-    action->trigger();
+    const QPoint at = menu->actionGeometry(action).center();
+    const QPointer<QMenu> open(menu);
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    if (open && open->isVisible())
+        QTest::keyClick(open, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+}
+
+QRect CheckBoxRect(FlexGrid& grid, int row, int col) {
+    grid.scrollToItem(grid.item(row, col));
+    const QModelIndex index = grid.model()->index(row, col);
+    QStyleOptionViewItem option;
+    option.initFrom(grid.viewport());
+    option.widget = &grid;
+    option.rect = grid.visualRect(index);
+    CellLook().initStyleOption(&option, index);
+    return grid.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &grid);
+}
+
+void ClickCheckBox(FlexGrid& grid, int row, int col) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CheckBoxRect(grid, row, col).center());
+}
+
+void ClickBesideCheckBox(FlexGrid& grid, int row, int col) {
+    const QRect box = CheckBoxRect(grid, row, col);
+    const QRect cell = grid.visualRect(grid.model()->index(row, col));
+    // Halfway between the box and the cell's far edge.
+    const QPoint at((box.right() + cell.right()) / 2 + 1, cell.center().y());
+    if (box.contains(at) || !cell.contains(at))
+        throw std::runtime_error("no room beside the check box");
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
 }
 
 void TypeIntoCell(FlexGrid& grid, int row, int col, const QString& text) {
-    grid.editCell(row, col);
+    ClickCell(grid, row, col);
+    QCoreApplication::processEvents();  // the click's command runs after the event
     QLineEdit* editor = grid.cellEditor();
     if (!editor)
-        throw std::runtime_error("no editor opened");
-    editor->selectAll();
+        throw std::runtime_error("no editor opened on the click");
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Delete);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);

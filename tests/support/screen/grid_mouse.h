@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 class FlexGrid;
 class QMenu;
 class QString;
@@ -12,11 +14,20 @@ void ClickHeading(FlexGrid& grid, int col);
 void ClickCell(FlexGrid& grid, int row, int col);
 // Drags a heading onto another column's heading.
 void DragHeading(FlexGrid& grid, int fromCol, int ontoCol);
-// The menu that pops up when the right button goes down over the row; fails the test
-// (throws) when none does.
+// The menu that pops up when the right button clicks the row (press and release); fails
+// the test (throws) when none does.
 QMenu* RightClickRow(FlexGrid& grid, int row);
-// Chooses an item of a popped-up menu by its objectName; the menu closes first.
+// The same at a cell.
+QMenu* RightClickCell(FlexGrid& grid, int row, int col);
+// Chooses an item of a popped-up menu by its objectName with a click of the left
+// button on it, then lets the event loop run what the item started. A menu that stays
+// open (the item is disabled) is closed with Esc.
 void ChooseMenuItem(QMenu* menu, const char* item);
-// Types text into a cell's editor over what it holds and presses Enter (throws when no
-// editor opens).
+// A click on a cell, then typing over what its editor holds and Enter (throws when the
+// click opens no editor).
 void TypeIntoCell(FlexGrid& grid, int row, int col, const QString& text);
+// Where the check box of a cell stands in the grid's viewport, as the style draws it.
+QRect CheckBoxRect(FlexGrid& grid, int row, int col);
+// A click on a cell's check box itself, and one in the same cell away from the box.
+void ClickCheckBox(FlexGrid& grid, int row, int col);
+void ClickBesideCheckBox(FlexGrid& grid, int row, int col);

@@ -1,11 +1,14 @@
 #include "tests/support/screen/program_state_guard.h"
 
+#include "shell/chooser_result.h"
+
 ProgramStateGuard::ProgramStateGuard()
     : savedContext_(EngineContext::global()), savedBoxes_(UserPrompts::boxHandler()),
       savedInputs_(UserPrompts::inputHandler()), savedUrls_(UserPrompts::urlHandler()),
       savedPrinter_(WindowPrinter::printer()), savedFileDialogs_(FileDialogs::handler()),
-      savedCommands_(Commands::current()) {
+      savedCommands_(Commands::current()), savedChooserResult_(ChooserResult::last()) {
     EngineContext::global() = EngineContext{};
+    ChooserResult::record(0);
     Commands::restore({});
     settings.install();
     UserPrompts::setBoxHandler([this](const UserPrompts::Box& box) {
@@ -38,6 +41,7 @@ ProgramStateGuard::~ProgramStateGuard() {
     WindowPrinter::setPrinter(savedPrinter_);
     FileDialogs::setHandler(savedFileDialogs_);
     Commands::restore(savedCommands_);
+    ChooserResult::record(savedChooserResult_);
     EngineContext::global() = savedContext_;
     // The settings store goes with `settings`, which uninstalls itself.
 }

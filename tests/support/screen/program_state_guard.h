@@ -13,8 +13,8 @@
 
 // The program's process-wide state around one test, put back as it was at the end: the
 // engine context (cleared for the test), the settings store (settings in memory), the
-// boxes, documents and print jobs (recorded and answered here) and the command registry
-// (emptied for the test). Every test that touches the shell or a window holds one.
+// boxes, documents and print jobs (recorded and answered here), the command registry
+// (emptied for the test) and the last chooser result (0 for the test). Every test that touches the shell or a window holds one.
 class ProgramStateGuard {
 public:
     ProgramStateGuard();
@@ -53,4 +53,5 @@ private:
     WindowPrinter::Printer savedPrinter_;
     FileDialogs::Handler savedFileDialogs_;
     Commands::Registry savedCommands_;
+    int savedChooserResult_;
 };

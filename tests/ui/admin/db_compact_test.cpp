@@ -1,4 +1,8 @@
+#include "engine/store/engine_context.h"
 #include "engine/store/engine_host.h"
+#include "platform/db/connection_string.h"
+#include "tests/support/kill_harness.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/ui/admin/admin_test_support.h"
 #include "ui/admin/db_compact.h"
 #include "ui/admin/db_file_names.h"
@@ -9,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +168,34 @@ TEST_F(CompactTest, AWriterDuringTheRunWaitsOrFailsAndLosesNothing) {
     for (const QString& id : committed)
         EXPECT_TRUE(stored.join('\n').contains(id)) << id.toStdString() << " was committed and is gone";
     EXPECT_TRUE(usable());
+}
+
+// Another instance of the program keeps its connection open while this one compacts the
+// file. Its next command finds the file replaced and works on the compacted one; the old
+// file, kept here under a second name to look into, gets nothing.
+TEST_F(CompactTest, AnotherInstancesNextCommandWritesIntoTheCompactedFile) {
+    deleteRows();
+    const QString old = dir.filePath(QStringLiteral("old.db3"));
+    ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(old).constData()), 0);
+    QByteArray oldBytes;
+    EngineContext other;
+    other.connString = FileConnectionString(database);
+
+    DatabaseCompactor compactor(dataFolder, prompt, host);
+    DatabaseCompactor::Outcome outcome = DatabaseCompactor::Outcome::Failed;
+    const SaveChildRun run = KillHarness(other).run({QStringLiteral("replace-user-classification"),
+                                                     QStringLiteral("Z9"), QStringLiteral("After the compaction")},
+                                                    {}, -1, -1, {QStringLiteral("--wait")}, [&] {
+                                                        oldBytes = fileBytes(old);
+                                                        outcome = compactor.CompactAndRepairDatabase(database);
+                                                    });
+
+    EXPECT_EQ(outcome, DatabaseCompactor::Outcome::Compacted);
+    ASSERT_TRUE(run.finished) << run.failure.toStdString();
+    EXPECT_TRUE(run.messages().isEmpty()) << run.messages().join('\n').toStdString();
+    EXPECT_EQ(tableDump(database, QStringLiteral("tblUserDef")),
+              QStringList{QStringLiteral("1|Z9|1|After the compaction")});
+    EXPECT_EQ(fileBytes(old), oldBytes);
 }
 
 TEST_F(CompactTest, AMissingDatabaseIsRaisedToTheCaller) {

@@ -1,4 +1,6 @@
+#include "platform/ui/month_picker.h"
 #include "tests/support/screen/controls.h"
+#include "tests/support/screen/month_typing.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "ui/compile/compilation_date_dialog.h"
 
@@ -45,6 +47,22 @@ INSTANTIATE_TEST_SUITE_P(
                       SetterCase{"UnreadableStored", "x", "13/2002", QDate(2011, 3, 15), "03/2011", "02/2011",
                                  "01/2011"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Its month boxes take "06/2002" typed key by key after a click on them, Ctrl+A or Home.
+TEST(DateSetter, MonthsTypedAfterAClickCtrlAOrHomeAreTaken) {
+    ProgramStateGuard program;
+    CompilationDateDialog setter(nullptr, QDate(2011, 3, 15));
+    setter.show();
+    for (const char* name : {"DTPicker1", "DTPicker2"})
+        for (const MonthStart start : kMonthStarts) {
+            auto* box = child<QDateEdit>(&setter, name);
+            EXPECT_NE(qobject_cast<MonthPicker*>(box), nullptr) << name;
+            box->setDate(QDate(2002, 8, 1));
+            TypeMonth(*box, start, QStringLiteral("06/2002"));
+            EXPECT_EQ(shown(box), QStringLiteral("06/2002")) << name << " " << describe(start);
+        }
+    EXPECT_EQ(shown(child<QDateEdit>(&setter, "DTPicker3")), QStringLiteral("05/2002"));
+}
 
 TEST(DateSetter, PreviousFollowsCurrentAcrossTheYear) {
     ProgramStateGuard program;

@@ -1,5 +1,7 @@
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/month_picker.h"
 #include "shell/database_changes.h"
+#include "tests/support/screen/month_typing.h"
 #include "tests/support/workbook_reader.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
 #include "ui/compile/compile_report_window.h"
@@ -262,6 +264,22 @@ TEST_P(CompileWindowTest, MonthPickersTakeTypedMonths) {
     EXPECT_EQ(Month(current), QStringLiteral("01/2003"));
     EXPECT_EQ(Month(child<QDateEdit>(window, "DTPicker2")), QStringLiteral("12/2002"));
     EXPECT_EQ(window->request().currMonth, QStringLiteral("01/2003"));
+}
+
+// Each month box takes "06/2002" typed key by key after a click on it, Ctrl+A or Home;
+// the previous and current months still follow each other.
+TEST_P(CompileWindowTest, EveryMonthBoxTakesAMonthTypedAfterAClickCtrlAOrHome) {
+    openCompile();
+    for (const char* name : {"DTPicker1", "DTPicker2", "DTPicker3"})
+        for (const MonthStart start : kMonthStarts) {
+            auto* box = child<QDateEdit>(window, name);
+            EXPECT_NE(qobject_cast<MonthPicker*>(box), nullptr) << name;
+            box->setDate(QDate(2002, 8, 1));
+            TypeMonth(*box, start, QStringLiteral("06/2002"));
+            EXPECT_EQ(Month(box), QStringLiteral("06/2002")) << name << " " << describe(start);
+        }
+    EXPECT_EQ(Month(child<QDateEdit>(window, "DTPicker2")), QStringLiteral("05/2002"));
+    EXPECT_EQ(window->request().currMonth, QStringLiteral("06/2002"));
 }
 
 // The wheel turns the month of the picker that has the focus, and of no other.

@@ -4,6 +4,9 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/first_run_settings.h"
 #include "shell/temp_files.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/printed_rows.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
@@ -16,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -348,6 +352,55 @@ TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid
     EXPECT_FALSE(window->isVisible());
 }
 
+// Twelve and twenty-four months printed into the PDF written where no printer exists and
+// read back by another program: every month heading, code and value whole on the row
+// its serial number, area, level and code name, on every page of columns.
+TEST_P(TimeSeriesWindow, PrintsEveryMonthHeadingCodeAndValueWhole) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed: the report would not go into a file";
+    // Rows as the example register's, each stored for 24 months.
+    const StoredReportRow rows[] = {
+        {"All", "00_Nation_All", 0, 0, "All Regions", {}},
+        {"North", "01_Region_All", 0, 1, "North", {}},
+        {"North", "11.01.11.1", 0, 6, "Rice", {}},
+        {"North", "11.01.11.1_01", 12, 7, "Rice/Long-grain white rice, 1 kg", {}},
+        {"North", "11.01.11.1_01a", 12, 8, "Long-grain white rice, 1 kg, Greenhill", {}},
+        {"North", "11.01.11.1_01b", 12, 8, "Long-grain white rice, 1 kg, store own label", {}},
+        {"O-0001",
+         "11.09.11.1_01",
+         9,
+         7,
+         "Equipment for the reception, recording and reproduction of sound and pictures/Colour television, 21 inch",
+         {}},
+    };
+    for (int m = 0; m < 24; ++m)
+        for (int i = 0; i < int(std::size(rows)); ++i) {
+            StoredReportRow row = rows[i];
+            row.month = QDate(2001, 1, 1).addMonths(m);
+            row.index = 99.2 + 0.37 * m + 0.5 * i;
+            store(row);
+        }
+    open();
+    for (int periods : {12, 24}) {
+        SCOPED_TRACE(periods);
+        preview(periods);
+        ASSERT_EQ(grid()->cols(), 5 + periods);
+        window->cmdPrint_Click();
+        ASSERT_TRUE(window->previewShowing());
+        QFile::remove(TimeSeriesReportWindow::pdfFile());
+        whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+        window->cmdPrint_Click();
+        const PdfText pdf = ReadPdfText(TimeSeriesReportWindow::pdfFile(), 36, 72);
+        ASSERT_TRUE(pdf.ok);
+        QList<QStringList> shown;
+        for (int r = 0; r < grid()->rows(); ++r)
+            shown << row(r);
+        EXPECT_EQ(FindUnprintedCell(PdfLines(pdf), shown, {0, 1, 2, 3}), QString());
+        window->cmdCancel_Click();
+    }
+    EXPECT_TRUE(program.boxes.isEmpty());
+}
+
 TEST_P(TimeSeriesWindow, TheWorkbookHoldsWhatTheGridShowsAfterAColumnWasDragged) {
     storeRegionCompilations();
     open();
@@ -463,6 +516,7 @@ TEST_P(TimeSeriesWindow, TheDeflatorMenuOpensOnlyWhileFormStateIsNine) {
     for (int c = 0; c < grid()->cols(); ++c)
         EXPECT_EQ(grid()->cellBackColor(3, c), QColor(255, 0, 0)) << c;
     item->trigger();
+    QCoreApplication::processEvents();  // the item runs once the menu is done with its click
     EXPECT_EQ(picks.count(), 0);
 
     // In deflator mode: the menu; the row turned red before gets its own colour back.
@@ -475,6 +529,7 @@ TEST_P(TimeSeriesWindow, TheDeflatorMenuOpensOnlyWhileFormStateIsNine) {
     EXPECT_EQ(grid()->cellBackColor(3, 0), QColor(192, 255, 255));
     EXPECT_EQ(grid()->currentRow(), 2);
     item->trigger();
+    QCoreApplication::processEvents();
     EXPECT_EQ(picks.count(), 1);
     menu->hide();
     rightClick(0);  // the heading row: no highlight

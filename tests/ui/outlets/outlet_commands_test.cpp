@@ -1,5 +1,6 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "shell/temp_files.h"
 #include "tests/ui/outlets/outlet_screen.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/shared/routed_window.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -291,6 +293,30 @@ TEST_P(OutletCommandsTest, FilePrintPrintsTheWindowsImageWithoutADialog) {
     EXPECT_EQ(pdf.count("/Type /Page") - pdf.count("/Type /Pages"), 1) << "one page";
 }
 
+// The print file's name is fixed: a link planted there is removed, not written through.
+TEST_P(OutletCommandsTest, FilePrintNeverWritesThroughALinkAtThePrintFilesName) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed: the page would go to it";
+    OutletWindow* w = loaded(5);
+    ASSERT_NE(w, nullptr);
+    QFile victim(dir.filePath(QStringLiteral("victim.txt")));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("the victim's own words");
+    victim.close();
+    const QString planted = TempFiles::TempFolder() + QStringLiteral("frmEstNew.pdf");
+    QFile::remove(planted);
+    ASSERT_TRUE(QFile::link(victim.fileName(), planted));
+
+    child<QAction>(w, "mnuPrint")->trigger();
+    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), QByteArray("the victim's own words"));
+    EXPECT_FALSE(QFileInfo(planted).isSymLink());
+    QFile page(planted);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().startsWith("%PDF"));
+}
+
 TEST_P(OutletCommandsTest, AddEditAreaOpensTheAreaWindowAndEnablesSaveNewRefresh) {
     record(CommandId::LoadArea);
     OutletWindow* w = openNew();
@@ -317,15 +343,12 @@ TEST_P(OutletCommandsTest, ADatabaseFailureOfACommandReachesTheErrorReporter) {
     EXPECT_TRUE(program.saw(QStringLiteral("txtEstID_KeyDown, frmEstNew")));
 }
 
-// The window that comes back to the front after a close shows what is stored by itself
-// (tests/app/stale_windows_test.cpp); after a delete, the window in front is refreshed
-// whatever its kind.
-TEST_P(OutletCommandsTest, TheWindowNextInFrontRefreshesOnceAnOutletWindowWasDeleted) {
+TEST_P(OutletCommandsTest, TheSearchWindowNextInFrontRefreshesOnceAnOutletWindowClosed) {
     auto* search = new OtherWindow("frmEstEdit");
     frame->showChild(search, MainFrame::Show::Normal);
     OutletWindow* w = openNew();
     ASSERT_TRUE(closeByUser(w));
-    EXPECT_EQ(search->refreshes, 0);
+    EXPECT_EQ(search->refreshes, 1);
 
     // Another kind of window is left alone on a close, and refreshed after a delete.
     auto* products = new OtherWindow("frmProd");
@@ -337,7 +360,7 @@ TEST_P(OutletCommandsTest, TheWindowNextInFrontRefreshesOnceAnOutletWindowWasDel
     doomed->cmdDelEst_Click();
     QCoreApplication::processEvents();
     EXPECT_EQ(products->refreshes, 1);
-    EXPECT_EQ(search->refreshes, 0);
+    EXPECT_EQ(search->refreshes, 1);
 }
 
 TEST_P(OutletCommandsTest, TheNotesEditorGetsTheStoredOutletsKeyAndTheWindowReloadsAfterIt) {

@@ -2,6 +2,7 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/support/screen/looks.h"
 #include "tests/ui/outlets/outlet_search_fixture.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/shared/letter_labels.h"
@@ -146,6 +147,30 @@ TEST_P(OutletSearchScreen, TheListShowsStatusShadingAndNotes) {
 // Choosing an option clears the boxes its row names; the box of the area keeps the
 // last-column key; a click in a box or typing in the last-column box chooses its option;
 // Enter searches unless Shift is held; "Search Alphabetically" lists A and B at once.
+// The letter labels look disabled while another option is chosen and enabled, in the
+// button-text colour and the chosen one blue, once "Search Alphabetically" is.
+TEST_P(OutletSearchScreen, TheLettersLookAsEnabledAsTheyAre) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    openSearch();
+    const DisabledLooks before = DisabledControlsOf(*window);
+    for (int i = 1; i <= LetterLabels::kCount; ++i)
+        EXPECT_TRUE(before.disabled.contains(QStringLiteral("lbl%1").arg(i))) << i;
+    EXPECT_EQ(before.lookingEnabled, QStringList());
+
+    click("optAph");
+    for (int i = 1; i <= LetterLabels::kCount; ++i) {
+        QLabel* label = child<QLabel>(window, QStringLiteral("lbl%1").arg(i));
+        ASSERT_TRUE(label->isEnabled()) << i;
+        const QColor text =
+            i == 1 ? QColor(0, 0, 255) : QApplication::palette(label).color(QPalette::Active, QPalette::ButtonText);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            EXPECT_EQ(label->palette().color(group, QPalette::WindowText), text) << i;
+    }
+    click("optEstID");
+    EXPECT_EQ(DisabledControlsOf(*window).lookingEnabled, QStringList());
+}
+
 TEST_P(OutletSearchScreen, OptionsBoxesAndLetters) {
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -242,6 +267,7 @@ TEST_P(OutletSearchScreen, CommandsOpenTheirWindowsAndReportFailures) {
     const QPoint name = g->visualRect(g->model()->index(3, OutletSearchWindow::kNameCol)).center();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, name);
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, name);
+    QCoreApplication::processEvents();  // the editor opens once the grid has handled the click
     EXPECT_EQ(asked, QStringList({"new", "notes 1"}));
 
     Commands::provide(CommandId::NewOutlet,

@@ -1,5 +1,6 @@
 #include "shell/setting_keys.h"
 #include "shell/window_sizes.h"
+#include "tests/support/screen/looks.h"
 #include "tests/ui/outlets/outlet_screen.h"
 #include "ui/outlets/outlet_fields.h"
 #include "ui/outlets/outlet_slots.h"
@@ -88,6 +89,23 @@ TEST_P(OutletWindowTest, ANewWindowShowsItsListsDefaultsAndCommands) {
     // The main window is handed the window's seven menus.
     ASSERT_EQ(frame->childMenus.value(w).size(), 7);
     EXPECT_EQ(frame->childMenus.value(w)[0]->title(), QStringLiteral("File"));
+}
+
+// The buttons that a new window disables look disabled; enabled, they take the
+// design's black text again.
+TEST_P(OutletWindowTest, DisabledButtonsLookDisabled) {
+    OutletWindow* w = openNew();
+    ASSERT_NE(w, nullptr);
+    const DisabledLooks looks = DisabledControlsOf(*w);
+    for (const char* off : {"cmdSaveEst", "cmdDelEst", "cmdRefresh", "cmdContinue"})
+        EXPECT_TRUE(looks.disabled.contains(QString::fromLatin1(off))) << off;
+    EXPECT_EQ(looks.lookingEnabled, QStringList());
+    type(box(w, "txtEstName"), QStringLiteral("Central market"));
+    QPushButton* save = button(w, "cmdSaveEst");
+    ASSERT_TRUE(save->isEnabled());
+    EXPECT_EQ(save->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_EQ(box(w, "txtEstName")->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::blue));
+    EXPECT_EQ(DisabledControlsOf(*w).lookingEnabled, QStringList());
 }
 
 TEST_P(OutletWindowTest, ARestoredWindowKeepsTheStandardSize) {

@@ -4,6 +4,7 @@
 #include "ui/shared/grid_menus.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 namespace {
@@ -50,7 +51,11 @@ protected:
         }
         flex.setCurrentCell(1, 1);
     }
-    void pick() { child<QAction>(report.data(), "mnuSelDeflator")->trigger(); }
+    // The item runs once the menu is done with its click.
+    void pick() {
+        child<QAction>(report.data(), "mnuSelDeflator")->trigger();
+        QCoreApplication::processEvents();
+    }
 
     QPointer<TimeSeriesReportWindow> report;
 };
@@ -101,6 +106,7 @@ TEST_P(PriceDeflationTest, EachCheckRefusesWithItsMessage) {
     PriceHistoryWindow* window = history(Deflated);
     selectRows(window, {6});
     GridMenus::item(child<QMenu>(window, GridMenus::InsertPrice), QStringLiteral("mnuDeflate"))->trigger();
+    QCoreApplication::processEvents();
     EXPECT_EQ(program.texts(), QStringList({SelectPrice}));
 
     // A base month on the first observation's day is refused; one before it is not.

@@ -1,5 +1,6 @@
 #include "platform/core/settings_store.h"
 #include "shell/setting_keys.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/prices/price_history_screen.h"
 #include "ui/prices/price_history_grid.h"
 #include "ui/prices/price_marks.h"
@@ -7,6 +8,7 @@
 #include "ui/shared/note_pictures.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
@@ -195,9 +197,11 @@ TEST_P(PriceHistoryTest, TheMenuInsertPriceActsOnTheSelectedRow) {
     EXPECT_EQ(captions, QStringList({"Insert", "Delete", "-", "Flag Price", "Unflag Price", "-", "Deflate Price"}));
     selectRows(window, {8});
     GridMenus::item(menu, QStringLiteral("mnuFlagPrice"))->trigger();
+    QCoreApplication::processEvents();  // the item runs once the menu is done with its click
     EXPECT_EQ(fg(window).cellForeColor(8, 3), kImputedColor);
     EXPECT_TRUE(child<QPushButton>(window, "cmdSave")->isEnabled());
     GridMenus::item(menu, QStringLiteral("mnuInsertPrice"))->trigger();
+    QCoreApplication::processEvents();
     EXPECT_EQ(column(window, 1), QStringList({"1", "2", "3", "4", "5"}));
     EXPECT_EQ(column(window, 2)[2], "");
 }
@@ -355,8 +359,8 @@ TEST_P(PriceHistoryTest, APriceNoteUpdatesItsRowInPlace) {
              {Spring, QDate(2004, 4, 1)});
         window->noteEditorClosed(3);
     });
-    g.setCurrentCell(7, 1);
-    emit g.cellClicked(7, 1);
+    ClickCell(g, 7, 1);
+    QCoreApplication::processEvents();  // the editor opens once the grid has handled the click
     EXPECT_EQ(asked.outletSN, "1");
     EXPECT_EQ(asked.outletID, "O-0001");
     EXPECT_EQ(asked.code, Spring);

@@ -3,11 +3,13 @@
 #include "shell/command_ids.h"
 #include "shell/date_texts.h"
 #include "shell/setting_keys.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/prices/price_screen.h"
 #include "ui/compile/compilation_date_dialog.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/prices/price_marks.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -92,20 +94,24 @@ TEST_P(PriceInputWindowTest, CodeClicksOpenAVarietysHistoryOnly) {
     Commands::provide(CommandId::LoadEditPrice, [&](const QString& arg) { histories << arg; });
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
-    emit g.cellClicked(rowOf(g, Product1), 0);
+    // The history opens once the grid has handled the click.
+    ClickCell(g, rowOf(g, Product1), 0);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(histories.isEmpty());
-    emit g.cellClicked(rowOf(g, Variety2), 0);
+    ClickCell(g, rowOf(g, Variety2), 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(histories, QStringList({Commands::joinArguments({"1", Variety2})}));
     // A price cell of a product row opens no editor; one of a variety does.
-    emit g.cellClicked(rowOf(g, Product1), 3);
+    ClickCell(g, rowOf(g, Product1), 3);
     EXPECT_EQ(g.cellEditor(), nullptr);
-    emit g.cellClicked(rowOf(g, Variety3), 3);
+    ClickCell(g, rowOf(g, Variety3), 3);
     EXPECT_NE(g.cellEditor(), nullptr);
 }
 
 TEST_P(PriceInputWindowTest, WithoutAHistoryWindowTheCodeClickSaysSo) {
     FlexGrid& g = *grid(open());
-    emit g.cellClicked(rowOf(g, Variety1), 0);
+    ClickCell(g, rowOf(g, Variety1), 0);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(program.saw("Sorry, this feature is not available."));
 }
 
@@ -127,6 +133,74 @@ TEST_P(PriceInputWindowTest, TypedPricesAreCheckedAndMarked) {
     EXPECT_EQ(g.cellBackColor(v3, 3), kEditedColor);
     EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
     EXPECT_TRUE(window->hasUnsavedPrices());
+}
+
+// The click table holds whatever cell was clicked before: a click on a variety's price
+// cell leaves its editor open with the focus, what the user types goes into the cell and
+// Save stores it.
+TEST_P(PriceInputWindowTest, AVarietysPriceCellTakesTypingAfterAnyClick) {
+    PriceInputWindow* window = open();
+    QApplication::setActiveWindow(window);
+    FlexGrid& g = *grid(window);
+    const int v1 = rowOf(g, Variety1), v3 = rowOf(g, Variety3), p1 = rowOf(g, Product1);
+    const struct {
+        const char* what;
+        int row, col;
+    } before[] = {{"a description", v1, 1},        {"a product's code", p1, 0},  {"a variety's code", v1, 0},
+                  {"a month heading", 0, 3},       {"a product's price", p1, 2}, {"another variety's price", v1, 2},
+                  {"the description again", v3, 1}};
+    double price = 1;
+    for (const auto& first : before) {
+        SCOPED_TRACE(first.what);
+        ClickCell(g, first.row, first.col);
+        QCoreApplication::processEvents();
+        ClickCell(g, v3, 4);
+        QLineEdit* editor = g.cellEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->selectedText(), editor->text());
+        price += 1.25;
+        QTest::keyClicks(QApplication::focusWidget(), QString::number(price));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.cellEditor(), nullptr);
+        EXPECT_DOUBLE_EQ(g.value(v3, 4).toDouble(), price);
+    }
+    click(window, "cmdSavePrice");
+    EXPECT_EQ(stored(Variety3, Aug), (QVariantList{price, QStringLiteral("Actual")}));
+}
+
+// A refused price keeps its editor, the focus and the current cell: clicks elsewhere in
+// the grid do nothing until the text is mended, then the next click works again.
+TEST_P(PriceInputWindowTest, ARefusedPriceKeepsTheFocusAndTheSelectionOnItsCell) {
+    PriceInputWindow* window = open();
+    QApplication::setActiveWindow(window);
+    FlexGrid& g = *grid(window);
+    const int v1 = rowOf(g, Variety1), v3 = rowOf(g, Variety3);
+    ClickCell(g, v3, 4);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    for (const auto& [row, col] : {std::pair{v1, 3}, {v1, 1}, {0, 2}}) {
+        ClickCell(g, row, col);
+        QCoreApplication::processEvents();
+        QLineEdit* editor = g.cellEditor();
+        ASSERT_NE(editor, nullptr) << row << "," << col;
+        EXPECT_EQ(QApplication::focusWidget(), editor) << row << "," << col;
+        EXPECT_EQ(g.currentRow(), v3) << row << "," << col;
+        EXPECT_EQ(g.currentColumn(), 4) << row << "," << col;
+        EXPECT_EQ(editor->text(), QStringLiteral("abc"));
+    }
+    EXPECT_FALSE(child<QDateEdit>(window, "DT1")->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(g.value(v3, 4).toDouble(), 6.5);
+    ClickCell(g, v1, 3);
+    ASSERT_NE(g.cellEditor(), nullptr);
+    EXPECT_EQ(g.currentRow(), v1);
+    EXPECT_EQ(g.currentColumn(), 3);
 }
 
 TEST_P(PriceInputWindowTest, TypingInADescriptionEnablesSaveOnly) {

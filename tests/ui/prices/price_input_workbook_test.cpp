@@ -1,8 +1,10 @@
 #include "engine/store/query_result.h"
+#include "platform/ui/month_picker.h"
 #include "shell/temp_files.h"
 #include "tests/engine/store/basket_fixture.h"
 #include "tests/support/python_runner.h"
 #include "tests/support/screen/controls.h"
+#include "tests/support/screen/month_typing.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "ui/prices/period_dialog.h"
 #include "ui/prices/price_input_workbook.h"
@@ -301,6 +303,22 @@ TEST(PeriodWindow, OpenedOnTenJuneProposesFirstFebruaryAndThree) {
     EXPECT_EQ(child<QComboBox>(&period, "cmbPeriod")->currentText(), QStringLiteral("3"));
     EXPECT_EQ(child<QComboBox>(&period, "cmbPeriod")->count(), 12);
     EXPECT_EQ(period.windowTitle(), QStringLiteral("Export to Excel for Data Update"));
+}
+
+// The first month takes "06/2002" typed key by key after a click on it, Ctrl+A or Home.
+TEST(PeriodWindow, AMonthTypedAfterAClickCtrlAOrHomeIsTaken) {
+    ProgramStateGuard program;
+    PeriodDialog period(nullptr, QDate(2025, 6, 10));
+    period.show();
+    auto* box = child<QDateEdit>(&period, "DTPicker1");
+    EXPECT_NE(qobject_cast<MonthPicker*>(box), nullptr);
+    for (const MonthStart start : kMonthStarts) {
+        box->setDate(QDate(2002, 8, 1));
+        TypeMonth(*box, start, QStringLiteral("06/2002"));
+        EXPECT_EQ(box->date(), QDate(2002, 6, 1)) << describe(start);
+    }
+    period.cmdOK_Click();
+    EXPECT_EQ(gStartPeriod(), QDate(2002, 6, 1));
 }
 
 TEST(PeriodWindow, RefusesCountsOutsideOneToSeventeen) {

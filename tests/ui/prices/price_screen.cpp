@@ -2,7 +2,6 @@
 
 #include "platform/ui/flex_grid.h"
 #include "shell/clock.h"
-#include "tests/support/screen/grid_mouse.h"
 #include "ui/prices/price_input_window.h"
 
 #include <QLineEdit>
@@ -58,7 +57,17 @@ int PriceScreen::rowOf(const FlexGrid& grid, const QString& code) {
     return -1;
 }
 
-void PriceScreen::type(FlexGrid& grid, int row, int col, const QString& text) { TypeIntoCell(grid, row, col, text); }
+void PriceScreen::type(FlexGrid& grid, int row, int col, const QString& text) {
+    grid.editCell(row, col);
+    QLineEdit* editor = grid.cellEditor();
+    if (!editor)
+        throw std::runtime_error("no editor opened");
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor takes Enter before it commits
+}
 
 void PriceScreen::click(const QWidget* window, const char* button) {
     QTest::mouseClick(child<QPushButton>(window, QString::fromLatin1(button)), Qt::LeftButton);

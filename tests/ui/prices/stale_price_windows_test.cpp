@@ -82,7 +82,7 @@ TEST_P(StalePriceWindowsTest, CancelInTheEditorLeavesOnePriceWindowShowingWhatTh
     flex.setValue(1, 1, 200.0);
     flex.setCurrentCell(1, 1);
     child<QAction>(report.data(), "mnuSelDeflator")->trigger();
-    type(fg(editor), 8, 3, QStringLiteral("3.25"));
+    TypeIntoCell(fg(editor), 8, 3, QStringLiteral("3.25"));
     click(editor, "cmdSave");
     EXPECT_EQ(stored(Variety1, QDate(2002, 5, 1)), QVariantList({5.5, "Imputed"}));
     EXPECT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
@@ -98,7 +98,7 @@ TEST_P(StalePriceWindowsTest, CancelInTheEditorLeavesOnePriceWindowShowingWhatTh
     EXPECT_EQ(shown(open[0], Variety1, "05/2002"), "5.5");
 
     // Its save puts nothing older back.
-    type(*grid(open[0]), rowOf(*grid(open[0]), Variety1), 3, QStringLiteral("3.25"));
+    TypeIntoCell(*grid(open[0]), rowOf(*grid(open[0]), Variety1), 3, QStringLiteral("3.25"));
     click(open[0], "cmdSavePrice");
     EXPECT_FALSE(program.saw(Changed));
     EXPECT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
@@ -111,19 +111,20 @@ TEST_P(StalePriceWindowsTest, ASecondPriceWindowOfTheOutletNeverPutsAStoredPrice
     PriceInputWindow* first = open();
     PriceInputWindow* second = openBeside();
     ASSERT_EQ(priceWindows().size(), 2);
-    type(*grid(first), rowOf(*grid(first), Variety1), 3, QStringLiteral("3.25"));
+    TypeIntoCell(*grid(first), rowOf(*grid(first), Variety1), 3, QStringLiteral("3.25"));
     click(first, "cmdSavePrice");
     ASSERT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
 
     // The second window still shows July's 11: its save names the price and asks.
     FlexGrid& g = *grid(second);
     const int v3 = rowOf(g, Variety3);
-    type(g, v3, 4, QStringLiteral("6"));
+    TypeIntoCell(g, v3, 4, QStringLiteral("6"));
     program.clear();
     program.answers = {QMessageBox::Cancel};
     click(second, "cmdSavePrice");
     ASSERT_EQ(program.boxes.size(), 1);
-    EXPECT_TRUE(program.boxes[0].text.contains("- Price of " + Variety1 + " on 07/01/2002: price: 11 when read, 3.25 now"))
+    EXPECT_TRUE(
+        program.boxes[0].text.contains("- Price of " + Variety1 + " on 07/01/2002: price: 11 when read, 3.25 now"))
         << program.boxes[0].text.toStdString();
     EXPECT_EQ(program.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
@@ -139,7 +140,7 @@ TEST_P(StalePriceWindowsTest, ASecondPriceWindowOfTheOutletNeverPutsAStoredPrice
     EXPECT_EQ(shown(second, Variety3, "08/2002"), "5");
     EXPECT_FALSE(second->hasUnsavedPrices());
     program.clear();
-    type(g, v3, 4, QStringLiteral("6"));
+    TypeIntoCell(g, v3, 4, QStringLiteral("6"));
     click(second, "cmdSavePrice");
     EXPECT_FALSE(program.saw(Changed));
     EXPECT_EQ(stored(Variety3, Aug), QVariantList({6.0, "Actual"}));
@@ -150,7 +151,7 @@ TEST_P(StalePriceWindowsTest, OnlyTheUsersYesPutsAChangedPriceBack) {
     PriceInputWindow* first = open();
     // Another user changes July's price; the first window has typed in another cell.
     exec(QStringLiteral("UPDATE tblPrice SET Value1 = 3.25 WHERE [Code] = ? AND [Date] = ?"), {Variety1, Jul});
-    type(*grid(first), rowOf(*grid(first), Variety3), 4, QStringLiteral("6"));
+    TypeIntoCell(*grid(first), rowOf(*grid(first), Variety3), 4, QStringLiteral("6"));
     program.answers = {QMessageBox::Yes};
     click(first, "cmdSavePrice");
     EXPECT_TRUE(program.saw(Changed));
@@ -158,8 +159,9 @@ TEST_P(StalePriceWindowsTest, OnlyTheUsersYesPutsAChangedPriceBack) {
     EXPECT_EQ(stored(Variety3, Aug), QVariantList({6.0, "Actual"}));
     // The history editor asks the same way.
     PriceHistoryWindow* editor = history(Variety1);
-    exec(QStringLiteral("UPDATE tblPrice SET Value1_Flag = 'Imputed' WHERE [Code] = ? AND [Date] = ?"), {Variety1, Jun});
-    type(fg(editor), 8, 3, QStringLiteral("12.5"));
+    exec(QStringLiteral("UPDATE tblPrice SET Value1_Flag = 'Imputed' WHERE [Code] = ? AND [Date] = ?"),
+         {Variety1, Jun});
+    TypeIntoCell(fg(editor), 8, 3, QStringLiteral("12.5"));
     program.clear();
     program.answers = {QMessageBox::Cancel};
     EXPECT_FALSE(editor->cmdSave_Click());

@@ -241,6 +241,7 @@ TEST_P(ClassificationTest, TheNoteMenuOffersSelectOnlyForTheProductGrid) {
     EXPECT_FALSE(GridMenus::item(menu, QStringLiteral("mnuBar2"))->isVisible());
     EXPECT_EQ(list->currentRow(), 2);
     GridMenus::item(menu, QStringLiteral("mnuNote"))->trigger();
+    QCoreApplication::processEvents();  // the item runs once the menu is done with its click
     CellNoteWindow* note = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* found = qobject_cast<CellNoteWindow*>(w); found && found->isVisible())
@@ -256,6 +257,7 @@ TEST_P(ClassificationTest, TheNoteMenuOffersSelectOnlyForTheProductGrid) {
     EXPECT_TRUE(GridMenus::item(menu, QStringLiteral("mnuSelect"))->isVisible());
     list->setCurrentCell(rowOfCode(list, QStringLiteral("02"), QStringLiteral("7")), 0);
     GridMenus::item(menu, QStringLiteral("mnuSelect"))->trigger();
+    QCoreApplication::processEvents();
     EXPECT_EQ(gridOf(window)->text(1, 1), QStringLiteral("01.1.1.1_02"));
 }
 

@@ -40,20 +40,22 @@ TEST(ProductGridRows, TheLaterOfTwoWeightRowsOfATrimmedCodeWins) {
     EXPECT_TRUE(rows[1].hasNote);
 }
 
-TEST(ProductShares, UnreadableNumbersStopTheWorkAndEmptyCellsCountAsNought) {
+TEST(ProductShares, UnreadableNumbersStopTheWorkAndEmptySharesCountAsNought) {
     // A variety share that does not read stops the work; the product before it keeps
     // its new weight (1000 x 0.4 / 0.4).
     QList<ShareRow> rows = {{false, "0.4", 0}, {true, "x", 5}, {false, "0", 0}};
     EXPECT_EQ(CheckSharesAndWeights(rows, 0, "1000"), ShareCheck::NotANumber);
     EXPECT_DOUBLE_EQ(rows[0].weight.toDouble(), 1000);
     EXPECT_EQ(rows[1].weight.toInt(), 5);
-    // An adjusted weight that is no number stops before any weight changes; an empty one
-    // counts as 0.
-    rows = {{false, "0.4", 7}};
-    EXPECT_EQ(CheckSharesAndWeights(rows, 0, "heavy"), ShareCheck::NotANumber);
-    EXPECT_EQ(rows[0].weight.toInt(), 7);
-    EXPECT_EQ(CheckSharesAndWeights(rows, 0, ""), ShareCheck::Accepted);
-    EXPECT_DOUBLE_EQ(rows[0].weight.toDouble(), 0);
+    // An adjusted weight that is no number, or empty (a new outlet has none), stops
+    // before any weight changes.
+    for (const char* adjusted : {"heavy", "", "  "}) {
+        rows = {{false, "0.4", 7}, {true, "1", 7}};
+        EXPECT_EQ(CheckSharesAndWeights(rows, 0, adjusted), ShareCheck::NotANumber) << adjusted;
+        EXPECT_EQ(rows[0].weight.toInt(), 7) << adjusted;
+        EXPECT_EQ(rows[1].weight.toInt(), 7) << adjusted;
+    }
+    EXPECT_EQ(CheckSharesAndWeights(rows, 0, QVariant()), ShareCheck::NotANumber);
     // A product added without a share counts as 0 when another share is typed.
     rows = {{false, "0.5", 0}, {false, "", 3}};
     EXPECT_EQ(CheckSharesAndWeights(rows, 0, "100"), ShareCheck::Accepted);

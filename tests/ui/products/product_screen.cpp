@@ -36,6 +36,7 @@ void ProductScreen::click(FlexGrid* grid, int row, int col, Qt::MouseButton butt
     const QRect cell = grid->cellRect(row, col);
     const QPoint at = fromRight < 0 ? cell.center() : QPoint(cell.left() + cell.width() - fromRight, cell.center().y());
     QTest::mouseClick(grid->viewport(), button, {}, at);
+    QCoreApplication::processEvents();  // what the click started once the grid has handled it
 }
 
 void ProductScreen::doubleClick(FlexGrid* grid, int row, int col) {
@@ -53,6 +54,7 @@ void ProductScreen::doubleClick(FlexGrid* grid, int row, int col) {
     QTest::mouseDClick(target, Qt::LeftButton, {}, pos);
     if (alive)
         QTest::mouseRelease(alive, Qt::LeftButton, {}, pos);
+    QCoreApplication::processEvents();
 }
 
 void ProductScreen::type(FlexGrid* grid, int row, int col, const QString& text) {

@@ -23,7 +23,8 @@ protected:
     static FlexGrid* gridOf(const ProductWindow* window);
 
     // The user's gestures on a grid: a click (or press) on a cell, at its middle or at a
-    // distance from its right edge, and typing a text over a cell's content.
+    // distance from its right edge, and typing a text over a cell's content; the event
+    // loop then runs what the gesture started.
     static void click(FlexGrid* grid, int row, int col, Qt::MouseButton button = Qt::LeftButton, int fromRight = -1);
     static void doubleClick(FlexGrid* grid, int row, int col);
     static void type(FlexGrid* grid, int row, int col, const QString& text);

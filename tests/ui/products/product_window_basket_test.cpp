@@ -14,6 +14,7 @@
 namespace {
 
 const QString P = QStringLiteral("11.01.11.1_02");
+const QString Q = QStringLiteral("11.01.11.2_05");
 const QString kGeneralError =
     QStringLiteral("General application error, try again.  If the problem persists,  please contact VAD team.");
 const QString kCloseQuestion =
@@ -21,6 +22,10 @@ const QString kCloseQuestion =
 
 QLineEdit* box(const ProductWindow* window, const char* name) {
     return child<QLineEdit>(window, QString::fromLatin1(name));
+}
+
+void press(const ProductWindow* window, const char* button) {
+    QTest::mouseClick(child<QPushButton>(window, QString::fromLatin1(button)), Qt::LeftButton);
 }
 
 }  // namespace
@@ -359,6 +364,74 @@ TEST_P(ProductBasketTest, EnterWithABlankWeightSavesNoughtWithoutImputingAndRefu
     EXPECT_TRUE(window->isClosed());
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 4")).toDouble(), 0);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 8")).toDouble(), 1104);
+}
+
+// An empty basket's first Save writes the product weights at the default weight date,
+// the date the window reads them from, not at the outlet's own weight date in the box:
+// Refresh then shows the shares as typed.
+TEST_P(ProductBasketTest, TheFirstSaveOfAnEmptyBasketIsReadBackByRefresh) {
+    addOutlet(48, 5);
+    exec(QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) VALUES (48, ?, 500, 500)"),
+         {QDate(2001, 6, 1)});
+    ProductWindow* window = open(48);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(box(window, "txtWeightDate")->text(), QStringLiteral("06/2001"));
+    FlexGrid* grid = gridOf(window);
+    press(window, "cmdAddProd");
+    type(grid, 1, 1, P);
+    press(window, "cmdAddProd");
+    type(grid, 2, 1, Q);
+    type(grid, 1, 5, QStringLiteral("0.6"));
+    // Adjusted weight 500 over the product total 0.6 + 0.4: 500 x 0.6 = 300, 500 x 0.4 = 200.
+    type(grid, 2, 5, QStringLiteral("0.4"));
+    EXPECT_TRUE(program.texts().isEmpty());
+    EXPECT_DOUBLE_EQ(grid->value(1, 4).toDouble(), 300);
+    EXPECT_DOUBLE_EQ(grid->value(2, 4).toDouble(), 200);
+    press(window, "cmdSaveProd");
+    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Product and variety data has been saved."));
+    const QDate defaultDate(2000, 1, 1);
+    EXPECT_DOUBLE_EQ(weightAt(48, P, defaultDate).toDouble(), 300);
+    EXPECT_DOUBLE_EQ(weightAt(48, P, defaultDate, "Share").toDouble(), 0.6);
+    EXPECT_DOUBLE_EQ(weightAt(48, Q, defaultDate).toDouble(), 200);
+    EXPECT_DOUBLE_EQ(weightAt(48, Q, defaultDate, "Share").toDouble(), 0.4);
+    EXPECT_EQ(count(QStringLiteral("tblProdWeight"), QStringLiteral("EstSN = 48 AND [Date] = ?"), {QDate(2001, 6, 1)}),
+              0);
+
+    press(window, "cmdRefresh");
+    EXPECT_TRUE(window->isClosed());
+    auto* fresh = qobject_cast<ProductWindow*>(frame->children.last().data());
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, window);
+    FlexGrid* shown = gridOf(fresh);
+    ASSERT_EQ(codes(shown), (QStringList{P, Q}));
+    EXPECT_DOUBLE_EQ(shown->value(1, 5).toDouble(), 0.6);
+    EXPECT_DOUBLE_EQ(shown->value(2, 5).toDouble(), 0.4);
+    EXPECT_DOUBLE_EQ(shown->value(1, 4).toDouble(), 300);
+    EXPECT_DOUBLE_EQ(shown->value(2, 4).toDouble(), 200);
+}
+
+// An outlet without a weight row has no adjusted weight to share out: a typed share is
+// refused with the message, the cell becomes 0 and no weight changes, in the grid or by
+// the next Save.
+TEST_P(ProductBasketTest, WithoutAnAdjustedOutletWeightATypedShareChangesNoWeight) {
+    addOutlet(49, 5);
+    addProd(49, P, 1, 1);
+    addProd(49, Q, 2, 2);
+    addWeight(49, P, 7, 0.7);
+    addWeight(49, Q, 3, 0.3);
+    ProductWindow* window = open(49);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(box(window, "txtadjWeight")->text().isEmpty());
+    FlexGrid* grid = gridOf(window);
+    type(grid, 1, 5, QStringLiteral("0.5"));
+    EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Charaters is not allowed in the numeric field")});
+    EXPECT_EQ(grid->value(1, 5).toString(), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(grid->value(1, 4).toDouble(), 7);
+    EXPECT_DOUBLE_EQ(grid->value(2, 4).toDouble(), 3);
+    press(window, "cmdSaveProd");
+    const QDate defaultDate(2000, 1, 1);
+    EXPECT_DOUBLE_EQ(weightAt(49, P, defaultDate).toDouble(), 7);
+    EXPECT_DOUBLE_EQ(weightAt(49, Q, defaultDate).toDouble(), 3);
 }
 
 VAD_BOTH_KINDS(ProductBasketTest);

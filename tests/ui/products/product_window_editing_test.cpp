@@ -1,14 +1,18 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_pictures.h"
 #include "ui/products/product_window.h"
 #include "ui/shared/grid_menus.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -121,6 +125,65 @@ TEST_P(ProductEditingTest, SwitchingVarietiesOffAndOnGivesTheLastShareBack) {
     EXPECT_EQ(grid->cellForeColor(2, 2), ProductLooks::black());
 }
 
+// One click on the Active box itself, or anywhere else in its cell, turns it over once
+// and runs the switched-off or switched-on path once; so does Space. Shares and weights
+// worked out by hand: A 0.6 and B 0.4 of 1000 give A 600 and B 400; within A, varieties
+// a 0.3 and b 0.2 share A's 600 by their share of the group's total.
+TEST_P(ProductEditingTest, EachClickOrSpaceTurnsTheActiveBoxOverOnce) {
+    ProductWindow* window = openShares();
+    FlexGrid* grid = gridOf(window);
+    const int a = 2, b = 3;
+    for (const auto& [row, share] : {std::pair{1, "0.6"}, {4, "0.4"}, {a, "0.3"}, {b, "0.2"}})
+        type(grid, row, 5, QString::fromLatin1(share));
+    ASSERT_NEAR(grid->value(a, 4).toDouble(), 360, 1e-9);
+    ASSERT_NEAR(grid->value(b, 4).toDouble(), 240, 1e-9);
+
+    struct Step {
+        const char* gesture;
+        std::function<void()> act;
+        int tickA, tickB;
+        const char *shareA, *shareB;
+        double weightA, weightB;
+    };
+    const Step steps[] = {
+        // a off: its share kept aside, b alone in the group takes A's weight.
+        {"beside a's box", [&] { ClickBesideCheckBox(*grid, a, 6); }, 2, 1, "0", "0.2", 0, 600},
+        // b off: the group's total is 0, the weights stay.
+        {"on b's box", [&] { ClickCheckBox(*grid, b, 6); }, 2, 2, "0", "0", 0, 600},
+        // b on: the share kept aside last (b's own) comes back.
+        {"on b's box again", [&] { ClickCheckBox(*grid, b, 6); }, 2, 1, "0", "0.2", 0, 600},
+        // a on: nothing kept aside any more, its share stays 0.
+        {"beside a's box again", [&] { ClickBesideCheckBox(*grid, a, 6); }, 1, 1, "0", "0.2", 0, 600},
+        {"Space on a", [&] { QTest::keyClick(grid, Qt::Key_Space); }, 2, 1, "0", "0.2", 0, 600},
+        {"Space on a again", [&] { QTest::keyClick(grid, Qt::Key_Space); }, 1, 1, "0", "0.2", 0, 600},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        SCOPED_TRACE(step.gesture);
+        EXPECT_EQ(grid->cellChecked(a, 6), step.tickA);
+        EXPECT_EQ(grid->cellChecked(b, 6), step.tickB);
+        EXPECT_EQ(grid->value(a, 5).toString(), QString::fromLatin1(step.shareA));
+        EXPECT_EQ(grid->value(b, 5).toString(), QString::fromLatin1(step.shareB));
+        EXPECT_NEAR(grid->value(a, 4).toDouble(), step.weightA, 1e-9);
+        EXPECT_NEAR(grid->value(b, 4).toDouble(), step.weightB, 1e-9);
+    }
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+
+    QTest::mouseClick(child<QPushButton>(window, "cmdSaveProd"), Qt::LeftButton);
+    const struct {
+        QString code;
+        double share, weight;
+    } stored[] = {{A, 0.6, 600}, {A + 'a', 0, 0}, {A + 'b', 0.2, 600}, {B, 0.4, 400}};
+    for (const auto& row : stored) {
+        const QueryResult weights = query(
+            QStringLiteral("SELECT Share, Weight FROM tblProdWeight WHERE EstSN = 47 AND [Code] = ? AND [Date] = ?"),
+            {row.code, QDate(2000, 1, 1)});
+        ASSERT_EQ(weights.rowCount(), 1) << row.code.toStdString();
+        EXPECT_NEAR(weights.at(0, 0).toDouble(), row.share, 1e-9) << row.code.toStdString();
+        EXPECT_NEAR(weights.at(1, 0).toDouble(), row.weight, 1e-6) << row.code.toStdString();
+    }
+}
+
 TEST_P(ProductEditingTest, ATypedCodeRenamesTheProductAndItsVarietiesAtOnce) {
     ASSERT_TRUE(engine().CloneTrans(1, A + 'a'));
     const QString clone =
@@ -212,7 +275,7 @@ TEST_P(ProductEditingTest, TheMenuOffersWhatTheRowUnderThePointerTakes) {
     EXPECT_TRUE(menuItem(window, "mnuRemove2")->isEnabled());
     EXPECT_EQ(grid->currentRow(), 1);  // the right button does not move the selection
     // The items act on the selected row: a product cannot be cloned.
-    menuItem(window, "mnuCloneTrans")->trigger();
+    ChooseMenuItem(RightClickCell(*grid, 2, 2), "mnuCloneTrans");
     EXPECT_EQ(program.boxes.last().text, QStringLiteral("You can't clone a product."));
     EXPECT_EQ(program.boxes.last().icon, QMessageBox::Critical);
 
@@ -223,10 +286,12 @@ TEST_P(ProductEditingTest, TheMenuOffersWhatTheRowUnderThePointerTakes) {
     EXPECT_TRUE(menuItem(window, "mnuInsertPrice2")->isEnabled());
 }
 
+// Clone Variety chosen with the mouse from the menu of a variety's row: the copy is
+// stored and the window is opened afresh in place of the one whose menu it was.
 TEST_P(ProductEditingTest, CloneVarietyStoresTheCopyAndReloads) {
     ProductWindow* window = open(1);
-    gridOf(window)->setCurrentCell(2, 1);
-    menuItem(window, "mnuCloneTrans")->trigger();
+    click(gridOf(window), 2, 2);
+    ChooseMenuItem(RightClickCell(*gridOf(window), 2, 2), "mnuCloneTrans");
     EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {A + QStringLiteral("a1")}),
               1);
     EXPECT_TRUE(window->isClosed());
@@ -240,8 +305,9 @@ TEST_P(ProductEditingTest, InsertProductGoesAboveAProductOnly) {
     ProductWindow* window = open(1);
     FlexGrid* grid = gridOf(window);
     const int rows = grid->rows();
+    // The menu of a product's row acts on the selected row, a variety.
     grid->setCurrentCell(2, 1);
-    menuItem(window, "mnuInsertPrice2")->trigger();
+    ChooseMenuItem(RightClickCell(*grid, 1, 2), "mnuInsertPrice2");
     EXPECT_EQ(program.boxes.last().text, QStringLiteral("You can't add a product here"));
     EXPECT_EQ(program.boxes.last().icon, QMessageBox::Critical);
     EXPECT_EQ(grid->rows(), rows);
@@ -249,7 +315,7 @@ TEST_P(ProductEditingTest, InsertProductGoesAboveAProductOnly) {
 
     const int second = rowOf(grid, QStringLiteral("11.01.14.2_01"));
     grid->setCurrentCell(second, 1);
-    menuItem(window, "mnuInsertPrice2")->trigger();
+    ChooseMenuItem(RightClickCell(*grid, second, 2), "mnuInsertPrice2");
     ASSERT_EQ(grid->rows(), rows + 1);
     EXPECT_TRUE(grid->text(second, 1).isEmpty());
     EXPECT_EQ(grid->rowOutlineLevel(second), 1);

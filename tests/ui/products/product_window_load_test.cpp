@@ -1,4 +1,5 @@
 #include "platform/ui/flex_grid.h"
+#include "tests/support/screen/looks.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_pictures.h"
@@ -54,6 +55,13 @@ TEST_P(ProductLoadTest, AnEmptyBasketKeepsTheButtonsAndTheCallersOutletID) {
     EXPECT_TRUE(child<QGroupBox>(window, "Frame2")->isVisible());
     EXPECT_EQ(text(window, "txtEstID"), QStringLiteral("X-42"));
     EXPECT_EQ(text(window, "txtEstName"), QStringLiteral("Outlet 42"));
+    // The two boxes only show the outlet: disabled, they look it; the weight is blue.
+    const DisabledLooks looks = DisabledControlsOf(*window);
+    EXPECT_TRUE(looks.disabled.contains("txtEstID"));
+    EXPECT_TRUE(looks.disabled.contains("txtEstName"));
+    EXPECT_EQ(looks.lookingEnabled, QStringList());
+    EXPECT_EQ(child<QLineEdit>(window, "txtEstWeight")->palette().color(QPalette::Active, QPalette::Text),
+              QColor(0, 0, 255));
     // No weight row: the default weight date, empty weights.
     EXPECT_EQ(text(window, "txtWeightDate"), QStringLiteral("01/2000"));
     EXPECT_TRUE(text(window, "txtEstWeight").isEmpty());

@@ -1,4 +1,5 @@
 #include "platform/ui/flex_grid.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/classification_window.h"
 #include "ui/products/product_looks.h"
@@ -7,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -76,6 +78,29 @@ TEST_P(VarietyPickerTest, AParentWithoutCodesOffersTheFirstLetter) {
     EXPECT_EQ(host.statuses.last(), QStringLiteral("Click the grey button to select"));
 }
 
+// The three columns fit the list's frame whole, with a scroll bar for a long list and
+// in a larger window; the description takes what the code and "Active" leave.
+TEST_P(VarietyPickerTest, TheListFitsItsFrame) {
+    storeCodes(Q, QStringLiteral("abcdefghijklmnopqrst"));
+    select(Q, [](VarietyPicker* picker) {
+        FlexGrid* list = listOf(picker);
+        EXPECT_EQ(list->rows(), 21);
+        EXPECT_EQ(list->text(0, 2), QStringLiteral("Active"));
+        for (const QSize& size : {QSize(), QSize(900, 600)}) {
+            if (size.isValid())
+                picker->resize(size);
+            QCoreApplication::processEvents();
+            const int right = list->columnViewportPosition(2) + list->columnWidth(2);
+            EXPECT_LE(right, list->viewport()->width()) << picker->width();
+            EXPECT_GE(right, list->viewport()->width() - 1) << picker->width();
+            EXPECT_EQ(list->columnWidth(0), 167);
+            EXPECT_EQ(list->columnWidth(2), 60);
+            EXPECT_GT(list->columnWidth(1), 300);
+        }
+        picker->cmdCancel_Click();
+    });
+}
+
 TEST_P(VarietyPickerTest, ANewCodeTakesTheFirstLetterNoListedCodeUses) {
     storeCodes(Q, QStringLiteral("abc"));
     select(Q, [this](VarietyPicker* picker) {
@@ -122,6 +147,39 @@ TEST_P(VarietyPickerTest, TheGreyButtonStoresTheListBeforeChoosing) {
     EXPECT_EQ(code, Q + 'a');
     EXPECT_EQ(desc, QStringLiteral("Parent description"));
     EXPECT_EQ(storedCodes(Q), (QStringList{Q + 'a'}));
+}
+
+// The Active box turns over once per click on the box, per click beside it in its cell
+// and per Space; Save stores the boxes as they stand.
+TEST_P(VarietyPickerTest, EachClickOrSpaceTurnsTheActiveBoxOverOnce) {
+    storeCodes(Q, QStringLiteral("ab"));
+    select(Q, [](VarietyPicker* picker) {
+        FlexGrid* list = listOf(picker);
+        const struct {
+            const char* gesture;
+            std::function<void()> act;
+            int a, b;
+        } steps[] = {
+            {"on a's box", [&] { ClickCheckBox(*list, 1, 2); }, 2, 1},
+            {"on a's box again", [&] { ClickCheckBox(*list, 1, 2); }, 1, 1},
+            {"beside b's box", [&] { ClickBesideCheckBox(*list, 2, 2); }, 1, 2},
+            {"Space on b", [&] { QTest::keyClick(list, Qt::Key_Space); }, 1, 1},
+            {"Space on b again", [&] { QTest::keyClick(list, Qt::Key_Space); }, 1, 2},
+            {"on a's box once more", [&] { ClickCheckBox(*list, 1, 2); }, 2, 2},
+        };
+        for (const auto& step : steps) {
+            step.act();
+            EXPECT_EQ(list->cellChecked(1, 2), step.a) << step.gesture;
+            EXPECT_EQ(list->cellChecked(2, 2), step.b) << step.gesture;
+        }
+        QTest::mouseClick(child<QPushButton>(picker, "cmdSave"), Qt::LeftButton);
+        picker->close();
+    });
+    const QueryResult flags =
+        query(QStringLiteral("SELECT IsActive FROM tblCountryVCode WHERE vParent = ? ORDER BY vCode"), {Q});
+    ASSERT_EQ(flags.rowCount(), 2);
+    EXPECT_FALSE(flags.at(0, 0).toBool());
+    EXPECT_FALSE(flags.at(0, 1).toBool());
 }
 
 TEST_P(VarietyPickerTest, ADoubleClickChoosesWithoutStoring) {

@@ -8,10 +8,13 @@
 #include "ui/shared/child_window.h"
 #include "ui/shared/excel_export.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -140,7 +143,7 @@ TEST_F(ChildWindowTest, TheOpenExcelLinkOpensTheLastWorkbookOrSaysWhyNot) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromLocal8Bit(log.readAll())
                     .trimmed()
-                    .endsWith(QStringLiteral("in component: lblOpenXLS_Click, frmSample")));
+                    .contains(QStringLiteral("in component: lblOpenXLS_Click, frmSample; error ")));
     QFile::remove(book);
     emit window->link->linkActivated(QStringLiteral("open"));
     ASSERT_EQ(program.boxes.size(), 2);
@@ -172,6 +175,66 @@ TEST_F(ChildWindowTest, AGridPageIsOpenedOnlyWhenItWasWritten) {
     EXPECT_TRUE(program.boxes[0].text.endsWith(QStringLiteral("Error Source: cmdSaveHTML, frmSample. ")))
         << program.boxes[0].text.toStdString();
     EXPECT_EQ(program.urls.size(), 1);
+}
+
+// The desktop's launcher (xdg-open) may start and then find no program for the page; it
+// says so only on its standard error, so the window says so in a box once the launcher
+// has ended. A launcher that opens the page leaves no box.
+TEST_F(ChildWindowTest, APageThatNoProgramOpensIsReportedInABox) {
+    QTemporaryDir dir;
+    static QString page;
+    page = dir.filePath(QStringLiteral("page.html"));
+    const QString asked = dir.filePath(QStringLiteral("asked.txt"));
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([path] { qputenv("PATH", path); });
+    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+    UserPrompts::setUrlHandler(nullptr);
+    SampleWindow* window = openSample();
+    window->grid.setRows(1);
+    window->grid.setCols(1);
+    struct Case {
+        int exitCode;
+        bool box;
+    };
+    for (const Case& c : {Case{3, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.exitCode);
+        program.clear();
+        QFile::remove(asked);
+        QFile launcher(dir.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(launcher.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        launcher.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n"
+                                      "[ %2 = 0 ] || echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+                                      "exit %2\n")
+                           .arg(asked)
+                           .arg(c.exitCode)
+                           .toLocal8Bit());
+        launcher.close();
+        launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        window->savePage([] { return page; });
+        EXPECT_TRUE(program.boxes.isEmpty());  // the launcher has not answered yet
+        const auto launching = [] {
+            for (const QProcess* process : qApp->findChildren<QProcess*>())
+                if (process->state() != QProcess::NotRunning)
+                    return true;
+            return false;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while ((!QFile::exists(asked) || launching()) && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile question(asked);
+        ASSERT_TRUE(question.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QUrl(QString::fromLocal8Bit(question.readAll())), QUrl::fromLocalFile(page));
+        ASSERT_EQ(program.boxes.size(), c.box ? 1 : 0);
+        if (c.box) {
+            EXPECT_EQ(program.boxes[0].text,
+                      QStringLiteral("ZUV Avavuzuzuze Error.\nError Message: The file \"%1\" cannot be opened: no "
+                                     "program of the desktop opens it.\nError Source: cmdSaveHTML, frmSample. ")
+                          .arg(page));
+        }
+    }
 }
 
 #include "child_window_test.moc"

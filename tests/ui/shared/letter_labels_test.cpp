@@ -1,5 +1,6 @@
 #include "ui/shared/letter_labels.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -37,7 +38,11 @@ TEST(LetterSearch, LabelsAnswerClicksWhileEnabledAndShowTheChosenOne) {
     for (int i = 1; i <= 13; ++i) {
         const QLabel* l = labels.label(i);
         EXPECT_EQ(l->font().bold() && l->font().underline(), i == 7) << i;
-        EXPECT_EQ(l->palette().color(QPalette::WindowText) == QColor(0, 0, 255), i == 7) << i;
+        EXPECT_EQ(l->palette().color(QPalette::Active, QPalette::WindowText) == QColor(0, 0, 255), i == 7) << i;
+        // Chosen while the row is disabled, a label still looks disabled until it is enabled.
+        EXPECT_EQ(l->palette().color(QPalette::WindowText),
+                  QApplication::palette(l).color(QPalette::Disabled, QPalette::WindowText))
+            << i;
     }
     labels.reset();
     EXPECT_EQ(labels.chosen(), 0);

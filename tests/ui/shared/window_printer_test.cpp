@@ -1,17 +1,22 @@
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/temp_files.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/printed_rows.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "ui/shared/window_printer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,8 +96,111 @@ TEST_F(WindowPrinting, WithoutAPrinterAJobWithoutDialogBecomesAPdfInTheTemporary
     EXPECT_EQ(QDir(TempFiles::TempFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Outlet_ A_01.pdf")});
 }
 
+// The PDF's name is fixed: a link planted there is removed, not written through.
+TEST_F(WindowPrinting, ALinkPlantedAtThePdfsNameIsNotWrittenThrough) {
+    const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the victim's own words");
+    file.close();
+    const QString planted = TempFiles::TempFolder() + QStringLiteral("Outlet_ A_01.pdf");
+    QFile::remove(planted);
+    ASSERT_TRUE(QFile::link(victim, planted));
+
+    WindowPrinter::print(WindowPrinter::imageJob(window), nullptr);
+    EXPECT_EQ(readAll(victim), QByteArray("the victim's own words"));
+    EXPECT_FALSE(QFileInfo(planted).isSymLink());
+    EXPECT_TRUE(readAll(planted).startsWith("%PDF"));
+}
+
 TEST_F(WindowPrinting, CancellingThePrintDialogPrintsNothing) {
     whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
     WindowPrinter::print(WindowPrinter::gridJob(grid, {QStringLiteral("Edit Outlet"), true, 740, 1440}), nullptr);
     EXPECT_FALSE(QFile::exists(TempFiles::TempFolder() + QStringLiteral("Edit Outlet.pdf")));
+}
+
+namespace {
+
+// The grid printed by the File menu's way into the PDF written where no printer exists,
+// read back by another program inside the layout's margins.
+PdfText PrintedGrid(const FlexGrid& grid, const PrintLayout& layout, const QList<int>& labels = {}) {
+    WindowPrinter::print(WindowPrinter::gridJob(grid, layout, labels), nullptr);
+    return ReadPdfText(TempFiles::TempFolder() + layout.documentName + QStringLiteral(".pdf"), layout.sideMargin / 20.0,
+                       layout.verticalMargin / 20.0);
+}
+
+QList<QStringList> Rows(const FlexGrid& grid, int from = 0) {
+    QList<QStringList> rows;
+    for (int r = from; r < grid.rows(); ++r) {
+        QStringList texts;
+        for (int c = 0; c < grid.cols(); ++c)
+            texts << grid.text(r, c);
+        rows << texts;
+    }
+    return rows;
+}
+
+}  // namespace
+
+// One description of some sixty words among short ones: it wraps onto more lines of its
+// own column, every word whole, the page stays upright and the rows go on over more
+// pages; no other text is cut.
+TEST_F(WindowPrinting, AVeryLongDescriptionWrapsWholeOntoMoreLines) {
+    FlexGrid table;
+    table.setCols(4);
+    table.setFixedCols(0);
+    table.setRows(1);
+    const QStringList headings = {"Code", "Description", "Price", "Updated Weight"};
+    for (int c = 0; c < 4; ++c)
+        table.setValue(0, c, headings[c]);
+    table.setColAlignment(2, FlexGrid::RightCenter);
+    table.setColAlignment(3, FlexGrid::RightCenter);
+    QStringList words;
+    for (int w = 0; w < 60; ++w)
+        words << QStringLiteral("word%1").arg(w, 2, 10, QLatin1Char('0'));
+    QList<QVariantList> rows;
+    for (int r = 0; r < 70; ++r)
+        rows << QVariantList{QStringLiteral("11.01.11.1_%1a").arg(r, 2, 10, QLatin1Char('0')),
+                             r == 30 ? words.join(QLatin1Char(' ')) : QStringLiteral("Long-grain white rice, 1 kg"),
+                             QStringLiteral("%1").arg(100.56 + r), QStringLiteral("0.0%1").arg(r % 10)};
+    table.loadRows(rows);
+    const PdfText pdf = PrintedGrid(table, {QStringLiteral("Long description"), false, 1440, 1440});
+    ASSERT_TRUE(pdf.ok);
+    EXPECT_LT(pdf.pageSize.width(), pdf.pageSize.height());
+    EXPECT_GE(pdf.pages.size(), 2);
+    const QStringList lines = PdfLines(pdf);
+    EXPECT_EQ(FindUnprintedRow(lines, Rows(table, 1)), QString());
+    EXPECT_EQ(CountPrintedRow(lines, Rows(table)[0]), pdf.pages.size());
+    // The long description takes more than one line.
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString& line) { return HasWholeText(line, words.join(QLatin1Char(' '))); }));
+}
+
+// Thirty columns do not fit even a landscape page in the smallest type: they go on over
+// further pages of columns, each headed by the column that names the rows, every heading
+// and value whole on its row.
+TEST_F(WindowPrinting, ThirtyColumnsGoOnOverPagesHeadedByTheRowLabels) {
+    FlexGrid table;
+    table.setCols(30);
+    table.setFixedCols(0);
+    table.setRows(1);
+    table.setValue(0, 0, QStringLiteral("Outlet ID"));
+    for (int c = 1; c < 30; ++c)
+        table.setValue(0, c, QStringLiteral("%1/2002").arg(c % 12 + 1, 2, 10, QLatin1Char('0')));
+    QList<QVariantList> rows;
+    for (int r = 0; r < 25; ++r) {
+        QVariantList row{QStringLiteral("O-%1").arg(r + 1, 4, 10, QLatin1Char('0'))};
+        for (int c = 1; c < 30; ++c)
+            row << QStringLiteral("%1.%2").arg(1000 * c + r).arg(c % 100, 2, 10, QLatin1Char('0'));
+        rows << row;
+    }
+    table.loadRows(rows);
+    const PdfText pdf = PrintedGrid(table, {QStringLiteral("Thirty columns"), false, 1440, 1440});
+    ASSERT_TRUE(pdf.ok);
+    EXPECT_GT(pdf.pageSize.width(), pdf.pageSize.height());
+    EXPECT_GE(pdf.pages.size(), 2);
+    const QStringList lines = PdfLines(pdf);
+    EXPECT_EQ(FindUnprintedCell(lines, Rows(table), {0}), QString());
+    for (const QString& page : pdf.pages)
+        EXPECT_EQ(CountPrintedRow(page.split(QLatin1Char('\n')), {QStringLiteral("Outlet ID")}), 1);
 }

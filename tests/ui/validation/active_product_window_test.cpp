@@ -62,8 +62,10 @@ TEST_P(ActiveProductWindowTest, ThePricedProductsWithTheirVarietiesBeneath) {
     EXPECT_EQ(g->text(2, 0), "P_01a");
     EXPECT_EQ(g->text(3, 1), "Desc P_01b");
     EXPECT_TRUE(g->isColumnHidden(2));
-    EXPECT_EQ(g->rowOutlineLevel(1), 0);
-    EXPECT_EQ(g->rowOutlineLevel(2), 1);
+    // The varieties hang one level below their product, as in the product window.
+    EXPECT_TRUE(g->isSubtotal(1));
+    EXPECT_EQ(g->rowOutlineLevel(2), g->rowOutlineLevel(1) + 1);
+    EXPECT_EQ(g->rowOutlineLevel(3), g->rowOutlineLevel(1) + 1);
     EXPECT_EQ(g->cellBackColor(1, 1), WinColor(0xF0F0F0));
     EXPECT_EQ(g->cellBackColor(3, 0), WinColor(0xF0F0F0));
     EXPECT_FALSE(g->cellBackColor(2, 0).isValid());
@@ -71,6 +73,28 @@ TEST_P(ActiveProductWindowTest, ThePricedProductsWithTheirVarietiesBeneath) {
     // Dragged smaller or larger while not maximised, it springs back to the standard size.
     const QSize standard(kStandardWidth, kStandardHeight);
     EXPECT_EQ(sizesAfterDragging(w), (QList<QSize>{standard, standard}));
+}
+
+// A click on the fold mark at the left of a product's code folds its varieties away
+// and a second one shows them again; the product row itself shows no button meanwhile.
+TEST_P(ActiveProductWindowTest, AProductFoldsOverItsVarietiesByItsMark) {
+    ActiveProductWindow* w = openList();
+    FlexGrid* g = grid(w);
+    g->resize(500, 300);
+    const QRect cell = g->cellRect(1, 0);
+    const QPoint mark(cell.left() + 7, cell.center().y());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, mark);
+    EXPECT_TRUE(g->isRowCollapsed(1));
+    EXPECT_TRUE(g->isRowHidden(2));
+    EXPECT_TRUE(g->isRowHidden(3));
+    EXPECT_FALSE(g->isRowHidden(1));
+    EXPECT_EQ(cellButton(w), nullptr);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, mark);
+    EXPECT_FALSE(g->isRowHidden(2));
+    EXPECT_FALSE(g->isRowHidden(3));
+    // Unfolded, a variety's button is there as before.
+    click(w, 3, 1);
+    EXPECT_NE(cellButton(w), nullptr);
 }
 
 // A product row shows no button; a variety row shows it, and it opens the year chooser

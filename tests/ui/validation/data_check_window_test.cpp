@@ -79,6 +79,12 @@ TEST_P(DataCheckWindowTest, ListsTheErrorsWithCaptionColoursAndTheHiddenSerialNu
     EXPECT_EQ(grid->cellBackColor(1, 3), QColor(0xF0, 0xF0, 0xF0));
     EXPECT_FALSE(grid->cellBackColor(2, 3).isValid());
     EXPECT_EQ(grid->cellForeColor(2, 1), QColor(255, 0, 0));
+    // Only the headings are bold, though the frame around the grid is.
+    EXPECT_TRUE(child<QGroupBox>(window, "Frame1")->font().bold());
+    EXPECT_FALSE(grid->font().bold());
+    for (int r = 1; r < grid->rows(); ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_FALSE(grid->cellFont(r, c).bold()) << r << "," << c;
     EXPECT_FALSE(grid->editTriggers() & QAbstractItemView::DoubleClicked);
     EXPECT_TRUE(program.boxes.isEmpty());
 }

@@ -4,11 +4,13 @@
 #include "ui/shared/grid_menu.h"
 #include "ui/validation/data_status_window.h"
 #include "ui/validation/status_pictures.h"
+#include "ui/validation/year_picker.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -204,6 +206,31 @@ TEST_P(DataStatusWindowTest, RefreshAndChangeChooseThePeriodThatLaterMenusKeep) 
     for (DataStatusWindow* w : ChildWindow::openInstances<DataStatusWindow>())
         visible += w->isVisible() ? 1 : 0;
     EXPECT_EQ(visible, 1);
+}
+
+// The months that Refresh chose stay until another chooser hands back its result: after
+// the price comparison's year chooser, by OK or by Cancel, the menu asks again.
+TEST_P(DataStatusWindowTest, AfterTheYearChooserTheMenuAsksForThePeriodAgain) {
+    twoOutlets();
+    for (const char* yearButton : {"cmdOK", "cmdCancel"}) {
+        SCOPED_TRACE(yearButton);
+        DateSetterAnswer setter;
+        DataStatusWindow::MnuchkData(ctx, *frame);
+        ASSERT_EQ(setter.shown, 1);
+        QTest::mouseClick(child<QPushButton>(shown(), "Command1"), Qt::LeftButton);  // Refresh
+        DataStatusWindow::MnuchkData(ctx, *frame);
+        EXPECT_EQ(setter.shown, 1);
+
+        whenModal<YearPicker>([yearButton](YearPicker* picker) {
+            QTest::mouseClick(child<QPushButton>(picker, QString::fromLatin1(yearButton)), Qt::LeftButton);
+        });
+        YearPicker::pickYear(P1a, QStringLiteral("Desc"));
+        DataStatusWindow::MnuchkData(ctx, *frame);
+        EXPECT_EQ(setter.shown, 2);
+        ASSERT_NE(shown(), nullptr);
+        QTest::mouseClick(child<QPushButton>(shown(), "cmdCancel"), Qt::LeftButton);
+        flushClosed();
+    }
 }
 
 TEST_P(DataStatusWindowTest, ChangeThenCancelLeavesNoWindow) {

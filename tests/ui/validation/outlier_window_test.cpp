@@ -4,8 +4,10 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/window_sizes.h"
+#include "tests/support/exact_decimal.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/grid_mouse.h"
+#include "tests/support/screen/looks.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
 #include "ui/validation/outlier_window.h"
@@ -248,6 +250,43 @@ TEST_F(OutlierWindowTest, BoxPlotMarksMildAndExtremeByTheQuartilesShown) {
     choose(w, "optZ");
     EXPECT_TRUE(thresholds(w)->isEnabled());
     EXPECT_EQ(thresholds(w)->currentText(), "3S");
+}
+
+// The statistics grid shows each quartile as its exact value rounds, and the box plot
+// draws its fences from what it shows: relatives 50, T, 100, 100, 150 give quartile 1 T
+// and quartile 3 100; two imputed rows (kept out of the statistics) stand 0.0001 beyond
+// and inside the lower mild fence 2.5 Q1 - 150 of the rounding worked out in decimal
+// digits. The threshold list, disabled, looks disabled.
+TEST_F(OutlierWindowTest, TheQuartilesShowAsTheirExactValuesRoundAndTheFencesFollow) {
+    const QString imputed = QStringLiteral("Imputed");
+    for (const HalfCase& c : FourDecimalHalfCases()) {
+        SCOPED_TRACE(c.name);
+        const double curr = CurrentPriceGiving(c.value);
+        ASSERT_EQ(curr / 1.0 * 100, c.value);
+        const double fence = 2.5 * RoundedExactDecimal(c.value, 4).toDouble() - 150;
+        OutlierWindow* w = open(
+            preview({chainRow("A", 8, "1a", 1, 0.5, 1), chainRow("B", 8, "2a", 1, curr, 2),
+                     chainRow("C", 8, "3a", 1, 1, 3), chainRow("D", 8, "4a", 1, 1, 4), chainRow("E", 8, "5a", 2, 3, 5),
+                     chainRow("Beyond", 8, "6a", 1, (fence - 0.0001) / 100, 6, "Actual", imputed),
+                     chainRow("Inside", 8, "7a", 1, (fence + 0.0001) / 100, 7, imputed, "Actual")}));
+        choose(w, "optBoxPlot");
+        EXPECT_EQ(statistics(w)->text(2, 4), QString::fromLatin1(c.shown));
+        EXPECT_EQ(statistics(w)->text(3, 4), "100");
+        FlexGrid* g = results(w);
+        EXPECT_EQ(g->cellForeColor(6, 0), kOrange);
+        EXPECT_EQ(g->cellBackColor(6, 0), kLightYellow);
+        EXPECT_TRUE(g->cellFont(6, 0).bold());
+        EXPECT_EQ(g->cellForeColor(7, 0), kBlack);
+        EXPECT_FALSE(g->cellFont(7, 0).bold());
+        EXPECT_FALSE(thresholds(w)->isEnabled());
+        const DisabledLooks looks = DisabledControlsOf(*w);
+        EXPECT_TRUE(looks.disabled.contains("cmbS"));
+        EXPECT_EQ(looks.lookingEnabled, QStringList());
+        choose(w, "optZ");
+        EXPECT_EQ(thresholds(w)->palette().color(QPalette::Active, QPalette::ButtonText), kBlue);
+        w->cmdCancel_Click();
+    }
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join("|").toStdString();
 }
 
 TEST_F(OutlierWindowTest, TwoWindowsKeepTheirOwnData) {

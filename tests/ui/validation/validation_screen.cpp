@@ -55,6 +55,7 @@ void ValidationScreen::doubleClickCell(FlexGrid* grid, int row, int col) {
     const QPoint at = cellCentre(grid, row, col);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();  // what the double-click opens, once the grid has handled it
 }
 
 void ValidationScreen::clickCell(FlexGrid* grid, int row, int col) {

@@ -1,6 +1,7 @@
 // "Generate Average Price": the dialog, the means and the sheet, on stored prices.
 #include "platform/sheet/sheet_book.h"
 #include "platform/ui/month_picker.h"
+#include "tests/support/screen/month_typing.h"
 #include "tests/ui/weights/weights_screen_fixture.h"
 #include "ui/weights/average_price_dialog.h"
 #include "ui/weights/average_price_rows.h"
@@ -184,6 +185,20 @@ TEST_P(AveragePriceTest, TheDialogRefusesCountsThatAreNoWholeNumbers) {
     EXPECT_FALSE(dialog.cancelled());
     EXPECT_EQ(dialog.options().periodCount, 4);
     EXPECT_EQ(dialog.options().decimals, 0);
+}
+
+// The start month takes "06/2002" typed key by key after a click on it, Ctrl+A or Home.
+TEST_P(AveragePriceTest, TheStartMonthTakesAMonthTypedAfterAClickCtrlAOrHome) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    AveragePriceDialog dialog(kNov);
+    dialog.show();
+    auto* box = child<MonthPicker>(&dialog, "DTPicker1");
+    for (const MonthStart start : kMonthStarts) {
+        box->setDate(QDate(2002, 8, 1));
+        TypeMonth(*box, start, QStringLiteral("06/2002"));
+        EXPECT_EQ(box->date(), QDate(2002, 6, 1)) << describe(start);
+    }
 }
 
 // The geometric mean of many large prices: a product of them would overflow a double.

@@ -3,11 +3,13 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/weights/weights_screen_fixture.h"
 #include "ui/weights/item_weight_sheets.h"
 #include "ui/weights/weight_template_window.h"
 #include "ui/worksheet/worksheet_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -221,6 +223,46 @@ TEST_P(ItemWeightSheetsTest, GenerateWritesTheTicksAsATemplate) {
     EXPECT_EQ(book().text(1, 6), "AR03");
     EXPECT_EQ(book().text(1, 7), "Total");  // left from the first template
     EXPECT_EQ(book().text(3, 1), second);
+}
+
+// The ticks turn over by a click on the box, a click beside it in its cell, and Space;
+// Generate writes only the items and areas left ticked.
+TEST_P(ItemWeightSheetsTest, ClicksAndSpaceUntickWhatGenerateLeavesOut) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    addAreas({"AR01", "AR02", "AR03"});
+    WeightTemplateWindow* w = openTemplate();
+    ASSERT_NE(w, nullptr);
+    // The level box has the focus as the window opens; the first click takes it away.
+    QApplication::setActiveWindow(w->window());
+    auto* items = child<FlexGrid>(w, "vsfg");
+    auto* areas = child<FlexGrid>(w, "VSArea");
+    ASSERT_GT(items->rows(), 4);
+    for (int r = 5; r < items->rows(); ++r)
+        items->setCellChecked(r, 0, kUnchecked);  // four items to play with
+
+    ClickCheckBox(*items, 1, 0);
+    EXPECT_EQ(items->cellChecked(1, 0), kUnchecked);
+    ClickBesideCheckBox(*items, 3, 0);
+    EXPECT_EQ(items->cellChecked(3, 0), kUnchecked);
+    ClickCheckBox(*items, 4, 0);
+    ClickCheckBox(*items, 4, 0);
+    EXPECT_EQ(items->cellChecked(4, 0), kChecked);
+    QTest::keyClick(items, Qt::Key_Space);
+    EXPECT_EQ(items->cellChecked(4, 0), kUnchecked);
+    QTest::keyClick(items, Qt::Key_Space);
+    EXPECT_EQ(items->cellChecked(4, 0), kChecked);
+    ClickBesideCheckBox(*areas, 2, 0);
+    EXPECT_EQ(areas->cellChecked(2, 0), kUnchecked);
+    QTest::keyClick(areas, Qt::Key_Space);
+    QTest::keyClick(areas, Qt::Key_Space);
+    EXPECT_EQ(areas->cellChecked(2, 0), kUnchecked);
+
+    QTest::mouseClick(child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(program.texts().isEmpty());
+    EXPECT_EQ(sheetRows(), (QStringList{"COICOP Code|Level|Description|AR01|AR03|Total",
+                                        items->text(2, 0) + "|5|" + items->text(2, 3) + "|||",
+                                        items->text(4, 0) + "|5|" + items->text(4, 3) + "|||"}));
 }
 
 TEST_P(ItemWeightSheetsTest, NothingTickedSaysWhatIsMissing) {

@@ -221,23 +221,60 @@ TEST_P(WeightDistributionTest, SaveWritesEveryRowAtTheWeightDate) {
     EXPECT_TRUE(screens.progressLog.contains("open Saving Item Weights into Database, Please wait..."));
 }
 
-// Overlapping item codes stored longer first: the rows of the longer are listed under
-// both, the longer last, and its values are the ones Save leaves.
-TEST_P(WeightDistributionTest, OverlappingItemCodesListARowTwiceAndTheLongerWins) {
-    areaA({{"0111", 4.0}, {"011", 6.0}});
-    WeightDistributionWindow* w = open();
-    FlexGrid& g = grid(w);
-    const QStringList codes = {"011",      "0111_01", "0111_01a", "0111_01b", "0112_01",
-                               "0112_01a", "0111",    "0111_01",  "0111_01a", "0111_01b"};
-    ASSERT_EQ(g.rows(), codes.size() + 1);
-    for (int r = 1; r < g.rows(); ++r)
-        EXPECT_EQ(g.text(r, Col::Code), codes.at(r - 1));
-    typeInto(g, 1, Col::Weight, "30");  // 10 to each of the three varieties under 011
-    EXPECT_EQ(weights(g), (QList<double>{30, 20, 10, 10, 10, 10, 4, 1, 0.5, 0.5}));
-    QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(stored(1, "0111_01a").toDouble(), 0.5);
-    EXPECT_DOUBLE_EQ(stored(1, "0111_01").toDouble(), 1.0);
-    EXPECT_DOUBLE_EQ(stored(1, "0112_01a").toDouble(), 10.0);
+// Items 011 and 0111 overlap: the rows of 0111 are listed under both items, which come in
+// the order they were saved. 30 typed into item 011 gives its three varieties 10 each and
+// its products 20 (0111_01) and 10 (0112_01); Save writes the grid top down, so the rows
+// under the item saved later keep their values.
+TEST_P(WeightDistributionTest, OverlappingItemsComeInTheOrderSavedAndTheLaterWins) {
+    struct Case {
+        const char* name;
+        std::pair<const char*, double> first, second;  // saved in this order
+        QStringList codes;
+        int item011;                   // the grid row of item 011
+        QList<double> weights;         // after typing 30 there
+        double p0111, v0111a, v0112a;  // stored after Save
+    };
+    const Case cases[] = {
+        {"longer first",
+         {"0111", 4.0},
+         {"011", 6.0},
+         {"0111", "0111_01", "0111_01a", "0111_01b", "011", "0111_01", "0111_01a", "0111_01b", "0112_01", "0112_01a"},
+         5,
+         {4, 1, 0.5, 0.5, 30, 20, 10, 10, 10, 10},
+         20,
+         10,
+         10},
+        // The rows under 0111 come last and keep what was stored: 1, 0.5 and 0.5.
+        {"shorter first",
+         {"011", 6.0},
+         {"0111", 4.0},
+         {"011", "0111_01", "0111_01a", "0111_01b", "0112_01", "0112_01a", "0111", "0111_01", "0111_01a", "0111_01b"},
+         1,
+         {30, 20, 10, 10, 10, 10, 4, 1, 0.5, 0.5},
+         1,
+         0.5,
+         10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"tblItemWeight", "tblProdWeight", "tblProd", "tblEst", "tblArea"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        areaA({c.first, c.second});
+        WeightDistributionWindow* w = open();
+        FlexGrid& g = grid(w);
+        ASSERT_EQ(g.rows(), c.codes.size() + 1);
+        for (int r = 1; r < g.rows(); ++r)
+            EXPECT_EQ(g.text(r, Col::Code), c.codes.at(r - 1));
+        typeInto(g, c.item011, Col::Weight, "30");
+        EXPECT_EQ(weights(g), c.weights);
+        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(stored(1, "0111_01").toDouble(), c.p0111);
+        EXPECT_DOUBLE_EQ(stored(1, "0111_01a").toDouble(), c.v0111a);
+        EXPECT_DOUBLE_EQ(stored(1, "0111_01b").toDouble(), c.v0111a);
+        EXPECT_DOUBLE_EQ(stored(1, "0112_01").toDouble(), 10.0);
+        EXPECT_DOUBLE_EQ(stored(1, "0112_01a").toDouble(), c.v0112a);
+        delete w;
+    }
 }
 
 TEST_P(WeightDistributionTest, AnAreaWithoutItemWeightsLeavesTheGridWhileTheLabelMoves) {

@@ -197,6 +197,21 @@ TEST_P(WorksheetSaveTest, AFailureWhileStoringKeepsTheOldTable) {
     EXPECT_EQ(storedWeights(), QStringList{"old|1|Old|A9|1"});
 }
 
+// An empty level is stored as 0 and a fraction as the nearest whole number, halves to
+// even: 6.5 as 6, 7.5 as 8.
+TEST_P(WorksheetSaveTest, AnEmptyLevelIsNoughtAndAFractionIsRounded) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    put(1, {"COICOP-ICP", "Level", "Description", "AR01"});
+    put(2, {"01.1.1", QVariant(), "Rice", 10});
+    put(3, {"01.1.2", 6.5, "Bread", 4});
+    put(4, {"01.1.3", 7.5, "Meat", 2});
+    program.answers = {QMessageBox::No};
+    save();
+    EXPECT_EQ(program.texts(), QStringList{kAskToDistribute});
+    EXPECT_EQ(storedWeights(), QStringList({"01.1.1|0|Rice|AR01|10", "01.1.2|6|Bread|AR01|4", "01.1.3|8|Meat|AR01|2"}));
+}
+
 TEST_P(WorksheetSaveTest, ALevelThatIsNoNumberReachesTheErrorReporter) {
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -207,6 +222,34 @@ TEST_P(WorksheetSaveTest, ALevelThatIsNoNumberReachesTheErrorReporter) {
     ASSERT_EQ(program.boxes.size(), 1);
     EXPECT_TRUE(program.saw("frmMain.mnuFileSaveDB"));
     EXPECT_EQ(count("tblItemWeight"), 1);
+}
+
+TEST_P(WorksheetSaveTest, FormulaWeightsAreStoredAsTheValuesTheyGive) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    put(1, {"COICOP Code", "Level", "Description", "AR01", "AR02"});
+    put(2, {"01.1.1", 6, "Rice", 10});
+    put(3, {"01.1.2", 6, "Bread", 2.5});
+    book().setEntry(2, 5, "=D2*2");
+    book().setEntry(3, 5, "=D3+D2/4");
+    program.answers = {QMessageBox::No};
+    save();
+    EXPECT_EQ(program.texts(), QStringList{kAskToDistribute});
+    EXPECT_EQ(storedWeights(), QStringList({"01.1.1|6|Rice|AR01|10", "01.1.2|6|Bread|AR01|2.5", "01.1.1|6|Rice|AR02|20",
+                                            "01.1.2|6|Bread|AR02|5"}));
+}
+
+TEST_P(WorksheetSaveTest, AFormulaErrorRefusesTheSaveAndNamesTheCell) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    keepOldWeights();
+    itemSheet();
+    book().setEntry(3, 5, "=D3/0");
+    save();
+    EXPECT_EQ(program.texts(), QStringList{"The formula of cell E3 gives the error #DIV/0!; nothing has been saved "
+                                           "to the database."});
+    EXPECT_EQ(distributed, 0);
+    EXPECT_EQ(storedWeights(), QStringList{"old|1|Old|A9|1"});
 }
 
 TEST_P(WorksheetSaveTest, OutletSheetAddsAndUpdatesOutlets) {

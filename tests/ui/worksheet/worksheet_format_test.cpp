@@ -102,7 +102,8 @@ TEST_F(WorksheetFormatTest, RecalcRunsNoPass) {
     choose("mnuToolsRecalc");
     EXPECT_TRUE(book().format(1, 1).bold);
     EXPECT_EQ(book().selectionText(), "A1:B3");
-    EXPECT_EQ(book().text(1, 1), "=A2+1");
+    EXPECT_EQ(book().entry(1, 1), "=A2+1");
+    EXPECT_EQ(book().text(1, 1), "1");
 }
 
 TEST_F(WorksheetFormatTest, SetPrintAreaFromTheMenuOrTheRightButtonIsTheSame) {

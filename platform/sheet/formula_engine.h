@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/sheet/sheet_data.h"
+
+#include <QList>
+#include <memory>
+#include <utility>
+#include <vector>
+
+using SheetList = std::vector<std::unique_ptr<SheetData>>;
+
+// The book's formulas computed by libixion: a model of every sheet's values and formulas
+// beside the book, which tells which formulas depend on which cells. Sheets count from 1.
+//
+// A formula is computed when it is new or changed, when a cell it depends on changed, or
+// on markAll(); the others keep the value they hold (a workbook's stored values among
+// them). A formula the library cannot read or compute gives "#NAME?", a circular
+// reference "Err:522", and a reference to deleted cells "#REF!", as a spreadsheet shows
+// them; no formula stops the calculation of the others.
+class FormulaEngine {
+public:
+    FormulaEngine();
+    ~FormulaEngine();
+
+    // The sheets changed beyond single cells (sheets inserted, deleted or renamed, lines
+    // moved): the model is built anew before the next calculation.
+    void invalidate();
+    // A book taken from a file: as invalidate(), and formulas without a value are computed.
+    void loaded();
+    // Cells whose content changed: the formulas among them and those depending on them
+    // are computed at the next calculation.
+    void changed(const SheetList& sheets, int sheet, const CellRange& range);
+    // Every formula is computed at the next calculation.
+    void markAll();
+    // Computes what is pending and puts the results into the sheets' cells; *computed
+    // gets, per sheet, a range holding the cells computed. False when none was computed.
+    bool calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed);
+
+private:
+    struct Model;
+
+    void build(const SheetList& sheets);
+    bool calculatePending(SheetList& sheets, QList<std::pair<int, CellRange>>* computed);
+
+    std::unique_ptr<Model> model_;  // null until built, and after invalidate()
+    QList<std::pair<int, CellRange>> pending_;
+    bool all_ = false;
+    bool uncomputed_ = false;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// A reference as a formula writes it, read: the sheet it names (empty for the formula's
+// own sheet), one cell or the corners of a range, each row and column absolute ("$") or
+// relative. A range of whole columns has no rows (0), one of whole rows no columns.
+struct FormulaRef {
+    QString sheet;
+    int row1 = 0;
+    int col1 = 0;
+    int row2 = 0;
+    int col2 = 0;
+    bool absRow1 = false;
+    bool absCol1 = false;
+    bool absRow2 = false;
+    bool absCol2 = false;
+    bool range = false;  // written with two corners
+
+    bool wholeCols() const { return row1 == 0; }
+    bool wholeRows() const { return col1 == 0; }
+    friend bool operator==(const FormulaRef&, const FormulaRef&) = default;
+};
+
+// The references of a formula (its text after "="), in order. Texts in quotes, error
+// literals, names, function names, numbers and references into other workbooks are none.
+QList<FormulaRef> FormulaReferences(const QString& formula);
+
+// A reference written out, the sheet name quoted where a formula needs it.
+QString ReferenceText(const FormulaRef& ref);
+
+// The formula with each reference replaced by what `change` makes of it: one left as it
+// was keeps its text as written, a changed one is written anew, and one that is gone
+// (no value) becomes "#REF!". The rest of the text stays as written.
+using ReferenceChange = std::function<std::optional<FormulaRef>(const FormulaRef&)>;
+QString RewriteReferences(const QString& formula, const ReferenceChange& change);
+
+// Lines or cells inserted (count > 0) or deleted (count < 0) on one sheet: rows (else
+// columns) from `at` on; only the cells between span1 and span2 of the other direction
+// move (1 to the sheet's end for whole lines).
+struct LineShift {
+    QString sheet;
+    bool rows = true;
+    int at = 1;
+    int count = 0;
+    int span1 = 1;
+    int span2 = 0;
+};
+
+// Where a cell goes in such a shift; no value when it is deleted. The span is not tested.
+std::optional<int> ShiftedLine(int line, const LineShift& shift);
+
+// A formula of the sheet ownSheet after such a shift: its references follow the cells they
+// name, a range grows or shrinks with lines inserted or deleted inside it, and a
+// reference to deleted cells only becomes "#REF!", as a spreadsheet does.
+QString ShiftFormula(const QString& formula, const QString& ownSheet, const LineShift& shift);
+
+// A formula copied rows and cols away (fill, sort): its relative rows and columns move
+// with it, its absolute ones stay; a reference that would leave the sheet becomes "#REF!".
+QString MoveFormula(const QString& formula, int rows, int cols);
+
+// References to a sheet renamed, or to a sheet deleted ("#REF!"); names compared as a
+// workbook compares them, letter case ignored.
+QString RenameSheetInFormula(const QString& formula, const QString& from, const QString& to);
+QString DropSheetInFormula(const QString& formula, const QString& sheet);
+
+// The last column a formula's references reach, 0 for none.
+int LastReferencedColumn(const QString& formula);

@@ -1,0 +1,211 @@
+#include "platform/sheet/cell_value.h"
+#include "platform/sheet/sheet_book.h"
+#include "tests/support/qstring_printer.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Shown {
+    const char* cell;
+    QString text;
+};
+
+void ExpectShown(const SheetBook& book, int sheet, const QList<Shown>& cases, const char* when) {
+    for (const Shown& c : cases) {
+        int row = 0, col = 0;
+        ASSERT_TRUE(CellAddress::ParseCellRef(QString::fromLatin1(c.cell), &row, &col));
+        EXPECT_EQ(book.text(sheet, row, col), c.text) << c.cell << " " << when;
+    }
+}
+
+void Type(SheetBook& book, const char* cell, const QString& entry) {
+    int row = 0, col = 0;
+    ASSERT_TRUE(CellAddress::ParseCellRef(QString::fromLatin1(cell), &row, &col));
+    ASSERT_TRUE(book.setEntry(row, col, entry)) << cell;
+}
+
+}  // namespace
+
+// The values are worked out by hand from the inputs. The library computes no ROUND, no
+// NOW and no MAX or MIN of a range: they show "#NAME?" as an unknown function does, or an
+// error. A formula cut short gives the library's "#NUM!", one it cannot read "#NAME?".
+TEST(SheetFormulas, FormulasShowTheirValuesAndFollowTheirInputs) {
+    SheetBook book;
+    book.insertSheets(2, 1);
+    book.setValue(2, 1, 1, 10.0);  // Sheet2!A1
+    Type(book, "A1", "2");
+    Type(book, "A2", "3");
+    Type(book, "A3", "5");
+    Type(book, "B1", "Rice");
+    const QList<std::pair<const char*, QString>> formulas = {
+        {"D1", "=A1*A2+A3/5"},
+        {"D2", "=SUM(A1:A3)"},
+        {"D3", "=AVERAGE(A1:A3)"},
+        {"D4", "=ROUND(A3/3,2)"},
+        {"D5", "=IF(SUM(A1:A3)>9,\"big\",\"small\")"},
+        {"D6", "=B1&\" \"&A1"},
+        {"D7", "=sheet2!A1*2"},
+        {"D8", "=1/0"},
+        {"D9", "=D10+1"},
+        {"D10", "=D9+1"},
+        {"D11", "=MAX(A1,A2)-MIN(A2,A3)"},
+        {"D12", "=D1*2"},
+        {"D13", "=FOO(1)"},
+        {"D14", "=NOW()"},
+        {"D15", "=SUM("},
+        {"D16", "=[1]Other!A1"},
+    };
+    for (const auto& [cell, entry] : formulas)
+        Type(book, cell, entry);
+    ExpectShown(book, 1,
+                {{"D1", "7"},
+                 {"D2", "10"},
+                 {"D3", "3.33333333333333"},
+                 {"D4", "#NAME?"},
+                 {"D5", "big"},
+                 {"D6", "Rice 2"},
+                 {"D7", "20"},
+                 {"D8", "#DIV/0!"},
+                 {"D9", "Err:522"},
+                 {"D10", "Err:522"},
+                 {"D11", "0"},
+                 {"D12", "14"},
+                 {"D13", "#NAME?"},
+                 {"D14", "#NAME?"},
+                 {"D15", "#NUM!"},
+                 {"D16", "#NAME?"}},
+                "typed");
+    // The entry is the formula; the value is the computed one.
+    EXPECT_EQ(book.entry(1, 4), QStringLiteral("=A1*A2+A3/5"));
+    EXPECT_EQ(book.value(1, 4), QVariant(7.0));
+    EXPECT_TRUE(IsErrorValue(book.value(8, 4)));
+
+    Type(book, "A1", "4");
+    Type(book, "A3", "1");
+    book.setValue(2, 1, 1, 0.5);
+    ExpectShown(book, 1,
+                {{"D1", "12.2"},
+                 {"D2", "8"},
+                 {"D3", "2.66666666666667"},
+                 {"D5", "small"},
+                 {"D6", "Rice 4"},
+                 {"D7", "1"},
+                 {"D11", "3"},
+                 {"D12", "24.4"}},
+                "after the inputs changed");
+
+    // Breaking the circle computes both again.
+    Type(book, "D10", "1");
+    ExpectShown(book, 1, {{"D9", "2"}, {"D10", "1"}}, "circle broken");
+}
+
+TEST(SheetFormulas, ReferencesFollowInsertedAndDeletedLinesAndSheets) {
+    SheetBook book;
+    book.insertSheets(2, 1);
+    book.setFormula(2, 1, 1, QStringLiteral("Sheet1!A1+1"));
+    Type(book, "A1", "5");
+    Type(book, "A3", "=A1*2");
+    Type(book, "C1", "=SUM(A1:B1)");
+    EXPECT_EQ(book.text(2, 1, 1), QStringLiteral("6"));
+
+    // A row above the referenced cell: every reference follows it, on both sheets.
+    ASSERT_TRUE(book.insertRange(CellRange::parse(u"1:1"), ShiftKind::Rows));
+    EXPECT_EQ(book.entry(4, 1), QStringLiteral("=A2*2"));
+    EXPECT_EQ(book.text(4, 1), QStringLiteral("10"));
+    EXPECT_EQ(book.formula(2, 1, 1), QStringLiteral("Sheet1!A2+1"));
+    Type(book, "A2", "6");
+    EXPECT_EQ(book.text(4, 1), QStringLiteral("12"));
+    EXPECT_EQ(book.text(2, 1, 1), QStringLiteral("7"));
+
+    // A column inside the summed range widens it.
+    ASSERT_TRUE(book.insertRange(CellRange::parse(u"B:B"), ShiftKind::Columns));
+    EXPECT_EQ(book.entry(2, 4), QStringLiteral("=SUM(A2:C2)"));
+    EXPECT_EQ(book.text(2, 4), QStringLiteral("6"));
+
+    // Renaming the sheet renames it in the references; deleting the referenced row
+    // leaves "#REF!".
+    ASSERT_TRUE(book.setSheetName(1, QStringLiteral("Item weights")));
+    EXPECT_EQ(book.formula(2, 1, 1), QStringLiteral("'Item weights'!A2+1"));
+    EXPECT_EQ(book.text(2, 1, 1), QStringLiteral("7"));
+    ASSERT_TRUE(book.deleteRange(CellRange::parse(u"2:2"), ShiftKind::Rows));
+    EXPECT_EQ(book.entry(3, 1), QStringLiteral("=#REF!*2"));
+    EXPECT_EQ(book.text(3, 1), QStringLiteral("#REF!"));
+    EXPECT_EQ(book.text(2, 1, 1), QStringLiteral("#REF!"));
+
+    // Deleting the sheet itself.
+    Type(book, "A1", "1");
+    book.setFormula(2, 1, 1, QStringLiteral("'Item weights'!A1*3"));
+    EXPECT_EQ(book.text(2, 1, 1), QStringLiteral("3"));
+    book.setActiveSheet(1);
+    ASSERT_TRUE(book.deleteSelectedSheets());
+    EXPECT_EQ(book.formula(1, 1, 1), QStringLiteral("#REF!*3"));
+    EXPECT_EQ(book.text(1, 1, 1), QStringLiteral("#REF!"));
+}
+
+TEST(SheetFormulas, FillAndSortMoveFormulasAsCopies) {
+    SheetBook book;
+    Type(book, "A1", "1");
+    Type(book, "A2", "2");
+    Type(book, "A3", "3");
+    Type(book, "B1", "=A1*10+$A$1");
+    book.setSelection(1, 2, 3, 2);
+    ASSERT_TRUE(book.fillDown());
+    EXPECT_EQ(book.entry(3, 2), QStringLiteral("=A3*10+$A$1"));
+    EXPECT_EQ(book.text(3, 2), QStringLiteral("31"));
+    // Descending on column A: the row of 3 comes first with its formula.
+    ASSERT_TRUE(book.sort(1, 1, 3, 2, -1));
+    EXPECT_EQ(book.text(1, 1), QStringLiteral("3"));
+    EXPECT_EQ(book.entry(1, 2), QStringLiteral("=A1*10+$A$1"));
+    // $A$1 now holds 3: every row's value follows.
+    EXPECT_EQ(book.text(1, 2), QStringLiteral("33"));
+    EXPECT_EQ(book.text(2, 2), QStringLiteral("23"));
+    EXPECT_EQ(book.text(3, 2), QStringLiteral("13"));
+}
+
+TEST(SheetFormulas, ValuesOverFormulasAndFindingThem) {
+    SheetBook book;
+    Type(book, "A1", "4");
+    Type(book, "B1", "=A1/2");
+    // A text that reads as a formula is entered behind an apostrophe.
+    book.setText(1, 3, QStringLiteral("=A1"));
+    EXPECT_EQ(book.entry(1, 3), QStringLiteral("'=A1"));
+    EXPECT_EQ(book.value(1, 3), QVariant(QStringLiteral("=A1")));
+    // Find and replace work on the formula.
+    int row = 1, col = 1;
+    ASSERT_TRUE(book.find(QStringLiteral("A1/"), {}, &row, &col));
+    EXPECT_EQ(CellAddress::CellRef(row, col), QStringLiteral("B1"));
+    ASSERT_TRUE(book.replaceIn(1, 2, QStringLiteral("/2"), QStringLiteral("/4"), {}));
+    EXPECT_EQ(book.entry(1, 2), QStringLiteral("=A1/4"));
+    EXPECT_EQ(book.value(1, 2), QVariant(1.0));
+    // The block copied out holds values; a value typed over a formula replaces it.
+    EXPECT_EQ(book.copyToArray(1, 1, 1, 1, 2), (QList<QVariantList>{{4.0, 1.0}}));
+    Type(book, "B1", "7");
+    EXPECT_TRUE(book.formula(1, 1, 2).isEmpty());
+    Type(book, "A1", "8");
+    EXPECT_EQ(book.value(1, 2), QVariant(7.0));
+    // Clearing the contents removes the formula with its value.
+    Type(book, "B1", "=A1");
+    book.setSelection(QStringLiteral("B1"));
+    ASSERT_TRUE(book.clearSelection(ClearKind::Contents));
+    EXPECT_TRUE(book.formula(1, 1, 2).isEmpty());
+    EXPECT_FALSE(book.value(1, 2).isValid());
+}
+
+TEST(SheetFormulas, EveryCalculationEndsWithItsSignal) {
+    SheetBook book;
+    QSignalSpy ended(&book, &SheetBook::recalculated);
+    book.recalc();
+    EXPECT_EQ(ended.count(), 1);  // also with nothing to compute
+    Type(book, "A1", "2");
+    EXPECT_EQ(ended.count(), 1);  // a value with no formula computes nothing
+    Type(book, "B1", "=A1*3");
+    EXPECT_EQ(ended.count(), 2);
+    Type(book, "A1", "5");
+    EXPECT_EQ(ended.count(), 3);
+    EXPECT_EQ(book.text(1, 2), QStringLiteral("15"));
+    book.recalc();
+    EXPECT_EQ(ended.count(), 4);
+    EXPECT_EQ(book.text(1, 2), QStringLiteral("15"));
+}
