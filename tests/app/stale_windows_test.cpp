@@ -150,6 +150,7 @@ TEST_P(StaleWindowsInTheProgram, CancelInThePriceHistoryLeavesOnePriceWindowShow
     ASSERT_LT(variety, g.rows());
     const QString code = g.text(variety, 0);
     ClickCell(g, variety, 0);
+    QCoreApplication::processEvents();  // the click opens the series after the event
     auto* editor = qobject_cast<PriceHistoryWindow*>(main->activeChild());
     ASSERT_NE(editor, nullptr);
     FlexGrid& series = editor->grid();

@@ -99,8 +99,9 @@ void ClickBesideCheckBox(FlexGrid& grid, int row, int col) {
 }
 
 void TypeIntoCell(FlexGrid& grid, int row, int col, const QString& text) {
+    // A click into a window brings it to the front first.
+    QApplication::setActiveWindow(grid.window());
     ClickCell(grid, row, col);
-    QCoreApplication::processEvents();  // the click's command runs after the event
     QLineEdit* editor = grid.cellEditor();
     if (!editor)
         throw std::runtime_error("no editor opened on the click");

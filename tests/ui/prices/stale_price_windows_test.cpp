@@ -66,7 +66,9 @@ TEST_P(StalePriceWindowsTest, CancelInTheEditorLeavesOnePriceWindowShowingWhatTh
     program.settings.preset(QStringLiteral("DefaultBaseDate"), QStringLiteral("5/2002"));
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
+    QApplication::setActiveWindow(window);
     ClickCell(g, rowOf(g, Variety1), 0);
+    QCoreApplication::processEvents();
     auto* editor = qobject_cast<PriceHistoryWindow*>(frame->activeChild());
     ASSERT_NE(editor, nullptr);
 
