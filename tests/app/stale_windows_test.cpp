@@ -176,6 +176,17 @@ TEST_P(StaleWindowsInTheProgram, CancelInThePriceHistoryLeavesOnePriceWindowShow
         ++row;
     ASSERT_LT(row, shown.rows());
     EXPECT_EQ(shown.text(row, 4), QStringLiteral("9.87"));
+
+    // Its Save puts no stored price back (empty cells may add rows of 0, none changes).
+    const QString sql = QStringLiteral("SELECT [Code], [Date], Value1, Value1_Flag FROM tblPrice WHERE EstSN = 1");
+    const QStringList before = rowTexts(sql);
+    shell->program.clear();
+    QTest::mouseClick(child<QPushButton>(prices[0], "cmdSavePrice"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shell->program.saw(QStringLiteral("Since this window read them")));
+    const QStringList after = rowTexts(sql);
+    for (const QString& stored : before)
+        EXPECT_TRUE(after.contains(stored)) << stored.toStdString();
 }
 
 TEST_P(StaleWindowsInTheProgram, ApplyOfAnotherDatabaseClosesTheReportWindowFirst) {

@@ -73,7 +73,8 @@ TEST_P(StalePriceWindowsTest, CancelInTheEditorLeavesOnePriceWindowShowingWhatTh
     ASSERT_NE(editor, nullptr);
 
     // A base price for May estimated from July's 11 by an index of 200, July corrected.
-    selectRows(editor, {7});
+    ClickCell(fg(editor), 7, 0);
+    QCoreApplication::processEvents();
     program.answers = {QMessageBox::Ok};
     click(editor, "cmdEstimate");
     ASSERT_TRUE(report);
@@ -166,7 +167,8 @@ TEST_P(StalePriceWindowsTest, OnlyTheUsersYesPutsAChangedPriceBack) {
     TypeIntoCell(fg(editor), 8, 3, QStringLiteral("12.5"));
     program.clear();
     program.answers = {QMessageBox::Cancel};
-    EXPECT_FALSE(editor->cmdSave_Click());
+    click(editor, "cmdSave");
+    EXPECT_TRUE(editor->hasUnsavedChanges());
     EXPECT_TRUE(program.saw("- Price of " + Variety1 + " on 06/01/2002: flag: \"Actual\" when read, \"Imputed\" now"));
     EXPECT_EQ(stored(Variety1, Aug), QVariantList({12.0, "Imputed"}));
     program.answers = {QMessageBox::No};
