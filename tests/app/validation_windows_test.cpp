@@ -63,6 +63,7 @@ TEST_P(ValidationWindowsInTheProgram, TheStartMenuRunsTheCheckAndARowOpensItsOut
     EXPECT_EQ(grid->text(1, 5), QString::number(estSN));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(grid, 1, 0));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre(grid, 1, 0));
+    QCoreApplication::processEvents();  // the double-click opens the outlet after the event
     auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
     ASSERT_NE(outlet, nullptr);
     EXPECT_EQ(child<QLineEdit>(outlet, "txtEstSN")->text().trimmed(), QString::number(estSN));
