@@ -244,6 +244,9 @@ void CompileReportWindow::lblOpenXLS_Click() { openExcelFile(QStringLiteral("lbl
 void CompileReportWindow::cmdSaveHTML_Click() { openGridAsHtmlPage(*grid_, &htmlFile, QStringLiteral("cmdSaveHTML")); }
 
 void CompileReportWindow::cmdSave_Click() {
+    // The report goes only into the database it was compiled on.
+    if (!onDatabaseItReadFrom())
+        return;
     bool withPrices = true;
     if (!CompileWindow::twoStepImputation()) {
         const QMessageBox::StandardButton answer =
