@@ -49,12 +49,21 @@ bool PriceStore::SaveObsArr(int EstSN, const QString& iCode, const QList<PricePo
         const auto progress = host().openProgress(QStringLiteral("Saving VAD prices"),
                                                   QStringLiteral("Saving VAD Prices, please wait..."));
         progress->setRange(0, int(prices.size()) - 1);
-        for (int i = 0; i < prices.size(); ++i) {
-            host().yield();
-            const PricePoint& p = prices.at(i);
-            DataCommand(savePrice(EstSN, iCode, p.date, p.value, p.flag));
-            progress->setValue(i);
-        }
+        QList<PriceObservation> series;
+        for (const PricePoint& p : prices)
+            series.append({iCode, EstSN, p.date, p.value, p.flag});
+        SavePrices(series);
+        progress->setValue(int(prices.size()) - 1);
+        return true;
+    });
+}
+
+bool PriceStore::SavePrices(const QList<PriceObservation>& prices) const {
+    return guarded("SavePrices", [&] {
+        inTransaction([&](Transaction& tx) {
+            for (const PriceObservation& p : prices)
+                tx.exec(savePrice(p.estSN, p.code, p.date, p.value, p.flag));
+        });
         return true;
     });
 }

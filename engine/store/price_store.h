@@ -13,6 +13,15 @@ struct PricePoint {
     QString flag;      // "Actual", "Imputed", or empty
 };
 
+// One observation of a save that writes many at once.
+struct PriceObservation {
+    QString code;
+    int estSN = 0;
+    QDate date;
+    double value = 0;
+    QString flag;
+};
+
 // The monthly price observations (tblPrice): one row per outlet, code and date.
 class PriceStore : public virtual EngineCore {
 public:
@@ -20,9 +29,10 @@ public:
     // stored as passed; an omitted flag is stored as an empty text; the note is kept.
     bool SaveObs(const QString& iCode, int iEstSN, const QDate& iDate, double iValue,
                  const QString& iValue_Flag = {}) const;
-    // Saves a series of one product row by row with a progress display; each row is
-    // committed on its own, so the host may run other work between rows.
+    // Saves a series of one product with a progress display, all rows or none.
     bool SaveObsArr(int EstSN, const QString& iCode, const QList<PricePoint>& prices) const;
+    // Saves every observation as SaveObs does, in one transaction: all or none.
+    bool SavePrices(const QList<PriceObservation>& prices) const;
     // True when the outlet and code have any price row, placeholders included.
     bool PriceExist(int EstSN, const QString& ProdCode) const;
     bool DelObs(int EstSN, const QString& iCode, const QDate& iDate) const;

@@ -18,7 +18,6 @@
 #include "ui/shared/main_frame.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,9 +59,10 @@ bool PriceInputWindow::storePrices() {
     // An empty cell is stored as 0, except in a month the outlet priced on another day:
     // that 0 would enter the month's average beside the real price.
     const QHash<QString, QList<QDate>> observed = ObservedDays(engine.GetProdAndPrice(estSN));
+    // Gathered first and stored in one transaction: a failure or a kill stores none.
+    QList<PriceObservation> prices;
     for (int col = 2; col <= 4; ++col) {
         for (int row = 1; row < fgPrice_->rows(); ++row) {
-            QCoreApplication::processEvents();
             const QString code = codes_.value(row);
             const QDate date = headingDate(col);
             if (code.isEmpty() || !date.isValid())
@@ -74,14 +74,15 @@ bool PriceInputWindow::storePrices() {
                 continue;
             const double price = empty ? 0 : cell.toDouble();
             const QString flag = fgPrice_->cellForeColor(row, col) == kImputedColor ? kImputedFlag : kActualFlag;
-            try {
-                if (!engine.SaveObs(code, estSN, date, price, flag))
-                    throw AppError(ErrorNumber::General, kSavingError);
-            } catch (const AppError&) {
-                UserPrompts::inform(kSavingError);
-                return false;
-            }
+            prices.append({code, estSN, date, price, flag});
         }
+    }
+    try {
+        if (!engine.SavePrices(prices))
+            throw AppError(ErrorNumber::General, kSavingError);
+    } catch (const AppError&) {
+        UserPrompts::inform(kSavingError);
+        return false;
     }
     return true;
 }
