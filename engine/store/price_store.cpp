@@ -49,11 +49,14 @@ bool PriceStore::SaveObsArr(int EstSN, const QString& iCode, const QList<PricePo
         const auto progress = host().openProgress(QStringLiteral("Saving VAD prices"),
                                                   QStringLiteral("Saving VAD Prices, please wait..."));
         progress->setRange(0, int(prices.size()) - 1);
-        QList<PriceObservation> series;
-        for (const PricePoint& p : prices)
-            series.append({iCode, EstSN, p.date, p.value, p.flag});
-        SavePrices(series);
-        progress->setValue(int(prices.size()) - 1);
+        inTransaction([&](Transaction& tx) {
+            for (int i = 0; i < prices.size(); ++i) {
+                host().yield();
+                const PricePoint& p = prices.at(i);
+                tx.exec(savePrice(EstSN, iCode, p.date, p.value, p.flag));
+                progress->setValue(i);
+            }
+        });
         return true;
     });
 }
