@@ -15,8 +15,11 @@
 
 namespace {
 
-// Well above what a sound read of these files takes, far below what the unbounded one took.
-constexpr qint64 kPeakBoundKb = 256 * 1024;
+// Well above what a sound read of these files takes, far below what the unbounded one
+// took. The large files that are read whole take more: a line of 60 MB is 120 MB of text
+// in memory, held twice while it is parsed, and 200,000 rows go through a list each.
+constexpr qint64 kPeakBoundKb = 192 * 1024;
+constexpr qint64 kLargeFilePeakBoundKb = 320 * 1024;
 
 struct ChildRun {
     QStringList lines;
@@ -121,6 +124,7 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
         QString message;  // empty: read (and saved) whole
         QString cells;
         QString longest;
+        qint64 peakBoundKb = kPeakBoundKb;
     };
     const Case cases[] = {
         {"too wide a sheet saved as .txt",
@@ -137,8 +141,14 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
          {QStringLiteral("resave"), raggedPath, target},
          {},
          QStringLiteral("200029"),
-         QStringLiteral("7")},
-        {"one 60 MB line", {QStringLiteral("open"), longPath}, {}, QStringLiteral("2"), QString::number(60 << 20)},
+         QStringLiteral("7"),
+         kLargeFilePeakBoundKb},
+        {"one 60 MB line",
+         {QStringLiteral("open"), longPath},
+         {},
+         QStringLiteral("2"),
+         QString::number(60 << 20),
+         kLargeFilePeakBoundKb},
     };
     for (const Case& c : cases) {
         Write(target, previous);
@@ -160,7 +170,7 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
             EXPECT_EQ(ReadAll(target), c.message.isEmpty() ? ReadAll(c.args.at(1)) : previous) << c.name;
         }
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory counts in the resident size
-        EXPECT_LT(run.value(QStringLiteral("PEAK_KB")).toLongLong(), kPeakBoundKb) << c.name;
+        EXPECT_LT(run.value(QStringLiteral("PEAK_KB")).toLongLong(), c.peakBoundKb) << c.name;
 #endif
     }
 }

@@ -28,6 +28,7 @@
 #include "platform/core/app_error.h"
 #include "platform/db/connections.h"
 #include "tests/support/memory_settings.h"
+#include "tests/support/peak_memory.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,7 +41,6 @@
 #include <iostream>
 #include <sqlite3.h>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -189,9 +189,7 @@ int run(QStringList args) {
     }
     if (ctx.dataSource == 1)
         say(QStringLiteral("POINTS %1").arg(point.seen));
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    say(QStringLiteral("PEAK_KB %1").arg(usage.ru_maxrss));
+    say(QStringLiteral("PEAK_KB %1").arg(PeakResidentKb()));
     say(QStringLiteral("DONE"));
     Connections::release();
     return 0;

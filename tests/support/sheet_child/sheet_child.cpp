@@ -12,10 +12,10 @@
 //                                        format of target's suffix, as Save does
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_files.h"
+#include "tests/support/peak_memory.h"
 
 #include <QCoreApplication>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -55,9 +55,7 @@ int run(const QStringList& args) {
             !SaveSheetBook(book, args.at(2), SheetFileFormatOfName(args.at(2)), &error))
             say(QStringLiteral("MESSAGE ") + error);
     }
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    say(QStringLiteral("PEAK_KB %1").arg(usage.ru_maxrss));
+    say(QStringLiteral("PEAK_KB %1").arg(PeakResidentKb()));
     say(QStringLiteral("DONE"));
     return 0;
 }
