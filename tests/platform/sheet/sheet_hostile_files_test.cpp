@@ -4,6 +4,7 @@
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_files.h"
 #include "platform/sheet/sheet_native_file.h"
+#include "tests/support/kill_harness.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -21,28 +22,11 @@ namespace {
 constexpr qint64 kPeakBoundKb = 192 * 1024;
 constexpr qint64 kLargeFilePeakBoundKb = 320 * 1024;
 
-struct ChildRun {
-    QStringList lines;
-    bool finished = false;
-    QString value(const QString& key) const {
-        for (const QString& line : lines)
-            if (line.startsWith(key + QLatin1Char(' ')))
-                return line.mid(key.size() + 1);
-        return {};
-    }
-    QStringList messages() const {
-        QStringList out;
-        for (const QString& line : lines)
-            if (line.startsWith(QLatin1String("MESSAGE ")))
-                out << line.mid(8);
-        return out;
-    }
-};
-
-ChildRun RunChild(const QStringList& args) {
+// vad-sheet-child run to its end; its lines are read as those of vad-save-child.
+SaveChildRun RunChild(const QStringList& args) {
     QProcess child;
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vad-sheet-child"), args);
-    ChildRun run;
+    SaveChildRun run;
     run.finished = child.waitForFinished(600000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     run.lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return run;
@@ -152,7 +136,7 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
     };
     for (const Case& c : cases) {
         Write(target, previous);
-        const ChildRun run = RunChild(c.args);
+        const SaveChildRun run = RunChild(c.args);
         ASSERT_TRUE(run.finished) << c.name << ": " << run.lines.join('\n').toStdString();
         if (c.message.isEmpty()) {
             EXPECT_TRUE(run.messages().isEmpty()) << c.name << ": " << run.messages().join('\n').toStdString();
