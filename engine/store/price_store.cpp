@@ -90,16 +90,30 @@ bool PriceStore::SaveObsArr(int EstSN, const QString& iCode, const QList<PricePo
         const auto progress = host().openProgress(QStringLiteral("Saving VAD prices"),
                                                   QStringLiteral("Saving VAD Prices, please wait..."));
         progress->setRange(0, int(prices.size()) - 1);
-        for (int i = 0; i < prices.size(); ++i) {
-            host().yield();
-            const PricePoint& p = prices.at(i);
-            inTransaction([&](Transaction& tx) {
+        inTransaction([&](Transaction& tx) {
+            for (int i = 0; i < prices.size(); ++i) {
+                host().yield();
+                const PricePoint& p = prices.at(i);
                 if (i < checked.size())
                     requireUnchanged(tx, checked.at(i));
                 tx.exec(savePrice(EstSN, iCode, p.date, p.value, p.flag));
-            });
-            progress->setValue(i);
-        }
+                progress->setValue(i);
+            }
+        });
+        return true;
+    });
+}
+
+bool PriceStore::SavePrices(const QList<PriceObservation>& prices, const QList<RecordWrite>& checked) const {
+    return guarded("SavePrices", [&] {
+        inTransaction([&](Transaction& tx) {
+            for (int i = 0; i < prices.size(); ++i) {
+                if (i < checked.size())
+                    requireUnchanged(tx, checked.at(i));
+                const PriceObservation& p = prices.at(i);
+                tx.exec(savePrice(p.estSN, p.code, p.date, p.value, p.flag));
+            }
+        });
         return true;
     });
 }

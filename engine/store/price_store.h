@@ -33,6 +33,15 @@ private:
     QHash<QString, QVariantList> read_;  // price and flag
 };
 
+// One observation of a save that writes many at once.
+struct PriceObservation {
+    QString code;
+    int estSN = 0;
+    QDate date;
+    double value = 0;
+    QString flag;
+};
+
 // The monthly price observations (tblPrice): one row per outlet, code and date.
 class PriceStore : public virtual EngineCore {
 public:
@@ -42,12 +51,14 @@ public:
     // (ErrorNumber::ChangedSinceRead) and nothing is written.
     bool SaveObs(const QString& iCode, int iEstSN, const QDate& iDate, double iValue, const QString& iValue_Flag = {},
                  const RecordWrite* checked = nullptr) const;
-    // Saves a series of one product row by row with a progress display; each row is
-    // committed on its own, so the host may run other work between rows. Rows with a
-    // record in checked (by index) are refused as SaveObs refuses them; the rows before
-    // stay written.
+    // Saves a series of one product with a progress display, all rows or none. Rows with
+    // a record in checked (by index) are refused as SaveObs refuses them, and then none
+    // of the series is written.
     bool SaveObsArr(int EstSN, const QString& iCode, const QList<PricePoint>& prices,
                     const QList<RecordWrite>& checked = {}) const;
+    // Saves every observation as SaveObs does, in one transaction: all or none; checked
+    // as SaveObsArr checks.
+    bool SavePrices(const QList<PriceObservation>& prices, const QList<RecordWrite>& checked = {}) const;
     // True when the outlet and code have any price row, placeholders included.
     bool PriceExist(int EstSN, const QString& ProdCode) const;
     bool DelObs(int EstSN, const QString& iCode, const QDate& iDate) const;

@@ -18,7 +18,6 @@
 #include "ui/shared/main_frame.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +57,8 @@ bool PriceInputWindow::storePrices() {
     // An empty cell is stored as 0, except in a month the outlet priced on another day:
     // that 0 would enter the month's average beside the real price.
     const QHash<QString, QList<QDate>> observed = ObservedDays(engine.GetProdAndPrice(estSN));
+    // Gathered first and stored in one transaction: a failure or a kill stores none.
+    QList<PriceObservation> prices;
     QList<RecordWrite> writes;
     for (int col = 2; col <= 4; ++col) {
         for (int row = 1; row < fgPrice_->rows(); ++row) {
@@ -65,12 +66,14 @@ bool PriceInputWindow::storePrices() {
             const QDate date = headingDate(col);
             if (code.isEmpty() || !date.isValid())
                 continue;
+            host.setStatus(QStringLiteral("Saving price data for %1,  please wait...").arg(code));
             const QVariant cell = fgPrice_->value(row, col);
             const bool empty = cell.toString().trimmed().isEmpty();
             if (empty && PricedOnAnotherDay(observed.value(code), date))
                 continue;
             const double price = empty ? 0 : cell.toDouble();
             const QString flag = fgPrice_->cellForeColor(row, col) == kImputedColor ? kImputedFlag : kActualFlag;
+            prices.append({code, estSN, date, price, flag});
             writes << read_.write(estSN, code, date, price, flag);
         }
     }
@@ -83,18 +86,12 @@ bool PriceInputWindow::storePrices() {
     }
     const BusyScope busy(*this);
     const WaitCursor wait;
-    for (const RecordWrite& write : writes) {
-        QCoreApplication::processEvents();
-        const QString code = write.key.at(1).toString();
-        host.setStatus(QStringLiteral("Saving price data for %1,  please wait...").arg(code));
-        try {
-            if (!engine.SaveObs(code, estSN, write.key.at(2).toDate(), write.values.at(0).toDouble(),
-                                write.values.at(1).toString(), &write))
-                throw AppError(ErrorNumber::General, kSavingError);
-        } catch (const AppError& e) {
-            UserPrompts::inform(e.number() == ErrorNumber::ChangedSinceRead ? e.description() : kSavingError);
-            return false;
-        }
+    try {
+        if (!engine.SavePrices(prices, writes))
+            throw AppError(ErrorNumber::General, kSavingError);
+    } catch (const AppError& e) {
+        UserPrompts::inform(e.number() == ErrorNumber::ChangedSinceRead ? e.description() : kSavingError);
+        return false;
     }
     return true;
 }

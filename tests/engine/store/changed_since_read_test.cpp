@@ -115,7 +115,7 @@ TEST_P(ChangedSinceReadTest, APriceStoredSinceTheWindowReadNoneIsNamedWithItsVal
     EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("Value1 = 0")), 1);
 }
 
-TEST_P(ChangedSinceReadTest, ASeriesStopsAtTheFirstChangedPriceKeepingTheRowsBefore) {
+TEST_P(ChangedSinceReadTest, ASeriesWithAChangedPriceWritesNoneOfItsRows) {
     const QDate jun(2002, 6, 1), aug(2002, 8, 1);
     addPrice(1, V, aug, 13);
     read = PricesRead(engine().GetProdAndPrice(1));
@@ -130,7 +130,7 @@ TEST_P(ChangedSinceReadTest, ASeriesStopsAtTheFirstChangedPriceKeepingTheRowsBef
     EXPECT_EQ(error.number(), ErrorNumber::ChangedSinceRead);
     EXPECT_EQ(error.source(), QStringLiteral("SaveObsArr, ZOREngine"));
     EXPECT_EQ(rowTexts(QStringLiteral("SELECT Value1, Value1_Flag FROM tblPrice ORDER BY [Date]")),
-              QStringList({"10|Imputed", "3.25|Actual", "13|Actual"}));
+              QStringList({"3.25|Actual", "13|Actual"}));
 }
 
 TEST_P(ChangedSinceReadTest, AnOutletIsSavedOnlyOverTheFieldsTheWindowRead) {
