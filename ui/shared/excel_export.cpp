@@ -1,7 +1,5 @@
 #include "ui/shared/excel_export.h"
 
-#include "engine/store/engine_context.h"
-#include "engine/store/engine_host.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/number_format.h"
 #include "platform/xlsx_writer/one_sheet_workbook.h"
@@ -56,10 +54,6 @@ void WriteBesideTheEventLoop(const std::function<void()>& write) {
         write();
         return;
     }
-    const auto progress =
-        EngineContext::global().hostOrSilent().openProgress(QStringLiteral("Export to Excel"),
-                                                            QStringLiteral("Writing the workbook, please wait..."));
-    progress->setRange(0, -1);
     QEventLoop loop;
     std::exception_ptr failure;
     std::thread writer([&] {
