@@ -230,6 +230,7 @@ void CompileReportWindow::cmdExcel_Click() {
                                         QStringLiteral("VAD")};
     try {
         WaitCursor wait;
+        const BusyScope busy(*this);  // the window stays while the workbook is written
         gExcelFile() = ExportArrayToExcel(ReportWorkbookRows(shown_), QStringLiteral("VAD index"), headers);
         openExcel_->show();
     } catch (const AppError& e) {

@@ -16,6 +16,8 @@
 #include "ui/weights/average_price_rows.h"
 #include "ui/worksheet/worksheet_window.h"
 
+#include <QSqlQuery>
+
 namespace AveragePriceSheet {
 namespace {
 
@@ -62,18 +64,33 @@ bool LoadAvgPrice(EngineContext& context, MainFrame& frame) {
             return false;
         }
         const QList<QDate> months = Months::MonthsFrom(options.startPeriod, options.periodCount);
-        QueryResult prices;
+        AveragePriceAccumulator sheet(months, options.geometric, options.decimals);
+        bool any = false;
+        bool cancelled = false;
         {
             const WaitCursor wait;
-            prices = ZOREngine(context).GetAvgPrice(months);
+            // The prices are summed as they are read; closing the progress window stops.
+            auto progress = host.openProgress(QStringLiteral("Generate Average Price"),
+                                              QStringLiteral("Calculate average price, please wait..."));
+            QVariant fields[AveragePriceAccumulator::kFields];
+            any = ZOREngine(context).eachAvgPrice(months, [&](const QSqlQuery& row) {
+                for (int f = 0; f < AveragePriceAccumulator::kFields; ++f)
+                    fields[f] = row.value(f);
+                sheet.add(fields);
+                cancelled = host.cancelRequested();
+                return !cancelled;
+            });
         }
-        if (prices.isEmpty()) {
+        if (cancelled) {
+            host.setStatus(kReady);
+            return false;
+        }
+        if (!any) {
             UserPrompts::inform(QStringLiteral("Data is not available!"));
             host.setStatus(kReady);
             return false;
         }
-        const QList<QVariantList> block = AveragePriceBlock(prices, months, options.geometric, options.decimals);
-        writeSheet(WorksheetWindow::open(context, frame)->book(), months, block);
+        writeSheet(WorksheetWindow::open(context, frame)->book(), months, sheet.block());
         host.setStatus(kReady);
         return true;
     } catch (const AppError& e) {
