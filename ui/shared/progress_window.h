@@ -3,6 +3,7 @@
 #include "engine/store/engine_host.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <memory>
 
 class QLabel;
@@ -34,6 +35,8 @@ private:
     QLabel* animation_;  // "ani1"
     QProgressBar* bar_;  // "PBar1"
     bool finishing_ = false;
+    static constexpr int kPaintPaceMs = 30;
+    QElapsedTimer lastPaint_;  // since the bar was last drawn
 };
 
 // A progress display in its own window for the engine, closed when the sink goes.
