@@ -30,17 +30,10 @@ std::unique_ptr<ProgressSink> AppHost::openProgress(const QString& caption, cons
 }
 
 // Each turn of the event loop the engine asks for is the user's: a writing command
-// started there is refused while a transaction of the engine is open. The engine asks
-// at every row of its long passes; the loop turns when the screens need it again, not
-// a million times for a national register.
+// started there is refused while a transaction of the engine is open.
 void AppHost::yield() {
-    if (lastTurn_.isValid() && lastTurn_.elapsed() < kYieldPaceMs)
-        return;
-    {
-        const TransactionGate::EventLoopTurn turn;
-        QCoreApplication::processEvents();
-    }
-    lastTurn_.start();
+    const TransactionGate::EventLoopTurn turn;
+    QCoreApplication::processEvents();
 }
 
 void AppHost::showMessage(const QString& text) {

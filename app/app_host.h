@@ -2,8 +2,6 @@
 
 #include "engine/store/engine_host.h"
 
-#include <QElapsedTimer>
-
 class MainWindow;
 
 // The engine's way to the screens: the main window's status panel, progress windows
@@ -33,9 +31,6 @@ public:
     QString machineName() const override;
 
 private:
-    static constexpr int kYieldPaceMs = 20;
-
     MainWindow& main_;
     bool cancel_ = false;
-    QElapsedTimer lastTurn_;  // since the event loop last turned for a yield
 };
