@@ -109,8 +109,13 @@ void ProgressWindow::setRange(int minimum, int maximum) {
 }
 
 void ProgressWindow::setValue(int value) {
-    // The bar repaints itself when the change shows.
     bar_->setValue(qBound(bar_->minimum(), value, bar_->maximum()));
+    // Drawn at once, as often as an eye can follow: a pass over a national register
+    // moves the bar a million times.
+    if (lastPaint_.isValid() && lastPaint_.elapsed() < kPaintPaceMs)
+        return;
+    bar_->repaint();
+    lastPaint_.start();
 }
 
 void ProgressWindow::finish() {

@@ -42,6 +42,8 @@ private:
     QElapsedTimer shown_;
     QTimer pending_;
     void showText();
+    static constexpr int kPaintPaceMs = 30;
+    QElapsedTimer lastPaint_;  // since the bar was last drawn
 };
 
 // A progress display in its own window for the engine, closed when the sink goes.
