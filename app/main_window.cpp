@@ -3,6 +3,7 @@
 #include "app/start_menu_window.h"
 #include "shell/window_sizes.h"
 #include "ui/outlets/outlet_slots.h"
+#include "ui/shared/child_window.h"
 #include "ui/worksheet/worksheet_window.h"
 
 #include <QAction>
@@ -16,17 +17,52 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
 
+namespace {
+
+// The frame of a window in the main area. When it closes in front, the window that was
+// under it comes to the front (the area activates by history) and, once the close is
+// over, shows what is stored now.
+class ChildFrame final : public QMdiSubWindow {
+public:
+    explicit ChildFrame(QMdiArea* area) : area_(area) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        const bool inFront = area_->currentSubWindow() == this;
+        QMdiSubWindow::closeEvent(event);
+        if (!event->isAccepted() || !inFront)
+            return;
+        QMdiSubWindow* next = area_->currentSubWindow();
+        auto* window = next ? qobject_cast<ChildWindow*>(next->widget()) : nullptr;
+        if (!window)
+            return;
+        QPointer<ChildWindow> under(window);
+        QTimer::singleShot(0, window, [under] {
+            if (under && !under->isClosing())
+                under->cameBackToFront();
+        });
+    }
+
+private:
+    QMdiArea* area_;
+};
+
+}  // namespace
+
 MainWindow::MainWindow(EngineContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context), mdi_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("MDIppi"));
     setWindowTitle(QStringLiteral("Redozaro Varur Aveve Vodezevuzez Model"));
     mdi_->setObjectName(QStringLiteral("mdiArea"));
+    // A window that closes gives the front back to the one that was there before it.
+    mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdi_);
     buildMenus();
     buildToolbar();
@@ -104,7 +140,9 @@ QWidget* MainWindow::activeChild() const {
 }
 
 QMdiSubWindow* MainWindow::showChild(QWidget* window, Show how) {
-    QMdiSubWindow* sub = mdi_->addSubWindow(window);
+    auto* sub = new ChildFrame(mdi_);
+    sub->setWidget(window);
+    mdi_->addSubWindow(sub);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (how == Show::Maximized)
         sub->showMaximized();

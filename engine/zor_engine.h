@@ -19,6 +19,7 @@
 #include "engine/store/product_cloning.h"
 #include "engine/store/product_queries.h"
 #include "engine/store/product_store.h"
+#include "engine/store/record_checks.h"
 #include "engine/store/reference_lists.h"
 #include "engine/store/repair_store.h"
 #include "engine/store/table_store.h"
@@ -39,6 +40,7 @@ class ZOREngine final
     , public ProductCloning
     , public ProductQueries
     , public RepairStore
+    , public RecordChecks
     , public OutletWeightStore
     , public ProductWeightStore
     , public ItemWeightStore

@@ -53,21 +53,45 @@ QueryResult DataStatusQueries::getEstMonthStatus(const QList<QDate>& months) con
     });
 }
 
-QueryResult DataStatusQueries::GetAvgPrice(const QList<QDate>& arrDates) const {
+SqlStatement DataStatusQueries::avgPriceStatement(const QList<QDate>& arrDates) const {
     const MonthList months = monthList(arrDates);
+    return {QStringLiteral("SELECT tblEst.EstSN, tblEst.EstSICcode, tblEst.GeographicCode, "
+                           "tblProd.[Code], tblProd.[Desc], tblProd.IsProd, tblProd.ProdSN, "
+                           "tblPrice.[Date], tblPrice.Value1, tblPrice.Value1_Flag "
+                           "FROM (tblEst INNER JOIN tblPrice ON tblEst.EstSN = tblPrice.EstSN) "
+                           "INNER JOIN tblProd ON tblProd.EstSN = tblPrice.EstSN "
+                           "AND tblProd.[Code] = tblPrice.[Code] "
+                           "WHERE ") +
+                dialect().monthKey(QStringLiteral("tblPrice.[Date]")) + QStringLiteral(" IN (") + months.placeholders +
+                QStringLiteral(") AND tblEst.EstStatus = 5 "
+                               "ORDER BY tblProd.[Code], tblPrice.[Date], tblEst.GeographicCode, "
+                               "tblEst.EstSN"),
+            months.keys};
+}
+
+QueryResult DataStatusQueries::GetAvgPrice(const QList<QDate>& arrDates) const {
+    const SqlStatement statement = avgPriceStatement(arrDates);
+    return guarded("GetAvgPrice", [&] { return readRows(statement); });
+}
+
+bool DataStatusQueries::eachAvgPrice(const QList<QDate>& arrDates,
+                                     const std::function<bool(const QSqlQuery&)>& row) const {
+    const SqlStatement statement = avgPriceStatement(arrDates);
     return guarded("GetAvgPrice", [&] {
-        return readRows({QStringLiteral("SELECT tblEst.EstSN, tblEst.EstSICcode, tblEst.GeographicCode, "
-                                        "tblProd.[Code], tblProd.[Desc], tblProd.IsProd, tblProd.ProdSN, "
-                                        "tblPrice.[Date], tblPrice.Value1, tblPrice.Value1_Flag "
-                                        "FROM (tblEst INNER JOIN tblPrice ON tblEst.EstSN = tblPrice.EstSN) "
-                                        "INNER JOIN tblProd ON tblProd.EstSN = tblPrice.EstSN "
-                                        "AND tblProd.[Code] = tblPrice.[Code] "
-                                        "WHERE ") +
-                             dialect().monthKey(QStringLiteral("tblPrice.[Date]")) + QStringLiteral(" IN (") +
-                             months.placeholders +
-                             QStringLiteral(") AND tblEst.EstStatus = 5 "
-                                            "ORDER BY tblProd.[Code], tblPrice.[Date], tblEst.GeographicCode, "
-                                            "tblEst.EstSN"),
-                         months.keys});
+        QSqlQuery rs;
+        if (!DataReader(statement, rs) || !rs.isSelect())
+            return false;
+        // A national register has hundreds of thousands of prices in three months:
+        // the screens are served between stretches of rows.
+        constexpr int kRowsBetweenYields = 4096;
+        bool any = false;
+        for (int n = 1; rs.next(); ++n) {
+            any = true;
+            if (!row(rs))
+                break;
+            if (n % kRowsBetweenYields == 0)
+                host().yield();
+        }
+        return any;
     });
 }

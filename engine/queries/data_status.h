@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <functional>
 
 // Read-only price queries behind the data status indicator and the average prices.
 class DataStatusQueries : public virtual EngineCore {
@@ -29,4 +30,12 @@ public:
     // Desc, IsProd, ProdSN, Date, Value1, Value1_Flag; by code, date, then region.
     // An empty month list is refused before any query.
     QueryResult GetAvgPrice(const QList<QDate>& arrDates) const;
+
+    // The rows of GetAvgPrice one at a time, in its order, none of them kept: row gets
+    // the query on each (its fields as GetAvgPrice's) and answers false to stop. The
+    // screens are served every few thousand rows. False when there is no row.
+    bool eachAvgPrice(const QList<QDate>& arrDates, const std::function<bool(const QSqlQuery&)>& row) const;
+
+private:
+    SqlStatement avgPriceStatement(const QList<QDate>& arrDates) const;
 };

@@ -12,6 +12,7 @@ public:
     // varieties), then one spare empty row.
     // The weight date is the setting DefaultWeightDate, read afresh: empty gives Empty
     // at once (no query); a text that is no date raises error 13
-    // ("GerPreCompileDataCheck, ZOREngine").
-    QueryResult GetPreCompileDataCheck() const;
+    // ("GerPreCompileDataCheck, ZOREngine"). With yieldPerRow the screens have their
+    // turn at every row read (a national register gives hundreds of thousands).
+    QueryResult GetPreCompileDataCheck(bool yieldPerRow = false) const;
 };

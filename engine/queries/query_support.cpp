@@ -20,19 +20,6 @@ QDate readDateText(const QString& text) {
     return date;
 }
 
-bool isNumberType(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short: return true;
-    default: return false;
-    }
-}
-
 double readNumber(const QVariant& value, bool* ok) {
     *ok = false;
     if (!value.isValid() || value.isNull())

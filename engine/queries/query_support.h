@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/cell_value.h"
 #include "engine/store/engine_core.h"
 
 #include <QDate>
@@ -13,9 +14,6 @@
 // day, year), a month "1/2000" or "01/2000" (its first day), or ISO "2000-01-01".
 // Anything else raises the type-mismatch error (13).
 QDate readDateText(const QString& text);
-
-// A value that holds a number type (not a text that reads as one).
-bool isNumberType(const QVariant& value);
 
 // A cell that reads as a number (a number, or a text of one); ok tells whether it did.
 double readNumber(const QVariant& value, bool* ok);

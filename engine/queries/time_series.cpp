@@ -2,6 +2,7 @@
 
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/native_sql.h"
 
 QList<QDate> TimeSeriesQueries::getTSRDates() const {
     return guarded("getTRRDates", [&] {
@@ -18,26 +19,58 @@ QList<QDate> TimeSeriesQueries::getTSRDates() const {
     });
 }
 
+namespace {
+
+// The rows of the months, method and formula; what is read and in what order is the
+// caller's.
+SqlStatement storedRowsStatement(const SqlDialect& dialect, const QString& select, const QString& order,
+                                 const QList<QDate>& arrDates, int compileMethod, int ImputeFormula) {
+    const MonthList months = monthList(arrDates);
+    return {select + QStringLiteral(" FROM tblReport WHERE ") +
+                dialect.monthKey(QStringLiteral("tblReport.Curr_Date")) + QStringLiteral(" IN (") +
+                months.placeholders +
+                QStringLiteral(") AND tblReport.CompileMethod = ? AND tblReport.ImputeFormula = ?") + order,
+            months.keys + QVariantList{compileMethod, ImputeFormula}};
+}
+
+}  // namespace
+
 QueryResult TimeSeriesQueries::GetTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula) const {
     return guarded("GetTSR", [&] {
-        const MonthList months = monthList(arrDates);
-        QueryResult rows = readRows(
-            {QStringLiteral("SELECT DISTINCT tblReport.EstSN, tblReport.Curr_Date, tblReport.Prev_Date, "
-                            "tblReport.Base_Date, tblReport.CompileMethod, tblReport.ImputeFormula, tblReport.ISIC, "
-                            "tblReport.Digit, tblReport.[Code], tblReport.[Description], STPR, STPR_Flag, DIZ, "
-                            "PPI_Flag, UpdateWeight, UpdateWeight_Flag, Report_Date, Report_By, Computer_Name "
-                            "FROM tblReport WHERE ") +
-                 dialect().monthKey(QStringLiteral("tblReport.Curr_Date")) + QStringLiteral(" IN (") +
-                 months.placeholders +
-                 QStringLiteral(") AND tblReport.CompileMethod = ? AND tblReport.ImputeFormula = ? "
-                                "ORDER BY tblReport.ISIC, tblReport.[Code], tblReport.Curr_Date"),
-             months.keys + QVariantList{compileMethod, ImputeFormula}});
+        QueryResult rows = readRows(storedRowsStatement(
+            dialect(),
+            QStringLiteral("SELECT DISTINCT tblReport.EstSN, tblReport.Curr_Date, tblReport.Prev_Date, "
+                           "tblReport.Base_Date, tblReport.CompileMethod, tblReport.ImputeFormula, tblReport.ISIC, "
+                           "tblReport.Digit, tblReport.[Code], tblReport.[Description], STPR, STPR_Flag, DIZ, "
+                           "PPI_Flag, UpdateWeight, UpdateWeight_Flag, Report_Date, Report_By, Computer_Name"),
+            QStringLiteral(" ORDER BY tblReport.ISIC, tblReport.[Code], tblReport.Curr_Date"), arrDates, compileMethod,
+            ImputeFormula));
         // The computer's name is read with the rows but not handed on.
         for (int r = 0; r < rows.rowCount(); ++r) {
             host().yield();
             rows.at(18, r) = QVariant();
         }
         return rows;
+    });
+}
+
+int TimeSeriesQueries::ReadTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula,
+                               const std::function<void(const NativeRow&)>& row) const {
+    return guarded("GetTSR", [&] {
+        int count = 0;
+        // Sorting millions of rows costs the database more than the reading: the caller
+        // puts them in order.
+        const SqlStatement statement = storedRowsStatement(
+            dialect(),
+            QStringLiteral("SELECT tblReport.EstSN, tblReport.Curr_Date, tblReport.ISIC, tblReport.Digit, "
+                           "tblReport.[Code], tblReport.[Description], STPR, STPR_Flag, DIZ, PPI_Flag, UpdateWeight, "
+                           "UpdateWeight_Flag, Report_Date"),
+            QString(), arrDates, compileMethod, ImputeFormula);
+        nativeRead(connection(), dialect(), statement, [&](const NativeRow& r) {
+            ++count;
+            row(r);
+        });
+        return count;
     });
 }
 

@@ -4,6 +4,9 @@
 
 #include <QDate>
 #include <QList>
+#include <functional>
+
+class NativeRow;
 
 // Read-only queries behind the time-series report and the cross-outlet price comparison.
 class TimeSeriesQueries : public virtual EngineCore {
@@ -18,6 +21,13 @@ public:
     // Report_Date, Report_By and one always empty field; distinct rows by report key
     // (ISIC, Code), then month. Empty when none; an empty month list is refused.
     QueryResult GetTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula) const;
+    // The stored report rows of the given months for one method and formula, handed one
+    // at a time as the database gives them, in no order and duplicates kept, for a
+    // table made while they are read (no value held per field; nothing yields
+    // meanwhile): EstSN, Curr_Date, ISIC, Digit, Code, Description, STPR, STPR_Flag, DIZ,
+    // PPI_Flag, UpdateWeight, UpdateWeight_Flag, Report_Date. Returns the number of rows.
+    int ReadTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula,
+                const std::function<void(const NativeRow&)>& row) const;
 
     // Every price of one code in one calendar year, in every outlet that has the code:
     // EstSN, EstName, Code, Desc, Date, Value1, Value1_Flag; by outlet, then date.

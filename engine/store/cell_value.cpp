@@ -102,3 +102,16 @@ int requireSheetInteger(const QVariant& value, const QString& what) {
 }
 
 QVariant textValue(const QString& text) { return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text); }
+
+bool isNumberType(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short: return true;
+    default: return false;
+    }
+}

@@ -12,6 +12,8 @@ std::optional<int> wholeNumber(const QVariant& value);
 // The same, raising a type-mismatch error that quotes what was given as `what`.
 int requireWholeNumber(const QVariant& value, const QString& what);
 
+// A value that holds a number type (not a text that reads as one).
+bool isNumberType(const QVariant& value);
 // A worksheet cell read into a 16-bit number column: a number or a text of one, a
 // fraction rounded to the nearest whole number (halves to even), an empty cell (blanks
 // included) 0. Nothing for a text that is no number or a value outside -32768..32767.

@@ -151,6 +151,19 @@ bool EngineCore::inOpenTransaction() const {
     return openTransactions().contains(Connections::pooled(context_.connString, context_.passwords).connectionName());
 }
 
+bool EngineCore::allOrNothing(const std::function<bool()>& work) const {
+    struct Undo {};
+    try {
+        inTransaction([&](Transaction&) {
+            if (!work())
+                throw Undo{};
+        });
+    } catch (const Undo&) {
+        return false;
+    }
+    return true;
+}
+
 void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) const {
     QSqlDatabase db = connection();
     Transaction tx(db, dialect());

@@ -47,6 +47,12 @@ public:
     const SqlDialect& dialect() const;
     EngineHost& host() const;
 
+    // Runs the engine operations of one save in one transaction, so that a failure, an
+    // exception leaving work or a kill leaves every table as it was. work returns false
+    // to have it all undone (then so does this). It may yield to the screens; other
+    // commands started meanwhile are refused until it ends.
+    bool allOrNothing(const std::function<bool()>& work) const;
+
 protected:
     // Opens a query on one statement: True with the query in rs, False for an empty
     // statement (rs untouched). Errors are raised with the source "DataReader, ZOREngine".

@@ -2,6 +2,39 @@
 
 #include "engine/store/cell_value.h"
 
+namespace {
+
+// The columns a save is checked on, with their names for the user: all but the stamps of
+// the last change, which every save renews.
+const QList<std::pair<QString, QString>>& checkedFields() {
+    static const QList<std::pair<QString, QString>> fields = {
+        {QStringLiteral("EstID"), QStringLiteral("Outlet ID")},
+        {QStringLiteral("EstName"), QStringLiteral("Outlet Name")},
+        {QStringLiteral("EstSICcode"), QStringLiteral("Area Name (Weights)")},
+        {QStringLiteral("EstSICdesc"), QStringLiteral("Area Description")},
+        {QStringLiteral("FirstName"), QStringLiteral("First Name")},
+        {QStringLiteral("LastName"), QStringLiteral("Data Collector's Name")},
+        {QStringLiteral("Addr1"), QStringLiteral("Address 1")},
+        {QStringLiteral("Addr2"), QStringLiteral("Address 2")},
+        {QStringLiteral("Addr3"), QStringLiteral("Address 3")},
+        {QStringLiteral("Dist"), QStringLiteral("District")},
+        {QStringLiteral("Prov"), QStringLiteral("State/Province")},
+        {QStringLiteral("ZipCode"), QStringLiteral("Zip Code")},
+        {QStringLiteral("Phone"), QStringLiteral("Phone")},
+        {QStringLiteral("CellPhone"), QStringLiteral("Data Collector's Phone")},
+        {QStringLiteral("Fax"), QStringLiteral("Fax")},
+        {QStringLiteral("Email"), QStringLiteral("Email")},
+        {QStringLiteral("WNO"), QStringLiteral("WNO")},
+        {QStringLiteral("SampleGroup"), QStringLiteral("Outlet Group")},
+        {QStringLiteral("EstStatus"), QStringLiteral("Outlet Status")},
+        {QStringLiteral("Country"), QStringLiteral("Country")},
+        {QStringLiteral("GeographicCode"), QStringLiteral("Area Name (Compilable)")},
+    };
+    return fields;
+}
+
+}  // namespace
+
 const QStringList& OutletRecord::columns() {
     static const QStringList columns = {QStringLiteral("EstID"),
                                         QStringLiteral("EstName"),
@@ -41,37 +74,63 @@ void OutletRecord::setStatusText(const QString& text) {
 
 QString OutletRecord::statusText() const { return QString::number(Status); }
 
-int OutletRecord::Save(const QString& EstCode) const {
-    return guardedAs(QStringLiteral("Save, Entity"), [&] {
-        const QVariant sampleGroup = SampleGroup.trimmed().isEmpty()
-                                         ? QVariant(QMetaType::fromType<int>())
-                                         : QVariant(requireWholeNumber(SampleGroup, QStringLiteral("sample group")));
-        const QVariant updated = Updated.isValid() ? QVariant(Updated) : QVariant(QMetaType::fromType<QDateTime>());
-        QVariantList values = {textValue(ID),
-                               textValue(Name),
-                               textValue(SICcode),
-                               textValue(SICDesc),
-                               textValue(FirstName),
-                               textValue(LastName),
-                               textValue(Address1),
-                               textValue(Address2),
-                               textValue(Address3),
-                               textValue(District),
-                               textValue(Province),
-                               textValue(ZipCode),
-                               textValue(Phone),
-                               textValue(CellPhone),
-                               textValue(Fax),
-                               textValue(Email),
-                               textValue(WNO),
-                               sampleGroup,
-                               Status,
-                               textValue(Country),
-                               updated,
-                               textValue(User),
-                               textValue(User_Machine),
-                               textValue(GeographicCode)};
+QVariantList OutletRecord::values() const {
+    const QVariant sampleGroup = SampleGroup.trimmed().isEmpty()
+                                     ? QVariant(QMetaType::fromType<int>())
+                                     : QVariant(requireWholeNumber(SampleGroup, QStringLiteral("sample group")));
+    const QVariant updated = Updated.isValid() ? QVariant(Updated) : QVariant(QMetaType::fromType<QDateTime>());
+    return {textValue(ID),
+            textValue(Name),
+            textValue(SICcode),
+            textValue(SICDesc),
+            textValue(FirstName),
+            textValue(LastName),
+            textValue(Address1),
+            textValue(Address2),
+            textValue(Address3),
+            textValue(District),
+            textValue(Province),
+            textValue(ZipCode),
+            textValue(Phone),
+            textValue(CellPhone),
+            textValue(Fax),
+            textValue(Email),
+            textValue(WNO),
+            sampleGroup,
+            Status,
+            textValue(Country),
+            updated,
+            textValue(User),
+            textValue(User_Machine),
+            textValue(GeographicCode)};
+}
 
+RecordWrite OutletRecord::recordWrite(int estSN, const std::optional<QVariantList>& read) const {
+    RecordWrite write;
+    write.label = QStringLiteral("Outlet ") + ID.trimmed();
+    write.table = QStringLiteral("tblEst");
+    write.keyColumns = {QStringLiteral("EstSN")};
+    write.key = {estSN};
+    write.read = read;
+    const QVariantList all = values();
+    for (const auto& [column, name] : checkedFields()) {
+        write.columns << column;
+        write.fieldNames << name;
+        write.values << all.value(columns().indexOf(column));
+    }
+    return write;
+}
+
+QVariantList OutletRecord::readOf(const QueryResult& list, int row) {
+    QVariantList read;
+    for (const auto& field : checkedFields())
+        read << list.value(field.first, row);
+    return read;
+}
+
+int OutletRecord::Save(const QString& EstCode, const RecordWrite* checked) const {
+    return guardedAs(QStringLiteral("Save, Entity"), [&] {
+        QVariantList values = this->values();
         QSqlQuery rs;
         if (EstCode.trimmed().isEmpty()) {
             const QString marks = QStringLiteral("?, ").repeated(values.size() - 1) + QStringLiteral("?");
@@ -87,12 +146,15 @@ int OutletRecord::Save(const QString& EstCode) const {
 
         const int estSN = requireWholeNumber(EstCode, QStringLiteral("outlet serial number"));
         values << estSN;
-        DataReader(
-            {QStringLiteral("UPDATE tblEst SET %1 = ? WHERE EstSN = ?").arg(columns().join(QStringLiteral(" = ?, "))),
-             values},
-            rs);
-        if (rs.numRowsAffected() < 1)
-            throw outletNotStored(estSN);
+        inTransaction([&](Transaction& tx) {
+            if (checked)
+                requireUnchanged(tx, *checked);
+            rs = tx.exec({QStringLiteral("UPDATE tblEst SET %1 = ? WHERE EstSN = ?")
+                              .arg(columns().join(QStringLiteral(" = ?, "))),
+                          values});
+            if (rs.numRowsAffected() < 1)
+                throw outletNotStored(estSN);
+        });
         return estSN;
     });
 }

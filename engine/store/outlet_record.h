@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/changed_since_read.h"
 #include "engine/store/engine_core.h"
 
 #include <QDateTime>
@@ -43,11 +44,23 @@ public:
 
     // Writes the record: with EstCode (an outlet's serial number) over that outlet,
     // which must exist; without it as a new outlet. Returns the outlet's serial number.
+    // Given the record as the window read it (recordWrite), an outlet changed since is
+    // refused (ErrorNumber::ChangedSinceRead) and nothing is written.
     // Errors: source "Save, Entity".
-    int Save(const QString& EstCode = {}) const;
+    int Save(const QString& EstCode = {}, const RecordWrite* checked = nullptr) const;
+
+    // The record as Save writes it over the stored outlet estSN, with what the window
+    // read of it (readOf; none for an outlet it never read).
+    RecordWrite recordWrite(int estSN, const std::optional<QVariantList>& read) const;
+    // What a window read of an outlet, from row of an outlet search result (GetEst).
+    static QVariantList readOf(const QueryResult& list, int row);
 
     // The tblEst columns the record holds, in table order (all but EstSN and EstNote).
     static const QStringList& columns();
+
+private:
+    // The values of columns(), in their order.
+    QVariantList values() const;
 };
 
 // The refusal when a serial number names no stored outlet.

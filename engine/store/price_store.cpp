@@ -36,25 +36,84 @@ const char* kImputed = "SELECT COUNT(*) FROM tblPrice WHERE Value1_Flag = 'Imput
 
 }  // namespace
 
+PricesRead::PricesRead(const QueryResult& prodAndPrice) {
+    // Fields of GetProdAndPrice: 1 code, 7 date, 8 price, 13 flag; the last row is spare.
+    for (int r = 0; r + 1 < prodAndPrice.rowCount(); ++r)
+        if (const QDate date = toDate(prodAndPrice.at(7, r)); date.isValid())
+            read_.insert(key(prodAndPrice.at(1, r).toString(), date), {prodAndPrice.at(8, r), prodAndPrice.at(13, r)});
+}
+
+QString PricesRead::key(const QString& code, const QDate& date) {
+    return code + QLatin1Char('\x1f') + date.toString(Qt::ISODate);
+}
+
+RecordWrite PricesRead::write(int estSN, const QString& code, const QDate& date, double value,
+                              const QString& flag) const {
+    RecordWrite write;
+    write.label = QStringLiteral("Price of %1 on %2").arg(code, date.toString(QStringLiteral("MM/dd/yyyy")));
+    write.table = QStringLiteral("tblPrice");
+    write.keyColumns = {QStringLiteral("EstSN"), QStringLiteral("[Code]"), QStringLiteral("[Date]")};
+    write.key = {estSN, code, date};
+    write.columns = {QStringLiteral("Value1"), QStringLiteral("Value1_Flag")};
+    write.fieldNames = {QStringLiteral("price"), QStringLiteral("flag")};
+    if (const auto found = read_.constFind(key(code, date)); found != read_.constEnd())
+        write.read = *found;
+    write.values = {value, textValue(flag)};
+    return write;
+}
+
+void PricesRead::moved(const QString& code, const QDate& from, const QDate& to) {
+    if (const auto found = read_.constFind(key(code, from)); found != read_.constEnd()) {
+        const QVariantList values = *found;
+        read_.remove(key(code, from));
+        read_.insert(key(code, to), values);
+    }
+}
+
+void PricesRead::removed(const QString& code, const QDate& date) { read_.remove(key(code, date)); }
+
 bool PriceStore::SaveObs(const QString& iCode, int iEstSN, const QDate& iDate, double iValue,
-                         const QString& iValue_Flag) const {
+                         const QString& iValue_Flag, const RecordWrite* checked) const {
     return guarded("SaveObs", [&] {
-        DataCommand(savePrice(iEstSN, iCode, iDate, iValue, iValue_Flag));
+        inTransaction([&](Transaction& tx) {
+            if (checked)
+                requireUnchanged(tx, *checked);
+            tx.exec(savePrice(iEstSN, iCode, iDate, iValue, iValue_Flag));
+        });
         return true;
     });
 }
 
-bool PriceStore::SaveObsArr(int EstSN, const QString& iCode, const QList<PricePoint>& prices) const {
+bool PriceStore::SaveObsArr(int EstSN, const QString& iCode, const QList<PricePoint>& prices,
+                            const QList<RecordWrite>& checked) const {
     return guarded("SaveObsArr", [&] {
         const auto progress = host().openProgress(QStringLiteral("Saving VAD prices"),
                                                   QStringLiteral("Saving VAD Prices, please wait..."));
         progress->setRange(0, int(prices.size()) - 1);
-        for (int i = 0; i < prices.size(); ++i) {
-            host().yield();
-            const PricePoint& p = prices.at(i);
-            DataCommand(savePrice(EstSN, iCode, p.date, p.value, p.flag));
-            progress->setValue(i);
-        }
+        inTransaction([&](Transaction& tx) {
+            for (int i = 0; i < prices.size(); ++i) {
+                host().yield();
+                const PricePoint& p = prices.at(i);
+                if (i < checked.size())
+                    requireUnchanged(tx, checked.at(i));
+                tx.exec(savePrice(EstSN, iCode, p.date, p.value, p.flag));
+                progress->setValue(i);
+            }
+        });
+        return true;
+    });
+}
+
+bool PriceStore::SavePrices(const QList<PriceObservation>& prices, const QList<RecordWrite>& checked) const {
+    return guarded("SavePrices", [&] {
+        inTransaction([&](Transaction& tx) {
+            for (int i = 0; i < prices.size(); ++i) {
+                if (i < checked.size())
+                    requireUnchanged(tx, checked.at(i));
+                const PriceObservation& p = prices.at(i);
+                tx.exec(savePrice(p.estSN, p.code, p.date, p.value, p.flag));
+            }
+        });
         return true;
     });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/store/changed_since_read.h"
 #include "engine/store/engine_core.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -13,16 +15,50 @@ struct PricePoint {
     QString flag;      // "Actual", "Imputed", or empty
 };
 
+// The prices a window read, by code and date, from GetProdAndPrice's rows: what its
+// saves compare with the stored prices before they write.
+class PricesRead {
+public:
+    PricesRead() = default;
+    explicit PricesRead(const QueryResult& prodAndPrice);
+    // The price record of the outlet, code and date as a save writes it, with what the
+    // window read of it.
+    RecordWrite write(int estSN, const QString& code, const QDate& date, double value, const QString& flag) const;
+    // A write done at once: the observation moved to another date, or deleted.
+    void moved(const QString& code, const QDate& from, const QDate& to);
+    void removed(const QString& code, const QDate& date);
+
+private:
+    static QString key(const QString& code, const QDate& date);
+    QHash<QString, QVariantList> read_;  // price and flag
+};
+
+// One observation of a save that writes many at once.
+struct PriceObservation {
+    QString code;
+    int estSN = 0;
+    QDate date;
+    double value = 0;
+    QString flag;
+};
+
 // The monthly price observations (tblPrice): one row per outlet, code and date.
 class PriceStore : public virtual EngineCore {
 public:
     // Inserts or overwrites the observation of the outlet, code and date. The code is
     // stored as passed; an omitted flag is stored as an empty text; the note is kept.
-    bool SaveObs(const QString& iCode, int iEstSN, const QDate& iDate, double iValue,
-                 const QString& iValue_Flag = {}) const;
-    // Saves a series of one product row by row with a progress display; each row is
-    // committed on its own, so the host may run other work between rows.
-    bool SaveObsArr(int EstSN, const QString& iCode, const QList<PricePoint>& prices) const;
+    // Given what the window read of the record, a row changed since is refused
+    // (ErrorNumber::ChangedSinceRead) and nothing is written.
+    bool SaveObs(const QString& iCode, int iEstSN, const QDate& iDate, double iValue, const QString& iValue_Flag = {},
+                 const RecordWrite* checked = nullptr) const;
+    // Saves a series of one product with a progress display, all rows or none. Rows with
+    // a record in checked (by index) are refused as SaveObs refuses them, and then none
+    // of the series is written.
+    bool SaveObsArr(int EstSN, const QString& iCode, const QList<PricePoint>& prices,
+                    const QList<RecordWrite>& checked = {}) const;
+    // Saves every observation as SaveObs does, in one transaction: all or none; checked
+    // as SaveObsArr checks.
+    bool SavePrices(const QList<PriceObservation>& prices, const QList<RecordWrite>& checked = {}) const;
     // True when the outlet and code have any price row, placeholders included.
     bool PriceExist(int EstSN, const QString& ProdCode) const;
     bool DelObs(int EstSN, const QString& iCode, const QDate& iDate) const;

@@ -186,7 +186,7 @@ std::vector<DataCheckError> CheckDataRows(const QueryResult& dataSet, const Quer
 }
 
 std::vector<DataCheckError> PreCompileDataCheck(const ZOREngine& engine) {
-    const QueryResult dataSet = engine.GetPreCompileDataCheck();
+    const QueryResult dataSet = engine.GetPreCompileDataCheck(true);
     if (dataSet.isEmpty())
         return {};
     const QueryResult classification = engine.GetCPI(QStringLiteral("ALL"), QStringLiteral("ICPSPD"), 7, true);

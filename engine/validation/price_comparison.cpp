@@ -220,18 +220,12 @@ QString ComparisonSheet::save(const PriceStore& store, EngineHost& host) {
     const auto progress = host.openProgress(QStringLiteral("Saving VAD Price Quotation"),
                                             QStringLiteral("Saving VAD Price Quotation, please wait ..."));
     progress->setRange(0, outletCount() + 1);
-    int row = 0;
-    for (const Write& w : writes) {
-        if (w.row != row) {
-            row = w.row;
-            host.yield();
-        }
-        store.SaveObs(code_, w.estSN, w.date, w.price, w.flag);
-        if (w.field >= 0)
-            edited_.remove(key(w.row, w.field));
-        else
-            progress->setValue(w.row + 1);
-    }
+    // One transaction: a failure or a kill leaves every price as it was.
+    QList<PriceObservation> prices;
+    for (const Write& w : writes)
+        prices.append({code_, w.estSN, w.date, w.price, w.flag});
+    store.SavePrices(prices);
+    progress->setValue(outletCount() + 1);
     edited_.clear();
     return {};
 }

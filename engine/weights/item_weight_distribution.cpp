@@ -114,14 +114,13 @@ OutletSums sumOutlet(const std::vector<WeightRow>& rows) {
 
 // Pass 2 keeps its values until pass 3 has summed each outlet: an outlet that pass 3
 // writes gets its rows written once, with their final values; the values of pass 2 are
-// written as they are for an outlet that pass 3 leaves alone, and for every outlet when
-// the run ends before pass 3 has come to it. The database ends as if pass 2 had written
-// each value at once, with half the writes of a national register.
+// written as they are for an outlet that pass 3 leaves alone. The database ends as if
+// pass 2 had written each value at once, with half the writes of a national register.
 class Distribution {
 public:
     Distribution(const EngineContext& context, EngineHost& host, const QDate& date)
         : engine_(context), host_(host), date_(date),
-          writer_(context, [this](const WeightWrite& w) { return failed(w); }) {}
+          writer_(context, [this](WeightWrite::Kind kind) { failed(kind); }) {}
 
     // Pass 2. False when the run ends here (cancelled).
     bool itemsToVarieties(const QueryResult& areas, WeightRunOutcome& outcome) {
@@ -218,14 +217,6 @@ public:
     }
 
     void close() { progress_.reset(); }
-
-    // Before an error ends the run: what pass 2 found is written, as it would have been.
-    void keepWritten(WeightRunOutcome& outcome) {
-        writeAssignments();
-        writer_.flush();
-        outcome.rowsWritten = writer_.written();
-    }
-
     const ZOREngine& engine() const { return engine_; }
 
 private:
@@ -292,20 +283,17 @@ private:
             settled_.insert(a.estSN);
     }
 
-    bool failed(const WeightWrite& write) {
-        host_.showMessage(write.kind == WeightWrite::Kind::Outlet ? QStringLiteral("Saving Outlet Weight Error!")
-                                                                  : QStringLiteral("Saving Product Weight Error!"));
-        return false;
+    void failed(WeightWrite::Kind kind) {
+        host_.showMessage(kind == WeightWrite::Kind::Outlet ? QStringLiteral("Saving Outlet Weight Error!")
+                                                            : QStringLiteral("Saving Product Weight Error!"));
     }
 
     bool cancelled(WeightRunOutcome& outcome) {
-        keepWritten(outcome);
         outcome.end = WeightRunEnd::Cancelled;
         return false;
     }
 
     bool stopped(WeightRunOutcome& outcome) {
-        outcome.rowsWritten = writer_.written();
         outcome.end = WeightRunEnd::Stopped;
         return false;
     }
@@ -337,25 +325,33 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
         return outcome;
     }
     Distribution run(context_, host, *date);
+    // The whole run is one transaction: a cancel, a failed write, an error or a kill
+    // leaves the weights of before, never a table emptied or half written.
     try {
-        try {
-            // Emptying and seeding in one transaction, not one after the other: a seeding
-            // that fails then leaves the old weights, not an empty table.
-            run.engine().ProdToWeight(dateText);
-        } catch (const AppError&) {
-            host.showCritical(QStringLiteral("Database is being used, operation can't continue!"));
-            host.setStatus(kReady);
-            outcome.end = WeightRunEnd::Stopped;
-            return outcome;
-        }
-        const QueryResult areas = run.engine().GetArea();
-        if (!areas.isEmpty() && run.itemsToVarieties(areas, outcome) && run.productsAndOutlets(outcome)) {
+        const bool done = run.engine().allOrNothing([&] {
+            try {
+                run.engine().ProdToWeight(dateText);
+            } catch (const AppError&) {
+                host.showCritical(QStringLiteral("Database is being used, operation can't continue!"));
+                outcome.end = WeightRunEnd::Stopped;
+                return false;
+            }
+            const QueryResult areas = run.engine().GetArea();
+            if (areas.isEmpty())
+                return true;
+            if (!run.itemsToVarieties(areas, outcome) || !run.productsAndOutlets(outcome))
+                return false;
+            outcome.end = WeightRunEnd::Completed;
+            return true;
+        });
+        if (!done) {
+            outcome.rowsWritten = 0;
+        } else if (outcome.end == WeightRunEnd::Completed) {
             run.close();
             host.showMessage(QStringLiteral("Item Weights by Area have been successfully redistributed!"));
-            outcome.end = WeightRunEnd::Completed;
         }
     } catch (const AppError& e) {
-        run.keepWritten(outcome);
+        outcome.rowsWritten = 0;
         run.close();
         host.reportError(e.withSource(kSource));
         outcome.end = WeightRunEnd::Failed;

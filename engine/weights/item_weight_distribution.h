@@ -21,8 +21,10 @@ public:
     //    counting 0), their shares the part of the outlet's total, each variety the
     //    share 1/k of its product's k varieties; the total becomes the outlet weight and
     //    adjusted weight. An outlet whose total is 0 is left as it is.
-    // Progress, status texts and messages go through the host; an error that ends the
-    // run goes to the error reporter ("RedistributeItemWeights, modItemWeight").
+    // The run is one transaction: cancelled, stopped by a failed write or an error, the
+    // weights stay as they were before it. Progress, status texts and messages go
+    // through the host; an error that ends the run goes to the error reporter
+    // ("RedistributeItemWeights, modItemWeight").
     WeightRunOutcome RedistributeItemWeights() const;
 
 private:

@@ -67,10 +67,7 @@ void imputeArea(const QueryResult& rows, const QDate& d, WeightWriter& writer) {
 }
 
 WeightWriter writerFor(const EngineContext& context, EngineHost& host) {
-    return WeightWriter(context, [&host](const WeightWrite&) {
-        host.showMessage(kSavingError);
-        return true;
-    });
+    return WeightWriter(context, [&host](WeightWrite::Kind) { host.showMessage(kSavingError); });
 }
 
 }  // namespace
@@ -95,31 +92,35 @@ WeightRunOutcome OutletWeightImputation::ImputeAllEstWeights() const {
         const int records = outlets.rowCount() - 1;
         auto progress = host.openProgress(QStringLiteral("Impute and save weights for all Outlets"), {});
         progress->setRange(0, records);
-        // An area imputed once gives the same values every time, so each is done once.
-        QSet<QString> imputed;
-        for (int i = 0; i < records; ++i) {
-            host.yield();
-            const QString area = outlets.at(2, i).toString();
-            if (!area.isEmpty() && !imputed.contains(area)) {
-                const QString code = engine.GetIndustryCode(outlets.at(0, i).toInt());
-                if (code != QLatin1String("null")) {
-                    imputeArea(engine.GetEst(OutletSearch::AreaStratum, code), *d, writer);
-                    imputed.insert(area);
+        // All areas in one transaction: the adjusted weights are all new or all old.
+        const bool done = engine.allOrNothing([&] {
+            // An area imputed once gives the same values every time, so each is done once.
+            QSet<QString> imputed;
+            for (int i = 0; i < records; ++i) {
+                host.yield();
+                const QString area = outlets.at(2, i).toString();
+                if (!area.isEmpty() && !imputed.contains(area)) {
+                    const QString code = engine.GetIndustryCode(outlets.at(0, i).toInt());
+                    if (code != QLatin1String("null")) {
+                        imputeArea(engine.GetEst(OutletSearch::AreaStratum, code), *d, writer);
+                        imputed.insert(area);
+                    }
                 }
+                progress->setValue(i);
+                progress->setText(QStringLiteral("Impute and save weight for Outlet ID: ") +
+                                  outlets.at(28, i).toString() + QStringLiteral("; area: ") + area +
+                                  QStringLiteral(", please wait ..."));
+                if (!writer.flushWhenFull())
+                    return false;
             }
-            progress->setValue(i);
-            progress->setText(QStringLiteral("Impute and save weight for Outlet ID: ") + outlets.at(28, i).toString() +
-                              QStringLiteral("; area: ") + area + QStringLiteral(", please wait ..."));
-            writer.flushWhenFull();
-        }
-        writer.flush();
-        outcome.end = WeightRunEnd::Completed;
+            return writer.flush();
+        });
+        outcome.end = done ? WeightRunEnd::Completed : WeightRunEnd::Stopped;
+        outcome.rowsWritten = done ? writer.written() : 0;
     } catch (const AppError& e) {
-        writer.flush();
         host.reportError(e.withSource(QStringLiteral("ImputeAllEstWeights, modZORVMain")));
         outcome.end = WeightRunEnd::Failed;
     }
-    outcome.rowsWritten = writer.written();
     return outcome;
 }
 
@@ -158,13 +159,15 @@ WeightRunOutcome OutletWeightImputation::ImputeEstWeight(const QString& txtEstWe
         if (code == QLatin1String("null"))
             return outcome;
         imputeArea(engine.GetEst(OutletSearch::AreaStratum, code), d, writer);
-        writer.flush();
+        if (!writer.flush()) {
+            outcome.end = WeightRunEnd::Stopped;
+            return outcome;
+        }
         outcome.end = WeightRunEnd::Completed;
+        outcome.rowsWritten = writer.written();
     } catch (const AppError& e) {
-        writer.flush();
         host.reportError(e.withSource(QStringLiteral("ImputeEstWeight, modZORVMain")));
         outcome.end = WeightRunEnd::Failed;
     }
-    outcome.rowsWritten = writer.written();
     return outcome;
 }

@@ -14,9 +14,9 @@ public:
     explicit OutletWeightImputation(const EngineContext& context);
 
     // Every area at the default weight date, each once, with progress. An outlet
-    // deleted meanwhile is passed over. An error that ends the run goes to the error
-    // reporter ("ImputeAllEstWeights, modZORVMain"); the adjusted weights written until
-    // then stay.
+    // deleted meanwhile is passed over. All or nothing: an error (to the error reporter,
+    // "ImputeAllEstWeights, modZORVMain") or a failed write leaves the adjusted weights
+    // of before.
     WeightRunOutcome ImputeAllEstWeights() const;
 
     // The area of one outlet at the weight date of the product window, run when the user

@@ -147,9 +147,8 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeight
         outcome.end = WeightRunEnd::Refused;
         return outcome;
     }
-    WeightWriter writer(context_, [&host](const WeightWrite&) {
+    WeightWriter writer(context_, [&host](WeightWrite::Kind) {
         host.showCritical(QStringLiteral("Saving Product Weights Error"));
-        return false;
     });
     std::vector<DataRow> rows;
     try {
@@ -164,50 +163,61 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeight
 
     auto progress = host.openProgress(QStringLiteral("Impute and save weights for all products and variety"), {});
     progress->setRange(0, int(rows.size()) - 1);
-    Block block;
-    size_t blockBegin = 0;
-    bool haveBlock = false;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        host.yield();
-        const DataRow& row = rows[i];
-        if (!row.active)
-            continue;
-        if (!haveBlock || row.estSN != rows[blockBegin].estSN) {
-            size_t blockEnd = i + 1;
-            while (blockEnd < rows.size() && rows[blockEnd].estSN == row.estSN)
-                ++blockEnd;
-            try {
-                block = computeBlock(rows, i, blockEnd);
-            } catch (const AppError& e) {
-                writer.flush();
-                progress.reset();
-                host.showMessage(QStringLiteral("Error in calculating product/variety weights!!! EstID: ") + row.estID +
-                                 QStringLiteral(", Error Description: ") + e.description());
-                outcome.rowsWritten = writer.written();
-                outcome.end = WeightRunEnd::Stopped;
-                return outcome;
+    // One transaction: stopped anywhere, the product weights stay as they were.
+    try {
+        const bool done = ZOREngine(context_).allOrNothing([&] {
+            Block block;
+            size_t blockBegin = 0;
+            bool haveBlock = false;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                host.yield();
+                const DataRow& row = rows[i];
+                if (!row.active)
+                    continue;
+                if (!haveBlock || row.estSN != rows[blockBegin].estSN) {
+                    size_t blockEnd = i + 1;
+                    while (blockEnd < rows.size() && rows[blockEnd].estSN == row.estSN)
+                        ++blockEnd;
+                    try {
+                        block = computeBlock(rows, i, blockEnd);
+                    } catch (const AppError& e) {
+                        progress.reset();
+                        host.showMessage(QStringLiteral("Error in calculating product/variety weights!!! EstID: ") +
+                                         row.estID + QStringLiteral(", Error Description: ") + e.description());
+                        return false;
+                    }
+                    blockBegin = i;
+                    haveBlock = true;
+                    outcome.passedOver << block.passedOver;
+                }
+                const size_t at = i - blockBegin;
+                if (block.write[at])
+                    writer.saveProdWeight(row.estSN, row.code, *date, block.weight[at], block.share[at]);
+                progress->setValue(int(i));
+                progress->setText(QStringLiteral("Impute and save weight for products and varieties. Outlet ID: ") +
+                                  row.estID + QStringLiteral("; product code: ") + row.code +
+                                  QStringLiteral(", please wait ..."));
+                host.yield();
+                if (!writer.flushWhenFull())
+                    return false;
             }
-            blockBegin = i;
-            haveBlock = true;
-            outcome.passedOver << block.passedOver;
+            return writer.flush();
+        });
+        if (!done) {
+            progress.reset();
+            outcome.passedOver.clear();
+            outcome.end = WeightRunEnd::Stopped;
+            return outcome;
         }
-        const size_t at = i - blockBegin;
-        if (block.write[at])
-            writer.saveProdWeight(row.estSN, row.code, *date, block.weight[at], block.share[at]);
-        progress->setValue(int(i));
-        progress->setText(QStringLiteral("Impute and save weight for products and varieties. Outlet ID: ") + row.estID +
-                          QStringLiteral("; product code: ") + row.code + QStringLiteral(", please wait ..."));
-        host.yield();
-        if (!writer.flushWhenFull())
-            break;
-    }
-    const bool written = writer.flush();
-    progress.reset();
-    outcome.rowsWritten = writer.written();
-    if (!written) {
-        outcome.end = WeightRunEnd::Stopped;
+    } catch (const AppError& e) {
+        progress.reset();
+        host.reportError(e.withSource(QStringLiteral("ImputeAllProdWeights, modZORVMain")));
+        outcome.passedOver.clear();
+        outcome.end = WeightRunEnd::Failed;
         return outcome;
     }
+    progress.reset();
+    outcome.rowsWritten = writer.written();
     host.showMessage(closingText(outcome.passedOver, outletWeightsImputed));
     outcome.end = WeightRunEnd::Completed;
     return outcome;

@@ -3,7 +3,6 @@
 #include "engine/store/bulk_insert.h"
 
 #include <QSet>
-#include <QSqlDriver>
 #include <algorithm>
 
 namespace {
@@ -49,23 +48,21 @@ std::vector<const WeightWrite*> lastOfEachRow(const std::vector<WeightWrite>& wr
 
 }  // namespace
 
-// The stage lives as long as the connection; made outside any transaction so that a
-// rolled-back batch does not take it along.
+// The stage lives as long as the connection; made again when a rolled-back transaction
+// took it along.
 void WeightBatchStore::ensureStage() const {
-    QSqlDatabase db = connection();
-    if (db.driver()->property("vadWeightStage").toBool())
-        return;
     QSqlQuery rs;
-    DataReader(QStringLiteral("CREATE TEMPORARY TABLE %1 (Kind INTEGER, EstSN INTEGER, [Code] TEXT, [Date] DATE, "
-                              "OldDate DATE, HasRow INTEGER, Weight DOUBLE PRECISION, Share DOUBLE PRECISION)")
+    DataReader(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (Kind INTEGER, EstSN INTEGER, [Code] TEXT, "
+                              "[Date] DATE, OldDate DATE, HasRow INTEGER, Weight DOUBLE PRECISION, "
+                              "Share DOUBLE PRECISION)")
                    .arg(kStage),
                rs);
-    db.driver()->setProperty("vadWeightStage", true);
 }
 
-void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes) const {
+void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes, WeightWrite::Kind& failedKind) const {
     if (writes.empty())
         return;
+    failedKind = WeightWrite::Kind::Product;
     ensureStage();
     const std::vector<const WeightWrite*> rows = lastOfEachRow(writes);
     inTransaction([&](Transaction& tx) {
@@ -88,6 +85,7 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes)
                                "WHERE t.EstSN = s.EstSN AND t.[Code] = s.[Code] AND t.[Date] = s.[Date])")
                     .arg(kStage));
         // Outlet weights: the outlet's first row by date is rewritten, or a row added.
+        failedKind = WeightWrite::Kind::Outlet;
         tx.exec(QStringLiteral("UPDATE %1 SET HasRow = (SELECT COUNT(*) FROM tblEstWeight AS w "
                                "WHERE w.EstSN = %1.EstSN), OldDate = (SELECT w.[Date] FROM tblEstWeight AS w "
                                "WHERE w.EstSN = %1.EstSN ORDER BY w.[Date] LIMIT 1) WHERE Kind = 2")
@@ -101,24 +99,10 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes)
                                "SELECT EstSN, [Date], Weight, Weight FROM %1 WHERE Kind = 2 AND HasRow = 0")
                     .arg(kStage));
         // Adjusted weights: the outlet's row of exactly that date; nothing is added.
+        failedKind = WeightWrite::Kind::Adjusted;
         tx.exec(QStringLiteral("UPDATE tblEstWeight SET EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind = 3 "
                                "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] = s.[Date]")
                     .arg(kStage));
         tx.exec(QStringLiteral("DELETE FROM ") + kStage);
     });
-}
-
-bool WeightBatchStore::applyWeightWrite(const WeightWrite& w) const {
-    switch (w.kind) {
-    case WeightWrite::Kind::Product: return SaveProdWeight(w.estSN, w.code, w.date, w.weight, w.share);
-    case WeightWrite::Kind::Outlet:
-    case WeightWrite::Kind::Adjusted:
-        try {
-            return w.kind == WeightWrite::Kind::Outlet ? SaveEstWeight(w.estSN, w.weight, w.date)
-                                                       : SaveAdjWeight(w.estSN, w.date, w.weight);
-        } catch (const AppError&) {
-            return false;
-        }
-    }
-    return false;
 }

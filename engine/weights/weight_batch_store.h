@@ -32,13 +32,11 @@ class WeightBatchStore final
 public:
     explicit WeightBatchStore(const EngineContext& context) : EngineCore(context) {}
 
-    // All or nothing: a failure is raised after the rollback. The kinds are applied in
-    // their order (product, outlet, adjusted weights); no run writes an outlet's weight
-    // and its adjusted weight in one batch.
-    void applyWeightWrites(const std::vector<WeightWrite>& writes) const;
-
-    // One write through its single-row operation; False when it failed.
-    bool applyWeightWrite(const WeightWrite& write) const;
+    // All or nothing: a failure is raised after the rollback, with failedKind set to the
+    // kind whose statements failed. The kinds are applied in their order (product,
+    // outlet, adjusted weights); no run writes an outlet's weight and its adjusted
+    // weight in one batch. Joins the transaction of the run (allOrNothing).
+    void applyWeightWrites(const std::vector<WeightWrite>& writes, WeightWrite::Kind& failedKind) const;
 
 private:
     void ensureStage() const;

@@ -12,9 +12,9 @@ class EngineHost;
 enum class WeightRunEnd {
     NothingToDo,  // no weight date confirmed, nothing to work on: no message
     Refused,      // the weight date is no date: said so before anything was written
-    Cancelled,    // the user closed the progress display; what was written stays
-    Stopped,      // a write failed and its message was shown; the rows before it stay
-    Failed,       // an error ended the run; it went to the error reporter
+    Cancelled,    // the user closed the progress display; nothing was changed
+    Stopped,      // a write or a step failed and its message was shown; nothing was changed
+    Failed,       // an error ended the run (to the error reporter); nothing was changed
     Completed     // the run reached its closing step
 };
 

@@ -30,22 +30,15 @@ bool WeightWriter::flush() {
         return true;
     std::vector<WeightWrite> batch;
     batch.swap(pending_);
+    WeightWrite::Kind failedKind = WeightWrite::Kind::Product;
     try {
-        store_.applyWeightWrites(batch);
+        store_.applyWeightWrites(batch, failedKind);
         written_ += int(batch.size());
         return true;
     } catch (const AppError&) {
-        // rolled back: the rows again one by one, up to the one that fails
+        // The transaction is lost with the failed statement: the run rolls back.
     }
-    for (const WeightWrite& write : batch) {
-        if (store_.applyWeightWrite(write)) {
-            ++written_;
-            continue;
-        }
-        if (!onFailure_(write)) {
-            stopped_ = true;
-            return false;
-        }
-    }
-    return true;
+    stopped_ = true;
+    onFailure_(failedKind);
+    return false;
 }

@@ -4,16 +4,14 @@
 
 #include <functional>
 
-// Gathers the writes of a weights run and writes them a batch at a time, each batch in
-// one transaction. No transaction stays open between calls, so the run may yield to
-// the screens while it gathers. A batch that fails is rolled back and written again row
-// by row through the single-row operations, so that every row before a failing one
-// stays written, as when each row is written on its own.
+// Gathers the writes of a weights run and writes them a batch at a time. The run holds
+// one transaction open around all of them (EngineCore::allOrNothing), so that a
+// failure, a cancel or a kill leaves the old weights whole; a batch only bounds what is
+// kept in memory.
 class WeightWriter {
 public:
-    // Answers a failed write (its message is the run's): true goes on with the next
-    // row, false stops the writer, dropping what follows.
-    using FailureHandler = std::function<bool(const WeightWrite&)>;
+    // Tells the user of a failed write, by the kind of row that failed.
+    using FailureHandler = std::function<void(WeightWrite::Kind)>;
 
     WeightWriter(const EngineContext& context, FailureHandler onFailure, size_t batchRows = 50000);
 
@@ -21,9 +19,10 @@ public:
     void saveEstWeight(int estSN, double weight, const QDate& date);
     void saveAdjWeight(int estSN, const QDate& date, double adjWeight);
 
-    // Writes the batch once it is full. False once a failure has stopped the writer.
+    // Writes the batch once it is full. False once a write has failed: the run must
+    // then roll back.
     bool flushWhenFull();
-    // Writes everything gathered. False once a failure has stopped the writer.
+    // Writes everything gathered. False once a write has failed.
     bool flush();
 
     bool stopped() const { return stopped_; }

@@ -28,11 +28,12 @@ AppError invalidArgumentError();
 // Error numbers of the system's own refusals; database errors carry the driver's number.
 namespace ErrorNumber {
 constexpr int General = 0;
-constexpr int InvalidArgument = 5;     // an argument the operation cannot take
-constexpr int TypeMismatch = 13;       // a text that should be a number and is not
-constexpr int FileAccess = 75;         // a file that cannot be written or read
-constexpr int InvalidUseOfNull = 94;   // a Null where a value is needed
-constexpr int Connection = 3704;       // no usable connection to the database
-constexpr int Refused = 1001;          // a change refused to keep the data sound
-constexpr int NoCurrentRecord = 3021;  // the row to change is not stored
+constexpr int InvalidArgument = 5;      // an argument the operation cannot take
+constexpr int TypeMismatch = 13;        // a text that should be a number and is not
+constexpr int FileAccess = 75;          // a file that cannot be written or read
+constexpr int InvalidUseOfNull = 94;    // a Null where a value is needed
+constexpr int Connection = 3704;        // no usable connection to the database
+constexpr int Refused = 1001;           // a change refused to keep the data sound
+constexpr int ChangedSinceRead = 1100;  // a record changed in the database since the window read it
+constexpr int NoCurrentRecord = 3021;   // the row to change is not stored
 }  // namespace ErrorNumber

@@ -82,12 +82,16 @@ Qt::Alignment SheetModel::alignmentOf(const CellFormat& format, const QVariant& 
     return h | Qt::AlignBottom;
 }
 
+QString SheetModel::shownText(const QString& text) {
+    return text.size() > MaxShownChars ? text.left(MaxShownChars) : text;
+}
+
 QVariant SheetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const int row = index.row() + 1, col = index.column() + 1;
     switch (role) {
-    case Qt::DisplayRole: return book_->text(row, col);
+    case Qt::DisplayRole: return shownText(book_->text(row, col));
     case Qt::EditRole: return book_->entry(row, col);
     case Qt::FontRole: return fontOf(book_->format(row, col), book_->viewScale());
     case Qt::ForegroundRole: {
@@ -113,7 +117,12 @@ Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (!book_->isProtected() || !book_->isLocked(index.row() + 1, index.column() + 1))
+    const int row = index.row() + 1, col = index.column() + 1;
+    // A text longer than an editor holds would be stored cut once edited in place.
+    const QVariant value = book_->value(row, col);
+    if (value.typeId() == QMetaType::QString && value.toString().size() > MaxEditorChars)
+        return f;
+    if (!book_->isProtected() || !book_->isLocked(row, col))
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -34,6 +34,12 @@ public:
     static QFont fontOf(const CellFormat& format, int scale = 100);
     // The alignment a cell shows: its own, or by the kind of its value.
     static Qt::Alignment alignmentOf(const CellFormat& format, const QVariant& value);
+    // A cell's text as it is painted: a text longer than any cell can show is cut, so that
+    // laying it out does not hold up the window. The cell keeps the whole text.
+    static QString shownText(const QString& text);
+    static constexpr qsizetype MaxShownChars = 4096;
+    // The longest text a line editor holds; a longer cell is not edited in place.
+    static constexpr qsizetype MaxEditorChars = 32767;
 
 signals:
     // The shown part or the sheet's layout changed: sizes and hidden rows must be applied anew.

@@ -115,6 +115,13 @@ private:
 
 bool IsNativeBookHeader(const QByteArray& start) { return start.startsWith(Magic); }
 
+qint64 NativeBookCells(const SheetBook& book) {
+    qint64 cells = 0;
+    for (int i = 1; i <= book.sheetCount(); ++i)
+        cells += book.sheet(i).cells.size();
+    return cells;
+}
+
 QByteArray EncodeNativeBook(const SheetBook& book) {
     QByteArray body;
     {
@@ -193,7 +200,8 @@ bool DecodeNativeBook(const QByteArray& bytes, SheetBook* book, QString* error) 
         *error = QStringLiteral("the file was written by a newer version of the program (format %1)").arg(version);
         return false;
     }
-    const QByteArray body = bytes.mid(HeaderSize);
+    // The body where it lies: a copy would double what a large file takes.
+    const QByteArray body = QByteArray::fromRawData(bytes.constData() + HeaderSize, bytes.size() - HeaderSize);
     if (quint64(body.size()) != length || Crc(body) != crc) {
         *error = QStringLiteral("the file is damaged or cut short");
         return false;
@@ -241,6 +249,7 @@ bool DecodeNativeBook(const QByteArray& bytes, SheetBook* book, QString* error) 
         for (quint32 i = 0; i < n && in.ok(); ++i)
             set.insert(in.within(in.i32(), 1, maxKey));
     };
+    qint64 cellsRead = 0;
     for (quint32 i = 0; i < nSheets && in.ok(); ++i) {
         auto s = std::make_unique<SheetData>();
         s->name = in.text();
@@ -268,6 +277,13 @@ bool DecodeNativeBook(const QByteArray& bytes, SheetBook* book, QString* error) 
         readSet(s->hiddenCols, CellAddress::MaxCol);
         readSet(s->hiddenRows, CellAddress::MaxRow);
         const quint32 nCells = in.count(13);
+        // Checked before a cell is made: a file whose cells would not fit is refused at once.
+        cellsRead += nCells;
+        if (cellsRead > MaxNativeCells) {
+            *error = QStringLiteral("the file holds more than %L1 cells, more than a worksheet can take")
+                         .arg(MaxNativeCells);
+            return false;
+        }
         s->cells.reserve(nCells);
         for (quint32 c = 0; c < nCells && in.ok(); ++c) {
             const int row = in.within(in.i32(), 1, CellAddress::MaxRow);

@@ -85,7 +85,7 @@ int RenderSheet(QPagedPaintDevice& device, const SheetBook& book, int sheet) {
                         p.setPen(f.color.isValid() ? f.color : QColor(Qt::black));
                         const double pad = 2 * unit;
                         p.drawText(box.adjusted(pad, 0, -pad, 0), int(SheetModel::alignmentOf(f, v)),
-                                   book.text(sheet, r, c));
+                                   SheetModel::shownText(book.text(sheet, r, c)));
                     }
                     x += w;
                 }

@@ -19,19 +19,22 @@ QString Field(const QVariant& value) {
 
 QString EncodeTabText(const QList<QVariantList>& rows) {
     QString out;
-    for (const QVariantList& row : rows) {
-        // Trailing empty cells are not written.
-        qsizetype n = row.size();
-        while (n > 0 && !row.at(n - 1).isValid())
-            --n;
-        for (qsizetype c = 0; c < n; ++c) {
-            if (c > 0)
-                out += '\t';
-            out += Field(row.at(c));
-        }
-        out += QLatin1String("\r\n");
-    }
+    for (const QVariantList& row : rows)
+        AppendTabRow(out, row);
     return out;
+}
+
+void AppendTabRow(QString& out, const QVariantList& row) {
+    // Trailing empty cells are not written.
+    qsizetype n = row.size();
+    while (n > 0 && !row.at(n - 1).isValid())
+        --n;
+    for (qsizetype c = 0; c < n; ++c) {
+        if (c > 0)
+            out += '\t';
+        out += Field(row.at(c));
+    }
+    out += QLatin1String("\r\n");
 }
 
 QList<QVariantList> DecodeTabText(const QString& text) {
@@ -41,15 +44,22 @@ QList<QVariantList> DecodeTabText(const QString& text) {
     bool quoted = false;    // the field started with a quote
     bool inQuotes = false;  // inside its quotes now
     bool fieldStarted = false;
-    auto endField = [&] {
+    // An unquoted field is taken from the text in one piece, as long as it is: a cell of
+    // a long line then takes what its text takes, not what a field grown a character at
+    // a time has reserved.
+    qsizetype plainStart = -1;
+    auto endField = [&](qsizetype end) {
+        if (plainStart >= 0)
+            field = text.mid(plainStart, end - plainStart);
         row.append(quoted ? QVariant(field) : ParseEntry(field));
         if (quoted && field.isEmpty())
             row.last() = QVariant();
         field.clear();
+        plainStart = -1;
         quoted = inQuotes = fieldStarted = false;
     };
-    auto endRow = [&] {
-        endField();
+    auto endRow = [&](qsizetype end) {
+        endField(end);
         while (!row.isEmpty() && !row.last().isValid())
             row.removeLast();
         rows.append(row);
@@ -71,17 +81,21 @@ QList<QVariantList> DecodeTabText(const QString& text) {
         } else if (ch == '"' && !fieldStarted) {
             quoted = inQuotes = fieldStarted = true;
         } else if (ch == '\t') {
-            endField();
+            endField(i);
         } else if (ch == '\r' || ch == '\n') {
+            const qsizetype end = i;
             if (ch == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
                 ++i;
-            endRow();
+            endRow(end);
         } else {
-            field += ch;
+            if (quoted)
+                field += ch;  // after the closing quote
+            else if (plainStart < 0)
+                plainStart = i;
             fieldStarted = true;
         }
     }
     if (fieldStarted || !row.isEmpty())
-        endRow();
+        endRow(text.size());
     return rows;
 }

@@ -9,4 +9,6 @@
 // read back as something else (a number, a Boolean, an apostrophe), is quoted with its
 // quotes doubled, as spreadsheet programs do; a quoted field reads back as text.
 QString EncodeTabText(const QList<QVariantList>& rows);
+// Appends one row as a line of EncodeTabText.
+void AppendTabRow(QString& out, const QVariantList& row);
 QList<QVariantList> DecodeTabText(const QString& text);

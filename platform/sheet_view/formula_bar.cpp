@@ -1,6 +1,7 @@
 #include "platform/sheet_view/formula_bar.h"
 
 #include "platform/sheet/sheet_book.h"
+#include "platform/sheet/sheet_model.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,6 +20,8 @@ FormulaBar::FormulaBar(SheetBook* book, QWidget* parent)
 
     connect(reference_, &QLineEdit::returnPressed, this, [this] { emit goToRequested(reference_->text()); });
     connect(entry_, &QLineEdit::returnPressed, this, [this] {
+        if (entry_->isReadOnly())
+            return;
         entry_->setModified(false);
         book_->setEntry(book_->activeRow(), book_->activeCol(), entry_->text());
         refresh();
@@ -34,7 +37,12 @@ FormulaBar::FormulaBar(SheetBook* book, QWidget* parent)
 void FormulaBar::refresh() {
     reference_->setText(CellAddress::CellRef(book_->activeRow(), book_->activeCol()));
     if (!entry_->hasFocus() || !entry_->isModified()) {
-        entry_->setText(book_->entry(book_->activeRow(), book_->activeCol()));
+        // A text longer than the box holds is shown cut and cannot be stored from here,
+        // where Enter would store what the box shows.
+        const QString entry = book_->entry(book_->activeRow(), book_->activeCol());
+        const bool tooLong = entry.size() > SheetModel::MaxEditorChars;
+        entry_->setReadOnly(tooLong);
+        entry_->setText(tooLong ? SheetModel::shownText(entry) : entry);
         entry_->setModified(false);
     }
 }

@@ -121,7 +121,7 @@ void SheetWidget::autoFitColumns(int row1, int col1, int row2, int col2) {
     for (int c = col1; c <= col2 && c <= CellAddress::MaxCol; ++c) {
         double widest = 0;
         for (int r = row1; r <= lastRow; ++r) {
-            const QString text = book_->text(r, c);
+            const QString text = SheetModel::shownText(book_->text(r, c));
             if (!text.isEmpty())
                 widest =
                     std::max(widest,

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QTextStream>
 #include <algorithm>
 #include <numeric>
@@ -160,13 +161,30 @@ void FlexGrid::loadRows(const QList<QVariantList>& rows) {
     setSortingEnabled(false);
     setUpdatesEnabled(false);
     setRowCount(fixedRows_ + int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const QVariantList& fields = rows.at(r);
-        for (int f = 0; f < fields.size() && fixedCols_ + f < columnCount(); ++f)
-            setValue(fixedRows_ + r, fixedCols_ + f, fields.at(f));
-    }
+    changeCells(fixedRows_, fixedCols_, fixedRows_ + int(rows.size()) - 1, columnCount() - 1, [&] {
+        for (int r = 0; r < rows.size(); ++r) {
+            const QVariantList& fields = rows.at(r);
+            for (int f = 0; f < fields.size() && fixedCols_ + f < columnCount(); ++f)
+                setValue(fixedRows_ + r, fixedCols_ + f, fields.at(f));
+        }
+    });
     setUpdatesEnabled(true);
     setSortingEnabled(sorting);
+}
+
+void FlexGrid::changeCells(int r1, int c1, int r2, int c2, const std::function<void()>& change) {
+    {
+        const QSignalBlocker quiet(model());
+        change();
+    }
+    r1 = std::max(r1, 0);
+    c1 = std::max(c1, 0);
+    r2 = std::min(r2, rowCount() - 1);
+    c2 = std::min(c2, columnCount() - 1);
+    if (r1 > r2 || c1 > c2)
+        return;
+    // One cell alone is reported as the view reports it, the grid's cell signals too.
+    emit model()->dataChanged(model()->index(r1, c1), model()->index(r2, c2));
 }
 
 void FlexGrid::setColAlignment(int col, int code) {
@@ -279,29 +297,43 @@ void FlexGrid::setCellFontSize(int row, int col, double points) {
     ChangeFont(cell(row, col), font(), [points](QFont& f) { f.setPointSizeF(points); });
 }
 
+void FlexGrid::setRangeData(int r1, int c1, int r2, int c2, int role, const QVariant& value) {
+    changeCells(r1, c1, r2, c2, [&] {
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c)
+                if (Item* it = cell(r, c))
+                    it->setData(role, value);
+    });
+}
+
+// One brush for the range: its cells share it.
 void FlexGrid::setRangeBackColor(int r1, int c1, int r2, int c2, const QColor& color) {
-    for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c)
-            setCellBackColor(r, c, color);
+    setRangeData(r1, c1, r2, c2, Qt::BackgroundRole, color.isValid() ? QVariant(QBrush(color)) : QVariant());
 }
 
 void FlexGrid::setRangeForeColor(int r1, int c1, int r2, int c2, const QColor& color) {
-    for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c)
-            setCellForeColor(r, c, color);
+    setRangeData(r1, c1, r2, c2, Qt::ForegroundRole, color.isValid() ? QVariant(QBrush(color)) : QVariant());
 }
 
 void FlexGrid::setRangeBold(int r1, int c1, int r2, int c2, bool on) {
-    for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c)
-            setCellBold(r, c, on);
+    // The cells without a font of their own share one.
+    QFont shared = font();
+    shared.setBold(on);
+    const QVariant sharedFont = shared;
+    changeCells(r1, c1, r2, c2, [&] {
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c) {
+                Item* it = cell(r, c);
+                if (it && !it->data(Qt::FontRole).isValid())
+                    it->setData(Qt::FontRole, sharedFont);
+                else
+                    setCellBold(r, c, on);
+            }
+    });
 }
 
 void FlexGrid::setRangeAlignment(int r1, int c1, int r2, int c2, int code) {
-    for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c)
-            if (Item* it = cell(r, c))
-                it->setData(OwnAlignmentRole, code);
+    setRangeData(r1, c1, r2, c2, OwnAlignmentRole, code);
 }
 
 int FlexGrid::cellAlignment(int row, int col) const {

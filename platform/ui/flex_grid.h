@@ -61,6 +61,11 @@ public:
     // Loads rows of values below the fixed rows and right of the fixed columns, making
     // the grid as long as the rows need.
     void loadRows(const QList<QVariantList>& rows);
+    // Runs change, which sets cells of rows r1..r2 and columns c1..c2, with the cells
+    // quiet, then tells the view (and the cell signals) once, as a change of that range:
+    // a cell changed alone costs the view a layout walk, which a national report would
+    // pay millions of times.
+    void changeCells(int r1, int c1, int r2, int c2, const std::function<void()>& change);
 
     // Columns.
     void setColAlignment(int col, int code);
@@ -251,6 +256,9 @@ private:
     void endEdit(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
     Item* cell(int row, int col);
     QTableWidgetItem* cellItem(int row, int col);
+    // One value of one role in every cell of a range.
+    void setRangeData(int r1, int c1, int r2, int c2, int role, const QVariant& value);
+
     // The room the outline tree takes at the left of a cell, and whether a row has rows
     // of a deeper level below it.
     int outlineIndent(int row, int col) const;

@@ -192,7 +192,7 @@ SaveChildRun KillHarness::run(const QStringList& command, const QStringList& wat
 void KillHarness::expectAllOrNothing(const SaveUnderKill& save, int randomKills) {
     save.restore();
     const QStringList before = save.rows();
-    const SaveChildRun whole = run(save.command, save.watchedTables);
+    const SaveChildRun whole = run(save.command, save.watchedTables, -1, -1, save.options);
     ASSERT_TRUE(whole.finished) << whole.failure.toStdString();
     const long long points = isPg() ? serverPoints() : whole.value(QStringLiteral("POINTS")).toLongLong();
     const QStringList after = save.rows();
@@ -205,7 +205,7 @@ void KillHarness::expectAllOrNothing(const SaveUnderKill& save, int randomKills)
     at.erase(std::unique(at.begin(), at.end()), at.end());
     for (const long long point : at) {
         save.restore();
-        const SaveChildRun killed = run(save.command, save.watchedTables, point);
+        const SaveChildRun killed = run(save.command, save.watchedTables, point, -1, save.options);
         EXPECT_TRUE(killed.killed) << "row change " << point << " of " << points << ": "
                                    << killed.failure.toStdString();
         EXPECT_EQ(save.rows(), before) << "killed at row change " << point << " of " << points;
@@ -215,7 +215,7 @@ void KillHarness::expectAllOrNothing(const SaveUnderKill& save, int randomKills)
     for (int i = 0; i < randomKills; ++i) {
         save.restore();
         const int delay = int(QRandomGenerator::global()->bounded(span + 1));
-        const SaveChildRun killed = run(save.command, save.watchedTables, -1, delay);
+        const SaveChildRun killed = run(save.command, save.watchedTables, -1, delay, save.options);
         EXPECT_TRUE(killed.failure.isEmpty()) << killed.failure.toStdString();
         const QStringList rows = save.rows();
         EXPECT_TRUE(rows == before || rows == after)

@@ -25,6 +25,7 @@ struct SaveUnderKill {
     QStringList watchedTables;
     std::function<void()> restore;
     std::function<QStringList()> rows;
+    QStringList options = {};  // the child's options, e.g. "--setting", "key=value"
 };
 
 // Kills saves in a child process to show that they are all or nothing. The child is

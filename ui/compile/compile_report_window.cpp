@@ -230,6 +230,7 @@ void CompileReportWindow::cmdExcel_Click() {
                                         QStringLiteral("VAD")};
     try {
         WaitCursor wait;
+        const BusyScope busy(*this);  // the window stays while the workbook is written
         gExcelFile() = ExportArrayToExcel(ReportWorkbookRows(shown_), QStringLiteral("VAD index"), headers);
         openExcel_->show();
     } catch (const AppError& e) {
@@ -244,6 +245,9 @@ void CompileReportWindow::lblOpenXLS_Click() { openExcelFile(QStringLiteral("lbl
 void CompileReportWindow::cmdSaveHTML_Click() { openGridAsHtmlPage(*grid_, &htmlFile, QStringLiteral("cmdSaveHTML")); }
 
 void CompileReportWindow::cmdSave_Click() {
+    // The report goes only into the database it was compiled on.
+    if (!onDatabaseItReadFrom())
+        return;
     bool withPrices = true;
     if (!CompileWindow::twoStepImputation()) {
         const QMessageBox::StandardButton answer =

@@ -376,6 +376,7 @@ void CompileWindow::cmdExcel_Click() {
                                  QStringLiteral("Curr Price")};
     try {
         WaitCursor wait;
+        const BusyScope busy(*this);  // the window stays while the workbook is written
         gExcelFile() = ExportArrayToExcel(dataSet_, QStringLiteral("VAD Data by Industry"), headers);
         openExcel_->show();
     } catch (const AppError& e) {

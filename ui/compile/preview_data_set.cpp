@@ -79,16 +79,18 @@ void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet, const s
     grid.setRangeBold(1, 5, 1, 7, true);
     for (int c = 9; c <= 11; ++c)
         grid.setColHidden(c, true);
-    for (int r = 1; r < dataSet.size(); ++r) {
-        if (perRow)
-            perRow();
-        const int gridRow = r + 1;
-        // The first row is the total; other rows by their level, level 0 excepted.
-        const int level = dataSet[r].value(1).toInt();
-        const LevelLook look = r == 1 ? LookOfLevel(0) : level == 0 ? LevelLook{} : LookOfLevel(level);
-        PaintLevel(grid, gridRow, 0, 7, look);
-        for (int f = 9; f <= 11; ++f)
-            if (dataSet[r].value(f).toString().trimmed() == QLatin1String("Imputed"))
-                grid.setCellForeColor(gridRow, f - 4, ImputedRed);
-    }
+    grid.changeCells(2, 0, int(dataSet.size()), 7, [&] {
+        for (int r = 1; r < dataSet.size(); ++r) {
+            if (perRow)
+                perRow();
+            const int gridRow = r + 1;
+            // The first row is the total; other rows by their level, level 0 excepted.
+            const int level = dataSet[r].value(1).toInt();
+            const LevelLook look = r == 1 ? LookOfLevel(0) : level == 0 ? LevelLook{} : LookOfLevel(level);
+            PaintLevel(grid, gridRow, 0, 7, look);
+            for (int f = 9; f <= 11; ++f)
+                if (dataSet[r].value(f).toString().trimmed() == QLatin1String("Imputed"))
+                    grid.setCellForeColor(gridRow, f - 4, ImputedRed);
+        }
+    });
 }

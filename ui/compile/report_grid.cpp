@@ -98,14 +98,16 @@ void FillReportGrid(FlexGrid& grid, const ReportTable& report) {
         rows.append(GridFields(row));
     grid.loadRows(rows);
 
-    for (int r = 0; r < report.size(); ++r) {
-        PaintLevel(grid, r + 1, 0, 7, LookOfLevel(report.rows[size_t(r)].level));
-        if (size_t(r) >= report.flags.size())
-            continue;
-        for (int f = 0; f < 3; ++f)
-            if (report.flags[size_t(r)][size_t(f)])
-                grid.setCellForeColor(r + 1, 5 + f, ImputedRed);
-    }
+    grid.changeCells(1, 0, report.size(), 7, [&] {
+        for (int r = 0; r < report.size(); ++r) {
+            PaintLevel(grid, r + 1, 0, 7, LookOfLevel(report.rows[size_t(r)].level));
+            if (size_t(r) >= report.flags.size())
+                continue;
+            for (int f = 0; f < 3; ++f)
+                if (report.flags[size_t(r)][size_t(f)])
+                    grid.setCellForeColor(r + 1, 5 + f, ImputedRed);
+        }
+    });
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setExplorerBar(true);
     grid.setUpdatesEnabled(true);

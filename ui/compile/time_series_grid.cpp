@@ -78,13 +78,15 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table) {
     grid.setColumnsMovable(true);
 
     grid.loadRows(table.rows);
-    for (int r = 0; r < table.rows.size(); ++r) {
-        PaintLevel(grid, r + 1, 0, cols - 1, LookOfLevel(table.levels.at(r)));
-        const QBitArray& imputed = table.imputed.at(r);
-        for (int m = 0; m < imputed.size(); ++m)
-            if (imputed.testBit(m))
-                grid.setCellForeColor(r + 1, table.firstMonthCol + m, ImputedRed);
-    }
+    grid.changeCells(1, 0, int(table.rows.size()), cols - 1, [&] {
+        for (int r = 0; r < table.rows.size(); ++r) {
+            PaintLevel(grid, r + 1, 0, cols - 1, LookOfLevel(table.levels.at(r)));
+            const QBitArray& imputed = table.imputed.at(r);
+            for (int m = 0; m < imputed.size(); ++m)
+                if (imputed.testBit(m))
+                    grid.setCellForeColor(r + 1, table.firstMonthCol + m, ImputedRed);
+        }
+    });
     grid.setUpdatesEnabled(true);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/queries/time_series.h"
 #include "engine/store/engine_context.h"
 #include "engine/store/engine_part.h"
+#include "engine/store/native_sql.h"
 #include "engine/store/query_result.h"
 #include "engine/store/sql_dialect.h"
 #include "shell/months.h"
@@ -11,27 +12,31 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <cctype>
+#include <limits>
 #include <memory>
 #include <numeric>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-// Fields of the stored rows that the table reads.
+// Fields of the stored rows as ReadTSR gives them.
 enum Field {
     EstSN = 0,
-    CurrDate = 1,
-    Isic = 6,
-    Digit = 7,
-    Code = 8,
-    Description = 9,
-    Stpr = 10,
-    StprFlag = 11,
-    Index = 12,
-    IndexFlag = 13,
-    Weight = 14,
-    WeightFlag = 15,
-    ReportDate = 16
+    CurrDate,
+    Isic,
+    Digit,
+    Code,
+    Description,
+    Stpr,
+    StprFlag,
+    Index,
+    IndexFlag,
+    Weight,
+    WeightFlag,
+    ReportDate
 };
 
 struct RowKey {
@@ -43,38 +48,86 @@ struct RowKey {
 
 size_t qHash(const RowKey& key, size_t seed = 0) { return qHashMulti(seed, key.area, key.code, key.estSN); }
 
-// One stored row as the table reads it.
-struct Stored {
-    int row = -1;    // its table row, in the order met
-    int month = -1;  // its month column, -1 outside the months asked
-    QDate curr;
-    QVariant saved;  // read as a time only when it decides
-    int level = 0;
-    QVariant value;
+// A stored row as a cell (or a table row) keeps it: what decides between two of them,
+// packed, and its flag. A missing date or time counts as the latest.
+struct Candidate {
+    qint64 saved = 0;  // the save's time, in milliseconds
+    double value = 0;
+    qint32 curr = 0;  // the month date's day number
+    qint16 level = 0;
+    bool hasValue = false;
     bool imputed = false;
-    QString description;
 };
 
-int monthNumber(const QDate& date) { return date.year() * 12 + date.month() - 1; }
+constexpr qint64 kMissing = std::numeric_limits<qint64>::max();
+constexpr qint32 kNoDay = std::numeric_limits<qint32>::max();  // also: a cell no row gives
 
 // The order that decides which of two stored rows gives a cell (and a row's level and
 // description): the earlier month date, the earlier save, the lower level, the lower
 // value; a missing date or value comes last.
-bool comesFirst(const Stored& a, const Stored& b) {
+bool comesFirst(const Candidate& a, const Candidate& b) {
     if (a.curr != b.curr)
-        return !b.curr.isValid() || (a.curr.isValid() && a.curr < b.curr);
-    if (a.saved != b.saved) {
-        const QDateTime savedA = toDateTime(a.saved), savedB = toDateTime(b.saved);
-        if (savedA != savedB)
-            return !savedB.isValid() || (savedA.isValid() && savedA < savedB);
-    }
+        return a.curr < b.curr;
+    if (a.saved != b.saved)
+        return a.saved < b.saved;
     if (a.level != b.level)
         return a.level < b.level;
-    const bool aNumber = !a.value.isNull(), bNumber = !b.value.isNull();
-    if (aNumber != bNumber)
-        return aNumber;
-    return aNumber && a.value.toDouble() < b.value.toDouble();
+    if (a.hasValue != b.hasValue)
+        return a.hasValue;
+    return a.hasValue && a.value < b.value;
 }
+
+// A table row's first stored row so far.
+struct RowSource {
+    Candidate first;
+    QString description;
+};
+
+// Dates and times as the rows give them, read once per distinct text (a compilation
+// stores one save time and one month for all its rows).
+class DateTexts {
+public:
+    qint32 day(const NativeRow& row, int field) {
+        const qint64 day = lookUp(days_, row, field, [](const QVariant& v) {
+            const QDate d = toDate(v);
+            return d.isValid() ? d.toJulianDay() : kMissing;
+        });
+        return day == kMissing ? kNoDay : qint32(day);
+    }
+    qint64 time(const NativeRow& row, int field) {
+        return lookUp(times_, row, field, [](const QVariant& v) {
+            const QDateTime t = toDateTime(v);
+            return t.isValid() ? t.toMSecsSinceEpoch() : kMissing;
+        });
+    }
+
+private:
+    template <class Read>
+    static qint64 lookUp(std::unordered_map<std::string, qint64>& known, const NativeRow& row, int field, Read read) {
+        if (row.isNull(field))
+            return kMissing;
+        const std::string_view text = row.text(field);
+        auto it = known.find(std::string(text));
+        if (it == known.end())
+            it = known.emplace(std::string(text), read(QVariant(row.toString(field)))).first;
+        return it->second;
+    }
+
+    std::unordered_map<std::string, qint64> days_;
+    std::unordered_map<std::string, qint64> times_;
+};
+
+bool isImputedFlag(std::string_view flag) {
+    static constexpr std::string_view imputed = "imputed";
+    if (flag.size() != imputed.size())
+        return false;
+    for (size_t i = 0; i < flag.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(flag[i])) != imputed[i])
+            return false;
+    return true;
+}
+
+int monthNumber(const QDate& date) { return date.year() * 12 + date.month() - 1; }
 
 std::pair<int, int> contentFields(SeriesContents contents) {
     switch (contents) {
@@ -83,14 +136,6 @@ std::pair<int, int> contentFields(SeriesContents contents) {
     case SeriesContents::Index: break;
     }
     return {Index, IndexFlag};
-}
-
-QVariant numberOrNull(const QVariant& value) {
-    if (value.isNull() || !value.isValid())
-        return {};
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok ? QVariant(number) : QVariant();
 }
 
 // The status line and progress bar follow the fill at a pace the screen can take;
@@ -155,56 +200,58 @@ TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSer
     table.firstMonthCol = int(table.headings.size() - months.size());
 
     host.setStatus(QStringLiteral("Building data array... please wait..."));
-    const QueryResult found = EnginePart<TimeSeriesQueries>(context).GetTSR(months, choices.method, choices.formula);
-    if (found.isEmpty() || found.rowCount() == 0) {
+    // Each stored row goes to its cell as it is read: the cells and the rows keep the
+    // stored row that gives them so far.
+    QHash<int, int> monthColumn;
+    for (int k = 0; k < months.size(); ++k)
+        monthColumn.insert(monthNumber(months.at(k)), k);
+    const int monthCount = int(months.size());
+    const auto [valueField, flagField] = contentFields(choices.contents);
+    QHash<RowKey, int> rowOf;
+    QList<RowKey> keys;
+    std::vector<RowSource> rowSources;
+    std::vector<Candidate> cells;  // per row, month by month; kNoDay where none
+    DateTexts dates;
+    const int storedRows = EnginePart<TimeSeriesQueries>(context).ReadTSR(
+        months, choices.method, choices.formula, [&](const NativeRow& found) {
+            RowKey key{found.toString(Isic), found.toString(Code), int(found.toInt(EstSN))};
+            auto it = rowOf.constFind(key);
+            Candidate c;
+            c.curr = dates.day(found, CurrDate);
+            c.saved = dates.time(found, ReportDate);
+            c.level = qint16(found.toInt(Digit));
+            c.hasValue = !found.isNull(valueField);
+            c.value = c.hasValue ? found.toDouble(valueField) : 0;
+            c.imputed = isImputedFlag(found.text(flagField));
+            if (it == rowOf.constEnd()) {
+                it = rowOf.insert(key, int(keys.size()));
+                keys << std::move(key);
+                rowSources.push_back({c, found.toString(Description)});
+                Candidate none;
+                none.curr = kNoDay;
+                cells.resize(cells.size() + size_t(monthCount), none);
+            } else if (RowSource& row = rowSources[size_t(*it)]; comesFirst(c, row.first)) {
+                row = {c, found.toString(Description)};
+            }
+            if (c.curr == kNoDay)
+                return;
+            const int month = monthColumn.value(monthNumber(QDate::fromJulianDay(c.curr)), -1);
+            if (month < 0)
+                return;
+            Candidate& cell = cells[size_t(*it) * size_t(monthCount) + size_t(month)];
+            if (cell.curr == kNoDay || comesFirst(c, cell))
+                cell = c;
+        });
+    // The screens had their turn at every row read.
+    for (int q = 0; q < storedRows; ++q)
+        host.yield();
+    if (storedRows == 0) {
         ready();
         return build;
     }
 
-    // Table rows by key, in the order met; each stored row with its cell.
-    QHash<int, int> monthColumn;
-    for (int k = 0; k < months.size(); ++k)
-        monthColumn.insert(monthNumber(months.at(k)), k);
-    const auto [valueField, flagField] = contentFields(choices.contents);
-    QHash<RowKey, int> rowOf;
-    QList<RowKey> keys;
-    std::vector<Stored> stored(size_t(found.rowCount()));
-    for (int q = 0; q < found.rowCount(); ++q) {
-        const RowKey key{found.at(Isic, q).toString(), found.at(Code, q).toString(), found.at(EstSN, q).toInt()};
-        auto it = rowOf.constFind(key);
-        if (it == rowOf.constEnd()) {
-            it = rowOf.insert(key, int(keys.size()));
-            keys << key;
-        }
-        Stored& s = stored[size_t(q)];
-        s.row = *it;
-        s.curr = toDate(found.at(CurrDate, q));
-        s.month = s.curr.isValid() ? monthColumn.value(monthNumber(s.curr), -1) : -1;
-        s.saved = found.at(ReportDate, q);
-        s.level = found.at(Digit, q).toInt();
-        s.value = numberOrNull(found.at(valueField, q));
-        s.imputed = found.at(flagField, q).toString().compare(QLatin1String("imputed"), Qt::CaseInsensitive) == 0;
-        s.description = found.at(Description, q).toString();
-    }
-
-    // The stored row that gives each cell, and each row's first stored row.
-    const int rowCount = int(keys.size());
-    const int monthCount = int(months.size());
-    std::vector<int> cellSource(size_t(rowCount) * size_t(monthCount), -1);
-    std::vector<int> rowSource(size_t(rowCount), -1);
-    for (int q = 0; q < int(stored.size()); ++q) {
-        const Stored& s = stored[size_t(q)];
-        int& first = rowSource[size_t(s.row)];
-        if (first < 0 || comesFirst(s, stored[size_t(first)]))
-            first = q;
-        if (s.month < 0)
-            continue;
-        int& source = cellSource[size_t(s.row) * size_t(monthCount) + size_t(s.month)];
-        if (source < 0 || comesFirst(s, stored[size_t(source)]))
-            source = q;
-    }
-
     // Rows by area and code, then serial number, whatever order the database gave.
+    const int rowCount = int(keys.size());
     std::vector<int> order(static_cast<size_t>(rowCount));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
@@ -216,14 +263,19 @@ TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSer
             return byteOrderLess(ka.code, kb.code);
         return ka.estSN < kb.estSN;
     });
+    table.rows.reserve(rowCount);
+    table.levels.reserve(rowCount);
+    table.imputed.reserve(rowCount);
     for (const int k : order) {
         const RowKey& key = keys.at(k);
-        const Stored& first = stored[size_t(rowSource[size_t(k)])];
-        QVariantList row{key.estSN};
+        const RowSource& first = rowSources[size_t(k)];
+        QVariantList row;
+        row.reserve(table.firstMonthCol + monthCount);
+        row << key.estSN;
         if (choices.area)
             row << key.area;
         if (choices.level)
-            row << first.level;
+            row << int(first.first.level);
         if (choices.code)
             row << key.code;
         if (choices.desc)
@@ -231,9 +283,10 @@ TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSer
         for (int m = 0; m < monthCount; ++m)
             row << QVariant();
         table.rows << row;
-        table.levels << first.level;
+        table.levels << int(first.first.level);
         table.imputed << QBitArray(monthCount);
     }
+    rowSources = {};
 
     host.setCancel(false);
     FillDisplay display(host, monthCount, rowCount);
@@ -247,12 +300,12 @@ TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSer
             }
             const int k = order[size_t(r)];
             display.show(r, months.at(m), keys.at(k).code, keys.at(k).estSN);
-            const int source = cellSource[size_t(k) * size_t(monthCount) + size_t(m)];
-            if (source < 0)
+            const Candidate& cell = cells[size_t(k) * size_t(monthCount) + size_t(m)];
+            if (cell.curr == kNoDay)
                 continue;
-            const Stored& s = stored[size_t(source)];
-            table.rows[r][table.firstMonthCol + m] = s.value;
-            table.imputed[r].setBit(m, s.imputed);
+            if (cell.hasValue)
+                table.rows[r][table.firstMonthCol + m] = cell.value;
+            table.imputed[r].setBit(m, cell.imputed);
         }
     }
     build.end = TimeSeriesEnd::Built;

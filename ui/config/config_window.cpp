@@ -236,17 +236,21 @@ void ConfigWindow::Form_Load() {
     SettingsStore& settings = SettingsStore::current();
     EngineContext& live = context();
     const QString stored = settings.read(SettingKey::ConnectionString);
-    live.dataSource = settings.read(SettingKey::DataSource).trimmed().toInt();
     const QString before = live.connString;
-    live.connString = BuildConnectionString(ParseConnectionString(stored, false), true);
+    const int storedKind = settings.read(SettingKey::DataSource).trimmed().toInt();
+    const QString storedLive = BuildConnectionString(ParseConnectionString(stored, false), true);
+    if (closeWindowsBeforeSwitching(before, storedLive)) {
+        live.dataSource = storedKind;
+        live.connString = storedLive;
+    }
     if (live.connString != before)
         DatabaseChanges::announce();
     frame_.setToolButtonsEnabled(1, 20, true);
 
     // The option shows the stored kind without the kind step, which would replace the
     // stored connection by an empty one of the other kind.
-    (live.dataSource == 2 ? serverKind_ : fileKind_)->setChecked(true);
-    showConnection(stored, live.dataSource == 2 ? 2 : 1);
+    (storedKind == 2 ? serverKind_ : fileKind_)->setChecked(true);
+    showConnection(stored, storedKind == 2 ? 2 : 1);
     setStatus();
     environmentFrame_->setTitle(QStringLiteral("Configure VAD Working Environment"));
     loadDefaults();

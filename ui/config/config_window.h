@@ -35,6 +35,9 @@ public:
     QString statusText() const;
     QDate loadedWeightDate() const { return loadedWeightDate_; }
 
+    // It shows the configuration, not data of the database in use.
+    bool showsDatabaseData() const override { return false; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -73,6 +76,9 @@ private:
     bool moveWeightDate(const QDate& to);
     void storeSettings(int kind, const QString& location, const QString& name);
     void makeLive(int kind, const QString& location, const QString& name);
+    // Before another database is put in use, every window showing data of the one in
+    // use closes, each with its own questions: false when one stays open.
+    static bool closeWindowsBeforeSwitching(const QString& from, const QString& to);
 
     MainFrame& frame_;
     QDate loadedWeightDate_;

@@ -125,6 +125,12 @@ void ConfigWindow::cmdOK_Click() {
         connectionString_->setText(connection);
     }
 
+    // No window keeps data of the database in use once another is: they close first,
+    // and one the user keeps open keeps the database in use.
+    if (!closeWindowsBeforeSwitching(
+            context().connString, BuildConnectionString(ParseConnectionString(connectionString_->text(), false), true)))
+        return;
+
     // Move the weights before anything is stored, so a failed move leaves the stored
     // weight date naming the weights that are there.
     const bool moving = loadedWeightDate_.isValid() && (newWeightDate.month() != loadedWeightDate_.month() ||
@@ -207,6 +213,14 @@ void ConfigWindow::storeSettings(int kind, const QString& location, const QStrin
     for (const auto& [key, value, when] : values)
         if (when)
             settings.write(key, value);
+}
+
+bool ConfigWindow::closeWindowsBeforeSwitching(const QString& from, const QString& to) {
+    if (from == to || ChildWindow::closeWindowsShowingData())
+        return true;
+    UserPrompts::inform(QStringLiteral("The database in use has not been changed: a window showing its data is still "
+                                       "open. Close it, then try again."));
+    return false;
 }
 
 // What was stored becomes the live connection, and the main window follows its kind.

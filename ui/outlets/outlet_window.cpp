@@ -411,6 +411,12 @@ void OutletWindow::refreshAfterClose(AfterClose what) {
     });
 }
 
+void OutletWindow::cameBackToFront() {
+    if (changed_ || isBusy() || estSN_->text().trimmed().isEmpty())
+        return;
+    cmdRefresh_Click();
+}
+
 NoteTarget OutletWindow::noteTarget(int kind) const {
     if (kind != 1)
         return {};

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <optional>
 
 class MainFrame;
 class QAction;
@@ -73,6 +74,8 @@ public:
     NoteTarget noteTarget(int kind) const override;
     // The note may have changed: the stored outlet is shown anew.
     void noteEditorClosed(int kind) override;
+    // Back in front, a stored outlet without edits is shown as stored now.
+    void cameBackToFront() override;
 
     // Where File > "&Print" writes the window's image when there is no printer.
     static QString printFile();
@@ -120,6 +123,8 @@ private:
     bool changed_ = false;
     AfterClose afterClose_ = AfterClose::SearchWindow;
     QueryResult areaList_;
+    // What the window read of its stored outlet, which its save checks; none for a new one.
+    std::optional<QVariantList> read_;
 
     QGroupBox* createFrame_;
     QGroupBox* infoFrame_;

@@ -56,10 +56,24 @@ bool OutletWindow::cmdSaveEst_Click() {
         engine.Updated = QDateTime::currentDateTime();
         engine.User = host.userName();
         engine.User_Machine = host.machineName();
-        const int estSN = engine.Save(estSN_->text().trimmed());
+        // A stored outlet is saved only over what this window read of it.
+        const QString stored = estSN_->text().trimmed();
+        QList<RecordWrite> writes;
+        if (!stored.isEmpty())
+            writes << engine.recordWrite(requireWholeNumber(stored, QStringLiteral("outlet serial number")), read_);
+        switch (checkBeforeSaving(writes)) {
+        case BeforeSaving::Write: break;
+        case BeforeSaving::ShowStored: cmdRefresh_Click(); return false;
+        case BeforeSaving::KeepEditing: return false;
+        }
+        const int estSN = engine.Save(stored, writes.isEmpty() ? nullptr : &writes.first());
         estSN_->setText(QString::number(estSN));
+        read_ = engine.recordWrite(estSN, {}).values;
     } catch (const AppError& e) {
-        reportError(e, QStringLiteral("cmdSaveEst_Click"));
+        if (e.number() == ErrorNumber::ChangedSinceRead)
+            UserPrompts::inform(e.description());
+        else
+            reportError(e, QStringLiteral("cmdSaveEst_Click"));
         return false;
     }
     createFrame_->setTitle(QStringLiteral("Outlet ID ") + estId_->text() + QStringLiteral(" has been ") +

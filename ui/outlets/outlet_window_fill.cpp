@@ -94,4 +94,5 @@ void OutletWindow::fillFromRecord(const QueryResult& list, int row) {
     setStatusPosition(StatusPositionOfCode(list.value(QStringLiteral("EstStatus"), row)));
     country_->setText(stored("Country").value_or(countryDefault()));
     sampleGroup_->setEditText(stored("SampleGroup").value_or(QStringLiteral("1")));
+    read_ = OutletRecord::readOf(list, row);
 }

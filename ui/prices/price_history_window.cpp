@@ -17,6 +17,7 @@
 #include "ui/prices/closing_question.h"
 #include "ui/prices/price_history_grid.h"
 #include "ui/prices/price_history_rows.h"
+#include "ui/prices/price_input_window.h"
 #include "ui/prices/price_marks.h"
 #include "ui/shared/grid_menus.h"
 #include "ui/shared/main_frame.h"
@@ -138,13 +139,17 @@ void PriceHistoryWindow::busyChanged(bool busy) {
 
 PriceHistoryWindow* PriceHistoryWindow::LoadEditPrice(EngineContext& context, MainFrame& frame, int estSN,
                                                       const QString& code) {
-    // Opened from an editor, the new one takes its place.
-    if (auto* inFront = qobject_cast<PriceHistoryWindow*>(frame.activeChild()))
+    // Opened from an editor, the new one takes its place and goes back where it would.
+    QPointer<QWidget> opener = qobject_cast<PriceInputWindow*>(frame.activeChild());
+    if (auto* inFront = qobject_cast<PriceHistoryWindow*>(frame.activeChild())) {
+        opener = inFront->opener_;
         inFront->closeWindow();
+    }
     const QueryResult rows = ZOREngine(context).GetProdAndPrice(estSN);
     if (rows.isEmpty())
         return nullptr;
     auto* window = new PriceHistoryWindow(context, frame);
+    window->opener_ = opener;
     window->fill(rows, estSN, code);
     frame.showChild(window, MainFrame::Show::Normal);
     return window;
@@ -167,6 +172,7 @@ void PriceHistoryWindow::fill(const QueryResult& rows, int estSN, const QString&
     const QList<PriceHistoryRow> history = BuildPriceHistoryRows(rows, code);
     for (const PriceHistoryRow& row : history)
         PriceHistoryGrid::appendObservation(*fg_, row);
+    read_ = PricesRead(rows);
     HighlightPriceChange(PriceChangeThreshold(thresholdText()));
     hoverRow_ = -1;
     setClean();
@@ -249,13 +255,28 @@ bool PriceHistoryWindow::cmdSave_Click() {
                         .arg(DateTexts::shortDate(prices[i].date)));
                 return false;
             }
+    // A series another window or user changed since this editor read it is not put back
+    // unasked.
+    QList<RecordWrite> writes;
+    for (const PricePoint& point : prices)
+        writes << read_.write(sn, code, point.date, point.value, point.flag);
+    try {
+        switch (checkBeforeSaving(writes)) {
+        case BeforeSaving::Write: break;
+        case BeforeSaving::ShowStored: reload(); return false;
+        case BeforeSaving::KeepEditing: return false;
+        }
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdSave_Click"));
+        return false;
+    }
     {
         const BusyScope busy(*this);
         try {
-            if (!ZOREngine(context()).SaveObsArr(sn, code, prices))
+            if (!ZOREngine(context()).SaveObsArr(sn, code, prices, writes))
                 throw AppError(ErrorNumber::General, kSavingError);
-        } catch (const AppError&) {
-            UserPrompts::inform(kSavingError);
+        } catch (const AppError& e) {
+            UserPrompts::inform(e.number() == ErrorNumber::ChangedSinceRead ? e.description() : kSavingError);
             return false;
         }
     }
@@ -290,10 +311,25 @@ void PriceHistoryWindow::cmdCancel_Click() {
         dirty_ = false;
     }
     const int sn = estSN();
+    const QPointer<QWidget> opener = opener_;
     dirty_ = false;
     closeWindow();
+    // The price input window it came from is the one the loader replaces, whatever
+    // window came to the front.
+    if (opener)
+        frame_.activateChild(opener);
     if (sn != 0)
         Commands::run(CommandId::LoadPrice, QString::number(sn));
+}
+
+void PriceHistoryWindow::cameBackToFront() {
+    if (isBusy() || dirty_ || cmdSave_->isEnabled() || productCode().isEmpty() || estSN() == 0)
+        return;
+    try {
+        reload();
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdRefresh_Click"));
+    }
 }
 
 void PriceHistoryWindow::cmdPrint_Click() { Commands::run(CommandId::PrintActiveWindow); }

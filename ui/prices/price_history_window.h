@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/store/price_store.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/note_source.h"
 #include "ui/shared/routed_window.h"
 
 #include <QDate>
 #include <QPixmap>
+#include <QPointer>
 #include <QVariant>
 
 class FlexGrid;
@@ -32,7 +34,8 @@ public:
 
     // modZORVMain.LoadEditPrice: the series of code in the outlet, in a new editor; an
     // editor in front gives way to it. Null, and no window, when the outlet has no price
-    // rows or is not active. A database error is raised.
+    // rows or is not active. A database error is raised. The price input window in front
+    // (or the one the editor giving way came from) is the one Cancel goes back to.
     static PriceHistoryWindow* LoadEditPrice(EngineContext& context, MainFrame& frame, int estSN, const QString& code);
     // The command's values: the outlet's serial number and the code. Errors are reported.
     static void openFromArguments(EngineContext& context, MainFrame& frame, const QString& argument);
@@ -76,6 +79,8 @@ public:
     const FlexGrid* printedGrid() const override;
     NoteTarget noteTarget(int kind) const override;
     void noteEditorClosed(int kind) override;
+    // Back in front without changes, the editor shows the series stored now.
+    void cameBackToFront() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,6 +120,10 @@ private:
     void moveStoredDate(int row);
 
     MainFrame& frame_;
+    // The price input window the editor was opened from, which Cancel replaces.
+    QPointer<QWidget> opener_;
+    // The series as read, which Save checks before it writes over it.
+    PricesRead read_;
     bool dirty_ = false;
     int hoverRow_ = -1;
     int noteRow_ = -1;

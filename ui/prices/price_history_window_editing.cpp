@@ -143,6 +143,7 @@ void PriceHistoryWindow::moveStoredDate(int row) {
         return;
     EnginePart<PriceStore> engine(context());
     if (engine.UpdateObsDate(estSN(), code, OldDate, newDate)) {
+        read_.moved(code, OldDate, newDate);
         fg_->setCellBackColor(row, 2, Qt::white);
         fg_->setCellForeColor(row, 2, Qt::black);
         OldDate = newDate;
@@ -198,10 +199,9 @@ void PriceHistoryWindow::cmdInsert_Click() {
 }
 
 void PriceHistoryWindow::cmdRemove_Click() {
-    if (isBusy())
-        return;
-    MarkEdited();
-    RemovePrice();
+    // A deletion is written at once: it leaves nothing to save.
+    if (!isBusy())
+        RemovePrice();
 }
 
 void PriceHistoryWindow::InsertPrice() {
@@ -254,6 +254,7 @@ void PriceHistoryWindow::RemovePrice() {
                                     DateTexts::shortDate(date) + QStringLiteral(" Database might be in use."));
                 break;
             }
+            read_.removed(code, date);
             fg_->removeGridRow(r);
             removed = true;
         }

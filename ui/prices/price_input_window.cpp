@@ -4,6 +4,7 @@
 #include "engine/store/engine_part.h"
 #include "engine/store/product_queries.h"
 #include "engine/store/query_result.h"
+#include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/clock.h"
@@ -140,13 +141,8 @@ PriceInputWindow* PriceInputWindow::LoadPrice(EngineContext& context, MainFrame&
     if (auto* inFront = qobject_cast<PriceInputWindow*>(frame.activeChild()))
         inFront->closeWindow();
 
-    EnginePart<ProductQueries> engine(context);
-    QueryResult rows = engine.GetProdAndPrice(request.estSN);
     bool withoutPrices = false;
-    if (rows.isEmpty()) {
-        rows = engine.GetProd(request.estSN);
-        withoutPrices = true;
-    }
+    const QueryResult rows = readProducts(context, request.estSN, withoutPrices);
     auto* window = new PriceInputWindow(context, frame);
     frame.showChild(window, MainFrame::Show::Maximized);
     if (rows.isEmpty()) {
@@ -160,7 +156,43 @@ PriceInputWindow* PriceInputWindow::LoadPrice(EngineContext& context, MainFrame&
     return window;
 }
 
+QueryResult PriceInputWindow::readProducts(const EngineContext& context, int estSN, bool& withoutPrices) {
+    EnginePart<ProductQueries> engine(context);
+    QueryResult rows = engine.GetProdAndPrice(estSN);
+    withoutPrices = rows.isEmpty();
+    return withoutPrices ? engine.GetProd(estSN) : rows;
+}
+
+void PriceInputWindow::showStoredPrices() {
+    LoadRequest request;
+    request.estSN = wholeNumber(txtEstSN_->text()).value_or(0);
+    if (request.estSN == 0 || fgPrice_->isHidden())
+        return;
+    request.estName = txtEstName_->text();
+    for (int col = 2; col <= 4; ++col)
+        request.months[col - 2] = headingDate(col);
+    bool withoutPrices = false;
+    const QueryResult rows = readProducts(context(), request.estSN, withoutPrices);
+    if (rows.isEmpty())
+        return;
+    const int row = fgPrice_->currentRow();
+    fill(rows, withoutPrices, request);
+    if (row > 0 && row < fgPrice_->rows())
+        fgPrice_->setCurrentCell(row, 0);
+}
+
+void PriceInputWindow::cameBackToFront() {
+    if (isBusy() || priceDirty_ || cmdSavePrice_->isEnabled())
+        return;
+    try {
+        showStoredPrices();
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdRetrieve_Click"));
+    }
+}
+
 void PriceInputWindow::fill(const QueryResult& rows, bool withoutPrices, const LoadRequest& request) {
+    read_ = withoutPrices ? PricesRead() : PricesRead(rows);
     txtEstSN_->setText(QString::number(request.estSN));
     txtEstName_->setText(rows.at(11, 0).toString());
     Frame3_->setTitle(QStringLiteral("Outlet ID: ") + rows.at(12, 0).toString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/price_store.h"
 #include "ui/prices/price_input_rows.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/routed_window.h"
@@ -55,6 +56,8 @@ public:
 
     // True while prices typed here are not stored.
     bool hasUnsavedPrices() const { return priceDirty_; }
+    // Back in front without changes, the window shows the prices stored now.
+    void cameBackToFront() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -63,7 +66,13 @@ protected:
 
 private:
     void buildControls();
+    // The outlet's products with their prices, or without when it has no price row;
+    // empty when it has neither.
+    static QueryResult readProducts(const EngineContext& context, int estSN, bool& withoutPrices);
     void fill(const QueryResult& rows, bool withoutPrices, const LoadRequest& request);
+    // Reads the prices again for the months in the headings, in this window; what was
+    // typed is dropped. Errors are raised.
+    void showStoredPrices();
     void setUpGrid(const PriceMonths& months, bool withoutPrices);
     void addRows(const QList<PriceInputRow>& rows);
     void selectProduct(const QString& code);
@@ -92,6 +101,8 @@ private:
     bool priceDirty_ = false;
     // The codes as loaded, by grid row: what Save stores under, whatever a code cell shows.
     QStringList codes_;
+    // The prices as loaded, which Save checks before it writes over them.
+    PricesRead read_;
     int hoverRow_ = 0;
     int hoverCol_ = 0;
     int pickerCol_ = -1;

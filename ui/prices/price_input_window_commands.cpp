@@ -18,7 +18,6 @@
 #include "ui/shared/main_frame.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,15 +53,15 @@ bool PriceInputWindow::storePrices() {
     const int estSN = requireWholeNumber(txtEstSN_->text(), QStringLiteral("outlet serial number"));
     EngineHost& host = context().hostOrSilent();
     host.setStatus(QStringLiteral("Saving price data, please wait..."));
-    const BusyScope busy(*this);
-    const WaitCursor wait;
     ZOREngine engine(context());
     // An empty cell is stored as 0, except in a month the outlet priced on another day:
     // that 0 would enter the month's average beside the real price.
     const QHash<QString, QList<QDate>> observed = ObservedDays(engine.GetProdAndPrice(estSN));
+    // Gathered first and stored in one transaction: a failure or a kill stores none.
+    QList<PriceObservation> prices;
+    QList<RecordWrite> writes;
     for (int col = 2; col <= 4; ++col) {
         for (int row = 1; row < fgPrice_->rows(); ++row) {
-            QCoreApplication::processEvents();
             const QString code = codes_.value(row);
             const QDate date = headingDate(col);
             if (code.isEmpty() || !date.isValid())
@@ -74,14 +73,25 @@ bool PriceInputWindow::storePrices() {
                 continue;
             const double price = empty ? 0 : cell.toDouble();
             const QString flag = fgPrice_->cellForeColor(row, col) == kImputedColor ? kImputedFlag : kActualFlag;
-            try {
-                if (!engine.SaveObs(code, estSN, date, price, flag))
-                    throw AppError(ErrorNumber::General, kSavingError);
-            } catch (const AppError&) {
-                UserPrompts::inform(kSavingError);
-                return false;
-            }
+            prices.append({code, estSN, date, price, flag});
+            writes << read_.write(estSN, code, date, price, flag);
         }
+    }
+    // Prices another window or user stored since this window read them are not put back
+    // unasked.
+    switch (checkBeforeSaving(writes)) {
+    case BeforeSaving::Write: break;
+    case BeforeSaving::ShowStored: showStoredPrices(); return false;
+    case BeforeSaving::KeepEditing: return false;
+    }
+    const BusyScope busy(*this);
+    const WaitCursor wait;
+    try {
+        if (!engine.SavePrices(prices, writes))
+            throw AppError(ErrorNumber::General, kSavingError);
+    } catch (const AppError& e) {
+        UserPrompts::inform(e.number() == ErrorNumber::ChangedSinceRead ? e.description() : kSavingError);
+        return false;
     }
     return true;
 }

@@ -248,29 +248,35 @@ bool ProductWindow::cmdSaveProd_Click() {
                                        : QStringLiteral("Weight Data has not been saved."));
 
     // The rows are written top down: a variety's group is that of its product, saved first.
+    // All in one transaction: a row that fails leaves every row as it was.
     const QDate rowsDate = productWeightDate();
+    try {
+        engine.allOrNothing([&] {
+            for (int r = 1; r < grid_->rows(); ++r) {
+                host.yield();
+                host.setStatus(QStringLiteral("Saving ") + codeAt(r));
+                ProductRow product;
+                product.isVariety = isVarietyRow(r);
+                product.prodSN = product.isVariety ? 0 : grid_->text(r, ProductCol::SN).trimmed().toInt();
+                product.code = grid_->value(r, ProductCol::Code).toString();
+                product.desc = grid_->value(r, ProductCol::Desc).toString();
+                product.unit = grid_->value(r, ProductCol::Unit).toString();
+                product.weight = storedNumberOf(grid_->value(r, ProductCol::Weight));
+                product.share = storedNumberOf(grid_->value(r, ProductCol::Share));
+                product.active = grid_->cellChecked(r, ProductCol::Active) == 1;
+                product.estSN = estSN;
+                product.weightDate = rowsDate;
+                if (!engine.SaveProd(product))
+                    throw AppError(ErrorNumber::General, QString());
+            }
+            return true;
+        });
+    } catch (const AppError& e) {
+        gridFrame_->setTitle(QStringLiteral("Error in saving, product or variety is NOT saved."));
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
+        return false;
+    }
     for (int r = 1; r < grid_->rows(); ++r) {
-        host.yield();
-        host.setStatus(QStringLiteral("Saving ") + codeAt(r));
-        try {
-            ProductRow product;
-            product.isVariety = isVarietyRow(r);
-            product.prodSN = product.isVariety ? 0 : grid_->text(r, ProductCol::SN).trimmed().toInt();
-            product.code = grid_->value(r, ProductCol::Code).toString();
-            product.desc = grid_->value(r, ProductCol::Desc).toString();
-            product.unit = grid_->value(r, ProductCol::Unit).toString();
-            product.weight = storedNumberOf(grid_->value(r, ProductCol::Weight));
-            product.share = storedNumberOf(grid_->value(r, ProductCol::Share));
-            product.active = grid_->cellChecked(r, ProductCol::Active) == 1;
-            product.estSN = estSN;
-            product.weightDate = rowsDate;
-            if (!engine.SaveProd(product))
-                throw AppError(ErrorNumber::General, QString());
-        } catch (const AppError& e) {
-            gridFrame_->setTitle(QStringLiteral("Error in saving, product or variety is NOT saved."));
-            ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
-            return false;
-        }
         const bool variety = isVarietyRow(r);
         grid_->setRangeBackColor(r, ProductCol::SN, r, ProductCol::Active,
                                  variety ? ProductLooks::white() : ProductLooks::productBack());
@@ -278,8 +284,8 @@ bool ProductWindow::cmdSaveProd_Click() {
         grid_->setRangeForeColor(r, ProductCol::SN, r, ProductCol::Active,
                                  grid_->cellChecked(r, ProductCol::Active) == 2 ? ProductLooks::grey()
                                                                                 : ProductLooks::black());
-        gridFrame_->setTitle(QStringLiteral("Product and variety data has been saved."));
     }
+    gridFrame_->setTitle(QStringLiteral("Product and variety data has been saved."));
     dirty_ = false;
     return weightSaved;
 }

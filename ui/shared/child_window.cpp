@@ -1,6 +1,9 @@
 #include "ui/shared/child_window.h"
 
+#include "engine/store/engine_context.h"
+#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
+#include "platform/db/database_target.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
@@ -12,6 +15,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -19,10 +24,36 @@ QList<ChildWindow*>& registry() {
     static QList<ChildWindow*> windows;
     return windows;
 }
+
+// A database as the user knows it: its file, or user@server:port/database.
+QString described(const QString& connection) {
+    try {
+        return DatabaseTarget::fromConnectionString(connection).describe();
+    } catch (const AppError&) {
+        return QStringLiteral("no database");
+    }
+}
+
+// The question about records changed since the window read them, at most this many named.
+constexpr int kChangesNamed = 12;
+
+QString changedRecordsQuestion(const QList<ChangedRecord>& changed) {
+    QStringList lines;
+    for (int i = 0; i < changed.size() && i < kChangesNamed; ++i)
+        lines << QStringLiteral("- ") + changed.at(i).describe();
+    if (changed.size() > kChangesNamed)
+        lines << QStringLiteral("- and %1 more.").arg(changed.size() - kChangesNamed);
+    return QStringLiteral("Since this window read them, these records were changed in the database (by another "
+                          "window or another user):\n%1\n\nYes: save what this window shows over them.\nNo: show "
+                          "what is stored now; the changes made in this window are dropped.\nCancel: save nothing and "
+                          "keep this window as it is.")
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
 }  // namespace
 
 ChildWindow::ChildWindow(EngineContext& context, const QString& formName, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : QWidget(parent), context_(context), readFrom_(context.connString) {
     setObjectName(formName);
     resize(kStandardWidth, kStandardHeight);
     registry().append(this);
@@ -57,11 +88,67 @@ ChildWindow::BusyScope::~BusyScope() {
 
 void ChildWindow::busyChanged(bool) {}
 
-void ChildWindow::closeWindow() {
+bool ChildWindow::closeWindow() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+        return sub->close();
+    return close();
+}
+
+bool ChildWindow::closeWindowsShowingData() {
+    // Closing a window may close or open others: each open one is asked once.
+    QSet<ChildWindow*> asked;
+    for (;;) {
+        QPointer<ChildWindow> next;
+        for (ChildWindow* window : registry())
+            if (!window->closed_ && window->showsDatabaseData() && !asked.contains(window)) {
+                next = window;
+                break;
+            }
+        if (!next)
+            return true;
+        asked.insert(next);
+        if (!next->closeWindow())
+            return false;
+    }
+}
+
+bool ChildWindow::onDatabaseItReadFrom() const {
+    if (context_.connString == readFrom_)
+        return true;
+    UserPrompts::inform(QStringLiteral("This window shows data of %1, but the program now works on %2. Nothing was "
+                                       "saved from it; please close it and open it again.")
+                            .arg(described(readFrom_), described(context_.connString)));
+    return false;
+}
+
+ChildWindow::BeforeSaving ChildWindow::checkBeforeSaving(QList<RecordWrite>& writes) const {
+    if (!onDatabaseItReadFrom())
+        return BeforeSaving::KeepEditing;
+    const QList<ChangedRecord> changed = ZOREngine(context_).changedSinceRead(writes);
+    if (changed.isEmpty())
+        return BeforeSaving::Write;
+    const QMessageBox::StandardButton answer =
+        UserPrompts::show({QMessageBox::Warning,
+                           {},
+                           changedRecordsQuestion(changed),
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                           QMessageBox::Cancel});
+    if (answer == QMessageBox::No)
+        return BeforeSaving::ShowStored;
+    if (answer != QMessageBox::Yes)
+        return BeforeSaving::KeepEditing;
+    // Written over as they are stored now: a change made after this question is refused
+    // by the save itself.
+    for (const ChangedRecord& record : changed)
+        writes[record.write].read = record.stored;
+    return BeforeSaving::Write;
+}
+
+bool ChildWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Close && event->isAccepted())
+        closed_ = true;
+    return handled;
 }
 
 void ChildWindow::holdStandardSize() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/changed_since_read.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
 
@@ -19,12 +20,30 @@ struct EngineContext;
 // "Open Excel" link, a grid shown as an HTML page, and the lookup of the open window of
 // a kind for windows of which one is open at a time. Controls are named with named()
 // (ui/shared/named_widget.h), which windows' own helper functions use too.
+//
+// A window knows the database it read from: its saves check that it is still the one
+// in use and that the records they write have not changed there since the window read
+// them, and every window showing data closes before another database is put in use.
 class ChildWindow : public QWidget {
     Q_OBJECT
 public:
     ~ChildWindow() override;
 
     bool isBusy() const { return busy_ > 0; }
+    // True once the window has agreed to close.
+    bool isClosing() const { return closed_; }
+
+    // Whether the window shows data read from the database in use: every window but the
+    // configuration windows.
+    virtual bool showsDatabaseData() const { return true; }
+    // Closes every open window that shows data, each asking its own questions as it
+    // closes; false as soon as one stays open (the windows after it are not asked).
+    static bool closeWindowsShowingData();
+
+    // The window came back to the front because the window over it closed: it shows
+    // what is stored now. A window holding unsaved edits keeps them; its save checks
+    // what changed meanwhile.
+    virtual void cameBackToFront() {}
 
     // The open window of type W, or null.
     template <class W>
@@ -84,8 +103,20 @@ protected:
     // Called when the window becomes busy and when it is free again.
     virtual void busyChanged(bool busy);
 
-    // Closes the window, through its sub-window when it is in the main area.
-    void closeWindow();
+    // Closes the window, through its sub-window when it is in the main area; false when
+    // it stays open.
+    bool closeWindow();
+
+    // True while the database in use is the one the window read from; otherwise the
+    // user is told that nothing is saved from this window.
+    bool onDatabaseItReadFrom() const;
+    // Before a save writes: whether the database is still the one the window read from,
+    // and which of the records it writes changed there since the window read them. Those
+    // are named in a question: write over them (their reads become what is stored now,
+    // so the save's own check still refuses a later change), show what is stored now,
+    // or keep the window as it is. Errors of the check are raised.
+    enum class BeforeSaving { Write, ShowStored, KeepEditing };
+    BeforeSaving checkBeforeSaving(QList<RecordWrite>& writes) const;
 
     // From now on the window never lays out below the standard size, and while it is
     // neither maximised nor minimised every resize gives it the standard size again.
@@ -110,6 +141,7 @@ protected:
     // no older page is opened in its place.
     void openGridAsHtmlPage(const FlexGrid& grid, QString (*pagePath)(), const QString& procedure) const;
 
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -117,6 +149,8 @@ private:
     static const QList<ChildWindow*>& openWindows();
 
     EngineContext& context_;
+    QString readFrom_;  // the connection string of the database in use when the window was made
     int busy_ = 0;
     bool holdsStandardSize_ = false;
+    bool closed_ = false;
 };

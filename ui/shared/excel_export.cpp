@@ -5,8 +5,14 @@
 #include "platform/xlsx_writer/one_sheet_workbook.h"
 #include "shell/temp_files.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QEventLoop>
 #include <QFile>
+#include <QThread>
+#include <exception>
+#include <functional>
+#include <thread>
 #include <xlsxwriter.h>
 
 namespace {
@@ -36,6 +42,32 @@ void WriteValue(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QVaria
             worksheet_write_string(sheet, row, col, text.toUtf8().constData(), format);
     }
     }
+}
+
+// A national table takes seconds to write and pack: it is written on a thread of its
+// own while the windows go on painting. Only painting and timers are served meanwhile;
+// a click or a key waits until the workbook is written, so nothing the table came from
+// can change or close under the writer.
+void WriteBesideTheEventLoop(const std::function<void()>& write) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        write();
+        return;
+    }
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread writer([&] {
+        try {
+            write();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    writer.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -87,7 +119,7 @@ QString ExportArrayToExcel(const QList<QVariantList>& rows, const QString& sheet
     if (path.isEmpty())
         Fail(QStringLiteral("No temporary file name is left for the workbook."));
     try {
-        WriteTableWorkbook(path, rows, sheetName, headers);
+        WriteBesideTheEventLoop([&] { WriteTableWorkbook(path, rows, sheetName, headers); });
     } catch (...) {
         QFile::remove(path);
         throw;

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kTextInterval = 50;  // ms between two texts shown
+
 const QString DefaultText = QStringLiteral("Impute weight for establishments");
 
 // The animation file of the program's own folder; none when it is missing.
@@ -42,7 +44,8 @@ ProgressWindow::ProgressWindow(EngineHost& host, const QString& caption, const Q
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFrameShape(QFrame::StyledPanel);
-    label_ = new QLabel(text.isEmpty() ? DefaultText : text, frame);
+    text_ = text.isEmpty() ? DefaultText : text;
+    label_ = new QLabel(text_, frame);
     label_->setObjectName(QStringLiteral("Label1"));
     label_->setWordWrap(true);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -73,13 +76,30 @@ ProgressWindow::ProgressWindow(EngineHost& host, const QString& caption, const Q
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    shown_.start();
+    pending_.setSingleShot(true);
+    connect(&pending_, &QTimer::timeout, this, &ProgressWindow::showText);
+
     // Loading a progress window clears a pending cancel.
     host_.setCancel(false);
     StartAnimation(animation_);
 }
 
-void ProgressWindow::setText(const QString& text) { label_->setText(text); }
-QString ProgressWindow::text() const { return label_->text(); }
+void ProgressWindow::setText(const QString& text) {
+    text_ = text;
+    if (shown_.elapsed() >= kTextInterval)
+        showText();
+    else if (!pending_.isActive())
+        pending_.start(kTextInterval - int(shown_.elapsed()));
+}
+
+void ProgressWindow::showText() {
+    pending_.stop();
+    label_->setText(text_);
+    shown_.restart();
+}
+
+QString ProgressWindow::text() const { return text_; }
 
 void ProgressWindow::setRange(int minimum, int maximum) {
     // An operation with fewer than two items gives an empty range: show it as full.
@@ -90,7 +110,12 @@ void ProgressWindow::setRange(int minimum, int maximum) {
 
 void ProgressWindow::setValue(int value) {
     bar_->setValue(qBound(bar_->minimum(), value, bar_->maximum()));
+    // Drawn at once, as often as an eye can follow: a pass over a national register
+    // moves the bar a million times.
+    if (lastPaint_.isValid() && lastPaint_.elapsed() < kPaintPaceMs)
+        return;
     bar_->repaint();
+    lastPaint_.start();
 }
 
 void ProgressWindow::finish() {

@@ -3,6 +3,8 @@
 #include "engine/store/engine_host.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <memory>
 
 class QLabel;
@@ -34,6 +36,14 @@ private:
     QLabel* animation_;  // "ani1"
     QProgressBar* bar_;  // "PBar1"
     bool finishing_ = false;
+    // A run reports every row: the text line is shown at most every few hundredths of a
+    // second, the latest one, so that painting does not take the run's time.
+    QString text_;
+    QElapsedTimer shown_;
+    QTimer pending_;
+    void showText();
+    static constexpr int kPaintPaceMs = 30;
+    QElapsedTimer lastPaint_;  // since the bar was last drawn
 };
 
 // A progress display in its own window for the engine, closed when the sink goes.

@@ -153,11 +153,11 @@ void DataCheckWindow::showErrors(const QList<QVariantList>& rows) {
     grid_->setRangeForeColor(0, OutletID, 0, Remedy, kBlue);
     grid_->loadRows(rows);
     grid_->setColHidden(EstSN, true);
-    for (int r = 0; r < grid_->rows(); ++r) {
-        grid_->setRowHeight(r, kRowHeight);
-        if (r % 2 == 1)
+    grid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    grid_->changeCells(1, OutletID, grid_->rows() - 1, Remedy, [this] {
+        for (int r = 1; r < grid_->rows(); r += 2)
             grid_->setRangeBackColor(r, OutletID, r, Remedy, kLightGrey);
-    }
+    });
     if (grid_->rows() > 1)
         grid_->setRangeForeColor(1, OutletName, grid_->rows() - 1, OutletName, kRed);
     grid_->setEditable(false);

@@ -251,30 +251,32 @@ void OutlierWindow::fillResults(const OutlierRun& run) {
 void OutlierWindow::paintMarks(const OutlierMarks& marks) {
     FlexGrid& g = *results_;
     const int last = g.rows() - 1;
-    if (last >= 1) {
-        g.setRangeForeColor(1, 0, last, kMarkedColumns - 1, kBlack);
-        g.setRangeBackColor(1, 0, last, kMarkedColumns - 1, kWhite);
-        g.setRangeBold(1, 0, last, kMarkedColumns - 1, false);
-        for (int r = 1; r <= last; r += 2)
-            g.setRangeBackColor(r, 0, r, kMarkedColumns - 1, kLightGrey);
-        g.setRangeForeColor(1, kStprCol, last, kStprCol, kBlue);
-    }
-    for (int i = 0; i < int(marks.marks.size()) && i < last; ++i) {
-        const int r = i + 1;
-        switch (marks.marks[size_t(i)]) {
-        case OutlierMark::Extreme:
-            g.setRangeForeColor(r, 0, r, kMarkedColumns - 1, kRed);
-            g.setRangeBackColor(r, 0, r, kMarkedColumns - 1, kYellow);
-            g.setRangeBold(r, 0, r, kMarkedColumns - 1, true);
-            break;
-        case OutlierMark::Mild:
-            g.setRangeForeColor(r, 0, r, kMarkedColumns - 1, kOrange);
-            g.setRangeBackColor(r, 0, r, kMarkedColumns - 1, kLightYellow);
-            g.setRangeBold(r, 0, r, kMarkedColumns - 1, true);
-            break;
-        case OutlierMark::None: break;
+    g.changeCells(1, 0, last, kMarkedColumns - 1, [&] {
+        if (last >= 1) {
+            g.setRangeForeColor(1, 0, last, kMarkedColumns - 1, kBlack);
+            g.setRangeBackColor(1, 0, last, kMarkedColumns - 1, kWhite);
+            g.setRangeBold(1, 0, last, kMarkedColumns - 1, false);
+            for (int r = 1; r <= last; r += 2)
+                g.setRangeBackColor(r, 0, r, kMarkedColumns - 1, kLightGrey);
+            g.setRangeForeColor(1, kStprCol, last, kStprCol, kBlue);
         }
-    }
+        for (int i = 0; i < int(marks.marks.size()) && i < last; ++i) {
+            const int r = i + 1;
+            switch (marks.marks[size_t(i)]) {
+            case OutlierMark::Extreme:
+                g.setRangeForeColor(r, 0, r, kMarkedColumns - 1, kRed);
+                g.setRangeBackColor(r, 0, r, kMarkedColumns - 1, kYellow);
+                g.setRangeBold(r, 0, r, kMarkedColumns - 1, true);
+                break;
+            case OutlierMark::Mild:
+                g.setRangeForeColor(r, 0, r, kMarkedColumns - 1, kOrange);
+                g.setRangeBackColor(r, 0, r, kMarkedColumns - 1, kLightYellow);
+                g.setRangeBold(r, 0, r, kMarkedColumns - 1, true);
+                break;
+            case OutlierMark::None: break;
+            }
+        }
+    });
     resultFrame_->setTitle(marks.caption);
 }
 
@@ -291,15 +293,17 @@ void OutlierWindow::cmbS_Click() {
 }
 
 void OutlierWindow::markImputedPrices(const OutlierRun& run) {
-    for (int i = 0; i < int(run.rows.size()); ++i) {
-        const OutlierRow& row = run.rows[size_t(i)];
-        if (row.prevImputed())
-            results_->setCellForeColor(i + 1, 2, kRed);
-        if (row.currImputed())
-            results_->setCellForeColor(i + 1, 3, kRed);
-        if (row.prevImputed() || row.currImputed())
-            results_->setCellForeColor(i + 1, kStprCol, kRed);
-    }
+    results_->changeCells(1, 0, int(run.rows.size()), results_->cols() - 1, [&] {
+        for (int i = 0; i < int(run.rows.size()); ++i) {
+            const OutlierRow& row = run.rows[size_t(i)];
+            if (row.prevImputed())
+                results_->setCellForeColor(i + 1, 2, kRed);
+            if (row.currImputed())
+                results_->setCellForeColor(i + 1, 3, kRed);
+            if (row.prevImputed() || row.currImputed())
+                results_->setCellForeColor(i + 1, kStprCol, kRed);
+        }
+    });
 }
 
 NoteTarget OutlierWindow::noteTarget(int) const {

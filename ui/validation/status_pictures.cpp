@@ -1,5 +1,6 @@
 #include "ui/validation/status_pictures.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <functional>
@@ -48,7 +49,9 @@ QPixmap monthStatus(int status) {
     return status == 1 ? ready : status == 2 ? partial : notReady;
 }
 
-QPixmap outletStatus(int status) {
+namespace {
+
+QPixmap drawOutletStatus(int status) {
     switch (status) {
     case 1:  // refuses: a cross
         return tile(QColor(0xC0, 0x20, 0x20), [](QPainter& p) {
@@ -78,6 +81,17 @@ QPixmap outletStatus(int status) {
         return tile(QColor(0x90, 0x90, 0x90), [](QPainter& p) { p.drawRect(QRectF(5, 5, 6, 6)); });
     default: return {};
     }
+}
+
+}  // namespace
+
+// Drawn once each: a national list shows thousands of them.
+QPixmap outletStatus(int status) {
+    static QHash<int, QPixmap> drawn;
+    auto found = drawn.constFind(status);
+    if (found == drawn.constEnd())
+        found = drawn.insert(status, drawOutletStatus(status));
+    return *found;
 }
 
 }  // namespace StatusPictures

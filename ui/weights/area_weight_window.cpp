@@ -264,28 +264,35 @@ bool AreaWeightWindow::updateRows(const QDate& weightDate) {
                           QStringLiteral("Updating outlets weights, please wait ..."));
     progress->setRange(0, grid_->rows() - 1);
     const EnginePart<OutletWeightStore> engine(context());
-    for (int r = 1; r < grid_->rows(); ++r) {
-        host.yield();
-        const QString id = grid_->text(r, Col::EstID);
-        const QString label = id.isEmpty() ? grid_->text(r, Col::EstName) : id;
-        double weight = 0;
-        // An outlet without a weight keeps none until it is given one.
-        if (!ReadNumber(grid_->value(r, Col::Weight), &weight))
-            continue;
-        bool written = false;
-        try {
-            written = engine.SaveEstWeight(grid_->text(r, Col::EstSN).trimmed().toInt(), weight, weightDate);
-        } catch (const AppError&) {
-            written = false;
+    // Every outlet or none: a failure, an error or a kill leaves the weights as they were.
+    QString failed;
+    const bool saved = engine.allOrNothing([&] {
+        for (int r = 1; r < grid_->rows(); ++r) {
+            host.yield();
+            const QString id = grid_->text(r, Col::EstID);
+            const QString label = id.isEmpty() ? grid_->text(r, Col::EstName) : id;
+            double weight = 0;
+            // An outlet without a weight keeps none until it is given one.
+            if (!ReadNumber(grid_->value(r, Col::Weight), &weight))
+                continue;
+            bool written = false;
+            try {
+                written = engine.SaveEstWeight(grid_->text(r, Col::EstSN).trimmed().toInt(), weight, weightDate);
+            } catch (const AppError&) {
+                written = false;
+            }
+            if (!written) {
+                failed = label;
+                return false;
+            }
+            progress->setValue(r);
+            progress->setText(QStringLiteral("Updating outlet: ") + label + QStringLiteral(" weight, please wait ..."));
         }
-        if (!written) {
-            UserPrompts::inform(QStringLiteral("Error: Outlet ") + label + QStringLiteral(" weight is not updated! "));
-            return false;
-        }
-        progress->setValue(r);
-        progress->setText(QStringLiteral("Updating outlet: ") + label + QStringLiteral(" weight, please wait ..."));
-    }
-    return true;
+        return true;
+    });
+    if (!saved)
+        UserPrompts::inform(QStringLiteral("Error: Outlet ") + failed + QStringLiteral(" weight is not updated! "));
+    return saved;
 }
 
 void AreaWeightWindow::cmdCancel_Click() {

@@ -12,58 +12,73 @@ enum Field { EstSN, EstSICcode, GeographicCode, Code, Desc, IsProd, ProdSN, Date
 
 QString monthKey(const QDate& date) { return date.toString(QStringLiteral("MM/yyyy")); }
 
-// The mean of the prices; the geometric one through logarithms, which gives the same
-// value without the product overflowing over many prices.
-double mean(const QList<double>& prices, bool geometric) {
-    double sum = 0;
-    for (double p : prices) {
-        // A negative price has no geometric mean.
-        if (geometric && p < 0)
-            throw invalidArgumentError();
-        sum += geometric ? std::log(p) : p;
-    }
-    const double average = sum / double(prices.size());
-    return geometric ? std::exp(average) : average;
-}
-
 }  // namespace
 
-QList<QVariantList> AveragePriceBlock(const QueryResult& prices, const QList<QDate>& months, bool geometric,
-                                      int decimals) {
-    QStringList codes;
-    QHash<QString, int> firstRow;
-    // Usable prices by code and month.
-    QHash<QString, QHash<QString, QList<double>>> usable;
-    for (int r = 0; !prices.isEmpty() && r < prices.rowCount(); ++r) {
-        if (isTrueValue(prices.at(IsProd, r)))
-            continue;
-        const QString code = prices.at(Code, r).toString();
-        if (!firstRow.contains(code)) {
-            firstRow.insert(code, r);
-            codes << code;
-        }
-        const QVariant price = prices.at(Value1, r);
-        if (price.isNull() || !price.isValid())
-            continue;
-        // A price of 0 (or that is no number) stands for no price.
-        bool ok = false;
-        const double value = readNumber(price, &ok);
-        if (!ok || value == 0)
-            continue;
-        usable[code][monthKey(toDate(prices.at(Date, r)))] << value;
-    }
-    QList<QVariantList> block;
-    block << QVariantList(5 + months.size());
-    for (const QString& code : codes) {
-        const int first = firstRow.value(code);
-        QVariantList row;
+AveragePriceAccumulator::AveragePriceAccumulator(const QList<QDate>& months, bool geometric, int decimals)
+    : months_(months), geometric_(geometric), decimals_(decimals) {
+    for (int m = 0; m < months.size(); ++m)
+        monthIndex_.insert(monthKey(months.at(m)), m);
+}
+
+void AveragePriceAccumulator::add(const QVariant (&fields)[kFields]) {
+    if (isTrueValue(fields[IsProd]))
+        return;
+    const QString code = fields[Code].toString();
+    auto found = codeIndex_.constFind(code);
+    if (found == codeIndex_.constEnd()) {
+        found = codeIndex_.insert(code, int(codes_.size()));
+        CodeRow row;
         for (int f = EstSN; f <= Desc; ++f)
-            row << prices.at(f, first);
-        for (const QDate& month : months) {
-            const QList<double> found = usable.value(code).value(monthKey(month));
-            row << (found.isEmpty() ? QVariant(0.0) : roundHalfEven(mean(found, geometric), decimals));
+            row.first << fields[f];
+        row.sums.resize(size_t(months_.size()));
+        codes_.push_back(std::move(row));
+    }
+    const QVariant& price = fields[Value1];
+    if (price.isNull() || !price.isValid())
+        return;
+    // A price of 0 (or that is no number) stands for no price.
+    bool ok = false;
+    const double value = readNumber(price, &ok);
+    if (!ok || value == 0)
+        return;
+    const auto month = monthIndex_.constFind(monthKey(toDate(fields[Date])));
+    if (month == monthIndex_.constEnd())
+        return;
+    // The geometric mean through logarithms, which gives the same value without the
+    // product overflowing over many prices; a negative price has none.
+    if (geometric_ && value < 0)
+        throw invalidArgumentError();
+    Sum& sum = codes_[size_t(*found)].sums[size_t(*month)];
+    sum.total += geometric_ ? std::log(value) : value;
+    ++sum.count;
+}
+
+QList<QVariantList> AveragePriceAccumulator::block() const {
+    QList<QVariantList> block;
+    block << QVariantList(5 + months_.size());
+    for (const CodeRow& code : codes_) {
+        QVariantList row = code.first;
+        for (const Sum& sum : code.sums) {
+            if (sum.count == 0) {
+                row << QVariant(0.0);
+                continue;
+            }
+            const double average = sum.total / double(sum.count);
+            row << roundHalfEven(geometric_ ? std::exp(average) : average, decimals_);
         }
         block << row;
     }
     return block;
+}
+
+QList<QVariantList> AveragePriceBlock(const QueryResult& prices, const QList<QDate>& months, bool geometric,
+                                      int decimals) {
+    AveragePriceAccumulator sheet(months, geometric, decimals);
+    QVariant fields[AveragePriceAccumulator::kFields];
+    for (int r = 0; !prices.isEmpty() && r < prices.rowCount(); ++r) {
+        for (int f = 0; f < AveragePriceAccumulator::kFields; ++f)
+            fields[f] = prices.at(f, r);
+        sheet.add(fields);
+    }
+    return sheet.block();
 }

@@ -17,6 +17,8 @@
 #include "ui/weights/average_price_dialog.h"
 #include "ui/weights/average_price_rows.h"
 
+#include <QSqlQuery>
+
 namespace AveragePriceSheet {
 namespace {
 
@@ -63,18 +65,33 @@ bool LoadAvgPrice(EngineContext& context, MainFrame& frame) {
             return false;
         }
         const QList<QDate> months = Months::MonthsFrom(options.startPeriod, options.periodCount);
-        QueryResult prices;
+        AveragePriceAccumulator sheet(months, options.geometric, options.decimals);
+        bool any = false;
+        bool cancelled = false;
         {
             const WaitCursor wait;
-            prices = EnginePart<DataStatusQueries>(context).GetAvgPrice(months);
+            // The prices are summed as they are read; closing the progress window stops.
+            auto progress = host.openProgress(QStringLiteral("Generate Average Price"),
+                                              QStringLiteral("Calculate average price, please wait..."));
+            QVariant fields[AveragePriceAccumulator::kFields];
+            any = EnginePart<DataStatusQueries>(context).eachAvgPrice(months, [&](const QSqlQuery& row) {
+                for (int f = 0; f < AveragePriceAccumulator::kFields; ++f)
+                    fields[f] = row.value(f);
+                sheet.add(fields);
+                cancelled = host.cancelRequested();
+                return !cancelled;
+            });
         }
-        if (prices.isEmpty()) {
+        if (cancelled) {
+            host.setStatus(kReady);
+            return false;
+        }
+        if (!any) {
             UserPrompts::inform(QStringLiteral("Data is not available!"));
             host.setStatus(kReady);
             return false;
         }
-        const QList<QVariantList> block = AveragePriceBlock(prices, months, options.geometric, options.decimals);
-        writeSheet(frame.openWorksheet().book(), months, block);
+        writeSheet(frame.openWorksheet().book(), months, sheet.block());
         host.setStatus(kReady);
         return true;
     } catch (const AppError& e) {

@@ -351,23 +351,29 @@ bool WeightDistributionWindow::saveRows(const QDate& weightDate) {
                           QStringLiteral("Saving Item, Product and Variety Weights, please wait..."));
     progress->setRange(0, grid_->rows() - 1);
     const ZOREngine engine(context());
-    for (int r = 1; r < grid_->rows(); ++r) {
-        host.yield();
-        const QString code = grid_->text(r, Col::Code);
-        const std::optional<double> weight = cellNumber(*grid_, r, Col::Weight);
-        if (!isItemRow(r)) {
-            if (!engine.SaveProdWeight(grid_->text(r, Col::EstSN).trimmed().toInt(), code, weightDate, weight,
-                                       cellNumber(*grid_, r, Col::Share))) {
-                UserPrompts::inform(QStringLiteral("Save Product Weight Error!"));
-                return false;
+    // Every row or none: a failure, an error or a kill leaves the weights as they were.
+    QString failure;
+    const bool saved = engine.allOrNothing([&] {
+        for (int r = 1; r < grid_->rows(); ++r) {
+            host.yield();
+            const QString code = grid_->text(r, Col::Code);
+            const std::optional<double> weight = cellNumber(*grid_, r, Col::Weight);
+            if (!isItemRow(r)) {
+                if (!engine.SaveProdWeight(grid_->text(r, Col::EstSN).trimmed().toInt(), code, weightDate, weight,
+                                           cellNumber(*grid_, r, Col::Share)))
+                    failure = QStringLiteral("Save Product Weight Error!");
+            } else if (weight && !engine.SaveWeightByItem(code, loadedArea_, *weight)) {
+                failure = QStringLiteral("Save Item Weight Error!");
             }
-        } else if (weight && !engine.SaveWeightByItem(code, loadedArea_, *weight)) {
-            UserPrompts::inform(QStringLiteral("Save Item Weight Error!"));
-            return false;
+            if (!failure.isEmpty())
+                return false;
+            progress->setValue(r);
         }
-        progress->setValue(r);
-    }
-    return true;
+        return true;
+    });
+    if (!saved)
+        UserPrompts::inform(failure);
+    return saved;
 }
 
 void WeightDistributionWindow::cmdCancel_Click() {

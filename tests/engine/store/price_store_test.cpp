@@ -59,7 +59,8 @@ TEST_P(PriceStoreTest, SaveObsArrSavesTheSeriesWithProgressAndDoesNotStopOnCance
                            QStringLiteral("close")}));
 }
 
-TEST_P(PriceStoreTest, SaveObsArrKeepsTheRowsBeforeAFailingOne) {
+// One transaction: the rows before the failing one are undone with it.
+TEST_P(PriceStoreTest, SaveObsArrStoresNoRowWhenOneFails) {
     const QList<PricePoint> series = {{Jan, 2.0, QStringLiteral("Actual")},
                                       {Feb, 2.5, QStringLiteral("Actual")},
                                       {QDate(), 3.0, QStringLiteral("Actual")},
@@ -70,7 +71,7 @@ TEST_P(PriceStoreTest, SaveObsArrKeepsTheRowsBeforeAFailingOne) {
     } catch (const AppError& e) {
         EXPECT_EQ(e.source(), QStringLiteral("SaveObsArr, ZOREngine"));
     }
-    EXPECT_EQ(count(QStringLiteral("tblPrice")), 2);
+    EXPECT_EQ(count(QStringLiteral("tblPrice")), 0);
     EXPECT_EQ(host.progressLog.last(), QStringLiteral("close"));
 }
 

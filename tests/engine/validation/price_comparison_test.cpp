@@ -217,17 +217,19 @@ TEST_P(PriceComparisonTest, EachSheetKeepsItsOwnUnsavedChangesUntilTheyAreWritte
 
     failInsertsOf(2);
     const AppError e = raised([&] { first.save(engine(), host); });
-    EXPECT_EQ(e.source(), "SaveObs, ZOREngine");
+    EXPECT_EQ(e.source(), "SavePrices, ZOREngine");
     EXPECT_EQ(host.progressLog.last(), "close");
+    // One transaction: the outlet before the failing one is not written either.
     EXPECT_TRUE(first.dirty());
-    EXPECT_FALSE(first.isEdited(1, field(1)));  // written before the failure
+    EXPECT_TRUE(first.isEdited(1, field(1)));
     EXPECT_TRUE(first.isEdited(2, field(1)));
-    EXPECT_EQ(at(1, d(1))->first, 4.1);
+    EXPECT_EQ(at(1, d(1))->first, 4.0);
     EXPECT_EQ(at(2, d(1))->first, 4.0);
 
     dropFailure();
     ASSERT_EQ(first.save(engine(), host), QString());
     EXPECT_FALSE(first.dirty());
+    EXPECT_EQ(at(1, d(1))->first, 4.1);
     EXPECT_EQ(at(2, d(1))->first, 4.2);
 }
 

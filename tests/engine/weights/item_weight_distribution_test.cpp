@@ -162,17 +162,17 @@ TEST_P(DistributionTest, WhatTheItemsDoNotReach) {
     expectRow(4, "11.01.11.1_01A", none(), none());
 }
 
-TEST_P(DistributionTest, CancelInPassTwoKeepsWhatWasWritten) {
+TEST_P(DistributionTest, CancelInPassTwoLeavesTheOldWeights) {
     addArea("AR01");
     outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.12.1_01", "11.01.12.1_01a"});
     addEstWeight(1, Jan2000, 1.0, 1.0);
+    addProdWeight(1, "11.01.11.1_01a", QDate(2002, 6, 1), 7, 1);
     addItem("11.01.11.1", "AR01", 6, 1);
     addItem("11.01.12.1", "AR01", 4, 2);
     screens.cancelOnStatus = "Item: 11.01.11.1 of area: AR01 , please wait...";
     EXPECT_EQ(distribute().end, WeightRunEnd::Cancelled);
-    expectRow(1, "11.01.11.1_01a", 6.0, 0.06);
-    expectRow(1, "11.01.12.1_01a", none(), none());
-    expectRow(1, "11.01.11.1_01", none(), none());
+    EXPECT_EQ(count("tblProdWeight"), 1);
+    EXPECT_EQ(count("tblProdWeight", "[Date] = ? AND Weight = 7", {QDate(2002, 6, 1)}), 1);
     EXPECT_DOUBLE_EQ(estWeight(1, Jan2000, "EstWeight").toDouble(), 1);
     EXPECT_TRUE(screens.messages.isEmpty());
     EXPECT_EQ(screens.statuses.last(), "Ready...");
@@ -203,24 +203,20 @@ TEST_P(DistributionTest, AFailedSeedingLeavesTheTableAsItWas) {
     EXPECT_EQ(count("tblProdWeight"), 2);
 }
 
-// Batched writes keep the rows before a failing one, as writing each on its own would:
-// the outlet's rows by code, then its outlet weight.
-TEST_P(DistributionTest, AFailedWriteKeepsTheRowsBeforeIt) {
+// A failed write undoes the whole run, the emptying of the table included.
+TEST_P(DistributionTest, AFailedWriteLeavesTheOldWeights) {
     addArea("AR01");
     outlet(1,
            {"11.01.11.1_01", "11.01.11.1_01a", "11.01.12.1_01", "11.01.12.1_01a", "11.01.13.1_01", "11.01.13.1_01a"});
+    addProdWeight(1, "11.01.11.1_01a", QDate(2002, 6, 1), 7, 1);
     addItem("11.01.11.1", "AR01", 6, 1);
     addItem("11.01.12.1", "AR01", 4, 2);
     addItem("11.01.13.1", "AR01", 2, 3);
     failWritesOf("11.01.12.1_01a");
     EXPECT_EQ(distribute().end, WeightRunEnd::Stopped);
     EXPECT_EQ(screens.messages, QStringList{"Saving Product Weight Error!"});
-    expectRow(1, "11.01.11.1_01", 6.0, 0.5);
-    expectRow(1, "11.01.11.1_01a", 6.0, 1.0);
-    expectRow(1, "11.01.12.1_01", 4.0, 4.0 / 12);
-    expectRow(1, "11.01.12.1_01a", none(), none());
-    expectRow(1, "11.01.13.1_01", none(), none());
-    expectRow(1, "11.01.13.1_01a", none(), none());
+    EXPECT_EQ(count("tblProdWeight"), 1);
+    EXPECT_EQ(count("tblProdWeight", "[Date] = ? AND Weight = 7", {QDate(2002, 6, 1)}), 1);
     EXPECT_EQ(count("tblEstWeight"), 0);
     EXPECT_EQ(screens.statuses.last(), "Ready...");
 }
@@ -241,10 +237,11 @@ TEST_P(DistributionTest, AVarietyRowGoneMissingIsAdded) {
     EXPECT_DOUBLE_EQ(estWeight(1, Jan2000, "EstWeight").toDouble(), 6);
 }
 
-// An error in pass 3 ends the run; what pass 2 found is written all the same.
-TEST_P(DistributionTest, AnErrorInPassThreeKeepsPassTwo) {
+// An error in pass 3 ends the run and undoes it.
+TEST_P(DistributionTest, AnErrorInPassThreeLeavesTheOldWeights) {
     addArea("AR01");
     outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.11.1_01b"});
+    addProdWeight(1, "11.01.11.1_01a", QDate(2002, 6, 1), 7, 1);
     addItem("11.01.11.1", "AR01", 6, 1);
     screens.onStatus = [this](const QString& text) {
         if (text.startsWith("Item: "))
@@ -253,9 +250,8 @@ TEST_P(DistributionTest, AnErrorInPassThreeKeepsPassTwo) {
     EXPECT_EQ(distribute().end, WeightRunEnd::Failed);
     ASSERT_EQ(screens.errors.size(), 1);
     EXPECT_EQ(screens.errors[0].source(), "RedistributeItemWeights, modItemWeight");
-    expectRow(1, "11.01.11.1_01a", 3.0, 0.03);
-    expectRow(1, "11.01.11.1_01b", 3.0, 0.03);
-    expectRow(1, "11.01.11.1_01", none(), none());
+    EXPECT_EQ(count("tblProdWeight"), 1);
+    EXPECT_EQ(count("tblProdWeight", "[Date] = ? AND Weight = 7", {QDate(2002, 6, 1)}), 1);
 }
 
 TEST_P(DistributionTest, AWeightDateThatIsNoDateTouchesNoTable) {

@@ -115,6 +115,7 @@ TEST_P(ProductImputationTest, OneRowWritesNothing) {
     EXPECT_TRUE(screens.progressLog.isEmpty());
 }
 
+// The run stops at the outlet it cannot calculate and undoes what it wrote before.
 TEST_P(ProductImputationTest, AnEmptyShareEndsTheRunNamingItsOutlet) {
     outlet(1, 1000);
     row(1, "P1", 1, 0.5);
@@ -127,12 +128,12 @@ TEST_P(ProductImputationTest, AnEmptyShareEndsTheRunNamingItsOutlet) {
     EXPECT_EQ(imputation().ImputeAllProdWeights().end, WeightRunEnd::Stopped);
     EXPECT_EQ(screens.messages, QStringList{"Error in calculating product/variety weights!!! EstID: O-2, "
                                             "Error Description: Invalid use of Null"});
-    expectRow(1, "P1", 500, 0.5);
+    expectRow(1, "P1", 1, 0.5);
     expectRow(2, "P2", 1, 0.5);
     expectRow(3, "P1", 1, 1.0);
 }
 
-TEST_P(ProductImputationTest, AFailedWriteStopsWithItsMessage) {
+TEST_P(ProductImputationTest, AFailedWriteStopsWithItsMessageAndChangesNothing) {
     outlet(1, 1000);
     row(1, "P1", 1, 0.5);
     row(1, "P2", 1, 0.5);
@@ -140,7 +141,7 @@ TEST_P(ProductImputationTest, AFailedWriteStopsWithItsMessage) {
     failWritesOf("P2");
     EXPECT_EQ(imputation().ImputeAllProdWeights().end, WeightRunEnd::Stopped);
     EXPECT_EQ(screens.criticals, QStringList{"Saving Product Weights Error"});
-    expectRow(1, "P1", 500, 1.0 / 3);  // written before the failure
+    expectRow(1, "P1", 1, 0.5);
     expectRow(1, "P3", 1, 0);
     EXPECT_TRUE(screens.messages.isEmpty());
 }

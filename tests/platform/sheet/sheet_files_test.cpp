@@ -3,6 +3,7 @@
 #include "platform/sheet/sheet_native_file.h"
 #include "platform/sheet/sheet_xlsx_file.h"
 #include "tests/support/python_runner.h"
+#include "tests/support/test_files.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -75,19 +76,6 @@ void BuildRichBook(SheetBook& book) {
     book.setPrintArea(CellRange::parse(u"B:C"));
     book.setSheetSelected(1, true);
     book.setProtected(true);
-}
-
-QString Write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 }  // namespace
@@ -341,7 +329,7 @@ TEST(SheetFiles, AFileThatCannotBeReadLeavesTheBookAsItWas) {
     const QString vws = dir.filePath(QStringLiteral("good.vws"));
     ASSERT_TRUE(SaveSheetBook(source, xlsx, SheetFileFormat::Xlsx, &error));
     ASSERT_TRUE(SaveSheetBook(source, vws, SheetFileFormat::Native, &error));
-    const QByteArray x = ReadAll(xlsx), v = ReadAll(vws);
+    const QByteArray x = ReadTestFile(xlsx), v = ReadTestFile(vws);
     QByteArray flipped = v;
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x55);
     QByteArray newer = v;
@@ -353,13 +341,14 @@ TEST(SheetFiles, AFileThatCannotBeReadLeavesTheBookAsItWas) {
         ASSERT_TRUE(f.resize(qint64(65) << 20));
     }
     const QString paths[] = {
-        Write(dir.filePath(QStringLiteral("half.xlsx")), x.left(x.size() / 2)),
-        Write(dir.filePath(QStringLiteral("cut.vws")), v.left(v.size() - 10)),
-        Write(dir.filePath(QStringLiteral("header.vws")), v.left(12)),
-        Write(dir.filePath(QStringLiteral("flipped.vws")), flipped),
-        Write(dir.filePath(QStringLiteral("newer.vws")), newer),
-        Write(dir.filePath(QStringLiteral("binary.txt")), QByteArray("a\tb\0c", 5)),
-        Write(dir.filePath(QStringLiteral("old.xls")), QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(100, 'x')),
+        WriteTestFile(dir.filePath(QStringLiteral("half.xlsx")), x.left(x.size() / 2)),
+        WriteTestFile(dir.filePath(QStringLiteral("cut.vws")), v.left(v.size() - 10)),
+        WriteTestFile(dir.filePath(QStringLiteral("header.vws")), v.left(12)),
+        WriteTestFile(dir.filePath(QStringLiteral("flipped.vws")), flipped),
+        WriteTestFile(dir.filePath(QStringLiteral("newer.vws")), newer),
+        WriteTestFile(dir.filePath(QStringLiteral("binary.txt")), QByteArray("a\tb\0c", 5)),
+        WriteTestFile(dir.filePath(QStringLiteral("old.xls")),
+                      QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(100, 'x')),
         dir.filePath(QStringLiteral("missing.vws")),
         big,
     };
@@ -382,11 +371,11 @@ TEST(SheetFiles, AFailedSaveKeepsTheOldFile) {
     SheetBook book;
     book.setSheetName(1, QStringLiteral("Sheet1"));
     book.setValue(1, 1, QString(40000, 'x'));  // longer than a workbook cell may hold
-    const QString path = Write(dir.filePath(QStringLiteral("old.xlsx")), "previous");
+    const QString path = WriteTestFile(dir.filePath(QStringLiteral("old.xlsx")), "previous");
     QString error;
     EXPECT_FALSE(SaveSheetBook(book, path, SheetFileFormat::Xlsx, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(ReadAll(path), QByteArray("previous"));
+    EXPECT_EQ(ReadTestFile(path), QByteArray("previous"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_FALSE(
         SaveSheetBook(book, dir.filePath(QStringLiteral("no/such/folder.vws")), SheetFileFormat::Native, &error));

@@ -5,6 +5,7 @@
 #include "tests/support/libreoffice_runner.h"
 #include "tests/support/python_runner.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/test_files.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -17,12 +18,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 bool Load(SheetBook* book, const QString& path) {
     int format = 0;
@@ -130,7 +125,7 @@ TEST(SheetFormulaFiles, TextFilesHoldTheValuesShown) {
     book.setActiveSheet(1);
     const QString path = dir.filePath(QStringLiteral("book.txt"));
     ASSERT_TRUE(Save(book, path, SheetFileFormat::Text));
-    EXPECT_EQ(ReadAll(path), QByteArray("2\r\n3\r\n6\r\n21\r\nx2\r\n#DIV/0!\r\n"));
+    EXPECT_EQ(ReadTestFile(path), QByteArray("2\r\n3\r\n6\r\n21\r\nx2\r\n#DIV/0!\r\n"));
 }
 
 TEST(SheetFormulaFiles, SavedWorkbooksGetThePermissionsOfTheOtherFormats) {
@@ -224,7 +219,8 @@ print(json.dumps({"formulas": col(formulas), "values": col(values)}))
     const QString shown = dir.filePath(QStringLiteral("shown"));
     ASSERT_TRUE(QDir().mkpath(shown));
     ASSERT_TRUE(ConvertWithLibreOffice({ours}, QStringLiteral("csv"), shown));
-    QStringList lines = QString::fromUtf8(ReadAll(shown + QStringLiteral("/ours.csv"))).split('\n', Qt::SkipEmptyParts);
+    QStringList lines =
+        QString::fromUtf8(ReadTestFile(shown + QStringLiteral("/ours.csv"))).split('\n', Qt::SkipEmptyParts);
     for (QString& line : lines)
         line = line.trimmed();
     EXPECT_EQ(lines, (QStringList{"5", "3", "15", "33", "x5", "#DIV/0!"}));

@@ -11,13 +11,24 @@
 //   import-classification <workbook> <sheet>   the classification import (sheet chosen)
 //   upload-outlets <tab-separated sheet>       the outlet batch upload
 //   replace-user-classification <code> <text>  tblUserDef replaced by one row
+//   redistribute-item-weights                  the global distribution of item weights
+//   impute-outlet-weights                      the adjusted outlet weights of every area
+//   impute-product-weights                     the product and variety weights of every outlet
+//   save-prices <tab-separated sheet>          prices as a window saves them: one line each of
+//                                              code, outlet, yyyy-MM-dd date, price, flag
 // --wait: after READY, waits for a line on the standard input before the command.
+// --setting key=value: a setting the command reads (the settings are kept in memory).
 
 #include "engine/store/engine_context.h"
 #include "engine/store/engine_host.h"
+#include "engine/weights/item_weight_distribution.h"
+#include "engine/weights/outlet_weight_imputation.h"
+#include "engine/weights/product_weight_imputation.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connections.h"
+#include "tests/support/memory_settings.h"
+#include "tests/support/peak_memory.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,7 +41,6 @@
 #include <iostream>
 #include <sqlite3.h>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +58,7 @@ public:
         say(QStringLiteral("MESSAGE ") + QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n")));
     }
     std::optional<QString> chooseWorksheet(const QStringList&) override { return sheet; }
+    void reportError(const AppError& error) override { showMessage(QStringLiteral("ERROR ") + error.description()); }
 };
 
 struct KillPoint {
@@ -102,10 +113,22 @@ QList<QVariantList> readSheet(const QString& path) {
     return rows;
 }
 
+QList<PriceObservation> readPrices(const QString& path) {
+    QList<PriceObservation> prices;
+    for (const QVariantList& row : readSheet(path))
+        if (row.size() == 5)
+            prices.append({row.at(0).toString(), row.at(1).toInt(),
+                           QDate::fromString(row.at(2).toString(), Qt::ISODate), row.at(3).toDouble(),
+                           row.at(4).toString()});
+    return prices;
+}
+
 int run(QStringList args) {
     KillPoint point;
     QStringList watched;
     bool wait = false;
+    MemorySettings settings;
+    settings.install();
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString option = args.takeFirst();
         if (option == QLatin1String("--kill-at"))
@@ -114,6 +137,10 @@ int run(QStringList args) {
             watched = args.takeFirst().split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (option == QLatin1String("--wait"))
             wait = true;
+        else if (option == QLatin1String("--setting")) {
+            const QString setting = args.takeFirst();
+            settings.preset(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+        }
     }
     if (args.size() < 2) {
         say(QStringLiteral("MESSAGE usage: vad-save-child [options] <connection string> <command> <arguments>"));
@@ -145,6 +172,14 @@ int run(QStringList args) {
             engine.SaveOutlet(readSheet(args.at(0)));
         } else if (command == QLatin1String("replace-user-classification") && args.size() == 2) {
             engine.SaveTableData({{}, {args.at(0), 1, args.at(1)}}, QStringLiteral("tblUserDef"));
+        } else if (command == QLatin1String("redistribute-item-weights") && args.isEmpty()) {
+            ItemWeightDistribution(ctx).RedistributeItemWeights();
+        } else if (command == QLatin1String("impute-outlet-weights") && args.isEmpty()) {
+            OutletWeightImputation(ctx).ImputeAllEstWeights();
+        } else if (command == QLatin1String("impute-product-weights") && args.isEmpty()) {
+            ProductWeightImputation(ctx).ImputeAllProdWeights();
+        } else if (command == QLatin1String("save-prices") && args.size() == 1) {
+            engine.SavePrices(readPrices(args.at(0)));
         } else {
             say(QStringLiteral("MESSAGE unknown command ") + command);
             return 2;
@@ -154,9 +189,7 @@ int run(QStringList args) {
     }
     if (ctx.dataSource == 1)
         say(QStringLiteral("POINTS %1").arg(point.seen));
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    say(QStringLiteral("PEAK_KB %1").arg(usage.ru_maxrss));
+    say(QStringLiteral("PEAK_KB %1").arg(PeakResidentKb()));
     say(QStringLiteral("DONE"));
     Connections::release();
     return 0;

@@ -4,6 +4,7 @@
 #include "tests/support/screen/controls.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -95,4 +96,18 @@ void ClickBesideCheckBox(FlexGrid& grid, int row, int col) {
     if (box.contains(at) || !cell.contains(at))
         throw std::runtime_error("no room beside the check box");
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+}
+
+void TypeIntoCell(FlexGrid& grid, int row, int col, const QString& text) {
+    // A click into a window brings it to the front first.
+    QApplication::setActiveWindow(grid.window());
+    ClickCell(grid, row, col);
+    QLineEdit* editor = grid.cellEditor();
+    if (!editor)
+        throw std::runtime_error("no editor opened on the click");
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor takes Enter before it commits
 }

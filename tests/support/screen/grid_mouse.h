@@ -4,6 +4,7 @@
 
 class FlexGrid;
 class QMenu;
+class QString;
 
 // The mouse on a grid as the user uses it: a click on a row or a heading, the right
 // button on a row and the pop-up menu it brings, an item of that menu.
@@ -22,6 +23,9 @@ QMenu* RightClickCell(FlexGrid& grid, int row, int col);
 // button on it, then lets the event loop run what the item started. A menu that stays
 // open (the item is disabled) is closed with Esc.
 void ChooseMenuItem(QMenu* menu, const char* item);
+// A click on a cell, then typing over what its editor holds and Enter (throws when the
+// click opens no editor).
+void TypeIntoCell(FlexGrid& grid, int row, int col, const QString& text);
 // Where the check box of a cell stands in the grid's viewport, as the style draws it.
 QRect CheckBoxRect(FlexGrid& grid, int row, int col);
 // A click on a cell's check box itself, and one in the same cell away from the box.

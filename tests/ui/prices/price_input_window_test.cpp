@@ -246,6 +246,34 @@ TEST_P(PriceInputWindowTest, SaveStoresEveryCodedRowUnderEachHeadingAndReloads) 
     EXPECT_EQ(host.statuses.last(), "Ready...");
 }
 
+// A write that fails in the last column: the box says so, and no price of the grid is
+// stored, also none of the columns before it.
+TEST_P(PriceInputWindowTest, AFailingWriteStoresNoPriceOfTheGrid) {
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    const QString prices = QStringLiteral(
+        "SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice ORDER BY EstSN, [Code], [Date]");
+    const QStringList before = rowTexts(prices);
+    type(g, rowOf(g, Variety3), 2, QStringLiteral("4.5"));
+    type(g, rowOf(g, Variety1), 4, QStringLiteral("13"));
+    if (isPg()) {
+        exec(QStringLiteral("CREATE FUNCTION vad_fail_13() RETURNS trigger AS $$ BEGIN IF NEW.Value1 = 13 THEN "
+                            "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        exec(QStringLiteral("CREATE TRIGGER vad_fail_13 BEFORE INSERT OR UPDATE ON tblPrice FOR EACH ROW "
+                            "EXECUTE FUNCTION vad_fail_13()"));
+    } else {
+        for (const char* event : {"INSERT", "UPDATE"})
+            exec(QStringLiteral("CREATE TRIGGER vad_fail_13_%1 BEFORE %1 ON tblPrice WHEN NEW.Value1 = 13 "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                     .arg(QLatin1String(event)));
+    }
+    click(window, "cmdSavePrice");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(program.saw("Saving Error: Database may be in use or is ready-only"));
+    EXPECT_EQ(rowTexts(prices), before);
+    EXPECT_TRUE(window->hasUnsavedPrices());
+}
+
 TEST_P(PriceInputWindowTest, AnEmptyHeadingIsNotStored) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);

@@ -104,7 +104,8 @@ TEST_P(ProductBasketTest, SaveWritesRowsAtTheDefaultDateAndTheOutletWeightAtItsO
     EXPECT_EQ(host.statuses.last(), QStringLiteral("Ready..."));
 }
 
-TEST_P(ProductBasketTest, ARowWithoutCodeStopsTheSaveThere) {
+// The save stops at the row without code and undoes the rows before it.
+TEST_P(ProductBasketTest, ARowWithoutCodeStopsTheSaveAndChangesNoRow) {
     ProductWindow* window = open(1);
     ASSERT_NE(window, nullptr);
     FlexGrid* grid = gridOf(window);
@@ -118,7 +119,7 @@ TEST_P(ProductBasketTest, ARowWithoutCodeStopsTheSaveThere) {
     EXPECT_TRUE(grid->text(second, 1).isEmpty());
     EXPECT_FALSE(window->cmdSaveProd_Click());
     EXPECT_EQ(lastBox(), kGeneralError);
-    EXPECT_EQ(storedField(1, P, "[Desc]").toString(), QStringLiteral("Rice above"));
+    EXPECT_NE(storedField(1, P, "[Desc]").toString(), QStringLiteral("Rice above"));
     EXPECT_NE(storedField(1, lastCode, "[Desc]").toString(), QStringLiteral("Below"));
     EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(),
               QStringLiteral("Error in saving, product or variety is NOT saved."));

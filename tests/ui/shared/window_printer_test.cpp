@@ -6,6 +6,7 @@
 #include "tests/support/qstring_printer.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
+#include "tests/support/test_files.h"
 #include "ui/shared/window_printer.h"
 
 #include <QDir>
@@ -19,14 +20,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // Printing on the desktop's side: into PDF files here, where no printer exists.
 class WindowPrinting : public ::testing::Test {
@@ -61,7 +55,7 @@ TEST_F(WindowPrinting, PaintsAGridAndAWindowsImageIntoAPdf) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         WindowPrinter::paint(job, printer);
-        EXPECT_TRUE(readAll(path).startsWith("%PDF"));
+        EXPECT_TRUE(ReadTestFile(path).startsWith("%PDF"));
     }
 }
 
@@ -92,7 +86,7 @@ TEST_F(WindowPrinting, APrinterThatCannotBePaintedOnIsAnError) {
 TEST_F(WindowPrinting, WithoutAPrinterAJobWithoutDialogBecomesAPdfInTheTemporaryFolder) {
     WindowPrinter::print(WindowPrinter::imageJob(window), nullptr);
     const QString expected = TempFiles::TempFolder() + QStringLiteral("Outlet_ A_01.pdf");
-    EXPECT_TRUE(readAll(expected).startsWith("%PDF")) << expected.toStdString();
+    EXPECT_TRUE(ReadTestFile(expected).startsWith("%PDF")) << expected.toStdString();
     EXPECT_EQ(QDir(TempFiles::TempFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Outlet_ A_01.pdf")});
 }
 
@@ -108,9 +102,9 @@ TEST_F(WindowPrinting, ALinkPlantedAtThePdfsNameIsNotWrittenThrough) {
     ASSERT_TRUE(QFile::link(victim, planted));
 
     WindowPrinter::print(WindowPrinter::imageJob(window), nullptr);
-    EXPECT_EQ(readAll(victim), QByteArray("the victim's own words"));
+    EXPECT_EQ(ReadTestFile(victim), QByteArray("the victim's own words"));
     EXPECT_FALSE(QFileInfo(planted).isSymLink());
-    EXPECT_TRUE(readAll(planted).startsWith("%PDF"));
+    EXPECT_TRUE(ReadTestFile(planted).startsWith("%PDF"));
 }
 
 TEST_F(WindowPrinting, CancellingThePrintDialogPrintsNothing) {

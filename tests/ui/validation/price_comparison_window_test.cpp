@@ -279,9 +279,10 @@ TEST_P(PriceComparisonWindowTest, YesWithAFailedSaveKeepsTheWindow) {
     EXPECT_TRUE(w->dirty());
     EXPECT_TRUE(program.saw("Error, not saved. "));
     EXPECT_TRUE(program.saw("cmdSave_Click, frmPriceComparison"));
-    EXPECT_EQ(g->cellBackColor(rowOf(1), colOf(3)), kWhite);   // written
-    EXPECT_EQ(g->cellBackColor(rowOf(3), colOf(2)), kYellow);  // not written
-    EXPECT_TRUE(stored(1).contains(std::make_pair(d(3), 11.0)));
+    // Nothing written, also not the outlet before the failing one.
+    EXPECT_EQ(g->cellBackColor(rowOf(1), colOf(3)), kYellow);
+    EXPECT_EQ(g->cellBackColor(rowOf(3), colOf(2)), kYellow);
+    EXPECT_FALSE(stored(1).contains(std::make_pair(d(3), 11.0)));
     // No closes without writing; the closing question comes still.
     program.clear();
     program.answers = {QMessageBox::No};

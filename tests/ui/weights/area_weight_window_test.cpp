@@ -175,9 +175,9 @@ TEST_P(AreaWeightTest, AWeightDateThatIsNoDateIsRefused) {
     EXPECT_EQ(count("tblEstWeight", "[Date] = ?", {kJan2000}), 6);
 }
 
-// A failing third row of ten: the first two are written, the outlet is named, the
-// window stays.
-TEST_P(AreaWeightTest, AFailingRowStopsTheUpdateAndNamesTheOutlet) {
+// A failing third row of ten: the outlet is named, no weight is changed (the first two
+// rows are undone with it), the window stays.
+TEST_P(AreaWeightTest, AFailingRowStopsTheUpdateNamesTheOutletAndChangesNothing) {
     for (int sn = 1; sn <= 10; ++sn) {
         addOutlet(sn, QStringLiteral("O-%1").arg(sn, 2, 10, QLatin1Char('0')), 5, "N");
         addEstWeight(sn, kJan2000, 1.0, 1.0);
@@ -195,8 +195,8 @@ TEST_P(AreaWeightTest, AFailingRowStopsTheUpdateAndNamesTheOutlet) {
     typeInto(grid(w), 1, Col::Allocate, "50");
     QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
     EXPECT_EQ(program.texts().last(), "Error: Outlet O-03 weight is not updated! ");
-    EXPECT_DOUBLE_EQ(storedWeight(1).toDouble(), 5.0);
-    EXPECT_DOUBLE_EQ(storedWeight(2).toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(storedWeight(1).toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(storedWeight(2).toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(storedWeight(3).toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(storedWeight(4).toDouble(), 1.0);
     EXPECT_TRUE(w->isVisible());

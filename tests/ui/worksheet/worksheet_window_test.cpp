@@ -1,4 +1,6 @@
 #include "platform/sheet/sheet_files.h"
+#include "platform/sheet/sheet_model.h"
+#include "platform/sheet_view/formula_bar.h"
 #include "platform/sheet_view/sheet_table_view.h"
 #include "platform/sheet_view/sheet_widget.h"
 #include "shell/command_ids.h"
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
@@ -332,6 +335,64 @@ TEST_F(WorksheetWindowTest, PrintCommandsAreEnabledWithADefaultPrinter) {
         EXPECT_TRUE(window->menuItem(item)->isEnabled()) << item;
     EXPECT_TRUE(window->standardButton("Print")->isEnabled());
     EXPECT_TRUE(window->standardButton("Preview")->isEnabled());
+}
+
+// Ctrl+S on a text file whose sheet has grown wider than a text file is read with: the
+// box says why, before anything is written; the user's file stays as it was.
+TEST_F(WorksheetWindowTest, ASheetTooLargeForItsTextFileIsRefusedAndTheFileKept) {
+    const QString path = dir.filePath("table.txt");
+    const QByteArray before("Code\tWeight\r\n0110\t2\r\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    program.fileAnswers = {FileDialogs::Choice{path, 0}};
+    choose("mnufileopen");
+    ASSERT_EQ(window->fileFormat(), SheetFileFormat::Text);
+    for (int r = 3; r <= 300; ++r)
+        book().setValue(r, CellAddress::MaxCol, double(r));
+    program.clear();
+    QTest::keyClick(window->ss()->view(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_TRUE(program.boxes[0].text.contains("the sheet is too large for a text file"))
+        << program.boxes[0].text.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_TRUE(book().isChanged());
+}
+
+// A text file with a line of 8 MB: the cell shows the beginning of its text, the entry
+// box too, read-only, and the whole text stays in the cell and goes back to the file.
+TEST_F(WorksheetWindowTest, AVeryLongLineIsShownCutAndKeptWhole) {
+    const QString path = dir.filePath("long.txt");
+    const QByteArray line = QByteArray(8 << 20, 'x') + "\tend\r\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(line);
+    }
+    program.fileAnswers = {FileDialogs::Choice{path, 0}};
+    choose("mnufileopen");
+    ASSERT_EQ(book().value(1, 1).toString().size(), 8 << 20);
+    SheetTableView* view = window->ss()->view();
+    const QString shown = view->model()->index(0, 0).data().toString();
+    EXPECT_EQ(shown, QString(SheetModel::MaxShownChars, 'x'));
+    EXPECT_EQ(view->model()->index(0, 1).data().toString(), "end");
+    QLineEdit* entry = window->ss()->formulaBar()->entryBox();
+    EXPECT_TRUE(entry->isReadOnly());
+    EXPECT_EQ(entry->text().size(), SheetModel::MaxShownChars);
+    // Enter in the entry box and a double click on the cell leave the text whole.
+    entry->setFocus();
+    QTest::keyClick(entry, Qt::Key_Return);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(book().value(1, 1).toString().size(), 8 << 20);
+    choose("mnuFileSave");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), line);
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+class Transaction;
+
+// How a save keeps from putting older values back.
+//
+// A window keeps, of every record its save writes, the values it read (or that no row
+// was stored then). Before writing, the save compares them with the stored row inside
+// its own transaction: a record that another window or another user changed since is
+// not written over but refused, and the window names it when it asks the user whether
+// to overwrite it or to show what is stored now.
+struct RecordWrite {
+    QString label;                     // the record for the user: "Outlet O-0001"
+    QString table;                     // "tblEst"
+    QStringList keyColumns;            // as statements name them: "EstSN", "[Code]", "[Date]"
+    QVariantList key;                  // by key column
+    QStringList columns;               // the columns the save writes, compared
+    QStringList fieldNames;            // the same for the user: "Phone"
+    std::optional<QVariantList> read;  // by column, as the window read them; none: no row then
+    QVariantList values;               // by column, what the save writes
+};
+
+// A record whose stored row no longer holds what the window read of it, where the save
+// would write something else than what is stored now.
+struct ChangedRecord {
+    int write = -1;  // its index in the writes checked
+    QString label;
+    QStringList changes;                 // "Phone: \"555 0101\" when read, \"555 0199\" now"
+    std::optional<QVariantList> stored;  // by column, stored now; none: the row is gone
+    // The label and the changes on one line.
+    QString describe() const;
+};
+
+// The records of writes that changed since they were read, read on tx.
+QList<ChangedRecord> changedRecords(Transaction& tx, const QList<RecordWrite>& writes);
+// Inside a save's transaction, before it writes the record: a record changed since it
+// was read is refused with ErrorNumber::ChangedSinceRead, naming what changed. On
+// PostgreSQL the record's key is locked first, so two saves of it check one after the
+// other (SQLite's write transactions already do).
+void requireUnchanged(Transaction& tx, const RecordWrite& write);
+// Two values of a column alike as stored: Null and the empty text, numbers by value,
+// dates by day and time, everything else by its text.
+bool sameStoredValue(const QVariant& a, const QVariant& b);

@@ -1,0 +1,171 @@
+#include "platform/db/connections.h"
+#include "tests/engine/store/basket_fixture.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+const QString Variety = QStringLiteral("11.01.11.1_01a");
+const QDate Jul(2002, 7, 1);
+
+// A save checked against what a window read: the window read the outlet's July price of
+// Variety as 11 "Actual" from GetProdAndPrice, and others change the stored row afterwards.
+class ChangedSinceReadTest : public BasketTest {
+protected:
+    void arrange() override {
+        addOutlet(1, 5, QStringLiteral("Corner Shop"));
+        addProd(1, Variety, 0, 1);
+        addPrice(1, Variety, Jul, 11);
+        read = PricesRead(engine().GetProdAndPrice(1));
+    }
+    // Another user's change, on a connection of its own.
+    void changeAsAnotherUser(const QString& sql, const QVariantList& params = {}) {
+        const DatabaseTarget target = DatabaseTarget::fromConnectionString(ctx.connString);
+        {
+            QSqlDatabase db = Connections::open(target, nullptr, QStringLiteral("another user"));
+            execStatement(db, engine().dialect(), {sql, params});
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("another user"));
+    }
+    QVariantList storedJuly() {
+        const QueryResult row = query(QStringLiteral("SELECT Value1, Value1_Flag FROM tblPrice WHERE EstSN = 1 AND "
+                                                     "[Code] = ? AND [Date] = ?"),
+                                      {Variety, Jul});
+        if (row.rowCount() == 0)
+            return {};
+        return {row.at(0, 0).toDouble(), row.at(1, 0).toString()};
+    }
+
+    PricesRead read;
+};
+
+TEST_P(ChangedSinceReadTest, ASaveWritesOnlyOverWhatTheWindowRead) {
+    struct Case {
+        const char* what;
+        QString change;  // what someone else did since the window read the price
+        double value;    // what the window's save writes
+        QString flag;
+        QString refusal;      // empty: written
+        QVariantList stored;  // afterwards
+    };
+    const QString label = QStringLiteral("Price of ") + Variety + QStringLiteral(" on 07/01/2002: ");
+    const QString update = QStringLiteral("UPDATE tblPrice SET ");
+    const Case cases[] = {
+        {"nothing changed", {}, 12, QStringLiteral("Actual"), {}, {12.0, "Actual"}},
+        {"the note changed", update + "Value2_Flag = 'shelf'", 12, QStringLiteral("Actual"), {}, {12.0, "Actual"}},
+        {"the price changed",
+         update + "Value1 = 3.25",
+         11,
+         QStringLiteral("Actual"),
+         label + "price: 11 when read, 3.25 now",
+         {3.25, "Actual"}},
+        {"the flag changed",
+         update + "Value1_Flag = 'Imputed'",
+         12,
+         QStringLiteral("Actual"),
+         label + "flag: \"Actual\" when read, \"Imputed\" now",
+         {11.0, "Imputed"}},
+        {"changed to what is written", update + "Value1 = 12", 12, QStringLiteral("Actual"), {}, {12.0, "Actual"}},
+        {"deleted",
+         QStringLiteral("DELETE FROM tblPrice"),
+         11,
+         QStringLiteral("Actual"),
+         label + "deleted since it was read",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM tblPrice"));
+        addPrice(1, Variety, Jul, 11);
+        if (!c.change.isEmpty())
+            changeAsAnotherUser(c.change);
+        const RecordWrite write = read.write(1, Variety, Jul, c.value, c.flag);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(engine().SaveObs(Variety, 1, Jul, c.value, c.flag, &write));
+        } else {
+            const AppError error = raised([&] { engine().SaveObs(Variety, 1, Jul, c.value, c.flag, &write); });
+            EXPECT_EQ(error.number(), ErrorNumber::ChangedSinceRead);
+            EXPECT_EQ(error.source(), QStringLiteral("SaveObs, ZOREngine"));
+            EXPECT_TRUE(error.description().endsWith(c.refusal)) << error.description().toStdString();
+        }
+        EXPECT_EQ(storedJuly(), c.stored);
+    }
+}
+
+TEST_P(ChangedSinceReadTest, APriceStoredSinceTheWindowReadNoneIsNamedWithItsValues) {
+    const QDate aug(2002, 8, 1);
+    changeAsAnotherUser(QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag) "
+                                       "VALUES (1, ?, ?, 4.5, 'Actual')"),
+                        {Variety, aug});
+    QList<RecordWrite> writes = {read.write(1, Variety, Jul, 11, QStringLiteral("Actual")),
+                                 read.write(1, Variety, aug, 0, QStringLiteral("Actual"))};
+    const QList<ChangedRecord> changed = engine().changedSinceRead(writes);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0].write, 1);
+    EXPECT_EQ(changed[0].describe(), QStringLiteral("Price of ") + Variety +
+                                         QStringLiteral(" on 08/01/2002: not stored when read, now price 4.5, "
+                                                        "flag \"Actual\""));
+    ASSERT_TRUE(changed[0].stored);
+    EXPECT_DOUBLE_EQ(changed[0].stored->value(0).toDouble(), 4.5);
+    // Taking what is stored now as read, the save goes ahead.
+    writes[1].read = changed[0].stored;
+    EXPECT_TRUE(engine().SaveObs(Variety, 1, aug, 0, QStringLiteral("Actual"), &writes[1]));
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("Value1 = 0")), 1);
+}
+
+TEST_P(ChangedSinceReadTest, ASeriesWithAChangedPriceWritesNoneOfItsRows) {
+    const QDate jun(2002, 6, 1), aug(2002, 8, 1);
+    addPrice(1, Variety, aug, 13);
+    read = PricesRead(engine().GetProdAndPrice(1));
+    changeAsAnotherUser(QStringLiteral("UPDATE tblPrice SET Value1 = 3.25 WHERE [Date] = ?"), {Jul});
+    const QList<PricePoint> series = {{jun, 10, QStringLiteral("Imputed")},
+                                      {Jul, 11, QStringLiteral("Actual")},
+                                      {aug, 14, QStringLiteral("Actual")}};
+    QList<RecordWrite> writes;
+    for (const PricePoint& p : series)
+        writes << read.write(1, Variety, p.date, p.value, p.flag);
+    const AppError error = raised([&] { engine().SaveObsArr(1, Variety, series, writes); });
+    EXPECT_EQ(error.number(), ErrorNumber::ChangedSinceRead);
+    EXPECT_EQ(error.source(), QStringLiteral("SaveObsArr, ZOREngine"));
+    EXPECT_EQ(rowTexts(QStringLiteral("SELECT Value1, Value1_Flag FROM tblPrice ORDER BY [Date]")),
+              QStringList({"3.25|Actual", "13|Actual"}));
+}
+
+TEST_P(ChangedSinceReadTest, AnOutletIsSavedOnlyOverTheFieldsTheWindowRead) {
+    const QueryResult found = engine().GetEst(OutletSearch::BySerialNumber, QStringLiteral("1"));
+    const QVariantList outletRead = OutletRecord::readOf(found, 0);
+    ZOREngine window = engine();
+    window.ID = QStringLiteral("O-0001");
+    window.Name = QStringLiteral("Corner Shop");
+    window.SICcode = QStringLiteral("AR01");
+    window.SICDesc = QStringLiteral("Capital District");
+    window.setStatusText(QStringLiteral("5"));
+    window.Fax = QStringLiteral("555 0200");
+
+    // Only the stamps of the last change moved: nothing the window read.
+    changeAsAnotherUser(QStringLiteral("UPDATE tblEst SET Updated = ?, [User] = 'someone'"),
+                        {QDateTime(QDate(2024, 1, 2), QTime(8, 0))});
+    RecordWrite write = window.recordWrite(1, outletRead);
+    EXPECT_TRUE(engine().changedSinceRead({write}).isEmpty());
+
+    changeAsAnotherUser(QStringLiteral("UPDATE tblEst SET Phone = '555 0101'"));
+    write = window.recordWrite(1, outletRead);
+    const QList<ChangedRecord> changed = engine().changedSinceRead({write});
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0].describe(), QStringLiteral("Outlet O-0001: Phone: empty when read, \"555 0101\" now"));
+    const AppError error = raised([&] { window.Save(QStringLiteral("1"), &write); });
+    EXPECT_EQ(error.number(), ErrorNumber::ChangedSinceRead);
+    EXPECT_EQ(error.source(), QStringLiteral("Save, Entity"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Fax FROM tblEst")).toString(), QString());
+
+    // Written over what is stored now, once the user said so.
+    write.read = changed[0].stored;
+    EXPECT_EQ(window.Save(QStringLiteral("1"), &write), 1);
+    EXPECT_EQ(rowTexts(QStringLiteral("SELECT Phone, Fax FROM tblEst")), QStringList({"|555 0200"}));
+}
+
+VAD_BOTH_KINDS(ChangedSinceReadTest);
+
+}  // namespace

@@ -1,0 +1,152 @@
+// Worksheet files that would wipe a user's file, freeze the window or take the machine's
+// memory: each read or saved in a process of its own, refused with its message or read
+// whole, within a bound on that process's largest resident size.
+#include "platform/sheet/sheet_book.h"
+#include "platform/sheet/sheet_files.h"
+#include "platform/sheet/sheet_native_file.h"
+#include "tests/support/kill_harness.h"
+#include "tests/support/test_files.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace {
+
+// Well above what a sound read of these files takes, far below what the unbounded one
+// took. The large files that are read whole take more: a line of 60 MB is 120 MB of text
+// in memory, held twice while it is parsed, and 200,000 rows go through a list each.
+constexpr qint64 kPeakBoundKb = 192 * 1024;
+constexpr qint64 kLargeFilePeakBoundKb = 320 * 1024;
+
+// vad-sheet-child run to its end; its lines are read as those of vad-save-child.
+SaveChildRun RunChild(const QStringList& args) {
+    QProcess child;
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vad-sheet-child"), args);
+    SaveChildRun run;
+    run.finished = child.waitForFinished(600000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    run.lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+// A sound native file whose one cell is repeated until the file declares `cells` of them:
+// its header, length and checksum are right, so only the count can refuse it.
+QByteArray NativeFileDeclaring(quint32 cells) {
+    SheetBook book;
+    book.setValue(1, 1, 1.0);
+    const QByteArray one = EncodeNativeBook(book);
+    constexpr int header = 8 + 4 + 8 + 4;
+    constexpr int record = 4 + 4 + 4 + 1 + 8 + 4;  // row, column, format, type, number, no formula
+    QByteArray body = one.mid(header, one.size() - header - record - 4);
+    {
+        QDataStream out(&body, QIODevice::Append);
+        out << cells;
+    }
+    body.reserve(body.size() + qsizetype(cells) * record);
+    const QByteArray cell = one.right(record);
+    for (quint32 i = 0; i < cells; ++i)
+        body += cell;
+    QByteArray file = one.left(8);
+    QDataStream out(&file, QIODevice::Append);
+    out << quint32(2) << quint64(body.size())
+        << quint32(crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+    return file + body;
+}
+
+// A sheet whose lines would hold more fields than a text file is read with: 300 rows, each
+// with a value in column A and one in the last column.
+QString TooWideForText(const QString& path) {
+    SheetBook book;
+    for (int r = 1; r <= 300; ++r) {
+        book.setValue(r, 1, QStringLiteral("row %1").arg(r));
+        book.setValue(r, CellAddress::MaxCol, double(r));
+    }
+    QString error;
+    if (!SaveSheetBook(book, path, SheetFileFormat::Native, &error))
+        ADD_FAILURE() << error.toStdString();
+    return path;
+}
+
+TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
+    QTemporaryDir dir;
+    const QByteArray previous("the user's previous file\r\n");
+    const QString target = dir.filePath(QStringLiteral("previous.txt"));
+
+    // 200,000 lines under a first line of 30 fields: six million cells in the bounding
+    // box, 230,000 in the lines.
+    QByteArray ragged;
+    for (int c = 1; c <= 30; ++c)
+        ragged += (c > 1 ? "\t" : "") + QByteArray("h") + QByteArray::number(c);
+    ragged += "\r\n";
+    for (int r = 2; r <= 200000; ++r)
+        ragged += "v" + QByteArray::number(r) + "\r\n";
+    const QString raggedPath = WriteTestFile(dir.filePath(QStringLiteral("ragged.txt")), ragged);
+
+    // One line of 60 MB: read and kept whole.
+    QByteArray longLine(60 << 20, 'x');
+    longLine += "\tend\r\n";
+    const QString longPath = WriteTestFile(dir.filePath(QStringLiteral("long line.txt")), longLine);
+
+    struct Case {
+        const char* name;
+        QStringList args;
+        QString message;  // empty: read (and saved) whole
+        QString cells;
+        QString longest;
+        qint64 peakBoundKb = kPeakBoundKb;
+    };
+    const Case cases[] = {
+        {"too wide a sheet saved as .txt",
+         {QStringLiteral("resave"), TooWideForText(dir.filePath(QStringLiteral("wide.vws"))), target},
+         QStringLiteral("the sheet is too large for a text file"),
+         QStringLiteral("600"),
+         {}},
+        {"a .vws declaring 4.6 million cells",
+         {QStringLiteral("open"),
+          WriteTestFile(dir.filePath(QStringLiteral("declared.vws")), NativeFileDeclaring(4'600'000))},
+         QStringLiteral("the file holds more than"),
+         {},
+         {}},
+        {"a ragged .txt of 200,000 lines saved as .txt",
+         {QStringLiteral("resave"), raggedPath, target},
+         {},
+         QStringLiteral("200029"),
+         QStringLiteral("7"),
+         kLargeFilePeakBoundKb},
+        {"one 60 MB line",
+         {QStringLiteral("open"), longPath},
+         {},
+         QStringLiteral("2"),
+         QString::number(60 << 20),
+         kLargeFilePeakBoundKb},
+    };
+    for (const Case& c : cases) {
+        WriteTestFile(target, previous);
+        const SaveChildRun run = RunChild(c.args);
+        ASSERT_TRUE(run.finished) << c.name << ": " << run.lines.join('\n').toStdString();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(run.messages().isEmpty()) << c.name << ": " << run.messages().join('\n').toStdString();
+        } else {
+            ASSERT_EQ(run.messages().size(), 1) << c.name << ": " << run.lines.join('\n').toStdString();
+            EXPECT_TRUE(run.messages().first().startsWith(c.message))
+                << c.name << ": " << run.messages().first().toStdString();
+        }
+        EXPECT_EQ(run.value(QStringLiteral("CELLS")), c.cells) << c.name;
+        if (!c.longest.isEmpty()) {
+            EXPECT_EQ(run.value(QStringLiteral("LONGEST")), c.longest) << c.name;
+        }
+        if (c.args.first() == QLatin1String("resave")) {
+            // Refused: the old file untouched. Saved: the file as it was read.
+            EXPECT_EQ(ReadTestFile(target), c.message.isEmpty() ? ReadTestFile(c.args.at(1)) : previous) << c.name;
+        }
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory counts in the resident size
+        EXPECT_LT(run.value(QStringLiteral("PEAK_KB")).toLongLong(), c.peakBoundKb) << c.name;
+#endif
+    }
+}
+
+}  // namespace

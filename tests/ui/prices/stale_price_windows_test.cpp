@@ -1,0 +1,201 @@
+#include "tests/support/screen/grid_mouse.h"
+#include "tests/ui/prices/price_history_screen.h"
+#include "ui/compile/time_series_report_window.h"
+#include "ui/prices/price_input_window.h"
+#include "ui/prices/price_marks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString Changed = QStringLiteral("Since this window read them, these records were changed in the database");
+
+// Price windows as the program opens them: the price input window's code cell opens the
+// variety's price history, whose Cancel goes back to the price input window, and the
+// time-series report gives the deflator of an estimate.
+class StalePriceWindowsTest : public PriceHistoryScreen {
+protected:
+    void SetUp() override {
+        PriceHistoryScreen::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The windows show June, July and August 2002.
+        program.settings.preset(QStringLiteral("DefaultBaseDate"), QStringLiteral("6/2002"));
+        program.settings.preset(QStringLiteral("DefaultCurrDate"), QStringLiteral("8/2002"));
+        Commands::provide(CommandId::LoadPrice, [this](const QString& values) {
+            PriceInputWindow::LoadPrice(ctx, *frame,
+                                        PriceInputWindow::requestFromArguments(Commands::splitArguments(values)));
+        });
+        Commands::provide(CommandId::LoadEditPrice, [this](const QString& values) {
+            PriceHistoryWindow::openFromArguments(ctx, *frame, values);
+        });
+        Commands::provide(CommandId::TimeSeriesReport,
+                          [this](const QString&) { report = TimeSeriesReportWindow::open(ctx, *frame); });
+    }
+
+    // A second price input window of the outlet beside the first, as when the first is
+    // not the window in front.
+    PriceInputWindow* openBeside() {
+        frame->active = &otherWindow;
+        return open();
+    }
+    // The price input windows open now.
+    QList<PriceInputWindow*> priceWindows() const {
+        QList<PriceInputWindow*> open;
+        for (PriceInputWindow* w : ChildWindow::openInstances<PriceInputWindow>())
+            if (w->isVisible())
+                open << w;
+        return open;
+    }
+    // The price a price input window shows for a code in the month of that heading.
+    static QString shown(PriceInputWindow* window, const QString& code, const QString& month) {
+        FlexGrid& g = *grid(window);
+        for (int c = 2; c <= 4; ++c)
+            if (g.text(0, c) == month)
+                return g.text(rowOf(g, code), c);
+        return QStringLiteral("(no column %1)").arg(month);
+    }
+    QPointer<TimeSeriesReportWindow> report;
+};
+
+TEST_P(StalePriceWindowsTest, CancelInTheEditorLeavesOnePriceWindowShowingWhatTheEditorStored) {
+    program.settings.preset(QStringLiteral("DefaultBaseDate"), QStringLiteral("5/2002"));
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    QApplication::setActiveWindow(window);
+    ClickCell(g, rowOf(g, Variety1), 0);
+    QCoreApplication::processEvents();
+    auto* editor = qobject_cast<PriceHistoryWindow*>(frame->activeChild());
+    ASSERT_NE(editor, nullptr);
+
+    // A base price for May estimated from July's 11 by an index of 200, July corrected.
+    ClickCell(fg(editor), 7, 0);
+    QCoreApplication::processEvents();
+    program.answers = {QMessageBox::Ok};
+    click(editor, "cmdEstimate");
+    ASSERT_TRUE(report);
+    FlexGrid& flex = report->flex();
+    flex.setRows(2);
+    flex.setCols(2);
+    flex.setValue(0, 1, QStringLiteral("07/2002"));
+    flex.setValue(1, 1, 200.0);
+    flex.setCurrentCell(1, 1);
+    child<QAction>(report.data(), "mnuSelDeflator")->trigger();
+    TypeIntoCell(fg(editor), 8, 3, QStringLiteral("3.25"));
+    click(editor, "cmdSave");
+    EXPECT_EQ(stored(Variety1, QDate(2002, 5, 1)), QVariantList({5.5, "Imputed"}));
+    EXPECT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
+
+    program.clear();
+    click(editor, "cmdCancel");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(program.boxes.isEmpty());
+    const QList<PriceInputWindow*> open = priceWindows();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_NE(open[0], window);
+    EXPECT_EQ(shown(open[0], Variety1, "07/2002"), "3.25");
+    EXPECT_EQ(shown(open[0], Variety1, "05/2002"), "5.5");
+
+    // Its save puts nothing older back.
+    TypeIntoCell(*grid(open[0]), rowOf(*grid(open[0]), Variety1), 3, QStringLiteral("3.25"));
+    click(open[0], "cmdSavePrice");
+    EXPECT_FALSE(program.saw(Changed));
+    EXPECT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
+    EXPECT_EQ(stored(Variety1, QDate(2002, 5, 1)), QVariantList({5.5, "Imputed"}));
+    EXPECT_EQ(stored(Variety1, Jun), QVariantList({10.0, "Actual"}));
+    EXPECT_EQ(stored(Variety1, Aug), QVariantList({12.0, "Imputed"}));
+}
+
+TEST_P(StalePriceWindowsTest, ASecondPriceWindowOfTheOutletNeverPutsAStoredPriceBack) {
+    PriceInputWindow* first = open();
+    PriceInputWindow* second = openBeside();
+    ASSERT_EQ(priceWindows().size(), 2);
+    TypeIntoCell(*grid(first), rowOf(*grid(first), Variety1), 3, QStringLiteral("3.25"));
+    click(first, "cmdSavePrice");
+    ASSERT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
+
+    // The second window still shows July's 11: its save names the price and asks.
+    FlexGrid& g = *grid(second);
+    const int v3 = rowOf(g, Variety3);
+    TypeIntoCell(g, v3, 4, QStringLiteral("6"));
+    program.clear();
+    program.answers = {QMessageBox::Cancel};
+    click(second, "cmdSavePrice");
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_TRUE(
+        program.boxes[0].text.contains("- Price of " + Variety1 + " on 07/01/2002: price: 11 when read, 3.25 now"))
+        << program.boxes[0].text.toStdString();
+    EXPECT_EQ(program.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
+    EXPECT_EQ(stored(Variety3, Aug), QVariantList({5.0, "Actual"}));
+    EXPECT_EQ(g.text(v3, 4), "6");
+    EXPECT_TRUE(second->hasUnsavedPrices());
+
+    // No: the window shows what is stored now, and then saves over that.
+    program.answers = {QMessageBox::No};
+    click(second, "cmdSavePrice");
+    EXPECT_EQ(stored(Variety3, Aug), QVariantList({5.0, "Actual"}));
+    EXPECT_EQ(shown(second, Variety1, "07/2002"), "3.25");
+    EXPECT_EQ(shown(second, Variety3, "08/2002"), "5");
+    EXPECT_FALSE(second->hasUnsavedPrices());
+    program.clear();
+    TypeIntoCell(g, v3, 4, QStringLiteral("6"));
+    click(second, "cmdSavePrice");
+    EXPECT_FALSE(program.saw(Changed));
+    EXPECT_EQ(stored(Variety3, Aug), QVariantList({6.0, "Actual"}));
+    EXPECT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
+}
+
+TEST_P(StalePriceWindowsTest, OnlyTheUsersYesPutsAChangedPriceBack) {
+    PriceInputWindow* first = open();
+    // Another user changes July's price; the first window has typed in another cell.
+    exec(QStringLiteral("UPDATE tblPrice SET Value1 = 3.25 WHERE [Code] = ? AND [Date] = ?"), {Variety1, Jul});
+    TypeIntoCell(*grid(first), rowOf(*grid(first), Variety3), 4, QStringLiteral("6"));
+    program.answers = {QMessageBox::Yes};
+    click(first, "cmdSavePrice");
+    EXPECT_TRUE(program.saw(Changed));
+    EXPECT_EQ(stored(Variety1, Jul), QVariantList({11.0, "Actual"}));
+    EXPECT_EQ(stored(Variety3, Aug), QVariantList({6.0, "Actual"}));
+    // The history editor asks the same way.
+    PriceHistoryWindow* editor = history(Variety1);
+    exec(QStringLiteral("UPDATE tblPrice SET Value1_Flag = 'Imputed' WHERE [Code] = ? AND [Date] = ?"),
+         {Variety1, Jun});
+    TypeIntoCell(fg(editor), 8, 3, QStringLiteral("12.5"));
+    program.clear();
+    program.answers = {QMessageBox::Cancel};
+    click(editor, "cmdSave");
+    EXPECT_TRUE(editor->hasUnsavedChanges());
+    EXPECT_TRUE(program.saw("- Price of " + Variety1 + " on 06/01/2002: flag: \"Actual\" when read, \"Imputed\" now"));
+    EXPECT_EQ(stored(Variety1, Aug), QVariantList({12.0, "Imputed"}));
+    program.answers = {QMessageBox::No};
+    click(editor, "cmdSave");
+    EXPECT_EQ(stored(Variety1, Aug), QVariantList({12.0, "Imputed"}));
+    EXPECT_EQ(fg(editor).text(8, 3), "12");
+    EXPECT_FALSE(editor->hasUnsavedChanges());
+}
+
+TEST_P(StalePriceWindowsTest, ADeletionThatLeavesNothingUnsavedLeavesTheEditorUnchanged) {
+    PriceHistoryWindow* editor = history(Spring);
+    FlexGrid& g = fg(editor);
+    ClickRow(g, 7);
+    program.answers = {QMessageBox::Yes};
+    click(editor, "cmdRemove");
+    EXPECT_TRUE(stored(Spring, QDate(2004, 4, 1)).isEmpty());
+    EXPECT_EQ(column(editor, 2), QStringList({day(2004, 3, 1), day(2004, 5, 1), day(2004, 6, 1)}));
+    EXPECT_FALSE(editor->hasUnsavedChanges());
+    EXPECT_FALSE(child<QPushButton>(editor, "cmdSave")->isEnabled());
+    for (int r = 6; r < g.rows(); ++r)
+        for (int c = 2; c <= 3; ++c)
+            EXPECT_NE(g.cellBackColor(r, c), kEditedColor) << r << "," << c;
+    program.clear();
+    EXPECT_TRUE(closeByUser(editor));
+    EXPECT_TRUE(program.boxes.isEmpty());
+}
+
+VAD_BOTH_KINDS(StalePriceWindowsTest);
+
+}  // namespace
