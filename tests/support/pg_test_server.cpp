@@ -89,8 +89,21 @@ QString PgTestServer::createTestDatabase(bool icu) {
 
 void PgTestServer::createDatabase(const QString& name, const QString& templateName) {
     adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    adminExec(templateName.isEmpty() ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(name)
-                                     : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName));
+    // A copy of the template's files (PostgreSQL 15 and later) costs the throwaway server a
+    // fraction of what logging every page of the copy does.
+    const QString strategy = fileCopy() ? QStringLiteral(" STRATEGY FILE_COPY") : QString();
+    adminExec(templateName.isEmpty()
+                  ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(name, strategy)
+                  : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3").arg(name, templateName, strategy));
+}
+
+bool PgTestServer::fileCopy() {
+    if (fileCopy_ < 0) {
+        adminExec(QStringLiteral("SELECT 1"));  // opens the admin connection on first use
+        QSqlQuery q(QSqlDatabase::database(kAdmin));
+        fileCopy_ = q.exec(QStringLiteral("SHOW server_version_num")) && q.next() && q.value(0).toInt() >= 150000;
+    }
+    return fileCopy_ == 1;
 }
 
 void PgTestServer::dropDatabase(const QString& name) {

@@ -28,6 +28,7 @@ public:
 private:
     PgTestServer(QString host, int port, QString user);
     void adminExec(const QString& sql);
+    bool fileCopy();
     QString ensureTemplate(bool icu);
 
     QString host_;
@@ -35,6 +36,7 @@ private:
     QString user_;
     QString template_, icuTemplate_;
     int counter_ = 0;
+    int fileCopy_ = -1;  // -1 not yet asked
 };
 
 // Why a PostgreSQL test did not run: no server was started for it.
