@@ -98,9 +98,11 @@ QVariant FlexGrid::value(int row, int col) const { return cells_->value(row, col
 QString FlexGrid::text(int row, int col) const { return cells_->index(row, col).data(Qt::DisplayRole).toString(); }
 
 void FlexGrid::loadRows(const QList<QVariantList>& rows) {
+    setUpdatesEnabled(false);
     setRowCount(fixedRows_ + int(rows.size()));
     changeCells(fixedRows_, fixedCols_, fixedRows_ + int(rows.size()) - 1, columnCount() - 1,
                 [&] { cells_->fillValues(fixedRows_, fixedCols_, rows); });
+    setUpdatesEnabled(true);
 }
 
 void FlexGrid::changeCells(int r1, int c1, int r2, int c2, const std::function<void()>& change) {
