@@ -1,5 +1,6 @@
 #include "platform/ui/flex_grid.h"
 
+#include "platform/ui/flex_grid_model.h"
 #include "platform/ui/number_format.h"
 
 #include <QApplication>
@@ -11,12 +12,6 @@
 #include <QTextStream>
 #include <algorithm>
 #include <numeric>
-
-namespace {
-
-constexpr int OwnAlignmentRole = Qt::UserRole + 1;
-
-}  // namespace
 
 Qt::Alignment FlexGrid::qtAlignment(int code, bool numeric) {
     switch (code) {
@@ -33,56 +28,11 @@ Qt::Alignment FlexGrid::qtAlignment(int code, bool numeric) {
     }
 }
 
-// A cell: the raw value lives in the edit role; the display role formats it by its
-// column, and cells without colours of their own take the fixed or grid colours.
-class FlexGrid::Item : public QTableWidgetItem {
-public:
-    Item() : QTableWidgetItem(UserType) {}
-    QTableWidgetItem* clone() const override { return new Item(*this); }
-
-    QVariant data(int role) const override {
-        const auto* grid = static_cast<const FlexGrid*>(tableWidget());
-        if (!grid)
-            return QTableWidgetItem::data(role);
-        const int r = row();
-        const int c = column();
-        switch (role) {
-        case Qt::DisplayRole: {
-            const QVariant raw = QTableWidgetItem::data(Qt::EditRole);
-            const QString format = grid->colFormat(c);
-            double number = 0;
-            if (!format.isEmpty() && ReadNumber(raw, &number))
-                return FormatNumber(number, format);
-            return raw.toString();
-        }
-        case Qt::BackgroundRole: {
-            const QVariant own = QTableWidgetItem::data(role);
-            if (own.isValid() || !grid->isFixedCell(r, c))
-                return own;
-            return QBrush(grid->backColorFixed());
-        }
-        case Qt::ForegroundRole: {
-            const QVariant own = QTableWidgetItem::data(role);
-            if (own.isValid() || !grid->isFixedCell(r, c))
-                return own;
-            return QBrush(grid->foreColorFixed());
-        }
-        case Qt::TextAlignmentRole: {
-            const QVariant own = QTableWidgetItem::data(OwnAlignmentRole);
-            double number = 0;
-            const bool numeric = ReadNumber(QTableWidgetItem::data(Qt::EditRole), &number);
-            return QVariant::fromValue(qtAlignment(own.isValid() ? own.toInt() : grid->colAlignment(c), numeric));
-        }
-        default: return QTableWidgetItem::data(role);
-        }
-    }
-};
-
-FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), cells_(new FlexGridModel(*this, this)) {
+    setModel(cells_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    setItemPrototype(new Item);
     setEditable(false);
     const QPalette pal = palette();
     backColor_ = pal.color(QPalette::Base);
@@ -90,11 +40,28 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     backColorFixed_ = pal.color(QPalette::Button);
     foreColorFixed_ = pal.color(QPalette::ButtonText);
     gridColorFixed_ = QColor(0x80, 0x80, 0x80);
-    connect(this, &QTableWidget::cellClicked, this, &FlexGrid::onCellClicked);
+    // The cell signals of a person's mouse, as the view reports it.
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { emit cellClicked(index.row(), index.column()); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit cellDoubleClicked(index.row(), index.column()); });
+    connect(this, &QAbstractItemView::entered, this,
+            [this](const QModelIndex& index) { emit cellEntered(index.row(), index.column()); });
+    connect(cells_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft) { emit cellChanged(topLeft.row(), topLeft.column()); });
+    connect(this, &FlexGrid::cellClicked, this, &FlexGrid::onCellClicked);
     installDelegate();
 }
 
-void FlexGrid::setCols(int cols) { setColumnCount(cols); }
+void FlexGrid::setRowCount(int rows) { cells_->setRowCount(rows); }
+
+int FlexGrid::rowCount() const { return cells_->rowCount(); }
+
+void FlexGrid::setColumnCount(int cols) { cells_->setColumnCount(cols); }
+
+int FlexGrid::columnCount() const { return cells_->columnCount(); }
+
+QModelIndex FlexGrid::cellIndex(int row, int col) const { return cells_->index(row, col); }
 
 void FlexGrid::setFixedRows(int n) {
     fixedRows_ = n;
@@ -112,9 +79,7 @@ void FlexGrid::clearGrid() {
     for (int r = 0; r < rowCount(); ++r)
         setRowHidden(r, false);
     clearSpans();
-    clear();
-    setRowCount(0);
-    setColumnCount(0);
+    cells_->clear();
     colAlign_.clear();
     colType_.clear();
     colFormat_.clear();
@@ -126,65 +91,26 @@ void FlexGrid::clearGrid() {
     lastSortCol_ = -1;
 }
 
-FlexGrid::Item* FlexGrid::cell(int row, int col) {
-    if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount())
-        return nullptr;
-    auto* it = static_cast<Item*>(item(row, col));
-    if (!it) {
-        it = new Item;
-        setItem(row, col, it);
-    }
-    return it;
-}
+void FlexGrid::setValue(int row, int col, const QVariant& value) { cells_->setValue(row, col, value); }
 
-QTableWidgetItem* FlexGrid::cellItem(int row, int col) { return cell(row, col); }
+QVariant FlexGrid::value(int row, int col) const { return cells_->value(row, col); }
 
-const FlexGrid::Item* FlexGrid::cellAt(int row, int col) const { return static_cast<const Item*>(item(row, col)); }
-
-void FlexGrid::setValue(int row, int col, const QVariant& value) {
-    if (Item* it = cell(row, col))
-        it->setData(Qt::EditRole, value);
-}
-
-QVariant FlexGrid::value(int row, int col) const {
-    const Item* it = cellAt(row, col);
-    return it ? it->QTableWidgetItem::data(Qt::EditRole) : QVariant();
-}
-
-QString FlexGrid::text(int row, int col) const {
-    const Item* it = cellAt(row, col);
-    return it ? it->data(Qt::DisplayRole).toString() : QString();
-}
+QString FlexGrid::text(int row, int col) const { return cells_->index(row, col).data(Qt::DisplayRole).toString(); }
 
 void FlexGrid::loadRows(const QList<QVariantList>& rows) {
-    const bool sorting = isSortingEnabled();
-    setSortingEnabled(false);
     setUpdatesEnabled(false);
     setRowCount(fixedRows_ + int(rows.size()));
-    changeCells(fixedRows_, fixedCols_, fixedRows_ + int(rows.size()) - 1, columnCount() - 1, [&] {
-        for (int r = 0; r < rows.size(); ++r) {
-            const QVariantList& fields = rows.at(r);
-            for (int f = 0; f < fields.size() && fixedCols_ + f < columnCount(); ++f)
-                setValue(fixedRows_ + r, fixedCols_ + f, fields.at(f));
-        }
-    });
+    changeCells(fixedRows_, fixedCols_, fixedRows_ + int(rows.size()) - 1, columnCount() - 1,
+                [&] { cells_->fillValues(fixedRows_, fixedCols_, rows); });
     setUpdatesEnabled(true);
-    setSortingEnabled(sorting);
 }
 
 void FlexGrid::changeCells(int r1, int c1, int r2, int c2, const std::function<void()>& change) {
     {
-        const QSignalBlocker quiet(model());
+        const QSignalBlocker quiet(cells_);
         change();
     }
-    r1 = std::max(r1, 0);
-    c1 = std::max(c1, 0);
-    r2 = std::min(r2, rowCount() - 1);
-    c2 = std::min(c2, columnCount() - 1);
-    if (r1 > r2 || c1 > c2)
-        return;
-    // One cell alone is reported as the view reports it, the grid's cell signals too.
-    emit model()->dataChanged(model()->index(r1, c1), model()->index(r2, c2));
+    cells_->announce(r1, c1, r2, c2);
 }
 
 void FlexGrid::setColAlignment(int col, int code) {
@@ -217,7 +143,7 @@ void FlexGrid::applyShares() {
 }
 
 void FlexGrid::resizeEvent(QResizeEvent* event) {
-    QTableWidget::resizeEvent(event);
+    QTableView::resizeEvent(event);
     applyShares();
 }
 
@@ -237,110 +163,67 @@ void FlexGrid::setEditable(bool on) {
                        : QAbstractItemView::NoEditTriggers);
 }
 
-void FlexGrid::setCellBackColor(int row, int col, const QColor& color) {
-    if (Item* it = cell(row, col))
-        it->setData(Qt::BackgroundRole, color.isValid() ? QVariant(QBrush(color)) : QVariant());
-}
+void FlexGrid::setCellBackColor(int row, int col, const QColor& color) { setRangeBackColor(row, col, row, col, color); }
 
-QColor FlexGrid::cellBackColor(int row, int col) const {
-    const Item* it = cellAt(row, col);
-    const QVariant own = it ? it->QTableWidgetItem::data(Qt::BackgroundRole) : QVariant();
-    return own.isValid() ? own.value<QBrush>().color() : QColor();
-}
+QColor FlexGrid::cellBackColor(int row, int col) const { return cells_->look(row, col).back; }
 
-void FlexGrid::setCellForeColor(int row, int col, const QColor& color) {
-    if (Item* it = cell(row, col))
-        it->setData(Qt::ForegroundRole, color.isValid() ? QVariant(QBrush(color)) : QVariant());
-}
+void FlexGrid::setCellForeColor(int row, int col, const QColor& color) { setRangeForeColor(row, col, row, col, color); }
 
-QColor FlexGrid::cellForeColor(int row, int col) const {
-    const Item* it = cellAt(row, col);
-    const QVariant own = it ? it->QTableWidgetItem::data(Qt::ForegroundRole) : QVariant();
-    return own.isValid() ? own.value<QBrush>().color() : QColor();
-}
+QColor FlexGrid::cellForeColor(int row, int col) const { return cells_->look(row, col).fore; }
 
 QFont FlexGrid::cellFont(int row, int col) const {
-    const Item* it = cellAt(row, col);
-    const QVariant own = it ? it->QTableWidgetItem::data(Qt::FontRole) : QVariant();
-    return own.isValid() ? own.value<QFont>() : font();
+    const std::optional<QFont>& own = cells_->look(row, col).font;
+    return own ? *own : font();
 }
 
 namespace {
-template <typename Change>
-void ChangeFont(QTableWidgetItem* it, const QFont& base, Change change) {
-    if (!it)
-        return;
-    const QVariant own = it->data(Qt::FontRole);
-    QFont f = own.isValid() ? own.value<QFont>() : base;
-    change(f);
-    it->setData(Qt::FontRole, f);
+
+// Changes a cell's own font, the grid's when it has none.
+std::function<void(CellLook&)> ChangeFont(const QFont& base, const std::function<void(QFont&)>& change) {
+    return [base, change](CellLook& look) {
+        QFont font = look.font ? *look.font : base;
+        change(font);
+        look.font = font;
+    };
 }
+
 }  // namespace
 
-void FlexGrid::setCellBold(int row, int col, bool on) {
-    ChangeFont(cell(row, col), font(), [on](QFont& f) { f.setBold(on); });
-}
+void FlexGrid::setCellBold(int row, int col, bool on) { setRangeBold(row, col, row, col, on); }
 
 void FlexGrid::setCellItalic(int row, int col, bool on) {
-    ChangeFont(cell(row, col), font(), [on](QFont& f) { f.setItalic(on); });
+    cells_->changeLooks(row, col, row, col, ChangeFont(font(), [on](QFont& f) { f.setItalic(on); }));
 }
 
 void FlexGrid::setCellUnderline(int row, int col, bool on) {
-    ChangeFont(cell(row, col), font(), [on](QFont& f) { f.setUnderline(on); });
+    cells_->changeLooks(row, col, row, col, ChangeFont(font(), [on](QFont& f) { f.setUnderline(on); }));
 }
 
 void FlexGrid::setCellFontName(int row, int col, const QString& name) {
-    ChangeFont(cell(row, col), font(), [&name](QFont& f) { f.setFamily(name); });
+    cells_->changeLooks(row, col, row, col, ChangeFont(font(), [name](QFont& f) { f.setFamily(name); }));
 }
 
 void FlexGrid::setCellFontSize(int row, int col, double points) {
-    ChangeFont(cell(row, col), font(), [points](QFont& f) { f.setPointSizeF(points); });
+    cells_->changeLooks(row, col, row, col, ChangeFont(font(), [points](QFont& f) { f.setPointSizeF(points); }));
 }
 
-void FlexGrid::setRangeData(int r1, int c1, int r2, int c2, int role, const QVariant& value) {
-    changeCells(r1, c1, r2, c2, [&] {
-        for (int r = r1; r <= r2; ++r)
-            for (int c = c1; c <= c2; ++c)
-                if (Item* it = cell(r, c))
-                    it->setData(role, value);
-    });
-}
-
-// One brush for the range: its cells share it.
 void FlexGrid::setRangeBackColor(int r1, int c1, int r2, int c2, const QColor& color) {
-    setRangeData(r1, c1, r2, c2, Qt::BackgroundRole, color.isValid() ? QVariant(QBrush(color)) : QVariant());
+    cells_->changeLooks(r1, c1, r2, c2, [&color](CellLook& look) { look.back = color; });
 }
 
 void FlexGrid::setRangeForeColor(int r1, int c1, int r2, int c2, const QColor& color) {
-    setRangeData(r1, c1, r2, c2, Qt::ForegroundRole, color.isValid() ? QVariant(QBrush(color)) : QVariant());
+    cells_->changeLooks(r1, c1, r2, c2, [&color](CellLook& look) { look.fore = color; });
 }
 
 void FlexGrid::setRangeBold(int r1, int c1, int r2, int c2, bool on) {
-    // The cells without a font of their own share one.
-    QFont shared = font();
-    shared.setBold(on);
-    const QVariant sharedFont = shared;
-    changeCells(r1, c1, r2, c2, [&] {
-        for (int r = r1; r <= r2; ++r)
-            for (int c = c1; c <= c2; ++c) {
-                Item* it = cell(r, c);
-                if (it && !it->data(Qt::FontRole).isValid())
-                    it->setData(Qt::FontRole, sharedFont);
-                else
-                    setCellBold(r, c, on);
-            }
-    });
+    cells_->changeLooks(r1, c1, r2, c2, ChangeFont(font(), [on](QFont& f) { f.setBold(on); }));
 }
 
 void FlexGrid::setRangeAlignment(int r1, int c1, int r2, int c2, int code) {
-    setRangeData(r1, c1, r2, c2, OwnAlignmentRole, code);
+    cells_->changeLooks(r1, c1, r2, c2, [code](CellLook& look) { look.alignment = code; });
 }
 
-int FlexGrid::cellAlignment(int row, int col) const {
-    const Item* it = cellAt(row, col);
-    const QVariant own = it ? it->QTableWidgetItem::data(OwnAlignmentRole) : QVariant();
-    return own.isValid() ? own.toInt() : -1;
-}
+int FlexGrid::cellAlignment(int row, int col) const { return cells_->look(row, col).alignment; }
 
 void FlexGrid::setGridColors(const QColor& back, const QColor& lines) {
     backColor_ = back;
@@ -378,16 +261,30 @@ void FlexGrid::setRowOutline(int row, bool isNode, int level) { outline_[row] = 
 
 namespace {
 
-// How two cells order by one column: below 0 a first, above 0 b first, 0 alike. Numbers
-// compare by value and come before texts and blanks, either way.
-int CompareCells(const QTableWidgetItem* a, const QTableWidgetItem* b, Qt::SortOrder order) {
-    const QVariant va = a ? a->QTableWidgetItem::data(Qt::EditRole) : QVariant();
-    const QVariant vb = b ? b->QTableWidgetItem::data(Qt::EditRole) : QVariant();
-    double na = 0, nb = 0;
-    const bool numA = ReadNumber(va, &na), numB = ReadNumber(vb, &nb);
-    if (numA != numB)
-        return numA ? -1 : 1;
-    const int cmp = numA ? (na < nb ? -1 : na > nb ? 1 : 0) : QString::localeAwareCompare(va.toString(), vb.toString());
+// A cell's value as rows order by it: numbers by value before texts and blanks, either
+// way.
+struct SortKey {
+    bool numeric = false;
+    double number = 0;
+    QString text;
+};
+
+SortKey KeyOf(const QVariant& value) {
+    SortKey key;
+    key.numeric = ReadNumber(value, &key.number);
+    if (!key.numeric)
+        key.text = value.toString();
+    return key;
+}
+
+// Below 0 a first, above 0 b first, 0 alike.
+int CompareKeys(const SortKey& a, const SortKey& b, Qt::SortOrder order) {
+    if (a.numeric != b.numeric)
+        return a.numeric ? -1 : 1;
+    const int cmp = a.numeric ? (a.number < b.number   ? -1
+                                 : a.number > b.number ? 1
+                                                       : 0)
+                              : QString::localeAwareCompare(a.text, b.text);
     return order == Qt::AscendingOrder ? cmp : -cmp;
 }
 
@@ -403,21 +300,28 @@ void FlexGrid::sortRowsBy(const QList<int>& cols, Qt::SortOrder order) {
     for (const int col : cols)
         if (col < 0 || col >= columnCount())
             return;
-    // Take the rows out whole, order them by the columns' raw values, put them back.
-    QList<QList<QTableWidgetItem*>> taken(count);
-    for (int r = 0; r < count; ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            taken[r].append(takeItem(first + r, c));
-    std::stable_sort(taken.begin(), taken.end(), [&](const auto& a, const auto& b) {
+    // Order the rows by the columns' raw values; the cells go with their rows, while the
+    // hidden rows stay where they are, as the outline has them.
+    const auto n = static_cast<size_t>(count);
+    std::vector<std::vector<SortKey>> keys(n);
+    std::vector<bool> hidden(n);
+    for (int r = 0; r < count; ++r) {
         for (const int col : cols)
-            if (const int cmp = CompareCells(a.at(col), b.at(col), order); cmp != 0)
+            keys[size_t(r)].push_back(KeyOf(value(first + r, col)));
+        hidden[size_t(r)] = isRowHidden(first + r);
+    }
+    std::vector<int> sorted(n);
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+        for (size_t k = 0; k < size_t(cols.size()); ++k)
+            if (const int cmp = CompareKeys(keys[size_t(a)][k], keys[size_t(b)][k], order); cmp != 0)
                 return cmp < 0;
         return false;
     });
+    cells_->reorderRows(first, sorted);
     for (int r = 0; r < count; ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            if (taken[r][c])
-                setItem(first + r, c, taken[r][c]);
+        if (isRowHidden(first + r) != hidden[size_t(r)])
+            setRowHidden(first + r, hidden[size_t(r)]);
 }
 
 void FlexGrid::onCellClicked(int row, int col) {
@@ -440,14 +344,6 @@ void FlexGrid::moveColumn(int from, int to) {
     order.move(from, to);
     auto newPlace = [&order](int old) { return old < 0 ? old : int(order.indexOf(old)); };
 
-    for (int r = 0; r < rowCount(); ++r) {
-        QList<QTableWidgetItem*> items;
-        for (int c = 0; c < cols; ++c)
-            items << takeItem(r, c);
-        for (int c = 0; c < cols; ++c)
-            if (QTableWidgetItem* it = items.at(order.at(c)))
-                setItem(r, c, it);
-    }
     auto remap = [&newPlace](auto& settings) {
         std::remove_reference_t<decltype(settings)> moved;
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
@@ -468,6 +364,7 @@ void FlexGrid::moveColumn(int from, int to) {
         hidden << isColumnHidden(c);
         shares << (c < shares_.size() ? shares_.at(c) : width > 0 ? double(columnWidth(c)) / width : 0.0);
     }
+    cells_->reorderColumns(std::vector<int>(order.begin(), order.end()));
     if (!shares_.isEmpty()) {
         shares_.clear();
         for (int c = 0; c < cols; ++c)
@@ -495,7 +392,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* event) {
             dragStart_ = at;
         }
     }
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
@@ -506,13 +403,13 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
     }
     if (dragging_)
         return;  // a dragged heading selects nothing on its way
-    QTableWidget::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (!dragging_) {
         dragFrom_ = -1;
-        QTableWidget::mouseReleaseEvent(event);
+        QTableView::mouseReleaseEvent(event);
         return;
     }
     const int from = dragFrom_;
@@ -524,7 +421,7 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
     dragging_ = false;
     viewport()->unsetCursor();
     dropping_ = true;
-    QTableWidget::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     dropping_ = false;
     moveColumn(from, to);
 }

@@ -8,16 +8,20 @@
 #include <QPointer>
 #include <QRect>
 #include <QSet>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTableWidgetSelectionRange>
 #include <QVariant>
 #include <functional>
 
-// The grid of the system's windows, over Qt's table view. Rows and columns count from 0
+class FlexGridModel;
+
+// The grid of the system's windows, over Qt's table view and a model that holds each
+// row once. Rows and columns count from 0
 // and the fixed (heading) rows and columns are ordinary rows and columns at the top and
 // left, as the windows address them. Each cell keeps its raw value; a column's number
 // format only changes what is shown. A cell's colours are its own when set; an invalid
 // colour means the cell has none and the grid's (or the fixed cells') colours apply.
-class FlexGrid : public QTableWidget {
+class FlexGrid : public QTableView {
     Q_OBJECT
 public:
     // Column alignment codes: 0 left top ... 8 right bottom, 9 general.
@@ -44,8 +48,12 @@ public:
     // Size and fixed parts.
     void setRows(int rows) { setRowCount(rows); }
     int rows() const { return rowCount(); }
-    void setCols(int cols);
+    void setCols(int cols) { setColumnCount(cols); }
     int cols() const { return columnCount(); }
+    void setRowCount(int rows);
+    int rowCount() const;
+    void setColumnCount(int cols);
+    int columnCount() const;
     void setFixedRows(int n);
     int fixedRows() const { return fixedRows_; }
     void setFixedCols(int n);
@@ -177,11 +185,30 @@ public:
     QVariant cellData(int row, int col) const;
     // Where a cell stands in the viewport.
     QRect cellRect(int row, int col) const;
+    // Scrolls the grid so that the cell shows.
+    void scrollToCell(int row, int col, ScrollHint hint = EnsureVisible);
+    // A cell that opens no editor and whose check box the user does not turn: the host
+    // turns it, if it wants, on the grid's click signals.
+    void setCellReadOnly(int row, int col, bool on);
+
+    // The current cell (-1 when none) and the selection, by rows and columns.
+    int currentRow() const;
+    int currentColumn() const;
+    void setCurrentCell(int row, int col);
+    QList<QTableWidgetSelectionRange> selectedRanges() const;
+    void setRangeSelected(const QTableWidgetSelectionRange& range, bool select);
+    // A widget shown over a cell (a button at its edge); removing it deletes it.
+    void setCellWidget(int row, int col, QWidget* widget);
+    QWidget* cellWidget(int row, int col) const;
+    void removeCellWidget(int row, int col);
 
     // A row put in or taken out among others; the outline of the rows around it moves
     // with them.
     void insertGridRow(int row);
     void removeGridRow(int row);
+    // The same without the outline.
+    void insertRow(int row);
+    void removeRow(int row);
 
     // With the outline tree on, every node of the outline column shows a mark that folds
     // the rows below it (those of a deeper level) and unfolds them again.
@@ -216,6 +243,12 @@ public:
     void dropEdit();
 
 signals:
+    // A person's clicks on a cell, and the mouse over one (with mouse tracking on).
+    void cellClicked(int row, int col);
+    void cellDoubleClicked(int row, int col);
+    void cellEntered(int row, int col);
+    // A cell's value or look changed (a range changed at once reports its first cell).
+    void cellChanged(int row, int col);
     // A mouse button went down over the grid (after the grid took the press).
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
     // The user drags column col to position: a slot may change the position (the
@@ -244,7 +277,6 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
-    class Item;
     class Delegate;
     // The delegate that draws pictures and the outline tree and runs the editing hooks.
     void installDelegate();
@@ -254,10 +286,7 @@ private:
     // Closes the editor without asking the validator; afterEdit follows when its text
     // went into the cell.
     void endEdit(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
-    Item* cell(int row, int col);
-    QTableWidgetItem* cellItem(int row, int col);
-    // One value of one role in every cell of a range.
-    void setRangeData(int r1, int c1, int r2, int c2, int role, const QVariant& value);
+    QModelIndex cellIndex(int row, int col) const;
 
     // The room the outline tree takes at the left of a cell, and whether a row has rows
     // of a deeper level below it.
@@ -266,7 +295,6 @@ private:
     // A press on a fold mark of the outline tree folds or unfolds its rows; true when it did.
     bool foldAtMark(QMouseEvent* event);
     void applyCollapse();
-    const Item* cellAt(int row, int col) const;
     void applyShares();
     // The column whose right edge lies under pos in a fixed row; -1 when none.
     int edgeColumnAt(const QPoint& pos) const;
@@ -276,6 +304,7 @@ private:
     void onCellClicked(int row, int col);
     void toggleCheck(int row, int col);
 
+    FlexGridModel* cells_;
     int fixedRows_ = 1;
     int fixedCols_ = 1;
     int outlineCol_ = 0;

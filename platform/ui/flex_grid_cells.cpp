@@ -1,6 +1,7 @@
 // The grid's one delegate (it draws the pictures and the outline tree and opens the
 // editors), its pictures, check boxes and cell data and the folding outline tree.
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/flex_grid_model.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,9 +14,8 @@
 
 namespace {
 
-constexpr int DataRole = Qt::UserRole + 2;
-constexpr int PictureRole = Qt::UserRole + 3;
-constexpr int PictureAlignmentRole = Qt::UserRole + 4;
+constexpr int PictureRole = FlexGridModel::PictureRole;
+constexpr int PictureAlignmentRole = FlexGridModel::PictureAlignmentRole;
 
 // The outline tree: each level steps in this far, and the fold mark takes this room.
 constexpr int kLevelStep = 12;
@@ -141,7 +141,7 @@ private:
 
 void FlexGrid::installDelegate() {
     setItemDelegate(new Delegate(this));
-    connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    connect(this, &FlexGrid::cellClicked, this, [this](int row, int col) {
         if (checkOnClick_)
             toggleCheck(row, col);
     });
@@ -156,43 +156,32 @@ void FlexGrid::toggleCheck(int row, int col) {
 }
 
 void FlexGrid::setCellPicture(int row, int col, const QPixmap& picture, int alignment) {
-    if (QTableWidgetItem* it = cellItem(row, col)) {
-        it->setData(PictureRole, picture.isNull() ? QVariant() : QVariant(picture));
-        it->setData(PictureAlignmentRole, alignment);
-    }
+    cells_->changeLooks(row, col, row, col, [&picture, alignment](CellLook& look) {
+        look.picture = picture;
+        look.pictureAlignment = alignment;
+    });
 }
 
-QPixmap FlexGrid::cellPicture(int row, int col) const {
-    const QTableWidgetItem* it = item(row, col);
-    return it ? it->data(PictureRole).value<QPixmap>() : QPixmap();
-}
+QPixmap FlexGrid::cellPicture(int row, int col) const { return cells_->look(row, col).picture; }
 
 void FlexGrid::setCellChecked(int row, int col, int state) {
-    if (QTableWidgetItem* it = cellItem(row, col))
-        it->setData(Qt::CheckStateRole, state == 1   ? QVariant(Qt::Checked)
-                                        : state == 2 ? QVariant(Qt::Unchecked)
-                                                     : QVariant());
+    const int check = state == 1 || state == 2 ? state : 0;
+    cells_->changeLooks(row, col, row, col, [check](CellLook& look) { look.check = check; });
 }
 
-int FlexGrid::cellChecked(int row, int col) const {
-    const QTableWidgetItem* it = item(row, col);
-    const QVariant state = it ? it->data(Qt::CheckStateRole) : QVariant();
-    if (!state.isValid())
-        return 0;
-    return state.toInt() == Qt::Checked ? 1 : 2;
+int FlexGrid::cellChecked(int row, int col) const { return cells_->look(row, col).check; }
+
+void FlexGrid::setCellReadOnly(int row, int col, bool on) {
+    cells_->changeLooks(row, col, row, col, [on](CellLook& look) { look.readOnly = on; });
 }
 
-void FlexGrid::setCellData(int row, int col, const QVariant& data) {
-    if (QTableWidgetItem* it = cellItem(row, col))
-        it->setData(DataRole, data);
-}
+void FlexGrid::setCellData(int row, int col, const QVariant& data) { cells_->setCellData(row, col, data); }
 
-QVariant FlexGrid::cellData(int row, int col) const {
-    const QTableWidgetItem* it = item(row, col);
-    return it ? it->data(DataRole) : QVariant();
-}
+QVariant FlexGrid::cellData(int row, int col) const { return cells_->cellData(row, col); }
 
-QRect FlexGrid::cellRect(int row, int col) const { return visualRect(model()->index(row, col)); }
+void FlexGrid::insertRow(int row) { cells_->insertRows(row, 1); }
+
+void FlexGrid::removeRow(int row) { cells_->removeRows(row, 1); }
 
 void FlexGrid::insertGridRow(int row) {
     insertRow(row);

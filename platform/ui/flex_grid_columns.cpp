@@ -56,7 +56,7 @@ bool FlexGrid::viewportEvent(QEvent* event) {
             return true;
         }
     }
-    const bool handled = QTableWidget::viewportEvent(event);
+    const bool handled = QTableView::viewportEvent(event);
     if (type == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         emit mouseDown(mouse->button(), mouse->modifiers(), mouse->position().toPoint());

@@ -52,9 +52,8 @@ void FlexGrid::editCell(int row, int col) {
     if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount())
         return;
     finishEdit();
-    QTableWidgetItem* it = cellItem(row, col);
     setCurrentCell(row, col);
-    editItem(it);
+    edit(cellIndex(row, col));
     if (QLineEdit* line = cellEditor())
         line->selectAll();
 }
@@ -67,7 +66,7 @@ void FlexGrid::finishEdit() {
     const bool accepted = !editValidator_ || !line || !editing_.isValid() ||
                           editValidator_(editing_.row(), editing_.column(), line->text());
     if (accepted)
-        QTableWidget::commitData(editor);
+        QTableView::commitData(editor);
     endEdit(editor, accepted ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
 }
 
@@ -80,7 +79,7 @@ void FlexGrid::dropEdit() {
     editRefused_ = false;
     holdsRefused_ = false;
     const QSignalBlocker quiet(this);
-    QTableWidget::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     edited_ = QPoint(-1, -1);
 }
 
@@ -91,7 +90,7 @@ void FlexGrid::commitData(QWidget* editor) {
         editRefused_ = true;
         return;
     }
-    QTableWidget::commitData(editor);
+    QTableView::commitData(editor);
 }
 
 void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
@@ -113,7 +112,7 @@ void FlexGrid::endEdit(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
         editRefused_ = false;
         holdsRefused_ = false;
     }
-    QTableWidget::closeEditor(editor, hint);
+    QTableView::closeEditor(editor, hint);
     const QPoint edited = std::exchange(edited_, QPoint(-1, -1));
     if (edited.x() >= 0)
         emit afterEdit(edited.y(), edited.x());

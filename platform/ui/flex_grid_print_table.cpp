@@ -40,8 +40,7 @@ QList<int> FlexGridPrintTable::labelColumns() const {
 QString FlexGridPrintTable::text(int row, int col) const { return grid_.text(row, col); }
 
 Qt::Alignment FlexGridPrintTable::alignment(int row, int col) const {
-    const QTableWidgetItem* item = grid_.item(row, col);
-    const QVariant align = item ? item->data(Qt::TextAlignmentRole) : QVariant();
+    const QVariant align = grid_.model()->index(row, col).data(Qt::TextAlignmentRole);
     if (!align.isValid())
         return FlexGrid::qtAlignment(grid_.colAlignment(col));
     return align.metaType() == QMetaType::fromType<Qt::Alignment>() ? align.value<Qt::Alignment>()

@@ -35,9 +35,7 @@ protected:
         DataStatusWindow::setPeriodChosen(false);
         AppDbTest::TearDown();
     }
-    static QPoint centre(FlexGrid* grid, int row, int col) {
-        return grid->visualItemRect(grid->item(row, col)).center();
-    }
+    static QPoint centre(FlexGrid* grid, int row, int col) { return grid->cellRect(row, col).center(); }
     MainWindow* main = nullptr;
     std::unique_ptr<AppHost> host;
 };

@@ -334,10 +334,7 @@ void TimeSeriesReportWindow::flex_HighlightSelection(int row) {
         return;
     forgetHighlight();
     for (int c = grid_->fixedCols(); c < grid_->cols(); ++c) {
-        if (!grid_->item(row, c))
-            grid_->setCellBackColor(row, c, QColor());
-        QTableWidgetItem* item = grid_->item(row, c);
-        highlighted_.append({item, item->data(Qt::BackgroundRole)});
+        highlighted_.append({QPersistentModelIndex(grid_->model()->index(row, c)), grid_->cellBackColor(row, c)});
         grid_->setCellBackColor(row, c, HighlightRed);
     }
 }
@@ -345,9 +342,9 @@ void TimeSeriesReportWindow::flex_HighlightSelection(int row) {
 void TimeSeriesReportWindow::forgetHighlight() {
     // The cells travel with their rows and columns when the grid is sorted or a column
     // dragged; a new report makes new cells.
-    for (const auto& [item, background] : std::as_const(highlighted_))
-        if (item->tableWidget() == grid_)
-            item->setData(Qt::BackgroundRole, background);
+    for (const auto& [cell, background] : std::as_const(highlighted_))
+        if (cell.isValid())
+            grid_->setCellBackColor(cell.row(), cell.column(), background);
     highlighted_.clear();
 }
 

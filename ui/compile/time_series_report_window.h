@@ -4,9 +4,11 @@
 #include "ui/shared/child_window.h"
 #include "ui/shared/deflator_report.h"
 
+#include <QColor>
 #include <QDate>
 #include <QList>
 #include <QPair>
+#include <QPersistentModelIndex>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -22,7 +24,6 @@ class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
-class QTableWidgetItem;
 class QToolButton;
 
 // "Time Series Report Generator" ("frmFRpt"): the stored compilations of many months as
@@ -124,6 +125,6 @@ private:
     QList<QDate> storedMonths_;
     std::optional<TimeSeriesChoices> shown_;  // the choices of the report in the grid
     QString heading_;
-    QString workbook_;                                       // the workbook this window wrote last
-    QList<QPair<QTableWidgetItem*, QVariant>> highlighted_;  // cells turned red, with their own background
+    QString workbook_;                                         // the workbook this window wrote last
+    QList<QPair<QPersistentModelIndex, QColor>> highlighted_;  // cells turned red, with their own background
 };

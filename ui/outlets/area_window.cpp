@@ -56,7 +56,7 @@ AreaWindow::AreaWindow(EngineContext& context, MainFrame& frame, QWidget* parent
     connect(save_, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(refresh_, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int col) { vsfg_Click(row, col); });
+    connect(grid_, &FlexGrid::cellClicked, this, [this](int row, int col) { vsfg_Click(row, col); });
 }
 
 AreaWindow* AreaWindow::LoadArea(EngineContext& context, MainFrame& frame) {
@@ -107,10 +107,10 @@ void AreaWindow::cmdAdd_Click() {
     paintRow(row);
     grid_->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, 1), true);
     grid_->setCurrentCell(row, 0);
-    grid_->scrollToItem(grid_->item(row, 0));
+    grid_->scrollToCell(row, 0);
     grid_->setFocus();
     grid_->setEditable(true);
-    grid_->editItem(grid_->item(row, 0));
+    grid_->edit(grid_->model()->index(row, 0));
 }
 
 void AreaWindow::vsfg_Click(int row, int col) {
@@ -122,7 +122,7 @@ void AreaWindow::vsfg_Click(int row, int col) {
     grid_->setCellBold(row, col, true);
     grid_->setCellForeColor(row, col, QColor(0, 0, 255));
     grid_->setCellFontSize(row, col, 9);
-    grid_->editItem(grid_->item(row, col));
+    grid_->edit(grid_->model()->index(row, col));
 }
 
 void AreaWindow::cmdDelete_Click() {

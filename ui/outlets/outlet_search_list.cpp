@@ -236,7 +236,7 @@ void OutletSearchWindow::selectRow(int row) {
     if (row < grid_->fixedRows() || row >= grid_->rows())
         return;
     grid_->setCurrentCell(row, kIdCol);
-    grid_->scrollToItem(grid_->item(std::min(row + 4, grid_->rows() - 1), kIdCol));
+    grid_->scrollToCell(std::min(row + 4, grid_->rows() - 1), kIdCol);
     grid_->setFocus();
 }
 

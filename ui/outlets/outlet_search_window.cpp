@@ -90,7 +90,7 @@ OutletSearchWindow::OutletSearchWindow(EngineContext& context, MainFrame& frame,
     setStyleSheet(QStringLiteral("QGroupBox::title { color: rgb(0, 0, 192); }"));
 
     GridMenu::attach(context, *this, *grid_);
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
+    connect(grid_, &FlexGrid::cellDoubleClicked, this, [this](int row, int col) {
         if (row < grid_->fixedRows() || col != kNotesCol)
             return;
         // The editor's refresh afterwards fills the grid again: not inside its own click.

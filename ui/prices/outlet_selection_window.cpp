@@ -140,7 +140,7 @@ OutletSelectionWindow::OutletSelectionWindow(EngineContext& context, MainFrame&,
                 }
             });
     });
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(grid_, &FlexGrid::cellDoubleClicked, this, [this] {
         const int row = grid_->currentRow();
         if (row > 0 && !isBusy())
             toggleTick(row);
@@ -391,7 +391,7 @@ void OutletSelectionWindow::fillGrid() {
         const int gridRow = r + 1;
         grid_->setCellPicture(gridRow, kNotesCol, HasNote(found.at(Field::EstNote, r)) ? note : noNote,
                               FlexGrid::CenterCenter);
-        grid_->item(gridRow, kIdCol)->setData(Qt::CheckStateRole, Qt::Unchecked);
+        grid_->setCellChecked(gridRow, kIdCol, 2);
         if (gridRow % 2 == 0)
             grid_->setRangeBackColor(gridRow, kIdCol, gridRow, kMarketCol, kShaded);
         const QVariant status = found.at(Field::EstStatus, r);
@@ -400,20 +400,13 @@ void OutletSelectionWindow::fillGrid() {
     }
 }
 
-int OutletSelectionWindow::tick(int row) const {
-    const QTableWidgetItem* item = grid_->item(row, kIdCol);
-    return item && item->data(Qt::CheckStateRole) == Qt::Checked ? kTicked : kUnticked;
-}
+int OutletSelectionWindow::tick(int row) const { return grid_->cellChecked(row, kIdCol) == 1 ? kTicked : kUnticked; }
 
-void OutletSelectionWindow::toggleTick(int row) {
-    if (QTableWidgetItem* item = grid_->item(row, kIdCol))
-        item->setData(Qt::CheckStateRole, tick(row) == kTicked ? Qt::Unchecked : Qt::Checked);
-}
+void OutletSelectionWindow::toggleTick(int row) { grid_->setCellChecked(row, kIdCol, tick(row) == kTicked ? 2 : 1); }
 
 void OutletSelectionWindow::cmdSelectAll_Click() {
     for (int r = 1; r < grid_->rows(); ++r)
-        if (QTableWidgetItem* item = grid_->item(r, kIdCol))
-            item->setData(Qt::CheckStateRole, Qt::Checked);
+        grid_->setCellChecked(r, kIdCol, 1);
 }
 
 void OutletSelectionWindow::cmdXlSheet_Click() {

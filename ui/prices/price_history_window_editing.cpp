@@ -52,7 +52,7 @@ void PriceHistoryWindow::connectGrid() {
     connect(&g, &FlexGrid::keyDownEdit, this,
             [this](int row, int col, int, Qt::KeyboardModifiers) { fg_KeyDownEdit(row, col); });
     connect(&g, &FlexGrid::afterEdit, this, &PriceHistoryWindow::fg_AfterEdit);
-    connect(&g, &QTableWidget::cellClicked, this, &PriceHistoryWindow::fg_Click);
+    connect(&g, &FlexGrid::cellClicked, this, &PriceHistoryWindow::fg_Click);
     g.setMouseTracking(true);
     g.viewport()->setMouseTracking(true);
     g.viewport()->installEventFilter(this);
@@ -187,7 +187,7 @@ void PriceHistoryWindow::cmdAdd_Click() {
     fg_->clearSelection();
     fg_->setCurrentCell(r, 3);
     fg_->setRangeSelected(QTableWidgetSelectionRange(r, 0, r, 3), true);
-    fg_->scrollToItem(fg_->item(r, 3));
+    fg_->scrollToCell(r, 3);
     MarkEdited();
 }
 

@@ -287,7 +287,7 @@ void PriceInputWindow::selectProduct(const QString& code) {
             continue;
         g.setCurrentCell(r, 0);
         g.setRangeSelected(QTableWidgetSelectionRange(r, 0, r, 4), true);
-        g.scrollToItem(g.item(qMin(r + 5, g.rows() - 1), 0));
+        g.scrollToCell(qMin(r + 5, g.rows() - 1), 0);
         return;
     }
 }

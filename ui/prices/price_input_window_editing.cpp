@@ -44,7 +44,7 @@ void PriceInputWindow::connectGrid() {
     connect(&g, &FlexGrid::keyDownEdit, this,
             [this](int row, int col, int, Qt::KeyboardModifiers) { fgPrice_KeyDownEdit(row, col); });
     connect(&g, &FlexGrid::afterEdit, this, &PriceInputWindow::fgPrice_AfterEdit);
-    connect(&g, &QTableWidget::cellClicked, this, &PriceInputWindow::fgPrice_Click);
+    connect(&g, &FlexGrid::cellClicked, this, &PriceInputWindow::fgPrice_Click);
     g.setMouseTracking(true);
     g.viewport()->setMouseTracking(true);
     g.viewport()->installEventFilter(this);

@@ -82,7 +82,7 @@ ClassificationWindow::ClassificationWindow(EngineContext& context, MainFrame& fr
     connect(listAll_, &QPushButton::clicked, this, [this] { cmdListAll_Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     // The pick closes this window: not inside its grid's own double-click.
-    connect(grid_, &QTableWidget::cellDoubleClicked, this,
+    connect(grid_, &FlexGrid::cellDoubleClicked, this,
             [this] { AfterEvent::run(this, [this] { ApplySelectedCode(); }); });
     search_->installEventFilter(this);
     grid_->installEventFilter(this);

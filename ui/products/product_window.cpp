@@ -282,7 +282,7 @@ void ProductWindow::selectProduct(const QString& code) {
             continue;
         grid_->setCurrentCell(r, ProductCol::SN);
         grid_->setRangeSelected(QTableWidgetSelectionRange(r, ProductCol::SN, r, ProductCol::Active), true);
-        grid_->scrollToItem(grid_->item(std::min(r + 5, grid_->rows() - 1), ProductCol::SN));
+        grid_->scrollToCell(std::min(r + 5, grid_->rows() - 1), ProductCol::SN);
         return;
     }
 }

@@ -70,7 +70,7 @@ void ProductWindow::cmdAddProd_Click() {
     grid_->setCurrentCell(row, ProductCol::Code);
     grid_->setRangeSelected(QTableWidgetSelectionRange(row, ProductCol::Code, row, ProductCol::Desc), true);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->scrollToItem(grid_->item(row, ProductCol::Code));
+    grid_->scrollToCell(row, ProductCol::Code);
 }
 
 void ProductWindow::cmdAddTrans_Click() {
@@ -111,7 +111,7 @@ void ProductWindow::cmdAddTrans_Click() {
     grid_->setRowOutline(at, true, 2);
     dirty_ = true;
     grid_->setCurrentCell(row, ProductCol::Code);
-    grid_->scrollToItem(grid_->item(at, ProductCol::Code));
+    grid_->scrollToCell(at, ProductCol::Code);
 }
 
 void ProductWindow::InsertPrice() {
@@ -133,7 +133,7 @@ void ProductWindow::InsertPrice() {
     // Active like every new product, or Save would store it switched off.
     grid_->setCellChecked(row, ProductCol::Active, 1);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->scrollToItem(grid_->item(row, ProductCol::SN));
+    grid_->scrollToCell(row, ProductCol::SN);
     renumberProducts(false);
     dirty_ = true;
 }

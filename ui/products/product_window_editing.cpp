@@ -45,8 +45,8 @@ bool sameWeight(const QVariant& a, const QVariant& b) {
 }  // namespace
 
 void ProductWindow::connectGrid() {
-    connect(grid_, &QTableWidget::cellClicked, this, &ProductWindow::fgProd_Click);
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, &ProductWindow::fgProd_DblClick);
+    connect(grid_, &FlexGrid::cellClicked, this, &ProductWindow::fgProd_Click);
+    connect(grid_, &FlexGrid::cellDoubleClicked, this, &ProductWindow::fgProd_DblClick);
     connect(grid_, &FlexGrid::startEdit, this, &ProductWindow::fgProd_StartEdit);
     connect(grid_, &FlexGrid::cellEdit, this, &ProductWindow::fgProd_CellEdit);
     connect(grid_, &FlexGrid::afterEdit, this, &ProductWindow::fgProd_AfterEdit);

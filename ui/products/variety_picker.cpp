@@ -91,8 +91,8 @@ VarietyPicker::VarietyPicker(EngineContext& context, bool forPicker, QWidget* pa
     connect(save_, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(select_, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
-    connect(grid_, &QTableWidget::cellClicked, this, &VarietyPicker::fg_Click);
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { choose(row); });
+    connect(grid_, &FlexGrid::cellClicked, this, &VarietyPicker::fg_Click);
+    connect(grid_, &FlexGrid::cellDoubleClicked, this, [this](int row, int) { choose(row); });
     connect(grid_, &FlexGrid::cellEdit, this,
             [this](int row, int col) { grid_->setCellBackColor(row, col, ProductLooks::yellow()); });
 }

@@ -76,7 +76,7 @@ ActiveProductWindow::ActiveProductWindow(EngineContext& context, MainFrame&, QWi
     connect(search_, &QLineEdit::returnPressed, this, [this] { cmdSearch_Click(); });
     connect(listAll, &QPushButton::clicked, this, [this] { cmdListAll_Click(); });
     connect(cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(grid_, &QTableWidget::cellClicked, this, &ActiveProductWindow::vsfg_Click);
+    connect(grid_, &FlexGrid::cellClicked, this, &ActiveProductWindow::vsfg_Click);
 }
 
 void ActiveProductWindow::load(const ActiveProductList& list) {

@@ -91,7 +91,7 @@ DataCheckWindow::DataCheckWindow(EngineContext& context, MainFrame& frame, QWidg
     connect(cancel_, &QPushButton::clicked, this, &DataCheckWindow::Command1_Click);
     GridMenu::attach(context, *this, *grid_);
     // The window the row opens loads after the grid has handled the double-click.
-    connect(grid_, &QTableWidget::cellDoubleClicked, this,
+    connect(grid_, &FlexGrid::cellDoubleClicked, this,
             [this](int row, int) { AfterEvent::run(this, [this, row] { flex_DblClick(row); }); });
 }
 

@@ -154,8 +154,8 @@ DataStatusWindow::DataStatusWindow(EngineContext& context, MainFrame& frame, QWi
     connect(refresh_, &QPushButton::clicked, this, &DataStatusWindow::Command1_Click);
     connect(change_, &QPushButton::clicked, this, &DataStatusWindow::cmdChange_Click);
     connect(cancel_, &QPushButton::clicked, this, &DataStatusWindow::cmdCancel_Click);
-    connect(grid_, &QTableWidget::cellClicked, this, &DataStatusWindow::flex_Click);
-    connect(grid_, &QTableWidget::cellEntered, this, [this](int r, int) { flex_MouseMove(r); });
+    connect(grid_, &FlexGrid::cellClicked, this, &DataStatusWindow::flex_Click);
+    connect(grid_, &FlexGrid::cellEntered, this, [this](int r, int) { flex_MouseMove(r); });
 }
 
 bool DataStatusWindow::periodChosen() { return ChooserResult::last() == ChooserResult::kPeriodChosen; }

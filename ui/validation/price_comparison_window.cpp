@@ -127,8 +127,8 @@ PriceComparisonWindow::PriceComparisonWindow(EngineContext& context, MainFrame& 
     connect(threshold_, &QLineEdit::returnPressed, this, [this] { txtThreshholder_Enter(); });
     connect(save, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(grid_, &QTableWidget::cellClicked, this, &PriceComparisonWindow::vsfg_Click);
-    connect(grid_, &QTableWidget::itemChanged, this, &PriceComparisonWindow::vsfg_CellEdit);
+    connect(grid_, &FlexGrid::cellClicked, this, &PriceComparisonWindow::vsfg_Click);
+    connect(grid_, &FlexGrid::cellChanged, this, &PriceComparisonWindow::vsfg_CellEdit);
 }
 
 void PriceComparisonWindow::load(const ComparisonSheet& sheet) {
@@ -160,8 +160,7 @@ void PriceComparisonWindow::load(const ComparisonSheet& sheet) {
     for (int r = 0; r < g.rows(); ++r)
         for (int c = 0; c < kCols; ++c)
             if (g.isFixedCell(r, c))
-                if (QTableWidgetItem* item = g.item(r, c))
-                    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                g.setCellReadOnly(r, c, true);
     QList<double> shares{0.03, 0.08, 0.2};
     for (int m = 0; m < 12; ++m)
         shares << 0.057;
@@ -209,14 +208,12 @@ void PriceComparisonWindow::cmdChange_Click() {
 void PriceComparisonWindow::vsfg_Click(int row, int col) {
     if (isBusy() || grid_->isFixedCell(row, col))
         return;
-    if (QTableWidgetItem* item = grid_->item(row, col))
-        grid_->editItem(item);
+    grid_->edit(grid_->model()->index(row, col));
 }
 
-void PriceComparisonWindow::vsfg_CellEdit(QTableWidgetItem* item) {
-    if (painting_ || !sheet_ || !item || grid_->isFixedCell(item->row(), item->column()))
+void PriceComparisonWindow::vsfg_CellEdit(int row, int col) {
+    if (painting_ || !sheet_ || grid_->isFixedCell(row, col))
         return;
-    const int row = item->row(), col = item->column();
     sheet_->edit(row - 1, col - 1, grid_->value(row, col).toString());
     const Painting painting(painting_);
     grid_->setCellBackColor(row, col, kYellow);

@@ -9,7 +9,6 @@ class FlexGrid;
 class MainFrame;
 class QLabel;
 class QLineEdit;
-class QTableWidgetItem;
 
 // "Cross Outlet Price Comparison" ("frmPriceComparison"): the prices of one variety in
 // every outlet that carries it, month by month over a calendar year, the rises beyond a
@@ -49,7 +48,7 @@ protected:
 
 private:
     void vsfg_Click(int row, int col);
-    void vsfg_CellEdit(QTableWidgetItem* item);
+    void vsfg_CellEdit(int row, int col);
     // After a save: cells written (and never edited) lose the edit's yellow.
     void clearWrittenCells();
 

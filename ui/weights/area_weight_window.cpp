@@ -122,7 +122,7 @@ AreaWeightWindow::AreaWeightWindow(EngineContext& context, MainFrame& frame, QWi
     outer->addWidget(bottom);
     holdStandardSize();
 
-    connect(grid_, &QTableWidget::cellClicked, this, &AreaWeightWindow::fg_Click);
+    connect(grid_, &FlexGrid::cellClicked, this, &AreaWeightWindow::fg_Click);
     connect(grid_, &FlexGrid::afterEdit, this, &AreaWeightWindow::fg_AfterEdit);
     connect(update_, &QPushButton::clicked, this, &AreaWeightWindow::cmdSave_Click);
     connect(cancel_, &QPushButton::clicked, this, &AreaWeightWindow::cmdCancel_Click);

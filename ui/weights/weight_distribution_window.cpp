@@ -116,7 +116,7 @@ WeightDistributionWindow::WeightDistributionWindow(EngineContext& context, MainF
     holdStandardSize();
 
     connect(area_, &QComboBox::activated, this, [this] { cmbArea_Click(); });
-    connect(grid_, &QTableWidget::cellClicked, this, &WeightDistributionWindow::fg_Click);
+    connect(grid_, &FlexGrid::cellClicked, this, &WeightDistributionWindow::fg_Click);
     connect(grid_, &FlexGrid::afterEdit, this, &WeightDistributionWindow::fg_AfterEdit);
     connect(save_, &QPushButton::clicked, this, &WeightDistributionWindow::cmdSave_Click);
     connect(cancel_, &QPushButton::clicked, this, &WeightDistributionWindow::cmdCancel_Click);

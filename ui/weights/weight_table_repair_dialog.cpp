@@ -17,12 +17,10 @@
 namespace {
 
 // Ticks are shown by the grid, toggled only by the window's own click rule.
-void setTick(QTableWidgetItem* item, Qt::CheckState state) {
-    item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable & ~Qt::ItemIsEditable);
-    item->setCheckState(state);
+void setTick(FlexGrid& grid, int row, bool ticked) {
+    grid.setCellReadOnly(row, 0, true);
+    grid.setCellChecked(row, 0, ticked ? 1 : 2);
 }
-
-bool hasTick(const QTableWidgetItem* item) { return item && item->data(Qt::CheckStateRole).isValid(); }
 
 QMessageBox::StandardButton askYesNoCancel(const QString& text) {
     return UserPrompts::show(
@@ -70,7 +68,7 @@ WeightTableRepairDialog::WeightTableRepairDialog(const EngineContext& context, Q
     inner->addLayout(buttons);
     (new QVBoxLayout(this))->addWidget(frame);
 
-    connect(grid_, &QTableWidget::cellClicked, this, &WeightTableRepairDialog::fg_Click);
+    connect(grid_, &FlexGrid::cellClicked, this, &WeightTableRepairDialog::fg_Click);
     connect(delete_, &QPushButton::clicked, this, &WeightTableRepairDialog::cmdDelete_Click);
     connect(cancel_, &QPushButton::clicked, this, &WeightTableRepairDialog::cmdCancel_Click);
 }
@@ -93,7 +91,7 @@ bool WeightTableRepairDialog::fillWithProductWeightDates() {
     grid_->setCellBold(0, 0, true);
     for (int i = 0; i < dates.size(); ++i) {
         grid_->setValue(i + 1, 0, dates[i].toString(QStringLiteral("M/d/yyyy")));
-        setTick(grid_->item(i + 1, 0), Qt::Unchecked);
+        setTick(*grid_, i + 1, false);
     }
     message_->setText(dates.isEmpty()
                           ? QStringLiteral("There is no product weight in the database.")
@@ -105,20 +103,13 @@ bool WeightTableRepairDialog::fillWithProductWeightDates() {
 void WeightTableRepairDialog::fg_Click(int row, int col) {
     if (row <= 0 || col != 0)
         return;
-    QTableWidgetItem* item = grid_->item(row, col);
-    if (!item) {
-        grid_->setValue(row, col, QString());
-        item = grid_->item(row, col);
-    }
-    const bool untickedBox = hasTick(item) && item->checkState() == Qt::Unchecked;
-    setTick(item, untickedBox ? Qt::Checked : Qt::Unchecked);
+    setTick(*grid_, row, grid_->cellChecked(row, col) == 2);
 }
 
 QStringList WeightTableRepairDialog::tickedDates() const {
     QStringList dates;
     for (int r = 0; r < grid_->rows(); ++r) {
-        const QTableWidgetItem* item = grid_->item(r, 0);
-        if (hasTick(item) && item->checkState() == Qt::Checked)
+        if (grid_->cellChecked(r, 0) == 1)
             dates << grid_->text(r, 0);
     }
     return dates;

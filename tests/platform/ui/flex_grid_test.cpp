@@ -170,7 +170,7 @@ TEST(FlexGrid, CellLooksAreTheirOwnOrTheFixedCellsOnes) {
     EXPECT_FALSE(grid.cellFont(2, 1).bold());
     // Fixed cells paint with the fixed colours, and have none of their own.
     EXPECT_FALSE(grid.cellBackColor(0, 0).isValid());
-    EXPECT_EQ(grid.item(0, 0)->data(Qt::BackgroundRole).value<QBrush>().color(), grid.backColorFixed());
+    EXPECT_EQ(grid.model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), grid.backColorFixed());
     grid.setCellBackColor(1, 1, QColor());
     EXPECT_FALSE(grid.cellBackColor(1, 1).isValid());
 }

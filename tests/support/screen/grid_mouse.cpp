@@ -13,7 +13,7 @@
 namespace {
 
 QPoint CellCentre(FlexGrid& grid, int row, int col) {
-    grid.scrollToItem(grid.item(row, col));
+    grid.scrollToCell(row, col);
     return grid.visualRect(grid.model()->index(row, col)).center();
 }
 
@@ -74,7 +74,7 @@ void ChooseMenuItem(QMenu* menu, const char* item) {
 }
 
 QRect CheckBoxRect(FlexGrid& grid, int row, int col) {
-    grid.scrollToItem(grid.item(row, col));
+    grid.scrollToCell(row, col);
     const QModelIndex index = grid.model()->index(row, col);
     QStyleOptionViewItem option;
     option.initFrom(grid.viewport());

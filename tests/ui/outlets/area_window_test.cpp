@@ -139,7 +139,7 @@ TEST_P(AreaWindowTest, AFailingSaveLeavesTheTableAsItWas) {
 
 TEST_P(AreaWindowTest, ClickingACellMarksItForEditing) {
     AreaWindow* w = open();
-    const QRect cell = grid->visualItemRect(grid->item(2, 1));
+    const QRect cell = grid->cellRect(2, 1);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(grid->cellBackColor(2, 1), QColor(255, 255, 0));
     EXPECT_EQ(grid->cellForeColor(2, 1), QColor(0, 0, 255));

@@ -60,7 +60,7 @@ protected:
     static void selectRows(PriceHistoryWindow* window, const QList<int>& rows) {
         FlexGrid& g = fg(window);
         g.clearSelection();
-        g.setCurrentCell(rows.first(), 2, QItemSelectionModel::NoUpdate);
+        g.selectionModel()->setCurrentIndex(g.model()->index(rows.first(), 2), QItemSelectionModel::NoUpdate);
         for (int r : rows)
             g.setRangeSelected(QTableWidgetSelectionRange(r, 0, r, 4), true);
     }

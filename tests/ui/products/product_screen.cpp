@@ -32,7 +32,7 @@ ProductWindow* ProductScreen::open(int estSN, const QString& code) {
 FlexGrid* ProductScreen::gridOf(const ProductWindow* window) { return child<FlexGrid>(window, "fgProd"); }
 
 void ProductScreen::click(FlexGrid* grid, int row, int col, Qt::MouseButton button, int fromRight) {
-    grid->scrollToItem(grid->item(row, col));
+    grid->scrollToCell(row, col);
     const QRect cell = grid->cellRect(row, col);
     const QPoint at = fromRight < 0 ? cell.center() : QPoint(cell.left() + cell.width() - fromRight, cell.center().y());
     QTest::mouseClick(grid->viewport(), button, {}, at);

@@ -38,7 +38,7 @@ protected:
     static FlexGrid* grid(ActiveProductWindow* w) { return child<FlexGrid>(w, "vsfg"); }
     static void click(ActiveProductWindow* w, int row, int col) {
         FlexGrid* g = grid(w);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(row, col)).center());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(row, col).center());
     }
     // The button shown: one taken away waits to be deleted, hidden.
     static QToolButton* cellButton(ActiveProductWindow* w) {

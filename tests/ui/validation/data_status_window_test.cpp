@@ -123,8 +123,8 @@ TEST_P(DataStatusWindowTest, CellButtonsOpenThePricesOrTheOutletOfTheRowUnderThe
     FlexGrid* g = grid();
     hoverCell(g, 2, 4);
     EXPECT_EQ(g->currentRow(), 2);
-    EXPECT_TRUE(g->item(2, 7)->isSelected());
-    EXPECT_FALSE(g->item(1, 0)->isSelected());
+    EXPECT_TRUE(g->selectionModel()->isSelected(g->model()->index(2, 7)));
+    EXPECT_FALSE(g->selectionModel()->isSelected(g->model()->index(1, 0)));
     hoverCell(g, 0, 4);  // over the heading the selection stays
     EXPECT_EQ(g->currentRow(), 2);
 

@@ -63,7 +63,7 @@ protected:
     // Types into a cell as the user does: a click starts the edit, Enter ends it.
     static void type(PriceComparisonWindow* w, int row, int col, const QString& text) {
         FlexGrid* g = grid(w);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(row, col)).center());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(row, col).center());
         // The editor of this edit: those of earlier ones wait to be deleted, hidden.
         QLineEdit* editor = nullptr;
         for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())

@@ -46,8 +46,8 @@ void ValidationScreen::recordCommand(const QString& id) {
 
 namespace {
 QPoint cellCentre(FlexGrid* grid, int row, int col) {
-    grid->scrollToItem(grid->item(row, col));
-    return grid->visualItemRect(grid->item(row, col)).center();
+    grid->scrollToCell(row, col);
+    return grid->cellRect(row, col).center();
 }
 }  // namespace
 

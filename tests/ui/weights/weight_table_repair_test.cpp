@@ -33,10 +33,12 @@ protected:
     }
     // A click of the user on a cell.
     void click(int row, int col) {
-        const QRect cell = grid->visualItemRect(grid->item(row, col));
+        const QRect cell = grid->cellRect(row, col);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
-    Qt::CheckState tick(int row) { return grid->item(row, 0)->checkState(); }
+    Qt::CheckState tick(int row) {
+        return grid->model()->index(row, 0).data(Qt::CheckStateRole).value<Qt::CheckState>();
+    }
     void pressDelete() { QTest::mouseClick(child<QPushButton>(window.get(), "cmdDelete"), Qt::LeftButton); }
     QList<QMessageBox::StandardButton> questions() {
         QList<QMessageBox::StandardButton> defaults;
@@ -59,7 +61,7 @@ TEST_P(WeightTableRepairTest, OneRowPerProductWeightDateEachWithATick) {
     EXPECT_EQ(grid->text(3, 0), "1/1/2003");
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(tick(r), Qt::Unchecked);
-    EXPECT_FALSE(grid->item(0, 0)->data(Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(grid->model()->index(0, 0).data(Qt::CheckStateRole).isValid());
     EXPECT_FALSE(child<QLabel>(window.get(), "lblMessage")->text().isEmpty());
 }
 
@@ -69,7 +71,7 @@ TEST_P(WeightTableRepairTest, AClickTicksAndASecondUnticks) {
     click(2, 0);
     EXPECT_EQ(tick(2), Qt::Unchecked);
     click(0, 0);  // the heading
-    EXPECT_FALSE(grid->item(0, 0)->data(Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(grid->model()->index(0, 0).data(Qt::CheckStateRole).isValid());
     // A cell without a box gets an unticked one first.
     grid->setRows(5);
     grid->setValue(4, 0, QStringLiteral("2/1/2003"));

@@ -1,0 +1,355 @@
+#include "platform/ui/flex_grid_model.h"
+
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/number_format.h"
+
+#include <QBrush>
+#include <algorithm>
+
+FlexGridModel::FlexGridModel(const FlexGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
+
+int FlexGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int FlexGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
+
+CellLooks::Id FlexGridModel::lookId(const Row& row, int col) {
+    return size_t(col) < row.looks.size() ? row.looks[size_t(col)] : CellLooks::kPlain;
+}
+
+QVariant FlexGridModel::value(int row, int col) const {
+    if (!isCell(row, col))
+        return {};
+    const std::vector<QVariant>& values = rows_[size_t(row)].values;
+    return size_t(col) < values.size() ? values[size_t(col)] : QVariant();
+}
+
+const CellLook& FlexGridModel::look(int row, int col) const {
+    return looks_.at(isCell(row, col) ? lookId(rows_[size_t(row)], col) : CellLooks::kPlain);
+}
+
+QVariant FlexGridModel::cellData(int row, int col) const {
+    if (!isCell(row, col))
+        return {};
+    for (const auto& [c, data] : rows_[size_t(row)].data)
+        if (c == col)
+            return data;
+    return {};
+}
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
+    const int r = index.row();
+    const int c = index.column();
+    if (!index.isValid() || !isCell(r, c))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QVariant raw = value(r, c);
+        if (!raw.isValid())
+            return {};
+        const QString format = grid_.colFormat(c);
+        double number = 0;
+        if (!format.isEmpty() && ReadNumber(raw, &number))
+            return FormatNumber(number, format);
+        return raw.toString();
+    }
+    case Qt::EditRole: return value(r, c);
+    case Qt::BackgroundRole: {
+        const QColor own = look(r, c).back;
+        if (own.isValid())
+            return QBrush(own);
+        return grid_.isFixedCell(r, c) ? QVariant(QBrush(grid_.backColorFixed())) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const QColor own = look(r, c).fore;
+        if (own.isValid())
+            return QBrush(own);
+        return grid_.isFixedCell(r, c) ? QVariant(QBrush(grid_.foreColorFixed())) : QVariant();
+    }
+    case Qt::FontRole: {
+        const std::optional<QFont>& font = look(r, c).font;
+        return font ? QVariant(*font) : QVariant();
+    }
+    case Qt::TextAlignmentRole: {
+        const int own = look(r, c).alignment;
+        double number = 0;
+        const bool numeric = ReadNumber(value(r, c), &number);
+        return QVariant::fromValue(FlexGrid::qtAlignment(own >= 0 ? own : grid_.colAlignment(c), numeric));
+    }
+    case Qt::CheckStateRole: {
+        const int check = look(r, c).check;
+        return check == 0 ? QVariant() : QVariant::fromValue(check == 1 ? Qt::Checked : Qt::Unchecked);
+    }
+    case OwnAlignmentRole: {
+        const int own = look(r, c).alignment;
+        return own >= 0 ? QVariant(own) : QVariant();
+    }
+    case DataRole: return cellData(r, c);
+    case PictureRole: {
+        const QPixmap& picture = look(r, c).picture;
+        return picture.isNull() ? QVariant() : QVariant(picture);
+    }
+    case PictureAlignmentRole: return look(r, c).pictureAlignment;
+    default: return {};
+    }
+}
+
+bool FlexGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const int r = index.row();
+    const int c = index.column();
+    if (!index.isValid() || !isCell(r, c))
+        return false;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: setValue(r, c, value); return true;
+    case Qt::CheckStateRole: {
+        const int check = !value.isValid() ? 0 : value.toInt() == Qt::Checked ? 1 : 2;
+        changeLooks(r, c, r, c, [check](CellLook& look) { look.check = check; });
+        return true;
+    }
+    default: return false;
+    }
+}
+
+Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags all = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
+                              Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    if (look(index.row(), index.column()).readOnly)
+        return all & ~Qt::ItemIsEditable & ~Qt::ItemIsUserCheckable;
+    return all;
+}
+
+void FlexGridModel::setValue(int row, int col, const QVariant& value) {
+    if (!isCell(row, col))
+        return;
+    std::vector<QVariant>& values = rows_[size_t(row)].values;
+    if (size_t(col) >= values.size()) {
+        if (!value.isValid())
+            return;
+        values.resize(size_t(col) + 1);
+    }
+    QVariant& cell = values[size_t(col)];
+    if (cell == value && cell.isValid() == value.isValid())
+        return;
+    cell = value;
+    const QModelIndex at = index(row, col);
+    emit dataChanged(at, at);
+}
+
+void FlexGridModel::fillValues(int firstRow, int firstCol, const QList<QVariantList>& rows) {
+    for (int r = 0; r < rows.size() && firstRow + r < rowCount(); ++r) {
+        const QVariantList& fields = rows.at(r);
+        const int end = std::min(cols_, firstCol + int(fields.size()));
+        if (end <= firstCol)
+            continue;
+        std::vector<QVariant>& values = rows_[size_t(firstRow + r)].values;
+        if (values.size() < size_t(end))
+            values.resize(size_t(end));
+        for (int c = firstCol; c < end; ++c)
+            values[size_t(c)] = fields.at(c - firstCol);
+    }
+}
+
+void FlexGridModel::changeLooks(int r1, int c1, int r2, int c2, const std::function<void(CellLook&)>& change) {
+    r1 = std::max(r1, 0);
+    c1 = std::max(c1, 0);
+    r2 = std::min(r2, rowCount() - 1);
+    c2 = std::min(c2, cols_ - 1);
+    if (r1 > r2 || c1 > c2)
+        return;
+    // The cells of a range have few looks: each is changed once.
+    std::vector<std::pair<CellLooks::Id, CellLooks::Id>> changed;
+    auto changedLook = [&](CellLooks::Id old) {
+        for (const auto& [from, to] : changed)
+            if (from == old)
+                return to;
+        CellLook look = looks_.at(old);
+        change(look);
+        const CellLooks::Id id = looks_.intern(look);
+        changed.emplace_back(old, id);
+        return id;
+    };
+    bool any = false;
+    for (int r = r1; r <= r2; ++r) {
+        Row& row = rows_[size_t(r)];
+        for (int c = c1; c <= c2; ++c) {
+            const CellLooks::Id old = lookId(row, c);
+            const CellLooks::Id id = changedLook(old);
+            if (id == old)
+                continue;
+            if (row.looks.size() < size_t(cols_))
+                row.looks.resize(size_t(cols_), CellLooks::kPlain);
+            row.looks[size_t(c)] = id;
+            any = true;
+        }
+    }
+    if (any)
+        emit dataChanged(index(r1, c1), index(r2, c2));
+}
+
+void FlexGridModel::setCellData(int row, int col, const QVariant& data) {
+    if (!isCell(row, col))
+        return;
+    auto& cells = rows_[size_t(row)].data;
+    const auto found = std::find_if(cells.begin(), cells.end(), [col](const auto& cell) { return cell.first == col; });
+    if (found == cells.end()) {
+        if (!data.isValid())
+            return;
+        cells.emplace_back(col, data);
+    } else if (found->second == data && found->second.isValid() == data.isValid()) {
+        return;
+    } else if (data.isValid()) {
+        found->second = data;
+    } else {
+        cells.erase(found);
+    }
+    const QModelIndex at = index(row, col);
+    emit dataChanged(at, at);
+}
+
+bool FlexGridModel::insertRows(int row, int count, const QModelIndex& parent) {
+    if (parent.isValid() || row < 0 || row > rowCount() || count <= 0)
+        return false;
+    beginInsertRows(parent, row, row + count - 1);
+    rows_.insert(rows_.begin() + row, size_t(count), Row());
+    endInsertRows();
+    return true;
+}
+
+bool FlexGridModel::removeRows(int row, int count, const QModelIndex& parent) {
+    if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount())
+        return false;
+    beginRemoveRows(parent, row, row + count - 1);
+    rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
+    endRemoveRows();
+    return true;
+}
+
+bool FlexGridModel::insertColumns(int col, int count, const QModelIndex& parent) {
+    if (parent.isValid() || col < 0 || col > cols_ || count <= 0)
+        return false;
+    beginInsertColumns(parent, col, col + count - 1);
+    if (col < cols_)
+        remapColumns([col, count](int c) { return c < col ? c : c + count; }, cols_ + count);
+    cols_ += count;
+    endInsertColumns();
+    return true;
+}
+
+bool FlexGridModel::removeColumns(int col, int count, const QModelIndex& parent) {
+    if (parent.isValid() || col < 0 || count <= 0 || col + count > cols_)
+        return false;
+    beginRemoveColumns(parent, col, col + count - 1);
+    remapColumns([col, count](int c) { return c < col ? c : c < col + count ? -1 : c - count; }, cols_ - count);
+    cols_ -= count;
+    endRemoveColumns();
+    return true;
+}
+
+void FlexGridModel::setRowCount(int rows) {
+    rows = std::max(rows, 0);
+    if (rows > rowCount())
+        insertRows(rowCount(), rows - rowCount());
+    else if (rows < rowCount())
+        removeRows(rows, rowCount() - rows);
+}
+
+void FlexGridModel::setColumnCount(int cols) {
+    cols = std::max(cols, 0);
+    if (cols > cols_)
+        insertColumns(cols_, cols - cols_);
+    else if (cols < cols_)
+        removeColumns(cols, cols_ - cols);
+}
+
+void FlexGridModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    cols_ = 0;
+    looks_.clear();
+    endResetModel();
+}
+
+void FlexGridModel::remapColumns(const std::function<int(int)>& newPlace, int newCount) {
+    auto place = [&](int c) {
+        const int to = newPlace(c);
+        return to < newCount ? to : -1;
+    };
+    for (Row& row : rows_) {
+        if (!row.values.empty()) {
+            std::vector<QVariant> values;
+            for (size_t c = 0; c < row.values.size(); ++c) {
+                const int to = place(int(c));
+                if (to < 0 || !row.values[c].isValid())
+                    continue;
+                if (values.size() <= size_t(to))
+                    values.resize(size_t(to) + 1);
+                values[size_t(to)] = std::move(row.values[c]);
+            }
+            row.values = std::move(values);
+        }
+        if (!row.looks.empty()) {
+            std::vector<CellLooks::Id> looks(size_t(newCount), CellLooks::kPlain);
+            for (size_t c = 0; c < row.looks.size(); ++c)
+                if (const int to = place(int(c)); to >= 0)
+                    looks[size_t(to)] = row.looks[c];
+            row.looks = std::move(looks);
+        }
+        std::vector<std::pair<int, QVariant>> data;
+        for (auto& [c, value] : row.data)
+            if (const int to = place(c); to >= 0)
+                data.emplace_back(to, std::move(value));
+        row.data = std::move(data);
+    }
+}
+
+void FlexGridModel::reorderRows(int first, const std::vector<int>& order) {
+    const int count = int(order.size());
+    if (first < 0 || first + count > rowCount())
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<Row> moved;
+    moved.reserve(order.size());
+    std::vector<int> newRow(order.size());
+    for (int i = 0; i < count; ++i) {
+        moved.push_back(std::move(rows_[size_t(first + order[size_t(i)])]));
+        newRow[size_t(order[size_t(i)])] = first + i;
+    }
+    std::move(moved.begin(), moved.end(), rows_.begin() + first);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& at : from) {
+        const int r = at.row();
+        to << index(r >= first && r < first + count ? newRow[size_t(r - first)] : r, at.column());
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FlexGridModel::reorderColumns(const std::vector<int>& order) {
+    if (int(order.size()) != cols_)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::HorizontalSortHint);
+    std::vector<int> newCol(order.size());
+    for (size_t c = 0; c < order.size(); ++c)
+        newCol[size_t(order[c])] = int(c);
+    remapColumns([&newCol](int c) { return newCol[size_t(c)]; }, cols_);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& at : from)
+        to << index(at.row(), newCol[size_t(at.column())]);
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::HorizontalSortHint);
+}
+
+void FlexGridModel::announce(int r1, int c1, int r2, int c2) {
+    r1 = std::max(r1, 0);
+    c1 = std::max(c1, 0);
+    r2 = std::min(r2, rowCount() - 1);
+    c2 = std::min(c2, cols_ - 1);
+    if (r1 <= r2 && c1 <= c2)
+        emit dataChanged(index(r1, c1), index(r2, c2));
+}

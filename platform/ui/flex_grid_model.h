@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/ui/flex_grid_looks.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QVariant>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class FlexGrid;
+
+// The cells of a grid, each row held once: its values side by side, the number of each
+// cell's look when any cell of the row has one, and the few cells' hidden data. The
+// shown text, colours and alignment follow the grid's columns and fixed cells.
+class FlexGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Role {
+        OwnAlignmentRole = Qt::UserRole + 1,
+        DataRole,
+        PictureRole,
+        PictureAlignmentRole,
+    };
+
+    FlexGridModel(const FlexGrid& grid, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool insertColumns(int col, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeColumns(int col, int count, const QModelIndex& parent = QModelIndex()) override;
+
+    void setRowCount(int rows);
+    void setColumnCount(int cols);
+    // No rows, no columns, no looks.
+    void clear();
+
+    bool isCell(int row, int col) const { return row >= 0 && col >= 0 && row < rowCount() && col < cols_; }
+    QVariant value(int row, int col) const;
+    // A changed cell tells the view; the same value again tells nothing.
+    void setValue(int row, int col, const QVariant& value);
+    // Puts rows of values in from a cell on, without a word to the view.
+    void fillValues(int firstRow, int firstCol, const QList<QVariantList>& rows);
+    const CellLook& look(int row, int col) const;
+    // Changes the look of every cell of a range and tells the view once when any changed.
+    void changeLooks(int r1, int c1, int r2, int c2, const std::function<void(CellLook&)>& change);
+    QVariant cellData(int row, int col) const;
+    void setCellData(int row, int col, const QVariant& data);
+
+    // Puts the rows from first on in a new order: order[i] is the row that comes to
+    // first + i. Marks on cells (the current cell, the selection, an open editor) go
+    // with their rows.
+    void reorderRows(int first, const std::vector<int>& order);
+    // The same for columns: order[c] is the column that comes to c.
+    void reorderColumns(const std::vector<int>& order);
+    // Tells the view that the cells of a range changed.
+    void announce(int r1, int c1, int r2, int c2);
+
+private:
+    struct Row {
+        std::vector<QVariant> values;       // shorter than the row: the rest are empty
+        std::vector<CellLooks::Id> looks;   // empty: every cell plain
+        std::vector<std::pair<int, QVariant>> data;  // by column
+    };
+    static CellLooks::Id lookId(const Row& row, int col);
+    // Applies a change of columns (a column's new place, or -1 when it goes) to every row.
+    void remapColumns(const std::function<int(int)>& newPlace, int newCount);
+
+    const FlexGrid& grid_;
+    std::vector<Row> rows_;
+    int cols_ = 0;
+    CellLooks looks_;
+};
