@@ -3,7 +3,9 @@
 CMake link goes from a folder to one that the folder's row of the table below allows, or
 stays in the folder; a library links, directly or through others, the library of every
 folder its files include; the folders without screens include no widget header and link
-no screen module; and no window or shell file reads the program's global engine context.
+no screen module; the folders without SQL include no database header, name no SQL call
+and link no database module; and no window or shell file reads the program's global
+engine context.
 Lists every offending line and fails when there is one. Argument: the source tree."""
 
 import fnmatch
@@ -13,24 +15,25 @@ from pathlib import Path
 
 # platform < engine < shell < ui/shared < ui/<subject> < app: a subject reaches another
 # only through ui/shared. The first row whose folder matches holds; a folder may always
-# use itself.
-#  folder               library         screens  may include and link
+# use itself. "sql": whether the folder talks to a database itself (its headers, drivers
+# and calls); the windows and the program leave that to the engine.
+#  folder               library         screens  sql  may include and link
 TABLE = """
-platform/core          vadplatform     no       -
-platform/db            vadplatform     no       platform/core
-platform/workbook      vadworkbook     no       -
-platform/xlsx_writer   vadxlsxwriter   no       platform/core
-platform/ui            vadplatform_ui  yes      platform/core
-platform/keyring       vadkeyring      yes      platform/core platform/db
-platform/sheet         vadsheet        yes      platform/core platform/ui platform/workbook
-platform/sheet_view    vadsheet_view   yes      platform/core platform/ui platform/workbook platform/sheet
-engine                 vadengine       no       platform/core platform/db platform/workbook platform/xlsx_writer
-shell                  vadshell        yes      platform/* engine
-ui/shared              vadui_shared    yes      platform/* engine shell
-ui/*                   vadui_*         yes      platform/* engine shell ui/shared
-app                    vadapp          yes      platform/* engine shell ui/*
-bench                  -               yes      platform/* engine shell ui/* app
-data                   -               yes      platform/* engine
+platform/core          vadplatform     no       no   -
+platform/db            vadplatform     no       yes  platform/core
+platform/workbook      vadworkbook     no       no   -
+platform/xlsx_writer   vadxlsxwriter   no       no   platform/core
+platform/ui            vadplatform_ui  yes      no   platform/core
+platform/keyring       vadkeyring      yes      no   platform/core platform/db
+platform/sheet         vadsheet        yes      no   platform/core platform/ui platform/workbook
+platform/sheet_view    vadsheet_view   yes      no   platform/core platform/ui platform/workbook platform/sheet
+engine                 vadengine       no       yes  platform/core platform/db platform/workbook platform/xlsx_writer
+shell                  vadshell        yes      no   platform/* engine
+ui/shared              vadui_shared    yes      no   platform/* engine shell
+ui/*                   vadui_*         yes      no   platform/* engine shell ui/shared
+app                    vadapp          yes      no   platform/* engine shell ui/*
+bench                  -               yes      yes  platform/* engine shell ui/* app
+data                   -               yes      yes  platform/* engine
 """
 
 SCREEN_MODULES = re.compile(r"^(Qt6::(Widgets|Gui|PrintSupport|Test)|Qt6Keychain::.*)$")
@@ -41,6 +44,9 @@ WIDGET_HEADERS = re.compile(
     r"|SpinBox|Splitter|TabWidget|ScrollArea|Frame)|QtWidgets|QtPrintSupport|QtGui|QGuiApplication|QPainter"
     r"|QPixmap|QIcon|QColor)(/[A-Za-z]*)?>"
 )
+SQL_MODULES = re.compile(r"^(Qt6::Sql|PkgConfig::(LIBPQ|SQLITE3))$")
+SQL_HEADERS = re.compile(r"^\s*#\s*include\s*<(QSql[A-Za-z]*|QtSql(/[A-Za-z]*)?|sqlite3\.h|libpq-fe\.h|postgresql/[^>]*)>")
+SQL_CALLS = re.compile(r"\b(QSql(Query|Database)\b|sqlite3_\w+\s*\(|PQ[a-z]\w*\s*\()")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 GLOBAL_CONTEXT = re.compile(r"EngineContext::global\(\)|ZOREngine(\(\)|\s+[a-z]\w*\s*;)")
 LINK_CALL = re.compile(r"\b(vad_library|target_link_libraries)\s*\(([^)]*)\)")
@@ -48,8 +54,9 @@ LINK_CALL = re.compile(r"\b(vad_library|target_link_libraries)\s*\(([^)]*)\)")
 
 class Row:
     def __init__(self, line):
-        self.folder, self.library, screens, *allowed = line.split()
+        self.folder, self.library, screens, sql, *allowed = line.split()
         self.screens = screens == "yes"
+        self.sql = sql == "yes"
         self.allowed = [] if allowed == ["-"] else allowed
         self.depth = self.folder.count("/") + 1
 
@@ -88,6 +95,11 @@ def folder_of_library(library):
                 return row.folder.replace("*", library[len(row.library) - 1 :])
             return row.folder
     return None
+
+
+def library_has_sql(library):
+    """A library of several folders (vadplatform) may link a database module when one of them talks to a database."""
+    return any(row.sql for row in ROWS if row.library != "-" and fnmatch.fnmatchcase(library, row.library))
 
 
 def sources(root):
@@ -136,6 +148,8 @@ def main():
                     report("Includes outside the layer table", f'{where}: includes "{target}" ({here} may not reach {reach})')
                 else:
                     included.setdefault((here, there), where)
+            if not row.sql and (SQL_HEADERS.match(text) or SQL_CALLS.search(text.split("//")[0])):
+                report("Files of a folder without SQL that include a database header or run SQL (the engine does)", f"{where}: {text.strip()}")
             if not row.screens and WIDGET_HEADERS.match(text):
                 report("Files of a folder without screens that include a widget or screen header", f"{where}: {text.strip()}")
             if here.split("/")[0] in ("ui", "shell") and GLOBAL_CONTEXT.search(text):
@@ -157,6 +171,8 @@ def main():
                 report("CMake links outside the layer table", f"{cmake}: {target} links {library} ({here} may not reach {there})")
         elif SCREEN_MODULES.match(library) and not row.screens:
             report("CMake links of a screen module by a folder without screens", f"{cmake}: {target} links {library} ({here} has no screens)")
+        elif SQL_MODULES.match(library) and not (row.sql or library_has_sql(target)):
+            report("CMake links of a database module by a folder without SQL", f"{cmake}: {target} links {library} ({here} has no SQL)")
 
     def reaches(start, goal):
         seen, todo = {start}, [start]

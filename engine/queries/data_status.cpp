@@ -3,6 +3,8 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 
+#include <QSqlRecord>
+
 QueryResult DataStatusQueries::getEstDates() const {
     return guarded("getEstDates", [&] {
         QueryResult rows = readRows(QStringLiteral(
@@ -75,7 +77,7 @@ QueryResult DataStatusQueries::GetAvgPrice(const QList<QDate>& arrDates) const {
 }
 
 bool DataStatusQueries::eachAvgPrice(const QList<QDate>& arrDates,
-                                     const std::function<bool(const QSqlQuery&)>& row) const {
+                                     const std::function<bool(const QVariantList&)>& row) const {
     const SqlStatement statement = avgPriceStatement(arrDates);
     return guarded("GetAvgPrice", [&] {
         QSqlQuery rs;
@@ -85,9 +87,13 @@ bool DataStatusQueries::eachAvgPrice(const QList<QDate>& arrDates,
         // the screens are served between stretches of rows.
         constexpr int kRowsBetweenYields = 4096;
         bool any = false;
+        QVariantList fields;
         for (int n = 1; rs.next(); ++n) {
             any = true;
-            if (!row(rs))
+            fields.resize(rs.record().count());
+            for (qsizetype f = 0; f < fields.size(); ++f)
+                fields[f] = rs.value(int(f));
+            if (!row(fields))
                 break;
             if (n % kRowsBetweenYields == 0)
                 host().yield();

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QVariantList>
 #include <functional>
 
 // Read-only price queries behind the data status indicator and the average prices.
@@ -32,9 +33,9 @@ public:
     QueryResult GetAvgPrice(const QList<QDate>& arrDates) const;
 
     // The rows of GetAvgPrice one at a time, in its order, none of them kept: row gets
-    // the query on each (its fields as GetAvgPrice's) and answers false to stop. The
-    // screens are served every few thousand rows. False when there is no row.
-    bool eachAvgPrice(const QList<QDate>& arrDates, const std::function<bool(const QSqlQuery&)>& row) const;
+    // the fields of each (as GetAvgPrice's) and answers false to stop. The screens are
+    // served every few thousand rows. False when there is no row.
+    bool eachAvgPrice(const QList<QDate>& arrDates, const std::function<bool(const QVariantList&)>& row) const;
 
 private:
     SqlStatement avgPriceStatement(const QList<QDate>& arrDates) const;

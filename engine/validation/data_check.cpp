@@ -4,6 +4,7 @@
 #include "engine/store/engine_host.h"
 #include "engine/validation/paced_yield.h"
 #include "engine/zor_engine.h"
+#include "platform/core/space_trim.h"
 
 #include <QSet>
 
@@ -45,16 +46,6 @@ const RuleText& textOf(DataCheckRule rule) {
          false},
     };
     return texts[int(rule)];
-}
-
-// Leading and trailing blanks removed, as the check has always trimmed.
-QString trimBlanks(const QString& text) {
-    qsizetype first = 0, last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
 }
 
 bool equalsNumber(const QVariant& value, double number) {
@@ -111,7 +102,7 @@ QSet<QString> productCodes(const QueryResult& classification) {
         return codes;
     for (int r = 0; r < classification.rowCount(); ++r)
         if (equalsNumber(classification.at(2, r), 7))
-            codes.insert(trimBlanks(classification.at(0, r).toString()));
+            codes.insert(trimSpaces(classification.at(0, r).toString()));
     return codes;
 }
 
@@ -146,7 +137,7 @@ std::vector<DataCheckError> CheckDataRows(const QueryResult& dataSet, const Quer
     std::optional<QString> productAbove;  // the nearest product row above, of any outlet
     for (int r = 0; r < rows; ++r) {
         const DataRow row(dataSet, r);
-        if (startsOutlet(row) && (row[FEstID].isNull() || trimBlanks(row[FEstID].toString()).isEmpty()))
+        if (startsOutlet(row) && (row[FEstID].isNull() || trimSpaces(row[FEstID].toString()).isEmpty()))
             errors.push_back(row.error(DataCheckRule::MissingOutletID));
         const QString code = row.code();
         if (row.isProduct() && code.size() != 13)
@@ -155,7 +146,7 @@ std::vector<DataCheckError> CheckDataRows(const QueryResult& dataSet, const Quer
             errors.push_back(row.error(DataCheckRule::VarietyCodeLength));
         if (row.isVariety() && code.size() > 13 && productAbove && code.left(13) != *productAbove)
             errors.push_back(row.error(DataCheckRule::VarietyNotOfProduct));
-        if (row.isProduct() && !level7.contains(trimBlanks(code)))
+        if (row.isProduct() && !level7.contains(trimSpaces(code)))
             errors.push_back(row.error(DataCheckRule::ProductNotInClassification));
         if (row.isProduct())
             productAbove = code;
@@ -165,7 +156,7 @@ std::vector<DataCheckError> CheckDataRows(const QueryResult& dataSet, const Quer
 
     eachOutlet(dataSet, rows, [&](const DataRow& row) {
         const QVariant& status = row[FEstStatus];
-        if (status.isNull() || trimBlanks(status.toString()).isEmpty() || equalsNumber(status, 0))
+        if (status.isNull() || trimSpaces(status.toString()).isEmpty() || equalsNumber(status, 0))
             errors.push_back(row.error(DataCheckRule::MissingOutletStatus));
     });
     eachOutlet(dataSet, rows, [&](const DataRow& row) {

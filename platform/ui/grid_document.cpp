@@ -1,7 +1,7 @@
 #include "platform/ui/grid_document.h"
 
+#include "platform/ui/current_printer.h"
 #include "platform/ui/grid_print_preview.h"
-#include "platform/ui/window_print.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

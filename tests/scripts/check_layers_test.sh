@@ -35,7 +35,13 @@ ui/CMakeLists.txt||target_link_libraries(vadui_shared PUBLIC vadui_compile)|vadu
 ui/CMakeLists.txt|vad_library(vadui_prices ${ui}/prices vadui_shared)|vad_library(vadui_prices ${ui}/prices vadui_shared vadui_outlets)|vadui_prices links vadui_outlets (ui/prices may not reach ui/outlets)
 ui/CMakeLists.txt||target_link_libraries(vadui_config PUBLIC vadapp)|vadui_config links vadapp (ui/config may not reach app)
 ui/CMakeLists.txt|target_link_libraries(vadui_weights PUBLIC vadsheet)||but vadui_weights does not link vadsheet
+ui/admin/planted.cpp||#include <QSqlQuery>|ui/admin/planted.cpp:1: #include <QSqlQuery>
+shell/planted.cpp||#include <sqlite3.h>|shell/planted.cpp:1: #include <sqlite3.h>
+app/planted.cpp||void f(QSqlDatabase& db) { db.open(); }|app/planted.cpp:1: void f(QSqlDatabase
+ui/config/planted.cpp||void f(PGconn* c) { PQexec(c, "DROP DATABASE x"); }|ui/config/planted.cpp:1: void f(PGconn
+ui/CMakeLists.txt||target_link_libraries(vadui_admin PRIVATE Qt6::Sql)|vadui_admin links Qt6::Sql (ui/admin has no SQL)
 ui/compile/planted.cpp||#include "ui/shared/child_window.h"|
+engine/admin/planted.cpp||#include <QSqlQuery>|
 app/planted.cpp||#include "ui/prices/price_history_window.h"|
 END
 )

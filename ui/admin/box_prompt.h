@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/admin/admin_prompt.h"
+#include "engine/admin/admin_prompt.h"
 
 // The administration's boxes as the program's message boxes (UserPrompts), with the
 // wait cursor while files are copied.

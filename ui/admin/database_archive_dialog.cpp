@@ -1,5 +1,8 @@
 #include "ui/admin/database_archive_dialog.h"
 
+#include "engine/admin/db_archive.h"
+#include "engine/admin/db_compact.h"
+#include "engine/admin/db_file_names.h"
 #include "engine/store/engine_context.h"
 #include "engine/store/query_result.h"
 #include "platform/core/app_error.h"
@@ -7,10 +10,8 @@
 #include "shell/user_prompts.h"
 #include "ui/admin/admin_window.h"
 #include "ui/admin/box_prompt.h"
-#include "ui/admin/db_archive.h"
-#include "ui/admin/db_compact.h"
 #include "ui/admin/db_file_picker.h"
-#include "ui/shared/db_file_names.h"
+#include "ui/admin/default_database.h"
 
 #include <QCheckBox>
 #include <QComboBox>

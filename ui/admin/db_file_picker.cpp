@@ -1,7 +1,7 @@
 #include "ui/admin/db_file_picker.h"
 
+#include "engine/admin/db_file_names.h"
 #include "shell/user_prompts.h"
-#include "ui/shared/db_file_names.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "ui/admin/repair_command.h"
 
+#include "engine/admin/admin_prompt.h"
+#include "engine/admin/db_compact.h"
+#include "engine/admin/db_file_names.h"
 #include "engine/store/engine_host.h"
 #include "engine/zor_engine.h"
-#include "ui/admin/admin_prompt.h"
-#include "ui/admin/db_compact.h"
-#include "ui/shared/db_file_names.h"
 
 namespace RepairCommand {
 

@@ -1,10 +1,10 @@
 #include "ui/admin/table_update_dialog.h"
 
+#include "engine/admin/db_file_names.h"
+#include "engine/admin/table_update.h"
 #include "ui/admin/admin_window.h"
 #include "ui/admin/box_prompt.h"
 #include "ui/admin/db_file_picker.h"
-#include "ui/admin/table_update.h"
-#include "ui/shared/db_file_names.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

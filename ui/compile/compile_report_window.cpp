@@ -8,10 +8,11 @@
 #include "platform/ui/grid_document.h"
 #include "platform/ui/grid_print_preview.h"
 #include "shell/error_reporter.h"
+#include "shell/setting_keys.h"
+#include "shell/setting_values.h"
 #include "shell/temp_files.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
-#include "ui/compile/compile_window.h"
 #include "ui/compile/report_grid.h"
 #include "ui/shared/excel_export.h"
 #include "ui/shared/grid_menu.h"
@@ -108,8 +109,14 @@ CompileReportWindow::CompileReportWindow(EngineContext& context, QWidget* parent
 
 CompileReportWindow::~CompileReportWindow() = default;
 
+void CompileReportWindow::gReport(const ReportTable& report, const CompileRequest& request) {
+    gReport(report, request.baseMonth, request.prevMonth, request.currMonth, request.methodCode(), request.formula);
+    twoStep_ = request.twoStep;
+}
+
 void CompileReportWindow::gReport(const ReportTable& report, const QString& bMonth, const QString& pMonth,
                                   const QString& cMonth, int compileMethod, int imputeFormula) {
+    twoStep_ = SettingIsOne(SettingKey::TwoStepImputation);
     longTermPeriod_->setText(bMonth + QStringLiteral("  --  ") + cMonth);
     formulaMethod_->setText(FormulaName(imputeFormula) + QStringLiteral("  --  ") + MethodName(compileMethod));
     shortTermPeriod_->setText(pMonth + QStringLiteral("  --  ") + cMonth);
@@ -249,7 +256,7 @@ void CompileReportWindow::cmdSave_Click() {
     if (!onDatabaseItReadFrom())
         return;
     bool withPrices = true;
-    if (!CompileWindow::twoStepImputation()) {
+    if (!twoStep_) {
         const QMessageBox::StandardButton answer =
             UserPrompts::show({QMessageBox::Question, QStringLiteral("DOZ Adorarar"),
                                QStringLiteral("Do you want to save imputed prices into the database?"),

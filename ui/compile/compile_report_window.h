@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/compile/compile_request.h"
 #include "engine/compile/report_table.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/note_source.h"
@@ -31,6 +32,9 @@ public:
     ~CompileReportWindow() override;
 
     // Fills the window with a new result: labels, members, level list "8", all rows.
+    // "Save to DB" asks whether to store the imputed prices only when the compilation
+    // was not made with two-step imputation: the request says, else the setting.
+    void gReport(const ReportTable& report, const CompileRequest& request);
     void gReport(const ReportTable& report, const QString& bMonth, const QString& pMonth, const QString& cMonth,
                  int compileMethod, int imputeFormula);
 
@@ -76,6 +80,7 @@ private:
 
     ReportTable report_;
     ReportTable shown_;
+    bool twoStep_ = false;  // the compilation imputed in two steps
     QLabel* shortTermPeriod_;
     QLabel* longTermPeriod_;
     QLabel* formulaMethod_;

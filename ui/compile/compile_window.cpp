@@ -356,7 +356,7 @@ void CompileWindow::presentOutcome(const CompilationOutcome& outcome, const Comp
         return;
     }
     auto* report = new CompileReportWindow(context());
-    report->gReport(outcome.report, r.baseMonth, r.prevMonth, r.currMonth, r.methodCode(), r.formula);
+    report->gReport(outcome.report, r);
     frame_.showChild(report, MainFrame::Show::Maximized);
     enableReportMenus(true);
 }

@@ -1,11 +1,11 @@
 #include "ui/config/file_database.h"
 
+#include "engine/admin/db_file_names.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 #include "shell/user_prompts.h"
 #include "ui/config/config_texts.h"
-#include "ui/shared/db_file_names.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
 #include "ui/config/server_database_dialog.h"
 
-#include "engine/store/engine_part.h"
-#include "engine/store/table_store.h"
+#include "engine/admin/server_database.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
@@ -18,26 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kMaintenanceDatabase = QStringLiteral("postgres");
-
-// A plain name: it enters the statement as a delimited identifier and the connection
-// string as a value, and PostgreSQL keeps names to 63 bytes.
-bool isPlainIdentifier(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    return pattern.match(name).hasMatch();
-}
-
-QString delimited(const QString& name) {
-    QString inner = name;
-    return QLatin1Char('"') + inner.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-}  // namespace
 
 ServerDatabaseDialog::ServerDatabaseDialog(const EngineContext& context, QWidget* parent)
     : QDialog(parent), context_(context) {
@@ -121,7 +101,7 @@ bool ServerDatabaseDialog::masterTarget(DatabaseTarget& target) {
     }
     target = DatabaseTarget();
     target.kind = DatabaseTarget::Kind::Server;
-    target.database = kMaintenanceDatabase;
+    target.database = ServerDatabase::MaintenanceDatabase;
     if (!DatabaseTarget::splitServer(txtSQLServer_->text(), target.host, target.port)) {
         UserPrompts::show(
             {QMessageBox::Information, kConfigTitle, QStringLiteral("The server port is not a valid port number.")});
@@ -176,7 +156,7 @@ void ServerDatabaseDialog::createDatabase() {
             {QMessageBox::Information, QString(), QStringLiteral("Please enter a new SQL database name.")});
         return;
     }
-    if (!isPlainIdentifier(name)) {
+    if (!ServerDatabase::isPlainName(name)) {
         UserPrompts::show({QMessageBox::Information, QString(),
                            QStringLiteral("Invalid database name: use letters, digits and \"_\" only, beginning "
                                           "with a letter or \"_\", at most 63 characters.")});
@@ -189,39 +169,10 @@ void ServerDatabaseDialog::createDatabase() {
     TypedPassword typed(txtPassword_->text());
     PasswordSource* passwords = optSQL_->isChecked() ? &typed : nullptr;
 
-    DatabaseTarget fresh = master;
-    fresh.database = name;
-    const QString connection = fresh.connectionString();
     QString failure;
     {
         WaitCursor wait;
-        try {
-            Connections::runOnce(master, passwords, QStringLiteral("CREATE DATABASE ") + delimited(name));
-        } catch (const AppError& e) {
-            failure = e.description();
-        }
-        if (failure.isEmpty()) {
-            EngineContext context = context_;
-            context.dataSource = 2;
-            context.connString = connection;
-            context.passwords = passwords;
-            try {
-                if (!EnginePart<TableStore>(context).CreateSQLDB(connection))
-                    failure = QStringLiteral("The schema script did not run.");
-            } catch (const AppError& e) {
-                failure = e.description();
-            }
-            if (!failure.isEmpty()) {
-                // Leave no half-made database behind.
-                Connections::release(connection);
-                try {
-                    Connections::runOnce(master, passwords,
-                                         QStringLiteral("DROP DATABASE IF EXISTS ") + delimited(name));
-                } catch (const AppError& e) {
-                    failure += QStringLiteral("\nThe new database could not be removed again: ") + e.description();
-                }
-            }
-        }
+        failure = ServerDatabase::create(context_, master, passwords, name);
     }
     if (!failure.isEmpty()) {
         UserPrompts::show({QMessageBox::Critical, kConfigTitle, QStringLiteral("SQL DB is not created. ") + failure});

@@ -373,26 +373,16 @@ void OutletWindow::enterPressed(QWidget* field) {
         next->setFocus();
 }
 
-void OutletWindow::closeEvent(QCloseEvent* event) {
-    if (isBusy()) {
-        event->ignore();
-        return;
-    }
-    frame_.activateChild(this);
-    if (changed_) {
-        const QMessageBox::StandardButton answer = UserPrompts::show(
-            {QMessageBox::NoIcon,
-             {},
-             QStringLiteral("The Outlet data - %1 has been changed. \nDo you want to save before exit?").arg(slot_),
-             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
-        // A save that is refused or fails keeps the window open with its edits.
-        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !cmdSaveEst_Click())) {
-            event->ignore();
-            return;
-        }
-    }
+UserPrompts::Box OutletWindow::unsavedChangesQuestion() const {
+    return {QMessageBox::NoIcon,
+            {},
+            QStringLiteral("The Outlet data - %1 has been changed. \nDo you want to save before exit?").arg(slot_)};
+}
+
+void OutletWindow::closingBegins(bool) { frame_.activateChild(this); }
+
+void OutletWindow::closingAgreed() {
     slot_ = 0;
-    event->accept();
     refreshAfterClose(afterClose_);
 }
 

@@ -51,6 +51,7 @@ public:
     int slotNumber() const { return slot_; }
     // True while the window holds edits that are not saved.
     bool isChanged() const { return changed_; }
+    bool hasUnsavedChanges() const override { return changed_; }
     // The window's copy of the area list: AreaCode and AreaDesc by row.
     const QueryResult& AreaName() const { return areaList_; }
 
@@ -87,7 +88,10 @@ public:
     bool HasRequiredFields();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    UserPrompts::Box unsavedChangesQuestion() const override;
+    bool saveBeforeClosing() override { return cmdSaveEst_Click(); }
+    void closingBegins(bool asking) override;
+    void closingAgreed() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

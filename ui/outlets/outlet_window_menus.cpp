@@ -2,12 +2,12 @@
 // front.
 #include "engine/store/cell_value.h"
 #include "platform/core/app_error.h"
-#include "platform/ui/window_print.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/temp_files.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/window_printer.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -100,7 +100,7 @@ QString OutletWindow::printFile() { return TempFiles::TempFilePath(QStringLitera
 
 void OutletWindow::printWindow() {
     // The window's image, as it shows now; without a printer it goes into a PDF file.
-    PrintWindowImage(*this, printFile());
+    WindowPrinter::printOnDesktop(WindowPrinter::imageJob(*this), this, printFile());
 }
 
 void OutletWindow::productOrPrice(bool product) {

@@ -14,7 +14,6 @@
 #include "shell/error_reporter.h"
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
-#include "ui/prices/closing_question.h"
 #include "ui/prices/price_history_grid.h"
 #include "ui/prices/price_history_rows.h"
 #include "ui/prices/price_input_window.h"
@@ -305,8 +304,11 @@ void PriceHistoryWindow::cmdCancel_Click() {
         return;
     if (cmdSave_->isEnabled()) {
         // A save that fails keeps the editor with its edits.
-        if (!MayCloseAfterAsking(QStringLiteral("The price data has been changed. \nDo you want to save before exit?"),
-                                 [this] { return cmdSave_Click(); }))
+        if (!mayCloseAfterAsking(
+                {QMessageBox::NoIcon,
+                 {},
+                 QStringLiteral("The price data has been changed. \nDo you want to save before exit?")},
+                [this] { return cmdSave_Click(); }))
             return;
         dirty_ = false;
     }
@@ -336,22 +338,10 @@ void PriceHistoryWindow::cmdPrint_Click() { Commands::run(CommandId::PrintActive
 
 const FlexGrid* PriceHistoryWindow::printedGrid() const { return fg_; }
 
-void PriceHistoryWindow::closeEvent(QCloseEvent* event) {
-    if (isBusy()) {
-        event->ignore();
-        return;
-    }
-    frame_.activateChild(this);
-    if (dirty_) {
-        // A save that fails keeps the window open with its edits.
-        if (!MayCloseAfterAsking(QStringLiteral("Price series has been changed. \nDo you want to save before exit?"),
-                                 [this] { return cmdSave_Click(); })) {
-            event->ignore();
-            return;
-        }
-        dirty_ = false;
-    }
-    ChildWindow::closeEvent(event);
+UserPrompts::Box PriceHistoryWindow::unsavedChangesQuestion() const {
+    return {QMessageBox::NoIcon,
+            {},
+            QStringLiteral("Price series has been changed. \nDo you want to save before exit?")};
 }
 
 NoteTarget PriceHistoryWindow::noteTarget(int kind) const {

@@ -73,7 +73,7 @@ public:
     QVariant gDate;
 
     // True while the window holds edits that are not stored.
-    bool hasUnsavedChanges() const { return dirty_; }
+    bool hasUnsavedChanges() const override { return dirty_; }
     FlexGrid& grid() const { return *fg_; }
 
     const FlexGrid* printedGrid() const override;
@@ -83,7 +83,10 @@ public:
     void cameBackToFront() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    UserPrompts::Box unsavedChangesQuestion() const override;
+    bool saveBeforeClosing() override { return cmdSave_Click(); }
+    void closingBegins(bool) override { frame_.activateChild(this); }
+    void closingAgreed() override { dirty_ = false; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void busyChanged(bool busy) override;
 

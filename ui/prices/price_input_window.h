@@ -56,11 +56,16 @@ public:
 
     // True while prices typed here are not stored.
     bool hasUnsavedPrices() const { return priceDirty_; }
+    bool hasUnsavedChanges() const override { return priceDirty_; }
     // Back in front without changes, the window shows the prices stored now.
     void cameBackToFront() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    UserPrompts::Box unsavedChangesQuestion() const override;
+    // The close question's and Cancel's Yes: true when the window may close.
+    bool saveBeforeClosing() override;
+    void closingBegins(bool) override { frame_.activateChild(this); }
+    void closingAgreed() override { priceDirty_ = false; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void busyChanged(bool busy) override;
 
@@ -94,9 +99,6 @@ private:
 
     // Stores every priced cell; false when a write failed (the saving-error message shown).
     bool storePrices();
-    // The close question's and Cancel's Yes: true when the window may close.
-    bool saveBeforeClosing();
-
     MainFrame& frame_;
     bool priceDirty_ = false;
     // The codes as loaded, by grid row: what Save stores under, whatever a code cell shows.

@@ -11,7 +11,6 @@
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
-#include "ui/prices/closing_question.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/prices/price_marks.h"
 #include "ui/shared/compilation_date_dialog.h"
@@ -184,28 +183,17 @@ void PriceInputWindow::cmdCancelPrice_Click() {
     if (isBusy())
         return;
     if (cmdSavePrice_->isEnabled()) {
-        if (!MayCloseAfterAsking(QStringLiteral("The price data has been changed. \nDo you want to save before exit?"),
-                                 [this] { return saveBeforeClosing(); }))
+        if (!mayCloseAfterAsking(
+                {QMessageBox::NoIcon,
+                 {},
+                 QStringLiteral("The price data has been changed. \nDo you want to save before exit?")},
+                [this] { return saveBeforeClosing(); }))
             return;
         priceDirty_ = false;
     }
     closeWindow();
 }
 
-void PriceInputWindow::closeEvent(QCloseEvent* event) {
-    if (isBusy()) {
-        event->ignore();
-        return;
-    }
-    frame_.activateChild(this);
-    if (priceDirty_) {
-        // A save that stops keeps the window open with its typed prices.
-        if (!MayCloseAfterAsking(QStringLiteral("Pice data has been changed. \nDo you want to save before exit?"),
-                                 [this] { return saveBeforeClosing(); })) {
-            event->ignore();
-            return;
-        }
-        priceDirty_ = false;
-    }
-    event->accept();
+UserPrompts::Box PriceInputWindow::unsavedChangesQuestion() const {
+    return {QMessageBox::NoIcon, {}, QStringLiteral("Pice data has been changed. \nDo you want to save before exit?")};
 }

@@ -6,6 +6,7 @@
 #include "engine/store/query_result.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
+#include "platform/xlsx_writer/one_sheet_workbook.h"
 #include "shell/months.h"
 #include "shell/setting_keys.h"
 #include "shell/temp_files.h"
@@ -221,25 +222,9 @@ void WritePriceInputWorkbook(const QString& path, const QueryResult& basket, con
         Fail(QStringLiteral("A workbook holds 1 to %1 months.").arg(PeriodDialog::MaxPeriods),
              ErrorNumber::InvalidArgument);
 
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-    if (!book)
-        Fail(QStringLiteral("The workbook ") + path + QStringLiteral(" cannot be created."));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, utf8(SheetName).constData());
-    try {
-        if (!sheet)
-            Fail(QStringLiteral("The sheet cannot be added."));
-        WriteSheet(book, sheet, basket, months, price, password);
-    } catch (...) {
-        workbook_close(book);
-        QFile::remove(path);
-        throw;
-    }
-    const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR) {
-        QFile::remove(path);
-        Fail(QStringLiteral("The workbook ") + path + QStringLiteral(" cannot be written: ") +
-             QString::fromUtf8(lxw_strerror(result)));
-    }
+    OneSheetWorkbook workbook(path, SheetName, Source);
+    WriteSheet(workbook.book(), workbook.sheet(), basket, months, price, password);
+    workbook.close();
 }
 
 bool BuildPriceReinputWorkbook(EngineContext& context, const QueryResult& basket, const QList<QDate>& months,

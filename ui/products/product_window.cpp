@@ -422,26 +422,15 @@ void ProductWindow::noteEditorClosed(int kind) {
                               notes.value(codeAt(r)) ? ProductPictures::noteWritten() : ProductPictures::note());
 }
 
-void ProductWindow::closeEvent(QCloseEvent* event) {
-    if (isBusy()) {
-        event->ignore();
-        return;
-    }
-    if (dirty_) {
+UserPrompts::Box ProductWindow::unsavedChangesQuestion() const {
+    return {QMessageBox::NoIcon,
+            {},
+            QStringLiteral("Product/Variety data has been changed. \nDo you want to save before exit?")};
+}
+
+void ProductWindow::closingBegins(bool asking) {
+    if (asking)
         frame_.activateChild(this);
-        const QMessageBox::StandardButton answer = UserPrompts::show(
-            {QMessageBox::NoIcon,
-             {},
-             QStringLiteral("Product/Variety data has been changed. \nDo you want to save before exit?"),
-             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
-        // A save that is refused or fails keeps the window and its edits.
-        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !cmdSaveProd_Click())) {
-            event->ignore();
-            return;
-        }
-    }
-    closing_ = true;
-    ChildWindow::closeEvent(event);
 }
 
 void ProductWindow::busyChanged(bool busy) {

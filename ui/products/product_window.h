@@ -72,14 +72,17 @@ public:
     void noteEditorClosed(int kind) override;
 
     // The window holds edits that are not stored.
-    bool hasUnsavedChanges() const { return dirty_; }
+    bool hasUnsavedChanges() const override { return dirty_; }
     // The outlet's serial number in the hidden box; 0 when it holds none.
     int outletSN() const;
     // The window has been closed (a picker it opened applies nothing to it then).
     bool isClosed() const { return closing_; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    UserPrompts::Box unsavedChangesQuestion() const override;
+    bool saveBeforeClosing() override { return cmdSaveProd_Click(); }
+    void closingBegins(bool asking) override;
+    void closingAgreed() override { closing_ = true; }
     void busyChanged(bool busy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

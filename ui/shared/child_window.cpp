@@ -220,10 +220,31 @@ void ChildWindow::openGridAsHtmlPage(const FlexGrid& grid, QString (*pagePath)()
     openFileWithDesktop(page, procedure);
 }
 
+bool ChildWindow::mayCloseAfterAsking(UserPrompts::Box question, const std::function<bool()>& save) {
+    question.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    const QMessageBox::StandardButton answer = UserPrompts::show(question);
+    // Any answer but No or Yes (the box closed) keeps the window.
+    if (answer == QMessageBox::No)
+        return true;
+    return answer == QMessageBox::Yes && save();
+}
+
+bool ChildWindow::mayCloseWithUnsavedChanges() {
+    return !hasUnsavedChanges() ||
+           mayCloseAfterAsking(unsavedChangesQuestion(), [this] { return saveBeforeClosing(); });
+}
+
 void ChildWindow::closeEvent(QCloseEvent* event) {
     // An operation that yields to the event loop must end before its window goes.
-    if (isBusy())
+    if (isBusy()) {
         event->ignore();
-    else
-        QWidget::closeEvent(event);
+        return;
+    }
+    closingBegins(hasUnsavedChanges());
+    if (!mayCloseWithUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
+    closingAgreed();
+    QWidget::closeEvent(event);
 }

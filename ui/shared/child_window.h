@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/changed_since_read.h"
+#include "shell/user_prompts.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
 
@@ -16,7 +17,7 @@ struct EngineContext;
 // What every window of the main area has: the engine's context it was given, its
 // design name (its objectName and the form part of its error sources), the standard
 // size, a busy guard that refuses to close while an operation runs, closing through
-// its sub-window, errors reported with the source "<procedure>, <form name>", the
+// its sub-window with the question on unsaved changes, errors reported with the source "<procedure>, <form name>", the
 // "Open Excel" link, a grid shown as an HTML page, and the lookup of the open window of
 // a kind for windows of which one is open at a time. Controls are named with named()
 // (ui/shared/named_widget.h), which windows' own helper functions use too.
@@ -44,6 +45,9 @@ public:
     // what is stored now. A window holding unsaved edits keeps them; its save checks
     // what changed meanwhile.
     virtual void cameBackToFront() {}
+
+    // Whether the window holds edits of its own that closing would drop.
+    virtual bool hasUnsavedChanges() const { return false; }
 
     // The open window of type W, or null.
     template <class W>
@@ -106,6 +110,22 @@ protected:
     // Closes the window, through its sub-window when it is in the main area; false when
     // it stays open.
     bool closeWindow();
+
+    // The unsaved-changes close flow. A close that the busy guard lets through tells the
+    // window it begins (asking: whether the question comes, so the window can come to
+    // the front for it); with unsaved changes the window's question is asked with Yes,
+    // No and Cancel: No closes without them, Yes closes only when the save stored
+    // everything, Cancel keeps the window as it is. A window that agreed hears
+    // closingAgreed() before it goes.
+    virtual UserPrompts::Box unsavedChangesQuestion() const { return {}; }
+    // False when not everything was stored: the window stays with its edits.
+    virtual bool saveBeforeClosing() { return true; }
+    virtual void closingBegins(bool asking) { Q_UNUSED(asking); }
+    virtual void closingAgreed() {}
+    // The question part of the flow: true when the window may close.
+    bool mayCloseWithUnsavedChanges();
+    // Asks question (its buttons set here) and saves on Yes: true when closing may go on.
+    static bool mayCloseAfterAsking(UserPrompts::Box question, const std::function<bool()>& save);
 
     // True while the database in use is the one the window read from; otherwise the
     // user is told that nothing is saved from this window.

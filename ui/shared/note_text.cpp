@@ -2,15 +2,6 @@
 
 namespace NoteText {
 
-QString trimSpaces(const QString& text) {
-    qsizetype first = 0, last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 int length(const QString& text) {
     int count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -9,8 +9,6 @@ namespace NoteText {
 inline constexpr int kMaxLength = 65000;
 inline constexpr qint64 kMaxFileBytes = 65000;
 
-// The text without the spaces at its two ends; line breaks and tabs there stay.
-QString trimSpaces(const QString& text);
 // Its characters as the user sees them: letters outside the basic plane and a line
 // break (CR LF, LF or CR) count one each.
 int length(const QString& text);

@@ -4,6 +4,7 @@
 #include "engine/store/notes_store.h"
 #include "platform/core/app_error.h"
 #include "platform/core/identity.h"
+#include "platform/core/space_trim.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "ui/shared/note_text.h"
@@ -110,7 +111,7 @@ QString NotesEditorDialog::text() const {
 }
 
 bool NotesEditorDialog::mnuFileSave_Click() {
-    const QString note = NoteText::trimSpaces(text());
+    const QString note = trimSpaces(text());
     if (NoteText::length(note) > NoteText::kMaxLength) {
         UserPrompts::inform(QStringLiteral("The text can't exceed 65000 charaters."));
         return false;

@@ -1,6 +1,7 @@
 #include "ui/shared/window_printer.h"
 
 #include "platform/core/app_error.h"
+#include "platform/ui/current_printer.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/grid_print_document.h"
 #include "shell/temp_files.h"
@@ -29,26 +30,6 @@ QString pdfPath(const QString& documentName) {
         name.prepend(QStringLiteral("Print"));
     TempFiles::MakeTempFolder();  // a folder that cannot be made fails the print, which says so
     return TempFiles::TempFilePath(name + QStringLiteral(".pdf"));
-}
-
-void printOnDesktop(const PrintJob& job, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    const QPrinterInfo current = QPrinterInfo::defaultPrinter();
-    if (current.isNull()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfPath(job.layout.documentName));
-    } else {
-        printer.setPrinterName(current.printerName());
-    }
-    printer.setDocName(job.layout.documentName);
-    const double side = job.layout.sideMargin / 1440.0, vertical = job.layout.verticalMargin / 1440.0;
-    printer.setPageMargins(QMarginsF(side, vertical, side, vertical), QPageLayout::Inch);
-    if (job.layout.showDialog) {
-        QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    }
-    paint(job, printer);
 }
 
 AppError printError(const QPrinter& printer) {
@@ -98,6 +79,22 @@ void paint(const PrintJob& job, QPrinter& printer) {
     }
     if (!painter.end())
         throw printError(printer);
+}
+
+void printOnDesktop(const PrintJob& job, QWidget* parent, const QString& pdfFile) {
+    QPrinter printer(QPrinter::HighResolution);
+    // The PDF's name is made (and a link there removed) only when it is written.
+    const bool toPdf = QPrinterInfo::defaultPrinter().isNull();
+    UseCurrentPrinter(printer, !toPdf ? QString() : pdfFile.isEmpty() ? pdfPath(job.layout.documentName) : pdfFile);
+    printer.setDocName(job.layout.documentName);
+    const double side = job.layout.sideMargin / 1440.0, vertical = job.layout.verticalMargin / 1440.0;
+    printer.setPageMargins(QMarginsF(side, vertical, side, vertical), QPageLayout::Inch);
+    if (job.layout.showDialog) {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    paint(job, printer);
 }
 
 void setPrinter(Printer printer) { testPrinter() = std::move(printer); }

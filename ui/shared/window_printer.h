@@ -32,6 +32,10 @@ PrintJob imageJob(QWidget& window);
 // program's temporary folder when there is no printer. Throws AppError when the job
 // cannot be printed.
 void print(const PrintJob& job, QWidget* parent);
+// The same on the desktop always (never the tests' printer), the PDF written where no
+// printer exists going to pdfPath when given: a window's own menu whose page has a
+// fixed name.
+void printOnDesktop(const PrintJob& job, QWidget* parent, const QString& pdfPath = {});
 
 // Paints the job on a printer already set up; throws AppError when the printer cannot
 // be painted on.

@@ -261,19 +261,13 @@ void PriceComparisonWindow::busyChanged(bool busy) {
         b->setEnabled(!busy);
 }
 
-void PriceComparisonWindow::closeEvent(QCloseEvent* event) {
-    if (!isBusy() && dirty()) {
+UserPrompts::Box PriceComparisonWindow::unsavedChangesQuestion() const {
+    return {QMessageBox::NoIcon,
+            {},
+            QStringLiteral("Pice comparison data has been changed. \nDo you want to save before exit?")};
+}
+
+void PriceComparisonWindow::closingBegins(bool asking) {
+    if (asking)
         frame_.activateChild(this);
-        const QMessageBox::StandardButton answer = UserPrompts::show(
-            {QMessageBox::NoIcon,
-             {},
-             QStringLiteral("Pice comparison data has been changed. \nDo you want to save before exit?"),
-             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
-        // A save that did not write every edit keeps the window and its changes.
-        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !cmdSave_Click())) {
-            event->ignore();
-            return;
-        }
-    }
-    ChildWindow::closeEvent(event);
 }

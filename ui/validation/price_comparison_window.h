@@ -41,10 +41,13 @@ public:
 
     // Unsaved changes in this window.
     bool dirty() const { return sheet_ && sheet_->dirty(); }
+    bool hasUnsavedChanges() const override { return dirty(); }
 
 protected:
     void busyChanged(bool busy) override;
-    void closeEvent(QCloseEvent* event) override;
+    UserPrompts::Box unsavedChangesQuestion() const override;
+    bool saveBeforeClosing() override { return cmdSave_Click(); }
+    void closingBegins(bool asking) override;
 
 private:
     void vsfg_Click(int row, int col);

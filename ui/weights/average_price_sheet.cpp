@@ -17,8 +17,6 @@
 #include "ui/weights/average_price_dialog.h"
 #include "ui/weights/average_price_rows.h"
 
-#include <QSqlQuery>
-
 namespace AveragePriceSheet {
 namespace {
 
@@ -74,7 +72,7 @@ bool LoadAvgPrice(EngineContext& context, MainFrame& frame) {
             auto progress = host.openProgress(QStringLiteral("Generate Average Price"),
                                               QStringLiteral("Calculate average price, please wait..."));
             QVariant fields[AveragePriceAccumulator::kFields];
-            any = EnginePart<DataStatusQueries>(context).eachAvgPrice(months, [&](const QSqlQuery& row) {
+            any = EnginePart<DataStatusQueries>(context).eachAvgPrice(months, [&](const QVariantList& row) {
                 for (int f = 0; f < AveragePriceAccumulator::kFields; ++f)
                     fields[f] = row.value(f);
                 sheet.add(fields);

@@ -135,28 +135,18 @@ void WorksheetWindow::showEvent(QShowEvent* event) {
     ss_->setFocus();
 }
 
-bool WorksheetWindow::Form_Unload() {
-    if (!book().isChanged())
-        return true;
-    const QMessageBox::StandardButton answer =
-        UserPrompts::show({QMessageBox::Question,
-                           {},
-                           QStringLiteral("The worksheet has changes that are not saved. Save them before closing?"),
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                           QMessageBox::Yes});
-    if (answer == QMessageBox::No)
-        return true;
-    if (answer != QMessageBox::Yes)
-        return false;
-    // A workbook opened and not saved under another name since goes back to its file.
-    return !fileName_.isEmpty() && windowTitle() == fileName_ ? save() : saveAs();
+bool WorksheetWindow::Form_Unload() { return mayCloseWithUnsavedChanges(); }
+
+bool WorksheetWindow::hasUnsavedChanges() const { return book().isChanged(); }
+
+UserPrompts::Box WorksheetWindow::unsavedChangesQuestion() const {
+    return {QMessageBox::Question,
+            {},
+            QStringLiteral("The worksheet has changes that are not saved. Save them before closing?"),
+            {},
+            QMessageBox::Yes};
 }
 
-void WorksheetWindow::closeEvent(QCloseEvent* event) {
-    if (isBusy() || !Form_Unload()) {
-        event->ignore();
-        return;
-    }
-    hideTip();
-    ChildWindow::closeEvent(event);
+bool WorksheetWindow::saveBeforeClosing() {
+    return !fileName_.isEmpty() && windowTitle() == fileName_ ? save() : saveAs();
 }

@@ -82,8 +82,13 @@ public:
     // black text without bold, the saved cell alone selected, status panel 1 empty.
     void ResetSheetFonts();
 
+    bool hasUnsavedChanges() const override;
+
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    UserPrompts::Box unsavedChangesQuestion() const override;
+    // A workbook opened and not saved under another name since goes back to its file.
+    bool saveBeforeClosing() override;
+    void closingAgreed() override { hideTip(); }
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

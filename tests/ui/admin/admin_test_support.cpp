@@ -1,7 +1,7 @@
 #include "tests/ui/admin/admin_test_support.h"
 
+#include "engine/admin/sqlite_file.h"
 #include "tests/support/db_fixture.h"
-#include "ui/admin/sqlite_file.h"
 
 #include <QFile>
 #include <QSqlQuery>

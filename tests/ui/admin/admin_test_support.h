@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/admin/admin_prompt.h"
+#include "engine/admin/admin_prompt.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,10 @@
+#include "engine/admin/db_archive.h"
+#include "engine/admin/db_file_names.h"
+#include "engine/admin/sqlite_file.h"
 #include "platform/core/qsettings_store.h"
 #include "platform/db/connection_string.h"
 #include "tests/ui/admin/admin_test_support.h"
-#include "ui/admin/db_archive.h"
-#include "ui/admin/sqlite_file.h"
-#include "ui/shared/db_file_names.h"
+#include "ui/admin/default_database.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
+#include "engine/admin/db_compact.h"
+#include "engine/admin/db_file_names.h"
+#include "engine/admin/sqlite_file.h"
 #include "engine/store/engine_context.h"
 #include "engine/store/engine_host.h"
 #include "platform/db/connection_string.h"
 #include "tests/support/kill_harness.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/ui/admin/admin_test_support.h"
-#include "ui/admin/db_compact.h"
-#include "ui/admin/sqlite_file.h"
-#include "ui/shared/db_file_names.h"
 
 #include <QDir>
 #include <QFile>

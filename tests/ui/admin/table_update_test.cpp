@@ -1,6 +1,6 @@
+#include "engine/admin/sqlite_file.h"
+#include "engine/admin/table_update.h"
 #include "tests/ui/admin/admin_test_support.h"
-#include "ui/admin/sqlite_file.h"
-#include "ui/admin/table_update.h"
 
 #include <QDir>
 #include <QFile>

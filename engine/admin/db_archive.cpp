@@ -1,19 +1,18 @@
-#include "ui/admin/db_archive.h"
+#include "engine/admin/db_archive.h"
 
+#include "engine/admin/admin_prompt.h"
+#include "engine/admin/db_file_names.h"
+#include "engine/admin/sqlite_file.h"
 #include "engine/zor_engine.h"
-#include "platform/core/settings_store.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
-#include "shell/months.h"
-#include "shell/setting_keys.h"
-#include "ui/admin/admin_prompt.h"
-#include "ui/admin/sqlite_file.h"
-#include "ui/shared/db_file_names.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
+
+QDate firstOfMonth(const QDate& date) { return QDate(date.year(), date.month(), 1); }
 
 bool isDatabaseName(const QString& path) {
     return path.contains(QLatin1Char('.')) && path.contains(DbFileNames::Extension);
@@ -61,21 +60,14 @@ DefaultDatabase defaultDatabaseFor(const QString& path) {
     return {info.absolutePath() + QLatin1Char('/'), info.fileName(), FileConnectionString(info.absoluteFilePath())};
 }
 
-void storeDefaultDatabase(SettingsStore& settings, const DefaultDatabase& database) {
-    settings.write(SettingKey::DataSource, QStringLiteral("1"));
-    settings.write(SettingKey::DefaultAccessLoc, database.folder);
-    settings.write(SettingKey::DefaultCPIDB, database.fileName);
-    settings.write(SettingKey::ConnectionString, database.connectionString);
-}
-
 QList<QDate> keptPriceMonths(const QDate& base, const QDate& current) {
-    return {base, current, Months::FirstDayOfPreviousMonth(current)};
+    return {base, current, firstOfMonth(current).addMonths(-1)};
 }
 
 QList<QDate> keptIndexMonths(const QDate& start, int count) {
     QList<QDate> months{start};
     for (int i = 1; i < count; ++i)
-        months << Months::FirstDayOfNextMonth(months.last());
+        months << firstOfMonth(months.last()).addMonths(1);
     return months;
 }
 

@@ -1,11 +1,11 @@
-#include "ui/admin/db_compact.h"
+#include "engine/admin/db_compact.h"
 
+#include "engine/admin/admin_prompt.h"
+#include "engine/admin/db_file_names.h"
+#include "engine/admin/sqlite_file.h"
 #include "engine/store/engine_host.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connections.h"
-#include "ui/admin/admin_prompt.h"
-#include "ui/admin/sqlite_file.h"
-#include "ui/shared/db_file_names.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,4 @@
-#include "ui/shared/db_file_names.h"
-
-#include "shell/file_paths.h"
+#include "engine/admin/db_file_names.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +56,7 @@ QString pickerRefusal(const QString& path) {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     if (!name.contains(Extension))
         return QStringLiteral("Invalid database SQLite database file, Please reselect! ");
-    if (FilePaths::GetMdbFileName(path) == QStringLiteral("system_ppi") + Extension)
+    if (name == QStringLiteral("system_ppi") + Extension)
         return QStringLiteral(
             "'system_ppi.db3' is used by the VAD compilation system, Please choose another db3 file name! ");
     return {};

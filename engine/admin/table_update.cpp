@@ -1,8 +1,8 @@
-#include "ui/admin/table_update.h"
+#include "engine/admin/table_update.h"
 
-#include "ui/admin/admin_prompt.h"
-#include "ui/admin/sqlite_file.h"
-#include "ui/shared/db_file_names.h"
+#include "engine/admin/admin_prompt.h"
+#include "engine/admin/db_file_names.h"
+#include "engine/admin/sqlite_file.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

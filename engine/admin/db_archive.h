@@ -6,8 +6,6 @@
 #include <functional>
 
 class AdminPrompt;
-class SettingsStore;
-struct EngineContext;
 
 // What the archive window asks for: the copy and which months each table keeps.
 struct ArchiveRequest {
@@ -28,8 +26,6 @@ struct DefaultDatabase {
     QString connectionString;  // the file form of the connection string
 };
 DefaultDatabase defaultDatabaseFor(const QString& path);
-// Writes the three settings at once (and the file kind of database).
-void storeDefaultDatabase(SettingsStore& settings, const DefaultDatabase& database);
 
 // The months a table of the copy keeps.
 QList<QDate> keptPriceMonths(const QDate& base, const QDate& current);

@@ -1,4 +1,4 @@
-#include "ui/admin/sqlite_file.h"
+#include "engine/admin/sqlite_file.h"
 
 SqliteFile::SqliteFile(const QString& path) : connection_(DedicatedConnection::file(path), nullptr) {}
 
