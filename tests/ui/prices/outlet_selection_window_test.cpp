@@ -46,7 +46,6 @@ protected:
         }
         savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", tmp.path().toUtf8());
-        gEstList() = QueryResult();
         window = OutletSelectionWindow::open(ctx, frame);
     }
     void TearDown() override {
