@@ -147,6 +147,25 @@ TEST_P(OutletSelectionScreen, ListsAllWithGreyRowsNotesAndTicksThatALastColumnCh
         EXPECT_EQ(window->tick(r), 1);
 }
 
+// "Go" with no option chosen lists the window's own last search again; a new window has
+// none, whatever an earlier one found.
+TEST_P(OutletSelectionScreen, GoWithNoOptionChosenShowsTheWindowsOwnLastList) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    click("cmdGo");
+    EXPECT_TRUE(grid()->isHidden());
+    EXPECT_EQ(caption(), kNone);
+    window->optListall_Click();
+    ASSERT_EQ(grid()->rows(), 58);
+
+    delete window.data();
+    window = OutletSelectionWindow::open(ctx, frame);
+    click("cmdGo");
+    EXPECT_TRUE(program.texts().isEmpty());
+    EXPECT_TRUE(grid()->isHidden());
+    EXPECT_EQ(caption(), kNone);
+}
+
 TEST_P(OutletSelectionScreen, TickedOutletsOfAnyStatusMakeTheWorkbookAndTheLinkOpensIt) {
     if (IsSkipped() || HasFatalFailure())
         return;
