@@ -18,6 +18,10 @@ QList<QDate> OutletWeightStore::GetWeightDate() const {
     });
 }
 
+OutletWeightRow OutletWeightRow::read(const QueryResult& rows, int row) {
+    return {rows.at(0, row), rows.at(1, row), rows.at(2, row), rows.at(3, row), rows.at(4, row), rows.at(5, row)};
+}
+
 QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
     return guardedAs(QStringLiteral("GetEstWeight"), [&] {
         QSqlQuery rs;

@@ -4,6 +4,14 @@
 
 #include <QDate>
 #include <QList>
+#include <QVariant>
+
+// One row of GetEstWeight by its fields, as stored.
+struct OutletWeightRow {
+    QVariant EstSN, EstName, EstID, Date, EstWeight, EstAdjWeight;
+
+    static OutletWeightRow read(const QueryResult& rows, int row);
+};
 
 // The outlet weights of tblEstWeight (at most one row per outlet) and the weight dates.
 class OutletWeightStore : public virtual EngineCore {

@@ -17,6 +17,10 @@ bool ProductWeightStore::ProdToWeight(const QString& WeightDate) const {
     });
 }
 
+ProductWeightRow ProductWeightRow::read(const QueryResult& rows, int row) {
+    return {rows.at(0, row), rows.at(1, row), rows.at(2, row)};
+}
+
 QueryResult ProductWeightStore::GetAllProdWeight(int EstSN, const QDate& iDate) const {
     return guardedAs(QStringLiteral("GetAllProdWeight"), [&] {
         QueryResult rows = readRows({QStringLiteral("SELECT Weight, Share, [Code] FROM tblProdWeight "

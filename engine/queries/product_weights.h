@@ -6,6 +6,13 @@
 #include <QVariantList>
 #include <optional>
 
+// One row of GetAllProdWeight by its fields, as stored.
+struct ProductWeightRow {
+    QVariant Weight, Share, Code;
+
+    static ProductWeightRow read(const QueryResult& rows, int row);
+};
+
 // The weight and share of every product and variety of an outlet at a weight date
 // (tblProdWeight), and the products that take part in the weight distribution.
 class ProductWeightStore : public virtual EngineCore {

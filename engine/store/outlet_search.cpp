@@ -131,6 +131,18 @@ QString columnList(const QStringList& fields, const QString& table) {
 
 }  // namespace
 
+QList<OutletFound> OutletFound::rowsOf(const QueryResult& found) {
+    static const auto field = [](const char* name) { return int(outletFields().indexOf(QLatin1String(name))); };
+    static const int sn = field("EstSN"), id = field("EstID"), name = field("EstName"), area = field("EstSICcode"),
+                     region = field("GeographicCode"), dist = field("Dist"), collector = field("LastName"),
+                     status = field("EstStatus"), note = field("EstNote");
+    QList<OutletFound> outlets;
+    for (int r = 0; !found.isEmpty() && r + 1 < found.rowCount(); ++r)
+        outlets.append({found.at(sn, r), found.at(id, r), found.at(name, r), found.at(area, r), found.at(region, r),
+                        found.at(dist, r), found.at(collector, r), found.at(status, r), found.at(note, r)});
+    return outlets;
+}
+
 QueryResult OutletSearch::GetEst(int SearchType, const QString& KeyWord) const {
     if (SearchType < ByID || SearchType > ByDataCollector)
         throw invalidArgumentError().withSource(QStringLiteral("GetEst, ZOREngine"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/engine_core.h"
+#include "engine/store/outlet_found.h"
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/product_queries.h"
 #include "platform/core/app_error.h"
 
 #include <QDateTime>
@@ -37,10 +38,12 @@ const char* kImputed = "SELECT COUNT(*) FROM tblPrice WHERE Value1_Flag = 'Imput
 }  // namespace
 
 PricesRead::PricesRead(const QueryResult& prodAndPrice) {
-    // Fields of GetProdAndPrice: 1 code, 7 date, 8 price, 13 flag; the last row is spare.
-    for (int r = 0; r + 1 < prodAndPrice.rowCount(); ++r)
-        if (const QDate date = toDate(prodAndPrice.at(7, r)); date.isValid())
-            read_.insert(key(prodAndPrice.at(1, r).toString(), date), {prodAndPrice.at(8, r), prodAndPrice.at(13, r)});
+    // The last row is spare.
+    for (int r = 0; r + 1 < prodAndPrice.rowCount(); ++r) {
+        const BasketRow row = BasketRow::read(prodAndPrice, r);
+        if (const QDate date = toDate(row.Date); date.isValid())
+            read_.insert(key(row.Code.toString(), date), {row.Value1, row.Value1_Flag});
+    }
 }
 
 QString PricesRead::key(const QString& code, const QDate& date) {

@@ -31,6 +31,12 @@ SqlStatement withOutlet(QString text, int EstSN, const QString& order) {
 
 }  // namespace
 
+BasketRow BasketRow::read(const QueryResult& rows, int row) {
+    const auto field = [&](int f) { return f < rows.fieldCount() ? rows.at(f, row) : QVariant(); };
+    return {field(0), field(1), field(2),  field(3),  field(4),  field(5),  field(6), field(7),
+            field(8), field(9), field(10), field(11), field(12), field(13), field(14)};
+}
+
 QueryResult ProductQueries::GetProd(int EstSN) const {
     return guardedAs(QStringLiteral("GetProd"), [&] {
         return readRowsYielding(withOutlet(QString::fromUtf8(kProdFields) +

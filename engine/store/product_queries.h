@@ -2,6 +2,17 @@
 
 #include "engine/store/engine_core.h"
 
+#include <QVariant>
+
+// One row of GetProd or of GetProdAndPrice by its fields, as stored. GetProd's rows hold
+// 0 for Date and Value1 and have no flags.
+struct BasketRow {
+    QVariant EstSN, Code, ProdSN, Group, IsProd, Desc, Unit, Date, Value1, Excl_imputation, Last_Updated, EstName,
+        EstID, Value1_Flag, Value2_Flag;
+
+    static BasketRow read(const QueryResult& rows, int row);
+};
+
 // The reads of the outlets' baskets. Rows put a product before its varieties.
 class ProductQueries : public virtual EngineCore {
 public:

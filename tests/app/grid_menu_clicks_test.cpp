@@ -162,7 +162,7 @@ TEST_P(GridMenuClicks, OutletSearch) {
     FlexGrid& grid = *child<FlexGrid>(search, "fg1");
     const int listed = grid.rows();
     useEveryItem(
-        search, grid, OutletSearchWindow::kSnCol, [&] { return grid.rows() == listed + 1; }, true);
+        search, grid, OutletListCol::Sn, [&] { return grid.rows() == listed + 1; }, true);
 }
 
 TEST_P(GridMenuClicks, OutletSelectionOfThePriceWorkbook) {
@@ -172,7 +172,7 @@ TEST_P(GridMenuClicks, OutletSelectionOfThePriceWorkbook) {
     FlexGrid& grid = *child<FlexGrid>(selection, "fg1");
     const int listed = grid.rows();
     ASSERT_GT(listed, 1);
-    useEveryItem(selection, grid, OutletSelectionWindow::kSnCol, [&] { return grid.rows() == listed + 1; });
+    useEveryItem(selection, grid, OutletListCol::Sn, [&] { return grid.rows() == listed + 1; });
 }
 
 TEST_P(GridMenuClicks, PreCompileDataCheck) {

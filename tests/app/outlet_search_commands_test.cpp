@@ -55,8 +55,8 @@ TEST_P(OutletSearchCommands, OpenersShowOneWindowAndTheEditItemsOpenTheSelectedO
     EXPECT_EQ(main.activeChild(), search);
 
     // Sorted by name, descending: S-3, S-2, S-1; the second row is S-2.
-    ClickHeading(grid, OutletSearchWindow::kNameCol);
-    ClickHeading(grid, OutletSearchWindow::kNameCol);
+    ClickHeading(grid, OutletListCol::Name);
+    ClickHeading(grid, OutletListCol::Name);
     ClickRow(grid, 1);
     ASSERT_EQ(grid.text(1, 0), QStringLiteral("S-3"));
     main.showStartMenu();
@@ -103,10 +103,10 @@ TEST_P(OutletSearchCommands, ANewUserFindsSortsOpensClonesAndDeletesAnOutlet) {
     ASSERT_EQ(grid.rows(), 8);
 
     // By name, descending: "Station Road Market" first.
-    ClickHeading(grid, OutletSearchWindow::kNameCol);
-    ClickHeading(grid, OutletSearchWindow::kNameCol);
+    ClickHeading(grid, OutletListCol::Name);
+    ClickHeading(grid, OutletListCol::Name);
     ClickRow(grid, 1);
-    ASSERT_EQ(grid.text(1, OutletSearchWindow::kNameCol), QStringLiteral("Station Road Market"));
+    ASSERT_EQ(grid.text(1, OutletListCol::Name), QStringLiteral("Station Road Market"));
     child<QPushButton>(search, QStringLiteral("cmdEdit"))->click();
     auto* outlet = qobject_cast<OutletWindow*>(main.activeChild());
     ASSERT_NE(outlet, nullptr);
@@ -127,7 +127,7 @@ TEST_P(OutletSearchCommands, ANewUserFindsSortsOpensClonesAndDeletesAnOutlet) {
     ASSERT_EQ(grid.rows(), 9);
     int cloneRow = -1;
     for (int r = 1; r < grid.rows(); ++r)
-        if (grid.text(r, OutletSearchWindow::kSnCol) == QString::number(cloneSN))
+        if (grid.text(r, OutletListCol::Sn) == QString::number(cloneSN))
             cloneRow = r;
     ASSERT_GT(cloneRow, 0);
     EXPECT_EQ(grid.cellBackColor(cloneRow, 0), QColor(192, 255, 255));

@@ -111,7 +111,7 @@ TEST_P(StaleWindowsInTheProgram, AnOutletSavedThroughTheCloseQuestionBringsTheSe
         QTest::mouseClick(child<QRadioButton>(search, "optListall"), Qt::LeftButton);
         FlexGrid& grid = *child<FlexGrid>(search, "fg1");
         ClickRow(grid, 2);
-        const QString estSN = grid.text(2, OutletSearchWindow::kSnCol);
+        const QString estSN = grid.text(2, OutletListCol::Sn);
         QTest::mouseClick(child<QPushButton>(search, "cmdEdit"), Qt::LeftButton);
         auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
         ASSERT_NE(outlet, nullptr);
@@ -130,10 +130,10 @@ TEST_P(StaleWindowsInTheProgram, AnOutletSavedThroughTheCloseQuestionBringsTheSe
         EXPECT_EQ(main->activeChild(), search);
         int shownAt = -1;
         for (int r = 1; r < grid.rows(); ++r)
-            if (grid.text(r, OutletSearchWindow::kSnCol) == estSN)
+            if (grid.text(r, OutletListCol::Sn) == estSN)
                 shownAt = r;
         ASSERT_GT(shownAt, 0);
-        EXPECT_EQ(grid.text(shownAt, OutletSearchWindow::kNameCol), renamed);
+        EXPECT_EQ(grid.text(shownAt, OutletListCol::Name), renamed);
         ASSERT_TRUE(closeBox(search));
     }
 }

@@ -11,26 +11,18 @@
 #include "shell/wait_cursor.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/shared/letter_labels.h"
-#include "ui/shared/note_pictures.h"
-#include "ui/shared/outlet_search_options.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <optional>
 
 namespace {
 
-// Fields of the search result the list shows.
-namespace Field {
-constexpr int EstSN = 0, EstName = 1, EstSICcode = 2, EstStatus = 21, EstID = 28, EstNote = 30;
-}
-
-const QList<double> kShares = {0.11, 0.52, 0.08, 0.11, 0.11, 0.0};
-const QColor kOddRows(240, 240, 240);
-const QColor kNotReporting(128, 128, 128);
 const QColor kClonedText(192, 0, 0);
 const QColor kClonedBack(192, 255, 255);
-constexpr int kReporting = 5;  // the status "Initiated and reported"
+// Odd rows shaded to the last column; a row without status is black.
+constexpr OutletListLook kLook{1, OutletListCol::Last, false, false};
 
 using O = OutletSearchOption;
 
@@ -67,38 +59,22 @@ void OutletSearchWindow::refresh() {
 }
 
 void OutletSearchWindow::listAll() {
-    letters_->reset();
-    letters_->setEnabled(false);
-    for (QLineEdit* box : boxes_)
+    searchFrame_->letters()->reset();
+    searchFrame_->letters()->setEnabled(false);
+    for (QLineEdit* box : searchFrame_->boxes())
         if (box)
             box->clear();
-    choose(O::Listall);
-    options_[O::Listall]->setFocus();
+    searchFrame_->choose(O::Listall);
+    searchFrame_->option(O::Listall)->setFocus();
     search();
 }
 
 void OutletSearchWindow::resetGrid() {
     grid_->setUpdatesEnabled(false);
-    grid_->setEnabled(true);
-    grid_->show();
-    grid_->clearGrid();
-    grid_->setRows(1);
-    grid_->setCols(6);
-    grid_->setFixedRows(1);
-    grid_->setFixedCols(0);
-    for (int c = kIdCol; c <= kNotesCol; ++c)
+    ResetOutletList(*grid_, searchFrame_->lastColumn());
+    for (int c = OutletListCol::Id; c <= OutletListCol::Notes; ++c)
         grid_->setColAlignment(c, FlexGrid::LeftCenter);
-    const QStringList headings = {QStringLiteral("Outlet ID"), QStringLiteral("Outlet Name"), QStringLiteral("Notes"),
-                                  QStringLiteral("Market"),
-                                  QString::fromLatin1(OutletLastColumns()[chosenLastColumn()].heading)};
-    for (int c = 0; c < headings.size(); ++c)
-        grid_->setValue(0, c, headings[c]);
-    grid_->setRangeBold(0, kIdCol, 0, kLastCol, true);
-    grid_->setRangeAlignment(0, kIdCol, 0, kLastCol, FlexGrid::CenterCenter);
-    grid_->setColHidden(kSnCol, true);
-    grid_->setColumnShares(kShares);
     grid_->setExtendLastCol(true);
-    grid_->setEditable(false);
     grid_->setExplorerBar(false);
     grid_->setColumnOrderMovable(false);
     grid_->setUserResizing(true);
@@ -108,59 +84,30 @@ void OutletSearchWindow::search() {
     const BusyScope busy(*this);
     const WaitCursor wait;
     resetGrid();
-    const Option option = chosenOption();
-    const OutletSearchOption& row = OutletSearchOptions()[option];
-    const QString typed = boxes_[option] ? boxes_[option]->text() : QStringLiteral("none");
-    const QString key = typed.trimmed();
-    if (row.refusesEmptyOnly ? typed.isEmpty() : key.isEmpty()) {
+    std::optional<QueryResult> found = searchFrame_->find(context());
+    if (!found) {
         grid_->setUpdatesEnabled(true);
-        UserPrompts::inform(QStringLiteral("Please input the key word for search."));
         return;
     }
-    const int type = row.searchType ? row.searchType : OutletLastColumns()[chosenLastColumn()].searchType;
-    found_ = ZOREngine(context()).GetEst(type, key);
+    found_ = std::move(*found);
     if (found_.isEmpty()) {
         grid_->setEnabled(false);
         grid_->hide();
         grid_->setUpdatesEnabled(true);
         return;
     }
-    const int outlets = found_.rowCount() - 1;
-    if (outlets <= 0) {
+    const QList<OutletFound> outlets = OutletFound::rowsOf(found_);
+    if (outlets.isEmpty()) {
         gridFrame_->setTitle(QStringLiteral("No record has been found."));
         grid_->setUpdatesEnabled(true);
         return;
     }
-    fillGrid(found_);
+    FillOutletList(*grid_, outlets, searchFrame_->lastColumn(), kLook);
     grid_->setUpdatesEnabled(true);
     grid_->setExplorerBar(true);
     grid_->setColumnOrderMovable(true);
-    gridFrame_->setTitle(QStringLiteral("Outlet Information - ") + QStringLiteral("total ") + QString::number(outlets) +
-                         QStringLiteral(" records. (right click for editting)"));
-}
-
-void OutletSearchWindow::fillGrid(const QueryResult& found) {
-    const int outlets = found.rowCount() - 1;
-    const int lastField = OutletLastColumns()[chosenLastColumn()].field;
-    QList<QVariantList> rows;
-    rows.reserve(outlets);
-    for (int r = 0; r < outlets; ++r)
-        rows.append({found.at(Field::EstID, r).toString(), found.at(Field::EstName, r).toString(), QString(),
-                     found.at(Field::EstSICcode, r).toString(), found.at(lastField, r).toString(),
-                     found.at(Field::EstSN, r).toString()});
-    grid_->loadRows(rows);
-    const QPixmap noNote = NotePicture(false);
-    const QPixmap note = NotePicture(true);
-    for (int r = 0; r < outlets; ++r) {
-        const int gridRow = r + 1;
-        grid_->setCellPicture(gridRow, kNotesCol, HasNote(found.at(Field::EstNote, r)) ? note : noNote,
-                              FlexGrid::CenterCenter);
-        if (gridRow % 2 == 1)
-            grid_->setRangeBackColor(gridRow, kIdCol, gridRow, kLastCol, kOddRows);
-        const QVariant status = found.at(Field::EstStatus, r);
-        if (!status.isNull() && wholeNumber(status) != kReporting)
-            grid_->setRangeForeColor(gridRow, kIdCol, gridRow, kLastCol, kNotReporting);
-    }
+    gridFrame_->setTitle(QStringLiteral("Outlet Information - ") + QStringLiteral("total ") +
+                         QString::number(outlets.size()) + QStringLiteral(" records. (right click for editting)"));
 }
 
 void OutletSearchWindow::sortAfterMove() {
@@ -175,7 +122,7 @@ void OutletSearchWindow::cmdEdit_Click() {
     const int row = grid_->currentRow();
     if (found_.isEmpty() || row < grid_->fixedRows())
         return;
-    const std::optional<int> estSN = wholeNumber(grid_->text(row, kSnCol));
+    const std::optional<int> estSN = wholeNumber(grid_->text(row, OutletListCol::Sn));
     if (!estSN)
         return;
     try {
@@ -203,8 +150,8 @@ void OutletSearchWindow::deleteSelectedOutlet(bool listAllAfter) {
         UserPrompts::inform(QStringLiteral("Please select the outlet that you want to delete."));
         return;
     }
-    const QString id = grid_->text(row, kIdCol);
-    const QString name = grid_->text(row, kNameCol);
+    const QString id = grid_->text(row, OutletListCol::Id);
+    const QString name = grid_->text(row, OutletListCol::Name);
     const QMessageBox::StandardButton answer = UserPrompts::show(
         {QMessageBox::NoIcon,
          {},
@@ -216,7 +163,7 @@ void OutletSearchWindow::deleteSelectedOutlet(bool listAllAfter) {
         bool deleted = false;
         try {
             const BusyScope busy(*this);
-            deleted = ZOREngine(context()).DelEst(grid_->text(row, kSnCol));
+            deleted = ZOREngine(context()).DelEst(grid_->text(row, OutletListCol::Sn));
         } catch (const AppError&) {
         }
         if (!deleted) {
@@ -235,16 +182,16 @@ void OutletSearchWindow::deleteSelectedOutlet(bool listAllAfter) {
 void OutletSearchWindow::selectRow(int row) {
     if (row < grid_->fixedRows() || row >= grid_->rows())
         return;
-    grid_->setCurrentCell(row, kIdCol);
-    grid_->scrollToCell(std::min(row + 4, grid_->rows() - 1), kIdCol);
+    grid_->setCurrentCell(row, OutletListCol::Id);
+    grid_->scrollToCell(std::min(row + 4, grid_->rows() - 1), OutletListCol::Id);
     grid_->setFocus();
 }
 
 void OutletSearchWindow::cloneFromGridMenu() {
     try {
         const int row = grid_->currentRow();
-        const int estSN =
-            requireWholeNumber(row < 0 ? QString() : grid_->text(row, kSnCol), QStringLiteral("outlet serial number"));
+        const int estSN = requireWholeNumber(row < 0 ? QString() : grid_->text(row, OutletListCol::Sn),
+                                             QStringLiteral("outlet serial number"));
         if (estSN == 0)
             return;
         {
@@ -257,9 +204,9 @@ void OutletSearchWindow::cloneFromGridMenu() {
         // serial number, wherever the list now shows it.
         const QString original = QString::number(estSN);
         for (int r = grid_->fixedRows(); r < grid_->rows(); ++r)
-            if (r == grid_->rows() - 1 || grid_->text(r, kSnCol) == original) {
-                grid_->setRangeForeColor(r, kIdCol, r, kLastCol, kClonedText);
-                grid_->setRangeBackColor(r, kIdCol, r, kLastCol, kClonedBack);
+            if (r == grid_->rows() - 1 || grid_->text(r, OutletListCol::Sn) == original) {
+                grid_->setRangeForeColor(r, OutletListCol::Id, r, OutletListCol::Last, kClonedText);
+                grid_->setRangeBackColor(r, OutletListCol::Id, r, OutletListCol::Last, kClonedBack);
             }
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("mnuClone, frmMenu"), e.description());
@@ -270,5 +217,5 @@ NoteTarget OutletSearchWindow::noteTarget(int) const {
     const int row = grid_->currentRow();
     if (row < grid_->fixedRows() || row >= grid_->rows() || grid_->isHidden())
         return {};
-    return {grid_->text(row, kSnCol), grid_->text(row, kIdCol), {}, {}};
+    return {grid_->text(row, OutletListCol::Sn), grid_->text(row, OutletListCol::Id), {}, {}};
 }

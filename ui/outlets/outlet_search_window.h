@@ -4,19 +4,14 @@
 #include "ui/shared/child_window.h"
 #include "ui/shared/grid_hosts.h"
 #include "ui/shared/note_source.h"
-#include "ui/shared/outlet_search_options.h"
+#include "ui/shared/outlet_search_panel.h"
 #include "ui/shared/routed_window.h"
 
 #include <QList>
 #include <QPointer>
 
 class FlexGrid;
-class LetterLabels;
-class QButtonGroup;
 class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 // "Search for Outlet" ("frmEstEdit"): finds outlets by outlet ID, name words, weights
 // area, initial letters, the value of a chosen last column, or lists them all; shows
@@ -64,46 +59,30 @@ public:
     NoteTarget noteTarget(int kind) const override;
     void noteEditorClosed(int) override { cmdRefresh_Click(); }
 
-    // Columns of the list wherever the user moves them.
-    static constexpr int kIdCol = 0, kNameCol = 1, kNotesCol = 2, kMarketCol = 3, kLastCol = 4, kSnCol = 5;
     using Option = OutletSearchOption::Id;
 
 protected:
     void busyChanged(bool busy) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildSearchFrame(QGroupBox* frame);
     Option chosenOption() const;
-    int chosenLastColumn() const;
-    // Makes an option the chosen one without running its handling.
-    void choose(Option option);
     // The handling of an option the user chose.
     void optionChosen(Option option);
-    void letterChosen(int index);
 
     // The commands' work; failures are raised to the command that reports them.
     void search();
     void listAll();
     void refresh();
     void resetGrid();
-    void fillGrid(const QueryResult& found);
     void deleteSelectedOutlet(bool listAllAfter);
     void selectRow(int row);
     void sortAfterMove();
 
     MainFrame& frame_;
-    QList<QRadioButton*> options_;      // by Option
-    QList<QLineEdit*> boxes_;           // by Option, null for "List All Outlet"
-    QList<QRadioButton*> lastColumns_;  // "Area (Weight)" ... "Data Collector"
-    QButtonGroup* optionGroup_;
-    QButtonGroup* lastColumnGroup_;
-    LetterLabels* letters_;
-    QGroupBox* searchFrame_;
+    OutletSearchPanel* searchFrame_;
     QGroupBox* gridFrame_;
     QGroupBox* buttonFrame_;
     FlexGrid* grid_;
     QueryResult found_;
-    bool choosing_ = false;
     QPointer<QWidget> focusBeforeBusy_;
 };

@@ -4,20 +4,11 @@
 #include "ui/shared/child_window.h"
 #include "ui/shared/grid_hosts.h"
 #include "ui/shared/note_source.h"
-
-#include <QList>
+#include "ui/shared/outlet_search_panel.h"
 
 class FlexGrid;
-class LetterLabels;
-class QButtonGroup;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QRadioButton;
-
-// The last outlet search of the windows that share it: one row per outlet and a spare
-// row; empty when the search found none.
-QueryResult& gEstList();
 
 // "Create Excel Price Input Sheet" ("frmEstSel"): finds outlets as the outlet search
 // does, lets the user tick them and writes the price input workbook for the products and
@@ -34,7 +25,8 @@ public:
     // The one window, maximised in the main area: the open one comes to the front.
     static OutletSelectionWindow* open(EngineContext& context, MainFrame& frame);
 
-    // Runs the search of the chosen option (none chosen: shows gEstList) and fills the grid.
+    // Runs the search of the chosen option (none chosen: shows the last one's outlets
+    // again) and fills the grid.
     void cmdGo_Click();
     // Chooses "List All Establishment" and lists every outlet.
     void optListall_Click();
@@ -53,35 +45,24 @@ public:
     void refreshFromGridMenu() override { cmdGo_Click(); }
     NoteTarget noteTarget(int kind) const override;
 
-    static constexpr int kIdCol = 0, kNameCol = 1, kNotesCol = 2, kMarketCol = 3, kLastCol = 4, kSnCol = 5;
-    enum Option { EstID, Keyword, Ind, Aph, District, Listall };
+    using Option = OutletSearchOption::Id;
 
 protected:
     void busyChanged(bool busy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildSearchFrame(QGroupBox* frame);
-    int chosenOption() const;  // -1: none
-    int chosenLastColumn() const;
     void optionChosen(Option option);
-    void letterChosen(int index);
     void search();
-    void resetGrid();
-    void fillGrid();
     void showLink(bool visible);
 
-    QList<QRadioButton*> options_;  // by Option
-    QList<QLineEdit*> boxes_;       // by Option, null for "List All Establishment"
-    QList<QRadioButton*> lastColumns_;
-    QButtonGroup* optionGroup_;
-    QButtonGroup* lastColumnGroup_;
-    LetterLabels* letters_;
-    QGroupBox* searchFrame_;
+    OutletSearchPanel* searchFrame_;
     QGroupBox* gridFrame_;
     QGroupBox* buttonFrame_;
     FlexGrid* grid_;
     QLabel* imgExcel_;
     QLabel* lblIMGExcel_;
-    bool choosing_ = false;
+    // What the last search found: one row per outlet and a spare row; empty when it
+    // found none.
+    QueryResult found_;
 };

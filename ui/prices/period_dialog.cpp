@@ -11,16 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-int& gPeriodCount() {
-    static int count = 0;
-    return count;
-}
-
-QDate& gStartPeriod() {
-    static QDate start;
-    return start;
-}
-
 PeriodDialog::PeriodDialog(QWidget* parent, const QDate& today) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSelPeriod"));
     setWindowTitle(QStringLiteral("Export to Excel for Data Update"));
@@ -73,8 +63,8 @@ void PeriodDialog::cmdOK_Click() {
         periods_->setFocus();
         return;
     }
-    gPeriodCount() = count;
-    gStartPeriod() = start_->date();
+    periodCount_ = count;
+    startPeriod_ = start_->date();
     cancelled_ = false;
     accept();
 }

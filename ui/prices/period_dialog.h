@@ -6,13 +6,8 @@
 class QComboBox;
 class MonthPicker;
 
-// The months a workbook of prices covers, chosen in the period window: the first month
-// and how many. Kept for the next window that asks.
-int& gPeriodCount();
-QDate& gStartPeriod();
-
 // "frmSelPeriod": asks for the first month and the number of months of a price workbook.
-// OK stores them in gPeriodCount and gStartPeriod; Cancel and the close box leave them.
+// OK keeps them for the caller; Cancel and the close box leave none.
 class PeriodDialog : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +19,9 @@ public:
 
     // True unless the user confirmed with OK.
     bool cancelled() const { return cancelled_; }
+    // The months confirmed with OK: the first month and how many; 0 and no date before.
+    int periodCount() const { return periodCount_; }
+    QDate startPeriod() const { return startPeriod_; }
 
     void cmdOK_Click();
     void Command1_Click();
@@ -32,4 +30,6 @@ private:
     MonthPicker* start_;  // "DTPicker1"
     QComboBox* periods_;  // "cmbPeriod"
     bool cancelled_ = true;
+    int periodCount_ = 0;
+    QDate startPeriod_;
 };

@@ -1,13 +1,10 @@
 #include "ui/prices/price_history_rows.h"
 
-#include "engine/store/query_result.h"
+#include "engine/store/product_queries.h"
 
 #include <cmath>
 
 namespace {
-
-// GetProdAndPrice's fields read here.
-enum Field { Code = 1, Date = 7, Value1 = 8, Value1_Flag = 13, Value2_Flag = 14 };
 
 const QString kNotAvailable = QStringLiteral("n.a.");
 
@@ -37,22 +34,23 @@ double PriceChangeThreshold(const QString& text) {
 QList<PriceHistoryRow> BuildPriceHistoryRows(const QueryResult& rows, const QString& code) {
     QList<PriceHistoryRow> history;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        if (rows.at(Code, r).toString().trimmed() != code)
+        const BasketRow stored = BasketRow::read(rows, r);
+        if (stored.Code.toString().trimmed() != code)
             continue;
         PriceHistoryRow row;
-        row.date = rows.at(Date, r);
-        row.price = rows.at(Value1, r);
+        row.date = stored.Date;
+        row.price = stored.Value1;
         row.change = kNotAvailable;
         // The rows of one code are contiguous and by date: the row before is the
         // previous observation.
         if (!history.isEmpty() && r > 0) {
             const std::optional<double> now = UsablePrice(row.price);
-            const std::optional<double> before = UsablePrice(rows.at(Value1, r - 1));
+            const std::optional<double> before = UsablePrice(BasketRow::read(rows, r - 1).Value1);
             if (now && before)
                 row.change = QString::number(*now / *before - 1, 'g', 15);
         }
-        row.imputed = rows.at(Value1_Flag, r).toString() == QStringLiteral("Imputed");
-        row.hasNote = !rows.at(Value2_Flag, r).toString().trimmed().isEmpty();
+        row.imputed = stored.Value1_Flag.toString() == QStringLiteral("Imputed");
+        row.hasNote = !stored.Value2_Flag.toString().trimmed().isEmpty();
         history << row;
     }
     return history;

@@ -166,7 +166,8 @@ void PriceHistoryWindow::openFromArguments(EngineContext& context, MainFrame& fr
 
 void PriceHistoryWindow::fill(const QueryResult& rows, int estSN, const QString& code) {
     const QString threshold = PriceChangeThresholdText(SettingsStore::current().read(SettingKey::Threshold));
-    PriceHistoryGrid::setUp(*fg_, {rows.at(12, 0).toString(), rows.at(11, 0).toString(), QString::number(estSN), code,
+    const BasketRow first = BasketRow::read(rows, 0);
+    PriceHistoryGrid::setUp(*fg_, {first.EstID.toString(), first.EstName.toString(), QString::number(estSN), code,
                                    threshold});
     const QList<PriceHistoryRow> history = BuildPriceHistoryRows(rows, code);
     for (const PriceHistoryRow& row : history)

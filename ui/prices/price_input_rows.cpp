@@ -1,14 +1,11 @@
 #include "ui/prices/price_input_rows.h"
 
-#include "engine/store/query_result.h"
+#include "engine/store/product_queries.h"
 #include "platform/core/app_error.h"
 #include "shell/date_texts.h"
 #include "shell/months.h"
 
 namespace {
-
-// GetProdAndPrice's fields read here.
-enum Field { Code = 1, ProdSN = 2, Desc = 5, Date = 7, Value1 = 8, Value1_Flag = 13 };
 
 QDate settingMonth(const QString& key, const QString& text) {
     const QDate date = DateTexts::fromText(text);
@@ -58,19 +55,20 @@ PriceMonths MonthsWithoutPrices(const QDate& today) {
 QList<QDate> PriceRowDates(const QueryResult& rows) {
     QList<QDate> dates;
     for (int r = 0; r + 1 < rows.rowCount(); ++r)
-        dates << toDate(rows.at(Date, r));
+        dates << toDate(BasketRow::read(rows, r).Date);
     return dates;
 }
 
 QList<PriceInputRow> BuildPriceInputRows(const QueryResult& rows, const PriceMonths& months) {
     QList<PriceInputRow> grid;
     for (int r = 0; r + 1 < rows.rowCount(); ++r) {
-        const QString code = rows.at(Code, r).toString();
+        const BasketRow stored = BasketRow::read(rows, r);
+        const QString code = stored.Code.toString();
         if (grid.isEmpty() || grid.last().code != code)
-            grid.append({code, rows.at(Desc, r).toString(), rows.at(ProdSN, r).toInt(), {}, {}});
+            grid.append({code, stored.Desc.toString(), stored.ProdSN.toInt(), {}, {}});
         PriceInputRow& row = grid.last();
-        const QDate date = toDate(rows.at(Date, r));
-        const QVariant price = rows.at(Value1, r);
+        const QDate date = toDate(stored.Date);
+        const QVariant& price = stored.Value1;
         for (int m = 0; m < 3; ++m) {
             if (!date.isValid() || date != months[m])
                 continue;
@@ -79,7 +77,7 @@ QList<PriceInputRow> BuildPriceInputRows(const QueryResult& rows, const PriceMon
                 continue;
             }
             row.price[m] = price.toDouble();
-            row.flag[m] = rows.at(Value1_Flag, r).toString();
+            row.flag[m] = stored.Value1_Flag.toString();
         }
     }
     return grid;

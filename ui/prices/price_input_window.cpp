@@ -194,8 +194,9 @@ void PriceInputWindow::cameBackToFront() {
 void PriceInputWindow::fill(const QueryResult& rows, bool withoutPrices, const LoadRequest& request) {
     read_ = withoutPrices ? PricesRead() : PricesRead(rows);
     txtEstSN_->setText(QString::number(request.estSN));
-    txtEstName_->setText(rows.at(11, 0).toString());
-    Frame3_->setTitle(QStringLiteral("Outlet ID: ") + rows.at(12, 0).toString());
+    const BasketRow first = BasketRow::read(rows, 0);
+    txtEstName_->setText(first.EstName.toString());
+    Frame3_->setTitle(QStringLiteral("Outlet ID: ") + first.EstID.toString());
     cmdSavePrice_->setEnabled(false);
 
     const SettingsStore& settings = SettingsStore::current();

@@ -28,9 +28,11 @@ const QString kSavingError = QStringLiteral("Saving Error: Database may be in us
 // The days of each code's observations, by code; what an empty cell must not overwrite.
 QHash<QString, QList<QDate>> ObservedDays(const QueryResult& rows) {
     QHash<QString, QList<QDate>> days;
-    for (int r = 0; r + 1 < rows.rowCount(); ++r)
-        if (const QDate date = toDate(rows.at(7, r)); date.isValid())
-            days[rows.at(1, r).toString()] << date;
+    for (int r = 0; r + 1 < rows.rowCount(); ++r) {
+        const BasketRow row = BasketRow::read(rows, r);
+        if (const QDate date = toDate(row.Date); date.isValid())
+            days[row.Code.toString()] << date;
+    }
     return days;
 }
 

@@ -266,5 +266,5 @@ bool CreatePriceReinputWorkbook(EngineContext& context, const QueryResult& baske
         host.setStatus(QStringLiteral("Ready..."));
         return false;
     }
-    return BuildPriceReinputWorkbook(context, basket, WorkbookMonths(gStartPeriod(), gPeriodCount()));
+    return BuildPriceReinputWorkbook(context, basket, WorkbookMonths(period.startPeriod(), period.periodCount()));
 }

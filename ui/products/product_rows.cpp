@@ -1,12 +1,10 @@
 #include "ui/products/product_rows.h"
 
+#include "engine/queries/product_weights.h"
 #include "engine/queries/query_support.h"
+#include "engine/store/product_queries.h"
 
 namespace {
-
-// Fields of GetProd and of GetAllProdWeight.
-enum { fCode = 1, fProdSN = 2, fIsProd = 4, fDesc = 5, fUnit = 6, fExcluded = 9 };
-enum { wWeight = 0, wShare = 1, wCode = 2 };
 
 double numberOrZero(const QVariant& value) {
     bool ok = false;
@@ -23,20 +21,22 @@ QList<ProductGridRow> ProductGridRows(const QueryResult& products, const QueryRe
         return rows;
     const int count = products.rowCount() - 1;  // the spare row
     for (int i = 0; i < count; ++i) {
+        const BasketRow stored = BasketRow::read(products, i);
         ProductGridRow row;
-        row.isProduct = isTrueValue(products.at(fIsProd, i));
-        row.prodSN = int(numberOrZero(products.at(fProdSN, i)));
-        row.code = products.at(fCode, i).toString();
-        row.desc = products.at(fDesc, i).toString();
-        row.unit = products.at(fUnit, i).toString();
-        row.active = !isTrueValue(products.at(fExcluded, i));
+        row.isProduct = isTrueValue(stored.IsProd);
+        row.prodSN = int(numberOrZero(stored.ProdSN));
+        row.code = stored.Code.toString();
+        row.desc = stored.Desc.toString();
+        row.unit = stored.Unit.toString();
+        row.active = !isTrueValue(stored.Excl_imputation);
         row.hasNote = i < notes.size() && notes.at(i);
         const QString code = row.code.trimmed();
         if (!weights.isEmpty())
             for (int w = 0; w < weights.rowCount(); ++w)
-                if (weights.at(wCode, w).toString() == code && !weights.at(wCode, w).isNull()) {
-                    row.weight = numberOrZero(weights.at(wWeight, w));
-                    row.share = numberOrZero(weights.at(wShare, w));
+                if (const ProductWeightRow weight = ProductWeightRow::read(weights, w);
+                    weight.Code.toString() == code && !weight.Code.isNull()) {
+                    row.weight = numberOrZero(weight.Weight);
+                    row.share = numberOrZero(weight.Share);
                 }
         rows << row;
     }

@@ -168,9 +168,10 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     estWeight_->clear();
     adjWeight_->clear();
     if (!outletWeight.isEmpty()) {
-        weightDate_->setText(monthText(toDate(outletWeight.at(3, 0))));
-        estWeight_->setText(rounded2Text(outletWeight.at(4, 0)));
-        adjWeight_->setText(rounded2Text(outletWeight.at(5, 0)));
+        const OutletWeightRow weight = OutletWeightRow::read(outletWeight, 0);
+        weightDate_->setText(monthText(toDate(weight.Date)));
+        estWeight_->setText(rounded2Text(weight.EstWeight));
+        adjWeight_->setText(rounded2Text(weight.EstAdjWeight));
     }
     // The product weights are those of the default weight date, not of the outlet's own
     // weight date in the box; Save writes them back at the same date, also the first Save
@@ -198,8 +199,9 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     const QueryResult weights = weightsRead_.isValid() ? engine.GetAllProdWeight(estSN, weightsRead_) : QueryResult();
     const QList<ProductGridRow> rows = ProductGridRows(products, weights, notes);
     estSN_->setText(QString::number(estSN));
-    estID_->setText(products.at(12, 0).toString().trimmed());
-    estName_->setText(products.at(11, 0).toString());
+    const BasketRow first = BasketRow::read(products, 0);
+    estID_->setText(first.EstID.toString().trimmed());
+    estName_->setText(first.EstName.toString());
     prodCount_ = 0;
 
     grid_->setEnabled(true);
@@ -413,7 +415,7 @@ void ProductWindow::noteEditorClosed(int kind) {
         if (!engine.IsNotesExist(2, estSN, flags))
             return;
         for (int i = 0; i < flags.size() && i < products.rowCount(); ++i)
-            notes.insert(products.at(1, i).toString().trimmed(), flags.at(i));
+            notes.insert(BasketRow::read(products, i).Code.toString().trimmed(), flags.at(i));
     } catch (const AppError&) {
         return;  // the pictures stay as they are
     }

@@ -28,8 +28,8 @@ TEST_P(OutletSearchScreen, EditOpensTheOutletOfTheSelectedRowWhateverTheOrder) {
         return;
     openSearch();
     click("optListall");
-    clickHeading(OutletSearchWindow::kNameCol);
-    clickHeading(OutletSearchWindow::kNameCol);
+    clickHeading(OutletListCol::Name);
+    clickHeading(OutletListCol::Name);
     ASSERT_EQ(listedIds(), QStringList({"Z-05", "D_04", "C-03", "B-02", "A-01"}));
 
     clickRow(2);
@@ -47,12 +47,12 @@ TEST_P(OutletSearchScreen, EditOpensTheOutletOfTheSelectedRowWhateverTheOrder) {
 
     // Moving a column sorts every row by the columns in their new order; "Market" stays.
     FlexGrid* g = grid();
-    DragHeading(*g, OutletSearchWindow::kIdCol, OutletSearchWindow::kLastCol);
-    EXPECT_EQ(g->colPosition(OutletSearchWindow::kIdCol), 4);
+    DragHeading(*g, OutletListCol::Id, OutletListCol::Last);
+    EXPECT_EQ(g->colPosition(OutletListCol::Id), 4);
     EXPECT_EQ(listedIds(), QStringList({"A-01", "B-02", "C-03", "D_04", "Z-05"}));  // by name
-    const int market = g->colPosition(OutletSearchWindow::kMarketCol);
-    DragHeading(*g, OutletSearchWindow::kMarketCol, OutletSearchWindow::kNameCol);
-    EXPECT_EQ(g->colPosition(OutletSearchWindow::kMarketCol), market);
+    const int market = g->colPosition(OutletListCol::Market);
+    DragHeading(*g, OutletListCol::Market, OutletListCol::Name);
+    EXPECT_EQ(g->colPosition(OutletListCol::Market), market);
     clickRow(3);
     click("cmdEdit");
     EXPECT_EQ(openedOutlets.last(), QString::number(sn[2]));
@@ -134,8 +134,8 @@ TEST_P(OutletCloneScreen, CloneOutletCopiesTheOutletWithoutPricesAndMarksBothRow
     addBasket(sn[0]);
     openSearch();
     click("optListall");
-    clickHeading(OutletSearchWindow::kNameCol);
-    clickHeading(OutletSearchWindow::kNameCol);  // A-01 now last
+    clickHeading(OutletListCol::Name);
+    clickHeading(OutletListCol::Name);  // A-01 now last
     choose(rightClick(5), "mnuClone");
     EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join("|").toStdString();
 
@@ -150,7 +150,7 @@ TEST_P(OutletCloneScreen, CloneOutletCopiesTheOutletWithoutPricesAndMarksBothRow
 
     FlexGrid* g = grid();
     ASSERT_EQ(listedIds(), QStringList({"A-01", "B-02", "C-03", "D_04", "Z-05", "A-01"}));
-    EXPECT_EQ(g->text(6, OutletSearchWindow::kSnCol), QString::number(copy));
+    EXPECT_EQ(g->text(6, OutletListCol::Sn), QString::number(copy));
     for (int r = 1; r <= 6; ++r)
         for (int c = 0; c <= 4; ++c) {
             const bool marked = r == 1 || r == 6;

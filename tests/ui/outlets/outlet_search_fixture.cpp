@@ -85,7 +85,7 @@ QStringList OutletSearchScreen::listedIds() const {
     if (g->isHidden())
         return ids;
     for (int r = 1; r < g->rows(); ++r)
-        ids << g->text(r, OutletSearchWindow::kIdCol);
+        ids << g->text(r, OutletListCol::Id);
     return ids;
 }
 

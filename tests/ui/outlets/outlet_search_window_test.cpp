@@ -125,7 +125,7 @@ TEST_P(OutletSearchScreen, TheListShowsStatusShadingAndNotes) {
     EXPECT_EQ(QStringList({g->text(0, 0), g->text(0, 1), g->text(0, 2), g->text(0, 3), g->text(0, 4)}),
               QStringList({"Outlet ID", "Outlet Name", "Notes", "Market", "Area (Weights)"}));
     EXPECT_TRUE(g->cellFont(0, 1).bold());
-    EXPECT_EQ(g->text(1, OutletSearchWindow::kSnCol), QString::number(sn[0]));
+    EXPECT_EQ(g->text(1, OutletListCol::Sn), QString::number(sn[0]));
     EXPECT_EQ(g->text(3, 3), QStringLiteral("North"));
     const QColor grey(128, 128, 128);
     for (int r = 1; r <= 5; ++r) {
@@ -260,11 +260,11 @@ TEST_P(OutletSearchScreen, CommandsOpenTheirWindowsAndReportFailures) {
     click("cmdAddNew");
     click("optListall");
     FlexGrid* g = grid();
-    const QPoint notes = g->visualRect(g->model()->index(3, OutletSearchWindow::kNotesCol)).center();
+    const QPoint notes = g->visualRect(g->model()->index(3, OutletListCol::Notes)).center();
     // A double-click: press and release, then the second press.
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, notes);
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, notes);
-    const QPoint name = g->visualRect(g->model()->index(3, OutletSearchWindow::kNameCol)).center();
+    const QPoint name = g->visualRect(g->model()->index(3, OutletListCol::Name)).center();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, name);
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, name);
     QCoreApplication::processEvents();  // the editor opens once the grid has handled the click
@@ -311,7 +311,7 @@ TEST_P(OutletSearchScreen, OffersTheWindowInFrontCommandsAndTheRowsNote) {
 
     exec(QStringLiteral("UPDATE tblEst SET EstNote = 'closed on Mondays' WHERE EstSN = ?"), {sn[3]});
     notes->noteEditorClosed(1);
-    EXPECT_EQ(grid()->cellPicture(4, OutletSearchWindow::kNotesCol).toImage(), NotePicture(true).toImage());
+    EXPECT_EQ(grid()->cellPicture(4, OutletListCol::Notes).toImage(), NotePicture(true).toImage());
     addOutlet({{"EstID", "N-06"}, {"EstName", "New Shop"}});
     routed->routedRefresh();
     EXPECT_EQ(listedIds().size(), 6);

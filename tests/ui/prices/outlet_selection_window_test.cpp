@@ -46,7 +46,6 @@ protected:
         }
         savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", tmp.path().toUtf8());
-        gEstList() = QueryResult();
         window = OutletSelectionWindow::open(ctx, frame);
     }
     void TearDown() override {
@@ -146,6 +145,25 @@ TEST_P(OutletSelectionScreen, ListsAllWithGreyRowsNotesAndTicksThatALastColumnCh
     click("cmdSelectAll");
     for (int r = 1; r < grid()->rows(); ++r)
         EXPECT_EQ(window->tick(r), 1);
+}
+
+// "Go" with no option chosen lists the window's own last search again; a new window has
+// none, whatever an earlier one found.
+TEST_P(OutletSelectionScreen, GoWithNoOptionChosenShowsTheWindowsOwnLastList) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    click("cmdGo");
+    EXPECT_TRUE(grid()->isHidden());
+    EXPECT_EQ(caption(), kNone);
+    window->optListall_Click();
+    ASSERT_EQ(grid()->rows(), 58);
+
+    delete window.data();
+    window = OutletSelectionWindow::open(ctx, frame);
+    click("cmdGo");
+    EXPECT_TRUE(program.texts().isEmpty());
+    EXPECT_TRUE(grid()->isHidden());
+    EXPECT_EQ(caption(), kNone);
 }
 
 TEST_P(OutletSelectionScreen, TickedOutletsOfAnyStatusMakeTheWorkbookAndTheLinkOpensIt) {

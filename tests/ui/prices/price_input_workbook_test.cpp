@@ -261,6 +261,7 @@ TEST_P(PriceWorkbookTest, ThePeriodWindowChoosesTheMonthsAndTheFileGoesToTheTemp
         child<QDateEdit>(w, "DTPicker1")->setDate(Jan);
         child<QComboBox>(w, "cmbPeriod")->setCurrentText(QStringLiteral("2"));
         child<QPushButton>(w, "cmdOK")->click();
+        EXPECT_EQ(w->periodCount(), 2);
     });
     ASSERT_TRUE(CreatePriceReinputWorkbook(ctx, basket()));
     EXPECT_EQ(host.statuses.first(), QStringLiteral("Preparing the Excel spreadsheet, please wait..."));
@@ -268,7 +269,6 @@ TEST_P(PriceWorkbookTest, ThePeriodWindowChoosesTheMonthsAndTheFileGoesToTheTemp
     EXPECT_TRUE(gExcelFile().endsWith(QStringLiteral(".xlsx")));
     EXPECT_TRUE(gExcelFile().startsWith(TempFiles::TempFolder()));
     EXPECT_TRUE(QFile::exists(gExcelFile()));
-    EXPECT_EQ(gPeriodCount(), 2);
     EXPECT_EQ(cell(dump(gExcelFile(), SheetProtectionPassword()), QStringLiteral("K2"))["v"].toString(),
               QStringLiteral("2024-02-01"));
 }
@@ -318,28 +318,27 @@ TEST(PeriodWindow, AMonthTypedAfterAClickCtrlAOrHomeIsTaken) {
         EXPECT_EQ(box->date(), QDate(2002, 6, 1)) << describe(start);
     }
     period.cmdOK_Click();
-    EXPECT_EQ(gStartPeriod(), QDate(2002, 6, 1));
+    EXPECT_EQ(period.startPeriod(), QDate(2002, 6, 1));
 }
 
 TEST(PeriodWindow, RefusesCountsOutsideOneToSeventeen) {
     ProgramStateGuard program;
     for (const char* typed : {"18", "three", "0", "2.5", ""}) {
         program.clear();
-        gPeriodCount() = 5;
         PeriodDialog period(nullptr, QDate(2025, 6, 10));
         child<QComboBox>(&period, "cmbPeriod")->setCurrentText(QString::fromLatin1(typed));
         period.cmdOK_Click();
         EXPECT_TRUE(period.cancelled()) << typed;
         EXPECT_EQ(period.result(), 0) << typed;
         EXPECT_EQ(program.texts(), QStringList{"Please enter a number of periods from 1 to 17."}) << typed;
-        EXPECT_EQ(gPeriodCount(), 5) << typed;
+        EXPECT_EQ(period.periodCount(), 0) << typed;
     }
     PeriodDialog period(nullptr, QDate(2025, 6, 10));
     child<QComboBox>(&period, "cmbPeriod")->setCurrentText(QStringLiteral("17"));
     period.cmdOK_Click();
     EXPECT_FALSE(period.cancelled());
-    EXPECT_EQ(gPeriodCount(), 17);
-    EXPECT_EQ(gStartPeriod(), QDate(2025, 2, 1));
+    EXPECT_EQ(period.periodCount(), 17);
+    EXPECT_EQ(period.startPeriod(), QDate(2025, 2, 1));
 }
 
 }  // namespace
