@@ -11,6 +11,10 @@ QString CalcMessage::cancelled() {
     return QStringLiteral("The compilation was cancelled: there is no price array to calculate.");
 }
 
+QString CalcMessage::saveCancelled() {
+    return QStringLiteral("The save was cancelled: the stored indices and prices are as they were before.");
+}
+
 QString CalcMessage::noStoredPrevious() {
     return QStringLiteral("No compilation of the previous month with this method and formula is stored, "
                           "so the chained compilation cannot start from it.");

@@ -1,6 +1,7 @@
 #include "engine/compile/compilation_run.h"
 
 #include "engine/store/native_sql.h"
+#include "engine/store/off_thread.h"
 
 #include <QElapsedTimer>
 
@@ -122,14 +123,21 @@ void CompilationRun::runPasses(const CompileRequest& request, CompilationOutcome
         // Whether the pass had a result, then calculated and stored.
         auto calculateAndSave = [&](std::unique_ptr<NativeBackgroundExec> removal) {
             std::vector<ImputedFlags> flags;
-            result = Calculate(chain, pass, flags);
+            // The calculation and the report table need no database: they run beside the
+            // event loop, which keeps the windows painting.
+            result = whileYielding(host(), [&] { return Calculate(chain, pass, flags); });
             if (chain.isEmpty() || result.isEmpty())
                 return false;
             if (request.constantWeights &&
                 (request.formula == Formula::JevonsGeoLaspeyres || request.formula == Formula::JevonsLaspeyres))
-                result = ReImputeFinal(result, chain, request.formula, request.method == CompileMethod::Outlet ? 2 : 0);
-            GiveBackFreedMemory();
-            report = buildReportTable(chain, result);
+                result = whileYielding(host(), [&] {
+                    return ReImputeFinal(result, chain, request.formula,
+                                         request.method == CompileMethod::Outlet ? 2 : 0);
+                });
+            report = whileYielding(host(), [&] {
+                GiveBackFreedMemory();
+                return buildReportTable(chain, result);
+            });
             outcome.times.calculation += seconds(clock);
             outcome.saved = saveReport(report, pass.baseMonth, pass.prevMonth, pass.currMonth, request.methodCode(),
                                        request.formula, report.flags, !last, std::move(removal));

@@ -2,6 +2,7 @@
 
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
+#include "engine/store/off_thread.h"
 
 #include <QHash>
 #include <algorithm>
@@ -147,8 +148,11 @@ public:
             readItems(nullptr);
             readRawPrices(months);
         }
-        keyRawPrices();
-        assemble();
+        // The rows are put together beside the event loop: it needs no database.
+        whileYielding(core_.host(), [this] {
+            keyRawPrices();
+            assemble();
+        });
         return std::move(out_);
     }
 

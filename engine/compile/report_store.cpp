@@ -1,5 +1,6 @@
 #include "engine/compile/report_store.h"
 
+#include "engine/compile/calc_common.h"
 #include "engine/compile/imputed_prices.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
@@ -95,15 +96,21 @@ SaveReportOutcome ReportStore::saveReport(const ReportTable& iArr, const QString
         inTransaction([&](Transaction& tx) {
             if (!removal)
                 removal = beginSetRemoval(tx, cMonth, compileMethod, ImputeFormula);
-            removal->finish();
-            removal.reset();
             std::unique_ptr<ProgressSink> progress =
                 host().openProgress(QStringLiteral("Saving VAD Indices"),
                                     QStringLiteral("Saving VAD Indices, please wait..."));
+            removal->finish([this] { host().yield(); });
+            removal.reset();
             progress->setRange(0, n - 1);
             nativeInsert(tx, QStringLiteral("tblReport"), reportColumns(), n, [&](int i, NativeValues& v) {
                 if (i % kProgressBatch == 0) {
                     host().yield();
+                    // Closing the progress window takes back the whole save, the set it
+                    // replaces included.
+                    if (host().cancelRequested()) {
+                        host().setCancel(false);
+                        throw AppError(ErrorNumber::Refused, CalcMessage::saveCancelled());
+                    }
                     progress->setValue(i);
                 }
                 reportRowValues(iArr.rows[size_t(i)], iFlag[size_t(i)], stamp, v);

@@ -48,10 +48,7 @@ QueryResult ProductWeightStore::GetProdListForWeightDist(int EstSN) const {
             params << EstSN;
         }
         text += QStringLiteral(" ORDER BY tblProd.EstSN, tblProd.[Group], tblProd.[Code]");
-        QueryResult rows = readRows({text, params}, true);
-        for (int r = 0; r + 1 < rows.rowCount(); ++r)
-            host().yield();
-        return rows;
+        return readRowsPaced({text, params}, true);
     });
 }
 
@@ -67,7 +64,7 @@ QueryResult ProductWeightStore::GetProdWtByOutlet(int EstSN) const {
             params << EstSN;
         }
         text += QStringLiteral(" ORDER BY tblProdWeight.EstSN, tblProdWeight.[Code], tblProdWeight.[Date]");
-        return readRows({text, params});
+        return readRowsPaced({text, params});
     });
 }
 

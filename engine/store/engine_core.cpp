@@ -1,6 +1,7 @@
 #include "engine/store/engine_core.h"
 
 #include "engine/store/engine_host.h"
+#include "engine/store/paced_yield.h"
 #include "engine/store/schema_upgrade.h"
 #include "engine/store/transaction_gate.h"
 #include "platform/db/connection_string.h"
@@ -138,6 +139,14 @@ QueryResult EngineCore::readRowsYielding(const SqlStatement& statement, bool spa
     if (!DataReader(statement, rs))
         return {};
     return QueryResult::fromQuery(rs, spareRow, [this] { host().yield(); });
+}
+
+QueryResult EngineCore::readRowsPaced(const SqlStatement& statement, bool spareRow) const {
+    QSqlQuery rs;
+    if (!DataReader(statement, rs))
+        return {};
+    PacedYield pace(host());
+    return QueryResult::fromQuery(rs, spareRow, [&pace] { pace(); });
 }
 
 QVariant EngineCore::readValue(const SqlStatement& statement) const {

@@ -65,6 +65,9 @@ protected:
     QueryResult readRows(const SqlStatement& statement, bool spareRow = false) const;
     // The same, yielding to the host once per row read (long lists the screens wait on).
     QueryResult readRowsYielding(const SqlStatement& statement, bool spareRow = false) const;
+    // The same, yielding every few hundredths of a second (long reads inside a run's own
+    // transaction, where the screens only paint).
+    QueryResult readRowsPaced(const SqlStatement& statement, bool spareRow = false) const;
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant readValue(const SqlStatement& statement) const;
 

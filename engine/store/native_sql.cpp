@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <deque>
 #include <libpq-fe.h>
 #include <limits>
@@ -615,7 +616,12 @@ NativeBackgroundExec::~NativeBackgroundExec() {
     }
 }
 
-void NativeBackgroundExec::finish() {
+void NativeBackgroundExec::finish(const std::function<void()>& whileWaiting) {
+    // The windows have their turns while the database works.
+    while (whileWaiting && work_->thread.joinable() && !work_->done) {
+        whileWaiting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (work_->thread.joinable())
         work_->thread.join();
     if (work_->error)

@@ -95,7 +95,8 @@ public:
     ~NativeBackgroundExec();
     NativeBackgroundExec(const NativeBackgroundExec&) = delete;
     NativeBackgroundExec& operator=(const NativeBackgroundExec&) = delete;
-    void finish();
+    // whileWaiting, when given, runs again and again until the work is done.
+    void finish(const std::function<void()>& whileWaiting = {});
 
 private:
     struct Work;

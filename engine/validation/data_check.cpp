@@ -2,7 +2,7 @@
 
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
-#include "engine/validation/paced_yield.h"
+#include "engine/store/paced_yield.h"
 #include "engine/zor_engine.h"
 #include "platform/core/space_trim.h"
 

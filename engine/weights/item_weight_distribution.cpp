@@ -2,6 +2,7 @@
 
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/paced_yield.h"
 #include "engine/weights/weight_writer.h"
 #include "engine/zor_engine.h"
 
@@ -131,7 +132,7 @@ public:
             QStringLiteral("Distributing Item Weight to the Price Quotations"),
             QStringLiteral("Getting Item Weights Information and Processing the Records, please wait..."));
         for (int a = 0; a < areas.rowCount(); ++a) {
-            host_.yield();
+            pace_();
             if (host_.cancelRequested())
                 return cancelled(outcome);
             const QueryResult items = engine_.GetItemWeight(areas.at(0, a).toString());
@@ -178,7 +179,7 @@ public:
         const int count = outlets.isEmpty() ? 0 : outlets.rowCount();
         progress_->setRange(0, count);
         for (int o = 0; o < count; ++o) {
-            host_.yield();
+            pace_();
             const int sn = outlets.at(2, o).toInt();
             const QString text = QStringLiteral("Processing weights for outlet: ") + outlets.at(1, o).toString() +
                                  QStringLiteral(", please wait...");
@@ -239,7 +240,7 @@ private:
             return;
         const std::vector<int> matched = varieties.under(item, area);
         for (int r : matched) {
-            host_.yield();
+            pace_();
             const int sn = varieties.estSN(r);
             assignedTo_[sn].push_back(assigned_.size());
             assigned_.push_back({sn, varieties.code(r), w / double(matched.size())});
@@ -300,6 +301,8 @@ private:
 
     ZOREngine engine_;
     EngineHost& host_;
+    // The screens have their turn every few hundredths of a second, not at every row.
+    PacedYield pace_{host_};
     QDate date_;
     WeightWriter writer_;
     std::unique_ptr<ProgressSink> progress_;

@@ -5,6 +5,7 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/outlet_search.h"
+#include "engine/store/paced_yield.h"
 #include "engine/weights/weight_writer.h"
 
 #include <QSet>
@@ -96,8 +97,9 @@ WeightRunOutcome OutletWeightImputation::ImputeAllEstWeights() const {
         const bool done = engine.allOrNothing([&] {
             // An area imputed once gives the same values every time, so each is done once.
             QSet<QString> imputed;
+            PacedYield pace(host);
             for (int i = 0; i < records; ++i) {
-                host.yield();
+                pace();
                 const QString area = outlets.at(2, i).toString();
                 if (!area.isEmpty() && !imputed.contains(area)) {
                     const QString code = engine.GetIndustryCode(outlets.at(0, i).toInt());

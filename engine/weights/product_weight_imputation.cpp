@@ -4,6 +4,7 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
+#include "engine/store/paced_yield.h"
 #include "engine/weights/outlet_weight_imputation.h"
 #include "engine/weights/weight_writer.h"
 
@@ -164,13 +165,15 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeight
     auto progress = host.openProgress(QStringLiteral("Impute and save weights for all products and variety"), {});
     progress->setRange(0, int(rows.size()) - 1);
     // One transaction: stopped anywhere, the product weights stay as they were.
+    // The screens have their turn every few hundredths of a second, not at every row.
+    PacedYield pace(host);
     try {
         const bool done = ZOREngine(context_).allOrNothing([&] {
             Block block;
             size_t blockBegin = 0;
             bool haveBlock = false;
             for (size_t i = 0; i < rows.size(); ++i) {
-                host.yield();
+                pace();
                 const DataRow& row = rows[i];
                 if (!row.active)
                     continue;
@@ -197,7 +200,7 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeight
                 progress->setText(QStringLiteral("Impute and save weight for products and varieties. Outlet ID: ") +
                                   row.estID + QStringLiteral("; product code: ") + row.code +
                                   QStringLiteral(", please wait ..."));
-                host.yield();
+                pace();
                 if (!writer.flushWhenFull())
                     return false;
             }

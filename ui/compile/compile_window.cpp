@@ -1,6 +1,8 @@
 #include "ui/compile/compile_window.h"
 
 #include "engine/compile/calc_common.h"
+#include "engine/store/off_thread.h"
+#include "engine/store/paced_yield.h"
 #include "engine/store/query_result.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
@@ -303,9 +305,12 @@ void CompileWindow::cmdOK_Click() {
         } else if (chain.isEmpty()) {
             setStatus(QStringLiteral("No data is available for preview"));
         } else {
-            dataSet_ = BuildPreviewDataSet(chain, r.baseMonth, r.prevMonth, r.currMonth, r.chained);
             EngineHost& host = context().hostOrSilent();
-            LoadPreviewGrid(*grid_, dataSet_, [&host] { host.yield(); });
+            dataSet_ = whileYielding(host, [&] {
+                return BuildPreviewDataSet(chain, r.baseMonth, r.prevMonth, r.currMonth, r.chained);
+            });
+            PacedYield pace(host);
+            LoadPreviewGrid(*grid_, dataSet_, [&pace] { pace(); });
             setStatus(QStringLiteral("Total ") + QString::number(chain.size()) + QStringLiteral(" records loaded. "));
             openExcel_->hide();
             host.setCancel(false);

@@ -1,5 +1,7 @@
 #include "ui/validation/outlier_window.h"
 
+#include "engine/store/engine_context.h"
+#include "engine/store/off_thread.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/number_format.h"
 #include "platform/ui/win_color.h"
@@ -156,13 +158,25 @@ void OutlierWindow::methodChosen(bool thresholds) {
 }
 
 void OutlierWindow::FindOutliers(const QList<QVariantList>& InputData) {
-    if (const std::optional<OutlierRun> run = session_.findOutliers(InputData, options()))
-        showRun(*run);
+    detect([this, data = InputData, chosen = options()] { return session_.findOutliers(data, chosen); });
 }
 
 void OutlierWindow::cmdCalculate_Click() {
-    if (const std::optional<OutlierRun> run = session_.recalculate(options()))
-        showRun(*run);
+    detect([this, chosen = options()] { return session_.recalculate(chosen); });
+}
+
+// The detection runs beside the event loop, so the windows paint meanwhile; this window
+// is busy until it ends (its commands wait, it stays open).
+void OutlierWindow::detect(const std::function<std::optional<OutlierRun>()>& run) {
+    if (isBusy())
+        return;
+    std::optional<OutlierRun> detected;
+    {
+        const BusyScope busy(*this);
+        detected = whileYielding(context().hostOrSilent(), run);
+    }
+    if (detected)
+        showRun(*detected);
 }
 
 void OutlierWindow::showRun(const OutlierRun& run) {

@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QVariant>
+#include <functional>
+#include <optional>
 
 class FlexGrid;
 class MainFrame;
@@ -49,6 +51,7 @@ public:
 
 private:
     OutlierOptions options() const;
+    void detect(const std::function<std::optional<OutlierRun>()>& run);
     void showRun(const OutlierRun& run);
     void fillStatistics(const OutlierStatistics& stats);
     void fillResults(const OutlierRun& run);
