@@ -71,8 +71,8 @@ TEST_F(CloseFlow, TheQuestionAndTheSaveDecideWhetherTheWindowGoes) {
         {true, QMessageBox::Cancel, true, false, 0},    // nothing happens
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "unsaved " << c.unsaved << ", answer " << c.answer << ", save stores "
-                                          << c.saveStores);
+        SCOPED_TRACE(::testing::Message()
+                     << "unsaved " << c.unsaved << ", answer " << c.answer << ", save stores " << c.saveStores);
         program.clear();
         program.answers = {c.answer};
         EditingWindow* window = openEditing();
