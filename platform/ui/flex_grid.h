@@ -16,11 +16,11 @@
 class FlexGridModel;
 
 // The grid of the system's windows, over Qt's table view and a model that holds each
-// row once. Rows and columns count from 0
-// and the fixed (heading) rows and columns are ordinary rows and columns at the top and
-// left, as the windows address them. Each cell keeps its raw value; a column's number
-// format only changes what is shown. A cell's colours are its own when set; an invalid
-// colour means the cell has none and the grid's (or the fixed cells') colours apply.
+// row once. Rows and columns count from 0 and the fixed (heading) rows and columns are
+// ordinary rows and columns at the top and left, as the windows address them. Each cell
+// keeps its raw value; a column's number format only changes what is shown. A cell's
+// colours are its own when set; an invalid colour means the cell has none and the grid's
+// (or the fixed cells') colours apply.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:

@@ -15,14 +15,14 @@ std::size_t ColorKey(const QColor& color) { return color.isValid() ? color.rgba(
 
 bool CellLook::operator==(const CellLook& other) const {
     return back == other.back && fore == other.fore && font == other.font && alignment == other.alignment &&
-           SamePicture(picture, other.picture) && pictureAlignment == other.pictureAlignment &&
-           check == other.check && readOnly == other.readOnly;
+           SamePicture(picture, other.picture) && pictureAlignment == other.pictureAlignment && check == other.check &&
+           readOnly == other.readOnly;
 }
 
 std::size_t CellLooks::Hash::operator()(const CellLook& look) const {
     std::size_t seed = 0;
-    seed = qHashMulti(seed, ColorKey(look.back), ColorKey(look.fore), look.alignment, look.pictureAlignment,
-                      look.check, look.readOnly);
+    seed = qHashMulti(seed, ColorKey(look.back), ColorKey(look.fore), look.alignment, look.pictureAlignment, look.check,
+                      look.readOnly);
     if (look.font)
         seed = qHash(*look.font, seed);
     if (!look.picture.isNull())

@@ -113,8 +113,8 @@ bool FlexGridModel::setData(const QModelIndex& index, const QVariant& value, int
 Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    const Qt::ItemFlags all = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
-                              Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    const Qt::ItemFlags all = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsUserCheckable |
+                              Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     if (look(index.row(), index.column()).readOnly)
         return all & ~Qt::ItemIsEditable & ~Qt::ItemIsUserCheckable;
     return all;

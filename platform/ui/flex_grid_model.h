@@ -64,8 +64,8 @@ public:
 
 private:
     struct Row {
-        std::vector<QVariant> values;       // shorter than the row: the rest are empty
-        std::vector<CellLooks::Id> looks;   // empty: every cell plain
+        std::vector<QVariant> values;                // shorter than the row: the rest are empty
+        std::vector<CellLooks::Id> looks;            // empty: every cell plain
         std::vector<std::pair<int, QVariant>> data;  // by column
     };
     static CellLooks::Id lookId(const Row& row, int col);

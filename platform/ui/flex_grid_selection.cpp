@@ -1,7 +1,6 @@
 // The current cell, the selection and scrolling by rows and columns, and widgets shown
 // over cells.
 #include "platform/ui/flex_grid.h"
-
 #include "platform/ui/flex_grid_model.h"
 
 #include <QItemSelectionModel>

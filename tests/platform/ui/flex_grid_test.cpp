@@ -94,6 +94,38 @@ TEST(FlexGrid, SortsBodyRowsByValueAndKeepsFixedRowsOnTop) {
     EXPECT_EQ(grid.text(1, 0), QStringLiteral("a"));
 }
 
+// A cell's looks, check box and note go with its value when rows are sorted or a column
+// moved, and so does a mark kept on the cell; hidden rows stay where they are.
+TEST(FlexGrid, ACellsLooksCheckBoxAndNoteGoWithItsValue) {
+    FlexGrid grid;
+    Fill(grid);
+    grid.setCellForeColor(2, 1, Qt::blue);
+    grid.setCellChecked(2, 0, 1);
+    grid.setCellData(2, 0, QStringLiteral("note a"));
+    grid.setRowHidden(3, true);
+    const QPersistentModelIndex mark(grid.model()->index(2, 0));
+
+    grid.sortRows(0, Qt::AscendingOrder);
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("a"));
+    EXPECT_EQ(grid.cellForeColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(grid.cellChecked(1, 0), 1);
+    EXPECT_EQ(grid.cellData(1, 0), QStringLiteral("note a"));
+    EXPECT_EQ(grid.cellChecked(2, 0), 0);
+    EXPECT_FALSE(grid.cellData(2, 0).isValid());
+    EXPECT_FALSE(grid.cellForeColor(2, 1).isValid());
+    EXPECT_EQ(mark.row(), 1);
+    EXPECT_TRUE(grid.isRowHidden(3));
+    EXPECT_FALSE(grid.isRowHidden(1));
+
+    grid.moveColumn(0, 1);
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("a"));
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("9.5"));
+    EXPECT_EQ(grid.cellForeColor(1, 0), QColor(Qt::blue));
+    EXPECT_EQ(grid.cellChecked(1, 1), 1);
+    EXPECT_EQ(grid.cellData(1, 1), QStringLiteral("note a"));
+    EXPECT_EQ(mark.column(), 1);
+}
+
 TEST(FlexGrid, ExplorerBarSortsOnAClickOnTheHeading) {
     FlexGrid grid;
     Fill(grid);
