@@ -211,7 +211,7 @@ void FillOutletList(FlexGrid& grid, const QList<OutletFound>& outlets, const Out
         const int gridRow = r + 1;
         grid.setCellPicture(gridRow, Notes, HasNote(outlet.EstNote) ? note : noNote, FlexGrid::CenterCenter);
         if (look.ticks)
-            grid.item(gridRow, Id)->setData(Qt::CheckStateRole, Qt::Unchecked);
+            grid.setCellChecked(gridRow, Id, 2);
         if (gridRow % 2 == look.shadedRemainder)
             grid.setRangeBackColor(gridRow, Id, gridRow, look.lastShadedCol, kShadedRow);
         const QVariant& status = outlet.EstStatus;
