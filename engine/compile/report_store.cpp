@@ -99,9 +99,11 @@ SaveReportOutcome ReportStore::saveReport(const ReportTable& iArr, const QString
             std::unique_ptr<ProgressSink> progress =
                 host().openProgress(QStringLiteral("Saving VAD Indices"),
                                     QStringLiteral("Saving VAD Indices, please wait..."));
+            // The range is set before the wait: a window closed during the wait is then not
+            // loaded again by an update, which would clear the cancel it asked for.
+            progress->setRange(0, n - 1);
             removal->finish([this] { host().yield(); });
             removal.reset();
-            progress->setRange(0, n - 1);
             nativeInsert(tx, QStringLiteral("tblReport"), reportColumns(), n, [&](int i, NativeValues& v) {
                 if (i % kProgressBatch == 0) {
                     host().yield();
