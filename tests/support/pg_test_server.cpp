@@ -37,7 +37,7 @@ QString PgTestServer::connectionString(const QString& database) const {
         .arg(port_);
 }
 
-void PgTestServer::adminExec(const QString& sql) {
+QSqlDatabase PgTestServer::admin() {
     if (!QSqlDatabase::contains(kAdmin)) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kAdmin);
         db.setHostName(host_);
@@ -48,7 +48,11 @@ void PgTestServer::adminExec(const QString& sql) {
     QSqlDatabase db = QSqlDatabase::database(kAdmin);
     if (!db.isOpen())
         throw std::runtime_error("cannot reach the PostgreSQL test server: " + db.lastError().text().toStdString());
-    QSqlQuery q(db);
+    return db;
+}
+
+void PgTestServer::adminExec(const QString& sql) {
+    QSqlQuery q(admin());
     if (!q.exec(sql))
         throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
 }
@@ -99,8 +103,7 @@ void PgTestServer::createDatabase(const QString& name, const QString& templateNa
 
 bool PgTestServer::fileCopy() {
     if (fileCopy_ < 0) {
-        adminExec(QStringLiteral("SELECT 1"));  // opens the admin connection on first use
-        QSqlQuery q(QSqlDatabase::database(kAdmin));
+        QSqlQuery q(admin());
         fileCopy_ = q.exec(QStringLiteral("SHOW server_version_num")) && q.next() && q.value(0).toInt() >= 150000;
     }
     return fileCopy_ == 1;
@@ -112,8 +115,7 @@ void PgTestServer::dropDatabase(const QString& name) {
 }
 
 bool PgTestServer::databaseExists(const QString& name) {
-    adminExec(QStringLiteral("SELECT 1"));  // opens the admin connection on first use
-    QSqlQuery q(QSqlDatabase::database(kAdmin));
+    QSqlQuery q(admin());
     q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
     q.addBindValue(name);
     return q.exec() && q.next();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ public:
 
 private:
     PgTestServer(QString host, int port, QString user);
+    // The open connection to the server's own database, made on first use.
+    QSqlDatabase admin();
     void adminExec(const QString& sql);
     bool fileCopy();
     QString ensureTemplate(bool icu);
