@@ -71,6 +71,11 @@ SqlStatement DataStatusQueries::avgPriceStatement(const QList<QDate>& arrDates) 
             months.keys};
 }
 
+AveragePriceRow AveragePriceRow::read(std::span<const QVariant> fields) {
+    const auto field = [&](size_t f) { return f < fields.size() ? fields[f] : QVariant(); };
+    return {field(0), field(1), field(2), field(3), field(4), field(5), field(6), field(7), field(8), field(9)};
+}
+
 QueryResult DataStatusQueries::GetAvgPrice(const QList<QDate>& arrDates) const {
     const SqlStatement statement = avgPriceStatement(arrDates);
     return guarded("GetAvgPrice", [&] { return readRows(statement); });

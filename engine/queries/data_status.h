@@ -6,6 +6,17 @@
 #include <QList>
 #include <QVariantList>
 #include <functional>
+#include <span>
+
+// One price row of GetAvgPrice by its fields, as stored.
+struct AveragePriceRow {
+    QVariant EstSN, EstSICcode, GeographicCode, Code, Desc, IsProd, ProdSN, Date, Value1, Value1_Flag;
+
+    static constexpr int kFields = 10;
+    // The row of fields as GetAvgPrice and eachAvgPrice give them; a missing field is
+    // left invalid.
+    static AveragePriceRow read(std::span<const QVariant> fields);
+};
 
 // Read-only price queries behind the data status indicator and the average prices.
 class DataStatusQueries : public virtual EngineCore {

@@ -48,6 +48,13 @@ bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr) const {
     });
 }
 
+QList<ItemWeightRow> ItemWeightRow::rowsOf(const QueryResult& rows) {
+    QList<ItemWeightRow> list;
+    for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
+        list.append({rows.at(0, r), rows.at(1, r), rows.at(2, r), rows.at(3, r), rows.at(4, r)});
+    return list;
+}
+
 QueryResult ItemWeightStore::GetItemWeight(const QString& AreaName) const {
     return guarded("GetItemWeight", [&] {
         QString text = QStringLiteral("SELECT ItemCode, ItemDesc, ItemLevel, Area, Weight FROM tblItemWeight");

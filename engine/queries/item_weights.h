@@ -5,6 +5,14 @@
 #include <QList>
 #include <QVariantList>
 
+// One stored item weight of GetItemWeight by its fields.
+struct ItemWeightRow {
+    QVariant ItemCode, ItemDesc, ItemLevel, Area, Weight;
+
+    // The rows of a GetItemWeight result in its order; none when Empty.
+    static QList<ItemWeightRow> rowsOf(const QueryResult& rows);
+};
+
 // Item weights by area (tblItemWeight): the expenditure weight of each classification
 // item in each weights area.
 class ItemWeightStore : public virtual EngineCore {

@@ -97,6 +97,14 @@ bool OutletWeightStore::UpDateWeight(const QDate& bDate, const QDate& aDate) con
     });
 }
 
+QList<SampleRotationRow> SampleRotationRow::rowsOf(const QueryResult& rotation) {
+    QList<SampleRotationRow> rows;
+    for (int r = 0; !rotation.isEmpty() && r + 1 < rotation.rowCount(); ++r)
+        rows.append({rotation.at(0, r), rotation.at(1, r), rotation.at(2, r), rotation.at(3, r), rotation.at(4, r),
+                     rotation.at(5, r), rotation.at(6, r), rotation.at(7, r), rotation.at(8, r)});
+    return rows;
+}
+
 QueryResult OutletWeightStore::GetSampleRotationData() const {
     // Outlets without an area come first on both kinds: the server would put them last.
     const SqlStatement statement(QStringLiteral(

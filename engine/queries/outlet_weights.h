@@ -13,6 +13,14 @@ struct OutletWeightRow {
     static OutletWeightRow read(const QueryResult& rows, int row);
 };
 
+// One outlet of GetSampleRotationData by its fields, as stored.
+struct SampleRotationRow {
+    QVariant EstSN, EstID, EstName, EstWeight, EstAdjWeight, SampleGroup, EstStatus, EstSICcode, EstSICdesc;
+
+    // The outlets of a GetSampleRotationData result in its order, the spare row left out.
+    static QList<SampleRotationRow> rowsOf(const QueryResult& rotation);
+};
+
 // The outlet weights of tblEstWeight (at most one row per outlet) and the weight dates.
 class OutletWeightStore : public virtual EngineCore {
 public:

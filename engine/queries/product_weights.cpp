@@ -68,6 +68,14 @@ QueryResult ProductWeightStore::GetProdWtByOutlet(int EstSN) const {
     });
 }
 
+QList<AreaProductWeightRow> AreaProductWeightRow::rowsOf(const QueryResult& rows) {
+    QList<AreaProductWeightRow> list;
+    for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
+        list.append({rows.at(0, r), rows.at(1, r), rows.at(2, r), rows.at(3, r), rows.at(4, r), rows.at(5, r),
+                     rows.at(6, r), rows.at(7, r)});
+    return list;
+}
+
 QueryResult ProductWeightStore::GetProdWtByArea(const QString& strAreaName, const QString& strCode,
                                                 const QDate& wDate) const {
     // The code is a prefix compared as it stands: a "_" in a product code is no wildcard.

@@ -3,6 +3,7 @@
 #include "engine/store/engine_core.h"
 
 #include <QDate>
+#include <QList>
 #include <QVariantList>
 #include <optional>
 
@@ -11,6 +12,14 @@ struct ProductWeightRow {
     QVariant Weight, Share, Code;
 
     static ProductWeightRow read(const QueryResult& rows, int row);
+};
+
+// One row of GetProdWtByArea by its fields, as stored.
+struct AreaProductWeightRow {
+    QVariant EstSN, EstName, EstSICcode, Code, Desc, IsProd, Weight, Share;
+
+    // The rows of a GetProdWtByArea result in its order; none when Empty.
+    static QList<AreaProductWeightRow> rowsOf(const QueryResult& rows);
 };
 
 // The weight and share of every product and variety of an outlet at a weight date

@@ -115,6 +115,13 @@ bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr) const {
     });
 }
 
+QList<OutletIdRow> OutletIdRow::rowsOf(const QueryResult& ids) {
+    QList<OutletIdRow> rows;
+    for (int r = 0; !ids.isEmpty() && r < ids.rowCount(); ++r)
+        rows.append({ids.at(0, r), ids.at(1, r)});
+    return rows;
+}
+
 bool OutletStore::GetEstIDCode(QueryResult& arrCode) const {
     // The outlet-ID coding derives a new ID from this order: the bytes', on both kinds.
     const QueryResult rows =

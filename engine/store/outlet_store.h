@@ -6,6 +6,14 @@
 #include <QString>
 #include <QVariantList>
 
+// One outlet of GetEstIDCode by its fields, as stored.
+struct OutletIdRow {
+    QVariant EstID, EstName;
+
+    // The outlets of a GetEstIDCode list in its order; none when Empty.
+    static QList<OutletIdRow> rowsOf(const QueryResult& ids);
+};
+
 // Writes of the outlet register besides the record's own save: the outlet worksheet,
 // the outlet-ID list and check, deleting and cloning an outlet.
 class OutletStore : public virtual EngineCore {

@@ -181,6 +181,14 @@ double PriceStore::GetPriceObs(int iEstSN, const QString& iCode, const QDate& iD
     });
 }
 
+QList<PriceRow> PriceRow::rowsOf(const QueryResult& prices) {
+    QList<PriceRow> rows;
+    for (int r = 0; !prices.isEmpty() && r < prices.rowCount(); ++r)
+        rows.append(
+            {prices.at(0, r), prices.at(1, r), prices.at(2, r), prices.at(3, r), prices.at(4, r), prices.at(5, r)});
+    return rows;
+}
+
 QueryResult PriceStore::GetPrice(int iEstSN, const QString& iCode) const {
     return guarded("GetPrice", [&] {
         return readRows({"SELECT EstSN, [Code], [Date], Value1, Value1_Flag, Updated FROM tblPrice "

@@ -33,6 +33,14 @@ private:
     QHash<QString, QVariantList> read_;  // price and flag
 };
 
+// One stored price of GetPrice by its fields.
+struct PriceRow {
+    QVariant EstSN, Code, Date, Value1, Value1_Flag, Updated;
+
+    // The prices of a GetPrice result in its order; none when Empty.
+    static QList<PriceRow> rowsOf(const QueryResult& prices);
+};
+
 // One observation of a save that writes many at once.
 struct PriceObservation {
     QString code;

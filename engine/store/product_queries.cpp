@@ -37,6 +37,15 @@ BasketRow BasketRow::read(const QueryResult& rows, int row) {
             field(8), field(9), field(10), field(11), field(12), field(13), field(14)};
 }
 
+QList<EstProdRow> EstProdRow::rowsOf(const QueryResult& rows) {
+    QList<EstProdRow> list;
+    for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
+        list.append({rows.at(0, r), rows.at(1, r), rows.at(2, r), rows.at(3, r), rows.at(4, r), rows.at(5, r),
+                     rows.at(6, r), rows.at(7, r), rows.at(8, r), rows.at(9, r), rows.at(10, r), rows.at(11, r),
+                     rows.at(12, r)});
+    return list;
+}
+
 QueryResult ProductQueries::GetProd(int EstSN) const {
     return guardedAs(QStringLiteral("GetProd"), [&] {
         return readRowsYielding(withOutlet(QString::fromUtf8(kProdFields) +

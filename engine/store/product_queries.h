@@ -13,6 +13,16 @@ struct BasketRow {
     static BasketRow read(const QueryResult& rows, int row);
 };
 
+// One row of GetEstProd by its fields, as stored.
+struct EstProdRow {
+    QVariant EstID, EstName, EstSICcode, EstSICdesc, EstWeight, ProdSN, Code, Desc, Weight, Share, IsProd, Unit, EstSN;
+
+    static constexpr int kFields = 13;
+    // The rows of a GetEstProd result in its order (also of several appended); none when
+    // Empty.
+    static QList<EstProdRow> rowsOf(const QueryResult& rows);
+};
+
 // The reads of the outlets' baskets. Rows put a product before its varieties.
 class ProductQueries : public virtual EngineCore {
 public:

@@ -2,6 +2,31 @@
 
 #include "engine/store/engine_host.h"
 
+QList<AreaRow> AreaRow::rowsOf(const QueryResult& areas) {
+    QList<AreaRow> rows;
+    for (int r = 0; !areas.isEmpty() && r < areas.rowCount(); ++r)
+        rows.append({areas.at(0, r), areas.at(1, r)});
+    return rows;
+}
+
+QueryResult AreaRow::resultOf(const QList<AreaRow>& areas) {
+    if (areas.isEmpty())
+        return {};
+    QueryResult list({QStringLiteral("AreaCode"), QStringLiteral("AreaDesc")}, int(areas.size()));
+    for (int r = 0; r < areas.size(); ++r) {
+        list.at(0, r) = areas[r].AreaCode;
+        list.at(1, r) = areas[r].AreaDesc;
+    }
+    return list;
+}
+
+QList<CountryRow> CountryRow::rowsOf(const QueryResult& countries) {
+    QList<CountryRow> rows;
+    for (int r = 0; !countries.isEmpty() && r < countries.rowCount(); ++r)
+        rows.append({countries.at(0, r), countries.at(1, r)});
+    return rows;
+}
+
 QueryResult ReferenceLists::GetArea() const {
     return guardedAs(QStringLiteral("GetArea, Entity"),
                      [&] { return readRows("SELECT AreaCode, AreaDesc FROM tblArea ORDER BY ID"); });

@@ -2,6 +2,27 @@
 
 #include "engine/store/engine_core.h"
 
+#include <QList>
+#include <QVariant>
+
+// One area of GetArea by its fields, as stored.
+struct AreaRow {
+    QVariant AreaCode, AreaDesc;
+
+    // The areas of a GetArea result in its order; none when Empty.
+    static QList<AreaRow> rowsOf(const QueryResult& areas);
+    // The list SaveAreaData takes, in the order given.
+    static QueryResult resultOf(const QList<AreaRow>& areas);
+};
+
+// One country of GetCountryName by its fields, as stored.
+struct CountryRow {
+    QVariant cty_code, display_name;
+
+    // The countries of a GetCountryName result in its order; none when Empty.
+    static QList<CountryRow> rowsOf(const QueryResult& countries);
+};
+
 // The weights areas and the country list that the outlet windows pick from, and the
 // opening of a new outlet window, which needs the country list.
 class ReferenceLists : public virtual EngineCore {

@@ -102,7 +102,7 @@ void ConfigWindow::setStatus() {
         const QString country = SettingsStore::current().read(SettingKey::CountryName);
         // Opening first names the real reason (a wrong password, a missing file).
         Connections::pooled(shown.connString, shown.passwords);
-        const QueryResult rows = EnginePart<ReferenceLists>(shown).GetCountryName();
+        const QList<CountryRow> rows = CountryRow::rowsOf(EnginePart<ReferenceLists>(shown).GetCountryName());
         if (rows.isEmpty()) {
             showStatus(QStringLiteral("Off Line"), QColor(255, 0, 0), true);
             SetProviderLabels(chosenKind());
@@ -113,8 +113,8 @@ void ConfigWindow::setStatus() {
         }
         showStatus(QStringLiteral("On Line"), QColor(0, 255, 0), false);
         country_->clear();
-        for (int r = 0; r < rows.rowCount(); ++r)
-            country_->addItem(rows.at(1, r).toString());
+        for (const CountryRow& row : rows)
+            country_->addItem(row.display_name.toString());
         country_->setEditText(country.isEmpty() ? QStringLiteral("Select a Country from the list") : country);
         SetProviderLabels(chosenKind());
     } catch (const AppError& e) {

@@ -60,7 +60,7 @@ AreaWindow::AreaWindow(EngineContext& context, MainFrame& frame, QWidget* parent
 }
 
 AreaWindow* AreaWindow::LoadArea(EngineContext& context, MainFrame& frame) {
-    const QueryResult areas = EnginePart<ReferenceLists>(context).GetArea();
+    const QList<AreaRow> areas = AreaRow::rowsOf(EnginePart<ReferenceLists>(context).GetArea());
     auto* window = new AreaWindow(context, frame);
     window->load(areas);
     frame.showChild(window, MainFrame::Show::Normal);
@@ -68,7 +68,7 @@ AreaWindow* AreaWindow::LoadArea(EngineContext& context, MainFrame& frame) {
     return window;
 }
 
-void AreaWindow::load(const QueryResult& areas) {
+void AreaWindow::load(const QList<AreaRow>& areas) {
     grid_->clearGrid();
     grid_->setCols(2);
     grid_->setFixedRows(1);
@@ -77,10 +77,10 @@ void AreaWindow::load(const QueryResult& areas) {
     grid_->setValue(0, 0, QStringLiteral("Area Name"));
     grid_->setValue(0, 1, QStringLiteral("Area Description"));
     if (!areas.isEmpty()) {
-        grid_->setRows(areas.rowCount() + 1);
-        for (int r = 0; r < areas.rowCount(); ++r) {
-            grid_->setValue(r + 1, 0, areas.at(0, r).toString());
-            grid_->setValue(r + 1, 1, areas.at(1, r).toString());
+        grid_->setRows(int(areas.size()) + 1);
+        for (int r = 0; r < areas.size(); ++r) {
+            grid_->setValue(r + 1, 0, areas[r].AreaCode.toString());
+            grid_->setValue(r + 1, 1, areas[r].AreaDesc.toString());
         }
     }
     grid_->setColumnWidth(0, 117);  // 1750 twips
@@ -145,21 +145,13 @@ void AreaWindow::cmdDelete_Click() {
 
 bool AreaWindow::cmdSave_Click() {
     // Rows without a name are left out; names are kept as typed.
-    QList<std::pair<QString, QString>> rows;
+    QList<AreaRow> rows;
     for (int row = grid_->fixedRows(); row < grid_->rows(); ++row)
         if (!grid_->text(row, 0).isEmpty())
             rows.append({grid_->text(row, 0), grid_->text(row, 1)});
-    QueryResult list;
-    if (!rows.isEmpty()) {
-        list = QueryResult({QStringLiteral("AreaCode"), QStringLiteral("AreaDesc")}, int(rows.size()));
-        for (int r = 0; r < rows.size(); ++r) {
-            list.at(0, r) = rows[r].first;
-            list.at(1, r) = rows[r].second;
-        }
-    }
     try {
         // The whole list replaces the stored one at once: a failure keeps the old one.
-        if (!EnginePart<ReferenceLists>(context()).SaveAreaData(list)) {
+        if (!EnginePart<ReferenceLists>(context()).SaveAreaData(AreaRow::resultOf(rows))) {
             UserPrompts::inform(QStringLiteral("Can not SAVE Area Table"));
             return false;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/store/query_result.h"
+#include "engine/store/reference_lists.h"
 #include "ui/shared/child_window.h"
 
 class FlexGrid;
@@ -28,7 +28,7 @@ public:
     void vsfg_Click(int row, int col);
 
 private:
-    void load(const QueryResult& areas);
+    void load(const QList<AreaRow>& areas);
     void paintRow(int row);
 
     MainFrame& frame_;

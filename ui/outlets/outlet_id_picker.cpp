@@ -1,5 +1,6 @@
 #include "ui/outlets/outlet_id_picker.h"
 
+#include "engine/store/outlet_store.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/user_prompts.h"
 
@@ -79,11 +80,12 @@ OutletIdPicker::OutletIdPicker(const QueryResult& ids, QWidget* parent) : QDialo
     grid_->setRangeBold(0, 0, 0, 1, true);
     grid_->setRangeAlignment(0, 0, 0, 1, FlexGrid::CenterCenter);
     grid_->setEditable(false);
-    const int n = ids.isEmpty() ? 0 : ids.rowCount();
+    const QList<OutletIdRow> outlets = OutletIdRow::rowsOf(ids);
+    const int n = int(outlets.size());
     grid_->setRows(n + 1);
     for (int r = 0; r < n; ++r) {
-        grid_->setValue(r + 1, 0, ids.at(0, r).toString());
-        grid_->setValue(r + 1, 1, ids.at(1, r).toString());
+        grid_->setValue(r + 1, 0, outlets[r].EstID.toString());
+        grid_->setValue(r + 1, 1, outlets[r].EstName.toString());
     }
     for (int row = 1; row <= n; ++row) {
         grid_->setRangeForeColor(row, 0, row, 1, QColor(0, 0, 255));

@@ -257,7 +257,7 @@ OutletWindow* OutletWindow::openNew(EngineContext& context, MainFrame& frame) {
 
 void OutletWindow::Form_Load() {
     setWindowTitle(QStringLiteral("Outlet:%1").arg(slot_));
-    setAreaList(ZOREngine(context()).GetArea());
+    setAreaList(AreaRow::rowsOf(ZOREngine(context()).GetArea()));
 
     status_->clear();
     status_->addItems(OutletStatusTexts());
@@ -279,17 +279,17 @@ void OutletWindow::Form_Load() {
     changed_ = false;
 }
 
-void OutletWindow::setAreaList(const QueryResult& areas) {
+void OutletWindow::setAreaList(const QList<AreaRow>& areas) {
     areaList_ = areas;
     area_->clear();
     if (areas.isEmpty()) {
         area_->setEditText(kNoAreas);
         return;
     }
-    for (int r = 0; r < areas.rowCount(); ++r)
-        area_->addItem(areas.at(0, r).toString());
+    for (const AreaRow& area : areas)
+        area_->addItem(area.AreaCode.toString());
     area_->setCurrentIndex(0);
-    area_->setEditText(areas.at(0, 0).toString());
+    area_->setEditText(areas.first().AreaCode.toString());
 }
 
 QString OutletWindow::areaDefault() const { return area_->count() > 0 ? area_->itemText(0) : kNoAreas; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/query_result.h"
+#include "engine/store/reference_lists.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/note_source.h"
 #include "ui/shared/routed_window.h"
@@ -53,7 +54,7 @@ public:
     bool isChanged() const { return changed_; }
     bool hasUnsavedChanges() const override { return changed_; }
     // The window's copy of the area list: AreaCode and AreaDesc by row.
-    const QueryResult& AreaName() const { return areaList_; }
+    const QList<AreaRow>& AreaName() const { return areaList_; }
 
     // The window's commands.
     bool cmdSaveEst_Click();  // true when the outlet was stored
@@ -103,7 +104,7 @@ private:
     void buildMenus();
     void connectFields();
     void Form_Load();
-    void setAreaList(const QueryResult& areas);
+    void setAreaList(const QList<AreaRow>& areas);
     QString areaDefault() const;
     QString countryDefault() const;
     void fillFromRecord(const QueryResult& list, int row);
@@ -126,7 +127,7 @@ private:
     int slot_ = 0;
     bool changed_ = false;
     AfterClose afterClose_ = AfterClose::SearchWindow;
-    QueryResult areaList_;
+    QList<AreaRow> areaList_;
     // What the window read of its stored outlet, which its save checks; none for a new one.
     std::optional<QVariantList> read_;
 

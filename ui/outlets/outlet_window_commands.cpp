@@ -232,8 +232,8 @@ void OutletWindow::cmdGetEstCode_Click() {
 
 void OutletWindow::cmbArea_Click(int index) {
     MarkChanged();
-    if (index >= 0 && !areaList_.isEmpty() && index < areaList_.rowCount())
-        areaDesc_->setText(areaList_.at(1, index).toString());
+    if (index >= 0 && index < areaList_.size())
+        areaDesc_->setText(areaList_.at(index).AreaDesc.toString());
     compilableArea_->setText(area_->currentText());
     for (QPushButton* b : {save_, new_, refresh_})
         b->setEnabled(true);

@@ -51,7 +51,7 @@ OutletWindow* OutletWindow::inFrontOrNew(EngineContext& context, MainFrame& fram
 }
 
 void OutletWindow::loadStored(const QueryResult& found) {
-    setAreaList(ZOREngine(context()).GetArea());
+    setAreaList(AreaRow::rowsOf(ZOREngine(context()).GetArea()));
     fillFromRecord(found, 0);
     showStoredState();
 }

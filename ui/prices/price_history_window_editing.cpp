@@ -153,9 +153,8 @@ void PriceHistoryWindow::moveStoredDate(int row) {
     // the store has said): the cell shows the stored date again, so Save cannot write the
     // row over the other observation.
     try {
-        const QueryResult stored = engine.GetPrice(estSN(), code);
-        for (int r = 0; r < stored.rowCount(); ++r)
-            if (toDate(stored.at(2, r)) == OldDate) {
+        for (const PriceRow& stored : PriceRow::rowsOf(engine.GetPrice(estSN(), code)))
+            if (toDate(stored.Date) == OldDate) {
                 fg_->setValue(row, 2, DateTexts::shortDate(OldDate));
                 fg_->setCellBackColor(row, 2, Qt::white);
                 return;

@@ -3,6 +3,7 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/price_store.h"
+#include "engine/store/product_queries.h"
 #include "engine/store/query_result.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
@@ -28,37 +29,23 @@ const QString GenerationError =
 // Used until a password is configured; it is never shown.
 const QString DefaultSheetPassword = QStringLiteral("739");
 
-// The basket's fields.
-enum Field {
-    EstID = 0,
-    EstName = 1,
-    Code = 6,
-    Desc = 7,
-    Weight = 8,
-    Share = 9,
-    IsProd = 10,
-    Unit = 11,
-    EstSN = 12,
-    FieldCount = 13
-};
-
 // Sheet columns A to I: heading, range name and the basket field written there.
 struct Column {
     const char* heading;
     const char* name;
-    int field;
+    QVariant EstProdRow::*field;
     bool text;  // held as text ("@"), so leading zeros stay
 };
 const Column Columns[] = {
-    {"Outlet SN", "EstSN", EstSN, true},
-    {"Outlet ID", "EstID", EstID, true},
-    {"Outlet Name", "EstName", EstName, false},
-    {"IsProd", "IsProd", IsProd, false},
-    {"Code", "Code", Code, true},
-    {"Description", "Desc", Desc, false},
-    {"Unit", "Unit", Unit, false},
-    {"Share", "Share", Share, false},
-    {"Weight", "Weight", Weight, false},
+    {"Outlet SN", "EstSN", &EstProdRow::EstSN, true},
+    {"Outlet ID", "EstID", &EstProdRow::EstID, true},
+    {"Outlet Name", "EstName", &EstProdRow::EstName, false},
+    {"IsProd", "IsProd", &EstProdRow::IsProd, false},
+    {"Code", "Code", &EstProdRow::Code, true},
+    {"Description", "Desc", &EstProdRow::Desc, false},
+    {"Unit", "Unit", &EstProdRow::Unit, false},
+    {"Share", "Share", &EstProdRow::Share, false},
+    {"Weight", "Weight", &EstProdRow::Weight, false},
 };
 constexpr int FirstMonthColumn = 9;  // J
 constexpr int FirstDataRow = 2;      // row 3, counted from 0
@@ -118,7 +105,8 @@ void Check(lxw_error result, const QString& what) {
 void WriteSheet(lxw_workbook* book, lxw_worksheet* sheet, const QueryResult& basket, const QList<QDate>& months,
                 const PriceLookup& price, const QString& password) {
     const Formats formats(book);
-    const int rows = basket.rowCount();
+    const QList<EstProdRow> products = EstProdRow::rowsOf(basket);
+    const int rows = int(products.size());
     const int lastRow = FirstDataRow + rows - 1;
     QList<int> widths;
 
@@ -128,13 +116,13 @@ void WriteSheet(lxw_workbook* book, lxw_worksheet* sheet, const QueryResult& bas
               QStringLiteral("The headings cannot be written"));
         int width = int(qstrlen(column.heading));
         for (int r = 0; r < rows; ++r) {
-            const QVariant& value = basket.at(column.field, r);
+            const QVariant& value = products[r].*column.field;
             const lxw_row_t row = lxw_row_t(FirstDataRow + r);
             if (value.isNull())
                 continue;
-            if (column.field == IsProd) {
+            if (column.field == &EstProdRow::IsProd) {
                 worksheet_write_boolean(sheet, row, lxw_col_t(c), value.toBool(), nullptr);
-            } else if (column.field == Weight || column.field == Share) {
+            } else if (column.field == &EstProdRow::Weight || column.field == &EstProdRow::Share) {
                 worksheet_write_number(sheet, row, lxw_col_t(c), value.toDouble(), nullptr);
             } else {
                 const QString text = value.toString();
@@ -160,8 +148,9 @@ void WriteSheet(lxw_workbook* book, lxw_worksheet* sheet, const QueryResult& bas
               QStringLiteral("A month cannot be written"));
         for (int r = 0; r < rows; ++r) {
             const lxw_row_t row = lxw_row_t(FirstDataRow + r);
-            if (IsVariety(basket.at(IsProd, r))) {
-                const double value = price(basket.at(EstSN, r).toInt(), basket.at(Code, r).toString(), months.at(k));
+            const EstProdRow& product = products[r];
+            if (IsVariety(product.IsProd)) {
+                const double value = price(product.EstSN.toInt(), product.Code.toString(), months.at(k));
                 worksheet_write_number(sheet, row, col, value, formats.price);
             } else {
                 worksheet_write_blank(sheet, row, col, formats.locked);
@@ -216,7 +205,7 @@ QString SheetProtectionPassword() {
 
 void WritePriceInputWorkbook(const QString& path, const QueryResult& basket, const QList<QDate>& months,
                              const PriceLookup& price, const QString& password) {
-    if (basket.isEmpty() || basket.rowCount() < 1 || basket.fieldCount() < FieldCount)
+    if (basket.isEmpty() || basket.rowCount() < 1 || basket.fieldCount() < EstProdRow::kFields)
         Fail(QStringLiteral("The basket holds no products."), ErrorNumber::InvalidArgument);
     if (months.isEmpty() || FirstMonthColumn + months.size() > 26)
         Fail(QStringLiteral("A workbook holds 1 to %1 months.").arg(PeriodDialog::MaxPeriods),

@@ -22,20 +22,6 @@
 
 namespace {
 
-namespace Col {
-constexpr int Allocate = 0;
-constexpr int Area = 1;
-constexpr int Desc = 2;
-constexpr int AreaWeight = 3;
-constexpr int EstID = 4;
-constexpr int Status = 5;
-constexpr int EstName = 6;
-constexpr int Share = 7;
-constexpr int Weight = 8;
-constexpr int EstSN = 9;  // hidden
-constexpr int Count = 10;
-}  // namespace Col
-
 const QList<double> kShares = {0.07, 0.25, 0.09, 0.09, 0.06, 0.04, 0.2, 0.09, 0.09, 0};
 constexpr int kRowHeight = 20;  // 300 twips
 
@@ -102,7 +88,7 @@ AreaWeightWindow::AreaWeightWindow(EngineContext& context, MainFrame& frame, QWi
     grid_->setEditAsText(true);
     // Only an area row's "Allocate Wt" takes typing.
     grid_->setEditFilter([this](int row, int col) {
-        return row >= 1 && col == Col::Allocate && !grid_->text(row, Col::Area).isEmpty();
+        return row >= 1 && col == AreaWeightCol::Allocate && !grid_->text(row, AreaWeightCol::Area).isEmpty();
     });
     (new QVBoxLayout(gridFrame_))->addWidget(grid_);
 
@@ -140,53 +126,53 @@ void AreaWeightWindow::fillGrid(const std::vector<AreaWeightRow>& rows) {
     gridFrame_->hide();
     g.setUpdatesEnabled(false);
     g.clearGrid();
-    g.setCols(Col::Count);
+    g.setCols(AreaWeightCol::Count);
     g.setRows(int(rows.size()) + 1);
     g.setFixedRows(1);
     g.setFixedCols(0);
     g.setColumnShares(kShares);
-    g.setColHidden(Col::EstSN, true);
+    g.setColHidden(AreaWeightCol::EstSN, true);
     const QStringList headings = {QStringLiteral("Allocate Wt"), QStringLiteral("Area Code"),
                                   QStringLiteral("Desc"),        QStringLiteral("Weight"),
                                   QStringLiteral("Outlet ID"),   QStringLiteral("Status"),
                                   QStringLiteral("Outlet Name"), QStringLiteral("Share"),
                                   QStringLiteral("Weight"),      QString()};
-    for (int c = 0; c < Col::Count; ++c) {
+    for (int c = 0; c < AreaWeightCol::Count; ++c) {
         g.setValue(0, c, headings.at(c));
         g.setCellBold(0, c, true);
-        g.setCellForeColor(0, c, c == Col::Allocate ? kRed : kBlue);
+        g.setCellForeColor(0, c, c == AreaWeightCol::Allocate ? kRed : kBlue);
     }
-    g.setRangeAlignment(0, 0, 0, Col::Count - 1, FlexGrid::CenterCenter);
-    for (int c : {Col::Allocate, Col::AreaWeight, Col::Weight})
+    g.setRangeAlignment(0, 0, 0, AreaWeightCol::Count - 1, FlexGrid::CenterCenter);
+    for (int c : {AreaWeightCol::Allocate, AreaWeightCol::AreaWeight, AreaWeightCol::Weight})
         g.setColFormat(c, QStringLiteral("#"));
-    g.setColFormat(Col::Share, QStringLiteral("#.##%"));
-    for (int c : {Col::Area, Col::EstID, Col::Status})
+    g.setColFormat(AreaWeightCol::Share, QStringLiteral("#.##%"));
+    for (int c : {AreaWeightCol::Area, AreaWeightCol::EstID, AreaWeightCol::Status})
         g.setColAlignment(c, FlexGrid::CenterCenter);
-    g.setOutline(Col::Area, 5);
+    g.setOutline(AreaWeightCol::Area, 5);
     g.setOutlineTree(true);
     g.setRowHeight(0, kRowHeight);
     for (size_t i = 0; i < rows.size(); ++i) {
         const AreaWeightRow& row = rows[i];
         const int r = int(i) + 1;
         if (row.opensArea) {
-            g.setValue(r, Col::Area, row.areaCode);
-            g.setValue(r, Col::Desc, row.areaDesc);
-            g.setValue(r, Col::AreaWeight, row.areaTotal);
+            g.setValue(r, AreaWeightCol::Area, row.areaCode);
+            g.setValue(r, AreaWeightCol::Desc, row.areaDesc);
+            g.setValue(r, AreaWeightCol::AreaWeight, row.areaTotal);
         }
-        g.setValue(r, Col::EstID, row.estID.toString());
-        g.setValue(r, Col::Status, row.estStatus.toString());
-        g.setValue(r, Col::EstName, row.estName.toString());
-        g.setValue(r, Col::Share, row.share);
+        g.setValue(r, AreaWeightCol::EstID, row.estID.toString());
+        g.setValue(r, AreaWeightCol::Status, row.estStatus.toString());
+        g.setValue(r, AreaWeightCol::EstName, row.estName.toString());
+        g.setValue(r, AreaWeightCol::Share, row.share);
         double weight = 0;
         const bool hasWeight = !row.estWeight.isNull() && ReadNumber(row.estWeight, &weight);
-        g.setValue(r, Col::Weight, hasWeight ? QVariant(weight) : QVariant());
-        g.setValue(r, Col::EstSN, row.estSN.toString());
+        g.setValue(r, AreaWeightCol::Weight, hasWeight ? QVariant(weight) : QVariant());
+        g.setValue(r, AreaWeightCol::EstSN, row.estSN.toString());
         g.setRowOutline(r, true, row.opensArea ? 0 : 1);
         g.setRowHeight(r, kRowHeight);
-        g.setRangeBackColor(r, Col::Allocate, r, Col::EstSN, r % 2 == 1 ? kLightGrey : kWhite);
-        g.setCellBackColor(r, Col::Allocate, kWhite);
-        g.setCellForeColor(r, Col::Area, kRed);
-        g.setCellBold(r, Col::Area, true);
+        g.setRangeBackColor(r, AreaWeightCol::Allocate, r, AreaWeightCol::EstSN, r % 2 == 1 ? kLightGrey : kWhite);
+        g.setCellBackColor(r, AreaWeightCol::Allocate, kWhite);
+        g.setCellForeColor(r, AreaWeightCol::Area, kRed);
+        g.setCellBold(r, AreaWeightCol::Area, true);
     }
     g.setNodesCollapsed(0, true);
     g.setUpdatesEnabled(true);
@@ -196,7 +182,7 @@ void AreaWeightWindow::fillGrid(const std::vector<AreaWeightRow>& rows) {
 void AreaWeightWindow::fg_Click(int row, int col) {
     if (isBusy())
         return;
-    if (row >= 1 && col == Col::Allocate && !grid_->text(row, Col::Area).isEmpty()) {
+    if (row >= 1 && col == AreaWeightCol::Allocate && !grid_->text(row, AreaWeightCol::Area).isEmpty()) {
         grid_->setEditable(true);
         markChanged(*grid_, row, col);
         grid_->editCell(row, col);
@@ -206,7 +192,7 @@ void AreaWeightWindow::fg_Click(int row, int col) {
 }
 
 void AreaWeightWindow::fg_AfterEdit(int row, int col) {
-    if (row < 1 || col != Col::Allocate)
+    if (row < 1 || col != AreaWeightCol::Allocate)
         return;
     double total = 0;
     if (!ReadNumber(grid_->text(row, col).trimmed(), &total)) {
@@ -216,14 +202,14 @@ void AreaWeightWindow::fg_AfterEdit(int row, int col) {
     grid_->setValue(row, col, total);
     // The area's outlets: its own row and those below it up to the next area.
     int end = row + 1;
-    while (end < grid_->rows() && grid_->text(end, Col::Area).isEmpty())
+    while (end < grid_->rows() && grid_->text(end, AreaWeightCol::Area).isEmpty())
         ++end;
     const int outlets = end - row;
     const double share = 1.0 / outlets;
     for (int r = row; r < end; ++r) {
-        grid_->setValue(r, Col::Share, share);
-        grid_->setValue(r, Col::Weight, total * share);
-        markChanged(*grid_, r, Col::Weight);
+        grid_->setValue(r, AreaWeightCol::Share, share);
+        grid_->setValue(r, AreaWeightCol::Weight, total * share);
+        markChanged(*grid_, r, AreaWeightCol::Weight);
     }
 }
 
@@ -269,15 +255,16 @@ bool AreaWeightWindow::updateRows(const QDate& weightDate) {
     const bool saved = engine.allOrNothing([&] {
         for (int r = 1; r < grid_->rows(); ++r) {
             host.yield();
-            const QString id = grid_->text(r, Col::EstID);
-            const QString label = id.isEmpty() ? grid_->text(r, Col::EstName) : id;
+            const QString id = grid_->text(r, AreaWeightCol::EstID);
+            const QString label = id.isEmpty() ? grid_->text(r, AreaWeightCol::EstName) : id;
             double weight = 0;
             // An outlet without a weight keeps none until it is given one.
-            if (!ReadNumber(grid_->value(r, Col::Weight), &weight))
+            if (!ReadNumber(grid_->value(r, AreaWeightCol::Weight), &weight))
                 continue;
             bool written = false;
             try {
-                written = engine.SaveEstWeight(grid_->text(r, Col::EstSN).trimmed().toInt(), weight, weightDate);
+                written =
+                    engine.SaveEstWeight(grid_->text(r, AreaWeightCol::EstSN).trimmed().toInt(), weight, weightDate);
             } catch (const AppError&) {
                 written = false;
             }

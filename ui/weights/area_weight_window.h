@@ -11,6 +11,11 @@ class QGroupBox;
 class QPushButton;
 struct AreaWeightRow;
 
+// The columns of the outlet weights grid; the serial number is hidden.
+namespace AreaWeightCol {
+enum : int { Allocate = 0, Area, Desc, AreaWeight, EstID, Status, EstName, Share, Weight, EstSN, Count };
+}
+
 // "Update Outlet Weight Using Regional Census Data" ("frmReSetWeight"): every outlet
 // with a weight, grouped by weights area with the areas folded. A new total typed into
 // an area's "Allocate Wt" is spread in equal shares over its outlets; "Update" writes

@@ -1,5 +1,6 @@
 #include "ui/weights/average_price_rows.h"
 
+#include "engine/queries/data_status.h"
 #include "engine/queries/query_support.h"
 #include "platform/core/app_error.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-enum Field { EstSN, EstSICcode, GeographicCode, Code, Desc, IsProd, ProdSN, Date, Value1, Value1_Flag };
+static_assert(AveragePriceAccumulator::kFields == AveragePriceRow::kFields);
 
 QString monthKey(const QDate& date) { return date.toString(QStringLiteral("MM/yyyy")); }
 
@@ -21,19 +22,19 @@ AveragePriceAccumulator::AveragePriceAccumulator(const QList<QDate>& months, boo
 }
 
 void AveragePriceAccumulator::add(const QVariant (&fields)[kFields]) {
-    if (isTrueValue(fields[IsProd]))
+    const AveragePriceRow priced = AveragePriceRow::read(fields);
+    if (isTrueValue(priced.IsProd))
         return;
-    const QString code = fields[Code].toString();
+    const QString code = priced.Code.toString();
     auto found = codeIndex_.constFind(code);
     if (found == codeIndex_.constEnd()) {
         found = codeIndex_.insert(code, int(codes_.size()));
         CodeRow row;
-        for (int f = EstSN; f <= Desc; ++f)
-            row.first << fields[f];
+        row.first << priced.EstSN << priced.EstSICcode << priced.GeographicCode << priced.Code << priced.Desc;
         row.sums.resize(size_t(months_.size()));
         codes_.push_back(std::move(row));
     }
-    const QVariant& price = fields[Value1];
+    const QVariant& price = priced.Value1;
     if (price.isNull() || !price.isValid())
         return;
     // A price of 0 (or that is no number) stands for no price.
@@ -41,7 +42,7 @@ void AveragePriceAccumulator::add(const QVariant (&fields)[kFields]) {
     const double value = readNumber(price, &ok);
     if (!ok || value == 0)
         return;
-    const auto month = monthIndex_.constFind(monthKey(toDate(fields[Date])));
+    const auto month = monthIndex_.constFind(monthKey(toDate(priced.Date)));
     if (month == monthIndex_.constEnd())
         return;
     // The geometric mean through logarithms, which gives the same value without the

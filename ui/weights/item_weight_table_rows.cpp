@@ -1,10 +1,11 @@
 #include "ui/weights/item_weight_table_rows.h"
 
+#include "engine/queries/item_weights.h"
+
 #include <QHash>
 #include <QStringList>
 
 QList<QVariantList> ItemWeightTableBlock(const QueryResult& stored) {
-    enum { Code, Desc, Level, Area, Weight };
     QStringList areas;
     QHash<QString, int> itemRow;  // code -> block row
     QList<QVariantList> block = {
@@ -12,16 +13,16 @@ QList<QVariantList> ItemWeightTableBlock(const QueryResult& stored) {
     // Placed by (item, area) rather than by position, so that areas of unequal items
     // keep every weight under its own item.
     QHash<QString, QHash<QString, double>> weights;
-    for (int r = 0; r < stored.rowCount(); ++r) {
-        const QString code = stored.at(Code, r).toString();
-        const QString area = stored.at(Area, r).toString();
+    for (const ItemWeightRow& row : ItemWeightRow::rowsOf(stored)) {
+        const QString code = row.ItemCode.toString();
+        const QString area = row.Area.toString();
         if (!areas.contains(area))
             areas << area;
         if (!itemRow.contains(code)) {
             itemRow.insert(code, int(block.size()));
-            block << QVariantList{code, stored.at(Level, r), stored.at(Desc, r)};
+            block << QVariantList{code, row.ItemLevel, row.ItemDesc};
         }
-        const QVariant weight = stored.at(Weight, r);
+        const QVariant& weight = row.Weight;
         if (!weights[code].contains(area))
             weights[code].insert(area, weight.isNull() ? 0.0 : weight.toDouble());
     }

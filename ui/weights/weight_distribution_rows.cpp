@@ -6,7 +6,7 @@
 DistributionLoad LoadWeightDistByArea(const EngineContext& context, const QString& area, const QDate& weightDate,
                                       std::vector<DistributionRow>& rows) {
     const ZOREngine engine(context);
-    const QueryResult items = engine.GetItemWeight(area);
+    const QList<ItemWeightRow> items = ItemWeightRow::rowsOf(engine.GetItemWeight(area));
     if (items.isEmpty())
         return DistributionLoad::NoItemWeights;
     EngineHost& host = context.hostOrSilent();
@@ -14,24 +14,25 @@ DistributionLoad LoadWeightDistByArea(const EngineContext& context, const QStrin
         host.openProgress(QStringLiteral("Distributing Item Weight to the Price Quotations"),
                           QStringLiteral("Building Item, Product, and Variety data array for Area: ") + area +
                               QStringLiteral(" , please wait..."));
-    progress->setRange(0, items.rowCount() - 1);
+    progress->setRange(0, int(items.size()) - 1);
     std::vector<DistributionRow> table;
     // Items in the order they were saved, as the global distribution takes them: Save
     // writes the rows top down, so the rows under the later of two overlapping items stay.
-    for (int item = 0; item < items.rowCount(); ++item) {
+    for (int item = 0; item < items.size(); ++item) {
         host.yield();
         if (host.cancelRequested())
             return DistributionLoad::Cancelled;
         DistributionRow itemRow;
         itemRow.item = true;
-        itemRow.code = items.at(0, item);
-        itemRow.desc = items.at(1, item);
-        itemRow.weight = items.at(4, item);
+        itemRow.code = items[item].ItemCode;
+        itemRow.desc = items[item].ItemDesc;
+        itemRow.weight = items[item].Weight;
         table.push_back(itemRow);
-        const QueryResult below = engine.GetProdWtByArea(area, items.at(0, item).toString(), weightDate);
-        for (int r = 0; !below.isEmpty() && r < below.rowCount(); ++r)
-            table.push_back({below.at(0, r), below.at(1, r), below.at(2, r), below.at(3, r), below.at(4, r),
-                             below.at(5, r), below.at(7, r), below.at(6, r), false});
+        const QString code = items[item].ItemCode.toString();
+        for (const AreaProductWeightRow& below :
+             AreaProductWeightRow::rowsOf(engine.GetProdWtByArea(area, code, weightDate)))
+            table.push_back({below.EstSN, below.EstName, below.EstSICcode, below.Code, below.Desc, below.IsProd,
+                             below.Share, below.Weight, false});
         progress->setValue(item);
     }
     rows = std::move(table);

@@ -25,17 +25,6 @@
 
 namespace {
 
-namespace Col {
-constexpr int Outlet = 0;
-constexpr int Code = 1;
-constexpr int Desc = 2;
-constexpr int IsProd = 3;  // hidden: empty on item rows, True or False below them
-constexpr int Weight = 4;
-constexpr int Share = 5;
-constexpr int EstSN = 6;  // hidden
-constexpr int Count = 7;
-}  // namespace Col
-
 const QList<double> kShares = {0.17, 0.17, 0.32, 0, 0.15, 0.15, 0};
 constexpr int kRowHeight = 20;  // 300 twips
 
@@ -103,7 +92,9 @@ WeightDistributionWindow::WeightDistributionWindow(EngineContext& context, MainF
     grid_ = named(new FlexGrid(gridFrame_), "fg");
     grid_->setEditAsText(true);
     // Only weights and shares take typing; what is typed must be a number or nothing.
-    grid_->setEditFilter([](int row, int col) { return row >= 1 && (col == Col::Weight || col == Col::Share); });
+    grid_->setEditFilter([](int row, int col) {
+        return row >= 1 && (col == WeightDistributionCol::Weight || col == WeightDistributionCol::Share);
+    });
     grid_->setEditValidator([](int, int, const QString& text) {
         double number = 0;
         return isBlank(text) || ReadNumber(text.trimmed(), &number);
@@ -135,15 +126,15 @@ void WeightDistributionWindow::Form_Load() {
             if (!confirmed)
                 return;  // no weight date: the window stays empty
             host.setCancel(false);
-            areas_ = ZOREngine(context()).GetArea();
+            areas_ = AreaRow::rowsOf(ZOREngine(context()).GetArea());
             if (areas_.isEmpty()) {
                 UserPrompts::inform(QStringLiteral("No item weight information is available in the database!"));
                 close = true;
             } else {
-                for (int r = 0; r < areas_.rowCount(); ++r)
-                    area_->addItem(areas_.at(0, r).toString());
+                for (const AreaRow& area : areas_)
+                    area_->addItem(area.AreaCode.toString());
                 area_->setCurrentIndex(0);
-                areaDesc_->setText(areas_.at(1, 0).toString());
+                areaDesc_->setText(areas_.first().AreaDesc.toString());
                 noItemWeights = !LoadWeightDistByArea(area_->currentText());
                 close = host.cancelRequested();
                 host.setCancel(false);
@@ -173,7 +164,7 @@ void WeightDistributionWindow::cmbArea_Click() {
     if (isBusy() || area_->currentIndex() < 0)
         return;
     const BusyScope busy(*this);
-    areaDesc_->setText(areas_.at(1, area_->currentIndex()).toString());
+    areaDesc_->setText(areas_.value(area_->currentIndex()).AreaDesc.toString());
     try {
         LoadWeightDistByArea(area_->currentText());
     } catch (const AppError& e) {
@@ -206,13 +197,13 @@ void WeightDistributionWindow::fillGrid(const std::vector<DistributionRow>& rows
     g.setUpdatesEnabled(false);
     g.setEditable(false);
     g.clearGrid();
-    g.setCols(Col::Count);
+    g.setCols(WeightDistributionCol::Count);
     g.setRows(1);
     g.setFixedRows(1);
     g.setFixedCols(0);
     g.setColumnShares(kShares);
-    g.setColHidden(Col::IsProd, true);
-    g.setColHidden(Col::EstSN, true);
+    g.setColHidden(WeightDistributionCol::IsProd, true);
+    g.setColHidden(WeightDistributionCol::EstSN, true);
     g.setExtendLastCol(true);
     g.setRowHeight(0, kRowHeight);
     const QStringList headings = {QStringLiteral("Outlet"),
@@ -222,17 +213,18 @@ void WeightDistributionWindow::fillGrid(const std::vector<DistributionRow>& rows
                                   QStringLiteral("Weight"),
                                   QStringLiteral("Share"),
                                   QString()};
-    for (int c = 0; c < Col::Count; ++c)
+    for (int c = 0; c < WeightDistributionCol::Count; ++c)
         g.setValue(0, c, headings.at(c));
-    for (int c : {Col::Outlet, Col::Code, Col::Desc, Col::Weight, Col::Share}) {
+    for (int c : {WeightDistributionCol::Outlet, WeightDistributionCol::Code, WeightDistributionCol::Desc,
+                  WeightDistributionCol::Weight, WeightDistributionCol::Share}) {
         g.setCellBold(0, c, true);
         g.setRangeAlignment(0, c, 0, c, FlexGrid::CenterCenter);
     }
-    for (int c : {Col::Weight, Col::Share}) {
+    for (int c : {WeightDistributionCol::Weight, WeightDistributionCol::Share}) {
         g.setColDataType(c, FlexGrid::TypeDouble);
         g.setColFormat(c, QStringLiteral("#.####"));
     }
-    g.setOutline(Col::Outlet, 5);
+    g.setOutline(WeightDistributionCol::Outlet, 5);
     g.setOutlineTree(true);
     g.setSelectionMode(QAbstractItemView::SingleSelection);
     g.setUserResizing(true);
@@ -242,23 +234,23 @@ void WeightDistributionWindow::fillGrid(const std::vector<DistributionRow>& rows
     for (size_t i = 0; i < rows.size(); ++i) {
         const DistributionRow& row = rows[i];
         const int r = int(i) + 1;
-        g.setValue(r, Col::Outlet, row.estName.toString());
-        g.setValue(r, Col::Code, row.code.toString());
-        g.setValue(r, Col::Desc, row.desc.toString());
-        g.setValue(r, Col::IsProd, flagText(row));
-        g.setValue(r, Col::Weight, cellValue(row.weight));
-        g.setValue(r, Col::Share, row.item ? QVariant() : cellValue(row.share));
-        g.setValue(r, Col::EstSN, row.item ? QString() : row.estSN.toString());
+        g.setValue(r, WeightDistributionCol::Outlet, row.estName.toString());
+        g.setValue(r, WeightDistributionCol::Code, row.code.toString());
+        g.setValue(r, WeightDistributionCol::Desc, row.desc.toString());
+        g.setValue(r, WeightDistributionCol::IsProd, flagText(row));
+        g.setValue(r, WeightDistributionCol::Weight, cellValue(row.weight));
+        g.setValue(r, WeightDistributionCol::Share, row.item ? QVariant() : cellValue(row.share));
+        g.setValue(r, WeightDistributionCol::EstSN, row.item ? QString() : row.estSN.toString());
         g.setRowHeight(r, kRowHeight);
         if (row.item) {
             g.setRowOutline(r, true, 0);
-            g.setRangeBold(r, Col::Outlet, r, Col::Share, true);
-            g.setRangeForeColor(r, Col::Outlet, r, Col::Share, kRed);
-            g.setRangeBackColor(r, Col::Outlet, r, Col::Share, itemBack);
+            g.setRangeBold(r, WeightDistributionCol::Outlet, r, WeightDistributionCol::Share, true);
+            g.setRangeForeColor(r, WeightDistributionCol::Outlet, r, WeightDistributionCol::Share, kRed);
+            g.setRangeBackColor(r, WeightDistributionCol::Outlet, r, WeightDistributionCol::Share, itemBack);
         } else if (row.isProd.toBool()) {
             g.setRowOutline(r, true, 1);
-            g.setRangeForeColor(r, Col::Outlet, r, Col::Share, kBlue);
-            g.setRangeBackColor(r, Col::Outlet, r, Col::Share, kLightGrey);
+            g.setRangeForeColor(r, WeightDistributionCol::Outlet, r, WeightDistributionCol::Share, kBlue);
+            g.setRangeBackColor(r, WeightDistributionCol::Outlet, r, WeightDistributionCol::Share, kLightGrey);
         } else {
             g.setRowOutline(r, true, 2);
         }
@@ -267,19 +259,25 @@ void WeightDistributionWindow::fillGrid(const std::vector<DistributionRow>& rows
     g.setFocus();
 }
 
-bool WeightDistributionWindow::isItemRow(int row) const { return isBlank(grid_->text(row, Col::IsProd)); }
-bool WeightDistributionWindow::isProductRow(int row) const { return grid_->text(row, Col::IsProd) == "True"; }
-bool WeightDistributionWindow::isVarietyRow(int row) const { return grid_->text(row, Col::IsProd) == "False"; }
+bool WeightDistributionWindow::isItemRow(int row) const {
+    return isBlank(grid_->text(row, WeightDistributionCol::IsProd));
+}
+bool WeightDistributionWindow::isProductRow(int row) const {
+    return grid_->text(row, WeightDistributionCol::IsProd) == "True";
+}
+bool WeightDistributionWindow::isVarietyRow(int row) const {
+    return grid_->text(row, WeightDistributionCol::IsProd) == "False";
+}
 
 void WeightDistributionWindow::fg_Click(int row, int col) {
     if (isBusy() || row < 1)
         return;
-    const bool itemWeight = col == Col::Weight && isItemRow(row);
-    if (col == Col::Weight && !itemWeight) {
+    const bool itemWeight = col == WeightDistributionCol::Weight && isItemRow(row);
+    if (col == WeightDistributionCol::Weight && !itemWeight) {
         grid_->setEditable(false);
         return;
     }
-    if (!itemWeight && col != Col::Share)
+    if (!itemWeight && col != WeightDistributionCol::Share)
         return;  // the grid stays as editable as it was
     grid_->setEditable(true);
     grid_->setCellBold(row, col, true);
@@ -311,14 +309,14 @@ void WeightDistributionWindow::spreadItemWeight(int itemRow, double value) {
     const double each = value / varieties;
     for (int r = itemRow + 1; r < end; ++r)
         if (isVarietyRow(r))
-            grid_->setValue(r, Col::Weight, each);
+            grid_->setValue(r, WeightDistributionCol::Weight, each);
     for (int r = itemRow + 1; r < end; ++r) {
         if (!isProductRow(r))
             continue;
         double sum = 0;
         for (int v = r + 1; v < end && !isProductRow(v); ++v)
-            sum += cellNumber(*grid_, v, Col::Weight).value_or(0.0);
-        grid_->setValue(r, Col::Weight, sum);
+            sum += cellNumber(*grid_, v, WeightDistributionCol::Weight).value_or(0.0);
+        grid_->setValue(r, WeightDistributionCol::Weight, sum);
     }
 }
 
@@ -356,11 +354,11 @@ bool WeightDistributionWindow::saveRows(const QDate& weightDate) {
     const bool saved = engine.allOrNothing([&] {
         for (int r = 1; r < grid_->rows(); ++r) {
             host.yield();
-            const QString code = grid_->text(r, Col::Code);
-            const std::optional<double> weight = cellNumber(*grid_, r, Col::Weight);
+            const QString code = grid_->text(r, WeightDistributionCol::Code);
+            const std::optional<double> weight = cellNumber(*grid_, r, WeightDistributionCol::Weight);
             if (!isItemRow(r)) {
-                if (!engine.SaveProdWeight(grid_->text(r, Col::EstSN).trimmed().toInt(), code, weightDate, weight,
-                                           cellNumber(*grid_, r, Col::Share)))
+                if (!engine.SaveProdWeight(grid_->text(r, WeightDistributionCol::EstSN).trimmed().toInt(), code,
+                                           weightDate, weight, cellNumber(*grid_, r, WeightDistributionCol::Share)))
                     failure = QStringLiteral("Save Product Weight Error!");
             } else if (weight && !engine.SaveWeightByItem(code, loadedArea_, *weight)) {
                 failure = QStringLiteral("Save Item Weight Error!");

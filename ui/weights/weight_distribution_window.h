@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/store/query_result.h"
+#include "engine/store/reference_lists.h"
 #include "ui/shared/child_window.h"
 
 class FlexGrid;
@@ -10,6 +10,12 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 struct DistributionRow;
+
+// The columns of the distribution grid. IsProd (empty on item rows, True or False below
+// them) and the serial number are hidden.
+namespace WeightDistributionCol {
+enum : int { Outlet = 0, Code, Desc, IsProd, Weight, Share, EstSN, Count };
+}
 
 // "Item Weights Distribution by Area" ("frmWtDist"): an area's item weights, each with
 // the product and variety weights below it, as a tree. A weight typed into an item row
@@ -36,8 +42,8 @@ public:
     void cmdCancel_Click();
     void cmdAreaWeight_Click();
 
-    // The area list (AreaCode, AreaDesc) in list order.
-    const QueryResult& areaName() const { return areas_; }
+    // The area list in list order.
+    const QList<AreaRow>& areaName() const { return areas_; }
 
 protected:
     void busyChanged(bool busy) override;
@@ -54,7 +60,7 @@ private:
     // Writes the grid's rows at the weight date; false when a row failed (said so).
     bool saveRows(const QDate& weightDate);
 
-    QueryResult areas_;
+    QList<AreaRow> areas_;
     QComboBox* area_;          // "cmbArea"
     QLabel* areaDesc_;         // "lblArea"
     QGroupBox* gridFrame_;     // "Frame2"

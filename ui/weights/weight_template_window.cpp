@@ -87,7 +87,7 @@ WeightTemplateWindow::WeightTemplateWindow(EngineContext& context, MainFrame& fr
 }
 
 WeightTemplateWindow* WeightTemplateWindow::ShowItemWeightTemplate(EngineContext& context, MainFrame& frame) {
-    const QueryResult areas = EnginePart<ReferenceLists>(context).GetArea();
+    const QList<AreaRow> areas = AreaRow::rowsOf(EnginePart<ReferenceLists>(context).GetArea());
     if (areas.isEmpty()) {
         const QMessageBox::StandardButton answer =
             UserPrompts::show({QMessageBox::NoIcon,
@@ -110,20 +110,21 @@ WeightTemplateWindow* WeightTemplateWindow::ShowItemWeightTemplate(EngineContext
     return window;
 }
 
-void WeightTemplateWindow::loadAreas(const QueryResult& areas) {
+void WeightTemplateWindow::loadAreas(const QList<AreaRow>& areas) {
     areas_->clearGrid();
     areas_->setCols(2);
     areas_->setFixedRows(1);
     areas_->setFixedCols(0);
-    areas_->setRows(areas.rowCount() + 2);
+    const int n = int(areas.size());
+    areas_->setRows(n + 2);
     areas_->setValue(0, 0, QStringLiteral("Area Code"));
     areas_->setRangeAlignment(0, 0, 0, 0, FlexGrid::CenterCenter);
     areas_->setRowHeight(0, kRowHeight);
-    for (int r = 0; r < areas.rowCount(); ++r) {
-        areas_->setValue(r + 1, 0, areas.at(0, r).toString());
-        areas_->setValue(r + 1, 1, areas.at(1, r).toString());
+    for (int r = 0; r < n; ++r) {
+        areas_->setValue(r + 1, 0, areas[r].AreaCode.toString());
+        areas_->setValue(r + 1, 1, areas[r].AreaDesc.toString());
     }
-    areas_->setValue(areas.rowCount() + 1, 0, QStringLiteral("Total"));
+    areas_->setValue(n + 1, 0, QStringLiteral("Total"));
     areas_->setColHidden(1, true);
     areas_->setExtendLastCol(true);
     for (int row = 1; row < areas_->rows(); ++row) {

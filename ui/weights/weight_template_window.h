@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/query_result.h"
+#include "engine/store/reference_lists.h"
 #include "ui/shared/child_window.h"
 #include "ui/weights/item_weight_sheets.h"
 
@@ -40,7 +41,7 @@ public:
     QStringList chosenAreas() const;
 
 private:
-    void loadAreas(const QueryResult& areas);
+    void loadAreas(const QList<AreaRow>& areas);
     void readClassification();
 
     MainFrame& frame_;

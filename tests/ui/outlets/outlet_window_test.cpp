@@ -64,7 +64,7 @@ TEST_P(OutletWindowTest, ANewWindowShowsItsListsDefaultsAndCommands) {
     EXPECT_EQ(area->currentText(), QStringLiteral("AR01"));
     EXPECT_EQ(box(w, "txtSICDesc")->text(), QString());  // until an area is picked
     EXPECT_EQ(box(w, "txtGeographicCode")->text(), QString());
-    EXPECT_EQ(w->AreaName().at(1, 1).toString(), QStringLiteral("Other Urban Areas"));
+    EXPECT_EQ(w->AreaName().at(1).AreaDesc.toString(), QStringLiteral("Other Urban Areas"));
     EXPECT_EQ(list(w, "cmbStatus")->count(), 8);
     EXPECT_EQ(list(w, "cmbStatus")->currentText(), QStringLiteral("Initiated and reported"));
     EXPECT_EQ(box(w, "txtCountry")->text(), QStringLiteral("Namibia"));

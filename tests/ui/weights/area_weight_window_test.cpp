@@ -19,17 +19,6 @@ namespace {
 const QDate kJan2000(2000, 1, 1);
 const QDate kJun2002(2002, 6, 1);
 
-namespace Col {
-constexpr int Allocate = 0;
-constexpr int Area = 1;
-constexpr int Desc = 2;
-constexpr int AreaWeight = 3;
-constexpr int EstID = 4;
-constexpr int Share = 7;
-constexpr int Weight = 8;
-constexpr int EstSN = 9;
-}  // namespace Col
-
 class AreaWeightTest : public WeightsScreen {
 protected:
     AreaWeightWindow* open() { return sized(AreaWeightWindow::LoadAreaWeightDistribution(ctx, frame)); }
@@ -63,29 +52,29 @@ TEST_P(AreaWeightTest, ListsTheOutletsByAreaWithTheAreasFolded) {
     EXPECT_EQ(date->currentText(), DateTexts::shortDate(kJun2002));
     ASSERT_EQ(g.rows(), 8);
     // The outlet without an area first, in no area, share 0.
-    EXPECT_EQ(g.text(1, Col::EstID), "O-7");
-    EXPECT_EQ(g.text(1, Col::Area), "");
-    EXPECT_EQ(g.value(1, Col::Share).toDouble(), 0.0);
+    EXPECT_EQ(g.text(1, AreaWeightCol::EstID), "O-7");
+    EXPECT_EQ(g.text(1, AreaWeightCol::Area), "");
+    EXPECT_EQ(g.value(1, AreaWeightCol::Share).toDouble(), 0.0);
     EXPECT_EQ(g.rowOutlineLevel(1), 1);
-    EXPECT_EQ(g.text(2, Col::Area), "N");
-    EXPECT_EQ(g.text(2, Col::Desc), "Area N");
-    EXPECT_DOUBLE_EQ(g.value(2, Col::AreaWeight).toDouble(), 100.0);
-    EXPECT_EQ(g.text(2, Col::Share), "10%");
-    EXPECT_DOUBLE_EQ(g.value(5, Col::Share).toDouble(), 0.4);
-    EXPECT_EQ(g.text(6, Col::Area), "S");
-    EXPECT_DOUBLE_EQ(g.value(6, Col::AreaWeight).toDouble(), 20.0);
-    EXPECT_DOUBLE_EQ(g.value(7, Col::Share).toDouble(), 0.75);
-    EXPECT_TRUE(g.isColumnHidden(Col::EstSN));
+    EXPECT_EQ(g.text(2, AreaWeightCol::Area), "N");
+    EXPECT_EQ(g.text(2, AreaWeightCol::Desc), "Area N");
+    EXPECT_DOUBLE_EQ(g.value(2, AreaWeightCol::AreaWeight).toDouble(), 100.0);
+    EXPECT_EQ(g.text(2, AreaWeightCol::Share), "10%");
+    EXPECT_DOUBLE_EQ(g.value(5, AreaWeightCol::Share).toDouble(), 0.4);
+    EXPECT_EQ(g.text(6, AreaWeightCol::Area), "S");
+    EXPECT_DOUBLE_EQ(g.value(6, AreaWeightCol::AreaWeight).toDouble(), 20.0);
+    EXPECT_DOUBLE_EQ(g.value(7, AreaWeightCol::Share).toDouble(), 0.75);
+    EXPECT_TRUE(g.isColumnHidden(AreaWeightCol::EstSN));
     // One row per area shows; the loose outlet too.
     const bool hidden[] = {false, false, true, true, true, false, true};
     for (int r = 1; r < g.rows(); ++r)
         EXPECT_EQ(g.isRowHidden(r), hidden[r - 1]) << r;
     // Rows alternate grey and white, "Allocate Wt" always white.
-    EXPECT_EQ(g.cellBackColor(1, Col::EstID), QColor(240, 240, 240));
-    EXPECT_EQ(g.cellBackColor(2, Col::EstID), QColor(255, 255, 255));
-    EXPECT_EQ(g.cellBackColor(1, Col::Allocate), QColor(255, 255, 255));
-    EXPECT_EQ(g.cellForeColor(0, Col::Allocate), QColor(255, 0, 0));
-    EXPECT_EQ(g.cellForeColor(0, Col::Area), QColor(0, 0, 255));
+    EXPECT_EQ(g.cellBackColor(1, AreaWeightCol::EstID), QColor(240, 240, 240));
+    EXPECT_EQ(g.cellBackColor(2, AreaWeightCol::EstID), QColor(255, 255, 255));
+    EXPECT_EQ(g.cellBackColor(1, AreaWeightCol::Allocate), QColor(255, 255, 255));
+    EXPECT_EQ(g.cellForeColor(0, AreaWeightCol::Allocate), QColor(255, 0, 0));
+    EXPECT_EQ(g.cellForeColor(0, AreaWeightCol::Area), QColor(0, 0, 255));
 }
 
 // 1000 over four outlets: share 0.25 and weight 250 each, yellow with bold red text; the
@@ -94,37 +83,37 @@ TEST_P(AreaWeightTest, ANewAreaWeightIsSpreadEquallyOverItsOutlets) {
     twoAreas();
     AreaWeightWindow* w = open();
     FlexGrid& g = grid(w);
-    typeInto(g, 1, Col::Allocate, "1000");
+    typeInto(g, 1, AreaWeightCol::Allocate, "1000");
     for (int r = 1; r <= 4; ++r) {
-        EXPECT_DOUBLE_EQ(g.value(r, Col::Share).toDouble(), 0.25) << r;
-        EXPECT_EQ(g.text(r, Col::Share), "25%") << r;
-        EXPECT_DOUBLE_EQ(g.value(r, Col::Weight).toDouble(), 250.0) << r;
-        EXPECT_EQ(g.cellBackColor(r, Col::Weight), QColor(255, 255, 0));
-        EXPECT_EQ(g.cellForeColor(r, Col::Weight), QColor(255, 0, 0));
-        EXPECT_TRUE(g.cellFont(r, Col::Weight).bold());
+        EXPECT_DOUBLE_EQ(g.value(r, AreaWeightCol::Share).toDouble(), 0.25) << r;
+        EXPECT_EQ(g.text(r, AreaWeightCol::Share), "25%") << r;
+        EXPECT_DOUBLE_EQ(g.value(r, AreaWeightCol::Weight).toDouble(), 250.0) << r;
+        EXPECT_EQ(g.cellBackColor(r, AreaWeightCol::Weight), QColor(255, 255, 0));
+        EXPECT_EQ(g.cellForeColor(r, AreaWeightCol::Weight), QColor(255, 0, 0));
+        EXPECT_TRUE(g.cellFont(r, AreaWeightCol::Weight).bold());
     }
-    EXPECT_DOUBLE_EQ(g.value(1, Col::AreaWeight).toDouble(), 100.0);
-    EXPECT_DOUBLE_EQ(g.value(5, Col::Weight).toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(g.value(1, AreaWeightCol::AreaWeight).toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(g.value(5, AreaWeightCol::Weight).toDouble(), 5.0);
     // The last area spreads down to the last row.
-    typeInto(g, 5, Col::Allocate, "60");
-    EXPECT_DOUBLE_EQ(g.value(5, Col::Weight).toDouble(), 30.0);
-    EXPECT_DOUBLE_EQ(g.value(6, Col::Weight).toDouble(), 30.0);
+    typeInto(g, 5, AreaWeightCol::Allocate, "60");
+    EXPECT_DOUBLE_EQ(g.value(5, AreaWeightCol::Weight).toDouble(), 30.0);
+    EXPECT_DOUBLE_EQ(g.value(6, AreaWeightCol::Weight).toDouble(), 30.0);
     // Letters: the cell empties, nothing else changes.
-    typeInto(g, 1, Col::Allocate, "abc");
-    EXPECT_EQ(g.text(1, Col::Allocate), "");
-    EXPECT_DOUBLE_EQ(g.value(2, Col::Weight).toDouble(), 250.0);
+    typeInto(g, 1, AreaWeightCol::Allocate, "abc");
+    EXPECT_EQ(g.text(1, AreaWeightCol::Allocate), "");
+    EXPECT_DOUBLE_EQ(g.value(2, AreaWeightCol::Weight).toDouble(), 250.0);
     // No other cell takes typing.
     g.setRowCollapsed(1, false);
-    ClickCell(g, 2, Col::Allocate);
+    ClickCell(g, 2, AreaWeightCol::Allocate);
     EXPECT_EQ(g.cellEditor(), nullptr);
-    ClickCell(g, 1, Col::Weight);
+    ClickCell(g, 1, AreaWeightCol::Weight);
     EXPECT_EQ(g.cellEditor(), nullptr);
 }
 
 TEST_P(AreaWeightTest, NoOrCancelWritesNothing) {
     twoAreas();
     AreaWeightWindow* w = open();
-    typeInto(grid(w), 1, Col::Allocate, "1000");
+    typeInto(grid(w), 1, AreaWeightCol::Allocate, "1000");
     for (const auto answer : {QMessageBox::No, QMessageBox::Cancel}) {
         program.clear();
         program.answers = {answer};
@@ -144,8 +133,8 @@ TEST_P(AreaWeightTest, UpdateWritesEveryRowAtTheChosenDateAndReopens) {
     addEstWeight(7, kJan2000, {});
     AreaWeightWindow* w = open();
     FlexGrid& g = grid(w);
-    EXPECT_DOUBLE_EQ(g.value(5, Col::AreaWeight).toDouble(), 20.0);  // the empty weight counts 0
-    typeInto(g, 1, Col::Allocate, "1000");
+    EXPECT_DOUBLE_EQ(g.value(5, AreaWeightCol::AreaWeight).toDouble(), 20.0);  // the empty weight counts 0
+    typeInto(g, 1, AreaWeightCol::Allocate, "1000");
     child<QComboBox>(w, "cmbDate")->setEditText(DateTexts::shortDate(kJun2002));
     QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
     EXPECT_EQ(program.texts(),
@@ -163,7 +152,7 @@ TEST_P(AreaWeightTest, UpdateWritesEveryRowAtTheChosenDateAndReopens) {
     const QList<AreaWeightWindow*> windows = ChildWindow::openInstances<AreaWeightWindow>();
     ASSERT_EQ(windows.size(), 2);
     EXPECT_TRUE(windows.last()->isVisible());
-    EXPECT_DOUBLE_EQ(grid(windows.last()).value(1, Col::AreaWeight).toDouble(), 1000.0);
+    EXPECT_DOUBLE_EQ(grid(windows.last()).value(1, AreaWeightCol::AreaWeight).toDouble(), 1000.0);
 }
 
 TEST_P(AreaWeightTest, AWeightDateThatIsNoDateIsRefused) {
@@ -192,7 +181,7 @@ TEST_P(AreaWeightTest, AFailingRowStopsTheUpdateNamesTheOutletAndChangesNothing)
              "BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
     }
     AreaWeightWindow* w = open();
-    typeInto(grid(w), 1, Col::Allocate, "50");
+    typeInto(grid(w), 1, AreaWeightCol::Allocate, "50");
     QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
     EXPECT_EQ(program.texts().last(), "Error: Outlet O-03 weight is not updated! ");
     EXPECT_DOUBLE_EQ(storedWeight(1).toDouble(), 1.0);

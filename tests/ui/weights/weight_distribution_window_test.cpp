@@ -19,14 +19,6 @@ namespace {
 
 const QDate kWeightDate(2000, 1, 1);
 
-namespace Col {
-constexpr int Outlet = 0;
-constexpr int Code = 1;
-constexpr int Flag = 3;
-constexpr int Weight = 4;
-constexpr int Share = 5;
-}  // namespace Col
-
 class WeightDistributionTest : public WeightsScreen {
 protected:
     void SetUp() override {
@@ -73,7 +65,7 @@ protected:
     static QList<double> weights(const FlexGrid& g) {
         QList<double> values;
         for (int r = 1; r < g.rows(); ++r)
-            values << g.value(r, Col::Weight).toDouble();
+            values << g.value(r, WeightDistributionCol::Weight).toDouble();
         return values;
     }
     QVariant stored(int sn, const QString& code, const char* column = "Weight") {
@@ -98,24 +90,24 @@ TEST_P(WeightDistributionTest, ListsEachItemWithTheProductsAndVarietiesBelowIt) 
     ASSERT_EQ(g.rows(), codes.size() + 1);
     const int levels[] = {0, 1, 2, 2, 1, 2, 0, 1, 2};
     for (int r = 1; r < g.rows(); ++r) {
-        EXPECT_EQ(g.text(r, Col::Code), codes.at(r - 1));
+        EXPECT_EQ(g.text(r, WeightDistributionCol::Code), codes.at(r - 1));
         EXPECT_EQ(g.rowOutlineLevel(r), levels[r - 1]) << r;
     }
-    EXPECT_EQ(g.text(1, Col::Outlet), "");
-    EXPECT_EQ(g.text(2, Col::Outlet), "Outlet O-1");
-    EXPECT_EQ(g.text(8, Col::Outlet), "Outlet O-2");  // not active, listed all the same
-    EXPECT_EQ(g.text(1, Col::Flag), "");
-    EXPECT_EQ(g.text(2, Col::Flag), "True");
-    EXPECT_EQ(g.text(3, Col::Flag), "False");
-    EXPECT_TRUE(g.isColumnHidden(Col::Flag));
-    EXPECT_EQ(g.text(1, Col::Weight), "6");
-    EXPECT_EQ(g.text(6, Col::Share), "");  // a share never stored
+    EXPECT_EQ(g.text(1, WeightDistributionCol::Outlet), "");
+    EXPECT_EQ(g.text(2, WeightDistributionCol::Outlet), "Outlet O-1");
+    EXPECT_EQ(g.text(8, WeightDistributionCol::Outlet), "Outlet O-2");  // not active, listed all the same
+    EXPECT_EQ(g.text(1, WeightDistributionCol::IsProd), "");
+    EXPECT_EQ(g.text(2, WeightDistributionCol::IsProd), "True");
+    EXPECT_EQ(g.text(3, WeightDistributionCol::IsProd), "False");
+    EXPECT_TRUE(g.isColumnHidden(WeightDistributionCol::IsProd));
+    EXPECT_EQ(g.text(1, WeightDistributionCol::Weight), "6");
+    EXPECT_EQ(g.text(6, WeightDistributionCol::Share), "");  // a share never stored
     // Items bold red, products blue on light grey, varieties as the grid is.
-    EXPECT_TRUE(g.cellFont(1, Col::Code).bold());
-    EXPECT_EQ(g.cellForeColor(1, Col::Code), QColor(255, 0, 0));
-    EXPECT_EQ(g.cellForeColor(2, Col::Code), QColor(0, 0, 255));
-    EXPECT_EQ(g.cellBackColor(2, Col::Code), QColor(240, 240, 240));
-    EXPECT_FALSE(g.cellForeColor(3, Col::Code).isValid());
+    EXPECT_TRUE(g.cellFont(1, WeightDistributionCol::Code).bold());
+    EXPECT_EQ(g.cellForeColor(1, WeightDistributionCol::Code), QColor(255, 0, 0));
+    EXPECT_EQ(g.cellForeColor(2, WeightDistributionCol::Code), QColor(0, 0, 255));
+    EXPECT_EQ(g.cellBackColor(2, WeightDistributionCol::Code), QColor(240, 240, 240));
+    EXPECT_FALSE(g.cellForeColor(3, WeightDistributionCol::Code).isValid());
     EXPECT_EQ(screens.progressLog.first(), "open Distributing Item Weight to the Price Quotations");
 }
 
@@ -125,17 +117,17 @@ TEST_P(WeightDistributionTest, AnItemWeightIsSpreadOverItsVarietiesAndSummedInto
     areaA({{"011", 1.0}, {"012", 3.0}});
     WeightDistributionWindow* w = open();
     FlexGrid& g = grid(w);
-    typeInto(g, 1, Col::Weight, "6");
+    typeInto(g, 1, WeightDistributionCol::Weight, "6");
     EXPECT_EQ(weights(g), (QList<double>{6, 4, 2, 2, 2, 2, 3, 3, 3}));
-    EXPECT_EQ(g.cellBackColor(1, Col::Weight), QColor(255, 255, 0));
-    EXPECT_EQ(g.cellForeColor(1, Col::Weight), QColor(255, 0, 0));
-    typeInto(g, 1, Col::Weight, "");
-    EXPECT_EQ(g.text(1, Col::Weight), "");
+    EXPECT_EQ(g.cellBackColor(1, WeightDistributionCol::Weight), QColor(255, 255, 0));
+    EXPECT_EQ(g.cellForeColor(1, WeightDistributionCol::Weight), QColor(255, 0, 0));
+    typeInto(g, 1, WeightDistributionCol::Weight, "");
+    EXPECT_EQ(g.text(1, WeightDistributionCol::Weight), "");
     EXPECT_EQ(weights(g), (QList<double>{0, 0, 0, 0, 0, 0, 3, 3, 3}));
     // A number typed into an item's share cell is spread as a weight would be.
-    typeInto(g, 7, Col::Share, "9");
+    typeInto(g, 7, WeightDistributionCol::Share, "9");
     EXPECT_EQ(weights(g).mid(6), (QList<double>{3, 9, 9}));
-    EXPECT_EQ(g.value(7, Col::Share).toDouble(), 9.0);
+    EXPECT_EQ(g.value(7, WeightDistributionCol::Share).toDouble(), 9.0);
 }
 
 // A share (or a weight reached by the keyboard) on a product or variety row changes
@@ -145,13 +137,13 @@ TEST_P(WeightDistributionTest, AnEditBelowAnItemChangesThatCellAlone) {
     WeightDistributionWindow* w = open();
     FlexGrid& g = grid(w);
     const QList<double> before = weights(g);
-    typeInto(g, 3, Col::Share, "0.7");
-    EXPECT_EQ(g.value(3, Col::Share).toDouble(), 0.7);
+    typeInto(g, 3, WeightDistributionCol::Share, "0.7");
+    EXPECT_EQ(g.value(3, WeightDistributionCol::Share).toDouble(), 0.7);
     EXPECT_EQ(weights(g), before);
     // The share editor leaves the grid editable; the keyboard reaches a variety weight.
-    ClickCell(g, 4, Col::Share);
+    ClickCell(g, 4, WeightDistributionCol::Share);
     g.finishEdit();
-    g.setCurrentCell(4, Col::Weight);
+    g.setCurrentCell(4, WeightDistributionCol::Weight);
     QTest::keyClicks(&g, "5");
     ASSERT_NE(g.cellEditor(), nullptr);
     QTest::keyClick(g.cellEditor(), Qt::Key_Return);
@@ -165,15 +157,15 @@ TEST_P(WeightDistributionTest, AProductWeightIsReadOnlyAfterAClickOnItAndLetters
     areaA({{"011", 6.0}});
     WeightDistributionWindow* w = open();
     FlexGrid& g = grid(w);
-    ClickCell(g, 3, Col::Share);  // editable now
+    ClickCell(g, 3, WeightDistributionCol::Share);  // editable now
     ASSERT_NE(g.cellEditor(), nullptr);
-    ClickCell(g, 2, Col::Weight);
+    ClickCell(g, 2, WeightDistributionCol::Weight);
     EXPECT_EQ(g.cellEditor(), nullptr);
     QTest::keyClicks(&g, "7");
     EXPECT_EQ(g.cellEditor(), nullptr);
-    EXPECT_EQ(g.value(2, Col::Weight).toDouble(), 1.0);
+    EXPECT_EQ(g.value(2, WeightDistributionCol::Weight).toDouble(), 1.0);
     // Letters typed into an item weight are refused: the editor stays, the cell as it was.
-    ClickCell(g, 1, Col::Weight);
+    ClickCell(g, 1, WeightDistributionCol::Weight);
     QLineEdit* editor = g.cellEditor();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
@@ -181,7 +173,7 @@ TEST_P(WeightDistributionTest, AProductWeightIsReadOnlyAfterAClickOnItAndLetters
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();  // the editor takes Enter before it commits
     EXPECT_EQ(g.cellEditor(), editor);
-    EXPECT_EQ(g.value(1, Col::Weight).toDouble(), 6.0);
+    EXPECT_EQ(g.value(1, WeightDistributionCol::Weight).toDouble(), 6.0);
     EXPECT_EQ(weights(g), (QList<double>{6, 1, 0.5, 0.5, 1, 1}));
 }
 
@@ -193,9 +185,9 @@ TEST_P(WeightDistributionTest, SaveWritesEveryRowAtTheWeightDate) {
     addProdWeight(1, "0111_01a", QDate(2002, 6, 1), 8.0, 0.25);
     WeightDistributionWindow* w = open();
     FlexGrid& g = grid(w);
-    typeInto(g, 1, Col::Weight, "6");
-    typeInto(g, 3, Col::Share, "0.7");
-    typeInto(g, 7, Col::Weight, "9");
+    typeInto(g, 1, WeightDistributionCol::Weight, "6");
+    typeInto(g, 3, WeightDistributionCol::Share, "0.7");
+    typeInto(g, 7, WeightDistributionCol::Weight, "9");
     QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
     EXPECT_EQ(child<QGroupBox>(w, "Frame2")->title(), "Product and variety weights have successfully been updated");
     EXPECT_TRUE(program.texts().isEmpty());
@@ -264,8 +256,8 @@ TEST_P(WeightDistributionTest, OverlappingItemsComeInTheOrderSavedAndTheLaterWin
         FlexGrid& g = grid(w);
         ASSERT_EQ(g.rows(), c.codes.size() + 1);
         for (int r = 1; r < g.rows(); ++r)
-            EXPECT_EQ(g.text(r, Col::Code), c.codes.at(r - 1));
-        typeInto(g, c.item011, Col::Weight, "30");
+            EXPECT_EQ(g.text(r, WeightDistributionCol::Code), c.codes.at(r - 1));
+        typeInto(g, c.item011, WeightDistributionCol::Weight, "30");
         EXPECT_EQ(weights(g), c.weights);
         QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
         EXPECT_DOUBLE_EQ(stored(1, "0111_01").toDouble(), c.p0111);
@@ -289,7 +281,7 @@ TEST_P(WeightDistributionTest, AnAreaWithoutItemWeightsLeavesTheGridWhileTheLabe
     EXPECT_EQ(area->currentText(), "B");
     EXPECT_EQ(child<QLabel>(w, "lblArea")->text(), "Area B");
     EXPECT_EQ(g.rows(), rows);
-    EXPECT_EQ(g.text(1, Col::Code), "011");
+    EXPECT_EQ(g.text(1, WeightDistributionCol::Code), "011");
     EXPECT_TRUE(program.texts().isEmpty());
     EXPECT_EQ(templates, 0);
 }
