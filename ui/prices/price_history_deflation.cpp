@@ -42,14 +42,14 @@ void PriceHistoryWindow::cmdEstimate_Click() {
     const int row = selectedRow();
     if (row <= FirstRow)
         return UserPrompts::inform(kSelectPrice);
-    if (g.value(FirstRow + 1, 2).toString().trimmed().isEmpty())
+    if (g.value(FirstRow + 1, PriceHistoryCol::Date).toString().trimmed().isEmpty())
         return;
-    const QString d = g.value(row, 2).toString();
-    if (g.value(row, 3).toString().trimmed() == QLatin1String("n.a."))
+    const QString d = g.value(row, PriceHistoryCol::Date).toString();
+    if (g.value(row, PriceHistoryCol::Price).toString().trimmed() == QLatin1String("n.a."))
         return UserPrompts::inform(QStringLiteral("Price to be deflated at ") + d +
                                    QStringLiteral(" is not available."));
     double p = 0;
-    ReadPriceCell(g.value(row, 3), &p);
+    ReadPriceCell(g.value(row, PriceHistoryCol::Price), &p);
     if (d.trimmed().isEmpty())
         return UserPrompts::inform(kSelectPrice);
     const QString b = SettingsStore::current().read(SettingKey::DefaultBaseDate);
@@ -82,10 +82,10 @@ void PriceHistoryWindow::cmdEstimate_Click() {
     MarkEdited();
     g.insertGridRow(FirstRow);
     for (int r = FirstRow; r < g.rows(); ++r)
-        g.setValue(r, 1, r - 5);
+        g.setValue(r, PriceHistoryCol::Obs, r - 5);
     PriceHistoryGrid::shapeRow(g, FirstRow, PriceHistoryGrid::ObservationHeight);
-    g.setCellBold(FirstRow, 3, true);
-    g.setValue(FirstRow, 2, b);
+    g.setCellBold(FirstRow, PriceHistoryCol::Price, true);
+    g.setValue(FirstRow, PriceHistoryCol::Date, b);
 
     Commands::run(CommandId::TimeSeriesReport);
     DeflatorReport* report = DeflatorReport::openReport();
@@ -101,7 +101,7 @@ void PriceHistoryWindow::applyBaseEstimate(double estimate) {
     FlexGrid& g = *fg_;
     if (g.rows() <= FirstRow)
         return;
-    g.setValue(FirstRow, 3, estimate);
+    g.setValue(FirstRow, PriceHistoryCol::Price, estimate);
     for (int c : {2, 3}) {
         g.setCellForeColor(FirstRow, c, kImputedColor);
         g.setCellBold(FirstRow, c, true);

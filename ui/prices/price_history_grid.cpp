@@ -22,43 +22,46 @@ void setUp(FlexGrid& g, const Header& header) {
     g.setFixedRows(0);
     g.setFixedCols(0);
     g.setRows(FirstRow);
-    g.setCols(5);
+    g.setCols(PriceHistoryCol::Count);
     const int widths[] = {15, 53, 147, 140, 140};  // 220, 800, 2200, 2100, 2100 twips
-    for (int c = 0; c < 5; ++c)
+    for (int c = 0; c < PriceHistoryCol::Count; ++c)
         g.setColumnWidth(c, widths[c]);
     g.setExtendLastCol(false);
     const QString labels[] = {QStringLiteral("Outlet ID:"), QStringLiteral("Outlet Name:"),
                               QStringLiteral("Outlet SN:"), QStringLiteral("Product Code:"),
                               QStringLiteral("Validation: ")};
     const QString values[] = {header.outletID, header.outletName, header.estSN, header.code};
-    for (int r = 0; r < 5; ++r) {
-        for (int c = 0; c < 3; ++c)
+    using namespace PriceHistoryCol;
+    const int threshold = PriceHistoryHeaderRow::Threshold;
+    for (int r = 0; r <= threshold; ++r) {
+        for (int c = Mark; c < Price; ++c)
             g.setValue(r, c, labels[r]);
-        g.mergeCells(r, 0, 1, 3);
-        if (r < 4) {
-            g.setValue(r, 3, values[r] + QLatin1Char(' '));
-            g.setValue(r, 4, values[r] + QLatin1Char(' '));
-            g.mergeCells(r, 3, 1, 2);
+        g.mergeCells(r, Mark, 1, Price - Mark);
+        if (r < threshold) {
+            g.setValue(r, Price, values[r] + QLatin1Char(' '));
+            g.setValue(r, Change, values[r] + QLatin1Char(' '));
+            g.mergeCells(r, Price, 1, Change - Price + 1);
         }
     }
-    g.setValue(4, 3, QStringLiteral("Threshhold Value"));
-    g.setValue(4, 4, header.threshold);
-    g.setRangeBackColor(0, 0, 4, 4, kHeaderBack);
-    g.setRangeForeColor(0, 0, 4, 4, kHeaderText);
-    g.setCellBackColor(4, 4, kEditedColor);
-    g.setCellForeColor(4, 4, kThresholdText);
-    g.setColFormat(3, QStringLiteral("#.##"));
-    g.setColFormat(4, QStringLiteral("#.##%"));
-    g.setRangeAlignment(0, 3, 3, 3, FlexGrid::RightCenter);
+    g.setValue(threshold, Price, QStringLiteral("Threshhold Value"));
+    g.setValue(threshold, Change, header.threshold);
+    g.setRangeBackColor(0, Mark, threshold, Change, kHeaderBack);
+    g.setRangeForeColor(0, Mark, threshold, Change, kHeaderText);
+    g.setCellBackColor(threshold, Change, kEditedColor);
+    g.setCellForeColor(threshold, Change, kThresholdText);
+    g.setColFormat(Price, QStringLiteral("#.##"));
+    g.setColFormat(Change, QStringLiteral("#.##%"));
+    g.setRangeAlignment(0, Price, threshold - 1, Price, FlexGrid::RightCenter);
 
     const QString headings[] = {QString(), QStringLiteral("Obs"), QStringLiteral("Date"), QStringLiteral("Price"),
                                 QStringLiteral("% Change")};
-    for (int c = 0; c < 5; ++c)
-        g.setValue(5, c, headings[c]);
-    g.setRangeBackColor(5, 0, 5, 4, kHeadingBack);
-    g.setRangeForeColor(5, 0, 5, 4, kHeadingText);
-    g.setRangeAlignment(5, 0, 5, 4, FlexGrid::CenterCenter);
-    g.setColAlignment(0, FlexGrid::LeftCenter);
+    const int headingRow = PriceHistoryHeaderRow::Headings;
+    for (int c = 0; c < Count; ++c)
+        g.setValue(headingRow, c, headings[c]);
+    g.setRangeBackColor(headingRow, Mark, headingRow, Change, kHeadingBack);
+    g.setRangeForeColor(headingRow, Mark, headingRow, Change, kHeadingText);
+    g.setRangeAlignment(headingRow, Mark, headingRow, Change, FlexGrid::CenterCenter);
+    g.setColAlignment(Mark, FlexGrid::LeftCenter);
     for (int r = 0; r < FirstRow; ++r)
         g.setRowHeight(r, kHeaderHeight);
     g.setEditable(true);
@@ -69,29 +72,31 @@ void setUp(FlexGrid& g, const Header& header) {
 void appendObservation(FlexGrid& g, const PriceHistoryRow& row) {
     const int r = g.rows();
     g.setRows(r + 1);
-    g.setValue(r, 1, r - 5);
+    using namespace PriceHistoryCol;
+    g.setValue(r, Obs, r - 5);
     const QDate date = toDate(row.date);
-    g.setValue(r, 2, date.isValid() ? DateTexts::shortDate(date) : row.date.toString());
-    g.setValue(r, 3, row.price.isNull() ? QVariant(QString()) : QVariant(row.price.toString()));
-    g.setValue(r, 4, row.change);
-    g.setCellPicture(r, 1, NotePicture(row.hasNote), FlexGrid::RightCenter);
+    g.setValue(r, Date, date.isValid() ? DateTexts::shortDate(date) : row.date.toString());
+    g.setValue(r, Price, row.price.isNull() ? QVariant(QString()) : QVariant(row.price.toString()));
+    g.setValue(r, Change, row.change);
+    g.setCellPicture(r, Obs, NotePicture(row.hasNote), FlexGrid::RightCenter);
     if (row.imputed) {
-        g.setCellForeColor(r, 3, kImputedColor);
-        g.setCellBold(r, 3, true);
+        g.setCellForeColor(r, Price, kImputedColor);
+        g.setCellBold(r, Price, true);
     }
     shapeRow(g, r, ObservationHeight);
     if (r % 2 == 1)
-        g.setRangeBackColor(r, 0, r, 4, kOddRowBack);
+        g.setRangeBackColor(r, Mark, r, Change, kOddRowBack);
 }
 
 void shapeRow(FlexGrid& g, int row, int height) {
-    g.setRangeAlignment(row, 0, row, 1, FlexGrid::CenterCenter);
-    g.setRangeAlignment(row, 2, row, 4, FlexGrid::RightCenter);
+    using namespace PriceHistoryCol;
+    g.setRangeAlignment(row, Mark, row, Obs, FlexGrid::CenterCenter);
+    g.setRangeAlignment(row, Date, row, Change, FlexGrid::RightCenter);
     g.setRowHeight(row, height);
 }
 
 QDate cellDate(const FlexGrid& g, int row) {
-    const QVariant value = g.value(row, 2);
+    const QVariant value = g.value(row, PriceHistoryCol::Date);
     if (value.typeId() == QMetaType::QDate)
         return value.toDate();
     return DateTexts::fromText(value.toString().trimmed());

@@ -8,10 +8,23 @@
 class FlexGrid;
 struct PriceHistoryRow;
 
-// The grid of the price history editor: a header block (rows 0 to 4) naming the outlet
-// and the product and holding the threshold, the headings in row 5 and one observation
-// a row from row 6: column 1 its number (row minus 5) with the note picture, column 2
-// its date, column 3 its price, column 4 its change.
+// The columns of the price history grid: the left row mark, an observation's number
+// (row minus 5) with its note picture, its date, its price and its change (with the
+// right row mark).
+namespace PriceHistoryCol {
+enum : int { Mark = 0, Obs, Date, Price, Change, Count };
+}
+
+// The rows of the grid's header block. Each holds its label over the first three
+// columns and its value from the price column on; the threshold stands alone in the
+// change column of its row.
+namespace PriceHistoryHeaderRow {
+enum : int { OutletID = 0, OutletName, OutletSN, Code, Threshold, Headings };
+}
+
+// The grid of the price history editor: the header block naming the outlet and the
+// product and holding the threshold, the headings, and one observation a row from
+// FirstRow on.
 namespace PriceHistoryGrid {
 
 constexpr int FirstRow = 6;

@@ -192,19 +192,26 @@ void PriceHistoryWindow::reload() {
 
 void PriceHistoryWindow::HighlightPriceChange(double threshold) {
     for (int r = PriceHistoryGrid::FirstRow; r < fg_->rows(); ++r) {
-        const std::optional<bool> reaches = ChangeReachesThreshold(fg_->value(r, 4).toString(), threshold);
+        const std::optional<bool> reaches =
+            ChangeReachesThreshold(fg_->value(r, PriceHistoryCol::Change).toString(), threshold);
         if (reaches)
-            fg_->setCellForeColor(r, 4, *reaches ? kImputedColor : QColor(Qt::black));
+            fg_->setCellForeColor(r, PriceHistoryCol::Change, *reaches ? kImputedColor : QColor(Qt::black));
     }
 }
 
-int PriceHistoryWindow::estSN() const { return wholeNumber(fg_->value(2, 3)).value_or(0); }
+int PriceHistoryWindow::estSN() const {
+    return wholeNumber(fg_->value(PriceHistoryHeaderRow::OutletSN, PriceHistoryCol::Price)).value_or(0);
+}
 
-QString PriceHistoryWindow::productCode() const { return fg_->value(3, 3).toString().trimmed(); }
+QString PriceHistoryWindow::productCode() const {
+    return fg_->value(PriceHistoryHeaderRow::Code, PriceHistoryCol::Price).toString().trimmed();
+}
 
 QString PriceHistoryWindow::storeCode() const { return productCode().section(QLatin1Char('/'), 0, 0); }
 
-QString PriceHistoryWindow::thresholdText() const { return fg_->value(4, 4).toString(); }
+QString PriceHistoryWindow::thresholdText() const {
+    return fg_->value(PriceHistoryHeaderRow::Threshold, PriceHistoryCol::Change).toString();
+}
 
 int PriceHistoryWindow::lastRow() const { return fg_->rows() - 1; }
 
@@ -236,10 +243,10 @@ bool PriceHistoryWindow::cmdSave_Click() {
         PricePoint point;
         point.date = date;
         double price = 0;
-        const QVariant cell = fg_->value(r, 3);
+        const QVariant cell = fg_->value(r, PriceHistoryCol::Price);
         if (cell.toString().trimmed() != QLatin1String("n.a.") && ReadPriceCell(cell, &price))
             point.value = price;
-        point.flag = fg_->cellForeColor(r, 3) == kImputedColor ? kImputedFlag : kActualFlag;
+        point.flag = fg_->cellForeColor(r, PriceHistoryCol::Price) == kImputedColor ? kImputedFlag : kActualFlag;
         prices << point;
         rowsOfPrices << r;
     }
@@ -286,7 +293,8 @@ bool PriceHistoryWindow::cmdSave_Click() {
         reportError(e, QStringLiteral("cmdRefresh_Click"));
     }
     setClean();
-    Frame2_->setTitle(fg_->value(3, 3).toString() + QStringLiteral(" price has been saved."));
+    Frame2_->setTitle(fg_->value(PriceHistoryHeaderRow::Code, PriceHistoryCol::Price).toString() +
+                      QStringLiteral(" price has been saved."));
     return true;
 }
 
@@ -349,9 +357,9 @@ NoteTarget PriceHistoryWindow::noteTarget(int kind) const {
     NoteTarget target;
     if (kind != 3)
         return target;
-    target.outletSN = fg_->value(2, 3).toString().trimmed();
-    target.outletID = fg_->value(0, 3).toString().trimmed();
-    target.code = fg_->value(3, 3).toString();
+    target.outletSN = fg_->value(PriceHistoryHeaderRow::OutletSN, PriceHistoryCol::Price).toString().trimmed();
+    target.outletID = fg_->value(PriceHistoryHeaderRow::OutletID, PriceHistoryCol::Price).toString().trimmed();
+    target.code = fg_->value(PriceHistoryHeaderRow::Code, PriceHistoryCol::Price).toString();
     if (target.code.endsWith(QLatin1Char(' ')))
         target.code.chop(1);
     const int row = selectedRow();
@@ -375,5 +383,5 @@ void PriceHistoryWindow::noteEditorClosed(int kind) {
     } catch (const AppError&) {
         return;
     }
-    fg_->setCellPicture(row, 1, NotePicture(HasNote(note)), FlexGrid::RightCenter);
+    fg_->setCellPicture(row, PriceHistoryCol::Obs, NotePicture(HasNote(note)), FlexGrid::RightCenter);
 }

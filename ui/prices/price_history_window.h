@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/price_store.h"
+#include "ui/prices/price_history_grid.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/note_source.h"
 #include "ui/shared/routed_window.h"

@@ -34,8 +34,12 @@ using PriceHistoryGrid::FirstRow;
 
 namespace {
 
-bool isThresholdCell(int row, int col) { return row == 4 && col == 4; }
-bool isSeriesCell(int row, int col) { return row >= FirstRow && (col == 2 || col == 3); }
+bool isThresholdCell(int row, int col) {
+    return row == PriceHistoryHeaderRow::Threshold && col == PriceHistoryCol::Change;
+}
+bool isSeriesCell(int row, int col) {
+    return row >= FirstRow && (col == PriceHistoryCol::Date || col == PriceHistoryCol::Price);
+}
 
 // A number of 0 or more, in the user's or the plain C form.
 bool isNonNegativeNumber(const QString& text) {
@@ -61,10 +65,10 @@ void PriceHistoryWindow::connectGrid() {
 void PriceHistoryWindow::MarkEdited() {
     const int r = fg_->currentRow();
     const int c = fg_->currentColumn();
-    if (r >= FirstRow && (c == 2 || c == 3))
+    if (r >= FirstRow && (c == PriceHistoryCol::Date || c == PriceHistoryCol::Price))
         fg_->setCellBackColor(r, c, kEditedColor);
-    if (r >= FirstRow && c == 2 && !rowDate(r).isValid() && gDate.isValid()) {
-        fg_->setValue(r, 2, gDate);
+    if (r >= FirstRow && c == PriceHistoryCol::Date && !rowDate(r).isValid() && gDate.isValid()) {
+        fg_->setValue(r, PriceHistoryCol::Date, gDate);
         gDate = QVariant();
     }
     cmdSave_->setEnabled(true);
@@ -81,7 +85,7 @@ void PriceHistoryWindow::fg_Click(int row, int col) {
         return;
     }
     g.setEditable(false);
-    if (row >= FirstRow && col == 1) {
+    if (row >= FirstRow && col == PriceHistoryCol::Obs) {
         // The launcher reads the note's key from the window in front; its refresh
         // afterwards fills the grid again, so not inside the grid's own click.
         noteRow_ = row;
@@ -93,11 +97,11 @@ void PriceHistoryWindow::fg_Click(int row, int col) {
 }
 
 bool PriceHistoryWindow::fg_ValidateEdit(int row, int col, const QString& text) {
-    if (row >= FirstRow && col == 3) {
+    if (row >= FirstRow && col == PriceHistoryCol::Price) {
         const QString t = text.trimmed();
         return t.isEmpty() || t == QLatin1String("n.a.") || isNonNegativeNumber(t);
     }
-    if (row >= FirstRow && col == 2)
+    if (row >= FirstRow && col == PriceHistoryCol::Date)
         return DateTexts::fromText(text).isValid();
     if (isThresholdCell(row, col))
         return isNonNegativeNumber(text);
@@ -115,16 +119,17 @@ void PriceHistoryWindow::recomputeChanges() {
     for (int r = FirstRow; r < fg_->rows(); ++r) {
         double now = 0;
         double before = 0;
-        const bool usable = ReadPriceCell(fg_->value(r, 3), &now) && now != 0 &&
-                            ReadPriceCell(fg_->value(r - 1, 3), &before) && before != 0;
-        fg_->setValue(r, 4, usable ? QString::number(now / before - 1, 'g', 15) : QStringLiteral("n.a."));
+        const bool usable = ReadPriceCell(fg_->value(r, PriceHistoryCol::Price), &now) && now != 0 &&
+                            ReadPriceCell(fg_->value(r - 1, PriceHistoryCol::Price), &before) && before != 0;
+        fg_->setValue(r, PriceHistoryCol::Change,
+                      usable ? QString::number(now / before - 1, 'g', 15) : QStringLiteral("n.a."));
     }
 }
 
 void PriceHistoryWindow::fg_AfterEdit(int row, int col) {
-    if (col == 3 && row >= FirstRow)
+    if (col == PriceHistoryCol::Price && row >= FirstRow)
         recomputeChanges();
-    if (isThresholdCell(row, col) || (col == 3 && row > FirstRow)) {
+    if (isThresholdCell(row, col) || (col == PriceHistoryCol::Price && row > FirstRow)) {
         if (!thresholdText().isEmpty())
             SettingsStore::current().write(SettingKey::Threshold, thresholdText());
         // A threshold of 0 is kept without recolouring.
@@ -132,7 +137,7 @@ void PriceHistoryWindow::fg_AfterEdit(int row, int col) {
         if (ReadNumber(fg_->value(row, col), &edited) && edited > 0)
             HighlightPriceChange(PriceChangeThreshold(thresholdText()));
     }
-    if (col == 2 && row >= FirstRow)
+    if (col == PriceHistoryCol::Date && row >= FirstRow)
         moveStoredDate(row);
 }
 
@@ -144,8 +149,8 @@ void PriceHistoryWindow::moveStoredDate(int row) {
     EnginePart<PriceStore> engine(context());
     if (engine.UpdateObsDate(estSN(), code, OldDate, newDate)) {
         read_.moved(code, OldDate, newDate);
-        fg_->setCellBackColor(row, 2, Qt::white);
-        fg_->setCellForeColor(row, 2, Qt::black);
+        fg_->setCellBackColor(row, PriceHistoryCol::Date, Qt::white);
+        fg_->setCellForeColor(row, PriceHistoryCol::Date, Qt::black);
         OldDate = newDate;
         return;
     }
@@ -155,8 +160,8 @@ void PriceHistoryWindow::moveStoredDate(int row) {
     try {
         for (const PriceRow& stored : PriceRow::rowsOf(engine.GetPrice(estSN(), code)))
             if (toDate(stored.Date) == OldDate) {
-                fg_->setValue(row, 2, DateTexts::shortDate(OldDate));
-                fg_->setCellBackColor(row, 2, Qt::white);
+                fg_->setValue(row, PriceHistoryCol::Date, DateTexts::shortDate(OldDate));
+                fg_->setCellBackColor(row, PriceHistoryCol::Date, Qt::white);
                 return;
             }
     } catch (const AppError&) {
@@ -165,7 +170,7 @@ void PriceHistoryWindow::moveStoredDate(int row) {
 
 void PriceHistoryWindow::renumber() {
     for (int r = FirstRow; r < fg_->rows(); ++r)
-        fg_->setValue(r, 1, r - 5);
+        fg_->setValue(r, PriceHistoryCol::Obs, r - 5);
 }
 
 void PriceHistoryWindow::cmdAdd_Click() {
@@ -176,17 +181,17 @@ void PriceHistoryWindow::cmdAdd_Click() {
     const int r = fg_->rows();
     fg_->setRows(r + 1);
     if (lastDate.isValid()) {
-        fg_->setValue(r, 1, fg_->value(last, 1).toInt() + 1);
-        fg_->setValue(r, 2, DateTexts::shortDate(Months::FirstDayOfNextMonth(lastDate)));
+        fg_->setValue(r, PriceHistoryCol::Obs, fg_->value(last, PriceHistoryCol::Obs).toInt() + 1);
+        fg_->setValue(r, PriceHistoryCol::Date, DateTexts::shortDate(Months::FirstDayOfNextMonth(lastDate)));
     } else {
-        fg_->setValue(r, 1, 1);
+        fg_->setValue(r, PriceHistoryCol::Obs, 1);
         renumber();
     }
     PriceHistoryGrid::shapeRow(*fg_, r, PriceHistoryGrid::AddedRowHeight);
     fg_->clearSelection();
-    fg_->setCurrentCell(r, 3);
-    fg_->setRangeSelected(QTableWidgetSelectionRange(r, 0, r, 3), true);
-    fg_->scrollToCell(r, 3);
+    fg_->setCurrentCell(r, PriceHistoryCol::Price);
+    fg_->setRangeSelected(QTableWidgetSelectionRange(r, PriceHistoryCol::Mark, r, PriceHistoryCol::Price), true);
+    fg_->scrollToCell(r, PriceHistoryCol::Price);
     MarkEdited();
 }
 
@@ -210,10 +215,10 @@ void PriceHistoryWindow::InsertPrice() {
     fg_->insertGridRow(r);
     renumber();
     PriceHistoryGrid::shapeRow(*fg_, r, PriceHistoryGrid::ObservationHeight);
-    fg_->setCellPicture(r, 1, NotePicture(false), FlexGrid::RightCenter);
+    fg_->setCellPicture(r, PriceHistoryCol::Obs, NotePicture(false), FlexGrid::RightCenter);
     if (r == FirstRow) {
         if (const QDate next = rowDate(r + 1); next.isValid())
-            fg_->setValue(r, 2, DateTexts::shortDate(Months::FirstDayOfPreviousMonth(next)));
+            fg_->setValue(r, PriceHistoryCol::Date, DateTexts::shortDate(Months::FirstDayOfPreviousMonth(next)));
     }
 }
 
@@ -272,8 +277,8 @@ void PriceHistoryWindow::FlagPrice(bool imputed) {
     const int r = selectedRow();
     if (r < FirstRow)
         return;
-    fg_->setCellForeColor(r, 3, imputed ? kImputedColor : QColor(Qt::black));
-    fg_->setCellBackColor(r, 3, kEditedColor);
+    fg_->setCellForeColor(r, PriceHistoryCol::Price, imputed ? kImputedColor : QColor(Qt::black));
+    fg_->setCellBackColor(r, PriceHistoryCol::Price, kEditedColor);
     // The flag is stored by Save: the window holds an unsaved change.
     cmdSave_->setEnabled(true);
     dirty_ = true;
@@ -311,11 +316,11 @@ void PriceHistoryWindow::fg_MouseMove(const QPoint& pos) {
     if (row >= FirstRow) {
         txtScroll_->hide();
         for (int r = FirstRow; r < g.rows(); ++r) {
-            g.setCellPicture(r, 0, QPixmap());
-            g.setCellPicture(r, 4, QPixmap());
+            g.setCellPicture(r, PriceHistoryCol::Mark, QPixmap());
+            g.setCellPicture(r, PriceHistoryCol::Change, QPixmap());
         }
-        g.setCellPicture(row, 0, rowMarkLeft_, FlexGrid::CenterCenter);
-        g.setCellPicture(row, 4, rowMarkRight_, FlexGrid::LeftCenter);
+        g.setCellPicture(row, PriceHistoryCol::Mark, rowMarkLeft_, FlexGrid::CenterCenter);
+        g.setCellPicture(row, PriceHistoryCol::Change, rowMarkRight_, FlexGrid::LeftCenter);
         return;
     }
     if (row == FirstRow - 1)

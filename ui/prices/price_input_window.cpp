@@ -169,8 +169,8 @@ void PriceInputWindow::showStoredPrices() {
     if (request.estSN == 0 || fgPrice_->isHidden())
         return;
     request.estName = txtEstName_->text();
-    for (int col = 2; col <= 4; ++col)
-        request.months[col - 2] = headingDate(col);
+    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col)
+        request.months[col - PriceInputCol::FirstMonth] = headingDate(col);
     bool withoutPrices = false;
     const QueryResult rows = readProducts(context(), request.estSN, withoutPrices);
     if (rows.isEmpty())
@@ -178,7 +178,7 @@ void PriceInputWindow::showStoredPrices() {
     const int row = fgPrice_->currentRow();
     fill(rows, withoutPrices, request);
     if (row > 0 && row < fgPrice_->rows())
-        fgPrice_->setCurrentCell(row, 0);
+        fgPrice_->setCurrentCell(row, PriceInputCol::Code);
 }
 
 void PriceInputWindow::cameBackToFront() {
@@ -213,33 +213,34 @@ void PriceInputWindow::fill(const QueryResult& rows, bool withoutPrices, const L
 }
 
 void PriceInputWindow::setUpGrid(const PriceMonths& months, bool withoutPrices) {
+    using namespace PriceInputCol;
     FlexGrid& g = *fgPrice_;
     g.setEnabled(true);
     g.setVisible(true);
     g.clearGrid();
     g.setRows(1);
-    g.setCols(5);
+    g.setCols(Count);
     g.setFixedRows(1);
     g.setFixedCols(0);
     g.setColumnShares({0.18, 0.45, 0.115, 0.115, 0.115});
-    for (int c = 2; c <= 4; ++c) {
+    for (int c = FirstMonth; c <= LastMonth; ++c) {
         g.setColDataType(c, FlexGrid::TypeDouble);
         g.setColFormat(c, QStringLiteral("#.##"));
     }
-    g.setColAlignment(0, FlexGrid::LeftCenter);
+    g.setColAlignment(Code, FlexGrid::LeftCenter);
     g.setExtendLastCol(false);
-    g.setValue(0, 0, QStringLiteral("Product Code"));
-    g.setValue(0, 1, QStringLiteral("Product Description"));
+    g.setValue(0, Code, QStringLiteral("Product Code"));
+    g.setValue(0, Desc, QStringLiteral("Product Description"));
     // An outlet without price rows shows full dates: months it may have been priced in.
     // So does a month picked on another day than the first: its cells hold that day's
     // prices, and a month text would store them again on the first.
     for (int m = 0; m < 3; ++m) {
         const bool fullDate = withoutPrices || months[m].day() != 1;
-        g.setValue(0, 2 + m, fullDate ? DateTexts::shortDate(months[m]) : dateToMonth(months[m]));
+        g.setValue(0, FirstMonth + m, fullDate ? DateTexts::shortDate(months[m]) : dateToMonth(months[m]));
     }
-    g.setRangeBackColor(0, 0, 0, 4, palette().color(QPalette::Button));
-    g.setRangeAlignment(0, 0, 0, 4, FlexGrid::CenterCenter);
-    g.setRangeBold(0, 0, 0, 4, true);
+    g.setRangeBackColor(0, Code, 0, LastMonth, palette().color(QPalette::Button));
+    g.setRangeAlignment(0, Code, 0, LastMonth, FlexGrid::CenterCenter);
+    g.setRangeBold(0, Code, 0, LastMonth, true);
     g.setOutline(0, 5);
     g.setEditable(true);
     g.setEditAsText(true);
@@ -247,6 +248,7 @@ void PriceInputWindow::setUpGrid(const PriceMonths& months, bool withoutPrices) 
 }
 
 void PriceInputWindow::addRows(const QList<PriceInputRow>& rows) {
+    using namespace PriceInputCol;
     FlexGrid& g = *fgPrice_;
     codes_ = QStringList{QString()};
     g.setRows(1 + int(rows.size()));
@@ -254,25 +256,25 @@ void PriceInputWindow::addRows(const QList<PriceInputRow>& rows) {
         const PriceInputRow& row = rows.at(i);
         const int r = i + 1;
         codes_ << row.code;
-        g.setValue(r, 0, row.code);
-        g.setValue(r, 1, row.desc);
+        g.setValue(r, Code, row.code);
+        g.setValue(r, Desc, row.desc);
         for (int m = 0; m < 3; ++m) {
-            g.setValue(r, 2 + m, row.price[m]);
+            g.setValue(r, FirstMonth + m, row.price[m]);
             if (row.price[m].isValid() && row.flag[m] == kImputedFlag) {
-                g.setCellForeColor(r, 2 + m, kImputedColor);
-                g.setCellBold(r, 2 + m, true);
+                g.setCellForeColor(r, FirstMonth + m, kImputedColor);
+                g.setCellBold(r, FirstMonth + m, true);
             }
         }
         if (row.prodSN == 0) {
-            g.setRangeBackColor(r, 0, r, 4, kVarietyColor);
-            g.setCellPicture(r, 0, imgD_->pixmap(), FlexGrid::RightCenter);
+            g.setRangeBackColor(r, Code, r, LastMonth, kVarietyColor);
+            g.setCellPicture(r, Code, imgD_->pixmap(), FlexGrid::RightCenter);
             g.setRowOutline(r, true, 2);
         } else {
-            g.setRangeBackColor(r, 0, r, 4, kLockColor);
-            for (int c = 0; c <= 4; ++c)
+            g.setRangeBackColor(r, Code, r, LastMonth, kLockColor);
+            for (int c = Code; c <= LastMonth; ++c)
                 if (g.cellForeColor(r, c) != kImputedColor)
                     g.setCellForeColor(r, c, kProductTextColor);
-            g.setRangeBold(r, 0, r, 4, true);
+            g.setRangeBold(r, Code, r, LastMonth, true);
             g.setRowOutline(r, true, 1);
         }
         g.setRowHeight(r, kRowHeight);
@@ -284,11 +286,11 @@ void PriceInputWindow::selectProduct(const QString& code) {
         return;
     FlexGrid& g = *fgPrice_;
     for (int r = 1; r < g.rows(); ++r) {
-        if (!g.text(r, 0).startsWith(code))
+        if (!g.text(r, PriceInputCol::Code).startsWith(code))
             continue;
-        g.setCurrentCell(r, 0);
-        g.setRangeSelected(QTableWidgetSelectionRange(r, 0, r, 4), true);
-        g.scrollToCell(qMin(r + 5, g.rows() - 1), 0);
+        g.setCurrentCell(r, PriceInputCol::Code);
+        g.setRangeSelected(QTableWidgetSelectionRange(r, PriceInputCol::Code, r, PriceInputCol::LastMonth), true);
+        g.scrollToCell(qMin(r + 5, g.rows() - 1), PriceInputCol::Code);
         return;
     }
 }
@@ -297,4 +299,6 @@ QString PriceInputWindow::heading(int col) const { return fgPrice_->text(0, col)
 
 QDate PriceInputWindow::headingDate(int col) const { return DateTexts::fromText(heading(col)); }
 
-bool PriceInputWindow::isLocked(int row) const { return row >= 1 && fgPrice_->cellBackColor(row, 0) == kLockColor; }
+bool PriceInputWindow::isLocked(int row) const {
+    return row >= 1 && fgPrice_->cellBackColor(row, PriceInputCol::Code) == kLockColor;
+}

@@ -16,6 +16,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+// The columns of the price grid: the code (with the variety picture), the description
+// and the prices of the three months, base month first.
+namespace PriceInputCol {
+enum : int { Code = 0, Desc, FirstMonth, SecondMonth, LastMonth, Count };
+}
+
 // The price input window ("frmPrice"): one outlet's products and varieties with their
 // prices in the base, previous and current month, typed in place and stored with Save.
 // A new one opens for every call, so several can be open; each keeps its own unsaved

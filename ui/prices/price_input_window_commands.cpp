@@ -50,7 +50,7 @@ bool PriceInputWindow::storePrices() {
     if (txtEstSN_->text().isEmpty())
         return true;
     fgPrice_->finishEdit();
-    fgPrice_->setCurrentCell(0, 0);
+    fgPrice_->setCurrentCell(0, PriceInputCol::Code);
     const int estSN = requireWholeNumber(txtEstSN_->text(), QStringLiteral("outlet serial number"));
     EngineHost& host = context().hostOrSilent();
     host.setStatus(QStringLiteral("Saving price data, please wait..."));
@@ -61,7 +61,7 @@ bool PriceInputWindow::storePrices() {
     // Gathered first and stored in one transaction: a failure or a kill stores none.
     QList<PriceObservation> prices;
     QList<RecordWrite> writes;
-    for (int col = 2; col <= 4; ++col) {
+    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col) {
         for (int row = 1; row < fgPrice_->rows(); ++row) {
             const QString code = codes_.value(row);
             const QDate date = headingDate(col);
@@ -126,11 +126,12 @@ PriceInputWindow* PriceInputWindow::cmdRetrieve_Click() {
     if (request.estSN == 0)
         return nullptr;
     request.estName = txtEstName_->text();
-    for (int col = 2; col <= 4; ++col) {
-        request.months[col - 2] = headingDate(col);
-        if (!request.months[col - 2].isValid()) {
-            UserPrompts::inform(col == 2 ? QStringLiteral("Row 0 and column 2 does not have a valid date format")
-                                         : QStringLiteral("Row 0 and column 4 does not have a valid date format"));
+    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col) {
+        request.months[col - PriceInputCol::FirstMonth] = headingDate(col);
+        if (!request.months[col - PriceInputCol::FirstMonth].isValid()) {
+            UserPrompts::inform(col == PriceInputCol::FirstMonth
+                                    ? QStringLiteral("Row 0 and column 2 does not have a valid date format")
+                                    : QStringLiteral("Row 0 and column 4 does not have a valid date format"));
             return nullptr;
         }
     }

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kNoteWidth = 233;  // 3500 twips
 
-bool isPriceColumn(int col) { return col >= 2 && col <= 4; }
+bool isPriceColumn(int col) { return col >= PriceInputCol::FirstMonth && col <= PriceInputCol::LastMonth; }
 
 // A typed price: a number above 0. Both the program's and the C form of the number count.
 bool isPriceText(const QString& text, double* value) {
@@ -56,15 +56,15 @@ void PriceInputWindow::fgPrice_Click(int row, int col) {
         g.setEditable(isPriceColumn(col));
         return;
     }
-    if (col == 1 || isLocked(row)) {
+    if (col == PriceInputCol::Desc || isLocked(row)) {
         g.setEditable(false);
         return;
     }
-    if (col == 0) {
+    if (col == PriceInputCol::Code) {
         g.setEditable(false);
         // The variety's price history, loaded once the grid has handled the click; a
         // failure there is the history window's to report.
-        const QString code = g.text(row, 0);
+        const QString code = g.text(row, PriceInputCol::Code);
         AfterEvent::run(this, [this, code] {
             try {
                 const int estSN = wholeNumber(txtEstSN_->text()).value_or(0);
@@ -186,15 +186,15 @@ void PriceInputWindow::fgPrice_MouseMove(const QPoint& pos) {
         return;
     hoverRow_ = row;
     hoverCol_ = col;
-    if (col != 0)
+    if (col != PriceInputCol::Code)
         return;
     txtScroll_->hide();
-    const QPixmap icon = g.cellPicture(row, 0);
-    const QRect code = g.visualRect(g.model()->index(row, 0));
+    const QPixmap icon = g.cellPicture(row, PriceInputCol::Code);
+    const QRect code = g.visualRect(g.model()->index(row, PriceInputCol::Code));
     if (icon.isNull() || code.right() - pos.x() > icon.width())
         return;
-    const QRect desc = g.visualRect(g.model()->index(row, 1));
-    txtScroll_->setPlainText(QStringLiteral("Edit Price in Time Series Format - ") + g.text(row, 0));
+    const QRect desc = g.visualRect(g.model()->index(row, PriceInputCol::Desc));
+    txtScroll_->setPlainText(QStringLiteral("Edit Price in Time Series Format - ") + g.text(row, PriceInputCol::Code));
     txtScroll_->setGeometry(desc.left(), desc.top(), kNoteWidth, desc.height() - 1);
     txtScroll_->show();
     txtScroll_->raise();

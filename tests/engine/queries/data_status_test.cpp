@@ -1,4 +1,5 @@
 #include "tests/engine/queries/query_fixture.h"
+#include "tests/support/named_fields.h"
 
 namespace {
 
@@ -111,6 +112,32 @@ TEST_P(DataStatusTest, AvgPriceRefusesAnEmptyMonthListBeforeAnyQuery) {
         const AppError e = raised([&] { engine().GetAvgPrice({QDate(2002, 6, 1)}); });
         EXPECT_EQ(e.source(), "GetAvgPrice, ZOREngine");
     }
+}
+
+// The rows handed one at a time read each field by its name in the query.
+TEST_P(DataStatusTest, AvgPriceRowsReadEachFieldByItsName) {
+    arrange();
+    addPrice(1, "P_01a", QDate(2002, 6, 1), 3.5, "Imputed");
+    const QList<QDate> months{QDate(2002, 6, 1)};
+    const QueryResult rows = engine().GetAvgPrice(months);
+    QList<AveragePriceRow> read;
+    engine().eachAvgPrice(months, [&](const QVariantList& fields) {
+        read << AveragePriceRow::read({fields.constData(), size_t(fields.size())});
+        return true;
+    });
+    ASSERT_EQ(read.size(), 1);
+    const AveragePriceRow& r = read.first();
+    ExpectFieldsByName(rows, 0,
+                       {{"EstSN", r.EstSN},
+                        {"EstSICcode", r.EstSICcode},
+                        {"GeographicCode", r.GeographicCode},
+                        {"Code", r.Code},
+                        {"Desc", r.Desc},
+                        {"IsProd", r.IsProd},
+                        {"ProdSN", r.ProdSN},
+                        {"Date", r.Date},
+                        {"Value1", r.Value1},
+                        {"Value1_Flag", r.Value1_Flag}});
 }
 
 VAD_BOTH_KINDS(DataStatusTest);

@@ -1,5 +1,6 @@
 #include "platform/db/connections.h"
 #include "tests/engine/queries/query_fixture.h"
+#include "tests/support/named_fields.h"
 
 namespace {
 
@@ -165,6 +166,20 @@ TEST_P(ItemWeightsTest, AnOlderDatabaseGainsTheSequenceColumn) {
     Connections::release(ctx.connString);
     EXPECT_EQ(engine().GetItemWeight().rowCount(), 3);
     EXPECT_EQ(scalar("SELECT MIN(ItemSeq) FROM tblItemWeight").toInt(), 11);
+}
+
+TEST_P(ItemWeightsTest, ItemWeightRowsReadEachFieldByItsName) {
+    ASSERT_TRUE(engine().SaveItemWeight(sheet()));
+    const QueryResult rows = engine().GetItemWeight("A2");
+    const QList<ItemWeightRow> read = ItemWeightRow::rowsOf(rows);
+    ASSERT_EQ(read.size(), rows.rowCount());
+    const ItemWeightRow& r = read.first();  // Rice in A2
+    ExpectFieldsByName(rows, 0,
+                       {{"ItemCode", r.ItemCode},
+                        {"ItemDesc", r.ItemDesc},
+                        {"ItemLevel", r.ItemLevel},
+                        {"Area", r.Area},
+                        {"Weight", r.Weight}});
 }
 
 VAD_BOTH_KINDS(ItemWeightsTest);

@@ -1,4 +1,5 @@
 #include "tests/engine/queries/query_fixture.h"
+#include "tests/support/named_fields.h"
 
 namespace {
 
@@ -174,6 +175,26 @@ TEST_P(OutletWeightsTest, SampleRotationListsOutletsWithoutAnAreaFirst) {
     EXPECT_EQ(rows.at(0, 2).toInt(), 1);
     EXPECT_NE(rows.at(0, 0).toInt(), 1);
     EXPECT_NE(rows.at(0, 1).toInt(), 1);
+}
+
+// The named rows hold each field of the query under its own name.
+TEST_P(OutletWeightsTest, SampleRotationRowsReadEachFieldByItsName) {
+    addOutlet(1, "O-1", 5, "B", "North", 3);
+    addEstWeight(1, Jan2000, 7.0, 7.5);
+    const QueryResult rows = engine().GetSampleRotationData();
+    const QList<SampleRotationRow> read = SampleRotationRow::rowsOf(rows);
+    ASSERT_EQ(read.size(), 1);  // the spare row left out
+    const SampleRotationRow& r = read.first();
+    ExpectFieldsByName(rows, 0,
+                       {{"EstSN", r.EstSN},
+                        {"EstID", r.EstID},
+                        {"EstName", r.EstName},
+                        {"EstWeight", r.EstWeight},
+                        {"EstAdjWeight", r.EstAdjWeight},
+                        {"SampleGroup", r.SampleGroup},
+                        {"EstStatus", r.EstStatus},
+                        {"EstSICcode", r.EstSICcode},
+                        {"EstSICdesc", r.EstSICdesc}});
 }
 
 VAD_BOTH_KINDS(OutletWeightsTest);

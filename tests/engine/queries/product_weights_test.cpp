@@ -1,4 +1,5 @@
 #include "tests/engine/queries/query_fixture.h"
+#include "tests/support/named_fields.h"
 
 namespace {
 
@@ -243,6 +244,24 @@ TEST_P(ProductWeightsTest, SaveProdWeightArrMatchesOutletAndCodeWhateverTheDate)
     six.at(5, 0) = Jun2002;
     EXPECT_TRUE(engine().SaveProdWeightArr(six));
     EXPECT_EQ(count("tblProdWeight", "EstSN = 2 AND [Date] = ? AND Weight = 4", {Jun2002}), 1);
+}
+
+TEST_P(ProductWeightsTest, ProdWtByAreaRowsReadEachFieldByItsName) {
+    arrange();
+    addProdWeight(1, "01.1_01a", Jan2000, 2.0, 0.5);
+    const QueryResult rows = engine().GetProdWtByArea("A", "01.1_01a", Jan2000);
+    const QList<AreaProductWeightRow> read = AreaProductWeightRow::rowsOf(rows);
+    ASSERT_EQ(read.size(), 1);
+    const AreaProductWeightRow& r = read.first();
+    ExpectFieldsByName(rows, 0,
+                       {{"EstSN", r.EstSN},
+                        {"EstName", r.EstName},
+                        {"EstSICcode", r.EstSICcode},
+                        {"Code", r.Code},
+                        {"Desc", r.Desc},
+                        {"IsProd", r.IsProd},
+                        {"Weight", r.Weight},
+                        {"Share", r.Share}});
 }
 
 VAD_BOTH_KINDS(ProductWeightsTest);

@@ -1,4 +1,5 @@
 #include "tests/engine/store/outlet_fixture.h"
+#include "tests/support/named_fields.h"
 
 namespace {
 
@@ -250,6 +251,15 @@ TEST_P(CloneEstTest, FailingHalfWayCopiesNothing) {
     EXPECT_EQ(count("tblEstWeight"), 1);
     EXPECT_EQ(count("tblProd"), 6);
     EXPECT_EQ(count("tblProdWeight"), 6);
+}
+
+TEST_P(OutletStoreTest, OutletIdRowsReadEachFieldByItsName) {
+    addOutlet({{"EstID", "O-0001"}, {"EstName", "first"}});
+    QueryResult list;
+    ASSERT_TRUE(engine().GetEstIDCode(list));
+    const QList<OutletIdRow> read = OutletIdRow::rowsOf(list);
+    ASSERT_EQ(read.size(), 1);
+    ExpectFieldsByName(list, 0, {{"EstID", read[0].EstID}, {"EstName", read[0].EstName}});
 }
 
 VAD_BOTH_KINDS(OutletStoreTest);

@@ -1,4 +1,5 @@
 #include "tests/engine/store/basket_fixture.h"
+#include "tests/support/named_fields.h"
 
 namespace {
 
@@ -194,6 +195,21 @@ TEST_P(PriceStoreTest, ImputedPricesAreCountedAndRemovedByDate) {
     } catch (const AppError& e) {
         EXPECT_EQ(e.source(), QStringLiteral("Save Imputed Price Error"));
     }
+}
+
+TEST_P(PriceStoreTest, PriceRowsReadEachFieldByItsName) {
+    addPrice(1, V, Jan, 1.5, QStringLiteral("Imputed"));
+    const QueryResult prices = engine().GetPrice(1, V);
+    const QList<PriceRow> read = PriceRow::rowsOf(prices);
+    ASSERT_EQ(read.size(), 1);
+    const PriceRow& r = read.first();
+    ExpectFieldsByName(prices, 0,
+                       {{"EstSN", r.EstSN},
+                        {"Code", r.Code},
+                        {"Date", r.Date},
+                        {"Value1", r.Value1},
+                        {"Value1_Flag", r.Value1_Flag},
+                        {"Updated", r.Updated}});
 }
 
 VAD_BOTH_KINDS(PriceStoreTest);

@@ -1,4 +1,5 @@
 #include "tests/engine/store/basket_fixture.h"
+#include "tests/support/named_fields.h"
 
 namespace {
 
@@ -173,6 +174,28 @@ TEST_P(ProductQueriesTest, GetProdListByProdCodeGivesActiveRowsUnderThePrefix) {
     EXPECT_TRUE(engine().GetProdListByProdCode(QStringLiteral("11.01.1_")).isEmpty());
     EXPECT_EQ(engine().GetProdListByProdCode(QStringLiteral("11.01.1")).rowCount(), 7);
     EXPECT_TRUE(engine().GetProdListByProdCode(P3).isEmpty());
+}
+
+TEST_P(ProductQueriesTest, EstProdRowsReadEachFieldByItsName) {
+    const QueryResult rows = engine().GetEstProd(1);
+    const QList<EstProdRow> read = EstProdRow::rowsOf(rows);
+    ASSERT_EQ(read.size(), rows.rowCount());
+    ASSERT_EQ(rows.fieldCount(), EstProdRow::kFields);
+    const EstProdRow& r = read.first();
+    ExpectFieldsByName(rows, 0,
+                       {{"EstID", r.EstID},
+                        {"EstName", r.EstName},
+                        {"EstSICcode", r.EstSICcode},
+                        {"EstSICdesc", r.EstSICdesc},
+                        {"EstWeight", r.EstWeight},
+                        {"ProdSN", r.ProdSN},
+                        {"Code", r.Code},
+                        {"Desc", r.Desc},
+                        {"Weight", r.Weight},
+                        {"Share", r.Share},
+                        {"IsProd", r.IsProd},
+                        {"Unit", r.Unit},
+                        {"EstSN", r.EstSN}});
 }
 
 VAD_BOTH_KINDS(ProductQueriesTest);

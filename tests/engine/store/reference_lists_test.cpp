@@ -1,4 +1,5 @@
 #include "tests/engine/store/outlet_fixture.h"
+#include "tests/support/named_fields.h"
 
 #include <algorithm>
 
@@ -75,6 +76,27 @@ TEST_P(ReferenceListsTest, GetCountryNameIsEmptyOffLine) {
     EXPECT_TRUE(engine().GetCountryName().isEmpty());
     exec("DROP TABLE tblCountry");
     EXPECT_TRUE(engine().GetCountryName().isEmpty());
+}
+
+// The named rows hold each field of the query under its own name, and the list they
+// make is the one SaveAreaData stores.
+TEST_P(ReferenceListsTest, AreaAndCountryRowsReadEachFieldByItsName) {
+    const QList<AreaRow> saved{{"AR02", "Urban"}, {"AR01", "Capital's"}};
+    EXPECT_TRUE(engine().SaveAreaData(AreaRow::resultOf(saved)));
+    const QueryResult areas = engine().GetArea();
+    const QList<AreaRow> read = AreaRow::rowsOf(areas);
+    ASSERT_EQ(read.size(), 2);
+    for (int r = 0; r < 2; ++r) {
+        ExpectFieldsByName(areas, r, {{"AreaCode", read[r].AreaCode}, {"AreaDesc", read[r].AreaDesc}});
+        EXPECT_EQ(read[r].AreaCode.toString(), saved[r].AreaCode.toString());
+        EXPECT_EQ(read[r].AreaDesc.toString(), saved[r].AreaDesc.toString());
+    }
+    EXPECT_TRUE(AreaRow::resultOf({}).isEmpty());
+
+    const QueryResult countries = engine().GetCountryName();
+    const QList<CountryRow> country = CountryRow::rowsOf(countries);
+    ASSERT_EQ(country.size(), countries.rowCount());
+    ExpectFieldsByName(countries, 0, {{"cty_code", country[0].cty_code}, {"display_name", country[0].display_name}});
 }
 
 VAD_BOTH_KINDS(ReferenceListsTest);

@@ -72,9 +72,9 @@ TEST_P(PriceDeflationTest, TheIndexOfTheObservationsMonthDeflatesItsPrice) {
                                "estamation of base price. \nDo you want to continue?"}));
         EXPECT_EQ(program.boxes[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
         FlexGrid& g = fg(window);
-        EXPECT_EQ(column(window, 2), QStringList({"6/2002", day(2004, 2, 1), day(2004, 3, 1)}));
-        EXPECT_EQ(column(window, 1), QStringList({"1", "2", "3"}));
-        EXPECT_TRUE(g.cellFont(6, 3).bold());
+        EXPECT_EQ(column(window, PriceHistoryCol::Date), QStringList({"6/2002", day(2004, 2, 1), day(2004, 3, 1)}));
+        EXPECT_EQ(column(window, PriceHistoryCol::Obs), QStringList({"1", "2", "3"}));
+        EXPECT_TRUE(g.cellFont(6, PriceHistoryCol::Price).bold());
         EXPECT_TRUE(window->hasUnsavedChanges());
         ASSERT_TRUE(report);
         EXPECT_EQ(report->FormState, 9);
@@ -86,7 +86,7 @@ TEST_P(PriceDeflationTest, TheIndexOfTheObservationsMonthDeflatesItsPrice) {
         pick();
         EXPECT_FALSE(report->isVisible());
         EXPECT_EQ(report->FormState, 0);
-        EXPECT_DOUBLE_EQ(g.value(6, 3).toDouble(), expected);
+        EXPECT_DOUBLE_EQ(g.value(6, PriceHistoryCol::Price).toDouble(), expected);
         for (int c : {2, 3}) {
             EXPECT_EQ(g.cellForeColor(6, c), kImputedColor);
             EXPECT_TRUE(g.cellFont(6, c).bold());
@@ -156,11 +156,11 @@ TEST_P(PriceDeflationTest, AnUndatedSecondRowEndsSilentlyAndCancelChangesNothing
     program.answers = {QMessageBox::Cancel};
     mid->cmdEstimate_Click();
     EXPECT_EQ(program.boxes.size(), 1);
-    EXPECT_EQ(column(mid, 2), QStringList({day(2002, 6, 15), day(2002, 7, 1)}));
+    EXPECT_EQ(column(mid, PriceHistoryCol::Date), QStringList({day(2002, 6, 15), day(2002, 7, 1)}));
     EXPECT_FALSE(mid->hasUnsavedChanges());
     EXPECT_FALSE(report);
     estimate(mid, 7);
-    EXPECT_EQ(column(mid, 2), QStringList({"6/2002", day(2002, 6, 15), day(2002, 7, 1)}));
+    EXPECT_EQ(column(mid, PriceHistoryCol::Date), QStringList({"6/2002", day(2002, 6, 15), day(2002, 7, 1)}));
     EXPECT_TRUE(report);
 }
 
@@ -179,10 +179,10 @@ TEST_P(PriceDeflationTest, AReportWithoutTheMonthSaysSoAndStaysInDeflatorMode) {
     showReport({"03/2004"}, {0.0});
     pick();
     EXPECT_TRUE(report->isVisible());
-    EXPECT_EQ(fg(window).value(6, 3).toString(), "");
+    EXPECT_EQ(fg(window).value(6, PriceHistoryCol::Price).toString(), "");
     showReport({"03/2004"}, {120.0});
     pick();
-    EXPECT_DOUBLE_EQ(fg(window).value(6, 3).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(fg(window).value(6, PriceHistoryCol::Price).toDouble(), 100);
 }
 
 TEST_P(PriceDeflationTest, TheEstimateGoesToTheEditorThatAskedForIt) {
@@ -192,8 +192,8 @@ TEST_P(PriceDeflationTest, TheEstimateGoesToTheEditorThatAskedForIt) {
     ASSERT_EQ(frame->activeChild(), other);
     showReport({"03/2004"}, {150.0});
     pick();
-    EXPECT_DOUBLE_EQ(fg(asking).value(6, 3).toDouble(), 80);
-    EXPECT_EQ(column(other, 3), QStringList({"7", "8", "9", "10"}));
+    EXPECT_DOUBLE_EQ(fg(asking).value(6, PriceHistoryCol::Price).toDouble(), 80);
+    EXPECT_EQ(column(other, PriceHistoryCol::Price), QStringList({"7", "8", "9", "10"}));
 }
 
 TEST_P(PriceDeflationTest, AnEditorClosedMeanwhileGetsNothingAndTheReportStays) {

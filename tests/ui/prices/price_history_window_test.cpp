@@ -25,47 +25,51 @@ TEST_P(PriceHistoryTest, LoadsTheHeaderTheRowsAndTheChangeColours) {
     const FlexGrid& g = fg(window);
     EXPECT_EQ(window->objectName(), "frmEditPrice");
     EXPECT_EQ(window->windowTitle(), "Edit and Input Price Data");
-    EXPECT_EQ(QStringList({g.value(0, 0).toString(), g.value(0, 2).toString(), g.value(0, 3).toString(),
-                           g.value(0, 4).toString()}),
+    EXPECT_EQ(QStringList({g.value(0, PriceHistoryCol::Mark).toString(), g.value(0, PriceHistoryCol::Date).toString(),
+                           g.value(0, PriceHistoryCol::Price).toString(),
+                           g.value(0, PriceHistoryCol::Change).toString()}),
               QStringList({"Outlet ID:", "Outlet ID:", "O-0001 ", "O-0001 "}));
     EXPECT_EQ(g.mergedRange(1, 1), QRect(0, 1, 3, 1));
-    EXPECT_EQ(g.value(1, 3).toString(), "Corner Shop ");
-    EXPECT_EQ(g.value(2, 3).toString(), "1 ");
-    EXPECT_EQ(g.value(3, 3).toString(), Changes + " ");
-    EXPECT_EQ(QStringList({g.value(4, 0).toString(), g.value(4, 3).toString(), g.value(4, 4).toString()}),
+    EXPECT_EQ(g.value(1, PriceHistoryCol::Price).toString(), "Corner Shop ");
+    EXPECT_EQ(g.value(2, PriceHistoryCol::Price).toString(), "1 ");
+    EXPECT_EQ(g.value(3, PriceHistoryCol::Price).toString(), Changes + " ");
+    EXPECT_EQ(QStringList({g.value(4, PriceHistoryCol::Mark).toString(), g.value(4, PriceHistoryCol::Price).toString(),
+                           g.value(4, PriceHistoryCol::Change).toString()}),
               QStringList({"Validation: ", "Threshhold Value", "0.2"}));
-    EXPECT_EQ(QStringList({g.text(5, 1), g.text(5, 2), g.text(5, 3), g.text(5, 4)}),
+    EXPECT_EQ(QStringList({g.text(5, PriceHistoryCol::Obs), g.text(5, PriceHistoryCol::Date),
+                           g.text(5, PriceHistoryCol::Price), g.text(5, PriceHistoryCol::Change)}),
               QStringList({"Obs", "Date", "Price", "% Change"}));
-    EXPECT_EQ(g.cellBackColor(0, 0), PriceHistoryGrid::kHeaderBack);
-    EXPECT_EQ(g.cellBackColor(4, 4), kEditedColor);
-    EXPECT_EQ(g.cellBackColor(5, 2), PriceHistoryGrid::kHeadingBack);
+    EXPECT_EQ(g.cellBackColor(0, PriceHistoryCol::Mark), PriceHistoryGrid::kHeaderBack);
+    EXPECT_EQ(g.cellBackColor(4, PriceHistoryCol::Change), kEditedColor);
+    EXPECT_EQ(g.cellBackColor(5, PriceHistoryCol::Date), PriceHistoryGrid::kHeadingBack);
 
-    EXPECT_EQ(column(window, 1), QStringList({"1", "2", "3", "4", "5", "6", "7"}));
-    EXPECT_EQ(column(window, 2).first(), day(2004, 1, 1));
+    EXPECT_EQ(column(window, PriceHistoryCol::Obs), QStringList({"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(column(window, PriceHistoryCol::Date).first(), day(2004, 1, 1));
     // 12 / 10 - 1 is 0.19999999999999996: shown as 0.2, red at 0.2.
-    EXPECT_EQ(column(window, 4), QStringList({"n.a.", "0.2", "n.a.", "n.a.", "0.666666666666667", "-0.25", "0.02"}));
-    EXPECT_EQ(g.cellForeColor(7, 4), kImputedColor);
-    EXPECT_EQ(g.cellForeColor(10, 4), kImputedColor);
-    EXPECT_EQ(g.cellForeColor(11, 4), kImputedColor);
-    EXPECT_EQ(g.cellForeColor(12, 4), Black);
+    EXPECT_EQ(column(window, PriceHistoryCol::Change),
+              QStringList({"n.a.", "0.2", "n.a.", "n.a.", "0.666666666666667", "-0.25", "0.02"}));
+    EXPECT_EQ(g.cellForeColor(7, PriceHistoryCol::Change), kImputedColor);
+    EXPECT_EQ(g.cellForeColor(10, PriceHistoryCol::Change), kImputedColor);
+    EXPECT_EQ(g.cellForeColor(11, PriceHistoryCol::Change), kImputedColor);
+    EXPECT_EQ(g.cellForeColor(12, PriceHistoryCol::Change), Black);
     // The imputed price red and bold, its change still computed; rows 7, 9 grey.
-    EXPECT_EQ(g.cellForeColor(7, 3), kImputedColor);
-    EXPECT_TRUE(g.cellFont(7, 3).bold());
-    EXPECT_EQ(g.cellBackColor(7, 0), PriceHistoryGrid::kOddRowBack);
-    EXPECT_EQ(g.cellBackColor(9, 2), PriceHistoryGrid::kOddRowBack);
-    EXPECT_NE(g.cellBackColor(8, 2), PriceHistoryGrid::kOddRowBack);
+    EXPECT_EQ(g.cellForeColor(7, PriceHistoryCol::Price), kImputedColor);
+    EXPECT_TRUE(g.cellFont(7, PriceHistoryCol::Price).bold());
+    EXPECT_EQ(g.cellBackColor(7, PriceHistoryCol::Mark), PriceHistoryGrid::kOddRowBack);
+    EXPECT_EQ(g.cellBackColor(9, PriceHistoryCol::Date), PriceHistoryGrid::kOddRowBack);
+    EXPECT_NE(g.cellBackColor(8, PriceHistoryCol::Date), PriceHistoryGrid::kOddRowBack);
     EXPECT_FALSE(child<QPushButton>(window, "cmdSave")->isEnabled());
     EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
 TEST_P(PriceHistoryTest, TheThresholdComesFromTheSetting) {
     program.settings.preset(QStringLiteral("Threshold"), QString());
-    EXPECT_EQ(fg(history(Changes)).value(4, 4).toString(), "0.20");
+    EXPECT_EQ(fg(history(Changes)).value(4, PriceHistoryCol::Change).toString(), "0.20");
     // No number: every numeric change is red.
     program.settings.preset(QStringLiteral("Threshold"), QStringLiteral("high"));
     PriceHistoryWindow* window = history(Changes);
-    EXPECT_EQ(fg(window).value(4, 4).toString(), "high");
-    EXPECT_EQ(fg(window).cellForeColor(12, 4), kImputedColor);
+    EXPECT_EQ(fg(window).value(4, PriceHistoryCol::Change).toString(), "high");
+    EXPECT_EQ(fg(window).cellForeColor(12, PriceHistoryCol::Change), kImputedColor);
 }
 
 TEST_P(PriceHistoryTest, OnlyTheTrimmedCodeWithItsCaseMatches) {
@@ -74,8 +78,8 @@ TEST_P(PriceHistoryTest, OnlyTheTrimmedCodeWithItsCaseMatches) {
     addProd(1, Changes.toUpper(), 0, 3);
     addPrice(1, Changes.toUpper(), QDate(2004, 9, 1), 99);
     PriceHistoryWindow* window = history(Changes);
-    EXPECT_EQ(column(window, 2).size(), 8);
-    EXPECT_EQ(column(window, 3).last(), "16");
+    EXPECT_EQ(column(window, PriceHistoryCol::Date).size(), 8);
+    EXPECT_EQ(column(window, PriceHistoryCol::Price).last(), "16");
     // A code without observations: the header and the headings only; an outlet that is
     // not active: no editor.
     EXPECT_EQ(fg(history(QStringLiteral("99.9"))).rows(), 6);
@@ -86,33 +90,33 @@ TEST_P(PriceHistoryTest, OnlyTheTrimmedCodeWithItsCaseMatches) {
 TEST_P(PriceHistoryTest, AddNewProposesTheNextMonth) {
     PriceHistoryWindow* window = history(Winter);
     click(window, "cmdAdd");
-    EXPECT_EQ(column(window, 2), QStringList({day(2003, 12, 15), day(2004, 1, 1)}));
-    EXPECT_EQ(column(window, 1), QStringList({"1", "2"}));
-    EXPECT_EQ(fg(window).cellBackColor(7, 3), kEditedColor);
+    EXPECT_EQ(column(window, PriceHistoryCol::Date), QStringList({day(2003, 12, 15), day(2004, 1, 1)}));
+    EXPECT_EQ(column(window, PriceHistoryCol::Obs), QStringList({"1", "2"}));
+    EXPECT_EQ(fg(window).cellBackColor(7, PriceHistoryCol::Price), kEditedColor);
     EXPECT_TRUE(child<QPushButton>(window, "cmdSave")->isEnabled());
     EXPECT_TRUE(window->hasUnsavedChanges());
 
     PriceHistoryWindow* empty = history(QStringLiteral("99.9"));
     click(empty, "cmdAdd");
-    EXPECT_EQ(column(empty, 1), QStringList({"1"}));
-    EXPECT_EQ(column(empty, 2), QStringList({""}));
+    EXPECT_EQ(column(empty, PriceHistoryCol::Obs), QStringList({"1"}));
+    EXPECT_EQ(column(empty, PriceHistoryCol::Date), QStringList({""}));
 }
 
 TEST_P(PriceHistoryTest, PricesAreCheckedAndNotAvailableOrEmptyIsStoredAsZero) {
     PriceHistoryWindow* window = history(Spring);
     FlexGrid& g = fg(window);
     for (const QString& refused : {QStringLiteral("-3"), QStringLiteral("cheap")}) {
-        type(g, 6, 3, refused);
+        type(g, 6, PriceHistoryCol::Price, refused);
         ASSERT_NE(g.cellEditor(), nullptr) << refused.toStdString();
         g.cellEditor()->setText(QStringLiteral("7"));
         g.finishEdit();
-        EXPECT_EQ(g.value(6, 3).toString(), "7");
+        EXPECT_EQ(g.value(6, PriceHistoryCol::Price).toString(), "7");
     }
-    type(g, 7, 3, QStringLiteral(" n.a. "));
+    type(g, 7, PriceHistoryCol::Price, QStringLiteral(" n.a. "));
     EXPECT_EQ(g.cellEditor(), nullptr);
-    type(g, 8, 3, QString());
+    type(g, 8, PriceHistoryCol::Price, QString());
     EXPECT_EQ(g.cellEditor(), nullptr);
-    type(g, 7, 2, QStringLiteral("someday"));
+    type(g, 7, PriceHistoryCol::Date, QStringLiteral("someday"));
     ASSERT_NE(g.cellEditor(), nullptr);
     g.cellEditor()->setText(day(2004, 4, 1));
     g.finishEdit();
@@ -127,44 +131,44 @@ TEST_P(PriceHistoryTest, PricesAreCheckedAndNotAvailableOrEmptyIsStoredAsZero) {
 TEST_P(PriceHistoryTest, AZeroThresholdIsWrittenWithoutRecolouring) {
     PriceHistoryWindow* window = history(Changes);
     FlexGrid& g = fg(window);
-    type(g, 4, 4, QStringLiteral("0"));
+    type(g, 4, PriceHistoryCol::Change, QStringLiteral("0"));
     EXPECT_EQ(SettingsStore::current().read(SettingKey::Threshold), "0");
-    EXPECT_EQ(g.cellForeColor(12, 4), Black);
-    type(g, 4, 4, QStringLiteral("0.01"));
+    EXPECT_EQ(g.cellForeColor(12, PriceHistoryCol::Change), Black);
+    type(g, 4, PriceHistoryCol::Change, QStringLiteral("0.01"));
     EXPECT_EQ(SettingsStore::current().read(SettingKey::Threshold), "0.01");
-    EXPECT_EQ(g.cellForeColor(12, 4), kImputedColor);
-    type(g, 4, 4, QStringLiteral("-1"));
+    EXPECT_EQ(g.cellForeColor(12, PriceHistoryCol::Change), kImputedColor);
+    type(g, 4, PriceHistoryCol::Change, QStringLiteral("-1"));
     EXPECT_NE(g.cellEditor(), nullptr);
 }
 
 TEST_P(PriceHistoryTest, APriceEditBelowTheFirstRowRecolours) {
     PriceHistoryWindow* window = history(Changes);
     FlexGrid& g = fg(window);
-    type(g, 6, 3, QStringLiteral("12"));  // row 7's change becomes 0, not recoloured
-    EXPECT_EQ(g.value(7, 4).toString(), "0");
-    EXPECT_EQ(g.cellForeColor(7, 4), kImputedColor);
-    EXPECT_EQ(g.cellBackColor(6, 3), kEditedColor);
-    type(g, 7, 3, QStringLiteral("12.6"));  // 0.05: black once recoloured
-    EXPECT_EQ(g.value(7, 4).toString(), QString::number(12.6 / 12 - 1, 'g', 15));
-    EXPECT_EQ(g.cellForeColor(7, 4), Black);
-    EXPECT_EQ(g.value(8, 4).toString(), "n.a.");
+    type(g, 6, PriceHistoryCol::Price, QStringLiteral("12"));  // row 7's change becomes 0, not recoloured
+    EXPECT_EQ(g.value(7, PriceHistoryCol::Change).toString(), "0");
+    EXPECT_EQ(g.cellForeColor(7, PriceHistoryCol::Change), kImputedColor);
+    EXPECT_EQ(g.cellBackColor(6, PriceHistoryCol::Price), kEditedColor);
+    type(g, 7, PriceHistoryCol::Price, QStringLiteral("12.6"));  // 0.05: black once recoloured
+    EXPECT_EQ(g.value(7, PriceHistoryCol::Change).toString(), QString::number(12.6 / 12 - 1, 'g', 15));
+    EXPECT_EQ(g.cellForeColor(7, PriceHistoryCol::Change), Black);
+    EXPECT_EQ(g.value(8, PriceHistoryCol::Change).toString(), "n.a.");
     EXPECT_EQ(SettingsStore::current().read(SettingKey::Threshold), "0.2");
 }
 
 TEST_P(PriceHistoryTest, AStoredDateMovesAtOnceAndAnAddedRowsDateMovesNothing) {
     PriceHistoryWindow* window = history(Changes);
     FlexGrid& g = fg(window);
-    type(g, 12, 2, day(2004, 8, 3));
+    type(g, 12, PriceHistoryCol::Date, day(2004, 8, 3));
     EXPECT_EQ(stored(Changes, QDate(2004, 8, 3)), QVariantList({15.3, "Actual"}));
     EXPECT_TRUE(stored(Changes, QDate(2004, 7, 1)).isEmpty());
-    EXPECT_EQ(g.cellBackColor(12, 2), QColor(Qt::white));
+    EXPECT_EQ(g.cellBackColor(12, PriceHistoryCol::Date), QColor(Qt::white));
     EXPECT_EQ(window->OldDate, QDate(2004, 8, 3));
 
     const int before = count(QStringLiteral("tblPrice"));
     click(window, "cmdAdd");
-    type(g, 13, 2, day(2004, 12, 1));
+    type(g, 13, PriceHistoryCol::Date, day(2004, 12, 1));
     window->InsertPrice();  // at row 13, undated
-    type(g, 13, 2, day(2004, 11, 1));
+    type(g, 13, PriceHistoryCol::Date, day(2004, 11, 1));
     EXPECT_EQ(count(QStringLiteral("tblPrice")), before);
     EXPECT_TRUE(stored(Changes, QDate(2004, 12, 1)).isEmpty());
 }
@@ -174,17 +178,17 @@ TEST_P(PriceHistoryTest, AFlaggedPriceStaysImputedWhenRetyped) {
     FlexGrid& g = fg(window);
     selectRows(window, {6});
     window->FlagPrice(true);
-    EXPECT_EQ(g.cellForeColor(6, 3), kImputedColor);
-    EXPECT_EQ(g.cellBackColor(6, 3), kEditedColor);
-    type(g, 6, 3, QStringLiteral("11"));
+    EXPECT_EQ(g.cellForeColor(6, PriceHistoryCol::Price), kImputedColor);
+    EXPECT_EQ(g.cellBackColor(6, PriceHistoryCol::Price), kEditedColor);
+    type(g, 6, PriceHistoryCol::Price, QStringLiteral("11"));
     selectRows(window, {7});
     window->FlagPrice(false);
     ASSERT_TRUE(window->cmdSave_Click());
     EXPECT_EQ(stored(Changes, QDate(2004, 1, 1)), QVariantList({11.0, "Imputed"}));
     EXPECT_EQ(stored(Changes, QDate(2004, 2, 1)), QVariantList({12.0, "Actual"}));
     // Reloaded: the stored flags show.
-    EXPECT_EQ(g.cellForeColor(6, 3), kImputedColor);
-    EXPECT_NE(g.cellForeColor(7, 3), kImputedColor);
+    EXPECT_EQ(g.cellForeColor(6, PriceHistoryCol::Price), kImputedColor);
+    EXPECT_NE(g.cellForeColor(7, PriceHistoryCol::Price), kImputedColor);
 }
 
 TEST_P(PriceHistoryTest, TheMenuInsertPriceActsOnTheSelectedRow) {
@@ -198,21 +202,21 @@ TEST_P(PriceHistoryTest, TheMenuInsertPriceActsOnTheSelectedRow) {
     selectRows(window, {8});
     GridMenus::item(menu, QStringLiteral("mnuFlagPrice"))->trigger();
     QCoreApplication::processEvents();  // the item runs once the menu is done with its click
-    EXPECT_EQ(fg(window).cellForeColor(8, 3), kImputedColor);
+    EXPECT_EQ(fg(window).cellForeColor(8, PriceHistoryCol::Price), kImputedColor);
     EXPECT_TRUE(child<QPushButton>(window, "cmdSave")->isEnabled());
     GridMenus::item(menu, QStringLiteral("mnuInsertPrice"))->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(column(window, 1), QStringList({"1", "2", "3", "4", "5"}));
-    EXPECT_EQ(column(window, 2)[2], "");
+    EXPECT_EQ(column(window, PriceHistoryCol::Obs), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(column(window, PriceHistoryCol::Date)[2], "");
 }
 
 TEST_P(PriceHistoryTest, InsertingAboveTheFirstRowDatesTheMonthBefore) {
     PriceHistoryWindow* window = history(Spring);
     selectRows(window, {6});
     click(window, "cmdInsert");
-    EXPECT_EQ(column(window, 2),
+    EXPECT_EQ(column(window, PriceHistoryCol::Date),
               QStringList({day(2004, 2, 1), day(2004, 3, 1), day(2004, 4, 1), day(2004, 5, 1), day(2004, 6, 1)}));
-    EXPECT_EQ(column(window, 1), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(column(window, PriceHistoryCol::Obs), QStringList({"1", "2", "3", "4", "5"}));
     EXPECT_TRUE(window->hasUnsavedChanges());
     // Above row 6 nothing happens.
     selectRows(window, {4});
@@ -223,7 +227,7 @@ TEST_P(PriceHistoryTest, InsertingAboveTheFirstRowDatesTheMonthBefore) {
 TEST_P(PriceHistoryTest, DeletingAsksPerRowAndKeepsWhatWasTyped) {
     PriceHistoryWindow* window = history(Spring);
     FlexGrid& g = fg(window);
-    type(g, 9, 3, QStringLiteral("8.5"));
+    type(g, 9, PriceHistoryCol::Price, QStringLiteral("8.5"));
     selectRows(window, {6, 7, 8});
     program.answers = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Yes};
     click(window, "cmdRemove");
@@ -238,11 +242,11 @@ TEST_P(PriceHistoryTest, DeletingAsksPerRowAndKeepsWhatWasTyped) {
     EXPECT_FALSE(stored(Spring, QDate(2004, 4, 1)).isEmpty());
     EXPECT_TRUE(stored(Spring, QDate(2004, 5, 1)).isEmpty());
     // No reload: the typed price and its mark stay, numbers and changes follow the rows.
-    EXPECT_EQ(column(window, 2), QStringList({day(2004, 4, 1), day(2004, 6, 1)}));
-    EXPECT_EQ(column(window, 1), QStringList({"1", "2"}));
-    EXPECT_EQ(column(window, 3), QStringList({"8", "8.5"}));
-    EXPECT_EQ(column(window, 4), QStringList({"n.a.", "0.0625"}));
-    EXPECT_EQ(g.cellBackColor(7, 3), kEditedColor);
+    EXPECT_EQ(column(window, PriceHistoryCol::Date), QStringList({day(2004, 4, 1), day(2004, 6, 1)}));
+    EXPECT_EQ(column(window, PriceHistoryCol::Obs), QStringList({"1", "2"}));
+    EXPECT_EQ(column(window, PriceHistoryCol::Price), QStringList({"8", "8.5"}));
+    EXPECT_EQ(column(window, PriceHistoryCol::Change), QStringList({"n.a.", "0.0625"}));
+    EXPECT_EQ(g.cellBackColor(7, PriceHistoryCol::Price), kEditedColor);
     EXPECT_TRUE(window->hasUnsavedChanges());
 }
 
@@ -262,17 +266,17 @@ TEST_P(PriceHistoryTest, CancelInTheDeletionGoesOnAndAnUndatedRowStops) {
     selectRows(window, {7, 8});
     window->RemovePrice();
     EXPECT_TRUE(program.boxes.isEmpty());
-    EXPECT_EQ(column(window, 2), QStringList({day(2004, 3, 1), day(2004, 5, 1), day(2004, 6, 1)}));
+    EXPECT_EQ(column(window, PriceHistoryCol::Date), QStringList({day(2004, 3, 1), day(2004, 5, 1), day(2004, 6, 1)}));
     EXPECT_FALSE(stored(Spring, QDate(2004, 5, 1)).isEmpty());
 }
 
 TEST_P(PriceHistoryTest, SaveRefusesTwoRowsOfOneDate) {
     PriceHistoryWindow* window = history(Spring);
     FlexGrid& g = fg(window);
-    type(g, 6, 3, QStringLiteral("70"));
+    type(g, 6, PriceHistoryCol::Price, QStringLiteral("70"));
     click(window, "cmdAdd");
-    type(g, 10, 2, day(2004, 3, 1));
-    type(g, 10, 3, QStringLiteral("3"));
+    type(g, 10, PriceHistoryCol::Date, day(2004, 3, 1));
+    type(g, 10, PriceHistoryCol::Price, QStringLiteral("3"));
     EXPECT_FALSE(window->cmdSave_Click());
     EXPECT_TRUE(program.saw("Observations 1 and 5 have the same date, " + day(2004, 3, 1)));
     EXPECT_EQ(stored(Spring, QDate(2004, 3, 1)), QVariantList({7.0, "Actual"}));
@@ -282,10 +286,10 @@ TEST_P(PriceHistoryTest, SaveRefusesTwoRowsOfOneDate) {
 TEST_P(PriceHistoryTest, AMoveIntoAMonthWithAnObservationIsRefusedAndShowsTheStoredDate) {
     PriceHistoryWindow* window = history(Changes);
     FlexGrid& g = fg(window);
-    type(g, 12, 2, day(2004, 6, 15));
+    type(g, 12, PriceHistoryCol::Date, day(2004, 6, 15));
     EXPECT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages.value(0).startsWith("Cannot move the price of " + Changes));
-    EXPECT_EQ(g.value(12, 2).toString(), day(2004, 7, 1));
+    EXPECT_EQ(g.value(12, PriceHistoryCol::Date).toString(), day(2004, 7, 1));
     ASSERT_TRUE(window->cmdSave_Click());
     EXPECT_TRUE(stored(Changes, QDate(2004, 6, 15)).isEmpty());
     EXPECT_EQ(stored(Changes, QDate(2004, 6, 1)), QVariantList({15.0, "Actual"}));
@@ -315,12 +319,12 @@ TEST_P(PriceHistoryTest, EachEditorKeepsItsOwnUnsavedStateFlagsIncluded) {
 TEST_P(PriceHistoryTest, YesWithAFailingSaveKeepsTheEditorAndItsEdits) {
     PriceHistoryWindow* window = history(Spring);
     FlexGrid& g = fg(window);
-    type(g, 6, 3, QStringLiteral("7.5"));
+    type(g, 6, PriceHistoryCol::Price, QStringLiteral("7.5"));
     breakWrites(QStringLiteral("tblPrice"), {QStringLiteral("INSERT"), QStringLiteral("UPDATE")});
     program.answers = {QMessageBox::Yes};
     EXPECT_FALSE(closeByUser(window));
     EXPECT_TRUE(program.saw("Saving Error: Database may be in use or is ready-only"));
-    EXPECT_EQ(g.value(6, 3).toString(), "7.5");
+    EXPECT_EQ(g.value(6, PriceHistoryCol::Price).toString(), "7.5");
     EXPECT_TRUE(window->hasUnsavedChanges());
     program.answers = {QMessageBox::Yes};
     click(window, "cmdCancel");
@@ -350,7 +354,7 @@ TEST_P(PriceHistoryTest, CancelReturnsToThePriceInputWindow) {
 TEST_P(PriceHistoryTest, APriceNoteUpdatesItsRowInPlace) {
     PriceHistoryWindow* window = history(Spring);
     FlexGrid& g = fg(window);
-    type(g, 6, 3, QStringLiteral("7.5"));
+    type(g, 6, PriceHistoryCol::Price, QStringLiteral("7.5"));
     NoteTarget asked;
     Commands::provide(CommandId::OpenNotesEditor, [&](const QString& kind) {
         EXPECT_EQ(kind, "3");
@@ -359,15 +363,15 @@ TEST_P(PriceHistoryTest, APriceNoteUpdatesItsRowInPlace) {
              {Spring, QDate(2004, 4, 1)});
         window->noteEditorClosed(3);
     });
-    ClickCell(g, 7, 1);
+    ClickCell(g, 7, PriceHistoryCol::Obs);
     QCoreApplication::processEvents();  // the editor opens once the grid has handled the click
     EXPECT_EQ(asked.outletSN, "1");
     EXPECT_EQ(asked.outletID, "O-0001");
     EXPECT_EQ(asked.code, Spring);
     EXPECT_EQ(asked.date, QDate(2004, 4, 1));
-    EXPECT_EQ(g.cellPicture(7, 1).toImage(), NotePicture(true).toImage());
-    EXPECT_EQ(g.cellPicture(8, 1).toImage(), NotePicture(false).toImage());
-    EXPECT_EQ(g.value(6, 3).toString(), "7.5");
+    EXPECT_EQ(g.cellPicture(7, PriceHistoryCol::Obs).toImage(), NotePicture(true).toImage());
+    EXPECT_EQ(g.cellPicture(8, PriceHistoryCol::Obs).toImage(), NotePicture(false).toImage());
+    EXPECT_EQ(g.value(6, PriceHistoryCol::Price).toString(), "7.5");
     EXPECT_TRUE(window->hasUnsavedChanges());
 }
 
@@ -375,7 +379,7 @@ TEST_P(PriceHistoryTest, RefreshDropsEditsAndTheCommandOpensAnEditor) {
     PriceHistoryWindow* window = history(Spring);
     type(fg(window), 6, 3, QStringLiteral("7.5"));
     click(window, "cmdRefresh");
-    EXPECT_EQ(column(window, 3).first(), "7");
+    EXPECT_EQ(column(window, PriceHistoryCol::Price).first(), "7");
     EXPECT_FALSE(window->hasUnsavedChanges());
     // The command's arguments; opened from an editor, the new one replaces it.
     frame->active = window;
@@ -385,7 +389,7 @@ TEST_P(PriceHistoryTest, RefreshDropsEditsAndTheCommandOpensAnEditor) {
     auto* next = qobject_cast<PriceHistoryWindow*>(frame->activeChild());
     ASSERT_NE(next, nullptr);
     ASSERT_NE(next, window);
-    EXPECT_EQ(column(next, 3), QStringList({"5"}));
+    EXPECT_EQ(column(next, PriceHistoryCol::Price), QStringList({"5"}));
 }
 
 VAD_BOTH_KINDS(PriceHistoryTest);

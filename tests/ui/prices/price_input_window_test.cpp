@@ -32,35 +32,41 @@ TEST_P(PriceInputWindowTest, LoadsOneRowPerCodeWithMarksAndHeadings) {
     EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), "Products - Varieties (total: 5 records)");
     EXPECT_FALSE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
     // Earliest price 1 June, latest 1 August (the 15 July price counts for the range).
-    EXPECT_EQ(QStringList({g.text(0, 2), g.text(0, 3), g.text(0, 4)}), QStringList({"06/2002", "07/2002", "08/2002"}));
+    EXPECT_EQ(QStringList({g.text(0, PriceInputCol::FirstMonth), g.text(0, PriceInputCol::SecondMonth),
+                           g.text(0, PriceInputCol::LastMonth)}),
+              QStringList({"06/2002", "07/2002", "08/2002"}));
 
     const int p1 = rowOf(g, Product1), v1 = rowOf(g, Variety1), v2 = rowOf(g, Variety2);
     ASSERT_EQ(QList<int>({p1, v1, v2, rowOf(g, Product2), rowOf(g, Variety3)}), QList<int>({1, 2, 3, 4, 5}));
-    EXPECT_EQ(g.cellBackColor(p1, 0), kLockColor);
-    EXPECT_EQ(g.cellForeColor(p1, 1), kProductTextColor);
-    EXPECT_TRUE(g.cellPicture(p1, 0).isNull());
-    EXPECT_FALSE(g.cellPicture(v1, 0).isNull());
+    EXPECT_EQ(g.cellBackColor(p1, PriceInputCol::Code), kLockColor);
+    EXPECT_EQ(g.cellForeColor(p1, PriceInputCol::Desc), kProductTextColor);
+    EXPECT_TRUE(g.cellPicture(p1, PriceInputCol::Code).isNull());
+    EXPECT_FALSE(g.cellPicture(v1, PriceInputCol::Code).isNull());
     EXPECT_EQ(g.rowOutlineLevel(p1), 1);
     EXPECT_EQ(g.rowOutlineLevel(v1), 2);
     EXPECT_TRUE(g.isSubtotal(v1));
 
-    EXPECT_EQ(QStringList({g.text(v1, 2), g.text(v1, 3), g.text(v1, 4)}), QStringList({"10", "11", "12"}));
-    EXPECT_EQ(g.cellForeColor(v1, 4), kImputedColor);
-    EXPECT_TRUE(g.cellFont(v1, 4).bold());
-    EXPECT_NE(g.cellForeColor(v1, 3), kImputedColor);
+    EXPECT_EQ(QStringList({g.text(v1, PriceInputCol::FirstMonth), g.text(v1, PriceInputCol::SecondMonth),
+                           g.text(v1, PriceInputCol::LastMonth)}),
+              QStringList({"10", "11", "12"}));
+    EXPECT_EQ(g.cellForeColor(v1, PriceInputCol::LastMonth), kImputedColor);
+    EXPECT_TRUE(g.cellFont(v1, PriceInputCol::LastMonth).bold());
+    EXPECT_NE(g.cellForeColor(v1, PriceInputCol::SecondMonth), kImputedColor);
     // A price of 0 flagged "Imputed" shows empty and unmarked; a price of 15 July is
     // not July's.
-    EXPECT_EQ(g.text(v2, 4), "");
-    EXPECT_NE(g.cellForeColor(v2, 4), kImputedColor);
-    EXPECT_EQ(g.text(v2, 3), "");
+    EXPECT_EQ(g.text(v2, PriceInputCol::LastMonth), "");
+    EXPECT_NE(g.cellForeColor(v2, PriceInputCol::LastMonth), kImputedColor);
+    EXPECT_EQ(g.text(v2, PriceInputCol::SecondMonth), "");
 }
 
 TEST_P(PriceInputWindowTest, SettingsDecideTheMonths) {
     program.settings.preset(SettingKey::DefaultCurrDate, QStringLiteral("8/2002"));
     program.settings.preset(SettingKey::DefaultBaseDate, QStringLiteral("7/2002"));
     FlexGrid& g = *grid(open());
-    EXPECT_EQ(QStringList({g.text(0, 2), g.text(0, 3), g.text(0, 4)}), QStringList({"07/2002", "07/2002", "08/2002"}));
-    EXPECT_EQ(g.text(rowOf(g, Variety1), 2), "11");
+    EXPECT_EQ(QStringList({g.text(0, PriceInputCol::FirstMonth), g.text(0, PriceInputCol::SecondMonth),
+                           g.text(0, PriceInputCol::LastMonth)}),
+              QStringList({"07/2002", "07/2002", "08/2002"}));
+    EXPECT_EQ(g.text(rowOf(g, Variety1), PriceInputCol::FirstMonth), "11");
 }
 
 TEST_P(PriceInputWindowTest, AnOutletWithoutPricesShowsFullDatesFromTheClock) {
@@ -69,11 +75,12 @@ TEST_P(PriceInputWindowTest, AnOutletWithoutPricesShowsFullDatesFromTheClock) {
          {std::pair{QDate(2011, 8, 15), QDate(2011, 4, 1)}, std::pair{QDate(2011, 8, 31), QDate(2011, 5, 1)}}) {
         Clock::setToday(today);
         FlexGrid& g = *grid(open());
-        EXPECT_EQ(QStringList({g.text(0, 2), g.text(0, 3), g.text(0, 4)}),
+        EXPECT_EQ(QStringList({g.text(0, PriceInputCol::FirstMonth), g.text(0, PriceInputCol::SecondMonth),
+                               g.text(0, PriceInputCol::LastMonth)}),
                   QStringList({DateTexts::shortDate(first), DateTexts::shortDate(first.addMonths(1)),
                                DateTexts::shortDate(first.addMonths(2))}));
         EXPECT_EQ(g.rows(), 6);
-        EXPECT_EQ(g.text(rowOf(g, Variety1), 2), "");
+        EXPECT_EQ(g.text(rowOf(g, Variety1), PriceInputCol::FirstMonth), "");
     }
 }
 
@@ -95,22 +102,22 @@ TEST_P(PriceInputWindowTest, CodeClicksOpenAVarietysHistoryOnly) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
     // The history opens once the grid has handled the click.
-    ClickCell(g, rowOf(g, Product1), 0);
+    ClickCell(g, rowOf(g, Product1), PriceInputCol::Code);
     QCoreApplication::processEvents();
     EXPECT_TRUE(histories.isEmpty());
-    ClickCell(g, rowOf(g, Variety2), 0);
+    ClickCell(g, rowOf(g, Variety2), PriceInputCol::Code);
     QCoreApplication::processEvents();
     EXPECT_EQ(histories, QStringList({Commands::joinArguments({"1", Variety2})}));
     // A price cell of a product row opens no editor; one of a variety does.
-    ClickCell(g, rowOf(g, Product1), 3);
+    ClickCell(g, rowOf(g, Product1), PriceInputCol::SecondMonth);
     EXPECT_EQ(g.cellEditor(), nullptr);
-    ClickCell(g, rowOf(g, Variety3), 3);
+    ClickCell(g, rowOf(g, Variety3), PriceInputCol::SecondMonth);
     EXPECT_NE(g.cellEditor(), nullptr);
 }
 
 TEST_P(PriceInputWindowTest, WithoutAHistoryWindowTheCodeClickSaysSo) {
     FlexGrid& g = *grid(open());
-    ClickCell(g, rowOf(g, Variety1), 0);
+    ClickCell(g, rowOf(g, Variety1), PriceInputCol::Code);
     QCoreApplication::processEvents();
     EXPECT_TRUE(program.saw("Sorry, this feature is not available."));
 }
@@ -120,17 +127,17 @@ TEST_P(PriceInputWindowTest, TypedPricesAreCheckedAndMarked) {
     FlexGrid& g = *grid(window);
     const int v3 = rowOf(g, Variety3);
     for (const QString& refused : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-3")}) {
-        type(g, v3, 3, refused);
+        type(g, v3, PriceInputCol::SecondMonth, refused);
         ASSERT_NE(g.cellEditor(), nullptr) << refused.toStdString();
-        EXPECT_EQ(g.text(v3, 3), "") << refused.toStdString();
+        EXPECT_EQ(g.text(v3, PriceInputCol::SecondMonth), "") << refused.toStdString();
         g.cellEditor()->clear();
         g.finishEdit();  // an empty text is taken
         EXPECT_EQ(g.cellEditor(), nullptr);
     }
-    type(g, v3, 3, QStringLiteral("4.5"));
+    type(g, v3, PriceInputCol::SecondMonth, QStringLiteral("4.5"));
     EXPECT_EQ(g.cellEditor(), nullptr);
-    EXPECT_DOUBLE_EQ(g.value(v3, 3).toDouble(), 4.5);
-    EXPECT_EQ(g.cellBackColor(v3, 3), kEditedColor);
+    EXPECT_DOUBLE_EQ(g.value(v3, PriceInputCol::SecondMonth).toDouble(), 4.5);
+    EXPECT_EQ(g.cellBackColor(v3, PriceInputCol::SecondMonth), kEditedColor);
     EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
     EXPECT_TRUE(window->hasUnsavedPrices());
 }
@@ -146,15 +153,19 @@ TEST_P(PriceInputWindowTest, AVarietysPriceCellTakesTypingAfterAnyClick) {
     const struct {
         const char* what;
         int row, col;
-    } before[] = {{"a description", v1, 1},        {"a product's code", p1, 0},  {"a variety's code", v1, 0},
-                  {"a month heading", 0, 3},       {"a product's price", p1, 2}, {"another variety's price", v1, 2},
-                  {"the description again", v3, 1}};
+    } before[] = {{"a description", v1, PriceInputCol::Desc},
+                  {"a product's code", p1, PriceInputCol::Code},
+                  {"a variety's code", v1, PriceInputCol::Code},
+                  {"a month heading", 0, PriceInputCol::SecondMonth},
+                  {"a product's price", p1, PriceInputCol::FirstMonth},
+                  {"another variety's price", v1, PriceInputCol::FirstMonth},
+                  {"the description again", v3, PriceInputCol::Desc}};
     double price = 1;
     for (const auto& first : before) {
         SCOPED_TRACE(first.what);
         ClickCell(g, first.row, first.col);
         QCoreApplication::processEvents();
-        ClickCell(g, v3, 4);
+        ClickCell(g, v3, PriceInputCol::LastMonth);
         QLineEdit* editor = g.cellEditor();
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(QApplication::focusWidget(), editor);
@@ -164,7 +175,7 @@ TEST_P(PriceInputWindowTest, AVarietysPriceCellTakesTypingAfterAnyClick) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_EQ(g.cellEditor(), nullptr);
-        EXPECT_DOUBLE_EQ(g.value(v3, 4).toDouble(), price);
+        EXPECT_DOUBLE_EQ(g.value(v3, PriceInputCol::LastMonth).toDouble(), price);
     }
     click(window, "cmdSavePrice");
     EXPECT_EQ(stored(Variety3, Aug), (QVariantList{price, QStringLiteral("Actual")}));
@@ -177,7 +188,7 @@ TEST_P(PriceInputWindowTest, ARefusedPriceKeepsTheFocusAndTheSelectionOnItsCell)
     QApplication::setActiveWindow(window);
     FlexGrid& g = *grid(window);
     const int v1 = rowOf(g, Variety1), v3 = rowOf(g, Variety3);
-    ClickCell(g, v3, 4);
+    ClickCell(g, v3, PriceInputCol::LastMonth);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -188,7 +199,7 @@ TEST_P(PriceInputWindowTest, ARefusedPriceKeepsTheFocusAndTheSelectionOnItsCell)
         ASSERT_NE(editor, nullptr) << row << "," << col;
         EXPECT_EQ(QApplication::focusWidget(), editor) << row << "," << col;
         EXPECT_EQ(g.currentRow(), v3) << row << "," << col;
-        EXPECT_EQ(g.currentColumn(), 4) << row << "," << col;
+        EXPECT_EQ(g.currentColumn(), PriceInputCol::LastMonth) << row << "," << col;
         EXPECT_EQ(editor->text(), QStringLiteral("abc"));
     }
     EXPECT_FALSE(child<QDateEdit>(window, "DT1")->isVisible());
@@ -196,21 +207,21 @@ TEST_P(PriceInputWindowTest, ARefusedPriceKeepsTheFocusAndTheSelectionOnItsCell)
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6.5"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_DOUBLE_EQ(g.value(v3, 4).toDouble(), 6.5);
-    ClickCell(g, v1, 3);
+    EXPECT_DOUBLE_EQ(g.value(v3, PriceInputCol::LastMonth).toDouble(), 6.5);
+    ClickCell(g, v1, PriceInputCol::SecondMonth);
     ASSERT_NE(g.cellEditor(), nullptr);
     EXPECT_EQ(g.currentRow(), v1);
-    EXPECT_EQ(g.currentColumn(), 3);
+    EXPECT_EQ(g.currentColumn(), PriceInputCol::SecondMonth);
 }
 
 TEST_P(PriceInputWindowTest, TypingInADescriptionEnablesSaveOnly) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
     const int v1 = rowOf(g, Variety1);
-    type(g, v1, 1, QStringLiteral("x"));
+    type(g, v1, PriceInputCol::Desc, QStringLiteral("x"));
     EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
     EXPECT_FALSE(window->hasUnsavedPrices());
-    EXPECT_NE(g.cellBackColor(v1, 1), kEditedColor);
+    EXPECT_NE(g.cellBackColor(v1, PriceInputCol::Desc), kEditedColor);
     // The close box then asks nothing.
     EXPECT_TRUE(closeByUser(window));
     EXPECT_TRUE(program.boxes.isEmpty());
@@ -220,8 +231,8 @@ TEST_P(PriceInputWindowTest, SaveStoresEveryCodedRowUnderEachHeadingAndReloads) 
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
     const int v3 = rowOf(g, Variety3), v1 = rowOf(g, Variety1);
-    type(g, v3, 2, QStringLiteral("4.5"));
-    type(g, v1, 4, QStringLiteral("13"));  // retyped over the red mark
+    type(g, v3, PriceInputCol::FirstMonth, QStringLiteral("4.5"));
+    type(g, v1, PriceInputCol::LastMonth, QStringLiteral("13"));  // retyped over the red mark
     click(window, "cmdSavePrice");
     QCoreApplication::processEvents();
 
@@ -240,7 +251,7 @@ TEST_P(PriceInputWindowTest, SaveStoresEveryCodedRowUnderEachHeadingAndReloads) 
     EXPECT_NE(next, window);
     EXPECT_EQ(child<QGroupBox>(next, "Frame1")->title(), "Price data have been saved.");
     EXPECT_FALSE(child<QPushButton>(next, "cmdSavePrice")->isEnabled());
-    EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety3), 2), "4.5");
+    EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety3), PriceInputCol::FirstMonth), "4.5");
     EXPECT_TRUE(program.boxes.isEmpty());
     EXPECT_TRUE(host.statuses.contains("Saving price data for " + Variety3 + ",  please wait..."));
     EXPECT_EQ(host.statuses.last(), "Ready...");
@@ -254,8 +265,8 @@ TEST_P(PriceInputWindowTest, AFailingWriteStoresNoPriceOfTheGrid) {
     const QString prices = QStringLiteral(
         "SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice ORDER BY EstSN, [Code], [Date]");
     const QStringList before = rowTexts(prices);
-    type(g, rowOf(g, Variety3), 2, QStringLiteral("4.5"));
-    type(g, rowOf(g, Variety1), 4, QStringLiteral("13"));
+    type(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("4.5"));
+    type(g, rowOf(g, Variety1), PriceInputCol::LastMonth, QStringLiteral("13"));
     if (isPg()) {
         exec(QStringLiteral("CREATE FUNCTION vad_fail_13() RETURNS trigger AS $$ BEGIN IF NEW.Value1 = 13 THEN "
                             "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
@@ -277,7 +288,7 @@ TEST_P(PriceInputWindowTest, AFailingWriteStoresNoPriceOfTheGrid) {
 TEST_P(PriceInputWindowTest, AnEmptyHeadingIsNotStored) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
-    g.setValue(0, 3, QString());
+    g.setValue(0, PriceInputCol::SecondMonth, QString());
     window->cmdSavePrice_Click();
     EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {Jul}), 1);
     EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {Jun}), 5);
@@ -288,11 +299,11 @@ TEST_P(PriceInputWindowTest, AnEmptyHeadingIsNotStored) {
 TEST_P(PriceInputWindowTest, RetrieveRefusesHeadingsThatAreNoDates) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
-    g.setValue(0, 2, QStringLiteral("soon"));
+    g.setValue(0, PriceInputCol::FirstMonth, QStringLiteral("soon"));
     EXPECT_EQ(window->cmdRetrieve_Click(), nullptr);
     EXPECT_EQ(program.texts(), QStringList({"Row 0 and column 2 does not have a valid date format"}));
-    g.setValue(0, 2, QStringLiteral("06/2002"));
-    g.setValue(0, 4, QString());
+    g.setValue(0, PriceInputCol::FirstMonth, QStringLiteral("06/2002"));
+    g.setValue(0, PriceInputCol::LastMonth, QString());
     EXPECT_EQ(window->cmdRetrieve_Click(), nullptr);
     EXPECT_EQ(program.texts().last(), "Row 0 and column 4 does not have a valid date format");
     EXPECT_TRUE(window->isVisible());
@@ -301,14 +312,14 @@ TEST_P(PriceInputWindowTest, RetrieveRefusesHeadingsThatAreNoDates) {
 TEST_P(PriceInputWindowTest, APickedDayStoresTheColumnAtThatDay) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
-    emit g.cellClicked(0, 4);
-    g.editCell(0, 4);
+    emit g.cellClicked(0, PriceInputCol::LastMonth);
+    g.editCell(0, PriceInputCol::LastMonth);
     auto* picker = child<QDateEdit>(window, "DT1");
     ASSERT_TRUE(picker->isVisible());
     EXPECT_EQ(g.cellEditor(), nullptr);
     EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
     picker->setDate(QDate(2002, 8, 20));
-    EXPECT_EQ(g.text(0, 4), DateTexts::shortDate(QDate(2002, 8, 20)));
+    EXPECT_EQ(g.text(0, PriceInputCol::LastMonth), DateTexts::shortDate(QDate(2002, 8, 20)));
     QTest::keyClick(picker, Qt::Key_Return);
     EXPECT_FALSE(picker->isVisible());
     window->cmdSavePrice_Click();
@@ -322,7 +333,7 @@ TEST_P(PriceInputWindowTest, APickedDayStoresTheColumnAtThatDay) {
     // The reload keeps the day, so that a second save stores the prices there again
     // and not a copy of them on the first.
     EXPECT_EQ(grid(next)->text(0, 4), DateTexts::shortDate(QDate(2002, 8, 20)));
-    EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety1), 4), "12");
+    EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety1), PriceInputCol::LastMonth), "12");
     next->cmdSavePrice_Click();
     EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {QDate(2002, 8, 20)}), 4);
     EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {Aug}), 3);
@@ -336,7 +347,7 @@ TEST_P(PriceInputWindowTest, EscapeInThePickerPutsTheHeadingBack) {
     picker->setDate(QDate(2003, 1, 9));
     QTest::keyClick(picker, Qt::Key_Escape);
     EXPECT_FALSE(picker->isVisible());
-    EXPECT_EQ(g.text(0, 2), "06/2002");
+    EXPECT_EQ(g.text(0, PriceInputCol::FirstMonth), "06/2002");
 }
 
 TEST_P(PriceInputWindowTest, SetCompilationDateCancelledChangesNothing) {
@@ -359,7 +370,9 @@ TEST_P(PriceInputWindowTest, SetCompilationDateReloadsForTheChosenMonths) {
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, window);
     FlexGrid& g = *grid(next);
-    EXPECT_EQ(QStringList({g.text(0, 2), g.text(0, 3), g.text(0, 4)}), QStringList({"07/2002", "07/2002", "08/2002"}));
+    EXPECT_EQ(QStringList({g.text(0, PriceInputCol::FirstMonth), g.text(0, PriceInputCol::SecondMonth),
+                           g.text(0, PriceInputCol::LastMonth)}),
+              QStringList({"07/2002", "07/2002", "08/2002"}));
 }
 
 TEST_P(PriceInputWindowTest, SaveGridProposesItsFileInTheDataFolder) {
@@ -380,7 +393,7 @@ TEST_P(PriceInputWindowTest, SaveGridProposesItsFileInTheDataFolder) {
 TEST_P(PriceInputWindowTest, CancelAsksWhenSaveIsOn) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
-    type(g, rowOf(g, Variety3), 2, QStringLiteral("7"));
+    type(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("7"));
     program.answers = {QMessageBox::Cancel};
     click(window, "cmdCancelPrice");
     EXPECT_TRUE(window->isVisible());
@@ -398,7 +411,7 @@ TEST_P(PriceInputWindowTest, EachWindowKeepsItsOwnUnsavedPrices) {
     const QString question = QStringLiteral("Pice data has been changed. \nDo you want to save before exit?");
     PriceInputWindow* first = open();
     FlexGrid& g = *grid(first);
-    type(g, rowOf(g, Variety3), 2, QStringLiteral("7"));
+    type(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("7"));
     program.answers = {QMessageBox::Cancel};  // loading the second asks about the first
     PriceInputWindow* second = open();
     ASSERT_NE(second, first);
@@ -421,14 +434,14 @@ TEST_P(PriceInputWindowTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
     const int v3 = rowOf(g, Variety3);
-    type(g, v3, 2, QStringLiteral("7"));
+    type(g, v3, PriceInputCol::FirstMonth, QStringLiteral("7"));
     breakWrites(QStringLiteral("tblPrice"), {QStringLiteral("INSERT"), QStringLiteral("UPDATE")});
     program.answers = {QMessageBox::Yes};
     EXPECT_FALSE(closeByUser(window));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(program.saw("Saving Error: Database may be in use or is ready-only"));
-    EXPECT_EQ(g.cellBackColor(v3, 2), kEditedColor);
-    EXPECT_DOUBLE_EQ(g.value(v3, 2).toDouble(), 7);
+    EXPECT_EQ(g.cellBackColor(v3, PriceInputCol::FirstMonth), kEditedColor);
+    EXPECT_DOUBLE_EQ(g.value(v3, PriceInputCol::FirstMonth).toDouble(), 7);
     EXPECT_TRUE(window->hasUnsavedPrices());
     // The Cancel button's Yes the same.
     program.answers = {QMessageBox::Yes};
@@ -492,20 +505,20 @@ TEST_P(PriceInputExampleTest, PricesTypedAndSavedAreThereWhenTheOutletOpensAgain
     program.settings.preset(SettingKey::DefaultCurrDate, QStringLiteral("9/2002"));
     PriceInputWindow* window = open(1);
     FlexGrid& g = *grid(window);
-    ASSERT_EQ(g.text(0, 4), "09/2002");
+    ASSERT_EQ(g.text(0, PriceInputCol::LastMonth), "09/2002");
     int variety = -1;
     for (int r = 1; r < g.rows() && variety < 0; ++r)
-        if (!g.cellPicture(r, 0).isNull())
+        if (!g.cellPicture(r, PriceInputCol::Code).isNull())
             variety = r;
     ASSERT_GT(variety, 0);
-    const QString code = g.text(variety, 0);
-    type(g, variety, 4, QStringLiteral("123.45"));
+    const QString code = g.text(variety, PriceInputCol::Code);
+    type(g, variety, PriceInputCol::LastMonth, QStringLiteral("123.45"));
     click(window, "cmdSavePrice");
     QCoreApplication::processEvents();
     EXPECT_EQ(stored(code, QDate(2002, 9, 1)), QVariantList({123.45, "Actual"}));
 
     FlexGrid& again = *grid(open(1));
-    EXPECT_EQ(again.text(rowOf(again, code), 4), "123.45");
+    EXPECT_EQ(again.text(rowOf(again, code), PriceInputCol::LastMonth), "123.45");
 }
 
 VAD_BOTH_KINDS(PriceInputExampleTest);

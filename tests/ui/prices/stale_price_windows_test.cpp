@@ -132,7 +132,7 @@ TEST_P(StalePriceWindowsTest, ASecondPriceWindowOfTheOutletNeverPutsAStoredPrice
     EXPECT_EQ(program.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
     EXPECT_EQ(stored(Variety3, Aug), QVariantList({5.0, "Actual"}));
-    EXPECT_EQ(g.text(v3, 4), "6");
+    EXPECT_EQ(g.text(v3, PriceInputCol::LastMonth), "6");
     EXPECT_TRUE(second->hasUnsavedPrices());
 
     // No: the window shows what is stored now, and then saves over that.
@@ -174,7 +174,7 @@ TEST_P(StalePriceWindowsTest, OnlyTheUsersYesPutsAChangedPriceBack) {
     program.answers = {QMessageBox::No};
     click(editor, "cmdSave");
     EXPECT_EQ(stored(Variety1, Aug), QVariantList({12.0, "Imputed"}));
-    EXPECT_EQ(fg(editor).text(8, 3), "12");
+    EXPECT_EQ(fg(editor).text(8, PriceHistoryCol::Price), "12");
     EXPECT_FALSE(editor->hasUnsavedChanges());
 }
 
