@@ -29,10 +29,10 @@ TEST_P(PriceWindowsInTheProgram, TheOutletsPricesOpenInTheMainAreaAndAskBeforeTh
 
     FlexGrid& g = *child<FlexGrid>(window, "fgPrice");
     int variety = 1;
-    while (variety < g.rows() && g.cellPicture(variety, 0).isNull())
+    while (variety < g.rows() && g.cellPicture(variety, PriceInputCol::Code).isNull())
         ++variety;
     ASSERT_LT(variety, g.rows());
-    g.editCell(variety, 4);
+    g.editCell(variety, PriceInputCol::LastMonth);
     QTest::keyClicks(g.cellEditor(), QStringLiteral("5"));
     g.finishEdit();
     ASSERT_TRUE(window->hasUnsavedPrices());

@@ -143,23 +143,24 @@ TEST_P(StaleWindowsInTheProgram, CancelInThePriceHistoryLeavesOnePriceWindowShow
     QPointer<PriceInputWindow> first = qobject_cast<PriceInputWindow*>(main->activeChild());
     ASSERT_NE(first, nullptr);
     FlexGrid& g = *child<FlexGrid>(first.data(), "fgPrice");
-    ASSERT_EQ(g.text(0, 4), QStringLiteral("08/2002"));
+    ASSERT_EQ(g.text(0, PriceInputCol::LastMonth), QStringLiteral("08/2002"));
     int variety = 1;
-    while (variety < g.rows() && (g.cellPicture(variety, 0).isNull() || g.text(variety, 4).isEmpty()))
+    while (variety < g.rows() && (g.cellPicture(variety, PriceInputCol::Code).isNull() ||
+                                  g.text(variety, PriceInputCol::LastMonth).isEmpty()))
         ++variety;
     ASSERT_LT(variety, g.rows());
-    const QString code = g.text(variety, 0);
-    ClickCell(g, variety, 0);
+    const QString code = g.text(variety, PriceInputCol::Code);
+    ClickCell(g, variety, PriceInputCol::Code);
     QCoreApplication::processEvents();  // the click opens the series after the event
     auto* editor = qobject_cast<PriceHistoryWindow*>(main->activeChild());
     ASSERT_NE(editor, nullptr);
     FlexGrid& series = editor->grid();
     int august = -1;
-    for (int r = 6; r < series.rows(); ++r)
-        if (DateTexts::fromText(series.text(r, 2)) == QDate(2002, 8, 1))
+    for (int r = PriceHistoryGrid::FirstRow; r < series.rows(); ++r)
+        if (DateTexts::fromText(series.text(r, PriceHistoryCol::Date)) == QDate(2002, 8, 1))
             august = r;
     ASSERT_GT(august, 0);
-    TypeIntoCell(series, august, 3, QStringLiteral("9.87"));
+    TypeIntoCell(series, august, PriceHistoryCol::Price, QStringLiteral("9.87"));
     QTest::mouseClick(child<QPushButton>(editor, "cmdSave"), Qt::LeftButton);
     shell->program.clear();
     QTest::mouseClick(child<QPushButton>(editor, "cmdCancel"), Qt::LeftButton);
@@ -172,10 +173,10 @@ TEST_P(StaleWindowsInTheProgram, CancelInThePriceHistoryLeavesOnePriceWindowShow
     EXPECT_EQ(main->activeChild(), prices[0]);
     FlexGrid& shown = *child<FlexGrid>(prices[0], "fgPrice");
     int row = 1;
-    while (row < shown.rows() && shown.text(row, 0) != code)
+    while (row < shown.rows() && shown.text(row, PriceInputCol::Code) != code)
         ++row;
     ASSERT_LT(row, shown.rows());
-    EXPECT_EQ(shown.text(row, 4), QStringLiteral("9.87"));
+    EXPECT_EQ(shown.text(row, PriceInputCol::LastMonth), QStringLiteral("9.87"));
 
     // Its Save puts no stored price back (empty cells may add rows of 0, none changes).
     const QString sql = QStringLiteral("SELECT [Code], [Date], Value1, Value1_Flag FROM tblPrice WHERE EstSN = 1");
@@ -217,9 +218,9 @@ TEST_P(StaleWindowsInTheProgram, ApplyIsRefusedWhileTheUserKeepsAWindowOfTheData
     ASSERT_NE(prices, nullptr);
     FlexGrid& g = *child<FlexGrid>(prices, "fgPrice");
     int variety = 1;
-    while (variety < g.rows() && g.cellPicture(variety, 0).isNull())
+    while (variety < g.rows() && g.cellPicture(variety, PriceInputCol::Code).isNull())
         ++variety;
-    TypeIntoCell(g, variety, 4, QStringLiteral("5"));
+    TypeIntoCell(g, variety, PriceInputCol::LastMonth, QStringLiteral("5"));
     ASSERT_TRUE(prices->hasUnsavedPrices());
 
     const QString other = otherDatabase();

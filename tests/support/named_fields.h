@@ -2,10 +2,9 @@
 
 #include "engine/store/query_result.h"
 
-#include <gtest/gtest.h>
-
 #include <QList>
 #include <QVariant>
+#include <gtest/gtest.h>
 #include <utility>
 
 // The fields of a row read by name, each beside the value a named reader gave it.
