@@ -10,7 +10,6 @@
 #include "ui/products/classification_rows.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_pictures.h"
-#include "ui/products/product_window.h"
 #include "ui/products/variety_picker.h"
 #include "ui/shared/cell_note_window.h"
 #include "ui/shared/grid_menus.h"
@@ -93,21 +92,21 @@ ClassificationWindow* ClassificationWindow::OpenForReview(EngineContext& context
     ClassificationWindow* window = showSingle<ClassificationWindow>(
         frame, MainFrame::Show::Maximized, [&] { return new ClassificationWindow(context, frame); },
         [](ClassificationWindow& w) { w.Form_Load(); });
-    window->serve(Purpose::Review, nullptr);
+    window->serve(Purpose::Review);
     return window;
 }
 
 ClassificationWindow* ClassificationWindow::ShowCodeSelector(EngineContext& context, MainFrame& frame,
-                                                             ProductWindow* opener) {
+                                                             const ProductCodeRequest& request) {
     ClassificationWindow* window = showSingle<ClassificationWindow>(
         frame, MainFrame::Show::Maximized,
         [&] {
             auto* w = new ClassificationWindow(context, frame);
-            w->serve(Purpose::ProductGrid, opener);
+            w->serve(Purpose::ProductGrid, request);
             return w;
         },
         [](ClassificationWindow& w) { w.Form_Load(); });
-    window->serve(Purpose::ProductGrid, opener);
+    window->serve(Purpose::ProductGrid, request);
     return window;
 }
 
@@ -116,18 +115,22 @@ ClassificationWindow* ClassificationWindow::ListForVarietyParent(EngineContext& 
     ClassificationWindow* window = showSingle<ClassificationWindow>(frame, MainFrame::Show::Maximized, [&] {
         return new ClassificationWindow(context, frame);
     });
-    window->serve(Purpose::VarietyParent, nullptr);
+    window->serve(Purpose::VarietyParent);
     window->ListAll(strProdDef);
     return window;
 }
 
-void ClassificationWindow::serve(Purpose purpose, ProductWindow* opener) {
+std::function<void()> ClassificationWindow::parentCodeList(EngineContext& context, MainFrame& frame) {
+    return [&context, &frame] { ListForVarietyParent(context, frame); };
+}
+
+void ClassificationWindow::serve(Purpose purpose, const ProductCodeRequest& request) {
     purpose_ = purpose;
-    opener_ = opener;
+    request_ = request;
 }
 
 bool ClassificationWindow::servesProductGrid() const {
-    return purpose_ == Purpose::ProductGrid && opener_ && !opener_->isClosed();
+    return purpose_ == Purpose::ProductGrid && request_.takesPick && request_.takesPick();
 }
 
 void ClassificationWindow::Form_Load() {
@@ -285,14 +288,14 @@ void ClassificationWindow::ApplySelectedCode() {
     const QString desc = grid_->text(node, cTitle) + QLatin1Char('/') + grid_->text(row, cTitle);
     EngineContext& context = this->context();
     MainFrame& frame = frame_;
-    const QPointer<ProductWindow> opener = opener_;
+    const ProductCodeRequest request = request_;
     if (forProductGrid)
-        opener->ApplyPickedCode(code, desc);
+        request.apply(code, desc);
     closeWindow();
     if (!forProductGrid) {
         QString varietyCode;
         QString varietyDesc;
-        SelectVariety(context, frame, code, desc, varietyCode, varietyDesc, true);
+        SelectVariety(context, frame, code, desc, varietyCode, varietyDesc, parentCodeList(context, frame), true);
     }
 }
 

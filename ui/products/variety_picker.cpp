@@ -9,7 +9,6 @@
 #include "shell/chooser_result.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
-#include "ui/products/classification_window.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_pictures.h"
 #include "ui/products/variety_codes.h"
@@ -97,8 +96,9 @@ VarietyPicker::VarietyPicker(EngineContext& context, bool forPicker, QWidget* pa
             [this](int row, int col) { grid_->setCellBackColor(row, col, ProductLooks::yellow()); });
 }
 
-bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc) {
-    const bool offerParent = forPicker_ || (parentCode.trimmed().isEmpty() && parentDesc.trimmed().isEmpty());
+bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc, bool offersParent) {
+    const bool offerParent =
+        offersParent && (forPicker_ || (parentCode.trimmed().isEmpty() && parentDesc.trimmed().isEmpty()));
     select_->setVisible(offerParent);
     select_->setEnabled(offerParent);
     QueryResult codes;
@@ -291,14 +291,15 @@ bool VarietyPicker::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool SelectVariety(EngineContext& context, MainFrame& frame, const QString& parentCode, const QString& parentDesc,
-                   QString& varietyCode, QString& varietyDesc, bool forPicker) {
+                   QString& varietyCode, QString& varietyDesc, const std::function<void()>& listParentCodes,
+                   bool forPicker) {
     VarietyPicker picker(context, forPicker, frame.frameWidget());
-    if (!picker.load(parentCode, parentDesc))
+    if (!picker.load(parentCode, parentDesc, bool(listParentCodes)))
         return false;
     picker.exec();
     context.hostOrSilent().setStatus(QStringLiteral("Click the grey button to select"));
-    if (picker.wantsParentCode())
-        ClassificationWindow::ListForVarietyParent(context, frame);
+    if (picker.wantsParentCode() && listParentCodes)
+        listParentCodes();
     if (picker.cancelled())
         return false;
     varietyCode = picker.pickedCode();

@@ -229,7 +229,7 @@ TEST_P(VarietyPickerTest, TheVarietyListOffersTheParentButtonWhichEndsWithoutACh
         EXPECT_TRUE(child<QLineEdit>(picker, "txtParentCode")->text().isEmpty());
         picker->cmdSelect_Click();
     });
-    EXPECT_FALSE(SelectVariety(ctx, *frame, {}, {}, code, desc));
+    EXPECT_FALSE(SelectVariety(ctx, *frame, {}, {}, code, desc, ClassificationWindow::parentCodeList(ctx, *frame)));
     EXPECT_EQ(code, QStringLiteral("untouched"));
     ASSERT_EQ(frame->children.size(), 1);
     auto* picker = qobject_cast<ClassificationWindow*>(frame->children.first().data());
