@@ -155,8 +155,7 @@ void ProductWindow::chooseVariety(int row, const QString& productPart) {
     grid_->setEditable(true);
 }
 
-bool ProductWindow::selectVariety(const QString& parentCode, const QString& parentDesc, QString& code,
-                                  QString& desc) {
+bool ProductWindow::selectVariety(const QString& parentCode, const QString& parentDesc, QString& code, QString& desc) {
     return SelectVariety(context(), frame_, parentCode, parentDesc, code, desc,
                          ClassificationWindow::parentCodeList(context(), frame_));
 }
@@ -165,13 +164,12 @@ void ProductWindow::openCodePicker(int row) {
     oldCode_ = codeAt(row);
     pickRow_ = QPersistentModelIndex(grid_->model()->index(row, ProductCol::Code));
     const QPointer<ProductWindow> self(this);
-    ClassificationWindow::ShowCodeSelector(
-        context(), frame_,
-        {[self] { return self && !self->isClosed(); },
-         [self](const QString& code, const QString& desc) {
-             if (self)
-                 self->ApplyPickedCode(code, desc);
-         }});
+    ClassificationWindow::ShowCodeSelector(context(), frame_,
+                                           {[self] { return self && !self->isClosed(); },
+                                            [self](const QString& code, const QString& desc) {
+                                                if (self)
+                                                    self->ApplyPickedCode(code, desc);
+                                            }});
 }
 
 void ProductWindow::showEditMenu(const QPoint& globalPos, int rowUnderPointer) {
