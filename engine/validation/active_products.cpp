@@ -5,9 +5,9 @@
 #include "engine/store/engine_host.h"
 #include "engine/zor_engine.h"
 
-QVariantList ActiveProductRow::gridRow() const {
-    return {code, desc, isProd ? QStringLiteral("True") : QStringLiteral("False")};
-}
+QVariantList ActiveProductRow::gridRow() const { return {code, desc, productFlagText(isProd)}; }
+
+QString productFlagText(bool isProd) { return isProd ? QStringLiteral("True") : QStringLiteral("False"); }
 
 bool productFlagOfText(const QString& text) { return isTrueValue(text); }
 

@@ -28,7 +28,6 @@
 
 namespace {
 
-enum { cCode = 0, cCoicop = 1, cLevel = 2, cTitle = 3 };
 const QString kLevelMessage = QStringLiteral("Invalid COICOP-ICP Code, Please select at 7 digit level!");
 
 bool isEnter(const QEvent* event) {
@@ -213,7 +212,7 @@ bool ClassificationWindow::CheckResult(const QueryResult& result) {
 void ClassificationWindow::PopGrid(const QueryResult& result) {
     grid_->setUpdatesEnabled(false);
     grid_->clearGrid();
-    grid_->setCols(4);
+    grid_->setCols(ClassificationCol::Count);
     grid_->setFixedRows(1);
     grid_->setFixedCols(0);
     grid_->setRows(1);
@@ -223,13 +222,13 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
                                                {333, FlexGrid::General}};
     const QStringList headers = {QStringLiteral("COICOP-ICP"), QStringLiteral("COICOP"), QStringLiteral("Level"),
                                  QStringLiteral("Description")};
-    for (int c = 0; c < 4; ++c) {
+    for (int c = ClassificationCol::Code; c < ClassificationCol::Count; ++c) {
         grid_->setColumnWidth(c, widths.at(c).first);
         grid_->setColAlignment(c, widths.at(c).second);
         grid_->setValue(0, c, headers.at(c));
     }
-    grid_->setRangeBold(0, 0, 0, 3, true);
-    grid_->setRangeAlignment(0, 0, 0, 3, FlexGrid::CenterCenter);
+    grid_->setRangeBold(0, ClassificationCol::Code, 0, ClassificationCol::Title, true);
+    grid_->setRangeAlignment(0, ClassificationCol::Code, 0, ClassificationCol::Title, FlexGrid::CenterCenter);
     searchFrame_->setTitle(QStringLiteral("Search for a product from ICPSPD Classification"));
     if (result.isEmpty()) {
         listFrame_->setTitle(QStringLiteral("Nothing has been found in the database"));
@@ -237,7 +236,7 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
         return;
     }
     listFrame_->setTitle(QStringLiteral("ICPSPD Product Coding System - Total %1 records ").arg(result.rowCount()));
-    grid_->setOutline(cCode, 5);
+    grid_->setOutline(ClassificationCol::Code, 5);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setExtendLastCol(true);
     grid_->setExplorerBar(true);
@@ -247,12 +246,13 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
     for (int i = 0; i < rows.size(); ++i) {
         const ClassificationRow& row = rows.at(i);
         const int r = i + 1;
-        grid_->setValue(r, cCode, row.code);
-        grid_->setValue(r, cCoicop, row.coicop);
-        grid_->setValue(r, cLevel, row.level);
-        grid_->setValue(r, cTitle, row.title);
+        grid_->setValue(r, ClassificationCol::Code, row.code);
+        grid_->setValue(r, ClassificationCol::Coicop, row.coicop);
+        grid_->setValue(r, ClassificationCol::Level, row.level);
+        grid_->setValue(r, ClassificationCol::Title, row.title);
         grid_->setRowOutline(r, row.isNode, row.outlineLevel);
-        const std::pair<int, QString> notes[] = {{cTitle, row.titleNote}, {cCoicop, row.coicopNote}};
+        const std::pair<int, QString> notes[] = {{ClassificationCol::Title, row.titleNote},
+                                                 {ClassificationCol::Coicop, row.coicopNote}};
         for (const auto& [col, note] : notes)
             if (!note.isEmpty()) {
                 grid_->setCellData(r, col, note);
@@ -260,7 +260,8 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
             }
         grid_->setRowHeight(r, ProductLooks::kRowHeight);
         if (row.level.trimmed() == QLatin1String("6"))
-            grid_->setRangeBackColor(r, cCode, r, cTitle, ProductLooks::lightGrey());
+            grid_->setRangeBackColor(r, ClassificationCol::Code, r, ClassificationCol::Title,
+                                     ProductLooks::lightGrey());
     }
     listFrame_->setTitle(QStringLiteral("COICOP-ICP Product Classification, generating %1 Records.").arg(rows.size()));
     grid_->setUpdatesEnabled(true);
@@ -273,19 +274,21 @@ void ClassificationWindow::ApplySelectedCode() {
     const bool forProductGrid = servesProductGrid();
     if (!forProductGrid && purpose_ != Purpose::VarietyParent)
         return;
-    if (grid_->text(row, cLevel) != QLatin1String("7")) {
+    if (grid_->text(row, ClassificationCol::Level) != QLatin1String("7")) {
         UserPrompts::inform(kLevelMessage);
         return;
     }
     int node = row;
-    while (node >= 1 && grid_->text(node, cLevel) != QLatin1String("6"))
+    while (node >= 1 && grid_->text(node, ClassificationCol::Level) != QLatin1String("6"))
         --node;
     if (node < 1) {
         UserPrompts::inform(kLevelMessage);
         return;
     }
-    const QString code = grid_->text(node, cCode) + QLatin1Char('_') + grid_->text(row, cCode);
-    const QString desc = grid_->text(node, cTitle) + QLatin1Char('/') + grid_->text(row, cTitle);
+    const QString code =
+        grid_->text(node, ClassificationCol::Code) + QLatin1Char('_') + grid_->text(row, ClassificationCol::Code);
+    const QString desc =
+        grid_->text(node, ClassificationCol::Title) + QLatin1Char('/') + grid_->text(row, ClassificationCol::Title);
     EngineContext& context = this->context();
     MainFrame& frame = frame_;
     const ProductCodeRequest request = request_;

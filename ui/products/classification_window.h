@@ -12,6 +12,11 @@ class QMenu;
 class QPushButton;
 class QueryResult;
 
+// The columns of the classification list ("vsfg").
+namespace ClassificationCol {
+enum : int { Code = 0, Coicop, Level, Title, Count };
+}
+
 // The product row a pick is for, as the window that asked hands it over: whether that
 // window still takes a pick (open and not closing) and what it does with the code and
 // description picked.

@@ -11,6 +11,11 @@ class QLineEdit;
 class QPushButton;
 struct EngineContext;
 
+// The columns of the chooser's list ("fg").
+namespace VarietyCol {
+enum : int { Code = 0, Desc, Active, Count };
+}
+
 // "Choose or Create a Variety" ("frmVariety"): the variety codes stored under one parent
 // (product) code. The user adds, edits, switches off, deletes and saves codes, and
 // chooses one: by its grey button (the list is saved first) or by a double-click (not
