@@ -5,8 +5,6 @@
 #include "engine/store/engine_host.h"
 #include "engine/zor_engine.h"
 
-QVariantList ActiveProductRow::gridRow() const { return {code, desc, productFlagText(isProd)}; }
-
 QString productFlagText(bool isProd) { return isProd ? QStringLiteral("True") : QStringLiteral("False"); }
 
 bool productFlagOfText(const QString& text) { return isTrueValue(text); }

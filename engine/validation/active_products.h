@@ -19,9 +19,6 @@ struct ActiveProductRow {
     bool isProd = false;
 
     int outlineLevel() const { return isProd ? 0 : 1; }
-    // Code, description and the product flag as text ("True"/"False"), the list grid's
-    // three columns.
-    QVariantList gridRow() const;
 };
 
 // The product flag as text ("True"/"False"), as the list grid's hidden column and the

@@ -212,8 +212,12 @@ TEST(ActiveProductArgument, TheListComesBackAsItWent) {
     const ActiveProductList back = activeProductsOfArgument(activeProductArgument(list));
     EXPECT_EQ(back.searchText, "rice");
     ASSERT_EQ(back.rows.size(), 3u);
-    EXPECT_EQ(back.rows[1].gridRow(), (QVariantList{"P_01a", "Long grain", "False"}));
-    EXPECT_EQ(back.rows[2].gridRow(), (QVariantList{"P_02", "", "True"}));
+    EXPECT_EQ(back.rows[1].code.toString(), "P_01a");
+    EXPECT_EQ(back.rows[1].desc.toString(), "Long grain");
+    EXPECT_FALSE(back.rows[1].isProd);
+    EXPECT_EQ(back.rows[2].code.toString(), "P_02");
+    EXPECT_EQ(back.rows[2].desc.toString(), "");
+    EXPECT_TRUE(back.rows[2].isProd);
     EXPECT_TRUE(activeProductsOfArgument(activeProductArgument({})).rows.empty());
 }
 
