@@ -210,9 +210,10 @@ bool ClassificationWindow::CheckResult(const QueryResult& result) {
 }
 
 void ClassificationWindow::PopGrid(const QueryResult& result) {
+    using namespace ClassificationCol;
     grid_->setUpdatesEnabled(false);
     grid_->clearGrid();
-    grid_->setCols(ClassificationCol::Count);
+    grid_->setCols(Count);
     grid_->setFixedRows(1);
     grid_->setFixedCols(0);
     grid_->setRows(1);
@@ -222,13 +223,13 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
                                                {333, FlexGrid::General}};
     const QStringList headers = {QStringLiteral("COICOP-ICP"), QStringLiteral("COICOP"), QStringLiteral("Level"),
                                  QStringLiteral("Description")};
-    for (int c = ClassificationCol::Code; c < ClassificationCol::Count; ++c) {
+    for (int c = Code; c < Count; ++c) {
         grid_->setColumnWidth(c, widths.at(c).first);
         grid_->setColAlignment(c, widths.at(c).second);
         grid_->setValue(0, c, headers.at(c));
     }
-    grid_->setRangeBold(0, ClassificationCol::Code, 0, ClassificationCol::Title, true);
-    grid_->setRangeAlignment(0, ClassificationCol::Code, 0, ClassificationCol::Title, FlexGrid::CenterCenter);
+    grid_->setRangeBold(0, Code, 0, Title, true);
+    grid_->setRangeAlignment(0, Code, 0, Title, FlexGrid::CenterCenter);
     searchFrame_->setTitle(QStringLiteral("Search for a product from ICPSPD Classification"));
     if (result.isEmpty()) {
         listFrame_->setTitle(QStringLiteral("Nothing has been found in the database"));
@@ -236,7 +237,7 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
         return;
     }
     listFrame_->setTitle(QStringLiteral("ICPSPD Product Coding System - Total %1 records ").arg(result.rowCount()));
-    grid_->setOutline(ClassificationCol::Code, 5);
+    grid_->setOutline(Code, 5);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setExtendLastCol(true);
     grid_->setExplorerBar(true);
@@ -246,13 +247,12 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
     for (int i = 0; i < rows.size(); ++i) {
         const ClassificationRow& row = rows.at(i);
         const int r = i + 1;
-        grid_->setValue(r, ClassificationCol::Code, row.code);
-        grid_->setValue(r, ClassificationCol::Coicop, row.coicop);
-        grid_->setValue(r, ClassificationCol::Level, row.level);
-        grid_->setValue(r, ClassificationCol::Title, row.title);
+        grid_->setValue(r, Code, row.code);
+        grid_->setValue(r, Coicop, row.coicop);
+        grid_->setValue(r, Level, row.level);
+        grid_->setValue(r, Title, row.title);
         grid_->setRowOutline(r, row.isNode, row.outlineLevel);
-        const std::pair<int, QString> notes[] = {{ClassificationCol::Title, row.titleNote},
-                                                 {ClassificationCol::Coicop, row.coicopNote}};
+        const std::pair<int, QString> notes[] = {{Title, row.titleNote}, {Coicop, row.coicopNote}};
         for (const auto& [col, note] : notes)
             if (!note.isEmpty()) {
                 grid_->setCellData(r, col, note);
@@ -260,35 +260,33 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
             }
         grid_->setRowHeight(r, ProductLooks::kRowHeight);
         if (row.level.trimmed() == QLatin1String("6"))
-            grid_->setRangeBackColor(r, ClassificationCol::Code, r, ClassificationCol::Title,
-                                     ProductLooks::lightGrey());
+            grid_->setRangeBackColor(r, Code, r, Title, ProductLooks::lightGrey());
     }
     listFrame_->setTitle(QStringLiteral("COICOP-ICP Product Classification, generating %1 Records.").arg(rows.size()));
     grid_->setUpdatesEnabled(true);
 }
 
 void ClassificationWindow::ApplySelectedCode() {
+    using namespace ClassificationCol;
     const int row = grid_->currentRow();
     if (row < 1)
         return;
     const bool forProductGrid = servesProductGrid();
     if (!forProductGrid && purpose_ != Purpose::VarietyParent)
         return;
-    if (grid_->text(row, ClassificationCol::Level) != QLatin1String("7")) {
+    if (grid_->text(row, Level) != QLatin1String("7")) {
         UserPrompts::inform(kLevelMessage);
         return;
     }
     int node = row;
-    while (node >= 1 && grid_->text(node, ClassificationCol::Level) != QLatin1String("6"))
+    while (node >= 1 && grid_->text(node, Level) != QLatin1String("6"))
         --node;
     if (node < 1) {
         UserPrompts::inform(kLevelMessage);
         return;
     }
-    const QString code =
-        grid_->text(node, ClassificationCol::Code) + QLatin1Char('_') + grid_->text(row, ClassificationCol::Code);
-    const QString desc =
-        grid_->text(node, ClassificationCol::Title) + QLatin1Char('/') + grid_->text(row, ClassificationCol::Title);
+    const QString code = grid_->text(node, Code) + QLatin1Char('_') + grid_->text(row, Code);
+    const QString desc = grid_->text(node, Title) + QLatin1Char('/') + grid_->text(row, Title);
     EngineContext& context = this->context();
     MainFrame& frame = frame_;
     const ProductCodeRequest request = request_;
