@@ -373,7 +373,7 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
          [&](const QString&) {
              QString code;
              QString desc;
-             SelectVariety(context, frame, {}, {}, code, desc);
+             SelectVariety(context, frame, {}, {}, code, desc, ClassificationWindow::parentCodeList(context, frame));
          }},
         {CommandId::CodingSystem, [&](const QString&) { ClassificationWindow::OpenForReview(context, frame); }},
         {CommandId::IndustryCodes, [&](const QString&) { IndustryWindow::open(context, frame); }},

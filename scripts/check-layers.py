@@ -4,8 +4,9 @@ CMake link goes from a folder to one that the folder's row of the table below al
 stays in the folder; a library links, directly or through others, the library of every
 folder its files include; the folders without screens include no widget header and link
 no screen module; the folders without SQL include no database header, name no SQL call
-and link no database module; and no window or shell file reads the program's global
-engine context.
+and link no database module; no window or shell file reads the program's global
+engine context; and no include cycle joins the files of two different windows (a
+window's own .h and .cpp files, and those named after it, count as one).
 Lists every offending line and fails when there is one. Argument: the source tree."""
 
 import fnmatch
@@ -50,6 +51,10 @@ SQL_CALLS = re.compile(r"\b(QSql(Query|Database)\b|sqlite3_\w+\s*\(|PQ[a-z]\w*\s
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 GLOBAL_CONTEXT = re.compile(r"EngineContext::global\(\)|ZOREngine(\(\)|\s+[a-z]\w*\s*;)")
 LINK_CALL = re.compile(r"\b(vad_library|target_link_libraries)\s*\(([^)]*)\)")
+# The kinds of window a file name ends with; the folders whose windows may not include
+# each other round.
+WINDOW_KINDS = ("_window", "_dialog", "_picker")
+WINDOW_FOLDERS = ("ui",)
 
 
 class Row:
@@ -123,6 +128,71 @@ def link_calls(root):
                         yield cmake.relative_to(root).as_posix(), words[0], library
 
 
+def family_of(path, headers):
+    """A file's family: the header stem it is named after (price_history_window_editing.cpp
+    belongs to price_history_window), else its own stem."""
+    stem = path.rsplit(".", 1)[0]
+    owners = [h for h in headers if stem == h or stem.startswith(h + "_")]
+    return max(owners, key=len) if owners else stem
+
+
+def window_cycles(root):
+    """Each include cycle that joins two or more windows' families: (families, include lines)."""
+    files = {}
+    for top in WINDOW_FOLDERS:
+        for path in sorted((root / top).rglob("*")):
+            if path.suffix in (".cpp", ".h"):
+                files[path.relative_to(root).as_posix()] = path.read_text(errors="replace").splitlines()
+    headers = {f[:-2] for f in files if f.endswith(".h")}
+    edges = {}
+    for path, lines in files.items():
+        mine = family_of(path, headers)
+        for number, text in enumerate(lines, 1):
+            match = INCLUDE.match(text)
+            if match and match.group(1) in files:
+                theirs = family_of(match.group(1), headers)
+                if theirs != mine:
+                    edges.setdefault(mine, {}).setdefault(theirs, f'{path}:{number}: includes "{match.group(1)}"')
+    # Strongly connected components (Tarjan), without recursion.
+    index, low, stack, on_stack, cycles = {}, {}, [], set(), []
+    for start in sorted(edges):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(edges.get(start, {}))))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, successors = work[-1]
+            nxt = next(successors, None)
+            if nxt is not None:
+                if nxt not in index:
+                    index[nxt] = low[nxt] = len(index)
+                    stack.append(nxt)
+                    on_stack.add(nxt)
+                    work.append((nxt, iter(sorted(edges.get(nxt, {})))))
+                elif nxt in on_stack:
+                    low[node] = min(low[node], index[nxt])
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == node:
+                        break
+                windows = [f for f in component if f.endswith(WINDOW_KINDS)]
+                if len(windows) > 1:
+                    members = set(component)
+                    lines = [where for f in sorted(members) for t, where in sorted(edges.get(f, {}).items()) if t in members]
+                    cycles.append((sorted(component), lines))
+    return cycles
+
+
 def main():
     root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent)
     findings = {}
@@ -190,6 +260,12 @@ def main():
         mine, theirs = library_of(here), library_of(there)
         if mine and theirs and mine != theirs and not reaches(mine, theirs):
             report("Includes of a folder whose library is not linked", f"{where}: includes {there}, but {mine} does not link {theirs}")
+
+    for families, lines in window_cycles(root):
+        kind = "Include cycles between the files of different windows (one reaches the other through a callback or a command)"
+        report(kind, "cycle: " + " <-> ".join(families))
+        for line in lines:
+            report(kind, "  " + line)
 
     for kind, lines in findings.items():
         print(f"{kind}:")

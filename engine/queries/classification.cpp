@@ -45,6 +45,23 @@ bool readsAsNumber(const QString& text) {
 
 }  // namespace
 
+QList<ClassificationEntry> ClassificationEntry::rowsOf(const QueryResult& rows) {
+    QList<ClassificationEntry> entries;
+    for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r) {
+        const auto field = [&](int f) { return rows.at(f, r); };
+        entries.append({field(FId), field(FOCode), field(FDigit), field(FOTitle), field(FONote), field(FCCode),
+                        field(FCTitle), field(FCNote), field(FSPD), field(FSTitle)});
+    }
+    return entries;
+}
+
+QList<IndustryCode> IndustryCode::rowsOf(const QueryResult& rows) {
+    QList<IndustryCode> codes;
+    for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
+        codes.append({rows.at(0, r), rows.at(1, r), rows.at(2, r)});
+    return codes;
+}
+
 QueryResult ClassificationQueries::GetCPI(const QString& strSearch, const QString&, int DigitLevel, bool mixLevel,
                                           int selectMode) const {
     return guarded("GetCPI", [&] {

@@ -2,6 +2,24 @@
 
 #include "engine/store/engine_core.h"
 
+#include <QList>
+
+// One row of the classification's ten-field layout (GetCPI at level 0, GetCPIByCode) by
+// its fields, as stored.
+struct ClassificationEntry {
+    QVariant ID, OCode, Digit, OTitle, ONote, CCode, CTitle, CNote, SPD, STitle;
+
+    // The rows of a ten-field result in order; none when Empty.
+    static QList<ClassificationEntry> rowsOf(const QueryResult& rows);
+};
+
+// One row of GetSIC by its fields, as stored.
+struct IndustryCode {
+    QVariant code1, code, description;
+
+    static QList<IndustryCode> rowsOf(const QueryResult& rows);
+};
+
 // The global product classification (tblICPSPD) and the industry classification
 // (tblISIC). Rows come in stored order (by ID): every node before the nodes below it,
 // the level-7 descriptions of a level-6 node right after it.

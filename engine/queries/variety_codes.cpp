@@ -2,6 +2,13 @@
 
 #include "engine/queries/query_support.h"
 
+QList<VarietyCode> VarietyCode::rowsOf(const QueryResult& rows) {
+    QList<VarietyCode> codes;
+    for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
+        codes.append({rows.at(0, r), rows.at(1, r), rows.at(2, r)});
+    return codes;
+}
+
 QueryResult VarietyCodeStore::GetVCodeFromDB(const QString& strCode) const {
     return guarded("GetVCodeFromDB", [&] {
         return readRows({QStringLiteral("SELECT vCode, vDesc, IsActive FROM tblCountryVCode WHERE vParent = ? "

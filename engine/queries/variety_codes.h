@@ -2,7 +2,15 @@
 
 #include "engine/store/engine_core.h"
 
+#include <QList>
 #include <QVariantList>
+
+// One row of GetVCodeFromDB by its fields, as stored.
+struct VarietyCode {
+    QVariant vCode, vDesc, IsActive;
+
+    static QList<VarietyCode> rowsOf(const QueryResult& rows);
+};
 
 // The office's own list of variety codes under each product code (tblCountryVCode).
 class VarietyCodeStore : public virtual EngineCore {

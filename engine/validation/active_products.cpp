@@ -5,9 +5,7 @@
 #include "engine/store/engine_host.h"
 #include "engine/zor_engine.h"
 
-QVariantList ActiveProductRow::gridRow() const {
-    return {code, desc, isProd ? QStringLiteral("True") : QStringLiteral("False")};
-}
+QString productFlagText(bool isProd) { return isProd ? QStringLiteral("True") : QStringLiteral("False"); }
 
 bool productFlagOfText(const QString& text) { return isTrueValue(text); }
 

@@ -19,12 +19,11 @@ struct ActiveProductRow {
     bool isProd = false;
 
     int outlineLevel() const { return isProd ? 0 : 1; }
-    // Code, description and the product flag as text ("True"/"False"), the list grid's
-    // three columns.
-    QVariantList gridRow() const;
 };
 
-// The product flag of the list grid's hidden column read back.
+// The product flag as text ("True"/"False"), as the list grid's hidden column and the
+// list's command argument carry it, and that text read back.
+QString productFlagText(bool isProd);
 bool productFlagOfText(const QString& text);
 
 // The list of ZOREngine.CrossOutletPriceCheck, by code: "Preparing data, please wait ..."

@@ -195,14 +195,6 @@ std::vector<DataCheckError> PreCompileDataCheck(const ZOREngine& engine) {
     return errors;
 }
 
-QList<QVariantList> dataCheckGridRows(const std::vector<DataCheckError>& errors) {
-    QList<QVariantList> out;
-    out.reserve(qsizetype(errors.size()));
-    for (const DataCheckError& e : errors)
-        out.append({e.outletID, e.outletName, e.code, e.errorType(), e.remedy(), e.estSN});
-    return out;
-}
-
 QString dataCheckCaption(int errorCount) {
     return QStringLiteral("Check Data Error: Found Total ") + QString::number(errorCount) + QStringLiteral(" Errors.");
 }

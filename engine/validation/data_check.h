@@ -28,14 +28,14 @@ enum class DataCheckRule {
 
 // One failure: the data set's values as they stand (a Null stays Null) and the rule.
 struct DataCheckError {
-    QVariant outletID;    // grid column 0
-    QVariant outletName;  // 1
-    QVariant code;        // 2
+    QVariant outletID;
+    QVariant outletName;
+    QVariant code;
     DataCheckRule rule;
-    QVariant estSN;  // 5, hidden
+    QVariant estSN;
 
-    QString errorType() const;  // 3
-    QString remedy() const;     // 4
+    QString errorType() const;
+    QString remedy() const;
     int pass() const;
     // A rule about the outlet itself (ID, status, outlet weights) rather than one of its rows.
     bool isOutletRule() const;
@@ -61,8 +61,6 @@ std::vector<DataCheckError> CheckDataRows(const QueryResult& dataSet, const Quer
 // raised as the queries raise them.
 std::vector<DataCheckError> PreCompileDataCheck(const ZOREngine& engine);
 
-// The data check window's rows: outlet ID, outlet name, code, error type, remedy, EstSN.
-QList<QVariantList> dataCheckGridRows(const std::vector<DataCheckError>& errors);
 // "Check Data Error: Found Total <n> Errors."
 QString dataCheckCaption(int errorCount);
 // The message when nothing fails, or when there is nothing to check.

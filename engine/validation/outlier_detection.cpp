@@ -54,15 +54,6 @@ QString OutlierRun::message() const {
     return {};
 }
 
-QList<QVariantList> OutlierRun::gridRows() const {
-    QList<QVariantList> out;
-    out.reserve(qsizetype(rows.size()));
-    for (const OutlierRow& r : rows)
-        out.append({r.id, r.code, r.prev, r.curr, r.stpr ? QVariant(*r.stpr) : QVariant(),
-                    r.z ? QVariant(*r.z) : QVariant(), r.mark, r.estSN, r.prevFlag, r.currFlag});
-    return out;
-}
-
 OutlierRun FindOutliers(const QList<QVariantList>& dataSet, const OutlierOptions& options) {
     OutlierRun run;
     run.options = options;

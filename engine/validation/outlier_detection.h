@@ -21,14 +21,14 @@ struct OutlierOptions {
     bool includeImputed = false;  // "Include Imputed Price(s)"; the window starts with Exclude
 };
 
-// One kept row: the ten fields of the result grid.
+// One kept row.
 struct OutlierRow {
-    QVariant id, code, prev, curr;  // 0 to 3 as in the input
-    std::optional<double> stpr;     // 4
-    std::optional<double> z;        // 5
-    int mark = 0;                   // 6: 1 when |z| reaches the method's threshold
-    QVariant estSN;                 // 7
-    QVariant prevFlag, currFlag;    // 8, 9
+    QVariant id, code, prev, curr;  // as in the input
+    std::optional<double> stpr;
+    std::optional<double> z;
+    int mark = 0;  // 1 when |z| reaches the method's threshold
+    QVariant estSN;
+    QVariant prevFlag, currFlag;
     bool prevImputed() const;
     bool currImputed() const;
 };
@@ -70,8 +70,6 @@ struct OutlierRun {
 
     // The message box text of a failed run (no title, OK button); empty when detected.
     QString message() const;
-    // The result grid's data rows, ten fields each.
-    QList<QVariantList> gridRows() const;
 };
 
 // Runs the detection on a preview data set. An empty data set is Detected with no row.

@@ -9,10 +9,13 @@
 #include "ui/products/classification_window.h"
 #include "ui/products/industry_window.h"
 #include "ui/products/product_window.h"
+#include "ui/products/variety_picker.h"
 
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
 
 class ProductCommands : public DbTest {};
 
@@ -54,6 +57,30 @@ TEST_P(ProductCommands, TheToolbarAddsToTheProductWindowInFrontOnly) {
     // With another window in front the product commands do nothing.
     main.tbMain_ButtonClick(QStringLiteral("AddProd"));
     EXPECT_EQ(child<FlexGrid>(second, "fgProd")->rows(), secondRows + 1);
+    main.mdiArea()->closeAllSubWindows();
+}
+
+// The menu's variety list has no parent code: its "..." ends the chooser and lists the
+// classification to pick a parent code in.
+TEST_P(ProductCommands, TheVarietyListsParentButtonListsTheClassification) {
+    loadExample();
+    ProgramStateGuard program;
+    EngineContext::global() = ctx;
+    MainWindow main(EngineContext::global());
+    CommandTable::provideWindows(EngineContext::global(), main);
+    bool offered = false;
+    whenModal<VarietyPicker>([&offered](VarietyPicker* chooser) {
+        auto* parentButton = child<QPushButton>(chooser, "cmdSelect");
+        offered = parentButton->isVisible();
+        QTest::mouseClick(parentButton, Qt::LeftButton);
+    });
+    main.menuItem(QStringLiteral("mnuVarietyList"))->setEnabled(true);
+    main.menuItem(QStringLiteral("mnuVarietyList"))->trigger();
+    EXPECT_TRUE(offered);
+    auto* picker = ChildWindow::openInstance<ClassificationWindow>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->purpose(), ClassificationWindow::Purpose::VarietyParent);
+    EXPECT_GT(child<FlexGrid>(picker, "vsfg")->rows(), 1);
     main.mdiArea()->closeAllSubWindows();
 }
 

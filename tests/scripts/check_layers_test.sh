@@ -40,7 +40,9 @@ shell/planted.cpp||#include <sqlite3.h>|shell/planted.cpp:1: #include <sqlite3.h
 app/planted.cpp||void f(QSqlDatabase& db) { db.open(); }|app/planted.cpp:1: void f(QSqlDatabase
 ui/config/planted.cpp||void f(PGconn* c) { PQexec(c, "DROP DATABASE x"); }|ui/config/planted.cpp:1: void f(PGconn
 ui/CMakeLists.txt||target_link_libraries(vadui_admin PRIVATE Qt6::Sql)|vadui_admin links Qt6::Sql (ui/admin has no SQL)
+ui/products/classification_window.cpp||#include "ui/products/product_window.h"|cycle: ui/products/classification_window <-> ui/products/product_window
 ui/compile/planted.cpp||#include "ui/shared/child_window.h"|
+ui/products/product_rows.cpp||#include "ui/products/product_window.h"|
 engine/admin/planted.cpp||#include <QSqlQuery>|
 app/planted.cpp||#include "ui/prices/price_history_window.h"|
 END

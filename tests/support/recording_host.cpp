@@ -46,7 +46,7 @@ void RecordingHost::reportError(const AppError& error) { messages << error.descr
 void RecordingHost::showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) {
     ProductList list{{}, searchText};
     for (const ActiveProductRow& row : rows)
-        list.rows << row.gridRow();
+        list.rows << QVariantList{row.code, row.desc, productFlagText(row.isProd)};
     productLists << list;
 }
 

@@ -38,7 +38,7 @@ public:
     QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
     QStringList messages;
     struct ProductList {
-        QList<QVariantList> rows;
+        QList<QVariantList> rows;  // code, description, product flag as text
         QString searchText;
     };
     QList<ProductList> productLists;

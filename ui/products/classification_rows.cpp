@@ -1,44 +1,35 @@
 #include "ui/products/classification_rows.h"
 
-namespace {
-
-// Fields of the classification reads.
-enum { fCode = 1, fDigit = 2, fTitle = 3, fTitleNote = 4, fCoicop = 5, fCoicopNote = 7, fSpd = 8, fSpdTitle = 9 };
-
-QString text(const QueryResult& result, int field, int row) { return result.at(field, row).toString(); }
-
-}  // namespace
+#include "engine/queries/classification.h"
 
 QList<ClassificationRow> ClassificationRows(const QueryResult& result) {
     QList<ClassificationRow> rows;
-    if (result.isEmpty())
-        return rows;
-    for (int r = 0; r < result.rowCount(); ++r) {
-        const QString digit = text(result, fDigit, r).trimmed();
-        const QString spd = text(result, fSpd, r).trimmed();
+    for (const ClassificationEntry& entry : ClassificationEntry::rowsOf(result)) {
+        const QString digit = entry.Digit.toString().trimmed();
+        const QString spd = entry.SPD.toString().trimmed();
         const ClassificationRow leaf{
-            text(result, fSpd, r), {}, QStringLiteral("7"), text(result, fSpdTitle, r), false, 7, {}, {}};
+            entry.SPD.toString(), {}, QStringLiteral("7"), entry.STitle.toString(), false, 7, {}, {}};
         if (digit == QLatin1String("7")) {
             if (!spd.isEmpty()) {
                 ClassificationRow own = leaf;
-                own.coicop = text(result, fCoicop, r);
+                own.coicop = entry.CCode.toString();
                 rows << own;
             }
             continue;
         }
-        if (text(result, fCode, r).trimmed().isEmpty())
+        if (entry.OCode.toString().trimmed().isEmpty())
             continue;
-        ClassificationRow node{text(result, fCode, r),
-                               text(result, fCoicop, r),
-                               text(result, fDigit, r),
-                               text(result, fTitle, r),
+        ClassificationRow node{entry.OCode.toString(),
+                               entry.CCode.toString(),
+                               entry.Digit.toString(),
+                               entry.OTitle.toString(),
                                true,
                                digit.toInt(),
                                {},
                                {}};
         if (digit == QLatin1String("6") && !spd.isEmpty()) {
-            node.titleNote = text(result, fTitleNote, r).trimmed();
-            node.coicopNote = text(result, fCoicopNote, r).trimmed();
+            node.titleNote = entry.ONote.toString().trimmed();
+            node.coicopNote = entry.CNote.toString().trimmed();
             rows << node << leaf;
             continue;
         }

@@ -10,7 +10,6 @@
 #include "ui/products/classification_rows.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_pictures.h"
-#include "ui/products/product_window.h"
 #include "ui/products/variety_picker.h"
 #include "ui/shared/cell_note_window.h"
 #include "ui/shared/grid_menus.h"
@@ -29,7 +28,6 @@
 
 namespace {
 
-enum { cCode = 0, cCoicop = 1, cLevel = 2, cTitle = 3 };
 const QString kLevelMessage = QStringLiteral("Invalid COICOP-ICP Code, Please select at 7 digit level!");
 
 bool isEnter(const QEvent* event) {
@@ -93,21 +91,21 @@ ClassificationWindow* ClassificationWindow::OpenForReview(EngineContext& context
     ClassificationWindow* window = showSingle<ClassificationWindow>(
         frame, MainFrame::Show::Maximized, [&] { return new ClassificationWindow(context, frame); },
         [](ClassificationWindow& w) { w.Form_Load(); });
-    window->serve(Purpose::Review, nullptr);
+    window->serve(Purpose::Review);
     return window;
 }
 
 ClassificationWindow* ClassificationWindow::ShowCodeSelector(EngineContext& context, MainFrame& frame,
-                                                             ProductWindow* opener) {
+                                                             const ProductCodeRequest& request) {
     ClassificationWindow* window = showSingle<ClassificationWindow>(
         frame, MainFrame::Show::Maximized,
         [&] {
             auto* w = new ClassificationWindow(context, frame);
-            w->serve(Purpose::ProductGrid, opener);
+            w->serve(Purpose::ProductGrid, request);
             return w;
         },
         [](ClassificationWindow& w) { w.Form_Load(); });
-    window->serve(Purpose::ProductGrid, opener);
+    window->serve(Purpose::ProductGrid, request);
     return window;
 }
 
@@ -116,18 +114,22 @@ ClassificationWindow* ClassificationWindow::ListForVarietyParent(EngineContext& 
     ClassificationWindow* window = showSingle<ClassificationWindow>(frame, MainFrame::Show::Maximized, [&] {
         return new ClassificationWindow(context, frame);
     });
-    window->serve(Purpose::VarietyParent, nullptr);
+    window->serve(Purpose::VarietyParent);
     window->ListAll(strProdDef);
     return window;
 }
 
-void ClassificationWindow::serve(Purpose purpose, ProductWindow* opener) {
+std::function<void()> ClassificationWindow::parentCodeList(EngineContext& context, MainFrame& frame) {
+    return [&context, &frame] { ListForVarietyParent(context, frame); };
+}
+
+void ClassificationWindow::serve(Purpose purpose, const ProductCodeRequest& request) {
     purpose_ = purpose;
-    opener_ = opener;
+    request_ = request;
 }
 
 bool ClassificationWindow::servesProductGrid() const {
-    return purpose_ == Purpose::ProductGrid && opener_ && !opener_->isClosed();
+    return purpose_ == Purpose::ProductGrid && request_.takesPick && request_.takesPick();
 }
 
 void ClassificationWindow::Form_Load() {
@@ -208,9 +210,10 @@ bool ClassificationWindow::CheckResult(const QueryResult& result) {
 }
 
 void ClassificationWindow::PopGrid(const QueryResult& result) {
+    using namespace ClassificationCol;
     grid_->setUpdatesEnabled(false);
     grid_->clearGrid();
-    grid_->setCols(4);
+    grid_->setCols(Count);
     grid_->setFixedRows(1);
     grid_->setFixedCols(0);
     grid_->setRows(1);
@@ -220,13 +223,13 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
                                                {333, FlexGrid::General}};
     const QStringList headers = {QStringLiteral("COICOP-ICP"), QStringLiteral("COICOP"), QStringLiteral("Level"),
                                  QStringLiteral("Description")};
-    for (int c = 0; c < 4; ++c) {
+    for (int c = Code; c < Count; ++c) {
         grid_->setColumnWidth(c, widths.at(c).first);
         grid_->setColAlignment(c, widths.at(c).second);
         grid_->setValue(0, c, headers.at(c));
     }
-    grid_->setRangeBold(0, 0, 0, 3, true);
-    grid_->setRangeAlignment(0, 0, 0, 3, FlexGrid::CenterCenter);
+    grid_->setRangeBold(0, Code, 0, Title, true);
+    grid_->setRangeAlignment(0, Code, 0, Title, FlexGrid::CenterCenter);
     searchFrame_->setTitle(QStringLiteral("Search for a product from ICPSPD Classification"));
     if (result.isEmpty()) {
         listFrame_->setTitle(QStringLiteral("Nothing has been found in the database"));
@@ -234,7 +237,7 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
         return;
     }
     listFrame_->setTitle(QStringLiteral("ICPSPD Product Coding System - Total %1 records ").arg(result.rowCount()));
-    grid_->setOutline(cCode, 5);
+    grid_->setOutline(Code, 5);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setExtendLastCol(true);
     grid_->setExplorerBar(true);
@@ -244,12 +247,12 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
     for (int i = 0; i < rows.size(); ++i) {
         const ClassificationRow& row = rows.at(i);
         const int r = i + 1;
-        grid_->setValue(r, cCode, row.code);
-        grid_->setValue(r, cCoicop, row.coicop);
-        grid_->setValue(r, cLevel, row.level);
-        grid_->setValue(r, cTitle, row.title);
+        grid_->setValue(r, Code, row.code);
+        grid_->setValue(r, Coicop, row.coicop);
+        grid_->setValue(r, Level, row.level);
+        grid_->setValue(r, Title, row.title);
         grid_->setRowOutline(r, row.isNode, row.outlineLevel);
-        const std::pair<int, QString> notes[] = {{cTitle, row.titleNote}, {cCoicop, row.coicopNote}};
+        const std::pair<int, QString> notes[] = {{Title, row.titleNote}, {Coicop, row.coicopNote}};
         for (const auto& [col, note] : notes)
             if (!note.isEmpty()) {
                 grid_->setCellData(r, col, note);
@@ -257,42 +260,43 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
             }
         grid_->setRowHeight(r, ProductLooks::kRowHeight);
         if (row.level.trimmed() == QLatin1String("6"))
-            grid_->setRangeBackColor(r, cCode, r, cTitle, ProductLooks::lightGrey());
+            grid_->setRangeBackColor(r, Code, r, Title, ProductLooks::lightGrey());
     }
     listFrame_->setTitle(QStringLiteral("COICOP-ICP Product Classification, generating %1 Records.").arg(rows.size()));
     grid_->setUpdatesEnabled(true);
 }
 
 void ClassificationWindow::ApplySelectedCode() {
+    using namespace ClassificationCol;
     const int row = grid_->currentRow();
     if (row < 1)
         return;
     const bool forProductGrid = servesProductGrid();
     if (!forProductGrid && purpose_ != Purpose::VarietyParent)
         return;
-    if (grid_->text(row, cLevel) != QLatin1String("7")) {
+    if (grid_->text(row, Level) != QLatin1String("7")) {
         UserPrompts::inform(kLevelMessage);
         return;
     }
     int node = row;
-    while (node >= 1 && grid_->text(node, cLevel) != QLatin1String("6"))
+    while (node >= 1 && grid_->text(node, Level) != QLatin1String("6"))
         --node;
     if (node < 1) {
         UserPrompts::inform(kLevelMessage);
         return;
     }
-    const QString code = grid_->text(node, cCode) + QLatin1Char('_') + grid_->text(row, cCode);
-    const QString desc = grid_->text(node, cTitle) + QLatin1Char('/') + grid_->text(row, cTitle);
+    const QString code = grid_->text(node, Code) + QLatin1Char('_') + grid_->text(row, Code);
+    const QString desc = grid_->text(node, Title) + QLatin1Char('/') + grid_->text(row, Title);
     EngineContext& context = this->context();
     MainFrame& frame = frame_;
-    const QPointer<ProductWindow> opener = opener_;
+    const ProductCodeRequest request = request_;
     if (forProductGrid)
-        opener->ApplyPickedCode(code, desc);
+        request.apply(code, desc);
     closeWindow();
     if (!forProductGrid) {
         QString varietyCode;
         QString varietyDesc;
-        SelectVariety(context, frame, code, desc, varietyCode, varietyDesc, true);
+        SelectVariety(context, frame, code, desc, varietyCode, varietyDesc, parentCodeList(context, frame), true);
     }
 }
 

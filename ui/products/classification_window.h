@@ -2,16 +2,28 @@
 
 #include "ui/shared/child_window.h"
 
-#include <QPointer>
+#include <functional>
 
 class FlexGrid;
 class MainFrame;
-class ProductWindow;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QueryResult;
+
+// The columns of the classification list ("vsfg").
+namespace ClassificationCol {
+enum : int { Code = 0, Coicop, Level, Title, Count };
+}
+
+// The product row a pick is for, as the window that asked hands it over: whether that
+// window still takes a pick (open and not closing) and what it does with the code and
+// description picked.
+struct ProductCodeRequest {
+    std::function<bool()> takesPick;
+    std::function<void(const QString& code, const QString& desc)> apply;
+};
 
 // "Select a Product" ("frmSelectProd"): the COICOP-ICP classification as a tree of nodes
 // and structured product descriptions, listed whole or searched by code or word. A
@@ -34,12 +46,15 @@ public:
     // "Review Coding System": the window, loaded when none is open, for looking only.
     static ClassificationWindow* OpenForReview(EngineContext& context, MainFrame& frame);
     // modZORVMain.ShowCodeSelector: the window for the product row whose code button the
-    // user pressed in opener; a pick applies to that window and row alone.
-    static ClassificationWindow* ShowCodeSelector(EngineContext& context, MainFrame& frame, ProductWindow* opener);
+    // user pressed; a pick applies to that row alone, through the request.
+    static ClassificationWindow* ShowCodeSelector(EngineContext& context, MainFrame& frame,
+                                                  const ProductCodeRequest& request);
     // The variety chooser's "..." (and the coding system chooser's OK): lists the
     // classification for a parent code; opens the window when none is open.
     static ClassificationWindow* ListForVarietyParent(EngineContext& context, MainFrame& frame,
                                                       const QString& strProdDef = QStringLiteral("ICPSPD"));
+    // ListForVarietyParent as the variety chooser's "..." runs it.
+    static std::function<void()> parentCodeList(EngineContext& context, MainFrame& frame);
 
     // Lists the classification: all of it, or what matches the search box.
     void ListAll(const QString& strProdDef);
@@ -58,7 +73,7 @@ protected:
 
 private:
     void Form_Load();
-    void serve(Purpose purpose, ProductWindow* opener);
+    void serve(Purpose purpose, const ProductCodeRequest& request = {});
     bool CheckResult(const QueryResult& result);
     void PopGrid(const QueryResult& result);
     void showList(bool shown);
@@ -75,5 +90,5 @@ private:
     FlexGrid* grid_;
     QMenu* noteMenu_;
     Purpose purpose_ = Purpose::Review;
-    QPointer<ProductWindow> opener_;
+    ProductCodeRequest request_;
 };

@@ -1,6 +1,7 @@
 #include "ui/products/industry_window.h"
 
-#include "engine/zor_engine.h"
+#include "engine/queries/classification.h"
+#include "engine/store/engine_part.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/error_reporter.h"
@@ -63,7 +64,7 @@ void IndustryWindow::cmdListAll_Click() {
     grid_->setEnabled(true);
     grid_->show();
     try {
-        PopGrid(ZOREngine(context()).GetSIC(QStringLiteral("All")));
+        PopGrid(EnginePart<ClassificationQueries>(context()).GetSIC(QStringLiteral("All")));
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdListAll_click in frmSelectInd"), e.description());
     }
@@ -76,7 +77,7 @@ void IndustryWindow::cmdSearch_Click() {
         return;
     }
     try {
-        PopGrid(ZOREngine(context()).GetSIC(search_->text()));
+        PopGrid(EnginePart<ClassificationQueries>(context()).GetSIC(search_->text()));
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSearch_Click, frmSelectInd"), e.description());
     }
@@ -101,28 +102,30 @@ void IndustryWindow::PopGrid(const QueryResult& result) {
     if (!CheckResult(result))
         return;
     grid_->clearGrid();
-    grid_->setCols(2);
+    const QList<IndustryCode> codes = IndustryCode::rowsOf(result);
+    grid_->setCols(IndustryCol::Count);
     grid_->setFixedRows(1);
     grid_->setFixedCols(0);
-    grid_->setRows(result.rowCount() + 1);
+    grid_->setRows(int(codes.size()) + 1);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setValue(0, 0, QStringLiteral("ISIC Code"));
-    grid_->setValue(0, 1, QStringLiteral("ISIC Description"));
-    grid_->setRangeBold(0, 0, 0, 1, true);
-    grid_->setRangeAlignment(0, 0, 0, 1, FlexGrid::CenterCenter);
-    for (int i = 0; i < result.rowCount(); ++i) {
-        grid_->setValue(i + 1, 0, result.at(0, i).toString().trimmed());
-        grid_->setValue(i + 1, 1, result.at(2, i).toString().trimmed());
-        if ((i + 1) % 2 == 1)
-            grid_->setRangeBackColor(i + 1, 0, i + 1, 1, ProductLooks::lightGrey());
+    grid_->setValue(0, IndustryCol::Code, QStringLiteral("ISIC Code"));
+    grid_->setValue(0, IndustryCol::Desc, QStringLiteral("ISIC Description"));
+    grid_->setRangeBold(0, IndustryCol::Code, 0, IndustryCol::Desc, true);
+    grid_->setRangeAlignment(0, IndustryCol::Code, 0, IndustryCol::Desc, FlexGrid::CenterCenter);
+    for (int i = 0; i < codes.size(); ++i) {
+        const int r = i + 1;
+        grid_->setValue(r, IndustryCol::Code, codes.at(i).code1.toString().trimmed());
+        grid_->setValue(r, IndustryCol::Desc, codes.at(i).description.toString().trimmed());
+        if (r % 2 == 1)
+            grid_->setRangeBackColor(r, IndustryCol::Code, r, IndustryCol::Desc, ProductLooks::lightGrey());
     }
-    for (int c = 0; c < 2; ++c)
+    for (int c = IndustryCol::Code; c < IndustryCol::Count; ++c)
         grid_->setColAlignment(c, FlexGrid::LeftCenter);
-    grid_->setColumnWidth(0, 100);
-    grid_->setColumnWidth(1, 543);
+    grid_->setColumnWidth(IndustryCol::Code, 100);
+    grid_->setColumnWidth(IndustryCol::Desc, 543);
     grid_->setExtendLastCol(true);
     grid_->setExplorerBar(true);
-    listFrame_->setTitle(QStringLiteral("ISIC Code - total %1 records ").arg(result.rowCount()));
+    listFrame_->setTitle(QStringLiteral("ISIC Code - total %1 records ").arg(codes.size()));
 }
 
 bool IndustryWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -134,7 +137,7 @@ bool IndustryWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (!(key->modifiers() & Qt::ShiftModifier) && key->key() == Qt::Key_Down && grid_->rows() > 1) {
             grid_->setFocus();
-            grid_->setCurrentCell(1, 0);
+            grid_->setCurrentCell(1, IndustryCol::Code);
             grid_->selectRow(1);
             return true;
         }

@@ -9,6 +9,11 @@ class QLineEdit;
 class QPushButton;
 class QueryResult;
 
+// The columns of the industry list ("fg").
+namespace IndustryCol {
+enum : int { Code = 0, Desc, Count };
+}
+
 // "Select an Industry" ("frmSelectInd"): the industry classification (ISIC) listed whole
 // or searched by word. Opened for review beside "Review Coding System"; a pick applies
 // nothing, as no part of the system takes an industry code from it. One at a time.

@@ -136,6 +136,8 @@ private:
     bool renameCodes(int row, const QString& oldCode, const QString& newCode, bool markVarieties,
                      const QString& procedure);
     void chooseVariety(int row, const QString& productPart);
+    // SelectVariety under a parent, its "..." listing the classification for a parent code.
+    bool selectVariety(const QString& parentCode, const QString& parentDesc, QString& code, QString& desc);
     void openCodePicker(int row);
     void showEditMenu(const QPoint& globalPos, int rowUnderPointer);
 

@@ -11,7 +11,6 @@
 #include "ui/products/product_pictures.h"
 #include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
-#include "ui/products/variety_picker.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -94,8 +93,7 @@ void ProductWindow::cmdAddTrans_Click() {
     }
     QString code;
     QString desc;
-    if (!SelectVariety(context(), frame_, productCode, grid_->text(row, ProductCol::Desc), code, desc) ||
-        code.isEmpty())
+    if (!selectVariety(productCode, grid_->text(row, ProductCol::Desc), code, desc) || code.isEmpty())
         return;
     grid_->setEditable(true);
     const int at = row + 1;  // directly below its product, above the product's varieties

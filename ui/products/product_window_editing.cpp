@@ -146,8 +146,7 @@ void ProductWindow::chooseVariety(int row, const QString& productPart) {
     oldCode_ = codeAt(row);
     QString code;
     QString desc;
-    if (!SelectVariety(context(), frame_, productPart, grid_->text(row, ProductCol::Desc), code, desc) ||
-        code.trimmed().isEmpty())
+    if (!selectVariety(productPart, grid_->text(row, ProductCol::Desc), code, desc) || code.trimmed().isEmpty())
         return;
     const QString old = oldCode_;
     if (code.trimmed() != old && codeIsFree(row, code.trimmed(), old) &&
@@ -156,10 +155,21 @@ void ProductWindow::chooseVariety(int row, const QString& productPart) {
     grid_->setEditable(true);
 }
 
+bool ProductWindow::selectVariety(const QString& parentCode, const QString& parentDesc, QString& code, QString& desc) {
+    return SelectVariety(context(), frame_, parentCode, parentDesc, code, desc,
+                         ClassificationWindow::parentCodeList(context(), frame_));
+}
+
 void ProductWindow::openCodePicker(int row) {
     oldCode_ = codeAt(row);
     pickRow_ = QPersistentModelIndex(grid_->model()->index(row, ProductCol::Code));
-    ClassificationWindow::ShowCodeSelector(context(), frame_, this);
+    const QPointer<ProductWindow> self(this);
+    ClassificationWindow::ShowCodeSelector(context(), frame_,
+                                           {[self] { return self && !self->isClosed(); },
+                                            [self](const QString& code, const QString& desc) {
+                                                if (self)
+                                                    self->ApplyPickedCode(code, desc);
+                                            }});
 }
 
 void ProductWindow::showEditMenu(const QPoint& globalPos, int rowUnderPointer) {

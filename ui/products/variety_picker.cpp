@@ -9,7 +9,6 @@
 #include "shell/chooser_result.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
-#include "ui/products/classification_window.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_pictures.h"
 #include "ui/products/variety_codes.h"
@@ -75,7 +74,7 @@ VarietyPicker::VarietyPicker(EngineContext& context, bool forPicker, QWidget* pa
     (new QVBoxLayout(listFrame_))->addWidget(grid_);
     grid_->setEditAsText(true);
     grid_->setCheckOnClick(true);
-    grid_->setEditFilter([](int row, int col) { return row >= 1 && col <= 1; });
+    grid_->setEditFilter([](int row, int col) { return row >= 1 && col <= VarietyCol::Desc; });
     grid_->viewport()->installEventFilter(this);
 
     auto* top = new QHBoxLayout;
@@ -97,40 +96,40 @@ VarietyPicker::VarietyPicker(EngineContext& context, bool forPicker, QWidget* pa
             [this](int row, int col) { grid_->setCellBackColor(row, col, ProductLooks::yellow()); });
 }
 
-bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc) {
-    const bool offerParent = forPicker_ || (parentCode.trimmed().isEmpty() && parentDesc.trimmed().isEmpty());
+bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc, bool offersParent) {
+    const bool offerParent =
+        offersParent && (forPicker_ || (parentCode.trimmed().isEmpty() && parentDesc.trimmed().isEmpty()));
     select_->setVisible(offerParent);
     select_->setEnabled(offerParent);
-    QueryResult codes;
+    QList<VarietyCode> codes;
     try {
-        codes = EnginePart<VarietyCodeStore>(context_).GetVCodeFromDB(parentCode);
+        codes = VarietyCode::rowsOf(EnginePart<VarietyCodeStore>(context_).GetVCodeFromDB(parentCode));
     } catch (const AppError& e) {
         report(e, QStringLiteral("SelectVariety"));
         return false;
     }
     grid_->clearGrid();
-    grid_->setCols(3);
+    grid_->setCols(VarietyCol::Count);
     grid_->setFixedRows(1);
     grid_->setFixedCols(0);
     grid_->setRows(1);
-    grid_->setColumnWidth(0, 167);
-    grid_->setColumnWidth(2, 60);
+    grid_->setColumnWidth(VarietyCol::Code, 167);
+    grid_->setColumnWidth(VarietyCol::Active, 60);
     // The description takes what the frame leaves (about its 407 pixels in the window's
     // own size), so the "Active" column always shows whole.
-    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    grid_->setValue(0, 0, QStringLiteral("Variety Code"));
-    grid_->setValue(0, 1, QStringLiteral("Variety Description"));
-    grid_->setValue(0, 2, codes.isEmpty() ? QStringLiteral("Is Active") : QStringLiteral("Active"));
-    grid_->setRangeBold(0, 0, 0, 2, true);
-    grid_->setRangeAlignment(0, 0, 0, 2, FlexGrid::CenterCenter);
-    grid_->setColAlignment(0, FlexGrid::LeftCenter);
-    grid_->setColAlignment(1, FlexGrid::LeftCenter);
+    grid_->horizontalHeader()->setSectionResizeMode(VarietyCol::Desc, QHeaderView::Stretch);
+    grid_->setValue(0, VarietyCol::Code, QStringLiteral("Variety Code"));
+    grid_->setValue(0, VarietyCol::Desc, QStringLiteral("Variety Description"));
+    grid_->setValue(0, VarietyCol::Active, codes.isEmpty() ? QStringLiteral("Is Active") : QStringLiteral("Active"));
+    grid_->setRangeBold(0, VarietyCol::Code, 0, VarietyCol::Active, true);
+    grid_->setRangeAlignment(0, VarietyCol::Code, 0, VarietyCol::Active, FlexGrid::CenterCenter);
+    grid_->setColAlignment(VarietyCol::Code, FlexGrid::LeftCenter);
+    grid_->setColAlignment(VarietyCol::Desc, FlexGrid::LeftCenter);
     if (codes.isEmpty())
         listFrame_->setTitle(QStringLiteral("No Variety Under this Product/SPD, Click 'Add New Code' to Create One"));
-    else
-        for (int r = 0; r < codes.rowCount(); ++r)
-            insertRowAt(grid_->rows(), codes.at(0, r).toString(), codes.at(1, r).toString(),
-                        isTrueValue(codes.at(2, r)), !forPicker_);
+    for (const VarietyCode& stored : codes)
+        insertRowAt(grid_->rows(), stored.vCode.toString(), stored.vDesc.toString(), isTrueValue(stored.IsActive),
+                    !forPicker_);
     grid_->setRowHeight(0, kRowHeight);
     grid_->setEditable(true);
     parentCode_->setText(parentCode);
@@ -140,22 +139,22 @@ bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc) {
 
 void VarietyPicker::insertRowAt(int row, const QString& code, const QString& desc, bool active, bool withButton) {
     grid_->insertGridRow(row);
-    grid_->setValue(row, 0, code);
-    grid_->setValue(row, 1, desc);
-    grid_->setValue(row, 2, QString());
-    grid_->setCellChecked(row, 2, active ? 1 : 2);
-    grid_->setRangeAlignment(row, 2, row, 2, FlexGrid::CenterCenter);
+    grid_->setValue(row, VarietyCol::Code, code);
+    grid_->setValue(row, VarietyCol::Desc, desc);
+    grid_->setValue(row, VarietyCol::Active, QString());
+    grid_->setCellChecked(row, VarietyCol::Active, active ? 1 : 2);
+    grid_->setRangeAlignment(row, VarietyCol::Active, row, VarietyCol::Active, FlexGrid::CenterCenter);
     grid_->setRowHeight(row, kRowHeight);
-    grid_->setRangeForeColor(row, 0, row, 1, ProductLooks::blue());
-    grid_->setRangeBold(row, 0, row, 1, true);
+    grid_->setRangeForeColor(row, VarietyCol::Code, row, VarietyCol::Desc, ProductLooks::blue());
+    grid_->setRangeBold(row, VarietyCol::Code, row, VarietyCol::Desc, true);
     if (withButton)
-        grid_->setCellPicture(row, 0, ProductPictures::varietyButton());
+        grid_->setCellPicture(row, VarietyCol::Code, ProductPictures::varietyButton());
 }
 
 QStringList VarietyPicker::listedCodes() const {
     QStringList codes;
     for (int r = 1; r < grid_->rows(); ++r)
-        codes << grid_->text(r, 0).trimmed();
+        codes << grid_->text(r, VarietyCol::Code).trimmed();
     return codes;
 }
 
@@ -172,7 +171,7 @@ void VarietyPicker::cmdGenCode_Click() {
     }
     const int row = grid_->rows();
     insertRowAt(row, code, parentDesc_->text(), true, true);
-    grid_->setCurrentCell(row, 2);
+    grid_->setCurrentCell(row, VarietyCol::Active);
     grid_->setEditable(true);
     listFrame_->setTitle(QStringLiteral("Click grey button to select a variety"));
 }
@@ -182,11 +181,11 @@ bool VarietyPicker::cmdSave_Click() {
     QVariantList descs;
     QVariantList actives;
     for (int r = 1; r < grid_->rows(); ++r) {
-        if (grid_->text(r, 0).trimmed().isEmpty())
+        if (grid_->text(r, VarietyCol::Code).trimmed().isEmpty())
             continue;
-        codes << grid_->text(r, 0);
-        descs << grid_->text(r, 1);
-        actives << (grid_->cellChecked(r, 2) == 1);
+        codes << grid_->text(r, VarietyCol::Code);
+        descs << grid_->text(r, VarietyCol::Desc);
+        actives << (grid_->cellChecked(r, VarietyCol::Active) == 1);
     }
     try {
         if (!EnginePart<VarietyCodeStore>(context_).SaveVCodeToDB(codes, descs, parentCode_->text(), actives)) {
@@ -198,7 +197,7 @@ bool VarietyPicker::cmdSave_Click() {
         return false;
     }
     for (int r = 1; r < grid_->rows(); ++r)
-        for (int c : {0, 1}) {
+        for (int c : {VarietyCol::Code, VarietyCol::Desc}) {
             grid_->setCellBackColor(r, c, ProductLooks::white());
             grid_->setCellForeColor(r, c, ProductLooks::blue());
         }
@@ -212,7 +211,7 @@ void VarietyPicker::cmdDel_Click() {
         UserPrompts::inform(QStringLiteral("Please select row you want to delete"));
         return;
     }
-    const QString code = grid_->text(row, 0);
+    const QString code = grid_->text(row, VarietyCol::Code);
     try {
         if (EnginePart<VarietyCodeStore>(context_).ChkVCodeInUse(code)) {
             UserPrompts::inform(QStringLiteral("This variety code is used by the other outlets. It can't be deleted."));
@@ -229,9 +228,9 @@ void VarietyPicker::cmdDel_Click() {
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
     if (answer != QMessageBox::Yes)
         return;
-    const QString desc = grid_->text(row, 1);
-    const bool active = grid_->cellChecked(row, 2) == 1;
-    const bool withButton = !grid_->cellPicture(row, 0).isNull();
+    const QString desc = grid_->text(row, VarietyCol::Desc);
+    const bool active = grid_->cellChecked(row, VarietyCol::Active) == 1;
+    const bool withButton = !grid_->cellPicture(row, VarietyCol::Code).isNull();
     grid_->removeGridRow(row);
     if (cmdSave_Click())
         return;
@@ -254,8 +253,8 @@ void VarietyPicker::cmdSelect_Click() {
 void VarietyPicker::choose(int row) {
     if (row < 1 || row >= grid_->rows())
         return;
-    pickedCode_ = grid_->text(row, 0);
-    pickedDesc_ = grid_->text(row, 1);
+    pickedCode_ = grid_->text(row, VarietyCol::Code);
+    pickedDesc_ = grid_->text(row, VarietyCol::Desc);
     cancelled_ = false;
     accept();
 }
@@ -270,7 +269,7 @@ void VarietyPicker::fg_Click(int row, int col) {
             choose(row);
         return;
     }
-    if (col <= 1) {
+    if (col <= VarietyCol::Desc) {
         grid_->editCell(row, col);
         if (QWidget* editor = grid_->cellEditor())
             editor->installEventFilter(this);
@@ -291,14 +290,15 @@ bool VarietyPicker::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool SelectVariety(EngineContext& context, MainFrame& frame, const QString& parentCode, const QString& parentDesc,
-                   QString& varietyCode, QString& varietyDesc, bool forPicker) {
+                   QString& varietyCode, QString& varietyDesc, const std::function<void()>& listParentCodes,
+                   bool forPicker) {
     VarietyPicker picker(context, forPicker, frame.frameWidget());
-    if (!picker.load(parentCode, parentDesc))
+    if (!picker.load(parentCode, parentDesc, bool(listParentCodes)))
         return false;
     picker.exec();
     context.hostOrSilent().setStatus(QStringLiteral("Click the grey button to select"));
-    if (picker.wantsParentCode())
-        ClassificationWindow::ListForVarietyParent(context, frame);
+    if (picker.wantsParentCode() && listParentCodes)
+        listParentCodes();
     if (picker.cancelled())
         return false;
     varietyCode = picker.pickedCode();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class FlexGrid;
 class MainFrame;
@@ -9,6 +10,11 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 struct EngineContext;
+
+// The columns of the chooser's list ("fg").
+namespace VarietyCol {
+enum : int { Code = 0, Desc, Active, Count };
+}
 
 // "Choose or Create a Variety" ("frmVariety"): the variety codes stored under one parent
 // (product) code. The user adds, edits, switches off, deletes and saves codes, and
@@ -22,7 +28,8 @@ public:
     VarietyPicker(EngineContext& context, bool forPicker, QWidget* parent = nullptr);
 
     // Lists the codes stored under the parent. False, reported, when they cannot be read.
-    bool load(const QString& parentCode, const QString& parentDesc);
+    // offersParent: whether the caller can list parent codes for "...".
+    bool load(const QString& parentCode, const QString& parentDesc, bool offersParent = true);
 
     void cmdGenCode_Click();  // Add New Code
     void cmdDel_Click();      // Delete Code
@@ -65,7 +72,9 @@ private:
 
 // modItemWeight.SelectVariety: lets the user choose or create a variety code under the
 // parent code. True with the chosen code and description; false, both left as they
-// were, when the chooser was cancelled or closed, or ended by "..." (which then opens the
-// classification to pick a parent code for a new chooser).
+// were, when the chooser was cancelled or closed, or ended by "..." (which then runs
+// listParentCodes: the caller's way to pick a parent code for a new chooser). Without
+// listParentCodes the chooser offers no "...".
 bool SelectVariety(EngineContext& context, MainFrame& frame, const QString& parentCode, const QString& parentDesc,
-                   QString& varietyCode, QString& varietyDesc, bool forPicker = false);
+                   QString& varietyCode, QString& varietyDesc, const std::function<void()>& listParentCodes = {},
+                   bool forPicker = false);

@@ -11,19 +11,23 @@ QString plain(const QVariant& value) { return value.toString().replace(QChar(0x1
 
 QString activeProductArgument(const ActiveProductList& list) {
     QStringList values{plain(list.searchText)};
-    for (const ActiveProductRow& row : list.rows) {
-        const QVariantList cells = row.gridRow();
-        for (const QVariant& cell : cells)
-            values << plain(cell);
-    }
+    for (const ActiveProductRow& row : list.rows)
+        values << plain(row.code) << plain(row.desc) << productFlagText(row.isProd);
     return Commands::joinArguments(values);
 }
 
 ActiveProductList activeProductsOfArgument(const QString& argument) {
     const QStringList values = Commands::splitArguments(argument);
     ActiveProductList list;
-    list.searchText = values.value(0);
-    for (qsizetype i = 1; i + 2 < values.size(); i += 3)
-        list.rows.push_back({values[i], values[i + 1], productFlagOfText(values[i + 2])});
+    if (values.isEmpty())
+        return list;
+    list.searchText = values.first();
+    // Three values a row after the search text: code, description, product flag.
+    for (qsizetype i = 1; i + 2 < values.size(); i += 3) {
+        const QString& code = values[i];
+        const QString& desc = values[i + 1];
+        const QString& flag = values[i + 2];
+        list.rows.push_back({code, desc, productFlagOfText(flag)});
+    }
     return list;
 }

@@ -80,39 +80,45 @@ ActiveProductWindow::ActiveProductWindow(EngineContext& context, MainFrame&, QWi
 }
 
 void ActiveProductWindow::load(const ActiveProductList& list) {
+    using namespace ActiveProductCol;
     FlexGrid& g = *grid_;
     g.setUpdatesEnabled(false);
     g.clearGrid();
     g.setEnabled(true);
-    g.setCols(3);
+    g.setCols(Count);
     g.setFixedRows(1);
     g.setFixedCols(0);
     g.setRows(1);
-    g.setColumnWidth(0, 133);  // 2000 twips
-    g.setColumnWidth(1, 333);  // 5000 twips
-    g.setColHidden(2, true);
-    g.setColDataType(0, FlexGrid::TypeText);
-    g.setColDataType(1, FlexGrid::TypeText);
+    g.setColumnWidth(Code, 133);  // 2000 twips
+    g.setColumnWidth(Desc, 333);  // 5000 twips
+    g.setColHidden(IsProd, true);
+    g.setColDataType(Code, FlexGrid::TypeText);
+    g.setColDataType(Desc, FlexGrid::TypeText);
     g.setExtendLastCol(true);
-    g.setValue(0, 0, QStringLiteral("Product/Variety Code"));
-    g.setValue(0, 1, QStringLiteral("Description"));
-    g.setRangeAlignment(0, 0, 0, 1, FlexGrid::CenterCenter);
-    g.setRangeBold(0, 0, 0, 1, true);
-    g.setRangeForeColor(0, 0, 0, 1, WinColor(0xFF0000));
+    g.setValue(0, Code, QStringLiteral("Product/Variety Code"));
+    g.setValue(0, Desc, QStringLiteral("Description"));
+    g.setRangeAlignment(0, Code, 0, Desc, FlexGrid::CenterCenter);
+    g.setRangeBold(0, Code, 0, Desc, true);
+    g.setRangeForeColor(0, Code, 0, Desc, WinColor(0xFF0000));
     g.setEditable(false);
-    g.setOutline(0, 5);
+    g.setOutline(Code, 5);
     g.setOutlineTree(true);
     QList<QVariantList> rows;
     rows.reserve(qsizetype(list.rows.size()));
-    for (const ActiveProductRow& row : list.rows)
-        rows << row.gridRow();
+    for (const ActiveProductRow& row : list.rows) {
+        QVariantList cells(Count);
+        cells[Code] = row.code;
+        cells[Desc] = row.desc;
+        cells[IsProd] = productFlagText(row.isProd);
+        rows << cells;
+    }
     g.loadRows(rows);
     for (int r = 1; r < g.rows(); ++r) {
         // Products at 0 and varieties at 1 step in as the product window's tree does,
         // whose levels start at 1.
         g.setRowOutline(r, true, list.rows[size_t(r - 1)].outlineLevel() + 1);
         if (r % 2 == 1)
-            g.setRangeBackColor(r, 0, r, 1, WinColor(0xF0F0F0));
+            g.setRangeBackColor(r, Code, r, Desc, WinColor(0xF0F0F0));
     }
     g.verticalHeader()->setDefaultSectionSize(kRowHeight);
     g.setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -147,7 +153,7 @@ void ActiveProductWindow::vsfg_Click(int row, int col) {
         grid_->removeCellWidget(cellButton_->property("row").toInt(), cellButton_->property("col").toInt());
         cellButton_ = nullptr;
     }
-    if (row < grid_->fixedRows() || productFlagOfText(grid_->text(row, 2)))
+    if (row < grid_->fixedRows() || productFlagOfText(grid_->text(row, ActiveProductCol::IsProd)))
         return;
     // The cell keeps showing its text; the button sits at its right edge.
     auto* holder = new QWidget;
@@ -165,8 +171,9 @@ void ActiveProductWindow::vsfg_Click(int row, int col) {
 }
 
 void ActiveProductWindow::vsfg_CellButtonClick(int row, int) {
-    const QString code = grid_->text(row, 0);
+    const QString code = grid_->text(row, ActiveProductCol::Code);
     if (code.isEmpty())
         return;
-    Commands::run(CommandId::LoadPriceComparison, Commands::joinArguments({code, grid_->text(row, 1)}));
+    Commands::run(CommandId::LoadPriceComparison,
+                  Commands::joinArguments({code, grid_->text(row, ActiveProductCol::Desc)}));
 }

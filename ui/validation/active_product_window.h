@@ -8,6 +8,11 @@ class MainFrame;
 class QLineEdit;
 class QWidget;
 
+// The columns of the list ("vsfg"); the product flag is hidden.
+namespace ActiveProductCol {
+enum : int { Code = 0, Desc, IsProd, Count };
+}
+
 // "Active Product and Variety Treeview" ("frmActiveProd"): the priced products with their
 // varieties beneath, from which the user opens the cross-outlet price comparison of a
 // variety with the "..." button of its row. Every list opens in a window of its own;

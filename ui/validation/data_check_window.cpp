@@ -11,6 +11,7 @@
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "ui/shared/grid_menu.h"
+#include "ui/validation/validation_looks.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -22,13 +23,7 @@
 
 namespace {
 
-enum Column { OutletID = 0, OutletName, Code, ErrorType, Remedy, EstSN, ColumnCount };
-
-const QColor kBlue(0x00, 0x00, 0xFF);
 const QColor kDarkBlue(0x00, 0x00, 0xC0);
-const QColor kDarkRed(0xC0, 0x00, 0x00);
-const QColor kRed(0xFF, 0x00, 0x00);
-const QColor kLightGrey(0xF0, 0xF0, 0xF0);
 constexpr int kRowHeight = 17;  // 250 twips
 
 // The column widths after a fill, and after every later resize of the window.
@@ -63,7 +58,7 @@ DataCheckWindow::DataCheckWindow(EngineContext& context, MainFrame& frame, QWidg
     label1_ = new QLabel(QStringLiteral("Data Diagnosis and Error Check Report:"), frame1_);
     label1_->setObjectName(QStringLiteral("Label1"));
     QPalette labelPalette = label1_->palette();
-    labelPalette.setColor(QPalette::WindowText, kDarkRed);
+    labelPalette.setColor(QPalette::WindowText, ValidationLooks::kDarkRed);
     label1_->setPalette(labelPalette);
     refresh_ = boldButton(QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"), frame1_);
     cancel_ = boldButton(QStringLiteral("Command1"), QStringLiteral("Cancel"), frame1_);
@@ -111,7 +106,7 @@ void DataCheckWindow::CheckData(EngineContext& context, MainFrame& frame) {
     if (errors.empty())
         window->showNothingFound();
     else
-        window->showErrors(dataCheckGridRows(errors));
+        window->showErrors(errors);
 }
 
 // The open window, not one that Refresh has just closed.
@@ -129,16 +124,24 @@ void DataCheckWindow::showNothingFound() {
     closeWindow();
 }
 
-void DataCheckWindow::showErrors(const QList<QVariantList>& rows) {
+void DataCheckWindow::showErrors(const std::vector<DataCheckError>& errors) {
+    using namespace DataCheckCol;
+    QList<QVariantList> rows;
+    rows.reserve(qsizetype(errors.size()));
+    for (const DataCheckError& e : errors) {
+        QVariantList cells(Count);
+        cells[OutletID] = e.outletID;
+        cells[OutletName] = e.outletName;
+        cells[Code] = e.code;
+        cells[ErrorType] = e.errorType();
+        cells[Remedy] = e.remedy();
+        cells[EstSN] = e.estSN;
+        rows << cells;
+    }
     frame1_->setTitle(dataCheckCaption(int(rows.size())));
     frame1_->show();
-    grid_->setUpdatesEnabled(false);
-    grid_->clearGrid();
-    grid_->setEnabled(true);
+    ValidationLooks::startGridFill(*grid_, Count, 0);
     grid_->show();
-    grid_->setCols(ColumnCount);
-    grid_->setFixedRows(1);
-    grid_->setFixedCols(0);
     grid_->setRows(1);
     grid_->setColAlignment(OutletID, FlexGrid::CenterCenter);
     for (int c = OutletName; c <= Remedy; ++c)
@@ -150,16 +153,16 @@ void DataCheckWindow::showErrors(const QList<QVariantList>& rows) {
         grid_->setRangeAlignment(0, c, 0, c, FlexGrid::CenterCenter);
     }
     grid_->setRangeBold(0, OutletID, 0, Remedy, true);
-    grid_->setRangeForeColor(0, OutletID, 0, Remedy, kBlue);
+    grid_->setRangeForeColor(0, OutletID, 0, Remedy, ValidationLooks::kBlue);
     grid_->loadRows(rows);
     grid_->setColHidden(EstSN, true);
     grid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
     grid_->changeCells(1, OutletID, grid_->rows() - 1, Remedy, [this] {
         for (int r = 1; r < grid_->rows(); r += 2)
-            grid_->setRangeBackColor(r, OutletID, r, Remedy, kLightGrey);
+            grid_->setRangeBackColor(r, OutletID, r, Remedy, ValidationLooks::kLightGrey);
     });
     if (grid_->rows() > 1)
-        grid_->setRangeForeColor(1, OutletName, grid_->rows() - 1, OutletName, kRed);
+        grid_->setRangeForeColor(1, OutletName, grid_->rows() - 1, OutletName, ValidationLooks::kRed);
     grid_->setEditable(false);
     grid_->setColumnShares(kFilledShares);
     grid_->setUpdatesEnabled(true);
@@ -185,6 +188,7 @@ void DataCheckWindow::refreshFromGridMenu() {
 void DataCheckWindow::Command1_Click() { closeWindow(); }
 
 void DataCheckWindow::flex_DblClick(int row) {
+    using namespace DataCheckCol;
     if (row < 1 || row >= grid_->rows())
         return;
     const QString estSN = grid_->text(row, EstSN).trimmed();
@@ -198,6 +202,7 @@ void DataCheckWindow::flex_DblClick(int row) {
 }
 
 NoteTarget DataCheckWindow::noteTarget(int) const {
+    using namespace DataCheckCol;
     const int row = grid_->currentRow();
     if (row < 1 || row >= grid_->rows())
         return {};

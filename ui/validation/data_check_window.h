@@ -4,14 +4,19 @@
 #include "ui/shared/grid_hosts.h"
 #include "ui/shared/note_source.h"
 
-#include <QList>
-#include <QVariantList>
+#include <vector>
 
 class FlexGrid;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+struct DataCheckError;
 struct EngineContext;
+
+// The columns of the error grid ("flex"); the outlet's serial number is hidden.
+namespace DataCheckCol {
+enum : int { OutletID = 0, OutletName, Code, ErrorType, Remedy, EstSN, Count };
+}
 
 // "frmDataChecker": the errors the pre-compile data check found, each with its remedy,
 // one window at a time. A double click opens the outlet window on the rows of the
@@ -44,7 +49,7 @@ protected:
 
 private:
     static DataCheckWindow* openWindow();
-    void showErrors(const QList<QVariantList>& rows);
+    void showErrors(const std::vector<DataCheckError>& errors);
     void showNothingFound();
 
     MainFrame& frame_;

@@ -27,14 +27,29 @@
 
 namespace {
 
-enum Column { OutletID = 0, Status, Area, District, OutletName, BaseMonth, CurrentMonth, PreviousMonth, EstSN };
-constexpr int kColumns = 9;
 constexpr int kRowHeight = 19;  // 290 twips
 
 const QColor kBlue(0x00, 0x00, 0xFF);
 const QColor kDarkBlue(0x00, 0x00, 0xC0);
 const QColor kLightYellow(0xFF, 0xFF, 0xC0);
 const QColor kLightGrey(0xF0, 0xF0, 0xF0);
+
+// A row's cells in the grid's columns; the months and the outlet status as numbers,
+// which the grid turns into pictures.
+QVariantList statusCells(const DataStatusRow& row) {
+    using namespace DataStatusCol;
+    QVariantList cells(Count);
+    cells[OutletID] = row.estID;
+    cells[Status] = row.status;
+    cells[Area] = row.area;
+    cells[District] = row.district;
+    cells[OutletName] = row.name;
+    cells[BaseMonth] = int(row.base);
+    cells[CurrentMonth] = int(row.curr);
+    cells[PreviousMonth] = int(row.prev);
+    cells[EstSN] = row.estSN;
+    return cells;
+}
 
 QFont boldFont(QFont font) {
     font.setBold(true);
@@ -230,12 +245,13 @@ void DataStatusWindow::showNoPriceData() {
 }
 
 void DataStatusWindow::showRows(const std::vector<DataStatusRow>& rows, const DataStatusPeriod& period) {
+    using namespace DataStatusCol;
     gridFrame_->show();
     grid_->setUpdatesEnabled(false);
     grid_->clearGrid();
     grid_->setEnabled(true);
     grid_->show();
-    grid_->setCols(kColumns);
+    grid_->setCols(Count);
     grid_->setFixedRows(1);
     grid_->setFixedCols(0);
     grid_->setRows(1);
@@ -260,9 +276,9 @@ void DataStatusWindow::showRows(const std::vector<DataStatusRow>& rows, const Da
     // No outlet at all still gives one row, empty and not ready.
     QList<QVariantList> values;
     for (const DataStatusRow& row : rows)
-        values.append(row.gridRow());
+        values.append(statusCells(row));
     if (values.isEmpty())
-        values.append(DataStatusRow{}.gridRow());
+        values.append(statusCells(DataStatusRow{}));
     grid_->loadRows(values);
     grid_->setColHidden(EstSN, true);
     for (int r = 1; r < grid_->rows(); ++r) {
@@ -326,6 +342,7 @@ void DataStatusWindow::cmdChange_Click() {
 void DataStatusWindow::cmdCancel_Click() { closeWindow(); }
 
 void DataStatusWindow::flex_Click(int row, int col) {
+    using namespace DataStatusCol;
     if (grid_->cellWidget(buttonCell_.first, buttonCell_.second))
         grid_->removeCellWidget(buttonCell_.first, buttonCell_.second);
     buttonCell_ = {-1, -1};
@@ -346,6 +363,7 @@ void DataStatusWindow::flex_Click(int row, int col) {
 }
 
 void DataStatusWindow::flex_CellButtonClick(int, int col) {
+    using namespace DataStatusCol;
     // It acts on the selected row, which follows the mouse.
     const int row = grid_->currentRow();
     if (row < 1 || row >= grid_->rows())
@@ -361,6 +379,7 @@ void DataStatusWindow::flex_CellButtonClick(int, int col) {
 }
 
 void DataStatusWindow::flex_MouseMove(int row) {
+    using namespace DataStatusCol;
     if (row < 1 || row == lastRow_)
         return;
     lastRow_ = row;
@@ -370,6 +389,7 @@ void DataStatusWindow::flex_MouseMove(int row) {
 }
 
 NoteTarget DataStatusWindow::noteTarget(int) const {
+    using namespace DataStatusCol;
     const int row = grid_->currentRow();
     if (row < 1 || row >= grid_->rows())
         return {};

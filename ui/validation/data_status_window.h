@@ -14,6 +14,11 @@ struct DataStatusPeriod;
 struct DataStatusRow;
 struct EngineContext;
 
+// The columns of the status grid ("flex"); the outlet's serial number is hidden.
+namespace DataStatusCol {
+enum : int { OutletID = 0, Status, Area, District, OutletName, BaseMonth, CurrentMonth, PreviousMonth, EstSN, Count };
+}
+
 // "frmDiveIndicator" ("Data Status"): for every outlet with variety prices, whether its
 // prices of the base, current and previous month are there, with the outlet's status
 // picture; a cell button opens the outlet's prices (outlet ID) or its outlet window

@@ -27,11 +27,31 @@ using namespace ValidationLooks;
 
 namespace {
 
-constexpr int kMarkedColumns = 6;  // ID to Z-Score
-constexpr int kCodeCol = 1;
-constexpr int kStprCol = 4;
-constexpr int kZCol = 5;
-constexpr int kEstSNCol = 7;
+// The columns that show and are marked: ID to Z-Score.
+constexpr int kLastShownCol = OutlierCol::ZScore;
+
+QVariant outlierCell(const std::optional<double>& value) { return value ? QVariant(*value) : QVariant(); }
+
+QList<QVariantList> outlierResultRows(const OutlierRun& run) {
+    using namespace OutlierCol;
+    QList<QVariantList> rows;
+    rows.reserve(qsizetype(run.rows.size()));
+    for (const OutlierRow& row : run.rows) {
+        QVariantList cells(Count);
+        cells[Id] = row.id;
+        cells[Code] = row.code;
+        cells[PrevPrice] = row.prev;
+        cells[CurrPrice] = row.curr;
+        cells[Stpr] = outlierCell(row.stpr);
+        cells[ZScore] = outlierCell(row.z);
+        cells[Mark] = row.mark;
+        cells[EstSN] = row.estSN;
+        cells[PrevFlag] = row.prevFlag;
+        cells[CurrFlag] = row.currFlag;
+        rows << cells;
+    }
+    return rows;
+}
 
 QRadioButton* option(const char* caption, const char* name, QWidget* parent) {
     auto* button = named(new QRadioButton(QString::fromLatin1(caption), parent), name);
@@ -230,28 +250,29 @@ void OutlierWindow::fillStatistics(const OutlierStatistics& stats) {
 }
 
 void OutlierWindow::fillResults(const OutlierRun& run) {
+    using namespace OutlierCol;
     FlexGrid& g = *results_;
-    startGridFill(g, 10, 0);
+    startGridFill(g, Count, 0);
     g.show();
     g.setRows(1);
     const QStringList headers = {QStringLiteral("ID"),         QStringLiteral("Code"), QStringLiteral("Prev Price"),
                                  QStringLiteral("Curr Price"), QStringLiteral("STPR"), QStringLiteral("Z-Score")};
-    for (int c = 0; c < headers.size(); ++c) {
+    for (int c = Id; c <= kLastShownCol; ++c) {
         g.setValue(0, c, headers[c]);
         g.setCellBold(0, c, true);
     }
-    g.setRangeAlignment(0, 0, 0, kMarkedColumns - 1, FlexGrid::CenterCenter);
-    g.loadRows(run.gridRows());
-    g.setColAlignment(0, FlexGrid::CenterCenter);
-    for (int c = 1; c < kMarkedColumns; ++c)
+    g.setRangeAlignment(0, Id, 0, kLastShownCol, FlexGrid::CenterCenter);
+    g.loadRows(outlierResultRows(run));
+    g.setColAlignment(Id, FlexGrid::CenterCenter);
+    for (int c = Code; c <= kLastShownCol; ++c)
         g.setColAlignment(c, FlexGrid::RightCenter);
-    for (int c : {2, 3, 4}) {
+    for (int c : {PrevPrice, CurrPrice, Stpr}) {
         g.setColDataType(c, FlexGrid::TypeDouble);
         g.setColFormat(c, QStringLiteral("#.##"));
     }
-    g.setColDataType(kZCol, FlexGrid::TypeDouble);
-    g.setColFormat(kZCol, QStringLiteral("#.####"));
-    for (int c = kMarkedColumns; c < 10; ++c)
+    g.setColDataType(ZScore, FlexGrid::TypeDouble);
+    g.setColFormat(ZScore, QStringLiteral("#.####"));
+    for (int c = kLastShownCol + 1; c < Count; ++c)
         g.setColHidden(c, true);
     g.setColumnShares({0.13, 0.13, 0.18, 0.18, 0.18, 0.18, 0, 0, 0, 0});
     g.verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -265,27 +286,28 @@ void OutlierWindow::fillResults(const OutlierRun& run) {
 void OutlierWindow::paintMarks(const OutlierMarks& marks) {
     FlexGrid& g = *results_;
     const int last = g.rows() - 1;
-    g.changeCells(1, 0, last, kMarkedColumns - 1, [&] {
+    const int first = OutlierCol::Id;
+    g.changeCells(1, first, last, kLastShownCol, [&] {
         if (last >= 1) {
-            g.setRangeForeColor(1, 0, last, kMarkedColumns - 1, kBlack);
-            g.setRangeBackColor(1, 0, last, kMarkedColumns - 1, kWhite);
-            g.setRangeBold(1, 0, last, kMarkedColumns - 1, false);
+            g.setRangeForeColor(1, first, last, kLastShownCol, kBlack);
+            g.setRangeBackColor(1, first, last, kLastShownCol, kWhite);
+            g.setRangeBold(1, first, last, kLastShownCol, false);
             for (int r = 1; r <= last; r += 2)
-                g.setRangeBackColor(r, 0, r, kMarkedColumns - 1, kLightGrey);
-            g.setRangeForeColor(1, kStprCol, last, kStprCol, kBlue);
+                g.setRangeBackColor(r, first, r, kLastShownCol, kLightGrey);
+            g.setRangeForeColor(1, OutlierCol::Stpr, last, OutlierCol::Stpr, kBlue);
         }
         for (int i = 0; i < int(marks.marks.size()) && i < last; ++i) {
             const int r = i + 1;
             switch (marks.marks[size_t(i)]) {
             case OutlierMark::Extreme:
-                g.setRangeForeColor(r, 0, r, kMarkedColumns - 1, kRed);
-                g.setRangeBackColor(r, 0, r, kMarkedColumns - 1, kYellow);
-                g.setRangeBold(r, 0, r, kMarkedColumns - 1, true);
+                g.setRangeForeColor(r, first, r, kLastShownCol, kRed);
+                g.setRangeBackColor(r, first, r, kLastShownCol, kYellow);
+                g.setRangeBold(r, first, r, kLastShownCol, true);
                 break;
             case OutlierMark::Mild:
-                g.setRangeForeColor(r, 0, r, kMarkedColumns - 1, kOrange);
-                g.setRangeBackColor(r, 0, r, kMarkedColumns - 1, kLightYellow);
-                g.setRangeBold(r, 0, r, kMarkedColumns - 1, true);
+                g.setRangeForeColor(r, first, r, kLastShownCol, kOrange);
+                g.setRangeBackColor(r, first, r, kLastShownCol, kLightYellow);
+                g.setRangeBold(r, first, r, kLastShownCol, true);
                 break;
             case OutlierMark::None: break;
             }
@@ -301,7 +323,8 @@ void OutlierWindow::cmbS_Click() {
     std::vector<std::optional<double>> z;
     for (int r = 1; r < results_->rows(); ++r) {
         double value = 0;
-        z.push_back(ReadNumber(results_->value(r, kZCol), &value) ? std::optional<double>(value) : std::nullopt);
+        z.push_back(ReadNumber(results_->value(r, OutlierCol::ZScore), &value) ? std::optional<double>(value)
+                                                                               : std::nullopt);
     }
     paintMarks(markByZScore(z, threshold_->currentIndex() < 0 ? QString() : threshold_->currentText()));
 }
@@ -311,11 +334,11 @@ void OutlierWindow::markImputedPrices(const OutlierRun& run) {
         for (int i = 0; i < int(run.rows.size()); ++i) {
             const OutlierRow& row = run.rows[size_t(i)];
             if (row.prevImputed())
-                results_->setCellForeColor(i + 1, 2, kRed);
+                results_->setCellForeColor(i + 1, OutlierCol::PrevPrice, kRed);
             if (row.currImputed())
-                results_->setCellForeColor(i + 1, 3, kRed);
+                results_->setCellForeColor(i + 1, OutlierCol::CurrPrice, kRed);
             if (row.prevImputed() || row.currImputed())
-                results_->setCellForeColor(i + 1, kStprCol, kRed);
+                results_->setCellForeColor(i + 1, OutlierCol::Stpr, kRed);
         }
     });
 }
@@ -324,7 +347,7 @@ NoteTarget OutlierWindow::noteTarget(int) const {
     const int row = results_->currentRow();
     if (row < results_->fixedRows())
         return {};
-    return {results_->text(row, kEstSNCol).trimmed(), {}, results_->text(row, kCodeCol), {}};
+    return {results_->text(row, OutlierCol::EstSN).trimmed(), {}, results_->text(row, OutlierCol::Code), {}};
 }
 
 void OutlierWindow::cmdCancel_Click() { closeWindow(); }

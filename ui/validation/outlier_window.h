@@ -17,6 +17,11 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
+// The columns of the result grid ("fg"): ID to Z-Score shown, the rest hidden.
+namespace OutlierCol {
+enum : int { Id = 0, Code, PrevPrice, CurrPrice, Stpr, ZScore, Mark, EstSN, PrevFlag, CurrFlag, Count };
+}
+
 // "Data Validation - Detection of Outliers" ("frmStats"): the short-term price relatives
 // of a compilation preview by the z-score, box-plot or log-normal method, with or
 // without imputed prices; the statistics, the rows with their z-scores and the outliers
@@ -43,10 +48,10 @@ public:
     void cmdCancel_Click();
     void cmdHelp_Click();
 
-    // The result grid: ten columns, of which 7 holds the outlet's serial number and 1 the code.
+    // The result grid, its columns as OutlierCol.
     FlexGrid* resultGrid() const { return results_; }
 
-    // The outlet (column 7) and code of the selected row; no outlet on a row without one.
+    // The outlet and code of the selected row; no outlet on a row without one.
     NoteTarget noteTarget(int kind) const override;
 
 private:

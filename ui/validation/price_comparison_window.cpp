@@ -28,8 +28,6 @@ using namespace ValidationLooks;
 
 namespace {
 
-constexpr int kFirstMonthCol = ComparisonSheet::kFirstMonthField + 1;  // March is column 5
-constexpr int kCols = ComparisonSheet::kFieldCount + 1;
 constexpr int kFirstOutletRow = 2;
 
 QLabel* valueLabel(const char* name, QWidget* parent) {
@@ -139,26 +137,26 @@ void PriceComparisonWindow::load(const ComparisonSheet& sheet) {
     year_->setText(QString::number(sheet.year()));
 
     FlexGrid& g = *grid_;
-    startGridFill(g, kCols, 1);
+    startGridFill(g, ComparisonCol::Count, 1);
     g.loadRows(sheet.gridRows());
-    for (int c = 0; c < kCols; ++c) {
+    for (int c = ComparisonCol::RowNumber; c < ComparisonCol::Count; ++c) {
         g.setColAlignment(c, FlexGrid::CenterCenter);
-        if (c > 0)
+        if (c > ComparisonCol::RowNumber)
             g.setValue(0, c, QString(QChar(u'A' + c - 1)));
     }
     for (int r = 1; r < g.rows(); ++r)
-        g.setValue(r, 0, r);
-    g.setRangeBold(1, 0, 1, kCols - 1, true);
-    g.setRangeForeColor(1, 0, 1, kCols - 1, kBlue);
+        g.setValue(r, ComparisonCol::RowNumber, r);
+    g.setRangeBold(1, ComparisonCol::RowNumber, 1, ComparisonCol::Count - 1, true);
+    g.setRangeForeColor(1, ComparisonCol::RowNumber, 1, ComparisonCol::Count - 1, kBlue);
     for (int outlet = 1; outlet <= sheet.outletCount(); ++outlet)
         for (int m = 0; m < 12; ++m)
             if (sheet.imputed(outlet, m)) {
-                g.setCellForeColor(outlet + 1, kFirstMonthCol + m, kRed);
-                g.setCellBold(outlet + 1, kFirstMonthCol + m, true);
+                g.setCellForeColor(outlet + 1, ComparisonCol::January + m, kRed);
+                g.setCellBold(outlet + 1, ComparisonCol::January + m, true);
             }
     // The letters and the row numbers are not the user's to edit.
     for (int r = 0; r < g.rows(); ++r)
-        for (int c = 0; c < kCols; ++c)
+        for (int c = 0; c < ComparisonCol::Count; ++c)
             if (g.isFixedCell(r, c))
                 g.setCellReadOnly(r, c, true);
     QList<double> shares{0.03, 0.08, 0.2};
@@ -178,7 +176,7 @@ void PriceComparisonWindow::HighlightComparison(double threshold) {
     const auto marks = sheet_->highlight(threshold);
     for (int outlet = 0; outlet < int(marks.size()); ++outlet)
         for (int m = 1; m < 12; ++m) {
-            const int r = kFirstOutletRow + outlet, c = kFirstMonthCol + m;
+            const int r = kFirstOutletRow + outlet, c = ComparisonCol::January + m;
             switch (marks[size_t(outlet)][size_t(m)]) {
             case ChangeMark::Rise:
                 grid_->setCellForeColor(r, c, kRed);
@@ -246,9 +244,9 @@ bool PriceComparisonWindow::cmdSave_Click() {
 void PriceComparisonWindow::clearWrittenCells() {
     const Painting painting(painting_);
     for (int r = 1; r < grid_->rows(); ++r)
-        for (int c = 1; c < kCols; ++c)
+        for (int c = 1; c < ComparisonCol::Count; ++c)
             if (!sheet_->isEdited(r - 1, c - 1)) {
-                const bool monthCell = r >= kFirstOutletRow && c >= kFirstMonthCol;
+                const bool monthCell = r >= kFirstOutletRow && c >= ComparisonCol::January;
                 grid_->setCellBackColor(r, c, monthCell ? kWhite : QColor());
             }
 }

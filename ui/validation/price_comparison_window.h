@@ -10,6 +10,14 @@ class MainFrame;
 class QLabel;
 class QLineEdit;
 
+// The columns of the comparison grid ("vsfg"): the row numbers, then the table's fields
+// one column to the right (its outlet number, name and the twelve months), under the
+// column letters A, B, ...
+namespace ComparisonCol {
+enum : int { RowNumber = 0, EstSN, OutletName, January, Count = ComparisonSheet::kFieldCount + 1 };
+static_assert(January == ComparisonSheet::kFirstMonthField + 1);
+}  // namespace ComparisonCol
+
 // "Cross Outlet Price Comparison" ("frmPriceComparison"): the prices of one variety in
 // every outlet that carries it, month by month over a calendar year, the rises beyond a
 // threshold highlighted; the user corrects prices in the grid and saves them. Each

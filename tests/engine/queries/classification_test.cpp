@@ -203,15 +203,36 @@ TEST_P(ClassificationTest, ByCodeGivesTheNodeAndEverythingBelowIt) {
     }
 }
 
+// The ten-field rows by name: every field as the table stores it.
+TEST_P(ClassificationTest, EntriesReadByFieldName) {
+    arrange();
+    const QList<ClassificationEntry> entries = ClassificationEntry::rowsOf(engine().GetCPIByCode("11.01.11.1"));
+    ASSERT_EQ(entries.size(), 3);
+    const ClassificationEntry& rice = entries[0];
+    EXPECT_EQ(rice.ID.toInt(), 6);
+    EXPECT_EQ(rice.OCode.toString(), "11.01.11.1");
+    EXPECT_EQ(rice.Digit.toInt(), 6);
+    EXPECT_EQ(rice.OTitle.toString(), "Rice");
+    EXPECT_EQ(rice.ONote.toString(), "Mama's rice note");
+    EXPECT_EQ(rice.CCode.toString(), "C6");
+    EXPECT_EQ(rice.CTitle.toString(), "CT6");
+    EXPECT_TRUE(rice.CNote.isNull());
+    EXPECT_EQ(rice.SPD.toString(), "01");
+    EXPECT_EQ(rice.STitle.toString(), "Long rice");
+    EXPECT_EQ(entries[2].STitle.toString(), "Parboiled rice");
+    EXPECT_TRUE(ClassificationEntry::rowsOf(engine().GetCPIByCode("99")).isEmpty());
+}
+
 TEST_P(ClassificationTest, IndustryListWholeOrSearched) {
     const int all = count("tblISIC");
     ASSERT_GT(all, 0);
     EXPECT_EQ(engine().GetSIC("All").rowCount(), all);
     EXPECT_EQ(engine().GetSIC("ALL").fieldCount(), 3);
-    const QueryResult bakery = engine().GetSIC("BAKERY");
-    ASSERT_EQ(bakery.rowCount(), 1);
-    EXPECT_EQ(bakery.at(0, 0).toString(), "D");
-    EXPECT_EQ(bakery.at(1, 0).toString(), "1541");
+    const QList<IndustryCode> bakery = IndustryCode::rowsOf(engine().GetSIC("BAKERY"));
+    ASSERT_EQ(bakery.size(), 1);
+    EXPECT_EQ(bakery[0].code1.toString(), "D");
+    EXPECT_EQ(bakery[0].code.toString(), "1541");
+    EXPECT_TRUE(bakery[0].description.toString().contains("bakery", Qt::CaseInsensitive));
     EXPECT_TRUE(engine().GetSIC("no such industry").isEmpty());
     EXPECT_TRUE(engine().GetSIC("'").isEmpty());
     exec("DROP TABLE tblISIC");

@@ -191,14 +191,14 @@ TEST_P(VarietyCodesTest, ListOfOneProduct) {
     ASSERT_TRUE(engine().SaveVCodeToDB({"11.01.11.1_01b", "11.01.11.1_01a"}, {"Brown", "Mama's white"}, "11.01.11.1_01",
                                        {true, false}));
     ASSERT_TRUE(engine().SaveVCodeToDB({"11.01.11.2_01a"}, {"Other"}, "11.01.11.2_01", {true}));
-    const QueryResult rows = engine().GetVCodeFromDB("11.01.11.1_01");
-    ASSERT_EQ(rows.fieldCount(), 3);
-    ASSERT_EQ(rows.rowCount(), 2);
-    EXPECT_EQ(rows.at(0, 0).toString(), "11.01.11.1_01a");
-    EXPECT_EQ(rows.at(1, 0).toString(), "Mama's white");
-    EXPECT_FALSE(rows.at(2, 0).toBool());
-    EXPECT_EQ(rows.at(0, 1).toString(), "11.01.11.1_01b");
-    EXPECT_TRUE(rows.at(2, 1).toBool());
+    ASSERT_EQ(engine().GetVCodeFromDB("11.01.11.1_01").fieldCount(), 3);
+    const QList<VarietyCode> rows = VarietyCode::rowsOf(engine().GetVCodeFromDB("11.01.11.1_01"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].vCode.toString(), "11.01.11.1_01a");
+    EXPECT_EQ(rows[0].vDesc.toString(), "Mama's white");
+    EXPECT_FALSE(rows[0].IsActive.toBool());
+    EXPECT_EQ(rows[1].vCode.toString(), "11.01.11.1_01b");
+    EXPECT_TRUE(rows[1].IsActive.toBool());
 }
 
 TEST_P(VarietyCodesTest, SavingReplacesTheWholeList) {

@@ -42,12 +42,18 @@ TEST_P(ActiveProductsTest, TheListForTheTreeWithItsStatusLine) {
     addPrice(1, "P_01a", QDate(2002, 6, 1), 3.0);
     const std::vector<ActiveProductRow> rows = ReadActiveProductList(engine());
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].gridRow(), (QVariantList{"P_01", "Desc P_01", "True"}));
+    EXPECT_EQ(rows[0].code.toString(), "P_01");
+    EXPECT_EQ(rows[0].desc.toString(), "Desc P_01");
+    EXPECT_TRUE(rows[0].isProd);
     EXPECT_EQ(rows[0].outlineLevel(), 0);
-    EXPECT_EQ(rows[1].gridRow(), (QVariantList{"P_01a", "Desc P_01a", "False"}));
+    EXPECT_EQ(rows[1].code.toString(), "P_01a");
+    EXPECT_EQ(rows[1].desc.toString(), "Desc P_01a");
+    EXPECT_FALSE(rows[1].isProd);
     EXPECT_EQ(rows[1].outlineLevel(), 1);
-    EXPECT_TRUE(productFlagOfText(rows[0].gridRow()[2].toString()));
-    EXPECT_FALSE(productFlagOfText(rows[1].gridRow()[2].toString()));
+    EXPECT_EQ(productFlagText(true), "True");
+    EXPECT_EQ(productFlagText(false), "False");
+    EXPECT_TRUE(productFlagOfText(productFlagText(true)));
+    EXPECT_FALSE(productFlagOfText(productFlagText(false)));
     EXPECT_EQ(host.statuses, (QStringList{"Preparing data, please wait ...", "Ready..."}));
     EXPECT_EQ(ReadActiveProductList(engine(), QStringLiteral("01A")).size(), 1u);
 

@@ -182,11 +182,15 @@ TEST_P(DataCheckTest, AFailureRowCarriesTheOutletAsStoredAndItsTexts) {
     item(1, P1, true);
     const std::vector<DataCheckError> errors = PreCompileDataCheck(engine());
     ASSERT_EQ(errors.size(), 3u);
-    const QList<QVariantList> grid = dataCheckGridRows(errors);
-    ASSERT_EQ(grid.size(), 3);
-    EXPECT_EQ(grid[0], (QVariantList{"  ", "Outlet tmp", P1, "Outlet ID is missing! ", "Re-assign an Outlet ID", 1}));
-    EXPECT_EQ(grid[1][3].toString(), "Missing Outlet Weight! ");
-    EXPECT_EQ(grid[1][4].toString(), "Invoke Globle Distribution of Item Weights");
+    const DataCheckError& first = errors[0];
+    EXPECT_EQ(first.outletID, QVariant("  "));
+    EXPECT_EQ(first.outletName, QVariant("Outlet tmp"));
+    EXPECT_EQ(first.code, QVariant(P1));
+    EXPECT_EQ(first.errorType(), "Outlet ID is missing! ");
+    EXPECT_EQ(first.remedy(), "Re-assign an Outlet ID");
+    EXPECT_EQ(first.estSN.toInt(), 1);
+    EXPECT_EQ(errors[1].errorType(), "Missing Outlet Weight! ");
+    EXPECT_EQ(errors[1].remedy(), "Invoke Globle Distribution of Item Weights");
     EXPECT_EQ(errors[2].pass(), 4);
     EXPECT_EQ(dataCheckCaption(int(errors.size())), "Check Data Error: Found Total 3 Errors.");
     // The run showed its progress and closed it.

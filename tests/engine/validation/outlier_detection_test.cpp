@@ -92,14 +92,12 @@ TEST(OutlierDetection, RelativeIsCurrentOverPreviousTimesHundred) {
     EXPECT_DOUBLE_EQ(grid[3][1].toDouble(), round4(mean));
     EXPECT_DOUBLE_EQ(grid[3][4].toDouble(), 113.75);  // h = 2.25 between 110 and 125
     EXPECT_FALSE(grid[1][2].isValid());
-    // Ten fields a row for the result grid, the header row not among them.
-    const QList<QVariantList> rows = run.gridRows();
-    ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(rows[0].size(), 10);
-    EXPECT_EQ(rows[0][0].toString(), "O-1");
-    EXPECT_EQ(rows[0][1].toString(), "C1");
-    EXPECT_EQ(rows[0][7].toInt(), 1);
-    EXPECT_EQ(rows[0][9].toString(), "Actual");
+    // The kept rows carry the outlet and the flags as the input had them.
+    ASSERT_EQ(run.rows.size(), 4u);
+    EXPECT_EQ(run.rows[0].id.toString(), "O-1");
+    EXPECT_EQ(run.rows[0].code.toString(), "C1");
+    EXPECT_EQ(run.rows[0].estSN.toInt(), 1);
+    EXPECT_EQ(run.rows[0].currFlag.toString(), "Actual");
 }
 
 TEST(OutlierDetection, OnlyTheDeepestLevelIsExamined) {

@@ -4,6 +4,7 @@
 #include "ui/products/code_system_dialog.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_pictures.h"
+#include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
 #include "ui/products/variety_picker.h"
 #include "ui/shared/cell_note_window.h"
@@ -34,7 +35,7 @@ QStringList column(const FlexGrid* grid, int col) {
 
 int rowOfCode(const FlexGrid* grid, const QString& code, const QString& level) {
     for (int r = 1; r < grid->rows(); ++r)
-        if (grid->text(r, 0) == code && grid->text(r, 2) == level)
+        if (grid->text(r, ClassificationCol::Code) == code && grid->text(r, ClassificationCol::Level) == level)
             return r;
     return -1;
 }
@@ -65,13 +66,13 @@ protected:
     ClassificationWindow* review() { return ClassificationWindow::OpenForReview(ctx, *frame); }
     // The picker opened by the code button of a row of the product window.
     ClassificationWindow* pickerFor(ProductWindow* window, int row) {
-        click(gridOf(window), row, 1, Qt::LeftButton, 5);
+        click(gridOf(window), row, ProductCol::Code, Qt::LeftButton, 5);
         return ClassificationWindow::openInstance<ClassificationWindow>();
     }
     void pick(ClassificationWindow* picker, const QString& code, const QString& level = QStringLiteral("7")) {
         const int row = rowOfCode(listOf(picker), code, level);
         ASSERT_GT(row, 0) << code.toStdString();
-        doubleClick(listOf(picker), row, 3);
+        doubleClick(listOf(picker), row, ClassificationCol::Title);
     }
 };
 
@@ -80,11 +81,13 @@ TEST_P(ClassificationTest, TheTreeHasNodesAndDescriptionsWithTheirNotes) {
     ClassificationWindow* window = review();
     const FlexGrid* grid = listOf(window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("[Select a Product Code]"));
-    EXPECT_EQ(column(grid, 0), (QStringList{"01.1.1", "01.1.1.1", "01", "02", "01.1.1.2", "02.1"}));
-    EXPECT_EQ(column(grid, 1), (QStringList{"01.1.1", "01.1.1.1", "", "01.1.1.1x", "01.1.1.2", "02.1"}));
-    EXPECT_EQ(column(grid, 2), (QStringList{"5", "6", "7", "7", "6", "2"}));
-    EXPECT_EQ(column(grid, 3), (QStringList{"Bread and cereals", "Rice", "Long-grain rice", "Basmati rice", "Flours",
-                                            "Alcoholic beverages"}));
+    EXPECT_EQ(column(grid, ClassificationCol::Code),
+              (QStringList{"01.1.1", "01.1.1.1", "01", "02", "01.1.1.2", "02.1"}));
+    EXPECT_EQ(column(grid, ClassificationCol::Coicop),
+              (QStringList{"01.1.1", "01.1.1.1", "", "01.1.1.1x", "01.1.1.2", "02.1"}));
+    EXPECT_EQ(column(grid, ClassificationCol::Level), (QStringList{"5", "6", "7", "7", "6", "2"}));
+    EXPECT_EQ(column(grid, ClassificationCol::Title), (QStringList{"Bread and cereals", "Rice", "Long-grain rice",
+                                                                   "Basmati rice", "Flours", "Alcoholic beverages"}));
     EXPECT_EQ(child<QGroupBox>(window, "Frame2")->title(),
               QStringLiteral("COICOP-ICP Product Classification, generating 6 Records."));
     EXPECT_TRUE(grid->isSubtotal(2));
@@ -96,7 +99,7 @@ TEST_P(ClassificationTest, TheTreeHasNodesAndDescriptionsWithTheirNotes) {
     EXPECT_FALSE(grid->cellBackColor(1, 0).isValid());
     EXPECT_EQ(grid->cellData(2, 3).toString(), QStringLiteral("A note on rice"));
     EXPECT_EQ(grid->cellData(2, 1).toString(), QStringLiteral("COICOP note"));
-    EXPECT_FALSE(grid->cellPicture(2, 3).isNull());
+    EXPECT_FALSE(grid->cellPicture(2, ClassificationCol::Title).isNull());
     EXPECT_FALSE(grid->cellData(1, 3).isValid());
 }
 
@@ -146,10 +149,10 @@ TEST_P(ClassificationTest, APickOnARowWithoutCodeFillsItWithoutTheDatabase) {
     EXPECT_EQ(picker->purpose(), ClassificationWindow::Purpose::ProductGrid);
     pick(picker, QStringLiteral("01.1.1"), QStringLiteral("5"));
     EXPECT_EQ(lastBox(), kLevelMessage);
-    EXPECT_TRUE(grid->text(row, 1).isEmpty());
+    EXPECT_TRUE(grid->text(row, ProductCol::Code).isEmpty());
     pick(picker, QStringLiteral("02"));
-    EXPECT_EQ(grid->text(row, 1), QStringLiteral("01.1.1.1_02"));
-    EXPECT_EQ(grid->text(row, 2), QStringLiteral("Rice/Basmati rice"));
+    EXPECT_EQ(grid->text(row, ProductCol::Code), QStringLiteral("01.1.1.1_02"));
+    EXPECT_EQ(grid->text(row, ProductCol::Desc), QStringLiteral("Rice/Basmati rice"));
     EXPECT_EQ(grid->cellBackColor(row, 4), ProductLooks::yellow());
     EXPECT_EQ(grid->cellForeColor(row, 1), ProductLooks::red());
     EXPECT_EQ(stored(1, QStringLiteral("01.1.1.1_02")), 0);
@@ -165,7 +168,7 @@ TEST_P(ClassificationTest, ADescriptionWithoutItsNodeAboveGetsTheLevelMessage) {
     ASSERT_EQ(column(listOf(picker), 0), (QStringList{"02"}));
     pick(picker, QStringLiteral("02"));
     EXPECT_EQ(lastBox(), kLevelMessage);
-    EXPECT_EQ(gridOf(window)->text(1, 1), P);
+    EXPECT_EQ(gridOf(window)->text(1, ProductCol::Code), P);
     EXPECT_TRUE(picker->isVisible());
 }
 
@@ -176,7 +179,7 @@ TEST_P(ClassificationTest, APickOnAStoredProductRenamesItWithItsVarieties) {
     pick(pickerFor(window, 1), QStringLiteral("01"));
     const QString renamed = QStringLiteral("01.1.1.1_01");
     EXPECT_EQ(codes(grid).mid(0, 3), (QStringList{renamed, renamed + 'a', renamed + 'b'}));
-    EXPECT_EQ(grid->text(1, 2), QStringLiteral("Rice/Long-grain rice"));
+    EXPECT_EQ(grid->text(1, ProductCol::Desc), QStringLiteral("Rice/Long-grain rice"));
     EXPECT_EQ(grid->cellBackColor(2, 3), ProductLooks::yellow());
     EXPECT_EQ(stored(1, P) + stored(1, P + 'a'), 0);
     EXPECT_GT(stored(1, renamed + 'a'), 0);
@@ -190,8 +193,8 @@ TEST_P(ClassificationTest, ThePickGoesToTheWindowAndRowThatOpenedThePicker) {
     ClassificationWindow* picker = pickerFor(first, 1);
     frame->active = second;
     pick(picker, QStringLiteral("02"));
-    EXPECT_EQ(gridOf(first)->text(1, 1), QStringLiteral("01.1.1.1_02"));
-    EXPECT_EQ(gridOf(second)->text(1, 1), P);
+    EXPECT_EQ(gridOf(first)->text(1, ProductCol::Code), QStringLiteral("01.1.1.1_02"));
+    EXPECT_EQ(gridOf(second)->text(1, ProductCol::Code), P);
     EXPECT_GT(stored(11, P), 0);
     EXPECT_EQ(stored(1, P), 0);
 }
@@ -203,14 +206,14 @@ TEST_P(ClassificationTest, APickerOpenedForReviewOrLeftByItsOpenerAppliesNothing
     // The menu makes it a review: a pick applies nothing and the picker stays.
     EXPECT_EQ(review(), picker);
     pick(picker, QStringLiteral("02"));
-    EXPECT_EQ(gridOf(window)->text(1, 1), P);
+    EXPECT_EQ(gridOf(window)->text(1, ProductCol::Code), P);
     EXPECT_TRUE(picker->isVisible());
 
     pickerFor(window, 1);
     window->close();
     ASSERT_TRUE(window->isClosed());
     pick(picker, QStringLiteral("02"));
-    EXPECT_EQ(gridOf(window)->text(1, 1), P);
+    EXPECT_EQ(gridOf(window)->text(1, ProductCol::Code), P);
     EXPECT_GT(stored(1, P), 0);
     EXPECT_TRUE(picker->isVisible());
 }
@@ -233,8 +236,8 @@ TEST_P(ClassificationTest, TheNoteMenuOffersSelectOnlyForTheProductGrid) {
     ClassificationWindow* picker = review();
     auto* menu = child<QMenu>(picker, "mnuPopupNote");
     FlexGrid* list = listOf(picker);
-    list->setCurrentCell(2, 3);
-    click(list, 3, 3, Qt::RightButton);
+    list->setCurrentCell(2, ClassificationCol::Title);
+    click(list, 3, ClassificationCol::Title, Qt::RightButton);
     menu->hide();
     EXPECT_TRUE(GridMenus::item(menu, QStringLiteral("mnuNote"))->isVisible());
     EXPECT_FALSE(GridMenus::item(menu, QStringLiteral("mnuSelect"))->isVisible());
@@ -252,13 +255,13 @@ TEST_P(ClassificationTest, TheNoteMenuOffersSelectOnlyForTheProductGrid) {
 
     ProductWindow* window = open(1);
     pickerFor(window, 1);
-    click(list, 3, 3, Qt::RightButton);
+    click(list, 3, ClassificationCol::Title, Qt::RightButton);
     menu->hide();
     EXPECT_TRUE(GridMenus::item(menu, QStringLiteral("mnuSelect"))->isVisible());
     list->setCurrentCell(rowOfCode(list, QStringLiteral("02"), QStringLiteral("7")), 0);
     GridMenus::item(menu, QStringLiteral("mnuSelect"))->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(gridOf(window)->text(1, 1), QStringLiteral("01.1.1.1_02"));
+    EXPECT_EQ(gridOf(window)->text(1, ProductCol::Code), QStringLiteral("01.1.1.1_02"));
 }
 
 TEST_P(ClassificationTest, TheCodeSystemChooserListsForAVarietyParent) {

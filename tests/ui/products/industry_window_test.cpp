@@ -17,7 +17,7 @@ TEST_P(IndustryWindowTest, ListsEveryIndustryWithEverySecondRowShaded) {
     const FlexGrid* grid = child<FlexGrid>(window, "vsfg");
     const int industries = count(QStringLiteral("tblISIC"));
     ASSERT_EQ(grid->rows(), industries + 1);
-    EXPECT_EQ(grid->text(0, 0), QStringLiteral("ISIC Code"));
+    EXPECT_EQ(grid->text(0, IndustryCol::Code), QStringLiteral("ISIC Code"));
     EXPECT_EQ(child<QGroupBox>(window, "Frame2")->title(),
               QStringLiteral("ISIC Code - total %1 records ").arg(industries));
     EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Search for an industry from ISIC"));
@@ -40,7 +40,7 @@ TEST_P(IndustryWindowTest, ASearchFindingNothingHidesTheListUntilOneFindsRows) {
     EXPECT_TRUE(child<QGroupBox>(window, "Frame2")->isVisible());
     ASSERT_GT(grid->rows(), 1);
     for (int r = 1; r < grid->rows(); ++r)
-        EXPECT_TRUE(grid->text(r, 1).contains(QStringLiteral("retail"), Qt::CaseInsensitive)) << r;
+        EXPECT_TRUE(grid->text(r, IndustryCol::Desc).contains(QStringLiteral("retail"), Qt::CaseInsensitive)) << r;
     QTest::keyClick(search, Qt::Key_Down);
     EXPECT_EQ(grid->currentRow(), 1);
     search->setText(QStringLiteral(" "));

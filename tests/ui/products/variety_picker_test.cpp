@@ -22,7 +22,7 @@ QStringList listed(const VarietyPicker* picker) {
     QStringList codes;
     const FlexGrid* list = listOf(picker);
     for (int r = 1; r < list->rows(); ++r)
-        codes << list->text(r, 0);
+        codes << list->text(r, VarietyCol::Code);
     return codes;
 }
 
@@ -57,16 +57,16 @@ protected:
 TEST_P(VarietyPickerTest, AParentWithoutCodesOffersTheFirstLetter) {
     const bool chosen = select(Q, [](VarietyPicker* picker) {
         const FlexGrid* list = listOf(picker);
-        EXPECT_EQ(list->text(0, 2), QStringLiteral("Is Active"));
+        EXPECT_EQ(list->text(0, VarietyCol::Active), QStringLiteral("Is Active"));
         EXPECT_EQ(child<QGroupBox>(picker, kListFrame)->title(),
                   QStringLiteral("No Variety Under this Product/SPD, Click 'Add New Code' to Create One"));
         EXPECT_FALSE(child<QPushButton>(picker, "cmdSelect")->isVisible());
         picker->cmdGenCode_Click();
         EXPECT_EQ(list->rows(), 2);
-        EXPECT_EQ(list->text(1, 0), Q + 'a');
-        EXPECT_EQ(list->text(1, 1), QStringLiteral("Parent description"));
-        EXPECT_EQ(list->cellChecked(1, 2), 1);
-        EXPECT_FALSE(list->cellPicture(1, 0).isNull());
+        EXPECT_EQ(list->text(1, VarietyCol::Code), Q + 'a');
+        EXPECT_EQ(list->text(1, VarietyCol::Desc), QStringLiteral("Parent description"));
+        EXPECT_EQ(list->cellChecked(1, VarietyCol::Active), 1);
+        EXPECT_FALSE(list->cellPicture(1, VarietyCol::Code).isNull());
         EXPECT_EQ(child<QGroupBox>(picker, kListFrame)->title(),
                   QStringLiteral("Click grey button to select a variety"));
         picker->cmdCancel_Click();
@@ -85,7 +85,7 @@ TEST_P(VarietyPickerTest, TheListFitsItsFrame) {
     select(Q, [](VarietyPicker* picker) {
         FlexGrid* list = listOf(picker);
         EXPECT_EQ(list->rows(), 21);
-        EXPECT_EQ(list->text(0, 2), QStringLiteral("Active"));
+        EXPECT_EQ(list->text(0, VarietyCol::Active), QStringLiteral("Active"));
         for (const QSize& size : {QSize(), QSize(900, 600)}) {
             if (size.isValid())
                 picker->resize(size);
@@ -104,8 +104,8 @@ TEST_P(VarietyPickerTest, TheListFitsItsFrame) {
 TEST_P(VarietyPickerTest, ANewCodeTakesTheFirstLetterNoListedCodeUses) {
     storeCodes(Q, QStringLiteral("abc"));
     select(Q, [this](VarietyPicker* picker) {
-        EXPECT_EQ(listOf(picker)->text(0, 2), QStringLiteral("Active"));
-        listOf(picker)->setCurrentCell(2, 1);
+        EXPECT_EQ(listOf(picker)->text(0, VarietyCol::Active), QStringLiteral("Active"));
+        listOf(picker)->setCurrentCell(2, VarietyCol::Desc);
         program.answers << QMessageBox::Yes;
         picker->cmdDel_Click();
         EXPECT_EQ(listed(picker), (QStringList{Q + 'a', Q + 'c'}));
@@ -129,7 +129,7 @@ TEST_P(VarietyPickerTest, TwentySixCodesLeaveNoLetter) {
 TEST_P(VarietyPickerTest, ACodeInUseIsNotDeleted) {
     select(P, [this](VarietyPicker* picker) {
         EXPECT_EQ(listed(picker), (QStringList{P + 'a', P + 'b'}));
-        listOf(picker)->setCurrentCell(1, 1);
+        listOf(picker)->setCurrentCell(1, VarietyCol::Desc);
         picker->cmdDel_Click();
         EXPECT_EQ(lastBox(), QStringLiteral("This variety code is used by the other outlets. It can't be deleted."));
         EXPECT_EQ(listed(picker), (QStringList{P + 'a', P + 'b'}));
@@ -141,7 +141,7 @@ TEST_P(VarietyPickerTest, ACodeInUseIsNotDeleted) {
 TEST_P(VarietyPickerTest, TheGreyButtonStoresTheListBeforeChoosing) {
     const bool chosen = select(Q, [](VarietyPicker* picker) {
         picker->cmdGenCode_Click();
-        click(listOf(picker), 1, 0, Qt::LeftButton, 5);
+        click(listOf(picker), 1, VarietyCol::Code, Qt::LeftButton, 5);
     });
     EXPECT_TRUE(chosen);
     EXPECT_EQ(code, Q + 'a');
@@ -169,8 +169,8 @@ TEST_P(VarietyPickerTest, EachClickOrSpaceTurnsTheActiveBoxOverOnce) {
         };
         for (const auto& step : steps) {
             step.act();
-            EXPECT_EQ(list->cellChecked(1, 2), step.a) << step.gesture;
-            EXPECT_EQ(list->cellChecked(2, 2), step.b) << step.gesture;
+            EXPECT_EQ(list->cellChecked(1, VarietyCol::Active), step.a) << step.gesture;
+            EXPECT_EQ(list->cellChecked(2, VarietyCol::Active), step.b) << step.gesture;
         }
         QTest::mouseClick(child<QPushButton>(picker, "cmdSave"), Qt::LeftButton);
         picker->close();
@@ -185,9 +185,9 @@ TEST_P(VarietyPickerTest, EachClickOrSpaceTurnsTheActiveBoxOverOnce) {
 TEST_P(VarietyPickerTest, ADoubleClickChoosesWithoutStoring) {
     const bool chosen = select(Q, [](VarietyPicker* picker) {
         picker->cmdGenCode_Click();
-        click(listOf(picker), 1, 0);  // away from the button: the code opens for editing
+        click(listOf(picker), 1, VarietyCol::Code);  // away from the button: the code opens for editing
         EXPECT_NE(listOf(picker)->cellEditor(), nullptr);
-        doubleClick(listOf(picker), 1, 1);
+        doubleClick(listOf(picker), 1, VarietyCol::Desc);
     });
     EXPECT_TRUE(chosen);
     EXPECT_EQ(code, Q + 'a');
@@ -198,7 +198,7 @@ TEST_P(VarietyPickerTest, TheCloseBoxEndsWithoutAChoice) {
     EXPECT_FALSE(select(P, [](VarietyPicker* picker) { picker->close(); }));
     EXPECT_EQ(code, QStringLiteral("untouched"));
     // A choice after a cancelled chooser is a choice.
-    EXPECT_TRUE(select(P, [](VarietyPicker* picker) { doubleClick(listOf(picker), 2, 1); }));
+    EXPECT_TRUE(select(P, [](VarietyPicker* picker) { doubleClick(listOf(picker), 2, VarietyCol::Desc); }));
     EXPECT_EQ(code, P + 'b');
 }
 
@@ -206,7 +206,7 @@ TEST_P(VarietyPickerTest, AFailedSaveIsReportedAndADeletedCodeComesBack) {
     storeCodes(Q, QStringLiteral("abc"));
     breakWrites(QStringLiteral("tblCountryVCode"), {QStringLiteral("INSERT")});
     select(Q, [this](VarietyPicker* picker) {
-        listOf(picker)->setCurrentCell(2, 1);
+        listOf(picker)->setCurrentCell(2, VarietyCol::Desc);
         program.answers << QMessageBox::Yes;
         picker->cmdDel_Click();
         EXPECT_TRUE(program.saw(QStringLiteral("Error Source: cmdSave_Click, frmVariety")));
@@ -229,7 +229,7 @@ TEST_P(VarietyPickerTest, TheVarietyListOffersTheParentButtonWhichEndsWithoutACh
         EXPECT_TRUE(child<QLineEdit>(picker, "txtParentCode")->text().isEmpty());
         picker->cmdSelect_Click();
     });
-    EXPECT_FALSE(SelectVariety(ctx, *frame, {}, {}, code, desc));
+    EXPECT_FALSE(SelectVariety(ctx, *frame, {}, {}, code, desc, ClassificationWindow::parentCodeList(ctx, *frame)));
     EXPECT_EQ(code, QStringLiteral("untouched"));
     ASSERT_EQ(frame->children.size(), 1);
     auto* picker = qobject_cast<ClassificationWindow*>(frame->children.first().data());

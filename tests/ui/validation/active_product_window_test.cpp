@@ -56,19 +56,19 @@ TEST_P(ActiveProductWindowTest, ThePricedProductsWithTheirVarietiesBeneath) {
     EXPECT_EQ(w->windowTitle(), "Active Product and Variety Treeview");
     FlexGrid* g = grid(w);
     ASSERT_EQ(g->rows(), 4);
-    EXPECT_EQ(g->text(0, 0), "Product/Variety Code");
-    EXPECT_EQ(g->text(0, 1), "Description");
-    EXPECT_EQ(g->text(1, 0), "P_01");
-    EXPECT_EQ(g->text(2, 0), "P_01a");
-    EXPECT_EQ(g->text(3, 1), "Desc P_01b");
+    EXPECT_EQ(g->text(0, ActiveProductCol::Code), "Product/Variety Code");
+    EXPECT_EQ(g->text(0, ActiveProductCol::Desc), "Description");
+    EXPECT_EQ(g->text(1, ActiveProductCol::Code), "P_01");
+    EXPECT_EQ(g->text(2, ActiveProductCol::Code), "P_01a");
+    EXPECT_EQ(g->text(3, ActiveProductCol::Desc), "Desc P_01b");
     EXPECT_TRUE(g->isColumnHidden(2));
     // The varieties hang one level below their product, as in the product window.
     EXPECT_TRUE(g->isSubtotal(1));
     EXPECT_EQ(g->rowOutlineLevel(2), g->rowOutlineLevel(1) + 1);
     EXPECT_EQ(g->rowOutlineLevel(3), g->rowOutlineLevel(1) + 1);
-    EXPECT_EQ(g->cellBackColor(1, 1), WinColor(0xF0F0F0));
-    EXPECT_EQ(g->cellBackColor(3, 0), WinColor(0xF0F0F0));
-    EXPECT_FALSE(g->cellBackColor(2, 0).isValid());
+    EXPECT_EQ(g->cellBackColor(1, ActiveProductCol::Desc), WinColor(0xF0F0F0));
+    EXPECT_EQ(g->cellBackColor(3, ActiveProductCol::Code), WinColor(0xF0F0F0));
+    EXPECT_FALSE(g->cellBackColor(2, ActiveProductCol::Code).isValid());
     EXPECT_EQ(screens.statuses, (QStringList{"Preparing data, please wait ...", "Ready..."}));
     // Dragged smaller or larger while not maximised, it springs back to the standard size.
     const QSize standard(kStandardWidth, kStandardHeight);
@@ -81,7 +81,7 @@ TEST_P(ActiveProductWindowTest, AProductFoldsOverItsVarietiesByItsMark) {
     ActiveProductWindow* w = openList();
     FlexGrid* g = grid(w);
     g->resize(500, 300);
-    const QRect cell = g->cellRect(1, 0);
+    const QRect cell = g->cellRect(1, ActiveProductCol::Code);
     const QPoint mark(cell.left() + 7, cell.center().y());
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, mark);
     EXPECT_TRUE(g->isRowCollapsed(1));
@@ -93,7 +93,7 @@ TEST_P(ActiveProductWindowTest, AProductFoldsOverItsVarietiesByItsMark) {
     EXPECT_FALSE(g->isRowHidden(2));
     EXPECT_FALSE(g->isRowHidden(3));
     // Unfolded, a variety's button is there as before.
-    click(w, 3, 1);
+    click(w, 3, ActiveProductCol::Desc);
     EXPECT_NE(cellButton(w), nullptr);
 }
 
@@ -101,13 +101,13 @@ TEST_P(ActiveProductWindowTest, AProductFoldsOverItsVarietiesByItsMark) {
 // for that variety; Cancel there opens nothing.
 TEST_P(ActiveProductWindowTest, TheButtonOfAVarietyOpensTheYearChooser) {
     ActiveProductWindow* w = openList();
-    click(w, 1, 0);
+    click(w, 1, ActiveProductCol::Code);
     EXPECT_EQ(cellButton(w), nullptr);
-    click(w, 2, 1);
+    click(w, 2, ActiveProductCol::Desc);
     ASSERT_NE(cellButton(w), nullptr);
-    click(w, 1, 1);
+    click(w, 1, ActiveProductCol::Desc);
     EXPECT_EQ(cellButton(w), nullptr);
-    click(w, 3, 0);
+    click(w, 3, ActiveProductCol::Code);
     ASSERT_NE(cellButton(w), nullptr);
     QStringList years;
     QString code, desc, shownYear;
@@ -212,8 +212,12 @@ TEST(ActiveProductArgument, TheListComesBackAsItWent) {
     const ActiveProductList back = activeProductsOfArgument(activeProductArgument(list));
     EXPECT_EQ(back.searchText, "rice");
     ASSERT_EQ(back.rows.size(), 3u);
-    EXPECT_EQ(back.rows[1].gridRow(), (QVariantList{"P_01a", "Long grain", "False"}));
-    EXPECT_EQ(back.rows[2].gridRow(), (QVariantList{"P_02", "", "True"}));
+    EXPECT_EQ(back.rows[1].code.toString(), "P_01a");
+    EXPECT_EQ(back.rows[1].desc.toString(), "Long grain");
+    EXPECT_FALSE(back.rows[1].isProd);
+    EXPECT_EQ(back.rows[2].code.toString(), "P_02");
+    EXPECT_EQ(back.rows[2].desc.toString(), "");
+    EXPECT_TRUE(back.rows[2].isProd);
     EXPECT_TRUE(activeProductsOfArgument(activeProductArgument({})).rows.empty());
 }
 

@@ -62,23 +62,23 @@ TEST_P(DataCheckWindowTest, ListsTheErrorsWithCaptionColoursAndTheHiddenSerialNu
     EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Check Data Error: Found Total 2 Errors."));
     auto* grid = child<FlexGrid>(window, "flex");
     ASSERT_EQ(grid->rows(), 3);
-    EXPECT_EQ(grid->text(0, 0), QStringLiteral("Outlet ID"));
-    EXPECT_EQ(grid->text(0, 4), QStringLiteral("Remedy"));
+    EXPECT_EQ(grid->text(0, DataCheckCol::OutletID), QStringLiteral("Outlet ID"));
+    EXPECT_EQ(grid->text(0, DataCheckCol::Remedy), QStringLiteral("Remedy"));
     EXPECT_TRUE(grid->isColumnHidden(5));
     // Pass 1 before pass 3, whatever the outlet.
-    EXPECT_EQ(grid->text(1, 0), QStringLiteral("O-2"));
-    EXPECT_EQ(grid->text(1, 1), QStringLiteral("Outlet O-2"));
-    EXPECT_EQ(grid->text(1, 2), QStringLiteral("11.01.11.2_01a"));
-    EXPECT_EQ(grid->text(1, 3), QStringLiteral("Variety does not belong to Product!"));
-    EXPECT_EQ(grid->text(1, 5), QStringLiteral("2"));
-    EXPECT_EQ(grid->text(2, 0), QStringLiteral("O-1"));
-    EXPECT_EQ(grid->text(2, 3), QStringLiteral("Missing Outlet Weight! "));
-    EXPECT_EQ(grid->text(2, 4), QStringLiteral("Invoke Globle Distribution of Item Weights"));
-    EXPECT_EQ(grid->cellForeColor(0, 2), QColor(0, 0, 255));
-    EXPECT_TRUE(grid->cellFont(0, 2).bold());
-    EXPECT_EQ(grid->cellBackColor(1, 3), QColor(0xF0, 0xF0, 0xF0));
-    EXPECT_FALSE(grid->cellBackColor(2, 3).isValid());
-    EXPECT_EQ(grid->cellForeColor(2, 1), QColor(255, 0, 0));
+    EXPECT_EQ(grid->text(1, DataCheckCol::OutletID), QStringLiteral("O-2"));
+    EXPECT_EQ(grid->text(1, DataCheckCol::OutletName), QStringLiteral("Outlet O-2"));
+    EXPECT_EQ(grid->text(1, DataCheckCol::Code), QStringLiteral("11.01.11.2_01a"));
+    EXPECT_EQ(grid->text(1, DataCheckCol::ErrorType), QStringLiteral("Variety does not belong to Product!"));
+    EXPECT_EQ(grid->text(1, DataCheckCol::EstSN), QStringLiteral("2"));
+    EXPECT_EQ(grid->text(2, DataCheckCol::OutletID), QStringLiteral("O-1"));
+    EXPECT_EQ(grid->text(2, DataCheckCol::ErrorType), QStringLiteral("Missing Outlet Weight! "));
+    EXPECT_EQ(grid->text(2, DataCheckCol::Remedy), QStringLiteral("Invoke Globle Distribution of Item Weights"));
+    EXPECT_EQ(grid->cellForeColor(0, DataCheckCol::Code), QColor(0, 0, 255));
+    EXPECT_TRUE(grid->cellFont(0, DataCheckCol::Code).bold());
+    EXPECT_EQ(grid->cellBackColor(1, DataCheckCol::ErrorType), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_FALSE(grid->cellBackColor(2, DataCheckCol::ErrorType).isValid());
+    EXPECT_EQ(grid->cellForeColor(2, DataCheckCol::OutletName), QColor(255, 0, 0));
     // Only the headings are bold, though the frame around the grid is.
     EXPECT_TRUE(child<QGroupBox>(window, "Frame1")->font().bold());
     EXPECT_FALSE(grid->font().bold());
@@ -98,7 +98,8 @@ TEST_P(DataCheckWindowTest, OneFailureKeepsThePluralCaption) {
     DataCheckWindow::CheckData(ctx, *frame);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(child<QGroupBox>(shown(), "Frame1")->title(), QStringLiteral("Check Data Error: Found Total 1 Errors."));
-    EXPECT_EQ(child<FlexGrid>(shown(), "flex")->text(1, 3), QStringLiteral("Outlet ID is missing! "));
+    EXPECT_EQ(child<FlexGrid>(shown(), "flex")->text(1, DataCheckCol::ErrorType),
+              QStringLiteral("Outlet ID is missing! "));
 }
 
 TEST_P(DataCheckWindowTest, NothingToCheckSaysSoWithoutProgressAndClosesTheWindow) {
@@ -121,9 +122,9 @@ TEST_P(DataCheckWindowTest, DoubleClickOpensTheOutletWindowOnOutletRulesAndThePr
     twoFailures();
     DataCheckWindow::CheckData(ctx, *frame);
     auto* grid = child<FlexGrid>(shown(), "flex");
-    doubleClickCell(grid, 1, 3);
-    doubleClickCell(grid, 2, 1);
-    doubleClickCell(grid, 0, 1);  // the heading opens nothing
+    doubleClickCell(grid, 1, DataCheckCol::ErrorType);
+    doubleClickCell(grid, 2, DataCheckCol::OutletName);
+    doubleClickCell(grid, 0, DataCheckCol::OutletName);  // the heading opens nothing
     const QStringList expected = {QStringLiteral("modZORVMain.LoadProduct: 2|Outlet O-2|O-2"),
                                   QStringLiteral("modZORVMain.LoadEst: 1")};
     EXPECT_EQ(ran, expected);
@@ -133,7 +134,7 @@ TEST_P(DataCheckWindowTest, EditNotesTakesTheOutletOfTheSelectedRow) {
     twoFailures();
     DataCheckWindow::CheckData(ctx, *frame);
     auto* grid = child<FlexGrid>(shown(), "flex");
-    clickCell(grid, 2, 2);
+    clickCell(grid, 2, DataCheckCol::Code);
     const NoteTarget target = shown()->noteTarget(1);
     EXPECT_EQ(target.outletSN, QStringLiteral("1"));
     EXPECT_EQ(target.outletID, QStringLiteral("O-1"));

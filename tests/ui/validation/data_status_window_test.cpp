@@ -82,26 +82,26 @@ TEST_P(DataStatusWindowTest, TheMenuAsksForThePeriodAndShowsEveryOutletsMonths) 
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(g->text(0, c), headers[c]) << c;
     EXPECT_TRUE(g->isColumnHidden(8));
-    EXPECT_EQ(g->text(1, 0), QStringLiteral("O-1"));
-    EXPECT_EQ(g->text(1, 2), QStringLiteral("A"));
-    EXPECT_EQ(g->text(1, 3), QStringLiteral("D1"));
-    EXPECT_EQ(g->text(1, 4), QStringLiteral("Outlet O-1"));
-    EXPECT_EQ(g->text(1, 8), QStringLiteral("1"));
+    EXPECT_EQ(g->text(1, DataStatusCol::OutletID), QStringLiteral("O-1"));
+    EXPECT_EQ(g->text(1, DataStatusCol::Area), QStringLiteral("A"));
+    EXPECT_EQ(g->text(1, DataStatusCol::District), QStringLiteral("D1"));
+    EXPECT_EQ(g->text(1, DataStatusCol::OutletName), QStringLiteral("Outlet O-1"));
+    EXPECT_EQ(g->text(1, DataStatusCol::EstSN), QStringLiteral("1"));
     // Base ready, current partially ready (a 0 beside a positive price), previous not.
-    EXPECT_TRUE(samePicture(cellPicture(g, 1, 5), StatusPictures::monthStatus(1)));
-    EXPECT_TRUE(samePicture(cellPicture(g, 1, 6), StatusPictures::monthStatus(2)));
-    EXPECT_TRUE(samePicture(cellPicture(g, 1, 7), StatusPictures::monthStatus(0)));
-    EXPECT_TRUE(samePicture(cellPicture(g, 2, 5), StatusPictures::monthStatus(0)));
-    EXPECT_TRUE(samePicture(cellPicture(g, 2, 7), StatusPictures::monthStatus(1)));
+    EXPECT_TRUE(samePicture(cellPicture(g, 1, DataStatusCol::BaseMonth), StatusPictures::monthStatus(1)));
+    EXPECT_TRUE(samePicture(cellPicture(g, 1, DataStatusCol::CurrentMonth), StatusPictures::monthStatus(2)));
+    EXPECT_TRUE(samePicture(cellPicture(g, 1, DataStatusCol::PreviousMonth), StatusPictures::monthStatus(0)));
+    EXPECT_TRUE(samePicture(cellPicture(g, 2, DataStatusCol::BaseMonth), StatusPictures::monthStatus(0)));
+    EXPECT_TRUE(samePicture(cellPicture(g, 2, DataStatusCol::PreviousMonth), StatusPictures::monthStatus(1)));
     for (int c = 5; c <= 7; ++c)
         EXPECT_TRUE(g->text(1, c).isEmpty());
     // Status 5 has its picture, status 7 none, and neither shows a number.
-    EXPECT_TRUE(samePicture(cellPicture(g, 1, 1), StatusPictures::outletStatus(5)));
-    EXPECT_TRUE(cellPicture(g, 2, 1).isNull());
-    EXPECT_TRUE(g->text(2, 1).isEmpty());
-    EXPECT_EQ(g->cellBackColor(1, 7), QColor(0xF0, 0xF0, 0xF0));
-    EXPECT_FALSE(g->cellBackColor(2, 7).isValid());
-    EXPECT_EQ(g->cellForeColor(0, 5), QColor(0, 0, 255));
+    EXPECT_TRUE(samePicture(cellPicture(g, 1, DataStatusCol::Status), StatusPictures::outletStatus(5)));
+    EXPECT_TRUE(cellPicture(g, 2, DataStatusCol::Status).isNull());
+    EXPECT_TRUE(g->text(2, DataStatusCol::Status).isEmpty());
+    EXPECT_EQ(g->cellBackColor(1, DataStatusCol::PreviousMonth), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_FALSE(g->cellBackColor(2, DataStatusCol::PreviousMonth).isValid());
+    EXPECT_EQ(g->cellForeColor(0, DataStatusCol::BaseMonth), QColor(0, 0, 255));
     EXPECT_TRUE(program.boxes.isEmpty());
 }
 
@@ -121,23 +121,23 @@ TEST_P(DataStatusWindowTest, CellButtonsOpenThePricesOrTheOutletOfTheRowUnderThe
     DataStatusWindow::MnuchkData(ctx, *frame);
     ASSERT_NE(shown(), nullptr);
     FlexGrid* g = grid();
-    hoverCell(g, 2, 4);
+    hoverCell(g, 2, DataStatusCol::OutletName);
     EXPECT_EQ(g->currentRow(), 2);
-    EXPECT_TRUE(g->selectionModel()->isSelected(g->model()->index(2, 7)));
-    EXPECT_FALSE(g->selectionModel()->isSelected(g->model()->index(1, 0)));
-    hoverCell(g, 0, 4);  // over the heading the selection stays
+    EXPECT_TRUE(g->selectionModel()->isSelected(g->model()->index(2, DataStatusCol::PreviousMonth)));
+    EXPECT_FALSE(g->selectionModel()->isSelected(g->model()->index(1, DataStatusCol::OutletID)));
+    hoverCell(g, 0, DataStatusCol::OutletName);  // over the heading the selection stays
     EXPECT_EQ(g->currentRow(), 2);
 
-    clickCell(g, 2, 4);
+    clickCell(g, 2, DataStatusCol::OutletName);
     EXPECT_EQ(cellButton(), nullptr);  // no button beyond the third column
-    for (int col : {0, 1, 2}) {
+    for (int col : {DataStatusCol::OutletID, DataStatusCol::Status, DataStatusCol::Area}) {
         hoverCell(g, 1, col);
         clickCell(g, 1, col);
         ASSERT_NE(cellButton(), nullptr) << col;
         cellButton()->click();
     }
-    hoverCell(g, 2, 0);
-    clickCell(g, 2, 0);
+    hoverCell(g, 2, DataStatusCol::OutletID);
+    clickCell(g, 2, DataStatusCol::OutletID);
     cellButton()->click();
     const QStringList expected = {QStringLiteral("modZORVMain.LoadPrice: 1|Outlet O-1|O-1|"),
                                   QStringLiteral("modZORVMain.LoadEst: 1"), QStringLiteral("modZORVMain.LoadEst: 1"),
@@ -153,7 +153,7 @@ TEST_P(DataStatusWindowTest, TheGridMenuActsOnTheRowUnderTheMouse) {
     DataStatusWindow::setPeriodChosen(true);
     DataStatusWindow::MnuchkData(ctx, *frame);
     ASSERT_NE(shown(), nullptr);
-    hoverCell(grid(), 2, 3);
+    hoverCell(grid(), 2, DataStatusCol::District);
     GridMenu::mnuEditEst_Click(shown());
     GridMenu::mnuRefresh1_Click(shown());  // does nothing here
     EXPECT_EQ(ran, QStringList{QStringLiteral("modZORVMain.LoadEst: 2")});
@@ -168,9 +168,9 @@ TEST_P(DataStatusWindowTest, ARowWithoutAnOutletOpensNothing) {
     ASSERT_NE(shown(), nullptr);
     FlexGrid* g = grid();
     ASSERT_EQ(g->rows(), 2);
-    EXPECT_TRUE(g->text(1, 0).isEmpty());
-    EXPECT_TRUE(samePicture(cellPicture(g, 1, 5), StatusPictures::monthStatus(0)));
-    for (int col : {0, 1}) {
+    EXPECT_TRUE(g->text(1, DataStatusCol::OutletID).isEmpty());
+    EXPECT_TRUE(samePicture(cellPicture(g, 1, DataStatusCol::BaseMonth), StatusPictures::monthStatus(0)));
+    for (int col : {DataStatusCol::OutletID, DataStatusCol::Status}) {
         hoverCell(g, 1, col);
         clickCell(g, 1, col);
         ASSERT_NE(cellButton(), nullptr);
@@ -196,12 +196,12 @@ TEST_P(DataStatusWindowTest, RefreshAndChangeChooseThePeriodThatLaterMenusKeep) 
     EXPECT_EQ(setter.shown, 2);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(child<QLineEdit>(shown(), "txtCdate")->text(), QStringLiteral("07/2002"));
-    EXPECT_EQ(grid()->text(0, 7), QStringLiteral("06/2002"));
+    EXPECT_EQ(grid()->text(0, DataStatusCol::PreviousMonth), QStringLiteral("06/2002"));
 
     // The menu now takes the stored months without asking.
     DataStatusWindow::MnuchkData(ctx, *frame);
     EXPECT_EQ(setter.shown, 2);
-    EXPECT_EQ(grid()->text(0, 6), QStringLiteral("07/2002"));
+    EXPECT_EQ(grid()->text(0, DataStatusCol::CurrentMonth), QStringLiteral("07/2002"));
     int visible = 0;
     for (DataStatusWindow* w : ChildWindow::openInstances<DataStatusWindow>())
         visible += w->isVisible() ? 1 : 0;

@@ -69,7 +69,7 @@ protected:
     // The grid row whose STPR shows this text.
     static int rowOf(OutlierWindow* w, const QString& stprText) {
         for (int r = 1; r < results(w)->rows(); ++r)
-            if (results(w)->text(r, 4) == stprText)
+            if (results(w)->text(r, OutlierCol::Stpr) == stprText)
                 return r;
         return -1;
     }
@@ -93,17 +93,17 @@ TEST_F(OutlierWindowTest, TheDeepestRowsWithTheirRelativesAndZScores) {
     EXPECT_EQ(w->windowTitle(), "Data Validation - Detection of Outliers");
     FlexGrid* g = results(w);
     ASSERT_EQ(g->rows(), 6);  // the heading and the five level-8 rows
-    EXPECT_EQ(g->text(0, 0), "ID");
-    EXPECT_EQ(g->text(0, 5), "Z-Score");
-    EXPECT_EQ(g->text(1, 0), "O-1");
-    EXPECT_DOUBLE_EQ(g->value(1, 4).toDouble(), 125.0);
-    EXPECT_EQ(g->text(1, 4), "125");
-    EXPECT_EQ(g->value(1, 7).toInt(), 1);
+    EXPECT_EQ(g->text(0, OutlierCol::Id), "ID");
+    EXPECT_EQ(g->text(0, OutlierCol::ZScore), "Z-Score");
+    EXPECT_EQ(g->text(1, OutlierCol::Id), "O-1");
+    EXPECT_DOUBLE_EQ(g->value(1, OutlierCol::Stpr).toDouble(), 125.0);
+    EXPECT_EQ(g->text(1, OutlierCol::Stpr), "125");
+    EXPECT_EQ(g->value(1, OutlierCol::EstSN).toInt(), 1);
     for (int c = 6; c < 10; ++c)
         EXPECT_TRUE(g->isColumnHidden(c));
     // 125, 100, 110, 90, 100: mean 105, squares 400 + 25 + 25 + 225 + 25 about it.
     const double sd = std::sqrt(700.0 / 4);
-    EXPECT_NEAR(g->value(1, 5).toDouble(), (125 - 105) / sd, 1e-12);
+    EXPECT_NEAR(g->value(1, OutlierCol::ZScore).toDouble(), (125 - 105) / sd, 1e-12);
     EXPECT_EQ(statistics(w)->text(0, 1), "5 (5)");
     EXPECT_NEAR(statistics(w)->value(0, 4).toDouble(), std::round(sd * 1e4) / 1e4, 1e-12);
     EXPECT_EQ(statistics(w)->text(1, 0), "Minumum");
@@ -142,8 +142,8 @@ TEST_F(OutlierWindowTest, ImputedRowsLeftOutLeaveNoDataAndTheWindowAsItWas) {
     choose(w, "optIncl");
     EXPECT_TRUE(program.texts().isEmpty());
     EXPECT_EQ(results(w)->rows(), 5);
-    EXPECT_EQ(results(w)->cellForeColor(1, 3), kRed);  // the imputed current price
-    EXPECT_EQ(results(w)->cellForeColor(1, 2), kRed);
+    EXPECT_EQ(results(w)->cellForeColor(1, OutlierCol::CurrPrice), kRed);  // the imputed current price
+    EXPECT_EQ(results(w)->cellForeColor(1, OutlierCol::PrevPrice), kRed);
     choose(w, "optExcl");
     EXPECT_EQ(program.count("There is not enough data for statistical analysis. Outliers can not be detected."), 1);
     EXPECT_EQ(results(w)->rows(), 5);
@@ -174,22 +174,22 @@ TEST_F(OutlierWindowTest, ZScoreThresholdsRemarkRecountAndClearTheImputedMarks) 
     FlexGrid* g = results(w);
     const int high = rowOf(w, "200");
     ASSERT_GT(high, 0);
-    const double z = g->value(high, 5).toDouble();
+    const double z = g->value(high, OutlierCol::ZScore).toDouble();
     EXPECT_GE(std::abs(z), 3.0);
     EXPECT_EQ(caption(w), "Total number of possible outliers: 1");
-    EXPECT_EQ(g->cellBackColor(high, 0), kYellow);
-    EXPECT_EQ(g->cellForeColor(high, 5), kRed);
-    EXPECT_TRUE(g->cellFont(high, 1).bold());
-    EXPECT_EQ(g->cellForeColor(1, 3), kRed);  // imputed
+    EXPECT_EQ(g->cellBackColor(high, OutlierCol::Id), kYellow);
+    EXPECT_EQ(g->cellForeColor(high, OutlierCol::ZScore), kRed);
+    EXPECT_TRUE(g->cellFont(high, OutlierCol::Code).bold());
+    EXPECT_EQ(g->cellForeColor(1, OutlierCol::CurrPrice), kRed);  // imputed
     // "1S": every |z| of at least 1, counted again; the imputed mark goes.
     int expected = 0;
     for (int r = 1; r < g->rows(); ++r)
-        expected += std::abs(g->value(r, 5).toDouble()) >= 1.0;
+        expected += std::abs(g->value(r, OutlierCol::ZScore).toDouble()) >= 1.0;
     thresholds(w)->setCurrentText("1S");
     emit thresholds(w)->activated(0);
     EXPECT_EQ(caption(w), QStringLiteral("Total number of possible outliers: %1").arg(expected));
-    EXPECT_EQ(g->cellForeColor(1, 3), kBlack);
-    EXPECT_EQ(g->cellForeColor(2, 4), kBlue);
+    EXPECT_EQ(g->cellForeColor(1, OutlierCol::CurrPrice), kBlack);
+    EXPECT_EQ(g->cellForeColor(2, OutlierCol::Stpr), kBlue);
 }
 
 TEST_F(OutlierWindowTest, LogNormalMarksFromTwoAndLeavesOutRelativesOf100) {
@@ -246,7 +246,7 @@ TEST_F(OutlierWindowTest, BoxPlotMarksMildAndExtremeByTheQuartilesShown) {
     }
     EXPECT_FALSE(g->cellFont(rowOf(w, "107.9"), 0).bold());
     // The z-scores are there all the same; back to the z-score method the list is on.
-    EXPECT_FALSE(g->text(1, 5).isEmpty());
+    EXPECT_FALSE(g->text(1, OutlierCol::ZScore).isEmpty());
     choose(w, "optZ");
     EXPECT_TRUE(thresholds(w)->isEnabled());
     EXPECT_EQ(thresholds(w)->currentText(), "3S");
@@ -273,11 +273,11 @@ TEST_F(OutlierWindowTest, TheQuartilesShowAsTheirExactValuesRoundAndTheFencesFol
         EXPECT_EQ(statistics(w)->text(2, 4), QString::fromLatin1(c.shown));
         EXPECT_EQ(statistics(w)->text(3, 4), "100");
         FlexGrid* g = results(w);
-        EXPECT_EQ(g->cellForeColor(6, 0), kOrange);
-        EXPECT_EQ(g->cellBackColor(6, 0), kLightYellow);
-        EXPECT_TRUE(g->cellFont(6, 0).bold());
-        EXPECT_EQ(g->cellForeColor(7, 0), kBlack);
-        EXPECT_FALSE(g->cellFont(7, 0).bold());
+        EXPECT_EQ(g->cellForeColor(6, OutlierCol::Id), kOrange);
+        EXPECT_EQ(g->cellBackColor(6, OutlierCol::Id), kLightYellow);
+        EXPECT_TRUE(g->cellFont(6, OutlierCol::Id).bold());
+        EXPECT_EQ(g->cellForeColor(7, OutlierCol::Id), kBlack);
+        EXPECT_FALSE(g->cellFont(7, OutlierCol::Id).bold());
         EXPECT_FALSE(thresholds(w)->isEnabled());
         const DisabledLooks looks = DisabledControlsOf(*w);
         EXPECT_TRUE(looks.disabled.contains("cmbS"));
@@ -317,11 +317,11 @@ TEST_F(OutlierWindowTest, TheNoteOfTheSelectedRowsOutlet) {
     OutlierWindow* w = open(set);
     FlexGrid* g = results(w);
     EXPECT_EQ(w->noteTarget(1).outletSN, QString());
-    g->setCurrentCell(3, 0);
+    g->setCurrentCell(3, OutlierCol::Id);
     EXPECT_EQ(w->noteTarget(1).outletSN, "3");
     EXPECT_EQ(w->noteTarget(1).code, "C_3a");
     EXPECT_TRUE(w->noteTarget(1).outletID.isEmpty());
-    g->setCurrentCell(2, 0);
+    g->setCurrentCell(2, OutlierCol::Id);
     EXPECT_TRUE(w->noteTarget(1).outletSN.isEmpty());
 }
 
@@ -347,7 +347,7 @@ TEST_F(OutlierWindowTest, TheGridMenuOpensTheOutletOfTheRow) {
     w->resize(900, 600);
     FlexGrid* g = results(w);
     ASSERT_GT(g->rows(), 2);
-    const QString sn = g->text(2, 7);
+    const QString sn = g->text(2, OutlierCol::EstSN);
     ChooseMenuItem(RightClickRow(*g, 2), "mnuEditEst");
     EXPECT_EQ(opened, QStringList{sn});
     EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join("|").toStdString();

@@ -19,7 +19,7 @@ const QColor kRed = WinColor(0x0000FF), kYellow = WinColor(0x00FFFF), kWhite = W
 QDate d(int month, int day = 1) { return QDate(2002, month, day); }
 // The grid's row of an outlet (outlets 1 to 4 in order) and column of a month (1 to 12).
 int rowOf(int outlet) { return outlet + 1; }
-int colOf(int month) { return month + 2; }
+int colOf(int month) { return ComparisonCol::January + month - 1; }
 
 class PriceComparisonWindowTest : public ComparisonScreen {
 protected:
@@ -129,16 +129,16 @@ TEST_P(PriceComparisonWindowTest, TheMonthsOfEveryOutletHighlightedAtTwentyPerce
     ASSERT_EQ(g->cols(), 15);
     EXPECT_EQ(g->text(0, 1), "A");
     EXPECT_EQ(g->text(0, 14), "N");
-    EXPECT_EQ(g->text(1, 0), "1");
-    EXPECT_EQ(g->text(5, 0), "5");
-    EXPECT_EQ(g->text(1, 1), "Code");
-    EXPECT_EQ(g->text(1, 2), "Name");
+    EXPECT_EQ(g->text(1, ComparisonCol::RowNumber), "1");
+    EXPECT_EQ(g->text(5, ComparisonCol::RowNumber), "5");
+    EXPECT_EQ(g->text(1, ComparisonCol::EstSN), "Code");
+    EXPECT_EQ(g->text(1, ComparisonCol::OutletName), "Name");
     EXPECT_EQ(g->text(1, colOf(1)), "Jan-2002");
     EXPECT_EQ(g->text(1, colOf(12)), "Dec-2002");
     EXPECT_EQ(g->cellForeColor(1, 5), kBlue);
     EXPECT_TRUE(g->cellFont(1, 5).bold());
-    EXPECT_EQ(g->text(rowOf(1), 1), "1");
-    EXPECT_EQ(g->text(rowOf(1), 2), "Outlet O-1");
+    EXPECT_EQ(g->text(rowOf(1), ComparisonCol::EstSN), "1");
+    EXPECT_EQ(g->text(rowOf(1), ComparisonCol::OutletName), "Outlet O-1");
     EXPECT_EQ(g->text(rowOf(1), colOf(1)), "n.a");
     EXPECT_EQ(g->text(rowOf(1), colOf(3)), "10");
     EXPECT_EQ(g->text(rowOf(1), colOf(8)), "1.23");
