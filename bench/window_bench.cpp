@@ -61,11 +61,10 @@ public:
 
 QMap<QString, QString> parseOptions(const QStringList& args) {
     QMap<QString, QString> out;
-    for (int i = 0; i < args.size(); ++i) {
+    for (int i = 0; i < args.size(); i += 2) {
         if (!args.at(i).startsWith(QLatin1String("--")) || i + 1 >= args.size())
             throw std::runtime_error("options come as --name value");
         out[args.at(i).mid(2)] = args.at(i + 1);
-        ++i;
     }
     if (!out.contains("db") && !out.contains("pg"))
         throw std::runtime_error("--db FILE or --pg CONNECTION is needed");

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build (and, with "test", the tests) need, where missing.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config lld
+packages=(build-essential clang libclang-rt-dev cmake ninja-build pkg-config lld
   qt6-base-dev qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql
   libgtest-dev libbenchmark-dev libxlsxwriter-dev libminizip-dev zlib1g-dev qtkeychain-qt6-dev libpq-dev libsqlite3-dev
   libixion-dev libboost-dev

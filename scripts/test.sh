@@ -40,13 +40,18 @@ stage() {
     'BEGIN { printf "  %-30s %10.1f %10.1f%s\n", n, c1 - c0, w1 - w0, rc ? "   (failed)" : "" }')")
   return $rc
 }
-# The server's own CPU seconds (its processes and the finished sessions), read before
-# it stops: it runs apart from this shell.
+# The server's own CPU seconds (the postmaster, its finished sessions and its processes
+# still running, such as the checkpointer), read before it stops: it runs apart from
+# this shell.
 serverCpu() {
   local pid ticks
   pid=$(head -n 1 "$pgdir/data/postmaster.pid" 2>/dev/null) || return 0
   ticks=$(getconf CLK_TCK)
-  awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.1f", ($12 + $13 + $14 + $15) / t }' "/proc/$pid/stat" 2>/dev/null || true
+  cat /proc/[0-9]*/stat 2>/dev/null | awk -v t="$ticks" -v pm="$pid" '
+    { id = $1; sub(/^.*\) /, "") }
+    id == pm { s += $12 + $13 + $14 + $15 }
+    $2 == pm { s += $12 + $13 }
+    END { printf "%.1f", s / t }' || true
 }
 finish() {
   local status=$?
@@ -88,8 +93,9 @@ stage "tests build/" bash -c 'cd build && exec ctest --output-on-failure -j "$0"
 if [ $quick -eq 0 ]; then
   # Every finding of the sanitizers ends its test program with a failure. Leaks are
   # reported for our own code only: scripts/lsan.supp names the libraries that keep
-  # memory to the end of the process on purpose.
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  # memory to the end of the process on purpose. A report names the allocation's five
+  # innermost frames (not thirty): every check stays, and each allocation costs less.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:malloc_context_size=5"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   stage "tests build-asan/" bash -c 'cd build-asan && exec ctest --output-on-failure -j "$0" "$@"' "$jobs" "$@" ||

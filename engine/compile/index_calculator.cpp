@@ -193,7 +193,7 @@ IndexResult calculateIndex(const PriceChain& chain, int formula, bool chained, c
         if (chained)
             res[size_t(i)][Row::LtprPrev] = row.base;
         if (row.level == m) {
-            const bool missing = (isMissing(row.base) | isMissing(row.prev) | isMissing(row.curr)) ||
+            const bool missing = (isMissing(row.base) || isMissing(row.prev) || isMissing(row.curr)) ||
                                  row.code.size() < scheme.pricedCodeLength;
             if (missing) {
                 weights.back() = ChainCell(0.0);

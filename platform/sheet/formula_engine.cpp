@@ -313,7 +313,9 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
     for (const ixion::abs_address_t& at : m.uncomputed)
         dirty.insert(ixion::abs_range_t(at));
     m.uncomputed.clear();
-    for (const auto& [sheet, range] : std::as_const(pending_)) {
+    for (const auto& pending : std::as_const(pending_)) {
+        const int sheet = pending.first;
+        const auto& range = pending.second;
         if (sheet < 1 || sheet > int(sheets.size()) || range.col1 > m.width)
             continue;
         const int col2 = std::min(range.col2, m.width);

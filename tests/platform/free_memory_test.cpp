@@ -14,7 +14,7 @@
 namespace {
 
 // The sanitizers bring an allocator of their own; these are glibc's.
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__GLIBC__) && !defined(VAD_SANITIZED)
 
 long residentKb() {
     std::ifstream statm("/proc/self/statm");

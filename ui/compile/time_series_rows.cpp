@@ -206,7 +206,9 @@ TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSer
     for (int k = 0; k < months.size(); ++k)
         monthColumn.insert(monthNumber(months.at(k)), k);
     const int monthCount = int(months.size());
-    const auto [valueField, flagField] = contentFields(choices.contents);
+    const std::pair<int, int> fields = contentFields(choices.contents);
+    const int valueField = fields.first;
+    const int flagField = fields.second;
     QHash<RowKey, int> rowOf;
     QList<RowKey> keys;
     std::vector<RowSource> rowSources;

@@ -62,9 +62,11 @@ void ProductWindow::connectGrid() {
         {"mnuCloneTrans", &ProductWindow::mnuCloneTrans_Click},
     };
     // Each item runs after the menu has handled its click: Clone Variety reopens the window.
-    for (const auto& [name, command] : items)
-        connect(GridMenus::item(editMenu_, QString::fromLatin1(name)), &QAction::triggered, this,
+    for (const auto& item : items) {
+        const auto command = item.second;
+        connect(GridMenus::item(editMenu_, QString::fromLatin1(item.first)), &QAction::triggered, this,
                 [this, command] { AfterEvent::run(this, [this, command] { (this->*command)(); }); });
+    }
 }
 
 void ProductWindow::fgProd_Click(int row, int col) {

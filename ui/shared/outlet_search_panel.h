@@ -86,7 +86,6 @@ private:
     QButtonGroup* optionGroup_;
     QButtonGroup* lastColumnGroup_;
     LetterLabels* letters_;
-    QLayout* corner_;
     bool choosing_ = false;
 };
 

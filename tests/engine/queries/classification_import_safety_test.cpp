@@ -91,7 +91,7 @@ TEST_P(ClassificationImportSafetyTest, HostileWorkbooksAreRefusedInBoundedMemory
         EXPECT_TRUE(run.messages().first().contains(c.message))
             << c.name << ": " << run.messages().first().toStdString();
         EXPECT_EQ(userDef(), kept) << c.name;
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory counts in the resident size
+#if !defined(VAD_SANITIZED)  // the sanitizer's shadow memory counts in the resident size
         EXPECT_LT(run.value(QStringLiteral("PEAK_KB")).toLongLong(), kPeakBoundKb) << c.name;
 #endif
     }

@@ -95,7 +95,9 @@ TEST_P(NotesStoreTest, NotesOfRowsThatAreNotStoredAreRefused) {
         QString note = "x";
         EXPECT_TRUE(engine().GetNotes(kind, sn, note, QString::fromUtf8(code)));
         EXPECT_TRUE(note.isEmpty());
-        EXPECT_EQ(raised([&] { engine().SaveNotes(kind, sn, "n", QString::fromUtf8(code)); }).number(),
+        EXPECT_EQ(raised([&, kind = kind, sn = sn, code = code] {
+                      engine().SaveNotes(kind, sn, "n", QString::fromUtf8(code));
+                  }).number(),
                   ErrorNumber::NoCurrentRecord);
     }
     EXPECT_EQ(count("tblEst"), 2);

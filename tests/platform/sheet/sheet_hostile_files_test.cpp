@@ -143,7 +143,7 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
             // Refused: the old file untouched. Saved: the file as it was read.
             EXPECT_EQ(ReadTestFile(target), c.message.isEmpty() ? ReadTestFile(c.args.at(1)) : previous) << c.name;
         }
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory counts in the resident size
+#if !defined(VAD_SANITIZED)  // the sanitizer's shadow memory counts in the resident size
         EXPECT_LT(run.value(QStringLiteral("PEAK_KB")).toLongLong(), c.peakBoundKb) << c.name;
 #endif
     }

@@ -37,7 +37,10 @@ TEST_F(OneSheetWorkbookTest, WritesTheNamedSheetOnClose) {
     workbook.close();
     const QJsonObject book = ReadWorkbook(path);
     EXPECT_EQ(book["sheets"].toArray(), QJsonArray({"It's data"}));
-    EXPECT_EQ(book["rows"].toArray(), QJsonArray({QJsonArray({"Code"})}));
+    // One row of one cell; built by append, as a braced array of one array reads as a copy.
+    QJsonArray rows;
+    rows.append(QJsonArray{"Code"});
+    EXPECT_EQ(book["rows"].toArray(), rows);
 }
 
 TEST_F(OneSheetWorkbookTest, AFileThatCannotBeCreatedRaisesAndLeavesNoFile) {
