@@ -322,7 +322,7 @@ void ProductWindow::reopen() {
     const QString name = estName_->text();
     const QString id = estID_->text();
     closeWindow();
-    if (closing_)
+    if (isClosing())
         LoadProduct(context, frame, estSN, name, id);
 }
 

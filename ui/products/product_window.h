@@ -75,14 +75,11 @@ public:
     bool hasUnsavedChanges() const override { return dirty_; }
     // The outlet's serial number in the hidden box; 0 when it holds none.
     int outletSN() const;
-    // The window has been closed (a picker it opened applies nothing to it then).
-    bool isClosed() const { return closing_; }
 
 protected:
     UserPrompts::Box unsavedChangesQuestion() const override;
     bool saveBeforeClosing() override { return cmdSaveProd_Click(); }
     void closingBegins(bool asking) override;
-    void closingAgreed() override { closing_ = true; }
     void busyChanged(bool busy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -165,7 +162,6 @@ private:
     // The window's own state.
     bool dirty_ = false;
     bool dirtyBeforeEdit_ = false;
-    bool closing_ = false;  // a close was accepted
     int prodCount_ = 0;
     QString oldCode_;
     QVariant oldValue_;

@@ -167,7 +167,7 @@ void ProductWindow::openCodePicker(int row) {
     pickRow_ = QPersistentModelIndex(grid_->model()->index(row, ProductCol::Code));
     const QPointer<ProductWindow> self(this);
     ClassificationWindow::ShowCodeSelector(context(), frame_,
-                                           {[self] { return self && !self->isClosed(); },
+                                           {[self] { return self && !self->isClosing(); },
                                             [self](const QString& code, const QString& desc) {
                                                 if (self)
                                                     self->ApplyPickedCode(code, desc);

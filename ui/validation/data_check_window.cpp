@@ -13,7 +13,6 @@
 #include "ui/shared/grid_menu.h"
 #include "ui/validation/validation_looks.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -112,7 +111,7 @@ void DataCheckWindow::CheckData(EngineContext& context, MainFrame& frame) {
 // The open window, not one that Refresh has just closed.
 DataCheckWindow* DataCheckWindow::openWindow() {
     for (DataCheckWindow* window : openInstances<DataCheckWindow>())
-        if (!window->closed_)
+        if (!window->isClosing())
             return window;
     return nullptr;
 }
@@ -213,10 +212,4 @@ void DataCheckWindow::resizeEvent(QResizeEvent* event) {
     ChildWindow::resizeEvent(event);
     if (grid_->rows() > 1)
         grid_->setColumnShares(kResizedShares);
-}
-
-void DataCheckWindow::closeEvent(QCloseEvent* event) {
-    ChildWindow::closeEvent(event);
-    if (event->isAccepted())
-        closed_ = true;
 }

@@ -45,7 +45,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     static DataCheckWindow* openWindow();
@@ -53,7 +52,6 @@ private:
     void showNothingFound();
 
     MainFrame& frame_;
-    bool closed_ = false;
     QGroupBox* frame1_;
     QPushButton* refresh_;
     QPushButton* cancel_;

@@ -14,7 +14,6 @@
 #include "ui/shared/grid_menu.h"
 #include "ui/validation/status_pictures.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -180,7 +179,7 @@ void DataStatusWindow::setPeriodChosen(bool chosen) {
 
 DataStatusWindow* DataStatusWindow::openWindow() {
     for (DataStatusWindow* window : openInstances<DataStatusWindow>())
-        if (!window->closed_)
+        if (!window->isClosing())
             return window;
     return nullptr;
 }
@@ -400,10 +399,4 @@ void DataStatusWindow::busyChanged(bool busy) {
     for (QWidget* command : {static_cast<QWidget*>(change_), static_cast<QWidget*>(refresh_),
                              static_cast<QWidget*>(cancel_), static_cast<QWidget*>(grid_)})
         command->setEnabled(!busy);
-}
-
-void DataStatusWindow::closeEvent(QCloseEvent* event) {
-    ChildWindow::closeEvent(event);
-    if (event->isAccepted())
-        closed_ = true;
 }

@@ -52,7 +52,6 @@ public:
 
 protected:
     void busyChanged(bool busy) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     static DataStatusWindow* openWindow();
@@ -64,7 +63,6 @@ private:
     void reportReload(const AppError& error, const QString& procedure);
 
     MainFrame& frame_;
-    bool closed_ = false;
     int lastRow_ = 0;  // the row the selection follows the mouse to
     QLineEdit* baseDate_;
     QLineEdit* currentDate_;

@@ -211,7 +211,7 @@ TEST_P(ClassificationTest, APickerOpenedForReviewOrLeftByItsOpenerAppliesNothing
 
     pickerFor(window, 1);
     window->close();
-    ASSERT_TRUE(window->isClosed());
+    ASSERT_TRUE(window->isClosing());
     pick(picker, QStringLiteral("02"));
     EXPECT_EQ(gridOf(window)->text(1, ProductCol::Code), P);
     EXPECT_GT(stored(1, P), 0);

@@ -268,7 +268,7 @@ TEST_P(ProductBasketTest, EachWindowKeepsItsOwnUnsavedMark) {
     program.answers << QMessageBox::No;
     first->close();
     EXPECT_EQ(program.count(kCloseQuestion), 1);
-    EXPECT_TRUE(first->isClosed());
+    EXPECT_TRUE(first->isClosing());
     second->close();
     EXPECT_EQ(program.count(kCloseQuestion), 1);
 
@@ -279,7 +279,7 @@ TEST_P(ProductBasketTest, EachWindowKeepsItsOwnUnsavedMark) {
     program.answers << QMessageBox::Cancel;
     third->close();
     EXPECT_EQ(program.count(kCloseQuestion), 2);
-    EXPECT_FALSE(third->isClosed());
+    EXPECT_FALSE(third->isClosing());
 }
 
 TEST_P(ProductBasketTest, AnotherWindowWithoutProductsLeavesTheNumberingAlone) {
@@ -306,7 +306,7 @@ TEST_P(ProductBasketTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
     window->close();
     EXPECT_TRUE(program.saw(kCloseQuestion));
     EXPECT_EQ(lastBox(), kGeneralError);
-    EXPECT_FALSE(window->isClosed());
+    EXPECT_FALSE(window->isClosing());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(grid->text(grid->rows() - 1, 0), number);
     EXPECT_TRUE(window->hasUnsavedChanges());
@@ -322,7 +322,7 @@ TEST_P(ProductBasketTest, PriceInputAndRefreshOpenThroughTheCommands) {
     window->cmdPriceInput_Click();
     EXPECT_EQ(asked, (QStringList{"1", "Central Supermarket", "O-0001", ""}));
     window->cmdRefresh_Click();
-    EXPECT_TRUE(window->isClosed());
+    EXPECT_TRUE(window->isClosing());
     ASSERT_EQ(frame->children.size(), 2);
     auto* fresh = qobject_cast<ProductWindow*>(frame->children.last().data());
     ASSERT_NE(fresh, nullptr);
@@ -334,11 +334,11 @@ TEST_P(ProductBasketTest, EnterInTheWeightBoxSavesImputesTheAreaAndOpensAFreshWi
     QLineEdit* weight = box(window, "txtEstWeight");
     weight->setText(QStringLiteral("700"));
     QTest::keyClick(weight, Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_FALSE(window->isClosed());
+    EXPECT_FALSE(window->isClosing());
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 848);
 
     QTest::keyClick(weight, Qt::Key_Return);
-    EXPECT_TRUE(window->isClosed());
+    EXPECT_TRUE(window->isClosing());
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 700);
     // Area AR01 at 1/2000: group 1 (outlets 1 and 6, both reporting) keeps its own
     // weights; group 2 (4 and 8 report, 30 does not, weights 552, 1104, 488) gives each
@@ -359,10 +359,10 @@ TEST_P(ProductBasketTest, EnterWithABlankWeightSavesNoughtWithoutImputingAndRefu
     weight->setText(QStringLiteral("much"));
     QTest::keyClick(weight, Qt::Key_Return);
     EXPECT_EQ(lastBox(), QStringLiteral("Outlet weight is not valid!"));
-    EXPECT_FALSE(window->isClosed());
+    EXPECT_FALSE(window->isClosing());
     weight->clear();
     QTest::keyClick(weight, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_TRUE(window->isClosed());
+    EXPECT_TRUE(window->isClosing());
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 4")).toDouble(), 0);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 8")).toDouble(), 1104);
 }
@@ -399,7 +399,7 @@ TEST_P(ProductBasketTest, TheFirstSaveOfAnEmptyBasketIsReadBackByRefresh) {
               0);
 
     press(window, "cmdRefresh");
-    EXPECT_TRUE(window->isClosed());
+    EXPECT_TRUE(window->isClosing());
     auto* fresh = qobject_cast<ProductWindow*>(frame->children.last().data());
     ASSERT_NE(fresh, nullptr);
     ASSERT_NE(fresh, window);

@@ -294,7 +294,7 @@ TEST_P(ProductEditingTest, CloneVarietyStoresTheCopyAndReloads) {
     ChooseMenuItem(RightClickCell(*gridOf(window), 2, 2), "mnuCloneTrans");
     EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {A + QStringLiteral("a1")}),
               1);
-    EXPECT_TRUE(window->isClosed());
+    EXPECT_TRUE(window->isClosing());
     ASSERT_EQ(frame->children.size(), 2);
     auto* fresh = qobject_cast<ProductWindow*>(frame->children.last().data());
     ASSERT_NE(fresh, nullptr);
