@@ -53,9 +53,8 @@ bool whileStepping(EngineHost& host, int batch, const std::function<void(WorkSte
         bool waitedLong = false;
         {
             std::unique_lock lock(steps.mutex_);
-            waitedLong = !steps.changed_.wait_for(lock, std::chrono::milliseconds(100), [&] {
-                return steps.done_ || steps.batches_ > turnedBatches;
-            });
+            waitedLong = !steps.changed_.wait_for(lock, std::chrono::milliseconds(100),
+                                                  [&] { return steps.done_ || steps.batches_ > turnedBatches; });
             batches = steps.batches_;
             done = steps.done_;
         }

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int RowHeight = 20;  // 300 twips
+constexpr int RowsPerPart = 16384;
 
 struct ColumnLook {
     double share;
@@ -35,7 +36,7 @@ ColumnLook LookOfColumn(const QString& heading, int months) {
 
 }  // namespace
 
-void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table) {
+void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table, const std::function<void()>& between) {
     const int cols = int(table.headings.size());
     const int months = table.months();
     grid.setUpdatesEnabled(false);
@@ -77,7 +78,14 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table) {
     grid.setExplorerBar(true);
     grid.setColumnsMovable(true);
 
-    grid.loadRows(table.rows);
+    // A national table loads in parts, the event loop turning between them.
+    const int rows = int(table.rows.size());
+    grid.setRows(1 + rows);
+    for (int first = 0; first < rows; first += RowsPerPart) {
+        if (first > 0 && between)
+            between();
+        grid.loadRowsAt(1 + first, table.rows.mid(first, RowsPerPart));
+    }
     grid.changeCells(1, 0, int(table.rows.size()), cols - 1, [&] {
         for (int r = 0; r < table.rows.size(); ++r) {
             PaintLevel(grid, r + 1, 0, cols - 1, LookOfLevel(table.levels.at(r)));

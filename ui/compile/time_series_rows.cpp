@@ -105,6 +105,7 @@ public:
         return last_ = it->second;
     }
     const QString& text(int number) const { return texts_[size_t(number)]; }
+    std::string_view bytes(int number) const { return bytes_[size_t(number)]; }
     // Each number's place in the order of the texts' bytes (UTF-8: the code points').
     std::vector<int> ranks() const {
         std::vector<int> byBytes(bytes_.size());
@@ -242,24 +243,61 @@ private:
     QElapsedTimer clock_;
 };
 
+// The cells of the table's rows, month by month (kNoDay where no stored row gives one),
+// in blocks that stay where they are as a national table grows.
+class CellBlocks {
+public:
+    explicit CellBlocks(int months) : months_(size_t(months)) {}
+
+    void addRow() {
+        if (rows_ % kRowsPerBlock == 0) {
+            Candidate none;
+            none.curr = kNoDay;
+            blocks_.push_back(std::make_unique<Candidate[]>(kRowsPerBlock * months_));
+            std::fill_n(blocks_.back().get(), kRowsPerBlock * months_, none);
+        }
+        ++rows_;
+    }
+    Candidate& at(size_t row, int month) {
+        return blocks_[row / kRowsPerBlock][(row % kRowsPerBlock) * months_ + size_t(month)];
+    }
+    const Candidate& at(size_t row, int month) const {
+        return blocks_[row / kRowsPerBlock][(row % kRowsPerBlock) * months_ + size_t(month)];
+    }
+
+private:
+    static constexpr size_t kRowsPerBlock = 4096;
+    const size_t months_;
+    size_t rows_ = 0;
+    std::vector<std::unique_ptr<Candidate[]>> blocks_;
+};
+
 // The stored rows as they are read, each gone to its table row and cell at once: the
 // cells and the rows keep the stored row that gives them so far. Works on the reading
 // thread; the table rows are made there too, once the read is done.
 class StoredRows {
 public:
     StoredRows(const QList<QDate>& months, SeriesContents contents)
-        : monthCount_(int(months.size())), fields_(contentFields(contents)) {
+        : monthCount_(int(months.size())), fields_(contentFields(contents)), cells_(monthCount_) {
         for (int k = 0; k < monthCount_; ++k)
             monthColumn_.emplace(monthNumber(months.at(k)), k);
     }
 
     void take(const NativeRow& found) {
-        const int area = areas_.number(found, Isic);
-        const int code = codes_.number(found, Code);
         const int estSN = int(found.toInt(EstSN));
-        const quint64 group = quint64(groupOf_.try_emplace(pack(area, code), int(groupOf_.size())).first->second);
-        const auto [it, added] = rowOf_.try_emplace((group << 32) | quint32(estSN), int(keys_.size()));
-        const size_t row = size_t(it->second);
+        bool added = false;
+        size_t row = next_;
+        if (!isRow(row, found, estSN)) {
+            const int area = areas_.number(found, Isic);
+            const int code = codes_.number(found, Code);
+            const quint64 group = quint64(groupOf_.try_emplace(pack(area, code), int(groupOf_.size())).first->second);
+            const auto it = rowOf_.try_emplace((group << 32) | quint32(estSN), int(keys_.size()));
+            row = size_t(it.first->second);
+            added = it.second;
+            if (added)
+                keys_.push_back({area, code, estSN});
+        }
+        next_ = row + 1;
         Candidate c;
         c.curr = dates_.day(found, CurrDate);
         c.saved = dates_.time(found, ReportDate);
@@ -268,11 +306,8 @@ public:
         c.value = c.hasValue ? found.toDouble(fields_.first) : 0;
         c.imputed = isImputedFlag(found.text(fields_.second));
         if (added) {
-            keys_.push_back({area, code, estSN});
             sources_.push_back({c, found.toString(Description)});
-            Candidate none;
-            none.curr = kNoDay;
-            cells_.resize(cells_.size() + size_t(monthCount_), none);
+            cells_.addRow();
         } else if (RowSource& source = sources_[row]; comesFirst(c, source.first)) {
             source = {c, found.toString(Description)};
         }
@@ -281,7 +316,7 @@ public:
         const int month = columnOf(c.curr);
         if (month < 0)
             return;
-        Candidate& cell = cells_[row * size_t(monthCount_) + size_t(month)];
+        Candidate& cell = cells_.at(row, month);
         if (cell.curr == kNoDay || comesFirst(c, cell))
             cell = c;
     }
@@ -331,14 +366,22 @@ public:
 
     int rows() const { return int(order_.size()); }
     // Of the table row r (in the table's order).
-    const Candidate& cell(int r, int month) const {
-        return cells_[size_t(order_[size_t(r)]) * size_t(monthCount_) + size_t(month)];
-    }
+    const Candidate& cell(int r, int month) const { return cells_.at(size_t(order_[size_t(r)]), month); }
     const QString& code(int r) const { return codes_.text(keys_[size_t(order_[size_t(r)])].code); }
     int estSN(int r) const { return keys_[size_t(order_[size_t(r)])].estSN; }
 
 private:
     static quint64 pack(int high, int low) { return (quint64(quint32(high)) << 32) | quint32(low); }
+
+    // Each month's rows come in the order of the month before: the row after the last one
+    // found is tried before the keys' tables.
+    bool isRow(size_t row, const NativeRow& found, int estSN) const {
+        if (row >= keys_.size())
+            return false;
+        const RowKey& key = keys_[row];
+        return key.estSN == estSN && codes_.bytes(key.code) == found.text(Code) &&
+               areas_.bytes(key.area) == found.text(Isic);
+    }
 
     int columnOf(qint32 day) {
         if (day != lastDay_) {
@@ -359,8 +402,9 @@ private:
     std::unordered_map<quint64, int> groupOf_;  // area and code numbers: their group's number
     std::unordered_map<quint64, int> rowOf_;    // group and serial number: the row
     std::vector<RowKey> keys_;
+    size_t next_ = 0;
     std::vector<RowSource> sources_;
-    std::vector<Candidate> cells_;  // per row, month by month; kNoDay where none
+    CellBlocks cells_;
     DateTexts dates_;
     std::vector<int> order_;
 };
