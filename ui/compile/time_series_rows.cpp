@@ -464,7 +464,7 @@ TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSer
     // Cancel is tested at each turn: at every cell of a small table, about kFillTurns
     // times in all of a large one.
     const int rowCount = stored.rows();
-    const long long step = std::max(1LL, (long long)rowCount * monthCount / kFillTurns);
+    const long long step = std::max(1LL, qint64(rowCount) * monthCount / kFillTurns);
     long long cellNumber = 0;
     display.startFill(monthCount, rowCount);
     for (int m = 0; m < monthCount; ++m) {
