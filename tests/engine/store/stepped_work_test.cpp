@@ -1,9 +1,8 @@
 #include "engine/store/stepped_work.h"
 #include "tests/support/recording_host.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
 
@@ -42,8 +41,8 @@ TEST_P(SteppedTurns, TheLoopTurnsOncePerBatchAndOnceAtTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, SteppedTurns,
-                         ::testing::Values(StepCase{0, 4, 1}, StepCase{3, 4, 1}, StepCase{4, 4, 2},
-                                           StepCase{9, 4, 3}, StepCase{4096 * 3 + 1, 4096, 4}));
+                         ::testing::Values(StepCase{0, 4, 1}, StepCase{3, 4, 1}, StepCase{4, 4, 2}, StepCase{9, 4, 3},
+                                           StepCase{4096 * 3 + 1, 4096, 4}));
 
 TEST(SteppedWork, AStopAskedAtATurnReachesTheWorkAndIsReported) {
     RecordingHost host;
@@ -69,8 +68,7 @@ TEST(SteppedWork, AStopAskedAtATurnReachesTheWorkAndIsReported) {
 TEST(SteppedWork, WhatTheWorkRaisesIsRaisedHereAfterTheLastTurn) {
     RecordingHost host;
     EXPECT_THROW(whileStepping(
-                     host, 4, [](WorkSteps&) { throw std::runtime_error("the read failed"); },
-                     [] { return false; }),
+                     host, 4, [](WorkSteps&) { throw std::runtime_error("the read failed"); }, [] { return false; }),
                  std::runtime_error);
     EXPECT_EQ(host.yields, 1);
 }
