@@ -77,21 +77,8 @@ constexpr int kRowsPerTurn = 4096;
 }  // namespace
 
 int TimeSeriesQueries::ReadTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula,
-                               const std::function<void(const NativeRow&)>& row) const {
-    return guarded("GetTSR", [&] {
-        int count = 0;
-        nativeRead(connection(), dialect(), readStatement(dialect(), arrDates, compileMethod, ImputeFormula),
-                   [&](const NativeRow& r) {
-                       ++count;
-                       row(r);
-                   });
-        return count;
-    });
-}
-
-int TimeSeriesQueries::ReadTSRBeside(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula,
-                                     const std::function<void(const NativeRow&)>& row,
-                                     const std::function<void()>& after, const std::function<bool()>& turned) const {
+                               const std::function<void(const NativeRow&)>& row, const std::function<void()>& after,
+                               const std::function<bool()>& turned) const {
     return guarded("GetTSR", [&] {
         const SqlStatement statement = readStatement(dialect(), arrDates, compileMethod, ImputeFormula);
         const std::unique_ptr<NativeSideConnection> side = NativeSideConnection::open(connection(), dialect());

@@ -444,7 +444,7 @@ TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSer
     const int monthCount = int(months.size());
     StoredRows stored(months, choices.contents);
     BuildDisplay display(host);
-    const int storedRows = EnginePart<TimeSeriesQueries>(context).ReadTSRBeside(
+    const int storedRows = EnginePart<TimeSeriesQueries>(context).ReadTSR(
         months, choices.method, choices.formula, [&stored](const NativeRow& found) { stored.take(found); },
         [&] { stored.makeRows(choices, table); },
         [&] {
