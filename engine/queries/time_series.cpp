@@ -3,6 +3,9 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
+#include "engine/store/stepped_work.h"
+
+#include <memory>
 
 QList<QDate> TimeSeriesQueries::getTSRDates() const {
     return guarded("getTRRDates", [&] {
@@ -54,23 +57,61 @@ QueryResult TimeSeriesQueries::GetTSR(const QList<QDate>& arrDates, int compileM
     });
 }
 
+namespace {
+
+// The stored rows' fields as ReadTSR hands them.
+SqlStatement readStatement(const SqlDialect& dialect, const QList<QDate>& arrDates, int compileMethod,
+                           int ImputeFormula) {
+    // Sorting millions of rows costs the database more than the reading: the caller
+    // puts them in order.
+    return storedRowsStatement(
+        dialect,
+        QStringLiteral("SELECT tblReport.EstSN, tblReport.Curr_Date, tblReport.ISIC, tblReport.Digit, "
+                       "tblReport.[Code], tblReport.[Description], STPR, STPR_Flag, DIZ, PPI_Flag, UpdateWeight, "
+                       "UpdateWeight_Flag, Report_Date"),
+        QString(), arrDates, compileMethod, ImputeFormula);
+}
+
+constexpr int kRowsPerTurn = 4096;
+
+}  // namespace
+
 int TimeSeriesQueries::ReadTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula,
-                               const std::function<void(const NativeRow&)>& row) const {
+                               const std::function<void(const NativeRow&)>& row, const std::function<void()>& after,
+                               const std::function<bool()>& turned) const {
     return guarded("GetTSR", [&] {
+        const SqlStatement statement = readStatement(dialect(), arrDates, compileMethod, ImputeFormula);
+        const std::unique_ptr<NativeSideConnection> side = NativeSideConnection::open(connection(), dialect());
+        if (!side) {
+            int count = 0;
+            nativeRead(connection(), dialect(), statement, [&](const NativeRow& r) {
+                ++count;
+                row(r);
+            });
+            after();
+            bool stop = false;
+            for (int turn = 0; turn <= count / kRowsPerTurn; ++turn) {
+                host().yield();
+                stop = turned() || stop;
+            }
+            return stop ? -1 : count;
+        }
         int count = 0;
-        // Sorting millions of rows costs the database more than the reading: the caller
-        // puts them in order.
-        const SqlStatement statement = storedRowsStatement(
-            dialect(),
-            QStringLiteral("SELECT tblReport.EstSN, tblReport.Curr_Date, tblReport.ISIC, tblReport.Digit, "
-                           "tblReport.[Code], tblReport.[Description], STPR, STPR_Flag, DIZ, PPI_Flag, UpdateWeight, "
-                           "UpdateWeight_Flag, Report_Date"),
-            QString(), arrDates, compileMethod, ImputeFormula);
-        nativeRead(connection(), dialect(), statement, [&](const NativeRow& r) {
-            ++count;
-            row(r);
-        });
-        return count;
+        const bool whole = whileStepping(
+            host(), kRowsPerTurn,
+            [&](WorkSteps& steps) {
+                side->read(statement, [&](const NativeRow& r) {
+                    if (steps.stopped())
+                        return;
+                    ++count;
+                    row(r);
+                    steps.step();
+                });
+                if (!steps.stopped())
+                    after();
+            },
+            turned);
+        return whole ? count : -1;
     });
 }
 

@@ -23,11 +23,18 @@ public:
     QueryResult GetTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula) const;
     // The stored report rows of the given months for one method and formula, handed one
     // at a time as the database gives them, in no order and duplicates kept, for a
-    // table made while they are read (no value held per field; nothing yields
-    // meanwhile): EstSN, Curr_Date, ISIC, Digit, Code, Description, STPR, STPR_Flag, DIZ,
-    // PPI_Flag, UpdateWeight, UpdateWeight_Flag, Report_Date. Returns the number of rows.
+    // table made while they are read (no value held per field): EstSN, Curr_Date, ISIC,
+    // Digit, Code, Description, STPR, STPR_Flag, DIZ, PPI_Flag, UpdateWeight,
+    // UpdateWeight_Flag, Report_Date. They are read on a connection of their own on
+    // another thread while this thread turns the host's event loop (see whileStepping:
+    // once per 4,096 rows and once at the end); row and then after run on that thread.
+    // turned is asked after each turn: true stops the read (the rows left are passed
+    // over, after does not run) and -1 is returned. Where no such connection can be had
+    // (a database in memory) the rows are read here, with the same turns after them.
+    // Returns the number of rows.
     int ReadTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula,
-                const std::function<void(const NativeRow&)>& row) const;
+                const std::function<void(const NativeRow&)>& row, const std::function<void()>& after,
+                const std::function<bool()>& turned) const;
 
     // Every price of one code in one calendar year, in every outlet that has the code:
     // EstSN, EstName, Code, Desc, Date, Value1, Value1_Flag; by outlet, then date.

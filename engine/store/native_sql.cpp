@@ -680,7 +680,8 @@ sqlite3* sqliteSideConnection(sqlite3* db) {
     if (!file || !*file)
         return nullptr;
     sqlite3* side = nullptr;
-    if (sqlite3_open_v2(file, &side, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // One thread at a time uses it: no lock around each call.
+    if (sqlite3_open_v2(file, &side, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(side);
         return nullptr;
     }

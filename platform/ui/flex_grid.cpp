@@ -100,9 +100,13 @@ QString FlexGrid::text(int row, int col) const { return cells_->index(row, col).
 void FlexGrid::loadRows(const QList<QVariantList>& rows) {
     setUpdatesEnabled(false);
     setRowCount(fixedRows_ + int(rows.size()));
-    changeCells(fixedRows_, fixedCols_, fixedRows_ + int(rows.size()) - 1, columnCount() - 1,
-                [&] { cells_->fillValues(fixedRows_, fixedCols_, rows); });
+    loadRowsAt(fixedRows_, rows);
     setUpdatesEnabled(true);
+}
+
+void FlexGrid::loadRowsAt(int first, const QList<QVariantList>& rows) {
+    changeCells(first, fixedCols_, first + int(rows.size()) - 1, columnCount() - 1,
+                [&] { cells_->fillValues(first, fixedCols_, rows); });
 }
 
 void FlexGrid::changeCells(int r1, int c1, int r2, int c2, const std::function<void()>& change) {

@@ -69,6 +69,9 @@ public:
     // Loads rows of values below the fixed rows and right of the fixed columns, making
     // the grid as long as the rows need.
     void loadRows(const QList<QVariantList>& rows);
+    // Loads rows of values from row first on, right of the fixed columns, into a grid long
+    // enough already: a long table in parts.
+    void loadRowsAt(int first, const QList<QVariantList>& rows);
     // Runs change, which sets cells of rows r1..r2 and columns c1..c2, with the cells
     // quiet, then tells the view (and the cell signals) once, as a change of that range:
     // a cell changed alone costs the view a layout walk, which a national report would

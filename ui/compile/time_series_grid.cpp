@@ -10,6 +10,10 @@
 namespace {
 
 constexpr int RowHeight = 20;  // 300 twips
+constexpr int RowsPerPart = 16384;
+constexpr int HeadingRow = 0;  // the grid's one fixed row
+constexpr int FirstRow = 1;    // the table's first row in the grid
+constexpr int IdCol = 0;
 
 struct ColumnLook {
     double share;
@@ -35,7 +39,7 @@ ColumnLook LookOfColumn(const QString& heading, int months) {
 
 }  // namespace
 
-void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table) {
+void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table, const std::function<void()>& between) {
     const int cols = int(table.headings.size());
     const int months = table.months();
     grid.setUpdatesEnabled(false);
@@ -43,16 +47,16 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table) {
     grid.setEnabled(true);
     grid.show();
     grid.setFixedCols(0);
-    grid.setFixedRows(1);
-    grid.setRows(1);
+    grid.setFixedRows(FirstRow);
+    grid.setRows(FirstRow);
     grid.setCols(cols);
-    grid.setColDataType(0, FlexGrid::TypeText);
+    grid.setColDataType(IdCol, FlexGrid::TypeText);
     grid.verticalHeader()->setDefaultSectionSize(RowHeight);
 
     QList<double> shares;
     for (int c = 0; c < cols; ++c) {
         const QString& heading = table.headings.at(c);
-        grid.setValue(0, c, heading);
+        grid.setValue(HeadingRow, c, heading);
         const ColumnLook look = LookOfColumn(heading, months);
         shares << look.share;
         if (monthToDate(heading).isValid()) {
@@ -62,9 +66,9 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table) {
             grid.setColAlignment(c, look.alignment);
         }
     }
-    grid.setRangeAlignment(0, 0, 0, cols - 1, FlexGrid::CenterCenter);
-    grid.setRangeForeColor(0, 0, 0, cols - 1, QColor(0, 0, 192));
-    grid.setRangeBold(0, 0, 0, cols - 1, true);
+    grid.setRangeAlignment(HeadingRow, 0, HeadingRow, cols - 1, FlexGrid::CenterCenter);
+    grid.setRangeForeColor(HeadingRow, 0, HeadingRow, cols - 1, QColor(0, 0, 192));
+    grid.setRangeBold(HeadingRow, 0, HeadingRow, cols - 1, true);
     grid.setColumnShares(shares);
     grid.setExtendLastCol(true);
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -77,14 +81,21 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table) {
     grid.setExplorerBar(true);
     grid.setColumnsMovable(true);
 
-    grid.loadRows(table.rows);
-    grid.changeCells(1, 0, int(table.rows.size()), cols - 1, [&] {
-        for (int r = 0; r < table.rows.size(); ++r) {
-            PaintLevel(grid, r + 1, 0, cols - 1, LookOfLevel(table.levels.at(r)));
+    // A national table loads in parts, the event loop turning between them.
+    const int rows = int(table.rows.size());
+    grid.setRows(FirstRow + rows);
+    for (int first = 0; first < rows; first += RowsPerPart) {
+        if (first > 0 && between)
+            between();
+        grid.loadRowsAt(FirstRow + first, table.rows.mid(first, RowsPerPart));
+    }
+    grid.changeCells(FirstRow, 0, FirstRow + rows - 1, cols - 1, [&] {
+        for (int r = 0; r < rows; ++r) {
+            PaintLevel(grid, FirstRow + r, 0, cols - 1, LookOfLevel(table.levels.at(r)));
             const QBitArray& imputed = table.imputed.at(r);
             for (int m = 0; m < imputed.size(); ++m)
                 if (imputed.testBit(m))
-                    grid.setCellForeColor(r + 1, table.firstMonthCol + m, ImputedRed);
+                    grid.setCellForeColor(FirstRow + r, table.firstMonthCol + m, ImputedRed);
         }
     });
     grid.setUpdatesEnabled(true);
@@ -103,7 +114,7 @@ QList<int> TimeSeriesLabelColumns(const FlexGrid& grid) {
                                        QStringLiteral("code")};
     QList<int> columns;
     for (int c = 0; c < grid.cols(); ++c)
-        if (labels.contains(grid.text(0, c).toLower()))
+        if (labels.contains(grid.text(HeadingRow, c).toLower()))
             columns << c;
     return columns;
 }
@@ -111,7 +122,7 @@ QList<int> TimeSeriesLabelColumns(const FlexGrid& grid) {
 QStringList GridWorkbookHeadings(const FlexGrid& grid) {
     QStringList headings{QString()};
     for (int c = 0; c < grid.cols(); ++c)
-        headings << grid.text(0, c);
+        headings << grid.text(HeadingRow, c);
     return headings;
 }
 

@@ -262,7 +262,7 @@ void TimeSeriesReportWindow::cmdPreview_Click() {
             reportFrame_->setTitle(
                 QStringLiteral("Time Series Report - (%1 X %2) records.").arg(table.months()).arg(table.rows.size()));
             forgetHighlight();
-            FillTimeSeriesGrid(*grid_, table);
+            FillTimeSeriesGrid(*grid_, table, [&host] { host.yield(); });
             shown_ = choices;
             host.setStatus(QStringLiteral("Ready..."));
         }
@@ -308,7 +308,7 @@ void TimeSeriesReportWindow::cmdCancel_Click() {
 }
 
 void TimeSeriesReportWindow::busyChanged(bool busy) {
-    // The build yields at every cell: a second one may not start meanwhile.
+    // The build turns the event loop: a second one may not start meanwhile.
     preview_->setEnabled(!busy);
 }
 

@@ -5,11 +5,9 @@
 #include "engine/store/engine_part.h"
 #include "engine/store/native_sql.h"
 #include "engine/store/query_result.h"
-#include "engine/store/sql_dialect.h"
 #include "shell/months.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <cctype>
@@ -17,6 +15,8 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -39,14 +39,12 @@ enum Field {
     ReportDate
 };
 
+// A table row's key: its area's and code's numbers (see TextNumbers) and its serial number.
 struct RowKey {
-    QString area;
-    QString code;
+    int area = 0;
+    int code = 0;
     int estSN = 0;
-    bool operator==(const RowKey& other) const = default;
 };
-
-size_t qHash(const RowKey& key, size_t seed = 0) { return qHashMulti(seed, key.area, key.code, key.estSN); }
 
 // A stored row as a cell (or a table row) keeps it: what decides between two of them,
 // packed, and its flag. A missing date or time counts as the latest.
@@ -83,6 +81,50 @@ struct RowSource {
     QString description;
 };
 
+// Looks texts up by their bytes, without a copy.
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+template <class Value>
+using ByText = std::unordered_map<std::string, Value, BytesHash, std::equal_to<>>;
+
+// The distinct texts of one field, numbered as they come; a Null reads as an empty text.
+class TextNumbers {
+public:
+    int number(const NativeRow& row, int field) {
+        const std::string_view text = row.text(field);
+        if (last_ >= 0 && text == bytes_[size_t(last_)])
+            return last_;
+        auto it = numbers_.find(text);
+        if (it == numbers_.end()) {
+            it = numbers_.emplace(std::string(text), int(bytes_.size())).first;
+            bytes_.push_back(it->first);
+            texts_.push_back(row.toString(field));
+        }
+        return last_ = it->second;
+    }
+    const QString& text(int number) const { return texts_[size_t(number)]; }
+    std::string_view bytes(int number) const { return bytes_[size_t(number)]; }
+    // Each number's place in the order of the texts' bytes (UTF-8: the code points').
+    std::vector<int> ranks() const {
+        std::vector<int> byBytes(bytes_.size());
+        std::iota(byBytes.begin(), byBytes.end(), 0);
+        std::sort(byBytes.begin(), byBytes.end(),
+                  [this](int a, int b) { return bytes_[size_t(a)] < bytes_[size_t(b)]; });
+        std::vector<int> rank(bytes_.size());
+        for (size_t i = 0; i < byBytes.size(); ++i)
+            rank[size_t(byBytes[i])] = int(i);
+        return rank;
+    }
+
+private:
+    ByText<int> numbers_;
+    std::vector<std::string_view> bytes_;  // the map's own keys, which stay where they are
+    std::vector<QString> texts_;
+    int last_ = -1;
+};
+
 // Dates and times as the rows give them, read once per distinct text (a compilation
 // stores one save time and one month for all its rows).
 class DateTexts {
@@ -102,19 +144,27 @@ public:
     }
 
 private:
+    struct Known {
+        ByText<qint64> values;
+        const std::pair<const std::string, qint64>* last = nullptr;
+    };
+
     template <class Read>
-    static qint64 lookUp(std::unordered_map<std::string, qint64>& known, const NativeRow& row, int field, Read read) {
+    static qint64 lookUp(Known& known, const NativeRow& row, int field, Read read) {
         if (row.isNull(field))
             return kMissing;
         const std::string_view text = row.text(field);
-        auto it = known.find(std::string(text));
-        if (it == known.end())
-            it = known.emplace(std::string(text), read(QVariant(row.toString(field)))).first;
+        if (known.last && known.last->first == text)
+            return known.last->second;
+        auto it = known.values.find(text);
+        if (it == known.values.end())
+            it = known.values.emplace(std::string(text), read(QVariant(row.toString(field)))).first;
+        known.last = &*it;
         return it->second;
     }
 
-    std::unordered_map<std::string, qint64> days_;
-    std::unordered_map<std::string, qint64> times_;
+    Known days_;
+    Known times_;
 };
 
 bool isImputedFlag(std::string_view flag) {
@@ -138,35 +188,225 @@ std::pair<int, int> contentFields(SeriesContents contents) {
     return {Index, IndexFlag};
 }
 
-// The status line and progress bar follow the fill at a pace the screen can take;
-// the work itself yields and tests the cancel flag at every cell.
-class FillDisplay {
-public:
-    FillDisplay(EngineHost& host, int months, int rows) : host_(host), months_(months), rows_(rows) {}
+constexpr int kReadShownAfterMs = 1000;  // a read that takes longer shows the progress window
+constexpr long long kFillTurns = 4096;   // the fill turns the event loop about this often
 
-    void show(int row, const QDate& month, const QString& code, const QVariant& id) {
-        if (!progress_) {
-            progress_ = host_.openProgress(QStringLiteral("Generating time series report"),
-                                           QStringLiteral("Building time series report for %1 period(s), each has "
-                                                          "%2 records, please wait...")
-                                               .arg(months_)
-                                               .arg(rows_));
+// The progress window of a build: opened during the read of the stored rows once that
+// takes a while, then following the fill. The status line and progress bar follow the
+// fill at a pace the screen can take.
+class BuildDisplay {
+public:
+    explicit BuildDisplay(EngineHost& host) : host_(host) { clock_.start(); }
+
+    void reading() {
+        if (progress_ || clock_.elapsed() < kReadShownAfterMs)
+            return;
+        progress_ = host_.openProgress(caption(), QStringLiteral("Building data array... please wait..."));
+        progress_->setRange(0, 0);
+    }
+
+    void startFill(int months, int rows) {
+        months_ = months;
+        rows_ = rows;
+        filling_ = false;
+    }
+
+    void show(int row, const QDate& month, const QString& code, int id) {
+        if (!filling_) {
+            filling_ = true;
+            const QString text = QStringLiteral("Building time series report for %1 period(s), each has "
+                                                "%2 records, please wait...")
+                                     .arg(months_)
+                                     .arg(rows_);
+            if (progress_)
+                progress_->setText(text);
+            else
+                progress_ = host_.openProgress(caption(), text);
             progress_->setRange(0, rows_ - 1);
-        } else if (row != 0 && clock_.isValid() && clock_.elapsed() < 40) {
+        } else if (row != 0 && clock_.elapsed() < 40) {
             return;
         }
         clock_.start();
         progress_->setValue(row);
         host_.setStatus(QStringLiteral("Building - Period: ") + QLocale().toString(month, QLocale::ShortFormat) +
-                        QStringLiteral("; Product Code: ") + code + QStringLiteral("; Outlet: ") + id.toString());
+                        QStringLiteral("; Product Code: ") + code + QStringLiteral("; Outlet: ") + QString::number(id));
     }
 
 private:
+    static QString caption() { return QStringLiteral("Generating time series report"); }
+
     EngineHost& host_;
-    int months_;
-    int rows_;
+    int months_ = 0;
+    int rows_ = 0;
+    bool filling_ = false;
     std::unique_ptr<ProgressSink> progress_;
     QElapsedTimer clock_;
+};
+
+// The cells of the table's rows, month by month (kNoDay where no stored row gives one),
+// in blocks that stay where they are as a national table grows.
+class CellBlocks {
+public:
+    explicit CellBlocks(int months) : months_(size_t(months)) {}
+
+    void addRow() {
+        if (rows_ % kRowsPerBlock == 0) {
+            Candidate none;
+            none.curr = kNoDay;
+            blocks_.push_back(std::make_unique<Candidate[]>(kRowsPerBlock * months_));
+            std::fill_n(blocks_.back().get(), kRowsPerBlock * months_, none);
+        }
+        ++rows_;
+    }
+    Candidate& at(size_t row, int month) {
+        return blocks_[row / kRowsPerBlock][(row % kRowsPerBlock) * months_ + size_t(month)];
+    }
+    const Candidate& at(size_t row, int month) const {
+        return blocks_[row / kRowsPerBlock][(row % kRowsPerBlock) * months_ + size_t(month)];
+    }
+
+private:
+    static constexpr size_t kRowsPerBlock = 4096;
+    const size_t months_;
+    size_t rows_ = 0;
+    std::vector<std::unique_ptr<Candidate[]>> blocks_;
+};
+
+// The stored rows as they are read, each gone to its table row and cell at once: the
+// cells and the rows keep the stored row that gives them so far. Works on the reading
+// thread; the table rows are made there too, once the read is done.
+class StoredRows {
+public:
+    StoredRows(const QList<QDate>& months, SeriesContents contents)
+        : monthCount_(int(months.size())), fields_(contentFields(contents)), cells_(monthCount_) {
+        for (int k = 0; k < monthCount_; ++k)
+            monthColumn_.emplace(monthNumber(months.at(k)), k);
+    }
+
+    void take(const NativeRow& found) {
+        const int estSN = int(found.toInt(EstSN));
+        bool added = false;
+        size_t row = next_;
+        if (!isRow(row, found, estSN)) {
+            const int area = areas_.number(found, Isic);
+            const int code = codes_.number(found, Code);
+            const quint64 group = quint64(groupOf_.try_emplace(pack(area, code), int(groupOf_.size())).first->second);
+            const auto it = rowOf_.try_emplace((group << 32) | quint32(estSN), int(keys_.size()));
+            row = size_t(it.first->second);
+            added = it.second;
+            if (added)
+                keys_.push_back({area, code, estSN});
+        }
+        next_ = row + 1;
+        Candidate c;
+        c.curr = dates_.day(found, CurrDate);
+        c.saved = dates_.time(found, ReportDate);
+        c.level = qint16(found.toInt(Digit));
+        c.hasValue = !found.isNull(fields_.first);
+        c.value = c.hasValue ? found.toDouble(fields_.first) : 0;
+        c.imputed = isImputedFlag(found.text(fields_.second));
+        if (added) {
+            sources_.push_back({c, found.toString(Description)});
+            cells_.addRow();
+        } else if (RowSource& source = sources_[row]; comesFirst(c, source.first)) {
+            source = {c, found.toString(Description)};
+        }
+        if (c.curr == kNoDay)
+            return;
+        const int month = columnOf(c.curr);
+        if (month < 0)
+            return;
+        Candidate& cell = cells_.at(row, month);
+        if (cell.curr == kNoDay || comesFirst(c, cell))
+            cell = c;
+    }
+
+    // The table rows by area and code (by their bytes), then serial number, whatever
+    // order the database gave, their month cells empty.
+    void makeRows(const TimeSeriesChoices& choices, TimeSeriesTable& table) {
+        const std::vector<int> areaRank = areas_.ranks();
+        const std::vector<int> codeRank = codes_.ranks();
+        order_.resize(keys_.size());
+        std::iota(order_.begin(), order_.end(), 0);
+        std::sort(order_.begin(), order_.end(), [&](int a, int b) {
+            const RowKey& ka = keys_[size_t(a)];
+            const RowKey& kb = keys_[size_t(b)];
+            const auto rankOf = [&](const RowKey& k) {
+                return std::tuple(areaRank[size_t(k.area)], codeRank[size_t(k.code)], k.estSN);
+            };
+            return rankOf(ka) < rankOf(kb);
+        });
+        table.rows.reserve(qsizetype(order_.size()));
+        table.levels.reserve(qsizetype(order_.size()));
+        table.imputed.reserve(qsizetype(order_.size()));
+        for (const int k : order_) {
+            const RowKey& key = keys_[size_t(k)];
+            const RowSource& first = sources_[size_t(k)];
+            QVariantList row;
+            row.reserve(table.firstMonthCol + monthCount_);
+            row << key.estSN;
+            if (choices.area)
+                row << areas_.text(key.area);
+            if (choices.level)
+                row << int(first.first.level);
+            if (choices.code)
+                row << codes_.text(key.code);
+            if (choices.desc)
+                row << first.description;
+            for (int m = 0; m < monthCount_; ++m)
+                row << QVariant();
+            table.rows << row;
+            table.levels << int(first.first.level);
+            table.imputed << QBitArray(monthCount_);
+        }
+        sources_ = {};
+        rowOf_ = {};
+        groupOf_ = {};
+    }
+
+    int rows() const { return int(order_.size()); }
+    // Of the table row r (in the table's order).
+    const Candidate& cell(int r, int month) const { return cells_.at(size_t(order_[size_t(r)]), month); }
+    const QString& code(int r) const { return codes_.text(keys_[size_t(order_[size_t(r)])].code); }
+    int estSN(int r) const { return keys_[size_t(order_[size_t(r)])].estSN; }
+
+private:
+    static quint64 pack(int high, int low) { return (quint64(quint32(high)) << 32) | quint32(low); }
+
+    // Each month's rows come in the order of the month before: the row after the last one
+    // found is tried before the keys' tables.
+    bool isRow(size_t row, const NativeRow& found, int estSN) const {
+        if (row >= keys_.size())
+            return false;
+        const RowKey& key = keys_[row];
+        return key.estSN == estSN && codes_.bytes(key.code) == found.text(Code) &&
+               areas_.bytes(key.area) == found.text(Isic);
+    }
+
+    int columnOf(qint32 day) {
+        if (day != lastDay_) {
+            const auto it = monthColumn_.find(monthNumber(QDate::fromJulianDay(day)));
+            lastDay_ = day;
+            lastColumn_ = it == monthColumn_.end() ? -1 : it->second;
+        }
+        return lastColumn_;
+    }
+
+    const int monthCount_;
+    const std::pair<int, int> fields_;  // the value and its flag
+    std::unordered_map<int, int> monthColumn_;
+    qint32 lastDay_ = kNoDay;
+    int lastColumn_ = -1;
+    TextNumbers areas_;
+    TextNumbers codes_;
+    std::unordered_map<quint64, int> groupOf_;  // area and code numbers: their group's number
+    std::unordered_map<quint64, int> rowOf_;    // group and serial number: the row
+    std::vector<RowKey> keys_;
+    size_t next_ = 0;
+    std::vector<RowSource> sources_;
+    CellBlocks cells_;
+    DateTexts dates_;
+    std::vector<int> order_;
 };
 
 }  // namespace
@@ -200,109 +440,45 @@ TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSer
     table.firstMonthCol = int(table.headings.size() - months.size());
 
     host.setStatus(QStringLiteral("Building data array... please wait..."));
-    // Each stored row goes to its cell as it is read: the cells and the rows keep the
-    // stored row that gives them so far.
-    QHash<int, int> monthColumn;
-    for (int k = 0; k < months.size(); ++k)
-        monthColumn.insert(monthNumber(months.at(k)), k);
+    host.setCancel(false);
     const int monthCount = int(months.size());
-    const std::pair<int, int> fields = contentFields(choices.contents);
-    const int valueField = fields.first;
-    const int flagField = fields.second;
-    QHash<RowKey, int> rowOf;
-    QList<RowKey> keys;
-    std::vector<RowSource> rowSources;
-    std::vector<Candidate> cells;  // per row, month by month; kNoDay where none
-    DateTexts dates;
+    StoredRows stored(months, choices.contents);
+    BuildDisplay display(host);
     const int storedRows = EnginePart<TimeSeriesQueries>(context).ReadTSR(
-        months, choices.method, choices.formula, [&](const NativeRow& found) {
-            RowKey key{found.toString(Isic), found.toString(Code), int(found.toInt(EstSN))};
-            auto it = rowOf.constFind(key);
-            Candidate c;
-            c.curr = dates.day(found, CurrDate);
-            c.saved = dates.time(found, ReportDate);
-            c.level = qint16(found.toInt(Digit));
-            c.hasValue = !found.isNull(valueField);
-            c.value = c.hasValue ? found.toDouble(valueField) : 0;
-            c.imputed = isImputedFlag(found.text(flagField));
-            if (it == rowOf.constEnd()) {
-                it = rowOf.insert(key, int(keys.size()));
-                keys << std::move(key);
-                rowSources.push_back({c, found.toString(Description)});
-                Candidate none;
-                none.curr = kNoDay;
-                cells.resize(cells.size() + size_t(monthCount), none);
-            } else if (RowSource& row = rowSources[size_t(*it)]; comesFirst(c, row.first)) {
-                row = {c, found.toString(Description)};
-            }
-            if (c.curr == kNoDay)
-                return;
-            const int month = monthColumn.value(monthNumber(QDate::fromJulianDay(c.curr)), -1);
-            if (month < 0)
-                return;
-            Candidate& cell = cells[size_t(*it) * size_t(monthCount) + size_t(month)];
-            if (cell.curr == kNoDay || comesFirst(c, cell))
-                cell = c;
+        months, choices.method, choices.formula, [&stored](const NativeRow& found) { stored.take(found); },
+        [&] { stored.makeRows(choices, table); },
+        [&] {
+            display.reading();
+            return host.cancelRequested();
         });
-    // The screens had their turn at every row read.
-    for (int q = 0; q < storedRows; ++q)
-        host.yield();
+    if (storedRows < 0) {
+        build.end = TimeSeriesEnd::Cancelled;
+        ready();
+        return build;
+    }
     if (storedRows == 0) {
         ready();
         return build;
     }
 
-    // Rows by area and code, then serial number, whatever order the database gave.
-    const int rowCount = int(keys.size());
-    std::vector<int> order(static_cast<size_t>(rowCount));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
-        const RowKey& ka = keys.at(a);
-        const RowKey& kb = keys.at(b);
-        if (ka.area != kb.area)
-            return byteOrderLess(ka.area, kb.area);
-        if (ka.code != kb.code)
-            return byteOrderLess(ka.code, kb.code);
-        return ka.estSN < kb.estSN;
-    });
-    table.rows.reserve(rowCount);
-    table.levels.reserve(rowCount);
-    table.imputed.reserve(rowCount);
-    for (const int k : order) {
-        const RowKey& key = keys.at(k);
-        const RowSource& first = rowSources[size_t(k)];
-        QVariantList row;
-        row.reserve(table.firstMonthCol + monthCount);
-        row << key.estSN;
-        if (choices.area)
-            row << key.area;
-        if (choices.level)
-            row << int(first.first.level);
-        if (choices.code)
-            row << key.code;
-        if (choices.desc)
-            row << first.description;
-        for (int m = 0; m < monthCount; ++m)
-            row << QVariant();
-        table.rows << row;
-        table.levels << int(first.first.level);
-        table.imputed << QBitArray(monthCount);
-    }
-    rowSources = {};
-
-    host.setCancel(false);
-    FillDisplay display(host, monthCount, rowCount);
+    // Cancel is tested at each turn: at every cell of a small table, about kFillTurns
+    // times in all of a large one.
+    const int rowCount = stored.rows();
+    const long long step = std::max(1LL, qint64(rowCount) * monthCount / kFillTurns);
+    long long cellNumber = 0;
+    display.startFill(monthCount, rowCount);
     for (int m = 0; m < monthCount; ++m) {
         for (int r = 0; r < rowCount; ++r) {
-            host.yield();
-            if (host.cancelRequested()) {
-                build.end = TimeSeriesEnd::Cancelled;
-                ready();
-                return build;
+            if (cellNumber++ % step == 0) {
+                host.yield();
+                if (host.cancelRequested()) {
+                    build.end = TimeSeriesEnd::Cancelled;
+                    ready();
+                    return build;
+                }
             }
-            const int k = order[size_t(r)];
-            display.show(r, months.at(m), keys.at(k).code, keys.at(k).estSN);
-            const Candidate& cell = cells[size_t(k) * size_t(monthCount) + size_t(m)];
+            display.show(r, months.at(m), stored.code(r), stored.estSN(r));
+            const Candidate& cell = stored.cell(r, m);
             if (cell.curr == kNoDay)
                 continue;
             if (cell.hasValue)

@@ -55,8 +55,11 @@ struct TimeSeriesBuild {
 // Reads the stored rows of the chosen months, method and formula and makes the table:
 // each cell found by its key, so the work grows with the number of stored rows. Of two
 // stored rows in one cell the one with the earlier Curr_Date, then the earlier
-// Report_Date, then the lower level, then the lower value gives it. The month cells are
-// filled month by month under a progress display; closing it cancels at the next cell.
-// Writes the status line and ends on "Ready..." with the cancel flag cleared. A
-// database error is raised as the AppError it is.
+// Report_Date, then the lower level, then the lower value gives it. The rows are read
+// beside the event loop (a progress display opens when that takes over a second); the
+// month cells are then filled month by month under the progress display. Closing it
+// cancels the read at the next turn of the event loop, the fill at the next cell of a
+// small table (every few hundred of a national one). Writes the status line and ends on
+// "Ready..." with the cancel flag cleared. A database error is raised as the AppError
+// it is.
 TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSeriesChoices& choices);

@@ -1,0 +1,87 @@
+#include "engine/store/stepped_work.h"
+#include "tests/support/recording_host.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+struct StepCase {
+    int steps;
+    int batch;
+    int turns;  // once per whole batch and once at the end, worked out by hand
+};
+
+class SteppedTurns : public ::testing::TestWithParam<StepCase> {};
+
+}  // namespace
+
+TEST_P(SteppedTurns, TheLoopTurnsOncePerBatchAndOnceAtTheEnd) {
+    const StepCase c = GetParam();
+    RecordingHost host;
+    int asked = 0;
+    int done = 0;
+    EXPECT_TRUE(whileStepping(
+        host, c.batch,
+        [&](WorkSteps& steps) {
+            for (int i = 0; i < c.steps; ++i) {
+                ++done;
+                steps.step();
+            }
+        },
+        [&] {
+            ++asked;
+            return false;
+        }));
+    EXPECT_EQ(done, c.steps);
+    EXPECT_EQ(host.yields, c.turns);
+    EXPECT_EQ(asked, c.turns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SteppedTurns,
+                         ::testing::Values(StepCase{0, 4, 1}, StepCase{3, 4, 1}, StepCase{4, 4, 2}, StepCase{9, 4, 3},
+                                           StepCase{4096 * 3 + 1, 4096, 4}));
+
+TEST(SteppedWork, AStopAskedAtATurnReachesTheWorkAndIsReported) {
+    RecordingHost host;
+    int passedOver = 0;
+    const bool whole = whileStepping(
+        host, 2,
+        [&](WorkSteps& steps) {
+            for (int i = 0; i < 10; ++i) {
+                // The work waits for the turn that follows its first batch.
+                if (i == 2)
+                    while (!steps.stopped())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (steps.stopped())
+                    ++passedOver;
+                steps.step();
+            }
+        },
+        [&] { return host.yields == 1; });
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(passedOver, 8);
+}
+
+TEST(SteppedWork, WhatTheWorkRaisesIsRaisedHereAfterTheLastTurn) {
+    RecordingHost host;
+    EXPECT_THROW(whileStepping(
+                     host, 4, [](WorkSteps&) { throw std::runtime_error("the read failed"); }, [] { return false; }),
+                 std::runtime_error);
+    EXPECT_EQ(host.yields, 1);
+}
+
+TEST(SteppedWork, ALongPassAfterTheFirstBatchStillTurnsTheLoop) {
+    RecordingHost host;
+    whileStepping(
+        host, 1,
+        [](WorkSteps& steps) {
+            steps.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(450));
+        },
+        [] { return false; });
+    // One for the batch, one at the end, and at least one of the 100 ms waits between.
+    EXPECT_GE(host.yields, 3);
+}
