@@ -155,18 +155,19 @@ std::optional<QueryResult> EngineCore::readRowsBeside(const SqlStatement& statem
                                                       const std::function<void()>& whileWaiting) const {
     QueryResult result;
     const bool read = guarded("DataReader", [&] {
-        return readBeside(host(), connection(), dialect(), inOpenTransaction(), statement,
-                          [&](QSqlQuery& query, const std::function<bool()>& goOn) {
-                              struct Stopped {};
-                              try {
-                                  result = QueryResult::fromQuery(query, spareRow, [&] {
-                                      if (!goOn())
-                                          throw Stopped{};
-                                  });
-                              } catch (const Stopped&) {
-                              }
-                          },
-                          whileWaiting);
+        return readBeside(
+            host(), connection(), dialect(), inOpenTransaction(), statement,
+            [&](QSqlQuery& query, const std::function<bool()>& goOn) {
+                struct Stopped {};
+                try {
+                    result = QueryResult::fromQuery(query, spareRow, [&] {
+                        if (!goOn())
+                            throw Stopped{};
+                    });
+                } catch (const Stopped&) {
+                }
+            },
+            whileWaiting);
     });
     if (!read)
         return std::nullopt;
