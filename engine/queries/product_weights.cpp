@@ -4,6 +4,7 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
 #include "engine/store/off_thread.h"
+#include "engine/store/paced_yield.h"
 
 #include <QSet>
 
@@ -12,10 +13,20 @@ bool ProductWeightStore::ProdToWeight(const QString& WeightDate) const {
     return guarded("ProdToWeight", [&] {
         // The table is emptied first, so dating the new rows dates every row. Both in one
         // transaction: a seeding that fails must not leave the table emptied.
-        return DataCommand("DELETE FROM tblProdWeight",
-                           {QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) "
-                                           "SELECT EstSN, [Code], ? FROM tblProd"),
-                            {date}});
+        const SqlStatement empty("DELETE FROM tblProdWeight");
+        const SqlStatement seed(QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) "
+                                               "SELECT EstSN, [Code], ? FROM tblProd"),
+                                {date});
+        if (!inOpenTransaction())
+            return DataCommand(empty, seed);
+        // Inside a run's transaction (other commands are refused meanwhile) a national
+        // table's seconds go by on the connection's own handle on a thread of its own
+        // while the screens paint.
+        return guarded("DataCommand", [&] {
+            PacedYield pace(host());
+            NativeBackgroundExec(connection(), dialect(), {empty, seed}).finish([&pace] { pace(); });
+            return true;
+        });
     });
 }
 

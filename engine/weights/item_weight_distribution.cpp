@@ -161,6 +161,7 @@ public:
 
     // Pass 3. False when the run ends here (a write failed).
     bool productsAndOutlets(WeightRunOutcome& outcome) {
+        products_ = QueryResult();  // pass 2's alone
         const QueryResult outlets = engine_.GetOutletList();
         std::vector<StoredProductWeight> weights = engine_.everyProdWeightTyped();
         QHash<QPair<int, QString>, double> pass2 = lastAssigned();

@@ -191,19 +191,8 @@ TEST_P(DataStatusTest, TheExampleRegisterAgreesWithAWalkOverEveryPriceRow) {
 // The reads run beside the event loop: closing the progress display at the first turn
 // of the screens stops them, and there is nothing to show.
 TEST_P(DataStatusTest, ClosingTheProgressDisplayDuringTheReadsStopsThem) {
-    // 100,000 variety prices of 10,000 outlets, ten varieties each, made by the database itself.
-    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                           "WHERE i < 10000), c(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM c "
-                                           "WHERE j < 10) ");
-    exec(QStringLiteral("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus) ") + numbers +
-         QStringLiteral("SELECT i, 'O-' || CAST(i AS TEXT), 'Outlet', 5 FROM n"));
-    exec(QStringLiteral("INSERT INTO tblProd (EstSN, [Code], ProdSN, [Group], IsProd, [Desc], [Unit], "
-                        "Excl_imputation) ") +
-             numbers + QStringLiteral("SELECT i, 'P_01' || CAST(j AS TEXT), 0, 1, ?, 'Desc', 'kg', ? FROM n, c"),
-         {false, false});
-    exec(QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag) ") + numbers +
-             QStringLiteral("SELECT i, 'P_01' || CAST(j AS TEXT), ?, j, 'Actual' FROM n, c"),
-         {Jun});
+    // 100,000 variety prices of 10,000 outlets.
+    manyVarietyPrices(1, 10000, 10, Jun);
     host.cancelAtYield = 1;
     const DataStatusLoad load = LoadDataStatus(engine(), DataStatusPeriod(Jun, Aug));
     EXPECT_TRUE(load.cancelled);
