@@ -47,15 +47,15 @@ public:
             QSqlDatabase side = QSqlDatabase::cloneDatabase(source_, name);
             if (dialect_.kind() == SqlDialect::Kind::SQLite)
                 side.setConnectOptions(side.connectOptions() + QStringLiteral(";QSQLITE_OPEN_READONLY"));
-            opened = side.open();
+            opened = side.open() && takeSettings(side);
             if (opened) {
                 try {
                     read(side);
                 } catch (...) {
                     error_ = std::current_exception();
                 }
-                side.close();
             }
+            side.close();
         }
         QSqlDatabase::removeDatabase(name);
         return opened;
@@ -73,6 +73,17 @@ public:
     std::exception_ptr error() const { return error_; }
 
 private:
+    // False when the side session refuses one of db's settings: it then serves no read.
+    bool takeSettings(QSqlDatabase side) const {
+        try {
+            for (const SqlStatement& s : settings_)
+                execStatement(side, dialect_, s);
+            return true;
+        } catch (const AppError&) {
+            return false;
+        }
+    }
+
     void read(QSqlDatabase side) {
         NativeInterrupt interrupt(side, dialect_);
         {
@@ -80,8 +91,6 @@ private:
             interrupt_ = &interrupt;
         }
         try {
-            for (const SqlStatement& s : settings_)
-                execStatement(side, dialect_, s);
             if (!stop_) {
                 QSqlQuery query = execStatement(side, dialect_, statement_);
                 rows_(query, [this] { return !stop_; });
