@@ -20,17 +20,18 @@ QueryResult DataStatusQueries::getEstDates() const {
     });
 }
 
-QueryResult DataStatusQueries::getVarietyPricedEsts() const {
+std::optional<QueryResult> DataStatusQueries::getVarietyPricedEsts(const std::function<void()>& whileWaiting) const {
     return guarded("getVarietyPricedEsts", [&] {
-        return readRows(
+        return readRowsBeside(
             "SELECT e.EstSN, e.EstName, e.EstID, e.EstStatus, e.EstSICcode, e.Dist FROM tblEst e "
             "WHERE EXISTS (SELECT 1 FROM tblPrice r INNER JOIN tblProd p ON p.EstSN = r.EstSN AND p.[Code] = r.[Code] "
             "WHERE r.EstSN = e.EstSN AND p.IsProd = FALSE) "
-            "ORDER BY e.EstSN");
+            "ORDER BY e.EstSN",
+            false, whileWaiting);
     });
 }
 
-QueryResult DataStatusQueries::getEstMonthStatus(const QList<QDate>& months) const {
+std::optional<QueryResult> DataStatusQueries::getEstMonthStatus(const QList<QDate>& months) const {
     if (months.isEmpty())
         throw invalidArgumentError();
     return guarded("getEstMonthStatus", [&] {
@@ -44,14 +45,14 @@ QueryResult DataStatusQueries::getEstMonthStatus(const QList<QDate>& months) con
             params << first << first.addMonths(1);
         }
         const QString key = dialect().monthKey(QStringLiteral("r.[Date]"));
-        return readRows({QStringLiteral("SELECT r.EstSN, %1 AS MonthKey, "
-                                        "MAX(CASE WHEN r.Value1 = 0 THEN 2 ELSE 1 END) AS Status "
-                                        "FROM tblPrice r INNER JOIN tblProd p "
-                                        "ON p.EstSN = r.EstSN AND p.[Code] = r.[Code] "
-                                        "WHERE p.IsProd = FALSE AND r.Value1 IS NOT NULL AND (%2) "
-                                        "GROUP BY r.EstSN, %1 ORDER BY r.EstSN, %1")
-                             .arg(key, ranges.join(QStringLiteral(" OR "))),
-                         params});
+        return readRowsBeside({QStringLiteral("SELECT r.EstSN, %1 AS MonthKey, "
+                                              "MAX(CASE WHEN r.Value1 = 0 THEN 2 ELSE 1 END) AS Status "
+                                              "FROM tblPrice r INNER JOIN tblProd p "
+                                              "ON p.EstSN = r.EstSN AND p.[Code] = r.[Code] "
+                                              "WHERE p.IsProd = FALSE AND r.Value1 IS NOT NULL AND (%2) "
+                                              "GROUP BY r.EstSN, %1 ORDER BY r.EstSN, %1")
+                                   .arg(key, ranges.join(QStringLiteral(" OR "))),
+                               params});
     });
 }
 
@@ -85,24 +86,15 @@ bool DataStatusQueries::eachAvgPrice(const QList<QDate>& arrDates,
                                      const std::function<bool(const QVariantList&)>& row) const {
     const SqlStatement statement = avgPriceStatement(arrDates);
     return guarded("GetAvgPrice", [&] {
-        QSqlQuery rs;
-        if (!DataReader(statement, rs) || !rs.isSelect())
-            return false;
-        // A national register has hundreds of thousands of prices in three months:
-        // the screens are served between stretches of rows.
-        constexpr int kRowsBetweenYields = 4096;
         bool any = false;
         QVariantList fields;
-        for (int n = 1; rs.next(); ++n) {
+        const bool read = eachRowBeside(statement, [&](const QSqlQuery& rs) {
             any = true;
             fields.resize(rs.record().count());
             for (qsizetype f = 0; f < fields.size(); ++f)
                 fields[f] = rs.value(int(f));
-            if (!row(fields))
-                break;
-            if (n % kRowsBetweenYields == 0)
-                host().yield();
-        }
-        return any;
+            return row(fields);
+        });
+        return read && any;
     });
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 #include <span>
 
 // One price row of GetAvgPrice by its fields, as stored.
@@ -28,14 +29,17 @@ public:
 
     // The outlets of any status that have at least one variety price row (the outlets
     // of getEstDates): EstSN, EstName, EstID, EstStatus, EstSICcode, Dist; by EstSN.
-    // Empty when there is none.
-    QueryResult getVarietyPricedEsts() const;
+    // Empty when there is none. Read beside the event loop (readRowsBeside): no value
+    // when the user closed the progress display meanwhile; whileWaiting, when given,
+    // runs at every turn.
+    std::optional<QueryResult> getVarietyPricedEsts(const std::function<void()>& whileWaiting = {}) const;
 
     // The status of each outlet's variety prices in each of the given months that it
     // has priced in: EstSN, MonthKey ("yyyy-MM"), Status: 2 when a price of 0 is among
     // them, else 1. Rows with an empty price count as unpriced; an outlet and month
     // without a row is not ready. By EstSN, then month. An empty month list is refused.
-    QueryResult getEstMonthStatus(const QList<QDate>& months) const;
+    // Read beside the event loop, as getVarietyPricedEsts.
+    std::optional<QueryResult> getEstMonthStatus(const QList<QDate>& months) const;
 
     // Every price of the given months (dates of any day in them) in the outlets of
     // status 5, products and varieties alike: EstSN, EstSICcode, GeographicCode, Code,
@@ -44,8 +48,10 @@ public:
     QueryResult GetAvgPrice(const QList<QDate>& arrDates) const;
 
     // The rows of GetAvgPrice one at a time, in its order, none of them kept: row gets
-    // the fields of each (as GetAvgPrice's) and answers false to stop. The screens are
-    // served every few thousand rows. False when there is no row.
+    // the fields of each (as GetAvgPrice's) and answers false to stop. They are read on a
+    // connection of their own and row() runs on that thread while the screens have their
+    // turns (readBeside): it must touch nothing they touch. False when there is no row
+    // or the user closed the progress display meanwhile (the host's cancel flag says which).
     bool eachAvgPrice(const QList<QDate>& arrDates, const std::function<bool(const QVariantList&)>& row) const;
 
 private:

@@ -3,24 +3,40 @@
 #include "engine/queries/query_support.h"
 #include "platform/core/settings_store.h"
 
+std::optional<SqlStatement> PreCompileCheckQuery::preCompileDataStatement() const {
+    const QString setting = SettingsStore::current().read(QStringLiteral("DefaultWeightDate"));
+    if (setting.isEmpty())
+        return std::nullopt;
+    const QDate weightDate = readDateText(setting);
+    return SqlStatement{QStringLiteral(
+                            "SELECT tblEst.EstSN, tblEst.EstID, tblEstWeight.EstWeight, tblEstWeight.EstAdjWeight, "
+                            "tblProd.[Code], tblProdWeight.Weight, tblProdWeight.Share, tblProd.IsProd, "
+                            "tblEst.SampleGroup, tblEst.EstStatus, tblEst.EstSICcode, tblEst.EstName "
+                            "FROM ((tblEst INNER JOIN tblProdWeight ON tblEst.EstSN = tblProdWeight.EstSN) "
+                            "INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN) "
+                            "INNER JOIN tblProd ON tblProd.[Code] = tblProdWeight.[Code] "
+                            "AND tblProd.EstSN = tblProdWeight.EstSN "
+                            "WHERE tblProdWeight.[Date] = ? AND tblEst.EstStatus = 5 "
+                            "AND tblProd.Excl_imputation = FALSE "
+                            "ORDER BY tblEst.EstSN, tblProd.[Code], tblEstWeight.[Date]"),
+                        {weightDate}};
+}
+
 QueryResult PreCompileCheckQuery::GetPreCompileDataCheck(bool yieldPerRow) const {
     return guarded("GerPreCompileDataCheck", [&] {
-        const QString setting = SettingsStore::current().read(QStringLiteral("DefaultWeightDate"));
-        if (setting.isEmpty())
+        const std::optional<SqlStatement> statement = preCompileDataStatement();
+        if (!statement)
             return QueryResult();
-        const QDate weightDate = readDateText(setting);
-        const SqlStatement statement{
-            QStringLiteral("SELECT tblEst.EstSN, tblEst.EstID, tblEstWeight.EstWeight, tblEstWeight.EstAdjWeight, "
-                           "tblProd.[Code], tblProdWeight.Weight, tblProdWeight.Share, tblProd.IsProd, "
-                           "tblEst.SampleGroup, tblEst.EstStatus, tblEst.EstSICcode, tblEst.EstName "
-                           "FROM ((tblEst INNER JOIN tblProdWeight ON tblEst.EstSN = tblProdWeight.EstSN) "
-                           "INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN) "
-                           "INNER JOIN tblProd ON tblProd.[Code] = tblProdWeight.[Code] "
-                           "AND tblProd.EstSN = tblProdWeight.EstSN "
-                           "WHERE tblProdWeight.[Date] = ? AND tblEst.EstStatus = 5 "
-                           "AND tblProd.Excl_imputation = FALSE "
-                           "ORDER BY tblEst.EstSN, tblProd.[Code], tblEstWeight.[Date]"),
-            {weightDate}};
-        return yieldPerRow ? readRowsYielding(statement, true) : readRows(statement, true);
+        return yieldPerRow ? readRowsYielding(*statement, true) : readRows(*statement, true);
+    });
+}
+
+std::optional<QueryResult>
+PreCompileCheckQuery::GetPreCompileDataCheckBeside(const std::function<void()>& whileWaiting) const {
+    return guarded("GerPreCompileDataCheck", [&]() -> std::optional<QueryResult> {
+        const std::optional<SqlStatement> statement = preCompileDataStatement();
+        if (!statement)
+            return QueryResult();
+        return readRowsBeside(*statement, true, whileWaiting);
     });
 }

@@ -15,4 +15,12 @@ public:
     // ("GerPreCompileDataCheck, ZOREngine"). With yieldPerRow the screens have their
     // turn at every row read (a national register gives hundreds of thousands).
     QueryResult GetPreCompileDataCheck(bool yieldPerRow = false) const;
+    // The same read on a connection of its own beside the event loop (readRowsBeside):
+    // no value when the user closed the progress display meanwhile. whileWaiting, when
+    // given, runs at every turn.
+    std::optional<QueryResult> GetPreCompileDataCheckBeside(const std::function<void()>& whileWaiting = {}) const;
+
+private:
+    // The statement at the weight date; none when the setting is empty.
+    std::optional<SqlStatement> preCompileDataStatement() const;
 };

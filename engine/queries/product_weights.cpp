@@ -2,6 +2,9 @@
 
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/native_sql.h"
+#include "engine/store/off_thread.h"
+#include "engine/store/paced_yield.h"
 
 #include <QSet>
 
@@ -10,10 +13,20 @@ bool ProductWeightStore::ProdToWeight(const QString& WeightDate) const {
     return guarded("ProdToWeight", [&] {
         // The table is emptied first, so dating the new rows dates every row. Both in one
         // transaction: a seeding that fails must not leave the table emptied.
-        return DataCommand("DELETE FROM tblProdWeight",
-                           {QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) "
-                                           "SELECT EstSN, [Code], ? FROM tblProd"),
-                            {date}});
+        const SqlStatement empty("DELETE FROM tblProdWeight");
+        const SqlStatement seed(QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) "
+                                               "SELECT EstSN, [Code], ? FROM tblProd"),
+                                {date});
+        if (!inOpenTransaction())
+            return DataCommand(empty, seed);
+        // Inside a run's transaction (other commands are refused meanwhile) a national
+        // table's seconds go by on the connection's own handle on a thread of its own
+        // while the screens paint.
+        return guarded("DataCommand", [&] {
+            PacedYield pace(host());
+            NativeBackgroundExec(connection(), dialect(), {empty, seed}).finish([&pace] { pace(); });
+            return true;
+        });
     });
 }
 
@@ -34,37 +47,70 @@ QueryResult ProductWeightStore::GetAllProdWeight(int EstSN, const QDate& iDate) 
     });
 }
 
+SqlStatement ProductWeightStore::prodListForWeightDist(int EstSN) const {
+    QString text =
+        QStringLiteral("SELECT tblProd.EstSN, tblProd.[Code], tblProd.ProdSN, tblProd.[Group], tblProd.IsProd, "
+                       "tblProd.[Desc], tblProd.[Unit], 0 AS Weight, 0 AS Share, tblProd.Excl_imputation, "
+                       "tblProd.Last_Updated, tblEst.EstName, tblEst.EstID, tblEst.EstSICcode "
+                       "FROM tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN "
+                       "WHERE tblEst.EstStatus = 5 AND tblProd.Excl_imputation = FALSE");
+    QVariantList params;
+    if (EstSN != 0) {
+        text += QStringLiteral(" AND tblProd.EstSN = ?");
+        params << EstSN;
+    }
+    text += QStringLiteral(" ORDER BY tblProd.EstSN, tblProd.[Group], tblProd.[Code]");
+    return {text, params};
+}
+
 QueryResult ProductWeightStore::GetProdListForWeightDist(int EstSN) const {
-    return guarded("GetProdListForWeigthDist", [&] {
-        QString text =
-            QStringLiteral("SELECT tblProd.EstSN, tblProd.[Code], tblProd.ProdSN, tblProd.[Group], tblProd.IsProd, "
-                           "tblProd.[Desc], tblProd.[Unit], 0 AS Weight, 0 AS Share, tblProd.Excl_imputation, "
-                           "tblProd.Last_Updated, tblEst.EstName, tblEst.EstID, tblEst.EstSICcode "
-                           "FROM tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN "
-                           "WHERE tblEst.EstStatus = 5 AND tblProd.Excl_imputation = FALSE");
-        QVariantList params;
-        if (EstSN != 0) {
-            text += QStringLiteral(" AND tblProd.EstSN = ?");
-            params << EstSN;
-        }
-        text += QStringLiteral(" ORDER BY tblProd.EstSN, tblProd.[Group], tblProd.[Code]");
-        return readRowsPaced({text, params}, true);
-    });
+    return guarded("GetProdListForWeigthDist", [&] { return readRowsPaced(prodListForWeightDist(EstSN), true); });
+}
+
+std::optional<QueryResult>
+ProductWeightStore::everyProdForWeightDistBeside(const std::function<void()>& whileWaiting) const {
+    return guarded("GetProdListForWeigthDist",
+                   [&] { return readRowsBeside(prodListForWeightDist(0), true, whileWaiting); });
+}
+
+SqlStatement ProductWeightStore::prodWtByOutlet(int EstSN) const {
+    QString text = QStringLiteral("SELECT tblProdWeight.EstSN, tblProdWeight.[Code], tblProd.IsProd, "
+                                  "tblProdWeight.Weight, tblProdWeight.Share, tblProdWeight.[Date] "
+                                  "FROM tblProd INNER JOIN tblProdWeight ON tblProd.[Code] = tblProdWeight.[Code] "
+                                  "AND tblProd.EstSN = tblProdWeight.EstSN");
+    QVariantList params;
+    if (EstSN != 0) {
+        text += QStringLiteral(" WHERE tblProdWeight.EstSN = ?");
+        params << EstSN;
+    }
+    text += QStringLiteral(" ORDER BY tblProdWeight.EstSN, tblProdWeight.[Code], tblProdWeight.[Date]");
+    return {text, params};
 }
 
 QueryResult ProductWeightStore::GetProdWtByOutlet(int EstSN) const {
+    return guarded("GetProdWtByOutlet", [&] { return readRowsPaced(prodWtByOutlet(EstSN)); });
+}
+
+std::vector<StoredProductWeight> ProductWeightStore::everyProdWeightTyped() const {
     return guarded("GetProdWtByOutlet", [&] {
-        QString text = QStringLiteral("SELECT tblProdWeight.EstSN, tblProdWeight.[Code], tblProd.IsProd, "
-                                      "tblProdWeight.Weight, tblProdWeight.Share, tblProdWeight.[Date] "
-                                      "FROM tblProd INNER JOIN tblProdWeight ON tblProd.[Code] = tblProdWeight.[Code] "
-                                      "AND tblProd.EstSN = tblProdWeight.EstSN");
-        QVariantList params;
-        if (EstSN != 0) {
-            text += QStringLiteral(" WHERE tblProdWeight.EstSN = ?");
-            params << EstSN;
-        }
-        text += QStringLiteral(" ORDER BY tblProdWeight.EstSN, tblProdWeight.[Code], tblProdWeight.[Date]");
-        return readRowsPaced({text, params});
+        const SqlStatement statement = prodWtByOutlet(0);
+        QSqlDatabase db = connection();
+        const SqlDialect& d = dialect();
+        std::vector<StoredProductWeight> rows;
+        // As the program's own reads give them: dates as ISO text on one kind, as dates on
+        // the other, both read by toDate.
+        auto read = [&] {
+            nativeRead(db, d, statement, [&rows](const NativeRow& r) {
+                rows.push_back({int(r.toInt(0)), r.toString(1), r.toBool(2),
+                                r.isNull(3) ? std::nullopt : std::optional<double>(r.toDouble(3)),
+                                toDate(QVariant(r.toString(5)))});
+            });
+        };
+        if (inOpenTransaction())
+            whileYielding(host(), read);
+        else
+            read();
+        return rows;
     });
 }
 

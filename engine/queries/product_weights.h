@@ -5,7 +5,18 @@
 #include <QDate>
 #include <QList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
+#include <vector>
+
+// One row of GetProdWtByOutlet, typed: a Null weight has no value.
+struct StoredProductWeight {
+    int estSN;
+    QString code;
+    bool isProd;
+    std::optional<double> weight;
+    QDate date;
+};
 
 // One row of GetAllProdWeight by its fields, as stored.
 struct ProductWeightRow {
@@ -40,11 +51,19 @@ public:
     // Last_Updated, EstName, EstID, EstSICcode; by outlet, group and code, then one
     // spare empty row. EstSN 0: every outlet.
     QueryResult GetProdListForWeightDist(int EstSN = 0) const;
+    // Every outlet's rows of the same, read on a connection of their own beside the event
+    // loop (readRowsBeside): no value when the user closed the progress display meanwhile.
+    // whileWaiting, when given, runs at every turn.
+    std::optional<QueryResult> everyProdForWeightDistBeside(const std::function<void()>& whileWaiting = {}) const;
 
     // Every weight row of one outlet, any date: EstSN, Code, IsProd, Weight, Share,
     // Date, by code. Rows without a weight are kept (Null). EstSN 0: every outlet's, by
     // outlet and then code.
     QueryResult GetProdWtByOutlet(int EstSN) const;
+    // Every outlet's rows of the same, typed, read through the database's C library on the
+    // working connection. Inside a transaction (other commands are refused then) the read
+    // runs on a thread of its own while the screens have their turns.
+    std::vector<StoredProductWeight> everyProdWeightTyped() const;
 
     // The weights at a date of the products of one area's outlets whose code begins
     // with strCode: EstSN, EstName, EstSICcode, Code, Desc, IsProd, Weight, Share.
@@ -73,4 +92,8 @@ public:
     // date. The array holds EstSN, Code, Date, Weight, Share (5 fields) or the layout of
     // GetProdWtByOutlet (6 fields). False when any row failed.
     bool SaveProdWeightArr(const QueryResult& inArr) const;
+
+private:
+    SqlStatement prodListForWeightDist(int EstSN) const;
+    SqlStatement prodWtByOutlet(int EstSN) const;
 };

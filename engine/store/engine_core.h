@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 class EngineHost;
 
@@ -68,6 +69,14 @@ protected:
     // The same, yielding every few hundredths of a second (long reads inside a run's own
     // transaction, where the screens only paint).
     QueryResult readRowsPaced(const SqlStatement& statement, bool spareRow = false) const;
+    // readRows on a connection of its own on another thread while the screens have their
+    // turns (readBeside, engine/store/side_read.h): no value when the user closed the
+    // progress display meanwhile. whileWaiting, when given, runs at every turn.
+    std::optional<QueryResult> readRowsBeside(const SqlStatement& statement, bool spareRow = false,
+                                              const std::function<void()>& whileWaiting = {}) const;
+    // Each row of statement to row() on that other thread, in order; row() answers false to
+    // stop. False when the user closed the progress display meanwhile.
+    bool eachRowBeside(const SqlStatement& statement, const std::function<bool(const QSqlQuery&)>& row) const;
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant readValue(const SqlStatement& statement) const;
 

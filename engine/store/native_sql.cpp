@@ -713,3 +713,26 @@ void NativeSideConnection::read(const SqlStatement& statement, const std::functi
     else
         readSqlite(static_cast<sqlite3*>(handle_), dialect_, statement, row);
 }
+
+// ---- stopping a statement from another thread ----
+
+NativeInterrupt::NativeInterrupt(QSqlDatabase db, const SqlDialect& dialect)
+    : postgres_(dialect.kind() == SqlDialect::Kind::PostgreSQL),
+      handle_(postgres_ ? static_cast<void*>(PQgetCancel(driverHandle<PGconn>(db, "pg_conn*")))
+                        : static_cast<void*>(driverHandle<sqlite3>(db, "sqlite3*"))) {}
+
+NativeInterrupt::~NativeInterrupt() {
+    if (postgres_ && handle_)
+        PQfreeCancel(static_cast<PGcancel*>(handle_));
+}
+
+void NativeInterrupt::operator()() const {
+    if (!handle_)
+        return;
+    if (!postgres_) {
+        sqlite3_interrupt(static_cast<sqlite3*>(handle_));
+        return;
+    }
+    char message[256];
+    PQcancel(static_cast<PGcancel*>(handle_), message, int(sizeof message));
+}

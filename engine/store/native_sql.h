@@ -54,6 +54,22 @@ private:
     void* handle_;  // sqlite3* or PGconn*
 };
 
+// Stops the statement running on db's connection from any other thread (the read is
+// then refused with the database's error). Made on db's thread while db is open, and
+// gone before db closes.
+class NativeInterrupt {
+public:
+    NativeInterrupt(QSqlDatabase db, const SqlDialect& dialect);
+    ~NativeInterrupt();
+    NativeInterrupt(const NativeInterrupt&) = delete;
+    NativeInterrupt& operator=(const NativeInterrupt&) = delete;
+    void operator()() const;
+
+private:
+    bool postgres_;
+    void* handle_;  // sqlite3* or PGcancel*
+};
+
 // The values of one row to write, given in column order.
 class NativeValues {
 public:

@@ -1,6 +1,7 @@
 #include "engine/validation/data_status.h"
 
 #include "engine/store/engine_host.h"
+#include "engine/store/late_progress.h"
 #include "engine/zor_engine.h"
 
 #include <QHash>
@@ -74,18 +75,28 @@ std::vector<DataStatusRow> GetDataStatus(const QueryResult& outlets, const Query
 
 DataStatusLoad LoadDataStatus(const ZOREngine& engine, const DataStatusPeriod& period) {
     DataStatusLoad load;
-    const QueryResult outlets = engine.getVarietyPricedEsts();
-    if (outlets.isEmpty()) {
+    // Both reads run beside the event loop; the progress display opens when the first
+    // takes a while, and a close stops them.
+    LateProgress late(engine.host(), QStringLiteral("Data Status Indicator"),
+                      QStringLiteral("Checking data status from database, please wait..."));
+    const std::optional<QueryResult> outlets = engine.getVarietyPricedEsts([&late] { late.poke(); });
+    if (!outlets) {
+        load.cancelled = true;
+        return load;
+    }
+    if (outlets->isEmpty()) {
         load.noPriceData = true;
         return load;
     }
-    const auto progress =
-        engine.host().openProgress(QStringLiteral("Data Status Indicator"),
-                                   QStringLiteral("Checking data status from database, please wait..."));
-    progress->setRange(0, outlets.rowCount() - 1);
-    const QueryResult statuses = engine.getEstMonthStatus({period.base, period.curr, period.prev});
-    load.rows = GetDataStatus(outlets, statuses, period);
-    progress->setValue(outlets.rowCount() - 1);
+    const auto progress = late.take();
+    progress->setRange(0, outlets->rowCount() - 1);
+    const std::optional<QueryResult> statuses = engine.getEstMonthStatus({period.base, period.curr, period.prev});
+    if (!statuses) {
+        load.cancelled = true;
+        return load;
+    }
+    load.rows = GetDataStatus(*outlets, *statuses, period);
+    progress->setValue(outlets->rowCount() - 1);
     return load;
 }
 

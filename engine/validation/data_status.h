@@ -52,12 +52,14 @@ std::vector<DataStatusRow> GetDataStatus(const QueryResult& outlets, const Query
                                          const DataStatusPeriod& period);
 
 struct DataStatusLoad {
+    bool cancelled = false;    // the user closed the progress display: nothing to show
     bool noPriceData = false;  // no variety has a price: the grid stays hidden
     std::vector<DataStatusRow> rows;
 };
 
-// Reads and folds with a progress display ("Data Status Indicator"). Query errors are
-// raised as the queries raise them.
+// Reads and folds with a progress display ("Data Status Indicator"), the reads beside the
+// event loop; closing the display stops them. Query errors are raised as the queries
+// raise them.
 DataStatusLoad LoadDataStatus(const ZOREngine& engine, const DataStatusPeriod& period);
 
 // "Price data is not available! Please input price data!"

@@ -2,6 +2,7 @@
 
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/late_progress.h"
 #include "engine/store/paced_yield.h"
 #include "engine/weights/weight_writer.h"
 #include "engine/zor_engine.h"
@@ -123,14 +124,22 @@ public:
         : engine_(context), host_(host), date_(date),
           writer_(context, [this](WeightWrite::Kind kind) { failed(kind); }) {}
 
+    // The product list of pass 2, read beside the event loop before the run's transaction
+    // opens (the run writes no table it reads); pass 2's progress display opens when the
+    // read takes a while. False when the user closed it meanwhile.
+    bool readProducts() {
+        host_.setCancel(false);
+        std::optional<QueryResult> products = engine_.everyProdForWeightDistBeside([this] { late_.poke(); });
+        if (!products)
+            return false;
+        products_ = std::move(*products);
+        return true;
+    }
+
     // Pass 2. False when the run ends here (cancelled).
     bool itemsToVarieties(const QueryResult& areas, WeightRunOutcome& outcome) {
-        const QueryResult products = engine_.GetProdListForWeightDist(0);
-        const VarietyIndex varieties(products);
-        host_.setCancel(false);
-        progress_ = host_.openProgress(
-            QStringLiteral("Distributing Item Weight to the Price Quotations"),
-            QStringLiteral("Getting Item Weights Information and Processing the Records, please wait..."));
+        const VarietyIndex varieties(products_);
+        progress_ = late_.take();
         for (int a = 0; a < areas.rowCount(); ++a) {
             pace_();
             if (host_.cancelRequested())
@@ -152,20 +161,21 @@ public:
 
     // Pass 3. False when the run ends here (a write failed).
     bool productsAndOutlets(WeightRunOutcome& outcome) {
+        products_ = QueryResult();  // pass 2's alone
         const QueryResult outlets = engine_.GetOutletList();
-        QueryResult weights = engine_.GetProdWtByOutlet(0);
+        std::vector<StoredProductWeight> weights = engine_.everyProdWeightTyped();
         QHash<QPair<int, QString>, double> pass2 = lastAssigned();
         if (!covers(weights, pass2)) {
             // A row that pass 2 would add: the plain way, its values written first.
             writeAssignments();
             if (!writer_.flush())
                 return stopped(outcome);
-            weights = engine_.GetProdWtByOutlet(0);
+            weights = engine_.everyProdWeightTyped();
             pass2.clear();
         }
         QHash<int, std::pair<int, int>> rowsOf;  // EstSN -> [first, end) of its weight rows
-        for (int r = 0; !weights.isEmpty() && r < weights.rowCount(); ++r) {
-            const int sn = weights.at(0, r).toInt();
+        for (int r = 0; r < int(weights.size()); ++r) {
+            const int sn = weights[size_t(r)].estSN;
             auto found = rowsOf.find(sn);
             if (found == rowsOf.end())
                 rowsOf.insert(sn, {r, r + 1});
@@ -189,12 +199,11 @@ public:
                 continue;
             std::vector<WeightRow> rows;
             for (int r = range->first; r < range->second; ++r) {
-                const QString code = weights.at(1, r).toString();
-                const QDate date = toDate(weights.at(5, r));
-                double weight = storedNumber(weights.at(3, r)).value_or(0.0);
-                if (date == date_)
-                    weight = pass2.value({sn, code}, weight);
-                rows.push_back({code, isTrueValue(weights.at(2, r)), weight, date});
+                const StoredProductWeight& stored = weights[size_t(r)];
+                double weight = stored.weight.value_or(0.0);
+                if (stored.date == date_)
+                    weight = pass2.value({sn, stored.code}, weight);
+                rows.push_back({stored.code, stored.isProd, weight, stored.date});
             }
             const OutletSums sums = sumOutlet(rows);
             if (sums.total != 0) {
@@ -217,7 +226,10 @@ public:
         return true;
     }
 
-    void close() { progress_.reset(); }
+    void close() {
+        progress_.reset();
+        late_.close();
+    }
     const ZOREngine& engine() const { return engine_; }
 
 private:
@@ -256,11 +268,12 @@ private:
     }
 
     // Whether every variety pass 2 reached has its row at the weight date.
-    bool covers(const QueryResult& weights, const QHash<QPair<int, QString>, double>& pass2) const {
+    bool covers(const std::vector<StoredProductWeight>& weights,
+                const QHash<QPair<int, QString>, double>& pass2) const {
         QSet<QPair<int, QString>> found;
-        for (int r = 0; !weights.isEmpty() && r < weights.rowCount(); ++r) {
-            const QPair<int, QString> key(weights.at(0, r).toInt(), weights.at(1, r).toString());
-            if (toDate(weights.at(5, r)) == date_ && pass2.contains(key))
+        for (const StoredProductWeight& w : weights) {
+            const QPair<int, QString> key(w.estSN, w.code);
+            if (w.date == date_ && pass2.contains(key))
                 found.insert(key);
         }
         return found.size() == pass2.size();
@@ -303,6 +316,9 @@ private:
     EngineHost& host_;
     // The screens have their turn every few hundredths of a second, not at every row.
     PacedYield pace_{host_};
+    LateProgress late_{host_, QStringLiteral("Distributing Item Weight to the Price Quotations"),
+                       QStringLiteral("Getting Item Weights Information and Processing the Records, please wait...")};
+    QueryResult products_;
     QDate date_;
     WeightWriter writer_;
     std::unique_ptr<ProgressSink> progress_;
@@ -331,6 +347,12 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
     // The whole run is one transaction: a cancel, a failed write, an error or a kill
     // leaves the weights of before, never a table emptied or half written.
     try {
+        if (!run.readProducts()) {
+            run.close();
+            host.setStatus(kReady);
+            outcome.end = WeightRunEnd::Cancelled;
+            return outcome;
+        }
         const bool done = run.engine().allOrNothing([&] {
             try {
                 run.engine().ProdToWeight(dateText);

@@ -4,6 +4,7 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
+#include "engine/store/late_progress.h"
 #include "engine/store/paced_yield.h"
 #include "engine/weights/outlet_weight_imputation.h"
 #include "engine/weights/weight_writer.h"
@@ -151,10 +152,20 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeight
     WeightWriter writer(context_, [&host](WeightWrite::Kind) {
         host.showCritical(QStringLiteral("Saving Product Weights Error"));
     });
+    // The data set is read beside the event loop; the run's progress display opens when
+    // the read takes a while, and a close stops the run before anything is written.
+    LateProgress late(host, QStringLiteral("Impute and save weights for all products and variety"), {});
     std::vector<DataRow> rows;
     try {
-        rows = readDataSet(EnginePart<PreCompileCheckQuery>(context_).GetPreCompileDataCheck());
+        const std::optional<QueryResult> dataSet =
+            EnginePart<PreCompileCheckQuery>(context_).GetPreCompileDataCheckBeside([&late] { late.poke(); });
+        if (!dataSet) {
+            outcome.end = WeightRunEnd::Cancelled;
+            return outcome;
+        }
+        rows = readDataSet(*dataSet);
     } catch (const AppError& e) {
+        late.close();
         host.reportError(e.withSource(QStringLiteral("ImputeAllProdWeights, modZORVMain")));
         outcome.end = WeightRunEnd::Failed;
         return outcome;
@@ -162,7 +173,7 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeight
     if (rows.size() < 2)
         return outcome;
 
-    auto progress = host.openProgress(QStringLiteral("Impute and save weights for all products and variety"), {});
+    auto progress = late.take();
     progress->setRange(0, int(rows.size()) - 1);
     // One transaction: stopped anywhere, the product weights stay as they were.
     // The screens have their turn every few hundredths of a second, not at every row.

@@ -18,7 +18,9 @@ public:
     // the equal parts of an earlier run pass), is left as it is and named in the closing
     // message, which then does not claim success; so too when outletWeightsImputed is
     // false (the outlet weight imputation before it ended with an error). A row without
-    // a share or adjusted weight ends the run with its outlet named.
+    // a share or adjusted weight ends the run with its outlet named. The data set is read
+    // beside the event loop under the run's progress display: closed then, the run ends
+    // cancelled with nothing written.
     WeightRunOutcome ImputeAllProdWeights(bool outletWeightsImputed = true) const;
 
 private:

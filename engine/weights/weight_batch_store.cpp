@@ -1,6 +1,8 @@
 #include "engine/weights/weight_batch_store.h"
 
 #include "engine/store/bulk_insert.h"
+#include "engine/store/native_sql.h"
+#include "engine/store/paced_yield.h"
 
 #include <QSet>
 #include <algorithm>
@@ -48,6 +50,21 @@ std::vector<const WeightWrite*> lastOfEachRow(const std::vector<WeightWrite>& wr
 
 }  // namespace
 
+// A batch of a national run takes the database seconds a statement: those statements run
+// on the transaction's own connection on a thread of their own while the screens paint
+// (other commands are refused while the transaction is open). A small batch, as one
+// outlet's, runs here.
+void WeightBatchStore::runStatements(Transaction& tx, size_t rows, const QList<SqlStatement>& statements) const {
+    constexpr size_t kRowsWorthAThread = 5000;
+    if (rows < kRowsWorthAThread) {
+        for (const SqlStatement& s : statements)
+            tx.exec(s);
+        return;
+    }
+    PacedYield pace(host());
+    NativeBackgroundExec(tx.database(), tx.dialect(), statements).finish([&pace] { pace(); });
+}
+
 // The stage lives as long as the connection; made again when a rolled-back transaction
 // took it along.
 void WeightBatchStore::ensureStage() const {
@@ -75,34 +92,37 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
                          << w.share;
                    });
         // Product weights: the row of that outlet, code and date, added when missing.
-        tx.exec(QStringLiteral("UPDATE tblProdWeight SET Weight = s.Weight, Share = s.Share FROM %1 AS s "
-                               "WHERE s.Kind = 1 AND tblProdWeight.EstSN = s.EstSN "
-                               "AND tblProdWeight.[Code] = s.[Code] AND tblProdWeight.[Date] = s.[Date]")
-                    .arg(kStage));
-        tx.exec(QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) "
-                               "SELECT s.EstSN, s.[Code], s.[Date], s.Weight, s.Share FROM %1 AS s "
-                               "WHERE s.Kind = 1 AND NOT EXISTS (SELECT 1 FROM tblProdWeight AS t "
-                               "WHERE t.EstSN = s.EstSN AND t.[Code] = s.[Code] AND t.[Date] = s.[Date])")
-                    .arg(kStage));
+        runStatements(tx, rows.size(),
+                      {QStringLiteral("UPDATE tblProdWeight SET Weight = s.Weight, Share = s.Share FROM %1 AS s "
+                                      "WHERE s.Kind = 1 AND tblProdWeight.EstSN = s.EstSN "
+                                      "AND tblProdWeight.[Code] = s.[Code] AND tblProdWeight.[Date] = s.[Date]")
+                           .arg(kStage),
+                       QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) "
+                                      "SELECT s.EstSN, s.[Code], s.[Date], s.Weight, s.Share FROM %1 AS s "
+                                      "WHERE s.Kind = 1 AND NOT EXISTS (SELECT 1 FROM tblProdWeight AS t "
+                                      "WHERE t.EstSN = s.EstSN AND t.[Code] = s.[Code] AND t.[Date] = s.[Date])")
+                           .arg(kStage)});
         // Outlet weights: the outlet's first row by date is rewritten, or a row added.
         failedKind = WeightWrite::Kind::Outlet;
-        tx.exec(QStringLiteral("UPDATE %1 SET HasRow = (SELECT COUNT(*) FROM tblEstWeight AS w "
-                               "WHERE w.EstSN = %1.EstSN), OldDate = (SELECT w.[Date] FROM tblEstWeight AS w "
-                               "WHERE w.EstSN = %1.EstSN ORDER BY w.[Date] LIMIT 1) WHERE Kind = 2")
-                    .arg(kStage));
-        tx.exec(
-            QStringLiteral("UPDATE tblEstWeight SET [Date] = s.[Date], EstWeight = s.Weight, "
+        runStatements(tx, rows.size(),
+                      {QStringLiteral("UPDATE %1 SET HasRow = (SELECT COUNT(*) FROM tblEstWeight AS w "
+                                      "WHERE w.EstSN = %1.EstSN), OldDate = (SELECT w.[Date] FROM tblEstWeight AS w "
+                                      "WHERE w.EstSN = %1.EstSN ORDER BY w.[Date] LIMIT 1) WHERE Kind = 2")
+                           .arg(kStage),
+                       QStringLiteral(
+                           "UPDATE tblEstWeight SET [Date] = s.[Date], EstWeight = s.Weight, "
                            "EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind = 2 AND s.HasRow > 0 "
                            "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] IS NOT DISTINCT FROM s.OldDate")
-                .arg(kStage));
-        tx.exec(QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
-                               "SELECT EstSN, [Date], Weight, Weight FROM %1 WHERE Kind = 2 AND HasRow = 0")
-                    .arg(kStage));
+                           .arg(kStage),
+                       QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
+                                      "SELECT EstSN, [Date], Weight, Weight FROM %1 WHERE Kind = 2 AND HasRow = 0")
+                           .arg(kStage)});
         // Adjusted weights: the outlet's row of exactly that date; nothing is added.
         failedKind = WeightWrite::Kind::Adjusted;
-        tx.exec(QStringLiteral("UPDATE tblEstWeight SET EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind = 3 "
-                               "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] = s.[Date]")
-                    .arg(kStage));
+        runStatements(tx, rows.size(),
+                      {QStringLiteral("UPDATE tblEstWeight SET EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind = 3 "
+                                      "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] = s.[Date]")
+                           .arg(kStage)});
         tx.exec(QStringLiteral("DELETE FROM ") + kStage);
     });
 }

@@ -40,4 +40,5 @@ public:
 
 private:
     void ensureStage() const;
+    void runStatements(Transaction& tx, size_t rows, const QList<SqlStatement>& statements) const;
 };

@@ -203,13 +203,13 @@ void DataStatusWindow::LoadDiveIndicator(EngineContext& context, MainFrame& fram
     const DataStatusPeriod period(base, current);
 
     QPointer<DataStatusWindow> window = openWindow();
+    const bool opened = !window;
     if (window) {
         frame.activateChild(window);
     } else {
         window = new DataStatusWindow(context, frame);
         frame.showChild(window, MainFrame::Show::Maximized);
     }
-    window->showPeriod(period);
     DataStatusLoad load;
     {
         const BusyScope busy(*window);
@@ -218,6 +218,13 @@ void DataStatusWindow::LoadDiveIndicator(EngineContext& context, MainFrame& fram
     }
     if (!window)
         return;
+    // Cancelled: the window is left as it was before, or goes when it was opened for this.
+    if (load.cancelled) {
+        if (opened)
+            window->close();
+        return;
+    }
+    window->showPeriod(period);
     if (load.noPriceData)
         return window->showNoPriceData();
     frame.activateChild(window);

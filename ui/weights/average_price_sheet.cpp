@@ -68,7 +68,8 @@ bool LoadAvgPrice(EngineContext& context, MainFrame& frame) {
         bool cancelled = false;
         {
             const WaitCursor wait;
-            // The prices are summed as they are read; closing the progress window stops.
+            // The prices are summed as they are read, beside the event loop; closing the
+            // progress window stops.
             auto progress = host.openProgress(QStringLiteral("Generate Average Price"),
                                               QStringLiteral("Calculate average price, please wait..."));
             QVariant fields[AveragePriceAccumulator::kFields];
@@ -76,9 +77,9 @@ bool LoadAvgPrice(EngineContext& context, MainFrame& frame) {
                 for (int f = 0; f < AveragePriceAccumulator::kFields; ++f)
                     fields[f] = row.value(f);
                 sheet.add(fields);
-                cancelled = host.cancelRequested();
-                return !cancelled;
+                return true;
             });
+            cancelled = host.cancelRequested();
         }
         if (cancelled) {
             host.setStatus(kReady);

@@ -44,3 +44,21 @@ void QueryTest::failOn(const QString& table, const QString& event) {
                  .arg(trigger, event, table));
     }
 }
+
+void QueryTest::manyVarietyPrices(int first, int outlets, int varieties, const QDate& date) {
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n "
+                                           "WHERE i < %2), c(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM c "
+                                           "WHERE j < %3) ")
+                                .arg(first)
+                                .arg(first + outlets - 1)
+                                .arg(varieties);
+    exec(QStringLiteral("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus) ") + numbers +
+         QStringLiteral("SELECT i, 'O-' || CAST(i AS TEXT), 'Outlet', 5 FROM n"));
+    exec(QStringLiteral("INSERT INTO tblProd (EstSN, [Code], ProdSN, [Group], IsProd, [Desc], [Unit], "
+                        "Excl_imputation) ") +
+             numbers + QStringLiteral("SELECT i, 'V' || CAST(j AS TEXT), 0, 1, ?, 'Desc', 'kg', ? FROM n, c"),
+         {false, false});
+    exec(QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag) ") + numbers +
+             QStringLiteral("SELECT i, 'V' || CAST(j AS TEXT), ?, j, 'Actual' FROM n, c"),
+         {date});
+}

@@ -15,6 +15,9 @@ protected:
                        const QVariant& share = {});
     void addPrice(int estSN, const QString& code, const QDate& date, double price,
                   const QString& flag = QStringLiteral("Actual"));
+    // Outlets first .. first + outlets - 1 (status 5), each with varieties V1 .. Vn priced
+    // once at date, made by the database itself: a register whose reads take a while.
+    void manyVarietyPrices(int first, int outlets, int varieties, const QDate& date);
     // Makes every later UPDATE (or INSERT) of the table fail inside the database.
     void failOn(const QString& table, const QString& event = QStringLiteral("UPDATE"));
 };

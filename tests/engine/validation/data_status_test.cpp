@@ -188,6 +188,19 @@ TEST_P(DataStatusTest, TheExampleRegisterAgreesWithAWalkOverEveryPriceRow) {
     EXPECT_TRUE(kinds.contains(int(S::Ready)));
 }
 
+// The reads run beside the event loop: closing the progress display at the first turn
+// of the screens stops them, and there is nothing to show.
+TEST_P(DataStatusTest, ClosingTheProgressDisplayDuringTheReadsStopsThem) {
+    // 100,000 variety prices of 10,000 outlets.
+    manyVarietyPrices(1, 10000, 10, Jun);
+    host.cancelAtYield = 1;
+    const DataStatusLoad load = LoadDataStatus(engine(), DataStatusPeriod(Jun, Aug));
+    EXPECT_TRUE(load.cancelled);
+    EXPECT_FALSE(load.noPriceData);
+    EXPECT_TRUE(load.rows.empty());
+    EXPECT_GE(host.yields, 1);
+}
+
 VAD_BOTH_KINDS(DataStatusTest);
 
 // Runs of outlet IDs the fixtures above do not reach, on hand-made query rows.

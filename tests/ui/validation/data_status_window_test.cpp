@@ -269,4 +269,36 @@ TEST_P(DataStatusWindowTest, AFailedLoadFromTheMenuIsReported) {
     EXPECT_TRUE(program.saw(QStringLiteral("Error Source: LoadDiveIndicator, modZORVMain")));
 }
 
+// The status is read beside the event loop; closing its progress display meanwhile
+// leaves the windows as they were: a window opened for it goes, one open before keeps
+// its period and rows.
+TEST_P(DataStatusWindowTest, ClosingTheProgressDisplayDuringTheReadLeavesTheWindowsAsTheyWere) {
+    twoOutlets();
+    // 100,000 more variety prices of 10,000 outlets.
+    manyVarietyPrices(11, 10000, 10, QDate(2002, 6, 3));
+    DataStatusWindow::setPeriodChosen(true);
+
+    host.cancelAtYield = 1;
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_TRUE(program.boxes.isEmpty());
+
+    host.cancelAtYield = -1;
+    host.setCancel(false);
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    DataStatusWindow* w = shown();
+    ASSERT_NE(w, nullptr);
+    const int rows = grid()->rows();
+    EXPECT_EQ(rows, 2 + 10000 + 1);
+    const QString base = child<QLineEdit>(w, "txtBdate")->text();
+
+    host.yields = 0;
+    host.cancelAtYield = 1;
+    DataStatusWindow::MnuchkData(ctx, *frame);
+    EXPECT_EQ(shown(), w);
+    EXPECT_EQ(grid()->rows(), rows);
+    EXPECT_EQ(child<QLineEdit>(w, "txtBdate")->text(), base);
+    EXPECT_TRUE(program.boxes.isEmpty());
+}
+
 VAD_BOTH_KINDS(DataStatusWindowTest);

@@ -157,6 +157,20 @@ TEST_P(AveragePriceTest, NoPricesOrCancelShowNoSheet) {
     EXPECT_EQ(ChildWindow::openInstance<WorksheetWindow>(), nullptr);
 }
 
+// The prices are read and summed beside the event loop: closing the progress window
+// meanwhile stops the sheet, and nothing opens.
+TEST_P(AveragePriceTest, ClosingTheProgressWindowDuringTheReadShowsNoSheet) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    manyVarietyPrices(100, 10000, 10, kNov);
+    screens.cancelAtYield = 1;
+    EXPECT_FALSE(run({}));
+    EXPECT_GE(screens.yields, 1);
+    EXPECT_TRUE(program.texts().isEmpty());
+    EXPECT_EQ(screens.statuses.last(), "Ready...");
+    EXPECT_EQ(ChildWindow::openInstance<WorksheetWindow>(), nullptr);
+}
+
 // Counts that are not whole numbers are refused in the dialog, which stays open.
 TEST_P(AveragePriceTest, TheDialogRefusesCountsThatAreNoWholeNumbers) {
     if (IsSkipped() || HasFatalFailure())
