@@ -13,6 +13,7 @@
 #include "ui/shared/compilation_date_dialog.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/validation/status_pictures.h"
+#include "ui/validation/validation_looks.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -253,13 +254,8 @@ void DataStatusWindow::showNoPriceData() {
 void DataStatusWindow::showRows(const std::vector<DataStatusRow>& rows, const DataStatusPeriod& period) {
     using namespace DataStatusCol;
     gridFrame_->show();
-    grid_->setUpdatesEnabled(false);
-    grid_->clearGrid();
-    grid_->setEnabled(true);
+    ValidationLooks::startGridFill(*grid_, Count, 0);
     grid_->show();
-    grid_->setCols(Count);
-    grid_->setFixedRows(1);
-    grid_->setFixedCols(0);
     grid_->setRows(1);
     grid_->setColumnShares({0.08, 0.08, 0.08, 0.14, 0.38, 0.08, 0.08, 0.08});
     for (int c : {OutletID, Status, Area})
