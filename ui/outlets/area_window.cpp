@@ -70,21 +70,21 @@ AreaWindow* AreaWindow::LoadArea(EngineContext& context, MainFrame& frame) {
 
 void AreaWindow::load(const QList<AreaRow>& areas) {
     grid_->clearGrid();
-    grid_->setCols(2);
+    grid_->setCols(AreaListCol::Count);
     grid_->setFixedRows(1);
     grid_->setFixedCols(0);
     grid_->setRows(1);
-    grid_->setValue(0, 0, QStringLiteral("Area Name"));
-    grid_->setValue(0, 1, QStringLiteral("Area Description"));
+    grid_->setValue(0, AreaListCol::Name, QStringLiteral("Area Name"));
+    grid_->setValue(0, AreaListCol::Description, QStringLiteral("Area Description"));
     if (!areas.isEmpty()) {
         grid_->setRows(int(areas.size()) + 1);
         for (int r = 0; r < areas.size(); ++r) {
-            grid_->setValue(r + 1, 0, areas[r].AreaCode.toString());
-            grid_->setValue(r + 1, 1, areas[r].AreaDesc.toString());
+            grid_->setValue(r + 1, AreaListCol::Name, areas[r].AreaCode.toString());
+            grid_->setValue(r + 1, AreaListCol::Description, areas[r].AreaDesc.toString());
         }
     }
-    grid_->setColumnWidth(0, 117);  // 1750 twips
-    grid_->setColumnWidth(1, 360);  // 5400 twips
+    grid_->setColumnWidth(AreaListCol::Name, 117);         // 1750 twips
+    grid_->setColumnWidth(AreaListCol::Description, 360);  // 5400 twips
     grid_->setRowHeight(0, kRowHeight);
     for (int row = 1; row < grid_->rows(); ++row)
         paintRow(row);
@@ -131,12 +131,13 @@ void AreaWindow::cmdDelete_Click() {
         UserPrompts::inform(QStringLiteral("Select a row to delete"));
         return;
     }
-    const QMessageBox::StandardButton answer = UserPrompts::show(
-        {QMessageBox::NoIcon,
-         {},
-         QStringLiteral("Are you sure that you want to delete area ") + grid_->text(row, 0) + QStringLiteral("?"),
-         QMessageBox::Yes | QMessageBox::No,
-         QMessageBox::No});
+    const QMessageBox::StandardButton answer =
+        UserPrompts::show({QMessageBox::NoIcon,
+                           {},
+                           QStringLiteral("Are you sure that you want to delete area ") +
+                               grid_->text(row, AreaListCol::Name) + QStringLiteral("?"),
+                           QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::No});
     if (answer != QMessageBox::Yes)
         return;
     grid_->removeRow(row);
@@ -147,8 +148,8 @@ bool AreaWindow::cmdSave_Click() {
     // Rows without a name are left out; names are kept as typed.
     QList<AreaRow> rows;
     for (int row = grid_->fixedRows(); row < grid_->rows(); ++row)
-        if (!grid_->text(row, 0).isEmpty())
-            rows.append({grid_->text(row, 0), grid_->text(row, 1)});
+        if (!grid_->text(row, AreaListCol::Name).isEmpty())
+            rows.append({grid_->text(row, AreaListCol::Name), grid_->text(row, AreaListCol::Description)});
     try {
         // The whole list replaces the stored one at once: a failure keeps the old one.
         if (!EnginePart<ReferenceLists>(context()).SaveAreaData(AreaRow::resultOf(rows))) {

@@ -11,6 +11,11 @@ class QPushButton;
 // "Add/Edit Area to the System" ("frmAddArea"): the weights areas in an editable grid,
 // names in column 0 and descriptions in column 1 from row 1. Save writes the grid's
 // rows that have a name over the whole area list. Each opening makes a new window.
+// The area grid's columns.
+namespace AreaListCol {
+enum : int { Name = 0, Description, Count };
+}
+
 class AreaWindow : public ChildWindow {
     Q_OBJECT
 public:

@@ -68,15 +68,15 @@ OutletIdPicker::OutletIdPicker(const QueryResult& ids, QWidget* parent) : QDialo
 
     // The heading row, then one blue row per outlet, every second one shaded.
     grid_->setRows(1);
-    grid_->setCols(2);
+    grid_->setCols(OutletIdCol::Count);
     grid_->setFixedRows(1);
     grid_->setFixedCols(0);
-    grid_->setValue(0, 0, QStringLiteral("Outlet ID"));
-    grid_->setValue(0, 1, QStringLiteral("Outlet Name"));
-    grid_->setColumnWidth(0, 100);  // 1500 twips
-    grid_->setColumnWidth(1, 233);  // 3500 twips
-    grid_->setColAlignment(0, FlexGrid::CenterCenter);
-    grid_->setColAlignment(1, FlexGrid::LeftCenter);
+    grid_->setValue(0, OutletIdCol::Id, QStringLiteral("Outlet ID"));
+    grid_->setValue(0, OutletIdCol::Name, QStringLiteral("Outlet Name"));
+    grid_->setColumnWidth(OutletIdCol::Id, 100);    // 1500 twips
+    grid_->setColumnWidth(OutletIdCol::Name, 233);  // 3500 twips
+    grid_->setColAlignment(OutletIdCol::Id, FlexGrid::CenterCenter);
+    grid_->setColAlignment(OutletIdCol::Name, FlexGrid::LeftCenter);
     grid_->setRangeBold(0, 0, 0, 1, true);
     grid_->setRangeAlignment(0, 0, 0, 1, FlexGrid::CenterCenter);
     grid_->setEditable(false);
@@ -84,13 +84,13 @@ OutletIdPicker::OutletIdPicker(const QueryResult& ids, QWidget* parent) : QDialo
     const int n = int(outlets.size());
     grid_->setRows(n + 1);
     for (int r = 0; r < n; ++r) {
-        grid_->setValue(r + 1, 0, outlets[r].EstID.toString());
-        grid_->setValue(r + 1, 1, outlets[r].EstName.toString());
+        grid_->setValue(r + 1, OutletIdCol::Id, outlets[r].EstID.toString());
+        grid_->setValue(r + 1, OutletIdCol::Name, outlets[r].EstName.toString());
     }
     for (int row = 1; row <= n; ++row) {
-        grid_->setRangeForeColor(row, 0, row, 1, QColor(0, 0, 255));
+        grid_->setRangeForeColor(row, OutletIdCol::Id, row, OutletIdCol::Name, QColor(0, 0, 255));
         if (row % 2 == 0)
-            grid_->setRangeBackColor(row, 0, row, 1, QColor(0xF0, 0xF0, 0xF0));
+            grid_->setRangeBackColor(row, OutletIdCol::Id, row, OutletIdCol::Name, QColor(0xF0, 0xF0, 0xF0));
         grid_->setRowHeight(row, 20);  // 300 twips
     }
     listFrame_->setTitle(QStringLiteral("Total %1 Outlets").arg(n));
@@ -108,7 +108,7 @@ QString OutletIdPicker::pick(const QueryResult& ids, QWidget* parent) {
 void OutletIdPicker::cmdGen_Click() {
     QStringList ids;
     for (int row = 1; row < grid_->rows(); ++row)
-        ids << grid_->text(row, 0);
+        ids << grid_->text(row, OutletIdCol::Id);
     picked_.clear();
     if (!GetMeNewID(BaseID(ids), picked_))
         UserPrompts::inform(QStringLiteral("Error in generate Outlet ID, please assign an ID manually!"));

@@ -12,6 +12,11 @@ class QPushButton;
 // "Outlet Coding Structure" ("frmEstCoding"): the stored outlet IDs with their names,
 // so that the user sees the coding in use, and "Auto Generate", which proposes the ID
 // that follows them. Modal; made anew for each use.
+// The picker grid's columns.
+namespace OutletIdCol {
+enum : int { Id = 0, Name, Count };
+}
+
 class OutletIdPicker : public QDialog {
     Q_OBJECT
 public:

@@ -156,9 +156,10 @@ void PriceInputWindow::cmdSetDate_Click() {
     const SettingsStore& settings = SettingsStore::current();
     const QString base = settings.read(SettingKey::DefaultBaseDate);
     const QString current = settings.read(SettingKey::DefaultCurrDate);
-    fgPrice_->setValue(0, 2, base);
-    fgPrice_->setValue(0, 4, current);
-    fgPrice_->setValue(0, 3, dateToMonth(Months::FirstDayOfPreviousMonth(monthToDate(current))));
+    fgPrice_->setValue(0, PriceInputCol::FirstMonth, base);
+    fgPrice_->setValue(0, PriceInputCol::LastMonth, current);
+    fgPrice_->setValue(0, PriceInputCol::SecondMonth,
+                       dateToMonth(Months::FirstDayOfPreviousMonth(monthToDate(current))));
     cmdRetrieve_Click();
 }
 

@@ -112,28 +112,29 @@ WeightTemplateWindow* WeightTemplateWindow::ShowItemWeightTemplate(EngineContext
 
 void WeightTemplateWindow::loadAreas(const QList<AreaRow>& areas) {
     areas_->clearGrid();
-    areas_->setCols(2);
+    areas_->setCols(WeightTemplateAreaCol::Count);
     areas_->setFixedRows(1);
     areas_->setFixedCols(0);
     const int n = int(areas.size());
     areas_->setRows(n + 2);
-    areas_->setValue(0, 0, QStringLiteral("Area Code"));
-    areas_->setRangeAlignment(0, 0, 0, 0, FlexGrid::CenterCenter);
+    areas_->setValue(0, WeightTemplateAreaCol::Code, QStringLiteral("Area Code"));
+    areas_->setRangeAlignment(0, WeightTemplateAreaCol::Code, 0, WeightTemplateAreaCol::Code, FlexGrid::CenterCenter);
     areas_->setRowHeight(0, kRowHeight);
     for (int r = 0; r < n; ++r) {
-        areas_->setValue(r + 1, 0, areas[r].AreaCode.toString());
-        areas_->setValue(r + 1, 1, areas[r].AreaDesc.toString());
+        areas_->setValue(r + 1, WeightTemplateAreaCol::Code, areas[r].AreaCode.toString());
+        areas_->setValue(r + 1, WeightTemplateAreaCol::Desc, areas[r].AreaDesc.toString());
     }
-    areas_->setValue(n + 1, 0, QStringLiteral("Total"));
-    areas_->setColHidden(1, true);
+    areas_->setValue(n + 1, WeightTemplateAreaCol::Code, QStringLiteral("Total"));
+    areas_->setColHidden(WeightTemplateAreaCol::Desc, true);
     areas_->setExtendLastCol(true);
     for (int row = 1; row < areas_->rows(); ++row) {
-        areas_->setCellChecked(row, 0, kChecked);
+        areas_->setCellChecked(row, WeightTemplateAreaCol::Code, kChecked);
         if (row % 2 == 0)
-            areas_->setCellBackColor(row, 0, kShade);
+            areas_->setCellBackColor(row, WeightTemplateAreaCol::Code, kShade);
     }
-    areas_->setRangeForeColor(1, 0, areas_->rows() - 1, 0, QColor(0, 0, 255));
-    areas_->setRangeBold(1, 0, areas_->rows() - 1, 0, true);
+    areas_->setRangeForeColor(1, WeightTemplateAreaCol::Code, areas_->rows() - 1, WeightTemplateAreaCol::Code,
+                              QColor(0, 0, 255));
+    areas_->setRangeBold(1, WeightTemplateAreaCol::Code, areas_->rows() - 1, WeightTemplateAreaCol::Code, true);
 }
 
 void WeightTemplateWindow::readClassification() {
@@ -147,22 +148,22 @@ void WeightTemplateWindow::LoadCoicopGrid(const QueryResult& rows) {
     const int level = requireWholeNumber(levelList_->currentText(), QStringLiteral("the level"));
     items_->clearGrid();
     items_->setRows(1);
-    items_->setCols(5);
+    items_->setCols(WeightTemplateItemCol::Count);
     items_->setFixedRows(1);
     items_->setFixedCols(0);
     const int widths[] = {1400, 900, 600, 5000};
     for (int c = 0; c < 4; ++c)
         items_->setColumnWidth(c, px(widths[c]));
-    items_->setColAlignment(0, FlexGrid::LeftCenter);
-    items_->setColAlignment(1, FlexGrid::LeftCenter);
-    items_->setColAlignment(2, FlexGrid::CenterCenter);
+    items_->setColAlignment(WeightTemplateItemCol::Code, FlexGrid::LeftCenter);
+    items_->setColAlignment(WeightTemplateItemCol::Coicop, FlexGrid::LeftCenter);
+    items_->setColAlignment(WeightTemplateItemCol::Level, FlexGrid::CenterCenter);
     items_->setExtendLastCol(true);
     const QStringList headers = {QStringLiteral("COICOP-ICP"), QStringLiteral("COICOP"), QStringLiteral("Level"),
                                  QStringLiteral("Description")};
     for (int c = 0; c < headers.size(); ++c)
         items_->setValue(0, c, headers.at(c));
-    items_->setRangeBold(0, 0, 0, 3, true);
-    items_->setRangeAlignment(0, 0, 0, 3, FlexGrid::CenterCenter);
+    items_->setRangeBold(0, WeightTemplateItemCol::Code, 0, WeightTemplateItemCol::Desc, true);
+    items_->setRangeAlignment(0, WeightTemplateItemCol::Code, 0, WeightTemplateItemCol::Desc, FlexGrid::CenterCenter);
     if (rows.isEmpty()) {
         setWindowTitle(QStringLiteral("Nothing has been found in the database"));
         return;
@@ -172,12 +173,12 @@ void WeightTemplateWindow::LoadCoicopGrid(const QueryResult& rows) {
                              .arg(rows.rowCount()));
     items_->setRows(rows.rowCount() + 1);
     for (int r = 0; r < rows.rowCount(); ++r)
-        for (int f = 0; f < 4; ++f)
+        for (int f = WeightTemplateItemCol::Code; f <= WeightTemplateItemCol::Desc; ++f)  // the fields in order
             items_->setValue(r + 1, f, rows.at(f, r));
     for (int row = 1; row < items_->rows(); ++row) {
-        items_->setCellChecked(row, 0, kChecked);
+        items_->setCellChecked(row, WeightTemplateItemCol::Code, kChecked);
         if (row % 2 == 0)
-            items_->setRangeBackColor(row, 0, row, 3, kShade);
+            items_->setRangeBackColor(row, WeightTemplateItemCol::Code, row, WeightTemplateItemCol::Desc, kShade);
     }
     items_->setEditable(true);
     items_->setUserResizing(true);
@@ -195,16 +196,18 @@ void WeightTemplateWindow::cmbDigit_Click() {
 QList<ItemWeightSheets::TemplateItem> WeightTemplateWindow::chosenItems() const {
     QList<ItemWeightSheets::TemplateItem> chosen;
     for (int row = 1; row < items_->rows(); ++row)
-        if (items_->cellChecked(row, 0) == kChecked)
-            chosen << ItemWeightSheets::TemplateItem{items_->text(row, 0), items_->text(row, 2), items_->text(row, 3)};
+        if (items_->cellChecked(row, WeightTemplateItemCol::Code) == kChecked)
+            chosen << ItemWeightSheets::TemplateItem{items_->text(row, WeightTemplateItemCol::Code),
+                                                     items_->text(row, WeightTemplateItemCol::Level),
+                                                     items_->text(row, WeightTemplateItemCol::Desc)};
     return chosen;
 }
 
 QStringList WeightTemplateWindow::chosenAreas() const {
     QStringList chosen;
     for (int row = 1; row < areas_->rows(); ++row)
-        if (areas_->cellChecked(row, 0) == kChecked)
-            chosen << areas_->text(row, 0);
+        if (areas_->cellChecked(row, WeightTemplateAreaCol::Code) == kChecked)
+            chosen << areas_->text(row, WeightTemplateAreaCol::Code);
     return chosen;
 }
 

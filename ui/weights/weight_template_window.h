@@ -15,6 +15,15 @@ class QPushButton;
 // level of the classification and the areas, each with a tick; "Generate" writes the
 // upload template of the ticked ones into the worksheet window. Each opening makes a new
 // window.
+// The area grid's columns (the description hidden) and the classification grid's (the
+// four fields of a classification level, then a spare column).
+namespace WeightTemplateAreaCol {
+enum : int { Code = 0, Desc, Count };
+}
+namespace WeightTemplateItemCol {
+enum : int { Code = 0, Coicop, Level, Desc, Count = 5 };
+}
+
 class WeightTemplateWindow : public ChildWindow {
     Q_OBJECT
 public:

@@ -33,10 +33,10 @@ TEST_P(AreaWindowTest, OpensOnTheStoredAreasShadedEveryOddRow) {
     AreaWindow* w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Add/Edit Area to the System"));
     ASSERT_EQ(grid->rows(), 4);
-    EXPECT_EQ(grid->text(0, 0), QStringLiteral("Area Name"));
-    EXPECT_EQ(grid->text(0, 1), QStringLiteral("Area Description"));
-    EXPECT_EQ(grid->text(1, 0), QStringLiteral("AR01"));
-    EXPECT_EQ(grid->text(3, 1), QStringLiteral("Rural Areas"));
+    EXPECT_EQ(grid->text(0, AreaListCol::Name), QStringLiteral("Area Name"));
+    EXPECT_EQ(grid->text(0, AreaListCol::Description), QStringLiteral("Area Description"));
+    EXPECT_EQ(grid->text(1, AreaListCol::Name), QStringLiteral("AR01"));
+    EXPECT_EQ(grid->text(3, AreaListCol::Description), QStringLiteral("Rural Areas"));
     for (int row : {1, 3})
         EXPECT_EQ(grid->cellBackColor(row, 1), QColor(0xF0, 0xF0, 0xF0)) << row;
     EXPECT_NE(grid->cellBackColor(2, 0), QColor(0xF0, 0xF0, 0xF0));
@@ -134,12 +134,12 @@ TEST_P(AreaWindowTest, AFailingSaveLeavesTheTableAsItWas) {
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("cmdSave_Click, frmAddArea"))) << boxes[0].text.toStdString();
     EXPECT_EQ(child<QGroupBox>(w, "Frame1")->title(), QString());
-    EXPECT_EQ(grid->text(1, 1), QStringLiteral("Would be lost"));  // the edits stay on screen
+    EXPECT_EQ(grid->text(1, AreaListCol::Description), QStringLiteral("Would be lost"));  // the edits stay on screen
 }
 
 TEST_P(AreaWindowTest, ClickingACellMarksItForEditing) {
     AreaWindow* w = open();
-    const QRect cell = grid->cellRect(2, 1);
+    const QRect cell = grid->cellRect(2, AreaListCol::Description);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(grid->cellBackColor(2, 1), QColor(255, 255, 0));
     EXPECT_EQ(grid->cellForeColor(2, 1), QColor(0, 0, 255));

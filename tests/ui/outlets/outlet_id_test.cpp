@@ -90,13 +90,13 @@ TEST(OutletIdRule, ThePickerListsTheIdsCountedAndShaded) {
     OutletIdPicker picker(idList({"S0001", "S0002", "S0003"}));
     auto* grid = child<FlexGrid>(&picker, "fg");
     ASSERT_EQ(grid->rows(), 4);
-    EXPECT_EQ(grid->text(0, 0), QStringLiteral("Outlet ID"));
-    EXPECT_EQ(grid->text(0, 1), QStringLiteral("Outlet Name"));
-    EXPECT_EQ(grid->text(3, 0), QStringLiteral("S0003"));
-    EXPECT_EQ(grid->text(2, 1), QStringLiteral("Outlet S0002"));
-    EXPECT_EQ(grid->cellBackColor(2, 0), QColor(0xF0, 0xF0, 0xF0));
-    EXPECT_FALSE(grid->cellBackColor(1, 0).isValid());
-    EXPECT_EQ(grid->cellForeColor(1, 1), QColor(0, 0, 255));
+    EXPECT_EQ(grid->text(0, OutletIdCol::Id), QStringLiteral("Outlet ID"));
+    EXPECT_EQ(grid->text(0, OutletIdCol::Name), QStringLiteral("Outlet Name"));
+    EXPECT_EQ(grid->text(3, OutletIdCol::Id), QStringLiteral("S0003"));
+    EXPECT_EQ(grid->text(2, OutletIdCol::Name), QStringLiteral("Outlet S0002"));
+    EXPECT_EQ(grid->cellBackColor(2, OutletIdCol::Id), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_FALSE(grid->cellBackColor(1, OutletIdCol::Id).isValid());
+    EXPECT_EQ(grid->cellForeColor(1, OutletIdCol::Name), QColor(0, 0, 255));
     EXPECT_EQ(child<QGroupBox>(&picker, "Frame1")->title(), QStringLiteral("Total 3 Outlets"));
     EXPECT_EQ(picker.windowTitle(), QStringLiteral("Outlet Coding Structure"));
 }
