@@ -27,10 +27,6 @@ DataStatusPeriod::DataStatusPeriod(const QDate& base, const QDate& curr)
 
 QStringList DataStatusPeriod::headings() const { return {dateToMonth(base), dateToMonth(curr), dateToMonth(prev)}; }
 
-QVariantList DataStatusRow::gridRow() const {
-    return {estID, status, area, district, name, int(base), int(curr), int(prev), estSN};
-}
-
 std::vector<DataStatusRow> GetDataStatus(const QueryResult& outlets, const QueryResult& monthStatus,
                                          const DataStatusPeriod& period) {
     std::vector<DataStatusRow> rows;

@@ -28,17 +28,15 @@ struct DataStatusPeriod {
 
 // One grid row: fields 0 to 8 as the grid's columns.
 struct DataStatusRow {
-    QVariant estID;                            // 0
-    QVariant status;                           // 1, the outlet status (its picture)
-    QVariant area;                             // 2
-    QVariant district;                         // 3
-    QVariant name;                             // 4
-    MonthStatus base = MonthStatus::NotReady;  // 5
-    MonthStatus curr = MonthStatus::NotReady;  // 6
-    MonthStatus prev = MonthStatus::NotReady;  // 7
-    QVariant estSN;                            // 8, hidden
-
-    QVariantList gridRow() const;
+    QVariant estID;
+    QVariant status;  // the outlet status (its picture)
+    QVariant area;
+    QVariant district;
+    QVariant name;
+    MonthStatus base = MonthStatus::NotReady;
+    MonthStatus curr = MonthStatus::NotReady;
+    MonthStatus prev = MonthStatus::NotReady;
+    QVariant estSN;
 };
 
 // Folds the outlets with variety prices (getVarietyPricedEsts) and their month statuses

@@ -9,6 +9,11 @@ namespace {
 using S = MonthStatus;
 const QDate Jun(2002, 6, 1), Jul(2002, 7, 1), Aug(2002, 8, 1);
 
+// A row's fields in order, the month statuses as numbers, to compare whole rows.
+QVariantList allFields(const DataStatusRow& r) {
+    return {r.estID, r.status, r.area, r.district, r.name, int(r.base), int(r.curr), int(r.prev), r.estSN};
+}
+
 class DataStatusTest : public QueryTest {
 protected:
     // An outlet with a product and two varieties.
@@ -125,7 +130,7 @@ TEST_P(DataStatusTest, WhichOutletsMakeARow) {
     addPrice(6, "P_01b", Aug, 3.0);
     const DataStatusLoad load = LoadDataStatus(engine(), DataStatusPeriod(Jun, Aug));
     ASSERT_EQ(load.rows.size(), 3u);
-    const QVariantList first = load.rows[0].gridRow();
+    const QVariantList first = allFields(load.rows[0]);
     EXPECT_EQ(first, (QVariantList{"O-1", 7, "A", "D1", "Outlet O-1", 1, 0, 0, 1}));
     // Two outlets sharing an ID in a row: one row with the fields of the first, the
     // months of both.
@@ -182,7 +187,7 @@ TEST_P(DataStatusTest, TheExampleRegisterAgreesWithAWalkOverEveryPriceRow) {
     QSet<int> kinds;
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].estID.toString().toStdString());
-        EXPECT_EQ(load.rows[i].gridRow(), expected[i].gridRow());
+        EXPECT_EQ(allFields(load.rows[i]), allFields(expected[i]));
         kinds << int(expected[i].base) << int(expected[i].curr) << int(expected[i].prev);
     }
     EXPECT_TRUE(kinds.contains(int(S::Ready)));
@@ -230,8 +235,8 @@ TEST(DataStatusFold, AnOutletStartsARowWhenItsIdDiffersFromTheLastStarted) {
     priced(6, "2002-08", 1);
     const std::vector<DataStatusRow> rows = GetDataStatus(outlets, months, DataStatusPeriod(Jun, Aug));
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].gridRow(), (QVariantList{"X", 5, QVariant(), QVariant(), "Outlet 2", 0, 0, 0, 2}));
-    EXPECT_EQ(rows[1].gridRow(), (QVariantList{"Y", 5, QVariant(), QVariant(), "Outlet 5", 0, 1, 2, 5}));
+    EXPECT_EQ(allFields(rows[0]), (QVariantList{"X", 5, QVariant(), QVariant(), "Outlet 2", 0, 0, 0, 2}));
+    EXPECT_EQ(allFields(rows[1]), (QVariantList{"Y", 5, QVariant(), QVariant(), "Outlet 5", 0, 1, 2, 5}));
 }
 
 }  // namespace
