@@ -30,6 +30,14 @@ std::unique_ptr<ProgressSink> RecordingHost::openProgress(const QString& caption
     return std::make_unique<RecordingProgress>(progressLog);
 }
 
+QStringList RecordingHost::progressOfWork() const {
+    const QStringList& log = progressLog;
+    const bool lateOpening = log.size() >= 2 && log.size() <= 3 && log.first().startsWith(QStringLiteral("open ")) &&
+                             log.last() == QStringLiteral("close") &&
+                             (log.size() == 2 || log[1].startsWith(QStringLiteral("text ")));
+    return lateOpening ? QStringList() : log;
+}
+
 void RecordingHost::yield() {
     ++yields;
     if (cancelAtYield >= 0 && yields >= cancelAtYield)

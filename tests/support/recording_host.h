@@ -36,6 +36,9 @@ public:
     QStringList statuses;
     QStringList captions;     // of the compilation window's preview frame
     QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
+    // The progress log less a display that only stood open during a slow read (opened and
+    // closed with nothing shown in it): whether a read is slow depends on the machine.
+    QStringList progressOfWork() const;
     QStringList messages;
     struct ProductList {
         QList<QVariantList> rows;  // code, description, product flag as text

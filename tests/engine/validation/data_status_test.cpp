@@ -149,7 +149,7 @@ TEST_P(DataStatusTest, NoVarietyPriceAtAll) {
     const DataStatusLoad load = LoadDataStatus(engine(), DataStatusPeriod(Jun, Aug));
     EXPECT_TRUE(load.noPriceData);
     EXPECT_TRUE(load.rows.empty());
-    EXPECT_TRUE(host.progressLog.isEmpty());
+    EXPECT_TRUE(host.progressOfWork().isEmpty());
     EXPECT_EQ(noPriceDataMessage(), "Price data is not available! Please input price data!");
 }
 

@@ -283,7 +283,7 @@ TEST_P(DistributionTest, NoAreaReseedsOnly) {
     EXPECT_EQ(distribute().end, WeightRunEnd::NothingToDo);
     EXPECT_EQ(count("tblProdWeight", "[Date] = ? AND Weight IS NULL", {Jan2000}), 2);
     EXPECT_TRUE(screens.messages.isEmpty());
-    EXPECT_TRUE(screens.progressLog.isEmpty());
+    EXPECT_TRUE(screens.progressOfWork().isEmpty());
 }
 
 TEST_P(DistributionTest, AnErrorThatEndsTheRunIsReported) {

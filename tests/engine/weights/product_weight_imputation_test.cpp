@@ -112,7 +112,7 @@ TEST_P(ProductImputationTest, OneRowWritesNothing) {
     EXPECT_EQ(imputation().ImputeAllProdWeights().end, WeightRunEnd::NothingToDo);
     expectRow(1, "P1", 1, 0.5);
     EXPECT_TRUE(screens.messages.isEmpty());
-    EXPECT_TRUE(screens.progressLog.isEmpty());
+    EXPECT_TRUE(screens.progressOfWork().isEmpty());
 }
 
 // The run stops at the outlet it cannot calculate and undoes what it wrote before.

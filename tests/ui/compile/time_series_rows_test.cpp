@@ -97,13 +97,18 @@ TEST_P(TimeSeriesRows, StatusLinesAndAProgressBarThatRunsOncePerMonth) {
                                     QLocale().toString(QDate(2002, 6, 1), QLocale::ShortFormat) +
                                     QStringLiteral("; Product Code: All; Outlet: 0"));
     EXPECT_EQ(host.statuses.last(), QStringLiteral("Ready..."));
-    ASSERT_GE(host.progressLog.size(), 5);
-    EXPECT_EQ(host.progressLog.mid(0, 4),
+    // A read slow enough opens the window before the fill, on a text and a bar of its own.
+    QStringList log = host.progressLog;
+    if (log.value(1) == QStringLiteral("text Building data array... please wait...") &&
+        log.value(2) == QStringLiteral("range 0..0"))
+        log.remove(1, 2);
+    ASSERT_GE(log.size(), 5);
+    EXPECT_EQ(log.mid(0, 4),
               QStringList({"open Generating time series report",
                            "text Building time series report for 2 period(s), each has 13 records, please wait...",
                            "range 0..12", "value 0"}));
-    EXPECT_EQ(host.progressLog.count("value 0"), 2);  // each month starts the bar again
-    EXPECT_EQ(host.progressLog.last(), QStringLiteral("close"));
+    EXPECT_EQ(log.count("value 0"), 2);  // each month starts the bar again
+    EXPECT_EQ(log.last(), QStringLiteral("close"));
     EXPECT_FALSE(host.cancelRequested());
 }
 

@@ -257,7 +257,7 @@ TEST_P(DataStatusWindowTest, NoVarietyPriceSaysSoAndHidesTheGrid) {
     ASSERT_NE(shown(), nullptr);
     EXPECT_FALSE(child<QGroupBox>(shown(), "Frame1")->isVisible());
     EXPECT_EQ(child<QLineEdit>(shown(), "txtBdate")->text(), QStringLiteral("06/2002"));
-    EXPECT_TRUE(host.progressLog.isEmpty());
+    EXPECT_TRUE(host.progressOfWork().isEmpty());
 }
 
 TEST_P(DataStatusWindowTest, AFailedLoadFromTheMenuIsReported) {
