@@ -28,12 +28,12 @@ namespace {
 // caller's.
 SqlStatement storedRowsStatement(const SqlDialect& dialect, const QString& select, const QString& order,
                                  const QList<QDate>& arrDates, int compileMethod, int ImputeFormula) {
-    const MonthList months = monthList(arrDates);
-    return {select + QStringLiteral(" FROM tblReport WHERE ") +
-                dialect.monthKey(QStringLiteral("tblReport.Curr_Date")) + QStringLiteral(" IN (") +
-                months.placeholders +
-                QStringLiteral(") AND tblReport.CompileMethod = ? AND tblReport.ImputeFormula = ?") + order,
-            months.keys + QVariantList{compileMethod, ImputeFormula}};
+    if (arrDates.isEmpty())
+        throw invalidArgumentError();
+    const auto [inMonths, bounds] = dialect.inMonths(QStringLiteral("tblReport.Curr_Date"), arrDates);
+    return {select + QStringLiteral(" FROM tblReport WHERE ") + inMonths +
+                QStringLiteral(" AND tblReport.CompileMethod = ? AND tblReport.ImputeFormula = ?") + order,
+            bounds + QVariantList{compileMethod, ImputeFormula}};
 }
 
 }  // namespace
@@ -59,17 +59,20 @@ QueryResult TimeSeriesQueries::GetTSR(const QList<QDate>& arrDates, int compileM
 
 namespace {
 
-// The stored rows' fields as ReadTSR hands them.
+// The stored rows' fields as ReadTSR hands them: the chosen value and its flag only.
 SqlStatement readStatement(const SqlDialect& dialect, const QList<QDate>& arrDates, int compileMethod,
-                           int ImputeFormula) {
+                           int ImputeFormula, SeriesContents contents) {
+    const QString value = contents == SeriesContents::ShortTermRelative ? QStringLiteral("STPR, STPR_Flag")
+                          : contents == SeriesContents::UpdatedWeight
+                              ? QStringLiteral("UpdateWeight, UpdateWeight_Flag")
+                              : QStringLiteral("DIZ, PPI_Flag");
     // Sorting millions of rows costs the database more than the reading: the caller
     // puts them in order.
-    return storedRowsStatement(
-        dialect,
-        QStringLiteral("SELECT tblReport.EstSN, tblReport.Curr_Date, tblReport.ISIC, tblReport.Digit, "
-                       "tblReport.[Code], tblReport.[Description], STPR, STPR_Flag, DIZ, PPI_Flag, UpdateWeight, "
-                       "UpdateWeight_Flag, Report_Date"),
-        QString(), arrDates, compileMethod, ImputeFormula);
+    return storedRowsStatement(dialect,
+                               QStringLiteral("SELECT tblReport.EstSN, tblReport.Curr_Date, tblReport.ISIC, "
+                                              "tblReport.Digit, tblReport.[Code], tblReport.[Description], ") +
+                                   value + QStringLiteral(", Report_Date"),
+                               QString(), arrDates, compileMethod, ImputeFormula);
 }
 
 constexpr int kRowsPerTurn = 4096;
@@ -77,10 +80,10 @@ constexpr int kRowsPerTurn = 4096;
 }  // namespace
 
 int TimeSeriesQueries::ReadTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula,
-                               const std::function<void(const NativeRow&)>& row, const std::function<void()>& after,
-                               const std::function<bool()>& turned) const {
+                               SeriesContents contents, const std::function<void(const NativeRow&)>& row,
+                               const std::function<void()>& after, const std::function<bool()>& turned) const {
     return guarded("GetTSR", [&] {
-        const SqlStatement statement = readStatement(dialect(), arrDates, compileMethod, ImputeFormula);
+        const SqlStatement statement = readStatement(dialect(), arrDates, compileMethod, ImputeFormula, contents);
         const std::unique_ptr<NativeSideConnection> side = NativeSideConnection::open(connection(), dialect());
         if (!side) {
             int count = 0;

@@ -8,6 +8,9 @@
 
 class NativeRow;
 
+// Which stored value a time series follows, month by month.
+enum class SeriesContents { Index, ShortTermRelative, UpdatedWeight };
+
 // Read-only queries behind the time-series report and the cross-outlet price comparison.
 class TimeSeriesQueries : public virtual EngineCore {
 public:
@@ -24,15 +27,15 @@ public:
     // The stored report rows of the given months for one method and formula, handed one
     // at a time as the database gives them, in no order and duplicates kept, for a
     // table made while they are read (no value held per field): EstSN, Curr_Date, ISIC,
-    // Digit, Code, Description, STPR, STPR_Flag, DIZ, PPI_Flag, UpdateWeight,
-    // UpdateWeight_Flag, Report_Date. They are read on a connection of their own on
+    // Digit, Code, Description, the value contents names and its flag (DIZ and PPI_Flag,
+    // STPR and STPR_Flag, or UpdateWeight and UpdateWeight_Flag), Report_Date. They are read on a connection of their own on
     // another thread while this thread turns the host's event loop (see whileStepping:
     // once per 4,096 rows and once at the end); row and then after run on that thread.
     // turned is asked after each turn: true stops the read (the rows left are passed
     // over, after does not run) and -1 is returned. Where no such connection can be had
     // (a database in memory) the rows are read here, with the same turns after them.
     // Returns the number of rows.
-    int ReadTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula,
+    int ReadTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula, SeriesContents contents,
                 const std::function<void(const NativeRow&)>& row, const std::function<void()>& after,
                 const std::function<bool()>& turned) const;
 

@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringList>
 #include <algorithm>
+#include <vector>
 
 QString SqlDialect::prepare(const QString& statement) const {
     QString out;
@@ -68,6 +70,16 @@ QVariant SqliteDialect::bindValue(const QVariant& value) const {
 
 QString SqliteDialect::monthKey(const QString& column) const { return QStringLiteral("substr(%1, 1, 7)").arg(column); }
 
+std::pair<QString, QVariantList> SqliteDialect::inMonths(const QString& column, const QList<QDate>& months) const {
+    QStringList marks;
+    QVariantList keys;
+    for (const QDate& month : months) {
+        marks << QStringLiteral("?");
+        keys << month.toString(QStringLiteral("yyyy-MM"));
+    }
+    return {QStringLiteral("%1 IN (%2)").arg(monthKey(column), marks.join(QStringLiteral(", "))), keys};
+}
+
 QString SqliteDialect::yearOf(const QString& column) const {
     return QStringLiteral("CAST(substr(%1, 1, 4) AS INTEGER)").arg(column);
 }
@@ -88,6 +100,26 @@ QVariant PostgresDialect::bindValue(const QVariant& value) const { return value;
 
 QString PostgresDialect::monthKey(const QString& column) const {
     return QStringLiteral("to_char(%1, 'YYYY-MM')").arg(column);
+}
+
+std::pair<QString, QVariantList> PostgresDialect::inMonths(const QString& column, const QList<QDate>& months) const {
+    // One range of days per run of consecutive months.
+    std::vector<QDate> firsts;
+    for (const QDate& month : months)
+        firsts.push_back(QDate(month.year(), month.month(), 1));
+    std::sort(firsts.begin(), firsts.end());
+    firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
+    QStringList ranges;
+    QVariantList bounds;
+    for (size_t i = 0; i < firsts.size();) {
+        size_t last = i;
+        while (last + 1 < firsts.size() && firsts[last + 1] == firsts[last].addMonths(1))
+            ++last;
+        ranges << QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column);
+        bounds << firsts[i] << firsts[last].addMonths(1);
+        i = last + 1;
+    }
+    return {QStringLiteral("(%1)").arg(ranges.join(QStringLiteral(" OR "))), bounds};
 }
 
 QString PostgresDialect::yearOf(const QString& column) const {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 // Everything in which the two database kinds differ, in one class per kind.
 //
@@ -28,6 +31,12 @@ public:
     virtual QString monthKey(const QString& column) const = 0;
     // The year of a date column as a number.
     virtual QString yearOf(const QString& column) const = 0;
+    // A condition that holds where a date column falls in one of the months (each
+    // given by any of its days; the list is not empty), with the values it binds in
+    // order. It means monthKey(column) IN (the months' keys); on PostgreSQL it compares
+    // the dates themselves, which the column's index can serve and which formats no
+    // text per row.
+    virtual std::pair<QString, QVariantList> inMonths(const QString& column, const QList<QDate>& months) const = 0;
 
     // After rows were loaded with explicit keys: lets the identity go on above them.
     virtual QString identityCatchUp(const QString& table, const QString& column) const = 0;
@@ -64,6 +73,7 @@ public:
     QVariant bindValue(const QVariant& value) const override;
     QString monthKey(const QString& column) const override;
     QString yearOf(const QString& column) const override;
+    std::pair<QString, QVariantList> inMonths(const QString& column, const QList<QDate>& months) const override;
     QString identityCatchUp(const QString& table, const QString& column) const override;
     QString columnNames() const override;
     QString rowLocator() const override;
@@ -78,6 +88,7 @@ public:
     QVariant bindValue(const QVariant& value) const override;
     QString monthKey(const QString& column) const override;
     QString yearOf(const QString& column) const override;
+    std::pair<QString, QVariantList> inMonths(const QString& column, const QList<QDate>& months) const override;
     QString identityCatchUp(const QString& table, const QString& column) const override;
     QString columnNames() const override;
     QString rowLocator() const override;

@@ -23,21 +23,7 @@
 namespace {
 
 // Fields of the stored rows as ReadTSR gives them.
-enum Field {
-    EstSN = 0,
-    CurrDate,
-    Isic,
-    Digit,
-    Code,
-    Description,
-    Stpr,
-    StprFlag,
-    Index,
-    IndexFlag,
-    Weight,
-    WeightFlag,
-    ReportDate
-};
+enum Field { EstSN = 0, CurrDate, Isic, Digit, Code, Description, Value, ValueFlag, ReportDate };
 
 // A table row's key: its area's and code's numbers (see TextNumbers) and its serial number.
 struct RowKey {
@@ -179,15 +165,6 @@ bool isImputedFlag(std::string_view flag) {
 
 int monthNumber(const QDate& date) { return date.year() * 12 + date.month() - 1; }
 
-std::pair<int, int> contentFields(SeriesContents contents) {
-    switch (contents) {
-    case SeriesContents::ShortTermRelative: return {Stpr, StprFlag};
-    case SeriesContents::UpdatedWeight: return {Weight, WeightFlag};
-    case SeriesContents::Index: break;
-    }
-    return {Index, IndexFlag};
-}
-
 constexpr int kReadShownAfterMs = 1000;  // a read that takes longer shows the progress window
 constexpr long long kFillTurns = 4096;   // the fill turns the event loop about this often
 
@@ -277,8 +254,7 @@ private:
 // thread; the table rows are made there too, once the read is done.
 class StoredRows {
 public:
-    StoredRows(const QList<QDate>& months, SeriesContents contents)
-        : monthCount_(int(months.size())), fields_(contentFields(contents)), cells_(monthCount_) {
+    explicit StoredRows(const QList<QDate>& months) : monthCount_(int(months.size())), cells_(monthCount_) {
         for (int k = 0; k < monthCount_; ++k)
             monthColumn_.emplace(monthNumber(months.at(k)), k);
     }
@@ -302,9 +278,9 @@ public:
         c.curr = dates_.day(found, CurrDate);
         c.saved = dates_.time(found, ReportDate);
         c.level = qint16(found.toInt(Digit));
-        c.hasValue = !found.isNull(fields_.first);
-        c.value = c.hasValue ? found.toDouble(fields_.first) : 0;
-        c.imputed = isImputedFlag(found.text(fields_.second));
+        c.hasValue = !found.isNull(Value);
+        c.value = c.hasValue ? found.toDouble(Value) : 0;
+        c.imputed = isImputedFlag(found.text(ValueFlag));
         if (added) {
             sources_.push_back({c, found.toString(Description)});
             cells_.addRow();
@@ -393,7 +369,6 @@ private:
     }
 
     const int monthCount_;
-    const std::pair<int, int> fields_;  // the value and its flag
     std::unordered_map<int, int> monthColumn_;
     qint32 lastDay_ = kNoDay;
     int lastColumn_ = -1;
@@ -442,11 +417,11 @@ TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSer
     host.setStatus(QStringLiteral("Building data array... please wait..."));
     host.setCancel(false);
     const int monthCount = int(months.size());
-    StoredRows stored(months, choices.contents);
+    StoredRows stored(months);
     BuildDisplay display(host);
     const int storedRows = EnginePart<TimeSeriesQueries>(context).ReadTSR(
-        months, choices.method, choices.formula, [&stored](const NativeRow& found) { stored.take(found); },
-        [&] { stored.makeRows(choices, table); },
+        months, choices.method, choices.formula, choices.contents,
+        [&stored](const NativeRow& found) { stored.take(found); }, [&] { stored.makeRows(choices, table); },
         [&] {
             display.reading();
             return host.cancelRequested();

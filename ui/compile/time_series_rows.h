@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/queries/time_series.h"
+
 #include <QBitArray>
 #include <QDate>
 #include <QList>
@@ -7,9 +9,6 @@
 #include <QVariant>
 
 struct EngineContext;
-
-// What a time-series report shows of each stored report row, month by month.
-enum class SeriesContents { Index, ShortTermRelative, UpdatedWeight };
 
 // The choices of one build of the time-series report.
 struct TimeSeriesChoices {

@@ -70,6 +70,32 @@ TEST_P(TimeSeriesTest, StoredRowsOfTheMonthsMethodAndFormula) {
     EXPECT_TRUE(engine().GetTSR({QDate(2002, 7, 1)}, 4, 2).isEmpty());
 }
 
+TEST_P(TimeSeriesTest, OnlyTheChosenMonthsAreReadToTheirFirstAndLastDays) {
+    // Each row's code is its month date, so what was read shows by code.
+    for (const QDate& d : {QDate(2001, 11, 30), QDate(2001, 12, 1), QDate(2002, 1, 31), QDate(2002, 2, 1),
+                           QDate(2002, 5, 31), QDate(2002, 6, 1), QDate(2002, 6, 30), QDate(2002, 7, 15),
+                           QDate(2002, 8, 1), QDate(2002, 8, 31), QDate(2002, 9, 1)})
+        addReport(d, 4, 2, "A", d.toString(Qt::ISODate));
+    const struct {
+        QList<QDate> months;  // as a caller may give them: any day, in any order
+        QStringList codes;
+    } cases[] = {
+        {{QDate(2002, 8, 20), QDate(2002, 6, 10)}, {"2002-06-01", "2002-06-30", "2002-08-01", "2002-08-31"}},
+        {{QDate(2002, 1, 1), QDate(2001, 12, 1)}, {"2001-12-01", "2002-01-31"}},
+        {{QDate(2002, 7, 1), QDate(2002, 6, 1), QDate(2002, 8, 1), QDate(2002, 7, 1)},
+         {"2002-06-01", "2002-06-30", "2002-07-15", "2002-08-01", "2002-08-31"}},
+        {{QDate(2002, 3, 1)}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codes.join(' ').toStdString());
+        const QueryResult rows = engine().GetTSR(c.months, 4, 2);
+        QStringList codes;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            codes << rows.at(8, r).toString();
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
 TEST_P(TimeSeriesTest, AnEmptyMonthListIsRefusedUnderTheOperation) {
     {
         const AppError e = raised([&] { engine().GetTSR({}, 4, 2); });
