@@ -64,7 +64,7 @@ bool comesFirst(const Candidate& a, const Candidate& b) {
 // A table row's first stored row so far.
 struct RowSource {
     Candidate first;
-    QString description;
+    int description = -1;  // its number among the descriptions; -1 for Null
 };
 
 // Looks texts up by their bytes, without a copy.
@@ -282,10 +282,10 @@ public:
         c.value = c.hasValue ? found.toDouble(Value) : 0;
         c.imputed = isImputedFlag(found.text(ValueFlag));
         if (added) {
-            sources_.push_back({c, found.toString(Description)});
+            sources_.push_back({c, descriptionOf(found)});
             cells_.addRow();
         } else if (RowSource& source = sources_[row]; comesFirst(c, source.first)) {
-            source = {c, found.toString(Description)};
+            source = {c, descriptionOf(found)};
         }
         if (c.curr == kNoDay)
             return;
@@ -300,6 +300,9 @@ public:
     // The table rows by area and code (by their bytes), then serial number, whatever
     // order the database gave, their month cells empty.
     void makeRows(const TimeSeriesChoices& choices, TimeSeriesTable& table) {
+        // What found the rows goes before the table's rows are made in its place.
+        rowOf_ = {};
+        groupOf_ = {};
         const std::vector<int> areaRank = areas_.ranks();
         const std::vector<int> codeRank = codes_.ranks();
         order_.resize(keys_.size());
@@ -315,6 +318,7 @@ public:
         table.rows.reserve(qsizetype(order_.size()));
         table.levels.reserve(qsizetype(order_.size()));
         table.imputed.reserve(qsizetype(order_.size()));
+        const QBitArray noneImputed(monthCount_);  // shared until a row has an imputed value
         for (const int k : order_) {
             const RowKey& key = keys_[size_t(k)];
             const RowSource& first = sources_[size_t(k)];
@@ -328,16 +332,14 @@ public:
             if (choices.code)
                 row << codes_.text(key.code);
             if (choices.desc)
-                row << first.description;
+                row << (first.description < 0 ? QString() : descriptions_.text(first.description));
             for (int m = 0; m < monthCount_; ++m)
                 row << QVariant();
             table.rows << row;
             table.levels << int(first.first.level);
-            table.imputed << QBitArray(monthCount_);
+            table.imputed << noneImputed;
         }
         sources_ = {};
-        rowOf_ = {};
-        groupOf_ = {};
     }
 
     int rows() const { return int(order_.size()); }
@@ -347,6 +349,11 @@ public:
     int estSN(int r) const { return keys_[size_t(order_[size_t(r)])].estSN; }
 
 private:
+    // A national table has a few hundred descriptions: each is made a text once.
+    int descriptionOf(const NativeRow& found) {
+        return found.isNull(Description) ? -1 : descriptions_.number(found, Description);
+    }
+
     static quint64 pack(int high, int low) { return (quint64(quint32(high)) << 32) | quint32(low); }
 
     // Each month's rows come in the order of the month before: the row after the last one
@@ -374,6 +381,7 @@ private:
     int lastColumn_ = -1;
     TextNumbers areas_;
     TextNumbers codes_;
+    TextNumbers descriptions_;
     std::unordered_map<quint64, int> groupOf_;  // area and code numbers: their group's number
     std::unordered_map<quint64, int> rowOf_;    // group and serial number: the row
     std::vector<RowKey> keys_;
@@ -458,7 +466,8 @@ TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSer
                 continue;
             if (cell.hasValue)
                 table.rows[r][table.firstMonthCol + m] = cell.value;
-            table.imputed[r].setBit(m, cell.imputed);
+            if (cell.imputed)
+                table.imputed[r].setBit(m);
         }
     }
     build.end = TimeSeriesEnd::Built;
