@@ -6,6 +6,7 @@
 #include "ui/compile/time_series_rows.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 namespace {
 
@@ -81,23 +82,25 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table, const std:
     grid.setExplorerBar(true);
     grid.setColumnsMovable(true);
 
-    // A national table loads in parts, the event loop turning between them.
+    // A national table loads and takes its colours in parts, the event loop turning
+    // between them.
     const int rows = int(table.rows.size());
     grid.setRows(FirstRow + rows);
     for (int first = 0; first < rows; first += RowsPerPart) {
         if (first > 0 && between)
             between();
-        grid.loadRowsAt(FirstRow + first, table.rows.mid(first, RowsPerPart));
+        const int end = std::min(rows, first + RowsPerPart);
+        grid.loadRowsAt(FirstRow + first, table.rows.mid(first, end - first));
+        grid.changeCells(FirstRow + first, 0, FirstRow + end - 1, cols - 1, [&] {
+            for (int r = first; r < end; ++r) {
+                PaintLevel(grid, FirstRow + r, 0, cols - 1, LookOfLevel(table.levels.at(r)));
+                const QBitArray& imputed = table.imputed.at(r);
+                for (int m = 0; m < imputed.size(); ++m)
+                    if (imputed.testBit(m))
+                        grid.setCellForeColor(FirstRow + r, table.firstMonthCol + m, ImputedRed);
+            }
+        });
     }
-    grid.changeCells(FirstRow, 0, FirstRow + rows - 1, cols - 1, [&] {
-        for (int r = 0; r < rows; ++r) {
-            PaintLevel(grid, FirstRow + r, 0, cols - 1, LookOfLevel(table.levels.at(r)));
-            const QBitArray& imputed = table.imputed.at(r);
-            for (int m = 0; m < imputed.size(); ++m)
-                if (imputed.testBit(m))
-                    grid.setCellForeColor(FirstRow + r, table.firstMonthCol + m, ImputedRed);
-        }
-    });
     grid.setUpdatesEnabled(true);
 }
 
