@@ -215,8 +215,8 @@ bool readAllBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect,
         std::rethrow_exception(failure);
     // No second connection: those reads run here.
     for (size_t t = 0; t < tasks.size(); ++t)
-        if (!opened[t] && !readHere(host, db, dialect, false, reads.at(qsizetype(t)).statement,
-                                    reads.at(qsizetype(t)).rows))
+        if (!opened[t] &&
+            !readHere(host, db, dialect, false, reads.at(qsizetype(t)).statement, reads.at(qsizetype(t)).rows))
             return false;
     return true;
 }
