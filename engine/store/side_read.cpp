@@ -181,6 +181,12 @@ bool readAllBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect,
     bool cancelled = false;
     std::exception_ptr failure;
     for (size_t left = tasks.size(); left > 0;) {
+        // A while on the first read still running, then every read that has ended.
+        for (size_t t = 0; t < tasks.size(); ++t)
+            if (!done[t]) {
+                tasks[t].wait_for(std::chrono::milliseconds(10));
+                break;
+            }
         for (size_t t = 0; t < tasks.size(); ++t) {
             if (done[t] || tasks[t].wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
                 continue;
@@ -203,11 +209,6 @@ bool readAllBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect,
             cancelled = true;
             stopAll();
         }
-        for (size_t t = 0; t < tasks.size(); ++t)
-            if (!done[t]) {
-                tasks[t].wait_for(std::chrono::milliseconds(10));
-                break;
-            }
     }
     if (cancelled)
         return false;
