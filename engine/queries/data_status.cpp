@@ -20,56 +20,47 @@ QueryResult DataStatusQueries::getEstDates() const {
     });
 }
 
-std::optional<QueryResult> DataStatusQueries::getVarietyPricedEsts(const std::function<void()>& whileWaiting) const {
-    return guarded("getVarietyPricedEsts", [&] {
-        return readRowsBeside(
-            "SELECT e.EstSN, e.EstName, e.EstID, e.EstStatus, e.EstSICcode, e.Dist FROM tblEst e "
-            "WHERE EXISTS (SELECT 1 FROM tblPrice r INNER JOIN tblProd p ON p.EstSN = r.EstSN AND p.[Code] = r.[Code] "
-            "WHERE r.EstSN = e.EstSN AND p.IsProd = FALSE) "
-            "ORDER BY e.EstSN",
-            false, whileWaiting);
+std::optional<DataStatusQueries::StatusReads>
+DataStatusQueries::getDataStatusReads(const QList<QDate>& months, const std::function<void()>& whileWaiting) const {
+    const SqlStatement statuses = monthStatusStatement(months);
+    const SqlStatement outlets(
+        "SELECT e.EstSN, e.EstName, e.EstID, e.EstStatus, e.EstSICcode, e.Dist FROM tblEst e "
+        "WHERE EXISTS (SELECT 1 FROM tblPrice r INNER JOIN tblProd p ON p.EstSN = r.EstSN AND p.[Code] = r.[Code] "
+        "WHERE r.EstSN = e.EstSN AND p.IsProd = FALSE) "
+        "ORDER BY e.EstSN");
+    return guarded("getDataStatusReads", [&]() -> std::optional<StatusReads> {
+        std::optional<QList<QueryResult>> read = readAllRowsBeside({outlets, statuses}, whileWaiting);
+        if (!read)
+            return std::nullopt;
+        return StatusReads{std::move((*read)[0]), std::move((*read)[1])};
     });
 }
 
-std::optional<QueryResult> DataStatusQueries::getEstMonthStatus(const QList<QDate>& months) const {
-    if (months.isEmpty())
-        throw invalidArgumentError();
-    return guarded("getEstMonthStatus", [&] {
-        // Each month as a range of dates, so the date index serves and a stored time of
-        // day cannot move a price out of its month.
-        QStringList ranges;
-        QVariantList params;
-        for (const QDate& month : months) {
-            const QDate first(month.year(), month.month(), 1);
-            ranges << QStringLiteral("(r.[Date] >= ? AND r.[Date] < ?)");
-            params << first << first.addMonths(1);
-        }
-        const QString key = dialect().monthKey(QStringLiteral("r.[Date]"));
-        return readRowsBeside({QStringLiteral("SELECT r.EstSN, %1 AS MonthKey, "
-                                              "MAX(CASE WHEN r.Value1 = 0 THEN 2 ELSE 1 END) AS Status "
-                                              "FROM tblPrice r INNER JOIN tblProd p "
-                                              "ON p.EstSN = r.EstSN AND p.[Code] = r.[Code] "
-                                              "WHERE p.IsProd = FALSE AND r.Value1 IS NOT NULL AND (%2) "
-                                              "GROUP BY r.EstSN, %1 ORDER BY r.EstSN, %1")
-                                   .arg(key, ranges.join(QStringLiteral(" OR "))),
-                               params});
-    });
+SqlStatement DataStatusQueries::monthStatusStatement(const QList<QDate>& months) const {
+    const MonthRanges ranges = monthRanges(QStringLiteral("[Date]"), months);
+    const QString key = dialect().monthKey(QStringLiteral("pr.[Date]"));
+    return {QStringLiteral("WITH pr AS %1 (SELECT EstSN, [Code], [Date], Value1 FROM tblPrice "
+                           "WHERE Value1 IS NOT NULL AND (%2)) "
+                           "SELECT pr.EstSN, %3 AS MonthKey, MAX(CASE WHEN pr.Value1 = 0 THEN 2 ELSE 1 END) AS Status "
+                           "FROM pr INNER JOIN tblProd p ON p.EstSN = pr.EstSN AND p.[Code] = pr.[Code] "
+                           "WHERE p.IsProd = FALSE GROUP BY pr.EstSN, %3 ORDER BY pr.EstSN, %3")
+                .arg(dialect().readOnceFirst(), ranges.condition, key),
+            ranges.bounds};
 }
 
 SqlStatement DataStatusQueries::avgPriceStatement(const QList<QDate>& arrDates) const {
-    const MonthList months = monthList(arrDates);
-    return {QStringLiteral("SELECT tblEst.EstSN, tblEst.EstSICcode, tblEst.GeographicCode, "
+    const MonthRanges ranges = monthRanges(QStringLiteral("[Date]"), arrDates);
+    return {QStringLiteral("WITH pr AS %1 (SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice "
+                           "WHERE %2) "
+                           "SELECT tblEst.EstSN, tblEst.EstSICcode, tblEst.GeographicCode, "
                            "tblProd.[Code], tblProd.[Desc], tblProd.IsProd, tblProd.ProdSN, "
-                           "tblPrice.[Date], tblPrice.Value1, tblPrice.Value1_Flag "
-                           "FROM (tblEst INNER JOIN tblPrice ON tblEst.EstSN = tblPrice.EstSN) "
-                           "INNER JOIN tblProd ON tblProd.EstSN = tblPrice.EstSN "
-                           "AND tblProd.[Code] = tblPrice.[Code] "
-                           "WHERE ") +
-                dialect().monthKey(QStringLiteral("tblPrice.[Date]")) + QStringLiteral(" IN (") + months.placeholders +
-                QStringLiteral(") AND tblEst.EstStatus = 5 "
-                               "ORDER BY tblProd.[Code], tblPrice.[Date], tblEst.GeographicCode, "
-                               "tblEst.EstSN"),
-            months.keys};
+                           "pr.[Date], pr.Value1, pr.Value1_Flag "
+                           "FROM (tblEst INNER JOIN pr ON tblEst.EstSN = pr.EstSN) "
+                           "INNER JOIN tblProd ON tblProd.EstSN = pr.EstSN AND tblProd.[Code] = pr.[Code] "
+                           "WHERE tblEst.EstStatus = 5 "
+                           "ORDER BY tblProd.[Code], pr.[Date], tblEst.GeographicCode, tblEst.EstSN")
+                .arg(dialect().readOnceFirst(), ranges.condition),
+            ranges.bounds};
 }
 
 AveragePriceRow AveragePriceRow::read(std::span<const QVariant> fields) {
@@ -89,8 +80,9 @@ bool DataStatusQueries::eachAvgPrice(const QList<QDate>& arrDates,
         bool any = false;
         QVariantList fields;
         const bool read = eachRowBeside(statement, [&](const QSqlQuery& rs) {
+            if (!any)  // a record is made anew at each call: counted once
+                fields.resize(rs.record().count());
             any = true;
-            fields.resize(rs.record().count());
             for (qsizetype f = 0; f < fields.size(); ++f)
                 fields[f] = rs.value(int(f));
             return row(fields);

@@ -27,19 +27,21 @@ public:
     // by outlet, then date. Empty when there is none.
     QueryResult getEstDates() const;
 
-    // The outlets of any status that have at least one variety price row (the outlets
+    // The two reads of the data status at once, each on a connection of its own, beside
+    // the event loop (readAllRowsBeside): no value when the user closed the progress
+    // display meanwhile; whileWaiting, when given, runs at every turn.
+    // outlets: those of any status that have at least one variety price row (the outlets
     // of getEstDates): EstSN, EstName, EstID, EstStatus, EstSICcode, Dist; by EstSN.
-    // Empty when there is none. Read beside the event loop (readRowsBeside): no value
-    // when the user closed the progress display meanwhile; whileWaiting, when given,
-    // runs at every turn.
-    std::optional<QueryResult> getVarietyPricedEsts(const std::function<void()>& whileWaiting = {}) const;
-
-    // The status of each outlet's variety prices in each of the given months that it
-    // has priced in: EstSN, MonthKey ("yyyy-MM"), Status: 2 when a price of 0 is among
-    // them, else 1. Rows with an empty price count as unpriced; an outlet and month
+    // statuses: the status of each outlet's variety prices in each of the given months
+    // that it has priced in: EstSN, MonthKey ("yyyy-MM"), Status: 2 when a price of 0 is
+    // among them, else 1. Rows with an empty price count as unpriced; an outlet and month
     // without a row is not ready. By EstSN, then month. An empty month list is refused.
-    // Read beside the event loop, as getVarietyPricedEsts.
-    std::optional<QueryResult> getEstMonthStatus(const QList<QDate>& months) const;
+    // Either is Empty when it has no row.
+    struct StatusReads {
+        QueryResult outlets, statuses;
+    };
+    std::optional<StatusReads> getDataStatusReads(const QList<QDate>& months,
+                                                  const std::function<void()>& whileWaiting = {}) const;
 
     // Every price of the given months (dates of any day in them) in the outlets of
     // status 5, products and varieties alike: EstSN, EstSICcode, GeographicCode, Code,
@@ -55,5 +57,6 @@ public:
     bool eachAvgPrice(const QList<QDate>& arrDates, const std::function<bool(const QVariantList&)>& row) const;
 
 private:
+    SqlStatement monthStatusStatement(const QList<QDate>& months) const;
     SqlStatement avgPriceStatement(const QList<QDate>& arrDates) const;
 };

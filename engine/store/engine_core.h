@@ -74,6 +74,10 @@ protected:
     // progress display meanwhile. whileWaiting, when given, runs at every turn.
     std::optional<QueryResult> readRowsBeside(const SqlStatement& statement, bool spareRow = false,
                                               const std::function<void()>& whileWaiting = {}) const;
+    // The same for several statements at once, each on a connection of its own
+    // (readAllBeside): their results in their order.
+    std::optional<QList<QueryResult>> readAllRowsBeside(const QList<SqlStatement>& statements,
+                                                        const std::function<void()>& whileWaiting = {}) const;
     // Each row of statement to row() on that other thread, in order; row() answers false to
     // stop. False when the user closed the progress display meanwhile.
     bool eachRowBeside(const SqlStatement& statement, const std::function<bool(const QSqlQuery&)>& row) const;

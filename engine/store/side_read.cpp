@@ -10,7 +10,9 @@
 #include <chrono>
 #include <exception>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -135,28 +137,88 @@ bool readHere(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect, bool
     return !stopped;
 }
 
+// Reads every row into result, as readRows does, until the read is to stop.
+SideRows resultReader(QueryResult& result, bool spareRow) {
+    return [&result, spareRow](QSqlQuery& query, const std::function<bool()>& goOn) {
+        struct Stopped {};
+        try {
+            result = QueryResult::fromQuery(query, spareRow, [&] {
+                if (!goOn())
+                    throw Stopped{};
+            });
+        } catch (const Stopped&) {
+        }
+    };
+}
+
 }  // namespace
 
 bool readBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect, bool transactionOpen,
                 const SqlStatement& statement, const SideRows& rows, const std::function<void()>& whileWaiting) {
-    if (transactionOpen || inMemory(db))
-        return readHere(host, db, dialect, transactionOpen, statement, rows);
-    SideWork work(db, dialect, statement, rows);
-    auto task = std::async(std::launch::async, [&work] { return work.run(); });
-    while (task.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    return readAllBeside(host, db, dialect, transactionOpen, {{statement, rows}}, whileWaiting);
+}
+
+bool readAllBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect, bool transactionOpen,
+                   const QList<SideRead>& reads, const std::function<void()>& whileWaiting) {
+    if (transactionOpen || inMemory(db)) {
+        for (const SideRead& read : reads)
+            if (!readHere(host, db, dialect, transactionOpen, read.statement, read.rows))
+                return false;
+        return true;
+    }
+    std::vector<std::unique_ptr<SideWork>> works;
+    std::vector<std::future<bool>> tasks;
+    for (const SideRead& read : reads) {
+        works.push_back(std::make_unique<SideWork>(db, dialect, read.statement, read.rows));
+        tasks.push_back(std::async(std::launch::async, [work = works.back().get()] { return work->run(); }));
+    }
+    const auto stopAll = [&] {
+        for (const auto& work : works)
+            work->stop();
+    };
+    std::vector<bool> opened(tasks.size(), true);
+    std::vector<bool> done(tasks.size(), false);
+    bool cancelled = false;
+    std::exception_ptr failure;
+    for (size_t left = tasks.size(); left > 0;) {
+        // A while on the first read still running, then every read that has ended.
+        for (size_t t = 0; t < tasks.size(); ++t)
+            if (!done[t]) {
+                tasks[t].wait_for(std::chrono::milliseconds(10));
+                break;
+            }
+        for (size_t t = 0; t < tasks.size(); ++t) {
+            if (done[t] || tasks[t].wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+                continue;
+            done[t] = true;
+            --left;
+            opened[t] = tasks[t].get();
+            // An interrupted statement's error is the stop's, not a failure of its own.
+            if (!failure && !works[t]->stopped() && works[t]->error()) {
+                failure = works[t]->error();
+                stopAll();
+            }
+        }
+        if (left == 0)
+            break;
         if (whileWaiting)
             whileWaiting();
         host.yield();
-        // Asked again at every turn, in case the statement had not begun at the first.
-        if (host.cancelRequested())
-            work.stop();
+        // Asked again at every turn, in case a statement had not begun at the first.
+        if (host.cancelRequested()) {
+            cancelled = true;
+            stopAll();
+        }
     }
-    if (!task.get())  // no second connection: the read runs here
-        return readHere(host, db, dialect, false, statement, rows);
-    if (work.stopped())
-        return false;  // an interrupted statement's error is the stop's, not the user's
-    if (work.error())
-        std::rethrow_exception(work.error());
+    if (cancelled)
+        return false;
+    if (failure)
+        std::rethrow_exception(failure);
+    // No second connection: those reads run here.
+    for (size_t t = 0; t < tasks.size(); ++t)
+        if (!opened[t] &&
+            !readHere(host, db, dialect, false, reads.at(qsizetype(t)).statement, reads.at(qsizetype(t)).rows))
+            return false;
     return true;
 }
 
@@ -164,23 +226,26 @@ std::optional<QueryResult> EngineCore::readRowsBeside(const SqlStatement& statem
                                                       const std::function<void()>& whileWaiting) const {
     QueryResult result;
     const bool read = guarded("DataReader", [&] {
-        return readBeside(
-            host(), connection(), dialect(), inOpenTransaction(), statement,
-            [&](QSqlQuery& query, const std::function<bool()>& goOn) {
-                struct Stopped {};
-                try {
-                    result = QueryResult::fromQuery(query, spareRow, [&] {
-                        if (!goOn())
-                            throw Stopped{};
-                    });
-                } catch (const Stopped&) {
-                }
-            },
-            whileWaiting);
+        return readBeside(host(), connection(), dialect(), inOpenTransaction(), statement,
+                          resultReader(result, spareRow), whileWaiting);
     });
     if (!read)
         return std::nullopt;
     return result;
+}
+
+std::optional<QList<QueryResult>> EngineCore::readAllRowsBeside(const QList<SqlStatement>& statements,
+                                                                const std::function<void()>& whileWaiting) const {
+    QList<QueryResult> results(statements.size());
+    QList<SideRead> reads;
+    for (qsizetype s = 0; s < statements.size(); ++s)
+        reads.append({statements.at(s), resultReader(results[s], false)});
+    const bool read = guarded("DataReader", [&] {
+        return readAllBeside(host(), connection(), dialect(), inOpenTransaction(), reads, whileWaiting);
+    });
+    if (!read)
+        return std::nullopt;
+    return results;
 }
 
 bool EngineCore::eachRowBeside(const SqlStatement& statement, const std::function<bool(const QSqlQuery&)>& row) const {

@@ -23,3 +23,16 @@ using SideRows = std::function<void(QSqlQuery& query, const std::function<bool()
 // progress display opens there). Errors are raised here as Qt SQL raises them.
 bool readBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect, bool transactionOpen,
                 const SqlStatement& statement, const SideRows& rows, const std::function<void()>& whileWaiting = {});
+
+// One statement of readAllBeside and the reader of its rows.
+struct SideRead {
+    SqlStatement statement;
+    SideRows rows;
+};
+
+// readBeside for several statements at once, each on a connection and a thread of its
+// own, so that the reads take as long as the longest of them (one after the other where
+// readBeside would read on db). A close stops them all and ends the read false; the
+// first statement to fail stops the others and its error is raised.
+bool readAllBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect, bool transactionOpen,
+                   const QList<SideRead>& reads, const std::function<void()>& whileWaiting = {});

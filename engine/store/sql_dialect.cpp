@@ -147,3 +147,7 @@ QString SqliteDialect::beginWrite() const { return QStringLiteral("BEGIN IMMEDIA
 QString SqliteDialect::lockSetStatement() const { return {}; }
 QString PostgresDialect::beginWrite() const { return QStringLiteral("BEGIN"); }
 QString PostgresDialect::lockSetStatement() const { return QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"); }
+
+// SQLite has no hash join: a subquery read apart would only be searched row by row.
+QString SqliteDialect::readOnceFirst() const { return {}; }
+QString PostgresDialect::readOnceFirst() const { return QStringLiteral("MATERIALIZED"); }

@@ -58,6 +58,11 @@ public:
     // numbers bound as the set's key); empty where beginWrite() already holds every
     // other writer off.
     virtual QString lockSetStatement() const = 0;
+    // What stands between "WITH name AS" and the subquery so that the database reads the
+    // subquery once on its own instead of folding it into the outer query: the server's
+    // planner then sizes the joins on the subquery's real row count (it guesses a join of
+    // prices and products on outlet and code far too small and loops over an index).
+    virtual QString readOnceFirst() const = 0;
 
     static const SqlDialect& forKind(Kind kind);
     static const SqlDialect& forDriver(const QString& driverName);
@@ -80,6 +85,7 @@ public:
     QString byteOrder(const QString& expression) const override;
     QString beginWrite() const override;
     QString lockSetStatement() const override;
+    QString readOnceFirst() const override;
 };
 
 class PostgresDialect final : public SqlDialect {
@@ -95,4 +101,5 @@ public:
     QString byteOrder(const QString& expression) const override;
     QString beginWrite() const override;
     QString lockSetStatement() const override;
+    QString readOnceFirst() const override;
 };

@@ -8,7 +8,7 @@
 
 namespace {
 
-// Fields of getVarietyPricedEsts.
+// Fields of the outlets getDataStatusReads gives.
 enum { FEstSN = 0, FEstName = 1, FEstID = 2, FEstStatus = 3, FEstSICcode = 4, FDist = 5 };
 
 QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
@@ -71,28 +71,23 @@ std::vector<DataStatusRow> GetDataStatus(const QueryResult& outlets, const Query
 
 DataStatusLoad LoadDataStatus(const ZOREngine& engine, const DataStatusPeriod& period) {
     DataStatusLoad load;
-    // Both reads run beside the event loop; the progress display opens when the first
-    // takes a while, and a close stops them.
+    // Both reads run at once beside the event loop; the progress display opens when they
+    // take a while, and a close stops them.
     LateProgress late(engine.host(), QStringLiteral("Data Status Indicator"),
                       QStringLiteral("Checking data status from database, please wait..."));
-    const std::optional<QueryResult> outlets = engine.getVarietyPricedEsts([&late] { late.poke(); });
-    if (!outlets) {
+    const auto read = engine.getDataStatusReads({period.base, period.curr, period.prev}, [&late] { late.poke(); });
+    if (!read) {
         load.cancelled = true;
         return load;
     }
-    if (outlets->isEmpty()) {
+    if (read->outlets.isEmpty()) {
         load.noPriceData = true;
         return load;
     }
     const auto progress = late.take();
-    progress->setRange(0, outlets->rowCount() - 1);
-    const std::optional<QueryResult> statuses = engine.getEstMonthStatus({period.base, period.curr, period.prev});
-    if (!statuses) {
-        load.cancelled = true;
-        return load;
-    }
-    load.rows = GetDataStatus(*outlets, *statuses, period);
-    progress->setValue(outlets->rowCount() - 1);
+    progress->setRange(0, read->outlets.rowCount() - 1);
+    load.rows = GetDataStatus(read->outlets, read->statuses, period);
+    progress->setValue(read->outlets.rowCount() - 1);
     return load;
 }
 

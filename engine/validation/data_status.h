@@ -39,8 +39,8 @@ struct DataStatusRow {
     QVariant estSN;
 };
 
-// Folds the outlets with variety prices (getVarietyPricedEsts) and their month statuses
-// (getEstMonthStatus) into one row per outlet. A month is partially ready when a price of
+// Folds the outlets with variety prices and their month statuses (getDataStatusReads)
+// into one row per outlet. A month is partially ready when a price of
 // 0 is among the outlet's priced variety rows of that month, else ready when it has a
 // priced row, else not ready. Outlets follow in EstSN order; an outlet starts a row when
 // its ID differs from the ID of the last row started (the empty text before the first).

@@ -3,6 +3,7 @@
 #include "engine/queries/outlet_weights.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
+#include "engine/weights/weight_writer.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/number_format.h"
@@ -244,31 +245,52 @@ void AreaWeightWindow::cmdSave_Click() {
 }
 
 bool AreaWeightWindow::updateRows(const QDate& weightDate) {
+    using namespace AreaWeightCol;
     EngineHost& host = context().hostOrSilent();
     const std::unique_ptr<ProgressSink> progress =
         host.openProgress(QStringLiteral("Update Outlets Weights"),
                           QStringLiteral("Updating outlets weights, please wait ..."));
     progress->setRange(0, grid_->rows() - 1);
     const EnginePart<OutletWeightStore> engine(context());
-    // Every outlet or none: a failure, an error or a kill leaves the weights as they were.
+    const auto estSN = [this](int r) { return grid_->text(r, EstSN).trimmed().toInt(); };
+    // An outlet without a weight keeps none until it is given one.
+    const auto weightOf = [this](int r, double& weight) { return ReadNumber(grid_->value(r, Weight), &weight); };
+    // Every outlet or none: a failure, an error, a close of the progress window or a kill
+    // leaves the weights as they were. All rows go in one set write; the last turn before
+    // the commit lets a close stop it.
+    WeightWriter writer(context(), [](WeightWrite::Kind) {});
+    for (int r = 1; r < grid_->rows(); ++r)
+        if (double weight = 0; weightOf(r, weight))
+            writer.saveEstWeight(estSN(r), weight, weightDate);
+    bool written = engine.allOrNothing([&] {
+        if (!writer.flush())
+            return false;
+        host.yield();
+        return !host.cancelRequested();
+    });
+    if (written || host.cancelRequested()) {
+        progress->setValue(grid_->rows() - 1);
+        return written;
+    }
+    // The set write failed as a whole: one row at a time finds the outlet to name.
     QString failed;
-    const bool saved = engine.allOrNothing([&] {
+    written = engine.allOrNothing([&] {
         for (int r = 1; r < grid_->rows(); ++r) {
             host.yield();
-            const QString id = grid_->text(r, AreaWeightCol::EstID);
-            const QString label = id.isEmpty() ? grid_->text(r, AreaWeightCol::EstName) : id;
+            if (host.cancelRequested())
+                return false;
+            const QString id = grid_->text(r, EstID);
+            const QString label = id.isEmpty() ? grid_->text(r, EstName) : id;
             double weight = 0;
-            // An outlet without a weight keeps none until it is given one.
-            if (!ReadNumber(grid_->value(r, AreaWeightCol::Weight), &weight))
+            if (!weightOf(r, weight))
                 continue;
-            bool written = false;
+            bool saved = false;
             try {
-                written =
-                    engine.SaveEstWeight(grid_->text(r, AreaWeightCol::EstSN).trimmed().toInt(), weight, weightDate);
+                saved = engine.SaveEstWeight(estSN(r), weight, weightDate);
             } catch (const AppError&) {
-                written = false;
+                saved = false;
             }
-            if (!written) {
+            if (!saved) {
                 failed = label;
                 return false;
             }
@@ -277,9 +299,9 @@ bool AreaWeightWindow::updateRows(const QDate& weightDate) {
         }
         return true;
     });
-    if (!saved)
+    if (!written && !host.cancelRequested())
         UserPrompts::inform(QStringLiteral("Error: Outlet ") + failed + QStringLiteral(" weight is not updated! "));
-    return saved;
+    return written;
 }
 
 void AreaWeightWindow::cmdCancel_Click() {

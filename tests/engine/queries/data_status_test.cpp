@@ -140,6 +140,43 @@ TEST_P(DataStatusTest, AvgPriceRowsReadEachFieldByItsName) {
                         {"Value1_Flag", r.Value1_Flag}});
 }
 
+// A month is every day of it, whichever months stand next to each other.
+TEST_P(DataStatusTest, AvgPriceTakesEveryDayOfEachMonthAndNoneBeside) {
+    arrange();
+    const QDate days[] = {QDate(2002, 5, 31), QDate(2002, 6, 1), QDate(2002, 6, 30), QDate(2002, 7, 1),
+                          QDate(2002, 7, 31), QDate(2002, 8, 1), QDate(2002, 9, 15), QDate(2002, 10, 1)};
+    for (const QDate& day : days)
+        addPrice(1, "P_01a", day, 1.0);
+    const struct {
+        QList<QDate> months;
+        QList<QDate> read;
+    } cases[] = {
+        {{QDate(2002, 6, 1), QDate(2002, 7, 1)}, {days[1], days[2], days[3], days[4]}},
+        {{QDate(2002, 9, 1), QDate(2002, 6, 1)}, {days[1], days[2], days[6]}},
+        {{QDate(2002, 8, 1), QDate(2002, 9, 1), QDate(2002, 10, 1)}, {days[5], days[6], days[7]}},
+    };
+    for (const auto& c : cases) {
+        const QueryResult rows = engine().GetAvgPrice(c.months);
+        QList<QDate> read;
+        for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
+            read << toDate(rows.at(7, r));
+        EXPECT_EQ(read, c.read);
+    }
+}
+
+// The data status's two reads run at once: the first to fail stops the other and its
+// error is raised; nothing is taken for "no price data".
+TEST_P(DataStatusTest, DataStatusReadsRaiseTheErrorOfTheOneThatFails) {
+    manyVarietyPrices(1, 2000, 10, QDate(2002, 6, 1));
+    const QList<QDate> months{QDate(2002, 6, 1), QDate(2002, 7, 1)};
+    const auto both = engine().getDataStatusReads(months);
+    ASSERT_TRUE(both.has_value());
+    EXPECT_EQ(both->outlets.rowCount(), 2000);
+    EXPECT_EQ(both->statuses.rowCount(), 2000);
+    exec("ALTER TABLE tblEst DROP COLUMN Dist");
+    EXPECT_THROW(engine().getDataStatusReads(months), AppError);
+}
+
 VAD_BOTH_KINDS(DataStatusTest);
 
 }  // namespace

@@ -75,4 +75,30 @@ TEST(QuerySupport, MonthListBindsOneKeyPerMonth) {
     EXPECT_THROW(monthList({}), AppError);
 }
 
+// Runs of consecutive months become one range each, in any order given, a repeat read once.
+TEST(QuerySupport, MonthRangesJoinConsecutiveMonths) {
+    const struct {
+        QList<QDate> months;
+        QString condition;
+        QVariantList bounds;
+    } cases[] = {
+        {{QDate(2002, 6, 15)}, "(d >= ? AND d < ?)", {QDate(2002, 6, 1), QDate(2002, 7, 1)}},
+        {{QDate(2002, 11, 1), QDate(2002, 12, 1), QDate(2003, 1, 1)},
+         "(d >= ? AND d < ?)",
+         {QDate(2002, 11, 1), QDate(2003, 2, 1)}},
+        {{QDate(2002, 1, 1), QDate(2002, 7, 1), QDate(2002, 6, 1)},
+         "(d >= ? AND d < ?) OR (d >= ? AND d < ?)",
+         {QDate(2002, 1, 1), QDate(2002, 2, 1), QDate(2002, 6, 1), QDate(2002, 8, 1)}},
+        {{QDate(2002, 6, 1), QDate(2002, 7, 1), QDate(2002, 6, 20)},
+         "(d >= ? AND d < ?)",
+         {QDate(2002, 6, 1), QDate(2002, 8, 1)}},
+    };
+    for (const auto& c : cases) {
+        const MonthRanges ranges = monthRanges("d", c.months);
+        EXPECT_EQ(ranges.condition, c.condition);
+        EXPECT_EQ(ranges.bounds, c.bounds);
+    }
+    EXPECT_THROW(monthRanges("d", {}), AppError);
+}
+
 }  // namespace
