@@ -103,25 +103,3 @@ MonthList monthList(const QList<QDate>& months) {
     list.placeholders = marks.join(QStringLiteral(", "));
     return list;
 }
-
-MonthRanges monthRanges(const QString& column, const QList<QDate>& months) {
-    if (months.isEmpty())
-        throw invalidArgumentError();
-    QList<QDate> firsts;
-    for (const QDate& month : months)
-        firsts << QDate(month.year(), month.month(), 1);
-    std::sort(firsts.begin(), firsts.end());
-    firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
-    MonthRanges ranges;
-    QStringList parts;
-    for (qsizetype m = 0; m < firsts.size();) {
-        qsizetype end = m + 1;
-        while (end < firsts.size() && firsts.at(end) == firsts.at(end - 1).addMonths(1))
-            ++end;
-        parts << QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column);
-        ranges.bounds << firsts.at(m) << firsts.at(end - 1).addMonths(1);
-        m = end;
-    }
-    ranges.condition = parts.join(QStringLiteral(" OR "));
-    return ranges;
-}

@@ -42,14 +42,3 @@ struct MonthList {
     QVariantList keys;
 };
 MonthList monthList(const QList<QDate>& months);
-
-// "(column >= ? AND column < ?) OR …", one range for each run of consecutive months
-// (repeats read once), and the first days to bind: the date index serves, where a month
-// key computed of each row serves none and leaves the server's planner guessing, and a
-// stored time of day cannot move a row out of its month. An empty list is refused
-// (invalid argument).
-struct MonthRanges {
-    QString condition;
-    QVariantList bounds;
-};
-MonthRanges monthRanges(const QString& column, const QList<QDate>& months);

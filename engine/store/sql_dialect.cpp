@@ -1,5 +1,7 @@
 #include "engine/store/sql_dialect.h"
 
+#include "platform/core/app_error.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -70,7 +72,7 @@ QVariant SqliteDialect::bindValue(const QVariant& value) const {
 
 QString SqliteDialect::monthKey(const QString& column) const { return QStringLiteral("substr(%1, 1, 7)").arg(column); }
 
-std::pair<QString, QVariantList> SqliteDialect::inMonths(const QString& column, const QList<QDate>& months) const {
+MonthRanges SqliteDialect::inMonths(const QString& column, const QList<QDate>& months) const {
     QStringList marks;
     QVariantList keys;
     for (const QDate& month : months) {
@@ -102,24 +104,10 @@ QString PostgresDialect::monthKey(const QString& column) const {
     return QStringLiteral("to_char(%1, 'YYYY-MM')").arg(column);
 }
 
-std::pair<QString, QVariantList> PostgresDialect::inMonths(const QString& column, const QList<QDate>& months) const {
-    // One range of days per run of consecutive months.
-    std::vector<QDate> firsts;
-    for (const QDate& month : months)
-        firsts.push_back(QDate(month.year(), month.month(), 1));
-    std::sort(firsts.begin(), firsts.end());
-    firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
-    QStringList ranges;
-    QVariantList bounds;
-    for (size_t i = 0; i < firsts.size();) {
-        size_t last = i;
-        while (last + 1 < firsts.size() && firsts[last + 1] == firsts[last].addMonths(1))
-            ++last;
-        ranges << QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column);
-        bounds << firsts[i] << firsts[last].addMonths(1);
-        i = last + 1;
-    }
-    return {QStringLiteral("(%1)").arg(ranges.join(QStringLiteral(" OR "))), bounds};
+MonthRanges PostgresDialect::inMonths(const QString& column, const QList<QDate>& months) const {
+    MonthRanges ranges = monthRanges(column, months);
+    ranges.condition = QStringLiteral("(%1)").arg(ranges.condition);
+    return ranges;
 }
 
 QString PostgresDialect::yearOf(const QString& column) const {
@@ -151,3 +139,25 @@ QString PostgresDialect::lockSetStatement() const { return QStringLiteral("SELEC
 // SQLite has no hash join: a subquery read apart would only be searched row by row.
 QString SqliteDialect::readOnceFirst() const { return {}; }
 QString PostgresDialect::readOnceFirst() const { return QStringLiteral("MATERIALIZED"); }
+
+MonthRanges monthRanges(const QString& column, const QList<QDate>& months) {
+    if (months.isEmpty())
+        throw invalidArgumentError();
+    QList<QDate> firsts;
+    for (const QDate& month : months)
+        firsts << QDate(month.year(), month.month(), 1);
+    std::sort(firsts.begin(), firsts.end());
+    firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
+    MonthRanges ranges;
+    QStringList parts;
+    for (qsizetype m = 0; m < firsts.size();) {
+        qsizetype end = m + 1;
+        while (end < firsts.size() && firsts.at(end) == firsts.at(end - 1).addMonths(1))
+            ++end;
+        parts << QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column);
+        ranges.bounds << firsts.at(m) << firsts.at(end - 1).addMonths(1);
+        m = end;
+    }
+    ranges.condition = parts.join(QStringLiteral(" OR "));
+    return ranges;
+}

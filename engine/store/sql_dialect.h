@@ -6,6 +6,17 @@
 #include <QVariant>
 #include <utility>
 
+// "(column >= ? AND column < ?) OR …", one range for each run of consecutive months
+// (repeats read once), and the first days to bind: the date index serves, where a month
+// key computed of each row serves none and leaves the server's planner guessing, and a
+// stored time of day cannot move a row out of its month. An empty list is refused
+// (invalid argument).
+struct MonthRanges {
+    QString condition;
+    QVariantList bounds;
+};
+MonthRanges monthRanges(const QString& column, const QList<QDate>& months);
+
 // Everything in which the two database kinds differ, in one class per kind.
 //
 // Statements are written once for both kinds. Column names that are reserved words
@@ -36,7 +47,7 @@ public:
     // order. It means monthKey(column) IN (the months' keys); on PostgreSQL it compares
     // the dates themselves, which the column's index can serve and which formats no
     // text per row.
-    virtual std::pair<QString, QVariantList> inMonths(const QString& column, const QList<QDate>& months) const = 0;
+    virtual MonthRanges inMonths(const QString& column, const QList<QDate>& months) const = 0;
 
     // After rows were loaded with explicit keys: lets the identity go on above them.
     virtual QString identityCatchUp(const QString& table, const QString& column) const = 0;
@@ -78,7 +89,7 @@ public:
     QVariant bindValue(const QVariant& value) const override;
     QString monthKey(const QString& column) const override;
     QString yearOf(const QString& column) const override;
-    std::pair<QString, QVariantList> inMonths(const QString& column, const QList<QDate>& months) const override;
+    MonthRanges inMonths(const QString& column, const QList<QDate>& months) const override;
     QString identityCatchUp(const QString& table, const QString& column) const override;
     QString columnNames() const override;
     QString rowLocator() const override;
@@ -94,7 +105,7 @@ public:
     QVariant bindValue(const QVariant& value) const override;
     QString monthKey(const QString& column) const override;
     QString yearOf(const QString& column) const override;
-    std::pair<QString, QVariantList> inMonths(const QString& column, const QList<QDate>& months) const override;
+    MonthRanges inMonths(const QString& column, const QList<QDate>& months) const override;
     QString identityCatchUp(const QString& table, const QString& column) const override;
     QString columnNames() const override;
     QString rowLocator() const override;

@@ -1,4 +1,5 @@
 #include "engine/queries/query_support.h"
+#include "engine/store/sql_dialect.h"
 #include "tests/support/exact_decimal.h"
 #include "tests/support/qstring_printer.h"
 
