@@ -3,6 +3,7 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/late_progress.h"
+#include "engine/store/off_thread.h"
 #include "engine/store/paced_yield.h"
 #include "engine/weights/weight_writer.h"
 #include "engine/zor_engine.h"
@@ -10,6 +11,8 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -136,9 +139,17 @@ public:
         return true;
     }
 
+    // Starts the index of pass 2 on a thread of its own: it is ready while the re-seed runs.
+    void startIndex() {
+        index_ = std::async(std::launch::async, [this] { return std::make_shared<const VarietyIndex>(products_); });
+    }
+
     // Pass 2. False when the run ends here (cancelled).
     bool itemsToVarieties(const QueryResult& areas, WeightRunOutcome& outcome) {
-        const VarietyIndex varieties(products_);
+        if (!index_.valid())
+            startIndex();
+        const std::shared_ptr<const VarietyIndex> index = yieldUntilReady(host_, index_);
+        const VarietyIndex& varieties = *index;
         progress_ = late_.take();
         for (int a = 0; a < areas.rowCount(); ++a) {
             pace_();
@@ -163,9 +174,12 @@ public:
     bool productsAndOutlets(WeightRunOutcome& outcome) {
         products_ = QueryResult();  // pass 2's alone
         const QueryResult outlets = engine_.GetOutletList();
+        // The passes over a national register's rows take a second each: on threads of
+        // their own, the first alongside the read.
+        auto last = std::async(std::launch::async, [this] { return lastAssigned(); });
         std::vector<StoredProductWeight> weights = engine_.everyProdWeightTyped();
-        QHash<QPair<int, QString>, double> pass2 = lastAssigned();
-        if (!covers(weights, pass2)) {
+        QHash<QPair<int, QString>, double> pass2 = yieldUntilReady(host_, last);
+        if (!whileYielding(host_, [&] { return covers(weights, pass2); })) {
             // A row that pass 2 would add: the plain way, its values written first.
             writeAssignments();
             if (!writer_.flush())
@@ -319,6 +333,7 @@ private:
     LateProgress late_{host_, QStringLiteral("Distributing Item Weight to the Price Quotations"),
                        QStringLiteral("Getting Item Weights Information and Processing the Records, please wait...")};
     QueryResult products_;
+    std::future<std::shared_ptr<const VarietyIndex>> index_;
     QDate date_;
     WeightWriter writer_;
     std::unique_ptr<ProgressSink> progress_;
@@ -354,6 +369,7 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
             return outcome;
         }
         const bool done = run.engine().allOrNothing([&] {
+            run.startIndex();
             try {
                 run.engine().ProdToWeight(dateText);
             } catch (const AppError&) {
