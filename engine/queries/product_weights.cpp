@@ -8,56 +8,25 @@
 
 #include <QSet>
 
-namespace {
-
-const SqlStatement kEmptyProdWeights("DELETE FROM tblProdWeight");
-
-// The seed: an undistributed row at the date for every product and variety of every
-// outlet, or for those that have no row yet.
-SqlStatement seedProdWeights(const QDate& date, bool missingOnly) {
-    QString text = QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) "
-                                  "SELECT EstSN, [Code], ? FROM tblProd");
-    if (missingOnly)
-        text += QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM tblProdWeight AS w "
-                               "WHERE w.EstSN = tblProd.EstSN AND w.[Code] = tblProd.[Code])");
-    return {text, {date}};
-}
-
-}  // namespace
-
 bool ProductWeightStore::ProdToWeight(const QString& WeightDate) const {
     const QDate date = readDateText(WeightDate);
-    // The table is emptied first, so dating the new rows dates every row. Both in one
-    // transaction: a seeding that fails must not leave the table emptied.
-    return guarded("ProdToWeight", [&] { return execInRun({kEmptyProdWeights, seedProdWeights(date, false)}); });
-}
-
-bool ProductWeightStore::emptyProdWeights() const {
-    return guarded("ProdToWeight", [&] { return execInRun({kEmptyProdWeights}); });
-}
-
-bool ProductWeightStore::seedMissingProdWeights(const QDate& date) const {
-    return guarded("ProdToWeight", [&] { return execInRun({seedProdWeights(date, true)}); });
-}
-
-std::vector<StoredProductWeight> ProductWeightStore::everyProdAsSeeded(const QDate& date) const {
-    // In the order everyProdWeightTyped gives the seeded table: one row per outlet and code.
-    return readTyped(SqlStatement("SELECT EstSN, [Code], IsProd FROM tblProd ORDER BY EstSN, [Code]"),
-                     [&date](const NativeRow& r) {
-                         return StoredProductWeight{int(r.toInt(0)), r.toString(1), r.toBool(2), std::nullopt, date};
-                     });
-}
-
-bool ProductWeightStore::execInRun(const QList<SqlStatement>& statements) const {
-    if (!inOpenTransaction())
-        return DataCommand(statements.value(0), statements.value(1), statements.value(2));
-    // Inside a run's transaction (other commands are refused meanwhile) a national
-    // table's seconds go by on the connection's own handle on a thread of its own
-    // while the screens paint.
-    return guarded("DataCommand", [&] {
-        PacedYield pace(host());
-        NativeBackgroundExec(connection(), dialect(), statements).finish([&pace] { pace(); });
-        return true;
+    return guarded("ProdToWeight", [&] {
+        // The table is emptied first, so dating the new rows dates every row. Both in one
+        // transaction: a seeding that fails must not leave the table emptied.
+        const SqlStatement empty("DELETE FROM tblProdWeight");
+        const SqlStatement seed(QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) "
+                                               "SELECT EstSN, [Code], ? FROM tblProd"),
+                                {date});
+        if (!inOpenTransaction())
+            return DataCommand(empty, seed);
+        // Inside a run's transaction (other commands are refused meanwhile) a national
+        // table's seconds go by on the connection's own handle on a thread of its own
+        // while the screens paint.
+        return guarded("DataCommand", [&] {
+            PacedYield pace(host());
+            NativeBackgroundExec(connection(), dialect(), {empty, seed}).finish([&pace] { pace(); });
+            return true;
+        });
     });
 }
 
@@ -123,23 +92,20 @@ QueryResult ProductWeightStore::GetProdWtByOutlet(int EstSN) const {
 }
 
 std::vector<StoredProductWeight> ProductWeightStore::everyProdWeightTyped() const {
-    // As the program's own reads give them: dates as ISO text on one kind, as dates on
-    // the other, both read by toDate.
-    return readTyped(prodWtByOutlet(0), [](const NativeRow& r) {
-        return StoredProductWeight{int(r.toInt(0)), r.toString(1), r.toBool(2),
-                                   r.isNull(3) ? std::nullopt : std::optional<double>(r.toDouble(3)),
-                                   toDate(QVariant(r.toString(5)))};
-    });
-}
-
-std::vector<StoredProductWeight>
-ProductWeightStore::readTyped(const SqlStatement& statement,
-                              const std::function<StoredProductWeight(const NativeRow&)>& row) const {
     return guarded("GetProdWtByOutlet", [&] {
+        const SqlStatement statement = prodWtByOutlet(0);
         QSqlDatabase db = connection();
         const SqlDialect& d = dialect();
         std::vector<StoredProductWeight> rows;
-        auto read = [&] { nativeRead(db, d, statement, [&](const NativeRow& r) { rows.push_back(row(r)); }); };
+        // As the program's own reads give them: dates as ISO text on one kind, as dates on
+        // the other, both read by toDate.
+        auto read = [&] {
+            nativeRead(db, d, statement, [&rows](const NativeRow& r) {
+                rows.push_back({int(r.toInt(0)), r.toString(1), r.toBool(2),
+                                r.isNull(3) ? std::nullopt : std::optional<double>(r.toDouble(3)),
+                                toDate(QVariant(r.toString(5)))});
+            });
+        };
         if (inOpenTransaction())
             whileYielding(host(), read);
         else

@@ -2,8 +2,6 @@
 
 #include "engine/store/engine_core.h"
 
-class NativeRow;
-
 #include <QDate>
 #include <QList>
 #include <QVariantList>
@@ -43,14 +41,6 @@ public:
     // empties it and adds an undistributed row for every product and variety of every
     // outlet, all in one transaction. A text that is no date raises error 13 first.
     bool ProdToWeight(const QString& WeightDate) const;
-    // The re-seed in two steps, for a run that writes most rows anyway: empties the table;
-    // then, once the run has written its rows, adds the seed's rows that are still
-    // missing. Between the two, everyProdAsSeeded gives the rows everyProdWeightTyped
-    // would give right after ProdToWeight. Each row is so written once, not seeded and
-    // then updated.
-    bool emptyProdWeights() const;
-    bool seedMissingProdWeights(const QDate& date) const;
-    std::vector<StoredProductWeight> everyProdAsSeeded(const QDate& date) const;
 
     // One outlet's weights at a date: Weight and Share rounded to 4 decimals, Code;
     // then one spare empty row. Empty when there is none.
@@ -104,11 +94,6 @@ public:
     bool SaveProdWeightArr(const QueryResult& inArr) const;
 
 private:
-    // Up to three statements all or nothing; inside a run's transaction on a thread of
-    // their own while the screens paint.
-    bool execInRun(const QList<SqlStatement>& statements) const;
-    std::vector<StoredProductWeight> readTyped(const SqlStatement& statement,
-                                               const std::function<StoredProductWeight(const NativeRow&)>& row) const;
     SqlStatement prodListForWeightDist(int EstSN) const;
     SqlStatement prodWtByOutlet(int EstSN) const;
 };

@@ -177,13 +177,10 @@ public:
         // The passes over a national register's rows take a second each: on threads of
         // their own, the first alongside the read.
         auto last = std::async(std::launch::async, [this] { return lastAssigned(); });
-        // The table was emptied, not re-seeded: the rows the seed would hold, as it would.
-        std::vector<StoredProductWeight> weights = engine_.everyProdAsSeeded(date_);
+        std::vector<StoredProductWeight> weights = engine_.everyProdWeightTyped();
         QHash<QPair<int, QString>, double> pass2 = yieldUntilReady(host_, last);
         if (!whileYielding(host_, [&] { return covers(weights, pass2); })) {
-            // A row that pass 2 would add: the plain way, the seed and pass 2's values
-            // written first.
-            engine_.seedMissingProdWeights(date_);
+            // A row that pass 2 would add: the plain way, its values written first.
             writeAssignments();
             if (!writer_.flush())
                 return stopped(outcome);
@@ -239,7 +236,6 @@ public:
         writeAssignments();
         if (!writer_.flush())
             return stopped(outcome);
-        engine_.seedMissingProdWeights(date_);  // the rows no pass wrote, as the seed left them
         outcome.rowsWritten = writer_.written();
         return true;
     }
@@ -375,7 +371,7 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
         const bool done = run.engine().allOrNothing([&] {
             run.startIndex();
             try {
-                run.engine().emptyProdWeights();
+                run.engine().ProdToWeight(dateText);
             } catch (const AppError&) {
                 host.showCritical(QStringLiteral("Database is being used, operation can't continue!"));
                 outcome.end = WeightRunEnd::Stopped;
@@ -383,7 +379,7 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
             }
             const QueryResult areas = run.engine().GetArea();
             if (areas.isEmpty())
-                return run.engine().seedMissingProdWeights(*date);
+                return true;
             if (!run.itemsToVarieties(areas, outcome) || !run.productsAndOutlets(outcome))
                 return false;
             outcome.end = WeightRunEnd::Completed;
