@@ -138,9 +138,13 @@ bool readHere(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect, bool
 }  // namespace
 
 bool readBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect, bool transactionOpen,
-                const SqlStatement& statement, const SideRows& rows, const std::function<void()>& whileWaiting) {
-    if (transactionOpen || inMemory(db))
+                const SqlStatement& statement, const SideRows& rows, const std::function<void()>& whileWaiting,
+                const std::function<void()>& beforeReadingHere) {
+    if (transactionOpen || inMemory(db)) {
+        if (beforeReadingHere)
+            beforeReadingHere();
         return readHere(host, db, dialect, transactionOpen, statement, rows);
+    }
     SideWork work(db, dialect, statement, rows);
     auto task = std::async(std::launch::async, [&work] { return work.run(); });
     while (task.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
@@ -151,8 +155,11 @@ bool readBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect, bo
         if (host.cancelRequested())
             work.stop();
     }
-    if (!task.get())  // no second connection: the read runs here
+    if (!task.get()) {  // no second connection: the read runs here
+        if (beforeReadingHere)
+            beforeReadingHere();
         return readHere(host, db, dialect, false, statement, rows);
+    }
     if (work.stopped())
         return false;  // an interrupted statement's error is the stop's, not the user's
     if (work.error())
@@ -162,10 +169,22 @@ bool readBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect, bo
 
 std::optional<QueryResult> EngineCore::readRowsBeside(const SqlStatement& statement, bool spareRow,
                                                       const std::function<void()>& whileWaiting) const {
+    return rowsBeside(statement, spareRow, inOpenTransaction(), whileWaiting, {});
+}
+
+std::optional<QueryResult> EngineCore::readRowsBesideOwnWork(const SqlStatement& statement, bool spareRow,
+                                                             const std::function<void()>& whileWaiting,
+                                                             const std::function<void()>& beforeReadingHere) const {
+    return rowsBeside(statement, spareRow, false, whileWaiting, beforeReadingHere);
+}
+
+std::optional<QueryResult> EngineCore::rowsBeside(const SqlStatement& statement, bool spareRow, bool transactionOpen,
+                                                  const std::function<void()>& whileWaiting,
+                                                  const std::function<void()>& beforeReadingHere) const {
     QueryResult result;
     const bool read = guarded("DataReader", [&] {
         return readBeside(
-            host(), connection(), dialect(), inOpenTransaction(), statement,
+            host(), connection(), dialect(), transactionOpen, statement,
             [&](QSqlQuery& query, const std::function<bool()>& goOn) {
                 struct Stopped {};
                 try {
@@ -176,7 +195,7 @@ std::optional<QueryResult> EngineCore::readRowsBeside(const SqlStatement& statem
                 } catch (const Stopped&) {
                 }
             },
-            whileWaiting);
+            whileWaiting, beforeReadingHere);
     });
     if (!read)
         return std::nullopt;

@@ -18,6 +18,7 @@ namespace {
 
 const QString kSource = QStringLiteral("RedistributeItemWeights, modItemWeight");
 const QString kReady = QStringLiteral("Ready...");  // the status line at every end of a run that began
+const QString kSeedingFailed = QStringLiteral("Database is being used, operation can't continue!");
 
 // The varieties of the product list by trimmed weights area, sorted by code, so that the
 // varieties under an item are one range.
@@ -136,6 +137,34 @@ public:
         if (!products)
             return false;
         products_ = std::move(*products);
+        return true;
+    }
+
+    // On a server the product list is read on a connection of its own while the re-seed
+    // runs on the transaction's: the run's two longest statements at once. On a file the
+    // reader would hold up the writer; there the list is read before the transaction.
+    bool readsWhileReseeding() const { return engine_.dialect().kind() == SqlDialect::Kind::PostgreSQL; }
+
+    // The re-seed and the product list at once, inside the run's transaction. False when
+    // the run ends here: cancelled, or the re-seed failed (said on the screen).
+    bool reseedReadingProducts(const QString& dateText, WeightRunOutcome& outcome) {
+        host_.setCancel(false);
+        bool reseedFailed = false;
+        std::optional<QueryResult> products;
+        try {
+            products = engine_.reseedReadingProducts(
+                dateText, [this] { late_.poke(); }, reseedFailed);
+        } catch (const AppError&) {
+            if (!reseedFailed)
+                throw;
+            host_.showCritical(kSeedingFailed);
+            outcome.end = WeightRunEnd::Stopped;
+            return false;
+        }
+        if (!products)
+            return cancelled(outcome);
+        products_ = std::move(*products);
+        startIndex();
         return true;
     }
 
@@ -362,20 +391,26 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
     // The whole run is one transaction: a cancel, a failed write, an error or a kill
     // leaves the weights of before, never a table emptied or half written.
     try {
-        if (!run.readProducts()) {
+        const bool alongside = run.readsWhileReseeding();
+        if (!alongside && !run.readProducts()) {
             run.close();
             host.setStatus(kReady);
             outcome.end = WeightRunEnd::Cancelled;
             return outcome;
         }
         const bool done = run.engine().allOrNothing([&] {
-            run.startIndex();
-            try {
-                run.engine().ProdToWeight(dateText);
-            } catch (const AppError&) {
-                host.showCritical(QStringLiteral("Database is being used, operation can't continue!"));
-                outcome.end = WeightRunEnd::Stopped;
-                return false;
+            if (alongside) {
+                if (!run.reseedReadingProducts(dateText, outcome))
+                    return false;
+            } else {
+                run.startIndex();
+                try {
+                    run.engine().ProdToWeight(dateText);
+                } catch (const AppError&) {
+                    host.showCritical(kSeedingFailed);
+                    outcome.end = WeightRunEnd::Stopped;
+                    return false;
+                }
             }
             const QueryResult areas = run.engine().GetArea();
             if (areas.isEmpty())
