@@ -8,26 +8,73 @@
 
 #include <QSet>
 
+namespace {
+
+// The table is emptied first, so dating the new rows dates every row.
+QList<SqlStatement> reseedStatements(const QDate& date) {
+    return {SqlStatement("DELETE FROM tblProdWeight"),
+            SqlStatement(QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) "
+                                        "SELECT EstSN, [Code], ? FROM tblProd"),
+                         {date})};
+}
+
+}  // namespace
+
 bool ProductWeightStore::ProdToWeight(const QString& WeightDate) const {
     const QDate date = readDateText(WeightDate);
     return guarded("ProdToWeight", [&] {
-        // The table is emptied first, so dating the new rows dates every row. Both in one
-        // transaction: a seeding that fails must not leave the table emptied.
-        const SqlStatement empty("DELETE FROM tblProdWeight");
-        const SqlStatement seed(QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) "
-                                               "SELECT EstSN, [Code], ? FROM tblProd"),
-                                {date});
+        // Both in one transaction: a seeding that fails must not leave the table emptied.
+        const QList<SqlStatement> reseed = reseedStatements(date);
         if (!inOpenTransaction())
-            return DataCommand(empty, seed);
+            return DataCommand(reseed.at(0), reseed.at(1));
         // Inside a run's transaction (other commands are refused meanwhile) a national
         // table's seconds go by on the connection's own handle on a thread of its own
         // while the screens paint.
         return guarded("DataCommand", [&] {
             PacedYield pace(host());
-            NativeBackgroundExec(connection(), dialect(), {empty, seed}).finish([&pace] { pace(); });
+            NativeBackgroundExec(connection(), dialect(), reseed).finish([&pace] { pace(); });
             return true;
         });
     });
+}
+
+std::optional<QueryResult> ProductWeightStore::reseedReadingProducts(const QString& WeightDate,
+                                                                     const std::function<void()>& whileWaiting,
+                                                                     bool& reseedFailed) const {
+    reseedFailed = true;  // a text that is no date fails the re-seed, as in ProdToWeight
+    const QDate date = readDateText(WeightDate);
+    reseedFailed = false;
+    std::unique_ptr<NativeBackgroundExec> reseed;  // a stop or an error of the read stops it
+    auto start = [&] {
+        if (!reseed)
+            reseed = std::make_unique<NativeBackgroundExec>(connection(), dialect(), reseedStatements(date));
+    };
+    auto finish = [&] {
+        try {
+            guarded("ProdToWeight", [&] {
+                start();
+                PacedYield pace(host());
+                reseed->finish([&pace] { pace(); });
+            });
+        } catch (const AppError&) {
+            reseedFailed = true;
+            throw;
+        }
+    };
+    // The re-seed begins once the other connection's read has.
+    std::optional<QueryResult> products = guarded("GetProdListForWeigthDist", [&] {
+        return readRowsBesideOwnWork(
+            prodListForWeightDist(0), true,
+            [&] {
+                if (whileWaiting)
+                    whileWaiting();
+                start();
+            },
+            finish);
+    });
+    if (products)
+        finish();
+    return products;
 }
 
 ProductWeightRow ProductWeightRow::read(const QueryResult& rows, int row) {

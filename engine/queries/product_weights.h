@@ -55,6 +55,14 @@ public:
     // loop (readRowsBeside): no value when the user closed the progress display meanwhile.
     // whileWaiting, when given, runs at every turn.
     std::optional<QueryResult> everyProdForWeightDistBeside(const std::function<void()>& whileWaiting = {}) const;
+    // Inside a run's transaction: ProdToWeight on the working connection while the same
+    // rows are read on a connection of their own (the re-seed writes no table they come
+    // from), the two long statements at once. No value when the user closed the progress
+    // display meanwhile; the re-seed is then stopped and the caller rolls back.
+    // reseedFailed tells an error of the re-seed from one of the read.
+    std::optional<QueryResult> reseedReadingProducts(const QString& WeightDate,
+                                                     const std::function<void()>& whileWaiting,
+                                                     bool& reseedFailed) const;
 
     // Every weight row of one outlet, any date: EstSN, Code, IsProd, Weight, Share,
     // Date, by code. Rows without a weight are kept (Null). EstSN 0: every outlet's, by

@@ -78,6 +78,13 @@ protected:
     // (readAllBeside): their results in their order.
     std::optional<QList<QueryResult>> readAllRowsBeside(const QList<SqlStatement>& statements,
                                                         const std::function<void()>& whileWaiting = {}) const;
+    // The same for tables the open transaction has not written, on the connection of its own
+    // even inside the transaction, so that the transaction's own long work can go on meanwhile
+    // on the working connection (begun in whileWaiting). beforeReadingHere ends that work
+    // before the read would fall back to the working connection.
+    std::optional<QueryResult> readRowsBesideOwnWork(const SqlStatement& statement, bool spareRow,
+                                                     const std::function<void()>& whileWaiting,
+                                                     const std::function<void()>& beforeReadingHere) const;
     // Each row of statement to row() on that other thread, in order; row() answers false to
     // stop. False when the user closed the progress display meanwhile.
     bool eachRowBeside(const SqlStatement& statement, const std::function<bool(const QSqlQuery&)>& row) const;
@@ -113,6 +120,10 @@ protected:
     [[gnu::error("an engine class made without its context: call EngineCore(context)")]] EngineCore();
 
 private:
+    std::optional<QueryResult> rowsBeside(const SqlStatement& statement, bool spareRow, bool transactionOpen,
+                                          const std::function<void()>& whileWaiting,
+                                          const std::function<void()>& beforeReadingHere) const;
+
     const EngineContext& context_;
 };
 

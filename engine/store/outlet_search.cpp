@@ -160,6 +160,13 @@ QueryResult OutletSearch::GetEst(int SearchType, const QString& KeyWord) const {
         return copyByName(readRows({statement, {textValue(KeyWord)}}), stratumFields(), nullptr);
     }
 
+    const QueryResult rows = readRows(outletSearch(SearchType, KeyWord));
+    if (rows.isEmpty())
+        return {};
+    return copyByName(rows, outletFields(), &host());
+}
+
+SqlStatement OutletSearch::outletSearch(int SearchType, const QString& KeyWord) const {
     const SqlStatement condition =
         guardedAs(QStringLiteral("GetEst, ZOREngine"), [&] { return searchCondition(SearchType, KeyWord); });
     SqlStatement statement(
@@ -168,10 +175,14 @@ QueryResult OutletSearch::GetEst(int SearchType, const QString& KeyWord) const {
     if (!condition.isEmpty())
         statement.text += QStringLiteral(" WHERE ") + condition.text;
     statement.text += QStringLiteral(" ORDER BY EstSN");
-    const QueryResult rows = readRows(statement);
-    if (rows.isEmpty())
-        return {};
-    return copyByName(rows, outletFields(), &host());
+    return statement;
+}
+
+std::optional<QueryResult> OutletSearch::everyOutletBeside() const {
+    const std::optional<QueryResult> rows = readRowsBeside(outletSearch(All, {}));
+    if (!rows || rows->isEmpty())
+        return rows;
+    return copyByName(*rows, outletFields(), &host());
 }
 
 QueryResult OutletSearch::GetOutletList() const {

@@ -4,6 +4,7 @@
 #include "engine/store/outlet_found.h"
 
 #include <QString>
+#include <optional>
 
 // The read side of the outlet register: the outlet search of the search windows, the
 // plain outlet list, and one outlet's status and weights area.
@@ -30,6 +31,9 @@ public:
     // query, for an empty key word or more than 6 initials. Letter case does not count;
     // the user's "%" and "_" keep their meaning as wildcards.
     QueryResult GetEst(int SearchType, const QString& KeyWord) const;
+    // GetEst(All), read on a connection of its own beside the event loop (readRowsBeside):
+    // no value when the user closed the progress display meanwhile.
+    std::optional<QueryResult> everyOutletBeside() const;
 
     // Every outlet: fields EstID, EstName, EstSN; Empty when there is none.
     QueryResult GetOutletList() const;
@@ -39,4 +43,8 @@ public:
 
     // The outlet's weights area code, or "null" when the outlet is not stored.
     QString GetIndustryCode(int intEstSN) const;
+
+private:
+    // The statement of a search other than AreaStratum.
+    SqlStatement outletSearch(int SearchType, const QString& KeyWord) const;
 };

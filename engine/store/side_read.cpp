@@ -6,6 +6,7 @@
 #include "engine/store/query_result.h"
 
 #include <QSqlDriver>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -154,13 +155,17 @@ SideRows resultReader(QueryResult& result, bool spareRow) {
 }  // namespace
 
 bool readBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect, bool transactionOpen,
-                const SqlStatement& statement, const SideRows& rows, const std::function<void()>& whileWaiting) {
-    return readAllBeside(host, db, dialect, transactionOpen, {{statement, rows}}, whileWaiting);
+                const SqlStatement& statement, const SideRows& rows, const std::function<void()>& whileWaiting,
+                const std::function<void()>& beforeReadingHere) {
+    return readAllBeside(host, db, dialect, transactionOpen, {{statement, rows}}, whileWaiting, beforeReadingHere);
 }
 
 bool readAllBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect, bool transactionOpen,
-                   const QList<SideRead>& reads, const std::function<void()>& whileWaiting) {
+                   const QList<SideRead>& reads, const std::function<void()>& whileWaiting,
+                   const std::function<void()>& beforeReadingHere) {
     if (transactionOpen || inMemory(db)) {
+        if (beforeReadingHere)
+            beforeReadingHere();
         for (const SideRead& read : reads)
             if (!readHere(host, db, dialect, transactionOpen, read.statement, read.rows))
                 return false;
@@ -215,6 +220,8 @@ bool readAllBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect,
     if (failure)
         std::rethrow_exception(failure);
     // No second connection: those reads run here.
+    if (beforeReadingHere && std::find(opened.begin(), opened.end(), false) != opened.end())
+        beforeReadingHere();
     for (size_t t = 0; t < tasks.size(); ++t)
         if (!opened[t] &&
             !readHere(host, db, dialect, false, reads.at(qsizetype(t)).statement, reads.at(qsizetype(t)).rows))
@@ -224,10 +231,22 @@ bool readAllBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect,
 
 std::optional<QueryResult> EngineCore::readRowsBeside(const SqlStatement& statement, bool spareRow,
                                                       const std::function<void()>& whileWaiting) const {
+    return rowsBeside(statement, spareRow, inOpenTransaction(), whileWaiting, {});
+}
+
+std::optional<QueryResult> EngineCore::readRowsBesideOwnWork(const SqlStatement& statement, bool spareRow,
+                                                             const std::function<void()>& whileWaiting,
+                                                             const std::function<void()>& beforeReadingHere) const {
+    return rowsBeside(statement, spareRow, false, whileWaiting, beforeReadingHere);
+}
+
+std::optional<QueryResult> EngineCore::rowsBeside(const SqlStatement& statement, bool spareRow, bool transactionOpen,
+                                                  const std::function<void()>& whileWaiting,
+                                                  const std::function<void()>& beforeReadingHere) const {
     QueryResult result;
     const bool read = guarded("DataReader", [&] {
-        return readBeside(host(), connection(), dialect(), inOpenTransaction(), statement,
-                          resultReader(result, spareRow), whileWaiting);
+        return readBeside(host(), connection(), dialect(), transactionOpen, statement, resultReader(result, spareRow),
+                          whileWaiting, beforeReadingHere);
     });
     if (!read)
         return std::nullopt;

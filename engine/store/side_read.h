@@ -20,9 +20,12 @@ using SideRows = std::function<void(QSqlQuery& query, const std::function<bool()
 // one without a turn: a command started then would run on db mid-read).
 // A close of a progress display (the host's cancel flag) stops the statement where it
 // is and ends the read false. whileWaiting, when given, runs at every turn (a late
-// progress display opens there). Errors are raised here as Qt SQL raises them.
+// progress display opens there); beforeReadingHere, when given, runs before the statement
+// would run on db itself (work of db's own handle begun in whileWaiting ends there).
+// Errors are raised here as Qt SQL raises them.
 bool readBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect, bool transactionOpen,
-                const SqlStatement& statement, const SideRows& rows, const std::function<void()>& whileWaiting = {});
+                const SqlStatement& statement, const SideRows& rows, const std::function<void()>& whileWaiting = {},
+                const std::function<void()>& beforeReadingHere = {});
 
 // One statement of readAllBeside and the reader of its rows.
 struct SideRead {
@@ -35,4 +38,5 @@ struct SideRead {
 // readBeside would read on db). A close stops them all and ends the read false; the
 // first statement to fail stops the others and its error is raised.
 bool readAllBeside(EngineHost& host, QSqlDatabase db, const SqlDialect& dialect, bool transactionOpen,
-                   const QList<SideRead>& reads, const std::function<void()>& whileWaiting = {});
+                   const QList<SideRead>& reads, const std::function<void()>& whileWaiting = {},
+                   const std::function<void()>& beforeReadingHere = {});

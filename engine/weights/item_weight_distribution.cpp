@@ -3,6 +3,7 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/late_progress.h"
+#include "engine/store/off_thread.h"
 #include "engine/store/paced_yield.h"
 #include "engine/weights/weight_writer.h"
 #include "engine/zor_engine.h"
@@ -10,11 +11,14 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <future>
+#include <memory>
 
 namespace {
 
 const QString kSource = QStringLiteral("RedistributeItemWeights, modItemWeight");
 const QString kReady = QStringLiteral("Ready...");  // the status line at every end of a run that began
+const QString kSeedingFailed = QStringLiteral("Database is being used, operation can't continue!");
 
 // The varieties of the product list by trimmed weights area, sorted by code, so that the
 // varieties under an item are one range.
@@ -136,9 +140,45 @@ public:
         return true;
     }
 
+    // On a server the product list is read on a connection of its own while the re-seed
+    // runs on the transaction's: the run's two longest statements at once. On a file the
+    // reader would hold up the writer; there the list is read before the transaction.
+    bool readsWhileReseeding() const { return engine_.dialect().kind() == SqlDialect::Kind::PostgreSQL; }
+
+    // The re-seed and the product list at once, inside the run's transaction. False when
+    // the run ends here: cancelled, or the re-seed failed (said on the screen).
+    bool reseedReadingProducts(const QString& dateText, WeightRunOutcome& outcome) {
+        host_.setCancel(false);
+        bool reseedFailed = false;
+        std::optional<QueryResult> products;
+        try {
+            products = engine_.reseedReadingProducts(
+                dateText, [this] { late_.poke(); }, reseedFailed);
+        } catch (const AppError&) {
+            if (!reseedFailed)
+                throw;
+            host_.showCritical(kSeedingFailed);
+            outcome.end = WeightRunEnd::Stopped;
+            return false;
+        }
+        if (!products)
+            return cancelled(outcome);
+        products_ = std::move(*products);
+        startIndex();
+        return true;
+    }
+
+    // Starts the index of pass 2 on a thread of its own: it is ready while the re-seed runs.
+    void startIndex() {
+        index_ = std::async(std::launch::async, [this] { return std::make_shared<const VarietyIndex>(products_); });
+    }
+
     // Pass 2. False when the run ends here (cancelled).
     bool itemsToVarieties(const QueryResult& areas, WeightRunOutcome& outcome) {
-        const VarietyIndex varieties(products_);
+        if (!index_.valid())
+            startIndex();
+        const std::shared_ptr<const VarietyIndex> index = yieldUntilReady(host_, index_);
+        const VarietyIndex& varieties = *index;
         progress_ = late_.take();
         for (int a = 0; a < areas.rowCount(); ++a) {
             pace_();
@@ -163,9 +203,12 @@ public:
     bool productsAndOutlets(WeightRunOutcome& outcome) {
         products_ = QueryResult();  // pass 2's alone
         const QueryResult outlets = engine_.GetOutletList();
+        // The passes over a national register's rows take a second each: on threads of
+        // their own, the first alongside the read.
+        auto last = std::async(std::launch::async, [this] { return lastAssigned(); });
         std::vector<StoredProductWeight> weights = engine_.everyProdWeightTyped();
-        QHash<QPair<int, QString>, double> pass2 = lastAssigned();
-        if (!covers(weights, pass2)) {
+        QHash<QPair<int, QString>, double> pass2 = yieldUntilReady(host_, last);
+        if (!whileYielding(host_, [&] { return covers(weights, pass2); })) {
             // A row that pass 2 would add: the plain way, its values written first.
             writeAssignments();
             if (!writer_.flush())
@@ -319,6 +362,7 @@ private:
     LateProgress late_{host_, QStringLiteral("Distributing Item Weight to the Price Quotations"),
                        QStringLiteral("Getting Item Weights Information and Processing the Records, please wait...")};
     QueryResult products_;
+    std::future<std::shared_ptr<const VarietyIndex>> index_;
     QDate date_;
     WeightWriter writer_;
     std::unique_ptr<ProgressSink> progress_;
@@ -347,19 +391,26 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
     // The whole run is one transaction: a cancel, a failed write, an error or a kill
     // leaves the weights of before, never a table emptied or half written.
     try {
-        if (!run.readProducts()) {
+        const bool alongside = run.readsWhileReseeding();
+        if (!alongside && !run.readProducts()) {
             run.close();
             host.setStatus(kReady);
             outcome.end = WeightRunEnd::Cancelled;
             return outcome;
         }
         const bool done = run.engine().allOrNothing([&] {
-            try {
-                run.engine().ProdToWeight(dateText);
-            } catch (const AppError&) {
-                host.showCritical(QStringLiteral("Database is being used, operation can't continue!"));
-                outcome.end = WeightRunEnd::Stopped;
-                return false;
+            if (alongside) {
+                if (!run.reseedReadingProducts(dateText, outcome))
+                    return false;
+            } else {
+                run.startIndex();
+                try {
+                    run.engine().ProdToWeight(dateText);
+                } catch (const AppError&) {
+                    host.showCritical(kSeedingFailed);
+                    outcome.end = WeightRunEnd::Stopped;
+                    return false;
+                }
             }
             const QueryResult areas = run.engine().GetArea();
             if (areas.isEmpty())

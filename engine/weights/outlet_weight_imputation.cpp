@@ -81,7 +81,13 @@ WeightRunOutcome OutletWeightImputation::ImputeAllEstWeights() const {
     WeightRunOutcome outcome;
     WeightWriter writer = writerFor(context_, host);
     try {
-        const QueryResult outlets = engine.GetEst(OutletSearch::All, QStringLiteral("none"));
+        host.setCancel(false);  // a display closed in an earlier run stops no read of this one
+        const std::optional<QueryResult> read = engine.everyOutletBeside();
+        if (!read) {
+            outcome.end = WeightRunEnd::Cancelled;
+            return outcome;
+        }
+        const QueryResult& outlets = *read;
         if (outlets.isEmpty())
             return outcome;
         bool confirmed = true;

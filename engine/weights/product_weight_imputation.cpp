@@ -5,6 +5,7 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/late_progress.h"
+#include "engine/store/off_thread.h"
 #include "engine/store/paced_yield.h"
 #include "engine/weights/outlet_weight_imputation.h"
 #include "engine/weights/weight_writer.h"
@@ -163,7 +164,8 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeight
             outcome.end = WeightRunEnd::Cancelled;
             return outcome;
         }
-        rows = readDataSet(*dataSet);
+        // A second's pass over a national data set: on a thread of its own.
+        rows = whileYielding(host, [&dataSet] { return readDataSet(*dataSet); });
     } catch (const AppError& e) {
         late.close();
         host.reportError(e.withSource(QStringLiteral("ImputeAllProdWeights, modZORVMain")));
@@ -239,7 +241,7 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeight
 
 WeightRunOutcome globalImputeProductWeights(const EngineContext& context) {
     const WeightRunOutcome outlets = OutletWeightImputation(context).ImputeAllEstWeights();
-    if (outlets.end == WeightRunEnd::Refused)
+    if (outlets.end == WeightRunEnd::Refused || outlets.end == WeightRunEnd::Cancelled)
         return outlets;
     return ProductWeightImputation(context).ImputeAllProdWeights(outlets.end != WeightRunEnd::Failed);
 }

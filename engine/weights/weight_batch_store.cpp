@@ -2,6 +2,7 @@
 
 #include "engine/store/bulk_insert.h"
 #include "engine/store/native_sql.h"
+#include "engine/store/off_thread.h"
 #include "engine/store/paced_yield.h"
 
 #include <QSet>
@@ -10,6 +11,9 @@
 namespace {
 
 const QString kStage = QStringLiteral("vad_weight_stage");
+
+// A batch this large takes the database long enough to be worth a thread of its own.
+constexpr size_t kRowsWorthAThread = 5000;
 
 // The row a write addresses, as its single-row operation finds it.
 struct RowKey {
@@ -55,7 +59,6 @@ std::vector<const WeightWrite*> lastOfEachRow(const std::vector<WeightWrite>& wr
 // (other commands are refused while the transaction is open). A small batch, as one
 // outlet's, runs here.
 void WeightBatchStore::runStatements(Transaction& tx, size_t rows, const QList<SqlStatement>& statements) const {
-    constexpr size_t kRowsWorthAThread = 5000;
     if (rows < kRowsWorthAThread) {
         for (const SqlStatement& s : statements)
             tx.exec(s);
@@ -84,13 +87,20 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
     const std::vector<const WeightWrite*> rows = lastOfEachRow(writes);
     inTransaction([&](Transaction& tx) {
         tx.exec(QStringLiteral("DELETE FROM ") + kStage);
-        bulkInsert(tx, kStage, {"Kind", "EstSN", "[Code]", "[Date]", "Weight", "Share"}, int(rows.size()),
-                   [&](int i, QVariantList& v) {
-                       const WeightWrite& w = *rows[size_t(i)];
-                       v << int(w.kind) << w.estSN << w.code
-                         << (w.date.isValid() ? QVariant(w.date) : QVariant(QMetaType::fromType<QDate>())) << w.weight
-                         << w.share;
-                   });
+        auto stage = [&] {
+            bulkInsert(tx, kStage, {"Kind", "EstSN", "[Code]", "[Date]", "Weight", "Share"}, int(rows.size()),
+                       [&](int i, QVariantList& v) {
+                           const WeightWrite& w = *rows[size_t(i)];
+                           v << int(w.kind) << w.estSN << w.code
+                             << (w.date.isValid() ? QVariant(w.date) : QVariant(QMetaType::fromType<QDate>()))
+                             << w.weight << w.share;
+                       });
+        };
+        // Staging a national batch takes a few tenths of a second: as the statements below.
+        if (rows.size() < kRowsWorthAThread)
+            stage();
+        else
+            whileYielding(host(), stage);
         // Product weights: the row of that outlet, code and date, added when missing.
         runStatements(tx, rows.size(),
                       {QStringLiteral("UPDATE tblProdWeight SET Weight = s.Weight, Share = s.Share FROM %1 AS s "

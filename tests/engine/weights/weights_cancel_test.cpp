@@ -71,6 +71,21 @@ TEST_P(WeightsCancelTest, DistributionStoppedDuringItsReadWritesNothing) {
     EXPECT_EQ(screens.statuses.last(), "Ready...");
 }
 
+// The global imputation reads the outlet list beside the event loop too: stopped there,
+// neither the outlet weights nor the product weights are touched.
+TEST_P(WeightsCancelTest, GlobalImputationStoppedDuringTheOutletReadWritesNothing) {
+    manyOutlets(20000, 1);
+    const QStringList before = storedWeights();
+    screens.cancelAtYield = 1;
+    const WeightRunOutcome outcome = globalImputeProductWeights(ctx);
+    EXPECT_EQ(outcome.end, WeightRunEnd::Cancelled);
+    EXPECT_EQ(outcome.rowsWritten, 0);
+    EXPECT_GE(screens.yields, 1);
+    EXPECT_TRUE(screens.messages.isEmpty());
+    EXPECT_TRUE(screens.errors.isEmpty());
+    EXPECT_EQ(storedWeights(), before);
+}
+
 // Not stopped, the same register gives every product its share of the adjusted weight:
 // 100 over 20 products of equal shares, 5 each.
 TEST_P(WeightsCancelTest, TheSameReadUnstoppedImputesEveryOutlet) {
