@@ -1,5 +1,6 @@
 #include "platform/ui/flex_grid.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -12,9 +13,8 @@ void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const
         return;
     }
     auto makePart = [&make, count](int from) {
-        return std::async(std::launch::async, [&make, from, count] {
-            return make(from, std::min(RowsPerPart, count - from));
-        });
+        return std::async(std::launch::async,
+                          [&make, from, count] { return make(from, std::min(RowsPerPart, count - from)); });
     };
     std::future<QList<QVariantList>> next = makePart(0);
     for (int done = 0; done < count; done += RowsPerPart) {
