@@ -7,13 +7,11 @@
 namespace {
 
 // Row r of a table: a text, a number and, on every third row, an empty cell.
-QVariantList TableRow(int r) {
-    return {QStringLiteral("row %1").arg(r), r * 0.5, r % 3 ? QVariant(r) : QVariant()};
-}
+QVariantList TableRow(int r) { return {QStringLiteral("row %1").arg(r), r * 0.5, r % 3 ? QVariant(r) : QVariant()}; }
 
 struct Load {
     int turns = 0;
-    int made = 0;                // rows the maker was asked for
+    int made = 0;  // rows the maker was asked for
     bool madeOnThisThread = false;
     bool madeBeside = false;
 };
