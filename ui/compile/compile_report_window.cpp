@@ -1,5 +1,6 @@
 #include "ui/compile/compile_report_window.h"
 
+#include "engine/store/engine_host.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/free_memory.h"
@@ -109,12 +110,13 @@ CompileReportWindow::CompileReportWindow(EngineContext& context, QWidget* parent
 
 CompileReportWindow::~CompileReportWindow() = default;
 
-void CompileReportWindow::gReport(const ReportTable& report, const CompileRequest& request) {
-    gReport(report, request.baseMonth, request.prevMonth, request.currMonth, request.methodCode(), request.formula);
+void CompileReportWindow::gReport(ReportTable report, const CompileRequest& request) {
+    gReport(std::move(report), request.baseMonth, request.prevMonth, request.currMonth, request.methodCode(),
+            request.formula);
     twoStep_ = request.twoStep;
 }
 
-void CompileReportWindow::gReport(const ReportTable& report, const QString& bMonth, const QString& pMonth,
+void CompileReportWindow::gReport(ReportTable report, const QString& bMonth, const QString& pMonth,
                                   const QString& cMonth, int compileMethod, int imputeFormula) {
     twoStep_ = SettingIsOne(SettingKey::TwoStepImputation);
     longTermPeriod_->setText(bMonth + QStringLiteral("  --  ") + cMonth);
@@ -128,20 +130,24 @@ void CompileReportWindow::gReport(const ReportTable& report, const QString& bMon
     gcMonth = cMonth;
     gCompilationMethod = QString::number(compileMethod);
     gImputeFormula = QString::number(imputeFormula);
-    report_ = report;
+    report_ = std::move(report);
     level_->clear();
     for (int l = 0; l <= 8; ++l)
         level_->addItem(QString::number(l));
     level_->setCurrentIndex(8);
-    loadGrid(report_);
+    loadGrid(std::nullopt);
 }
 
-void CompileReportWindow::loadGrid(const ReportTable& rows) {
+void CompileReportWindow::loadGrid(std::optional<ReportTable> filtered) {
     closePreview();
-    shown_ = rows;
-    FillReportGrid(*grid_, shown_);
+    filtered_ = std::move(filtered);
+    {
+        const BusyScope busy(*this);  // nothing changes the rows while a national report loads
+        EngineHost& host = context().hostOrSilent();
+        FillReportGrid(*grid_, shownRows(), [&host] { host.yield(); });
+    }
     grid_->show();
-    gridFrame_->setTitle(QStringLiteral("Total ") + QString::number(shown_.size()) + QStringLiteral(" records. "));
+    gridFrame_->setTitle(QStringLiteral("Total ") + QString::number(shownRows().size()) + QStringLiteral(" records. "));
 }
 
 void CompileReportWindow::cmbLevel_Click() { loadGrid(FilterReportByLevel(report_, level_->currentText().toInt())); }
@@ -238,7 +244,7 @@ void CompileReportWindow::cmdExcel_Click() {
     try {
         WaitCursor wait;
         const BusyScope busy(*this);  // the window stays while the workbook is written
-        gExcelFile() = ExportArrayToExcel(ReportWorkbookRows(shown_), QStringLiteral("VAD index"), headers);
+        gExcelFile() = ExportArrayToExcel(ReportWorkbookRows(shownRows()), QStringLiteral("VAD index"), headers);
         openExcel_->show();
     } catch (const AppError& e) {
         // No link to an older workbook for an export that failed.

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class FlexGrid;
 class GridPrintDocument;
@@ -34,8 +35,8 @@ public:
     // Fills the window with a new result: labels, members, level list "8", all rows.
     // "Save to DB" asks whether to store the imputed prices only when the compilation
     // was not made with two-step imputation: the request says, else the setting.
-    void gReport(const ReportTable& report, const CompileRequest& request);
-    void gReport(const ReportTable& report, const QString& bMonth, const QString& pMonth, const QString& cMonth,
+    void gReport(ReportTable report, const CompileRequest& request);
+    void gReport(ReportTable report, const QString& bMonth, const QString& pMonth, const QString& cMonth,
                  int compileMethod, int imputeFormula);
 
     // Its compilation.
@@ -43,7 +44,7 @@ public:
     QString gCompilationMethod, gImputeFormula;  // codes as text
     const std::vector<ImputedFlags>& gFlag() const { return report_.flags; }
     const ReportTable& report() const { return report_; }
-    const ReportTable& shownRows() const { return shown_; }
+    const ReportTable& shownRows() const { return filtered_ ? *filtered_ : report_; }
 
     // Commands.
     void cmbLevel_Click();
@@ -74,13 +75,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void loadGrid(const ReportTable& rows);
+    // Shows the rows down to a level, or every row (none given).
+    void loadGrid(std::optional<ReportTable> filtered);
     // Back to the grid: the preview and its document go, and their memory with them.
     void closePreview();
 
     ReportTable report_;
-    ReportTable shown_;
-    bool twoStep_ = false;  // the compilation imputed in two steps
+    std::optional<ReportTable> filtered_;  // the rows shown when not all are
+    bool twoStep_ = false;                 // the compilation imputed in two steps
     QLabel* shortTermPeriod_;
     QLabel* longTermPeriod_;
     QLabel* formulaMethod_;

@@ -310,7 +310,10 @@ void CompileWindow::cmdOK_Click() {
                 return BuildPreviewDataSet(chain, r.baseMonth, r.prevMonth, r.currMonth, r.chained);
             });
             PacedYield pace(host);
-            LoadPreviewGrid(*grid_, dataSet_, [&pace] { pace(); });
+            // The rows are read beside while the load turns the event loop: they stay
+            // whole even if a change to the database clears the window's set meanwhile.
+            const QList<QVariantList> loaded = dataSet_;
+            LoadPreviewGrid(*grid_, loaded, [&pace] { pace(); });
             setStatus(QStringLiteral("Total ") + QString::number(chain.size()) + QStringLiteral(" records loaded. "));
             openExcel_->hide();
             host.setCancel(false);
@@ -348,7 +351,7 @@ void CompileWindow::clearPreview() {
     openExcel_->hide();
 }
 
-void CompileWindow::presentOutcome(const CompilationOutcome& outcome, const CompileRequest& r) {
+void CompileWindow::presentOutcome(CompilationOutcome outcome, const CompileRequest& r) {
     if (outcome.noPriceData) {
         showNoPriceData();
         return;
@@ -361,7 +364,7 @@ void CompileWindow::presentOutcome(const CompilationOutcome& outcome, const Comp
         return;
     }
     auto* report = new CompileReportWindow(context());
-    report->gReport(outcome.report, r);
+    report->gReport(std::move(outcome.report), r);
     frame_.showChild(report, MainFrame::Show::Maximized);
     enableReportMenus(true);
 }

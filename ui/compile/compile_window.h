@@ -43,7 +43,7 @@ public:
     void cmdOK_Click();       // Preview
     void cmdCompile_Click();  // Compile
     // The end of a run: a report window on its result, or the user told there was no data.
-    void presentOutcome(const CompilationOutcome& outcome, const CompileRequest& request);
+    void presentOutcome(CompilationOutcome outcome, const CompileRequest& request);
     // Empties the preview: its grid, data set and download (the database changed).
     void clearPreview();
     void cmdExcel_Click();     // Download

@@ -71,9 +71,14 @@ void SetUpPreviewGrid(FlexGrid& grid, int method, bool chained) {
     grid.setColumnShares(PreviewShares());
 }
 
-void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet, const std::function<void()>& perRow) {
+void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet, const std::function<void()>& turn) {
     grid.setCols(12);
-    grid.loadRows(dataSet);
+    const int rows = int(dataSet.size());
+    grid.setUpdatesEnabled(false);
+    grid.setRows(grid.fixedRows() + rows);
+    grid.loadRowsInParts(
+        grid.fixedRows(), rows, [&dataSet](int first, int count) { return dataSet.mid(first, count); }, turn);
+    grid.setUpdatesEnabled(true);
     // The months under the price headings.
     grid.setRangeAlignment(1, 5, 1, 7, FlexGrid::CenterCenter);
     grid.setRangeBold(1, 5, 1, 7, true);
@@ -81,8 +86,8 @@ void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet, const s
         grid.setColHidden(c, true);
     grid.changeCells(2, 0, int(dataSet.size()), 7, [&] {
         for (int r = 1; r < dataSet.size(); ++r) {
-            if (perRow)
-                perRow();
+            if (turn)
+                turn();
             const int gridRow = r + 1;
             // The first row is the total; other rows by their level, level 0 excepted.
             const int level = dataSet[r].value(1).toInt();

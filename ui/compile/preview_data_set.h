@@ -20,9 +20,9 @@ QList<QVariantList> BuildPreviewDataSet(const PriceChain& chain, const QString& 
 // The empty preview grid: headings for the method, widths, formats and alignments.
 void SetUpPreviewGrid(FlexGrid& grid, int method, bool chained);
 
-// Loads the data set into the preview grid and colours it row by row, calling
-// perRow once per price-chain row (the preview yields there).
-void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet, const std::function<void()>& perRow);
+// Loads the data set into the preview grid in parts and colours it row by row, calling
+// turn between the parts and once per price-chain row (the preview yields there).
+void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet, const std::function<void()>& turn);
 
 // The column shares of the preview grid.
 const QList<double>& PreviewShares();

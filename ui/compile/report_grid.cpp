@@ -64,7 +64,7 @@ const QList<int>& ReportLabelColumns() {
     return columns;
 }
 
-void FillReportGrid(FlexGrid& grid, const ReportTable& report) {
+void FillReportGrid(FlexGrid& grid, const ReportTable& report, const std::function<void()>& turn) {
     grid.setUpdatesEnabled(false);
     grid.clearGrid();
     grid.setEnabled(true);
@@ -92,11 +92,17 @@ void FillReportGrid(FlexGrid& grid, const ReportTable& report) {
     grid.setEditable(true);
     grid.setOutline(1, 5);
 
-    QList<QVariantList> rows;
-    rows.reserve(report.size());
-    for (const ReportRow& row : report.rows)
-        rows.append(GridFields(row));
-    grid.loadRows(rows);
+    grid.setRows(1 + report.size());
+    grid.loadRowsInParts(
+        1, report.size(),
+        [&report](int first, int count) {
+            QList<QVariantList> rows;
+            rows.reserve(count);
+            for (int r = first; r < first + count; ++r)
+                rows.append(GridFields(report.rows[size_t(r)]));
+            return rows;
+        },
+        turn);
 
     grid.changeCells(1, 0, report.size(), 7, [&] {
         for (int r = 0; r < report.size(); ++r) {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QVariant>
+#include <functional>
 
 class FlexGrid;
 
@@ -18,8 +19,9 @@ ReportTable FilterReportByLevel(const ReportTable& report, int level);
 QVariant ReportValue(const ChainCell& cell);
 
 // Lays out the report grid and loads the rows: headers, widths, formats, the level
-// colours and the red imputed values.
-void FillReportGrid(FlexGrid& grid, const ReportTable& report);
+// colours and the red imputed values. A national report loads in parts, turn (a turn of
+// the event loop) running between them.
+void FillReportGrid(FlexGrid& grid, const ReportTable& report, const std::function<void()>& turn);
 
 // The first seven fields of each row, for the workbook.
 QList<QVariantList> ReportWorkbookRows(const ReportTable& report);

@@ -32,11 +32,13 @@ constexpr int kLastShownCol = OutlierCol::ZScore;
 
 QVariant outlierCell(const std::optional<double>& value) { return value ? QVariant(*value) : QVariant(); }
 
-QList<QVariantList> outlierResultRows(const OutlierRun& run) {
+// The grid rows of run rows first..first+count-1.
+QList<QVariantList> outlierResultRows(const OutlierRun& run, int first, int count) {
     using namespace OutlierCol;
     QList<QVariantList> rows;
-    rows.reserve(qsizetype(run.rows.size()));
-    for (const OutlierRow& row : run.rows) {
+    rows.reserve(count);
+    for (int r = first; r < first + count; ++r) {
+        const OutlierRow& row = run.rows[size_t(r)];
         QVariantList cells(Count);
         cells[Id] = row.id;
         cells[Code] = row.code;
@@ -208,6 +210,7 @@ void OutlierWindow::showRun(const OutlierRun& run) {
     case OutlierOutcome::NotEnoughData: UserPrompts::inform(run.message()); return;
     case OutlierOutcome::Detected: break;
     }
+    const BusyScope busy(*this);  // a national run's rows load with the event loop turning
     fillStatistics(run.stats);
     threshold_->clear();
     threshold_->addItems({QStringLiteral("1S"), QStringLiteral("2S"), QStringLiteral("3S")});
@@ -262,7 +265,12 @@ void OutlierWindow::fillResults(const OutlierRun& run) {
         g.setCellBold(0, c, true);
     }
     g.setRangeAlignment(0, Id, 0, kLastShownCol, FlexGrid::CenterCenter);
-    g.loadRows(outlierResultRows(run));
+    const int rows = int(run.rows.size());
+    g.setRows(1 + rows);
+    EngineHost& host = context().hostOrSilent();
+    g.loadRowsInParts(
+        1, rows, [&run](int first, int count) { return outlierResultRows(run, first, count); },
+        [&host] { host.yield(); });
     g.setColAlignment(Id, FlexGrid::CenterCenter);
     for (int c = Code; c <= kLastShownCol; ++c)
         g.setColAlignment(c, FlexGrid::RightCenter);

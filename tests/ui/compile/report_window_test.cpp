@@ -18,6 +18,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -324,6 +325,68 @@ TEST_P(ReportWindow, AFileThatCannotBeOpenedIsNamedWithTheReason) {
         << boxes[0].text.toStdString();
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("lblOpenXLS, frmReport")));
     EXPECT_TRUE(opened.isEmpty() || opened.last() != QUrl::fromLocalFile(gExcelFile()));
+}
+
+TEST_P(ReportWindow, ANationalReportLoadsInPartsWhileTheEventLoopTurnsAndTheWindowIsBusy) {
+    // Rows for three parts: the total, then levels 1 to 8 in turn; every fifth index imputed.
+    const int count = 2 * FlexGrid::RowsPerPart + 500;
+    ReportTable table;
+    for (int r = 0; r < count; ++r) {
+        ReportRow row;
+        row.label = QStringLiteral("O-%1").arg(r / 20);
+        row.level = r == 0 ? 0 : 1 + (r - 1) % 8;
+        row.code = QString::number(r);
+        row.desc = QStringLiteral("Row %1").arg(r);
+        row.index = 100 + r / 1000.0;
+        table.rows.push_back(row);
+        ImputedFlags flags{};
+        flags[2] = r % 5 == 0;
+        table.flags.push_back(flags);
+    }
+    auto* report = new CompileReportWindow(ctx);
+    frame->showChild(report, MainFrame::Show::Maximized);
+    auto* level = child<QComboBox>(report, "cmbLevel");
+    int turns = 0;
+    bool busyAtEachTurn = true;
+    screenHost.onYield = [&](int) {
+        ++turns;
+        busyAtEachTurn = busyAtEachTurn && report->isBusy() && !level->isEnabled() &&
+                         !child<QPushButton>(report, "cmdSave")->isEnabled();
+    };
+    report->gReport(table, QStringLiteral("06/2002"), QStringLiteral("07/2002"), QStringLiteral("08/2002"), 2, 5);
+    EXPECT_GE(turns, 3);
+    EXPECT_TRUE(busyAtEachTurn);
+    EXPECT_FALSE(report->isBusy());
+    EXPECT_TRUE(level->isEnabled());
+
+    FlexGrid* grid = child<FlexGrid>(report, "fgR");
+    ASSERT_EQ(grid->rows(), count + 1);
+    EXPECT_EQ(child<QGroupBox>(report, "Frame2")->title(), QStringLiteral("Total %1 records. ").arg(count));
+    for (int r = 0; r < count; ++r) {
+        const int g = r + 1;
+        ASSERT_EQ(grid->text(g, 3), QString::number(r));
+        ASSERT_EQ(grid->value(g, 7).toDouble(), 100 + r / 1000.0);
+        const int rowLevel = r == 0 ? 0 : 1 + (r - 1) % 8;
+        if (rowLevel >= 2)
+            ASSERT_EQ(grid->cellForeColor(g, 7) == QColor(255, 0, 0), r % 5 == 0) << r;
+        if (rowLevel == 7)
+            ASSERT_EQ(grid->cellBackColor(g, 4), QColor(224, 224, 224)) << r;
+        if (rowLevel == 8)
+            ASSERT_FALSE(grid->cellBackColor(g, 4).isValid()) << r;
+    }
+
+    // Level 7, picked with the keyboard, drops every eighth row of the body.
+    turns = 0;
+    level->setFocus();
+    QTest::keyClick(level, Qt::Key_Up);
+    screenHost.onYield = nullptr;
+    EXPECT_EQ(level->currentText(), QStringLiteral("7"));
+    EXPECT_GE(turns, 2);
+    EXPECT_TRUE(busyAtEachTurn);
+    const int body = count - 1;
+    ASSERT_EQ(grid->rows(), 1 + 1 + body - body / 8);
+    EXPECT_EQ(grid->text(8, 3), QStringLiteral("7"));
+    EXPECT_EQ(grid->text(9, 3), QStringLiteral("9"));
 }
 
 VAD_BOTH_KINDS(ReportWindow);

@@ -1,0 +1,108 @@
+#include "platform/ui/flex_grid.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// Row r of a table: a text, a number and, on every third row, an empty cell.
+QVariantList TableRow(int r) { return {QStringLiteral("row %1").arg(r), r * 0.5, r % 3 ? QVariant(r) : QVariant()}; }
+
+struct Load {
+    int turns = 0;
+    int made = 0;  // rows the maker was asked for
+    bool madeOnThisThread = false;
+    bool madeBeside = false;
+};
+
+// Loads count rows below one fixed row through loadRowsInParts.
+Load LoadInParts(FlexGrid& grid, int count, bool withTurn = true) {
+    grid.setCols(3);
+    grid.setFixedRows(1);
+    grid.setFixedCols(0);
+    grid.setRows(1 + count);
+    Load load;
+    QThread* self = QThread::currentThread();
+    grid.loadRowsInParts(
+        1, count,
+        [&load, self](int first, int n) {
+            (QThread::currentThread() == self ? load.madeOnThisThread : load.madeBeside) = true;
+            load.made += n;
+            QList<QVariantList> rows;
+            for (int r = first; r < first + n; ++r)
+                rows << TableRow(r);
+            return rows;
+        },
+        withTurn ? std::function<void()>([&load] { ++load.turns; }) : std::function<void()>());
+    return load;
+}
+
+}  // namespace
+
+TEST(FlexGridParts, ALongTableLoadsInPartsMadeBesideWithTurnsBetweenThem) {
+    struct Case {
+        int rows;
+        int parts;
+    };
+    const Case cases[] = {{FlexGrid::RowsPerPart + 1, 2}, {2 * FlexGrid::RowsPerPart, 2}, {40000, 3}};
+    for (const Case& c : cases) {
+        FlexGrid grid;
+        const Load load = LoadInParts(grid, c.rows);
+        EXPECT_EQ(load.made, c.rows) << c.rows;
+        EXPECT_TRUE(load.madeBeside) << c.rows;
+        EXPECT_FALSE(load.madeOnThisThread) << c.rows;
+        EXPECT_GE(load.turns, c.parts) << c.rows;  // after each part at least
+        // The same cells as the whole table loaded at once.
+        FlexGrid whole;
+        whole.setCols(3);
+        whole.setFixedRows(1);
+        whole.setFixedCols(0);
+        QList<QVariantList> all;
+        for (int r = 0; r < c.rows; ++r)
+            all << TableRow(r);
+        whole.loadRows(all);
+        ASSERT_EQ(grid.rows(), whole.rows()) << c.rows;
+        for (int r = 1; r < grid.rows(); ++r)
+            for (int col = 0; col < 3; ++col)
+                ASSERT_EQ(grid.value(r, col), whole.value(r, col)) << r << ' ' << col;
+        EXPECT_EQ(grid.value(c.rows, 0).toString(), QStringLiteral("row %1").arg(c.rows - 1));
+    }
+}
+
+TEST(FlexGridParts, ATableOfOnePartOrNoTurnLoadsAtOnceOnThisThread) {
+    struct Case {
+        int rows;
+        bool withTurn;
+    };
+    const Case cases[] = {{1, true}, {FlexGrid::RowsPerPart, true}, {40000, false}};
+    for (const Case& c : cases) {
+        FlexGrid grid;
+        const Load load = LoadInParts(grid, c.rows, c.withTurn);
+        EXPECT_EQ(load.made, c.rows) << c.rows;
+        EXPECT_EQ(load.turns, 0) << c.rows;
+        EXPECT_TRUE(load.madeOnThisThread) << c.rows;
+        EXPECT_FALSE(load.madeBeside) << c.rows;
+        EXPECT_EQ(grid.value(c.rows, 1).toDouble(), (c.rows - 1) * 0.5) << c.rows;
+    }
+}
+
+TEST(FlexGridParts, AFailureWhileMakingAPartReachesTheCaller) {
+    FlexGrid grid;
+    grid.setCols(1);
+    grid.setFixedRows(0);
+    grid.setFixedCols(0);
+    grid.setRows(40000);
+    int turns = 0;
+    EXPECT_THROW(grid.loadRowsInParts(
+                     0, 40000,
+                     [](int first, int n) {
+                         if (first > 0)
+                             throw std::runtime_error("unreadable");
+                         return QList<QVariantList>(n, QVariantList{1});
+                     },
+                     [&turns] { ++turns; }),
+                 std::runtime_error);
+    EXPECT_EQ(grid.value(0, 0).toInt(), 1);  // the first part stands
+    EXPECT_GE(turns, 1);
+}
