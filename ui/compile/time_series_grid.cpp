@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int RowHeight = 20;  // 300 twips
-constexpr int RowsPerPart = 16384;
 constexpr int HeadingRow = 0;  // the grid's one fixed row
 constexpr int FirstRow = 1;    // the table's first row in the grid
 constexpr int IdCol = 0;
@@ -83,13 +82,14 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table, const std:
     grid.setColumnsMovable(true);
 
     // A national table loads and takes its colours in parts, the event loop turning
-    // between them.
+    // between them. The rows are made already, so loadRowsInParts has nothing to make
+    // beside; its part size keeps the turns alike.
     const int rows = int(table.rows.size());
     grid.setRows(FirstRow + rows);
-    for (int first = 0; first < rows; first += RowsPerPart) {
+    for (int first = 0; first < rows; first += FlexGrid::RowsPerPart) {
         if (first > 0 && between)
             between();
-        const int end = std::min(rows, first + RowsPerPart);
+        const int end = std::min(rows, first + FlexGrid::RowsPerPart);
         grid.loadRowsAt(FirstRow + first, table.rows.mid(first, end - first));
         grid.changeCells(FirstRow + first, 0, FirstRow + end - 1, cols - 1, [&] {
             for (int r = first; r < end; ++r) {
