@@ -16,6 +16,9 @@ if [ "${1:-}" = quick ]; then
   shift
 fi
 jobs=${VAD_JOBS:-$(nproc)}
+# Beyond four test programs at once, each program and the server's sessions take more
+# processor time for the same work, and the run ends hardly sooner.
+testJobs=${VAD_TEST_JOBS:-$((jobs > 4 ? 4 : jobs))}
 
 timesFile=$(mktemp)
 started=$(date +%s.%N)
@@ -89,7 +92,7 @@ chmod 755 "$pgdir"
 VAD_TEST_PG=$(bash "$root/scripts/pg-server.sh" start "$pgdir")
 export VAD_TEST_PG
 
-stage "tests build/" bash -c 'cd build && exec ctest --output-on-failure -j "$0" "$@"' "$jobs" "$@" || status=$?
+stage "tests build/" bash -c 'cd build && exec ctest --output-on-failure -j "$0" "$@"' "$testJobs" "$@" || status=$?
 if [ $quick -eq 0 ]; then
   # Every finding of the sanitizers ends its test program with a failure. Leaks are
   # reported for our own code only: scripts/lsan.supp names the libraries that keep
@@ -98,7 +101,7 @@ if [ $quick -eq 0 ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:malloc_context_size=5"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  stage "tests build-asan/" bash -c 'cd build-asan && exec ctest --output-on-failure -j "$0" "$@"' "$jobs" "$@" ||
+  stage "tests build-asan/" bash -c 'cd build-asan && exec ctest --output-on-failure -j "$0" "$@"' "$testJobs" "$@" ||
     status=$?
 fi
 exit $status
