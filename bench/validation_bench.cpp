@@ -105,8 +105,8 @@ int run(const QStringList& args) {
                        {readDateText(weightDate)}});
     }
 
-    const auto errors = timed("pre-compile data check", [&] { return PreCompileDataCheck(engine); });
-    std::printf("  errors: %zu\n", errors.size());
+    const auto check = timed("pre-compile data check", [&] { return PreCompileDataCheck(engine); });
+    std::printf("  errors: %zu\n", check.errors.size());
 
     const DataStatusPeriod period(monthToDate(o.value("base", QStringLiteral("06/2002"))),
                                   monthToDate(o.value("curr", QStringLiteral("08/2002"))));

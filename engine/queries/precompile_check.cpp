@@ -22,12 +22,12 @@ std::optional<SqlStatement> PreCompileCheckQuery::preCompileDataStatement() cons
                         {weightDate}};
 }
 
-QueryResult PreCompileCheckQuery::GetPreCompileDataCheck(bool yieldPerRow) const {
+QueryResult PreCompileCheckQuery::GetPreCompileDataCheck() const {
     return guarded("GerPreCompileDataCheck", [&] {
         const std::optional<SqlStatement> statement = preCompileDataStatement();
         if (!statement)
             return QueryResult();
-        return yieldPerRow ? readRowsYielding(*statement, true) : readRows(*statement, true);
+        return readRows(*statement, true);
     });
 }
 

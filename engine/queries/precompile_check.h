@@ -12,9 +12,8 @@ public:
     // varieties), then one spare empty row.
     // The weight date is the setting DefaultWeightDate, read afresh: empty gives Empty
     // at once (no query); a text that is no date raises error 13
-    // ("GerPreCompileDataCheck, ZOREngine"). With yieldPerRow the screens have their
-    // turn at every row read (a national register gives hundreds of thousands).
-    QueryResult GetPreCompileDataCheck(bool yieldPerRow = false) const;
+    // ("GerPreCompileDataCheck, ZOREngine").
+    QueryResult GetPreCompileDataCheck() const;
     // The same read on a connection of its own beside the event loop (readRowsBeside):
     // no value when the user closed the progress display meanwhile. whileWaiting, when
     // given, runs at every turn.

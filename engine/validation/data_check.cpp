@@ -2,6 +2,7 @@
 
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/late_progress.h"
 #include "engine/store/paced_yield.h"
 #include "engine/zor_engine.h"
 #include "platform/core/space_trim.h"
@@ -176,23 +177,33 @@ std::vector<DataCheckError> CheckDataRows(const QueryResult& dataSet, const Quer
     return errors;
 }
 
-std::vector<DataCheckError> PreCompileDataCheck(const ZOREngine& engine) {
-    const QueryResult dataSet = engine.GetPreCompileDataCheck(true);
-    if (dataSet.isEmpty())
-        return {};
-    const QueryResult classification = engine.GetCPI(QStringLiteral("ALL"), QStringLiteral("ICPSPD"), 7, true);
+DataCheckOutcome PreCompileDataCheck(const ZOREngine& engine) {
     EngineHost& host = engine.host();
-    const auto progress = host.openProgress(QStringLiteral("Data Diagnosis and Validation"),
-                                            QStringLiteral("Checking the possible data error, please wait ..."));
-    const int rows = dataSet.rowCount() - 1;
+    LateProgress late(host, QStringLiteral("Data Diagnosis and Validation"),
+                      QStringLiteral("Checking the possible data error, please wait ..."));
+    // A national data set is hundreds of thousands of rows: read on a connection of its own
+    // while the windows paint, so that the display can stop it. A display closed in an
+    // earlier run stops no read of this one.
+    host.setCancel(false);
+    const std::optional<QueryResult> dataSet = engine.GetPreCompileDataCheckBeside([&late] { late.poke(); });
+    DataCheckOutcome outcome;
+    if (!dataSet) {
+        outcome.stopped = true;
+        return outcome;
+    }
+    if (dataSet->isEmpty())
+        return outcome;
+    const QueryResult classification = engine.GetCPI(QStringLiteral("ALL"), QStringLiteral("ICPSPD"), 7, true);
+    const auto progress = late.take();
+    const int rows = dataSet->rowCount() - 1;
     progress->setRange(0, rows);
     PacedYield pace(host);
-    const std::vector<DataCheckError> errors = CheckDataRows(dataSet, classification, [&](int r) {
+    outcome.errors = CheckDataRows(*dataSet, classification, [&](int r) {
         pace();
         progress->setValue(r);
     });
     progress->setValue(0);
-    return errors;
+    return outcome;
 }
 
 QString dataCheckCaption(int errorCount) {

@@ -55,11 +55,19 @@ bool isOutletErrorType(const QString& errorType);
 std::vector<DataCheckError> CheckDataRows(const QueryResult& dataSet, const QueryResult& classification,
                                           const std::function<void(int)>& eachRow = {});
 
-// Reads the data set and, when it is not empty, the classification, and checks them with
-// a progress display ("Data Diagnosis and Validation"), yielding to the host from time to
-// time. An empty data set shows no progress and reads no classification. Query errors are
-// raised as the queries raise them.
-std::vector<DataCheckError> PreCompileDataCheck(const ZOREngine& engine);
+struct DataCheckOutcome {
+    // The user closed the progress display while the data set was read: nothing was
+    // checked, and errors is empty for that reason alone.
+    bool stopped = false;
+    std::vector<DataCheckError> errors;
+};
+
+// Reads the data set beside the event loop and, when it is not empty, the classification,
+// and checks them with a progress display ("Data Diagnosis and Validation"), yielding to
+// the host from time to time. The display opens once the read has taken a while, so an
+// empty data set read quickly shows none (and reads no classification); closing it during
+// the read stops the check. Query errors are raised as the queries raise them.
+DataCheckOutcome PreCompileDataCheck(const ZOREngine& engine);
 
 // "Check Data Error: Found Total <n> Errors."
 QString dataCheckCaption(int errorCount);

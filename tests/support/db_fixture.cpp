@@ -56,6 +56,19 @@ void DbTest::exec(const QString& sql, const QVariantList& params) {
     execStatement(Connections::pooled(ctx.connString, nullptr), dialectOf(ctx), {sql, params});
 }
 
+void DbTest::holdReads(const QString& table) {
+    const QString never = isPg() ? QStringLiteral("SELECT 1 FROM (SELECT pg_sleep(86400)) s")
+                                 : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                                  "SELECT 1 FROM n WHERE i = 0");
+    exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1Held").arg(table));
+    exec(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %1Held WHERE EXISTS (%2)").arg(table, never));
+}
+
+void DbTest::releaseReads(const QString& table) {
+    exec(QStringLiteral("DROP VIEW %1").arg(table));
+    exec(QStringLiteral("ALTER TABLE %1Held RENAME TO %1").arg(table));
+}
+
 QueryResult DbTest::query(const QString& sql, const QVariantList& params) {
     QSqlQuery q = execStatement(Connections::pooled(ctx.connString, nullptr), dialectOf(ctx), {sql, params});
     return QueryResult::fromQuery(q);

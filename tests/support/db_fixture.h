@@ -31,6 +31,11 @@ protected:
     QStringList rowTexts(const QString& sql, const QVariantList& params = {});
     void loadSqlFile(const QString& path);  // statements of a seed file, then identities catch up
     void loadExample();                     // the example register on top of the reference rows
+    // Every later read of table waits until releaseReads(table), however fast the machine:
+    // the table is swapped for a view of it whose rows never come (an endless count on
+    // SQLite, a day's sleep on a server), which only a stop of the statement ends.
+    void holdReads(const QString& table);
+    void releaseReads(const QString& table);
     // Rows of table, all or those matching where (bound params).
     int count(const QString& table, const QString& where = {}, const QVariantList& params = {});
 

@@ -90,11 +90,14 @@ DataCheckWindow::DataCheckWindow(EngineContext& context, MainFrame& frame, QWidg
 }
 
 void DataCheckWindow::CheckData(EngineContext& context, MainFrame& frame) {
-    std::vector<DataCheckError> errors;
+    DataCheckOutcome outcome;
     {
         WaitCursor wait;
-        errors = PreCompileDataCheck(ZOREngine(context));
+        outcome = PreCompileDataCheck(ZOREngine(context));
     }
+    // Stopped by the user: the check never ran, so there is nothing to report either way.
+    if (outcome.stopped)
+        return;
     DataCheckWindow* window = openWindow();
     if (window) {
         frame.activateChild(window);
@@ -102,10 +105,10 @@ void DataCheckWindow::CheckData(EngineContext& context, MainFrame& frame) {
         window = new DataCheckWindow(context, frame);
         frame.showChild(window, MainFrame::Show::Normal);
     }
-    if (errors.empty())
+    if (outcome.errors.empty())
         window->showNothingFound();
     else
-        window->showErrors(errors);
+        window->showErrors(outcome.errors);
 }
 
 // The open window, not one that Refresh has just closed.

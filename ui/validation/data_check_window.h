@@ -31,7 +31,8 @@ public:
 
     // modZORVMain.CheckData: runs the check and shows what it found in the window
     // (opened when it is not), or says that nothing was found and closes the window.
-    // Errors of the check reach the caller; nothing is loaded then.
+    // A check the user stopped from its progress display leaves every window as it was
+    // and says nothing. Errors of the check reach the caller; nothing is loaded then.
     static void CheckData(EngineContext& context, MainFrame& frame);
 
     void cmdRefresh_Click();

@@ -52,6 +52,13 @@ protected:
         return out;
     }
 
+    // The check's errors; it must have run to its end.
+    std::vector<DataCheckError> checked() {
+        const DataCheckOutcome outcome = PreCompileDataCheck(engine());
+        EXPECT_FALSE(outcome.stopped);
+        return outcome.errors;
+    }
+
     MemorySettings settings;
 };
 
@@ -173,14 +180,14 @@ TEST_P(DataCheckTest, RulesInTheirPassesAndOrder) {
         SCOPED_TRACE(c.name);
         clearRegister();
         c.arrange();
-        EXPECT_EQ(found(PreCompileDataCheck(engine())), c.expected);
+        EXPECT_EQ(found(checked()), c.expected);
     }
 }
 
 TEST_P(DataCheckTest, AFailureRowCarriesTheOutletAsStoredAndItsTexts) {
     outlet(1, "  ", 0.0, 0.0);
     item(1, P1, true);
-    const std::vector<DataCheckError> errors = PreCompileDataCheck(engine());
+    const std::vector<DataCheckError> errors = checked();
     ASSERT_EQ(errors.size(), 3u);
     const DataCheckError& first = errors[0];
     EXPECT_EQ(first.outletID, QVariant("  "));
@@ -205,11 +212,32 @@ TEST_P(DataCheckTest, AnEmptyDataSetShowsNoProgressAndReadsNoClassification) {
     addProd(1, P1, true);
     addProdWeight(1, P1, QDate(2002, 6, 1), 8.0);  // not at the weight date
     exec(QStringLiteral("DROP TABLE tblICPSPD"));
-    EXPECT_TRUE(PreCompileDataCheck(engine()).empty());
+    EXPECT_TRUE(checked().empty());
     settings.preset(QStringLiteral("DefaultWeightDate"), QString());
-    EXPECT_TRUE(PreCompileDataCheck(engine()).empty());
-    EXPECT_TRUE(host.progressLog.isEmpty());
+    EXPECT_TRUE(checked().empty());
+    EXPECT_TRUE(host.progressOfWork().isEmpty());
     EXPECT_EQ(noDataErrorMessage(), "No error has been found with the data, You can proceed with compilation process");
+}
+
+// The data set is read beside the event loop: closing the progress display during the
+// read stops the check, which then says it never ran rather than that nothing failed.
+TEST_P(DataCheckTest, ClosingTheProgressDisplayDuringTheReadStopsTheCheck) {
+    outlet(1, "O-1", 0.0, 0.0);
+    item(1, P1, true);
+    holdReads(QStringLiteral("tblProd"));
+    host.cancelAtYield = 1;
+    const DataCheckOutcome outcome = PreCompileDataCheck(engine());
+    releaseReads(QStringLiteral("tblProd"));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_TRUE(outcome.errors.empty());
+    EXPECT_GE(host.yields, 1);
+
+    // The display closed in that run stops no read of the next: weight and adjusted weight.
+    host.cancelAtYield = -1;
+    const std::vector<DataCheckError> errors = checked();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rule, R::MissingOutletWeight);
+    EXPECT_EQ(errors[1].rule, R::MissingAdjustedOutletWeight);
 }
 
 TEST_P(DataCheckTest, QueryErrorsReachTheCaller) {
@@ -224,7 +252,7 @@ TEST_P(DataCheckTest, QueryErrorsReachTheCaller) {
 
 TEST_P(DataCheckTest, TheExampleRegisterIsChecked) {
     loadExample();
-    const std::vector<DataCheckError> errors = PreCompileDataCheck(engine());
+    const std::vector<DataCheckError> errors = checked();
     // Every failure names an outlet of status 5 and a row rule names a stored code.
     for (const DataCheckError& e : errors) {
         EXPECT_EQ(scalar("SELECT EstStatus FROM tblEst WHERE EstSN = ?", {e.estSN}).toInt(), 5);

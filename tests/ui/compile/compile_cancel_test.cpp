@@ -3,24 +3,11 @@
 #include "ui/compile/compile_window.h"
 #include "ui/shared/progress_window.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
-namespace {
-
-// The progress window showing now, or null.
-ProgressWindow* ShowingProgressWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<ProgressWindow*>(w); p && p->isVisible())
-            return p;
-    return nullptr;
-}
-
-}  // namespace
 
 // A compilation stopped from its progress window leaves every stored row as it was:
 // the report set it was replacing and the prices a two-step run imputes on its way.

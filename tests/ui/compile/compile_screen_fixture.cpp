@@ -1,35 +1,12 @@
 #include "tests/ui/compile/compile_screen_fixture.h"
 
-#include "engine/store/transaction_gate.h"
 #include "shell/first_run_settings.h"
 #include "ui/compile/compile_report_window.h"
 #include "ui/compile/compile_window.h"
-#include "ui/shared/progress_window.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
-
-std::unique_ptr<ProgressSink> ScreenHost::openProgress(const QString& caption, const QString& text) {
-    progressLog << QStringLiteral("open ") + caption;
-    return OpenProgressWindow(*this, caption, text);
-}
-
-void ScreenHost::yield() {
-    ++yields;
-    const TransactionGate::EventLoopTurn turn;
-    QCoreApplication::processEvents();
-    if (onYield)
-        onYield(yields);
-}
-
-bool CloseShowingProgressWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<ProgressWindow*>(w); p && p->isVisible())
-            return p->close();
-    return false;
-}
 
 void CompileScreen::SetUp() {
     DbTest::SetUp();

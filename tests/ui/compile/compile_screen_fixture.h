@@ -4,6 +4,7 @@
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
+#include "tests/support/screen/screen_host.h"
 
 #include <QList>
 #include <QPointer>
@@ -12,18 +13,6 @@
 
 class CompileWindow;
 class CompileReportWindow;
-
-// A host with real progress windows: yielding runs the event loop, and onYield lets a
-// test act as the user in the middle of an operation.
-class ScreenHost : public RecordingHost {
-public:
-    std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
-    void yield() override;
-    std::function<void(int)> onYield;
-};
-
-// Closes the progress window that is showing, as the user does with its close box.
-bool CloseShowingProgressWindow();
 
 // The example register, the first-run settings, the program's boxes and documents
 // answered by the test, and the compilation window on the test database; its report

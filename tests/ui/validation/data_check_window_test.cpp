@@ -1,12 +1,15 @@
 #include "engine/validation/data_check.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
+#include "tests/support/screen/screen_host.h"
 #include "tests/ui/validation/validation_screen.h"
 #include "ui/shared/grid_menu.h"
+#include "ui/shared/progress_window.h"
 #include "ui/validation/data_check_window.h"
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -105,7 +108,7 @@ TEST_P(DataCheckWindowTest, OneFailureKeepsThePluralCaption) {
 TEST_P(DataCheckWindowTest, NothingToCheckSaysSoWithoutProgressAndClosesTheWindow) {
     DataCheckWindow::CheckData(ctx, *frame);
     EXPECT_EQ(program.texts(), QStringList{noDataErrorMessage()});
-    EXPECT_TRUE(host.progressLog.isEmpty());
+    EXPECT_TRUE(host.progressOfWork().isEmpty());
     EXPECT_EQ(shown(), nullptr);
 
     // An open window is closed the same way once its errors are mended.
@@ -175,6 +178,47 @@ TEST_P(DataCheckWindowTest, AFailedRefreshIsReportedAndLoadsNothing) {
     EXPECT_EQ(shown(), nullptr);
     ASSERT_EQ(program.boxes.size(), 1);
     EXPECT_TRUE(program.saw(QStringLiteral("Error Source: cmdRefresh_Click, frmDataChecker")));
+}
+
+// The data set is read beside the event loop. Escape in the progress window during the
+// read stops the check: it says nothing, opens no window and leaves an open one as it was.
+TEST_P(DataCheckWindowTest, EscapeInTheProgressWindowDuringTheReadStopsTheCheck) {
+    twoFailures();
+    ScreenHost screens;
+    ctx.host = &screens;
+    int escapes = 0;
+    const auto escapeInProgressWindow = [&](int) {
+        if (ProgressWindow* progress = ShowingProgressWindow()) {
+            QTest::keyClick(progress, Qt::Key_Escape);
+            ++escapes;
+        }
+    };
+    screens.onYield = escapeInProgressWindow;
+    holdReads(QStringLiteral("tblProd"));
+    DataCheckWindow::CheckData(ctx, *frame);
+    releaseReads(QStringLiteral("tblProd"));
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(ShowingProgressWindow(), nullptr);
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_TRUE(program.boxes.isEmpty());
+
+    screens.onYield = nullptr;
+    DataCheckWindow::CheckData(ctx, *frame);
+    DataCheckWindow* window = shown();
+    ASSERT_NE(window, nullptr);
+    exec(QStringLiteral("UPDATE tblEstWeight SET EstWeight = 10"));  // one error fewer, were it checked
+    escapes = 0;
+    screens.onYield = escapeInProgressWindow;
+    holdReads(QStringLiteral("tblProd"));
+    GridMenu::mnuRefresh1_Click(window);
+    releaseReads(QStringLiteral("tblProd"));
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(shown(), window);
+    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Check Data Error: Found Total 2 Errors."));
+    EXPECT_EQ(child<FlexGrid>(window, "flex")->rows(), 3);
+    EXPECT_TRUE(program.boxes.isEmpty());
+    screens.onYield = nullptr;
+    ctx.host = &host;
 }
 
 VAD_BOTH_KINDS(DataCheckWindowTest);

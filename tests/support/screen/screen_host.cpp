@@ -1,0 +1,31 @@
+#include "tests/support/screen/screen_host.h"
+
+#include "engine/store/transaction_gate.h"
+#include "ui/shared/progress_window.h"
+
+#include <QApplication>
+
+std::unique_ptr<ProgressSink> ScreenHost::openProgress(const QString& caption, const QString& text) {
+    progressLog << QStringLiteral("open ") + caption;
+    return OpenProgressWindow(*this, caption, text);
+}
+
+void ScreenHost::yield() {
+    ++yields;
+    const TransactionGate::EventLoopTurn turn;
+    QCoreApplication::processEvents();
+    if (onYield)
+        onYield(yields);
+}
+
+ProgressWindow* ShowingProgressWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ProgressWindow*>(w); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+bool CloseShowingProgressWindow() {
+    ProgressWindow* p = ShowingProgressWindow();
+    return p && p->close();
+}

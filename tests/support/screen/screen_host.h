@@ -1,0 +1,23 @@
+#pragma once
+
+#include "tests/support/recording_host.h"
+
+#include <functional>
+#include <memory>
+
+class ProgressWindow;
+
+// A host with real progress windows: yielding runs the event loop, and onYield lets a
+// test act as the user in the middle of an operation.
+class ScreenHost : public RecordingHost {
+public:
+    std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
+    void yield() override;
+    std::function<void(int)> onYield;
+};
+
+// The progress window showing now, or null.
+ProgressWindow* ShowingProgressWindow();
+
+// Closes the progress window that is showing, as the user does with its close box.
+bool CloseShowingProgressWindow();
