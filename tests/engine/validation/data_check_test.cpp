@@ -248,6 +248,10 @@ TEST_P(DataCheckTest, QueryErrorsReachTheCaller) {
     EXPECT_EQ(e.source(), "GetCPI, ZOREngine");
     settings.preset(QStringLiteral("DefaultWeightDate"), QStringLiteral("not a date"));
     EXPECT_EQ(raised([&] { PreCompileDataCheck(engine()); }).source(), "GerPreCompileDataCheck, ZOREngine");
+    // The read's own failure, on its connection beside the event loop, reaches the caller too.
+    settings.preset(QStringLiteral("DefaultWeightDate"), QStringLiteral("1/1/2000"));
+    exec(QStringLiteral("DROP TABLE tblEstWeight"));
+    EXPECT_EQ(raised([&] { PreCompileDataCheck(engine()); }).source(), "GerPreCompileDataCheck, ZOREngine");
 }
 
 TEST_P(DataCheckTest, TheExampleRegisterIsChecked) {
