@@ -70,16 +70,21 @@ void WriteBesideTheEventLoop(const std::function<void()>& write) {
         std::rethrow_exception(failure);
 }
 
+TableRows HeldRows(const QList<QVariantList>& rows) {
+    return {int(rows.size()), [&rows](int r) { return rows.at(r); }};
+}
+
 }  // namespace
 
-void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, const QString& sheetName,
+void WriteTableWorkbook(const QString& path, const TableRows& rows, const QString& sheetName,
                         const QStringList& headers) {
     const int n = int(headers.size()) - 1;
     if (n < 1 || n > 26)
         Fail(QStringLiteral("The header list must hold 1 to 26 headers."), ErrorNumber::InvalidArgument);
     const QString name = sheetName.isEmpty() ? QStringLiteral("VAD Data") : sheetName;
 
-    OneSheetWorkbook workbook(path, name, Source);
+    // Row by row: a national table's cells never gather in memory.
+    OneSheetWorkbook workbook(path, name, Source, OneSheetWorkbook::Rows::InOrder);
     lxw_workbook* book = workbook.book();
     lxw_worksheet* sheet = workbook.sheet();
 
@@ -92,29 +97,33 @@ void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, co
     lxw_format* right = workbook_add_format(book);
     format_set_align(right, LXW_ALIGN_RIGHT);
 
+    worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, heading);
+    worksheet_set_column(sheet, 2, 2, LXW_DEF_COL_WIDTH, right);
+    worksheet_set_column(sheet, 3, 3, 70, nullptr);
     for (int i = 1; i <= n; ++i)
         worksheet_write_string(sheet, 0, lxw_col_t(i - 1), headers.at(i).toUtf8().constData(), heading);
-    for (int r = 0; r < rows.size(); ++r) {
-        const QVariantList& fields = rows.at(r);
+    for (int r = 0; r < rows.count; ++r) {
+        const QVariantList fields = rows.row(r);
         for (int j = 0; j < n && j < fields.size(); ++j)
             WriteValue(sheet, lxw_row_t(r + 1), lxw_col_t(j), fields.at(j), j == 2 ? right : nullptr);
     }
 
     // The name covers row 2 to the last table row, over the written columns.
     const QString lastCol = QString(QChar('A' + n - 1));
-    const QString range = QStringLiteral("=%1!$A$2:$%2$%3").arg(QuotedSheetName(name), lastCol).arg(rows.size() + 1);
+    const QString range = QStringLiteral("=%1!$A$2:$%2$%3").arg(QuotedSheetName(name), lastCol).arg(rows.count + 1);
     workbook_define_name(book, (QuotedSheetName(name) + QStringLiteral("!Data")).toUtf8().constData(),
                          range.toUtf8().constData());
-
-    worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, heading);
-    worksheet_set_column(sheet, 2, 2, LXW_DEF_COL_WIDTH, right);
-    worksheet_set_column(sheet, 3, 3, 70, nullptr);
     worksheet_activate(sheet);
 
     workbook.close();
 }
 
-QString ExportArrayToExcel(const QList<QVariantList>& rows, const QString& sheetName, const QStringList& headers) {
+void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, const QString& sheetName,
+                        const QStringList& headers) {
+    WriteTableWorkbook(path, HeldRows(rows), sheetName, headers);
+}
+
+QString ExportArrayToExcel(const TableRows& rows, const QString& sheetName, const QStringList& headers) {
     const QString path = TempFiles::GetTempFileNameText(QStringLiteral(".xlsx"));
     if (path.isEmpty())
         Fail(QStringLiteral("No temporary file name is left for the workbook."));
@@ -125,6 +134,10 @@ QString ExportArrayToExcel(const QList<QVariantList>& rows, const QString& sheet
         throw;
     }
     return path;
+}
+
+QString ExportArrayToExcel(const QList<QVariantList>& rows, const QString& sheetName, const QStringList& headers) {
+    return ExportArrayToExcel(HeldRows(rows), sheetName, headers);
 }
 
 QString& gExcelFile() {

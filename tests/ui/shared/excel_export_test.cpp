@@ -1,7 +1,9 @@
 #include "platform/core/app_error.h"
+#include "platform/workbook/workbook_reader.h"
 #include "tests/support/workbook_reader.h"
 #include "ui/shared/excel_export.h"
 
+#include <QDate>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -88,4 +90,43 @@ TEST_F(ExcelExport, AFailedWriteIsReported) {
     EXPECT_THROW(WriteTableWorkbook(tmp.filePath(QStringLiteral("no/such/folder/book.xlsx")), EightFieldRows(2),
                                     QString(), SevenHeaders),
                  AppError);
+}
+
+// Texts a cell keeps as they stand: spaces at either end, a tab, a line break, markup
+// characters and letters beyond ASCII.
+TEST_F(ExcelExport, ATableGivenRowByRowIsAskedForEachRowOnceInOrderAndReadsBackAsGiven) {
+    const QList<QVariantList> table = {
+        {QStringLiteral(" lead"), 1, QStringLiteral("01.1"), QStringLiteral("trail "), 100.25},
+        {QStringLiteral("tab\there"), -2.5, QStringLiteral("line\nbreak"), QStringLiteral("a & <b>"), QVariant()},
+        {QStringLiteral("\u00e9t\u00e9"), true, QString(), QDate(2002, 7, 1), 0}};
+    QList<int> asked;
+    const TableRows rows{int(table.size()), [&](int r) {
+                             asked << r;
+                             return table.at(r);
+                         }};
+    const QString path = ExportArrayToExcel(rows, QStringLiteral("Order"), {QString(), "A", "B", "C", "D", "E"});
+    EXPECT_EQ(asked, QList<int>({0, 1, 2}));
+
+    const QJsonArray expected[] = {{"A", "B", "C", "D", "E"},
+                                   {" lead", 1.0, "01.1", "trail ", 100.25},
+                                   {"tab\there", -2.5, "line\nbreak", "a & <b>", QJsonValue()},
+                                   {"\u00e9t\u00e9", true, QJsonValue(), "07/2002", 0.0}};
+    const QJsonArray read = ReadWorkbook(path)["rows"].toArray();
+    ASSERT_EQ(read.size(), 4);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(read[r].toArray(), expected[r]) << "row " << r + 1;
+
+    // The program's own reader takes the same values.
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(path)) << reader.errorText().toStdString();
+    SheetContent sheet;
+    ASSERT_TRUE(reader.readSheet(0, &sheet));
+    const QList<QVariantList> values = sheet.valuesFromA1(5);
+    ASSERT_EQ(values.size(), 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) {
+            // A row ends at its last value.
+            const QVariant value = c < values[r].size() ? values[r][c] : QVariant();
+            EXPECT_EQ(QJsonValue::fromVariant(value), expected[r][c]) << "row " << r + 1 << ", column " << c + 1;
+        }
 }
