@@ -97,9 +97,13 @@ void WriteTableWorkbook(const QString& path, const TableRows& rows, const QStrin
     lxw_format* right = workbook_add_format(book);
     format_set_align(right, LXW_ALIGN_RIGHT);
 
-    worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, heading);
     worksheet_set_column(sheet, 2, 2, LXW_DEF_COL_WIDTH, right);
     worksheet_set_column(sheet, 3, 3, 70, nullptr);
+    // Rows go to disk as they are written, numbering their formats as they go; the column
+    // format is numbered first, as a sheet written at once numbers them, so the file's
+    // styles stay as they were.
+    lxw_format_get_xf_index(right);
+    worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, heading);  // a row's format goes before its cells
     for (int i = 1; i <= n; ++i)
         worksheet_write_string(sheet, 0, lxw_col_t(i - 1), headers.at(i).toUtf8().constData(), heading);
     for (int r = 0; r < rows.count; ++r) {
