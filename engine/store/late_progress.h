@@ -22,6 +22,9 @@ public:
 
     void close() { sink_.reset(); }
 
+    // The display once it has opened, else null.
+    ProgressSink* shown() const { return sink_.get(); }
+
     // The display, opened now if it is not yet open.
     std::unique_ptr<ProgressSink> take() {
         if (!sink_)

@@ -4,16 +4,22 @@
 
 #include <QFile>
 
-OneSheetWorkbook::OneSheetWorkbook(const QString& path, const QString& sheetName, const QString& errorSource)
+OneSheetWorkbook::OneSheetWorkbook(const QString& path, const QString& sheetName, const QString& errorSource, Rows rows)
     : path_(path), source_(errorSource) {
-    book_ = workbook_new(QFile::encodeName(path).constData());
+    lxw_workbook_options options{};
+    options.constant_memory = rows == Rows::InOrder ? LXW_TRUE : LXW_FALSE;
+    book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!book_)
         fail(ErrorNumber::FileAccess, QStringLiteral("The workbook ") + path + QStringLiteral(" cannot be created."));
     sheet_ = workbook_add_worksheet(book_, sheetName.toUtf8().constData());
     if (!sheet_) {
+        // A workbook written row by row also fails here when its row file cannot be made.
+        const bool badName = workbook_validate_sheet_name(book_, sheetName.toUtf8().constData()) != LXW_NO_ERROR;
         discard();
-        fail(ErrorNumber::InvalidArgument,
-             QStringLiteral("The sheet name \"") + sheetName + QStringLiteral("\" cannot be used."));
+        if (badName)
+            fail(ErrorNumber::InvalidArgument,
+                 QStringLiteral("The sheet name \"") + sheetName + QStringLiteral("\" cannot be used."));
+        fail(ErrorNumber::FileAccess, QStringLiteral("The workbook ") + path + QStringLiteral(" cannot be written."));
     }
 }
 

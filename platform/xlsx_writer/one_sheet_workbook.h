@@ -9,7 +9,13 @@
 // source, and no file is left behind. A workbook dropped before close() is removed too.
 class OneSheetWorkbook {
 public:
-    OneSheetWorkbook(const QString& path, const QString& sheetName, const QString& errorSource = {});
+    // InOrder: the rows are written top to bottom and each goes to disk when the next
+    // begins, so a long table costs one row of memory; its texts are then stored in their
+    // cells, not in the shared text table. A row's format is set before its cells.
+    enum class Rows { AnyOrder, InOrder };
+
+    OneSheetWorkbook(const QString& path, const QString& sheetName, const QString& errorSource = {},
+                     Rows rows = Rows::AnyOrder);
     ~OneSheetWorkbook();
     OneSheetWorkbook(const OneSheetWorkbook&) = delete;
     OneSheetWorkbook& operator=(const OneSheetWorkbook&) = delete;

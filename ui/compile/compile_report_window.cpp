@@ -244,7 +244,13 @@ void CompileReportWindow::cmdExcel_Click() {
     try {
         WaitCursor wait;
         const BusyScope busy(*this);  // the window stays while the workbook is written
-        gExcelFile() = ExportArrayToExcel(ReportWorkbookRows(shownRows()), QStringLiteral("VAD index"), headers);
+        // The writer makes each row as it reaches it: the report is not copied.
+        const ReportTable& report = shownRows();
+        const TableRows rows{report.size(), [&report](int r) { return ReportWorkbookRow(report.rows[size_t(r)]); }};
+        const QString path = ExportArrayToExcel(context().hostOrSilent(), rows, QStringLiteral("VAD index"), headers);
+        if (path.isEmpty())
+            return;  // stopped by the user: nothing was written
+        gExcelFile() = path;
         openExcel_->show();
     } catch (const AppError& e) {
         // No link to an older workbook for an export that failed.

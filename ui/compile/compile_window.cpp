@@ -385,7 +385,11 @@ void CompileWindow::cmdExcel_Click() {
     try {
         WaitCursor wait;
         const BusyScope busy(*this);  // the window stays while the workbook is written
-        gExcelFile() = ExportArrayToExcel(dataSet_, QStringLiteral("VAD Data by Industry"), headers);
+        const QString path =
+            ExportArrayToExcel(context().hostOrSilent(), dataSet_, QStringLiteral("VAD Data by Industry"), headers);
+        if (path.isEmpty())
+            return;  // stopped by the user: nothing was written
+        gExcelFile() = path;
         openExcel_->show();
     } catch (const AppError& e) {
         openExcel_->hide();

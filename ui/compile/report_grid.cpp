@@ -119,13 +119,8 @@ void FillReportGrid(FlexGrid& grid, const ReportTable& report, const std::functi
     grid.setUpdatesEnabled(true);
 }
 
-QList<QVariantList> ReportWorkbookRows(const ReportTable& report) {
-    QList<QVariantList> rows;
-    rows.reserve(report.size());
-    for (const ReportRow& row : report.rows) {
-        QVariantList fields = GridFields(row);
-        fields.removeLast();  // the outlet serial number is not exported
-        rows.append(fields);
-    }
-    return rows;
+QVariantList ReportWorkbookRow(const ReportRow& row) {
+    QVariantList fields = GridFields(row);
+    fields.removeLast();  // the outlet serial number is not exported
+    return fields;
 }

@@ -23,8 +23,8 @@ QVariant ReportValue(const ChainCell& cell);
 // the event loop) running between them.
 void FillReportGrid(FlexGrid& grid, const ReportTable& report, const std::function<void()>& turn);
 
-// The first seven fields of each row, for the workbook.
-QList<QVariantList> ReportWorkbookRows(const ReportTable& report);
+// The first seven fields of a row, for the workbook.
+QVariantList ReportWorkbookRow(const ReportRow& row);
 
 // The column shares of the report grid, on screen and on paper.
 const QList<double>& ReportScreenShares();

@@ -106,8 +106,11 @@ void TimeSeriesReportWindow::exportWorkbook() {
     }
     try {
         WaitCursor wait;
-        workbook_ = ExportArrayToExcel(GridWorkbookRows(*grid_), QStringLiteral("VAD Time Series Report"),
-                                       GridWorkbookHeadings(*grid_));
+        const BusyScope busy(*this);  // the window stays while the workbook is written
+        workbook_ = ExportArrayToExcel(context().hostOrSilent(), GridWorkbookRows(*grid_),
+                                       QStringLiteral("VAD Time Series Report"), GridWorkbookHeadings(*grid_));
+        if (workbook_.isEmpty())
+            return;  // stopped by the user: nothing was written
         gExcelFile() = workbook_;
         openWorkbook_->show();
     } catch (const AppError& e) {

@@ -1,5 +1,7 @@
 #include "ui/shared/excel_export.h"
 
+#include "engine/store/engine_host.h"
+#include "engine/store/late_progress.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/number_format.h"
 #include "platform/xlsx_writer/one_sheet_workbook.h"
@@ -7,11 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QEventLoop>
 #include <QFile>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <xlsxwriter.h>
 
@@ -44,42 +48,78 @@ void WriteValue(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QVaria
     }
 }
 
+// The writer's way out when the user has closed the progress window.
+struct WriteStopped {};
+
 // A national table takes seconds to write and pack: it is written on a thread of its
-// own while the windows go on painting. Only painting and timers are served meanwhile;
-// a click or a key waits until the workbook is written, so nothing the table came from
-// can change or close under the writer.
-void WriteBesideTheEventLoop(const std::function<void()>& write) {
+// own while the event loop turns, with a progress window whose closing stops the write.
+// The caller's window stays busy meanwhile, so nothing the table comes from changes or
+// closes under the writer. False when the user stopped it.
+bool WriteBesideTheEventLoop(EngineHost& host, const std::function<void()>& write, const std::atomic<int>& written,
+                             int count, std::atomic<bool>& stop) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
         write();
-        return;
+        return true;
     }
-    QEventLoop loop;
+    host.setCancel(false);  // a new command: a stop left from an earlier one is not this one's
     std::exception_ptr failure;
+    std::atomic<bool> finished{false};
     std::thread writer([&] {
         try {
             write();
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        finished = true;
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    LateProgress progress(host, QStringLiteral("Export to Excel"),
+                          QStringLiteral("Writing the workbook, please wait..."));
+    bool ranged = false;
+    while (!finished) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        host.yield();
+        if (stop)
+            continue;  // until the writer has seen it
+        // Asked before the display is touched again: touching a closed one clears it.
+        if (host.cancelRequested()) {
+            stop = true;
+            progress.close();
+            continue;
+        }
+        progress.poke();
+        if (ProgressSink* shown = progress.shown()) {
+            if (!ranged)
+                shown->setRange(0, count);
+            ranged = true;
+            shown->setValue(written);
+        }
+    }
     writer.join();
+    progress.close();
+    host.setCancel(false);  // the stop was this export's alone
+    if (stop)
+        return false;
     if (failure)
         std::rethrow_exception(failure);
+    return true;
+}
+
+TableRows HeldRows(const QList<QVariantList>& rows) {
+    return {int(rows.size()), [&rows](int r) { return rows.at(r); }};
 }
 
 }  // namespace
 
-void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, const QString& sheetName,
+void WriteTableWorkbook(const QString& path, const TableRows& rows, const QString& sheetName,
                         const QStringList& headers) {
     const int n = int(headers.size()) - 1;
     if (n < 1 || n > 26)
         Fail(QStringLiteral("The header list must hold 1 to 26 headers."), ErrorNumber::InvalidArgument);
     const QString name = sheetName.isEmpty() ? QStringLiteral("VAD Data") : sheetName;
 
-    OneSheetWorkbook workbook(path, name, Source);
+    // Row by row: a national table's cells never gather in memory.
+    OneSheetWorkbook workbook(path, name, Source, OneSheetWorkbook::Rows::InOrder);
     lxw_workbook* book = workbook.book();
     lxw_worksheet* sheet = workbook.sheet();
 
@@ -92,39 +132,70 @@ void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, co
     lxw_format* right = workbook_add_format(book);
     format_set_align(right, LXW_ALIGN_RIGHT);
 
+    worksheet_set_column(sheet, 2, 2, LXW_DEF_COL_WIDTH, right);
+    worksheet_set_column(sheet, 3, 3, 70, nullptr);
+    // Rows go to disk as they are written, numbering their formats as they go; the column
+    // format is numbered first, as a sheet written at once numbers them, so the file's
+    // styles stay as they were.
+    lxw_format_get_xf_index(right);
+    worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, heading);  // a row's format goes before its cells
     for (int i = 1; i <= n; ++i)
         worksheet_write_string(sheet, 0, lxw_col_t(i - 1), headers.at(i).toUtf8().constData(), heading);
-    for (int r = 0; r < rows.size(); ++r) {
-        const QVariantList& fields = rows.at(r);
+    for (int r = 0; r < rows.count; ++r) {
+        const QVariantList fields = rows.row(r);
         for (int j = 0; j < n && j < fields.size(); ++j)
             WriteValue(sheet, lxw_row_t(r + 1), lxw_col_t(j), fields.at(j), j == 2 ? right : nullptr);
     }
 
     // The name covers row 2 to the last table row, over the written columns.
     const QString lastCol = QString(QChar('A' + n - 1));
-    const QString range = QStringLiteral("=%1!$A$2:$%2$%3").arg(QuotedSheetName(name), lastCol).arg(rows.size() + 1);
+    const QString range = QStringLiteral("=%1!$A$2:$%2$%3").arg(QuotedSheetName(name), lastCol).arg(rows.count + 1);
     workbook_define_name(book, (QuotedSheetName(name) + QStringLiteral("!Data")).toUtf8().constData(),
                          range.toUtf8().constData());
-
-    worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, heading);
-    worksheet_set_column(sheet, 2, 2, LXW_DEF_COL_WIDTH, right);
-    worksheet_set_column(sheet, 3, 3, 70, nullptr);
     worksheet_activate(sheet);
 
     workbook.close();
 }
 
-QString ExportArrayToExcel(const QList<QVariantList>& rows, const QString& sheetName, const QStringList& headers) {
+void WriteTableWorkbook(const QString& path, const QList<QVariantList>& rows, const QString& sheetName,
+                        const QStringList& headers) {
+    WriteTableWorkbook(path, HeldRows(rows), sheetName, headers);
+}
+
+QString ExportArrayToExcel(EngineHost& host, const TableRows& rows, const QString& sheetName,
+                           const QStringList& headers) {
     const QString path = TempFiles::GetTempFileNameText(QStringLiteral(".xlsx"));
     if (path.isEmpty())
         Fail(QStringLiteral("No temporary file name is left for the workbook."));
+    std::atomic<int> written{0};
+    std::atomic<bool> stop{false};
+    // The writer counts the rows it has taken and stops between two of them.
+    const TableRows counted{rows.count, [&](int r) {
+                                if (stop)
+                                    throw WriteStopped{};
+                                written = r + 1;
+                                return rows.row(r);
+                            }};
+    bool whole = false;
     try {
-        WriteBesideTheEventLoop([&] { WriteTableWorkbook(path, rows, sheetName, headers); });
+        whole = WriteBesideTheEventLoop(
+            host, [&] { WriteTableWorkbook(path, counted, sheetName, headers); }, written, rows.count, stop);
     } catch (...) {
         QFile::remove(path);
         throw;
     }
-    return path;
+    if (whole)
+        return path;
+    QFile::remove(path);
+    return {};
+}
+
+QString ExportArrayToExcel(EngineHost& host, const QList<QVariantList>& rows, const QString& sheetName,
+                           const QStringList& headers) {
+    // A copy of the list's handle: a window that drops its rows while the event loop
+    // turns does not take them from the writer.
+    const QList<QVariantList> held = rows;
+    return ExportArrayToExcel(host, HeldRows(held), sheetName, headers);
 }
 
 QString& gExcelFile() {
