@@ -71,6 +71,7 @@ std::vector<DataStatusRow> GetDataStatus(const QueryResult& outlets, const Query
 
 DataStatusLoad LoadDataStatus(const ZOREngine& engine, const DataStatusPeriod& period) {
     DataStatusLoad load;
+    engine.host().setCancel(false);  // a display closed in an earlier run stops no read of this one
     // Both reads run at once beside the event loop; the progress display opens when they
     // take a while, and a close stops them.
     LateProgress late(engine.host(), QStringLiteral("Data Status Indicator"),

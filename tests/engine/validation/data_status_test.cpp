@@ -206,6 +206,21 @@ TEST_P(DataStatusTest, ClosingTheProgressDisplayDuringTheReadsStopsThem) {
     EXPECT_GE(host.yields, 1);
 }
 
+// A display the user closed in an earlier run leaves the flag set; this run's reads must
+// not take it as their own stop.
+TEST_P(DataStatusTest, AStopLeftFromAnEarlierRunStopsNoReadOfThisOne) {
+    manyVarietyPrices(1, 200, 2, Jun);
+    const DataStatusLoad first = LoadDataStatus(engine(), DataStatusPeriod(Jun, Aug));
+    ASSERT_FALSE(first.cancelled);
+    ASSERT_FALSE(first.rows.empty());
+    host.setCancel(true);
+    const DataStatusLoad load = LoadDataStatus(engine(), DataStatusPeriod(Jun, Aug));
+    EXPECT_FALSE(load.cancelled);
+    ASSERT_EQ(load.rows.size(), first.rows.size());
+    for (size_t i = 0; i < load.rows.size(); ++i)
+        EXPECT_EQ(allFields(load.rows[i]), allFields(first.rows[i]));
+}
+
 VAD_BOTH_KINDS(DataStatusTest);
 
 // Runs of outlet IDs the fixtures above do not reach, on hand-made query rows.

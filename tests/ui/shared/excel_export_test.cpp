@@ -1,11 +1,11 @@
 #include "engine/store/engine_host.h"
 #include "platform/core/app_error.h"
 #include "platform/workbook/workbook_reader.h"
+#include "tests/support/screen/screen_host.h"
 #include "tests/support/workbook_reader.h"
 #include "ui/shared/excel_export.h"
 #include "ui/shared/progress_window.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QDirIterator>
 #include <QFile>
@@ -142,30 +142,6 @@ TEST_F(ExcelExport, ATableGivenRowByRowIsAskedForEachRowOnceInOrderAndReadsBackA
 
 namespace {
 
-// A host with real progress windows; each turn of the event loop lets the test act as
-// the user there.
-class WindowHost : public SilentHost {
-public:
-    std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override {
-        opened << caption;
-        return OpenProgressWindow(*this, caption, text);
-    }
-    void yield() override {
-        QCoreApplication::processEvents();
-        if (onYield)
-            onYield();
-    }
-    QStringList opened;
-    std::function<void()> onYield;
-};
-
-ProgressWindow* ShowingProgressWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<ProgressWindow*>(w); p && p->isVisible())
-            return p;
-    return nullptr;
-}
-
 QStringList WorkbooksUnder(const QString& folder) {
     QStringList found;
     QDirIterator it(folder, {QStringLiteral("*.xlsx")}, QDir::Files, QDirIterator::Subdirectories);
@@ -180,7 +156,7 @@ QStringList WorkbooksUnder(const QString& folder) {
 // middle of the table: the writer takes no further row, no file is left, the stop is
 // not left over for the next command, and the next export is written whole.
 TEST_F(ExcelExport, EscapeInItsProgressWindowStopsTheExportBetweenRowsAndLeavesNoFile) {
-    WindowHost windows;
+    ScreenHost windows;
     const QList<QVariantList> table = EightFieldRows(40);
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -193,7 +169,7 @@ TEST_F(ExcelExport, EscapeInItsProgressWindowStopsTheExportBetweenRowsAndLeavesN
                          }};
     int pressedAt = 0;
     int turn = 0;
-    windows.onYield = [&] {
+    windows.onYield = [&](int) {
         ++turn;
         if (pressedAt == 0) {
             if (ProgressWindow* progress = ShowingProgressWindow(); progress && highest == 10) {
@@ -208,7 +184,8 @@ TEST_F(ExcelExport, EscapeInItsProgressWindowStopsTheExportBetweenRowsAndLeavesN
     ASSERT_GT(pressedAt, 0) << "no progress window showed";
     EXPECT_TRUE(path.isEmpty());
     EXPECT_EQ(highest, 10);
-    EXPECT_EQ(windows.opened, QStringList({QStringLiteral("Export to Excel")}));
+    EXPECT_EQ(windows.progressLog.filter(QStringLiteral("open ")),
+              QStringList({QStringLiteral("open Export to Excel")}));
     EXPECT_EQ(ShowingProgressWindow(), nullptr);
     EXPECT_FALSE(windows.cancelRequested());
     EXPECT_TRUE(WorkbooksUnder(tmp.path()).isEmpty()) << WorkbooksUnder(tmp.path()).join(',').toStdString();
