@@ -1,8 +1,18 @@
 #include "platform/ui/flex_grid.h"
 
+#include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <future>
+
+namespace {
+
+// Parts made at once beside the load, one per core besides this thread's and at least
+// two: making a row costs more than loading it, which takes the row as made.
+int partsAhead() { return std::max(2, QThread::idealThreadCount() - 1); }
+
+}  // namespace
 
 void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const std::function<void()>& turn) {
     if (count <= 0)
@@ -12,18 +22,23 @@ void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const
             loadRowsAt(first + done, make(done, std::min(RowsPerPart, count - done)));
         return;
     }
-    auto makePart = [&make, count](int from) {
-        return std::async(std::launch::async,
-                          [&make, from, count] { return make(from, std::min(RowsPerPart, count - from)); });
+    std::deque<std::future<QList<QVariantList>>> ahead;
+    int started = 0;
+    const int partsAtOnce = partsAhead();
+    auto startParts = [&] {
+        for (; started < count && int(ahead.size()) < partsAtOnce; started += RowsPerPart)
+            ahead.push_back(std::async(std::launch::async, [&make, from = started, count] {
+                return make(from, std::min(RowsPerPart, count - from));
+            }));
     };
-    std::future<QList<QVariantList>> next = makePart(0);
+    startParts();
     for (int done = 0; done < count; done += RowsPerPart) {
-        while (next.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        while (ahead.front().wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
             turn();
-        const QList<QVariantList> part = next.get();
-        if (done + RowsPerPart < count)
-            next = makePart(done + RowsPerPart);
-        loadRowsAt(first + done, part);
+        QList<QVariantList> part = ahead.front().get();
+        ahead.pop_front();
+        startParts();
+        loadRowsAt(first + done, std::move(part));
         turn();
     }
 }

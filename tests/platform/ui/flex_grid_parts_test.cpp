@@ -106,3 +106,41 @@ TEST(FlexGridParts, AFailureWhileMakingAPartReachesTheCaller) {
     EXPECT_EQ(grid.value(0, 0).toInt(), 1);  // the first part stands
     EXPECT_GE(turns, 1);
 }
+
+// Loaded rows keep the lists they came in; the grid's cells stay its own all the same:
+// a change to one reaches neither the caller's rows nor the other cells, whichever column
+// it is in, and columns moved or dropped take their values along.
+TEST(FlexGridParts, LoadedRowsRightOfAFixedColumnStayTheGridsOwn) {
+    FlexGrid grid;
+    grid.setCols(4);
+    grid.setFixedRows(0);
+    grid.setFixedCols(1);
+    const QList<QVariantList> rows = {{QStringLiteral("a"), 1.5}, {QStringLiteral("b"), 2}, {1, 2, 3, 4}};
+    grid.loadRows(rows);
+    auto rowValues = [&grid](int r) {
+        QVariantList values;
+        for (int c = 0; c < grid.cols(); ++c)
+            values << grid.value(r, c);
+        return values;
+    };
+    EXPECT_EQ(rowValues(0), (QVariantList{{}, QStringLiteral("a"), 1.5, {}}));
+    EXPECT_EQ(rowValues(2), (QVariantList{{}, 1, 2, 3}));  // a fourth field has no column
+
+    grid.setValue(0, 0, QStringLiteral("left"));
+    grid.setValue(0, 3, QStringLiteral("right"));
+    grid.setValue(1, 1, QStringLiteral("changed"));
+    grid.setValue(2, 2, QVariant());
+    EXPECT_EQ(rowValues(0), (QVariantList{QStringLiteral("left"), QStringLiteral("a"), 1.5, QStringLiteral("right")}));
+    EXPECT_EQ(rowValues(1), (QVariantList{{}, QStringLiteral("changed"), 2, {}}));
+    EXPECT_EQ(rowValues(2), (QVariantList{{}, 1, {}, 3}));
+    EXPECT_EQ(rows[1][0].toString(), QStringLiteral("b"));
+    EXPECT_EQ(rows[2][1].toInt(), 2);
+
+    grid.moveColumn(1, 3);
+    EXPECT_EQ(rowValues(0), (QVariantList{QStringLiteral("left"), 1.5, QStringLiteral("right"), QStringLiteral("a")}));
+    EXPECT_EQ(rowValues(2), (QVariantList{{}, {}, 3, 1}));
+    grid.setCols(2);
+    grid.setCols(3);
+    EXPECT_EQ(rowValues(0), (QVariantList{QStringLiteral("left"), 1.5, {}}));
+    EXPECT_EQ(rowValues(1), (QVariantList{{}, 2, {}}));
+}
