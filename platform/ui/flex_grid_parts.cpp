@@ -14,12 +14,19 @@ int partsAhead() { return std::max(2, QThread::idealThreadCount() - 1); }
 
 }  // namespace
 
-void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const std::function<void()>& turn) {
+void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const std::function<void()>& turn,
+                               const PartLoaded& loaded) {
     if (count <= 0)
         return;
+    auto load = [&](int done, QList<QVariantList> part) {
+        const int rows = int(part.size());
+        loadRowsAt(first + done, std::move(part));
+        if (loaded)
+            loaded(first + done, rows);
+    };
     if (count <= RowsPerPart || !turn) {
         for (int done = 0; done < count; done += RowsPerPart)
-            loadRowsAt(first + done, make(done, std::min(RowsPerPart, count - done)));
+            load(done, make(done, std::min(RowsPerPart, count - done)));
         return;
     }
     std::deque<std::future<QList<QVariantList>>> ahead;
@@ -38,7 +45,7 @@ void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const
         QList<QVariantList> part = ahead.front().get();
         ahead.pop_front();
         startParts();
-        loadRowsAt(first + done, std::move(part));
+        load(done, std::move(part));
         turn();
     }
 }

@@ -131,18 +131,19 @@ void FillReportGrid(FlexGrid& grid, const ReportTable& report, const std::functi
                 rows.append(fields(report.rows[size_t(r)]));
             return rows;
         },
-        turn);
-
-    grid.changeCells(1, 0, report.size(), 7, [&] {
-        for (int r = 0; r < report.size(); ++r) {
-            PaintLevel(grid, r + 1, 0, 7, LookOfLevel(report.rows[size_t(r)].level));
-            if (size_t(r) >= report.flags.size())
-                continue;
-            for (int f = 0; f < 3; ++f)
-                if (report.flags[size_t(r)][size_t(f)])
-                    grid.setCellForeColor(r + 1, 5 + f, ImputedRed);
-        }
-    });
+        turn,
+        [&grid, &report](int firstRow, int rows) {
+            grid.changeCells(firstRow, 0, firstRow + rows - 1, 7, [&] {
+                for (int r = firstRow - 1; r < firstRow - 1 + rows; ++r) {
+                    PaintLevel(grid, r + 1, 0, 7, LookOfLevel(report.rows[size_t(r)].level));
+                    if (size_t(r) >= report.flags.size())
+                        continue;
+                    for (int f = 0; f < 3; ++f)
+                        if (report.flags[size_t(r)][size_t(f)])
+                            grid.setCellForeColor(r + 1, 5 + f, ImputedRed);
+                }
+            });
+        });
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setExplorerBar(true);
     grid.setUpdatesEnabled(true);

@@ -144,3 +144,43 @@ TEST(FlexGridParts, LoadedRowsRightOfAFixedColumnStayTheGridsOwn) {
     EXPECT_EQ(rowValues(0), (QVariantList{QStringLiteral("left"), 1.5, {}}));
     EXPECT_EQ(rowValues(1), (QVariantList{{}, 2, {}}));
 }
+
+// Each part's rows are told once, in order, when their values are in: in parts made
+// beside and in a load at once alike.
+TEST(FlexGridParts, EachLoadedPartIsToldWithItsRowsOnceItsValuesAreIn) {
+    struct Case {
+        int rows;
+        bool withTurn;
+        QList<QPair<int, int>> told;  // grid row, count
+    };
+    const int part = FlexGrid::RowsPerPart;
+    const Case cases[] = {{1, true, {{1, 1}}},
+                          {part, true, {{1, part}}},
+                          {40000, true, {{1, part}, {1 + part, part}, {1 + 2 * part, 40000 - 2 * part}}},
+                          {40000, false, {{1, part}, {1 + part, part}, {1 + 2 * part, 40000 - 2 * part}}}};
+    for (const Case& c : cases) {
+        FlexGrid grid;
+        grid.setCols(3);
+        grid.setFixedRows(1);
+        grid.setFixedCols(0);
+        grid.setRows(1 + c.rows);
+        QList<QPair<int, int>> told;
+        bool valuesIn = true;
+        grid.loadRowsInParts(
+            1, c.rows,
+            [](int first, int n) {
+                QList<QVariantList> rows;
+                for (int r = first; r < first + n; ++r)
+                    rows << TableRow(r);
+                return rows;
+            },
+            c.withTurn ? std::function<void()>([] {}) : std::function<void()>(),
+            [&](int first, int n) {
+                told.append({first, n});
+                valuesIn = valuesIn && grid.value(first, 0) == TableRow(first - 1)[0] &&
+                           grid.value(first + n - 1, 0) == TableRow(first + n - 2)[0];
+            });
+        EXPECT_EQ(told, c.told) << c.rows;
+        EXPECT_TRUE(valuesIn) << c.rows;
+    }
+}
