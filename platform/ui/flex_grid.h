@@ -70,7 +70,8 @@ public:
     // the grid as long as the rows need.
     void loadRows(const QList<QVariantList>& rows);
     // Loads rows of values from row first on, right of the fixed columns, into a grid long
-    // enough already: a long table in parts. Values that rows alone holds move in.
+    // enough already: a long table in parts. A row without values takes its list as it
+    // comes, shared, not copied.
     void loadRowsAt(int first, QList<QVariantList> rows);
     // A long table's rows load in parts of this many, each a short stretch.
     static constexpr int RowsPerPart = 16384;
