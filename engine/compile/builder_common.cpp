@@ -4,6 +4,7 @@
 
 namespace {
 constexpr int kStepBatch = 256;
+constexpr int kShowPaceMs = 40;
 
 int monthKey(const QString& month) {
     const QDate d = monthToDate(month);
@@ -70,9 +71,16 @@ bool BuildLoop::step(int index, const std::function<QString()>& status) {
     if (index % kStepBatch != 0)
         return true;
     host_.yield();
-    host_.setStatus(status());
+    // The status text and the bar at a pace, the first batch's at once: each new text
+    // and bar repaints, and a national build has thousands of batches.
+    const bool shown = index == 0 || !shown_.isValid() || shown_.elapsed() >= kShowPaceMs;
+    if (shown) {
+        host_.setStatus(status());
+        shown_.start();
+    }
     if (host_.cancelRequested())
         return false;
-    progress_->setValue(index);
+    if (shown)
+        progress_->setValue(index);
     return true;
 }

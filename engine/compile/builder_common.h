@@ -5,6 +5,7 @@
 #include "engine/store/engine_host.h"
 #include "platform/core/free_memory.h"
 
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 
@@ -38,4 +39,5 @@ public:
 private:
     EngineHost& host_;
     std::unique_ptr<ProgressSink> progress_;
+    QElapsedTimer shown_;  // since the status and the bar were last shown
 };

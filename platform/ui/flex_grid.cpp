@@ -104,9 +104,9 @@ void FlexGrid::loadRows(const QList<QVariantList>& rows) {
     setUpdatesEnabled(true);
 }
 
-void FlexGrid::loadRowsAt(int first, const QList<QVariantList>& rows) {
+void FlexGrid::loadRowsAt(int first, QList<QVariantList> rows) {
     changeCells(first, fixedCols_, first + int(rows.size()) - 1, columnCount() - 1,
-                [&] { cells_->fillValues(first, fixedCols_, rows); });
+                [&] { cells_->fillValues(first, fixedCols_, std::move(rows)); });
 }
 
 void FlexGrid::changeCells(int r1, int c1, int r2, int c2, const std::function<void()>& change) {

@@ -70,18 +70,24 @@ public:
     // the grid as long as the rows need.
     void loadRows(const QList<QVariantList>& rows);
     // Loads rows of values from row first on, right of the fixed columns, into a grid long
-    // enough already: a long table in parts.
-    void loadRowsAt(int first, const QList<QVariantList>& rows);
+    // enough already: a long table in parts. A row without values takes its list as it
+    // comes, shared, not copied.
+    void loadRowsAt(int first, QList<QVariantList> rows);
     // A long table's rows load in parts of this many, each a short stretch.
     static constexpr int RowsPerPart = 16384;
-    // Makes count rows of a table from its row first on. It runs on a thread of its own:
-    // it reads only what nothing changes meanwhile and touches no widget.
+    // Makes count rows of a table from its row first on. It runs on threads of its own,
+    // for several parts at once: it reads only what nothing changes meanwhile and touches
+    // no widget.
     using RowMaker = std::function<QList<QVariantList>(int first, int count)>;
     // Loads count rows from grid row first on (the grid is long enough already) in parts
-    // that make makes: the next part is made beside while one loads, and turn (a turn of
+    // that make makes: the next parts are made beside while one loads, and turn (a turn of
     // the event loop) runs between the parts and while a part is awaited. Rows that fit
-    // one part are made and loaded at once, with no thread and no turn.
-    void loadRowsInParts(int first, int count, const RowMaker& make, const std::function<void()>& turn);
+    // one part are made and loaded at once, with no thread and no turn. loaded, when given,
+    // runs after each part is in with the part's grid rows (first row, count): the rows'
+    // looks are set there while the next parts are made.
+    using PartLoaded = std::function<void(int first, int count)>;
+    void loadRowsInParts(int first, int count, const RowMaker& make, const std::function<void()>& turn,
+                         const PartLoaded& loaded = {});
     // Runs change, which sets cells of rows r1..r2 and columns c1..c2, with the cells
     // quiet, then tells the view (and the cell signals) once, as a change of that range:
     // a cell changed alone costs the view a layout walk, which a national report would

@@ -16,11 +16,29 @@ CellLooks::Id FlexGridModel::lookId(const Row& row, int col) {
     return size_t(col) < row.looks.size() ? row.looks[size_t(col)] : CellLooks::kPlain;
 }
 
+const QVariant* FlexGridModel::valueAt(const Row& row, int col) {
+    const qsizetype i = qsizetype(col) - row.from;
+    return i >= 0 && i < row.values.size() ? &row.values.at(i) : nullptr;
+}
+
+QVariant& FlexGridModel::valueToSet(Row& row, int col) {
+    if (row.values.isEmpty())
+        row.from = col;
+    if (col < row.from) {
+        row.values.insert(0, row.from - col, QVariant());
+        row.from = col;
+    }
+    const qsizetype i = qsizetype(col) - row.from;
+    if (i >= row.values.size())
+        row.values.resize(i + 1);
+    return row.values[i];
+}
+
 QVariant FlexGridModel::value(int row, int col) const {
     if (!isCell(row, col))
         return {};
-    const std::vector<QVariant>& values = rows_[size_t(row)].values;
-    return size_t(col) < values.size() ? values[size_t(col)] : QVariant();
+    const QVariant* value = valueAt(rows_[size_t(row)], col);
+    return value ? *value : QVariant();
 }
 
 const CellLook& FlexGridModel::look(int row, int col) const {
@@ -123,31 +141,36 @@ Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
 void FlexGridModel::setValue(int row, int col, const QVariant& value) {
     if (!isCell(row, col))
         return;
-    std::vector<QVariant>& values = rows_[size_t(row)].values;
-    if (size_t(col) >= values.size()) {
-        if (!value.isValid())
+    Row& r = rows_[size_t(row)];
+    if (const QVariant* now = valueAt(r, col)) {
+        if (*now == value && now->isValid() == value.isValid())
             return;
-        values.resize(size_t(col) + 1);
-    }
-    QVariant& cell = values[size_t(col)];
-    if (cell == value && cell.isValid() == value.isValid())
+    } else if (!value.isValid()) {
         return;
-    cell = value;
+    }
+    valueToSet(r, col) = value;
     const QModelIndex at = index(row, col);
     emit dataChanged(at, at);
 }
 
-void FlexGridModel::fillValues(int firstRow, int firstCol, const QList<QVariantList>& rows) {
+void FlexGridModel::fillValues(int firstRow, int firstCol, QList<QVariantList> rows) {
     for (int r = 0; r < rows.size() && firstRow + r < rowCount(); ++r) {
-        const QVariantList& fields = rows.at(r);
+        QVariantList& fields = rows[r];
         const int end = std::min(cols_, firstCol + int(fields.size()));
         if (end <= firstCol)
             continue;
-        std::vector<QVariant>& values = rows_[size_t(firstRow + r)].values;
-        if (values.size() < size_t(end))
-            values.resize(size_t(end));
+        Row& row = rows_[size_t(firstRow + r)];
+        if (row.values.isEmpty()) {
+            // A row without values takes the list as it came: a national table's rows
+            // are made beside and cost this thread no copy.
+            if (fields.size() > end - firstCol)
+                fields.resize(end - firstCol);
+            row.values = std::move(fields);
+            row.from = firstCol;
+            continue;
+        }
         for (int c = firstCol; c < end; ++c)
-            values[size_t(c)] = fields.at(c - firstCol);
+            valueToSet(row, c) = std::move(fields[c - firstCol]);
     }
 }
 
@@ -277,17 +300,15 @@ void FlexGridModel::remapColumns(const std::function<int(int)>& newPlace, int ne
         return to < newCount ? to : -1;
     };
     for (Row& row : rows_) {
-        if (!row.values.empty()) {
-            std::vector<QVariant> values;
-            for (size_t c = 0; c < row.values.size(); ++c) {
-                const int to = place(int(c));
-                if (to < 0 || !row.values[c].isValid())
-                    continue;
-                if (values.size() <= size_t(to))
-                    values.resize(size_t(to) + 1);
-                values[size_t(to)] = std::move(row.values[c]);
+        if (!row.values.isEmpty()) {
+            Row moved;
+            for (qsizetype i = 0; i < row.values.size(); ++i) {
+                const int to = place(row.from + int(i));
+                if (to >= 0 && row.values.at(i).isValid())
+                    valueToSet(moved, to) = row.values.at(i);
             }
-            row.values = std::move(values);
+            row.values = std::move(moved.values);
+            row.from = moved.from;
         }
         if (!row.looks.empty()) {
             std::vector<CellLooks::Id> looks(size_t(newCount), CellLooks::kPlain);

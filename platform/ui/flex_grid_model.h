@@ -45,8 +45,9 @@ public:
     QVariant value(int row, int col) const;
     // A changed cell tells the view; the same value again tells nothing.
     void setValue(int row, int col, const QVariant& value);
-    // Puts rows of values in from a cell on, without a word to the view.
-    void fillValues(int firstRow, int firstCol, const QList<QVariantList>& rows);
+    // Puts rows of values in from a cell on, without a word to the view. The values that
+    // rows alone holds move in; shared ones are copied.
+    void fillValues(int firstRow, int firstCol, QList<QVariantList> rows);
     const CellLook& look(int row, int col) const;
     // Changes the look of every cell of a range and tells the view once when any changed.
     void changeLooks(int r1, int c1, int r2, int c2, const std::function<void(CellLook&)>& change);
@@ -64,11 +65,18 @@ public:
 
 private:
     struct Row {
-        std::vector<QVariant> values;                // shorter than the row: the rest are empty
+        // The values of columns from on (values[i] is column from + i); the cells outside
+        // are empty. A loaded row keeps the list it came in, shared, not copied.
+        QVariantList values;
+        int from = 0;
         std::vector<CellLooks::Id> looks;            // empty: every cell plain
         std::vector<std::pair<int, QVariant>> data;  // by column
     };
     static CellLooks::Id lookId(const Row& row, int col);
+    // A cell's value, or null when the row holds none for it.
+    static const QVariant* valueAt(const Row& row, int col);
+    // A cell's value to set, the row's values grown to hold it.
+    static QVariant& valueToSet(Row& row, int col);
     // Applies a change of columns (a column's new place, or -1 when it goes) to every row.
     void remapColumns(const std::function<int(int)>& newPlace, int newCount);
 

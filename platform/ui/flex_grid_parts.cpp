@@ -1,29 +1,51 @@
 #include "platform/ui/flex_grid.h"
 
+#include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <future>
 
-void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const std::function<void()>& turn) {
+namespace {
+
+// Parts made at once beside the load, one per core besides this thread's and at least
+// two: making a row costs more than loading it, which takes the row as made.
+int partsAhead() { return std::max(2, QThread::idealThreadCount() - 1); }
+
+}  // namespace
+
+void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const std::function<void()>& turn,
+                               const PartLoaded& loaded) {
     if (count <= 0)
         return;
+    auto load = [&](int done, QList<QVariantList> part) {
+        const int rows = int(part.size());
+        loadRowsAt(first + done, std::move(part));
+        if (loaded)
+            loaded(first + done, rows);
+    };
     if (count <= RowsPerPart || !turn) {
         for (int done = 0; done < count; done += RowsPerPart)
-            loadRowsAt(first + done, make(done, std::min(RowsPerPart, count - done)));
+            load(done, make(done, std::min(RowsPerPart, count - done)));
         return;
     }
-    auto makePart = [&make, count](int from) {
-        return std::async(std::launch::async,
-                          [&make, from, count] { return make(from, std::min(RowsPerPart, count - from)); });
+    std::deque<std::future<QList<QVariantList>>> ahead;
+    int started = 0;
+    const int partsAtOnce = partsAhead();
+    auto startParts = [&] {
+        for (; started < count && int(ahead.size()) < partsAtOnce; started += RowsPerPart)
+            ahead.push_back(std::async(std::launch::async, [&make, from = started, count] {
+                return make(from, std::min(RowsPerPart, count - from));
+            }));
     };
-    std::future<QList<QVariantList>> next = makePart(0);
+    startParts();
     for (int done = 0; done < count; done += RowsPerPart) {
-        while (next.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        while (ahead.front().wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
             turn();
-        const QList<QVariantList> part = next.get();
-        if (done + RowsPerPart < count)
-            next = makePart(done + RowsPerPart);
-        loadRowsAt(first + done, part);
+        QList<QVariantList> part = ahead.front().get();
+        ahead.pop_front();
+        startParts();
+        load(done, std::move(part));
         turn();
     }
 }

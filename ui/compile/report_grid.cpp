@@ -3,6 +3,8 @@
 #include "platform/ui/flex_grid.h"
 #include "ui/compile/level_colors.h"
 
+#include <iterator>
+
 QString FormulaName(int formula) {
     switch (formula) {
     case 1: return QStringLiteral("Dutot:Laspeyres");
@@ -36,16 +38,42 @@ QVariant ReportValue(const ChainCell& cell) { return cell.isNumber() ? QVariant(
 
 namespace {
 
-QVariantList GridFields(const ReportRow& row) {
-    return {row.label,
-            QString::number(row.level),
-            row.code,
-            row.desc,
-            ReportValue(row.stpr),
-            ReportValue(row.updatedWeight),
-            ReportValue(row.index),
-            row.estSN ? QString::number(*row.estSN) : QString()};
-}
+// Makes the grid's fields of report rows; the few level texts and each outlet's serial
+// number, which its rows repeat one after the other, are made once and shared.
+class GridFieldMaker {
+public:
+    QVariantList operator()(const ReportRow& row) {
+        return {row.label,
+                levelText(row.level),
+                row.code,
+                row.desc,
+                ReportValue(row.stpr),
+                ReportValue(row.updatedWeight),
+                ReportValue(row.index),
+                row.estSN ? outletText(*row.estSN) : QString()};
+    }
+
+private:
+    QString levelText(int level) {
+        if (level < 0 || level >= int(std::size(levels_)))
+            return QString::number(level);
+        QString& text = levels_[size_t(level)];
+        if (text.isNull())
+            text = QString::number(level);
+        return text;
+    }
+    const QString& outletText(int estSN) {
+        if (outletText_.isNull() || estSN != outlet_) {
+            outlet_ = estSN;
+            outletText_ = QString::number(estSN);
+        }
+        return outletText_;
+    }
+
+    QString levels_[10];
+    int outlet_ = 0;
+    QString outletText_;
+};
 
 }  // namespace
 
@@ -96,31 +124,33 @@ void FillReportGrid(FlexGrid& grid, const ReportTable& report, const std::functi
     grid.loadRowsInParts(
         1, report.size(),
         [&report](int first, int count) {
+            GridFieldMaker fields;
             QList<QVariantList> rows;
             rows.reserve(count);
             for (int r = first; r < first + count; ++r)
-                rows.append(GridFields(report.rows[size_t(r)]));
+                rows.append(fields(report.rows[size_t(r)]));
             return rows;
         },
-        turn);
-
-    grid.changeCells(1, 0, report.size(), 7, [&] {
-        for (int r = 0; r < report.size(); ++r) {
-            PaintLevel(grid, r + 1, 0, 7, LookOfLevel(report.rows[size_t(r)].level));
-            if (size_t(r) >= report.flags.size())
-                continue;
-            for (int f = 0; f < 3; ++f)
-                if (report.flags[size_t(r)][size_t(f)])
-                    grid.setCellForeColor(r + 1, 5 + f, ImputedRed);
-        }
-    });
+        turn,
+        [&grid, &report](int firstRow, int rows) {
+            grid.changeCells(firstRow, 0, firstRow + rows - 1, 7, [&] {
+                for (int r = firstRow - 1; r < firstRow - 1 + rows; ++r) {
+                    PaintLevel(grid, r + 1, 0, 7, LookOfLevel(report.rows[size_t(r)].level));
+                    if (size_t(r) >= report.flags.size())
+                        continue;
+                    for (int f = 0; f < 3; ++f)
+                        if (report.flags[size_t(r)][size_t(f)])
+                            grid.setCellForeColor(r + 1, 5 + f, ImputedRed);
+                }
+            });
+        });
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setExplorerBar(true);
     grid.setUpdatesEnabled(true);
 }
 
 QVariantList ReportWorkbookRow(const ReportRow& row) {
-    QVariantList fields = GridFields(row);
+    QVariantList fields = GridFieldMaker()(row);
     fields.removeLast();  // the outlet serial number is not exported
     return fields;
 }

@@ -106,3 +106,81 @@ TEST(FlexGridParts, AFailureWhileMakingAPartReachesTheCaller) {
     EXPECT_EQ(grid.value(0, 0).toInt(), 1);  // the first part stands
     EXPECT_GE(turns, 1);
 }
+
+// Loaded rows keep the lists they came in; the grid's cells stay its own all the same:
+// a change to one reaches neither the caller's rows nor the other cells, whichever column
+// it is in, and columns moved or dropped take their values along.
+TEST(FlexGridParts, LoadedRowsRightOfAFixedColumnStayTheGridsOwn) {
+    FlexGrid grid;
+    grid.setCols(4);
+    grid.setFixedRows(0);
+    grid.setFixedCols(1);
+    const QList<QVariantList> rows = {{QStringLiteral("a"), 1.5}, {QStringLiteral("b"), 2}, {1, 2, 3, 4}};
+    grid.loadRows(rows);
+    auto rowValues = [&grid](int r) {
+        QVariantList values;
+        for (int c = 0; c < grid.cols(); ++c)
+            values << grid.value(r, c);
+        return values;
+    };
+    EXPECT_EQ(rowValues(0), (QVariantList{{}, QStringLiteral("a"), 1.5, {}}));
+    EXPECT_EQ(rowValues(2), (QVariantList{{}, 1, 2, 3}));  // a fourth field has no column
+
+    grid.setValue(0, 0, QStringLiteral("left"));
+    grid.setValue(0, 3, QStringLiteral("right"));
+    grid.setValue(1, 1, QStringLiteral("changed"));
+    grid.setValue(2, 2, QVariant());
+    EXPECT_EQ(rowValues(0), (QVariantList{QStringLiteral("left"), QStringLiteral("a"), 1.5, QStringLiteral("right")}));
+    EXPECT_EQ(rowValues(1), (QVariantList{{}, QStringLiteral("changed"), 2, {}}));
+    EXPECT_EQ(rowValues(2), (QVariantList{{}, 1, {}, 3}));
+    EXPECT_EQ(rows[1][0].toString(), QStringLiteral("b"));
+    EXPECT_EQ(rows[2][1].toInt(), 2);
+
+    grid.moveColumn(1, 3);
+    EXPECT_EQ(rowValues(0), (QVariantList{QStringLiteral("left"), 1.5, QStringLiteral("right"), QStringLiteral("a")}));
+    EXPECT_EQ(rowValues(2), (QVariantList{{}, {}, 3, 1}));
+    grid.setCols(2);
+    grid.setCols(3);
+    EXPECT_EQ(rowValues(0), (QVariantList{QStringLiteral("left"), 1.5, {}}));
+    EXPECT_EQ(rowValues(1), (QVariantList{{}, 2, {}}));
+}
+
+// Each part's rows are told once, in order, when their values are in: in parts made
+// beside and in a load at once alike.
+TEST(FlexGridParts, EachLoadedPartIsToldWithItsRowsOnceItsValuesAreIn) {
+    struct Case {
+        int rows;
+        bool withTurn;
+        QList<QPair<int, int>> told;  // grid row, count
+    };
+    const int part = FlexGrid::RowsPerPart;
+    const Case cases[] = {{1, true, {{1, 1}}},
+                          {part, true, {{1, part}}},
+                          {40000, true, {{1, part}, {1 + part, part}, {1 + 2 * part, 40000 - 2 * part}}},
+                          {40000, false, {{1, part}, {1 + part, part}, {1 + 2 * part, 40000 - 2 * part}}}};
+    for (const Case& c : cases) {
+        FlexGrid grid;
+        grid.setCols(3);
+        grid.setFixedRows(1);
+        grid.setFixedCols(0);
+        grid.setRows(1 + c.rows);
+        QList<QPair<int, int>> told;
+        bool valuesIn = true;
+        grid.loadRowsInParts(
+            1, c.rows,
+            [](int first, int n) {
+                QList<QVariantList> rows;
+                for (int r = first; r < first + n; ++r)
+                    rows << TableRow(r);
+                return rows;
+            },
+            c.withTurn ? std::function<void()>([] {}) : std::function<void()>(),
+            [&](int first, int n) {
+                told.append({first, n});
+                valuesIn = valuesIn && grid.value(first, 0) == TableRow(first - 1)[0] &&
+                           grid.value(first + n - 1, 0) == TableRow(first + n - 2)[0];
+            });
+        EXPECT_EQ(told, c.told) << c.rows;
+        EXPECT_TRUE(valuesIn) << c.rows;
+    }
+}
