@@ -6,7 +6,6 @@
 #include "ui/compile/time_series_rows.h"
 
 #include <QHeaderView>
-#include <algorithm>
 
 namespace {
 
@@ -82,25 +81,22 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table, const std:
     grid.setColumnsMovable(true);
 
     // A national table loads and takes its colours in parts, the event loop turning
-    // between them. The rows are made already, so loadRowsInParts has nothing to make
-    // beside; its part size keeps the turns alike.
+    // between them.
     const int rows = int(table.rows.size());
     grid.setRows(FirstRow + rows);
-    for (int first = 0; first < rows; first += FlexGrid::RowsPerPart) {
-        if (first > 0 && between)
-            between();
-        const int end = std::min(rows, first + FlexGrid::RowsPerPart);
-        grid.loadRowsAt(FirstRow + first, table.rows.mid(first, end - first));
-        grid.changeCells(FirstRow + first, 0, FirstRow + end - 1, cols - 1, [&] {
-            for (int r = first; r < end; ++r) {
-                PaintLevel(grid, FirstRow + r, 0, cols - 1, LookOfLevel(table.levels.at(r)));
-                const QBitArray& imputed = table.imputed.at(r);
-                for (int m = 0; m < imputed.size(); ++m)
-                    if (imputed.testBit(m))
-                        grid.setCellForeColor(FirstRow + r, table.firstMonthCol + m, ImputedRed);
-            }
+    grid.loadRowsInParts(
+        FirstRow, rows, [&table](int first, int count) { return table.rows.mid(first, count); }, between,
+        [&](int firstRow, int count) {
+            grid.changeCells(firstRow, 0, firstRow + count - 1, cols - 1, [&] {
+                for (int r = firstRow - FirstRow; r < firstRow - FirstRow + count; ++r) {
+                    PaintLevel(grid, FirstRow + r, 0, cols - 1, LookOfLevel(table.levels.at(r)));
+                    const QBitArray& imputed = table.imputed.at(r);
+                    for (int m = 0; m < imputed.size(); ++m)
+                        if (imputed.testBit(m))
+                            grid.setCellForeColor(FirstRow + r, table.firstMonthCol + m, ImputedRed);
+                }
+            });
         });
-    }
     grid.setUpdatesEnabled(true);
 }
 

@@ -11,7 +11,8 @@ struct TimeSeriesTable;
 // Lays out the time-series grid and loads a table below its heading row: widths and
 // alignments by heading, "#.##" in the month columns, the heading row's look, rows of
 // 20 pixels, the level colours across each row and the imputed values in red. between,
-// when given, runs between the parts of a long table (a turn of the event loop).
+// when given, runs between the parts of a long table and while a part is made (a turn of
+// the event loop).
 void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table, const std::function<void()>& between = {});
 
 // The column shares of the time-series grid on paper: the first five columns

@@ -13,10 +13,9 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
-#include <exception>
 #include <functional>
+#include <future>
 #include <memory>
-#include <thread>
 #include <xlsxwriter.h>
 
 namespace {
@@ -63,21 +62,11 @@ bool WriteBesideTheEventLoop(EngineHost& host, const std::function<void()>& writ
         return true;
     }
     host.setCancel(false);  // a new command: a stop left from an earlier one is not this one's
-    std::exception_ptr failure;
-    std::atomic<bool> finished{false};
-    std::thread writer([&] {
-        try {
-            write();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        finished = true;
-    });
+    std::future<void> writer = std::async(std::launch::async, write);
     LateProgress progress(host, QStringLiteral("Export to Excel"),
                           QStringLiteral("Writing the workbook, please wait..."));
     bool ranged = false;
-    while (!finished) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (writer.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
         host.yield();
         if (stop)
             continue;  // until the writer has seen it
@@ -95,13 +84,11 @@ bool WriteBesideTheEventLoop(EngineHost& host, const std::function<void()>& writ
             shown->setValue(written);
         }
     }
-    writer.join();
     progress.close();
     host.setCancel(false);  // the stop was this export's alone
     if (stop)
         return false;
-    if (failure)
-        std::rethrow_exception(failure);
+    writer.get();  // what the writer raised
     return true;
 }
 
