@@ -1,6 +1,7 @@
 #include "engine/queries/product_weights.h"
 
 #include "engine/queries/query_support.h"
+#include "engine/store/bulk_insert.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
 #include "engine/store/off_thread.h"
@@ -10,58 +11,60 @@
 
 namespace {
 
-// The table is emptied first, so dating the new rows dates every row.
-QList<SqlStatement> reseedStatements(const QDate& date) {
-    return {SqlStatement("DELETE FROM tblProdWeight"),
-            SqlStatement(QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) "
-                                        "SELECT EstSN, [Code], ? FROM tblProd"),
-                         {date})};
+const SqlStatement kEmptyProdWeights("DELETE FROM tblProdWeight");
+// A run that empties the table comes back here to tell a failed write from a failed seeding.
+const SqlStatement kMarkEmptied("SAVEPOINT vad_prod_weights_emptied");
+const SqlStatement kBackToEmptied("ROLLBACK TO SAVEPOINT vad_prod_weights_emptied");
+
+SqlStatement seedStatement(const QDate& date) {
+    return {QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) SELECT EstSN, [Code], ? FROM tblProd"),
+            {date}};
 }
 
 }  // namespace
 
 bool ProductWeightStore::ProdToWeight(const QString& WeightDate) const {
     const QDate date = readDateText(WeightDate);
-    return guarded("ProdToWeight", [&] {
-        // Both in one transaction: a seeding that fails must not leave the table emptied.
-        const QList<SqlStatement> reseed = reseedStatements(date);
-        if (!inOpenTransaction())
-            return DataCommand(reseed.at(0), reseed.at(1));
-        // Inside a run's transaction (other commands are refused meanwhile) a national
-        // table's seconds go by on the connection's own handle on a thread of its own
-        // while the screens paint.
-        return guarded("DataCommand", [&] {
-            PacedYield pace(host());
-            NativeBackgroundExec(connection(), dialect(), reseed).finish([&pace] { pace(); });
-            return true;
-        });
+    // Both in one transaction: a seeding that fails must not leave the table emptied.
+    // The table is emptied first, so dating the new rows dates every row.
+    return guarded("ProdToWeight", [&] { return execInRun({kEmptyProdWeights, seedStatement(date)}); });
+}
+
+bool ProductWeightStore::execInRun(const QList<SqlStatement>& statements) const {
+    if (!inOpenTransaction())
+        return DataCommand(statements.value(0), statements.value(1), statements.value(2));
+    // Inside a run's transaction (other commands are refused meanwhile) a national
+    // table's seconds go by on the connection's own handle on a thread of its own
+    // while the screens paint.
+    return guarded("DataCommand", [&] {
+        PacedYield pace(host());
+        NativeBackgroundExec(connection(), dialect(), statements).finish([&pace] { pace(); });
+        return true;
     });
 }
 
-std::optional<QueryResult> ProductWeightStore::reseedReadingProducts(const QString& WeightDate,
-                                                                     const std::function<void()>& whileWaiting,
-                                                                     bool& reseedFailed) const {
-    reseedFailed = true;  // a text that is no date fails the re-seed, as in ProdToWeight
-    const QDate date = readDateText(WeightDate);
-    reseedFailed = false;
-    std::unique_ptr<NativeBackgroundExec> reseed;  // a stop or an error of the read stops it
+std::optional<QueryResult> ProductWeightStore::emptyingWhileReadingProducts(const std::function<void()>& whileWaiting,
+                                                                            bool& emptyingFailed) const {
+    emptyingFailed = false;
+    const QList<SqlStatement> statements{kEmptyProdWeights, kMarkEmptied};
+    std::unique_ptr<NativeBackgroundExec> own;  // a stop or an error of the read stops the emptying
     auto start = [&] {
-        if (!reseed)
-            reseed = std::make_unique<NativeBackgroundExec>(connection(), dialect(), reseedStatements(date));
+        if (!own)
+            own = std::make_unique<NativeBackgroundExec>(connection(), dialect(), statements);
     };
     auto finish = [&] {
         try {
             guarded("ProdToWeight", [&] {
                 start();
                 PacedYield pace(host());
-                reseed->finish([&pace] { pace(); });
+                own->finish([&pace] { pace(); });
             });
         } catch (const AppError&) {
-            reseedFailed = true;
+            emptyingFailed = true;
             throw;
         }
     };
-    // The re-seed begins once the other connection's read has.
+    // The statements begin once the other connection's read has.
     std::optional<QueryResult> products = guarded("GetProdListForWeigthDist", [&] {
         return readRowsBesideOwnWork(
             prodListForWeightDist(0), true,
@@ -75,6 +78,40 @@ std::optional<QueryResult> ProductWeightStore::reseedReadingProducts(const QStri
     if (products)
         finish();
     return products;
+}
+
+bool ProductWeightStore::emptyProdWeightsForRun() const {
+    return guarded("ProdToWeight", [&] { return execInRun({kEmptyProdWeights, kMarkEmptied}); });
+}
+
+bool ProductWeightStore::seedProdWeights(const QDate& date) const {
+    return guarded("ProdToWeight", [&] { return execInRun({seedStatement(date)}); });
+}
+
+bool ProductWeightStore::seedingFailsAtMark(const QDate& date) const {
+    try {
+        guarded("ProdToWeight", [&] { return execInRun({kBackToEmptied, seedStatement(date)}); });
+    } catch (const AppError&) {
+        return true;
+    }
+    return false;
+}
+
+void ProductWeightStore::addUndistributedRows(const std::vector<std::pair<int, QString>>& keys,
+                                              const QDate& date) const {
+    if (keys.empty())
+        return;
+    guarded("SaveProdWeight", [&] {
+        inTransaction([&](Transaction& tx) {
+            auto add = [&] {
+                bulkInsert(tx, QStringLiteral("tblProdWeight"), {"EstSN", "[Code]", "[Date]"}, int(keys.size()),
+                           [&](int i, QVariantList& v) {
+                               v << keys[size_t(i)].first << keys[size_t(i)].second << date;
+                           });
+            };
+            whileYielding(host(), add);
+        });
+    });
 }
 
 ProductWeightRow ProductWeightRow::read(const QueryResult& rows, int row) {
@@ -139,20 +176,31 @@ QueryResult ProductWeightStore::GetProdWtByOutlet(int EstSN) const {
 }
 
 std::vector<StoredProductWeight> ProductWeightStore::everyProdWeightTyped() const {
+    // As the program's own reads give them: dates as ISO text on one kind, as dates on
+    // the other, both read by toDate.
+    return readTyped(prodWtByOutlet(0), [](const NativeRow& r) {
+        return StoredProductWeight{int(r.toInt(0)), r.toString(1), r.toBool(2),
+                                   r.isNull(3) ? std::nullopt : std::optional<double>(r.toDouble(3)),
+                                   toDate(QVariant(r.toString(5)))};
+    });
+}
+
+std::vector<StoredProductWeight> ProductWeightStore::everyProdAsSeeded(const QDate& date) const {
+    // In the order of everyProdWeightTyped on the seeded table: one row per outlet and code.
+    return readTyped(SqlStatement("SELECT EstSN, [Code], IsProd FROM tblProd ORDER BY EstSN, [Code]"),
+                     [&date](const NativeRow& r) {
+                         return StoredProductWeight{int(r.toInt(0)), r.toString(1), r.toBool(2), std::nullopt, date};
+                     });
+}
+
+std::vector<StoredProductWeight>
+ProductWeightStore::readTyped(const SqlStatement& statement,
+                              const std::function<StoredProductWeight(const NativeRow&)>& row) const {
     return guarded("GetProdWtByOutlet", [&] {
-        const SqlStatement statement = prodWtByOutlet(0);
         QSqlDatabase db = connection();
         const SqlDialect& d = dialect();
         std::vector<StoredProductWeight> rows;
-        // As the program's own reads give them: dates as ISO text on one kind, as dates on
-        // the other, both read by toDate.
-        auto read = [&] {
-            nativeRead(db, d, statement, [&rows](const NativeRow& r) {
-                rows.push_back({int(r.toInt(0)), r.toString(1), r.toBool(2),
-                                r.isNull(3) ? std::nullopt : std::optional<double>(r.toDouble(3)),
-                                toDate(QVariant(r.toString(5)))});
-            });
-        };
+        auto read = [&] { nativeRead(db, d, statement, [&](const NativeRow& r) { rows.push_back(row(r)); }); };
         if (inOpenTransaction())
             whileYielding(host(), read);
         else

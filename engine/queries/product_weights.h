@@ -2,11 +2,14 @@
 
 #include "engine/store/engine_core.h"
 
+class NativeRow;
+
 #include <QDate>
 #include <QList>
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // One row of GetProdWtByOutlet, typed: a Null weight has no value.
@@ -55,14 +58,27 @@ public:
     // loop (readRowsBeside): no value when the user closed the progress display meanwhile.
     // whileWaiting, when given, runs at every turn.
     std::optional<QueryResult> everyProdForWeightDistBeside(const std::function<void()>& whileWaiting = {}) const;
-    // Inside a run's transaction: ProdToWeight on the working connection while the same
-    // rows are read on a connection of their own (the re-seed writes no table they come
-    // from), the two long statements at once. No value when the user closed the progress
-    // display meanwhile; the re-seed is then stopped and the caller rolls back.
-    // reseedFailed tells an error of the re-seed from one of the read.
-    std::optional<QueryResult> reseedReadingProducts(const QString& WeightDate,
-                                                     const std::function<void()>& whileWaiting,
-                                                     bool& reseedFailed) const;
+    // The re-seed of a run that writes every row itself, so that each row is written once
+    // instead of seeded and then rewritten. Inside the run's transaction:
+    // emptyProdWeightsForRun empties the table and sets a mark; the run then adds its rows
+    // and addUndistributedRows the seed's rows it left alone. everyProdAsSeeded gives the
+    // rows everyProdWeightTyped would give right after ProdToWeight at date.
+    // emptyingWhileReadingProducts empties the same way while every outlet's rows of
+    // GetProdListForWeightDist are read on a connection of their own (the emptying writes
+    // no table they come from): no value when the user closed the progress display
+    // meanwhile, the emptying then stopped for the caller to roll back; emptyingFailed
+    // tells an error of the emptying from one of the read.
+    bool emptyProdWeightsForRun() const;
+    std::optional<QueryResult> emptyingWhileReadingProducts(const std::function<void()>& whileWaiting,
+                                                            bool& emptyingFailed) const;
+    std::vector<StoredProductWeight> everyProdAsSeeded(const QDate& date) const;
+    void addUndistributedRows(const std::vector<std::pair<int, QString>>& keys, const QDate& date) const;
+    // The re-seed's insert alone, inside the run's transaction, after emptyProdWeightsForRun.
+    bool seedProdWeights(const QDate& date) const;
+    // After a failed write of such a run: takes its writes back to the mark and tries the
+    // re-seed's insert there. True when that fails too, so that the run reports what
+    // ProdToWeight followed by the writes would have: a failed seeding.
+    bool seedingFailsAtMark(const QDate& date) const;
 
     // Every weight row of one outlet, any date: EstSN, Code, IsProd, Weight, Share,
     // Date, by code. Rows without a weight are kept (Null). EstSN 0: every outlet's, by
@@ -102,6 +118,9 @@ public:
     bool SaveProdWeightArr(const QueryResult& inArr) const;
 
 private:
+    std::vector<StoredProductWeight> readTyped(const SqlStatement& statement,
+                                               const std::function<StoredProductWeight(const NativeRow&)>& row) const;
+    bool execInRun(const QList<SqlStatement>& statements) const;
     SqlStatement prodListForWeightDist(int EstSN) const;
     SqlStatement prodWtByOutlet(int EstSN) const;
 };

@@ -120,8 +120,10 @@ OutletSums sumOutlet(const std::vector<WeightRow>& rows) {
 
 // Pass 2 keeps its values until pass 3 has summed each outlet: an outlet that pass 3
 // writes gets its rows written once, with their final values; the values of pass 2 are
-// written as they are for an outlet that pass 3 leaves alone. The database ends as if
-// pass 2 had written each value at once, with half the writes of a national register.
+// written as they are for an outlet that pass 3 leaves alone. The re-seed only empties
+// the table: the rows the seed would hold are known from the register, and the seed's
+// rows no pass writes are added at the end. The database ends as if the table had been
+// re-seeded and pass 2 had written each value at once, with each row written once.
 class Distribution {
 public:
     Distribution(const EngineContext& context, EngineHost& host, const QDate& date)
@@ -140,35 +142,55 @@ public:
         return true;
     }
 
-    // On a server the product list is read on a connection of its own while the re-seed
-    // runs on the transaction's: the run's two longest statements at once. On a file the
-    // reader would hold up the writer; there the list is read before the transaction.
-    bool readsWhileReseeding() const { return engine_.dialect().kind() == SqlDialect::Kind::PostgreSQL; }
+    // On a server the product list is read on a connection of its own while the table is
+    // emptied on the transaction's. On a file the reader would hold up the writer; there
+    // the list is read before the transaction.
+    bool readsWhileEmptying() const { return engine_.dialect().kind() == SqlDialect::Kind::PostgreSQL; }
 
-    // The re-seed and the product list at once, inside the run's transaction. False when
-    // the run ends here: cancelled, or the re-seed failed (said on the screen).
-    bool reseedReadingProducts(const QString& dateText, WeightRunOutcome& outcome) {
+    // The re-seed: the run writes every row itself, each once, into the emptied table
+    // (ProductWeightStore::emptyProdWeightsForRun). False when it failed (said on the screen).
+    bool empty(WeightRunOutcome& outcome) {
+        try {
+            engine_.emptyProdWeightsForRun();
+        } catch (const AppError&) {
+            return seedingFailed(outcome);
+        }
+        emptied_ = true;
+        return true;
+    }
+
+    // With no area to distribute over, the seed is all the run leaves.
+    bool seedOnly(WeightRunOutcome& outcome) {
+        try {
+            engine_.seedProdWeights(date_);
+        } catch (const AppError&) {
+            return seedingFailed(outcome);
+        }
+        return true;
+    }
+
+    // The emptying and the product list at once, inside the run's transaction. False when
+    // the run ends here: cancelled, or the emptying failed (said on the screen).
+    bool emptyReadingProducts(WeightRunOutcome& outcome) {
         host_.setCancel(false);
-        bool reseedFailed = false;
+        bool emptyingFailed = false;
         std::optional<QueryResult> products;
         try {
-            products = engine_.reseedReadingProducts(
-                dateText, [this] { late_.poke(); }, reseedFailed);
+            products = engine_.emptyingWhileReadingProducts([this] { late_.poke(); }, emptyingFailed);
         } catch (const AppError&) {
-            if (!reseedFailed)
+            if (!emptyingFailed)
                 throw;
-            host_.showCritical(kSeedingFailed);
-            outcome.end = WeightRunEnd::Stopped;
-            return false;
+            return seedingFailed(outcome);
         }
         if (!products)
             return cancelled(outcome);
+        emptied_ = true;
         products_ = std::move(*products);
         startIndex();
         return true;
     }
 
-    // Starts the index of pass 2 on a thread of its own: it is ready while the re-seed runs.
+    // Starts the index of pass 2 on a thread of its own: it is ready while the table is emptied.
     void startIndex() {
         index_ = std::async(std::launch::async, [this] { return std::make_shared<const VarietyIndex>(products_); });
     }
@@ -206,10 +228,19 @@ public:
         // The passes over a national register's rows take a second each: on threads of
         // their own, the first alongside the read.
         auto last = std::async(std::launch::async, [this] { return lastAssigned(); });
-        std::vector<StoredProductWeight> weights = engine_.everyProdWeightTyped();
+        // The table was emptied, not re-seeded: the rows the seed would hold, as it would.
+        std::vector<StoredProductWeight> weights = engine_.everyProdAsSeeded(date_);
         QHash<QPair<int, QString>, double> pass2 = yieldUntilReady(host_, last);
+        writer_.setProductRowsAreNew(true);
+        bool seeded = false;
         if (!whileYielding(host_, [&] { return covers(weights, pass2); })) {
-            // A row that pass 2 would add: the plain way, its values written first.
+            // A variety pass 2 reached that the seed would not hold (taken off the register
+            // since the list was read): the plain way, the seed and pass 2's values written
+            // first.
+            if (!seedOnly(outcome))
+                return false;
+            seeded = true;
+            writer_.setProductRowsAreNew(false);
             writeAssignments();
             if (!writer_.flush())
                 return stopped(outcome);
@@ -254,6 +285,7 @@ public:
                     writer_.saveProdWeight(sn, rows[i].code, rows[i].date, sums.weight[i], sums.share[i]);
                 writer_.saveEstWeight(sn, sums.total, rows.front().date);
                 settled_.insert(sn);
+                whole_.insert(sn);
             } else {
                 writeAssignments(sn);
             }
@@ -264,6 +296,8 @@ public:
         }
         writeAssignments();
         if (!writer_.flush())
+            return stopped(outcome);
+        if (!seeded && !addUndistributed(weights, pass2))
             return stopped(outcome);
         outcome.rowsWritten = writer_.written();
         return true;
@@ -300,6 +334,23 @@ private:
             assignedTo_[sn].push_back(assigned_.size());
             assigned_.push_back({sn, varieties.code(r), w / double(matched.size())});
         }
+    }
+
+    // The seed's rows that no pass wrote, as the seed leaves them: those of the outlets pass 3
+    // did not write whole that pass 2 did not reach. False when the write failed.
+    bool addUndistributed(const std::vector<StoredProductWeight>& seed,
+                          const QHash<QPair<int, QString>, double>& pass2) {
+        std::vector<std::pair<int, QString>> rest;
+        for (const StoredProductWeight& w : seed)
+            if (!whole_.contains(w.estSN) && !pass2.contains({w.estSN, w.code}))
+                rest.emplace_back(w.estSN, w.code);
+        try {
+            engine_.addUndistributedRows(rest, date_);
+        } catch (const AppError&) {
+            failed(WeightWrite::Kind::Product);
+            return false;
+        }
+        return true;
     }
 
     // The value pass 2 leaves in each variety: the last item's.
@@ -340,7 +391,13 @@ private:
             settled_.insert(a.estSN);
     }
 
+    // A failed write of product rows into the emptied table is the seeding's when the seed's
+    // own insert fails there too: the run then says what a failed re-seed says.
     void failed(WeightWrite::Kind kind) {
+        if (kind == WeightWrite::Kind::Product && emptied_ && engine_.seedingFailsAtMark(date_)) {
+            host_.showCritical(kSeedingFailed);
+            return;
+        }
         host_.showMessage(kind == WeightWrite::Kind::Outlet ? QStringLiteral("Saving Outlet Weight Error!")
                                                             : QStringLiteral("Saving Product Weight Error!"));
     }
@@ -348,6 +405,11 @@ private:
     bool cancelled(WeightRunOutcome& outcome) {
         outcome.end = WeightRunEnd::Cancelled;
         return false;
+    }
+
+    bool seedingFailed(WeightRunOutcome& outcome) {
+        host_.showCritical(kSeedingFailed);
+        return stopped(outcome);
     }
 
     bool stopped(WeightRunOutcome& outcome) {
@@ -369,6 +431,8 @@ private:
     std::vector<Assignment> assigned_;
     QHash<int, std::vector<size_t>> assignedTo_;
     QSet<int> settled_;
+    QSet<int> whole_;  // outlets pass 3 wrote every row of
+    bool emptied_ = false;
 };
 
 }  // namespace
@@ -391,7 +455,7 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
     // The whole run is one transaction: a cancel, a failed write, an error or a kill
     // leaves the weights of before, never a table emptied or half written.
     try {
-        const bool alongside = run.readsWhileReseeding();
+        const bool alongside = run.readsWhileEmptying();
         if (!alongside && !run.readProducts()) {
             run.close();
             host.setStatus(kReady);
@@ -400,21 +464,16 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
         }
         const bool done = run.engine().allOrNothing([&] {
             if (alongside) {
-                if (!run.reseedReadingProducts(dateText, outcome))
+                if (!run.emptyReadingProducts(outcome))
                     return false;
             } else {
                 run.startIndex();
-                try {
-                    run.engine().ProdToWeight(dateText);
-                } catch (const AppError&) {
-                    host.showCritical(kSeedingFailed);
-                    outcome.end = WeightRunEnd::Stopped;
+                if (!run.empty(outcome))
                     return false;
-                }
             }
             const QueryResult areas = run.engine().GetArea();
             if (areas.isEmpty())
-                return true;
+                return run.seedOnly(outcome);
             if (!run.itemsToVarieties(areas, outcome) || !run.productsAndOutlets(outcome))
                 return false;
             outcome.end = WeightRunEnd::Completed;

@@ -79,25 +79,41 @@ void WeightBatchStore::ensureStage() const {
                rs);
 }
 
-void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes, WeightWrite::Kind& failedKind) const {
+void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes, WeightWrite::Kind& failedKind,
+                                         bool productRowsAreNew) const {
     if (writes.empty())
         return;
     failedKind = WeightWrite::Kind::Product;
     ensureStage();
-    const std::vector<const WeightWrite*> rows = lastOfEachRow(writes);
+    std::vector<const WeightWrite*> rows = lastOfEachRow(writes);
+    std::vector<const WeightWrite*> added;  // product rows written straight into their table
+    if (productRowsAreNew) {
+        const auto others = std::stable_partition(rows.begin(), rows.end(), [](const WeightWrite* w) {
+            return w->kind == WeightWrite::Kind::Product;
+        });
+        added.assign(rows.begin(), others);
+        rows.erase(rows.begin(), others);
+    }
     inTransaction([&](Transaction& tx) {
         tx.exec(QStringLiteral("DELETE FROM ") + kStage);
+        auto insert = [&](const QString& table, const QStringList& columns, bool withKind,
+                          const std::vector<const WeightWrite*>& list) {
+            if (list.empty())
+                return;
+            bulkInsert(tx, table, columns, int(list.size()), [&](int i, QVariantList& v) {
+                const WeightWrite& w = *list[size_t(i)];
+                if (withKind)
+                    v << int(w.kind);
+                v << w.estSN << w.code << (w.date.isValid() ? QVariant(w.date) : QVariant(QMetaType::fromType<QDate>()))
+                  << w.weight << w.share;
+            });
+        };
         auto stage = [&] {
-            bulkInsert(tx, kStage, {"Kind", "EstSN", "[Code]", "[Date]", "Weight", "Share"}, int(rows.size()),
-                       [&](int i, QVariantList& v) {
-                           const WeightWrite& w = *rows[size_t(i)];
-                           v << int(w.kind) << w.estSN << w.code
-                             << (w.date.isValid() ? QVariant(w.date) : QVariant(QMetaType::fromType<QDate>()))
-                             << w.weight << w.share;
-                       });
+            insert(QStringLiteral("tblProdWeight"), {"EstSN", "[Code]", "[Date]", "Weight", "Share"}, false, added);
+            insert(kStage, {"Kind", "EstSN", "[Code]", "[Date]", "Weight", "Share"}, true, rows);
         };
         // Staging a national batch takes a few tenths of a second: as the statements below.
-        if (rows.size() < kRowsWorthAThread)
+        if (rows.size() + added.size() < kRowsWorthAThread)
             stage();
         else
             whileYielding(host(), stage);

@@ -36,7 +36,10 @@ public:
     // kind whose statements failed. The kinds are applied in their order (product,
     // outlet, adjusted weights); no run writes an outlet's weight and its adjusted
     // weight in one batch. Joins the transaction of the run (allOrNothing).
-    void applyWeightWrites(const std::vector<WeightWrite>& writes, WeightWrite::Kind& failedKind) const;
+    // productRowsAreNew: the run emptied the product weights and writes each of their rows
+    // once; they are then added without being looked for.
+    void applyWeightWrites(const std::vector<WeightWrite>& writes, WeightWrite::Kind& failedKind,
+                           bool productRowsAreNew = false) const;
 
 private:
     void ensureStage() const;

@@ -32,7 +32,7 @@ bool WeightWriter::flush() {
     batch.swap(pending_);
     WeightWrite::Kind failedKind = WeightWrite::Kind::Product;
     try {
-        store_.applyWeightWrites(batch, failedKind);
+        store_.applyWeightWrites(batch, failedKind, productRowsAreNew_);
         written_ += int(batch.size());
         return true;
     } catch (const AppError&) {

@@ -25,6 +25,10 @@ public:
     // Writes everything gathered. False once a write has failed.
     bool flush();
 
+    // The run emptied the product weights and writes each of their rows once from now on:
+    // they are added, not looked for (WeightBatchStore::applyWeightWrites).
+    void setProductRowsAreNew(bool areNew) { productRowsAreNew_ = areNew; }
+
     bool stopped() const { return stopped_; }
     int written() const { return written_; }
 
@@ -33,6 +37,7 @@ private:
     FailureHandler onFailure_;
     size_t batchRows_;
     std::vector<WeightWrite> pending_;
+    bool productRowsAreNew_ = false;
     bool stopped_ = false;
     int written_ = 0;
 };

@@ -237,6 +237,25 @@ TEST_P(DistributionTest, AVarietyRowGoneMissingIsAdded) {
     EXPECT_DOUBLE_EQ(estWeight(1, Jan2000, "EstWeight").toDouble(), 6);
 }
 
+// A variety taken off the register while the items are distributed keeps the value pass 2
+// gave it (6 over 2 varieties: 3, share 3 / 100); its outlet's sums leave it out: the
+// product weighs 3, its one remaining variety has the share 1.
+TEST_P(DistributionTest, AVarietyTakenOffDuringTheRunKeepsItsPassTwoValue) {
+    addArea("AR01");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.11.1_01b"});
+    addItem("11.01.11.1", "AR01", 6, 1);
+    screens.onStatus = [this](const QString& text) {
+        if (text.startsWith("Item: "))
+            exec("DELETE FROM tblProd WHERE [Code] = '11.01.11.1_01b'");
+    };
+    EXPECT_EQ(distribute().end, WeightRunEnd::Completed);
+    expectRow(1, "11.01.11.1_01", 3.0, 1.0);
+    expectRow(1, "11.01.11.1_01a", 3.0, 1.0);
+    expectRow(1, "11.01.11.1_01b", 3.0, 0.03);
+    EXPECT_EQ(count("tblProdWeight"), 3);
+    EXPECT_DOUBLE_EQ(estWeight(1, Jan2000, "EstWeight").toDouble(), 3);
+}
+
 // An error in pass 3 ends the run and undoes it.
 TEST_P(DistributionTest, AnErrorInPassThreeLeavesTheOldWeights) {
     addArea("AR01");
