@@ -40,3 +40,11 @@ PreCompileCheckQuery::GetPreCompileDataCheckBeside(const std::function<void()>& 
         return readRowsBeside(*statement, true, whileWaiting);
     });
 }
+
+bool PreCompileCheckQuery::eachPreCompileDataRowBeside(const std::function<bool(const QSqlQuery&)>& row,
+                                                       const std::function<void()>& whileWaiting) const {
+    return guarded("GerPreCompileDataCheck", [&] {
+        const std::optional<SqlStatement> statement = preCompileDataStatement();
+        return !statement || eachRowBeside(*statement, row, whileWaiting);
+    });
+}

@@ -18,6 +18,12 @@ public:
     // no value when the user closed the progress display meanwhile. whileWaiting, when
     // given, runs at every turn.
     std::optional<QueryResult> GetPreCompileDataCheckBeside(const std::function<void()>& whileWaiting = {}) const;
+    // The same rows handed one at a time to row() on the reading thread, in order, none
+    // kept here: for a caller that keeps what it needs of them. row() answers false to
+    // stop. False when the user closed the progress display; an empty setting gives no
+    // row.
+    bool eachPreCompileDataRowBeside(const std::function<bool(const QSqlQuery&)>& row,
+                                     const std::function<void()>& whileWaiting = {}) const;
 
 private:
     // The statement at the weight date; none when the setting is empty.

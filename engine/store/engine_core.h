@@ -86,8 +86,10 @@ protected:
                                                      const std::function<void()>& whileWaiting,
                                                      const std::function<void()>& beforeReadingHere) const;
     // Each row of statement to row() on that other thread, in order; row() answers false to
-    // stop. False when the user closed the progress display meanwhile.
-    bool eachRowBeside(const SqlStatement& statement, const std::function<bool(const QSqlQuery&)>& row) const;
+    // stop. False when the user closed the progress display meanwhile. whileWaiting, when
+    // given, runs at every turn.
+    bool eachRowBeside(const SqlStatement& statement, const std::function<bool(const QSqlQuery&)>& row,
+                       const std::function<void()>& whileWaiting = {}) const;
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant readValue(const SqlStatement& statement) const;
 

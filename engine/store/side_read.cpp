@@ -267,13 +267,16 @@ std::optional<QList<QueryResult>> EngineCore::readAllRowsBeside(const QList<SqlS
     return results;
 }
 
-bool EngineCore::eachRowBeside(const SqlStatement& statement, const std::function<bool(const QSqlQuery&)>& row) const {
+bool EngineCore::eachRowBeside(const SqlStatement& statement, const std::function<bool(const QSqlQuery&)>& row,
+                               const std::function<void()>& whileWaiting) const {
     return guarded("DataReader", [&] {
-        return readBeside(host(), connection(), dialect(), inOpenTransaction(), statement,
-                          [&](QSqlQuery& query, const std::function<bool()>& goOn) {
-                              while (goOn() && query.next())
-                                  if (!row(query))
-                                      break;
-                          });
+        return readBeside(
+            host(), connection(), dialect(), inOpenTransaction(), statement,
+            [&](QSqlQuery& query, const std::function<bool()>& goOn) {
+                while (goOn() && query.next())
+                    if (!row(query))
+                        break;
+            },
+            whileWaiting);
     });
 }

@@ -28,14 +28,9 @@ struct DataRow {
     bool active;
 };
 
-std::vector<DataRow> readDataSet(const QueryResult& rows) {
-    std::vector<DataRow> data;
-    const int records = rows.isEmpty() ? 0 : rows.rowCount() - 1;
-    data.reserve(size_t(records));
-    for (int r = 0; r < records; ++r)
-        data.push_back({rows.at(0, r).toInt(), rows.at(1, r).toString(), rows.at(3, r), rows.at(4, r).toString(),
-                        rows.at(5, r), rows.at(6, r), isTrueValue(rows.at(7, r)), rows.at(9, r).toInt() == 5});
-    return data;
+DataRow readDataRow(const QSqlQuery& q) {
+    return {q.value(0).toInt(),      q.value(1).toString(),  q.value(3), q.value(4).toString(), q.value(5), q.value(6),
+            isTrueValue(q.value(7)), q.value(9).toInt() == 5};
 }
 
 // A value that the calculation cannot do without.
@@ -156,16 +151,20 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeight
     // The data set is read beside the event loop; the run's progress display opens when
     // the read takes a while, and a close stops the run before anything is written.
     LateProgress late(host, QStringLiteral("Impute and save weights for all products and variety"), {});
+    // Typed as they come, on the reading thread: a national data set held as it is read
+    // would take twice the memory and a second pass.
     std::vector<DataRow> rows;
     try {
-        const std::optional<QueryResult> dataSet =
-            EnginePart<PreCompileCheckQuery>(context_).GetPreCompileDataCheckBeside([&late] { late.poke(); });
-        if (!dataSet) {
+        const bool read = EnginePart<PreCompileCheckQuery>(context_).eachPreCompileDataRowBeside(
+            [&rows](const QSqlQuery& q) {
+                rows.push_back(readDataRow(q));
+                return true;
+            },
+            [&late] { late.poke(); });
+        if (!read) {
             outcome.end = WeightRunEnd::Cancelled;
             return outcome;
         }
-        // A second's pass over a national data set: on a thread of its own.
-        rows = whileYielding(host, [&dataSet] { return readDataSet(*dataSet); });
     } catch (const AppError& e) {
         late.close();
         host.reportError(e.withSource(QStringLiteral("ImputeAllProdWeights, modZORVMain")));
