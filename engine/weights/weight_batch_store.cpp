@@ -94,8 +94,15 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
         added.assign(rows.begin(), others);
         rows.erase(rows.begin(), others);
     }
+    // A kind the batch has none of costs no statement: each would scan the whole stage.
+    auto has = [&rows](WeightWrite::Kind kind) {
+        return std::any_of(rows.begin(), rows.end(), [kind](const WeightWrite* w) { return w->kind == kind; });
+    };
+    const bool products = has(WeightWrite::Kind::Product), outlets = has(WeightWrite::Kind::Outlet),
+               adjusted = has(WeightWrite::Kind::Adjusted);
     inTransaction([&](Transaction& tx) {
-        tx.exec(QStringLiteral("DELETE FROM ") + kStage);
+        if (!rows.empty())
+            tx.exec(QStringLiteral("DELETE FROM ") + kStage);
         auto insert = [&](const QString& table, const QStringList& columns, bool withKind,
                           const std::vector<const WeightWrite*>& list) {
             if (list.empty())
@@ -118,37 +125,43 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
         else
             whileYielding(host(), stage);
         // Product weights: the row of that outlet, code and date, added when missing.
-        runStatements(tx, rows.size(),
-                      {QStringLiteral("UPDATE tblProdWeight SET Weight = s.Weight, Share = s.Share FROM %1 AS s "
-                                      "WHERE s.Kind = 1 AND tblProdWeight.EstSN = s.EstSN "
-                                      "AND tblProdWeight.[Code] = s.[Code] AND tblProdWeight.[Date] = s.[Date]")
-                           .arg(kStage),
-                       QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) "
-                                      "SELECT s.EstSN, s.[Code], s.[Date], s.Weight, s.Share FROM %1 AS s "
-                                      "WHERE s.Kind = 1 AND NOT EXISTS (SELECT 1 FROM tblProdWeight AS t "
-                                      "WHERE t.EstSN = s.EstSN AND t.[Code] = s.[Code] AND t.[Date] = s.[Date])")
-                           .arg(kStage)});
+        if (products)
+            runStatements(tx, rows.size(),
+                          {QStringLiteral("UPDATE tblProdWeight SET Weight = s.Weight, Share = s.Share FROM %1 AS s "
+                                          "WHERE s.Kind = 1 AND tblProdWeight.EstSN = s.EstSN "
+                                          "AND tblProdWeight.[Code] = s.[Code] AND tblProdWeight.[Date] = s.[Date]")
+                               .arg(kStage),
+                           QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) "
+                                          "SELECT s.EstSN, s.[Code], s.[Date], s.Weight, s.Share FROM %1 AS s "
+                                          "WHERE s.Kind = 1 AND NOT EXISTS (SELECT 1 FROM tblProdWeight AS t "
+                                          "WHERE t.EstSN = s.EstSN AND t.[Code] = s.[Code] AND t.[Date] = s.[Date])")
+                               .arg(kStage)});
         // Outlet weights: the outlet's first row by date is rewritten, or a row added.
         failedKind = WeightWrite::Kind::Outlet;
-        runStatements(tx, rows.size(),
-                      {QStringLiteral("UPDATE %1 SET HasRow = (SELECT COUNT(*) FROM tblEstWeight AS w "
-                                      "WHERE w.EstSN = %1.EstSN), OldDate = (SELECT w.[Date] FROM tblEstWeight AS w "
-                                      "WHERE w.EstSN = %1.EstSN ORDER BY w.[Date] LIMIT 1) WHERE Kind = 2")
-                           .arg(kStage),
-                       QStringLiteral(
-                           "UPDATE tblEstWeight SET [Date] = s.[Date], EstWeight = s.Weight, "
-                           "EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind = 2 AND s.HasRow > 0 "
-                           "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] IS NOT DISTINCT FROM s.OldDate")
-                           .arg(kStage),
-                       QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
-                                      "SELECT EstSN, [Date], Weight, Weight FROM %1 WHERE Kind = 2 AND HasRow = 0")
-                           .arg(kStage)});
+        if (outlets)
+            runStatements(
+                tx, rows.size(),
+                {QStringLiteral("UPDATE %1 SET HasRow = (SELECT COUNT(*) FROM tblEstWeight AS w "
+                                "WHERE w.EstSN = %1.EstSN), OldDate = (SELECT w.[Date] FROM tblEstWeight AS w "
+                                "WHERE w.EstSN = %1.EstSN ORDER BY w.[Date] LIMIT 1) WHERE Kind = 2")
+                     .arg(kStage),
+                 QStringLiteral(
+                     "UPDATE tblEstWeight SET [Date] = s.[Date], EstWeight = s.Weight, "
+                     "EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind = 2 AND s.HasRow > 0 "
+                     "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] IS NOT DISTINCT FROM s.OldDate")
+                     .arg(kStage),
+                 QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
+                                "SELECT EstSN, [Date], Weight, Weight FROM %1 WHERE Kind = 2 AND HasRow = 0")
+                     .arg(kStage)});
         // Adjusted weights: the outlet's row of exactly that date; nothing is added.
         failedKind = WeightWrite::Kind::Adjusted;
-        runStatements(tx, rows.size(),
-                      {QStringLiteral("UPDATE tblEstWeight SET EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind = 3 "
-                                      "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] = s.[Date]")
-                           .arg(kStage)});
-        tx.exec(QStringLiteral("DELETE FROM ") + kStage);
+        if (adjusted)
+            runStatements(tx, rows.size(),
+                          {QStringLiteral(
+                               "UPDATE tblEstWeight SET EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind = 3 "
+                               "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] = s.[Date]")
+                               .arg(kStage)});
+        if (!rows.empty())
+            tx.exec(QStringLiteral("DELETE FROM ") + kStage);
     });
 }
