@@ -74,6 +74,10 @@ public:
     // planner then sizes the joins on the subquery's real row count (it guesses a join of
     // prices and products on outlet and code far too small and loops over an index).
     virtual QString readOnceFirst() const = 0;
+    // Empties a scratch table of the program's own, its storage given back at once: on a
+    // server a table emptied by DELETE keeps its dead rows until a vacuum, which never
+    // comes to a temporary table, and every later scan of it reads them again.
+    virtual QString emptyTable(const QString& table) const = 0;
 
     static const SqlDialect& forKind(Kind kind);
     static const SqlDialect& forDriver(const QString& driverName);
@@ -95,6 +99,7 @@ public:
     QString rowLocator() const override;
     QString byteOrder(const QString& expression) const override;
     QString beginWrite() const override;
+    QString emptyTable(const QString& table) const override;
     QString lockSetStatement() const override;
     QString readOnceFirst() const override;
 };
@@ -111,6 +116,7 @@ public:
     QString rowLocator() const override;
     QString byteOrder(const QString& expression) const override;
     QString beginWrite() const override;
+    QString emptyTable(const QString& table) const override;
     QString lockSetStatement() const override;
     QString readOnceFirst() const override;
 };

@@ -102,7 +102,7 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
                adjusted = has(WeightWrite::Kind::Adjusted);
     inTransaction([&](Transaction& tx) {
         if (!rows.empty())
-            tx.exec(QStringLiteral("DELETE FROM ") + kStage);
+            tx.exec(tx.dialect().emptyTable(kStage));
         auto insert = [&](const QString& table, const QStringList& columns, bool withKind,
                           const std::vector<const WeightWrite*>& list) {
             if (list.empty())
@@ -162,6 +162,6 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
                                "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] = s.[Date]")
                                .arg(kStage)});
         if (!rows.empty())
-            tx.exec(QStringLiteral("DELETE FROM ") + kStage);
+            tx.exec(tx.dialect().emptyTable(kStage));
     });
 }
