@@ -90,7 +90,7 @@ bool ProductWeightStore::seedProdWeights(const QDate& date) const {
 
 bool ProductWeightStore::seedingFailsAtMark(const QDate& date) const {
     try {
-        guarded("ProdToWeight", [&] { return execInRun({kBackToEmptied, seedStatement(date)}); });
+        execInRun({kBackToEmptied, seedStatement(date)});
     } catch (const AppError&) {
         return true;
     }

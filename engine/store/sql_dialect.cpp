@@ -134,11 +134,10 @@ QString PostgresDialect::byteOrder(const QString& expression) const {
 QString SqliteDialect::beginWrite() const { return QStringLiteral("BEGIN IMMEDIATE"); }
 QString SqliteDialect::lockSetStatement() const { return {}; }
 QString PostgresDialect::beginWrite() const { return QStringLiteral("BEGIN"); }
+QString PostgresDialect::lockSetStatement() const { return QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"); }
 
 QString SqliteDialect::emptyTable(const QString& table) const { return QStringLiteral("DELETE FROM ") + table; }
-
 QString PostgresDialect::emptyTable(const QString& table) const { return QStringLiteral("TRUNCATE ") + table; }
-QString PostgresDialect::lockSetStatement() const { return QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"); }
 
 // SQLite has no hash join: a subquery read apart would only be searched row by row.
 QString SqliteDialect::readOnceFirst() const { return {}; }

@@ -155,7 +155,6 @@ public:
         } catch (const AppError&) {
             return seedingFailed(outcome);
         }
-        emptied_ = true;
         return true;
     }
 
@@ -184,7 +183,6 @@ public:
         }
         if (!products)
             return cancelled(outcome);
-        emptied_ = true;
         products_ = std::move(*products);
         startIndex();
         return true;
@@ -391,10 +389,11 @@ private:
             settled_.insert(a.estSN);
     }
 
-    // A failed write of product rows into the emptied table is the seeding's when the seed's
-    // own insert fails there too: the run then says what a failed re-seed says.
+    // A failed write of product rows into the emptied table (nothing is written before the
+    // emptying) is the seeding's when the seed's own insert fails there too: the run then
+    // says what a failed re-seed says.
     void failed(WeightWrite::Kind kind) {
-        if (kind == WeightWrite::Kind::Product && emptied_ && engine_.seedingFailsAtMark(date_)) {
+        if (kind == WeightWrite::Kind::Product && engine_.seedingFailsAtMark(date_)) {
             host_.showCritical(kSeedingFailed);
             return;
         }
@@ -432,7 +431,6 @@ private:
     QHash<int, std::vector<size_t>> assignedTo_;
     QSet<int> settled_;
     QSet<int> whole_;  // outlets pass 3 wrote every row of
-    bool emptied_ = false;
 };
 
 }  // namespace
