@@ -8,7 +8,9 @@ packages=(build-essential clang libclang-rt-dev cmake ninja-build pkg-config lld
   libixion-dev libboost-dev
   fonts-dejavu-core)
 if [ "${1:-}" = test ]; then
-  packages+=(postgresql python3 python3-openpyxl libreoffice-calc-nogui clang-format poppler-utils)
+  # The URW fonts, which most desktops have through the print stack, make the printout
+  # tests run once in their type and once without them (tests/CMakeLists.txt).
+  packages+=(postgresql python3 python3-openpyxl libreoffice-calc-nogui clang-format poppler-utils fonts-urw-base35)
 fi
 
 missing=()

@@ -1,28 +1,37 @@
 #pragma once
 
+#include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
-#include <QStringList>
 
-// A PDF read back by an independent reader (poppler's pdftotext and pdfinfo).
-struct PdfText {
-    bool ok = false;
-    QSizeF pageSize;    // of the first page, in points
-    QStringList pages;  // the text of each page, its lines laid out as printed ("-layout")
+// A printed table read back from a PDF by independent readers: poppler's pdftotext gives
+// every word with its box, pdftocairo the rectangles drawn around the cells. Each word
+// belongs to the cell its middle lies in; nothing depends on the spaces a layout text
+// would guess between words, so the verdict holds whatever fonts the machine has.
+
+struct PrintedCell {
+    QRectF box;        // in points, from the page's top left
+    QString text;      // its words in reading order, one space between them
+    int lines = 0;     // lines of words the text takes
+    bool cut = false;  // a word runs over the cell's sides, or the cell off the paper
 };
 
-// Reads the text of every page, keeping only what lies inside the page less the margins
-// (in points): a glyph that runs into a margin or off the paper is not read.
-PdfText ReadPdfText(const QString& path, double sideMargin = 0, double verticalMargin = 0);
+struct PrintedRow {
+    int page = 0;
+    QList<PrintedCell> cells;  // left to right
+};
 
-// The lines of every page, in order, without the empty ones.
-QStringList PdfLines(const PdfText& pdf);
+struct PrintedPages {
+    bool ok = false;
+    QSizeF pageSize;  // of the first page, in points
+    int pages = 0;
+    QList<PrintedRow> rows;  // every row of cells, page by page, top to bottom
+};
 
-// Whether text stands whole on the line: its characters in order, neither end joined to
-// another printed character (so "00.56" is not found in "100.56", nor "11.01.1_01" in
-// "11.01.1_01a"). The reader guesses the spaces from the gaps between letters, so one
-// space more or less between two characters is no difference.
-bool HasWholeText(const QString& line, const QString& text);
+// Reads the cells of every page. A cell that does not lie inside the page less the
+// margins (in points) counts as cut.
+PrintedPages ReadPrintedPages(const QString& path, double sideMargin = 0, double verticalMargin = 0);
 
-// The text without its spaces, as such matching compares it.
+// The text without its spaces, as the matching compares it.
 QString WithoutSpaces(const QString& text);

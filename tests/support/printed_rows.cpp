@@ -1,125 +1,100 @@
 #include "tests/support/printed_rows.h"
 
-#include "tests/support/pdf_text.h"
-
 #include <algorithm>
 
 namespace {
 
-// Lines below a row's first line that a wrapped text may take.
-constexpr int kWrapLines = 40;
-
-// The printed run that starts at from: up to the next gap of two spaces, which the
-// reader puts between columns.
-QString runAt(const QString& line, qsizetype from) {
-    const qsizetype gap = line.indexOf(QStringLiteral("  "), from);
-    return line.mid(from, gap < 0 ? -1 : gap - from);
+bool shows(const PrintedCell& cell, const QString& text) {
+    return !cell.cut && WithoutSpaces(cell.text) == WithoutSpaces(text);
 }
 
-// The first run of the line that starts between first and last, or -1.
-qsizetype runStart(const QString& line, qsizetype first, qsizetype last) {
-    for (qsizetype i = std::max<qsizetype>(0, first); i <= last && i < line.size(); ++i)
-        if (!line.at(i).isSpace() && (i == 0 || line.at(i - 1).isSpace()))
-            return i;
-    return -1;
+// How many of the row's cells the printed row shows in their columns.
+qsizetype shownCells(const PrintedRow& printed, const QStringList& row) {
+    qsizetype shown = 0;
+    for (qsizetype c = 0; c < std::min(row.size(), printed.cells.size()); ++c)
+        shown += shows(printed.cells[c], row[c]);
+    return shown;
 }
 
-// The text wrapped over lines: its first part a run on line at, which begins the text
-// and starts after a space, its further parts runs of the lines below, in that column
-// (a centred one a little to the right), each going on where the last stopped.
-bool hasWrappedText(const QStringList& lines, qsizetype at, const QString& text) {
-    const QString wanted = WithoutSpaces(text);
-    const QString& line = lines[at];
-    for (qsizetype p = runStart(line, 0, line.size()); p >= 0; p = runStart(line, p + 1, line.size())) {
-        const QString first = runAt(line, p);
-        QString got = WithoutSpaces(first);
-        if (got.isEmpty() || got.size() >= wanted.size() || !wanted.startsWith(got))
-            continue;
-        for (qsizetype l = at + 1; l < lines.size() && l <= at + kWrapLines && got.size() < wanted.size(); ++l) {
-            const qsizetype start = runStart(lines[l], p - 6, p + first.size());
-            if (start < 0)
-                continue;  // a line of another row's or cell's
-            const QString part = WithoutSpaces(runAt(lines[l], start));
-            if (!wanted.mid(got.size()).startsWith(part))
-                break;
-            got += part;
-        }
-        if (got == wanted)
-            return true;
-    }
-    return false;
+bool beginsWith(const PrintedRow& printed, const QStringList& row) {
+    return printed.cells.size() >= row.size() && shownCells(printed, row) == row.size();
 }
 
-bool holds(const QStringList& lines, qsizetype at, const QString& text) {
-    return text.isEmpty() || HasWholeText(lines[at], text) || hasWrappedText(lines, at, text);
-}
-
-// The row's texts not found on the line.
-QStringList missingOn(const QStringList& lines, qsizetype at, const QStringList& row) {
-    QStringList missing;
-    for (const QString& text : row)
-        if (!holds(lines, at, text.trimmed()))
-            missing << text;
-    return missing;
+QString describe(const PrintedRow& printed) {
+    QStringList cells;
+    for (const PrintedCell& cell : printed.cells)
+        cells << (cell.cut ? QStringLiteral("%1 (cut)").arg(cell.text) : cell.text);
+    return QStringLiteral("page %1: [%2]").arg(printed.page + 1).arg(cells.join(QStringLiteral(" | ")));
 }
 
 }  // namespace
 
-QString FindUnprintedRow(const QStringList& lines, const QList<QStringList>& rows) {
+QString FindUnprintedRow(const PrintedPages& pdf, const QList<QStringList>& rows) {
     qsizetype from = 0;
     for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QStringList& row = rows[r];
         qsizetype at = from;
-        while (at < lines.size() && !missingOn(lines, at, rows[r]).isEmpty())
+        while (at < pdf.rows.size() && !(pdf.rows[at].cells.size() == row.size() && beginsWith(pdf.rows[at], row)))
             ++at;
-        if (at < lines.size()) {
+        if (at < pdf.rows.size()) {
             from = at + 1;
             continue;
         }
-        // The line after the last row found that holds the most of this row's texts.
-        qsizetype best = -1, bestMissing = rows[r].size() + 1;
-        for (qsizetype l = from; l < lines.size(); ++l)
-            if (const qsizetype m = missingOn(lines, l, rows[r]).size(); m < bestMissing)
-                best = l, bestMissing = m;
-        QString report = QStringLiteral("row %1 [%2] is not printed whole after line %3")
+        QString report = QStringLiteral("row %1 [%2] is not printed whole after printed row %3")
                              .arg(r)
-                             .arg(rows[r].join(QStringLiteral(" | ")))
+                             .arg(row.join(QStringLiteral(" | ")))
                              .arg(from);
+        qsizetype best = -1, bestShown = -1;
+        for (qsizetype p = from; p < pdf.rows.size(); ++p)
+            if (const qsizetype shown = shownCells(pdf.rows[p], row); shown > bestShown)
+                best = p, bestShown = shown;
         if (best >= 0)
-            report += QStringLiteral("; closest line %1 lacks [%2]: %3")
-                          .arg(best)
-                          .arg(missingOn(lines, best, rows[r]).join(QStringLiteral(" | ")), lines[best]);
+            report += QStringLiteral("; closest: ") + describe(pdf.rows[best]);
         return report;
     }
     return {};
 }
 
-QString FindUnprintedCell(const QStringList& lines, const QList<QStringList>& rows, const QList<int>& labels) {
+QString FindUnprintedCell(const PrintedPages& pdf, const QList<QStringList>& rows, const QList<int>& labels) {
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        QStringList named;
+        QStringList named, others;
         for (int l : labels)
             named << rows[r].value(l);
-        QList<qsizetype> onLines;
-        for (qsizetype l = 0; l < lines.size(); ++l)
-            if (missingOn(lines, l, named).isEmpty())
-                onLines << l;
-        for (qsizetype c = 0; c < rows[r].size(); ++c) {
-            const QString text = rows[r][c].trimmed();
-            if (labels.contains(int(c)) || text.isEmpty())
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            if (!labels.contains(int(c)))
+                others << rows[r][c];
+        QList<bool> found(others.size(), false);
+        const PrintedRow* near = nullptr;
+        for (const PrintedRow& printed : pdf.rows) {
+            if (!beginsWith(printed, named))
                 continue;
-            if (std::none_of(onLines.begin(), onLines.end(), [&](qsizetype l) { return holds(lines, l, text); }))
-                return QStringLiteral("row %1 [%2]: \"%3\" is not printed whole on any of its %4 lines%5")
-                    .arg(r)
-                    .arg(rows[r].join(QStringLiteral(" | ")), text)
-                    .arg(onLines.size())
-                    .arg(onLines.isEmpty() ? QString() : QStringLiteral(", such as: ") + lines[onLines.first()]);
+            near = &printed;
+            const QList<PrintedCell> rest = printed.cells.mid(named.size());
+            // The printed columns are a run of the row's other columns.
+            for (qsizetype first = 0; first + rest.size() <= others.size(); ++first) {
+                qsizetype j = 0;
+                while (j < rest.size() && shows(rest[j], others[first + j]))
+                    ++j;
+                if (j == rest.size())
+                    std::fill(found.begin() + first, found.begin() + first + j, true);
+            }
         }
+        if (const qsizetype missing = found.indexOf(false); missing >= 0)
+            return QStringLiteral("row %1 [%2]: \"%3\" is not printed whole in its column%4")
+                .arg(r)
+                .arg(rows[r].join(QStringLiteral(" | ")), others[missing])
+                .arg(near ? QStringLiteral("; a printed row of its labels: ") + describe(*near) : QString());
     }
     return {};
 }
 
-int CountPrintedRow(const QStringList& lines, const QStringList& row) {
-    int count = 0;
-    for (qsizetype l = 0; l < lines.size(); ++l)
-        count += missingOn(lines, l, row).isEmpty();
-    return count;
+int CountPrintedRow(const QList<PrintedRow>& printed, const QStringList& row) {
+    return int(std::count_if(printed.begin(), printed.end(), [&](const PrintedRow& p) { return beginsWith(p, row); }));
+}
+
+QList<PrintedRow> RowsOfPage(const PrintedPages& pdf, int page) {
+    QList<PrintedRow> rows;
+    std::copy_if(pdf.rows.begin(), pdf.rows.end(), std::back_inserter(rows),
+                 [page](const PrintedRow& row) { return row.page == page; });
+    return rows;
 }

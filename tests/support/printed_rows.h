@@ -1,24 +1,28 @@
 #pragma once
 
+#include "tests/support/pdf_text.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// Checks a printout read back as lines (PdfLines) against the rows it should show, each
-// row the texts of its cells. The rows are looked for in order, each on a line after the
-// one before: a line that holds every non-empty text of the row whole. A text of several
-// words may instead be wrapped over that line and the lines below it (its words whole
-// and in order), as the printout wraps a long description.
-//
-// Returns an empty text when every row is found, else which row is missing, the text
-// that is missing or cut and the line that came closest.
-QString FindUnprintedRow(const QStringList& lines, const QList<QStringList>& rows);
+// Checks a printout read back as rows of cells (ReadPrintedPages) against the rows it
+// should show, each row the texts of its cells. A cell shows a text when its words, wrapped
+// lines included, spell the text (spaces aside) and none runs over the cell's sides.
+
+// The rows are looked for in order, each printed after the one before, every cell in its
+// column. Returns an empty text when every row is found, else which row is missing and the
+// printed row that came closest.
+QString FindUnprintedRow(const PrintedPages& pdf, const QList<QStringList>& rows);
 
 // The same for a printout whose columns go on over further pages, each headed by the
-// row's label cells (labels: their places in each row, the labels unique to a row): every
-// other text of a row must stand whole on a line that holds all the row's labels whole.
-QString FindUnprintedCell(const QStringList& lines, const QList<QStringList>& rows, const QList<int>& labels);
+// row's label cells (labels: their places in each row): every other cell of a row must
+// stand in its column on a printed row that begins with the row's labels.
+QString FindUnprintedCell(const PrintedPages& pdf, const QList<QStringList>& rows, const QList<int>& labels);
 
-// How many lines hold every text of the row whole (a heading repeated on each page),
-// its texts of several words allowed to be wrapped.
-int CountPrintedRow(const QStringList& lines, const QStringList& row);
+// How many printed rows begin with cells that show these texts (a heading repeated on
+// each page).
+int CountPrintedRow(const QList<PrintedRow>& printed, const QStringList& row);
+
+// The printed rows of one page.
+QList<PrintedRow> RowsOfPage(const PrintedPages& pdf, int page);

@@ -53,15 +53,14 @@ TEST_P(ReportPrint, EveryTextOfTheLevelEightReportPrintsWhole) {
         report->printDocument();
         EXPECT_TRUE(boxes.isEmpty());
 
-        const PdfText pdf = ReadPdfText(CompileReportWindow::pdfFile(), 36, 72);
+        const PrintedPages pdf = ReadPrintedPages(CompileReportWindow::pdfFile(), 36, 72);
         ASSERT_TRUE(pdf.ok);
         EXPECT_GT(pdf.pageSize.width(), pdf.pageSize.height());  // the report's landscape paper
-        const QStringList lines = PdfLines(pdf);
         QList<QStringList> rows;
         for (int r = 1; r < grid->rows(); ++r)
             rows << ShownTexts(*grid, r);
-        EXPECT_EQ(FindUnprintedRow(lines, rows), QString());
-        EXPECT_EQ(CountPrintedRow(lines, ShownTexts(*grid, 0)), pdf.pages.size());
+        EXPECT_EQ(FindUnprintedRow(pdf, rows), QString());
+        EXPECT_EQ(CountPrintedRow(pdf.rows, ShownTexts(*grid, 0)), pdf.pages);
         report->cmdCancel_Click();
         report->close();
     }

@@ -390,12 +390,12 @@ TEST_P(TimeSeriesWindow, PrintsEveryMonthHeadingCodeAndValueWhole) {
         QFile::remove(TimeSeriesReportWindow::pdfFile());
         whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
         window->cmdPrint_Click();
-        const PdfText pdf = ReadPdfText(TimeSeriesReportWindow::pdfFile(), 36, 72);
+        const PrintedPages pdf = ReadPrintedPages(TimeSeriesReportWindow::pdfFile(), 36, 72);
         ASSERT_TRUE(pdf.ok);
         QList<QStringList> shown;
         for (int r = 0; r < grid()->rows(); ++r)
             shown << row(r);
-        EXPECT_EQ(FindUnprintedCell(PdfLines(pdf), shown, {0, 1, 2, 3}), QString());
+        EXPECT_EQ(FindUnprintedCell(pdf, shown, {0, 1, 2, 3}), QString());
         window->cmdCancel_Click();
     }
     EXPECT_TRUE(program.boxes.isEmpty());

@@ -117,10 +117,10 @@ namespace {
 
 // The grid printed by the File menu's way into the PDF written where no printer exists,
 // read back by another program inside the layout's margins.
-PdfText PrintedGrid(const FlexGrid& grid, const PrintLayout& layout, const QList<int>& labels = {}) {
+PrintedPages PrintedGrid(const FlexGrid& grid, const PrintLayout& layout, const QList<int>& labels = {}) {
     WindowPrinter::print(WindowPrinter::gridJob(grid, layout, labels), nullptr);
-    return ReadPdfText(TempFiles::TempFolder() + layout.documentName + QStringLiteral(".pdf"), layout.sideMargin / 20.0,
-                       layout.verticalMargin / 20.0);
+    return ReadPrintedPages(TempFiles::TempFolder() + layout.documentName + QStringLiteral(".pdf"),
+                            layout.sideMargin / 20.0, layout.verticalMargin / 20.0);
 }
 
 QList<QStringList> Rows(const FlexGrid& grid, int from = 0) {
@@ -158,16 +158,18 @@ TEST_F(WindowPrinting, AVeryLongDescriptionWrapsWholeOntoMoreLines) {
                              r == 30 ? words.join(QLatin1Char(' ')) : QStringLiteral("Long-grain white rice, 1 kg"),
                              QStringLiteral("%1").arg(100.56 + r), QStringLiteral("0.0%1").arg(r % 10)};
     table.loadRows(rows);
-    const PdfText pdf = PrintedGrid(table, {QStringLiteral("Long description"), false, 1440, 1440});
+    const PrintedPages pdf = PrintedGrid(table, {QStringLiteral("Long description"), false, 1440, 1440});
     ASSERT_TRUE(pdf.ok);
     EXPECT_LT(pdf.pageSize.width(), pdf.pageSize.height());
-    EXPECT_GE(pdf.pages.size(), 2);
-    const QStringList lines = PdfLines(pdf);
-    EXPECT_EQ(FindUnprintedRow(lines, Rows(table, 1)), QString());
-    EXPECT_EQ(CountPrintedRow(lines, Rows(table)[0]), pdf.pages.size());
+    EXPECT_GE(pdf.pages, 2);
+    EXPECT_EQ(FindUnprintedRow(pdf, Rows(table, 1)), QString());
+    EXPECT_EQ(CountPrintedRow(pdf.rows, Rows(table)[0]), pdf.pages);
     // The long description takes more than one line.
-    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
-                             [&](const QString& line) { return HasWholeText(line, words.join(QLatin1Char(' '))); }));
+    const auto longOne = std::find_if(pdf.rows.begin(), pdf.rows.end(), [&](const PrintedRow& row) {
+        return row.cells.size() == 4 && WithoutSpaces(row.cells[1].text) == WithoutSpaces(words.join(QString()));
+    });
+    ASSERT_NE(longOne, pdf.rows.end());
+    EXPECT_GT(longOne->cells[1].lines, 1);
 }
 
 // Thirty columns do not fit even a landscape page in the smallest type: they go on over
@@ -189,12 +191,11 @@ TEST_F(WindowPrinting, ThirtyColumnsGoOnOverPagesHeadedByTheRowLabels) {
         rows << row;
     }
     table.loadRows(rows);
-    const PdfText pdf = PrintedGrid(table, {QStringLiteral("Thirty columns"), false, 1440, 1440});
+    const PrintedPages pdf = PrintedGrid(table, {QStringLiteral("Thirty columns"), false, 1440, 1440});
     ASSERT_TRUE(pdf.ok);
     EXPECT_GT(pdf.pageSize.width(), pdf.pageSize.height());
-    EXPECT_GE(pdf.pages.size(), 2);
-    const QStringList lines = PdfLines(pdf);
-    EXPECT_EQ(FindUnprintedCell(lines, Rows(table), {0}), QString());
-    for (const QString& page : pdf.pages)
-        EXPECT_EQ(CountPrintedRow(page.split(QLatin1Char('\n')), {QStringLiteral("Outlet ID")}), 1);
+    EXPECT_GE(pdf.pages, 2);
+    EXPECT_EQ(FindUnprintedCell(pdf, Rows(table), {0}), QString());
+    for (int page = 0; page < pdf.pages; ++page)
+        EXPECT_EQ(CountPrintedRow(RowsOfPage(pdf, page), {QStringLiteral("Outlet ID")}), 1);
 }
