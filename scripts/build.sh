@@ -11,15 +11,17 @@ if [ "${1:-}" = asan ]; then
   dir=build-asan
   options=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DVAD_SANITIZE=ON)
 fi
-# Clang compiles this tree in about half the processor time GCC takes (a third with the
-# sanitizers); a tree configured with another compiler is made again.
+# The tree is built with Clang only (CMakeLists.txt says why); a tree configured with
+# another compiler is made again.
 compiler=$(command -v clang++ || true)
-if [ -n "$compiler" ]; then
-  options+=(-DCMAKE_CXX_COMPILER="$compiler")
-  if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$compiler" "$dir/CMakeCache.txt"; then
-    echo "$dir was configured with another compiler: configuring it again with $compiler"
-    rm -rf "$dir"
-  fi
+if [ -z "$compiler" ]; then
+  echo "This tree is built with Clang, and clang++ is not installed: bash scripts/deps.sh installs it." >&2
+  exit 1
+fi
+options+=(-DCMAKE_CXX_COMPILER="$compiler")
+if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$compiler" "$dir/CMakeCache.txt"; then
+  echo "$dir was configured with another compiler: configuring it again with $compiler"
+  rm -rf "$dir"
 fi
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S . -B "$dir" "${generator[@]}" "${options[@]}"

@@ -367,12 +367,15 @@ TEST_P(ReportWindow, ANationalReportLoadsInPartsWhileTheEventLoopTurnsAndTheWind
         ASSERT_EQ(grid->text(g, 3), QString::number(r));
         ASSERT_EQ(grid->value(g, 7).toDouble(), 100 + r / 1000.0);
         const int rowLevel = r == 0 ? 0 : 1 + (r - 1) % 8;
-        if (rowLevel >= 2)
+        if (rowLevel >= 2) {
             ASSERT_EQ(grid->cellForeColor(g, 7) == QColor(255, 0, 0), r % 5 == 0) << r;
-        if (rowLevel == 7)
+        }
+        if (rowLevel == 7) {
             ASSERT_EQ(grid->cellBackColor(g, 4), QColor(224, 224, 224)) << r;
-        if (rowLevel == 8)
+        }
+        if (rowLevel == 8) {
             ASSERT_FALSE(grid->cellBackColor(g, 4).isValid()) << r;
+        }
     }
 
     // Level 7, picked with the keyboard, drops every eighth row of the body.
