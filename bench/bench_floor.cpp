@@ -4,7 +4,9 @@
 #include "platform/db/connections.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlDriver>
+#include <QUuid>
 #include <algorithm>
 #include <charconv>
 #include <libpq-fe.h>
@@ -13,8 +15,6 @@
 // The floor speaks to the C libraries straight, on the handle of the bench's own
 // connection: no engine, no Qt SQL, no row type between.
 namespace {
-
-const char* kScratch = "bench_floor_scratch";
 
 // The three months' price rows, one range of dates per run of consecutive months, as
 // the compilation reads them.
@@ -50,7 +50,7 @@ void check(bool ok, const char* what) {
 
 const char* flag(bool imputed) { return imputed ? "Imputed" : "Actual"; }
 
-double sqliteFloor(sqlite3* db, const QList<QDate>& months, const ReportTable& report) {
+double sqliteFloor(sqlite3* db, const QByteArray& scratch, const QList<QDate>& months, const ReportTable& report) {
     QElapsedTimer clock;
     clock.start();
     const QByteArray select = priceSelect(months);
@@ -67,7 +67,7 @@ double sqliteFloor(sqlite3* db, const QList<QDate>& months, const ReportTable& r
     }
     sqlite3_finalize(s);
 
-    const QByteArray insert = "INSERT INTO " + QByteArray(kScratch) + " (" + columnList() +
+    const QByteArray insert = "INSERT INTO " + scratch + " (" + columnList() +
                               ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK, "begin");
     check(sqlite3_prepare_v2(db, insert.constData(), -1, &s, nullptr) == SQLITE_OK, "prepare insert");
@@ -136,7 +136,7 @@ void appendReal(QByteArray& out, const ChainCell& c) {
     out.append(buf, std::to_chars(buf, buf + sizeof buf, c.value).ptr - buf);
 }
 
-double pgFloor(PGconn* conn, const QList<QDate>& months, const ReportTable& report) {
+double pgFloor(PGconn* conn, const QByteArray& scratch, const QList<QDate>& months, const ReportTable& report) {
     QElapsedTimer clock;
     clock.start();
     pgCommand(conn, "COPY (" + priceSelect(months) + ") TO STDOUT", PGRES_COPY_OUT);
@@ -151,7 +151,7 @@ double pgFloor(PGconn* conn, const QList<QDate>& months, const ReportTable& repo
         PQclear(res);
 
     pgCommand(conn, "BEGIN", PGRES_COMMAND_OK);
-    pgCommand(conn, "COPY " + QByteArray(kScratch) + " (" + columnList() + ") FROM STDIN", PGRES_COPY_IN);
+    pgCommand(conn, "COPY " + scratch + " (" + columnList() + ") FROM STDIN", PGRES_COPY_IN);
     const QByteArray fixed = "\t2\t2\t";
     const QByteArray stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
@@ -196,21 +196,27 @@ double pgFloor(PGconn* conn, const QList<QDate>& months, const ReportTable& repo
 double measureFloor(const EngineContext& ctx, const QList<QDate>& months, const ReportTable& report) {
     QSqlDatabase db = Connections::pooled(ctx.connString, ctx.passwords);
     const QVariant handle = db.driver()->handle();
-    const QByteArray create = QByteArray("CREATE TABLE ") + kScratch + " AS SELECT * FROM tblReport WHERE 1 = 0";
-    const QByteArray drop = QByteArray("DROP TABLE IF EXISTS ") + kScratch;
+    // A scratch table of this run's own: runs against one database at once never meet.
+    const QByteArray scratch = "bench_floor_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+    const QByteArray create = "CREATE TABLE " + scratch + " AS SELECT * FROM tblReport WHERE 1 = 0";
+    const QByteArray drop = "DROP TABLE IF EXISTS " + scratch;
     if (ctx.dataSource == 2) {
         PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
         pgCommand(conn, "SET client_min_messages = warning", PGRES_COMMAND_OK);
-        pgCommand(conn, drop, PGRES_COMMAND_OK);
         pgCommand(conn, create, PGRES_COMMAND_OK);
-        const double seconds = pgFloor(conn, months, report);
-        pgCommand(conn, drop, PGRES_COMMAND_OK);
-        return seconds;
+        const auto dropped = qScopeGuard([&] {
+            if (PQtransactionStatus(conn) != PQTRANS_IDLE)
+                PQclear(PQexec(conn, "ROLLBACK"));
+            PQclear(PQexec(conn, drop.constData()));
+        });
+        return pgFloor(conn, scratch, months, report);
     }
     sqlite3* conn = *static_cast<sqlite3* const*>(handle.constData());
-    check(sqlite3_exec(conn, drop.constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "drop");
     check(sqlite3_exec(conn, create.constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "create");
-    const double seconds = sqliteFloor(conn, months, report);
-    check(sqlite3_exec(conn, drop.constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "drop");
-    return seconds;
+    const auto dropped = qScopeGuard([&] {
+        if (!sqlite3_get_autocommit(conn))
+            sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(conn, drop.constData(), nullptr, nullptr, nullptr);
+    });
+    return sqliteFloor(conn, scratch, months, report);
 }
