@@ -13,6 +13,7 @@
 #include "ui/shared/compilation_date_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -116,17 +117,33 @@ TEST_F(ConfigWindowTest, WithoutWeightRowsTheListHoldsTheStoredMonth) {
     EXPECT_EQ(w->loadedWeightDate(), QDate(2000, 1, 1));
 }
 
+// Typed as a person types: a click into the box, then keys to whatever has the focus.
 TEST_F(ConfigWindowTest, CountryCompletesWhateverTheCase) {
     auto w = load();
+    w->show();
+    QApplication::setActiveWindow(w.get());
     auto* country = child<QComboBox>(*w, "cmbCountry");
-    ASSERT_GT(country->count(), 0);
+    ASSERT_GT(country->count(), 1);
+    const QString first = country->itemText(0);
     const QString last = country->itemText(country->count() - 1);
-    country->setEditText(QString());
-    QTest::keyClicks(country->lineEdit(), last.left(3).toLower());
-    EXPECT_EQ(country->currentText(), last);
+    for (const QString& typed : {QStringLiteral("nam"), last.left(3).toLower(), first.left(2).toUpper()}) {
+        SCOPED_TRACE(typed.toStdString());
+        country->setEditText(QString());
+        QTest::mouseClick(country->lineEdit(), Qt::LeftButton);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        // The first listed country that begins so, its rest selected to be typed over.
+        QString expected;
+        for (int i = 0; i < country->count() && expected.isEmpty(); ++i)
+            if (country->itemText(i).startsWith(typed, Qt::CaseInsensitive))
+                expected = country->itemText(i);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(country->currentText(), expected);
+        EXPECT_EQ(country->lineEdit()->selectedText(), expected.mid(typed.size()));
+    }
     // Backspace removes the completed rest and completes nothing.
-    QTest::keyClick(country->lineEdit(), Qt::Key_Backspace);
-    EXPECT_EQ(country->currentText(), last.left(3));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(country->currentText(), first.left(2));
 }
 
 TEST_F(ConfigWindowTest, SetCompilationDateShowsTheDateSetter) {
