@@ -6,6 +6,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/file_dialogs.h"
+#include "tests/support/test_files.h"
 #include "tests/ui/worksheet/worksheet_fixture.h"
 
 #include <QDir>
@@ -169,12 +170,21 @@ TEST_F(WorksheetWindowTest, OpenShowsTheFileAndItsPathAndABadFileIsRefused) {
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
     cut.write(bytes.left(bytes.size() / 2));
     cut.close();
-    program.fileAnswers = {FileDialogs::Choice{bad, 0}};
-    choose("mnufileopen");
-    EXPECT_EQ(program.texts(), QStringList{"Error Loading file!"});
-    EXPECT_EQ(book().text(1, 1), "from file");
-    EXPECT_EQ(window->fileName(), good);
-    EXPECT_EQ(window->windowTitle(), good);
+    // And a text file named as a workbook: refused as no workbook, with the reason.
+    const QString text = WriteTestFile(dir.filePath("text.xlsx"), "Code\tWeight\r\n");
+    for (const QString& path : {bad, text}) {
+        SCOPED_TRACE(path.toStdString());
+        program.clear();
+        program.fileAnswers = {FileDialogs::Choice{path, 0}};
+        choose("mnufileopen");
+        ASSERT_EQ(program.texts().size(), 1);
+        EXPECT_TRUE(program.texts()[0].startsWith("Error Loading file!\n" + path + ": "))
+            << program.texts()[0].toStdString();
+        EXPECT_EQ(book().text(1, 1), "from file");
+        EXPECT_EQ(window->fileName(), good);
+        EXPECT_EQ(window->windowTitle(), good);
+    }
+    EXPECT_TRUE(program.texts()[0].contains("no workbook")) << program.texts()[0].toStdString();
 }
 
 TEST_F(WorksheetWindowTest, ATypedTableComesBackFromBothFileTypes) {
