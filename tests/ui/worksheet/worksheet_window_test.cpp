@@ -377,7 +377,8 @@ TEST_F(WorksheetWindowTest, ASheetTooLargeForItsTextFileIsRefusedAndTheFileKept)
 // box too, read-only, and the whole text stays in the cell and goes back to the file.
 TEST_F(WorksheetWindowTest, AVeryLongLineIsShownCutAndKeptWhole) {
     const QString path = dir.filePath("long.txt");
-    const QByteArray line = QByteArray(8 << 20, 'x') + "\tend\r\n";
+    // The longest text a text file may hold in one cell, as a workbook may.
+    const QByteArray line = QByteArray(4 << 20, 'x') + "\tend\r\n";
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -385,7 +386,7 @@ TEST_F(WorksheetWindowTest, AVeryLongLineIsShownCutAndKeptWhole) {
     }
     program.fileAnswers = {FileDialogs::Choice{path, 0}};
     choose("mnufileopen");
-    ASSERT_EQ(book().value(1, 1).toString().size(), 8 << 20);
+    ASSERT_EQ(book().value(1, 1).toString().size(), 4 << 20);
     SheetTableView* view = window->ss()->view();
     const QString shown = view->model()->index(0, 0).data().toString();
     EXPECT_EQ(shown, QString(SheetModel::MaxShownChars, 'x'));
@@ -398,7 +399,7 @@ TEST_F(WorksheetWindowTest, AVeryLongLineIsShownCutAndKeptWhole) {
     QTest::keyClick(entry, Qt::Key_Return);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
     QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_EQ(book().value(1, 1).toString().size(), 8 << 20);
+    EXPECT_EQ(book().value(1, 1).toString().size(), 4 << 20);
     choose("mnuFileSave");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
