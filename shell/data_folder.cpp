@@ -2,6 +2,7 @@
 
 #include "shell/file_paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 bool IsInstalledProgramFolder(const QString& programDir) {
@@ -17,3 +18,5 @@ QString DataFolderFor(const QString& programDir) {
         return FilePaths::GetProgramFilesFolder() + QStringLiteral("/Data/");
     return QDir::cleanPath(programDir) + QStringLiteral("/Data/");
 }
+
+QString ProgramDataFolder() { return DataFolderFor(QCoreApplication::applicationDirPath()); }

@@ -6,4 +6,7 @@
 // installed in one of the system's program folders, else "Data/" beside the program
 // (the build tree).
 QString DataFolderFor(const QString& programDir);
+// The data folder of the running program, which holds the files the build puts beside it
+// (the templates and the schema script), whatever folder the settings name for databases.
+QString ProgramDataFolder();
 bool IsInstalledProgramFolder(const QString& programDir);

@@ -25,8 +25,8 @@ bool isPlainName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
-QString create(const EngineContext& context, const DatabaseTarget& master, PasswordSource* passwords,
-               const QString& name) {
+QString create(const EngineContext& context, const QString& scriptFolder, const DatabaseTarget& master,
+               PasswordSource* passwords, const QString& name) {
     DatabaseTarget fresh = master;
     fresh.database = name;
     const QString connection = fresh.connectionString();
@@ -40,6 +40,7 @@ QString create(const EngineContext& context, const DatabaseTarget& master, Passw
     onFresh.dataSource = 2;
     onFresh.connString = connection;
     onFresh.passwords = passwords;
+    onFresh.accessLoc = scriptFolder;  // where CreateSQLDB reads the script
     try {
         if (!EnginePart<TableStore>(onFresh).CreateSQLDB(connection))
             failure = QStringLiteral("The schema script did not run.");

@@ -20,10 +20,10 @@ bool isPlainName(const QString& name);
 
 // Empty when the database was created; otherwise why not ("The schema script did not
 // run.", the server's text, and whether the half-made database could be removed).
-// context gives the data folder (the schema script) and the host; master is the
-// maintenance database of the server, passwords the source of its password (null:
-// the system's own authentication).
-QString create(const EngineContext& context, const DatabaseTarget& master, PasswordSource* passwords,
-               const QString& name);
+// context gives the host; scriptFolder is the folder of the schema script (the
+// program's data folder, ending in "/"); master is the maintenance database of the
+// server, passwords the source of its password (null: the system's own authentication).
+QString create(const EngineContext& context, const QString& scriptFolder, const DatabaseTarget& master,
+               PasswordSource* passwords, const QString& name);
 
 }  // namespace ServerDatabase

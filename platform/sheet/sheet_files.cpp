@@ -5,6 +5,7 @@
 #include "platform/sheet/sheet_native_file.h"
 #include "platform/sheet/sheet_text.h"
 #include "platform/sheet/sheet_xlsx_file.h"
+#include "platform/workbook/workbook_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,11 +18,38 @@ namespace {
 constexpr qint64 MaxTextBytes = qint64(64) << 20;
 constexpr qint64 MaxNativeBytes = qint64(512) << 20;
 constexpr qint64 MaxTextCells = 4'000'000;
+// One text of a text file is bound as one of a workbook is.
+constexpr qint64 MaxTextField = WorkbookLimits().maxPieceBytes;
 const QString kWiderFormats = QStringLiteral("a workbook (.xlsx) or a worksheet file (.vws)");
+
+// Every byte, a short write continued; the first failure with its reason.
+bool WriteAll(QIODevice& device, const QByteArray& bytes, QString* error) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            *error = device.errorString();
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
 
 bool WriteBytes(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Unbuffered: a write the disk cannot take (a full disk) fails here with its reason.
+    // A buffered one fails only as the file is committed, which then loses the reason and
+    // may even replace the old file with an empty one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (!WriteAll(file, bytes, error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
         *error = file.errorString();
         return false;
     }
@@ -83,8 +111,16 @@ bool TextOfActiveSheet(const SheetBook& book, QByteArray* bytes, QString* error)
     bool tooLong = false;
     for (int r = 1; r <= lastRow && !tooLong; ++r) {
         QVariantList row(width.value(r));
-        for (int c = 1; c <= row.size(); ++c)
+        for (int c = 1; c <= row.size(); ++c) {
             row[c - 1] = s.value(r, c);
+            if (row[c - 1].typeId() == QMetaType::QString && row[c - 1].toString().size() > MaxTextField) {
+                const QString limit = QStringLiteral("%1 MB").arg(MaxTextField >> 20);
+                *error = TooLarge(QStringLiteral("a text file"),
+                                  QStringLiteral("a text of more than %1 in %2").arg(limit, CellAddress::CellRef(r, c)),
+                                  limit + QStringLiteral(" in one text"), QStringLiteral("a worksheet file (.vws)"));
+                return false;
+            }
+        }
         AppendTabRow(text, row);
         tooLong = text.size() > MaxTextBytes;
     }
@@ -99,21 +135,43 @@ bool TextOfActiveSheet(const SheetBook& book, QByteArray* bytes, QString* error)
     return true;
 }
 
+// The text of a file's bytes: UTF-8 or UTF-16 by its byte-order mark, else UTF-8, else
+// a single-byte code page (older files). False for bytes that are no text.
+bool DecodeFileText(const QByteArray& data, QString* text, QString* error) {
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(data);
+    if (marked && (*marked == QStringConverter::Utf16LE || *marked == QStringConverter::Utf16BE)) {
+        QStringDecoder utf16(*marked);
+        *text = utf16.decode(data);
+        if (!utf16.hasError() && !text->contains(QChar(0)))
+            return true;
+    } else if (!data.contains('\0')) {
+        const QByteArrayView body =
+            data.startsWith("\xEF\xBB\xBF") ? QByteArrayView(data).sliced(3) : QByteArrayView(data);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        *text = utf8.decode(body);
+        if (utf8.hasError())
+            *text = QString::fromLatin1(body);
+        return true;
+    }
+    *text = QString();
+    *error = QStringLiteral("the file is no text file");
+    return false;
+}
+
 // Takes the bytes over and lets them go once decoded: a large file is not kept twice.
 bool ReadText(QByteArray data, SheetBook* book, QString* error) {
-    if (data.contains('\0')) {
-        *error = QStringLiteral("the file is no text file");
+    QString text;
+    const bool decoded = DecodeFileText(data, &text, error);
+    data = QByteArray();
+    if (!decoded)
+        return false;
+    QList<QVariantList> rows;
+    const bool withinBound = DecodeTabText(text, MaxTextField, &rows);
+    text = QString();
+    if (!withinBound) {
+        *error = QStringLiteral("the file holds a text longer than %1 MB").arg(MaxTextField >> 20);
         return false;
     }
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(data);
-    if (utf8.hasError())
-        text = QString::fromLatin1(data);  // older files in a single-byte code page
-    data = QByteArray();
-    const QList<QVariantList> rows = DecodeTabText(text);
-    text = QString();
     qint64 cells = 0;
     int width = 0;
     for (const QVariantList& row : rows) {
@@ -191,6 +249,16 @@ bool LoadSheetBook(SheetBook* book, const QString& path, int* format, QString* e
     }
     if (start == QByteArray::fromHex("D0CF11E0A1B11AE1")) {
         *error = QStringLiteral("the file is an old Excel workbook (.xls); save it as an .xlsx workbook first");
+        return false;
+    }
+    // A name that promises a workbook or a worksheet file is not read as text.
+    const int named = SheetFileFormatOfName(path);
+    if (named == SheetFileFormat::Xlsx) {
+        *error = QStringLiteral("the file is no workbook: its name ends in .xlsx, but it holds no .xlsx workbook");
+        return false;
+    }
+    if (named == SheetFileFormat::Native && !IsNativeBookHeader(start)) {
+        *error = QStringLiteral("the file is no worksheet file: its name ends in .vws, but it holds none");
         return false;
     }
     QByteArray bytes;

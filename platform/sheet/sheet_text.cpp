@@ -39,6 +39,14 @@ void AppendTabRow(QString& out, const QVariantList& row) {
 
 QList<QVariantList> DecodeTabText(const QString& text) {
     QList<QVariantList> rows;
+    DecodeTabText(text, text.size(), &rows);
+    return rows;
+}
+
+bool DecodeTabText(const QString& text, qsizetype maxField, QList<QVariantList>* out) {
+    QList<QVariantList>& rows = *out;
+    rows.clear();
+    bool tooLong = false;
     QVariantList row;
     QString field;
     bool quoted = false;    // the field started with a quote
@@ -49,6 +57,10 @@ QList<QVariantList> DecodeTabText(const QString& text) {
     // a time has reserved.
     qsizetype plainStart = -1;
     auto endField = [&](qsizetype end) {
+        if ((plainStart >= 0 ? end - plainStart : field.size()) > maxField) {
+            tooLong = true;
+            return;
+        }
         if (plainStart >= 0)
             field = text.mid(plainStart, end - plainStart);
         row.append(quoted ? QVariant(field) : ParseEntry(field));
@@ -65,7 +77,11 @@ QList<QVariantList> DecodeTabText(const QString& text) {
         rows.append(row);
         row.clear();
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size() && !tooLong; ++i) {
+        if (field.size() > maxField) {
+            tooLong = true;  // a quoted field is refused before it has grown any further
+            break;
+        }
         const QChar ch = text.at(i);
         if (inQuotes) {
             if (ch == '"') {
@@ -95,7 +111,9 @@ QList<QVariantList> DecodeTabText(const QString& text) {
             fieldStarted = true;
         }
     }
-    if (fieldStarted || !row.isEmpty())
+    if (!tooLong && (fieldStarted || !row.isEmpty()))
         endRow(text.size());
-    return rows;
+    if (tooLong)
+        rows.clear();
+    return !tooLong;
 }

@@ -12,3 +12,6 @@ QString EncodeTabText(const QList<QVariantList>& rows);
 // Appends one row as a line of EncodeTabText.
 void AppendTabRow(QString& out, const QVariantList& row);
 QList<QVariantList> DecodeTabText(const QString& text);
+// The same with a bound on one field: false as soon as a field would be longer than
+// maxField characters, and *rows is then left empty.
+bool DecodeTabText(const QString& text, qsizetype maxField, QList<QVariantList>* rows);

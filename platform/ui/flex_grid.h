@@ -199,6 +199,9 @@ public:
     void setCellChecked(int row, int col, int state);
     int cellChecked(int row, int col) const;
     void setCheckOnClick(bool on) { checkOnClick_ = on; }
+    // With a row's check column set, Space anywhere in a row turns over the box of that
+    // column in the row instead of acting on the current cell; -1 (the default) for none.
+    void setRowCheckColumn(int col) { rowCheckCol_ = col; }
     // Data kept with a cell and not shown (a note).
     void setCellData(int row, int col, const QVariant& data);
     QVariant cellData(int row, int col) const;
@@ -289,6 +292,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -355,6 +359,7 @@ private:
     QSet<int> collapsed_;
     bool outlineTree_ = false;
     bool checkOnClick_ = false;
+    int rowCheckCol_ = -1;
     bool editAsText_ = false;
     std::function<bool(int, int)> editFilter_;
     std::function<bool(int, int, const QString&)> editValidator_;

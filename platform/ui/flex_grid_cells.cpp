@@ -147,6 +147,16 @@ void FlexGrid::installDelegate() {
     });
 }
 
+void FlexGrid::keyPressEvent(QKeyEvent* event) {
+    const bool space = event->key() == Qt::Key_Space || event->key() == Qt::Key_Select;
+    if (rowCheckCol_ >= 0 && space && event->modifiers() == Qt::NoModifier && !editor_ && currentRow() >= 0) {
+        toggleCheck(currentRow(), rowCheckCol_);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
 void FlexGrid::toggleCheck(int row, int col) {
     const int state = cellChecked(row, col);
     if (state == 0)

@@ -315,9 +315,14 @@ TEST_P(AboutTest, VersionShowsTheProgramAndDatabaseVersions) {
     AboutDialog empty(EngineContext::global());
     empty.Form_Load();
     EXPECT_EQ(empty.versionText(), "1.0.0 - DB 0");
+
+    // No file name, as Apply leaves it on a server: the server database is still the one
+    // the connection names; no file named on the file kind, no version.
+    exec("INSERT INTO Version (DBVersion) VALUES (7)");
     EngineContext::global().dbName.clear();
-    empty.Form_Load();
-    EXPECT_EQ(empty.versionText(), "1.0.0 - DB 0");
+    AboutDialog unnamed(EngineContext::global());
+    unnamed.Form_Load();
+    EXPECT_EQ(unnamed.versionText(), isPg() ? "1.0.0 - DB 7" : "1.0.0 - DB 0");
 }
 
 VAD_BOTH_KINDS(AboutTest);

@@ -120,7 +120,6 @@ CompileWindow::CompileWindow(EngineContext& context, MainFrame& frame, QWidget* 
     cancel_ = named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
     for (QPushButton* b : {preview_, compile_, download_, detectOutliers_, cancel_})
         buttons->addWidget(b);
-    buttons->addStretch();
 
     gridFrame_ = named(new QGroupBox(this), "Frame3");
     grid_ = named(new FlexGrid(gridFrame_), "fg");
@@ -133,9 +132,13 @@ CompileWindow::CompileWindow(EngineContext& context, MainFrame& frame, QWidget* 
     top->addWidget(formula);
     top->addWidget(options);
     top->addLayout(buttons);
+    top->setAlignment(buttons, Qt::AlignTop);
+    // The options keep their designed height: the grid takes the rest of a maximised
+    // window, and the space stays empty while the grid is hidden.
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(top);
     outer->addWidget(gridFrame_, 1);
+    outer->addStretch();
 
     // The designed choices, kept when loading stops early; nothing to download yet.
     byProduct_->setChecked(true);

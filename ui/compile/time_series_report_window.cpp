@@ -132,10 +132,13 @@ TimeSeriesReportWindow::TimeSeriesReportWindow(EngineContext& context, MainFrame
     secondRow->addWidget(periodicity, 26);
     secondRow->addWidget(exportFormat, 19);
     secondRow->addStretch(31);
+    // The options keep their designed height: the report takes the rest of a maximised
+    // window, and the space stays empty while the report is hidden.
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(firstRow);
     outer->addLayout(secondRow);
     outer->addWidget(reportFrame_, 1);
+    outer->addStretch();
 
     // The designed choices, kept when loading stops early.
     index_->setChecked(true);

@@ -106,7 +106,9 @@ QWidget* ConfigWindow::buildEnvironmentFrame() {
     country_->setInsertPolicy(QComboBox::NoInsert);
     country_->setEditText(QStringLiteral("--Select a Country --"));
     country_->setCompleter(nullptr);
-    country_->lineEdit()->installEventFilter(this);
+    // The box itself: its line edit has the box as focus proxy, and the box hands the
+    // keys on to it directly, past any filter on the line edit.
+    country_->installEventFilter(this);
     locationLabel_ = named(new QLabel(QStringLiteral("Defalt Database File Location:"), environmentFrame_), "Label3");
     databaseLabel_ =
         named(new QLabel(QStringLiteral("Default VAD Database: (eg. vad.db3)"), environmentFrame_), "Label5");
@@ -209,7 +211,7 @@ QWidget* ConfigWindow::buildButtonRow() {
 }
 
 bool ConfigWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == country_->lineEdit() && event->type() == QEvent::KeyRelease)
+    if (watched == country_ && event->type() == QEvent::KeyRelease)
         cmbCountry_KeyUp(*static_cast<QKeyEvent*>(event));
     return ChildWindow::eventFilter(watched, event);
 }

@@ -84,9 +84,13 @@ bool ConfigWindow::moveWeightDate(const QDate& to) {
 void ConfigWindow::cmdOK_Click() {
     const int kind = chosenKind();
     ConnectionParts parts = ParseConnectionString(connectionString_->text(), false);
-    // A connection of the other kind than the one chosen names no database of that kind.
-    if (parts[PartProvider].isEmpty() || parts[PartDataSource].isEmpty() ||
-        parts[PartProvider] != (kind == 1 ? ProviderSQLite : ProviderPostgreSQL)) {
+    // A file is named by the location and name boxes, checked below, whatever the
+    // connection box held before; a server database only by a connection of its kind.
+    if (kind == 1 && parts[PartProvider] != ProviderSQLite) {
+        parts = ConnectionParts();
+        parts[PartProvider] = ProviderSQLite;
+    }
+    if (kind == 2 && (parts[PartProvider] != ProviderPostgreSQL || parts[PartDataSource].isEmpty())) {
         UserPrompts::inform(QStringLiteral("Datasource information is not provided, please re-configure."));
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/db/connections.h"
 #include "platform/db/database_target.h"
+#include "shell/data_folder.h"
 #include "shell/error_reporter.h"
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
@@ -52,7 +53,7 @@ void ConfigWindow::showConnection(const QString& connection, int kind) {
 }
 
 // Choosing a kind changes the window only; Apply stores the kind together with its
-// connection.
+// connection. The labels and the file tools follow the kind shown at once.
 void ConfigWindow::chooseKind(int kind) {
     const QString stored = SettingsStore::current().read(SettingKey::ConnectionString);
     if (kindOfProvider(ParseConnectionString(stored, false)[PartProvider]) == kind)
@@ -60,7 +61,7 @@ void ConfigWindow::chooseKind(int kind) {
     else
         showConnection(kProviderOnly[kind], kind);
     showStatus(QStringLiteral("Unknown"), QColor(255, 128, 0), false);
-    create_->setText(kind == 1 ? QStringLiteral("Create SQLite DB") : QStringLiteral("Create PostgreSQL DB"));
+    SetProviderLabels(kind);
 }
 
 void ConfigWindow::showStatus(const QString& text, const QColor& colour, bool bold) {
@@ -170,10 +171,15 @@ QString ConfigWindow::workingFile() const {
 
 void ConfigWindow::cmdCreate_Click() {
     if (chosenKind() == 2) {
-        ServerDatabaseDialog window(context(), this);
+        ServerDatabaseDialog window(context(), ProgramDataFolder(), this);
         window.exec();
-        if (window.created())
+        if (window.created()) {
             environmentFrame_->setTitle(QStringLiteral("VAD database is created successfully!"));
+            // The new database is what "Configure DataSource" starts from; it becomes
+            // the working one only through Apply.
+            showConnection(window.createdConnection(), 2);
+            showStatus(QStringLiteral("Unknown"), QColor(255, 128, 0), false);
+        }
         return;
     }
     createFileDatabase();

@@ -19,8 +19,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-ServerDatabaseDialog::ServerDatabaseDialog(const EngineContext& context, QWidget* parent)
-    : QDialog(parent), context_(context) {
+ServerDatabaseDialog::ServerDatabaseDialog(const EngineContext& context, const QString& scriptFolder, QWidget* parent)
+    : QDialog(parent), context_(context), scriptFolder_(scriptFolder) {
     setObjectName(QStringLiteral("frmCreateSQLDB"));
     setWindowTitle(QStringLiteral("VAV Ozavudaziro Create SQL Database"));
 
@@ -172,13 +172,16 @@ void ServerDatabaseDialog::createDatabase() {
     QString failure;
     {
         WaitCursor wait;
-        failure = ServerDatabase::create(context_, master, passwords, name);
+        failure = ServerDatabase::create(context_, scriptFolder_, master, passwords, name);
     }
     if (!failure.isEmpty()) {
         UserPrompts::show({QMessageBox::Critical, kConfigTitle, QStringLiteral("SQL DB is not created. ") + failure});
         return;
     }
     created_ = true;
+    DatabaseTarget fresh = master;
+    fresh.database = name;
+    createdConnection_ = fresh.connectionString();
     UserPrompts::show({QMessageBox::Information, kConfigTitle,
                        QStringLiteral("A new VAD SQL database is created successfully. \n"
                                       "Please use 'Configure DataSource' to make it as your default database.")});

@@ -15,11 +15,15 @@ struct DatabaseTarget;
 class ServerDatabaseDialog : public QDialog {
     Q_OBJECT
 public:
-    // The engine context gives the data folder (the schema script) and the host.
-    explicit ServerDatabaseDialog(const EngineContext& context, QWidget* parent = nullptr);
+    // The engine context gives the host; the schema script is read from scriptFolder
+    // (the program's data folder, ending in "/").
+    ServerDatabaseDialog(const EngineContext& context, const QString& scriptFolder, QWidget* parent = nullptr);
 
     // True once a database was created while the window was open.
     bool created() const { return created_; }
+    // The connection string of the database created last (no password in it); empty
+    // before one is.
+    QString createdConnection() const { return createdConnection_; }
 
 private:
     void chooseAuthentication();
@@ -29,7 +33,9 @@ private:
     bool masterTarget(DatabaseTarget& target);
 
     const EngineContext& context_;
+    const QString scriptFolder_;
     bool created_ = false;
+    QString createdConnection_;
     QLineEdit* txtSQLServer_;
     QRadioButton* optNT_;
     QRadioButton* optSQL_;

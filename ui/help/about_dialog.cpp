@@ -3,6 +3,8 @@
 #include "engine/store/engine_context.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/table_store.h"
+#include "platform/core/app_error.h"
+#include "platform/db/database_target.h"
 #include "shell/program_version.h"
 #include "shell/user_prompts.h"
 
@@ -69,10 +71,25 @@ AboutDialog* AboutDialog::showAbout(const EngineContext& context, QWidget* paren
     return window;
 }
 
+// The name of the database in use: its file's, or on a server, which keeps no file name,
+// the database the connection names.
+QString AboutDialog::databaseInUse() const {
+    if (!context_.dbName.isEmpty())
+        return context_.dbName;
+    try {
+        const DatabaseTarget target = DatabaseTarget::fromConnectionString(context_.connString);
+        if (target.kind == DatabaseTarget::Kind::Server)
+            return target.database;
+    } catch (const AppError&) {
+        // no database configured
+    }
+    return {};
+}
+
 void AboutDialog::Form_Load() {
     int version = 0;
     try {
-        if (!EnginePart<TableStore>(context_).GetDBVersion(context_.dbName, version))
+        if (!EnginePart<TableStore>(context_).GetDBVersion(databaseInUse(), version))
             version = 0;
     } catch (...) {
         version = 0;

@@ -22,6 +22,8 @@ public:
     QString versionText() const;
 
 private:
+    QString databaseInUse() const;
+
     const EngineContext& context_;
     QLabel* version_;
 };

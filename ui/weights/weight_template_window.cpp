@@ -76,7 +76,10 @@ WeightTemplateWindow::WeightTemplateWindow(EngineContext& context, MainFrame& fr
     layout->addWidget(left, 29);
     layout->addWidget(itemFrame_, 71);
 
+    // The ticks are all the user changes in the classification: Space turns the row's
+    // over wherever the current cell is, and typing finds a row, editing no text.
     items_->setCheckOnClick(true);
+    items_->setRowCheckColumn(WeightTemplateItemCol::Code);
     areas_->setCheckOnClick(true);
     connect(levelList_, &QComboBox::activated, this, [this] { cmbDigit_Click(); });
     connect(mixedLevels_, &QCheckBox::clicked, this, [this] { cmbDigit_Click(); });
@@ -180,7 +183,6 @@ void WeightTemplateWindow::LoadCoicopGrid(const QueryResult& rows) {
         if (row % 2 == 0)
             items_->setRangeBackColor(row, WeightTemplateItemCol::Code, row, WeightTemplateItemCol::Desc, kShade);
     }
-    items_->setEditable(true);
     items_->setUserResizing(true);
     items_->setWordWrap(true);
 }

@@ -14,11 +14,36 @@ namespace {
 
 const QString kErrorSource = QStringLiteral("frmMain.mnuFileSaveDB");
 
+bool inBlock(const QList<QVariantList>& block, int row, int col) {
+    return row >= 0 && row < block.size() && col >= 0 && col < block.at(row).size();
+}
+
 // A cell of the block; one outside it fails the command, as a subscript out of range.
 QString blockText(const QList<QVariantList>& block, int row, int col) {
-    if (row < 0 || row >= block.size() || col < 0 || col >= block.at(row).size())
+    if (!inBlock(block, row, col))
         throw AppError(9, QStringLiteral("Subscript out of range"));
     return block.at(row).at(col).toString();
+}
+
+// The outlet sheet's five tested headers in row 2, read by the given reader of cells.
+template <class Read>
+bool outletHeadersIn(const QList<QVariantList>& block, Read read) {
+    const std::pair<int, const char*> headers[] = {
+        {0, "Outlet SN*"}, {1, "Outlet ID*"}, {2, "Outlet Name*"}, {4, "Description"}, {5, "Area Compilable"}};
+    for (const auto& [col, header] : headers)
+        if (read(block, 1, col) != QLatin1String(header))
+            return false;
+    return true;
+}
+
+// An outlet sheet written over an item-weight sheet keeps the item sheet's A1 above the
+// outlet headers: neither sheet can be stored from such a book.
+bool holdsTwoKindsOfSheet(const QList<QVariantList>& block) {
+    auto cell = [](const QList<QVariantList>& b, int row, int col) {
+        return inBlock(b, row, col) ? b.at(row).at(col).toString() : QString();
+    };
+    const QString a1 = cell(block, 0, 0);
+    return (a1 == QLatin1String("COICOP-ICP") || a1 == QLatin1String("COICOP Code")) && outletHeadersIn(block, cell);
 }
 
 bool askToDistribute() {
@@ -52,12 +77,7 @@ int WorksheetWindow::WhatIsThisSh(const QList<QVariantList>& inArr) {
     if (a1 == QLatin1String("COICOP-ICP") ||
         (a1 == QLatin1String("COICOP Code") && b1 == QLatin1String("Level") && c1 == QLatin1String("Description")))
         return SheetKind::ItemWeights;
-    const bool outletHeaders = blockText(inArr, 1, 0) == QLatin1String("Outlet SN*") &&
-                               blockText(inArr, 1, 1) == QLatin1String("Outlet ID*") &&
-                               blockText(inArr, 1, 2) == QLatin1String("Outlet Name*") &&
-                               blockText(inArr, 1, 4) == QLatin1String("Description") &&
-                               blockText(inArr, 1, 5) == QLatin1String("Area Compilable");
-    if (!outletHeaders)
+    if (!outletHeadersIn(inArr, blockText))
         return SheetKind::Unknown;
     return inArr.first().size() - 1 == 6 ? SheetKind::Outlets : SheetKind::OutletsOfAnotherWidth;
 }
@@ -87,6 +107,13 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
         }
         const QList<QVariantList> block = worksheetBlock();
         book().setSelection(1, 1, 1, 1);
+        if (holdsTwoKindsOfSheet(block)) {
+            UserPrompts::inform(QStringLiteral(
+                "This worksheet holds two kinds of sheet in one book: an outlet sheet written over an item-weight "
+                "sheet, whose first row is still there. Nothing has been saved to the database. Start a new "
+                "worksheet (File, New), write the sheet again, then save it."));
+            return;
+        }
         ZOREngine engine(context());
         const int kind = WhatIsThisSh(block);
         // Formulas are stored as the values they give.

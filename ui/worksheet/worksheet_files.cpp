@@ -88,7 +88,7 @@ bool WorksheetWindow::openFile(const QString& path) {
     int format = 0;
     QString error;
     if (!LoadSheetBook(&book(), path, &format, &error)) {
-        UserPrompts::inform(QStringLiteral("Error Loading file!"));
+        UserPrompts::inform(QStringLiteral("Error Loading file!\n") + path + QStringLiteral(": ") + error);
         return false;
     }
     setWindowTitle(path);

@@ -366,6 +366,82 @@ TEST(SheetFiles, AFileThatCannotBeReadLeavesTheBookAsItWas) {
     }
 }
 
+// A text file in UTF-16 with its byte-order mark reads as one in UTF-8 does; a file is
+// read as what its name promises or refused; one text of a text file is bound as one of
+// a workbook is (4 MB), the bound itself read whole.
+TEST(SheetFiles, TextFilesByTheirMarkAndFilesByTheirNames) {
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("Code\tCaf\u00e9 cr\u00e8me\r\n'0110\t\u20ac 12\r\n");
+    auto utf16 = [&text](bool little) {
+        QByteArray bytes = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar ch : text) {
+            const char hi = char(ch.unicode() >> 8), lo = char(ch.unicode() & 0xFF);
+            bytes.append(little ? lo : hi).append(little ? hi : lo);
+        }
+        return bytes;
+    };
+    const QString mb4(qsizetype(4) << 20, QLatin1Char('x'));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString refusal;  // empty: read as text
+        QStringList cells = {QStringLiteral("Code"), QStringLiteral("Caf\u00e9 cr\u00e8me"), QStringLiteral("0110"),
+                             QStringLiteral("\u20ac 12")};
+    };
+    const Case cases[] = {
+        {"little.txt", utf16(true), {}},
+        {"big.txt", utf16(false), {}},
+        {"marked.txt", "\xEF\xBB\xBF" + text.toUtf8(), {}},
+        {"text.xlsx", text.toUtf8(), QStringLiteral("the file is no workbook")},
+        {"text.vws", text.toUtf8(), QStringLiteral("the file is no worksheet file")},
+        {"4 MB.txt", (mb4 + QStringLiteral("\tb\r\n")).toUtf8(), {}, {mb4, QStringLiteral("b")}},
+        {"4 MB and one.txt", (mb4 + QStringLiteral("y\tb\r\n")).toUtf8(),
+         QStringLiteral("the file holds a text longer than 4 MB")},
+        {"4 MB and one quoted.txt", (QStringLiteral("a\t\"") + mb4 + QStringLiteral("\ty\"\r\n")).toUtf8(),
+         QStringLiteral("the file holds a text longer than 4 MB")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteTestFile(dir.filePath(QString::fromUtf8(c.name)), c.bytes);
+        SheetBook book;
+        book.setEntry(1, 1, QStringLiteral("keep"));
+        int format = 0;
+        QString error;
+        const bool read = LoadSheetBook(&book, path, &format, &error);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
+            EXPECT_EQ(book.text(1, 1), QStringLiteral("keep"));
+            continue;
+        }
+        ASSERT_TRUE(read) << error.toStdString();
+        EXPECT_EQ(format, SheetFileFormat::Text);
+        QStringList cells;
+        for (int r = 1; r <= book.lastRow(); ++r)
+            for (int col = 1; col <= book.lastCol(); ++col)
+                cells << book.text(r, col);
+        EXPECT_EQ(cells, c.cells);
+    }
+
+    // Nor is a text file written that the reader would refuse: the old file stays.
+    SheetBook book;
+    book.setValue(1, 1, QStringLiteral("ok"));
+    book.setValue(2, 3, mb4 + QStringLiteral("y"));
+    const QString previous = WriteTestFile(dir.filePath(QStringLiteral("previous.txt")), "previous");
+    QString error;
+    EXPECT_FALSE(SaveSheetBook(book, previous, SheetFileFormat::Text, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("the sheet is too large for a text file: it would hold a text of more "
+                                                "than 4 MB in C2")))
+        << error.toStdString();
+    EXPECT_EQ(ReadTestFile(previous), QByteArray("previous"));
+    book.setValue(2, 3, mb4);
+    ASSERT_TRUE(SaveSheetBook(book, previous, SheetFileFormat::Text, &error)) << error.toStdString();
+    SheetBook back;
+    int format = 0;
+    ASSERT_TRUE(LoadSheetBook(&back, previous, &format, &error)) << error.toStdString();
+    EXPECT_EQ(back.text(2, 3), mb4);
+}
+
 TEST(SheetFiles, AFailedSaveKeepsTheOldFile) {
     QTemporaryDir dir;
     SheetBook book;

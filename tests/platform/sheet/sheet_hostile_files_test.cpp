@@ -18,8 +18,8 @@
 namespace {
 
 // Well above what a sound read of these files takes, far below what the unbounded one
-// took. The large files that are read whole take more: a line of 60 MB is 120 MB of text
-// in memory, held twice while it is parsed, and 200,000 rows go through a list each.
+// took. The large files take more: a line of 60 MB is 120 MB of text in memory before
+// its one text is refused, and 200,000 rows go through a list each.
 constexpr qint64 kPeakBoundKb = 192 * 1024;
 constexpr qint64 kLargeFilePeakBoundKb = 320 * 1024;
 
@@ -86,7 +86,7 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
         ragged += "v" + QByteArray::number(r) + "\r\n";
     const QString raggedPath = WriteTestFile(dir.filePath(QStringLiteral("ragged.txt")), ragged);
 
-    // One line of 60 MB: read and kept whole.
+    // One line of 60 MB: one text longer than a workbook's may be.
     QByteArray longLine(60 << 20, 'x');
     longLine += "\tend\r\n";
     const QString longPath = WriteTestFile(dir.filePath(QStringLiteral("long line.txt")), longLine);
@@ -119,9 +119,9 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
          kLargeFilePeakBoundKb},
         {"one 60 MB line",
          {QStringLiteral("open"), longPath},
+         QStringLiteral("the file holds a text longer than 4 MB"),
          {},
-         QStringLiteral("2"),
-         QString::number(60 << 20),
+         {},
          kLargeFilePeakBoundKb},
     };
     for (const Case& c : cases) {

@@ -13,8 +13,10 @@
 #include "ui/shared/compilation_date_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -116,17 +118,33 @@ TEST_F(ConfigWindowTest, WithoutWeightRowsTheListHoldsTheStoredMonth) {
     EXPECT_EQ(w->loadedWeightDate(), QDate(2000, 1, 1));
 }
 
+// Typed as a person types: a click into the box, then keys to whatever has the focus.
 TEST_F(ConfigWindowTest, CountryCompletesWhateverTheCase) {
     auto w = load();
+    w->show();
+    QApplication::setActiveWindow(w.get());
     auto* country = child<QComboBox>(*w, "cmbCountry");
-    ASSERT_GT(country->count(), 0);
+    ASSERT_GT(country->count(), 1);
+    const QString first = country->itemText(0);
     const QString last = country->itemText(country->count() - 1);
-    country->setEditText(QString());
-    QTest::keyClicks(country->lineEdit(), last.left(3).toLower());
-    EXPECT_EQ(country->currentText(), last);
+    for (const QString& typed : {QStringLiteral("nam"), last.left(3).toLower(), first.left(2).toUpper()}) {
+        SCOPED_TRACE(typed.toStdString());
+        country->setEditText(QString());
+        QTest::mouseClick(country->lineEdit(), Qt::LeftButton);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        // The first listed country that begins so, its rest selected to be typed over.
+        QString expected;
+        for (int i = 0; i < country->count() && expected.isEmpty(); ++i)
+            if (country->itemText(i).startsWith(typed, Qt::CaseInsensitive))
+                expected = country->itemText(i);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(country->currentText(), expected);
+        EXPECT_EQ(country->lineEdit()->selectedText(), expected.mid(typed.size()));
+    }
     // Backspace removes the completed rest and completes nothing.
-    QTest::keyClick(country->lineEdit(), Qt::Key_Backspace);
-    EXPECT_EQ(country->currentText(), last.left(3));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(country->currentText(), first.left(2));
 }
 
 TEST_F(ConfigWindowTest, SetCompilationDateShowsTheDateSetter) {
@@ -189,12 +207,63 @@ TEST_F(ConfigWindowTest, SwitchesToAServerDatabaseAndBackToTheFile) {
     EXPECT_EQ(EngineContext::global().accessLoc + EngineContext::global().dbName, work);
 }
 
+// A window loaded on a server configuration, switched to the file kind: the labels and
+// the file tools follow at once, and Apply takes the file the boxes name.
+TEST_F(ConfigWindowTest, BackFromAServerTheLabelsAndApplyFollowTheKindShown) {
+    storeServer(ServerConnectionString(QStringLiteral("127.0.0.1"), 1, QStringLiteral("nowhere"), QStringLiteral("u")));
+    auto w = load();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    program.clear();
+    const struct {
+        const char* option;
+        const char* location;
+        const char* database;
+        const char* create;
+        bool fileTools;
+    } kinds[] = {
+        {"optAccess", "Default Database File Location:", "Default VAD Database (e.g., VAD.DB3):", "Create SQLite DB",
+         true},
+        {"optSQL", "PostgreSQL Server Name:", "PostgreSQL Database Name:", "Create PostgreSQL DB", false},
+        {"optAccess", "Default Database File Location:", "Default VAD Database (e.g., VAD.DB3):", "Create SQLite DB",
+         true},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.option);
+        QTest::mouseClick(child<QRadioButton>(*w, kind.option), Qt::LeftButton);
+        EXPECT_EQ(child<QLabel>(*w, "Label3")->text(), QString::fromUtf8(kind.location));
+        EXPECT_EQ(child<QLabel>(*w, "Label5")->text(), QString::fromUtf8(kind.database));
+        EXPECT_EQ(child<QPushButton>(*w, "cmdCreate")->text(), QString::fromUtf8(kind.create));
+        for (const char* tool : {"cmdRepair", "cmdUpdate", "txtNewCPIDB", "chkDefaultDB"})
+            EXPECT_EQ(child<QWidget>(*w, tool)->isEnabled(), kind.fileTools) << tool;
+    }
+
+    for (const auto& [box, text] : {std::pair{"txtDbLocation", folder}, {"txtCPIDB", QStringLiteral("work.db3")}}) {
+        QTest::mouseClick(child(*w, box), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+    click(*w, "cmdOK");
+    EXPECT_TRUE(program.saw(QStringLiteral("Settings have been successfully applied.")))
+        << program.texts().join('|').toStdString();
+    EXPECT_EQ(stored("DataSource"), QStringLiteral("1"));
+    EXPECT_EQ(stored("ConnectionString"), FileConnectionString(work));
+    EXPECT_EQ(EngineContext::global().dataSource, 1);
+    EXPECT_EQ(EngineContext::global().connString, FileConnectionString(work));
+}
+
 TEST_F(ConfigWindowTest, CreatesAServerDatabaseAppliesItAndStartsOnIt) {
     PgTestServer* server = PgTestServer::instance();
     if (PgServerMissing())
         GTEST_SKIP() << kNoPgServer;
     const QString database = QStringLiteral("vad_made_in_window");
     serverDatabases << database;
+    // The databases live in a folder of their own: the schema script stays beside the
+    // program.
+    const QString elsewhere = folder + QStringLiteral("elsewhere/");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    EngineContext::global().accessLoc = elsewhere;
+    settings.write(QStringLiteral("DefaultAccessLoc"), elsewhere);
     auto w = load();
     child<QRadioButton>(*w, "optSQL")->click();
     whenModal<ServerDatabaseDialog>([&](ServerDatabaseDialog* d) {
@@ -211,9 +280,21 @@ TEST_F(ConfigWindowTest, CreatesAServerDatabaseAppliesItAndStartsOnIt) {
     EXPECT_EQ(child<QGroupBox>(*w, "fraEnvironment")->title(), QStringLiteral("VAD database is created successfully!"));
     EXPECT_TRUE(server->databaseExists(database));
     EXPECT_TRUE(settings.writes.isEmpty());  // not the working database until applied
+    EXPECT_EQ(child(*w, "txtConnStr")->text(), server->connectionString(database));
 
-    answerDialogWithServer(database, QString());
+    // "Configure DataSource" starts from the database just made: OK takes it as it stands.
+    QStringList shown;
+    whenModal<ConnectionDialog>([&](ConnectionDialog* d) {
+        shown << (d->findChild<QRadioButton*>(QStringLiteral("optServer"))->isChecked() ? "server" : "file")
+              << d->findChild<QLineEdit*>(QStringLiteral("txtHost"))->text()
+              << QString::number(d->findChild<QSpinBox*>(QStringLiteral("spnPort"))->value())
+              << d->findChild<QLineEdit*>(QStringLiteral("txtDatabase"))->text()
+              << d->findChild<QLineEdit*>(QStringLiteral("txtUser"))->text();
+        QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
     click(*w, "cmdDataSource");
+    EXPECT_EQ(shown,
+              (QStringList{"server", server->host(), QString::number(server->port()), database, server->user()}));
     EXPECT_EQ(w->statusText(), QStringLiteral("On Line"));
     click(*w, "cmdOK");
     EXPECT_EQ(stored("ConnectionString"), server->connectionString(database));

@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(CreateServerDbTest, CreatesTheDatabaseWithTheSchema) {
-    ServerDatabaseDialog w(EngineContext::global());
+    ServerDatabaseDialog w(EngineContext::global(), folder);
     fill(w, QStringLiteral("vad_new_ok"));
     create(w);
     EXPECT_TRUE(w.created());
@@ -67,7 +67,7 @@ TEST_F(CreateServerDbTest, CreatesTheDatabaseWithTheSchema) {
 
     // The same name again: refused by the server, and the first database stays.
     program.clear();
-    ServerDatabaseDialog again(EngineContext::global());
+    ServerDatabaseDialog again(EngineContext::global(), folder);
     fill(again, QStringLiteral("vad_new_ok"));
     create(again);
     EXPECT_FALSE(again.created());
@@ -81,7 +81,7 @@ TEST_F(CreateServerDbTest, FailingScriptLeavesNoDatabase) {
     ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
     script.write("CREATE TABLE tblfine (id integer);\nGO\nCREATE TABLE tblbroken (id no_such_type);\nGO\n");
     script.close();
-    ServerDatabaseDialog w(EngineContext::global());
+    ServerDatabaseDialog w(EngineContext::global(), folder);
     fill(w, QStringLiteral("vad_new_failing"));
     create(w);
     EXPECT_FALSE(w.created());
@@ -110,7 +110,7 @@ TEST_F(CreateServerDbTest, RefusalsContactNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         program.clear();
-        ServerDatabaseDialog w(EngineContext::global());
+        ServerDatabaseDialog w(EngineContext::global(), folder);
         w.findChild<QRadioButton*>(QStringLiteral("optSQL"))->setChecked(true);
         w.findChild<QLineEdit*>(QStringLiteral("txtSQLServer"))->setText(QString::fromUtf8(c.server));
         w.findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(QString::fromUtf8(c.user));
@@ -124,7 +124,7 @@ TEST_F(CreateServerDbTest, RefusalsContactNothing) {
 }
 
 TEST_F(CreateServerDbTest, TestConnectionReportsBothWays) {
-    ServerDatabaseDialog w(EngineContext::global());
+    ServerDatabaseDialog w(EngineContext::global(), folder);
     fill(w, QStringLiteral("unused"));
     w.findChild<QPushButton*>(QStringLiteral("cmdTestConn"))->click();
     EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Text connection succeeded! ")});

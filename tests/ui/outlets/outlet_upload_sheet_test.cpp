@@ -10,6 +10,7 @@
 #include "ui/outlets/outlet_window.h"
 #include "ui/worksheet/worksheet_window.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -123,6 +124,45 @@ TEST_P(OutletUploadSheetTest, WrittenOverAWiderSheetTheOldCellsStayAndTheWidthIs
     worksheet->mnuFileSaveDB_Click();
     EXPECT_EQ(program.texts(),
               QStringList{"Worksheet Error, you may have extra columns or worksheet format has been changed."});
+}
+
+// The outlet sheet written over an open item-weight sheet of either form, then saved:
+// the save names the two kinds of sheet in one book and stores nothing of either.
+TEST_P(OutletUploadSheetTest, WrittenOverAnItemWeightSheetTheSaveNamesTheTwoKinds) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const int shop = outlet("O-1", "Corner Shop", 5);
+    exec("INSERT INTO tblItemWeight (ItemCode, ItemDesc, ItemLevel, Area, Weight, ItemSeq) "
+         "VALUES ('old', 'Old', 1, 'A9', 1, 1)");
+    const QStringList forms[] = {{"COICOP-ICP", "Level", "Description", "AR01", "AR02", "AR03", "AR04", "AR05"},
+                                 {"COICOP Code", "Level", "Description", "AR01"}};
+    for (const QStringList& headings : forms) {
+        SCOPED_TRACE(headings.first().toStdString());
+        WorksheetWindow* worksheet = WorksheetWindow::open(ctx, frame);
+        SheetBook& book = worksheet->book();
+        book.clear();
+        for (int c = 0; c < headings.size(); ++c)
+            book.setEntry(1, c + 1, headings.at(c));
+        for (int r = 2; r <= 6; ++r)
+            for (int c = 1; c <= headings.size(); ++c)
+                book.setEntry(r, c,
+                              c == 1   ? QStringLiteral("'01.1.%1").arg(r)
+                              : c == 2 ? QStringLiteral("5")
+                              : c == 3 ? QStringLiteral("Item")
+                                       : QString::number(r + c));
+        write();
+        ASSERT_EQ(book.text(2, 2), "Outlet ID*");
+        program.clear();
+        worksheet->menuItem(QStringLiteral("mnuFileSaveDB"))->trigger();
+        ASSERT_EQ(program.texts().size(), 1) << program.texts().join('|').toStdString();
+        EXPECT_TRUE(program.texts().first().startsWith(
+            "This worksheet holds two kinds of sheet in one book: an outlet sheet written over an item-weight sheet"))
+            << program.texts().first().toStdString();
+        EXPECT_EQ(count("tblEst"), 1);
+        EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {shop}).toString(), "Corner Shop");
+        EXPECT_EQ(count("tblItemWeight"), 1);
+        EXPECT_EQ(scalar("SELECT ItemCode FROM tblItemWeight").toString(), "old");
+    }
 }
 
 TEST_P(OutletUploadSheetTest, WithoutOutletsTheSheetHasItsHeadingsOnly) {

@@ -248,14 +248,14 @@ TEST_P(ItemWeightSheetsTest, ClicksAndSpaceUntickWhatGenerateLeavesOut) {
     ClickCheckBox(*items, 4, 0);
     ClickCheckBox(*items, 4, 0);
     EXPECT_EQ(items->cellChecked(4, 0), kChecked);
-    QTest::keyClick(items, Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(items->cellChecked(4, 0), kUnchecked);
-    QTest::keyClick(items, Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(items->cellChecked(4, 0), kChecked);
     ClickBesideCheckBox(*areas, 2, 0);
     EXPECT_EQ(areas->cellChecked(2, 0), kUnchecked);
-    QTest::keyClick(areas, Qt::Key_Space);
-    QTest::keyClick(areas, Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(areas->cellChecked(2, 0), kUnchecked);
 
     QTest::mouseClick(child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
@@ -263,6 +263,59 @@ TEST_P(ItemWeightSheetsTest, ClicksAndSpaceUntickWhatGenerateLeavesOut) {
     EXPECT_EQ(sheetRows(), (QStringList{"COICOP Code|Level|Description|AR01|AR03|Total",
                                         items->text(2, 0) + "|5|" + items->text(2, 3) + "|||",
                                         items->text(4, 0) + "|5|" + items->text(4, 3) + "|||"}));
+}
+
+// Space turns the row's tick over wherever the focus stands in the row, and no key edits
+// a description there: the template carries every description whole.
+TEST_P(ItemWeightSheetsTest, SpaceTurnsTheRowsTickWhereverTheFocusIsInTheRow) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    addAreas({"AR01"});
+    WeightTemplateWindow* w = openTemplate();
+    ASSERT_NE(w, nullptr);
+    w->resize(900, 600);
+    QApplication::setActiveWindow(w->window());
+    auto* items = child<FlexGrid>(w, "vsfg");
+    ASSERT_GT(items->rows(), 4);
+    for (int r = 5; r < items->rows(); ++r)
+        items->setCellChecked(r, 0, kUnchecked);
+    QStringList rowsBefore;
+    for (int r = 1; r <= 4; ++r)
+        rowsBefore << QStringList{items->text(r, 0), items->text(r, 1), items->text(r, 2), items->text(r, 3)}.join('|');
+
+    const struct {
+        int row, col;
+    } cells[] = {{1, WeightTemplateItemCol::Desc},
+                 {2, WeightTemplateItemCol::Level},
+                 {3, WeightTemplateItemCol::Coicop},
+                 {1, WeightTemplateItemCol::Desc}};
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(cell.row).arg(cell.col).toStdString());
+        ClickCell(*items, cell.row, cell.col);
+        QCoreApplication::processEvents();
+        const int before = items->cellChecked(cell.row, WeightTemplateItemCol::Code);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(items->cellChecked(cell.row, WeightTemplateItemCol::Code),
+                  before == kChecked ? kUnchecked : kChecked);
+        EXPECT_EQ(items->cellEditor(), nullptr);
+        // Letters find a row; they type nothing into a description.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xy"));
+        EXPECT_EQ(items->cellEditor(), nullptr);
+    }
+    QStringList rowsAfter;
+    for (int r = 1; r <= 4; ++r)
+        rowsAfter << QStringList{items->text(r, 0), items->text(r, 1), items->text(r, 2), items->text(r, 3)}.join('|');
+    EXPECT_EQ(rowsAfter, rowsBefore);
+
+    // Rows 1 and 4 stay ticked (row 1 turned twice), rows 2 and 3 not.
+    QTest::mouseClick(child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(program.texts().isEmpty());
+    EXPECT_EQ(sheetRows(), (QStringList{"COICOP Code|Level|Description|AR01|Total",
+                                        items->text(1, 0) + "|5|" + items->text(1, 3) + "||",
+                                        items->text(4, 0) + "|5|" + items->text(4, 3) + "||"}));
+    EXPECT_FALSE(items->text(1, 3).trimmed().isEmpty());
 }
 
 TEST_P(ItemWeightSheetsTest, NothingTickedSaysWhatIsMissing) {

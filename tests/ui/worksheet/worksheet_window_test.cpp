@@ -6,6 +6,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/file_dialogs.h"
+#include "tests/support/test_files.h"
 #include "tests/ui/worksheet/worksheet_fixture.h"
 
 #include <QDir>
@@ -169,12 +170,21 @@ TEST_F(WorksheetWindowTest, OpenShowsTheFileAndItsPathAndABadFileIsRefused) {
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
     cut.write(bytes.left(bytes.size() / 2));
     cut.close();
-    program.fileAnswers = {FileDialogs::Choice{bad, 0}};
-    choose("mnufileopen");
-    EXPECT_EQ(program.texts(), QStringList{"Error Loading file!"});
-    EXPECT_EQ(book().text(1, 1), "from file");
-    EXPECT_EQ(window->fileName(), good);
-    EXPECT_EQ(window->windowTitle(), good);
+    // And a text file named as a workbook: refused as no workbook, with the reason.
+    const QString text = WriteTestFile(dir.filePath("text.xlsx"), "Code\tWeight\r\n");
+    for (const QString& path : {bad, text}) {
+        SCOPED_TRACE(path.toStdString());
+        program.clear();
+        program.fileAnswers = {FileDialogs::Choice{path, 0}};
+        choose("mnufileopen");
+        ASSERT_EQ(program.texts().size(), 1);
+        EXPECT_TRUE(program.texts()[0].startsWith("Error Loading file!\n" + path + ": "))
+            << program.texts()[0].toStdString();
+        EXPECT_EQ(book().text(1, 1), "from file");
+        EXPECT_EQ(window->fileName(), good);
+        EXPECT_EQ(window->windowTitle(), good);
+    }
+    EXPECT_TRUE(program.texts()[0].contains("no workbook")) << program.texts()[0].toStdString();
 }
 
 TEST_F(WorksheetWindowTest, ATypedTableComesBackFromBothFileTypes) {
@@ -367,7 +377,8 @@ TEST_F(WorksheetWindowTest, ASheetTooLargeForItsTextFileIsRefusedAndTheFileKept)
 // box too, read-only, and the whole text stays in the cell and goes back to the file.
 TEST_F(WorksheetWindowTest, AVeryLongLineIsShownCutAndKeptWhole) {
     const QString path = dir.filePath("long.txt");
-    const QByteArray line = QByteArray(8 << 20, 'x') + "\tend\r\n";
+    // The longest text a text file may hold in one cell, as a workbook may.
+    const QByteArray line = QByteArray(4 << 20, 'x') + "\tend\r\n";
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -375,7 +386,7 @@ TEST_F(WorksheetWindowTest, AVeryLongLineIsShownCutAndKeptWhole) {
     }
     program.fileAnswers = {FileDialogs::Choice{path, 0}};
     choose("mnufileopen");
-    ASSERT_EQ(book().value(1, 1).toString().size(), 8 << 20);
+    ASSERT_EQ(book().value(1, 1).toString().size(), 4 << 20);
     SheetTableView* view = window->ss()->view();
     const QString shown = view->model()->index(0, 0).data().toString();
     EXPECT_EQ(shown, QString(SheetModel::MaxShownChars, 'x'));
@@ -388,7 +399,7 @@ TEST_F(WorksheetWindowTest, AVeryLongLineIsShownCutAndKeptWhole) {
     QTest::keyClick(entry, Qt::Key_Return);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
     QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_EQ(book().value(1, 1).toString().size(), 8 << 20);
+    EXPECT_EQ(book().value(1, 1).toString().size(), 4 << 20);
     choose("mnuFileSave");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
