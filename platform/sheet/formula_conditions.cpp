@@ -148,8 +148,8 @@ FormulaOperand SumProduct(const FormulaArgs& a) {
 }
 
 const FormulaFunction Functions[] = {
-    {"SUMIF", 2, 3, SumIf, false},         {"COUNTIF", 2, 2, CountIf, false},      {"AVERAGEIF", 2, 3, AverageIf, false},
-    {"SUMIFS", 3, 255, SumIfs, false},     {"COUNTIFS", 2, 255, CountIfs, false}, {"SUMPRODUCT", 1, 255, SumProduct, false},
+    {"SUMIF", 2, 3, SumIf, false},     {"COUNTIF", 2, 2, CountIf, false},     {"AVERAGEIF", 2, 3, AverageIf, false},
+    {"SUMIFS", 3, 255, SumIfs, false}, {"COUNTIFS", 2, 255, CountIfs, false}, {"SUMPRODUCT", 1, 255, SumProduct, false},
 };
 
 }  // namespace

@@ -2,9 +2,7 @@
 
 #include "platform/sheet/formula_numbers.h"
 
-bool HasWildcards(const QString& text) {
-    return text.contains('*') || text.contains('?') || text.contains('~');
-}
+bool HasWildcards(const QString& text) { return text.contains('*') || text.contains('?') || text.contains('~'); }
 
 QRegularExpression WildcardPattern(const QString& text, bool whole) {
     QString re;
@@ -20,7 +18,8 @@ QRegularExpression WildcardPattern(const QString& text, bool whole) {
             re += QRegularExpression::escape(QString(c));
     }
     return QRegularExpression(whole ? QRegularExpression::anchoredPattern(re) : re,
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::DotMatchesEverythingOption);
 }
 
 FormulaCriterion::FormulaCriterion(const FormulaValue& criterion) {

@@ -26,7 +26,7 @@ private:
 
     Op op_ = Op::Equal;
     FormulaValue operand_;
-    QString written_;        // a number's text as the criterion wrote it ("5" also matches the text "5")
+    QString written_;         // a number's text as the criterion wrote it ("5" also matches the text "5")
     bool blankOnly_ = false;  // "=" and "<>": empty cells only, an empty text is a value
     QRegularExpression pattern_;
 };

@@ -63,8 +63,8 @@ FormulaOperand Now(const FormulaArgs&) {
 }
 
 const FormulaFunction Functions[] = {
-    {"DATE", 3, 3, Date, true},   {"YEAR", 1, 1, Year, true},           {"MONTH", 1, 1, Month, true},
-    {"DAY", 1, 1, Day, true},     {"TODAY", 0, 0, Today, false, true},  {"NOW", 0, 0, Now, false, true},
+    {"DATE", 3, 3, Date, true},       {"YEAR", 1, 1, Year, true},          {"MONTH", 1, 1, Month, true},
+    {"DAY", 1, 1, Day, true},         {"TODAY", 0, 0, Today, false, true}, {"NOW", 0, 0, Now, false, true},
     {"WEEKDAY", 1, 2, Weekday, true},
 };
 

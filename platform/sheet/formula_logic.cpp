@@ -39,8 +39,12 @@ FormulaOperand Logical(const FormulaArgs& a, bool start, Combine combine) {
     return Bool(result);
 }
 
-FormulaOperand And(const FormulaArgs& a) { return Logical(a, true, [](bool x, bool y) { return x && y; }); }
-FormulaOperand Or(const FormulaArgs& a) { return Logical(a, false, [](bool x, bool y) { return x || y; }); }
+FormulaOperand And(const FormulaArgs& a) {
+    return Logical(a, true, [](bool x, bool y) { return x && y; });
+}
+FormulaOperand Or(const FormulaArgs& a) {
+    return Logical(a, false, [](bool x, bool y) { return x || y; });
+}
 FormulaOperand Not(const FormulaArgs& a) { return Bool(!TruthOf(a.value(0))); }
 
 FormulaOperand IfError(const FormulaArgs& a) {
@@ -57,10 +61,18 @@ FormulaOperand False(const FormulaArgs&) { return Bool(false); }
 FormulaOperand Na(const FormulaArgs&) { return FormulaValue::ofError(FormulaError::NotAvailable); }
 
 const FormulaFunction Functions[] = {
-    {"IF", 1, 3, If, true},           {"AND", 1, 255, And, false},        {"OR", 1, 255, Or, false},
-    {"NOT", 1, 1, Not, true},         {"IFERROR", 2, 2, IfError, true},   {"ISBLANK", 1, 1, IsBlank, true},
-    {"ISNUMBER", 1, 1, IsNumber, true}, {"ISTEXT", 1, 1, IsText, true},   {"ISERROR", 1, 1, IsError, true},
-    {"TRUE", 0, 0, True, false},      {"FALSE", 0, 0, False, false},      {"NA", 0, 0, Na, false},
+    {"IF", 1, 3, If, true},
+    {"AND", 1, 255, And, false},
+    {"OR", 1, 255, Or, false},
+    {"NOT", 1, 1, Not, true},
+    {"IFERROR", 2, 2, IfError, true},
+    {"ISBLANK", 1, 1, IsBlank, true},
+    {"ISNUMBER", 1, 1, IsNumber, true},
+    {"ISTEXT", 1, 1, IsText, true},
+    {"ISERROR", 1, 1, IsError, true},
+    {"TRUE", 0, 0, True, false},
+    {"FALSE", 0, 0, False, false},
+    {"NA", 0, 0, Na, false},
 };
 
 }  // namespace

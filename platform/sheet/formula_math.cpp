@@ -76,11 +76,11 @@ FormulaOperand Sign(const FormulaArgs& a) {
 FormulaOperand Pi(const FormulaArgs&) { return Number(M_PI); }
 
 const FormulaFunction Functions[] = {
-    {"ROUND", 1, 2, Round, true},   {"ROUNDUP", 1, 2, RoundUp, true}, {"ROUNDDOWN", 1, 2, RoundDown, true},
-    {"INT", 1, 1, Int, true},       {"TRUNC", 1, 2, RoundDown, true}, {"ABS", 1, 1, Abs, true},
-    {"MOD", 2, 2, Mod, true},       {"POWER", 2, 2, Power, true},     {"SQRT", 1, 1, Sqrt, true},
-    {"EXP", 1, 1, Exp, true},       {"LN", 1, 1, Ln, true},           {"LOG10", 1, 1, Log10, true},
-    {"SIGN", 1, 1, Sign, true},     {"PI", 0, 0, Pi, false},
+    {"ROUND", 1, 2, Round, true}, {"ROUNDUP", 1, 2, RoundUp, true}, {"ROUNDDOWN", 1, 2, RoundDown, true},
+    {"INT", 1, 1, Int, true},     {"TRUNC", 1, 2, RoundDown, true}, {"ABS", 1, 1, Abs, true},
+    {"MOD", 2, 2, Mod, true},     {"POWER", 2, 2, Power, true},     {"SQRT", 1, 1, Sqrt, true},
+    {"EXP", 1, 1, Exp, true},     {"LN", 1, 1, Ln, true},           {"LOG10", 1, 1, Log10, true},
+    {"SIGN", 1, 1, Sign, true},   {"PI", 0, 0, Pi, false},
 };
 
 }  // namespace

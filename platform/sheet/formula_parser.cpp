@@ -99,14 +99,20 @@ private:
         FormulaNode n;
         n.text = t.text;
         switch (t.kind) {
-        case TokenKind::Number: n.kind = NodeKind::Number; n.number = t.number; return n;
+        case TokenKind::Number:
+            n.kind = NodeKind::Number;
+            n.number = t.number;
+            return n;
         case TokenKind::Text: n.kind = NodeKind::Text; return n;
         case TokenKind::Bool:
             n.kind = NodeKind::Bool;
             n.number = t.text == QLatin1String("TRUE") ? 1 : 0;
             return n;
         case TokenKind::Error: n.kind = NodeKind::Error; return n;
-        case TokenKind::Reference: n.kind = NodeKind::Reference; n.ref = t.ref; return n;
+        case TokenKind::Reference:
+            n.kind = NodeKind::Reference;
+            n.ref = t.ref;
+            return n;
         case TokenKind::Name: n.kind = NodeKind::Name; return n;
         case TokenKind::Function: return call(t.text);
         case TokenKind::Open: {

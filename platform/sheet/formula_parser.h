@@ -19,9 +19,9 @@ enum class FormulaOp {
     Greater,
     LessEqual,
     GreaterEqual,
-    Negate,   // unary -
-    Identity, // unary +
-    Percent   // postfix %
+    Negate,    // unary -
+    Identity,  // unary +
+    Percent    // postfix %
 };
 
 // A formula read as an expression: a tree of operators over values, references and

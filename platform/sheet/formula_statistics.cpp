@@ -143,10 +143,10 @@ FormulaOperand CountBlank(const FormulaArgs& a) {
 constexpr int Many = 255;
 
 const FormulaFunction Functions[] = {
-    {"SUM", 0, Many, SumOf, false},        {"PRODUCT", 1, Many, Product, false}, {"AVERAGE", 1, Many, Average, false},
-    {"COUNT", 0, Many, Count, false},      {"COUNTA", 1, Many, CountA, false},   {"COUNTBLANK", 1, 1, CountBlank, false},
-    {"MIN", 1, Many, Min, false},          {"MAX", 1, Many, Max, false},         {"MEDIAN", 1, Many, Median, false},
-    {"STDEV", 1, Many, Stdev, false},      {"STDEVP", 1, Many, StdevP, false},   {"VAR", 1, Many, Var, false},
+    {"SUM", 0, Many, SumOf, false},   {"PRODUCT", 1, Many, Product, false}, {"AVERAGE", 1, Many, Average, false},
+    {"COUNT", 0, Many, Count, false}, {"COUNTA", 1, Many, CountA, false},   {"COUNTBLANK", 1, 1, CountBlank, false},
+    {"MIN", 1, Many, Min, false},     {"MAX", 1, Many, Max, false},         {"MEDIAN", 1, Many, Median, false},
+    {"STDEV", 1, Many, Stdev, false}, {"STDEVP", 1, Many, StdevP, false},   {"VAR", 1, Many, Var, false},
 };
 
 }  // namespace

@@ -144,11 +144,13 @@ FormulaOperand Search(const FormulaArgs& a) {
 }
 
 const FormulaFunction Functions[] = {
-    {"LEFT", 1, 2, Left, true},           {"RIGHT", 1, 2, Right, true},       {"MID", 3, 3, Mid, true},
-    {"LEN", 1, 1, Len, true},             {"TRIM", 1, 1, Trim, true},         {"UPPER", 1, 1, Upper, true},
-    {"LOWER", 1, 1, Lower, true},         {"CONCATENATE", 1, 255, Concatenate, true},
-    {"TEXT", 2, 2, TextOfNumber, true},   {"VALUE", 1, 1, Value, true},       {"REPT", 2, 2, Rept, true},
-    {"SUBSTITUTE", 3, 4, Substitute, true}, {"FIND", 2, 3, Find, true},       {"SEARCH", 2, 3, Search, true},
+    {"LEFT", 1, 2, Left, true},         {"RIGHT", 1, 2, Right, true},
+    {"MID", 3, 3, Mid, true},           {"LEN", 1, 1, Len, true},
+    {"TRIM", 1, 1, Trim, true},         {"UPPER", 1, 1, Upper, true},
+    {"LOWER", 1, 1, Lower, true},       {"CONCATENATE", 1, 255, Concatenate, true},
+    {"TEXT", 2, 2, TextOfNumber, true}, {"VALUE", 1, 1, Value, true},
+    {"REPT", 2, 2, Rept, true},         {"SUBSTITUTE", 3, 4, Substitute, true},
+    {"FIND", 2, 3, Find, true},         {"SEARCH", 2, 3, Search, true},
 };
 
 }  // namespace

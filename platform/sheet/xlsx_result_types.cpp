@@ -74,8 +74,8 @@ bool CopyParts(unzFile in, zipFile out, const QHash<int, QList<TypedResult>>& by
                                     retyped ? Z_DEFAULT_COMPRESSION : level, retyped ? 0 : 1, 0) != ZIP_OK ||
             zipWriteInFileInZip(out, data.constData(), unsigned(data.size())) != ZIP_OK)
             return false;
-        const int closed = retyped ? zipCloseFileInZip(out)
-                                   : zipCloseFileInZipRaw64(out, info.uncompressed_size, info.crc);
+        const int closed =
+            retyped ? zipCloseFileInZip(out) : zipCloseFileInZipRaw64(out, info.uncompressed_size, info.crc);
         if (closed != ZIP_OK)
             return false;
     }
