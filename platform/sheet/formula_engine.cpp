@@ -219,10 +219,19 @@ void FormulaEngine::build(const SheetList& sheets) {
     std::vector<ixion::abs_address_t> stored;
     for (int i = 1; i <= int(sheets.size()); ++i) {
         const SheetData& s = *sheets[i - 1];
-        for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
-            if (it->formula.isEmpty())
-                continue;
-            const int row = SheetData::rowOf(it.key()), col = SheetData::colOf(it.key());
+        // Column by column and down each column: the library follows the dependencies of
+        // formulas given in that order several times faster than in the book's own order.
+        std::vector<quint64> keys;
+        for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it)
+            if (!it->formula.isEmpty())
+                keys.push_back(it.key());
+        std::sort(keys.begin(), keys.end(), [](quint64 a, quint64 b) {
+            return std::make_pair(SheetData::colOf(a), SheetData::rowOf(a)) <
+                   std::make_pair(SheetData::colOf(b), SheetData::rowOf(b));
+        });
+        for (quint64 key : keys) {
+            const auto it = s.cells.constFind(key);
+            const int row = SheetData::rowOf(key), col = SheetData::colOf(key);
             m.putFormula(i, row, col, it->formula);
             formulas.insert(ixion::abs_range_t(Address(i, row, col)));
             if (it->value.isValid())
