@@ -34,12 +34,7 @@ FormulaValue Arithmetic(FormulaOp op, const FormulaValue& a, const FormulaValue&
         if (y == 0)
             return FormulaValue::ofError(FormulaError::DivByZero);
         return FormulaValue::ofNumber(x / y);
-    case FormulaOp::Power:
-        if (x == 0 && y == 0)
-            return FormulaValue::ofError(FormulaError::Num);
-        if (x == 0 && y < 0)
-            return FormulaValue::ofError(FormulaError::DivByZero);
-        return FormulaValue::ofNumber(std::pow(x, y));
+    case FormulaOp::Power: return PowerValue(x, y);
     default: return FormulaValue::ofError(FormulaError::Value);
     }
 }
@@ -48,7 +43,7 @@ FormulaValue Binary(FormulaOp op, const FormulaValue& a, const FormulaValue& b) 
     try {
         switch (op) {
         case FormulaOp::Join:
-            // Both sides are read before either's error counts, as for the other operators.
+            // The left side's error comes first, as for the other operators.
             return FormulaValue::ofText(TextOf(a) + TextOf(b));
         case FormulaOp::Equal: return FormulaValue::ofBool(CompareValues(a, b) == 0);
         case FormulaOp::NotEqual: return FormulaValue::ofBool(CompareValues(a, b) != 0);

@@ -114,7 +114,7 @@ FormulaOperand Lookup(const FormulaArgs& a, bool across) {
         Fail(FormulaError::Value);
     if (col > t.cols())
         Fail(FormulaError::Ref);
-    const bool sorted = a.count() < 4 || TruthOf(a.value(3));
+    const bool sorted = a.truth(3, true);
     const int r = sorted ? SortedRow(t, 0, what, 1) : ExactRow(t, 0, what);
     if (r < 0)
         Fail(FormulaError::NotAvailable);

@@ -37,12 +37,8 @@ FormulaOperand Mod(const FormulaArgs& a) {
 }
 
 FormulaOperand Power(const FormulaArgs& a) {
-    const double x = a.number(0), y = a.number(1);
-    if (x == 0 && y == 0)
-        Fail(FormulaError::Num);
-    if (x == 0 && y < 0)
-        Fail(FormulaError::DivByZero);
-    return Number(std::pow(x, y));
+    const double x = a.number(0);
+    return PowerValue(x, a.number(1));
 }
 
 FormulaOperand Sqrt(const FormulaArgs& a) {

@@ -112,6 +112,14 @@ bool TruthOf(const FormulaValue& v) {
     return NumberOf(v) != 0;
 }
 
+FormulaValue PowerValue(double x, double y) {
+    if (x == 0 && y == 0)
+        return FormulaValue::ofError(FormulaError::Num);
+    if (x == 0 && y < 0)
+        return FormulaValue::ofError(FormulaError::DivByZero);
+    return FormulaValue::ofNumber(std::pow(x, y));
+}
+
 namespace {
 
 int Rank(FormulaValue::Kind k) {

@@ -66,6 +66,10 @@ double NumberOf(const FormulaValue& v);  // empty 0, TRUE 1, a text read as a nu
 QString TextOf(const FormulaValue& v);   // empty "", numbers in general form, TRUE
 bool TruthOf(const FormulaValue& v);     // numbers other than 0, the texts TRUE and FALSE
 
+// x to the power y (^ and POWER): 0 to the power 0 is #NUM!, 0 to a negative power
+// #DIV/0!, a negative number to a fraction #NUM!.
+FormulaValue PowerValue(double x, double y);
+
 // The order of two values as comparisons see them: numbers before texts before
 // Booleans, texts without regard to letter case, an empty value taken as 0, "" or FALSE
 // after the other. Negative, 0 or positive.
