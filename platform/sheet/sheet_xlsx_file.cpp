@@ -170,11 +170,15 @@ bool WriteCells(lxw_worksheet* ws, int sheet, const SheetData& s, Formats& forma
             const QByteArray formula = it->formula.toUtf8();
             if (v.typeId() == QMetaType::Bool || IsErrorValue(v))
                 typed->append({sheet, r, c, IsErrorValue(v)});
+            // A circular reference's "Err:522" is no error a workbook knows: it is stored as
+            // #VALUE!, as other spreadsheets store it.
+            const QString result = IsErrorValue(v) && !DisplayText(v, QString()).startsWith('#')
+                                       ? QStringLiteral("#VALUE!")
+                                       : DisplayText(v, QString());
             if (IsNumberValue(v))
                 e = worksheet_write_formula_num(ws, row, col, formula.constData(), format, v.toDouble());
             else
-                e = worksheet_write_formula_str(ws, row, col, formula.constData(), format,
-                                                DisplayText(v, QString()).toUtf8().constData());
+                e = worksheet_write_formula_str(ws, row, col, formula.constData(), format, result.toUtf8().constData());
             if (Failed(e, error, QStringLiteral("the cell %1 cannot be written").arg(CellAddress::CellRef(r, c))))
                 return false;
             continue;

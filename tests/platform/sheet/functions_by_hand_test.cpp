@@ -182,6 +182,8 @@ TEST(FunctionsByHand, TruthValuesAndErrorsOfFormulasKeepTheirTypeInWorkbooks) {
     book.setEntry(3, 1, QStringLiteral("=1/0"));
     book.setEntry(4, 1, QStringLiteral("=NA()"));
     book.setEntry(5, 1, QStringLiteral("=\"TRUE\""));
+    book.setEntry(6, 1, QStringLiteral("=A7+1"));
+    book.setEntry(7, 1, QStringLiteral("=A6+1"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("typed.xlsx"));
     QString error;
@@ -194,5 +196,8 @@ TEST(FunctionsByHand, TruthValuesAndErrorsOfFormulasKeepTheirTypeInWorkbooks) {
     EXPECT_EQ(read.value(3, 1), ErrorValue(QStringLiteral("#DIV/0!")));
     EXPECT_EQ(read.value(4, 1), ErrorValue(QStringLiteral("#N/A")));
     EXPECT_EQ(read.value(5, 1), QVariant(QStringLiteral("TRUE")));  // a text stays a text
+    // A circle's error is none a workbook knows: stored as #VALUE!, as spreadsheets store it.
+    EXPECT_EQ(book.value(6, 1), ErrorValue(QStringLiteral("Err:522")));
+    EXPECT_EQ(read.value(6, 1), ErrorValue(QStringLiteral("#VALUE!")));
     EXPECT_EQ(read.entry(1, 1), QStringLiteral("=1<2"));
 }
