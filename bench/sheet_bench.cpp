@@ -1,6 +1,10 @@
 // Times the worksheet book on a large sheet: writing a block, inserting a row, sorting,
 // copying as text, and saving and reading each file format.
 // Usage: sheet-bench [rows] (default 50000 rows of 10 columns).
+//
+// sheet-bench --recompute <workbook> <target.xlsx> opens a workbook as File Open does,
+// computes every formula anew as Tools > Recalc does, and saves it as a workbook, as Save
+// As does: the worksheet's own results, for another program to compare.
 #include "platform/core/free_memory.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_files.h"
@@ -21,11 +25,27 @@ void Time(const char* what, F f) {
     std::printf("%-28s %8lld ms\n", what, static_cast<long long>(t.elapsed()));
 }
 
+int Recompute(const QString& from, const QString& to) {
+    SheetBook book;
+    int format = 0;
+    QString error;
+    bool ok = LoadSheetBook(&book, from, &format, &error);
+    if (ok) {
+        book.recalc();
+        ok = SaveSheetBook(book, to, SheetFileFormat::Xlsx, &error);
+    }
+    if (!ok)
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     MapLargeBlocksApart();
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--recompute")
+        return Recompute(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const int rows = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int cols = 10;
     QList<QVariantList> block(rows, QVariantList(cols));

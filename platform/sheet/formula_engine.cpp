@@ -1,21 +1,19 @@
 #include "platform/sheet/formula_engine.h"
 
 #include "platform/sheet/cell_value.h"
+#include "platform/sheet/formula_evaluator.h"
+#include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_refs.h"
-#include "platform/ui/number_format.h"
 
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <ixion/cell.hpp>
-#include <ixion/exceptions.hpp>
 #include <ixion/formula.hpp>
-#include <ixion/formula_function_opcode.hpp>
 #include <ixion/formula_name_resolver.hpp>
 #include <ixion/formula_result.hpp>
 #include <ixion/formula_tokens.hpp>
-#include <ixion/matrix.hpp>
 #include <ixion/model_context.hpp>
 
 using CellAddress::MaxCol;
@@ -31,78 +29,18 @@ constexpr int SpareColumns = 16;
 
 const QString CircularText = QStringLiteral("Err:522");
 
-struct ErrorName {
-    ixion::formula_error_t code;
-    const char* text;
-};
-constexpr ErrorName ErrorNames[] = {
-    {ixion::formula_error_t::ref_result_not_available, "#REF!"},
-    {ixion::formula_error_t::division_by_zero, "#DIV/0!"},
-    {ixion::formula_error_t::invalid_expression, "#NUM!"},
-    {ixion::formula_error_t::name_not_found, "#NAME?"},
-    {ixion::formula_error_t::no_range_intersection, "#NULL!"},
-    {ixion::formula_error_t::invalid_value_type, "#VALUE!"},
-};
-
-// The library's own errors (a stack or general error) show as "#VALUE!".
-QString ErrorText(ixion::formula_error_t code) {
-    for (const ErrorName& e : ErrorNames)
-        if (e.code == code)
-            return QString::fromLatin1(e.text);
-    return QStringLiteral("#VALUE!");
-}
-
-ixion::formula_error_t ErrorCode(const QString& text) {
-    if (text == CircularText)
-        return ixion::formula_error_t::ref_result_not_available;
-    for (const ErrorName& e : ErrorNames)
-        if (text == QLatin1String(e.text))
-            return e.code;
-    return ixion::formula_error_t::general_error;
-}
-
 quint64 Key(int sheet, int row, int col) { return (quint64(sheet) << 40) | SheetData::key(row, col); }
 
 ixion::abs_address_t Address(int sheet, int row, int col) { return {sheet - 1, row - 1, col - 1}; }
 
-ixion::formula_result ResultOf(const QVariant& value) {
-    if (value.typeId() == QMetaType::Bool)
-        return ixion::formula_result(value.toBool() ? 1.0 : 0.0);
-    if (IsNumberValue(value))
-        return ixion::formula_result(value.toDouble());
-    if (IsErrorValue(value))
-        return ixion::formula_result(ErrorCode(value.value<CellError>().text));
-    return ixion::formula_result(value.toString().toStdString());
+ixion::abs_address_t AddressOfKey(quint64 key) {
+    const quint64 cell = key & ((quint64(1) << 40) - 1);
+    return Address(int(key >> 40), SheetData::rowOf(cell), SheetData::colOf(cell));
 }
 
-QVariant Number(double d) { return std::isfinite(d) ? QVariant(d) : ErrorValue(QStringLiteral("#NUM!")); }
-
-QVariant ValueOf(const ixion::formula_result& r) {
-    switch (r.get_type()) {
-    case ixion::formula_result::result_type::value: return Number(r.get_value());
-    case ixion::formula_result::result_type::string: return QString::fromStdString(r.get_string());
-    case ixion::formula_result::result_type::error: return ErrorValue(ErrorText(r.get_error()));
-    case ixion::formula_result::result_type::matrix: {
-        // A single cell shows the first element of an array.
-        const ixion::matrix& m = r.get_matrix();
-        if (m.row_size() == 0 || m.col_size() == 0)
-            return ErrorValue(ErrorText(ixion::formula_error_t::invalid_value_type));
-        const ixion::matrix::element e = m.get(0, 0);
-        switch (e.type) {
-        case ixion::matrix::element_type::numeric: return Number(std::get<double>(e.value));
-        case ixion::matrix::element_type::string:
-            return QString::fromUtf8(std::get<std::string_view>(e.value).data(),
-                                     qsizetype(std::get<std::string_view>(e.value).size()));
-        case ixion::matrix::element_type::boolean: return std::get<bool>(e.value);
-        case ixion::matrix::element_type::error:
-            return ErrorValue(ErrorText(std::get<ixion::formula_error_t>(e.value)));
-        case ixion::matrix::element_type::empty: return 0.0;
-        }
-        break;
-    }
-    }
-    return ErrorValue(ErrorText(ixion::formula_error_t::general_error));
-}
+// The library's mark of a formula computed (or given its value from the file): the value
+// itself is the cell's.
+const ixion::formula_result Computed(0.0);
 
 bool HasResult(const ixion::formula_cell* cell) {
     try {
@@ -111,6 +49,21 @@ bool HasResult(const ixion::formula_cell* cell) {
     } catch (...) {
         return false;
     }
+}
+
+bool IsVolatile(const FormulaNode& formula) {
+    const QStringList called = CalledFunctions(formula);
+    return std::any_of(called.cbegin(), called.cend(), [](const QString& name) {
+        const FormulaFunction* f = FindFunction(name);
+        return f && f->volatileResult;
+    });
+}
+
+void CollectReferences(const FormulaNode& node, QList<FormulaRef>* refs) {
+    if (node.kind == FormulaNode::Kind::Reference)
+        refs->append(node.ref);
+    for (const FormulaNode& child : node.children)
+        CollectReferences(child, refs);
 }
 
 // The keys of the cells of a sheet inside a range, found the cheaper way round.
@@ -130,75 +83,79 @@ void ForCellsIn(const SheetData& s, const CellRange& range, Each each) {
 
 }  // namespace
 
+// The book's formulas as the library follows them: each formula cell with the references
+// it reads, which tells which formulas depend on which cells, in what order they are
+// computed and which stand in a circle. The values stay in the book's cells; the
+// formulas themselves are computed by the worksheet's own function library.
 struct FormulaEngine::Model {
     explicit Model(int columns) : cxt(ixion::rc_size_t(MaxRow, columns)), width(columns) {}
 
-    // A cell's content into the model, a formula registered with what it depends on.
+    // A cell's content into the model: a formula registered with what it reads.
     void put(int sheet, int row, int col, const CellData* cell) {
         const ixion::abs_address_t at = Address(sheet, row, col);
         if (cxt.get_celltype(at) == ixion::celltype_t::formula) {
             ixion::unregister_formula_cell(cxt, at);
-            forced.remove(Key(sheet, row, col));
-        }
-        if (cell && !cell->formula.isEmpty()) {
-            putFormula(sheet, row, col, cell->formula);
-            return;
-        }
-        const QVariant value = cell ? cell->value : QVariant();
-        if (!value.isValid())
             cxt.empty_cell(at);
-        else if (value.typeId() == QMetaType::Bool)
-            cxt.set_boolean_cell(at, value.toBool());
-        else if (IsNumberValue(value))
-            cxt.set_numeric_cell(at, value.toDouble());
-        else
-            cxt.set_string_cell(at, value.toString().toStdString());
+            parsed.remove(Key(sheet, row, col));
+            volatiles.remove(Key(sheet, row, col));
+        }
+        if (cell && !cell->formula.isEmpty())
+            putFormula(sheet, row, col, cell->formula);
     }
 
     void putFormula(int sheet, int row, int col, const QString& text) {
         const ixion::abs_address_t at = Address(sheet, row, col);
-        ixion::formula_tokens_t tokens;
-        std::optional<ixion::formula_error_t> error;
-        // Sheet names are compared as a workbook compares them, letter case ignored.
-        const QString named = RewriteReferences(text, [this](const FormulaRef& ref) {
-            FormulaRef exact = ref;
-            for (const QString& name : std::as_const(sheetNames))
-                if (!ref.sheet.isEmpty() && name.compare(ref.sheet, Qt::CaseInsensitive) == 0)
-                    exact.sheet = name;
-            return std::optional<FormulaRef>(exact);
-        });
-        try {
-            tokens = ixion::parse_formula_string(cxt, at, *resolver, named.toStdString());
-            for (const auto& t : tokens) {
-                if (t->get_opcode() == ixion::fop_named_expression && t->get_name() == "#REF!") {
-                    error = ixion::formula_error_t::ref_result_not_available;
-                } else if (t->get_opcode() == ixion::fop_function && !error) {
-                    // NOW counts days from 1970, not a workbook's day numbers, and WAIT
-                    // holds the calculation up: neither is computed.
-                    const auto f = ixion::formula_function_t(t->get_uint32());
-                    if (f == ixion::formula_function_t::func_now || f == ixion::formula_function_t::func_wait)
-                        error = ixion::formula_error_t::name_not_found;
-                }
+        const quint64 key = Key(sheet, row, col);
+        std::optional<FormulaNode> formula = ParseFormula(text);
+        QList<FormulaRef> refs;
+        if (formula) {
+            CollectReferences(*formula, &refs);
+            if (IsVolatile(*formula))
+                volatiles.insert(key);
+            parsed.insert(key, std::make_shared<const FormulaNode>(std::move(*formula)));
+        } else {
+            parsed.insert(key, nullptr);
+        }
+        // What it reads, written for the library; sheet names are compared as a workbook
+        // compares them, letter case ignored, and a sheet the book lacks is read by none.
+        QStringList reads;
+        for (FormulaRef ref : std::as_const(refs)) {
+            if (!ref.sheet.isEmpty()) {
+                const auto name = std::find_if(sheetNames.cbegin(), sheetNames.cend(), [&](const QString& n) {
+                    return n.compare(ref.sheet, Qt::CaseInsensitive) == 0;
+                });
+                if (name == sheetNames.cend())
+                    continue;
+                ref.sheet = *name;
             }
-        } catch (const std::exception&) {
-            tokens = ixion::create_formula_error_tokens(cxt, text.toStdString(), "#NAME?");
-            error = ixion::formula_error_t::name_not_found;
+            reads << ReferenceText(ref);
         }
         auto store = ixion::formula_tokens_store::create();
-        store->get() = std::move(tokens);
+        try {
+            store->get() = ixion::parse_formula_string(cxt, at, *resolver, reads.join(',').toStdString());
+        } catch (const std::exception&) {
+            // One by one, so that a reference the library cannot read costs only itself.
+            store->get().clear();
+            for (const QString& read : std::as_const(reads)) {
+                try {
+                    for (auto& token : ixion::parse_formula_string(cxt, at, *resolver, read.toStdString()))
+                        store->get().push_back(std::move(token));
+                } catch (const std::exception&) {
+                }
+            }
+        }
         cxt.set_formula_cell(at, store);
         ixion::register_formula_cell(cxt, at);
-        if (error)
-            forced.insert(Key(sheet, row, col), *error);
     }
 
     ixion::model_context cxt;
     std::unique_ptr<ixion::formula_name_resolver> resolver;
     QStringList sheetNames;
     int width;
-    // Formulas given an error without being computed: unreadable, a deleted reference,
-    // a function not computed.
-    QHash<quint64, ixion::formula_error_t> forced;
+    // Each formula read once; null for one that cannot be read.
+    QHash<quint64, std::shared_ptr<const FormulaNode>> parsed;
+    // Formulas computed at every calculation (TODAY, NOW).
+    QSet<quint64> volatiles;
     // Formulas that hold no value yet.
     std::vector<ixion::abs_address_t> uncomputed;
 };
@@ -259,19 +216,26 @@ void FormulaEngine::build(const SheetList& sheets) {
     m.resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, &m.cxt);
 
     ixion::abs_range_set_t formulas;
-    std::vector<std::pair<ixion::abs_address_t, QVariant>> stored;
+    std::vector<ixion::abs_address_t> stored;
     for (int i = 1; i <= int(sheets.size()); ++i) {
         const SheetData& s = *sheets[i - 1];
-        for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
-            const int row = SheetData::rowOf(it.key()), col = SheetData::colOf(it.key());
-            if (!it->hasContent())
-                continue;
-            m.put(i, row, col, &it.value());
-            if (it->formula.isEmpty())
-                continue;
+        // Column by column and down each column: the library follows the dependencies of
+        // formulas given in that order several times faster than in the book's own order.
+        std::vector<quint64> keys;
+        for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it)
+            if (!it->formula.isEmpty())
+                keys.push_back(it.key());
+        std::sort(keys.begin(), keys.end(), [](quint64 a, quint64 b) {
+            return std::make_pair(SheetData::colOf(a), SheetData::rowOf(a)) <
+                   std::make_pair(SheetData::colOf(b), SheetData::rowOf(b));
+        });
+        for (quint64 key : keys) {
+            const auto it = s.cells.constFind(key);
+            const int row = SheetData::rowOf(key), col = SheetData::colOf(key);
+            m.putFormula(i, row, col, it->formula);
             formulas.insert(ixion::abs_range_t(Address(i, row, col)));
             if (it->value.isValid())
-                stored.push_back({Address(i, row, col), it->value});
+                stored.push_back(Address(i, row, col));
             else
                 m.uncomputed.push_back(Address(i, row, col));
         }
@@ -282,9 +246,9 @@ void FormulaEngine::build(const SheetList& sheets) {
     for (const ixion::abs_range_t& r : ixion::query_and_sort_dirty_cells(m.cxt, {}, &formulas))
         if (ixion::formula_cell* cell = m.cxt.get_formula_cell(r.first))
             cell->check_circular(m.cxt, r.first);
-    for (const auto& [at, value] : stored)
+    for (const ixion::abs_address_t& at : stored)
         if (ixion::formula_cell* cell = m.cxt.get_formula_cell(at); cell && !HasResult(cell))
-            cell->set_result_cache(ResultOf(value));
+            cell->set_result_cache(Computed);
 }
 
 bool FormulaEngine::calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed) {
@@ -326,6 +290,8 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
                 dirty.insert(ixion::abs_range_t(Address(sheet, r, c)));
         });
     }
+    for (quint64 key : std::as_const(m.volatiles))
+        dirty.insert(ixion::abs_range_t(AddressOfKey(key)));
     if (all_)
         for (int i = 1; i <= int(sheets.size()); ++i)
             for (auto it = sheets[i - 1]->cells.cbegin(); it != sheets[i - 1]->cells.cend(); ++it)
@@ -349,27 +315,21 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
     for (auto& [at, cell] : cells)
         cell->check_circular(m.cxt, at);
     QHash<int, CellRange> bounds;
+    FormulaContext cx(sheets);
     for (auto& [at, cell] : cells) {
         const int sheet = at.sheet + 1, row = at.row + 1, col = at.column + 1;
         QVariant value;
         if (HasResult(cell)) {
             value = ErrorValue(CircularText);  // the circle check gave it its error
         } else {
-            const auto forced = m.forced.constFind(Key(sheet, row, col));
-            if (forced != m.forced.cend()) {
-                cell->set_result_cache(ixion::formula_result(forced.value()));
-            } else {
-                try {
-                    cell->interpret(m.cxt, at);
-                } catch (const ixion::not_implemented_error&) {
-                    cell->set_result_cache(ixion::formula_result(ixion::formula_error_t::name_not_found));
-                } catch (const std::exception&) {
-                    cell->set_result_cache(ixion::formula_result(ixion::formula_error_t::invalid_value_type));
-                }
-            }
-            value = HasResult(cell)
-                        ? ValueOf(cell->get_result_cache(ixion::formula_result_wait_policy_t::throw_exception))
-                        : ErrorValue(ErrorText(ixion::formula_error_t::general_error));
+            // Formulas are computed in the order of their dependencies: the cells a formula
+            // reads hold their new values when it is computed.
+            const std::shared_ptr<const FormulaNode> formula = m.parsed.value(Key(sheet, row, col));
+            cx.sheet = sheet;
+            cx.row = row;
+            cx.col = col;
+            value = formula ? EvaluateFormula(*formula, cx) : ErrorValue(ErrorText(FormulaError::Name));
+            cell->set_result_cache(Computed);
         }
         SheetData& s = *sheets[sheet - 1];
         const auto it = s.cells.find(SheetData::key(row, col));

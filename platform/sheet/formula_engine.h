@@ -1,22 +1,22 @@
 #pragma once
 
-#include "platform/sheet/sheet_data.h"
+#include "platform/sheet/formula_context.h"
 
 #include <QList>
 #include <memory>
 #include <utility>
 #include <vector>
 
-using SheetList = std::vector<std::unique_ptr<SheetData>>;
-
-// The book's formulas computed by libixion: a model of every sheet's values and formulas
-// beside the book, which tells which formulas depend on which cells. Sheets count from 1.
+// The book's formulas computed: libixion follows which formulas read which cells (the
+// order of calculation and the circles), the worksheet's own parser and function library
+// compute each formula over the book's cells. Sheets count from 1.
 //
-// A formula is computed when it is new or changed, when a cell it depends on changed, or
-// on markAll(); the others keep the value they hold (a workbook's stored values among
-// them). A formula the library cannot read or compute gives "#NAME?", a circular
-// reference "Err:522", and a reference to deleted cells "#REF!", as a spreadsheet shows
-// them; no formula stops the calculation of the others.
+// A formula is computed when it is new or changed, when a cell it depends on changed, on
+// markAll(), and at every calculation when it calls TODAY or NOW; the others keep the
+// value they hold (a workbook's stored values among them). A formula that cannot be read
+// or names a function not computed gives "#NAME?", a circular reference "Err:522", a
+// reference to deleted cells "#REF!", as a spreadsheet shows them; no formula stops the
+// calculation of the others.
 class FormulaEngine {
 public:
     FormulaEngine();

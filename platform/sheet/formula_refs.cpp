@@ -1,5 +1,6 @@
 #include "platform/sheet/formula_refs.h"
 
+#include "platform/sheet/formula_lexer.h"
 #include "platform/workbook/cell_address.h"
 
 #include <QRegularExpression>
@@ -17,163 +18,11 @@ struct Span {
     FormulaRef ref;
 };
 
-bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '.' || c == '$' || c == '\\'; }
-
-bool IsAsciiLetter(QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// One corner: "$A$1", "A", "$3", ... with what it holds.
-struct Corner {
-    int row = 0;
-    int col = 0;
-    bool absRow = false;
-    bool absCol = false;
-};
-
-bool ReadCorner(QStringView text, Corner* corner) {
-    qsizetype i = 0;
-    Corner c;
-    if (i < text.size() && text.at(i) == '$') {
-        c.absCol = true;
-        ++i;
-    }
-    const qsizetype letters = i;
-    while (i < text.size() && IsAsciiLetter(text.at(i)))
-        ++i;
-    if (i > letters) {
-        c.col = CellAddress::ColumnNumber(text.mid(letters, i - letters));
-        if (c.col == 0)
-            return false;
-    } else if (c.absCol) {
-        // "$" stood before the row.
-        c.absCol = false;
-        c.absRow = true;
-    }
-    if (i < text.size() && text.at(i) == '$') {
-        if (c.absRow || c.col == 0)
-            return false;
-        c.absRow = true;
-        ++i;
-    }
-    const qsizetype digits = i;
-    while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128)
-        ++i;
-    if (i > digits) {
-        bool ok = false;
-        c.row = text.mid(digits, i - digits).toInt(&ok);
-        if (!ok || c.row < 1 || c.row > MaxRow)
-            return false;
-    }
-    if (i != text.size() || (c.row == 0 && c.col == 0) || (c.row == 0 && c.absRow))
-        return false;
-    *corner = c;
-    return true;
-}
-
-// "A1", "A1:B2", "A:C" or "2:5".
-bool ReadBody(QStringView body, FormulaRef* ref) {
-    const qsizetype colon = body.indexOf(':');
-    Corner a, b;
-    if (colon < 0) {
-        if (!ReadCorner(body, &a) || a.row == 0 || a.col == 0)
-            return false;
-        b = a;
-    } else {
-        if (!ReadCorner(body.left(colon), &a) || !ReadCorner(body.mid(colon + 1), &b))
-            return false;
-        if ((a.row == 0) != (b.row == 0) || (a.col == 0) != (b.col == 0))
-            return false;
-        ref->range = true;
-    }
-    ref->row1 = a.row;
-    ref->col1 = a.col;
-    ref->absRow1 = a.absRow;
-    ref->absCol1 = a.absCol;
-    ref->row2 = b.row;
-    ref->col2 = b.col;
-    ref->absRow2 = b.absRow;
-    ref->absCol2 = b.absCol;
-    return true;
-}
-
-// The end of a run of name characters from i, with ":" and "!" inside it.
-qsizetype RunEnd(const QString& f, qsizetype i) {
-    while (i < f.size() && (IsWordChar(f.at(i)) || f.at(i) == ':' || f.at(i) == '!'))
-        ++i;
-    return i;
-}
-
-// A run followed by "(" is a function, by "[" a table.
-bool IsCallOrTable(const QString& f, qsizetype end) { return end < f.size() && (f.at(end) == '(' || f.at(end) == '['); }
-
 QList<Span> FindSpans(const QString& f) {
     QList<Span> spans;
-    qsizetype i = 0;
-    const qsizetype n = f.size();
-    while (i < n) {
-        const QChar c = f.at(i);
-        if (c == '"') {
-            for (++i; i < n; ++i)
-                if (f.at(i) == '"') {
-                    if (i + 1 < n && f.at(i + 1) == '"')
-                        ++i;
-                    else
-                        break;
-                }
-            ++i;
-        } else if (c == '\'') {
-            // A quoted sheet name: 'My sheet'!A1
-            QString name;
-            qsizetype j = i + 1;
-            for (; j < n; ++j) {
-                if (f.at(j) == '\'') {
-                    if (j + 1 < n && f.at(j + 1) == '\'') {
-                        name += '\'';
-                        ++j;
-                        continue;
-                    }
-                    break;
-                }
-                name += f.at(j);
-            }
-            if (j + 1 < n && f.at(j + 1) == '!' && !name.isEmpty()) {
-                const qsizetype start = j + 2;
-                const qsizetype end = RunEnd(f, start);
-                Span s{i, end, {}};
-                if (!IsCallOrTable(f, end) && ReadBody(QStringView(f).mid(start, end - start), &s.ref)) {
-                    s.ref.sheet = name;
-                    spans.append(s);
-                }
-                i = end;
-            } else {
-                i = j + 1;
-            }
-        } else if (c == '#') {
-            // An error literal such as "#REF!" or "#N/A".
-            for (++i; i < n && (f.at(i).isLetterOrNumber() || f.at(i) == '/'); ++i) {
-            }
-            if (i < n && (f.at(i) == '!' || f.at(i) == '?'))
-                ++i;
-        } else if (c == '[') {
-            // Another workbook's reference or a table's column: what follows belongs to it.
-            const qsizetype close = f.indexOf(']', i);
-            i = close < 0 ? n : RunEnd(f, close + 1);
-        } else if (IsWordChar(c)) {
-            const qsizetype end = RunEnd(f, i);
-            if (!IsCallOrTable(f, end)) {
-                const QStringView run = QStringView(f).mid(i, end - i);
-                const qsizetype bang = run.lastIndexOf('!');
-                Span s{i, end, {}};
-                if (bang != 0 && ReadBody(run.mid(bang + 1), &s.ref)) {
-                    if (bang > 0)
-                        s.ref.sheet = run.left(bang).toString();
-                    spans.append(s);
-                }
-            }
-            i = end;
-        } else {
-            ++i;
-        }
-    }
+    for (const FormulaToken& t : FormulaTokens(f))
+        if (t.kind == FormulaToken::Kind::Reference)
+            spans.append({t.start, t.end, t.ref});
     return spans;
 }
 

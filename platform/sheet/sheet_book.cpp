@@ -2,6 +2,7 @@
 
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/formula_engine.h"
+#include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_refs.h"
 #include "platform/ui/number_format.h"
 
@@ -261,6 +262,10 @@ bool SheetBook::setEntry(int row, int col, const QString& entry) {
 QString SheetBook::formula(int sheet, int row, int col) const {
     const CellData* c = validSheet(sheet) ? sheets_[sheet - 1]->cell(row, col) : nullptr;
     return c ? c->formula : QString();
+}
+
+QStringList SheetBook::functionsNotComputed(int sheet, int row, int col) const {
+    return FunctionsNotComputed(formula(sheet, row, col));
 }
 
 bool SheetBook::setFormula(int sheet, int row, int col, const QString& formula) {

@@ -83,6 +83,9 @@ public:
     // A cell's formula (its text after "="), empty for none; setting one computes it.
     QString formula(int sheet, int row, int col) const;
     bool setFormula(int sheet, int row, int col, const QString& formula);
+    // The functions a cell's formula calls that the worksheet does not compute (the
+    // formula shows "#NAME?"), in capitals; empty for none.
+    QStringList functionsNotComputed(int sheet, int row, int col) const;
     // The text the cell shows under its number format.
     QString text(int row, int col) const { return text(active_, row, col); }
     QString text(int sheet, int row, int col) const;

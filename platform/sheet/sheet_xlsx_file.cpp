@@ -3,6 +3,7 @@
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/formula_refs.h"
 #include "platform/sheet/sheet_book.h"
+#include "platform/sheet/xlsx_result_types.h"
 #include "platform/ui/number_format.h"
 #include "platform/workbook/workbook_reader.h"
 
@@ -154,7 +155,8 @@ bool WriteRows(lxw_worksheet* ws, const SheetData& s, Formats& formats, QString*
     return true;
 }
 
-bool WriteCells(lxw_worksheet* ws, const SheetData& s, Formats& formats, QString* error) {
+bool WriteCells(lxw_worksheet* ws, int sheet, const SheetData& s, Formats& formats, QList<TypedResult>* typed,
+                QString* error) {
     for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
         const int r = SheetData::rowOf(it.key()), c = SheetData::colOf(it.key());
         const lxw_row_t row = lxw_row_t(r - 1);
@@ -163,14 +165,20 @@ bool WriteCells(lxw_worksheet* ws, const SheetData& s, Formats& formats, QString
         const QVariant& v = it.value().value;
         lxw_error e = LXW_NO_ERROR;
         if (!it->formula.isEmpty()) {
-            // The formula with its value; an error is not stored, so that every reader
-            // computes it again (the writer stores no error values).
+            // The formula with its value; a Boolean or an error is written as its text and
+            // typed once the package is written.
             const QByteArray formula = it->formula.toUtf8();
-            if (v.typeId() == QMetaType::Bool || IsNumberValue(v))
+            if (v.typeId() == QMetaType::Bool || IsErrorValue(v))
+                typed->append({sheet, r, c, IsErrorValue(v)});
+            // A circular reference's "Err:522" is no error a workbook knows: it is stored as
+            // #VALUE!, as other spreadsheets store it.
+            const QString result = IsErrorValue(v) && !DisplayText(v, QString()).startsWith('#')
+                                       ? QStringLiteral("#VALUE!")
+                                       : DisplayText(v, QString());
+            if (IsNumberValue(v))
                 e = worksheet_write_formula_num(ws, row, col, formula.constData(), format, v.toDouble());
             else
-                e = worksheet_write_formula_str(ws, row, col, formula.constData(), format,
-                                                IsErrorValue(v) ? "" : v.toString().toUtf8().constData());
+                e = worksheet_write_formula_str(ws, row, col, formula.constData(), format, result.toUtf8().constData());
             if (Failed(e, error, QStringLiteral("the cell %1 cannot be written").arg(CellAddress::CellRef(r, c))))
                 return false;
             continue;
@@ -216,6 +224,7 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
         return false;
     }
     Formats formats(wb, book.formats());
+    QList<TypedResult> typed;
     bool ok = true;
     for (int i = 1; i <= book.sheetCount() && ok; ++i) {
         const SheetData& s = book.sheet(i);
@@ -227,7 +236,7 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
         }
         worksheet_set_default_row(ws, s.defaultRowHeight / 20.0, LXW_FALSE);
         ok = WriteColumns(ws, s, formats, error) && WriteRows(ws, s, formats, error) &&
-             WriteCells(ws, s, formats, error);
+             WriteCells(ws, i, s, formats, &typed, error);
         if (!s.printArea.isEmpty())
             worksheet_print_area(ws, lxw_row_t(s.printArea.row1 - 1), lxw_col_t(s.printArea.col1 - 1),
                                  lxw_row_t(s.printArea.row2 - 1), lxw_col_t(s.printArea.col2 - 1));
@@ -246,6 +255,8 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
     const lxw_error closed = workbook_close(wb);
     if (ok && Failed(closed, error, QStringLiteral("the workbook cannot be written")))
         ok = false;
+    if (ok)
+        ok = TypeFormulaResults(tempPath, typed, error);
     if (ok) {
         QFile written(tempPath);
         if (!written.open(QIODevice::ReadOnly)) {

@@ -27,6 +27,12 @@ QString FormatNumber(double value, const QString& format) {
     }
     if (text == QLatin1String("-0"))
         text = QStringLiteral("0");
+    // Zeros before the point are digits always shown: "00" shows 7 as "07".
+    const qsizetype wholeZeros = format.left(point < 0 ? format.size() : point).count('0');
+    const qsizetype sign = text.startsWith('-') ? 1 : 0;
+    const qsizetype wholeDigits = (text.indexOf('.') < 0 ? text.size() : text.indexOf('.')) - sign;
+    if (wholeDigits < wholeZeros)
+        text.insert(sign, QString(wholeZeros - wholeDigits, '0'));
     if (thousands) {
         const qsizetype dot = text.indexOf('.');
         qsizetype i = dot < 0 ? text.size() : dot;

@@ -58,6 +58,14 @@ WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidg
     connect(ss_->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { rightClick_->popup(ss_->view()->viewport()->mapToGlobal(at)); });
     connect(&book(), &SheetBook::recalculated, this, &WorksheetWindow::ss_EndRecalc);
+    connect(&book(), &SheetBook::cellsChanged, this, [this](int sheet, const CellRange& range) {
+        if (range.rows() == 1 && range.cols() == 1)
+            noteFunctionNotComputed(sheet, range.row1, range.col1);
+    });
+    connect(&book(), &SheetBook::selectionChanged, this, [this](int sheet) {
+        if (sheet == book().activeSheet())
+            noteFunctionNotComputed(sheet, book().activeRow(), book().activeCol());
+    });
     frame_.setChildMenus(this, menus_);
 }
 
@@ -117,6 +125,12 @@ QLabel* WorksheetWindow::statusPanel(int number) const {
 void WorksheetWindow::setStatusText(const QString& text) { panels_[0]->setText(text); }
 
 void WorksheetWindow::hideTip() { ToolTipWindow::instance().setLabel(QString()); }
+
+void WorksheetWindow::noteFunctionNotComputed(int sheet, int row, int col) {
+    const QStringList names = book().functionsNotComputed(sheet, row, col);
+    if (!names.isEmpty())
+        setStatusText(QStringLiteral("%1 is not a function the worksheet computes").arg(names.first()));
+}
 
 bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {

@@ -159,6 +159,9 @@ private:
     void cboZoom_Click();
     void formatSelection(const FormatChange& change);
     void hideTip();
+    // A formula that calls a function the worksheet does not compute shows "#NAME?";
+    // when such a formula is entered or chosen, status panel 1 names the function.
+    void noteFunctionNotComputed(int sheet, int row, int col);
 
     MainFrame& frame_;
     SheetWidget* ss_;

@@ -206,14 +206,17 @@ import sys, json, openpyxl
 formulas = openpyxl.load_workbook(sys.argv[1])
 values = openpyxl.load_workbook(sys.argv[1], data_only=True)
 col = lambda wb: [wb.worksheets[0].cell(row=r, column=1).value for r in range(1, 7)]
-print(json.dumps({"formulas": col(formulas), "values": col(values)}))
+types = [values.worksheets[0].cell(row=r, column=1).data_type for r in range(1, 7)]
+print(json.dumps({"formulas": col(formulas), "values": col(values), "types": types}))
 )PY"),
                                         {ours})
                               .object();
     ASSERT_FALSE(r.isEmpty());
     EXPECT_EQ(r["formulas"].toArray(), (QJsonArray{5, 3, "=A1*A2", "=SUM(A1:A3)+Data!B2", "=\"x\"&A1", "=1/0"}));
-    // The error is stored without a value, for each reader to compute again.
-    EXPECT_EQ(r["values"].toArray(), (QJsonArray{5, 3, 15, 33, "x5", QJsonValue()}))
+    // The error is stored as an error, not as a text, for readers that compute nothing.
+    EXPECT_EQ(r["values"].toArray(), (QJsonArray{5, 3, 15, 33, "x5", "#DIV/0!"}))
+        << QJsonDocument(r).toJson().toStdString();
+    EXPECT_EQ(r["types"].toArray(), (QJsonArray{"n", "n", "n", "n", "s", "e"}))
         << QJsonDocument(r).toJson().toStdString();
 
     const QString shown = dir.filePath(QStringLiteral("shown"));

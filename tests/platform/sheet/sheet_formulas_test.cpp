@@ -28,9 +28,9 @@ void Type(SheetBook& book, const char* cell, const QString& entry) {
 
 }  // namespace
 
-// The values are worked out by hand from the inputs. The library computes no ROUND, no
-// NOW and no MAX or MIN of a range: they show "#NAME?" as an unknown function does, or an
-// error. A formula cut short gives the library's "#NUM!", one it cannot read "#NAME?".
+// The values are worked out by hand from the inputs. A function the worksheet does not
+// compute shows "#NAME?", and so does a formula that cannot be read (cut short, or
+// reaching into another workbook).
 TEST(SheetFormulas, FormulasShowTheirValuesAndFollowTheirInputs) {
     SheetBook book;
     book.insertSheets(2, 1);
@@ -53,7 +53,7 @@ TEST(SheetFormulas, FormulasShowTheirValuesAndFollowTheirInputs) {
         {"D11", "=MAX(A1,A2)-MIN(A2,A3)"},
         {"D12", "=D1*2"},
         {"D13", "=FOO(1)"},
-        {"D14", "=NOW()"},
+        {"D14", "=MAX(A1:A3)-MIN(A2:A3)"},
         {"D15", "=SUM("},
         {"D16", "=[1]Other!A1"},
     };
@@ -63,7 +63,7 @@ TEST(SheetFormulas, FormulasShowTheirValuesAndFollowTheirInputs) {
                 {{"D1", "7"},
                  {"D2", "10"},
                  {"D3", "3.33333333333333"},
-                 {"D4", "#NAME?"},
+                 {"D4", "1.67"},
                  {"D5", "big"},
                  {"D6", "Rice 2"},
                  {"D7", "20"},
@@ -73,8 +73,8 @@ TEST(SheetFormulas, FormulasShowTheirValuesAndFollowTheirInputs) {
                  {"D11", "0"},
                  {"D12", "14"},
                  {"D13", "#NAME?"},
-                 {"D14", "#NAME?"},
-                 {"D15", "#NUM!"},
+                 {"D14", "2"},
+                 {"D15", "#NAME?"},
                  {"D16", "#NAME?"}},
                 "typed");
     // The entry is the formula; the value is the computed one.
@@ -89,11 +89,13 @@ TEST(SheetFormulas, FormulasShowTheirValuesAndFollowTheirInputs) {
                 {{"D1", "12.2"},
                  {"D2", "8"},
                  {"D3", "2.66666666666667"},
+                 {"D4", "0.33"},
                  {"D5", "small"},
                  {"D6", "Rice 4"},
                  {"D7", "1"},
                  {"D11", "3"},
-                 {"D12", "24.4"}},
+                 {"D12", "24.4"},
+                 {"D14", "3"}},
                 "after the inputs changed");
 
     // Breaking the circle computes both again.

@@ -6,8 +6,39 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+
+void TypeIntoSheet(WorksheetWindow* window, const QString& cell, const QString& entry) {
+    ASSERT_TRUE(window->book().setSelection(cell));
+    SheetTableView* view = window->ss()->view();
+    view->setFocus();
+    QTest::keyClick(view, entry.at(0).toLatin1());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr) << cell.toStdString();
+    QTest::keyClicks(editor, entry.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the editor commits on a queued call
+}
+
+void ClickSheetCell(WorksheetWindow* window, const QString& cell) {
+    int row = 0, col = 0;
+    ASSERT_TRUE(CellAddress::ParseCellRef(cell, &row, &col));
+    SheetTableView* view = window->ss()->view();
+    const QModelIndex index = view->model()->index(row - 1, col - 1);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+QString ShownInSheet(WorksheetWindow* window, const QString& cell) {
+    int row = 0, col = 0;
+    CellAddress::ParseCellRef(cell, &row, &col);
+    return window->ss()->view()->model()->index(row - 1, col - 1).data().toString();
+}
 
 void WorksheetTest::SetUp() {
     DefaultPrinter::setSource([this] { return printer; });

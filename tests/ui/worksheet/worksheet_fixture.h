@@ -11,6 +11,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Types an entry into a cell of the window's active sheet as a person does: the cell
+// chosen, the first key opens its editor, Return stores.
+void TypeIntoSheet(WorksheetWindow* window, const QString& cell, const QString& entry);
+// A click of the left button on a cell of the active sheet.
+void ClickSheetCell(WorksheetWindow* window, const QString& cell);
+// What the sheet shows in a cell of the active sheet.
+QString ShownInSheet(WorksheetWindow* window, const QString& cell);
+
 // The worksheet window on a recording frame, the default printer answered by the test
 // (there is one unless a test says otherwise), boxes and file dialogs answered.
 class WorksheetTest : public ::testing::Test {

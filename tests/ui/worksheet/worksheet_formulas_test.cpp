@@ -5,7 +5,7 @@
 #include "tests/ui/worksheet/worksheet_fixture.h"
 
 #include <QApplication>
-#include <QLineEdit>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,28 +13,8 @@ namespace {
 
 class WorksheetFormulasTest : public WorksheetTest {
 protected:
-    // Types an entry into a cell as a person does: the cell chosen, the first key opens
-    // its editor, Return stores.
-    void typeIn(const QString& cell, const QString& entry) {
-        ASSERT_TRUE(book().setSelection(cell));
-        SheetTableView* view = window->ss()->view();
-        view->setFocus();
-        QTest::keyClick(view, entry.at(0).toLatin1());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                editor = e;
-        ASSERT_NE(editor, nullptr) << cell.toStdString();
-        QTest::keyClicks(editor, entry.mid(1));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();  // the editor commits on a queued call
-    }
-    // What the sheet shows in a cell.
-    QString shown(const QString& cell) {
-        int row = 0, col = 0;
-        CellAddress::ParseCellRef(cell, &row, &col);
-        return window->ss()->view()->model()->index(row - 1, col - 1).data().toString();
-    }
+    void typeIn(const QString& cell, const QString& entry) { TypeIntoSheet(window, cell, entry); }
+    QString shown(const QString& cell) { return ShownInSheet(window, cell); }
 };
 
 TEST_F(WorksheetFormulasTest, TypedFormulasShowValuesAndTheFormulaBarTheFormula) {
@@ -68,3 +48,22 @@ TEST_F(WorksheetFormulasTest, F9RecalculatesAndEndsWithTheSheetsEvent) {
 }
 
 }  // namespace
+
+// A formula naming a function the worksheet does not compute shows "#NAME?", and the
+// status bar names the function, when it is typed and when its cell is chosen again.
+TEST_F(WorksheetFormulasTest, AFunctionNotComputedIsNamedInTheStatusBar) {
+    typeIn("A1", "7.456");
+    typeIn("B1", "=ROUNDX(A1,2)");
+    typeIn("B2", "=ROUND(A1,2)");
+    EXPECT_EQ(shown("B1"), "#NAME?");
+    EXPECT_EQ(shown("B2"), "7.46");
+    QLabel* status = window->statusPanel(1);
+    EXPECT_TRUE(status->isVisibleTo(window));
+    EXPECT_EQ(status->text(), "ROUNDX is not a function the worksheet computes");
+
+    window->setStatusText(QString());
+    ClickSheetCell(window, "B2");
+    EXPECT_EQ(status->text(), "");  // B2 computes
+    ClickSheetCell(window, "B1");
+    EXPECT_EQ(status->text(), "ROUNDX is not a function the worksheet computes");
+}

@@ -1,0 +1,204 @@
+#include "platform/sheet/formula_evaluator.h"
+
+#include "platform/sheet/formula_functions.h"
+#include "platform/sheet/formula_numbers.h"
+
+#include <cmath>
+
+using CellAddress::MaxCol;
+using CellAddress::MaxRow;
+using NodeKind = FormulaNode::Kind;
+
+namespace {
+
+// The cells a reference names, its corners in order; an unknown sheet gives #REF!.
+FormulaOperand AreaOf(const FormulaRef& ref, const FormulaContext& cx) {
+    const int sheet = ref.sheet.isEmpty() ? cx.sheet : cx.sheetIndex(ref.sheet);
+    if (sheet == 0)
+        return FormulaValue::ofError(FormulaError::Ref);
+    CellRange r;
+    r.row1 = ref.wholeCols() ? 1 : std::min(ref.row1, ref.row2);
+    r.row2 = ref.wholeCols() ? MaxRow : std::max(ref.row1, ref.row2);
+    r.col1 = ref.wholeRows() ? 1 : std::min(ref.col1, ref.col2);
+    r.col2 = ref.wholeRows() ? MaxCol : std::max(ref.col1, ref.col2);
+    return FormulaArea{sheet, r};
+}
+
+FormulaValue Arithmetic(FormulaOp op, const FormulaValue& a, const FormulaValue& b) {
+    const double x = NumberOf(a), y = NumberOf(b);
+    switch (op) {
+    case FormulaOp::Add: return FormulaValue::ofNumber(ApproxAdd(x, y));
+    case FormulaOp::Subtract: return FormulaValue::ofNumber(ApproxSub(x, y));
+    case FormulaOp::Multiply: return FormulaValue::ofNumber(x * y);
+    case FormulaOp::Divide:
+        if (y == 0)
+            return FormulaValue::ofError(FormulaError::DivByZero);
+        return FormulaValue::ofNumber(x / y);
+    case FormulaOp::Power: return PowerValue(x, y);
+    default: return FormulaValue::ofError(FormulaError::Value);
+    }
+}
+
+FormulaValue Binary(FormulaOp op, const FormulaValue& a, const FormulaValue& b) {
+    try {
+        switch (op) {
+        case FormulaOp::Join:
+            // The left side's error comes first, as for the other operators.
+            return FormulaValue::ofText(TextOf(a) + TextOf(b));
+        case FormulaOp::Equal: return FormulaValue::ofBool(CompareValues(a, b) == 0);
+        case FormulaOp::NotEqual: return FormulaValue::ofBool(CompareValues(a, b) != 0);
+        case FormulaOp::Less: return FormulaValue::ofBool(CompareValues(a, b) < 0);
+        case FormulaOp::Greater: return FormulaValue::ofBool(CompareValues(a, b) > 0);
+        case FormulaOp::LessEqual: return FormulaValue::ofBool(CompareValues(a, b) <= 0);
+        case FormulaOp::GreaterEqual: return FormulaValue::ofBool(CompareValues(a, b) >= 0);
+        default: return Arithmetic(op, a, b);
+        }
+    } catch (const FormulaFailure& f) {
+        return f.error;
+    }
+}
+
+FormulaValue Unary(FormulaOp op, const FormulaValue& a) {
+    try {
+        switch (op) {
+        case FormulaOp::Negate: return FormulaValue::ofNumber(-NumberOf(a));
+        case FormulaOp::Percent: return FormulaValue::ofNumber(NumberOf(a) / 100);
+        default: return a;  // a "+" before a value leaves it as it is
+        }
+    } catch (const FormulaFailure& f) {
+        return f.error;
+    }
+}
+
+// In an array formula, a value applied to each element of arrays: arrays of different
+// sizes meet in the largest, where the smaller has no element #N/A; an array of one row
+// or column goes along the other.
+template <typename Apply>
+FormulaOperand Elementwise(const std::vector<FormulaOperand>& operands, const FormulaContext& cx, Apply apply) {
+    std::vector<FormulaArray> arrays;
+    bool anyArray = false;
+    int rows = 1, cols = 1;
+    for (const FormulaOperand& o : operands) {
+        anyArray = anyArray || !std::holds_alternative<FormulaValue>(o);
+        arrays.push_back(ArrayOf(o, cx));
+        rows = std::max(rows, arrays.back().rows);
+        cols = std::max(cols, arrays.back().cols);
+    }
+    auto element = [&](const FormulaArray& a, int r, int c) {
+        const int rr = a.rows == 1 ? 0 : r, cc = a.cols == 1 ? 0 : c;
+        return rr < a.rows && cc < a.cols ? a.at(rr, cc) : FormulaValue::ofError(FormulaError::NotAvailable);
+    };
+    if (!anyArray) {
+        std::vector<FormulaValue> values;
+        for (const FormulaArray& a : arrays)
+            values.push_back(a.at(0, 0));
+        return apply(values);
+    }
+    FormulaArray result;
+    result.rows = rows;
+    result.cols = cols;
+    result.values.reserve(size_t(rows) * size_t(cols));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            std::vector<FormulaValue> values;
+            for (const FormulaArray& a : arrays)
+                values.push_back(element(a, r, c));
+            result.values.push_back(ScalarOf(apply(values), cx));
+        }
+    return result;
+}
+
+FormulaOperand Operator(const FormulaNode& node, FormulaContext& cx, bool arrays) {
+    std::vector<FormulaOperand> operands;
+    for (const FormulaNode& child : node.children)
+        operands.push_back(Evaluate(child, cx, arrays));
+    auto apply = [&](const std::vector<FormulaValue>& v) -> FormulaOperand {
+        return v.size() == 1 ? Unary(node.op, v[0]) : Binary(node.op, v[0], v[1]);
+    };
+    if (arrays)
+        return Elementwise(operands, cx, apply);
+    std::vector<FormulaValue> values;
+    for (const FormulaOperand& o : operands)
+        values.push_back(ScalarOf(o, cx));
+    return apply(values);
+}
+
+FormulaOperand Call(const FormulaNode& node, FormulaContext& cx, bool arrays) {
+    const FormulaFunction* f = FindFunction(node.text);
+    if (!f)
+        return FormulaValue::ofError(FormulaError::Name);
+    const int n = int(node.children.size());
+    if (n < f->minArgs || n > f->maxArgs)
+        return FormulaValue::ofError(FormulaError::Value);
+    try {
+        if (arrays && f->elementwise) {
+            std::vector<FormulaOperand> operands;
+            for (const FormulaNode& child : node.children)
+                operands.push_back(Evaluate(child, cx, true));
+            return Elementwise(operands, cx, [&](const std::vector<FormulaValue>& values) -> FormulaOperand {
+                try {
+                    return f->compute(FormulaArgs(values, cx));
+                } catch (const FormulaFailure& failure) {
+                    return failure.error;
+                }
+            });
+        }
+        return f->compute(FormulaArgs(node.children, cx, arrays));
+    } catch (const FormulaFailure& failure) {
+        return failure.error;
+    }
+}
+
+}  // namespace
+
+FormulaOperand Evaluate(const FormulaNode& node, FormulaContext& cx, bool arrays) {
+    switch (node.kind) {
+    case NodeKind::Number: return FormulaValue::ofNumber(node.number);
+    case NodeKind::Text: return FormulaValue::ofText(node.text);
+    case NodeKind::Bool: return FormulaValue::ofBool(node.number != 0);
+    case NodeKind::Error: return FormulaValue::ofErrorText(node.text);
+    case NodeKind::Name: return FormulaValue::ofError(FormulaError::Name);
+    case NodeKind::Missing: return FormulaValue();
+    case NodeKind::Reference: {
+        FormulaOperand area = AreaOf(node.ref, cx);
+        if (arrays && std::holds_alternative<FormulaArea>(area))
+            return cx.arrayOf(std::get<FormulaArea>(area));
+        return area;
+    }
+    case NodeKind::Operator: return Operator(node, cx, arrays);
+    case NodeKind::Call: return Call(node, cx, arrays);
+    }
+    return FormulaValue::ofError(FormulaError::Value);
+}
+
+FormulaValue ScalarOf(const FormulaOperand& operand, const FormulaContext& cx) {
+    if (const FormulaValue* v = std::get_if<FormulaValue>(&operand))
+        return *v;
+    if (const FormulaArray* a = std::get_if<FormulaArray>(&operand))
+        return a->rows > 0 && a->cols > 0 ? a->at(0, 0) : FormulaValue::ofError(FormulaError::Value);
+    const FormulaArea& area = std::get<FormulaArea>(operand);
+    const CellRange& r = area.range;
+    if (r.rows() == 1 && r.cols() == 1)
+        return cx.cell(area.sheet, r.row1, r.col1);
+    // The cell of a column in the formula's own row, of a row in its own column.
+    if (r.cols() == 1 && cx.row >= r.row1 && cx.row <= r.row2)
+        return cx.cell(area.sheet, cx.row, r.col1);
+    if (r.rows() == 1 && cx.col >= r.col1 && cx.col <= r.col2)
+        return cx.cell(area.sheet, r.row1, cx.col);
+    return FormulaValue::ofError(FormulaError::Value);
+}
+
+FormulaArray ArrayOf(const FormulaOperand& operand, const FormulaContext& cx) {
+    if (const FormulaArray* a = std::get_if<FormulaArray>(&operand))
+        return *a;
+    if (const FormulaArea* area = std::get_if<FormulaArea>(&operand))
+        return cx.arrayOf(*area);
+    FormulaArray one;
+    one.rows = one.cols = 1;
+    one.values.push_back(std::get<FormulaValue>(operand));
+    return one;
+}
+
+QVariant EvaluateFormula(const FormulaNode& formula, FormulaContext& cx) {
+    return CellOfValue(ScalarOf(Evaluate(formula, cx, false), cx));
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/sheet/formula_context.h"
+#include "platform/sheet/formula_parser.h"
+
+#include <span>
+
+// The arguments of one function call as the function reads them. They are computed
+// when read (IF computes only the branch it takes). The typed readers stop the function
+// with the argument's error, or #VALUE! for a value of the wrong kind (FormulaFailure).
+class FormulaArgs {
+public:
+    FormulaArgs(const std::vector<FormulaNode>& nodes, FormulaContext& cx, bool arrays);
+    // Arguments already computed: one element of an array formula's arguments.
+    FormulaArgs(std::vector<FormulaValue> values, FormulaContext& cx);
+
+    int count() const;
+    FormulaContext& context() const { return cx_; }
+
+    // Given but written empty, as the middle one of IF(A1,,1).
+    bool missing(int i) const;
+    // As computed in the call's own way (a reference stays a reference).
+    FormulaOperand operand(int i) const;
+    // As an array formula computes it: an expression over ranges gives an array.
+    FormulaOperand arrayOperand(int i) const;
+    // A reference as such; any other expression as an array formula computes it (the
+    // lookup array of MATCH).
+    FormulaOperand rangeOperand(int i) const;
+    // One value, an error among them.
+    FormulaValue value(int i) const;
+
+    double number(int i) const;
+    double number(int i, double absent) const;  // absent: the argument is not given
+    double integer(int i) const { return std::trunc(number(i)); }
+    double integer(int i, double absent) const { return std::trunc(number(i, absent)); }
+    QString text(int i) const;
+    bool truth(int i, bool absent) const;
+    // A reference; #VALUE! for anything else.
+    FormulaArea area(int i) const;
+
+    // Calls each(value, direct) for every value of the arguments: an argument's own
+    // value (direct), or the values of a reference's cells and an array's elements.
+    template <typename Each>
+    void forEachValue(Each each) const;
+
+private:
+    const std::vector<FormulaNode>* nodes_ = nullptr;
+    std::vector<FormulaValue> values_;
+    FormulaContext& cx_;
+    bool arrays_ = false;
+};
+
+template <typename Each>
+void FormulaArgs::forEachValue(Each each) const {
+    for (int i = 0; i < count(); ++i) {
+        const FormulaOperand o = operand(i);
+        if (const FormulaArea* area = std::get_if<FormulaArea>(&o))
+            cx_.forEachCell(*area, [&](int, int, const FormulaValue& v) { each(v, false); });
+        else if (const FormulaArray* array = std::get_if<FormulaArray>(&o))
+            for (const FormulaValue& v : array->values)
+                each(v, false);
+        else
+            each(std::get<FormulaValue>(o), true);
+    }
+}
+
+// A function the worksheet computes: its name, how many arguments it takes, and how.
+struct FormulaFunction {
+    const char* name;
+    int minArgs;
+    int maxArgs;
+    FormulaOperand (*compute)(const FormulaArgs& args);
+    // In an array formula a function of single values is applied to each element of
+    // arrays given for them (ROUND over a range inside SUMPRODUCT).
+    bool elementwise;
+    // Computed again at every calculation, as TODAY and NOW are.
+    bool volatileResult = false;
+};
+
+// The function of that name (in capitals); null when the worksheet computes none.
+const FormulaFunction* FindFunction(const QString& name);
+// The functions a formula (its text after "=") calls that the worksheet does not
+// compute, in capitals, in order; empty when it calls none or cannot be read.
+QStringList FunctionsNotComputed(const QString& formula);
+
+// The tables of the function library, by subject.
+std::span<const FormulaFunction> MathFunctions();
+std::span<const FormulaFunction> StatisticsFunctions();
+std::span<const FormulaFunction> LogicFunctions();
+std::span<const FormulaFunction> ConditionFunctions();
+std::span<const FormulaFunction> LookupFunctions();
+std::span<const FormulaFunction> TextFunctions();
+std::span<const FormulaFunction> DateFunctions();
+
+// Throws the error as a function's result.
+[[noreturn]] void Fail(FormulaError error);

@@ -1,0 +1,152 @@
+#include "platform/sheet/formula_numbers.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool IsWholeNumber(double v) { return std::fabs(v) < 9007199254740992.0 && v == std::trunc(v); }
+
+// The 15 significant digits of |v| and the power of ten of the first one.
+struct Digits {
+    char digits[16] = {};
+    int exponent = 0;
+};
+
+Digits FifteenDigits(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.14e", std::fabs(v));  // d.dddddddddddddde±x
+    Digits d;
+    d.digits[0] = text[0];
+    for (int i = 0; i < 14; ++i)
+        d.digits[i + 1] = text[i + 2];
+    d.exponent = std::atoi(text + 17);
+    return d;
+}
+
+}  // namespace
+
+bool ApproxEqual(double a, double b) {
+    constexpr double e48 = 1.0 / (16777216.0 * 16777216.0);
+    constexpr double e44 = e48 * 16.0;
+    if (a == b)
+        return true;
+    if (a == 0.0 || b == 0.0)
+        return false;
+    const double d = std::fabs(a - b);
+    if (!std::isfinite(d))
+        return false;
+    a = std::fabs(a);
+    b = std::fabs(b);
+    if (d > a * e44 || d > b * e44)
+        return false;
+    // Whole numbers that differ are different, however large.
+    if (IsWholeNumber(d) && IsWholeNumber(a) && IsWholeNumber(b))
+        return false;
+    return d < a * e48 && d < b * e48;
+}
+
+double ApproxAdd(double a, double b) {
+    if (((a < 0 && b > 0) || (b < 0 && a > 0)) && ApproxEqual(a, -b))
+        return 0.0;
+    return a + b;
+}
+
+double ApproxSub(double a, double b) {
+    if (((a < 0 && b < 0) || (a > 0 && b > 0)) && ApproxEqual(a, b))
+        return 0.0;
+    return a - b;
+}
+
+double ApproxValue(double v) {
+    if (v == 0 || !std::isfinite(v) || IsWholeNumber(v))
+        return v;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.14e", v);
+    return std::strtod(text, nullptr);
+}
+
+double ApproxFloor(double v) { return std::floor(ApproxValue(v)); }
+
+double RoundDecimals(double v, int decimals, Rounding mode) {
+    if (v == 0 || !std::isfinite(v))
+        return v;
+    decimals = std::clamp(decimals, -400, 400);
+    const Digits d = FifteenDigits(v);
+    // How many of the 15 digits stand before the rounding place.
+    const int keep = d.exponent + 1 + decimals;
+    if (keep >= 15)
+        return v;  // nothing to round within the digits a number holds
+    qint64 kept = 0;
+    for (int i = 0; i < keep; ++i)
+        kept = kept * 10 + (d.digits[i] - '0');
+    bool restNonZero = false;
+    for (int i = std::max(keep, 0); i < 15; ++i)
+        restNonZero = restNonZero || d.digits[i] != '0';
+    const char next = keep >= 0 ? d.digits[keep] : '0';
+    if ((mode == Rounding::Nearest && next >= '5') || (mode == Rounding::Up && restNonZero))
+        ++kept;
+    // The kept digits scaled back, read as a decimal so that the double is the nearest one.
+    char text[48];
+    std::snprintf(text, sizeof text, "%lldE%d", static_cast<long long>(kept), -decimals);
+    const double r = std::strtod(text, nullptr);
+    return v < 0 ? -r : r;
+}
+
+void CompensatedSum::add(double v) {
+    const double t = sum_ + v;
+    if (std::fabs(sum_) >= std::fabs(v))
+        error_ += (sum_ - t) + v;
+    else
+        error_ += (v - t) + sum_;
+    sum_ = t;
+}
+
+double CompensatedSum::result() const { return ApproxAdd(sum_, error_); }
+
+double CompensatedTotal(const std::vector<double>& numbers) {
+    CompensatedSum s;
+    for (double v : numbers)
+        s.add(v);
+    return s.result();
+}
+
+bool TextToNumber(const QString& text, double* number) {
+    static const QRegularExpression numberForm(QStringLiteral(
+        R"(^([+-]?)(\$?)(\(?)(\$?)((?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d*)?|\.\d+)([eE][+-]?\d+)?(\)?)(%?)$)"));
+    static const QRegularExpression dateForm(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})$)"));
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    const QRegularExpressionMatch date = dateForm.match(t);
+    if (date.hasMatch()) {
+        const QDate d(date.captured(1).toInt(), date.captured(2).toInt(), date.captured(3).toInt());
+        if (!d.isValid())
+            return false;
+        *number = SerialOfDate(d);
+        return true;
+    }
+    const QRegularExpressionMatch m = numberForm.match(t);
+    if (!m.hasMatch())
+        return false;
+    const bool bracket = !m.captured(3).isEmpty();
+    if (bracket != !m.captured(7).isEmpty() || (bracket && !m.captured(1).isEmpty()) ||
+        (!m.captured(2).isEmpty() && !m.captured(4).isEmpty()))
+        return false;
+    bool ok = false;
+    double v = (m.captured(5).remove(',') + m.captured(6)).toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    if (m.captured(1) == QLatin1String("-") || bracket)
+        v = -v;
+    if (!m.captured(8).isEmpty())
+        v /= 100;
+    *number = v;
+    return true;
+}
+
+double SerialOfDate(const QDate& date) { return double(QDate(1899, 12, 30).daysTo(date)); }
+
+QDate DateOfSerial(double serial) { return QDate(1899, 12, 30).addDays(qint64(std::floor(serial))); }

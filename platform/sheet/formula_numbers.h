@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+// Arithmetic as spreadsheets do it on binary doubles: two numbers that differ only in
+// their last bits (2^-48 of their size) are equal, so that 0.1 + 0.2 = 0.3 and
+// 0.1 + 0.2 - 0.3 gives 0; rounding works on the number as shown to 15 significant
+// digits, so that ROUND(2.675, 2) gives 2.68 although the double lies just below it.
+
+bool ApproxEqual(double a, double b);
+// A sum or difference of two nearly equal numbers that cancel gives 0.
+double ApproxAdd(double a, double b);
+double ApproxSub(double a, double b);
+// The number rounded to 15 significant digits.
+double ApproxValue(double v);
+double ApproxFloor(double v);
+
+// Rounding to a number of decimals (negative: to tens, hundreds, ...): to the nearest
+// with halves away from zero, away from zero, or toward zero.
+enum class Rounding { Nearest, Up, Down };
+double RoundDecimals(double v, int decimals, Rounding mode);
+
+// A sum kept with the error of each addition (Neumaier), so that long columns of
+// decimals add up as they would on paper.
+class CompensatedSum {
+public:
+    void add(double v);
+    double result() const;
+
+private:
+    double sum_ = 0;
+    double error_ = 0;
+};
+double CompensatedTotal(const std::vector<double>& numbers);
+
+// A text read as a number the way a spreadsheet reads one typed into a formula: blanks
+// around it, a sign, thousands separators in groups of three, decimals, an exponent, a
+// "$" before it, brackets for a negative, "%" after it, or a date written yyyy-mm-dd
+// (its serial day). False for anything else, the empty text among them.
+bool TextToNumber(const QString& text, double* number);
+
+// Dates as serial day numbers, day 0 being 30 December 1899 (as every spreadsheet counts
+// from March 1900 on); a time of day is the fraction of its day.
+double SerialOfDate(const QDate& date);
+QDate DateOfSerial(double serial);

@@ -1,0 +1,155 @@
+// SUM, PRODUCT, AVERAGE, COUNT, COUNTA, COUNTBLANK, MIN, MAX, MEDIAN, STDEV, STDEVP, VAR.
+#include "platform/sheet/formula_functions.h"
+#include "platform/sheet/formula_numbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Named, so that the names below stay apart from other files compiled with this one.
+namespace StatisticsLibrary {
+namespace {
+
+// The numbers as SUM takes them: an argument's own number, Boolean or text that reads as
+// a number (another text is #VALUE!); of references and arrays only the numbers; the
+// first error stops the function.
+std::vector<double> Numbers(const FormulaArgs& args) {
+    std::vector<double> numbers;
+    args.forEachValue([&](const FormulaValue& v, bool direct) {
+        if (v.isError())
+            throw FormulaFailure{v};
+        if (v.isNumber())
+            numbers.push_back(v.number);
+        else if (direct)
+            numbers.push_back(NumberOf(v));
+    });
+    return numbers;
+}
+
+// The sum of the squared distances from the mean.
+double SquaredDeviations(const std::vector<double>& numbers) {
+    const double mean = CompensatedTotal(numbers) / double(numbers.size());
+    CompensatedSum s;
+    for (double v : numbers)
+        s.add((v - mean) * (v - mean));
+    return s.result();
+}
+
+FormulaOperand Number(double v) { return FormulaValue::ofNumber(v); }
+
+FormulaOperand SumOf(const FormulaArgs& a) { return Number(CompensatedTotal(Numbers(a))); }
+
+FormulaOperand Product(const FormulaArgs& a) {
+    const std::vector<double> n = Numbers(a);
+    if (n.empty())
+        return Number(0);
+    double p = 1;
+    for (double v : n)
+        p *= v;
+    return Number(p);
+}
+
+FormulaOperand Average(const FormulaArgs& a) {
+    const std::vector<double> n = Numbers(a);
+    if (n.empty())
+        Fail(FormulaError::DivByZero);
+    return Number(CompensatedTotal(n) / double(n.size()));
+}
+
+FormulaOperand Min(const FormulaArgs& a) {
+    const std::vector<double> n = Numbers(a);
+    return Number(n.empty() ? 0 : *std::min_element(n.begin(), n.end()));
+}
+
+FormulaOperand Max(const FormulaArgs& a) {
+    const std::vector<double> n = Numbers(a);
+    return Number(n.empty() ? 0 : *std::max_element(n.begin(), n.end()));
+}
+
+FormulaOperand Median(const FormulaArgs& a) {
+    std::vector<double> n = Numbers(a);
+    if (n.empty())
+        Fail(FormulaError::Num);
+    std::sort(n.begin(), n.end());
+    const size_t m = n.size() / 2;
+    return Number(n.size() % 2 ? n[m] : (n[m - 1] + n[m]) / 2);
+}
+
+FormulaOperand Var(const FormulaArgs& a) {
+    const std::vector<double> n = Numbers(a);
+    if (n.size() < 2)
+        Fail(FormulaError::DivByZero);
+    return Number(SquaredDeviations(n) / double(n.size() - 1));
+}
+
+FormulaOperand Stdev(const FormulaArgs& a) {
+    const std::vector<double> n = Numbers(a);
+    if (n.size() < 2)
+        Fail(FormulaError::DivByZero);
+    return Number(std::sqrt(SquaredDeviations(n) / double(n.size() - 1)));
+}
+
+FormulaOperand StdevP(const FormulaArgs& a) {
+    const std::vector<double> n = Numbers(a);
+    if (n.empty())
+        Fail(FormulaError::DivByZero);
+    return Number(std::sqrt(SquaredDeviations(n) / double(n.size())));
+}
+
+// Numbers, and an argument's own Boolean or text that reads as a number; errors are
+// passed over.
+FormulaOperand Count(const FormulaArgs& a) {
+    double count = 0;
+    a.forEachValue([&](const FormulaValue& v, bool direct) {
+        if (v.isNumber()) {
+            ++count;
+        } else if (direct && (v.isBool() || v.isText())) {
+            double d = 0;
+            if (v.isBool() || TextToNumber(v.text, &d))
+                ++count;
+        }
+    });
+    return Number(count);
+}
+
+// Every value but an empty cell; an argument's own value always.
+FormulaOperand CountA(const FormulaArgs& a) {
+    double count = 0;
+    for (int i = 0; i < a.count(); ++i) {
+        if (a.missing(i))
+            continue;
+        const FormulaOperand o = a.operand(i);
+        if (const FormulaArea* area = std::get_if<FormulaArea>(&o))
+            a.context().forEachCell(*area, [&](int, int, const FormulaValue&) { ++count; });
+        else if (const FormulaArray* array = std::get_if<FormulaArray>(&o))
+            count += double(std::count_if(array->values.begin(), array->values.end(),
+                                          [](const FormulaValue& v) { return !v.isEmpty(); }));
+        else
+            ++count;
+    }
+    return Number(count);
+}
+
+// Empty cells and cells holding the empty text.
+FormulaOperand CountBlank(const FormulaArgs& a) {
+    const FormulaArea area = a.area(0);
+    double filled = 0;
+    a.context().forEachCell(area, [&](int, int, const FormulaValue& v) {
+        if (!v.isEmpty() && !(v.isText() && v.text.isEmpty()))
+            ++filled;
+    });
+    return Number(double(area.range.rows()) * double(area.range.cols()) - filled);
+}
+
+constexpr int Many = 255;
+
+const FormulaFunction Functions[] = {
+    {"SUM", 0, Many, SumOf, false},   {"PRODUCT", 1, Many, Product, false}, {"AVERAGE", 1, Many, Average, false},
+    {"COUNT", 0, Many, Count, false}, {"COUNTA", 1, Many, CountA, false},   {"COUNTBLANK", 1, 1, CountBlank, false},
+    {"MIN", 1, Many, Min, false},     {"MAX", 1, Many, Max, false},         {"MEDIAN", 1, Many, Median, false},
+    {"STDEV", 1, Many, Stdev, false}, {"STDEVP", 1, Many, StdevP, false},   {"VAR", 1, Many, Var, false},
+};
+
+}  // namespace
+}  // namespace StatisticsLibrary
+
+std::span<const FormulaFunction> StatisticsFunctions() { return StatisticsLibrary::Functions; }

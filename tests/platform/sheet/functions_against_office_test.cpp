@@ -1,0 +1,747 @@
+#include "tests/support/libreoffice_runner.h"
+#include "tests/support/python_runner.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/typed_values.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The worksheet's functions against LibreOffice's: a table of formulas over a workbook of
+// numbers, texts, empty cells, errors, ranges and other sheets, recomputed by the
+// program's headless mode (sheet-bench --recompute) and by LibreOffice, each result read
+// back by openpyxl. Where the two spreadsheet programs part (LibreOffice takes TRUE for
+// the number 1, writes an invalid argument as #VALUE! where the other gives #NUM!), the
+// worksheet keeps the other's rule and the case is worked out by hand elsewhere
+// (functions_by_hand_test.cpp).
+
+namespace {
+
+// One formula a line; a line of "--" names the part of the table that follows.
+const char Cases[] = R"CASES(
+-- operators and comparisons
+=1+2*3
+=(1+2)*3
+=2^3^2
+=-2^2
+=-(2+3)
+=2^-1
+=10/4
+=10-5-2
+=100/10/2
+=7-2*3
+=5%
+=5%*10
+=50%%
+=10%+5
+=1.5E-3*2
+=1E3
+=.5
+="x""y"
+=1+2&3
+=1&2+3
+=1=1
+=1<>1
+=3>2=TRUE
+=0.1+0.2-0.3
+=0.1+0.2=0.3
+=0.3=0.1*3
+=1/3*3=1
+=1-0.9-0.1
+=3*1.1
+=(0.1+0.2)*10
+=1=1.0000000000000002
+=1<"a"
+="a"="A"
+="a"<>"A"
+="A"<"a"
+="b">"A"
+="apple"<"Apricot"
+="1"=1
+="10">9
+=Data!B4=0
+=Data!B4=""
+=Data!B4<1
+=TRUE+1
+=1+"1"+TRUE
+="3"+1
+=" 3 "+1
+="1e3"+1
+="1,000"+1
+=""+1
+="a"+1
+=-"2"
+=+"a"
+=--"4"
+=2*"3"
+="2"^"3"
+=NOT(1=2)
+=(1<2)+(2<1)
+=("a"<"b")*1
+-- references, ranges and other sheets
+=H1+H2
+=H1*I3
+=H1+H3
+=H4+1
+=H4&"x"
+=LEN(H4)
+=Data!B1+Data!B2
+=Data!A1&" "&Data!A2
+=Data!B1&Data!C1
+=Data!B1/Data!B4
+=Data!B1/Data!A1
+=Data!C2+1
+='Item weights'!D2*2
+='item weights'!D2+'Item weights'!E2
+=Data!A1:A3
+=Data!B1:B2+1
+=J1:J5*2
+-- errors and how they go on
+=1/0
+=#N/A
+=#DIV/0!=1
+=1/0+NA()
+=NA()+1/0
+="abc"&1/0
+=-Data!E1
+=Data!E1*0
+=Data!E2
+=Data!E7
+=Data!E8
+=SUM(1/0,NA())
+=SUM(Data!E1:E2)
+=MAX(Data!E1,1)
+=IF(Data!E2,1,2)
+=ISERROR(#DIV/0!)
+=ISERROR(Data!E3+1)
+=Data!E3+1
+=LEN(Data!E1)
+=ROUND(Data!E2,1)
+=COUNTIF(Data!E1:E8,"#N/A")
+=COUNTIF(Data!E1:E8,"#DIV/0!")
+=SUMIF(Data!B1:B2,">15",Data!E1:E2)
+=VLOOKUP("Rice",Data!A1:E3,5,FALSE)
+=MATCH(Data!E1,Data!B1:B3,0)
+=INDEX(Data!E1:E8,2)
+-- ROUND, ROUNDUP, ROUNDDOWN, INT, TRUNC
+=ROUND(2.675,2)
+=ROUND(1.005,2)
+=ROUND(-1.005,2)
+=ROUND(-2.5,0)
+=ROUND(0.5,0)
+=ROUND(-0.5,0)
+=ROUND(1.45,1)
+=ROUND(1.55,1)
+=ROUND(0.285,2)
+=ROUND(5.015,2)
+=ROUND(1234.5678,2)
+=ROUND(1234.5678,-2)
+=ROUND(12.5,-1)
+=ROUND(-12.5,-1)
+=ROUND(1.0049999999999999,2)
+=ROUND(1E+300,2)
+=ROUND(1.5)
+=ROUND(SUM(Data!B1:B6)/7,3)
+=ROUND(AVERAGE(Data!C1:C8),2)
+=ROUND('Item weights'!D2/3,2)
+=ROUND(H1/7,4)
+=ROUNDUP(0.1*3,1)
+=ROUNDUP(-1.21,1)
+=ROUNDUP(1.21,-1)
+=ROUNDUP(2.0000000001,0)
+=ROUNDUP(Data!C1*3.333,2)
+=ROUNDUP(-0.0000001,2)
+=ROUNDDOWN(-2.55,1)
+=ROUNDDOWN(1.99,0)
+=ROUNDDOWN(2.9999999999,0)
+=ROUNDDOWN(-Data!C1*3.333,2)
+=INT(-2.5)
+=INT(-0.5)
+=INT(5)
+=INT("3.7")
+=INT(2.9999999999999996)
+=INT(Data!C4)
+=TRUNC(-2.7)
+=TRUNC(1.99,1)
+=TRUNC(-1.99,-1)
+=TRUNC(2.675,2)
+=TRUNC(-0.5)
+-- ABS, MOD, POWER, SQRT, EXP, LN, LOG10, SIGN
+=ABS(-3)
+=ABS("-2")
+=ABS(Data!C4)
+=MOD(-7,3)
+=MOD(7,-3)
+=MOD(5.5,2)
+=MOD(-5.5,2)
+=MOD(10,3)
+=MOD(-10,3)
+=MOD(2.5,0.5)
+=MOD(7.5,2.5)
+=MOD(0.3,0.1)
+=MOD(10,3.3)
+=MOD(1,0)
+=MOD(Data!B3,Data!C3)
+=POWER(2,10)
+=POWER(2,0.5)
+=POWER(10,-2)
+=POWER(0,2)
+=POWER(2,1024)
+=2^0.5
+=SQRT(2)
+=SQRT("4")
+=SQRT(Data!B5)
+=EXP(1)
+=EXP(-1)
+=EXP(710)
+=1E308*10
+=LN(10)
+=LN(EXP(2))
+=LN("x")
+=LOG10(1000)
+=LOG10(0.001)
+=SIGN(-3)
+=SIGN(0)
+=SIGN(-0.001)
+=SIGN(Data!C2)
+-- SUM, PRODUCT, AVERAGE, COUNT, COUNTA, COUNTBLANK
+=SUM(Data!B1:B8)
+=SUM(Data!C1:C8)
+=SUM(Data!A1:D8)
+=SUM(Data!B:B)
+=SUM(Data!A:A)
+=SUM(Data!1:1)
+=SUM(Data!B1:B3,Data!B2:B4)
+=SUM(TRUE,1)
+=SUM(Data!E3,1)
+=SUM()
+=SUM(1,2,3)*PI()
+=SUM(H1:J5)
+=SUM('Item weights'!D2:E6)
+=SUM(INDEX(Data!B1:C8,0,1))
+=SUM(INDEX(Data!B1:C8,2,0))
+=SUM(IF(Data!B1>5,Data!B1:B3,Data!C1:C3))
+=SUM(Data!B1:B3*2)
+=PRODUCT(Data!B1:B3)
+=PRODUCT(Data!B1:C3)
+=PRODUCT(2,3,0.5)
+=PRODUCT(Data!A1:A3)
+=AVERAGE(Data!B1:B8)
+=AVERAGE(Data!B1:B6,100)
+=AVERAGE(Data!B1:B6,Data!C1:C6)
+=AVERAGE(TRUE,3)
+=AVERAGE(Data!A1:A3)
+=AVERAGE(Data!D1:D2)
+=AVERAGE('Item weights'!D2:D6)
+=COUNT(Data!A1:D8)
+=COUNT("3",1,"a")
+=COUNT(Data!A1:D8,1,"x")
+=COUNT(Data!B:B)
+=COUNT()
+=COUNTA(Data!A1:E8)
+=COUNTA(Data!A1:D8,"",1)
+=COUNTA(Data!D4)
+=COUNTA(Data!A:A)
+=COUNTA(Data!E1:E4)
+=COUNTBLANK(Data!A1:E8)
+=COUNTBLANK(Data!E3)
+=COUNTBLANK(Data!A1:D8)
+=COUNTBLANK(H1:J5)
+-- MIN, MAX, MEDIAN, STDEV, STDEVP, VAR
+=MIN(Data!A1:A3)
+=MIN(Data!B1:C8)
+=MIN(Data!C1:C8,5)
+=MIN(Data!B:B)
+=MAX(Data!C1:C8)
+=MAX(Data!B1:C8,-100)
+=MAX(Data!B:B)
+=MAX(TRUE,0)
+=MAX(Data!A5,1)
+=MAX('Item weights'!D2:E6)
+=MAX(H1:H5)-MIN(H1:H5)
+=MEDIAN(1,2,3,4)
+=MEDIAN(3,1,2)
+=MEDIAN(Data!B1:B8)
+=MEDIAN(Data!B1:C8)
+=MEDIAN(1,2,"x")
+=STDEV(1,2,3,4)
+=STDEV(1)
+=STDEV(Data!B1:B8)
+=STDEV(Data!B1:C8)
+=STDEV(0.1,0.2,0.3)
+=STDEVP(1,2,3,4)
+=STDEVP(Data!B1:B8)
+=STDEVP(Data!B1:C8)
+=VAR(2,4,4,4,5,5,7,9)
+=VAR(Data!C1:C8)
+=VAR(Data!B1:C8)
+=VAR(1.1,2.2,3.3,4.4)
+=VAR(1)
+-- IF, AND, OR, NOT, IFERROR, ISBLANK, ISNUMBER, ISTEXT, ISERROR
+=IF(Data!E4,"y","n")
+=IF(0,1)
+=IF(1,,2)
+=IF("TRUE",1,2)
+=IF("x",1,2)
+=IF(Data!B4,1,2)
+=IF(Data!A1,1,2)
+=IF(SUM(Data!B1:B3)>50,"big","small")
+=IF(ISBLANK(Data!B4),"blank",Data!B4)
+=IF(ISTEXT(Data!C6),"text","num")
+=IF(AND(Data!B1>5,Data!B2>5),"both","not")
+=IF(OR(Data!B1>15,Data!B2>15),1,0)
+=IF(NOT(Data!B1=10),"x","y")
+=IF(H1>H2,H1,H2)
+=IF(TRUE,)
+=IF(FALSE,1,)
+=AND("TRUE")
+=AND(1,0)
+=AND(TRUE,"x")
+=AND("x")
+=AND(Data!A1:A2)
+=AND(Data!B1:B8)
+=AND(1<2,2<3,3<4)
+=OR(Data!B1:B3)
+=OR(Data!D1:D8)
+=OR(Data!E1,TRUE)
+=OR(1>2,"a"="b")
+=NOT(0)
+=NOT("x")
+=NOT(Data!B4)
+=IFERROR(Data!E1,"err")
+=IFERROR(#N/A,1)
+=IFERROR(Data!B4,1)
+=IFERROR("",1)
+=IFERROR(VALUE("x"),-1)
+=IFERROR(Data!E1*0,"div")
+=IFERROR(VLOOKUP("zz",Data!A1:B8,2,FALSE),"none")
+=IFERROR(H1/H4,0)
+=ISBLANK(Data!E3)
+=ISBLANK(Data!D4)
+=ISBLANK(Data!C2)
+=ISBLANK(H4)
+=ISBLANK(Data!A1:A3)
+=ISNUMBER(Data!A5)
+=ISNUMBER("3")
+=ISNUMBER(Data!B1)
+=ISNUMBER(Data!E5)
+=ISTEXT(Data!A5)
+=ISTEXT(Data!C2)
+=ISTEXT(3)
+=ISTEXT(Data!E3)
+=ISERROR(Data!E2)
+=ISERROR(Data!A1)
+=IF(ISERROR(MATCH("Maize",Data!A1:A8,0)),"no","yes")
+-- SUMIF, COUNTIF, AVERAGEIF, SUMIFS, COUNTIFS, SUMPRODUCT
+=SUMIF(Data!B1:B8,">20")
+=SUMIF(Data!A1:A8,"rice",Data!B1:B8)
+=SUMIF(Data!A1:A8,"r*",Data!B1:B8)
+=SUMIF(Data!A1:A8,"rice",Data!B1)
+=SUMIF(Data!A1:A8,"<>rice",Data!B1:B8)
+=SUMIF(Data!C1:C8,"<0")
+=SUMIF(Data!B1:B8,">20",Data!C1:C8)
+=SUMIF(Data!A1:A8,"",Data!B1:B8)
+=SUMIF(Data!A:A,"",Data!B:B)
+=SUMIF(Data!A:A,"*a*",Data!B:B)
+=SUMIF('Item weights'!A2:A6,"01*",'Item weights'!D2:D6)
+=SUMIF('Item weights'!A2:A6,"01.1.?",'Item weights'!E2:E6)
+=SUMIF(H1:H5,">3",J1:J5)
+=COUNTIF(Data!A1:A8,"5")
+=COUNTIF(Data!A1:A8,5)
+=COUNTIF(Data!A1:A8,"Rice")
+=COUNTIF(Data!A1:A8,"RICE")
+=COUNTIF(Data!A1:A8,"?ice")
+=COUNTIF(Data!A1:A8,"r?ce")
+=COUNTIF(Data!A1:A8,"*")
+=COUNTIF(Data!A1:A8,"~*")
+=COUNTIF(Data!A1:A8,"<>rice")
+=COUNTIF(Data!A1:A8,">m")
+=COUNTIF(Data!A1:A8,">5")
+=COUNTIF(Data!A1:A8,"<=5")
+=COUNTIF(Data!A1:A8,"Apricot*")
+=COUNTIF(Data!D1:D8,"<>a")
+=COUNTIF(Data!D1:D8,"")
+=COUNTIF(Data!D1:D8,"=")
+=COUNTIF(Data!D1:D8,"<>")
+=COUNTIF(Data!D1:D8,">b")
+=COUNTIF(Data!D1:D8,"A~*")
+=COUNTIF(Data!D1:D8,"b~?")
+=COUNTIF(Data!D1:D8,7)
+=COUNTIF(Data!D1:D8,"7")
+=COUNTIF(Data!B1:B8,">"&Data!B2)
+=COUNTIF(Data!B1:B8,Data!B2)
+=COUNTIF(Data!B1:B8,"<>20")
+=COUNTIF(Data!B1:B8,"=20")
+=COUNTIF(Data!B1:B8,"20")
+=COUNTIF(Data!B1:B8,">=2E1")
+=COUNTIF(Data!B1:B8,">=20")
+=COUNTIF(Data!C1:C8,"<1")
+=COUNTIF(Data!E1:E4,TRUE)
+=COUNTIF(Data!E1:E8,"")
+=COUNTIF(Data!E1:E8,"=")
+=COUNTIF(Data!E1:E8,"<>")
+=COUNTIF(Data!A:A,"<>rice")
+=COUNTIF(Data!A:A,"")
+=COUNTIF(Data!F1:F4,">"&DATE(2023,6,1))
+=COUNTIF(Data!F1:F4,"<2024-01-01")
+=COUNTIF(H1:J5,">2")
+=COUNTIF(Data!C1:C8,Data!B4)
+=COUNTIF(Data!B1:B8,">="&Data!B4)
+=SUMIF(Data!A1:A8,Data!A1,Data!B1:B8)
+=COUNTIF(Data!A1:A8,"=5")
+=COUNTIF(Data!A1:A8,"<>5")
+=SUMPRODUCT(Data!B1:B8*(Data!A1:A8<>""))
+=AVERAGEIF(Data!B1:B8,">15")
+=AVERAGEIF(Data!B1:B8,">100")
+=AVERAGEIF(Data!A1:A8,"*",Data!B1:B8)
+=AVERAGEIF('Item weights'!A2:A6,"01*",'Item weights'!D2:D6)
+=SUMIFS(Data!B1:B8,Data!A1:A8,"*e*",Data!B1:B8,"<30")
+=SUMIFS(Data!B1:B8,Data!A1:A8,"rice")
+=SUMIFS(Data!B:B,Data!A:A,"<>rice",Data!C:C,">=0")
+=SUMIFS('Item weights'!E2:E6,'Item weights'!A2:A6,"01*",'Item weights'!D2:D6,">5")
+=COUNTIFS(Data!A1:A8,"<>",Data!C1:C8,">0")
+=COUNTIFS(Data!B1:B8,">10",Data!B1:B8,"<50")
+=COUNTIFS(Data!A1:A8,"*",Data!B1:B5,">0")
+=COUNTIFS(Data!A:A,"",Data!B:B,"")
+=SUMPRODUCT(Data!B1:B3,Data!C1:C3)
+=SUMPRODUCT((Data!B1:B8>15)*1)
+=SUMPRODUCT(--(Data!A1:A8="rice"),Data!B1:B8)
+=SUMPRODUCT(Data!A1:A3,Data!B1:B3)
+=SUMPRODUCT(Data!B1:B3,Data!B1:B2)
+=SUMPRODUCT(Data!B1:B8)
+=SUMPRODUCT(ROUND(Data!C1:C3,0))
+=SUMPRODUCT(IF(Data!B1:B8>15,1,0))
+=SUMPRODUCT(Data!B1:B2,Data!E1:E2)
+=SUMPRODUCT(Data!C1:C8*1)
+=SUMPRODUCT((Data!A1:A8="rice")*Data!B1:B8)
+=SUMPRODUCT(LEN(Data!A1:A8))
+=SUMPRODUCT(ISBLANK(Data!A1:A8)*1)
+=SUMPRODUCT((Data!B1:B8>10)*(Data!B1:B8<50))
+=SUMPRODUCT(ISNUMBER(Data!C1:C8)*Data!C1:C8)
+=SUMPRODUCT('Item weights'!D2:D6,'Item weights'!E2:E6)
+=SUMPRODUCT((LEFT('Item weights'!A2:A6,2)="01")*ISNUMBER('Item weights'!D2:D6),'Item weights'!D2:D6)
+-- VLOOKUP, HLOOKUP, INDEX, MATCH
+=VLOOKUP("rice",Data!A1:C8,2,FALSE)
+=VLOOKUP("zzz",Data!A1:C8,2,FALSE)
+=VLOOKUP(25,Data!B1:C6,2)
+=VLOOKUP("r*",Data!A1:C8,2,0)
+=VLOOKUP("Maize",Data!A1:C8,3,FALSE)
+=VLOOKUP(5,Data!B1:C6,2)
+=VLOOKUP(100,Data!B1:C6,2,TRUE)
+=VLOOKUP(Data!B4,Data!B1:C8,2,FALSE)
+=VLOOKUP(Data!A3,Data!A1:D8,4,FALSE)
+=VLOOKUP("rice",Data!A:C,2,FALSE)
+=VLOOKUP("01.2.1",'Item weights'!A1:E6,5,FALSE)
+=VLOOKUP("01.1.2",'Item weights'!A:E,4,0)
+=VLOOKUP("Maize",Data!A1:C8,0,FALSE)
+=HLOOKUP(20,Data!B1:C6,2,FALSE)
+=HLOOKUP(10,Data!B1:C3,3,FALSE)
+=HLOOKUP(3,Data!B1:C3,2)
+=HLOOKUP("b",Data!D1:D6,3,FALSE)
+=HLOOKUP(2.5,Data!C1:D3,2,FALSE)
+=HLOOKUP("AR02",'Item weights'!D1:E6,5,FALSE)
+=INDEX(Data!A1:C6,3,2)
+=INDEX(Data!B1:B6,2)
+=INDEX(Data!A1:C1,2)
+=INDEX(Data!A1:C6,2,0)
+=INDEX(Data!A1:C6,4,2)
+=INDEX(Data!A1:C6,-1,1)
+=INDEX(Data!A1:D8,MATCH("Maize",Data!A1:A8,0),3)
+=INDEX(Data!A1:D8,MATCH(30,Data!B1:B8,0),MATCH("apple",Data!A3:D3,0))
+=INDEX('Item weights'!A1:E6,MATCH(21,'Item weights'!D1:D6,0),3)
+=MATCH(30,Data!B1:B6,0)
+=MATCH(35,Data!B1:B6)
+=MATCH("APPLE",Data!D1:D6,0)
+=MATCH(25,Data!B1:B3,1)
+=MATCH(5,Data!B1:B3,1)
+=MATCH("a*",Data!D1:D6,0)
+=MATCH("zz",Data!D1:D6,0)
+=MATCH(Data!B4,Data!B1:B6,0)
+=MATCH(TRUE,Data!E1:E4,0)
+=MATCH(4,Data!C1:C3,0)
+=MATCH(40,Data!B1:B6,1)
+=MATCH(60,Data!B1:B6)
+=MATCH(0,Data!B1:B6)
+=MATCH(1,(Data!B1:B6>25)*1,0)
+=MATCH("Rice",Data!A1:C1,0)
+=MATCH("5",Data!A1:A8,0)
+=VLOOKUP("5",Data!A1:B8,2,FALSE)
+=VLOOKUP(5,Data!A1:B8,2,FALSE)
+-- LEFT, RIGHT, MID, LEN, TRIM, UPPER, LOWER, CONCATENATE
+=LEFT("Rice",2)
+=LEFT(1/3,4)
+=LEFT("abc",-1)
+=LEFT("abc",0)
+=LEFT(123.45,3)
+=LEFT(Data!B1)
+=LEFT('Item weights'!A2,4)
+=RIGHT("Rice")
+=RIGHT("abc",5)
+=RIGHT(Data!C1,2)
+=MID("Rice",2,10)
+=MID("Rice",0,1)
+=MID("abc",5,1)
+=MID("abc",2,-1)
+=MID(Data!A2,2,3)
+=LEN(1/3)
+=LEN(Data!B4)
+=LEN(Data!C1)
+=LEN(Data!E3)
+=LEN(Data!A8)
+=TRIM("  a   b  ")
+=TRIM(" ")
+=TRIM(Data!A8)
+=TRIM(CONCATENATE(" ",Data!A1,"  ",Data!A2," "))
+=UPPER("aé")
+=UPPER(Data!A1)
+=LOWER("ÀB")
+=LOWER(Data!D7)
+=CONCATENATE("a",1,"b")
+=CONCATENATE(Data!A1,"-",Data!B1)
+=CONCATENATE(Data!A1:A3)
+=CONCATENATE(1.5,"|",-0.25)
+=1&""
+=0.1+0.2&""
+=Data!B7&"|"&Data!C7
+-- TEXT, VALUE, REPT, SUBSTITUTE, FIND, SEARCH
+=TEXT(1234.567,"#,##0.00")
+=TEXT(0.25,"0%")
+=TEXT(45000,"dd/mm/yyyy")
+=TEXT(45000,"yyyy-mm-dd")
+=TEXT(-1234.5,"#,##0.00")
+=TEXT(3.14159,"0.000")
+=TEXT(0.5,"0.0%")
+=TEXT(1234,"0")
+=TEXT(45000.75,"hh:mm")
+=TEXT(45000,"mmmm d, yyyy")
+=TEXT(45000,"ddd")
+=TEXT(45000,"dddd")
+=TEXT(45000,"d mmm yyyy")
+=TEXT(45000,"mm-dd-yy")
+=TEXT(45000.5,"yyyy-mm-dd hh:mm")
+=TEXT("abc","0.00")
+=TEXT(12,"General")
+=TEXT(1234567.891,"#,##0")
+=TEXT(0.125,"0.00%")
+=TEXT(-5,"0.0")
+=TEXT(7,"00")
+=TEXT(1.5,"#.##")
+=TEXT(1234.5,"$#,##0.00")
+=TEXT(0,"0.00")
+=TEXT(2.5,"0")
+=TEXT(-2.5,"0")
+=TEXT(Data!F1,"dd/mm/yyyy")
+=TEXT('Item weights'!D2,"0.0")
+=UPPER(TEXT(45000,"mmm"))
+=VALUE("12%")
+=VALUE(" 12 ")
+=VALUE("1,234.5")
+=VALUE("abc")
+=VALUE("1e3")
+=VALUE("2024-01-15")
+=VALUE("$5")
+=VALUE("-1.5e2")
+=VALUE("(5)")
+=VALUE(5)
+=VALUE(Data!A5)+1
+=VALUE(RIGHT("abc12",2))
+=REPT("ab",3)
+=REPT("a",0)
+=REPT("a",-1)
+=REPT("a",2.9)
+=REPT("-",LEN(Data!A2))
+=SUBSTITUTE("aaa","a","b",2)
+=SUBSTITUTE("abcabc","bc","X")
+=SUBSTITUTE("abc","","X")
+=SUBSTITUTE("abc","b","X",0)
+=SUBSTITUTE("abc","b","X",5)
+=SUBSTITUTE(Data!A1,"i","I")
+=SUBSTITUTE('Item weights'!A2,".","")
+=FIND("c","abcabc",4)
+=FIND("C","abc")
+=FIND("a","abc",0)
+=FIND("a","abc",4)
+=FIND("i",Data!A1,3)
+=FIND(".",'Item weights'!A2)
+=SEARCH("C","abc")
+=SEARCH("b*c","abbbc")
+=SEARCH("?c","abcabc")
+=SEARCH("~*","a*b")
+=SEARCH("x","abc")
+=SEARCH("ce",Data!A1)
+=SEARCH("R?C",Data!A1)
+-- DATE, YEAR, MONTH, DAY, TODAY, NOW, WEEKDAY
+=DATE(2024,2,30)
+=DATE(2024,13,1)
+=DATE(2024,0,1)
+=DATE(2024,1,0)
+=DATE(2024,-1,1)
+=DATE(99,1,1)
+=DATE(2024.9,1.9,1.9)
+=DATE(2024,1,31)+1
+=DATE(2024,2,29)
+=DATE(2023,2,29)
+=DATE(2024,12,31)-DATE(2024,1,1)
+=DATE(2024,5,17)=VALUE("2024-05-17")
+=YEAR(45000)
+=MONTH(45000)
+=DAY(45000)
+=YEAR(DATE(2024,5,17))
+=MONTH(DATE(2024,5,17))
+=DAY(DATE(2024,5,17))
+=YEAR(45000.999)
+=MONTH(45000.9)
+=DAY("2024-03-05")
+=YEAR("2024-03-05")
+=YEAR(Data!F1)
+=MONTH(Data!F3)
+=DAY(Data!F4)
+=MONTH(45000)+DAY(45000)
+=WEEKDAY(45000)
+=WEEKDAY(45000,2)
+=WEEKDAY(45000,3)
+=WEEKDAY(45000,11)
+=WEEKDAY(DATE(2024,5,17))
+=WEEKDAY(DATE(2024,5,19),2)
+=WEEKDAY(DATE(2024,5,19),3)
+=WEEKDAY(DATE(2024,5,19),17)
+=WEEKDAY(DATE(2024,5,19),12)
+=WEEKDAY(Data!F2)
+=TODAY()=INT(NOW())
+=YEAR(TODAY())>2020
+=NOW()-TODAY()<1
+=TODAY()-DATE(2020,1,1)>0
+=NOW()>=TODAY()
+)CASES";
+
+// The workbook: the formulas in column A of "Cases" (whose H1:J5 hold inputs of its own),
+// a sheet "Data" and a sheet "Item weights" as the weights upload sheet holds them. B1
+// is a canary: its stored value is wrong, so a program that shows it computed nothing.
+const char Fixture[] = R"PY(import sys, json, openpyxl, zipfile
+path, cases = sys.argv[1], json.load(open(sys.argv[2], encoding="utf-8"))
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Cases"
+data = wb.create_sheet("Data")
+items = wb.create_sheet("Item weights")
+def fill(sheet, rows):
+    for r, row in enumerate(rows, 1):
+        for c, v in enumerate(row, 1):
+            if v is not None:
+                sheet.cell(row=r, column=c, value=v)
+fill(data, [
+    ["Rice", 10, 2.5, "a", "=1/0", "=DATE(2024,1,15)"],
+    ["Beans", 20, None, "b", "=NA()", 45000],
+    ["rice", 30, 4, "apple", '=""', "2024-03-05"],
+    ["Maize", None, -1.5, None, "=1=1", 45292.75],
+    ["5", 40, 0, "Apricot", "=B1&C1", None],
+    [None, 50, "x", 7, "=1>2", None],
+    ["Apricot jam", 12.5, 0.1, "A*", "=B1/B4", None],
+    ["  spaced   out  ", -7, 0.2, "b?", '=VLOOKUP("zz",A1:B3,2,FALSE)', None],
+])
+fill(items, [
+    ["COICOP Code", "Level", "Description", "AR01", "AR02"],
+    ["01.1.1", 6, "Rice", 12.5, 7.25],
+    ["01.1.2", 6, "Bread", 3.75, None],
+    ["01.2.1", 6, "Tea", "n/a", 2],
+    ["02.1.1", 6, "Beer", 8, 9.125],
+    ["01.1.3", 6, "Meat", 21, 13.5],
+])
+fill(ws, [[None] * 7 + row for row in [
+    [3, "Rice", 1.5],
+    [4, "rice", -2],
+    ["x", 5, None],
+    [None, "", 8],
+    [7, "Maize", 0.25],
+]])
+for i, f in enumerate(cases, 1):
+    ws.cell(row=i, column=1, value=f)
+ws["B1"] = "=2+2"
+wb.save(path)
+# The canary's stored value is made wrong: a program that shows 5 computed nothing.
+with zipfile.ZipFile(path) as z:
+    parts = {n: z.read(n) for n in z.namelist()}
+sheet = parts["xl/worksheets/sheet1.xml"].decode("utf-8")
+assert "<f>2+2</f><v></v>" in sheet
+parts["xl/worksheets/sheet1.xml"] = sheet.replace("<f>2+2</f><v></v>", "<f>2+2</f><v>5</v>").encode("utf-8")
+with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+    for n, b in parts.items():
+        z.writestr(n, b)
+print(json.dumps({"ok": True}))
+)PY";
+
+// Each case's value in our workbook and in LibreOffice's, and the canary's.
+const char Values[] = R"PY(
+import sys, json, openpyxl
+out = {}
+for name, path in (("ours", sys.argv[1]), ("office", sys.argv[2])):
+    ws = openpyxl.load_workbook(path, data_only=True)["Cases"]
+    out[name] = [typed(ws.cell(row=r, column=1)) for r in range(1, int(sys.argv[3]) + 1)] + [typed(ws["B1"])]
+print(json.dumps(out))
+)PY";
+
+struct OfficeCase {
+    QString part;
+    QString formula;
+};
+
+QList<OfficeCase> ReadOfficeCases() {
+    QList<OfficeCase> cases;
+    QString part;
+    for (const QString& line : QString::fromUtf8(Cases).split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("--")))
+            part = line.mid(3);
+        else
+            cases.append({part, line});
+    }
+    return cases;
+}
+
+std::string ResultText(const QJsonValue& v) { return TypedValueText(v.toArray()); }
+
+}  // namespace
+
+TEST(FunctionsAgainstOffice, EveryCaseGivesWhatLibreOfficeGives) {
+    const QList<OfficeCase> cases = ReadOfficeCases();
+    ASSERT_GE(cases.size(), 500);
+    QTemporaryDir dir;
+    const QString casesFile = dir.filePath(QStringLiteral("cases.json"));
+    QJsonArray formulas;
+    for (const OfficeCase& c : cases)
+        formulas.append(c.formula);
+    QFile out(casesFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(formulas).toJson());
+    out.close();
+    const QString fixture = dir.filePath(QStringLiteral("fixture.xlsx"));
+    ASSERT_TRUE(RunPythonJson(QString::fromUtf8(Fixture), {fixture, casesFile}).object().value("ok").toBool());
+
+    const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
+    QProcess bench;
+    bench.start(QCoreApplication::applicationDirPath() + QStringLiteral("/sheet-bench"),
+                {QStringLiteral("--recompute"), fixture, ours});
+    ASSERT_TRUE(bench.waitForFinished(120000)) << bench.errorString().toStdString();
+    ASSERT_EQ(bench.exitCode(), 0) << bench.readAllStandardError().toStdString();
+    const QString office = dir.filePath(QStringLiteral("office"));
+    ASSERT_TRUE(ConvertWithLibreOffice({fixture}, QStringLiteral("xlsx"), office, OfficeFormulas::Recomputed));
+
+    const QJsonObject values =
+        RunPythonJson(QString::fromLatin1(TypedValueInPython) + QString::fromUtf8(Values),
+                      {ours, office + QStringLiteral("/fixture.xlsx"), QString::number(cases.size())})
+            .object();
+    const QJsonArray mine = values.value("ours").toArray(), theirs = values.value("office").toArray();
+    ASSERT_EQ(mine.size(), cases.size() + 1);
+    ASSERT_EQ(theirs.size(), cases.size() + 1);
+    // Both computed the canary anew: what follows are their own results.
+    EXPECT_EQ(ResultText(mine.last()), "[\"n\",4]");
+    EXPECT_EQ(ResultText(theirs.last()), "[\"n\",4]");
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        EXPECT_TRUE(SameTypedValue(mine.at(i).toArray(), theirs.at(i).toArray()))
+            << cases[i].part.toStdString() << ": " << cases[i].formula.toStdString() << " gives "
+            << ResultText(mine.at(i)) << ", LibreOffice " << ResultText(theirs.at(i));
+}

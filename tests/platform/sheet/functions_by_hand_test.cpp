@@ -1,0 +1,203 @@
+#include "platform/sheet/cell_value.h"
+#include "platform/sheet/sheet_book.h"
+#include "platform/sheet/sheet_files.h"
+#include "tests/support/qstring_printer.h"
+
+#include <QDate>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The worksheet's functions where the two spreadsheet programs part and the worksheet
+// keeps the rule of the one whose files it reads and writes (".xlsx"): TRUE is a truth
+// value, not the number 1; an argument outside a function's domain is #NUM!, an index
+// beyond a range #REF!. Worked out by hand; the other cases are compared with
+// LibreOffice (functions_against_office_test.cpp).
+
+namespace {
+
+struct HandCase {
+    const char* formula;
+    QString text;
+};
+
+// A1 4, A2 "abc", A3 TRUE, A4 empty, A5 the text "3"; B1:B3 1, 2, 3.
+void HandInputs(SheetBook& book) {
+    book.setValue(1, 1, 4.0);
+    book.setValue(2, 1, QStringLiteral("abc"));
+    book.setValue(3, 1, true);
+    book.setValue(5, 1, QStringLiteral("3"));
+    for (int r = 1; r <= 3; ++r)
+        book.setValue(r, 2, double(r));
+}
+
+void ExpectByHand(const QList<HandCase>& cases) {
+    SheetBook book;
+    HandInputs(book);
+    int row = 10;
+    for (const HandCase& c : cases) {
+        ASSERT_TRUE(book.setEntry(row, 3, QString::fromUtf8(c.formula))) << c.formula;
+        EXPECT_EQ(book.text(row, 3), c.text) << c.formula;
+        ++row;
+    }
+}
+
+}  // namespace
+
+TEST(FunctionsByHand, TruthValuesAreNoNumbers) {
+    ExpectByHand({
+        {"=SUM(A1:A5)", "4"},  // TRUE and the text "3" in cells are passed over
+        {"=COUNT(A1:A5)", "1"},
+        {"=MAX(A3,0)", "0"},
+        {"=SUM(TRUE,1)", "2"},  // written as arguments they count
+        {"=SUM(\"3\",1)", "4"},
+        {"=AVERAGE(\"3\",1)", "2"},
+        {"=MAX(\"3\",1)", "3"},
+        {"=ISNUMBER(TRUE)", "FALSE"},
+        {"=ISNUMBER(A3)", "FALSE"},
+        {"=\"a\"&TRUE", "aTRUE"},
+        {"=CONCATENATE(\"x\",A3)", "xTRUE"},
+        {"=LEN(A3)", "4"},
+        {"=LEFT(TRUE,2)", "TR"},
+        {"=TRUE>5", "TRUE"},  // numbers before texts before truth values
+        {"=\"b\"<TRUE", "TRUE"},
+        {"=COUNTIF(B1:B3,\"*\")", "0"},  // a wildcard matches texts only
+        {"=COUNTIF(A1:A5,\"*\")", "2"},
+    });
+}
+
+TEST(FunctionsByHand, ArgumentsOutsideTheDomainAndIndexesBeyondTheRange) {
+    ExpectByHand({
+        {"=SQRT(-1)", "#NUM!"},
+        {"=LN(0)", "#NUM!"},
+        {"=LOG10(-1)", "#NUM!"},
+        {"=POWER(0,0)", "#NUM!"},
+        {"=0^0", "#NUM!"},
+        {"=0^-1", "#DIV/0!"},
+        {"=POWER(-8,1/3)", "#NUM!"},
+        {"=MEDIAN(A2)", "#NUM!"},
+        {"=WEEKDAY(45000,4)", "#NUM!"},
+        {"=DATE(10000,1,1)", "#NUM!"},
+        {"=YEAR(-1)", "#NUM!"},
+        {"=INDEX(B1:B3,4)", "#REF!"},
+        {"=INDEX(A1:B3,1,3)", "#REF!"},
+        {"=VLOOKUP(1,B1:B3,2,FALSE)", "#REF!"},
+        {"=VLOOKUP(1,B1:B3,0,FALSE)", "#VALUE!"},
+        {"=FIND(\"\",\"abc\")", "1"},
+        {"=DATE(20,1,1)", "7306"},  // a year below 1900 counts from 1900: 1 January 1920
+        {"=DATE(2024,5,17)", "45429"},
+    });
+}
+
+// A formula naming a function the worksheet does not compute shows #NAME?, and the book
+// names the function; so does a formula that cannot be read.
+TEST(FunctionsByHand, FunctionsNotComputedAreNamed) {
+    SheetBook book;
+    const struct {
+        const char* formula;
+        QString shown;
+        QStringList named;
+    } cases[] = {
+        {"=ROUNDX(1,2)", "#NAME?", {"ROUNDX"}},
+        {"=round(foo(1),2)+Bar()", "#NAME?", {"FOO", "BAR"}},
+        {"=IF(1,_xlfn.STDEV.S(1,2),0)", "#NAME?", {"_XLFN.STDEV.S"}},
+        {"=IF(0,FOO(1),2)", "2", {"FOO"}},  // a branch not taken is not computed
+        {"=ROUND(2.5,0)", "3", {}},
+        {"=unknownname+1", "#NAME?", {}},
+        {"={1,2}", "#NAME?", {}},
+        {"=A1:A3 B1:B3", "#NAME?", {}},
+        {"=SUM(1,", "#NAME?", {}},
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(book.setEntry(row, 1, QString::fromUtf8(c.formula))) << c.formula;
+        EXPECT_EQ(book.text(row, 1), c.shown) << c.formula;
+        EXPECT_EQ(book.functionsNotComputed(1, row, 1), c.named) << c.formula;
+        ++row;
+    }
+    EXPECT_EQ(book.functionsNotComputed(1, 50, 1), QStringList());  // an empty cell
+}
+
+// The cells a function reads through a range, a whole column or another sheet (its name
+// quoted with an apostrophe inside) are followed: typing into them computes it again.
+TEST(FunctionsByHand, FormulasFollowTheCellsTheirFunctionsRead) {
+    SheetBook book;
+    book.insertSheets(2, 1);
+    ASSERT_TRUE(book.setSheetName(2, QStringLiteral("O'Brien's")));
+    book.setActiveSheet(1);
+    book.setEntry(1, 1, QStringLiteral("=SUMIF('O''Brien''s'!A:A,\"x\",'O''Brien''s'!B:B)"));
+    book.setEntry(2, 1, QStringLiteral("=VLOOKUP(3,C1:D9,2,FALSE)"));
+    book.setEntry(3, 1, QStringLiteral("=INDEX(E1:E5,2)*2"));
+    book.setEntry(4, 1, QStringLiteral("=COUNTBLANK(E1:E5)"));
+    EXPECT_EQ(book.text(1, 1), QStringLiteral("0"));
+    EXPECT_EQ(book.text(2, 1), QStringLiteral("#N/A"));
+    EXPECT_EQ(book.text(3, 1), QStringLiteral("0"));
+    EXPECT_EQ(book.text(4, 1), QStringLiteral("5"));
+
+    book.setValue(2, 100, 1, QStringLiteral("x"));
+    book.setValue(2, 100, 2, 5.0);
+    book.setValue(2, 101, 1, QStringLiteral("X"));
+    book.setValue(2, 101, 2, 2.5);
+    book.setValue(2, 102, 1, QStringLiteral("y"));
+    book.setValue(2, 102, 2, 100.0);
+    book.setEntry(5, 3, QStringLiteral("3"));
+    book.setEntry(5, 4, QStringLiteral("found"));
+    book.setEntry(2, 5, QStringLiteral("21"));
+    EXPECT_EQ(book.text(1, 1), QStringLiteral("7.5"));
+    EXPECT_EQ(book.text(2, 1), QStringLiteral("found"));
+    EXPECT_EQ(book.text(3, 1), QStringLiteral("42"));
+    EXPECT_EQ(book.text(4, 1), QStringLiteral("4"));
+}
+
+// TODAY and NOW are computed again at every calculation, as in a spreadsheet: an edit of
+// any cell gives them their value anew.
+TEST(FunctionsByHand, TodayAndNowAreComputedAtEveryCalculation) {
+    SheetBook book;
+    book.setEntry(1, 1, QStringLiteral("=TODAY()"));
+    book.setEntry(2, 1, QStringLiteral("=NOW()-TODAY()"));
+    book.setEntry(3, 1, QStringLiteral("=A9+1"));
+    const double today = double(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+    EXPECT_EQ(book.value(1, 1), QVariant(today));  // after midnight a day more, never less
+    const double fraction = book.value(2, 1).toDouble();
+    EXPECT_TRUE(fraction >= 0 && fraction < 1) << fraction;
+
+    QSignalSpy changed(&book, &SheetBook::cellsChanged);
+    book.setEntry(5, 5, QStringLiteral("7"));  // read by no formula
+    bool todayComputed = false, otherComputed = false;
+    for (const QList<QVariant>& args : std::as_const(changed)) {
+        const CellRange r = args.at(1).value<CellRange>();
+        todayComputed = todayComputed || (r.contains(1, 1) && r.contains(2, 1));
+        otherComputed = otherComputed || r.contains(3, 1);
+    }
+    EXPECT_TRUE(todayComputed);
+    EXPECT_FALSE(otherComputed);
+}
+
+// Truth values and errors that formulas give are kept with their type in the workbooks the
+// worksheet writes, and read back as such.
+TEST(FunctionsByHand, TruthValuesAndErrorsOfFormulasKeepTheirTypeInWorkbooks) {
+    SheetBook book;
+    book.setEntry(1, 1, QStringLiteral("=1<2"));
+    book.setEntry(2, 1, QStringLiteral("=1>2"));
+    book.setEntry(3, 1, QStringLiteral("=1/0"));
+    book.setEntry(4, 1, QStringLiteral("=NA()"));
+    book.setEntry(5, 1, QStringLiteral("=\"TRUE\""));
+    book.setEntry(6, 1, QStringLiteral("=A7+1"));
+    book.setEntry(7, 1, QStringLiteral("=A6+1"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("typed.xlsx"));
+    QString error;
+    ASSERT_TRUE(SaveSheetBook(book, path, SheetFileFormat::Xlsx, &error)) << error.toStdString();
+    SheetBook read;
+    int format = 0;
+    ASSERT_TRUE(LoadSheetBook(&read, path, &format, &error)) << error.toStdString();
+    EXPECT_EQ(read.value(1, 1), QVariant(true));
+    EXPECT_EQ(read.value(2, 1), QVariant(false));
+    EXPECT_EQ(read.value(3, 1), ErrorValue(QStringLiteral("#DIV/0!")));
+    EXPECT_EQ(read.value(4, 1), ErrorValue(QStringLiteral("#N/A")));
+    EXPECT_EQ(read.value(5, 1), QVariant(QStringLiteral("TRUE")));  // a text stays a text
+    // A circle's error is none a workbook knows: stored as #VALUE!, as spreadsheets store it.
+    EXPECT_EQ(book.value(6, 1), ErrorValue(QStringLiteral("Err:522")));
+    EXPECT_EQ(read.value(6, 1), ErrorValue(QStringLiteral("#VALUE!")));
+    EXPECT_EQ(read.entry(1, 1), QStringLiteral("=1<2"));
+}
