@@ -4,6 +4,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/updates_paused.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
@@ -70,7 +71,7 @@ void OutletSearchWindow::listAll() {
 }
 
 void OutletSearchWindow::resetGrid() {
-    grid_->setUpdatesEnabled(false);
+    const UpdatesPaused paused(*grid_);
     ResetOutletList(*grid_, searchFrame_->lastColumn());
     for (int c = OutletListCol::Id; c <= OutletListCol::Notes; ++c)
         grid_->setColAlignment(c, FlexGrid::LeftCenter);
@@ -85,25 +86,23 @@ void OutletSearchWindow::search() {
     const WaitCursor wait;
     resetGrid();
     std::optional<QueryResult> found = searchFrame_->find(context());
-    if (!found) {
-        grid_->setUpdatesEnabled(true);
+    if (!found)
         return;
-    }
     found_ = std::move(*found);
     if (found_.isEmpty()) {
         grid_->setEnabled(false);
         grid_->hide();
-        grid_->setUpdatesEnabled(true);
         return;
     }
     const QList<OutletFound> outlets = OutletFound::rowsOf(found_);
     if (outlets.isEmpty()) {
         gridFrame_->setTitle(QStringLiteral("No record has been found."));
-        grid_->setUpdatesEnabled(true);
         return;
     }
-    FillOutletList(*grid_, outlets, searchFrame_->lastColumn(), kLook);
-    grid_->setUpdatesEnabled(true);
+    {
+        const UpdatesPaused paused(*grid_);
+        FillOutletList(*grid_, outlets, searchFrame_->lastColumn(), kLook);
+    }
     grid_->setExplorerBar(true);
     grid_->setColumnOrderMovable(true);
     gridFrame_->setTitle(QStringLiteral("Outlet Information - ") + QStringLiteral("total ") +

@@ -6,6 +6,7 @@
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/updates_paused.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
@@ -204,8 +205,18 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     estName_->setText(first.EstName.toString());
     prodCount_ = 0;
 
+    fillGrid(rows);
+    selectProduct(code);
+
+    frame_.showChild(this, MainFrame::Show::Maximized);
+    gridFrame_->setTitle(QStringLiteral("Products - Variety (total: %1 records)").arg(rows.size()));
+    host.setStatus(QStringLiteral("Ready..."));
+}
+
+void ProductWindow::fillGrid(const QList<ProductGridRow>& rows) {
+    EngineHost& host = context().hostOrSilent();
+    const UpdatesPaused paused(*grid_);
     grid_->setEnabled(true);
-    grid_->setUpdatesEnabled(false);
     grid_->clearGrid();
     grid_->setCols(ProductCol::Count);
     grid_->setFixedRows(1);
@@ -258,12 +269,6 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     }
     grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid_->loadRows(cells);
-    grid_->setUpdatesEnabled(true);
-    selectProduct(code);
-
-    frame_.showChild(this, MainFrame::Show::Maximized);
-    gridFrame_->setTitle(QStringLiteral("Products - Variety (total: %1 records)").arg(rows.size()));
-    host.setStatus(QStringLiteral("Ready..."));
 }
 
 void ProductWindow::showOutletOnly(const QString& caption, int estSN, const QString& name, const QString& id) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class FlexGrid;
+struct ProductGridRow;
 class MainFrame;
 class QGroupBox;
 class QLabel;
@@ -86,6 +87,7 @@ protected:
 private:
     // Loading (modZORVMain.LoadProduct's steps on this window).
     void load(int estSN, const QString& name, const QString& id, const QString& code);
+    void fillGrid(const QList<ProductGridRow>& rows);
     void showOutletOnly(const QString& caption, int estSN, const QString& name, const QString& id);
     void selectProduct(const QString& code);
     // modZORVMain.FormatProdGrid: the grid with its heading row only.
