@@ -6,10 +6,12 @@
 #include "ui/shared/routed_window.h"
 
 #include <QPoint>
+
+class QKeyEvent;
 #include <optional>
 
 class FlexGrid;
-class QDateEdit;
+class MonthPicker;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -88,6 +90,7 @@ private:
     void addRows(const QList<PriceInputRow>& rows);
     void selectProduct(const QString& code);
     QString heading(int col) const;
+    // The month of a heading, as its first day; invalid when the heading holds none.
     QDate headingDate(int col) const;
     bool isLocked(int row) const;
 
@@ -100,6 +103,8 @@ private:
     void fgPrice_AfterEdit(int row, int col);
     void fgPrice_MouseMove(const QPoint& pos);
     void showMonthPicker(int col);
+    // A key typed over a month heading opens the month picker and goes on into it.
+    bool fgPrice_KeyPress(QKeyEvent* event);
     void DT1_Change();
     void hideMonthPicker();
 
@@ -128,5 +133,5 @@ private:
     QPushButton* cmdRetrieve_;
     QPushButton* cmdRefresh_;
     QPushButton* cmdCancelPrice_;
-    QDateEdit* DT1_;
+    MonthPicker* DT1_;
 };

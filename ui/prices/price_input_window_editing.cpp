@@ -1,16 +1,17 @@
 // The price grid's editing rules: clicks, the editor's start, checks and keys, the month
 // picker over a heading and the hover note over a variety's code.
 #include "engine/store/cell_value.h"
+#include "engine/store/query_result.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/month_picker.h"
 #include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
-#include "shell/date_texts.h"
+#include "shell/months.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/prices/price_marks.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,6 +49,7 @@ void PriceInputWindow::connectGrid() {
     g.setMouseTracking(true);
     g.viewport()->setMouseTracking(true);
     g.viewport()->installEventFilter(this);
+    g.installEventFilter(this);
 }
 
 void PriceInputWindow::fgPrice_Click(int row, int col) {
@@ -131,18 +133,34 @@ void PriceInputWindow::showMonthPicker(int col) {
     const QDate shown = headingDate(col);
     {
         const QSignalBlocker quiet(DT1_);
-        DT1_->setDate(shown.isValid() ? shown : QDate::currentDate());
+        DT1_->setDate(shown.isValid() ? shown : Months::FirstDayOfMonth(QDate::currentDate()));
     }
     DT1_->setGeometry(QRect(topLeft, cell.size() + QSize(2, 2)));
     DT1_->show();
     DT1_->raise();
     DT1_->setFocus();
+    // What is typed next starts the month over.
+    DT1_->setSelectedSection(QDateTimeEdit::MonthSection);
     cmdSavePrice_->setEnabled(true);
 }
 
+bool PriceInputWindow::fgPrice_KeyPress(QKeyEvent* event) {
+    const int col = fgPrice_->currentColumn();
+    if (fgPrice_->currentRow() != 0 || !isPriceColumn(col) || DT1_->isVisible() ||
+        fgPrice_->editTriggers() == QAbstractItemView::NoEditTriggers || event->text().isEmpty() ||
+        !event->text().at(0).isPrint())
+        return false;
+    showMonthPicker(col);
+    QKeyEvent again(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                    ushort(event->count()));
+    QApplication::sendEvent(DT1_, &again);
+    return true;
+}
+
 void PriceInputWindow::DT1_Change() {
+    // A heading holds a month, whatever day the calendar was clicked on.
     if (pickerCol_ >= 0)
-        fgPrice_->setValue(0, pickerCol_, DateTexts::shortDate(DT1_->date()));
+        fgPrice_->setValue(0, pickerCol_, dateToMonth(DT1_->date()));
 }
 
 void PriceInputWindow::hideMonthPicker() {
@@ -168,6 +186,9 @@ bool PriceInputWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+    } else if (watched == fgPrice_ && event->type() == QEvent::KeyPress) {
+        if (fgPrice_KeyPress(static_cast<QKeyEvent*>(event)))
+            return true;
     } else if (watched == fgPrice_->viewport()) {
         // The grid stays put while the picker stands over a heading.
         if (event->type() == QEvent::Wheel && DT1_->isVisible())

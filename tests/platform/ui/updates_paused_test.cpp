@@ -58,9 +58,7 @@ TEST(UpdatesPaused, AnInnerBlockLeavesPaintingToTheOuterOne) {
     Shown shown;
     {
         const UpdatesPaused outer(*shown.label);
-        {
-            const UpdatesPaused inner(*shown.label);
-        }
+        { const UpdatesPaused inner(*shown.label); }
         EXPECT_FALSE(shown.label->updatesEnabled());
     }
     EXPECT_TRUE(shown.label->updatesEnabled());

@@ -4,6 +4,7 @@
 #include "shell/date_texts.h"
 #include "shell/setting_keys.h"
 #include "tests/support/screen/grid_mouse.h"
+#include "tests/support/screen/month_typing.h"
 #include "tests/ui/prices/price_screen.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/prices/price_marks.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -309,34 +311,116 @@ TEST_P(PriceInputWindowTest, RetrieveRefusesHeadingsThatAreNoDates) {
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_P(PriceInputWindowTest, APickedDayStoresTheColumnAtThatDay) {
+// A day clicked in the picker's calendar gives its month: the heading shows the month and
+// Save stores the column on its first day, not on the day clicked.
+TEST_P(PriceInputWindowTest, ADayPickedInTheCalendarStoresTheColumnOnTheFirstOfItsMonth) {
     PriceInputWindow* window = open();
+    QApplication::setActiveWindow(window);
     FlexGrid& g = *grid(window);
-    emit g.cellClicked(0, PriceInputCol::LastMonth);
-    g.editCell(0, PriceInputCol::LastMonth);
+    ClickHeading(g, PriceInputCol::LastMonth);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     auto* picker = child<QDateEdit>(window, "DT1");
     ASSERT_TRUE(picker->isVisible());
     EXPECT_EQ(g.cellEditor(), nullptr);
     EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
-    picker->setDate(QDate(2002, 8, 20));
-    EXPECT_EQ(g.text(0, PriceInputCol::LastMonth), DateTexts::shortDate(QDate(2002, 8, 20)));
-    QTest::keyClick(picker, Qt::Key_Return);
+    picker->setDate(QDate(2002, 9, 20));  // as the calendar sets it
+    EXPECT_EQ(g.text(0, PriceInputCol::LastMonth), "09/2002");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(picker->isVisible());
     window->cmdSavePrice_Click();
-    // Variety2's empty cell stays unwritten: its August holds a price on the first.
-    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {QDate(2002, 8, 20)}), 4);
-    EXPECT_EQ(stored(Variety1, QDate(2002, 8, 20)), QVariantList({12.0, "Imputed"}));
-    EXPECT_EQ(stored(Product1, QDate(2002, 8, 20)), QVariantList({0.0, "Actual"}));
-    EXPECT_TRUE(stored(Variety2, QDate(2002, 8, 20)).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {QDate(2002, 9, 1)}), 5);
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] > ?"), {QDate(2002, 9, 1)}), 0);
+    EXPECT_EQ(stored(Variety1, QDate(2002, 9, 1)), QVariantList({12.0, "Imputed"}));
     auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild());
     ASSERT_NE(next, nullptr);
-    // The reload keeps the day, so that a second save stores the prices there again
-    // and not a copy of them on the first.
-    EXPECT_EQ(grid(next)->text(0, 4), DateTexts::shortDate(QDate(2002, 8, 20)));
+    EXPECT_EQ(grid(next)->text(0, PriceInputCol::LastMonth), "09/2002");
     EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety1), PriceInputCol::LastMonth), "12");
-    next->cmdSavePrice_Click();
-    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {QDate(2002, 8, 20)}), 4);
-    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {Aug}), 3);
+}
+
+// Months handed to the window on another day than the first are shown and stored as their
+// month.
+TEST_P(PriceInputWindowTest, MonthsGivenOnAnotherDayAreTheirMonths) {
+    PriceInputWindow::LoadRequest request;
+    request.estSN = 1;
+    request.months = {QDate(2002, 6, 5), QDate(2002, 7, 20), QDate(2002, 8, 31)};
+    PriceInputWindow* window = PriceInputWindow::LoadPrice(ctx, *frame, request);
+    FlexGrid& g = *grid(window);
+    EXPECT_EQ(QStringList({g.text(0, PriceInputCol::FirstMonth), g.text(0, PriceInputCol::SecondMonth),
+                           g.text(0, PriceInputCol::LastMonth)}),
+              QStringList({"06/2002", "07/2002", "08/2002"}));
+    EXPECT_EQ(g.text(rowOf(g, Variety1), PriceInputCol::LastMonth), "12");
+    type(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("4.5"));
+    window->cmdSavePrice_Click();
+    EXPECT_EQ(stored(Variety3, Jun), QVariantList({4.5, "Actual"}));
+    for (const QDate& day : request.months)
+        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {day}), 0)
+            << day.toString().toStdString();
+}
+
+// A month typed over a heading the ways a person starts: typed at once after a click on
+// the heading (the first key opens the month picker and goes into it), after Ctrl+A, or
+// into the picker F2 opened. The heading takes it as that month, the first of
+// it, and Save stores the column's prices there and on no other day.
+TEST_P(PriceInputWindowTest, AMonthTypedOverAHeadingIsTakenAsThatMonth) {
+    struct Case {
+        std::string what;
+        std::function<void(FlexGrid&)> type;
+    };
+    QList<Case> cases = {
+        {"typed after a click on the heading",
+         [](FlexGrid& g) {
+             ClickHeading(g, PriceInputCol::FirstMonth);
+             for (const QChar c : QStringLiteral("05/2002"))
+                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+         }},
+        {"typed after a click on the heading and Ctrl+A",
+         [](FlexGrid& g) {
+             ClickHeading(g, PriceInputCol::FirstMonth);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+             for (const QChar c : QStringLiteral("05/2002"))
+                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+         }},
+    };
+    for (const MonthStart start : kMonthStarts)
+        cases.append({std::string("typed into the picker F2 opened, ") + describe(start), [start](FlexGrid& g) {
+                          ClickHeading(g, PriceInputCol::FirstMonth);
+                          QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+                          auto* picker = qobject_cast<QDateEdit*>(QApplication::focusWidget());
+                          ASSERT_NE(picker, nullptr);
+                          ASSERT_EQ(picker->objectName(), "DT1");
+                          TypeMonth(*picker, start, QStringLiteral("05/2002"));
+                      }});
+    const QDate may(2002, 5, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM tblPrice WHERE [Date] < ?"), {Jun});
+        PriceInputWindow* window = open();
+        QApplication::setActiveWindow(window);
+        FlexGrid& g = *grid(window);
+        const int rows = g.rows() - 1;
+        c.type(g);
+        if (HasFatalFailure())
+            return;
+        auto* picker = child<QDateEdit>(window, "DT1");
+        EXPECT_EQ(QApplication::focusWidget(), picker);
+        EXPECT_EQ(g.text(0, PriceInputCol::FirstMonth), "05/2002");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_EQ(g.text(0, PriceInputCol::FirstMonth), "05/2002");
+        click(window, "cmdSavePrice");
+        QCoreApplication::processEvents();
+        // Every coded row under 1 May 2002, none on another day before June or in June
+        // but its first; June's prices are there, flagged as they were.
+        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {may}), rows);
+        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] < ?"), {Jun}), rows);
+        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] > ? AND [Date] < ?"), {Jun, Jul}), 0);
+        EXPECT_EQ(stored(Variety1, may), QVariantList({10.0, "Actual"}));
+        auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild());
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(grid(next)->text(0, PriceInputCol::FirstMonth), "05/2002");
+        EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety1), PriceInputCol::FirstMonth), "10");
+        closeByUser(next);
+    }
 }
 
 TEST_P(PriceInputWindowTest, EscapeInThePickerPutsTheHeadingBack) {
