@@ -300,3 +300,7 @@ QDate PriceInputWindow::headingDate(int col) const {
 bool PriceInputWindow::isLocked(int row) const {
     return row >= 1 && fgPrice_->cellBackColor(row, PriceInputCol::Code) == kLockColor;
 }
+
+bool PriceInputWindow::takesPrice(int row, int col) const {
+    return row >= 1 && col >= PriceInputCol::FirstMonth && col <= PriceInputCol::LastMonth && !isLocked(row);
+}

@@ -93,6 +93,8 @@ private:
     // The month of a heading, as its first day; invalid when the heading holds none.
     QDate headingDate(int col) const;
     bool isLocked(int row) const;
+    // A cell that takes a price: a month of a row without the lock mark.
+    bool takesPrice(int row, int col) const;
 
     // Editing.
     void connectGrid();

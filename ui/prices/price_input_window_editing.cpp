@@ -41,6 +41,8 @@ bool isPriceText(const QString& text, double* value) {
 void PriceInputWindow::connectGrid() {
     FlexGrid& g = *fgPrice_;
     g.setEditFilter([this](int row, int col) { return fgPrice_StartEdit(row, col); });
+    // Tab and Enter go from price to price: a code or description takes no typing.
+    g.setEntryCells([this](int row, int col) { return takesPrice(row, col); });
     g.setEditValidator([this](int row, int col, const QString& text) { return fgPrice_ValidateEdit(row, col, text); });
     connect(&g, &FlexGrid::keyDownEdit, this,
             [this](int row, int col, int, Qt::KeyboardModifiers) { fgPrice_KeyDownEdit(row, col); });
@@ -54,16 +56,10 @@ void PriceInputWindow::connectGrid() {
 
 void PriceInputWindow::fgPrice_Click(int row, int col) {
     FlexGrid& g = *fgPrice_;
-    if (row == 0) {
-        g.setEditable(isPriceColumn(col));
+    // Only the cells that take a price open an editor, however they are reached.
+    if (row == 0 || col == PriceInputCol::Desc || isLocked(row))
         return;
-    }
-    if (col == PriceInputCol::Desc || isLocked(row)) {
-        g.setEditable(false);
-        return;
-    }
     if (col == PriceInputCol::Code) {
-        g.setEditable(false);
         // The variety's price history, loaded once the grid has handled the click; a
         // failure there is the history window's to report.
         const QString code = g.text(row, PriceInputCol::Code);
@@ -90,7 +86,7 @@ bool PriceInputWindow::fgPrice_StartEdit(int row, int col) {
             showMonthPicker(col);
         return false;
     }
-    return true;
+    return takesPrice(row, col);
 }
 
 bool PriceInputWindow::fgPrice_ValidateEdit(int row, int col, const QString& text) {

@@ -216,17 +216,88 @@ TEST_P(PriceInputWindowTest, ARefusedPriceKeepsTheFocusAndTheSelectionOnItsCell)
     EXPECT_EQ(g.currentColumn(), PriceInputCol::SecondMonth);
 }
 
-TEST_P(PriceInputWindowTest, TypingInADescriptionEnablesSaveOnly) {
+// A code or description cell takes no typing, reached by a click or by the arrow keys:
+// no editor opens, the cell keeps its text, Save stays off and closing asks nothing.
+TEST_P(PriceInputWindowTest, ACodeOrDescriptionTakesNoTyping) {
     PriceInputWindow* window = open();
+    QApplication::setActiveWindow(window);
     FlexGrid& g = *grid(window);
     const int v1 = rowOf(g, Variety1);
-    type(g, v1, PriceInputCol::Desc, QStringLiteral("x"));
-    EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
+    ClickCell(g, v1, PriceInputCol::Desc);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("42"));
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    ClickCell(g, v1, PriceInputCol::FirstMonth);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    ASSERT_EQ(g.currentColumn(), PriceInputCol::Code);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("42"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    EXPECT_EQ(g.text(v1, PriceInputCol::Code), Variety1);
+    EXPECT_EQ(g.text(v1, PriceInputCol::Desc), "Rice, long grain");
+    EXPECT_FALSE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
     EXPECT_FALSE(window->hasUnsavedPrices());
-    EXPECT_NE(g.cellBackColor(v1, PriceInputCol::Desc), kEditedColor);
-    // The close box then asks nothing.
     EXPECT_TRUE(closeByUser(window));
     EXPECT_TRUE(program.boxes.isEmpty());
+}
+
+// Tab, Shift+Tab and Enter go from price to price: past a row's last month to the next
+// variety's first, over the product rows, never into a code; Enter down the month. What
+// is typed on the way is stored where it shows.
+TEST_P(PriceInputWindowTest, TabAndEnterGoFromPriceToPrice) {
+    PriceInputWindow* window = open();
+    QApplication::setActiveWindow(window);
+    FlexGrid& g = *grid(window);
+    const int v1 = rowOf(g, Variety1), v2 = rowOf(g, Variety2), v3 = rowOf(g, Variety3);
+    auto typeHere = [](const char* text, Qt::Key then) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), then,
+                        then == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCoreApplication::processEvents();
+    };
+    auto at = [&g] { return std::pair{g.currentRow(), g.currentColumn()}; };
+    ClickCell(g, v1, PriceInputCol::LastMonth);
+    typeHere("21", Qt::Key_Tab);
+    EXPECT_EQ(at(), std::pair(v2, int(PriceInputCol::FirstMonth)));
+    ASSERT_NE(g.cellEditor(), nullptr);
+    typeHere("22", Qt::Key_Backtab);
+    EXPECT_EQ(at(), std::pair(v1, int(PriceInputCol::LastMonth)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ClickCell(g, v2, PriceInputCol::LastMonth);
+    typeHere("23", Qt::Key_Tab);  // over the product row of Bread
+    EXPECT_EQ(at(), std::pair(v3, int(PriceInputCol::FirstMonth)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    // Enter: down the month, over the product row; typing goes on in the cell reached.
+    ClickCell(g, v1, PriceInputCol::SecondMonth);
+    typeHere("24", Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(v2, int(PriceInputCol::SecondMonth)));
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    typeHere("25", Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(v3, int(PriceInputCol::SecondMonth)));
+    typeHere("26", Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(v3, int(PriceInputCol::SecondMonth)));
+    // Past the last price the focus leaves the grid.
+    ClickCell(g, v3, PriceInputCol::LastMonth);
+    typeHere("27", Qt::Key_Tab);
+    EXPECT_FALSE(g.isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    for (int r = 1; r < g.rows(); ++r)
+        EXPECT_EQ(g.text(r, PriceInputCol::Code),
+                  QStringList({"", Product1, Variety1, Variety2, Product2, Variety3})[r]);
+
+    click(window, "cmdSavePrice");
+    QCoreApplication::processEvents();
+    const struct {
+        QString code;
+        QDate month;
+        double price;
+    } expected[] = {{Variety1, Aug, 21}, {Variety2, Jun, 22}, {Variety2, Aug, 23}, {Variety1, Jul, 24},
+                    {Variety2, Jul, 25}, {Variety3, Jul, 26}, {Variety3, Aug, 27}};
+    for (const auto& e : expected)
+        EXPECT_EQ(stored(e.code, e.month).value(0), e.price) << e.code.toStdString() << " " << e.month.month();
+    EXPECT_EQ(stored(Product1, Jun), QVariantList({0.0, "Actual"}));
 }
 
 TEST_P(PriceInputWindowTest, SaveStoresEveryCodedRowUnderEachHeadingAndReloads) {
