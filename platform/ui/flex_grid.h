@@ -288,6 +288,8 @@ signals:
     void cellEdit(int row, int col);
     // The edited text stands in the cell and the editor has closed.
     void afterEdit(int row, int col);
+    // The editor of the cell has closed, its text taken (after afterEdit) or dropped (Esc).
+    void editClosed(int row, int col);
     // A click or Space turned a cell's check box over.
     void checkToggled(int row, int col);
 

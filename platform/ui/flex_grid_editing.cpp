@@ -139,6 +139,8 @@ void FlexGrid::endEdit(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
     const QPoint edited = std::exchange(edited_, QPoint(-1, -1));
     if (edited.x() >= 0)
         emit afterEdit(edited.y(), edited.x());
+    if (row >= 0)
+        emit editClosed(row, col);
     // Enter (the editor's submit) goes on down the column.
     if (entryCells_ && hint == QAbstractItemDelegate::SubmitModelCache && row >= 0)
         for (int r = row + 1; r < rowCount(); ++r)

@@ -182,7 +182,7 @@ void PriceInputWindow::showStoredPrices() {
 }
 
 void PriceInputWindow::cameBackToFront() {
-    if (isBusy() || priceDirty_ || cmdSavePrice_->isEnabled())
+    if (isBusy() || hasUnsavedPrices() || cmdSavePrice_->isEnabled())
         return;
     try {
         showStoredPrices();
@@ -206,10 +206,13 @@ void PriceInputWindow::fill(const QueryResult& rows, bool withoutPrices, const L
     setUpGrid(withoutPrices ? MonthsWithoutPrices(Clock::today()) : months, withoutPrices);
     addRows(gridRows);
     selectProduct(request.productCode);
+    loadedHeadings_.clear();
+    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col)
+        loadedHeadings_ << heading(col);
 
     cmdSavePrice_->setEnabled(false);
     Frame1_->setTitle(QStringLiteral("Products - Varieties (total: %1 records)").arg(gridRows.size()));
-    priceDirty_ = false;
+    settled_ = false;
 }
 
 void PriceInputWindow::setUpGrid(const PriceMonths& months, bool withoutPrices) {
@@ -247,11 +250,13 @@ void PriceInputWindow::addRows(const QList<PriceInputRow>& rows) {
     using namespace PriceInputCol;
     FlexGrid& g = *fgPrice_;
     codes_ = QStringList{QString()};
+    loadedPrices_.clear();
     g.setRows(1 + int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const PriceInputRow& row = rows.at(i);
         const int r = i + 1;
         codes_ << row.code;
+        loadedPrices_ << row.price;
         g.setValue(r, Code, row.code);
         g.setValue(r, Desc, row.desc);
         for (int m = 0; m < 3; ++m) {

@@ -62,9 +62,9 @@ public:
     // The toolbar's Save while the window is in front.
     void routedSave() override { cmdSavePrice_Click(); }
 
-    // True while prices typed here are not stored.
-    bool hasUnsavedPrices() const { return priceDirty_; }
-    bool hasUnsavedChanges() const override { return priceDirty_; }
+    // True while a price differs from the price loaded, or the open editor holds typing.
+    bool hasUnsavedPrices() const;
+    bool hasUnsavedChanges() const override { return !settled_ && hasUnsavedPrices(); }
     // Back in front without changes, the window shows the prices stored now.
     void cameBackToFront() override;
 
@@ -73,7 +73,7 @@ protected:
     // The close question's and Cancel's Yes: true when the window may close.
     bool saveBeforeClosing() override;
     void closingBegins(bool) override { frame_.activateChild(this); }
-    void closingAgreed() override { priceDirty_ = false; }
+    void closingAgreed() override { settled_ = true; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void busyChanged(bool busy) override;
 
@@ -101,8 +101,12 @@ private:
     void fgPrice_Click(int row, int col);
     bool fgPrice_StartEdit(int row, int col);
     bool fgPrice_ValidateEdit(int row, int col, const QString& text);
-    void fgPrice_KeyDownEdit(int row, int col);
     void fgPrice_AfterEdit(int row, int col);
+    // Marks follow the real changes: a price cell is marked while its price differs from
+    // the one loaded; Save is on while a price or a heading differs, or typing is under way.
+    void fgPrice_EditClosed(int row, int col);
+    bool priceChanged(int row, int col) const;
+    void followChanges();
     void fgPrice_MouseMove(const QPoint& pos);
     void showMonthPicker(int col);
     // A key typed over a month heading opens the month picker and goes on into it.
@@ -113,9 +117,13 @@ private:
     // Stores every priced cell; false when a write failed (the saving-error message shown).
     bool storePrices();
     MainFrame& frame_;
-    bool priceDirty_ = false;
+    // The changes were stored or let go (No to a question): the window closes unasked.
+    bool settled_ = false;
     // The codes as loaded, by grid row: what Save stores under, whatever a code cell shows.
     QStringList codes_;
+    // The prices and headings as loaded, which tell a real change.
+    QList<std::array<QVariant, 3>> loadedPrices_;
+    QStringList loadedHeadings_;
     // The prices as loaded, which Save checks before it writes over them.
     PricesRead read_;
     int hoverRow_ = 0;

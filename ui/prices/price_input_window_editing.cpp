@@ -44,9 +44,10 @@ void PriceInputWindow::connectGrid() {
     // Tab and Enter go from price to price: a code or description takes no typing.
     g.setEntryCells([this](int row, int col) { return takesPrice(row, col); });
     g.setEditValidator([this](int row, int col, const QString& text) { return fgPrice_ValidateEdit(row, col, text); });
-    connect(&g, &FlexGrid::keyDownEdit, this,
-            [this](int row, int col, int, Qt::KeyboardModifiers) { fgPrice_KeyDownEdit(row, col); });
+    // Typing makes Save available; what it changed is known once the editor closes.
+    connect(&g, &FlexGrid::cellEdit, this, [this] { cmdSavePrice_->setEnabled(true); });
     connect(&g, &FlexGrid::afterEdit, this, &PriceInputWindow::fgPrice_AfterEdit);
+    connect(&g, &FlexGrid::editClosed, this, &PriceInputWindow::fgPrice_EditClosed);
     connect(&g, &FlexGrid::cellClicked, this, &PriceInputWindow::fgPrice_Click);
     g.setMouseTracking(true);
     g.viewport()->setMouseTracking(true);
@@ -103,15 +104,6 @@ bool PriceInputWindow::fgPrice_ValidateEdit(int row, int col, const QString& tex
     return true;
 }
 
-void PriceInputWindow::fgPrice_KeyDownEdit(int row, int col) {
-    // Only a key in a price cell counts as a price edit; any key makes Save available.
-    if (row >= 1 && isPriceColumn(col)) {
-        fgPrice_->setCellBackColor(row, col, kEditedColor);
-        priceDirty_ = true;
-    }
-    cmdSavePrice_->setEnabled(true);
-}
-
 void PriceInputWindow::fgPrice_AfterEdit(int row, int col) {
     // A price is kept as a number so that it shows in the column's format.
     if (row < 1 || !isPriceColumn(col))
@@ -119,6 +111,42 @@ void PriceInputWindow::fgPrice_AfterEdit(int row, int col) {
     double value = 0;
     const QString text = fgPrice_->value(row, col).toString();
     fgPrice_->setValue(row, col, isPriceText(text, &value) ? QVariant(value) : QVariant());
+}
+
+void PriceInputWindow::fgPrice_EditClosed(int row, int col) {
+    if (row >= 1 && isPriceColumn(col))
+        fgPrice_->setCellBackColor(row, col,
+                                   priceChanged(row, col) ? kEditedColor
+                                   : isLocked(row)        ? kLockColor
+                                                          : kVarietyColor);
+    followChanges();
+}
+
+bool PriceInputWindow::priceChanged(int row, int col) const {
+    if (row < 1 || row > loadedPrices_.size() || !isPriceColumn(col))
+        return false;
+    const QVariant now = fgPrice_->value(row, col);
+    const QVariant loaded = loadedPrices_.at(row - 1)[size_t(col - PriceInputCol::FirstMonth)];
+    const bool nowEmpty = now.toString().trimmed().isEmpty();
+    if (nowEmpty || !loaded.isValid())
+        return nowEmpty != !loaded.isValid();
+    return now.toDouble() != loaded.toDouble();
+}
+
+bool PriceInputWindow::hasUnsavedPrices() const {
+    for (int row = 1; row < fgPrice_->rows(); ++row)
+        for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col)
+            if (priceChanged(row, col))
+                return true;
+    const QLineEdit* editor = fgPrice_->cellEditor();
+    return editor && editor->isModified();
+}
+
+void PriceInputWindow::followChanges() {
+    bool headingChanged = false;
+    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col)
+        headingChanged = headingChanged || heading(col) != loadedHeadings_.value(col - PriceInputCol::FirstMonth);
+    cmdSavePrice_->setEnabled(!fgPrice_->isHidden() && (headingChanged || hasUnsavedPrices()));
 }
 
 void PriceInputWindow::showMonthPicker(int col) {
@@ -137,7 +165,6 @@ void PriceInputWindow::showMonthPicker(int col) {
     DT1_->setFocus();
     // What is typed next starts the month over.
     DT1_->setSelectedSection(QDateTimeEdit::MonthSection);
-    cmdSavePrice_->setEnabled(true);
 }
 
 bool PriceInputWindow::fgPrice_KeyPress(QKeyEvent* event) {
@@ -157,11 +184,13 @@ void PriceInputWindow::DT1_Change() {
     // A heading holds a month, whatever day the calendar was clicked on.
     if (pickerCol_ >= 0)
         fgPrice_->setValue(0, pickerCol_, dateToMonth(DT1_->date()));
+    followChanges();
 }
 
 void PriceInputWindow::hideMonthPicker() {
     DT1_->hide();
     pickerCol_ = -1;
+    followChanges();
 }
 
 bool PriceInputWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -242,6 +242,117 @@ TEST_P(PriceInputWindowTest, ACodeOrDescriptionTakesNoTyping) {
     EXPECT_TRUE(program.boxes.isEmpty());
 }
 
+// Marks follow real changes: a refused text dropped with Esc, a price typed over with
+// the same price, and a month picked and put back with Esc leave no yellow cell on the
+// screen, Save off, and a close that asks nothing; a price changed and typed back the same.
+TEST_P(PriceInputWindowTest, MarksFollowRealChangesOnly) {
+    PriceInputWindow* window = open();
+    QApplication::setActiveWindow(window);
+    FlexGrid& g = *grid(window);
+    auto* save = child<QPushButton>(window, "cmdSavePrice");
+    const int v1 = rowOf(g, Variety1), v3 = rowOf(g, Variety3);
+    auto typeInto = [](const char* text, Qt::Key then) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), then);
+        QCoreApplication::processEvents();
+    };
+    // The cell's colour on the screen, the selection elsewhere.
+    auto shownBack = [&g](int row, int col) {
+        const QRect cell = g.visualRect(g.model()->index(row, col));
+        return g.viewport()->grab(cell).toImage().pixelColor(3, 3);
+    };
+    const QColor v3Back = shownBack(v3, PriceInputCol::FirstMonth);
+    ASSERT_NE(v3Back, kEditedColor);
+
+    ClickCell(g, v3, PriceInputCol::FirstMonth);
+    typeInto("abc", Qt::Key_Return);
+    ASSERT_NE(g.cellEditor(), nullptr);  // refused: the editor stays
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ClickCell(g, v1, PriceInputCol::FirstMonth);
+    typeInto("10", Qt::Key_Return);  // the price it holds
+    ClickHeading(g, PriceInputCol::SecondMonth);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(save->isEnabled());  // a month changed
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ClickCell(g, 0, PriceInputCol::Desc);
+    EXPECT_EQ(g.text(0, PriceInputCol::SecondMonth), "07/2002");
+    EXPECT_EQ(shownBack(v3, PriceInputCol::FirstMonth), v3Back);
+    EXPECT_EQ(shownBack(v1, PriceInputCol::FirstMonth), v3Back);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(window->hasUnsavedPrices());
+
+    // A real change is marked until it is typed back.
+    ClickCell(g, v3, PriceInputCol::FirstMonth);
+    typeInto("4.5", Qt::Key_Return);
+    ClickCell(g, 0, PriceInputCol::Desc);
+    EXPECT_EQ(shownBack(v3, PriceInputCol::FirstMonth), kEditedColor);
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(window->hasUnsavedPrices());
+    ClickCell(g, v3, PriceInputCol::FirstMonth);
+    typeInto("", Qt::Key_Return);
+    ClickCell(g, 0, PriceInputCol::Desc);
+    EXPECT_EQ(shownBack(v3, PriceInputCol::FirstMonth), v3Back);
+    EXPECT_FALSE(save->isEnabled());
+
+    // Typing not yet ended counts: the close asks.
+    ClickCell(g, v3, PriceInputCol::FirstMonth);
+    QTest::keyClick(QApplication::focusWidget(), '7');
+    EXPECT_TRUE(save->isEnabled());
+    program.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(closeByUser(window));
+    EXPECT_EQ(program.texts(), QStringList({"Pice data has been changed. \nDo you want to save before exit?"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    program.clear();
+    click(window, "cmdCancelPrice");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(program.boxes.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("tblPrice")), 8);
+}
+
+// However a save ends (stored, its question answered No or Cancel, a write refused), the
+// status bar is at rest afterwards.
+TEST_P(PriceInputWindowTest, TheStatusBarIsAtRestWhenASaveEnds) {
+    const QString changedMeanwhile = QStringLiteral("UPDATE tblPrice SET Value1 = ? WHERE [Code] = ? AND [Date] = ?");
+    const struct {
+        const char* what;
+        QMessageBox::StandardButton answer;
+    } cases[] = {{"asked, No", QMessageBox::No},
+                 {"asked, Cancel", QMessageBox::Cancel},
+                 {"asked, Yes", QMessageBox::Yes}};
+    double price = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PriceInputWindow* window = open();
+        FlexGrid& g = *grid(window);
+        TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("6"));
+        exec(changedMeanwhile, {price += 1, Variety1, Jul});
+        program.answers = {c.answer};
+        host.statuses.clear();
+        click(window, "cmdSavePrice");
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(host.statuses.isEmpty());
+        EXPECT_TRUE(host.statuses.contains("Saving price data for " + Variety3 + ",  please wait..."));
+        EXPECT_EQ(host.statuses.last(), "Ready...");
+        if (auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild())) {
+            program.answers = {QMessageBox::No};
+            closeByUser(next);
+        }
+    }
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("7"));
+    breakWrites(QStringLiteral("tblPrice"), {QStringLiteral("INSERT"), QStringLiteral("UPDATE")});
+    host.statuses.clear();
+    click(window, "cmdSavePrice");
+    EXPECT_TRUE(program.saw("Saving Error: Database may be in use or is ready-only"));
+    EXPECT_EQ(host.statuses.last(), "Ready...");
+}
+
 // Tab, Shift+Tab and Enter go from price to price: past a row's last month to the next
 // variety's first, over the product rows, never into a code; Enter down the month. What
 // is typed on the way is stored where it shows.
@@ -393,9 +504,10 @@ TEST_P(PriceInputWindowTest, ADayPickedInTheCalendarStoresTheColumnOnTheFirstOfI
     auto* picker = child<QDateEdit>(window, "DT1");
     ASSERT_TRUE(picker->isVisible());
     EXPECT_EQ(g.cellEditor(), nullptr);
-    EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
     picker->setDate(QDate(2002, 9, 20));  // as the calendar sets it
     EXPECT_EQ(g.text(0, PriceInputCol::LastMonth), "09/2002");
+    EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(picker->isVisible());
     window->cmdSavePrice_Click();
