@@ -138,7 +138,8 @@ private:
     // SelectVariety under a parent, its "..." listing the classification for a parent code.
     bool selectVariety(const QString& parentCode, const QString& parentDesc, QString& code, QString& desc);
     void openCodePicker(int row);
-    void showEditMenu(const QPoint& globalPos, int rowUnderPointer);
+    // The grid's pop-up menu for the selected row.
+    void showEditMenu(const QPoint& globalPos);
 
     MainFrame& frame_;
     QGroupBox* weightFrame_;

@@ -122,9 +122,13 @@ bool ProductWindow::fgProd_MouseDown(QMouseEvent* event) {
     const QModelIndex index = grid_->indexAt(pos);
     const int row = index.isValid() ? index.row() : -1;
     if (event->button() == Qt::RightButton) {
-        // The menu acts on the selected row; a right press does not move the selection.
-        if (row >= 1)
-            showEditMenu(event->globalPosition().toPoint(), row);
+        // The right button selects the row under the pointer first, as the left one does:
+        // the menu's items act on the selected row.
+        if (row >= 1) {
+            grid_->finishEdit();
+            grid_->setCurrentCell(row, index.column());
+            showEditMenu(event->globalPosition().toPoint());
+        }
         return true;
     }
     if (event->button() != Qt::LeftButton || row < 1 || index.column() == ProductCol::SN)
@@ -174,8 +178,8 @@ void ProductWindow::openCodePicker(int row) {
                                             }});
 }
 
-void ProductWindow::showEditMenu(const QPoint& globalPos, int rowUnderPointer) {
-    const bool variety = isVarietyRow(rowUnderPointer);
+void ProductWindow::showEditMenu(const QPoint& globalPos) {
+    const bool variety = isVarietyRow(grid_->currentRow());
     GridMenus::item(editMenu_, QStringLiteral("mnuCloneTrans"))->setEnabled(variety);
     GridMenus::item(editMenu_, QStringLiteral("mnuInsertTrans"))->setEnabled(!variety);
     GridMenus::item(editMenu_, QStringLiteral("mnuInsertPrice2"))->setEnabled(!variety);
