@@ -481,6 +481,12 @@ void ProductWindow::paintRow(int row, const QColor& fore, const QColor& back, in
     grid_->setRangeBackColor(row, ProductCol::SN, row, lastCol, back);
 }
 
+void ProductWindow::markCode(int row) {
+    grid_->setCellForeColor(row, ProductCol::Code, ProductLooks::red());
+    grid_->setCellBackColor(row, ProductCol::Code, ProductLooks::yellow());
+    grid_->setCellBold(row, ProductCol::Code, true);
+}
+
 void ProductWindow::markRow(int row) {
     paintRow(row, ProductLooks::red(), ProductLooks::yellow());
     grid_->setRangeBold(row, ProductCol::SN, row, ProductCol::Active, true);

@@ -103,6 +103,11 @@ private:
     int productRowAbove(int row) const;
     void paintRow(int row, const QColor& fore, const QColor& back, int lastCol = 6);
     void markRow(int row);
+    // A code cell marked as refused: red on yellow, bold.
+    void markCode(int row);
+    // Why a row of the grid cannot be stored (no code, or a code another row holds),
+    // with its code cells marked; empty when every row can be.
+    QString rowThatCannotBeStored();
     // Numbers the product rows 1, 2, ... in grid order; paint marks their number cells.
     void renumberProducts(bool paint);
     std::optional<QDate> dateOfBox() const;
@@ -126,8 +131,8 @@ private:
     ShareCheck rerunShare(int row);
     QList<ShareRow> shareRows() const;
     // The code cell of row against the other rows: false, with the rows marked and the
-    // message shown, when another row holds it.
-    // restore goes back into the cell then.
+    // message shown, when another row holds it; restore goes back into the cell then. A
+    // row of 0 checks a code about to be added.
     bool codeIsFree(int row, const QString& code, const QString& restore);
     // Renames a stored product and its varieties, or a variety alone, in one transaction;
     // the cells show the stored codes afterwards: the new ones, or on a failure (reported

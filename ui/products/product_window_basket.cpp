@@ -13,6 +13,7 @@
 #include "ui/products/product_window.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -93,7 +94,10 @@ void ProductWindow::cmdAddTrans_Click() {
     }
     QString code;
     QString desc;
-    if (!selectVariety(productCode, grid_->text(row, ProductCol::Desc), code, desc) || code.isEmpty())
+    if (!selectVariety(productCode, grid_->text(row, ProductCol::Desc), code, desc) || code.trimmed().isEmpty())
+        return;
+    // A code the outlet has already would make two rows that one record holds.
+    if (!codeIsFree(0, code.trimmed(), {}))
         return;
     grid_->setEditable(true);
     const int at = row + 1;  // directly below its product, above the product's varieties
@@ -181,6 +185,27 @@ void ProductWindow::cmdDelete_Click() {
     }
 }
 
+QString ProductWindow::rowThatCannotBeStored() {
+    QHash<QString, int> rowOfCode;
+    for (int r = 1; r < grid_->rows(); ++r) {
+        const QString code = codeAt(r);
+        if (code.isEmpty()) {
+            markCode(r);
+            grid_->scrollToCell(r, ProductCol::Code);
+            return QStringLiteral("A row has no product code and cannot be saved. Nothing has been saved.");
+        }
+        if (const int other = rowOfCode.value(code); other > 0) {
+            markCode(other);
+            markCode(r);
+            grid_->scrollToCell(r, ProductCol::Code);
+            return QStringLiteral("The code ") + code +
+                   QStringLiteral(" stands in two rows, and one record holds a code once. Nothing has been saved.");
+        }
+        rowOfCode.insert(code, r);
+    }
+    return {};
+}
+
 void ProductWindow::renumberProducts(bool paint) {
     int number = 0;
     for (int r = 1; r < grid_->rows(); ++r) {
@@ -233,6 +258,12 @@ bool ProductWindow::cmdSaveProd_Click() {
     const std::optional<double> weight = outletWeightOfBox();
     if (!weight) {
         UserPrompts::inform(QStringLiteral("Outlet weight is not valid!"));
+        return false;
+    }
+    // A row that cannot be stored stops the save before anything is written.
+    if (const QString refused = rowThatCannotBeStored(); !refused.isEmpty()) {
+        gridFrame_->setTitle(QStringLiteral("Error in saving, product or variety is NOT saved."));
+        UserPrompts::inform(refused);
         return false;
     }
     const ZOREngine engine(context());

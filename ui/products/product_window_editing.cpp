@@ -162,8 +162,14 @@ void ProductWindow::chooseVariety(int row, const QString& productPart) {
 }
 
 bool ProductWindow::selectVariety(const QString& parentCode, const QString& parentDesc, QString& code, QString& desc) {
+    // The chooser lists the varieties this outlet has, stored or added here, so that it
+    // offers none of their codes as new.
+    QList<OutletVariety> own;
+    for (int r = 1; r < grid_->rows(); ++r)
+        if (isVarietyRow(r) && !codeAt(r).isEmpty())
+            own.append({codeAt(r), grid_->text(r, ProductCol::Desc)});
     return SelectVariety(context(), frame_, parentCode, parentDesc, code, desc,
-                         ClassificationWindow::parentCodeList(context(), frame_));
+                         ClassificationWindow::parentCodeList(context(), frame_), false, own);
 }
 
 void ProductWindow::openCodePicker(int row) {
@@ -240,16 +246,15 @@ bool ProductWindow::codeIsFree(int row, const QString& code, const QString& rest
             save_->setEnabled(true);
             continue;
         }
-        for (int marked : {r, row}) {
-            grid_->setCellForeColor(marked, ProductCol::Code, ProductLooks::red());
-            grid_->setCellBackColor(marked, ProductCol::Code, ProductLooks::yellow());
-            grid_->setCellBold(marked, ProductCol::Code, true);
-        }
+        markCode(r);
+        if (row >= 1)
+            markCode(row);
         UserPrompts::show({QMessageBox::Critical,
                            {},
                            QStringLiteral("Invalid Code! ") + code +
                                QStringLiteral(" is already selected in this outlet. Please re-select.")});
-        grid_->setValue(row, ProductCol::Code, restore);
+        if (row >= 1)
+            grid_->setValue(row, ProductCol::Code, restore);
         oldCode_.clear();
         return false;
     }
