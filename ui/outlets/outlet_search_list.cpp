@@ -179,7 +179,9 @@ void OutletSearchWindow::deleteSelectedOutlet(bool listAllAfter) {
 }
 
 void OutletSearchWindow::selectRow(int row) {
-    if (row < grid_->fixedRows() || row >= grid_->rows())
+    // The row now at that place; after the last row went, the new last one.
+    row = std::min(row, grid_->rows() - 1);
+    if (row < grid_->fixedRows() || grid_->isHidden())
         return;
     grid_->setCurrentCell(row, OutletListCol::Id);
     grid_->scrollToCell(std::min(row + 4, grid_->rows() - 1), OutletListCol::Id);
