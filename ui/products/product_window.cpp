@@ -44,8 +44,6 @@ const QStringList kHeadings = {
 // A product code given to the loader selects its row only in a grid longer than this.
 constexpr int kRowsBeforeSelecting = 17;
 
-QString monthText(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("MM/yyyy")) : QString(); }
-
 QString rounded2Text(const QVariant& value) {
     bool ok = false;
     const double n = readNumber(value, &ok);
@@ -159,7 +157,7 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     EngineHost& host = context().hostOrSilent();
     const QString setting = SettingsStore::current().read(SettingKey::DefaultWeightDate);
     const QDate defaultDate = setting.isEmpty() ? QDate() : readDateText(setting);
-    weightDate_->setText(monthText(defaultDate));
+    weightDate_->setText(dateToMonth(defaultDate));
     weightDate_->setEnabled(setting.isEmpty());
     if (setting.isEmpty())
         weightDateLabel_->setText(QStringLiteral("Weight Date* (mm/yyyy)"));
@@ -170,7 +168,7 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     adjWeight_->clear();
     if (!outletWeight.isEmpty()) {
         const OutletWeightRow weight = OutletWeightRow::read(outletWeight, 0);
-        weightDate_->setText(monthText(toDate(weight.Date)));
+        weightDate_->setText(dateToMonth(toDate(weight.Date)));
         estWeight_->setText(rounded2Text(weight.EstWeight));
         adjWeight_->setText(rounded2Text(weight.EstAdjWeight));
     }
