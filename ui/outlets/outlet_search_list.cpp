@@ -10,6 +10,7 @@
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
+#include "ui/outlets/outlet_delete_question.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/shared/letter_labels.h"
 
@@ -151,13 +152,8 @@ void OutletSearchWindow::deleteSelectedOutlet(bool listAllAfter) {
     }
     const QString id = grid_->text(row, OutletListCol::Id);
     const QString name = grid_->text(row, OutletListCol::Name);
-    const QMessageBox::StandardButton answer = UserPrompts::show(
-        {QMessageBox::NoIcon,
-         {},
-         QStringLiteral("The Outlet ID ") + id + QStringLiteral(" will be deleted from the database! ") +
-             QStringLiteral("\nDo you want to continue?"),
-         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-         QMessageBox::No});
+    const QMessageBox::StandardButton answer =
+        UserPrompts::show(DeleteOutletQuestion(context(), id, name, grid_->text(row, OutletListCol::Sn)));
     if (answer == QMessageBox::Yes) {
         bool deleted = false;
         try {
