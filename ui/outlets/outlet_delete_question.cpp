@@ -26,8 +26,8 @@ UserPrompts::Box DeleteOutletQuestion(const EngineContext& context, const QStrin
                                       const QString& estSN) {
     QString outlet = QStringLiteral("The Outlet ID ") + id;
     if (idShared(context, id, estSN))
-        outlet += QStringLiteral(" (") + name + QStringLiteral(", serial number ") + estSN.trimmed() +
-                  QStringLiteral(")");
+        outlet +=
+            QStringLiteral(" (") + name + QStringLiteral(", serial number ") + estSN.trimmed() + QStringLiteral(")");
     return {QMessageBox::NoIcon,
             {},
             outlet + QStringLiteral(" will be deleted from the database! \nDo you want to continue?"),

@@ -135,7 +135,8 @@ bool ClassificationWindow::servesProductGrid() const {
 
 void ClassificationWindow::Form_Load() {
     showList(false);
-    setWindowTitle(QStringLiteral("[Select a Product Code]"));
+    // The main window puts a maximised window's caption in brackets itself.
+    setWindowTitle(QStringLiteral("Select a Product Code"));
     searchFrame_->setTitle(QStringLiteral("Search for a product from ..."));
     search_->setFocus();
     cmdListAll_Click();

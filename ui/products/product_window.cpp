@@ -207,8 +207,25 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     selectProduct(code);
 
     frame_.showChild(this, MainFrame::Show::Maximized);
-    gridFrame_->setTitle(QStringLiteral("Products - Variety (total: %1 records)").arg(rows.size()));
+    showRecordCount();
     host.setStatus(QStringLiteral("Ready..."));
+}
+
+void ProductWindow::showRecordCount() {
+    gridFrame_->setTitle(QStringLiteral("Products - Variety (total: %1 records)").arg(dataRows()));
+}
+
+void ProductWindow::paintStoredRow(int row, bool product, bool active) {
+    // Grey text for a row switched off; a product then takes its blue over the code and
+    // the columns after it, so that its number alone stays grey.
+    grid_->setRangeBackColor(row, ProductCol::SN, row, ProductCol::Active,
+                             product ? ProductLooks::productBack() : QColor());
+    grid_->setRangeForeColor(row, ProductCol::SN, row, ProductCol::Active, active ? QColor() : ProductLooks::grey());
+    grid_->setRangeBold(row, ProductCol::SN, row, ProductCol::Active, false);
+    if (product) {
+        grid_->setRangeForeColor(row, ProductCol::Code, row, ProductCol::Active, ProductLooks::blue());
+        grid_->setRangeBold(row, ProductCol::Code, row, ProductCol::Active, true);
+    }
 }
 
 void ProductWindow::fillGrid(const QList<ProductGridRow>& rows) {
@@ -241,12 +258,9 @@ void ProductWindow::fillGrid(const QList<ProductGridRow>& rows) {
         const int r = i + 1;
         grid_->setRows(r + 1);
         grid_->setCellChecked(r, ProductCol::Active, row.active ? 1 : 2);
-        if (!row.active)
-            grid_->setRangeForeColor(r, ProductCol::SN, r, ProductCol::Active, ProductLooks::grey());
+        paintStoredRow(r, row.isProduct, row.active);
         grid_->setCellPicture(r, ProductCol::Code,
                               row.isProduct ? ProductPictures::codeButton() : ProductPictures::varietyButton());
-        if (row.isProduct)
-            grid_->setRangeBackColor(r, ProductCol::SN, r, ProductCol::Active, ProductLooks::productBack());
         grid_->setCellPicture(r, ProductCol::SN,
                               row.hasNote ? ProductPictures::noteWritten() : ProductPictures::note());
         grid_->setRowOutline(r, true, row.isProduct ? 1 : 2);
@@ -254,8 +268,6 @@ void ProductWindow::fillGrid(const QList<ProductGridRow>& rows) {
             prodCount_ = std::max(prodCount_, row.prodSN);
             grid_->setRangeAlignment(r, ProductCol::Code, r, ProductCol::Code, FlexGrid::LeftCenter);
             grid_->setRangeAlignment(r, ProductCol::Unit, r, ProductCol::Unit, FlexGrid::CenterCenter);
-            grid_->setRangeForeColor(r, ProductCol::Code, r, ProductCol::Active, ProductLooks::blue());
-            grid_->setRangeBold(r, ProductCol::Code, r, ProductCol::Active, true);
         }
         cells << QVariantList{row.isProduct ? QVariant(QString::number(row.prodSN)) : QVariant(QStringLiteral("V")),
                               row.code,

@@ -102,6 +102,10 @@ private:
     QString codeAt(int row) const;
     int productRowAbove(int row) const;
     void paintRow(int row, const QColor& fore, const QColor& back, int lastCol = 6);
+    // The look of a stored row, as the window loads it and shows it after a save.
+    void paintStoredRow(int row, bool product, bool active);
+    // The frame's caption: the number of rows in the grid.
+    void showRecordCount();
     void markRow(int row);
     // A code cell marked as refused: red on yellow, bold.
     void markCode(int row);

@@ -176,6 +176,7 @@ void ProductWindow::cmdDelete_Click() {
                 --prodCount_;
         }
     }
+    showRecordCount();
     renumberProducts(true);
     grid_->setFocus();
     const int last = grid_->rows() - 1;
@@ -246,7 +247,7 @@ bool ProductWindow::cmdSaveProd_Click() {
     EngineHost& host = context().hostOrSilent();
     const WaitCursor wait;
     host.setStatus(QStringLiteral("Saving products - varieties data, please wait..."));
-    const auto ready = qScopeGuard([&host] { host.setStatus(QStringLiteral("Ready...")); });
+    auto ready = qScopeGuard([&host] { host.setStatus(QStringLiteral("Ready...")); });
     grid_->setCurrentCell(0, ProductCol::SN);
 
     const int estSN = outletSN();
@@ -273,8 +274,9 @@ bool ProductWindow::cmdSaveProd_Click() {
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdSaveProd_Click"));
     }
-    weightFrame_->setTitle(weightSaved ? QStringLiteral("Weight Data has been saved.")
-                                       : QStringLiteral("Weight Data has not been saved."));
+    // A weight not stored is said; a stored one leaves the frame as loaded.
+    if (!weightSaved)
+        weightFrame_->setTitle(QStringLiteral("Weight Data has not been saved."));
 
     // The rows are written top down: a variety's group is that of its product, saved first.
     // All in one transaction: a row that fails leaves every row as it was.
@@ -305,16 +307,12 @@ bool ProductWindow::cmdSaveProd_Click() {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
         return false;
     }
-    for (int r = 1; r < grid_->rows(); ++r) {
-        const bool variety = isVarietyRow(r);
-        grid_->setRangeBackColor(r, ProductCol::SN, r, ProductCol::Active,
-                                 variety ? ProductLooks::white() : ProductLooks::productBack());
-        grid_->setRangeBold(r, ProductCol::SN, r, ProductCol::Share, !variety);
-        grid_->setRangeForeColor(r, ProductCol::SN, r, ProductCol::Active,
-                                 grid_->cellChecked(r, ProductCol::Active) == 2 ? ProductLooks::grey()
-                                                                                : ProductLooks::black());
-    }
-    gridFrame_->setTitle(QStringLiteral("Product and variety data has been saved."));
+    // The rows look as a window opened afresh shows them, and the frames as loaded.
+    for (int r = 1; r < grid_->rows(); ++r)
+        paintStoredRow(r, !isVarietyRow(r), grid_->cellChecked(r, ProductCol::Active) == 1);
+    showRecordCount();
     dirty_ = false;
+    ready.dismiss();
+    host.setStatus(QStringLiteral("Product and variety data has been saved."));
     return weightSaved;
 }

@@ -3,11 +3,13 @@
 #include "shell/commands.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/product_looks.h"
+#include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
 #include "ui/products/variety_picker.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -97,11 +99,11 @@ TEST_P(ProductBasketTest, SaveWritesRowsAtTheDefaultDateAndTheOutletWeightAtItsO
     for (const QString& code : {P, P + 'a', P + 'b'})
         EXPECT_DOUBLE_EQ(weightAt(44, code, QDate(2001, 6, 1)).toDouble(), 99);
     EXPECT_EQ(toDate(scalar(QStringLiteral("SELECT [Date] FROM tblEstWeight WHERE EstSN = 44"))), QDate(2001, 6, 1));
-    EXPECT_EQ(child<QGroupBox>(window, "Frame5")->title(), QStringLiteral("Weight Data has been saved."));
-    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Product and variety data has been saved."));
+    EXPECT_EQ(child<QGroupBox>(window, "Frame5")->title(), QStringLiteral("Outlet Weight"));
+    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Products - Variety (total: 3 records)"));
     EXPECT_EQ(grid->cellForeColor(3, 1), ProductLooks::grey());
     EXPECT_EQ(grid->cellBackColor(1, 2), ProductLooks::productBack());
-    EXPECT_EQ(host.statuses.last(), QStringLiteral("Ready..."));
+    EXPECT_EQ(host.statuses.last(), QStringLiteral("Product and variety data has been saved."));
 }
 
 // A row without code refuses the save before anything is written, the outlet weight
@@ -151,6 +153,51 @@ TEST_P(ProductBasketTest, TwoRowsOfOneCodeRefuseTheSaveAndWriteNothing) {
               QStringLiteral("Error in saving, product or variety is NOT saved."));
 }
 
+// The record count follows a deletion, and after a Save the rows and frames look as a
+// window opened afresh on what was stored shows them: the edit marks gone, products in
+// their blue, the frames with their captions and the count.
+TEST_P(ProductBasketTest, AfterASaveRowsAndFramesLookAsLoadedAndTheCountFollowsDeletions) {
+    ProductWindow* window = open(1);
+    QApplication::setActiveWindow(window);
+    FlexGrid* grid = gridOf(window);
+    auto* frame1 = child<QGroupBox>(window, "Frame1");
+    const int rows = grid->rows() - 1;
+    EXPECT_EQ(frame1->title(), QStringLiteral("Products - Variety (total: %1 records)").arg(rows));
+    ASSERT_EQ(grid->text(rows, 0), "V");
+    click(grid, rows, 2);
+    program.answers = {QMessageBox::Yes};
+    press(window, "cmdDelete");
+    ASSERT_EQ(grid->rows() - 1, rows - 1);
+    EXPECT_EQ(frame1->title(), QStringLiteral("Products - Variety (total: %1 records)").arg(rows - 1));
+
+    type(grid, 1, 2, QStringLiteral("Rice renamed"));
+    click(grid, 3, 6);  // a variety switched off
+    press(window, "cmdSaveProd");
+    ASSERT_FALSE(window->hasUnsavedChanges());
+
+    ProductWindow* fresh = open(1);
+    FlexGrid* again = gridOf(fresh);
+    ASSERT_EQ(again->rows(), grid->rows());
+    for (const char* name : {"Frame1", "Frame5"})
+        EXPECT_EQ(child<QGroupBox>(window, name)->title(), child<QGroupBox>(fresh, name)->title()) << name;
+    for (int r = 1; r < grid->rows(); ++r)
+        for (int c = 0; c < ProductCol::Count; ++c) {
+            EXPECT_EQ(grid->cellForeColor(r, c), again->cellForeColor(r, c)) << r << "," << c;
+            EXPECT_EQ(grid->cellBackColor(r, c), again->cellBackColor(r, c)) << r << "," << c;
+            EXPECT_EQ(grid->cellFont(r, c).bold(), again->cellFont(r, c).bold()) << r << "," << c;
+        }
+    EXPECT_EQ(grid->cellForeColor(1, 2), ProductLooks::blue());
+    EXPECT_EQ(grid->cellForeColor(3, 2), ProductLooks::grey());
+    // As painted: the two grids of one size, their selections alike, show the same.
+    for (ProductWindow* w : {window, fresh}) {
+        w->resize(1000, 700);
+        gridOf(w)->setCurrentCell(0, ProductCol::SN);
+        gridOf(w)->clearSelection();
+    }
+    EXPECT_TRUE(grid->viewport()->grab().toImage() == again->viewport()->grab().toImage());
+    EXPECT_TRUE(frame1->grab().toImage() == child<QGroupBox>(fresh, "Frame1")->grab().toImage());
+}
+
 // "Add Variety" under a product whose varieties a, b and c the outlet has and the code
 // list holds none of: the chooser lists them and proposes d, the new row is stored by
 // Save, and the window opened again shows all four.
@@ -178,7 +225,7 @@ TEST_P(ProductBasketTest, AddVarietyProposesACodeTheOutletHasNot) {
     EXPECT_EQ(caption, QStringLiteral("Select a Variety - Click grey button to select"));
     EXPECT_EQ(codes(grid).mid(product - 1, 5), (QStringList{m, m + 'd', m + 'a', m + 'b', m + 'c'}));
     press(window, "cmdSaveProd");
-    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Product and variety data has been saved."));
+    EXPECT_EQ(host.statuses.last(), QStringLiteral("Product and variety data has been saved."));
     EXPECT_EQ(rowTexts(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = 1 AND [Code] LIKE ? ORDER BY [Code]"),
                        {m + '%'}),
               (QStringList{m, m + 'a', m + 'b', m + 'c', m + 'd'}));
@@ -469,7 +516,7 @@ TEST_P(ProductBasketTest, TheFirstSaveOfAnEmptyBasketIsReadBackByRefresh) {
     EXPECT_DOUBLE_EQ(grid->value(1, 4).toDouble(), 300);
     EXPECT_DOUBLE_EQ(grid->value(2, 4).toDouble(), 200);
     press(window, "cmdSaveProd");
-    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Product and variety data has been saved."));
+    EXPECT_EQ(host.statuses.last(), QStringLiteral("Product and variety data has been saved."));
     const QDate defaultDate(2000, 1, 1);
     EXPECT_DOUBLE_EQ(weightAt(48, P, defaultDate).toDouble(), 300);
     EXPECT_DOUBLE_EQ(weightAt(48, P, defaultDate, "Share").toDouble(), 0.6);
