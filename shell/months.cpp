@@ -2,9 +2,11 @@
 
 namespace Months {
 
-QDate FirstDayOfPreviousMonth(const QDate& date) { return QDate(date.year(), date.month(), 1).addMonths(-1); }
+QDate FirstDayOfMonth(const QDate& date) { return QDate(date.year(), date.month(), 1); }
 
-QDate FirstDayOfNextMonth(const QDate& date) { return QDate(date.year(), date.month(), 1).addMonths(1); }
+QDate FirstDayOfPreviousMonth(const QDate& date) { return FirstDayOfMonth(date).addMonths(-1); }
+
+QDate FirstDayOfNextMonth(const QDate& date) { return FirstDayOfMonth(date).addMonths(1); }
 
 QList<QDate> MonthsFrom(const QDate& start, int count) {
     QList<QDate> months;

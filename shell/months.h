@@ -6,6 +6,7 @@
 // Month steps of the compilation months.
 namespace Months {
 
+QDate FirstDayOfMonth(const QDate& date);
 QDate FirstDayOfPreviousMonth(const QDate& date);
 QDate FirstDayOfNextMonth(const QDate& date);
 // count months: start itself, then the first day of each month after it.

@@ -53,7 +53,7 @@ QString PricesRead::key(const QString& code, const QDate& date) {
 RecordWrite PricesRead::write(int estSN, const QString& code, const QDate& date, double value,
                               const QString& flag) const {
     RecordWrite write;
-    write.label = QStringLiteral("Price of %1 on %2").arg(code, date.toString(QStringLiteral("MM/dd/yyyy")));
+    write.label = QStringLiteral("Price of %1 on %2").arg(code, dateToDay(date));
     write.table = QStringLiteral("tblPrice");
     write.keyColumns = {QStringLiteral("EstSN"), QStringLiteral("[Code]"), QStringLiteral("[Date]")};
     write.key = {estSN, code, date};
@@ -163,8 +163,7 @@ bool PriceStore::UpdateObsDate(int EstSN, const QString& iCode, const QDate& Old
     if (clash)
         host().showMessage(QStringLiteral("Cannot move the price of %1 from %2 to %3: this outlet already has a "
                                           "price of the product for %4. Nothing was changed.")
-                               .arg(code, OldDate.toString(QStringLiteral("MM/dd/yyyy")),
-                                    NewDate.toString(QStringLiteral("MM/dd/yyyy")), dateToMonth(NewDate)));
+                               .arg(code, dateToDay(OldDate), dateToDay(NewDate), dateToMonth(NewDate)));
     return moved;
 }
 

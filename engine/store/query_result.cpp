@@ -1,5 +1,6 @@
 #include "engine/store/query_result.h"
 
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <stdexcept>
@@ -97,3 +98,7 @@ QDate monthToDate(const QString& month) {
 }
 
 QString dateToMonth(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("MM/yyyy")) : QString(); }
+
+QString dateToDay(const QDate& date) {
+    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("d MMM yyyy")) : QString();
+}

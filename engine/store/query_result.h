@@ -47,3 +47,6 @@ QDateTime toDateTime(const QVariant& value);
 // "MM/yyyy" month texts, as months cross the engine.
 QDate monthToDate(const QString& month);  // first day; invalid when not a month
 QString dateToMonth(const QDate& date);
+// A day as the program's messages and questions name it, "1 Jul 2002" whatever the
+// desktop's language: never the month first, which reads as another day elsewhere.
+QString dateToDay(const QDate& date);

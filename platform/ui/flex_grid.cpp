@@ -2,6 +2,7 @@
 
 #include "platform/ui/flex_grid_model.h"
 #include "platform/ui/number_format.h"
+#include "platform/ui/updates_paused.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -98,10 +99,9 @@ QVariant FlexGrid::value(int row, int col) const { return cells_->value(row, col
 QString FlexGrid::text(int row, int col) const { return cells_->index(row, col).data(Qt::DisplayRole).toString(); }
 
 void FlexGrid::loadRows(const QList<QVariantList>& rows) {
-    setUpdatesEnabled(false);
+    const UpdatesPaused paused(*this);
     setRowCount(fixedRows_ + int(rows.size()));
     loadRowsAt(fixedRows_, rows);
-    setUpdatesEnabled(true);
 }
 
 void FlexGrid::loadRowsAt(int first, QList<QVariantList> rows) {

@@ -258,6 +258,11 @@ public:
         editValidator_ = std::move(validator);
     }
     void editCell(int row, int col);
+    // The cells that take what is typed, when not every cell does: Tab and Shift+Tab move
+    // to the next and the previous of them along the rows (past the last, the focus leaves
+    // the grid), and Enter, once the grid took the text, down to the next of them in its
+    // column. Without them Tab moves to every cell and Enter stays on its cell.
+    void setEntryCells(std::function<bool(int row, int col)> cells) { entryCells_ = std::move(cells); }
     QLineEdit* cellEditor() const { return qobject_cast<QLineEdit*>(editor_.data()); }
     void finishEdit();
     // Closes an open editor and drops its text without a word to the host: for a window
@@ -286,6 +291,8 @@ signals:
     void cellEdit(int row, int col);
     // The edited text stands in the cell and the editor has closed.
     void afterEdit(int row, int col);
+    // The editor of the cell has closed, its text taken (after afterEdit) or dropped (Esc).
+    void editClosed(int row, int col);
     // A click or Space turned a cell's check box over.
     void checkToggled(int row, int col);
 
@@ -296,6 +303,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -363,6 +371,7 @@ private:
     bool editAsText_ = false;
     std::function<bool(int, int)> editFilter_;
     std::function<bool(int, int, const QString&)> editValidator_;
+    std::function<bool(int, int)> entryCells_;
     QPointer<QWidget> editor_;       // the open editor; empties itself when it goes, with the grid too
     QPersistentModelIndex editing_;  // its cell
     bool editRefused_ = false;       // the validator kept the editor open

@@ -83,6 +83,19 @@ void FlexGrid::dropEdit() {
     edited_ = QPoint(-1, -1);
 }
 
+QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (!entryCells_ || (action != MoveNext && action != MovePrevious))
+        return QTableView::moveCursor(action, modifiers);
+    const QModelIndex current = currentIndex();
+    const int cols = columnCount();
+    const int step = action == MoveNext ? 1 : -1;
+    for (int at = current.isValid() ? current.row() * cols + current.column() + step : 0;
+         at >= 0 && at < rowCount() * cols; at += step)
+        if (!isRowHidden(at / cols) && !isColumnHidden(at % cols) && entryCells_(at / cols, at % cols))
+            return cellIndex(at / cols, at % cols);
+    return {};
+}
+
 void FlexGrid::commitData(QWidget* editor) {
     const auto* line = qobject_cast<QLineEdit*>(editor);
     if (editor == editor_ && editValidator_ && line && editing_.isValid() &&
@@ -106,14 +119,34 @@ void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 }
 
 void FlexGrid::endEdit(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const QModelIndex closing = editor == editor_ && editing_.isValid() ? QModelIndex(editing_) : currentIndex();
+    const int row = closing.row();
+    const int col = closing.column();
     if (editor == editor_) {
         editor_ = nullptr;
         editing_ = QPersistentModelIndex();
         editRefused_ = false;
         holdsRefused_ = false;
     }
+    // Tab past the last cell that takes typing leaves the grid, as Tab leaves a control.
+    const bool leaving =
+        entryCells_ &&
+        (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) &&
+        !moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, {}).isValid();
     QTableView::closeEditor(editor, hint);
+    if (leaving)
+        QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
     const QPoint edited = std::exchange(edited_, QPoint(-1, -1));
     if (edited.x() >= 0)
         emit afterEdit(edited.y(), edited.x());
+    if (row >= 0)
+        emit editClosed(row, col);
+    // Enter (the editor's submit) goes on down the column.
+    if (entryCells_ && hint == QAbstractItemDelegate::SubmitModelCache && row >= 0)
+        for (int r = row + 1; r < rowCount(); ++r)
+            if (!isRowHidden(r) && entryCells_(r, col)) {
+                setCurrentCell(r, col);
+                scrollToCell(r, col);
+                break;
+            }
 }

@@ -132,12 +132,15 @@ TEST_P(OutletSearchCommands, ANewUserFindsSortsOpensClonesAndDeletesAnOutlet) {
     ASSERT_GT(cloneRow, 0);
     EXPECT_EQ(grid.cellBackColor(cloneRow, 0), QColor(192, 255, 255));
 
-    // The clone deleted from the pop-up menu; the original stays.
+    // The clone deleted from the pop-up menu, named by its serial number beside the
+    // original's ID; the original stays.
     shell->program.clear();
     shell->program.answer = QMessageBox::Yes;
     ChooseMenuItem(RightClickRow(grid, cloneRow), "mnuDel");
     EXPECT_EQ(shell->program.texts(),
-              QStringList{"The Outlet ID O-0013 will be deleted from the database! \nDo you want to continue?"});
+              QStringList{QStringLiteral("The Outlet ID O-0013 (Station Road Market, serial number %1) will be deleted "
+                                         "from the database! \nDo you want to continue?")
+                              .arg(cloneSN)});
     EXPECT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstSN = ?"), {cloneSN}), 0);
     EXPECT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstSN = 13")), 1);
     EXPECT_EQ(grid.rows(), 8);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -54,10 +55,13 @@ TEST_P(PriceWindowsInTheProgram, TheEditItemsOverThePriceWindowOpenItsOutlets) {
     Commands::run(CommandId::EditProductFromGrid);
     EXPECT_EQ(products, QStringList({Commands::joinArguments({"2", name, "O-0002", ""})}));
 
+    // The window in front closes first and a new one opens (it may take the old one's
+    // address, so the old one is told by a guarded pointer).
+    const QPointer<PriceInputWindow> old(window);
     Commands::run(CommandId::EditPriceFromGrid);
     auto* again = qobject_cast<PriceInputWindow*>(main->activeChild());
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, window);
+    EXPECT_TRUE(old.isNull() || (old != again && !old->isVisible()));
     EXPECT_EQ(child<QLineEdit>(again, "txtEstSN")->text(), "2");
     EXPECT_EQ(child<QGroupBox>(again, "Frame3")->title(), "Outlet ID: O-0002");
 }

@@ -115,4 +115,24 @@ TEST_P(ProductsFromAnOutlet, TheWindowMenuShowsTheCaptionAsWritten) {
     EXPECT_EQ(main->activeChild(), products);
 }
 
+// The product picker opened from a product's code button shows its caption in one pair of
+// brackets behind the program's name, as every window maximised in the main window does.
+TEST_P(ProductsFromAnOutlet, ThePickersCaptionHasOnePairOfBrackets) {
+    Commands::run(CommandId::LoadOutlet, QStringLiteral("1"));
+    auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
+    ASSERT_NE(outlet, nullptr);
+    ProductWindow* products = openProducts(outlet);
+    ASSERT_NE(products, nullptr);
+    const QString program = main->windowTitle().section(QStringLiteral(" - ["), 0, 0);
+    auto* grid = child<FlexGrid>(products, QStringLiteral("fgProd"));
+    const QRect code = grid->cellRect(1, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(code.right() - 4, code.center().y()));
+    QCoreApplication::processEvents();
+    QWidget* picker = main->activeChild();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->objectName(), QStringLiteral("frmSelectProd"));
+    EXPECT_EQ(main->windowTitle(), program + QStringLiteral(" - [Select a Product Code]"));
+    EXPECT_EQ(main->windowTitle().count(QLatin1Char('[')), 1);
+}
+
 VAD_BOTH_KINDS(ProductsFromAnOutlet);

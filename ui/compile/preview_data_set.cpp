@@ -1,6 +1,7 @@
 #include "ui/compile/preview_data_set.h"
 
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/updates_paused.h"
 #include "ui/compile/level_colors.h"
 
 namespace {
@@ -74,11 +75,12 @@ void SetUpPreviewGrid(FlexGrid& grid, int method, bool chained) {
 void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet, const std::function<void()>& turn) {
     grid.setCols(12);
     const int rows = int(dataSet.size());
-    grid.setUpdatesEnabled(false);
-    grid.setRows(grid.fixedRows() + rows);
-    grid.loadRowsInParts(
-        grid.fixedRows(), rows, [&dataSet](int first, int count) { return dataSet.mid(first, count); }, turn);
-    grid.setUpdatesEnabled(true);
+    {
+        const UpdatesPaused paused(grid);
+        grid.setRows(grid.fixedRows() + rows);
+        grid.loadRowsInParts(
+            grid.fixedRows(), rows, [&dataSet](int first, int count) { return dataSet.mid(first, count); }, turn);
+    }
     // The months under the price headings.
     grid.setRangeAlignment(1, 5, 1, 7, FlexGrid::CenterCenter);
     grid.setRangeBold(1, 5, 1, 7, true);

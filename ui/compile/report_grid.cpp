@@ -1,6 +1,7 @@
 #include "ui/compile/report_grid.h"
 
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/updates_paused.h"
 #include "ui/compile/level_colors.h"
 
 #include <iterator>
@@ -93,7 +94,7 @@ const QList<int>& ReportLabelColumns() {
 }
 
 void FillReportGrid(FlexGrid& grid, const ReportTable& report, const std::function<void()>& turn) {
-    grid.setUpdatesEnabled(false);
+    const UpdatesPaused paused(grid);
     grid.clearGrid();
     grid.setEnabled(true);
     grid.show();
@@ -146,7 +147,6 @@ void FillReportGrid(FlexGrid& grid, const ReportTable& report, const std::functi
         });
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setExplorerBar(true);
-    grid.setUpdatesEnabled(true);
 }
 
 QVariantList ReportWorkbookRow(const ReportRow& row) {

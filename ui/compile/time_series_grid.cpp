@@ -2,6 +2,7 @@
 
 #include "engine/store/query_result.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/updates_paused.h"
 #include "ui/compile/level_colors.h"
 #include "ui/compile/time_series_rows.h"
 
@@ -41,7 +42,7 @@ ColumnLook LookOfColumn(const QString& heading, int months) {
 void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table, const std::function<void()>& between) {
     const int cols = int(table.headings.size());
     const int months = table.months();
-    grid.setUpdatesEnabled(false);
+    const UpdatesPaused paused(grid);
     grid.clearGrid();
     grid.setEnabled(true);
     grid.show();
@@ -97,7 +98,6 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table, const std:
                 }
             });
         });
-    grid.setUpdatesEnabled(true);
 }
 
 QList<double> TimeSeriesPrintShares(int cols) {

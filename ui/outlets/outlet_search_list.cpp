@@ -4,11 +4,13 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/updates_paused.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
+#include "ui/outlets/outlet_delete_question.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/shared/letter_labels.h"
 
@@ -70,7 +72,7 @@ void OutletSearchWindow::listAll() {
 }
 
 void OutletSearchWindow::resetGrid() {
-    grid_->setUpdatesEnabled(false);
+    const UpdatesPaused paused(*grid_);
     ResetOutletList(*grid_, searchFrame_->lastColumn());
     for (int c = OutletListCol::Id; c <= OutletListCol::Notes; ++c)
         grid_->setColAlignment(c, FlexGrid::LeftCenter);
@@ -85,25 +87,23 @@ void OutletSearchWindow::search() {
     const WaitCursor wait;
     resetGrid();
     std::optional<QueryResult> found = searchFrame_->find(context());
-    if (!found) {
-        grid_->setUpdatesEnabled(true);
+    if (!found)
         return;
-    }
     found_ = std::move(*found);
     if (found_.isEmpty()) {
         grid_->setEnabled(false);
         grid_->hide();
-        grid_->setUpdatesEnabled(true);
         return;
     }
     const QList<OutletFound> outlets = OutletFound::rowsOf(found_);
     if (outlets.isEmpty()) {
         gridFrame_->setTitle(QStringLiteral("No record has been found."));
-        grid_->setUpdatesEnabled(true);
         return;
     }
-    FillOutletList(*grid_, outlets, searchFrame_->lastColumn(), kLook);
-    grid_->setUpdatesEnabled(true);
+    {
+        const UpdatesPaused paused(*grid_);
+        FillOutletList(*grid_, outlets, searchFrame_->lastColumn(), kLook);
+    }
     grid_->setExplorerBar(true);
     grid_->setColumnOrderMovable(true);
     gridFrame_->setTitle(QStringLiteral("Outlet Information - ") + QStringLiteral("total ") +
@@ -152,13 +152,8 @@ void OutletSearchWindow::deleteSelectedOutlet(bool listAllAfter) {
     }
     const QString id = grid_->text(row, OutletListCol::Id);
     const QString name = grid_->text(row, OutletListCol::Name);
-    const QMessageBox::StandardButton answer = UserPrompts::show(
-        {QMessageBox::NoIcon,
-         {},
-         QStringLiteral("The Outlet ID ") + id + QStringLiteral(" will be deleted from the database! ") +
-             QStringLiteral("\nDo you want to continue?"),
-         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-         QMessageBox::No});
+    const QMessageBox::StandardButton answer =
+        UserPrompts::show(DeleteOutletQuestion(context(), id, name, grid_->text(row, OutletListCol::Sn)));
     if (answer == QMessageBox::Yes) {
         bool deleted = false;
         try {
@@ -180,7 +175,9 @@ void OutletSearchWindow::deleteSelectedOutlet(bool listAllAfter) {
 }
 
 void OutletSearchWindow::selectRow(int row) {
-    if (row < grid_->fixedRows() || row >= grid_->rows())
+    // The row now at that place; after the last row went, the new last one.
+    row = std::min(row, grid_->rows() - 1);
+    if (row < grid_->fixedRows() || grid_->isHidden())
         return;
     grid_->setCurrentCell(row, OutletListCol::Id);
     grid_->scrollToCell(std::min(row + 4, grid_->rows() - 1), OutletListCol::Id);

@@ -5,6 +5,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/user_prompts.h"
+#include "ui/outlets/outlet_delete_question.h"
 #include "ui/outlets/outlet_fields.h"
 #include "ui/outlets/outlet_id_picker.h"
 #include "ui/outlets/outlet_window.h"
@@ -98,16 +99,11 @@ void OutletWindow::showStoredState() {
 
 void OutletWindow::cmdDelEst_Click() {
     const QString id = estId_->text();
+    const QString estSN = estSN_->text();
     const QMessageBox::StandardButton answer =
-        UserPrompts::show({QMessageBox::NoIcon,
-                           {},
-                           QStringLiteral("The Outlet ID ") + id +
-                               QStringLiteral(" will be deleted from the database! \nDo you want to continue?"),
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                           QMessageBox::No});
+        UserPrompts::show(DeleteOutletQuestion(context(), id, estName_->text(), estSN));
     if (answer != QMessageBox::Yes)
         return;
-    const QString estSN = estSN_->text();
     try {
         ZOREngine(context()).DelEst(estSN);
     } catch (const AppError& e) {

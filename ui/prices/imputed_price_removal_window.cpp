@@ -1,5 +1,6 @@
 #include "ui/prices/imputed_price_removal_window.h"
 
+#include "engine/store/query_result.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "shell/date_texts.h"
@@ -137,7 +138,7 @@ bool ImputedPriceRemovalWindow::removePeriod() {
     const std::optional<QDate> period = chosenPeriod();
     if (!period)
         return false;
-    const QString shown = DateTexts::shortDate(*period);
+    const QString shown = dateToDay(*period);
     if (!deleteImputed(engineDateText(*period))) {
         UserPrompts::inform(QStringLiteral("There is an error in removing the imputed price for the period of ") +
                             shown + QStringLiteral("."));
@@ -174,7 +175,7 @@ void ImputedPriceRemovalWindow::showPeriodCount() {
         return;
     QString text = engineDateText(*period);
     const int count = ZOREngine(context()).getNoImpPrice(text);
-    Frame1_->setTitle(QStringLiteral("Total number of imputed price for %1 is: %2").arg(text).arg(count));
+    Frame1_->setTitle(QStringLiteral("Total number of imputed price for %1 is: %2").arg(dateToDay(*period)).arg(count));
 }
 
 void ImputedPriceRemovalWindow::showCountOfAll(int count) {

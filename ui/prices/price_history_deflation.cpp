@@ -1,5 +1,6 @@
 // The price history's base-price estimate: the checks of the chosen observation, the
 // base-period row, and the time-series report opened to pick the deflating index.
+#include "engine/store/query_result.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
@@ -60,9 +61,8 @@ void PriceHistoryWindow::cmdEstimate_Click() {
     if (!first.isValid())
         return;
     if (base >= first)
-        return UserPrompts::inform(QStringLiteral("First Observation date: ") + DateTexts::shortDate(first) +
-                                   QStringLiteral(" is earlier (or same as) than base date: ") +
-                                   DateTexts::shortDate(base) +
+        return UserPrompts::inform(QStringLiteral("First Observation date: ") + dateToDay(first) +
+                                   QStringLiteral(" is earlier (or same as) than base date: ") + dateToDay(base) +
                                    QStringLiteral(".\nThe estimation cannot proceed. You have to delete the earlier "
                                                   "observations."));
     if (p == 0)

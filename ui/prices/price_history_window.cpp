@@ -10,7 +10,6 @@
 #include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
-#include "shell/date_texts.h"
 #include "shell/error_reporter.h"
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
@@ -259,7 +258,7 @@ bool PriceHistoryWindow::cmdSave_Click() {
                                    "another date; nothing has been saved.")
                         .arg(rowsOfPrices[i] - 5)
                         .arg(rowsOfPrices[j] - 5)
-                        .arg(DateTexts::shortDate(prices[i].date)));
+                        .arg(dateToDay(prices[i].date)));
                 return false;
             }
     // A series another window or user changed since this editor read it is not put back

@@ -242,20 +242,20 @@ void PriceHistoryWindow::RemovePrice() {
                 removed = true;
                 break;
             }
-            const QMessageBox::StandardButton answer = UserPrompts::show(
-                {QMessageBox::NoIcon,
-                 {},
-                 QStringLiteral("The observation of ") + code + QStringLiteral(" of ") + DateTexts::shortDate(date) +
-                     QStringLiteral(" will be deleted!\nDo you want to continue?"),
-                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                 QMessageBox::No});
+            const QMessageBox::StandardButton answer =
+                UserPrompts::show({QMessageBox::NoIcon,
+                                   {},
+                                   QStringLiteral("The observation of ") + code + QStringLiteral(" of ") +
+                                       dateToDay(date) + QStringLiteral(" will be deleted!\nDo you want to continue?"),
+                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                   QMessageBox::No});
             if (answer != QMessageBox::Yes) {
                 ++r;
                 continue;
             }
             if (!engine.DelObs(sn, code, date)) {
-                UserPrompts::inform(QStringLiteral("Can't delete ") + code + QStringLiteral(" for ") +
-                                    DateTexts::shortDate(date) + QStringLiteral(" Database might be in use."));
+                UserPrompts::inform(QStringLiteral("Can't delete ") + code + QStringLiteral(" for ") + dateToDay(date) +
+                                    QStringLiteral(" Database might be in use."));
                 break;
             }
             read_.removed(code, date);

@@ -44,6 +44,9 @@ PriceMonths ChoosePriceMonths(const QList<QDate>& priceDates, const QString& def
         months[2] = arguments[2];
     else if (!defaultCurr.isEmpty())
         months[2] = settingMonth(QStringLiteral("DefaultCurrDate"), defaultCurr);
+    // A column holds a month: its prices are stored on the first day, whatever day was given.
+    for (QDate& month : months)
+        month = Months::FirstDayOfMonth(month);
     return months;
 }
 

@@ -16,10 +16,11 @@ using PriceMonths = std::array<QDate, 3>;
 // latest, and the latest. At least one date.
 PriceMonths GetDateRange(const QList<QDate>& dates);
 
-// The months a price input window shows: each given argument (a valid date) as it is;
-// otherwise the base from the setting DefaultBaseDate, the previous month before and the
-// current month from DefaultCurrDate, where those are set; otherwise the range of the
-// outlet's price dates. A setting that is no month raises a type mismatch.
+// The months a price input window shows, each as the first day of its month: each given
+// argument (a valid date); otherwise the base from the setting DefaultBaseDate, the
+// previous month before and the current month from DefaultCurrDate, where those are set;
+// otherwise the range of the outlet's price dates. A setting that is no month raises a
+// type mismatch.
 PriceMonths ChoosePriceMonths(const QList<QDate>& priceDates, const QString& defaultBase, const QString& defaultCurr,
                               const PriceMonths& arguments);
 

@@ -7,15 +7,16 @@
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/month_picker.h"
 #include "shell/clock.h"
 #include "shell/date_texts.h"
+#include "shell/months.h"
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
 #include "ui/prices/price_marks.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
 
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,8 +102,7 @@ void PriceInputWindow::buildControls() {
         b->setFont(f);
     }
 
-    DT1_ = named(new QDateEdit(this), "DT1");
-    DT1_->setCalendarPopup(true);
+    DT1_ = named(new MonthPicker(this), "DT1");
     DT1_->hide();
     DT1_->installEventFilter(this);
 
@@ -117,7 +117,7 @@ void PriceInputWindow::buildControls() {
     connect(cmdSetDate_, &QPushButton::clicked, this, &PriceInputWindow::cmdSetDate_Click);
     connect(cmdSaveGrid_, &QPushButton::clicked, this, &PriceInputWindow::cmdSaveGrid_Click);
     connect(cmdCancelPrice_, &QPushButton::clicked, this, &PriceInputWindow::cmdCancelPrice_Click);
-    connect(DT1_, &QDateEdit::dateChanged, this, &PriceInputWindow::DT1_Change);
+    connect(DT1_, &MonthPicker::dateChanged, this, &PriceInputWindow::DT1_Change);
 }
 
 void PriceInputWindow::busyChanged(bool busy) {
@@ -182,7 +182,7 @@ void PriceInputWindow::showStoredPrices() {
 }
 
 void PriceInputWindow::cameBackToFront() {
-    if (isBusy() || priceDirty_ || cmdSavePrice_->isEnabled())
+    if (isBusy() || hasUnsavedPrices() || cmdSavePrice_->isEnabled())
         return;
     try {
         showStoredPrices();
@@ -206,10 +206,13 @@ void PriceInputWindow::fill(const QueryResult& rows, bool withoutPrices, const L
     setUpGrid(withoutPrices ? MonthsWithoutPrices(Clock::today()) : months, withoutPrices);
     addRows(gridRows);
     selectProduct(request.productCode);
+    loadedHeadings_.clear();
+    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col)
+        loadedHeadings_ << heading(col);
 
     cmdSavePrice_->setEnabled(false);
     Frame1_->setTitle(QStringLiteral("Products - Varieties (total: %1 records)").arg(gridRows.size()));
-    priceDirty_ = false;
+    settled_ = false;
 }
 
 void PriceInputWindow::setUpGrid(const PriceMonths& months, bool withoutPrices) {
@@ -232,12 +235,8 @@ void PriceInputWindow::setUpGrid(const PriceMonths& months, bool withoutPrices) 
     g.setValue(0, Code, QStringLiteral("Product Code"));
     g.setValue(0, Desc, QStringLiteral("Product Description"));
     // An outlet without price rows shows full dates: months it may have been priced in.
-    // So does a month picked on another day than the first: its cells hold that day's
-    // prices, and a month text would store them again on the first.
-    for (int m = 0; m < 3; ++m) {
-        const bool fullDate = withoutPrices || months[m].day() != 1;
-        g.setValue(0, FirstMonth + m, fullDate ? DateTexts::shortDate(months[m]) : dateToMonth(months[m]));
-    }
+    for (int m = 0; m < 3; ++m)
+        g.setValue(0, FirstMonth + m, withoutPrices ? DateTexts::shortDate(months[m]) : dateToMonth(months[m]));
     g.setRangeBackColor(0, Code, 0, LastMonth, palette().color(QPalette::Button));
     g.setRangeAlignment(0, Code, 0, LastMonth, FlexGrid::CenterCenter);
     g.setRangeBold(0, Code, 0, LastMonth, true);
@@ -251,11 +250,13 @@ void PriceInputWindow::addRows(const QList<PriceInputRow>& rows) {
     using namespace PriceInputCol;
     FlexGrid& g = *fgPrice_;
     codes_ = QStringList{QString()};
+    loadedPrices_.clear();
     g.setRows(1 + int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const PriceInputRow& row = rows.at(i);
         const int r = i + 1;
         codes_ << row.code;
+        loadedPrices_ << row.price;
         g.setValue(r, Code, row.code);
         g.setValue(r, Desc, row.desc);
         for (int m = 0; m < 3; ++m) {
@@ -297,8 +298,14 @@ void PriceInputWindow::selectProduct(const QString& code) {
 
 QString PriceInputWindow::heading(int col) const { return fgPrice_->text(0, col); }
 
-QDate PriceInputWindow::headingDate(int col) const { return DateTexts::fromText(heading(col)); }
+QDate PriceInputWindow::headingDate(int col) const {
+    return Months::FirstDayOfMonth(DateTexts::fromText(heading(col)));
+}
 
 bool PriceInputWindow::isLocked(int row) const {
     return row >= 1 && fgPrice_->cellBackColor(row, PriceInputCol::Code) == kLockColor;
+}
+
+bool PriceInputWindow::takesPrice(int row, int col) const {
+    return row >= 1 && col >= PriceInputCol::FirstMonth && col <= PriceInputCol::LastMonth && !isLocked(row);
 }

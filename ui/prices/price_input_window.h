@@ -6,10 +6,12 @@
 #include "ui/shared/routed_window.h"
 
 #include <QPoint>
+
+class QKeyEvent;
 #include <optional>
 
 class FlexGrid;
-class QDateEdit;
+class MonthPicker;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -60,9 +62,9 @@ public:
     // The toolbar's Save while the window is in front.
     void routedSave() override { cmdSavePrice_Click(); }
 
-    // True while prices typed here are not stored.
-    bool hasUnsavedPrices() const { return priceDirty_; }
-    bool hasUnsavedChanges() const override { return priceDirty_; }
+    // True while a price differs from the price loaded, or the open editor holds typing.
+    bool hasUnsavedPrices() const;
+    bool hasUnsavedChanges() const override { return !settled_ && hasUnsavedPrices(); }
     // Back in front without changes, the window shows the prices stored now.
     void cameBackToFront() override;
 
@@ -71,7 +73,7 @@ protected:
     // The close question's and Cancel's Yes: true when the window may close.
     bool saveBeforeClosing() override;
     void closingBegins(bool) override { frame_.activateChild(this); }
-    void closingAgreed() override { priceDirty_ = false; }
+    void closingAgreed() override { settled_ = true; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void busyChanged(bool busy) override;
 
@@ -88,27 +90,40 @@ private:
     void addRows(const QList<PriceInputRow>& rows);
     void selectProduct(const QString& code);
     QString heading(int col) const;
+    // The month of a heading, as its first day; invalid when the heading holds none.
     QDate headingDate(int col) const;
     bool isLocked(int row) const;
+    // A cell that takes a price: a month of a row without the lock mark.
+    bool takesPrice(int row, int col) const;
 
     // Editing.
     void connectGrid();
     void fgPrice_Click(int row, int col);
     bool fgPrice_StartEdit(int row, int col);
     bool fgPrice_ValidateEdit(int row, int col, const QString& text);
-    void fgPrice_KeyDownEdit(int row, int col);
     void fgPrice_AfterEdit(int row, int col);
+    // Marks follow the real changes: a price cell is marked while its price differs from
+    // the one loaded; Save is on while a price or a heading differs, or typing is under way.
+    void fgPrice_EditClosed(int row, int col);
+    bool priceChanged(int row, int col) const;
+    void followChanges();
     void fgPrice_MouseMove(const QPoint& pos);
     void showMonthPicker(int col);
+    // A key typed over a month heading opens the month picker and goes on into it.
+    bool fgPrice_KeyPress(QKeyEvent* event);
     void DT1_Change();
     void hideMonthPicker();
 
     // Stores every priced cell; false when a write failed (the saving-error message shown).
     bool storePrices();
     MainFrame& frame_;
-    bool priceDirty_ = false;
+    // The changes were stored or let go (No to a question): the window closes unasked.
+    bool settled_ = false;
     // The codes as loaded, by grid row: what Save stores under, whatever a code cell shows.
     QStringList codes_;
+    // The prices and headings as loaded, which tell a real change.
+    QList<std::array<QVariant, 3>> loadedPrices_;
+    QStringList loadedHeadings_;
     // The prices as loaded, which Save checks before it writes over them.
     PricesRead read_;
     int hoverRow_ = 0;
@@ -128,5 +143,5 @@ private:
     QPushButton* cmdRetrieve_;
     QPushButton* cmdRefresh_;
     QPushButton* cmdCancelPrice_;
-    QDateEdit* DT1_;
+    MonthPicker* DT1_;
 };

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -54,6 +55,8 @@ bool PriceInputWindow::storePrices() {
     const int estSN = requireWholeNumber(txtEstSN_->text(), QStringLiteral("outlet serial number"));
     EngineHost& host = context().hostOrSilent();
     host.setStatus(QStringLiteral("Saving price data, please wait..."));
+    // However the save ends, stored, refused or asked away, the status bar is at rest again.
+    const auto ready = qScopeGuard([&host] { host.setStatus(QStringLiteral("Ready...")); });
     ZOREngine engine(context());
     // An empty cell is stored as 0, except in a month the outlet priced on another day:
     // that 0 would enter the month's average beside the real price.
@@ -100,18 +103,16 @@ bool PriceInputWindow::storePrices() {
 void PriceInputWindow::cmdSavePrice_Click() {
     if (isBusy() || txtEstSN_->text().isEmpty())
         return;
-    EngineHost& host = context().hostOrSilent();
     try {
         if (!storePrices())
             return;
-        priceDirty_ = false;
+        settled_ = true;
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdSavePrice_Click"));
         return;
     }
     MainFrame& frame = frame_;
     cmdRetrieve_Click();
-    host.setStatus(QStringLiteral("Ready..."));
     if (auto* next = qobject_cast<PriceInputWindow*>(frame.activeChild())) {
         next->cmdSavePrice_->setEnabled(false);
         next->Frame1_->setTitle(QStringLiteral("Price data have been saved."));
@@ -179,7 +180,7 @@ bool PriceInputWindow::saveBeforeClosing() {
         reportError(e, QStringLiteral("cmdSavePrice_Click"));
         return false;
     }
-    priceDirty_ = false;
+    settled_ = true;
     return true;
 }
 
@@ -193,7 +194,7 @@ void PriceInputWindow::cmdCancelPrice_Click() {
                  QStringLiteral("The price data has been changed. \nDo you want to save before exit?")},
                 [this] { return saveBeforeClosing(); }))
             return;
-        priceDirty_ = false;
+        settled_ = true;
     }
     closeWindow();
 }

@@ -1,16 +1,17 @@
 // The price grid's editing rules: clicks, the editor's start, checks and keys, the month
 // picker over a heading and the hover note over a variety's code.
 #include "engine/store/cell_value.h"
+#include "engine/store/query_result.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/month_picker.h"
 #include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
-#include "shell/date_texts.h"
+#include "shell/months.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/prices/price_marks.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,28 +41,26 @@ bool isPriceText(const QString& text, double* value) {
 void PriceInputWindow::connectGrid() {
     FlexGrid& g = *fgPrice_;
     g.setEditFilter([this](int row, int col) { return fgPrice_StartEdit(row, col); });
+    // Tab and Enter go from price to price: a code or description takes no typing.
+    g.setEntryCells([this](int row, int col) { return takesPrice(row, col); });
     g.setEditValidator([this](int row, int col, const QString& text) { return fgPrice_ValidateEdit(row, col, text); });
-    connect(&g, &FlexGrid::keyDownEdit, this,
-            [this](int row, int col, int, Qt::KeyboardModifiers) { fgPrice_KeyDownEdit(row, col); });
+    // Typing makes Save available; what it changed is known once the editor closes.
+    connect(&g, &FlexGrid::cellEdit, this, [this] { cmdSavePrice_->setEnabled(true); });
     connect(&g, &FlexGrid::afterEdit, this, &PriceInputWindow::fgPrice_AfterEdit);
+    connect(&g, &FlexGrid::editClosed, this, &PriceInputWindow::fgPrice_EditClosed);
     connect(&g, &FlexGrid::cellClicked, this, &PriceInputWindow::fgPrice_Click);
     g.setMouseTracking(true);
     g.viewport()->setMouseTracking(true);
     g.viewport()->installEventFilter(this);
+    g.installEventFilter(this);
 }
 
 void PriceInputWindow::fgPrice_Click(int row, int col) {
     FlexGrid& g = *fgPrice_;
-    if (row == 0) {
-        g.setEditable(isPriceColumn(col));
+    // Only the cells that take a price open an editor, however they are reached.
+    if (row == 0 || col == PriceInputCol::Desc || isLocked(row))
         return;
-    }
-    if (col == PriceInputCol::Desc || isLocked(row)) {
-        g.setEditable(false);
-        return;
-    }
     if (col == PriceInputCol::Code) {
-        g.setEditable(false);
         // The variety's price history, loaded once the grid has handled the click; a
         // failure there is the history window's to report.
         const QString code = g.text(row, PriceInputCol::Code);
@@ -88,7 +87,7 @@ bool PriceInputWindow::fgPrice_StartEdit(int row, int col) {
             showMonthPicker(col);
         return false;
     }
-    return true;
+    return takesPrice(row, col);
 }
 
 bool PriceInputWindow::fgPrice_ValidateEdit(int row, int col, const QString& text) {
@@ -105,15 +104,6 @@ bool PriceInputWindow::fgPrice_ValidateEdit(int row, int col, const QString& tex
     return true;
 }
 
-void PriceInputWindow::fgPrice_KeyDownEdit(int row, int col) {
-    // Only a key in a price cell counts as a price edit; any key makes Save available.
-    if (row >= 1 && isPriceColumn(col)) {
-        fgPrice_->setCellBackColor(row, col, kEditedColor);
-        priceDirty_ = true;
-    }
-    cmdSavePrice_->setEnabled(true);
-}
-
 void PriceInputWindow::fgPrice_AfterEdit(int row, int col) {
     // A price is kept as a number so that it shows in the column's format.
     if (row < 1 || !isPriceColumn(col))
@@ -121,6 +111,42 @@ void PriceInputWindow::fgPrice_AfterEdit(int row, int col) {
     double value = 0;
     const QString text = fgPrice_->value(row, col).toString();
     fgPrice_->setValue(row, col, isPriceText(text, &value) ? QVariant(value) : QVariant());
+}
+
+void PriceInputWindow::fgPrice_EditClosed(int row, int col) {
+    if (row >= 1 && isPriceColumn(col))
+        fgPrice_->setCellBackColor(row, col,
+                                   priceChanged(row, col) ? kEditedColor
+                                   : isLocked(row)        ? kLockColor
+                                                          : kVarietyColor);
+    followChanges();
+}
+
+bool PriceInputWindow::priceChanged(int row, int col) const {
+    if (row < 1 || row > loadedPrices_.size() || !isPriceColumn(col))
+        return false;
+    const QVariant now = fgPrice_->value(row, col);
+    const QVariant loaded = loadedPrices_.at(row - 1)[size_t(col - PriceInputCol::FirstMonth)];
+    const bool nowEmpty = now.toString().trimmed().isEmpty();
+    if (nowEmpty || !loaded.isValid())
+        return nowEmpty != !loaded.isValid();
+    return now.toDouble() != loaded.toDouble();
+}
+
+bool PriceInputWindow::hasUnsavedPrices() const {
+    for (int row = 1; row < fgPrice_->rows(); ++row)
+        for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col)
+            if (priceChanged(row, col))
+                return true;
+    const QLineEdit* editor = fgPrice_->cellEditor();
+    return editor && editor->isModified();
+}
+
+void PriceInputWindow::followChanges() {
+    bool headingChanged = false;
+    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col)
+        headingChanged = headingChanged || heading(col) != loadedHeadings_.value(col - PriceInputCol::FirstMonth);
+    cmdSavePrice_->setEnabled(!fgPrice_->isHidden() && (headingChanged || hasUnsavedPrices()));
 }
 
 void PriceInputWindow::showMonthPicker(int col) {
@@ -131,23 +157,40 @@ void PriceInputWindow::showMonthPicker(int col) {
     const QDate shown = headingDate(col);
     {
         const QSignalBlocker quiet(DT1_);
-        DT1_->setDate(shown.isValid() ? shown : QDate::currentDate());
+        DT1_->setDate(shown.isValid() ? shown : Months::FirstDayOfMonth(QDate::currentDate()));
     }
     DT1_->setGeometry(QRect(topLeft, cell.size() + QSize(2, 2)));
     DT1_->show();
     DT1_->raise();
     DT1_->setFocus();
-    cmdSavePrice_->setEnabled(true);
+    // What is typed next starts the month over.
+    DT1_->setSelectedSection(QDateTimeEdit::MonthSection);
+}
+
+bool PriceInputWindow::fgPrice_KeyPress(QKeyEvent* event) {
+    const int col = fgPrice_->currentColumn();
+    if (fgPrice_->currentRow() != 0 || !isPriceColumn(col) || DT1_->isVisible() ||
+        fgPrice_->editTriggers() == QAbstractItemView::NoEditTriggers || event->text().isEmpty() ||
+        !event->text().at(0).isPrint())
+        return false;
+    showMonthPicker(col);
+    QKeyEvent again(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                    ushort(event->count()));
+    QApplication::sendEvent(DT1_, &again);
+    return true;
 }
 
 void PriceInputWindow::DT1_Change() {
+    // A heading holds a month, whatever day the calendar was clicked on.
     if (pickerCol_ >= 0)
-        fgPrice_->setValue(0, pickerCol_, DateTexts::shortDate(DT1_->date()));
+        fgPrice_->setValue(0, pickerCol_, dateToMonth(DT1_->date()));
+    followChanges();
 }
 
 void PriceInputWindow::hideMonthPicker() {
     DT1_->hide();
     pickerCol_ = -1;
+    followChanges();
 }
 
 bool PriceInputWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -168,6 +211,9 @@ bool PriceInputWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+    } else if (watched == fgPrice_ && event->type() == QEvent::KeyPress) {
+        if (fgPrice_KeyPress(static_cast<QKeyEvent*>(event)))
+            return true;
     } else if (watched == fgPrice_->viewport()) {
         // The grid stays put while the picker stands over a heading.
         if (event->type() == QEvent::Wheel && DT1_->isVisible())

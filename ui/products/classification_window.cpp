@@ -4,6 +4,7 @@
 #include "engine/store/engine_part.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/updates_paused.h"
 #include "shell/after_event.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
@@ -134,7 +135,8 @@ bool ClassificationWindow::servesProductGrid() const {
 
 void ClassificationWindow::Form_Load() {
     showList(false);
-    setWindowTitle(QStringLiteral("[Select a Product Code]"));
+    // The main window puts a maximised window's caption in brackets itself.
+    setWindowTitle(QStringLiteral("Select a Product Code"));
     searchFrame_->setTitle(QStringLiteral("Search for a product from ..."));
     search_->setFocus();
     cmdListAll_Click();
@@ -211,7 +213,7 @@ bool ClassificationWindow::CheckResult(const QueryResult& result) {
 
 void ClassificationWindow::PopGrid(const QueryResult& result) {
     using namespace ClassificationCol;
-    grid_->setUpdatesEnabled(false);
+    const UpdatesPaused paused(*grid_);
     grid_->clearGrid();
     grid_->setCols(Count);
     grid_->setFixedRows(1);
@@ -233,7 +235,6 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
     searchFrame_->setTitle(QStringLiteral("Search for a product from ICPSPD Classification"));
     if (result.isEmpty()) {
         listFrame_->setTitle(QStringLiteral("Nothing has been found in the database"));
-        grid_->setUpdatesEnabled(true);
         return;
     }
     listFrame_->setTitle(QStringLiteral("ICPSPD Product Coding System - Total %1 records ").arg(result.rowCount()));
@@ -263,7 +264,6 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
             grid_->setRangeBackColor(r, Code, r, Title, ProductLooks::lightGrey());
     }
     listFrame_->setTitle(QStringLiteral("COICOP-ICP Product Classification, generating %1 Records.").arg(rows.size()));
-    grid_->setUpdatesEnabled(true);
 }
 
 void ClassificationWindow::ApplySelectedCode() {

@@ -6,6 +6,7 @@
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/updates_paused.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
@@ -42,8 +43,6 @@ const QStringList kHeadings = {
 
 // A product code given to the loader selects its row only in a grid longer than this.
 constexpr int kRowsBeforeSelecting = 17;
-
-QString monthText(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("MM/yyyy")) : QString(); }
 
 QString rounded2Text(const QVariant& value) {
     bool ok = false;
@@ -158,7 +157,7 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     EngineHost& host = context().hostOrSilent();
     const QString setting = SettingsStore::current().read(SettingKey::DefaultWeightDate);
     const QDate defaultDate = setting.isEmpty() ? QDate() : readDateText(setting);
-    weightDate_->setText(monthText(defaultDate));
+    weightDate_->setText(dateToMonth(defaultDate));
     weightDate_->setEnabled(setting.isEmpty());
     if (setting.isEmpty())
         weightDateLabel_->setText(QStringLiteral("Weight Date* (mm/yyyy)"));
@@ -169,7 +168,7 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     adjWeight_->clear();
     if (!outletWeight.isEmpty()) {
         const OutletWeightRow weight = OutletWeightRow::read(outletWeight, 0);
-        weightDate_->setText(monthText(toDate(weight.Date)));
+        weightDate_->setText(dateToMonth(toDate(weight.Date)));
         estWeight_->setText(rounded2Text(weight.EstWeight));
         adjWeight_->setText(rounded2Text(weight.EstAdjWeight));
     }
@@ -204,8 +203,35 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     estName_->setText(first.EstName.toString());
     prodCount_ = 0;
 
+    fillGrid(rows);
+    selectProduct(code);
+
+    frame_.showChild(this, MainFrame::Show::Maximized);
+    showRecordCount();
+    host.setStatus(QStringLiteral("Ready..."));
+}
+
+void ProductWindow::showRecordCount() {
+    gridFrame_->setTitle(QStringLiteral("Products - Variety (total: %1 records)").arg(dataRows()));
+}
+
+void ProductWindow::paintStoredRow(int row, bool product, bool active) {
+    // Grey text for a row switched off; a product then takes its blue over the code and
+    // the columns after it, so that its number alone stays grey.
+    grid_->setRangeBackColor(row, ProductCol::SN, row, ProductCol::Active,
+                             product ? ProductLooks::productBack() : QColor());
+    grid_->setRangeForeColor(row, ProductCol::SN, row, ProductCol::Active, active ? QColor() : ProductLooks::grey());
+    grid_->setRangeBold(row, ProductCol::SN, row, ProductCol::Active, false);
+    if (product) {
+        grid_->setRangeForeColor(row, ProductCol::Code, row, ProductCol::Active, ProductLooks::blue());
+        grid_->setRangeBold(row, ProductCol::Code, row, ProductCol::Active, true);
+    }
+}
+
+void ProductWindow::fillGrid(const QList<ProductGridRow>& rows) {
+    EngineHost& host = context().hostOrSilent();
+    const UpdatesPaused paused(*grid_);
     grid_->setEnabled(true);
-    grid_->setUpdatesEnabled(false);
     grid_->clearGrid();
     grid_->setCols(ProductCol::Count);
     grid_->setFixedRows(1);
@@ -232,12 +258,9 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
         const int r = i + 1;
         grid_->setRows(r + 1);
         grid_->setCellChecked(r, ProductCol::Active, row.active ? 1 : 2);
-        if (!row.active)
-            grid_->setRangeForeColor(r, ProductCol::SN, r, ProductCol::Active, ProductLooks::grey());
+        paintStoredRow(r, row.isProduct, row.active);
         grid_->setCellPicture(r, ProductCol::Code,
                               row.isProduct ? ProductPictures::codeButton() : ProductPictures::varietyButton());
-        if (row.isProduct)
-            grid_->setRangeBackColor(r, ProductCol::SN, r, ProductCol::Active, ProductLooks::productBack());
         grid_->setCellPicture(r, ProductCol::SN,
                               row.hasNote ? ProductPictures::noteWritten() : ProductPictures::note());
         grid_->setRowOutline(r, true, row.isProduct ? 1 : 2);
@@ -245,8 +268,6 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
             prodCount_ = std::max(prodCount_, row.prodSN);
             grid_->setRangeAlignment(r, ProductCol::Code, r, ProductCol::Code, FlexGrid::LeftCenter);
             grid_->setRangeAlignment(r, ProductCol::Unit, r, ProductCol::Unit, FlexGrid::CenterCenter);
-            grid_->setRangeForeColor(r, ProductCol::Code, r, ProductCol::Active, ProductLooks::blue());
-            grid_->setRangeBold(r, ProductCol::Code, r, ProductCol::Active, true);
         }
         cells << QVariantList{row.isProduct ? QVariant(QString::number(row.prodSN)) : QVariant(QStringLiteral("V")),
                               row.code,
@@ -258,12 +279,6 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     }
     grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid_->loadRows(cells);
-    grid_->setUpdatesEnabled(true);
-    selectProduct(code);
-
-    frame_.showChild(this, MainFrame::Show::Maximized);
-    gridFrame_->setTitle(QStringLiteral("Products - Variety (total: %1 records)").arg(rows.size()));
-    host.setStatus(QStringLiteral("Ready..."));
 }
 
 void ProductWindow::showOutletOnly(const QString& caption, int estSN, const QString& name, const QString& id) {
@@ -474,6 +489,12 @@ int ProductWindow::productRowAbove(int row) const {
 void ProductWindow::paintRow(int row, const QColor& fore, const QColor& back, int lastCol) {
     grid_->setRangeForeColor(row, ProductCol::SN, row, lastCol, fore);
     grid_->setRangeBackColor(row, ProductCol::SN, row, lastCol, back);
+}
+
+void ProductWindow::markCode(int row) {
+    grid_->setCellForeColor(row, ProductCol::Code, ProductLooks::red());
+    grid_->setCellBackColor(row, ProductCol::Code, ProductLooks::yellow());
+    grid_->setCellBold(row, ProductCol::Code, true);
 }
 
 void ProductWindow::markRow(int row) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class FlexGrid;
+struct ProductGridRow;
 class MainFrame;
 class QGroupBox;
 class QLabel;
@@ -86,6 +87,7 @@ protected:
 private:
     // Loading (modZORVMain.LoadProduct's steps on this window).
     void load(int estSN, const QString& name, const QString& id, const QString& code);
+    void fillGrid(const QList<ProductGridRow>& rows);
     void showOutletOnly(const QString& caption, int estSN, const QString& name, const QString& id);
     void selectProduct(const QString& code);
     // modZORVMain.FormatProdGrid: the grid with its heading row only.
@@ -100,7 +102,16 @@ private:
     QString codeAt(int row) const;
     int productRowAbove(int row) const;
     void paintRow(int row, const QColor& fore, const QColor& back, int lastCol = 6);
+    // The look of a stored row, as the window loads it and shows it after a save.
+    void paintStoredRow(int row, bool product, bool active);
+    // The frame's caption: the number of rows in the grid.
+    void showRecordCount();
     void markRow(int row);
+    // A code cell marked as refused: red on yellow, bold.
+    void markCode(int row);
+    // Why a row of the grid cannot be stored (no code, or a code another row holds),
+    // with its code cells marked; empty when every row can be.
+    QString rowThatCannotBeStored();
     // Numbers the product rows 1, 2, ... in grid order; paint marks their number cells.
     void renumberProducts(bool paint);
     std::optional<QDate> dateOfBox() const;
@@ -124,8 +135,8 @@ private:
     ShareCheck rerunShare(int row);
     QList<ShareRow> shareRows() const;
     // The code cell of row against the other rows: false, with the rows marked and the
-    // message shown, when another row holds it.
-    // restore goes back into the cell then.
+    // message shown, when another row holds it; restore goes back into the cell then. A
+    // row of 0 checks a code about to be added.
     bool codeIsFree(int row, const QString& code, const QString& restore);
     // Renames a stored product and its varieties, or a variety alone, in one transaction;
     // the cells show the stored codes afterwards: the new ones, or on a failure (reported
@@ -136,7 +147,8 @@ private:
     // SelectVariety under a parent, its "..." listing the classification for a parent code.
     bool selectVariety(const QString& parentCode, const QString& parentDesc, QString& code, QString& desc);
     void openCodePicker(int row);
-    void showEditMenu(const QPoint& globalPos, int rowUnderPointer);
+    // The grid's pop-up menu for the selected row.
+    void showEditMenu(const QPoint& globalPos);
 
     MainFrame& frame_;
     QGroupBox* weightFrame_;

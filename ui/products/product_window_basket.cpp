@@ -13,6 +13,7 @@
 #include "ui/products/product_window.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -93,7 +94,10 @@ void ProductWindow::cmdAddTrans_Click() {
     }
     QString code;
     QString desc;
-    if (!selectVariety(productCode, grid_->text(row, ProductCol::Desc), code, desc) || code.isEmpty())
+    if (!selectVariety(productCode, grid_->text(row, ProductCol::Desc), code, desc) || code.trimmed().isEmpty())
+        return;
+    // A code the outlet has already would make two rows that one record holds.
+    if (!codeIsFree(0, code.trimmed(), {}))
         return;
     grid_->setEditable(true);
     const int at = row + 1;  // directly below its product, above the product's varieties
@@ -172,6 +176,7 @@ void ProductWindow::cmdDelete_Click() {
                 --prodCount_;
         }
     }
+    showRecordCount();
     renumberProducts(true);
     grid_->setFocus();
     const int last = grid_->rows() - 1;
@@ -179,6 +184,27 @@ void ProductWindow::cmdDelete_Click() {
         grid_->setCurrentCell(last, ProductCol::SN);
         grid_->setRangeSelected(QTableWidgetSelectionRange(last, ProductCol::SN, last, ProductCol::Share), true);
     }
+}
+
+QString ProductWindow::rowThatCannotBeStored() {
+    QHash<QString, int> rowOfCode;
+    for (int r = 1; r < grid_->rows(); ++r) {
+        const QString code = codeAt(r);
+        if (code.isEmpty()) {
+            markCode(r);
+            grid_->scrollToCell(r, ProductCol::Code);
+            return QStringLiteral("A row has no product code and cannot be saved. Nothing has been saved.");
+        }
+        if (const int other = rowOfCode.value(code); other > 0) {
+            markCode(other);
+            markCode(r);
+            grid_->scrollToCell(r, ProductCol::Code);
+            return QStringLiteral("The code ") + code +
+                   QStringLiteral(" stands in two rows, and one record holds a code once. Nothing has been saved.");
+        }
+        rowOfCode.insert(code, r);
+    }
+    return {};
 }
 
 void ProductWindow::renumberProducts(bool paint) {
@@ -221,7 +247,7 @@ bool ProductWindow::cmdSaveProd_Click() {
     EngineHost& host = context().hostOrSilent();
     const WaitCursor wait;
     host.setStatus(QStringLiteral("Saving products - varieties data, please wait..."));
-    const auto ready = qScopeGuard([&host] { host.setStatus(QStringLiteral("Ready...")); });
+    auto ready = qScopeGuard([&host] { host.setStatus(QStringLiteral("Ready...")); });
     grid_->setCurrentCell(0, ProductCol::SN);
 
     const int estSN = outletSN();
@@ -235,6 +261,12 @@ bool ProductWindow::cmdSaveProd_Click() {
         UserPrompts::inform(QStringLiteral("Outlet weight is not valid!"));
         return false;
     }
+    // A row that cannot be stored stops the save before anything is written.
+    if (const QString refused = rowThatCannotBeStored(); !refused.isEmpty()) {
+        gridFrame_->setTitle(QStringLiteral("Error in saving, product or variety is NOT saved."));
+        UserPrompts::inform(refused);
+        return false;
+    }
     const ZOREngine engine(context());
     bool weightSaved = false;
     try {
@@ -242,8 +274,9 @@ bool ProductWindow::cmdSaveProd_Click() {
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdSaveProd_Click"));
     }
-    weightFrame_->setTitle(weightSaved ? QStringLiteral("Weight Data has been saved.")
-                                       : QStringLiteral("Weight Data has not been saved."));
+    // A weight not stored is said; a stored one leaves the frame as loaded.
+    if (!weightSaved)
+        weightFrame_->setTitle(QStringLiteral("Weight Data has not been saved."));
 
     // The rows are written top down: a variety's group is that of its product, saved first.
     // All in one transaction: a row that fails leaves every row as it was.
@@ -274,16 +307,12 @@ bool ProductWindow::cmdSaveProd_Click() {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
         return false;
     }
-    for (int r = 1; r < grid_->rows(); ++r) {
-        const bool variety = isVarietyRow(r);
-        grid_->setRangeBackColor(r, ProductCol::SN, r, ProductCol::Active,
-                                 variety ? ProductLooks::white() : ProductLooks::productBack());
-        grid_->setRangeBold(r, ProductCol::SN, r, ProductCol::Share, !variety);
-        grid_->setRangeForeColor(r, ProductCol::SN, r, ProductCol::Active,
-                                 grid_->cellChecked(r, ProductCol::Active) == 2 ? ProductLooks::grey()
-                                                                                : ProductLooks::black());
-    }
-    gridFrame_->setTitle(QStringLiteral("Product and variety data has been saved."));
+    // The rows look as a window opened afresh shows them, and the frames as loaded.
+    for (int r = 1; r < grid_->rows(); ++r)
+        paintStoredRow(r, !isVarietyRow(r), grid_->cellChecked(r, ProductCol::Active) == 1);
+    showRecordCount();
     dirty_ = false;
+    ready.dismiss();
+    host.setStatus(QStringLiteral("Product and variety data has been saved."));
     return weightSaved;
 }

@@ -122,9 +122,13 @@ bool ProductWindow::fgProd_MouseDown(QMouseEvent* event) {
     const QModelIndex index = grid_->indexAt(pos);
     const int row = index.isValid() ? index.row() : -1;
     if (event->button() == Qt::RightButton) {
-        // The menu acts on the selected row; a right press does not move the selection.
-        if (row >= 1)
-            showEditMenu(event->globalPosition().toPoint(), row);
+        // The right button selects the row under the pointer first, as the left one does:
+        // the menu's items act on the selected row.
+        if (row >= 1) {
+            grid_->finishEdit();
+            grid_->setCurrentCell(row, index.column());
+            showEditMenu(event->globalPosition().toPoint());
+        }
         return true;
     }
     if (event->button() != Qt::LeftButton || row < 1 || index.column() == ProductCol::SN)
@@ -158,8 +162,14 @@ void ProductWindow::chooseVariety(int row, const QString& productPart) {
 }
 
 bool ProductWindow::selectVariety(const QString& parentCode, const QString& parentDesc, QString& code, QString& desc) {
+    // The chooser lists the varieties this outlet has, stored or added here, so that it
+    // offers none of their codes as new.
+    QList<OutletVariety> own;
+    for (int r = 1; r < grid_->rows(); ++r)
+        if (isVarietyRow(r) && !codeAt(r).isEmpty())
+            own.append({codeAt(r), grid_->text(r, ProductCol::Desc)});
     return SelectVariety(context(), frame_, parentCode, parentDesc, code, desc,
-                         ClassificationWindow::parentCodeList(context(), frame_));
+                         ClassificationWindow::parentCodeList(context(), frame_), false, own);
 }
 
 void ProductWindow::openCodePicker(int row) {
@@ -174,8 +184,8 @@ void ProductWindow::openCodePicker(int row) {
                                             }});
 }
 
-void ProductWindow::showEditMenu(const QPoint& globalPos, int rowUnderPointer) {
-    const bool variety = isVarietyRow(rowUnderPointer);
+void ProductWindow::showEditMenu(const QPoint& globalPos) {
+    const bool variety = isVarietyRow(grid_->currentRow());
     GridMenus::item(editMenu_, QStringLiteral("mnuCloneTrans"))->setEnabled(variety);
     GridMenus::item(editMenu_, QStringLiteral("mnuInsertTrans"))->setEnabled(!variety);
     GridMenus::item(editMenu_, QStringLiteral("mnuInsertPrice2"))->setEnabled(!variety);
@@ -236,16 +246,15 @@ bool ProductWindow::codeIsFree(int row, const QString& code, const QString& rest
             save_->setEnabled(true);
             continue;
         }
-        for (int marked : {r, row}) {
-            grid_->setCellForeColor(marked, ProductCol::Code, ProductLooks::red());
-            grid_->setCellBackColor(marked, ProductCol::Code, ProductLooks::yellow());
-            grid_->setCellBold(marked, ProductCol::Code, true);
-        }
+        markCode(r);
+        if (row >= 1)
+            markCode(row);
         UserPrompts::show({QMessageBox::Critical,
                            {},
                            QStringLiteral("Invalid Code! ") + code +
                                QStringLiteral(" is already selected in this outlet. Please re-select.")});
-        grid_->setValue(row, ProductCol::Code, restore);
+        if (row >= 1)
+            grid_->setValue(row, ProductCol::Code, restore);
         oldCode_.clear();
         return false;
     }

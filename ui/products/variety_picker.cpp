@@ -96,7 +96,8 @@ VarietyPicker::VarietyPicker(EngineContext& context, bool forPicker, QWidget* pa
             [this](int row, int col) { grid_->setCellBackColor(row, col, ProductLooks::yellow()); });
 }
 
-bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc, bool offersParent) {
+bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc, bool offersParent,
+                         const QList<OutletVariety>& outletVarieties) {
     const bool offerParent =
         offersParent && (forPicker_ || (parentCode.trimmed().isEmpty() && parentDesc.trimmed().isEmpty()));
     select_->setVisible(offerParent);
@@ -108,6 +109,16 @@ bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc, b
         report(e, QStringLiteral("SelectVariety"));
         return false;
     }
+    // The outlet's own varieties under the parent are listed too: a list without them
+    // would say there is none and offer their codes again.
+    QStringList storedCodes;
+    for (const VarietyCode& stored : codes)
+        storedCodes << stored.vCode.toString().trimmed();
+    for (const OutletVariety& own : outletVarieties)
+        if (!parentCode.isEmpty() && own.code.startsWith(parentCode) && !storedCodes.contains(own.code.trimmed())) {
+            storedCodes << own.code.trimmed();
+            codes.append({own.code.trimmed(), own.desc, true});
+        }
     grid_->clearGrid();
     grid_->setCols(VarietyCol::Count);
     grid_->setFixedRows(1);
@@ -291,9 +302,9 @@ bool VarietyPicker::eventFilter(QObject* watched, QEvent* event) {
 
 bool SelectVariety(EngineContext& context, MainFrame& frame, const QString& parentCode, const QString& parentDesc,
                    QString& varietyCode, QString& varietyDesc, const std::function<void()>& listParentCodes,
-                   bool forPicker) {
+                   bool forPicker, const QList<OutletVariety>& outletVarieties) {
     VarietyPicker picker(context, forPicker, frame.frameWidget());
-    if (!picker.load(parentCode, parentDesc, bool(listParentCodes)))
+    if (!picker.load(parentCode, parentDesc, bool(listParentCodes), outletVarieties))
         return false;
     picker.exec();
     context.hostOrSilent().setStatus(QStringLiteral("Click the grey button to select"));

@@ -16,6 +16,13 @@ namespace VarietyCol {
 enum : int { Code = 0, Desc, Active, Count };
 }
 
+// A variety an outlet has: the chooser lists it beside the codes stored under its parent,
+// so that the user sees it and no new code repeats it.
+struct OutletVariety {
+    QString code;
+    QString desc;
+};
+
 // "Choose or Create a Variety" ("frmVariety"): the variety codes stored under one parent
 // (product) code. The user adds, edits, switches off, deletes and saves codes, and
 // chooses one: by its grey button (the list is saved first) or by a double-click (not
@@ -27,9 +34,11 @@ public:
     // codes carry no grey button.
     VarietyPicker(EngineContext& context, bool forPicker, QWidget* parent = nullptr);
 
-    // Lists the codes stored under the parent. False, reported, when they cannot be read.
-    // offersParent: whether the caller can list parent codes for "...".
-    bool load(const QString& parentCode, const QString& parentDesc, bool offersParent = true);
+    // Lists the codes stored under the parent, then the outlet's varieties under it that
+    // are not among them. False, reported, when they cannot be read. offersParent: whether
+    // the caller can list parent codes for "...".
+    bool load(const QString& parentCode, const QString& parentDesc, bool offersParent = true,
+              const QList<OutletVariety>& outletVarieties = {});
 
     void cmdGenCode_Click();  // Add New Code
     void cmdDel_Click();      // Delete Code
@@ -74,7 +83,8 @@ private:
 // parent code. True with the chosen code and description; false, both left as they
 // were, when the chooser was cancelled or closed, or ended by "..." (which then runs
 // listParentCodes: the caller's way to pick a parent code for a new chooser). Without
-// listParentCodes the chooser offers no "...".
+// listParentCodes the chooser offers no "...". outletVarieties: the varieties the
+// caller's outlet has (listed too, never proposed again).
 bool SelectVariety(EngineContext& context, MainFrame& frame, const QString& parentCode, const QString& parentDesc,
                    QString& varietyCode, QString& varietyDesc, const std::function<void()>& listParentCodes = {},
-                   bool forPicker = false);
+                   bool forPicker = false, const QList<OutletVariety>& outletVarieties = {});

@@ -77,13 +77,21 @@ ChildWindow* ChildWindow::openWindowNamed(const QString& formName) {
 }
 
 ChildWindow::BusyScope::BusyScope(ChildWindow& window) : window_(window) {
-    if (window_.busy_++ == 0)
-        window_.busyChanged(true);
+    if (window_.busy_++ != 0)
+        return;
+    window_.focusBeforeBusy_ = window_.focusWidget();
+    window_.busyChanged(true);
 }
 
 ChildWindow::BusyScope::~BusyScope() {
-    if (--window_.busy_ == 0)
-        window_.busyChanged(false);
+    if (--window_.busy_ != 0)
+        return;
+    window_.busyChanged(false);
+    QWidget* before = window_.focusBeforeBusy_;
+    const QWidget* now = window_.window()->focusWidget();
+    const bool lost = !now || !now->isVisible() || !now->isEnabled();
+    if (lost && before && before->isVisible() && before->isEnabled() && !window_.isClosing())
+        before->setFocus(Qt::OtherFocusReason);
 }
 
 void ChildWindow::busyChanged(bool) {}

@@ -5,6 +5,7 @@
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -94,6 +95,9 @@ protected:
 
     // While one lives the window is busy: it refuses to close and busyChanged() locks
     // its commands. An operation that yields to the event loop holds one throughout.
+    // The control that had the focus takes it back afterwards when locking it left the
+    // focus nowhere: the main window would otherwise give it to the first control it
+    // has, in another window, and bring that window to the front.
     class BusyScope {
     public:
         explicit BusyScope(ChildWindow& window);
@@ -171,6 +175,7 @@ private:
     EngineContext& context_;
     QString readFrom_;  // the connection string of the database in use when the window was made
     int busy_ = 0;
+    QPointer<QWidget> focusBeforeBusy_;
     bool holdsStandardSize_ = false;
     bool closed_ = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/updates_paused.h"
 #include "platform/ui/win_color.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -82,7 +83,7 @@ ActiveProductWindow::ActiveProductWindow(EngineContext& context, MainFrame&, QWi
 void ActiveProductWindow::load(const ActiveProductList& list) {
     using namespace ActiveProductCol;
     FlexGrid& g = *grid_;
-    g.setUpdatesEnabled(false);
+    const UpdatesPaused paused(g);
     g.clearGrid();
     g.setEnabled(true);
     g.setCols(Count);
@@ -122,7 +123,6 @@ void ActiveProductWindow::load(const ActiveProductList& list) {
     }
     g.verticalHeader()->setDefaultSectionSize(kRowHeight);
     g.setSelectionBehavior(QAbstractItemView::SelectItems);
-    g.setUpdatesEnabled(true);
     search_->setText(list.searchText);
 }
 

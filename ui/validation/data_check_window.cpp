@@ -4,6 +4,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/updates_paused.h"
 #include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -142,6 +143,7 @@ void DataCheckWindow::showErrors(const std::vector<DataCheckError>& errors) {
     }
     frame1_->setTitle(dataCheckCaption(int(rows.size())));
     frame1_->show();
+    const UpdatesPaused paused(*grid_);
     ValidationLooks::startGridFill(*grid_, Count, 0);
     grid_->show();
     grid_->setRows(1);
@@ -167,7 +169,6 @@ void DataCheckWindow::showErrors(const std::vector<DataCheckError>& errors) {
         grid_->setRangeForeColor(1, OutletName, grid_->rows() - 1, OutletName, ValidationLooks::kRed);
     grid_->setEditable(false);
     grid_->setColumnShares(kFilledShares);
-    grid_->setUpdatesEnabled(true);
 }
 
 void DataCheckWindow::cmdRefresh_Click() {

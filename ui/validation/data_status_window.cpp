@@ -4,6 +4,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/updates_paused.h"
 #include "shell/chooser_result.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -254,6 +255,7 @@ void DataStatusWindow::showNoPriceData() {
 void DataStatusWindow::showRows(const std::vector<DataStatusRow>& rows, const DataStatusPeriod& period) {
     using namespace DataStatusCol;
     gridFrame_->show();
+    const UpdatesPaused paused(*grid_);
     ValidationLooks::startGridFill(*grid_, Count, 0);
     grid_->show();
     grid_->setRows(1);
@@ -304,7 +306,6 @@ void DataStatusWindow::showRows(const std::vector<DataStatusRow>& rows, const Da
     grid_->setEditable(false);
     lastRow_ = 0;
     buttonCell_ = {-1, -1};
-    grid_->setUpdatesEnabled(true);
 }
 
 void DataStatusWindow::reportReload(const AppError& error, const QString& procedure) {

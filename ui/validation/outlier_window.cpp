@@ -4,6 +4,7 @@
 #include "engine/store/off_thread.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/number_format.h"
+#include "platform/ui/updates_paused.h"
 #include "platform/ui/win_color.h"
 #include "shell/user_prompts.h"
 #include "ui/shared/grid_menu.h"
@@ -255,6 +256,7 @@ void OutlierWindow::fillStatistics(const OutlierStatistics& stats) {
 void OutlierWindow::fillResults(const OutlierRun& run) {
     using namespace OutlierCol;
     FlexGrid& g = *results_;
+    const UpdatesPaused paused(g);
     startGridFill(g, Count, 0);
     g.show();
     g.setRows(1);
@@ -288,7 +290,6 @@ void OutlierWindow::fillResults(const OutlierRun& run) {
     g.setEditable(true);
     g.setExplorerBar(true);
     g.setSelectionBehavior(QAbstractItemView::SelectRows);
-    g.setUpdatesEnabled(true);
 }
 
 void OutlierWindow::paintMarks(const OutlierMarks& marks) {

@@ -3,6 +3,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/updates_paused.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
@@ -137,6 +138,7 @@ void PriceComparisonWindow::load(const ComparisonSheet& sheet) {
     year_->setText(QString::number(sheet.year()));
 
     FlexGrid& g = *grid_;
+    const UpdatesPaused paused(g);
     startGridFill(g, ComparisonCol::Count, 1);
     g.loadRows(sheet.gridRows());
     for (int c = ComparisonCol::RowNumber; c < ComparisonCol::Count; ++c) {
@@ -166,7 +168,6 @@ void PriceComparisonWindow::load(const ComparisonSheet& sheet) {
     g.verticalHeader()->setDefaultSectionSize(kRowHeight);
     g.setExtendLastCol(false);
     g.setEditable(true);
-    g.setUpdatesEnabled(true);
 }
 
 void PriceComparisonWindow::HighlightComparison(double threshold) {

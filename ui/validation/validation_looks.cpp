@@ -26,7 +26,6 @@ void layOutAboveGrid(QWidget* window, QWidget* controls, int controlsShare, QWid
 }
 
 void startGridFill(FlexGrid& grid, int cols, int fixedCols) {
-    grid.setUpdatesEnabled(false);
     grid.clearGrid();
     grid.setEnabled(true);
     grid.setCols(cols);

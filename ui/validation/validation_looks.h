@@ -34,8 +34,8 @@ FlexGrid* gridIn(QGroupBox* frame, const char* gridName);
 void layOutAboveGrid(QWidget* window, QWidget* controls, int controlsShare, QWidget* buttons, int buttonsShare,
                      QWidget* gridFrame);
 
-// Empties the grid for a fill under one heading row; its updates wait until the fill
-// turns them on again.
+// Empties the grid for a fill under one heading row (the fill pauses the grid's painting
+// around it, UpdatesPaused).
 void startGridFill(FlexGrid& grid, int cols, int fixedCols);
 
 }  // namespace ValidationLooks

@@ -7,6 +7,7 @@
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/number_format.h"
+#include "platform/ui/updates_paused.h"
 #include "shell/date_texts.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
@@ -125,7 +126,7 @@ void AreaWeightWindow::fillDates(const QList<QDate>& dates) {
 void AreaWeightWindow::fillGrid(const std::vector<AreaWeightRow>& rows) {
     FlexGrid& g = *grid_;
     gridFrame_->hide();
-    g.setUpdatesEnabled(false);
+    const UpdatesPaused paused(g);
     g.clearGrid();
     g.setCols(AreaWeightCol::Count);
     g.setRows(int(rows.size()) + 1);
@@ -176,7 +177,6 @@ void AreaWeightWindow::fillGrid(const std::vector<AreaWeightRow>& rows) {
         g.setCellBold(r, AreaWeightCol::Area, true);
     }
     g.setNodesCollapsed(0, true);
-    g.setUpdatesEnabled(true);
     gridFrame_->show();
 }
 

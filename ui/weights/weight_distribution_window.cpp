@@ -7,6 +7,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/number_format.h"
+#include "platform/ui/updates_paused.h"
 #include "platform/ui/win_color.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -194,7 +195,7 @@ bool WeightDistributionWindow::LoadWeightDistByArea(const QString& areaCode) {
 
 void WeightDistributionWindow::fillGrid(const std::vector<DistributionRow>& rows) {
     FlexGrid& g = *grid_;
-    g.setUpdatesEnabled(false);
+    const UpdatesPaused paused(g);
     g.setEditable(false);
     g.clearGrid();
     g.setCols(WeightDistributionCol::Count);
@@ -255,7 +256,6 @@ void WeightDistributionWindow::fillGrid(const std::vector<DistributionRow>& rows
             g.setRowOutline(r, true, 2);
         }
     }
-    g.setUpdatesEnabled(true);
     g.setFocus();
 }
 

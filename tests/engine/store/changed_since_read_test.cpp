@@ -50,7 +50,7 @@ TEST_P(ChangedSinceReadTest, ASaveWritesOnlyOverWhatTheWindowRead) {
         QString refusal;      // empty: written
         QVariantList stored;  // afterwards
     };
-    const QString label = QStringLiteral("Price of ") + Variety + QStringLiteral(" on 07/01/2002: ");
+    const QString label = QStringLiteral("Price of ") + Variety + QStringLiteral(" on 1 Jul 2002: ");
     const QString update = QStringLiteral("UPDATE tblPrice SET ");
     const Case cases[] = {
         {"nothing changed", {}, 12, QStringLiteral("Actual"), {}, {12.0, "Actual"}},
@@ -105,7 +105,7 @@ TEST_P(ChangedSinceReadTest, APriceStoredSinceTheWindowReadNoneIsNamedWithItsVal
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0].write, 1);
     EXPECT_EQ(changed[0].describe(), QStringLiteral("Price of ") + Variety +
-                                         QStringLiteral(" on 08/01/2002: not stored when read, now price 4.5, "
+                                         QStringLiteral(" on 1 Aug 2002: not stored when read, now price 4.5, "
                                                         "flag \"Actual\""));
     ASSERT_TRUE(changed[0].stored);
     EXPECT_DOUBLE_EQ(changed[0].stored->value(0).toDouble(), 4.5);

@@ -1,5 +1,8 @@
 #include "engine/store/engine_core.h"
+#include "engine/store/query_result.h"
 #include "tests/support/db_fixture.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -169,6 +172,21 @@ TEST(ByteOrder, TextsCompareAsTheirUtf8Bytes) {
     for (const QString& a : texts)
         for (const QString& b : texts)
             EXPECT_EQ(byteOrderLess(a, b), a.toUtf8() < b.toUtf8()) << a.toStdString() << " / " << b.toStdString();
+}
+
+// A day in a message reads the same on every desktop: the day first, the month by its
+// English short name; a month is "MM/yyyy".
+TEST(DateTexts, ADayInAMessageNeverPutsTheMonthFirst) {
+    const QLocale before;
+    for (const QLocale& desktop : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German),
+                                   QLocale(QLocale::French), QLocale::c()}) {
+        QLocale::setDefault(desktop);
+        EXPECT_EQ(dateToDay(QDate(2002, 7, 1)), "1 Jul 2002") << desktop.name().toStdString();
+        EXPECT_EQ(dateToDay(QDate(2002, 12, 31)), "31 Dec 2002") << desktop.name().toStdString();
+        EXPECT_EQ(dateToMonth(QDate(2002, 7, 15)), "07/2002") << desktop.name().toStdString();
+    }
+    QLocale::setDefault(before);
+    EXPECT_EQ(dateToDay(QDate()), "");
 }
 
 }  // namespace

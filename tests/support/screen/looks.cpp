@@ -1,8 +1,17 @@
 #include "tests/support/screen/looks.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPalette>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
+
+namespace {
+
+QRect PlaceInWindow(const QWidget& widget) { return QRect(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size()); }
+
+}  // namespace
 
 DisabledLooks DisabledControlsOf(QWidget& window) {
     DisabledLooks looks;
@@ -18,4 +27,21 @@ DisabledLooks DisabledControlsOf(QWidget& window) {
             looks.lookingEnabled << name;
     }
     return looks;
+}
+
+QImage OnScreen(const QWidget& widget) {
+    QWidget* window = widget.window();
+    QCoreApplication::processEvents();
+    // The paints the window has pending, as the event loop's next update request does them.
+    QEvent update(QEvent::UpdateRequest);
+    QApplication::sendEvent(window, &update);
+    const QRect place = PlaceInWindow(widget);
+    return window->screen()
+        ->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage AsPainted(const QWidget& widget) {
+    return widget.window()->grab(PlaceInWindow(widget)).toImage().convertToFormat(QImage::Format_RGB32);
 }

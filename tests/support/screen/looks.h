@@ -13,3 +13,12 @@ struct DisabledLooks {
     QStringList lookingEnabled;
 };
 DisabledLooks DisabledControlsOf(QWidget& window);
+
+class QImage;
+
+// The place a widget takes in its window as the screen shows it now: the window's
+// picture as last painted, once the paints the event loop holds are done; not a fresh
+// rendering, so a place the window failed to paint again still shows what stood there.
+QImage OnScreen(const QWidget& widget);
+// The same place as the window paints it now, for comparison.
+QImage AsPainted(const QWidget& widget);

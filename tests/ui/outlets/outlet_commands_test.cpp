@@ -193,6 +193,24 @@ TEST_P(OutletCommandsTest, EnterChecksTheOutletIdAndWalksThroughTheFields) {
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+// An outlet that shares its ID with a clone: the window's Delete names it by its name and
+// serial number too, and deletes that one only.
+TEST_P(OutletCommandsTest, DeleteNamesAnOutletWhoseIdAnotherCarriesInFull) {
+    exec(QStringLiteral("INSERT INTO tblEst (EstID, EstName, EstStatus) SELECT EstID, EstName, EstStatus FROM tblEst "
+                        "WHERE EstSN = 12"));
+    const QString name = scalar(QStringLiteral("SELECT EstName FROM tblEst WHERE EstSN = 12")).toString();
+    const int before = count(QStringLiteral("tblEst"));
+    OutletWindow* w = loaded(12);
+    program.answer = QMessageBox::Yes;
+    QTest::mouseClick(child<QPushButton>(w, "cmdDelEst"), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "The Outlet ID O-0012 (" + name +
+                                 ", serial number 12) will be deleted from the database! \nDo you want to continue?");
+    EXPECT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstSN = 12")), 0);
+    EXPECT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstID = 'O-0012'")), 1);
+    EXPECT_EQ(count(QStringLiteral("tblEst")), before - 1);
+}
+
 TEST_P(OutletCommandsTest, DeleteAsksRemovesTheOutletAndClosesTheWindow) {
     OutletWindow* w = loaded(12);
     for (QMessageBox::StandardButton declined : {QMessageBox::No, QMessageBox::Cancel}) {

@@ -169,6 +169,45 @@ TEST_P(OutletCloneScreen, CloneOutletCopiesTheOutletWithoutPricesAndMarksBothRow
     EXPECT_EQ(count(QStringLiteral("tblEst")), 6);
 }
 
+// After Clone Outlet two outlets carry one ID: the delete question names the one that
+// goes by its name and serial number too, and only that one goes; an outlet whose ID is
+// its own keeps the short question.
+TEST_P(OutletCloneScreen, TheDeleteQuestionAfterACloneNamesTheOutletInFull) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    openSearch();
+    click("optListall");
+    choose(rightClick(1), "mnuClone");
+    const int copy = scalar(QStringLiteral("SELECT MAX(EstSN) FROM tblEst")).toInt();
+    ASSERT_EQ(listedIds(), QStringList({"A-01", "B-02", "C-03", "D_04", "Z-05", "A-01"}));
+    for (const auto& [row, estSN] : {std::pair{6, copy}, std::pair{1, sn[0]}}) {
+        program.clear();
+        program.answers = {QMessageBox::No};
+        choose(rightClick(row), "mnuDel");
+        EXPECT_EQ(program.texts(),
+                  QStringList({QStringLiteral("The Outlet ID A-01 (Apple Market, serial number %1) will "
+                                              "be deleted from the database! \nDo you want to continue?")
+                                   .arg(estSN)}));
+    }
+    program.clear();
+    program.answers = {QMessageBox::No};
+    choose(rightClick(2), "mnuDel");
+    EXPECT_EQ(program.texts(),
+              QStringList({"The Outlet ID B-02 will be deleted from the database! \nDo you want to continue?"}));
+
+    program.clear();
+    program.answers = {QMessageBox::Yes};
+    choose(rightClick(6), "mnuDel");
+    EXPECT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstSN = ?"), {copy}), 0);
+    EXPECT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstSN = ?"), {sn[0]}), 1);
+    // Alone again with its ID: the short question.
+    program.clear();
+    program.answers = {QMessageBox::No};
+    choose(rightClick(1), "mnuDel");
+    EXPECT_EQ(program.texts(),
+              QStringList({"The Outlet ID A-01 will be deleted from the database! \nDo you want to continue?"}));
+}
+
 VAD_BOTH_KINDS(OutletCloneScreen);
 
 // "Delete Outlet" and the window's Delete: the heading row, No and Cancel, Yes, and a

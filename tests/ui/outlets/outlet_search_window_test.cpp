@@ -10,10 +10,14 @@
 #include "ui/shared/note_source.h"
 #include "ui/shared/routed_window.h"
 
+#include <QApplication>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -110,6 +114,49 @@ TEST_P(OutletSearchScreen, EachOptionAndLastColumnFindsItsOutlets) {
             EXPECT_EQ(grid()->text(0, 0), QStringLiteral("Outlet ID"));
             break;
         }
+    }
+}
+
+// A search that finds nothing after one that listed rows: the rows leave the screen with
+// the grid, whichever way the search is asked for, and no click lands on them.
+TEST_P(OutletSearchScreen, ASearchThatFindsNothingLeavesNoRowsOnTheScreen) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    openSearch();
+    QApplication::setActiveWindow(window);
+    auto* listFrame = child<QGroupBox>(window, QStringLiteral("Frame2"));
+    const struct {
+        const char* what;
+        std::function<void()> search;
+    } searches[] = {
+        {"key words NOPE, Enter",
+         [&] {
+             type("txtKeyword", QStringLiteral("NOPE"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         }},
+        {"the letters I - J",
+         [&] {
+             click("optAph");
+             QTest::mouseClick(child<QLabel>(window, QStringLiteral("lbl5")), Qt::LeftButton);
+         }},
+    };
+    for (const auto& s : searches) {
+        SCOPED_TRACE(s.what);
+        click("optListall");
+        ASSERT_EQ(listedIds().size(), 5);
+        const QImage listed = OnScreen(*listFrame);
+        ASSERT_TRUE(listed == AsPainted(*listFrame));
+        s.search();
+        EXPECT_TRUE(grid()->isHidden());
+        const QImage shown = OnScreen(*listFrame);
+        EXPECT_FALSE(shown == listed) << "the rows are still on the screen";
+        EXPECT_TRUE(shown == AsPainted(*listFrame)) << "the screen shows other than the window paints";
+        // A click where the first row stood selects nothing and opens nothing.
+        program.clear();
+        QTest::mouseClick(listFrame, Qt::LeftButton, {}, QPoint(listFrame->width() / 4, listFrame->height() / 4));
+        QTest::mouseDClick(listFrame, Qt::LeftButton, {}, QPoint(listFrame->width() / 4, listFrame->height() / 4));
+        EXPECT_TRUE(openedOutlets.isEmpty());
+        EXPECT_TRUE(program.texts().isEmpty());
     }
 }
 

@@ -90,14 +90,14 @@ TEST_P(ImputedPriceRemovalWindowTest, CountsOnePeriodAndRemovesItsImputedPricesO
     EXPECT_TRUE(program.boxes.isEmpty());
 
     click(window, "optRemSelected");
-    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 01/01/2005 is: 5"));
+    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 1 Jan 2005 is: 5"));
     choose(window, QStringLiteral("3/1/2005"));
-    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 03/01/2005 is: 3"));
+    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 1 Mar 2005 is: 3"));
     const int kept = notImputed();
 
     click(window, "cmdOK");
     EXPECT_EQ(program.texts(),
-              QStringList({"Imputed prices for 3/1/2005 are successfully removed from the database."}));
+              QStringList({"Imputed prices for 1 Mar 2005 are successfully removed from the database."}));
     EXPECT_EQ(countLine(window), AllLine + "9");
     EXPECT_EQ(imputed(), 9);
     EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ? AND Value1_Flag = 'Imputed'"), {Mar}), 0);
@@ -111,10 +111,10 @@ TEST_P(ImputedPriceRemovalWindowTest, APeriodWithoutImputedPricesRemovesNothingA
     ImputedPriceRemovalWindow* window = open();
     click(window, "optRemSelected");
     choose(window, QStringLiteral("4/1/2005"));
-    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 04/01/2005 is: 0"));
+    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 1 Apr 2005 is: 0"));
     click(window, "cmdOK");
     EXPECT_EQ(program.texts(),
-              QStringList({"Imputed prices for 4/1/2005 are successfully removed from the database."}));
+              QStringList({"Imputed prices for 1 Apr 2005 are successfully removed from the database."}));
     EXPECT_EQ(countLine(window), AllLine + "12");
     EXPECT_EQ(imputed(), 12);
 }
@@ -123,7 +123,7 @@ TEST_P(ImputedPriceRemovalWindowTest, WithRemoveAllAPeriodChosenOnlyChangesTheLi
     ImputedPriceRemovalWindow* window = open();
     const int kept = notImputed();
     choose(window, QStringLiteral("2/1/2005"));
-    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 02/01/2005 is: 4"));
+    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 1 Feb 2005 is: 4"));
     EXPECT_EQ(imputed(), 12);
 
     click(window, "cmdOK");
@@ -146,7 +146,7 @@ TEST_P(ImputedPriceRemovalWindowTest, TheOptionsSwitchThePeriodBoxAndTheCountLin
     EXPECT_EQ(countLine(window), AllLine + "12");
     click(window, "optRemSelected");
     EXPECT_TRUE(periods(window)->isEnabled());
-    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 03/01/2005 is: 3"));
+    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 1 Mar 2005 is: 3"));
     EXPECT_TRUE(program.boxes.isEmpty());
 }
 
@@ -160,7 +160,7 @@ TEST_P(ImputedPriceRemovalWindowTest, ATypedPeriodThatIsNoDateIsRefusedAndATyped
         ASSERT_EQ(program.boxes.size(), 1) << typed.toStdString();
         EXPECT_TRUE(program.texts().first().contains(QStringLiteral("is not a date"))) << typed.toStdString();
         EXPECT_EQ(imputed(), 12);
-        EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 01/01/2005 is: 5"));
+        EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 1 Jan 2005 is: 5"));
     }
     EXPECT_EQ(listed(window).size(), 4);  // a typed text never joins the list
 
@@ -168,7 +168,7 @@ TEST_P(ImputedPriceRemovalWindowTest, ATypedPeriodThatIsNoDateIsRefusedAndATyped
     periods(window)->setEditText(QStringLiteral(" 2/1/2005 "));
     click(window, "cmdOK");
     EXPECT_EQ(program.texts(),
-              QStringList({"Imputed prices for 2/1/2005 are successfully removed from the database."}));
+              QStringList({"Imputed prices for 1 Feb 2005 are successfully removed from the database."}));
     EXPECT_EQ(imputed(), 8);
 }
 
@@ -179,10 +179,10 @@ TEST_P(ImputedPriceRemovalWindowTest, PeriodsInAnotherShortDateFormAreCountedAnd
     EXPECT_EQ(listed(window), QStringList({"01.01.2005", "01.02.2005", "01.03.2005", "01.04.2005"}));
     click(window, "optRemSelected");
     choose(window, QStringLiteral("01.03.2005"));
-    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 03/01/2005 is: 3"));
+    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 1 Mar 2005 is: 3"));
     click(window, "cmdOK");
     EXPECT_EQ(program.texts(),
-              QStringList({"Imputed prices for 01.03.2005 are successfully removed from the database."}));
+              QStringList({"Imputed prices for 1 Mar 2005 are successfully removed from the database."}));
     EXPECT_EQ(imputed(), 9);
 }
 
@@ -240,8 +240,8 @@ TEST_P(ImputedPriceRemovalWindowTest, ARemovalThatFailsSaysSoAndLeavesTheCountLi
     program.clear();
     click(window, "cmdOK");
     EXPECT_EQ(program.texts(),
-              QStringList({"There is an error in removing the imputed price for the period of 3/1/2005."}));
-    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 03/01/2005 is: 3"));
+              QStringList({"There is an error in removing the imputed price for the period of 1 Mar 2005."}));
+    EXPECT_EQ(countLine(window), QStringLiteral("Total number of imputed price for 1 Mar 2005 is: 3"));
     EXPECT_EQ(imputed(), 12);
 }
 

@@ -114,8 +114,8 @@ TEST_P(PriceDeflationTest, EachCheckRefusesWithItsMessage) {
     PriceHistoryWindow* variety = history(Variety1);
     selectRows(variety, {7});
     variety->cmdEstimate_Click();
-    EXPECT_EQ(program.texts(), QStringList({"First Observation date: " + day(2002, 6, 1) +
-                                            " is earlier (or same as) than base date: " + day(2002, 6, 1) +
+    EXPECT_EQ(program.texts(), QStringList({"First Observation date: 1 Jun 2002"
+                                            " is earlier (or same as) than base date: 1 Jun 2002"
                                             ".\nThe estimation cannot proceed. You have to delete the earlier "
                                             "observations."}));
 

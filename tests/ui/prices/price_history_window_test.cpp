@@ -231,12 +231,11 @@ TEST_P(PriceHistoryTest, DeletingAsksPerRowAndKeepsWhatWasTyped) {
     selectRows(window, {6, 7, 8});
     program.answers = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Yes};
     click(window, "cmdRemove");
-    EXPECT_EQ(program.texts(), QStringList({"The observation of " + Spring + " of " + day(2004, 3, 1) +
-                                                " will be deleted!\nDo you want to continue?",
-                                            "The observation of " + Spring + " of " + day(2004, 4, 1) +
-                                                " will be deleted!\nDo you want to continue?",
-                                            "The observation of " + Spring + " of " + day(2004, 5, 1) +
-                                                " will be deleted!\nDo you want to continue?"}));
+    EXPECT_EQ(program.texts(),
+              QStringList(
+                  {"The observation of " + Spring + " of 1 Mar 2004" + " will be deleted!\nDo you want to continue?",
+                   "The observation of " + Spring + " of 1 Apr 2004" + " will be deleted!\nDo you want to continue?",
+                   "The observation of " + Spring + " of 1 May 2004" + " will be deleted!\nDo you want to continue?"}));
     EXPECT_EQ(program.boxes[0].defaultButton, QMessageBox::No);
     EXPECT_TRUE(stored(Spring, QDate(2004, 3, 1)).isEmpty());
     EXPECT_FALSE(stored(Spring, QDate(2004, 4, 1)).isEmpty());
@@ -278,7 +277,7 @@ TEST_P(PriceHistoryTest, SaveRefusesTwoRowsOfOneDate) {
     type(g, 10, PriceHistoryCol::Date, day(2004, 3, 1));
     type(g, 10, PriceHistoryCol::Price, QStringLiteral("3"));
     EXPECT_FALSE(window->cmdSave_Click());
-    EXPECT_TRUE(program.saw("Observations 1 and 5 have the same date, " + day(2004, 3, 1)));
+    EXPECT_TRUE(program.saw("Observations 1 and 5 have the same date, 1 Mar 2004"));
     EXPECT_EQ(stored(Spring, QDate(2004, 3, 1)), QVariantList({7.0, "Actual"}));
     EXPECT_TRUE(window->hasUnsavedChanges());
 }

@@ -4,6 +4,7 @@
 #include "shell/date_texts.h"
 #include "shell/setting_keys.h"
 #include "tests/support/screen/grid_mouse.h"
+#include "tests/support/screen/month_typing.h"
 #include "tests/ui/prices/price_screen.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/prices/price_marks.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -214,17 +216,199 @@ TEST_P(PriceInputWindowTest, ARefusedPriceKeepsTheFocusAndTheSelectionOnItsCell)
     EXPECT_EQ(g.currentColumn(), PriceInputCol::SecondMonth);
 }
 
-TEST_P(PriceInputWindowTest, TypingInADescriptionEnablesSaveOnly) {
+// A code or description cell takes no typing, reached by a click or by the arrow keys:
+// no editor opens, the cell keeps its text, Save stays off and closing asks nothing.
+TEST_P(PriceInputWindowTest, ACodeOrDescriptionTakesNoTyping) {
     PriceInputWindow* window = open();
+    QApplication::setActiveWindow(window);
     FlexGrid& g = *grid(window);
     const int v1 = rowOf(g, Variety1);
-    type(g, v1, PriceInputCol::Desc, QStringLiteral("x"));
-    EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
+    ClickCell(g, v1, PriceInputCol::Desc);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("42"));
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    ClickCell(g, v1, PriceInputCol::FirstMonth);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    ASSERT_EQ(g.currentColumn(), PriceInputCol::Code);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("42"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    EXPECT_EQ(g.text(v1, PriceInputCol::Code), Variety1);
+    EXPECT_EQ(g.text(v1, PriceInputCol::Desc), "Rice, long grain");
+    EXPECT_FALSE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
     EXPECT_FALSE(window->hasUnsavedPrices());
-    EXPECT_NE(g.cellBackColor(v1, PriceInputCol::Desc), kEditedColor);
-    // The close box then asks nothing.
     EXPECT_TRUE(closeByUser(window));
     EXPECT_TRUE(program.boxes.isEmpty());
+}
+
+// Marks follow real changes: a refused text dropped with Esc, a price typed over with
+// the same price, and a month picked and put back with Esc leave no yellow cell on the
+// screen, Save off, and a close that asks nothing; a price changed and typed back the same.
+TEST_P(PriceInputWindowTest, MarksFollowRealChangesOnly) {
+    PriceInputWindow* window = open();
+    QApplication::setActiveWindow(window);
+    FlexGrid& g = *grid(window);
+    auto* save = child<QPushButton>(window, "cmdSavePrice");
+    const int v1 = rowOf(g, Variety1), v3 = rowOf(g, Variety3);
+    auto typeInto = [](const char* text, Qt::Key then) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), then);
+        QCoreApplication::processEvents();
+    };
+    // The cell's colour on the screen, the selection elsewhere.
+    auto shownBack = [&g](int row, int col) {
+        const QRect cell = g.visualRect(g.model()->index(row, col));
+        return g.viewport()->grab(cell).toImage().pixelColor(3, 3);
+    };
+    const QColor v3Back = shownBack(v3, PriceInputCol::FirstMonth);
+    ASSERT_NE(v3Back, kEditedColor);
+
+    ClickCell(g, v3, PriceInputCol::FirstMonth);
+    typeInto("abc", Qt::Key_Return);
+    ASSERT_NE(g.cellEditor(), nullptr);  // refused: the editor stays
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ClickCell(g, v1, PriceInputCol::FirstMonth);
+    typeInto("10", Qt::Key_Return);  // the price it holds
+    ClickHeading(g, PriceInputCol::SecondMonth);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(save->isEnabled());  // a month changed
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ClickCell(g, 0, PriceInputCol::Desc);
+    EXPECT_EQ(g.text(0, PriceInputCol::SecondMonth), "07/2002");
+    EXPECT_EQ(shownBack(v3, PriceInputCol::FirstMonth), v3Back);
+    EXPECT_EQ(shownBack(v1, PriceInputCol::FirstMonth), v3Back);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(window->hasUnsavedPrices());
+
+    // A real change is marked until it is typed back.
+    ClickCell(g, v3, PriceInputCol::FirstMonth);
+    typeInto("4.5", Qt::Key_Return);
+    ClickCell(g, 0, PriceInputCol::Desc);
+    EXPECT_EQ(shownBack(v3, PriceInputCol::FirstMonth), kEditedColor);
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(window->hasUnsavedPrices());
+    ClickCell(g, v3, PriceInputCol::FirstMonth);
+    typeInto("", Qt::Key_Return);
+    ClickCell(g, 0, PriceInputCol::Desc);
+    EXPECT_EQ(shownBack(v3, PriceInputCol::FirstMonth), v3Back);
+    EXPECT_FALSE(save->isEnabled());
+
+    // Typing not yet ended counts: the close asks.
+    ClickCell(g, v3, PriceInputCol::FirstMonth);
+    QTest::keyClick(QApplication::focusWidget(), '7');
+    EXPECT_TRUE(save->isEnabled());
+    program.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(closeByUser(window));
+    EXPECT_EQ(program.texts(), QStringList({"Pice data has been changed. \nDo you want to save before exit?"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    program.clear();
+    click(window, "cmdCancelPrice");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(program.boxes.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("tblPrice")), 8);
+}
+
+// However a save ends (stored, its question answered No or Cancel, a write refused), the
+// status bar is at rest afterwards.
+TEST_P(PriceInputWindowTest, TheStatusBarIsAtRestWhenASaveEnds) {
+    const QString changedMeanwhile = QStringLiteral("UPDATE tblPrice SET Value1 = ? WHERE [Code] = ? AND [Date] = ?");
+    const struct {
+        const char* what;
+        QMessageBox::StandardButton answer;
+    } cases[] = {{"asked, No", QMessageBox::No},
+                 {"asked, Cancel", QMessageBox::Cancel},
+                 {"asked, Yes", QMessageBox::Yes}};
+    double price = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PriceInputWindow* window = open();
+        FlexGrid& g = *grid(window);
+        TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("6"));
+        exec(changedMeanwhile, {price += 1, Variety1, Jul});
+        program.answers = {c.answer};
+        host.statuses.clear();
+        click(window, "cmdSavePrice");
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(host.statuses.isEmpty());
+        EXPECT_TRUE(host.statuses.contains("Saving price data for " + Variety3 + ",  please wait..."));
+        EXPECT_EQ(host.statuses.last(), "Ready...");
+        if (auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild())) {
+            program.answers = {QMessageBox::No};
+            closeByUser(next);
+        }
+    }
+    PriceInputWindow* window = open();
+    FlexGrid& g = *grid(window);
+    TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("7"));
+    breakWrites(QStringLiteral("tblPrice"), {QStringLiteral("INSERT"), QStringLiteral("UPDATE")});
+    host.statuses.clear();
+    click(window, "cmdSavePrice");
+    EXPECT_TRUE(program.saw("Saving Error: Database may be in use or is ready-only"));
+    EXPECT_EQ(host.statuses.last(), "Ready...");
+}
+
+// Tab, Shift+Tab and Enter go from price to price: past a row's last month to the next
+// variety's first, over the product rows, never into a code; Enter down the month. What
+// is typed on the way is stored where it shows.
+TEST_P(PriceInputWindowTest, TabAndEnterGoFromPriceToPrice) {
+    PriceInputWindow* window = open();
+    QApplication::setActiveWindow(window);
+    FlexGrid& g = *grid(window);
+    const int v1 = rowOf(g, Variety1), v2 = rowOf(g, Variety2), v3 = rowOf(g, Variety3);
+    auto typeHere = [](const char* text, Qt::Key then) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), then,
+                        then == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCoreApplication::processEvents();
+    };
+    auto at = [&g] { return std::pair{g.currentRow(), g.currentColumn()}; };
+    ClickCell(g, v1, PriceInputCol::LastMonth);
+    typeHere("21", Qt::Key_Tab);
+    EXPECT_EQ(at(), std::pair(v2, int(PriceInputCol::FirstMonth)));
+    ASSERT_NE(g.cellEditor(), nullptr);
+    typeHere("22", Qt::Key_Backtab);
+    EXPECT_EQ(at(), std::pair(v1, int(PriceInputCol::LastMonth)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ClickCell(g, v2, PriceInputCol::LastMonth);
+    typeHere("23", Qt::Key_Tab);  // over the product row of Bread
+    EXPECT_EQ(at(), std::pair(v3, int(PriceInputCol::FirstMonth)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    // Enter: down the month, over the product row; typing goes on in the cell reached.
+    ClickCell(g, v1, PriceInputCol::SecondMonth);
+    typeHere("24", Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(v2, int(PriceInputCol::SecondMonth)));
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    typeHere("25", Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(v3, int(PriceInputCol::SecondMonth)));
+    typeHere("26", Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(v3, int(PriceInputCol::SecondMonth)));
+    // Past the last price the focus leaves the grid.
+    ClickCell(g, v3, PriceInputCol::LastMonth);
+    typeHere("27", Qt::Key_Tab);
+    EXPECT_FALSE(g.isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    for (int r = 1; r < g.rows(); ++r)
+        EXPECT_EQ(g.text(r, PriceInputCol::Code),
+                  QStringList({"", Product1, Variety1, Variety2, Product2, Variety3})[r]);
+
+    click(window, "cmdSavePrice");
+    QCoreApplication::processEvents();
+    const struct {
+        QString code;
+        QDate month;
+        double price;
+    } expected[] = {{Variety1, Aug, 21}, {Variety2, Jun, 22}, {Variety2, Aug, 23}, {Variety1, Jul, 24},
+                    {Variety2, Jul, 25}, {Variety3, Jul, 26}, {Variety3, Aug, 27}};
+    for (const auto& e : expected)
+        EXPECT_EQ(stored(e.code, e.month).value(0), e.price) << e.code.toStdString() << " " << e.month.month();
+    EXPECT_EQ(stored(Product1, Jun), QVariantList({0.0, "Actual"}));
 }
 
 TEST_P(PriceInputWindowTest, SaveStoresEveryCodedRowUnderEachHeadingAndReloads) {
@@ -309,34 +493,117 @@ TEST_P(PriceInputWindowTest, RetrieveRefusesHeadingsThatAreNoDates) {
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_P(PriceInputWindowTest, APickedDayStoresTheColumnAtThatDay) {
+// A day clicked in the picker's calendar gives its month: the heading shows the month and
+// Save stores the column on its first day, not on the day clicked.
+TEST_P(PriceInputWindowTest, ADayPickedInTheCalendarStoresTheColumnOnTheFirstOfItsMonth) {
     PriceInputWindow* window = open();
+    QApplication::setActiveWindow(window);
     FlexGrid& g = *grid(window);
-    emit g.cellClicked(0, PriceInputCol::LastMonth);
-    g.editCell(0, PriceInputCol::LastMonth);
+    ClickHeading(g, PriceInputCol::LastMonth);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     auto* picker = child<QDateEdit>(window, "DT1");
     ASSERT_TRUE(picker->isVisible());
     EXPECT_EQ(g.cellEditor(), nullptr);
+    EXPECT_FALSE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
+    picker->setDate(QDate(2002, 9, 20));  // as the calendar sets it
+    EXPECT_EQ(g.text(0, PriceInputCol::LastMonth), "09/2002");
     EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
-    picker->setDate(QDate(2002, 8, 20));
-    EXPECT_EQ(g.text(0, PriceInputCol::LastMonth), DateTexts::shortDate(QDate(2002, 8, 20)));
-    QTest::keyClick(picker, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(picker->isVisible());
     window->cmdSavePrice_Click();
-    // Variety2's empty cell stays unwritten: its August holds a price on the first.
-    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {QDate(2002, 8, 20)}), 4);
-    EXPECT_EQ(stored(Variety1, QDate(2002, 8, 20)), QVariantList({12.0, "Imputed"}));
-    EXPECT_EQ(stored(Product1, QDate(2002, 8, 20)), QVariantList({0.0, "Actual"}));
-    EXPECT_TRUE(stored(Variety2, QDate(2002, 8, 20)).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {QDate(2002, 9, 1)}), 5);
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] > ?"), {QDate(2002, 9, 1)}), 0);
+    EXPECT_EQ(stored(Variety1, QDate(2002, 9, 1)), QVariantList({12.0, "Imputed"}));
     auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild());
     ASSERT_NE(next, nullptr);
-    // The reload keeps the day, so that a second save stores the prices there again
-    // and not a copy of them on the first.
-    EXPECT_EQ(grid(next)->text(0, 4), DateTexts::shortDate(QDate(2002, 8, 20)));
+    EXPECT_EQ(grid(next)->text(0, PriceInputCol::LastMonth), "09/2002");
     EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety1), PriceInputCol::LastMonth), "12");
-    next->cmdSavePrice_Click();
-    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {QDate(2002, 8, 20)}), 4);
-    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {Aug}), 3);
+}
+
+// Months handed to the window on another day than the first are shown and stored as their
+// month.
+TEST_P(PriceInputWindowTest, MonthsGivenOnAnotherDayAreTheirMonths) {
+    PriceInputWindow::LoadRequest request;
+    request.estSN = 1;
+    request.months = {QDate(2002, 6, 5), QDate(2002, 7, 20), QDate(2002, 8, 31)};
+    PriceInputWindow* window = PriceInputWindow::LoadPrice(ctx, *frame, request);
+    FlexGrid& g = *grid(window);
+    EXPECT_EQ(QStringList({g.text(0, PriceInputCol::FirstMonth), g.text(0, PriceInputCol::SecondMonth),
+                           g.text(0, PriceInputCol::LastMonth)}),
+              QStringList({"06/2002", "07/2002", "08/2002"}));
+    EXPECT_EQ(g.text(rowOf(g, Variety1), PriceInputCol::LastMonth), "12");
+    type(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("4.5"));
+    window->cmdSavePrice_Click();
+    EXPECT_EQ(stored(Variety3, Jun), QVariantList({4.5, "Actual"}));
+    for (const QDate& day : request.months)
+        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {day}), 0)
+            << day.toString().toStdString();
+}
+
+// A month typed over a heading the ways a person starts: typed at once after a click on
+// the heading (the first key opens the month picker and goes into it), after Ctrl+A, or
+// into the picker F2 opened. The heading takes it as that month, the first of
+// it, and Save stores the column's prices there and on no other day.
+TEST_P(PriceInputWindowTest, AMonthTypedOverAHeadingIsTakenAsThatMonth) {
+    struct Case {
+        std::string what;
+        std::function<void(FlexGrid&)> type;
+    };
+    QList<Case> cases = {
+        {"typed after a click on the heading",
+         [](FlexGrid& g) {
+             ClickHeading(g, PriceInputCol::FirstMonth);
+             for (const QChar c : QStringLiteral("05/2002"))
+                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+         }},
+        {"typed after a click on the heading and Ctrl+A",
+         [](FlexGrid& g) {
+             ClickHeading(g, PriceInputCol::FirstMonth);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+             for (const QChar c : QStringLiteral("05/2002"))
+                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+         }},
+    };
+    for (const MonthStart start : kMonthStarts)
+        cases.append({std::string("typed into the picker F2 opened, ") + describe(start), [start](FlexGrid& g) {
+                          ClickHeading(g, PriceInputCol::FirstMonth);
+                          QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+                          auto* picker = qobject_cast<QDateEdit*>(QApplication::focusWidget());
+                          ASSERT_NE(picker, nullptr);
+                          ASSERT_EQ(picker->objectName(), "DT1");
+                          TypeMonth(*picker, start, QStringLiteral("05/2002"));
+                      }});
+    const QDate may(2002, 5, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM tblPrice WHERE [Date] < ?"), {Jun});
+        PriceInputWindow* window = open();
+        QApplication::setActiveWindow(window);
+        FlexGrid& g = *grid(window);
+        const int rows = g.rows() - 1;
+        c.type(g);
+        if (HasFatalFailure())
+            return;
+        auto* picker = child<QDateEdit>(window, "DT1");
+        EXPECT_EQ(QApplication::focusWidget(), picker);
+        EXPECT_EQ(g.text(0, PriceInputCol::FirstMonth), "05/2002");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_EQ(g.text(0, PriceInputCol::FirstMonth), "05/2002");
+        click(window, "cmdSavePrice");
+        QCoreApplication::processEvents();
+        // Every coded row under 1 May 2002, none on another day before June or in June
+        // but its first; June's prices are there, flagged as they were.
+        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {may}), rows);
+        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] < ?"), {Jun}), rows);
+        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] > ? AND [Date] < ?"), {Jun, Jul}), 0);
+        EXPECT_EQ(stored(Variety1, may), QVariantList({10.0, "Actual"}));
+        auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild());
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(grid(next)->text(0, PriceInputCol::FirstMonth), "05/2002");
+        EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety1), PriceInputCol::FirstMonth), "10");
+        closeByUser(next);
+    }
 }
 
 TEST_P(PriceInputWindowTest, EscapeInThePickerPutsTheHeadingBack) {

@@ -64,6 +64,15 @@ TEST(PriceMonthsWithoutPrices, NinetyDaysBackThenTheMonthBefore) {
               (PriceMonths{QDate(2011, 5, 1), QDate(2011, 6, 1), QDate(2011, 7, 1)}));
 }
 
+// Price dates and arguments on other days than the first give their months' first days.
+TEST(PriceMonthsDays, EveryMonthIsTheFirstDayOfItsMonth) {
+    const QList<QDate> priced = {QDate(2002, 6, 5), QDate(2002, 8, 15)};
+    EXPECT_EQ(ChoosePriceMonths(priced, {}, {}, {}),
+              (PriceMonths{QDate(2002, 6, 1), QDate(2002, 7, 1), QDate(2002, 8, 1)}));
+    EXPECT_EQ(ChoosePriceMonths(priced, {}, {}, {QDate(2002, 5, 31), QDate(2002, 7, 20), QDate()}),
+              (PriceMonths{QDate(2002, 5, 1), QDate(2002, 7, 1), QDate(2002, 8, 1)}));
+}
+
 TEST(PriceMonthsSettings, ASettingThatIsNoMonthIsRefused) {
     EXPECT_ANY_THROW(ChoosePriceMonths(kSpread, "soon", {}, {}));
 }

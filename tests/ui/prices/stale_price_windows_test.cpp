@@ -127,7 +127,7 @@ TEST_P(StalePriceWindowsTest, ASecondPriceWindowOfTheOutletNeverPutsAStoredPrice
     click(second, "cmdSavePrice");
     ASSERT_EQ(program.boxes.size(), 1);
     EXPECT_TRUE(
-        program.boxes[0].text.contains("- Price of " + Variety1 + " on 07/01/2002: price: 11 when read, 3.25 now"))
+        program.boxes[0].text.contains("- Price of " + Variety1 + " on 1 Jul 2002: price: 11 when read, 3.25 now"))
         << program.boxes[0].text.toStdString();
     EXPECT_EQ(program.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
@@ -169,7 +169,7 @@ TEST_P(StalePriceWindowsTest, OnlyTheUsersYesPutsAChangedPriceBack) {
     program.answers = {QMessageBox::Cancel};
     click(editor, "cmdSave");
     EXPECT_TRUE(editor->hasUnsavedChanges());
-    EXPECT_TRUE(program.saw("- Price of " + Variety1 + " on 06/01/2002: flag: \"Actual\" when read, \"Imputed\" now"));
+    EXPECT_TRUE(program.saw("- Price of " + Variety1 + " on 1 Jun 2002: flag: \"Actual\" when read, \"Imputed\" now"));
     EXPECT_EQ(stored(Variety1, Aug), QVariantList({12.0, "Imputed"}));
     program.answers = {QMessageBox::No};
     click(editor, "cmdSave");

@@ -80,7 +80,7 @@ TEST_P(ClassificationTest, TheTreeHasNodesAndDescriptionsWithTheirNotes) {
     smallClassification();
     ClassificationWindow* window = review();
     const FlexGrid* grid = listOf(window);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("[Select a Product Code]"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Select a Product Code"));
     EXPECT_EQ(column(grid, ClassificationCol::Code),
               (QStringList{"01.1.1", "01.1.1.1", "01", "02", "01.1.1.2", "02.1"}));
     EXPECT_EQ(column(grid, ClassificationCol::Coicop),

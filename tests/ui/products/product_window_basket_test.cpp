@@ -3,10 +3,13 @@
 #include "shell/commands.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/product_looks.h"
+#include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
 #include "ui/products/variety_picker.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -15,8 +18,7 @@ namespace {
 
 const QString P = QStringLiteral("11.01.11.1_02");
 const QString Q = QStringLiteral("11.01.11.2_05");
-const QString kGeneralError =
-    QStringLiteral("General application error, try again.  If the problem persists,  please contact VAD team.");
+const QString kNoCode = QStringLiteral("A row has no product code and cannot be saved. Nothing has been saved.");
 const QString kCloseQuestion =
     QStringLiteral("Product/Variety data has been changed. \nDo you want to save before exit?");
 
@@ -97,33 +99,158 @@ TEST_P(ProductBasketTest, SaveWritesRowsAtTheDefaultDateAndTheOutletWeightAtItsO
     for (const QString& code : {P, P + 'a', P + 'b'})
         EXPECT_DOUBLE_EQ(weightAt(44, code, QDate(2001, 6, 1)).toDouble(), 99);
     EXPECT_EQ(toDate(scalar(QStringLiteral("SELECT [Date] FROM tblEstWeight WHERE EstSN = 44"))), QDate(2001, 6, 1));
-    EXPECT_EQ(child<QGroupBox>(window, "Frame5")->title(), QStringLiteral("Weight Data has been saved."));
-    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Product and variety data has been saved."));
+    EXPECT_EQ(child<QGroupBox>(window, "Frame5")->title(), QStringLiteral("Outlet Weight"));
+    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Products - Variety (total: 3 records)"));
     EXPECT_EQ(grid->cellForeColor(3, 1), ProductLooks::grey());
     EXPECT_EQ(grid->cellBackColor(1, 2), ProductLooks::productBack());
-    EXPECT_EQ(host.statuses.last(), QStringLiteral("Ready..."));
+    EXPECT_EQ(host.statuses.last(), QStringLiteral("Product and variety data has been saved."));
 }
 
-// The save stops at the row without code and undoes the rows before it.
-TEST_P(ProductBasketTest, ARowWithoutCodeStopsTheSaveAndChangesNoRow) {
+// A row without code refuses the save before anything is written, the outlet weight
+// included, and says why.
+TEST_P(ProductBasketTest, ARowWithoutCodeRefusesTheSaveAndWritesNothing) {
     ProductWindow* window = open(1);
     ASSERT_NE(window, nullptr);
+    QApplication::setActiveWindow(window);
     FlexGrid* grid = gridOf(window);
-    const int second = rowOf(grid, QStringLiteral("11.01.14.2_01"));
+    const QStringList before = rowTexts(QStringLiteral("SELECT EstSN, [Code], [Desc], ProdSN FROM tblProd ORDER BY "
+                                                       "EstSN, [Code]"));
+    const QStringList weightsBefore = rowTexts(QStringLiteral("SELECT EstSN, [Date], EstWeight FROM tblEstWeight"));
     type(grid, 1, 2, QStringLiteral("Rice above"));
-    const int last = grid->rows() - 1;
-    const QString lastCode = grid->text(last, 1);
-    type(grid, last, 2, QStringLiteral("Below"));
-    grid->setCurrentCell(second, 0);
-    window->InsertPrice();  // a product row without code where the second product was
-    EXPECT_TRUE(grid->text(second, 1).isEmpty());
-    EXPECT_FALSE(window->cmdSaveProd_Click());
-    EXPECT_EQ(lastBox(), kGeneralError);
-    EXPECT_NE(storedField(1, P, "[Desc]").toString(), QStringLiteral("Rice above"));
-    EXPECT_NE(storedField(1, lastCode, "[Desc]").toString(), QStringLiteral("Below"));
+    QLineEdit* weight = box(window, "txtEstWeight");
+    weight->selectAll();
+    QTest::keyClicks(weight, QStringLiteral("1234"));
+    press(window, "cmdAddProd");  // a product row without code at the end
+    program.clear();
+    press(window, "cmdSaveProd");
+    EXPECT_EQ(program.texts(), QStringList({kNoCode}));
+    EXPECT_EQ(rowTexts(QStringLiteral("SELECT EstSN, [Code], [Desc], ProdSN FROM tblProd ORDER BY EstSN, [Code]")),
+              before);
+    EXPECT_EQ(rowTexts(QStringLiteral("SELECT EstSN, [Date], EstWeight FROM tblEstWeight")), weightsBefore);
     EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(),
               QStringLiteral("Error in saving, product or variety is NOT saved."));
+    EXPECT_NE(child<QGroupBox>(window, "Frame5")->title(), QStringLiteral("Weight Data has been saved."));
+    EXPECT_EQ(grid->cellBackColor(grid->rows() - 1, 1), ProductLooks::yellow());
     EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
+// Two stored rows whose codes differ by a trailing blank are one code to the window, and
+// one record would take both: the save says so and writes nothing.
+TEST_P(ProductBasketTest, TwoRowsOfOneCodeRefuseTheSaveAndWriteNothing) {
+    arrangeTwoDates();
+    addProd(44, P + QStringLiteral("a "), 0, 1, QStringLiteral("Rice a again"));
+    const QString rows = QStringLiteral("SELECT [Code], [Desc] FROM tblProd WHERE EstSN = 44 ORDER BY [Code]");
+    const QStringList before = rowTexts(rows);
+    ProductWindow* window = open(44);
+    QApplication::setActiveWindow(window);
+    FlexGrid* grid = gridOf(window);
+    type(grid, 1, 2, QStringLiteral("Rice changed"));
+    press(window, "cmdSaveProd");
+    EXPECT_EQ(lastBox(),
+              "The code " + P + "a stands in two rows, and one record holds a code once. Nothing has been saved.");
+    EXPECT_EQ(rowTexts(rows), before);
+    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(),
+              QStringLiteral("Error in saving, product or variety is NOT saved."));
+}
+
+// The record count follows a deletion, and after a Save the rows and frames look as a
+// window opened afresh on what was stored shows them: the edit marks gone, products in
+// their blue, the frames with their captions and the count.
+TEST_P(ProductBasketTest, AfterASaveRowsAndFramesLookAsLoadedAndTheCountFollowsDeletions) {
+    ProductWindow* window = open(1);
+    QApplication::setActiveWindow(window);
+    FlexGrid* grid = gridOf(window);
+    auto* frame1 = child<QGroupBox>(window, "Frame1");
+    const int rows = grid->rows() - 1;
+    EXPECT_EQ(frame1->title(), QStringLiteral("Products - Variety (total: %1 records)").arg(rows));
+    ASSERT_EQ(grid->text(rows, 0), "V");
+    click(grid, rows, 2);
+    program.answers = {QMessageBox::Yes};
+    press(window, "cmdDelete");
+    ASSERT_EQ(grid->rows() - 1, rows - 1);
+    EXPECT_EQ(frame1->title(), QStringLiteral("Products - Variety (total: %1 records)").arg(rows - 1));
+
+    type(grid, 1, 2, QStringLiteral("Rice renamed"));
+    click(grid, 3, 6);  // a variety switched off
+    press(window, "cmdSaveProd");
+    ASSERT_FALSE(window->hasUnsavedChanges());
+
+    ProductWindow* fresh = open(1);
+    FlexGrid* again = gridOf(fresh);
+    ASSERT_EQ(again->rows(), grid->rows());
+    for (const char* name : {"Frame1", "Frame5"})
+        EXPECT_EQ(child<QGroupBox>(window, name)->title(), child<QGroupBox>(fresh, name)->title()) << name;
+    for (int r = 1; r < grid->rows(); ++r)
+        for (int c = 0; c < ProductCol::Count; ++c) {
+            EXPECT_EQ(grid->cellForeColor(r, c), again->cellForeColor(r, c)) << r << "," << c;
+            EXPECT_EQ(grid->cellBackColor(r, c), again->cellBackColor(r, c)) << r << "," << c;
+            EXPECT_EQ(grid->cellFont(r, c).bold(), again->cellFont(r, c).bold()) << r << "," << c;
+        }
+    EXPECT_EQ(grid->cellForeColor(1, 2), ProductLooks::blue());
+    EXPECT_EQ(grid->cellForeColor(3, 2), ProductLooks::grey());
+    // As painted: the two grids of one size, their selections alike, show the same.
+    for (ProductWindow* w : {window, fresh}) {
+        w->resize(1000, 700);
+        gridOf(w)->setCurrentCell(0, ProductCol::SN);
+        gridOf(w)->clearSelection();
+    }
+    EXPECT_TRUE(grid->viewport()->grab().toImage() == again->viewport()->grab().toImage());
+    EXPECT_TRUE(frame1->grab().toImage() == child<QGroupBox>(fresh, "Frame1")->grab().toImage());
+}
+
+// "Add Variety" under a product whose varieties a, b and c the outlet has and the code
+// list holds none of: the chooser lists them and proposes d, the new row is stored by
+// Save, and the window opened again shows all four.
+TEST_P(ProductBasketTest, AddVarietyProposesACodeTheOutletHasNot) {
+    const QString m = QStringLiteral("11.01.14.2_01");
+    ASSERT_EQ(count(QStringLiteral("tblCountryVCode"), QStringLiteral("vParent = ?"), {m}), 0);
+    ProductWindow* window = open(1);
+    QApplication::setActiveWindow(window);
+    FlexGrid* grid = gridOf(window);
+    const int product = rowOf(grid, m);
+    ASSERT_GT(product, 0);
+    click(grid, product, 0);
+    QStringList inChooser;
+    QString caption;
+    whenModal<VarietyPicker>([&](VarietyPicker* picker) {
+        FlexGrid* list = child<FlexGrid>(picker, "fg");
+        for (int r = 1; r < list->rows(); ++r)
+            inChooser << list->text(r, VarietyCol::Code);
+        caption = child<QGroupBox>(picker, "Frame1")->title();
+        QTest::mouseClick(child<QPushButton>(picker, "cmdGenCode"), Qt::LeftButton);
+        doubleClick(list, list->rows() - 1, VarietyCol::Desc);
+    });
+    press(window, "cmdAddTrans");
+    EXPECT_EQ(inChooser, (QStringList{m + 'a', m + 'b', m + 'c'}));
+    EXPECT_EQ(caption, QStringLiteral("Select a Variety - Click grey button to select"));
+    EXPECT_EQ(codes(grid).mid(product - 1, 5), (QStringList{m, m + 'd', m + 'a', m + 'b', m + 'c'}));
+    press(window, "cmdSaveProd");
+    EXPECT_EQ(host.statuses.last(), QStringLiteral("Product and variety data has been saved."));
+    EXPECT_EQ(rowTexts(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = 1 AND [Code] LIKE ? ORDER BY [Code]"),
+                       {m + '%'}),
+              (QStringList{m, m + 'a', m + 'b', m + 'c', m + 'd'}));
+    EXPECT_EQ(
+        count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ? AND IsProd = FALSE"), {m + 'd'}), 1);
+    press(window, "cmdRefresh");
+    auto* again = qobject_cast<ProductWindow*>(frame->activeChild());
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, window);
+    EXPECT_NE(rowOf(gridOf(again), m + 'd'), -1);
+}
+
+// A code the outlet has, chosen in the chooser, adds no second row with it.
+TEST_P(ProductBasketTest, AVarietyTheOutletHasIsNotAddedAgain) {
+    const QString m = QStringLiteral("11.01.14.2_01");
+    ProductWindow* window = open(1);
+    QApplication::setActiveWindow(window);
+    FlexGrid* grid = gridOf(window);
+    const int rows = grid->rows();
+    click(grid, rowOf(grid, m), 0);
+    whenModal<VarietyPicker>([](VarietyPicker* picker) { doubleClick(child<FlexGrid>(picker, "fg"), 2, 1); });
+    press(window, "cmdAddTrans");
+    EXPECT_EQ(lastBox(), "Invalid Code! " + m + "b is already selected in this outlet. Please re-select.");
+    EXPECT_EQ(grid->rows(), rows);
+    EXPECT_EQ(grid->cellBackColor(rowOf(grid, m + 'b'), 1), ProductLooks::yellow());
 }
 
 TEST_P(ProductBasketTest, AWeightDateThatIsNoDateWritesNothing) {
@@ -305,7 +432,7 @@ TEST_P(ProductBasketTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
     program.answers << QMessageBox::Yes;
     window->close();
     EXPECT_TRUE(program.saw(kCloseQuestion));
-    EXPECT_EQ(lastBox(), kGeneralError);
+    EXPECT_EQ(lastBox(), kNoCode);
     EXPECT_FALSE(window->isClosing());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(grid->text(grid->rows() - 1, 0), number);
@@ -389,7 +516,7 @@ TEST_P(ProductBasketTest, TheFirstSaveOfAnEmptyBasketIsReadBackByRefresh) {
     EXPECT_DOUBLE_EQ(grid->value(1, 4).toDouble(), 300);
     EXPECT_DOUBLE_EQ(grid->value(2, 4).toDouble(), 200);
     press(window, "cmdSaveProd");
-    EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Product and variety data has been saved."));
+    EXPECT_EQ(host.statuses.last(), QStringLiteral("Product and variety data has been saved."));
     const QDate defaultDate(2000, 1, 1);
     EXPECT_DOUBLE_EQ(weightAt(48, P, defaultDate).toDouble(), 300);
     EXPECT_DOUBLE_EQ(weightAt(48, P, defaultDate, "Share").toDouble(), 0.6);

@@ -261,29 +261,55 @@ TEST_P(ProductEditingTest, ATypedWeightIsRefusedWithoutClearingTheMark) {
     EXPECT_EQ(grid->cellForeColor(2, 3), ProductLooks::red());
 }
 
-TEST_P(ProductEditingTest, TheMenuOffersWhatTheRowUnderThePointerTakes) {
+// The right button selects the row under the pointer, whatever was selected before, and
+// its menu offers and does what that row takes.
+TEST_P(ProductEditingTest, TheMenuActsOnTheRowUnderThePointer) {
     ProductWindow* window = open(1);
     FlexGrid* grid = gridOf(window);
-    grid->setCurrentCell(1, 1);
+    click(grid, 1, 2);
     click(grid, 2, 2, Qt::RightButton);
     auto* menu = child<QMenu>(window, "mnuEditProd");
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
+    EXPECT_EQ(grid->currentRow(), 2);
     EXPECT_TRUE(menuItem(window, "mnuCloneTrans")->isEnabled());
     EXPECT_FALSE(menuItem(window, "mnuInsertTrans")->isEnabled());
     EXPECT_FALSE(menuItem(window, "mnuInsertPrice2")->isEnabled());
     EXPECT_TRUE(menuItem(window, "mnuRemove2")->isEnabled());
-    EXPECT_EQ(grid->currentRow(), 1);  // the right button does not move the selection
-    // The items act on the selected row: a product cannot be cloned.
-    ChooseMenuItem(RightClickCell(*grid, 2, 2), "mnuCloneTrans");
-    EXPECT_EQ(program.boxes.last().text, QStringLiteral("You can't clone a product."));
-    EXPECT_EQ(program.boxes.last().icon, QMessageBox::Critical);
 
+    click(grid, 2, 2);
     click(grid, 1, 2, Qt::RightButton);
     child<QMenu>(window, "mnuEditProd")->hide();
+    EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_FALSE(menuItem(window, "mnuCloneTrans")->isEnabled());
     EXPECT_TRUE(menuItem(window, "mnuInsertTrans")->isEnabled());
     EXPECT_TRUE(menuItem(window, "mnuInsertPrice2")->isEnabled());
+}
+
+// Delete from the menu of a row that is not the selected one names that row and deletes
+// it, and only it.
+TEST_P(ProductEditingTest, DeleteFromTheMenuDeletesTheRowRightClicked) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    // The last row, a variety; the one selected before is another variety.
+    const int last = grid->rows() - 1;
+    ASSERT_EQ(grid->text(last, 0), "V");
+    ASSERT_EQ(grid->text(2, 0), "V");
+    const QString bare = grid->text(last, 1);
+    const QString other = grid->text(2, 1);
+    click(grid, 2, 2);
+    program.answers = {QMessageBox::No};
+    ChooseMenuItem(RightClickCell(*grid, last, 2), "mnuRemove2");
+    EXPECT_EQ(lastBox(),
+              "Product/Transaction Code: " + bare + "\nunder Outlet 1 will be deleted!\nDo you want to continue?");
+    EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {bare}), 1);
+    click(grid, 2, 2);
+    program.answers = {QMessageBox::Yes};
+    ChooseMenuItem(RightClickCell(*grid, last, 2), "mnuRemove2");
+    EXPECT_EQ(rowOf(grid, bare), -1);
+    EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {bare}), 0);
+    EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {other}), 1);
+    EXPECT_NE(rowOf(grid, other), -1);
 }
 
 // Clone Variety chosen with the mouse from the menu of a variety's row: the copy is
@@ -305,16 +331,14 @@ TEST_P(ProductEditingTest, InsertProductGoesAboveAProductOnly) {
     ProductWindow* window = open(1);
     FlexGrid* grid = gridOf(window);
     const int rows = grid->rows();
-    // The menu of a product's row acts on the selected row, a variety.
-    grid->setCurrentCell(2, 1);
-    ChooseMenuItem(RightClickCell(*grid, 1, 2), "mnuInsertPrice2");
-    EXPECT_EQ(program.boxes.last().text, QStringLiteral("You can't add a product here"));
-    EXPECT_EQ(program.boxes.last().icon, QMessageBox::Critical);
+    // The menu of a variety's row offers no Insert Product.
+    click(grid, 1, 2);
+    ChooseMenuItem(RightClickCell(*grid, 2, 2), "mnuInsertPrice2");
     EXPECT_EQ(grid->rows(), rows);
     EXPECT_FALSE(window->hasUnsavedChanges());
 
     const int second = rowOf(grid, QStringLiteral("11.01.14.2_01"));
-    grid->setCurrentCell(second, 1);
+    click(grid, 1, 2);
     ChooseMenuItem(RightClickCell(*grid, second, 2), "mnuInsertPrice2");
     ASSERT_EQ(grid->rows(), rows + 1);
     EXPECT_TRUE(grid->text(second, 1).isEmpty());

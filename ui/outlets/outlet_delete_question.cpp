@@ -1,0 +1,36 @@
+#include "ui/outlets/outlet_delete_question.h"
+
+#include "engine/store/engine_part.h"
+#include "engine/store/outlet_search.h"
+#include "platform/core/app_error.h"
+
+namespace {
+
+// Whether another outlet than estSN carries the ID; when the register cannot be read,
+// it is taken to, and the question names the outlet in full.
+bool idShared(const EngineContext& context, const QString& id, const QString& estSN) {
+    try {
+        const QueryResult found = EnginePart<OutletSearch>(context).GetEst(OutletSearch::ByID, id.trimmed());
+        for (const OutletFound& outlet : OutletFound::rowsOf(found))
+            if (outlet.EstID.toString().trimmed() == id.trimmed() && outlet.EstSN.toString() != estSN.trimmed())
+                return true;
+        return false;
+    } catch (const AppError&) {
+        return true;
+    }
+}
+
+}  // namespace
+
+UserPrompts::Box DeleteOutletQuestion(const EngineContext& context, const QString& id, const QString& name,
+                                      const QString& estSN) {
+    QString outlet = QStringLiteral("The Outlet ID ") + id;
+    if (idShared(context, id, estSN))
+        outlet +=
+            QStringLiteral(" (") + name + QStringLiteral(", serial number ") + estSN.trimmed() + QStringLiteral(")");
+    return {QMessageBox::NoIcon,
+            {},
+            outlet + QStringLiteral(" will be deleted from the database! \nDo you want to continue?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+            QMessageBox::No};
+}
