@@ -352,15 +352,14 @@ void CompileWindow::clearPreview() {
 }
 
 void CompileWindow::presentOutcome(CompilationOutcome outcome, const CompileRequest& r) {
-    if (outcome.noPriceData) {
-        showNoPriceData();
-        return;
-    }
     if (outcome.noData) {
         const QString text = QStringLiteral("No data is available for compilation");
         setStatus(text);
-        // The status frame may be hidden: tell the user too.
-        UserPrompts::inform(text);
+        // The status frame may be hidden: tell the user too, by region in the builder's words.
+        if (outcome.noPriceData)
+            showNoPriceData();
+        else
+            UserPrompts::inform(text);
         return;
     }
     auto* report = new CompileReportWindow(context());

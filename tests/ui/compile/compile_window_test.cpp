@@ -166,6 +166,41 @@ TEST_P(CompileWindowTest, NoDataForTheMonthsIsShownToTheUser) {
     EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), QStringLiteral("No data is available for compilation"));
 }
 
+// Months without any price, compiled by each method, in one step and in two: the user
+// hears that there is no data, and nothing is stored.
+TEST_P(CompileWindowTest, MonthsWithoutPricesHaveNoDataForCompilation) {
+    settings.write(QStringLiteral("DefaultBaseDate"), QStringLiteral("01/2010"));
+    settings.write(QStringLiteral("DefaultCurrDate"), QStringLiteral("03/2010"));
+    openCompile();
+    const int storedBefore = count(QStringLiteral("tblReport"));
+    const QString noData = QStringLiteral("No data is available for compilation");
+    for (const char* method : {"optOutlet", "optProd", "optLoc"})
+        for (const bool twoSteps : {false, true}) {
+            SCOPED_TRACE(std::string(method) + (twoSteps ? ", two steps" : ", one step"));
+            auto* tick = child<QCheckBox>(window, QStringLiteral("chkRecursive"));
+            if (tick->isChecked() != twoSteps)
+                QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(8, tick->height() / 2));
+            ASSERT_EQ(tick->isChecked(), twoSteps);
+            auto* option = child<QRadioButton>(window, QString::fromLatin1(method));
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+            ASSERT_TRUE(option->isChecked());
+            boxes.clear();
+            auto* compileButton = child<QPushButton>(window, QStringLiteral("cmdCompile"));
+            QTest::mouseClick(compileButton, Qt::LeftButton, {}, compileButton->rect().center());
+            EXPECT_TRUE(reports.isEmpty());
+            const QStringList texts = program.texts();
+            // By region the builder's own box says it; the status line says no data too.
+            const QStringList expected =
+                QLatin1String(method) == QLatin1String("optLoc")
+                    ? QStringList{QStringLiteral("Price data is not ready for the compiling period")}
+                    : QStringList{noData};
+            EXPECT_EQ(texts, expected);
+            EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), noData);
+            EXPECT_EQ(count(QStringLiteral("tblReport")), storedBefore);
+            EXPECT_FALSE(window->isBusy());
+        }
+}
+
 TEST_P(CompileWindowTest, ClosingTheProgressWindowCancelsTheCompilation) {
     openCompile();
     child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
