@@ -17,6 +17,7 @@
 #include "ui/shared/excel_export.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPrintDialog>
@@ -437,23 +439,35 @@ TEST_P(TimeSeriesWindow, TheWorkbookHoldsWhatTheGridShowsAfterAColumnWasDragged)
     EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(workbook));
 }
 
-TEST_P(TimeSeriesWindow, AWorkbookTakesAtMostTwentySixColumns) {
+// Twenty-four months and the four descriptive columns: 29 columns, all in the workbook.
+TEST_P(TimeSeriesWindow, AWorkbookTakesEveryColumnOfTheReport) {
     storeRegionCompilations();
     open();
-    preview(21);  // ID, four descriptive columns and 21 months
-    ASSERT_EQ(grid()->cols(), 26);
-    window->cmdExport_Click();
+    QApplication::setActiveWindow(window);
+    auto* periods = child<QComboBox>(window, "cmbPeriod");
+    QTest::mouseClick(periods->lineEdit(), Qt::LeftButton, {}, periods->lineEdit()->rect().center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("24"));
+    auto* previewButton = child<QPushButton>(window, "cmdPreview");
+    QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
+    ASSERT_EQ(grid()->cols(), 29);
+    auto* exportButton = child<QPushButton>(window, "cmdExport");
+    QTest::mouseClick(exportButton, Qt::LeftButton, {}, exportButton->rect().center());
     ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
-    EXPECT_EQ(ReadWorkbook(gExcelFile())["rows"].toArray()[0].toArray().size(), 26);
     EXPECT_TRUE(child<QToolButton>(window, "imgExcel")->isVisible());
 
-    preview(22);
-    ASSERT_EQ(grid()->cols(), 27);
-    window->cmdExport_Click();
-    EXPECT_EQ(program.texts(),
-              QStringList{QStringLiteral("A workbook takes at most 26 columns, and this report has "
-                                         "27. Please show fewer months or fewer descriptive columns.")});
-    EXPECT_FALSE(child<QToolButton>(window, "imgExcel")->isVisible());
+    const QJsonObject book = ReadWorkbook(gExcelFile());
+    const QJsonArray sheet = book["rows"].toArray();
+    ASSERT_EQ(sheet.size(), 14);
+    QJsonArray headings{"ID", "Area", "Level", "Code", "Desc"};
+    for (QDate month(2002, 6, 1); month < QDate(2004, 6, 1); month = month.addMonths(1))
+        headings << month.toString(QStringLiteral("MM/yyyy"));
+    EXPECT_EQ(sheet[0].toArray(), headings);
+    QJsonArray total{0, "All", 0, "All", "All regions", 100, 101.5, 102.25};
+    while (total.size() < 29)
+        total << QJsonValue::Null;
+    EXPECT_EQ(sheet[1].toArray(), total);
+    EXPECT_EQ(book["names"].toObject()["Data"].toString(), QStringLiteral("'VAD Time Series Report'!$A$2:$AC$14"));
 }
 
 TEST_P(TimeSeriesWindow, TheHtmlPageHoldsTheGridsTable) {

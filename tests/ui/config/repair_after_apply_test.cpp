@@ -62,9 +62,7 @@ protected:
                         .arg(q.value(4).toString());
         return rows;
     }
-    static void clickOn(QWidget* button) {
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    }
+    static void clickOn(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
 };
 
 TEST_P(RepairAfterApplyTest, PlaceholdersAreDatedAtTheMonthApplyStored) {
@@ -94,7 +92,8 @@ TEST_P(RepairAfterApplyTest, PlaceholdersAreDatedAtTheMonthApplyStored) {
 
     // Three products of two outlets, one of them priced.
     exec(QStringLiteral("INSERT INTO tblProd (EstSN, code) VALUES (1, 'A'), (1, 'B'), (2, 'C')"));
-    exec(QStringLiteral("INSERT INTO tblPrice (EstSN, code, date, Value1, Value1_Flag) VALUES (1, 'A', ?, 5, 'Actual')"),
+    exec(QStringLiteral(
+             "INSERT INTO tblPrice (EstSN, code, date, Value1, Value1_Flag) VALUES (1, 'A', ?, 5, 'Actual')"),
          {QDate(2001, 3, 1)});
 
     program.clear();
