@@ -1,3 +1,4 @@
+#include "platform/core/free_memory.h"
 #include "platform/core/identity.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
@@ -5,6 +6,7 @@
 #include "shell/first_run_settings.h"
 #include "shell/temp_files.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/printed_rows.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/screen/controls.h"
@@ -468,6 +470,30 @@ TEST_P(TimeSeriesWindow, AWorkbookTakesEveryColumnOfTheReport) {
         total << QJsonValue::Null;
     EXPECT_EQ(sheet[1].toArray(), total);
     EXPECT_EQ(book["names"].toObject()["Data"].toString(), QStringLiteral("'VAD Time Series Report'!$A$2:$AC$14"));
+}
+
+// Each Preview builds the table anew: once the first has shown, the process's resident
+// size stays where it is, however often the user previews again.
+TEST_P(TimeSeriesWindow, FivePreviewsLeaveTheMemoryAtItsLevelAfterTheFirst) {
+    MapLargeBlocksApart();  // as the program does first thing
+    storeManyCompilations(400, 100);
+    open();
+    child<QComboBox>(window, "cmbPeriod")->setEditText(QStringLiteral("12"));
+    auto* previewButton = child<QPushButton>(window, "cmdPreview");
+    QList<qint64> resident{ResidentKb()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
+        ASSERT_EQ(grid()->rows(), 1 + 400 * 100);
+        resident << ResidentKb();
+    }
+    QStringList sizes;
+    for (const qint64 kb : resident)
+        sizes << QString::number(kb);
+    const qint64 firstRise = resident[1] - resident[0];
+    ASSERT_GT(firstRise, 0);
+    for (int i = 2; i < resident.size(); ++i)
+        EXPECT_LE(resident[i] - resident[1], firstRise / 20)
+            << "resident kB before the first Preview and after each: " << sizes.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_P(TimeSeriesWindow, TheHtmlPageHoldsTheGridsTable) {
