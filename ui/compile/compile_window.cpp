@@ -297,6 +297,8 @@ void CompileWindow::cmdOK_Click() {
         gridFrame_->show();
         grid_->show();
         grid_->setEnabled(true);
+        // The rows shown go now: nothing is offered for download over an empty grid.
+        dataSet_.clear();
         SetUpPreviewGrid(*grid_, r.methodCode(), r.chained);
         const PriceChain chain = ZOREngine(context()).BuildPriceChain(r);
         if (chain.state == ChainState::NoPriceData) {
@@ -319,6 +321,7 @@ void CompileWindow::cmdOK_Click() {
             host.setCancel(false);
         }
     } catch (const AppError& e) {
+        setStatus(QString());  // what the builders wrote is over
         reportError(e, QStringLiteral("cmdOK_click"));
     }
 }
@@ -327,13 +330,19 @@ void CompileWindow::cmdCompile_Click() {
     if (isBusy())
         return;
     const BusyScope busy(*this);
+    // The builders write their progress over the status line of the preview, which a
+    // compilation leaves as it is: the line says the preview's again once the run is over.
+    const QString previewStatus = gridFrame_->title();
     try {
         WaitCursor wait;
         saveMonths();
         CompileRequest r = request();
         r.constantWeights = SettingNumber(SettingKey::ConstantWeights) == 1;
-        presentOutcome(ZOREngine(context()).RunCompilation(r), r);
+        CompilationOutcome outcome = ZOREngine(context()).RunCompilation(r);
+        setStatus(previewStatus);
+        presentOutcome(std::move(outcome), r);
     } catch (const AppError& e) {
+        setStatus(previewStatus);
         reportError(e, QStringLiteral("cmdOK_click"));
     }
 }

@@ -201,6 +201,42 @@ TEST_P(CompileWindowTest, MonthsWithoutPricesHaveNoDataForCompilation) {
         }
 }
 
+// The status line and the two buttons of the preview follow the last run: a compile
+// leaves the preview's line (not what its builder wrote), a preview that fails leaves
+// nothing to download over its empty grid.
+TEST_P(CompileWindowTest, TheStatusLineAndButtonsFollowTheLastRun) {
+    openCompile();
+    auto clickOn = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    auto* byProduct = child<QRadioButton>(window, QStringLiteral("optProd"));
+    QTest::mouseClick(byProduct, Qt::LeftButton, {}, QPoint(8, byProduct->height() / 2));
+    clickOn(child<QPushButton>(window, QStringLiteral("cmdOK")));
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    auto* status = child<QGroupBox>(window, "Frame3");
+    const QString loaded = QStringLiteral("Total %1 records loaded. ").arg(window->OutPutDataSet().size() - 1);
+    EXPECT_EQ(status->title(), loaded);
+    EXPECT_TRUE(screenHost.captions.contains(QStringLiteral("Rebuilding the array, please wait...")));
+
+    screenHost.captions.clear();
+    clickOn(child<QPushButton>(window, QStringLiteral("cmdCompile")));
+    ASSERT_EQ(reports.size(), 1) << boxes.value(0).text.toStdString();
+    EXPECT_TRUE(screenHost.captions.contains(QStringLiteral("Rebuilding the array, please wait...")));
+    EXPECT_EQ(status->title(), loaded);
+    EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("cmdValidate"))->isEnabled());
+
+    // A base month after the previous month: the next preview fails.
+    TypeMonth(*child<QDateEdit>(window, "DTPicker1"), MonthStart::SelectAll, QStringLiteral("122002"));
+    ASSERT_EQ(Month(child<QDateEdit>(window, "DTPicker1")), QStringLiteral("12/2002"));
+    clickOn(child<QPushButton>(window, QStringLiteral("cmdOK")));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("must not come after"))) << boxes[0].text.toStdString();
+    EXPECT_EQ(child<FlexGrid>(window, "fg")->rows(), 1);  // the headings only
+    EXPECT_TRUE(window->OutPutDataSet().isEmpty());
+    EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdValidate"))->isEnabled());
+    EXPECT_TRUE(status->title().isEmpty()) << status->title().toStdString();
+}
+
 TEST_P(CompileWindowTest, ClosingTheProgressWindowCancelsTheCompilation) {
     openCompile();
     child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
