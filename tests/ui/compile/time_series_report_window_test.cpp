@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -40,6 +41,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -473,27 +476,49 @@ TEST_P(TimeSeriesWindow, AWorkbookTakesEveryColumnOfTheReport) {
 }
 
 // Each Preview builds the table anew: once the first has shown, the process's resident
-// size stays where it is, however often the user previews again.
+// size stays where it is, however often the user previews again. Measured in a process
+// of its own (the test run again for this test alone): one that ran other tests first
+// holds memory their windows left in its heaps, which says nothing of the Preview's.
 TEST_P(TimeSeriesWindow, FivePreviewsLeaveTheMemoryAtItsLevelAfterTheFirst) {
-    MapLargeBlocksApart();  // as the program does first thing
-    storeManyCompilations(400, 100);
-    open();
-    child<QComboBox>(window, "cmbPeriod")->setEditText(QStringLiteral("12"));
-    auto* previewButton = child<QPushButton>(window, "cmdPreview");
-    QList<qint64> resident{ResidentKb()};
-    for (int i = 0; i < 5; ++i) {
-        QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
-        ASSERT_EQ(grid()->rows(), 1 + 400 * 100);
-        resident << ResidentKb();
-    }
-    QStringList sizes;
-    for (const qint64 kb : resident)
-        sizes << QString::number(kb);
-    const qint64 firstRise = resident[1] - resident[0];
-    ASSERT_GT(firstRise, 0);
-    for (int i = 2; i < resident.size(); ++i)
-        EXPECT_LE(resident[i] - resident[1], firstRise / 20)
-            << "resident kB before the first Preview and after each: " << sizes.join(QLatin1Char(' ')).toStdString();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MapLargeBlocksApart();  // as the program does first thing
+            storeManyCompilations(400, 100);
+            open();
+            child<QComboBox>(window, "cmbPeriod")->setEditText(QStringLiteral("12"));
+            auto* previewButton = child<QPushButton>(window, "cmdPreview");
+            QList<qint64> resident{ResidentKb()};
+            for (int i = 0; i < 5; ++i) {
+                QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
+                if (grid()->rows() != 1 + 400 * 100) {
+                    std::fprintf(stderr, "preview %d shows %d rows\n", i + 1, grid()->rows());
+                    std::_Exit(1);
+                }
+                resident << ResidentKb();
+            }
+            const qint64 firstRise = resident[1] - resident[0];
+            bool level = firstRise > 0;
+            for (int i = 2; i < resident.size(); ++i)
+                level = level && resident[i] - resident[1] <= firstRise / 20;
+            std::fprintf(stderr, "resident kB before the first Preview and after each:");
+            for (const qint64 kb : resident)
+                std::fprintf(stderr, " %lld", static_cast<long long>(kb));
+            std::fprintf(stderr, "\n");
+            // The child's own database and folder go with it.
+            delete window;
+            window = nullptr;
+            TearDown();
+            dir.remove();
+            for (const char* made : {"HOME", "XDG_RUNTIME_DIR"}) {  // by the test program's main
+                const QString path = QString::fromLocal8Bit(qgetenv(made));
+                if (path.startsWith(QDir::tempPath()) &&
+                    QFileInfo(path).fileName().startsWith(QLatin1String("qt_temp-")))
+                    QDir(path).removeRecursively();
+            }
+            std::_Exit(level ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_P(TimeSeriesWindow, TheHtmlPageHoldsTheGridsTable) {
