@@ -11,6 +11,7 @@
 #include "shell/wait_cursor.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/shared/letter_labels.h"
+#include "ui/shared/progress_window.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -82,6 +83,12 @@ void OutletSearchWindow::resetGrid() {
 
 void OutletSearchWindow::search() {
     const BusyScope busy(*this);
+    // Every outlet of a national register takes seconds: one progress window from the
+    // start to the filled grid, whose closing stops the read.
+    std::optional<CommandProgress> progress;
+    if (chosenOption() == O::Listall)
+        progress.emplace(context().hostOrSilent(), QStringLiteral("List All Outlets"),
+                         QStringLiteral("Reading the outlets, please wait..."), window());
     const WaitCursor wait;
     resetGrid();
     std::optional<QueryResult> found = searchFrame_->find(context());
@@ -102,6 +109,8 @@ void OutletSearchWindow::search() {
         grid_->setUpdatesEnabled(true);
         return;
     }
+    if (progress)
+        progress->setText(QStringLiteral("Loading the rows into the grid, please wait..."));
     FillOutletList(*grid_, outlets, searchFrame_->lastColumn(), kLook);
     grid_->setUpdatesEnabled(true);
     grid_->setExplorerBar(true);

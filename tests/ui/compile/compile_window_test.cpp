@@ -7,6 +7,7 @@
 #include "ui/compile/compile_report_window.h"
 #include "ui/compile/compile_window.h"
 #include "ui/shared/excel_export.h"
+#include "ui/shared/progress_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -235,6 +236,37 @@ TEST_P(CompileWindowTest, TheStatusLineAndButtonsFollowTheLastRun) {
     EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
     EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdValidate"))->isEnabled());
     EXPECT_TRUE(status->title().isEmpty()) << status->title().toStdString();
+}
+
+// From the click to the result, one progress window stands: showing at the first turn of
+// the event loop and at every one after, the same window all through (the read, the
+// builds, the calculations, the saves and the grid), and gone at the end.
+TEST_P(CompileWindowTest, OneProgressWindowStandsFromTheClickToTheResult) {
+    openCompile();
+    child<QDateEdit>(window, "DTPicker1")->setDate(QDate(2002, 7, 1));  // base = previous month
+    struct Case {
+        const char* method;
+        bool twoSteps;
+        const char* button;
+    };
+    for (const Case& c : {Case{"optOutlet", false, "cmdOK"}, Case{"optOutlet", false, "cmdCompile"},
+                          Case{"optProd", true, "cmdCompile"}, Case{"optLoc", false, "cmdCompile"}}) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.button + (c.twoSteps ? ", two steps" : ""));
+        child<QRadioButton>(window, QString::fromLatin1(c.method))->setChecked(true);
+        child<QCheckBox>(window, QStringLiteral("chkRecursive"))->setChecked(c.twoSteps);
+        QList<ProgressWindow*> seen;
+        screenHost.onYield = [&seen](int) { seen << ShowingProgressWindow(); };
+        boxes.clear();
+        auto* button = child<QPushButton>(window, QString::fromLatin1(c.button));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        screenHost.onYield = nullptr;
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_NE(seen[0], nullptr);
+        EXPECT_EQ(seen.count(seen[0]), seen.size());
+        EXPECT_EQ(ShowingProgressWindow(), nullptr);
+    }
+    EXPECT_EQ(reports.size(), 3);
 }
 
 TEST_P(CompileWindowTest, ClosingTheProgressWindowCancelsTheCompilation) {
