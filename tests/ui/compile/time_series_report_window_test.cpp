@@ -480,6 +480,7 @@ TEST_P(TimeSeriesWindow, AWorkbookTakesEveryColumnOfTheReport) {
 // of its own (the test run again for this test alone): one that ran other tests first
 // holds memory their windows left in its heaps, which says nothing of the Preview's.
 TEST_P(TimeSeriesWindow, FivePreviewsLeaveTheMemoryAtItsLevelAfterTheFirst) {
+#if !defined(VAD_SANITIZED)  // the sanitizer's allocator keeps what is freed: the size tells nothing there
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -519,6 +520,7 @@ TEST_P(TimeSeriesWindow, FivePreviewsLeaveTheMemoryAtItsLevelAfterTheFirst) {
             std::_Exit(level ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST_P(TimeSeriesWindow, TheHtmlPageHoldsTheGridsTable) {
