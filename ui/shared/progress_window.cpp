@@ -259,6 +259,9 @@ CommandProgress::~CommandProgress() {
     host_.setCancel(false);  // the stop, if any, was this command's
 }
 
-void CommandProgress::setText(const QString& text) { own_->setText(text); }
+void CommandProgress::setText(const QString& text) {
+    if (!closed())  // a closed window is not loaded again: the stop stands
+        own_->setText(text);
+}
 
 bool CommandProgress::closed() const { return !commandWindow() || !commandWindow()->isVisible(); }
