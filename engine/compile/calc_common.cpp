@@ -24,7 +24,7 @@ QString CalcMessage::noPriceData() { return QStringLiteral("Price data is not re
 
 void checkChainState(const PriceChain& chain, const QString& source) {
     if (chain.state == ChainState::Cancelled)
-        throw AppError(ErrorNumber::Refused, CalcMessage::cancelled(), source);
+        throw AppError(ErrorNumber::Cancelled, CalcMessage::cancelled(), source);
     if (chain.state == ChainState::NoPriceData)
         throw AppError(ErrorNumber::Refused, CalcMessage::noPriceData(), source);
     if (chain.state == ChainState::NoStoredPrevious)

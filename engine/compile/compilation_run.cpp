@@ -62,10 +62,12 @@ IndexResult CompilationRun::Calculate(const PriceChain& chain, const CompileRequ
 CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request) const {
     CheckCompileMonths(request);
     CompilationOutcome outcome;
-    if (request.method == CompileMethod::Region &&
-        !HasLocPriceRows(
+    // Months without a price have no data for any method, which is said before anything
+    // else is asked of them; by region the windows say it in the builder's words.
+    if (!HasPriceRows(
             {monthToDate(request.baseMonth), monthToDate(request.prevMonth), monthToDate(request.currMonth)})) {
-        outcome.noPriceData = outcome.noData = true;
+        outcome.noData = true;
+        outcome.noPriceData = request.method == CompileMethod::Region;
         return outcome;
     }
     // The second pass of a two-step imputation is chained on the previous month: make

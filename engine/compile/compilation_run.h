@@ -16,14 +16,15 @@ struct StageTimes {
 
 // What a compilation run hands back for the report window.
 struct CompilationOutcome {
-    PriceChain chain;     // of the last pass
-    IndexResult result;   // of the last pass, re-imputed where asked
-    ReportTable report;   // the report array with its flags
-    bool noData = false;  // "No data is available for compilation"
-    // By region the three months hold no price row: the windows show "Price data is not
-    // ready for the compiling period" (CalcMessage::noPriceData()) and stop. Decided
-    // before any progress display opens; nothing is calculated or stored. noData is set
-    // with it, so that a caller that only knows noData stops too.
+    PriceChain chain;    // of the last pass
+    IndexResult result;  // of the last pass, re-imputed where asked
+    ReportTable report;  // the report array with its flags
+    // "No data is available for compilation": the three months hold no price row (decided
+    // before any progress display opens), or a pass had no result. Nothing is stored.
+    bool noData = false;
+    // By region, with no price row in the months: the windows show "Price data is not
+    // ready for the compiling period" (CalcMessage::noPriceData()) and stop. noData is
+    // set with it, so that a caller that only knows noData stops too.
     bool noPriceData = false;
     int passes = 0;
     int priceRowsRead = 0;

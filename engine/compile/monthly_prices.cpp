@@ -548,7 +548,7 @@ MonthlyPriceRows MonthlyPrices::GetLocProdPrice(const QString&, const QList<QDat
     });
 }
 
-bool MonthlyPrices::HasLocPriceRows(const QList<QDate>& arrMonths) const {
+bool MonthlyPrices::HasPriceRows(const QList<QDate>& arrMonths) const {
     return guarded("GetLocProdPrice", [&] {
         QStringList ranges;
         QVariantList params;

@@ -109,6 +109,8 @@ protected:
     // Every region; arrMonths the base, previous and current month. A blank region is
     // "UNKOWN" in the rows but sorts as it is stored (blank first); a null one first of all.
     MonthlyPriceRows GetLocProdPrice(const QString& LocCode, const QList<QDate>& arrMonths) const;
-    // Whether the months hold any price row of the region query, read without the rows.
-    bool HasLocPriceRows(const QList<QDate>& arrMonths) const;
+    // Whether the months hold any price row of a compiled item (an active outlet's product
+    // or variety with a weight row), read without the rows: without one, no method has
+    // anything to compile.
+    bool HasPriceRows(const QList<QDate>& arrMonths) const;
 };

@@ -111,7 +111,7 @@ SaveReportOutcome ReportStore::saveReport(const ReportTable& iArr, const QString
                     // replaces included.
                     if (host().cancelRequested()) {
                         host().setCancel(false);
-                        throw AppError(ErrorNumber::Refused, CalcMessage::saveCancelled());
+                        throw AppError(ErrorNumber::Cancelled, CalcMessage::saveCancelled());
                     }
                     progress->setValue(i);
                 }

@@ -90,6 +90,12 @@ bool OutletWeightStore::SaveAdjWeight(int intEstSN, const QDate& iDate, double d
     return true;
 }
 
+QueryResult OutletWeightStore::GetAdjWeightsAt(const QDate& date) const {
+    return guarded("GetAdjWeightsAt", [&] {
+        return readRowsPaced({QStringLiteral("SELECT EstSN, EstAdjWeight FROM tblEstWeight WHERE [Date] = ?"), {date}});
+    });
+}
+
 bool OutletWeightStore::UpDateWeight(const QDate& bDate, const QDate& aDate) const {
     return guarded("UpDateWeight", [&] {
         return DataCommand({QStringLiteral("UPDATE tblEstWeight SET [Date] = ? WHERE [Date] = ?"), {aDate, bDate}},

@@ -42,6 +42,10 @@ public:
 
     // Writes the adjusted weight of the outlet's row at iDate; no row is added.
     bool SaveAdjWeight(int intEstSN, const QDate& iDate, double dblAdjWeight) const;
+    // The adjusted weight of every outlet's row dated exactly date, as SaveAdjWeight
+    // finds it: EstSN, EstAdjWeight; Empty when there is none. Read on the working
+    // connection, inside its open transaction when there is one.
+    QueryResult GetAdjWeightsAt(const QDate& date) const;
 
     // Moves every outlet and product weight dated bDate to aDate, both tables in one
     // transaction. A failure is raised ("UpDateWeight, ZOREngine") after the rollback.

@@ -3,23 +3,30 @@
 #include "engine/queries/query_support.h"
 #include "platform/core/settings_store.h"
 
-std::optional<SqlStatement> PreCompileCheckQuery::preCompileDataStatement() const {
+std::optional<SqlStatement>
+PreCompileCheckQuery::preCompileDataStatement(const std::optional<QDate>& outletWeightDate) const {
     const QString setting = SettingsStore::current().read(QStringLiteral("DefaultWeightDate"));
     if (setting.isEmpty())
         return std::nullopt;
     const QDate weightDate = readDateText(setting);
-    return SqlStatement{QStringLiteral(
-                            "SELECT tblEst.EstSN, tblEst.EstID, tblEstWeight.EstWeight, tblEstWeight.EstAdjWeight, "
-                            "tblProd.[Code], tblProdWeight.Weight, tblProdWeight.Share, tblProd.IsProd, "
-                            "tblEst.SampleGroup, tblEst.EstStatus, tblEst.EstSICcode, tblEst.EstName "
-                            "FROM ((tblEst INNER JOIN tblProdWeight ON tblEst.EstSN = tblProdWeight.EstSN) "
-                            "INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN) "
-                            "INNER JOIN tblProd ON tblProd.[Code] = tblProdWeight.[Code] "
-                            "AND tblProd.EstSN = tblProdWeight.EstSN "
-                            "WHERE tblProdWeight.[Date] = ? AND tblEst.EstStatus = 5 "
-                            "AND tblProd.Excl_imputation = FALSE "
-                            "ORDER BY tblEst.EstSN, tblProd.[Code], tblEstWeight.[Date]"),
-                        {weightDate}};
+    SqlStatement statement{
+        QStringLiteral("SELECT tblEst.EstSN, tblEst.EstID, tblEstWeight.EstWeight, tblEstWeight.EstAdjWeight, "
+                       "tblProd.[Code], tblProdWeight.Weight, tblProdWeight.Share, tblProd.IsProd, "
+                       "tblEst.SampleGroup, tblEst.EstStatus, tblEst.EstSICcode, tblEst.EstName%1 "
+                       "FROM ((tblEst INNER JOIN tblProdWeight ON tblEst.EstSN = tblProdWeight.EstSN) "
+                       "INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN) "
+                       "INNER JOIN tblProd ON tblProd.[Code] = tblProdWeight.[Code] "
+                       "AND tblProd.EstSN = tblProdWeight.EstSN "
+                       "WHERE tblProdWeight.[Date] = ? AND tblEst.EstStatus = 5 "
+                       "AND tblProd.Excl_imputation = FALSE "
+                       "ORDER BY tblEst.EstSN, tblProd.[Code], tblEstWeight.[Date]")
+            .arg(outletWeightDate ? QStringLiteral(", CASE WHEN tblEstWeight.[Date] = ? THEN 1 ELSE 0 END")
+                                  : QString()),
+        {}};
+    if (outletWeightDate)
+        statement.params << *outletWeightDate;
+    statement.params << weightDate;
+    return statement;
 }
 
 QueryResult PreCompileCheckQuery::GetPreCompileDataCheck() const {
@@ -41,10 +48,11 @@ PreCompileCheckQuery::GetPreCompileDataCheckBeside(const std::function<void()>& 
     });
 }
 
-bool PreCompileCheckQuery::eachPreCompileDataRowBeside(const std::function<bool(const QSqlQuery&)>& row,
+bool PreCompileCheckQuery::eachPreCompileDataRowBeside(const QDate& weightDate,
+                                                       const std::function<bool(const QSqlQuery&)>& row,
                                                        const std::function<void()>& whileWaiting) const {
     return guarded("GerPreCompileDataCheck", [&] {
-        const std::optional<SqlStatement> statement = preCompileDataStatement();
+        const std::optional<SqlStatement> statement = preCompileDataStatement(weightDate);
         return !statement || eachRowBeside(*statement, row, whileWaiting);
     });
 }

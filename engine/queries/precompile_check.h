@@ -19,13 +19,16 @@ public:
     // given, runs at every turn.
     std::optional<QueryResult> GetPreCompileDataCheckBeside(const std::function<void()>& whileWaiting = {}) const;
     // The same rows handed one at a time to row() on the reading thread, in order, none
-    // kept here: for a caller that keeps what it needs of them. row() answers false to
-    // stop. False when the user closed the progress display; an empty setting gives no
+    // kept here: for a caller that keeps what it needs of them. Each row has a thirteenth
+    // field: 1 when its outlet weight row is dated weightDate, else 0. row() answers false
+    // to stop. False when the user closed the progress display; an empty setting gives no
     // row.
-    bool eachPreCompileDataRowBeside(const std::function<bool(const QSqlQuery&)>& row,
+    bool eachPreCompileDataRowBeside(const QDate& weightDate, const std::function<bool(const QSqlQuery&)>& row,
                                      const std::function<void()>& whileWaiting = {}) const;
 
 private:
-    // The statement at the weight date; none when the setting is empty.
-    std::optional<SqlStatement> preCompileDataStatement() const;
+    // The statement at the weight date; none when the setting is empty. With
+    // outletWeightDate, the thirteenth field tells the rows whose outlet weight row is
+    // dated so.
+    std::optional<SqlStatement> preCompileDataStatement(const std::optional<QDate>& outletWeightDate = {}) const;
 };

@@ -1,5 +1,7 @@
 #include "engine/queries/query_support.h"
 
+#include "engine/store/query_result.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -8,12 +10,11 @@
 QDate readDateText(const QString& text) {
     const QString t = text.trimmed();
     static const QRegularExpression mdy(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
-    static const QRegularExpression my(QStringLiteral("^(\\d{1,2})/(\\d{4})$"));
     QDate date;
     if (const auto m = mdy.match(t); m.hasMatch())
         date = QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-    else if (const auto m = my.match(t); m.hasMatch())
-        date = QDate(m.captured(2).toInt(), m.captured(1).toInt(), 1);
+    else if (const QDate month = monthToDate(t); month.isValid())
+        date = month;  // as the configuration's Apply stores it
     else
         date = QDate::fromString(t, Qt::ISODate);
     if (!date.isValid())

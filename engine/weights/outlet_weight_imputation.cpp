@@ -75,62 +75,77 @@ WeightWriter writerFor(const EngineContext& context, EngineHost& host) {
 
 OutletWeightImputation::OutletWeightImputation(const EngineContext& context) : context_(context) {}
 
-WeightRunOutcome OutletWeightImputation::ImputeAllEstWeights() const {
+std::optional<OutletWeightImputation::Start> OutletWeightImputation::start(WeightRunOutcome& outcome) const {
+    EngineHost& host = context_.hostOrSilent();
+    host.setCancel(false);  // a display closed in an earlier run stops no read of this one
+    std::optional<QueryResult> outlets = EnginePart<OutletSearch>(context_).everyOutletBeside();
+    if (!outlets) {
+        outcome.end = WeightRunEnd::Cancelled;
+        return std::nullopt;
+    }
+    if (outlets->isEmpty())
+        return std::nullopt;
+    bool confirmed = true;
+    const std::optional<QDate> d = weightDateOrRefuse(defaultWeightDateText(host, confirmed), host);
+    if (!d) {
+        outcome.end = WeightRunEnd::Refused;
+        return std::nullopt;
+    }
+    return Start{std::move(*outlets), *d};
+}
+
+bool OutletWeightImputation::imputeEveryArea(const Start& run, WeightWriter& writer) const {
     EngineHost& host = context_.hostOrSilent();
     const EnginePart<OutletSearch> engine(context_);
-    WeightRunOutcome outcome;
-    WeightWriter writer = writerFor(context_, host);
-    try {
-        host.setCancel(false);  // a display closed in an earlier run stops no read of this one
-        const std::optional<QueryResult> read = engine.everyOutletBeside();
-        if (!read) {
-            outcome.end = WeightRunEnd::Cancelled;
-            return outcome;
-        }
-        const QueryResult& outlets = *read;
-        if (outlets.isEmpty())
-            return outcome;
-        bool confirmed = true;
-        const std::optional<QDate> d = weightDateOrRefuse(defaultWeightDateText(host, confirmed), host);
-        if (!d) {
-            outcome.end = WeightRunEnd::Refused;
-            return outcome;
-        }
-        const int records = outlets.rowCount() - 1;
-        auto progress = host.openProgress(QStringLiteral("Impute and save weights for all Outlets"), {});
-        progress->setRange(0, records);
-        // All areas in one transaction: the adjusted weights are all new or all old.
-        const bool done = engine.allOrNothing([&] {
-            // An area imputed once gives the same values every time, so each is done once.
-            QSet<QString> imputed;
-            PacedYield pace(host);
-            for (int i = 0; i < records; ++i) {
-                pace();
-                const QString area = outlets.at(2, i).toString();
-                if (!area.isEmpty() && !imputed.contains(area)) {
-                    const QString code = engine.GetIndustryCode(outlets.at(0, i).toInt());
-                    if (code != QLatin1String("null")) {
-                        imputeArea(engine.GetEst(OutletSearch::AreaStratum, code), *d, writer);
-                        imputed.insert(area);
-                    }
-                }
-                progress->setValue(i);
-                progress->setText(QStringLiteral("Impute and save weight for Outlet ID: ") +
-                                  outlets.at(28, i).toString() + QStringLiteral("; area: ") + area +
-                                  QStringLiteral(", please wait ..."));
-                if (!writer.flushWhenFull())
-                    return false;
+    const QueryResult& outlets = run.outlets;
+    const int records = outlets.rowCount() - 1;
+    auto progress = host.openProgress(QStringLiteral("Impute and save weights for all Outlets"), {});
+    progress->setRange(0, records);
+    // An area imputed once gives the same values every time, so each is done once.
+    QSet<QString> imputed;
+    PacedYield pace(host);
+    for (int i = 0; i < records; ++i) {
+        pace();
+        const QString area = outlets.at(2, i).toString();
+        if (!area.isEmpty() && !imputed.contains(area)) {
+            const QString code = engine.GetIndustryCode(outlets.at(0, i).toInt());
+            if (code != QLatin1String("null")) {
+                imputeArea(engine.GetEst(OutletSearch::AreaStratum, code), run.weightDate, writer);
+                imputed.insert(area);
             }
-            return writer.flush();
-        });
+        }
+        progress->setValue(i);
+        progress->setText(QStringLiteral("Impute and save weight for Outlet ID: ") + outlets.at(28, i).toString() +
+                          QStringLiteral("; area: ") + area + QStringLiteral(", please wait ..."));
+        if (!writer.flushWhenFull())
+            return false;
+    }
+    return writer.flush();
+}
+
+WeightWriter OutletWeightImputation::writer() const { return writerFor(context_, context_.hostOrSilent()); }
+
+WeightRunOutcome OutletWeightImputation::ImputeAllEstWeights() const {
+    EngineHost& host = context_.hostOrSilent();
+    WeightRunOutcome outcome;
+    WeightWriter adjusted = writer();
+    try {
+        const std::optional<Start> run = start(outcome);
+        if (!run)
+            return outcome;
+        // All areas in one transaction: the adjusted weights are all new or all old.
+        const bool done =
+            EnginePart<OutletSearch>(context_).allOrNothing([&] { return imputeEveryArea(*run, adjusted); });
         outcome.end = done ? WeightRunEnd::Completed : WeightRunEnd::Stopped;
-        outcome.rowsWritten = done ? writer.written() : 0;
+        outcome.rowsWritten = done ? adjusted.written() : 0;
     } catch (const AppError& e) {
-        host.reportError(e.withSource(QStringLiteral("ImputeAllEstWeights, modZORVMain")));
+        host.reportError(e.withSource(failureSource()));
         outcome.end = WeightRunEnd::Failed;
     }
     return outcome;
 }
+
+QString OutletWeightImputation::failureSource() { return QStringLiteral("ImputeAllEstWeights, modZORVMain"); }
 
 WeightRunOutcome OutletWeightImputation::ImputeEstWeight(const QString& txtEstWeight, const QString& txtWeightDate,
                                                          const QString& txtEstSN) const {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "engine/store/engine_context.h"
+#include "engine/store/query_result.h"
 #include "engine/weights/weight_run.h"
+#include "engine/weights/weight_writer.h"
+
+#include <optional>
 
 // Adjusted outlet weights by sample group (modZORVMain): within an area, the weight of
 // the outlets that do not report (status other than 5) passes to the reporting outlets
@@ -25,6 +29,24 @@ public:
     // changes nothing, quietly, as does an outlet without an area.
     WeightRunOutcome ImputeEstWeight(const QString& txtEstWeight, const QString& txtWeightDate,
                                      const QString& txtEstSN) const;
+
+    // The global run in its steps, for a command that joins it to more work in one
+    // transaction (the product weights after it).
+    struct Start {
+        QueryResult outlets;  // every outlet, read beside the event loop
+        QDate weightDate;     // the default weight date
+    };
+    // The outlets and the weight date; none when there is nothing to do, the read was
+    // cancelled or the date refused (outcome says which).
+    std::optional<Start> start(WeightRunOutcome& outcome) const;
+    // Every area's adjusted weights, written through writer inside the caller's
+    // transaction, with progress. False when a write failed (its message shown): the
+    // caller rolls back.
+    bool imputeEveryArea(const Start& run, WeightWriter& writer) const;
+    // A writer that tells a failed write as "Saving Adjusted Weights error. ".
+    WeightWriter writer() const;
+    // The error source of the global run.
+    static QString failureSource();
 
 private:
     const EngineContext& context_;

@@ -1,5 +1,6 @@
 #include "engine/weights/product_weight_imputation.h"
 
+#include "engine/queries/outlet_weights.h"
 #include "engine/queries/precompile_check.h"
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
@@ -9,6 +10,9 @@
 #include "engine/store/paced_yield.h"
 #include "engine/weights/outlet_weight_imputation.h"
 #include "engine/weights/weight_writer.h"
+#include "engine/zor_engine.h"
+
+#include <QHash>
 
 namespace {
 
@@ -26,11 +30,19 @@ struct DataRow {
     QVariant share;
     bool isProd;
     bool active;
+    bool atWeightDate;  // its outlet weight row is dated at the weight date
 };
 
 DataRow readDataRow(const QSqlQuery& q) {
-    return {q.value(0).toInt(),      q.value(1).toString(),  q.value(3), q.value(4).toString(), q.value(5), q.value(6),
-            isTrueValue(q.value(7)), q.value(9).toInt() == 5};
+    return {q.value(0).toInt(),
+            q.value(1).toString(),
+            q.value(3),
+            q.value(4).toString(),
+            q.value(5),
+            q.value(6),
+            isTrueValue(q.value(7)),
+            q.value(9).toInt() == 5,
+            q.value(12).toInt() == 1};
 }
 
 // A value that the calculation cannot do without.
@@ -119,24 +131,104 @@ Block computeBlock(const std::vector<DataRow>& rows, size_t begin, size_t end) {
     return block;
 }
 
-QString closingText(const QStringList& passedOver, bool outletWeightsImputed) {
-    if (passedOver.isEmpty() && outletWeightsImputed)
+QString closingText(const QStringList& passedOver) {
+    if (passedOver.isEmpty())
         return QStringLiteral("Global calculation is successful! ");
-    QStringList parts;
-    if (!outletWeightsImputed)
-        parts << QStringLiteral("The outlet weight imputation ended with an error: the product and variety weights "
-                                "have been calculated from the adjusted outlet weights as they stand.");
-    if (!passedOver.isEmpty())
-        parts << QStringLiteral("These were left as they were, because their shares add up to more than 1:\n") +
-                     passedOver.join(QLatin1Char('\n'));
-    return parts.join(QStringLiteral("\n\n"));
+    return QStringLiteral("These were left as they were, because their shares add up to more than 1:\n") +
+           passedOver.join(QLatin1Char('\n'));
+}
+
+const QString kCaption = QStringLiteral("Impute and save weights for all products and variety");
+
+// The data set at the weight date, read beside the event loop under a progress display
+// that opens when the read takes a while; none when the user closed it meanwhile.
+// Typed as they come, on the reading thread: a national data set held as it is read
+// would take twice the memory and a second pass.
+std::optional<std::vector<DataRow>> readDataSet(const EngineContext& context, const QDate& date, LateProgress& late) {
+    std::vector<DataRow> rows;
+    const bool read = EnginePart<PreCompileCheckQuery>(context).eachPreCompileDataRowBeside(
+        date,
+        [&rows](const QSqlQuery& q) {
+            rows.push_back(readDataRow(q));
+            return true;
+        },
+        [&late] { late.poke(); });
+    if (!read)
+        return std::nullopt;
+    return rows;
+}
+
+// The rows' new weights and shares, written through writer inside the caller's
+// transaction. False when a row could not be calculated or a write failed (its message
+// shown, the progress display closed first): the caller rolls back.
+bool writeProductWeights(EngineHost& host, const std::vector<DataRow>& rows, const QDate& date,
+                         std::unique_ptr<ProgressSink>& progress, WeightWriter& writer, QStringList& passedOver) {
+    progress->setRange(0, int(rows.size()) - 1);
+    // The screens have their turn every few hundredths of a second, not at every row.
+    PacedYield pace(host);
+    Block block;
+    size_t blockBegin = 0;
+    bool haveBlock = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        pace();
+        const DataRow& row = rows[i];
+        if (!row.active)
+            continue;
+        if (!haveBlock || row.estSN != rows[blockBegin].estSN) {
+            size_t blockEnd = i + 1;
+            while (blockEnd < rows.size() && rows[blockEnd].estSN == row.estSN)
+                ++blockEnd;
+            try {
+                block = computeBlock(rows, i, blockEnd);
+            } catch (const AppError& e) {
+                progress.reset();
+                host.showMessage(QStringLiteral("Error in calculating product/variety weights!!! EstID: ") + row.estID +
+                                 QStringLiteral(", Error Description: ") + e.description());
+                return false;
+            }
+            blockBegin = i;
+            haveBlock = true;
+            passedOver << block.passedOver;
+        }
+        const size_t at = i - blockBegin;
+        if (block.write[at])
+            writer.saveProdWeight(row.estSN, row.code, date, block.weight[at], block.share[at]);
+        progress->setValue(int(i));
+        progress->setText(QStringLiteral("Impute and save weight for products and varieties. Outlet ID: ") + row.estID +
+                          QStringLiteral("; product code: ") + row.code + QStringLiteral(", please wait ..."));
+        pace();
+        if (!writer.flushWhenFull())
+            return false;
+    }
+    return writer.flush();
+}
+
+WeightWriter productWriter(const EngineContext& context) {
+    EngineHost& host = context.hostOrSilent();
+    return WeightWriter(context, [&host](WeightWrite::Kind) {
+        host.showCritical(QStringLiteral("Saving Product Weights Error"));
+    });
+}
+
+// The outlets' adjusted weights as the outlet pass has just written them, in the rows
+// whose outlet weight row it wrote (those at the weight date): as the data set would have
+// read them once that pass was stored.
+void takeAdjustedWeights(std::vector<DataRow>& rows, const QueryResult& written) {
+    QHash<int, QVariant> adjusted;
+    const int n = written.isEmpty() ? 0 : written.rowCount();
+    for (int r = 0; r < n; ++r)
+        adjusted.insert(written.at(0, r).toInt(), written.at(1, r));
+    for (DataRow& row : rows)
+        if (row.atWeightDate)
+            if (const auto it = adjusted.constFind(row.estSN); it != adjusted.constEnd())
+                row.adjusted = *it;
 }
 
 }  // namespace
 
 ProductWeightImputation::ProductWeightImputation(const EngineContext& context) : context_(context) {}
 
-WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeightsImputed) const {
+WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights() const {
     EngineHost& host = context_.hostOrSilent();
     WeightRunOutcome outcome;
     bool confirmed = true;
@@ -145,102 +237,106 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(bool outletWeight
         outcome.end = WeightRunEnd::Refused;
         return outcome;
     }
-    WeightWriter writer(context_, [&host](WeightWrite::Kind) {
-        host.showCritical(QStringLiteral("Saving Product Weights Error"));
-    });
+    WeightWriter writer = productWriter(context_);
     // The data set is read beside the event loop; the run's progress display opens when
     // the read takes a while, and a close stops the run before anything is written.
-    LateProgress late(host, QStringLiteral("Impute and save weights for all products and variety"), {});
-    // Typed as they come, on the reading thread: a national data set held as it is read
-    // would take twice the memory and a second pass.
-    std::vector<DataRow> rows;
+    LateProgress late(host, kCaption, {});
+    std::optional<std::vector<DataRow>> rows;
     try {
-        const bool read = EnginePart<PreCompileCheckQuery>(context_).eachPreCompileDataRowBeside(
-            [&rows](const QSqlQuery& q) {
-                rows.push_back(readDataRow(q));
-                return true;
-            },
-            [&late] { late.poke(); });
-        if (!read) {
-            outcome.end = WeightRunEnd::Cancelled;
-            return outcome;
-        }
+        rows = readDataSet(context_, *date, late);
     } catch (const AppError& e) {
         late.close();
         host.reportError(e.withSource(QStringLiteral("ImputeAllProdWeights, modZORVMain")));
         outcome.end = WeightRunEnd::Failed;
         return outcome;
     }
-    if (rows.size() < 2)
+    if (!rows) {
+        outcome.end = WeightRunEnd::Cancelled;
+        return outcome;
+    }
+    if (rows->size() < 2)
         return outcome;
 
     auto progress = late.take();
-    progress->setRange(0, int(rows.size()) - 1);
-    // One transaction: stopped anywhere, the product weights stay as they were.
-    // The screens have their turn every few hundredths of a second, not at every row.
-    PacedYield pace(host);
+    QStringList passedOver;
     try {
-        const bool done = ZOREngine(context_).allOrNothing([&] {
-            Block block;
-            size_t blockBegin = 0;
-            bool haveBlock = false;
-            for (size_t i = 0; i < rows.size(); ++i) {
-                pace();
-                const DataRow& row = rows[i];
-                if (!row.active)
-                    continue;
-                if (!haveBlock || row.estSN != rows[blockBegin].estSN) {
-                    size_t blockEnd = i + 1;
-                    while (blockEnd < rows.size() && rows[blockEnd].estSN == row.estSN)
-                        ++blockEnd;
-                    try {
-                        block = computeBlock(rows, i, blockEnd);
-                    } catch (const AppError& e) {
-                        progress.reset();
-                        host.showMessage(QStringLiteral("Error in calculating product/variety weights!!! EstID: ") +
-                                         row.estID + QStringLiteral(", Error Description: ") + e.description());
-                        return false;
-                    }
-                    blockBegin = i;
-                    haveBlock = true;
-                    outcome.passedOver << block.passedOver;
-                }
-                const size_t at = i - blockBegin;
-                if (block.write[at])
-                    writer.saveProdWeight(row.estSN, row.code, *date, block.weight[at], block.share[at]);
-                progress->setValue(int(i));
-                progress->setText(QStringLiteral("Impute and save weight for products and varieties. Outlet ID: ") +
-                                  row.estID + QStringLiteral("; product code: ") + row.code +
-                                  QStringLiteral(", please wait ..."));
-                pace();
-                if (!writer.flushWhenFull())
-                    return false;
-            }
-            return writer.flush();
-        });
-        if (!done) {
-            progress.reset();
-            outcome.passedOver.clear();
+        // One transaction: stopped anywhere, the product weights stay as they were.
+        if (!ZOREngine(context_).allOrNothing(
+                [&] { return writeProductWeights(host, *rows, *date, progress, writer, passedOver); })) {
             outcome.end = WeightRunEnd::Stopped;
             return outcome;
         }
     } catch (const AppError& e) {
         progress.reset();
         host.reportError(e.withSource(QStringLiteral("ImputeAllProdWeights, modZORVMain")));
-        outcome.passedOver.clear();
         outcome.end = WeightRunEnd::Failed;
         return outcome;
     }
     progress.reset();
     outcome.rowsWritten = writer.written();
-    host.showMessage(closingText(outcome.passedOver, outletWeightsImputed));
+    outcome.passedOver = passedOver;
+    host.showMessage(closingText(passedOver));
     outcome.end = WeightRunEnd::Completed;
     return outcome;
 }
 
 WeightRunOutcome globalImputeProductWeights(const EngineContext& context) {
-    const WeightRunOutcome outlets = OutletWeightImputation(context).ImputeAllEstWeights();
-    if (outlets.end == WeightRunEnd::Refused || outlets.end == WeightRunEnd::Cancelled)
-        return outlets;
-    return ProductWeightImputation(context).ImputeAllProdWeights(outlets.end != WeightRunEnd::Failed);
+    EngineHost& host = context.hostOrSilent();
+    const OutletWeightImputation outlets(context);
+    WeightRunOutcome outcome;
+    QString failedIn = OutletWeightImputation::failureSource();
+    auto fail = [&](const AppError& e) {
+        host.reportError(e.withSource(failedIn));
+        outcome.end = WeightRunEnd::Failed;
+        return outcome;
+    };
+    try {
+        const std::optional<OutletWeightImputation::Start> run = outlets.start(outcome);
+        if (!run)
+            return outcome;
+        // The product data set is read before the transaction too (a reader beside a
+        // writer would hold it up); the adjusted weights in it are replaced by those the
+        // outlet pass writes.
+        failedIn = QStringLiteral("ImputeAllProdWeights, modZORVMain");
+        std::optional<std::vector<DataRow>> rows;
+        {
+            LateProgress late(host, kCaption, {});
+            rows = readDataSet(context, run->weightDate, late);
+        }
+        if (!rows) {
+            outcome.end = WeightRunEnd::Cancelled;
+            return outcome;
+        }
+        // One transaction for both: stopped anywhere, by a failure or a kill, the outlet
+        // and the product weights stay as they were, never new beside old.
+        WeightWriter adjusted = outlets.writer();
+        WeightWriter products = productWriter(context);
+        std::unique_ptr<ProgressSink> progress;
+        QStringList passedOver;
+        const bool done = ZOREngine(context).allOrNothing([&] {
+            failedIn = OutletWeightImputation::failureSource();
+            if (!outlets.imputeEveryArea(*run, adjusted))
+                return false;
+            failedIn = QStringLiteral("ImputeAllProdWeights, modZORVMain");
+            if (rows->size() < 2)
+                return true;
+            takeAdjustedWeights(*rows, EnginePart<OutletWeightStore>(context).GetAdjWeightsAt(run->weightDate));
+            progress = host.openProgress(kCaption, {});
+            return writeProductWeights(host, *rows, run->weightDate, progress, products, passedOver);
+        });
+        progress.reset();
+        if (!done) {
+            outcome.end = WeightRunEnd::Stopped;
+            return outcome;
+        }
+        outcome.rowsWritten = adjusted.written() + products.written();
+        if (rows->size() >= 2) {
+            outcome.passedOver = passedOver;
+            host.showMessage(closingText(passedOver));
+        }
+        outcome.end = WeightRunEnd::Completed;
+    } catch (const AppError& e) {
+        return fail(e);
+    }
+    return outcome;
 }

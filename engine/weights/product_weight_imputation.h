@@ -16,18 +16,18 @@ public:
     // The data set is the pre-compile check's. An outlet whose product shares add up to
     // more than 1, or a product whose varieties' shares do (both within 1e-9, so that
     // the equal parts of an earlier run pass), is left as it is and named in the closing
-    // message, which then does not claim success; so too when outletWeightsImputed is
-    // false (the outlet weight imputation before it ended with an error). A row without
-    // a share or adjusted weight ends the run with its outlet named. The data set is read
-    // beside the event loop under the run's progress display: closed then, the run ends
-    // cancelled with nothing written.
-    WeightRunOutcome ImputeAllProdWeights(bool outletWeightsImputed = true) const;
+    // message, which then does not claim success. A row without a share or adjusted
+    // weight ends the run with its outlet named. The data set is read beside the event
+    // loop under the run's progress display: closed then, the run ends cancelled with
+    // nothing written.
+    WeightRunOutcome ImputeAllProdWeights() const;
 
 private:
     const EngineContext& context_;
 };
 
-// "Global Impute Product Weights": the adjusted outlet weights, then, however that ended,
-// the product and variety weights from them. Only a weight date refused by the first
-// is not tried again.
+// "Global Impute Product Weights": the adjusted outlet weights, then the product and
+// variety weights from them, in one transaction: a failure, a stop or a kill anywhere
+// leaves both as they were. The outlet list and the product data set are read beside
+// the event loop before it.
 WeightRunOutcome globalImputeProductWeights(const EngineContext& context);

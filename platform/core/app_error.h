@@ -34,6 +34,7 @@ constexpr int FileAccess = 75;          // a file that cannot be written or read
 constexpr int InvalidUseOfNull = 94;    // a Null where a value is needed
 constexpr int Connection = 3704;        // no usable connection to the database
 constexpr int Refused = 1001;           // a change refused to keep the data sound
+constexpr int Cancelled = 1200;         // the user stopped the operation (database errors take 1000 to 1004)
 constexpr int ChangedSinceRead = 1100;  // a record changed in the database since the window read it
 constexpr int NoCurrentRecord = 3021;   // the row to change is not stored
 }  // namespace ErrorNumber

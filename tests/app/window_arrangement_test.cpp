@@ -4,6 +4,7 @@
 #include "shell/commands.h"
 #include "shell/first_run_settings.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/screen/screen_host.h"
 #include "ui/compile/compile_window.h"
 #include "ui/shared/progress_window.h"
 
@@ -33,11 +34,11 @@ class FrameCaptionAtProgress : public QObject {
 public:
     explicit FrameCaptionAtProgress(QGroupBox* frame) : frame_(frame) { qApp->installEventFilter(this); }
     ~FrameCaptionAtProgress() override { qApp->removeEventFilter(this); }
-    QStringList seen;
+    QStringList seen;  // each caption the frame showed while a progress window stood
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && qobject_cast<ProgressWindow*>(watched))
+    bool eventFilter(QObject*, QEvent*) override {
+        if (ShowingProgressWindow() && (seen.isEmpty() || seen.last() != frame_->title()))
             seen << frame_->title();
         return false;
     }
@@ -84,7 +85,7 @@ TEST(TileRects, FillTheAreaWithAsManyColumnsAsTheWindowsFit) {
 }
 
 // The price-chain builders write their captions into the compilation window's frame
-// through the program's host, before their progress window shows.
+// through the program's host, while the run's progress window stands.
 TEST_P(WindowArrangement, TheBuildersCaptionReachesTheCompilationWindowsFrame) {
     MainWindow& main = startWithCompileWindow();
     AppHost host(main);
@@ -96,8 +97,7 @@ TEST_P(WindowArrangement, TheBuildersCaptionReachesTheCompilationWindowsFrame) {
         child<QRadioButton>(window, method)->setChecked(true);
         FrameCaptionAtProgress frame(child<QGroupBox>(window, "Frame3"));
         window->cmdOK_Click();
-        ASSERT_FALSE(frame.seen.isEmpty());
-        EXPECT_EQ(frame.seen.first(), "Compiling the data, please wait ...");
+        EXPECT_TRUE(frame.seen.contains("Compiling the data, please wait ...")) << frame.seen.join('|').toStdString();
         if (QLatin1String(method) == QLatin1String("optProd")) {
             EXPECT_TRUE(frame.seen.contains("Rebuilding the array, please wait..."))
                 << frame.seen.join('|').toStdString();

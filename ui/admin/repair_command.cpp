@@ -3,21 +3,20 @@
 #include "engine/admin/admin_prompt.h"
 #include "engine/admin/db_compact.h"
 #include "engine/admin/db_file_names.h"
+#include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/zor_engine.h"
 
 namespace RepairCommand {
 
 QDate weightDateFromSetting(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return QDate(1990, 1, 1);
-    for (const QString& format : {QStringLiteral("M/d/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
-        const QDate date = QDate::fromString(t, format);
-        if (date.isValid())
-            return date;
+    try {
+        return readDateText(text);  // every form the program stores: Apply keeps a month
+    } catch (const AppError&) {
+        return {};
     }
-    return {};
 }
 
 bool DiagnoseAndRepairDatabase(const EngineContext& context, const QString& weightDateSetting, AdminPrompt& prompt) {

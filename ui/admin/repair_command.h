@@ -9,7 +9,8 @@ struct EngineContext;
 // The repair command: the missing placeholder prices, then the offer to compact.
 namespace RepairCommand {
 
-// The weight date of the placeholders from the setting's text ("M/d/yyyy" or ISO);
+// The weight date of the placeholders from the setting's text, in any form the program
+// stores it ("1/1/2000", the month "6/2002" of the configuration's Apply, ISO);
 // 1 January 1990 when the setting is empty; an invalid date when it is no date.
 QDate weightDateFromSetting(const QString& text);
 

@@ -24,6 +24,7 @@
 #include "ui/shared/excel_export.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/progress_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -288,11 +289,23 @@ void CompileWindow::busyChanged(bool busy) {
     detectOutliers_->setEnabled(downloadable);
 }
 
+namespace {
+
+const QString kLoadingGrid = QStringLiteral("Loading the rows into the grid, please wait...");
+const QString kNoPreviewData = QStringLiteral("No data is available for preview");
+
+}  // namespace
+
 void CompileWindow::cmdOK_Click() {
     if (isBusy())
         return;
     const BusyScope busy(*this);
+    EngineHost& host = context().hostOrSilent();
+    bool noPriceData = false;
     try {
+        // One window from the click to the grid, which stops the preview when closed.
+        CommandProgress progress(host, QStringLiteral("Preview Data"),
+                                 QStringLiteral("Prepare the industry information, please wait ..."), window());
         WaitCursor wait;
         setStatus(QStringLiteral("Prepare the industry information, please wait ..."));
         saveMonths();
@@ -300,45 +313,75 @@ void CompileWindow::cmdOK_Click() {
         gridFrame_->show();
         grid_->show();
         grid_->setEnabled(true);
+        // The rows shown go now: nothing is offered for download over an empty grid.
+        dataSet_.clear();
         SetUpPreviewGrid(*grid_, r.methodCode(), r.chained);
         const PriceChain chain = ZOREngine(context()).BuildPriceChain(r);
         if (chain.state == ChainState::NoPriceData) {
             setStatus(CalcMessage::noPriceData());
-            showNoPriceData();
+            noPriceData = true;
         } else if (chain.isEmpty()) {
-            setStatus(QStringLiteral("No data is available for preview"));
+            setStatus(kNoPreviewData);
         } else {
-            EngineHost& host = context().hostOrSilent();
-            dataSet_ = whileYielding(host, [&] {
+            QList<QVariantList> rows = whileYielding(host, [&] {
                 return BuildPreviewDataSet(chain, r.baseMonth, r.prevMonth, r.currMonth, r.chained);
             });
-            PacedYield pace(host);
-            // The rows are read beside while the load turns the event loop: they stay
-            // whole even if a change to the database clears the window's set meanwhile.
-            const QList<QVariantList> loaded = dataSet_;
-            LoadPreviewGrid(*grid_, loaded, [&pace] { pace(); });
-            setStatus(QStringLiteral("Total ") + QString::number(chain.size()) + QStringLiteral(" records loaded. "));
-            openExcel_->hide();
-            host.setCancel(false);
+            if (!progress.closed()) {
+                progress.setText(kLoadingGrid);
+                dataSet_ = std::move(rows);
+                PacedYield pace(host);
+                // The rows are read beside while the load turns the event loop: they stay
+                // whole even if a change to the database clears the window's set meanwhile.
+                const QList<QVariantList> loaded = dataSet_;
+                LoadPreviewGrid(*grid_, loaded, [&pace] { pace(); });
+            }
+            if (progress.closed()) {
+                clearPreview();
+                setStatus(kNoPreviewData);
+            } else {
+                setStatus(QStringLiteral("Total ") + QString::number(chain.size()) +
+                          QStringLiteral(" records loaded. "));
+                openExcel_->hide();
+            }
         }
     } catch (const AppError& e) {
+        setStatus(QString());  // what the builders wrote is over
         reportError(e, QStringLiteral("cmdOK_click"));
     }
+    if (noPriceData)
+        showNoPriceData();
 }
 
 void CompileWindow::cmdCompile_Click() {
     if (isBusy())
         return;
     const BusyScope busy(*this);
+    // The builders write their progress over the status line of the preview, which a
+    // compilation leaves as it is: the line says the preview's again once the run is over.
+    const QString previewStatus = gridFrame_->title();
+    std::optional<CompilationOutcome> noData;
+    CompileRequest r = request();
     try {
+        // One window from the click to the report's grid, which stops the run when closed.
+        CommandProgress progress(context().hostOrSilent(), QStringLiteral("Compile VAD Index"),
+                                 QStringLiteral("Reading the prices, please wait..."), window());
         WaitCursor wait;
         saveMonths();
-        CompileRequest r = request();
         r.constantWeights = SettingNumber(SettingKey::ConstantWeights) == 1;
-        presentOutcome(ZOREngine(context()).RunCompilation(r), r);
+        CompilationOutcome outcome = ZOREngine(context()).RunCompilation(r);
+        setStatus(previewStatus);
+        if (outcome.noData) {
+            noData = std::move(outcome);  // told once the window is gone
+        } else {
+            progress.setText(kLoadingGrid);
+            presentOutcome(std::move(outcome), r);
+        }
     } catch (const AppError& e) {
+        setStatus(previewStatus);
         reportError(e, QStringLiteral("cmdOK_click"));
     }
+    if (noData)
+        presentOutcome(std::move(*noData), r);
 }
 
 void CompileWindow::showNoPriceData() {
@@ -355,15 +398,14 @@ void CompileWindow::clearPreview() {
 }
 
 void CompileWindow::presentOutcome(CompilationOutcome outcome, const CompileRequest& r) {
-    if (outcome.noPriceData) {
-        showNoPriceData();
-        return;
-    }
     if (outcome.noData) {
         const QString text = QStringLiteral("No data is available for compilation");
         setStatus(text);
-        // The status frame may be hidden: tell the user too.
-        UserPrompts::inform(text);
+        // The status frame may be hidden: tell the user too, by region in the builder's words.
+        if (outcome.noPriceData)
+            showNoPriceData();
+        else
+            UserPrompts::inform(text);
         return;
     }
     auto* report = new CompileReportWindow(context());

@@ -4,6 +4,7 @@
 #include "engine/store/query_result.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
+#include "platform/core/free_memory.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/after_event.h"
 #include "shell/setting_keys.h"
@@ -278,7 +279,12 @@ void TimeSeriesReportWindow::cmdPreview_Click() {
         reportError(e, QStringLiteral("cmdPreview_Click"));
         return;
     }
-    if (build.end == TimeSeriesEnd::NoData)
+    const bool noData = build.end == TimeSeriesEnd::NoData;
+    // The table's rows went into the grid; their memory, made on the reading thread, goes
+    // back to the system, or each Preview would leave the process the larger by a table.
+    build = {};
+    GiveBackFreedMemory();
+    if (noData)
         showFailure();
 }
 

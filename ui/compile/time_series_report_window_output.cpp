@@ -98,12 +98,6 @@ void TimeSeriesReportWindow::exportWorkbook() {
         UserPrompts::inform(NoReport);
         return;
     }
-    if (grid_->cols() > 26) {
-        UserPrompts::inform(QStringLiteral("A workbook takes at most 26 columns, and this report has %1. "
-                                           "Please show fewer months or fewer descriptive columns.")
-                                .arg(grid_->cols()));
-        return;
-    }
     try {
         WaitCursor wait;
         const BusyScope busy(*this);  // the window stays while the workbook is written

@@ -13,6 +13,7 @@
 #include "ui/outlets/outlet_delete_question.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/shared/letter_labels.h"
+#include "ui/shared/progress_window.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -84,6 +85,12 @@ void OutletSearchWindow::resetGrid() {
 
 void OutletSearchWindow::search() {
     const BusyScope busy(*this);
+    // Every outlet of a national register takes seconds: one progress window from the
+    // start to the filled grid, whose closing stops the read.
+    std::optional<CommandProgress> progress;
+    if (chosenOption() == O::Listall)
+        progress.emplace(context().hostOrSilent(), QStringLiteral("List All Outlets"),
+                         QStringLiteral("Reading the outlets, please wait..."), window());
     const WaitCursor wait;
     resetGrid();
     std::optional<QueryResult> found = searchFrame_->find(context());
@@ -100,6 +107,8 @@ void OutletSearchWindow::search() {
         gridFrame_->setTitle(QStringLiteral("No record has been found."));
         return;
     }
+    if (progress)
+        progress->setText(QStringLiteral("Loading the rows into the grid, please wait..."));
     {
         const UpdatesPaused paused(*grid_);
         FillOutletList(*grid_, outlets, searchFrame_->lastColumn(), kLook);

@@ -179,6 +179,11 @@ void ChildWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ChildWindow::reportError(const AppError& error, const QString& procedure) const {
+    // The user stopped it: no fault, and no handler to name.
+    if (error.number() == ErrorNumber::Cancelled) {
+        UserPrompts::show({QMessageBox::Information, {}, error.description()});
+        return;
+    }
     reportError(error.number(), procedure, error.description());
 }
 

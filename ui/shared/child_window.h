@@ -146,7 +146,8 @@ protected:
     // neither maximised nor minimised every resize gives it the standard size again.
     void holdStandardSize();
 
-    // The error reporter's box and log line, with the source "<procedure>, <form name>".
+    // The error reporter's box and log line, with the source "<procedure>, <form name>";
+    // an operation the user stopped (ErrorNumber::Cancelled) is told in an information box.
     void reportError(const AppError& error, const QString& procedure) const;
     void reportError(int number, const QString& procedure, const QString& description) const;
 

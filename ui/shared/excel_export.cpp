@@ -101,8 +101,10 @@ TableRows HeldRows(const QList<QVariantList>& rows) {
 void WriteTableWorkbook(const QString& path, const TableRows& rows, const QString& sheetName,
                         const QStringList& headers) {
     const int n = int(headers.size()) - 1;
-    if (n < 1 || n > 26)
-        Fail(QStringLiteral("The header list must hold 1 to 26 headers."), ErrorNumber::InvalidArgument);
+    if (n < 1 || n > LXW_COL_MAX)
+        Fail(QStringLiteral("The header list must hold 1 to %1 headers, one for each column of a workbook's sheet.")
+                 .arg(LXW_COL_MAX),
+             ErrorNumber::InvalidArgument);
     const QString name = sheetName.isEmpty() ? QStringLiteral("VAD Data") : sheetName;
 
     // Row by row: a national table's cells never gather in memory.
@@ -135,7 +137,9 @@ void WriteTableWorkbook(const QString& path, const TableRows& rows, const QStrin
     }
 
     // The name covers row 2 to the last table row, over the written columns.
-    const QString lastCol = QString(QChar('A' + n - 1));
+    char lastColName[LXW_MAX_COL_NAME_LENGTH];
+    lxw_col_to_name(lastColName, lxw_col_t(n - 1), 0);
+    const QString lastCol = QString::fromLatin1(lastColName);
     const QString range = QStringLiteral("=%1!$A$2:$%2$%3").arg(QuotedSheetName(name), lastCol).arg(rows.count + 1);
     workbook_define_name(book, (QuotedSheetName(name) + QStringLiteral("!Data")).toUtf8().constData(),
                          range.toUtf8().constData());

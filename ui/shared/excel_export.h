@@ -18,8 +18,8 @@ struct TableRows {
 };
 
 // Writes a table as a new workbook in the program's temporary folder and returns its
-// path. headers: header i (from 1) heads column i and its count n (1 to 26) is the
-// number of columns written; position 0 is not written. The first sheet is named
+// path. headers: header i (from 1) heads column i and its count n (1 to the 16,384
+// columns of a sheet) is the number of columns written; position 0 is not written. The first sheet is named
 // sheetName ("VAD Data" when empty) and carries the sheet-level name "Data" over the
 // written values. Throws AppError when the table cannot be written; no file is left then.
 // A long write shows its progress through host, and closing that window stops it: the

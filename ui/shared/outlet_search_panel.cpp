@@ -152,6 +152,10 @@ std::optional<QueryResult> OutletSearchPanel::find(EngineContext& context) const
         return std::nullopt;
     }
     const int type = row.searchType ? row.searchType : lastColumn().searchType;
+    // Every outlet of a national register takes a while: read beside the event loop, it
+    // stops when the progress window of the command is closed.
+    if (type == OutletSearch::All)
+        return EnginePart<OutletSearch>(context).everyOutletBeside();
     return EnginePart<OutletSearch>(context).GetEst(type, key);
 }
 

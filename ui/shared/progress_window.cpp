@@ -170,6 +170,8 @@ public:
             host_.setCancel(false);
     }
 
+    ProgressWindow* window() const { return window_.data(); }
+
 private:
     bool live() const { return window_ && window_->isVisible(); }
 
@@ -177,9 +179,89 @@ private:
     QPointer<ProgressWindow> window_;
 };
 
+// The command's window, which the steps' displays show in.
+QPointer<ProgressWindow>& commandWindow() {
+    static QPointer<ProgressWindow> window;
+    return window;
+}
+
+CommandProgress*& currentCommand() {
+    static CommandProgress* command = nullptr;
+    return command;
+}
+
+// A step's display in the command's window: the window stays when the step ends. Once
+// the user has closed it, each update tells the step to stop again, whatever it cleared.
+class StepProgress : public ProgressSink {
+public:
+    StepProgress(EngineHost& host, const QString& caption, const QString& text) : host_(host) {
+        if (!live()) {
+            host_.setCancel(true);
+            return;
+        }
+        window()->setWindowTitle(caption.isEmpty() ? window()->windowTitle() : caption);
+        if (!text.isEmpty())
+            window()->setText(text);
+    }
+    void setText(const QString& text) override {
+        if (live())
+            window()->setText(text);
+        else
+            host_.setCancel(true);
+    }
+    void setRange(int minimum, int maximum) override {
+        if (live())
+            window()->setRange(minimum, maximum);
+        else
+            host_.setCancel(true);
+    }
+    void setValue(int value) override {
+        if (live())
+            window()->setValue(value);
+        else
+            host_.setCancel(true);
+    }
+
+private:
+    static ProgressWindow* window() { return commandWindow().data(); }
+    static bool live() { return window() && window()->isVisible(); }
+
+    EngineHost& host_;
+};
+
 }  // namespace
 
 std::unique_ptr<ProgressSink> OpenProgressWindow(EngineHost& host, const QString& caption, const QString& text,
                                                  QWidget* parent) {
+    if (currentCommand())
+        return std::make_unique<StepProgress>(host, caption, text);
     return std::make_unique<WindowProgress>(host, caption, text, parent);
 }
+
+CommandProgress::CommandProgress(EngineHost& host, const QString& caption, const QString& text, QWidget* parent)
+    : host_(host), outer_(currentCommand()) {
+    if (outer_) {
+        own_ = std::make_unique<StepProgress>(host, caption, text);
+    } else {
+        auto window = std::make_unique<WindowProgress>(host, caption, text, parent);
+        commandWindow() = window->window();
+        own_ = std::move(window);
+    }
+    currentCommand() = this;
+}
+
+CommandProgress::~CommandProgress() {
+    currentCommand() = outer_;
+    if (outer_)
+        return;
+    own_.reset();
+    commandWindow() = nullptr;
+    host_.setCancel(false);  // the stop, if any, was this command's
+}
+
+void CommandProgress::setText(const QString& text) {
+    if (!closed())  // a closed window is not loaded again: the stop stands
+        own_->setText(text);
+}
+
+bool CommandProgress::closed() const { return !commandWindow() || !commandWindow()->isVisible(); }

@@ -46,6 +46,32 @@ private:
     QElapsedTimer lastPaint_;  // since the bar was last drawn
 };
 
-// A progress display in its own window for the engine, closed when the sink goes.
+// A progress display in its own window for the engine, closed when the sink goes. While
+// a CommandProgress stands, the display is that command's window instead.
 std::unique_ptr<ProgressSink> OpenProgressWindow(EngineHost& host, const QString& caption, const QString& text,
                                                  QWidget* parent = nullptr);
+
+// The one progress window of a command made of several long steps (a compile's read,
+// build, calculation, save and report grid): shown from the click, it stands until the
+// command ends, and every progress display a step opens meanwhile shows in it (its
+// caption, text and bar), so that the user has one window to watch and to close, with
+// no stretch where nothing can be closed. Closing it stops the command as closing a
+// step's window would: once closed, every later step sees the cancel flag set. The flag
+// is cleared when the command ends. Within another command's, it is that one's window.
+class CommandProgress {
+public:
+    CommandProgress(EngineHost& host, const QString& caption, const QString& text, QWidget* parent = nullptr);
+    ~CommandProgress();
+    CommandProgress(const CommandProgress&) = delete;
+    CommandProgress& operator=(const CommandProgress&) = delete;
+
+    // The text line of a step that opens no display of its own (a grid's load).
+    void setText(const QString& text);
+    // True once the user has closed the window.
+    bool closed() const;
+
+private:
+    EngineHost& host_;
+    CommandProgress* outer_;  // the command this one runs in, or null
+    std::unique_ptr<ProgressSink> own_;
+};

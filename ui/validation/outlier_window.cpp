@@ -11,6 +11,7 @@
 #include "ui/shared/help_files.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
+#include "ui/shared/progress_window.h"
 #include "ui/shared/text_color.h"
 #include "ui/validation/validation_looks.h"
 
@@ -189,17 +190,36 @@ void OutlierWindow::cmdCalculate_Click() {
 }
 
 // The detection runs beside the event loop, so the windows paint meanwhile; this window
-// is busy until it ends (its commands wait, it stays open).
+// is busy until it ends (its commands wait, it stays open). One progress window stands
+// from the start to the filled grids: closed during the detection, nothing is shown, and
+// a window that never showed a detection closes.
 void OutlierWindow::detect(const std::function<std::optional<OutlierRun>()>& run) {
     if (isBusy())
         return;
     std::optional<OutlierRun> detected;
+    bool stopped = false;
     {
-        const BusyScope busy(*this);
-        detected = whileYielding(context().hostOrSilent(), run);
+        CommandProgress progress(context().hostOrSilent(), QStringLiteral("Detection of Outliers"),
+                                 QStringLiteral("Detecting the outliers, please wait..."), window());
+        {
+            const BusyScope busy(*this);
+            detected = whileYielding(context().hostOrSilent(), run);
+        }
+        stopped = progress.closed();
+        if (detected && !stopped && detected->outcome == OutlierOutcome::Detected) {
+            progress.setText(QStringLiteral("Loading the rows into the grid, please wait..."));
+            showRun(*detected);
+            shown_ = true;
+            return;
+        }
+    }
+    if (stopped) {
+        if (!shown_)
+            closeWindow();
+        return;
     }
     if (detected)
-        showRun(*detected);
+        showRun(*detected);  // its message, once the progress window is gone
 }
 
 void OutlierWindow::showRun(const OutlierRun& run) {

@@ -77,4 +77,5 @@ private:
     FlexGrid* results_;       // "fg"
     QPushButton* calculate_;
     OutlierSession session_;
+    bool shown_ = false;  // a detection has filled the grids
 };

@@ -14,6 +14,16 @@ protected:
         addOutlet(estSN, QStringLiteral("O-%1").arg(estSN), 5);
         addEstWeight(estSN, Jan2000, adjusted, adjusted);
     }
+    // Outlets 1 (reporting) and 2 (not) of group 1 in area X, weights 10 and 30 adjusted
+    // to 1 each; outlet 1's products P1 and P2 of shares 0.6 and 0.4.
+    void twoOutletsOfOneGroup() {
+        addGroupOutlet(1, "X", 1, 5);
+        addGroupOutlet(2, "X", 1, 3);
+        addEstWeight(1, Jan2000, 10.0, 1.0);
+        addEstWeight(2, Jan2000, 30.0, 1.0);
+        row(1, "P1", 1, 0.6);
+        row(1, "P2", 1, 0.4);
+    }
     void row(int estSN, const QString& code, const QVariant& weight, const QVariant& share) {
         addProd(estSN, code, !code.back().isLower());
         addProdWeight(estSN, code, Jan2000, weight, share);
@@ -146,30 +156,36 @@ TEST_P(ProductImputationTest, AFailedWriteStopsWithItsMessageAndChangesNothing) 
     EXPECT_TRUE(screens.messages.isEmpty());
 }
 
-// The global command: when the outlet weight imputation ends with an error, the product
-// imputation still runs but does not claim success.
-TEST_P(ProductImputationTest, GlobalCommandAfterAFailedOutletImputation) {
+// The global command is one: when its outlet weight imputation fails, the product
+// weights are not derived from the old adjusted weights either.
+TEST_P(ProductImputationTest, GlobalCommandAfterAFailedOutletImputationChangesNothing) {
     outlet(1, 1000);
     row(1, "P1", 1, 0.6);
     row(1, "P2", 1, 0.4);
     exec("ALTER TABLE tblEst RENAME COLUMN Fax TO FaxNumber");  // the outlet list cannot be read
     const WeightRunOutcome outcome = globalImputeProductWeights(ctx);
-    EXPECT_EQ(outcome.end, WeightRunEnd::Completed);
+    EXPECT_EQ(outcome.end, WeightRunEnd::Failed);
     ASSERT_EQ(screens.errors.size(), 1);
     EXPECT_EQ(screens.errors[0].source(), "ImputeAllEstWeights, modZORVMain");
-    expectRow(1, "P1", 600, 0.5);
-    ASSERT_EQ(screens.messages.size(), 1);
-    EXPECT_FALSE(screens.messages[0].contains("successful"));
-    EXPECT_TRUE(screens.messages[0].startsWith("The outlet weight imputation ended with an error"));
+    expectRow(1, "P1", 1, 0.6);
+    expectRow(1, "P2", 1, 0.4);
+    EXPECT_TRUE(screens.messages.isEmpty());
+}
+
+// A product weight that cannot be written takes back the adjusted outlet weights the
+// same command wrote before it.
+TEST_P(ProductImputationTest, GlobalCommandWithAFailedProductWriteKeepsTheOutletWeights) {
+    twoOutletsOfOneGroup();
+    failWritesOf("P2");
+    EXPECT_EQ(globalImputeProductWeights(ctx).end, WeightRunEnd::Stopped);
+    EXPECT_EQ(screens.criticals, QStringList{"Saving Product Weights Error"});
+    expectRow(1, "P1", 1, 0.6);
+    EXPECT_EQ(scalar("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 1").toDouble(), 1.0);
+    EXPECT_EQ(scalar("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 2").toDouble(), 1.0);
 }
 
 TEST_P(ProductImputationTest, GlobalCommandImputesOutletsThenProducts) {
-    addGroupOutlet(1, "X", 1, 5);
-    addGroupOutlet(2, "X", 1, 3);
-    addEstWeight(1, Jan2000, 10.0, 1.0);
-    addEstWeight(2, Jan2000, 30.0, 1.0);
-    row(1, "P1", 1, 0.6);
-    row(1, "P2", 1, 0.4);
+    twoOutletsOfOneGroup();
     row(2, "P1", 1, 1.0);
     EXPECT_EQ(globalImputeProductWeights(ctx).end, WeightRunEnd::Completed);
     // Outlet 1 carries the group: 10 / 10 x 40 = 40, divided 0.6 : 0.4.

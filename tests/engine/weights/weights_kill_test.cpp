@@ -71,6 +71,15 @@ TEST_P(WeightsKillTest, TheImputationOfProductWeights) {
     KillHarness(ctx).expectAllOrNothing(run("impute-product-weights", Jan2000));
 }
 
+// "Global Impute Product Weights" writes the adjusted outlet weights, then the product
+// weights derived from them: killed between (or in) its steps, both tables are as before.
+TEST_P(WeightsKillTest, TheGlobalImputationOfOutletAndProductWeights) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    arrangeRegister();
+    KillHarness(ctx).expectAllOrNothing(run("global-impute-weights", Jan2000));
+}
+
 VAD_BOTH_KINDS(WeightsKillTest);
 
 }  // namespace

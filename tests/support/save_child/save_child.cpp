@@ -14,6 +14,7 @@
 //   redistribute-item-weights                  the global distribution of item weights
 //   impute-outlet-weights                      the adjusted outlet weights of every area
 //   impute-product-weights                     the product and variety weights of every outlet
+//   global-impute-weights                      both, as the Utilities menu's command runs them
 //   save-prices <tab-separated sheet>          prices as a window saves them: one line each of
 //                                              code, outlet, yyyy-MM-dd date, price, flag
 // --wait: after READY, waits for a line on the standard input before the command.
@@ -178,6 +179,8 @@ int run(QStringList args) {
             OutletWeightImputation(ctx).ImputeAllEstWeights();
         } else if (command == QLatin1String("impute-product-weights") && args.isEmpty()) {
             ProductWeightImputation(ctx).ImputeAllProdWeights();
+        } else if (command == QLatin1String("global-impute-weights") && args.isEmpty()) {
+            globalImputeProductWeights(ctx);
         } else if (command == QLatin1String("save-prices") && args.size() == 1) {
             engine.SavePrices(readPrices(args.at(0)));
         } else {

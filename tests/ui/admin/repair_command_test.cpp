@@ -21,6 +21,10 @@ TEST(RepairWeightDate, FromTheSetting) {
     EXPECT_EQ(RepairCommand::weightDateFromSetting(QString()), QDate(1990, 1, 1));
     EXPECT_EQ(RepairCommand::weightDateFromSetting(QStringLiteral("1/1/2000")), QDate(2000, 1, 1));
     EXPECT_EQ(RepairCommand::weightDateFromSetting(QStringLiteral("12/25/2001")), QDate(2001, 12, 25));
+    // The configuration's Apply keeps a month.
+    EXPECT_EQ(RepairCommand::weightDateFromSetting(QStringLiteral("6/2002")), QDate(2002, 6, 1));
+    EXPECT_EQ(RepairCommand::weightDateFromSetting(QStringLiteral("06/2002")), QDate(2002, 6, 1));
+    EXPECT_EQ(RepairCommand::weightDateFromSetting(QStringLiteral("2002-06-15")), QDate(2002, 6, 15));
     EXPECT_FALSE(RepairCommand::weightDateFromSetting(QStringLiteral("soon")).isValid());
 }
 

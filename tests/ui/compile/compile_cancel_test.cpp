@@ -54,8 +54,10 @@ TEST_P(CompileCancelTest, EscapeWhileTheReportIsSavedKeepsTheStoredSet) {
 
     ASSERT_TRUE(compileCancellingIn(QStringLiteral("Saving VAD Indices"), 1));
     EXPECT_TRUE(reports.isEmpty());
+    // Told as what it is: the user's stop, not an error of some handler.
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].text.contains(CalcMessage::saveCancelled())) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].text, CalcMessage::saveCancelled());
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
     EXPECT_EQ(storedReport(), report);
     EXPECT_FALSE(window->isBusy());
     EXPECT_FALSE(screenHost.cancelRequested());
@@ -95,7 +97,9 @@ TEST_P(CompileCancelTest, EscapeWhileThePricesAreReadKeepsTheStoredSet) {
 
     ASSERT_TRUE(compileCancellingIn(QStringLiteral("Compile VAD Index by Outlet"), 1));
     EXPECT_TRUE(reports.isEmpty());
-    EXPECT_FALSE(boxes.isEmpty());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, CalcMessage::cancelled());
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
     EXPECT_EQ(storedReport(), report);
     EXPECT_FALSE(window->isBusy());
 }

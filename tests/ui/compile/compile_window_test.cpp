@@ -7,6 +7,7 @@
 #include "ui/compile/compile_report_window.h"
 #include "ui/compile/compile_window.h"
 #include "ui/shared/excel_export.h"
+#include "ui/shared/progress_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -164,6 +165,108 @@ TEST_P(CompileWindowTest, NoDataForTheMonthsIsShownToTheUser) {
     EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("No data is available for compilation")))
         << boxes.last().text.toStdString();
     EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), QStringLiteral("No data is available for compilation"));
+}
+
+// Months without any price, compiled by each method, in one step and in two: the user
+// hears that there is no data, and nothing is stored.
+TEST_P(CompileWindowTest, MonthsWithoutPricesHaveNoDataForCompilation) {
+    settings.write(QStringLiteral("DefaultBaseDate"), QStringLiteral("01/2010"));
+    settings.write(QStringLiteral("DefaultCurrDate"), QStringLiteral("03/2010"));
+    openCompile();
+    const int storedBefore = count(QStringLiteral("tblReport"));
+    const QString noData = QStringLiteral("No data is available for compilation");
+    for (const char* method : {"optOutlet", "optProd", "optLoc"})
+        for (const bool twoSteps : {false, true}) {
+            SCOPED_TRACE(std::string(method) + (twoSteps ? ", two steps" : ", one step"));
+            auto* tick = child<QCheckBox>(window, QStringLiteral("chkRecursive"));
+            if (tick->isChecked() != twoSteps)
+                QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(8, tick->height() / 2));
+            ASSERT_EQ(tick->isChecked(), twoSteps);
+            auto* option = child<QRadioButton>(window, QString::fromLatin1(method));
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+            ASSERT_TRUE(option->isChecked());
+            boxes.clear();
+            auto* compileButton = child<QPushButton>(window, QStringLiteral("cmdCompile"));
+            QTest::mouseClick(compileButton, Qt::LeftButton, {}, compileButton->rect().center());
+            EXPECT_TRUE(reports.isEmpty());
+            const QStringList texts = program.texts();
+            // By region the builder's own box says it; the status line says no data too.
+            const QStringList expected =
+                QLatin1String(method) == QLatin1String("optLoc")
+                    ? QStringList{QStringLiteral("Price data is not ready for the compiling period")}
+                    : QStringList{noData};
+            EXPECT_EQ(texts, expected);
+            EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), noData);
+            EXPECT_EQ(count(QStringLiteral("tblReport")), storedBefore);
+            EXPECT_FALSE(window->isBusy());
+        }
+}
+
+// The status line and the two buttons of the preview follow the last run: a compile
+// leaves the preview's line (not what its builder wrote), a preview that fails leaves
+// nothing to download over its empty grid.
+TEST_P(CompileWindowTest, TheStatusLineAndButtonsFollowTheLastRun) {
+    openCompile();
+    auto clickOn = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    auto* byProduct = child<QRadioButton>(window, QStringLiteral("optProd"));
+    QTest::mouseClick(byProduct, Qt::LeftButton, {}, QPoint(8, byProduct->height() / 2));
+    clickOn(child<QPushButton>(window, QStringLiteral("cmdOK")));
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    auto* status = child<QGroupBox>(window, "Frame3");
+    const QString loaded = QStringLiteral("Total %1 records loaded. ").arg(window->OutPutDataSet().size() - 1);
+    EXPECT_EQ(status->title(), loaded);
+    EXPECT_TRUE(screenHost.captions.contains(QStringLiteral("Rebuilding the array, please wait...")));
+
+    screenHost.captions.clear();
+    clickOn(child<QPushButton>(window, QStringLiteral("cmdCompile")));
+    ASSERT_EQ(reports.size(), 1) << boxes.value(0).text.toStdString();
+    EXPECT_TRUE(screenHost.captions.contains(QStringLiteral("Rebuilding the array, please wait...")));
+    EXPECT_EQ(status->title(), loaded);
+    EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("cmdValidate"))->isEnabled());
+
+    // A base month after the previous month: the next preview fails.
+    TypeMonth(*child<QDateEdit>(window, "DTPicker1"), MonthStart::SelectAll, QStringLiteral("122002"));
+    ASSERT_EQ(Month(child<QDateEdit>(window, "DTPicker1")), QStringLiteral("12/2002"));
+    clickOn(child<QPushButton>(window, QStringLiteral("cmdOK")));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("must not come after"))) << boxes[0].text.toStdString();
+    EXPECT_EQ(child<FlexGrid>(window, "fg")->rows(), 1);  // the headings only
+    EXPECT_TRUE(window->OutPutDataSet().isEmpty());
+    EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdValidate"))->isEnabled());
+    EXPECT_TRUE(status->title().isEmpty()) << status->title().toStdString();
+}
+
+// From the click to the result, one progress window stands: showing at the first turn of
+// the event loop and at every one after, the same window all through (the read, the
+// builds, the calculations, the saves and the grid), and gone at the end.
+TEST_P(CompileWindowTest, OneProgressWindowStandsFromTheClickToTheResult) {
+    openCompile();
+    child<QDateEdit>(window, "DTPicker1")->setDate(QDate(2002, 7, 1));  // base = previous month
+    struct Case {
+        const char* method;
+        bool twoSteps;
+        const char* button;
+    };
+    for (const Case& c : {Case{"optOutlet", false, "cmdOK"}, Case{"optOutlet", false, "cmdCompile"},
+                          Case{"optProd", true, "cmdCompile"}, Case{"optLoc", false, "cmdCompile"}}) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.button + (c.twoSteps ? ", two steps" : ""));
+        child<QRadioButton>(window, QString::fromLatin1(c.method))->setChecked(true);
+        child<QCheckBox>(window, QStringLiteral("chkRecursive"))->setChecked(c.twoSteps);
+        QList<ProgressWindow*> seen;
+        screenHost.onYield = [&seen](int) { seen << ShowingProgressWindow(); };
+        boxes.clear();
+        auto* button = child<QPushButton>(window, QString::fromLatin1(c.button));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        screenHost.onYield = nullptr;
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_NE(seen[0], nullptr);
+        EXPECT_EQ(seen.count(seen[0]), seen.size());
+        EXPECT_EQ(ShowingProgressWindow(), nullptr);
+    }
+    EXPECT_EQ(reports.size(), 3);
 }
 
 TEST_P(CompileWindowTest, ClosingTheProgressWindowCancelsTheCompilation) {

@@ -1,5 +1,6 @@
 #include "tests/ui/compile/time_series_fixture.h"
 
+#include <QDateTime>
 #include <QList>
 #include <cmath>
 
@@ -70,4 +71,27 @@ void TimeSeriesDb::storeRegionCompilations() {
     otherFormula.method = 3;
     otherFormula.formula = 2;
     store(otherFormula);
+}
+
+void TimeSeriesDb::storeManyCompilations(int outlets, int codes) {
+    exec(QStringLiteral("CREATE TEMPORARY TABLE gen_outlet (n INTEGER)"));
+    exec(QStringLiteral("CREATE TEMPORARY TABLE gen_code (k INTEGER)"));
+    exec(QStringLiteral("CREATE TEMPORARY TABLE gen_month (d DATE)"));
+    for (int n = 1; n <= outlets; ++n)
+        exec(QStringLiteral("INSERT INTO gen_outlet (n) VALUES (?)"), {n});
+    for (int k = 1; k <= codes; ++k)
+        exec(QStringLiteral("INSERT INTO gen_code (k) VALUES (?)"), {k});
+    for (int m = 1; m <= 12; ++m)
+        exec(QStringLiteral("INSERT INTO gen_month (d) VALUES (?)"), {QDate(2002, m, 1)});
+    exec(QStringLiteral("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, ISIC, Digit, [Code], "
+                        "[Description], Report_Date, Report_By, Computer_Name, Curr_Date, Prev_Date, Base_Date, "
+                        "STPR, DIZ, UpdateWeight, STPR_Flag, UpdateWeight_Flag, PPI_Flag) "
+                        "SELECT o.n, 3, 5, 'R' || CAST(o.n % 7 AS VARCHAR(8)), 8, 'C' || CAST(c.k AS VARCHAR(8)), "
+                        "'Variety ' || CAST(c.k AS VARCHAR(8)), ?, 'tester', 'testbox', m.d, m.d, ?, "
+                        "1000 + c.k, 100 + o.n % 13, 2000 + c.k, 'Actual', 'Actual', "
+                        "CASE WHEN (o.n + c.k) % 5 = 0 THEN 'Imputed' ELSE 'Actual' END "
+                        "FROM gen_outlet o CROSS JOIN gen_code c CROSS JOIN gen_month m"),
+         {QDateTime(QDate(2002, 12, 31), QTime(10, 0)), QDate(2002, 1, 1)});
+    for (const char* table : {"gen_outlet", "gen_code", "gen_month"})
+        exec(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table)));
 }

@@ -37,4 +37,8 @@ protected:
     // short-term relative of North's 01 in August. North's product has no row in August.
     // Rows of another method and another formula lie beside them.
     void storeRegionCompilations();
+    // Compilations by region ("Jevons:Laspeyres") of the twelve months of 2002, each of
+    // outlets x codes variety rows (outlet n in area "R<n % 7>", code "C<k>"), made in
+    // the database from a few rows.
+    void storeManyCompilations(int outlets, int codes);
 };

@@ -1,3 +1,4 @@
+#include "platform/core/free_memory.h"
 #include "platform/core/identity.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
@@ -5,6 +6,7 @@
 #include "shell/first_run_settings.h"
 #include "shell/temp_files.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/printed_rows.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/screen/controls.h"
@@ -17,13 +19,16 @@
 #include "ui/shared/excel_export.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPrintDialog>
@@ -36,6 +41,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -437,23 +444,83 @@ TEST_P(TimeSeriesWindow, TheWorkbookHoldsWhatTheGridShowsAfterAColumnWasDragged)
     EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(workbook));
 }
 
-TEST_P(TimeSeriesWindow, AWorkbookTakesAtMostTwentySixColumns) {
+// Twenty-four months and the four descriptive columns: 29 columns, all in the workbook.
+TEST_P(TimeSeriesWindow, AWorkbookTakesEveryColumnOfTheReport) {
     storeRegionCompilations();
     open();
-    preview(21);  // ID, four descriptive columns and 21 months
-    ASSERT_EQ(grid()->cols(), 26);
-    window->cmdExport_Click();
+    QApplication::setActiveWindow(window);
+    auto* periods = child<QComboBox>(window, "cmbPeriod");
+    QTest::mouseClick(periods->lineEdit(), Qt::LeftButton, {}, periods->lineEdit()->rect().center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("24"));
+    auto* previewButton = child<QPushButton>(window, "cmdPreview");
+    QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
+    ASSERT_EQ(grid()->cols(), 29);
+    auto* exportButton = child<QPushButton>(window, "cmdExport");
+    QTest::mouseClick(exportButton, Qt::LeftButton, {}, exportButton->rect().center());
     ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
-    EXPECT_EQ(ReadWorkbook(gExcelFile())["rows"].toArray()[0].toArray().size(), 26);
     EXPECT_TRUE(child<QToolButton>(window, "imgExcel")->isVisible());
 
-    preview(22);
-    ASSERT_EQ(grid()->cols(), 27);
-    window->cmdExport_Click();
-    EXPECT_EQ(program.texts(),
-              QStringList{QStringLiteral("A workbook takes at most 26 columns, and this report has "
-                                         "27. Please show fewer months or fewer descriptive columns.")});
-    EXPECT_FALSE(child<QToolButton>(window, "imgExcel")->isVisible());
+    const QJsonObject book = ReadWorkbook(gExcelFile());
+    const QJsonArray sheet = book["rows"].toArray();
+    ASSERT_EQ(sheet.size(), 14);
+    QJsonArray headings{"ID", "Area", "Level", "Code", "Desc"};
+    for (QDate month(2002, 6, 1); month < QDate(2004, 6, 1); month = month.addMonths(1))
+        headings << month.toString(QStringLiteral("MM/yyyy"));
+    EXPECT_EQ(sheet[0].toArray(), headings);
+    QJsonArray total{0, "All", 0, "All", "All regions", 100, 101.5, 102.25};
+    while (total.size() < 29)
+        total << QJsonValue::Null;
+    EXPECT_EQ(sheet[1].toArray(), total);
+    EXPECT_EQ(book["names"].toObject()["Data"].toString(), QStringLiteral("'VAD Time Series Report'!$A$2:$AC$14"));
+}
+
+// Each Preview builds the table anew: once the first has shown, the process's resident
+// size stays where it is, however often the user previews again. Measured in a process
+// of its own (the test run again for this test alone): one that ran other tests first
+// holds memory their windows left in its heaps, which says nothing of the Preview's.
+TEST_P(TimeSeriesWindow, FivePreviewsLeaveTheMemoryAtItsLevelAfterTheFirst) {
+#if !defined(VAD_SANITIZED)  // the sanitizer's allocator keeps what is freed: the size tells nothing there
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MapLargeBlocksApart();  // as the program does first thing
+            storeManyCompilations(400, 100);
+            open();
+            child<QComboBox>(window, "cmbPeriod")->setEditText(QStringLiteral("12"));
+            auto* previewButton = child<QPushButton>(window, "cmdPreview");
+            QList<qint64> resident{ResidentKb()};
+            for (int i = 0; i < 5; ++i) {
+                QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
+                if (grid()->rows() != 1 + 400 * 100) {
+                    std::fprintf(stderr, "preview %d shows %d rows\n", i + 1, grid()->rows());
+                    std::_Exit(1);
+                }
+                resident << ResidentKb();
+            }
+            const qint64 firstRise = resident[1] - resident[0];
+            bool level = firstRise > 0;
+            for (int i = 2; i < resident.size(); ++i)
+                level = level && resident[i] - resident[1] <= firstRise / 20;
+            std::fprintf(stderr, "resident kB before the first Preview and after each:");
+            for (const qint64 kb : resident)
+                std::fprintf(stderr, " %lld", static_cast<long long>(kb));
+            std::fprintf(stderr, "\n");
+            // The child's own database and folder go with it.
+            delete window;
+            window = nullptr;
+            TearDown();
+            dir.remove();
+            for (const char* made : {"HOME", "XDG_RUNTIME_DIR"}) {  // by the test program's main
+                const QString path = QString::fromLocal8Bit(qgetenv(made));
+                if (path.startsWith(QDir::tempPath()) &&
+                    QFileInfo(path).fileName().startsWith(QLatin1String("qt_temp-")))
+                    QDir(path).removeRecursively();
+            }
+            std::_Exit(level ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST_P(TimeSeriesWindow, TheHtmlPageHoldsTheGridsTable) {

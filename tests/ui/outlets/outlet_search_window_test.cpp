@@ -3,11 +3,13 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/support/screen/looks.h"
+#include "tests/support/screen/screen_host.h"
 #include "tests/ui/outlets/outlet_search_fixture.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/shared/letter_labels.h"
 #include "ui/shared/note_pictures.h"
 #include "ui/shared/note_source.h"
+#include "ui/shared/progress_window.h"
 #include "ui/shared/routed_window.h"
 
 #include <QApplication>
@@ -336,6 +338,39 @@ TEST_P(OutletSearchScreen, CommandsOpenTheirWindowsAndReportFailures) {
 
     click("cmdCancel");
     EXPECT_FALSE(window->isVisible());
+}
+
+// A national register takes a while to list: the progress window stands from the click
+// on "List All Outlet", the same one at every turn of the event loop, and closing it
+// stops the read with nothing listed and nothing to report.
+TEST_P(OutletSearchScreen, ListAllShowsItsProgressWindowFromTheStartAndStopsWhenClosed) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    openSearch();
+    ScreenHost screens;
+    ctx.host = &screens;
+    QList<ProgressWindow*> seen;
+    screens.onYield = [&](int turn) {
+        seen << ShowingProgressWindow();
+        if (turn == 3 && ShowingProgressWindow())
+            QTest::keyClick(ShowingProgressWindow(), Qt::Key_Escape);
+    };
+    holdReads(QStringLiteral("tblEst"));
+    click("optListall");
+    releaseReads(QStringLiteral("tblEst"));
+    ASSERT_GE(seen.size(), 3);
+    EXPECT_NE(seen[0], nullptr);
+    EXPECT_EQ(seen.mid(0, 3), QList<ProgressWindow*>(3, seen[0]));
+    EXPECT_EQ(ShowingProgressWindow(), nullptr);
+    EXPECT_TRUE(listedIds().isEmpty());
+    EXPECT_TRUE(program.boxes.isEmpty());
+    EXPECT_FALSE(screens.cancelRequested());
+
+    screens.onYield = nullptr;
+    click("cmdRefresh");  // the option stays chosen: Refresh lists again
+    EXPECT_EQ(listedIds().size(), 5);
+    EXPECT_EQ(ShowingProgressWindow(), nullptr);
+    ctx.host = nullptr;
 }
 
 // The commands on the window in front: Refresh runs the search again, Print takes the

@@ -85,9 +85,28 @@ TEST_F(ExcelExport, TwoExportsGiveTwoFiles) {
     EXPECT_TRUE(QFile::exists(second));
 }
 
+// A table wider than the alphabet: column 27 is "AA", 30 "AD".
+TEST_F(ExcelExport, WritesEveryColumnOfAWideTable) {
+    QStringList headers{QString()};
+    QList<QVariantList> rows(2);
+    for (int c = 1; c <= 30; ++c) {
+        headers << QStringLiteral("H%1").arg(c);
+        rows[0] << c;
+        rows[1] << QStringLiteral("r2c%1").arg(c);
+    }
+    const QJsonObject book = ReadWorkbook(ExportArrayToExcel(host, rows, QStringLiteral("Wide"), headers));
+    const QJsonArray read = book["rows"].toArray();
+    ASSERT_EQ(read.size(), 3);
+    ASSERT_EQ(read[0].toArray().size(), 30);
+    EXPECT_EQ(read[0].toArray()[26].toString(), QStringLiteral("H27"));
+    EXPECT_EQ(read[1].toArray()[29].toDouble(), 30.0);
+    EXPECT_EQ(read[2].toArray()[29].toString(), QStringLiteral("r2c30"));
+    EXPECT_EQ(book["names"].toObject()["Data"].toString(), QStringLiteral("'Wide'!$A$2:$AD$3"));
+}
+
 TEST_F(ExcelExport, RefusesHeaderListsItCannotWriteAndLeavesNoFile) {
     QStringList tooMany{QString()};
-    for (int i = 1; i <= 27; ++i)
+    for (int i = 1; i <= 16385; ++i)  // one more than a sheet's columns
         tooMany << QStringLiteral("H%1").arg(i);
     EXPECT_THROW(ExportArrayToExcel(host, EightFieldRows(1), QString(), tooMany), AppError);
     EXPECT_THROW(ExportArrayToExcel(host, EightFieldRows(1), QString(), {QString()}), AppError);

@@ -65,3 +65,60 @@ TEST(OpenProgressWindow, TheSinksEndClosesTheWindowWithoutCancelling) {
         EXPECT_FALSE(qobject_cast<ProgressWindow*>(w) && w->isVisible());
     EXPECT_FALSE(host.cancelRequested());
 }
+
+namespace {
+
+ProgressWindow* ShownProgressWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ProgressWindow*>(w); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+}  // namespace
+
+// A command's steps show in its one window: a step's display takes its caption and text
+// and leaves the window standing when the step ends; the command's end closes it.
+TEST(CommandProgress, TheStepsShowInTheCommandsWindow) {
+    SilentHost host;
+    {
+        CommandProgress command(host, QStringLiteral("Compile VAD Index"), QStringLiteral("Reading ..."));
+        ProgressWindow* window = ShownProgressWindow();
+        ASSERT_NE(window, nullptr);
+        {
+            auto step = OpenProgressWindow(host, QStringLiteral("Saving VAD Indices"), QStringLiteral("Saving ..."));
+            step->setRange(0, 9);
+            step->setValue(4);
+            EXPECT_EQ(ShownProgressWindow(), window);
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("Saving VAD Indices"));
+            EXPECT_EQ(window->text(), QStringLiteral("Saving ..."));
+            EXPECT_EQ(child<QProgressBar>(window, "PBar1")->value(), 4);
+        }
+        EXPECT_EQ(ShownProgressWindow(), window);
+        EXPECT_FALSE(command.closed());
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(ShownProgressWindow(), nullptr);
+    EXPECT_FALSE(host.cancelRequested());
+}
+
+// Closed by the user, the window stops every later step of the command: a step that clears
+// the flag as it opens its display finds it set again at its next update. The command's
+// end clears it.
+TEST(CommandProgress, ClosedItStopsEveryLaterStep) {
+    SilentHost host;
+    {
+        CommandProgress command(host, QStringLiteral("Preview Data"), QStringLiteral("Prepare ..."));
+        ShownProgressWindow()->close();  // by the user
+        EXPECT_TRUE(command.closed());
+        EXPECT_TRUE(host.cancelRequested());
+        auto step = OpenProgressWindow(host, QStringLiteral("Compile VAD Index by Outlet"), {});
+        host.setCancel(false);  // as a build's loop does when its display opens
+        step->setRange(0, 9);
+        EXPECT_TRUE(host.cancelRequested());
+        EXPECT_EQ(ShownProgressWindow(), nullptr);
+        command.setText(QStringLiteral("Loading ..."));
+        EXPECT_TRUE(host.cancelRequested());
+    }
+    EXPECT_FALSE(host.cancelRequested());
+}

@@ -10,6 +10,8 @@
 #include "tests/support/screen/looks.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
+#include "tests/support/screen/screen_host.h"
+#include "ui/shared/progress_window.h"
 #include "ui/validation/outlier_window.h"
 
 #include <QComboBox>
@@ -114,6 +116,25 @@ TEST_F(OutlierWindowTest, TheDeepestRowsWithTheirRelativesAndZScores) {
 }
 
 // A row without a price is not counted towards the four; a price of 0 is.
+// From the start of the detection to its filled grids, one progress window stands: the
+// same one at every turn of the event loop, gone when the grids are full.
+TEST_F(OutlierWindowTest, OneProgressWindowStandsFromTheStartToTheGrids) {
+    ScreenHost screens;
+    ctx.host = &screens;
+    QList<ProgressWindow*> seen;
+    screens.onYield = [&seen](int) { seen << ShowingProgressWindow(); };
+    QList<double> stpr;
+    for (int i = 0; i < 40000; ++i)  // the grid loads in parts, turning the event loop between them
+        stpr << 90 + i % 20;
+    OutlierWindow* w = open(relatives(stpr));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_NE(seen[0], nullptr);
+    EXPECT_EQ(seen, QList<ProgressWindow*>(seen.size(), seen[0]));
+    EXPECT_EQ(ShowingProgressWindow(), nullptr);
+    EXPECT_EQ(results(w)->rows(), 1 + 40000);
+    ctx.host = nullptr;
+}
+
 TEST_F(OutlierWindowTest, TooFewRowsWithBothPricesCloseTheWindow) {
     auto set = [](double lastPrev) {
         return preview({chainRow("A", 8, "1a", 100, 110), chainRow("B", 8, "2a", 100, 120),

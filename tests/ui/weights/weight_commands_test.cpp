@@ -49,13 +49,14 @@ TEST_P(WeightCommandsTest, DistributeThenImputeFromTheMenu) {
     EXPECT_TRUE(program.texts().isEmpty());
 }
 
-// An error that ends the outlet imputation is reported, and the product imputation that
-// follows does not claim success.
+// A write of the outlet imputation that fails is reported and ends the command: it does
+// not claim success, and no product weight is derived from the old outlet weights.
 TEST_P(WeightCommandsTest, AFailedOutletImputationIsReportedAndNotCalledASuccess) {
+    const QStringList before = rowTexts("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY 1, 2");
     failOn("tblEstWeight", "UPDATE");
     Commands::run(CommandId::GlobalImputeWeights);
-    ASSERT_GE(screens.messages.size(), 2);
-    EXPECT_EQ(std::count(screens.messages.begin(), screens.messages.end(), "Global calculation is successful! "), 0);
+    EXPECT_EQ(screens.messages, QStringList{"Saving Adjusted Weights error. "});
+    EXPECT_EQ(rowTexts("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY 1, 2"), before);
 }
 
 // A new user's road: the upload template for the example areas, weights typed, the
