@@ -134,6 +134,7 @@ TEST_P(OutletSearchScreen, ASearchThatFindsNothingLeavesNoRowsOnTheScreen) {
         {"key words NOPE, Enter",
          [&] {
              type("txtKeyword", QStringLiteral("NOPE"));
+             ASSERT_NE(QApplication::focusWidget(), nullptr);
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
          }},
         {"the letters I - J",
@@ -146,6 +147,9 @@ TEST_P(OutletSearchScreen, ASearchThatFindsNothingLeavesNoRowsOnTheScreen) {
         SCOPED_TRACE(s.what);
         click("optListall");
         ASSERT_EQ(listedIds().size(), 5);
+        // List All's progress window took the front; the desktop gives it back once it closed.
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(window);
         const QImage listed = OnScreen(*listFrame);
         ASSERT_TRUE(listed == AsPainted(*listFrame));
         s.search();
