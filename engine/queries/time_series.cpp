@@ -2,10 +2,7 @@
 
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
-#include "engine/store/native_sql.h"
-#include "engine/store/stepped_work.h"
-
-#include <memory>
+#include "engine/store/side_connection.h"
 
 QList<QDate> TimeSeriesQueries::getTSRDates() const {
     return guarded("getTRRDates", [&] {
@@ -49,10 +46,8 @@ QueryResult TimeSeriesQueries::GetTSR(const QList<QDate>& arrDates, int compileM
             QStringLiteral(" ORDER BY tblReport.ISIC, tblReport.[Code], tblReport.Curr_Date"), arrDates, compileMethod,
             ImputeFormula));
         // The computer's name is read with the rows but not handed on.
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            host().yield();
+        for (int r = 0; r < rows.rowCount(); ++r)
             rows.at(18, r) = QVariant();
-        }
         return rows;
     });
 }
@@ -84,37 +79,39 @@ int TimeSeriesQueries::ReadTSR(const QList<QDate>& arrDates, int compileMethod, 
                                const std::function<void()>& after, const std::function<bool()>& turned) const {
     return guarded("GetTSR", [&] {
         const SqlStatement statement = readStatement(dialect(), arrDates, compileMethod, ImputeFormula, contents);
-        const std::unique_ptr<NativeSideConnection> side = NativeSideConnection::open(connection(), dialect());
-        if (!side) {
-            int count = 0;
-            nativeRead(connection(), dialect(), statement, [&](const NativeRow& r) {
-                ++count;
-                row(r);
-            });
-            after();
-            bool stop = false;
-            for (int turn = 0; turn <= count / kRowsPerTurn; ++turn) {
-                host().yield();
-                stop = turned() || stop;
-            }
-            return stop ? -1 : count;
-        }
+        const SideSource source(connection(), dialect());
         int count = 0;
-        const bool whole = whileStepping(
-            host(), kRowsPerTurn,
-            [&](WorkSteps& steps) {
-                side->read(statement, [&](const NativeRow& r) {
-                    if (steps.stopped())
-                        return;
-                    ++count;
-                    row(r);
-                    steps.step();
-                });
-                if (!steps.stopped())
-                    after();
-            },
-            turned);
-        return whole ? count : -1;
+        bool opened = false;
+        const bool whole = source.available() &&
+                           whileStepping(
+                               host(), kRowsPerTurn,
+                               [&](WorkSteps& steps) {
+                                   const SideConnection side(source, steps);
+                                   if (!(opened = side.isOpen()))
+                                       return;
+                                   side.read(statement, [&](const NativeRow& r) {
+                                       if (steps.stopped())
+                                           return;
+                                       ++count;
+                                       row(r);
+                                       steps.step();
+                                   });
+                                   if (!steps.stopped())
+                                       after();
+                               },
+                               turned);
+        if (opened)
+            return whole ? count : -1;
+        if (!whole && source.available())
+            return -1;
+        // No side connection (a database in memory): the rows are read here, without a
+        // turn, as a command started in one would run on this connection mid-read.
+        nativeRead(connection(), dialect(), statement, [&](const NativeRow& r) {
+            ++count;
+            row(r);
+        });
+        after();
+        return count;
     });
 }
 

@@ -104,12 +104,10 @@ SqlStatement searchCondition(int searchType, const QString& keyWord) {
 }
 
 // Copies the named columns of rows into a result of the given fields, one spare row after them.
-QueryResult copyByName(const QueryResult& rows, const QStringList& fields, EngineHost* yieldTo) {
+QueryResult copyByName(const QueryResult& rows, const QStringList& fields) {
     const int found = rows.isEmpty() ? 0 : rows.rowCount();
     QueryResult result(fields, found + 1);
     for (int r = 0; r < found; ++r) {
-        if (yieldTo)
-            yieldTo->yield();
         for (int f = 0; f < fields.size(); ++f)
             if (!fields.at(f).isEmpty())
                 result.at(f, r) = rows.value(fields.at(f), r);
@@ -157,13 +155,13 @@ QueryResult OutletSearch::GetEst(int SearchType, const QString& KeyWord) const {
                            "WHERE tblEst.EstSICcode = ? ORDER BY tblEst.EstSN, tblEstWeight.[Date]")
                 .arg(columnList(stratumFields().mid(0, 6), QStringLiteral("tblEst")),
                      columnList(stratumFields().mid(6), QStringLiteral("tblEstWeight")));
-        return copyByName(readRows({statement, {textValue(KeyWord)}}), stratumFields(), nullptr);
+        return copyByName(readRows({statement, {textValue(KeyWord)}}), stratumFields());
     }
 
     const QueryResult rows = readRows(outletSearch(SearchType, KeyWord));
     if (rows.isEmpty())
         return {};
-    return copyByName(rows, outletFields(), &host());
+    return copyByName(rows, outletFields());
 }
 
 SqlStatement OutletSearch::outletSearch(int SearchType, const QString& KeyWord) const {
@@ -182,7 +180,7 @@ std::optional<QueryResult> OutletSearch::everyOutletBeside() const {
     const std::optional<QueryResult> rows = readRowsBeside(outletSearch(All, {}));
     if (!rows || rows->isEmpty())
         return rows;
-    return copyByName(*rows, outletFields(), &host());
+    return copyByName(*rows, outletFields());
 }
 
 QueryResult OutletSearch::GetOutletList() const {

@@ -48,7 +48,7 @@ QList<EstProdRow> EstProdRow::rowsOf(const QueryResult& rows) {
 
 QueryResult ProductQueries::GetProd(int EstSN) const {
     return guardedAs(QStringLiteral("GetProd"), [&] {
-        return readRowsYielding(withOutlet(QString::fromUtf8(kProdFields) +
+        return readRows(withOutlet(QString::fromUtf8(kProdFields) +
                                                QStringLiteral(
                                                    " FROM tblEst e INNER JOIN tblProd p ON e.EstSN = p.EstSN "
                                                    "WHERE e.EstStatus = ?"),
@@ -59,7 +59,7 @@ QueryResult ProductQueries::GetProd(int EstSN) const {
 
 QueryResult ProductQueries::GetProdAndPrice(int EstSN) const {
     return guarded("GetProdAndPrice", [&] {
-        return readRowsYielding(
+        return readRows(
             withOutlet(QStringLiteral("SELECT p.EstSN, p.[Code], p.ProdSN, p.[Group], p.IsProd, p.[Desc], p.[Unit], "
                                       "r.[Date], r.Value1, p.Excl_imputation, p.Last_Updated, e.EstName, e.EstID, "
                                       "r.Value1_Flag, r.Value2_Flag FROM tblEst e "
@@ -73,7 +73,7 @@ QueryResult ProductQueries::GetProdAndPrice(int EstSN) const {
 
 QueryResult ProductQueries::GetEstProd(int EstSN) const {
     return guarded("GetEstProd", [&] {
-        return readRowsYielding(
+        return readRows(
             {"SELECT e.EstID, e.EstName, e.EstSICcode, e.EstSICdesc, ew.EstWeight, p.ProdSN, p.[Code], p.[Desc], "
              "w.Weight, w.Share, p.IsProd, p.[Unit], e.EstSN FROM tblEst e "
              "INNER JOIN tblEstWeight ew ON e.EstSN = ew.EstSN "
@@ -111,7 +111,7 @@ bool ProductQueries::GetAllProdCode(QueryResult& ProdCode) const {
 
 QueryResult ProductQueries::GetProdListByProdCode(const QString& ProdCode) const {
     return guarded("GetProdListByProdCodeErr", [&] {
-        return readRowsYielding(
+        return readRows(
             {QString::fromUtf8(kProdFields) +
                  QStringLiteral(", e.EstSICcode FROM tblEst e INNER JOIN tblProd p ON e.EstSN = p.EstSN "
                                 "WHERE p.[Code] LIKE ? ESCAPE '!' AND e.EstStatus = ? AND p.Excl_imputation = FALSE "

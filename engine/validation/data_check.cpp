@@ -3,13 +3,17 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/late_progress.h"
-#include "engine/store/paced_yield.h"
+#include "engine/store/stepped_work.h"
 #include "engine/zor_engine.h"
 #include "platform/core/space_trim.h"
 
 #include <QSet>
+#include <atomic>
 
 namespace {
+
+// Rows checked between two turns of the event loop.
+constexpr int kRowsPerTurn = 4096;
 
 // Fields of the pre-compile data set.
 enum {
@@ -197,11 +201,20 @@ DataCheckOutcome PreCompileDataCheck(const ZOREngine& engine) {
     const auto progress = late.take();
     const int rows = dataSet->rowCount() - 1;
     progress->setRange(0, rows);
-    PacedYield pace(host);
-    outcome.errors = CheckDataRows(*dataSet, classification, [&](int r) {
-        pace();
-        progress->setValue(r);
-    });
+    // The check needs no database: beside the event loop, the bar following it.
+    std::atomic<int> checked{0};
+    whileStepping(
+        host, kRowsPerTurn,
+        [&](WorkSteps& steps) {
+            outcome.errors = CheckDataRows(*dataSet, classification, [&](int r) {
+                checked.store(r, std::memory_order_relaxed);
+                steps.step();
+            });
+        },
+        [&] {
+            progress->setValue(checked.load(std::memory_order_relaxed));
+            return false;
+        });
     progress->setValue(0);
     return outcome;
 }

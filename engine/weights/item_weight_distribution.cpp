@@ -3,7 +3,7 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/late_progress.h"
-#include "engine/store/off_thread.h"
+#include "engine/store/stepped_work.h"
 #include "engine/store/paced_yield.h"
 #include "engine/weights/weight_writer.h"
 #include "engine/zor_engine.h"
@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <future>
 #include <memory>
 
 namespace {
@@ -184,21 +183,12 @@ public:
         if (!products)
             return cancelled(outcome);
         products_ = std::move(*products);
-        startIndex();
         return true;
-    }
-
-    // Starts the index of pass 2 on a thread of its own: it is ready while the table is emptied.
-    void startIndex() {
-        index_ = std::async(std::launch::async, [this] { return std::make_shared<const VarietyIndex>(products_); });
     }
 
     // Pass 2. False when the run ends here (cancelled).
     bool itemsToVarieties(const QueryResult& areas, WeightRunOutcome& outcome) {
-        if (!index_.valid())
-            startIndex();
-        const std::shared_ptr<const VarietyIndex> index = yieldUntilReady(host_, index_);
-        const VarietyIndex& varieties = *index;
+        const VarietyIndex varieties = whileStepping(host_, [this] { return VarietyIndex(products_); });
         progress_ = late_.take();
         for (int a = 0; a < areas.rowCount(); ++a) {
             pace_();
@@ -225,13 +215,13 @@ public:
         const QueryResult outlets = engine_.GetOutletList();
         // The passes over a national register's rows take a second each: on threads of
         // their own, the first alongside the read.
-        auto last = std::async(std::launch::async, [this] { return lastAssigned(); });
+        QHash<QPair<int, QString>, double> pass2;
         // The table was emptied, not re-seeded: the rows the seed would hold, as it would.
-        std::vector<StoredProductWeight> weights = engine_.everyProdAsSeeded(date_);
-        QHash<QPair<int, QString>, double> pass2 = yieldUntilReady(host_, last);
+        std::vector<StoredProductWeight> weights =
+            engine_.everyProdAsSeeded(date_, [&] { pass2 = lastAssigned(); });
         writer_.setProductRowsAreNew(true);
         bool seeded = false;
-        if (!whileYielding(host_, [&] { return covers(weights, pass2); })) {
+        if (!whileStepping(host_, [&] { return covers(weights, pass2); })) {
             // A variety pass 2 reached that the seed would not hold (taken off the register
             // since the list was read): the plain way, the seed and pass 2's values written
             // first.
@@ -423,7 +413,6 @@ private:
     LateProgress late_{host_, QStringLiteral("Distributing Item Weight to the Price Quotations"),
                        QStringLiteral("Getting Item Weights Information and Processing the Records, please wait...")};
     QueryResult products_;
-    std::future<std::shared_ptr<const VarietyIndex>> index_;
     QDate date_;
     WeightWriter writer_;
     std::unique_ptr<ProgressSink> progress_;
@@ -465,7 +454,6 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
                 if (!run.emptyReadingProducts(outcome))
                     return false;
             } else {
-                run.startIndex();
                 if (!run.empty(outcome))
                     return false;
             }

@@ -6,7 +6,7 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/late_progress.h"
-#include "engine/store/off_thread.h"
+#include "engine/store/stepped_work.h"
 #include "engine/store/paced_yield.h"
 #include "engine/weights/outlet_weight_imputation.h"
 #include "engine/weights/weight_writer.h"

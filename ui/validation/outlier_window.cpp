@@ -1,7 +1,7 @@
 #include "ui/validation/outlier_window.h"
 
 #include "engine/store/engine_context.h"
-#include "engine/store/off_thread.h"
+#include "engine/store/stepped_work.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/number_format.h"
 #include "platform/ui/updates_paused.h"
@@ -203,7 +203,7 @@ void OutlierWindow::detect(const std::function<std::optional<OutlierRun>()>& run
                                  QStringLiteral("Detecting the outliers, please wait..."), window());
         {
             const BusyScope busy(*this);
-            detected = whileYielding(context().hostOrSilent(), run);
+            detected = whileStepping(context().hostOrSilent(), run);
         }
         stopped = progress.closed();
         if (detected && !stopped && detected->outcome == OutlierOutcome::Detected) {
