@@ -45,6 +45,8 @@ bool EngineCore::readBeside(const QList<SqlStatement>& statements, const QList<R
                 if (!side.isOpen())
                     return;
                 opened[size_t(s)] = 1;
+                if (steps.stopped())
+                    return;
                 QSqlQuery query = side.exec(statements.at(s));
                 rows.at(s)(query, [&steps] { return !steps.stopped(); });
             });

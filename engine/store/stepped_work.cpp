@@ -105,6 +105,9 @@ bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& 
             batches = shared.batches;
             done = shared.running == 0;
         }
+        // A statement that began just after a stop broke in is broken into again.
+        if (waitedLong && shared.stop)
+            shared.requestStop();
         if (waitedLong && (turnedBatches > 0 || batch <= 0))
             turn();
         for (; turnedBatches < batches; ++turnedBatches)
