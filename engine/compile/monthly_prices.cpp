@@ -381,22 +381,22 @@ private:
         }
         std::unordered_map<std::string_view, int> codeNumbers;
         read(SqlStatement(parts.isEmpty() ? select : parts.join(QStringLiteral(" UNION ALL ")), params),
-                   [&](const NativeRow& r) {
-                       if (steps)
-                           steps->step();
-                       if (r.isNull(2))
-                           return;
-                       const std::string_view code = r.text(1);
-                       auto number = codeNumbers.find(code);
-                       if (number == codeNumbers.end()) {
-                           const std::string& kept = rawCodes_.emplace_back(code);
-                           number = codeNumbers.emplace(std::string_view(kept), int(rawCodes_.size()) - 1).first;
-                       }
-                       const bool hasValue = !r.isNull(3);
-                       rawPrices_.push_back({hasValue ? r.toDouble(3) : 0.0, int(r.toInt(0)), number->second,
-                                             quint16(monthOf(r.text(2))),
-                                             quint16(flagOf(r, 4) | (hasValue ? kHasValue : 0))});
-                   });
+             [&](const NativeRow& r) {
+                 if (steps)
+                     steps->step();
+                 if (r.isNull(2))
+                     return;
+                 const std::string_view code = r.text(1);
+                 auto number = codeNumbers.find(code);
+                 if (number == codeNumbers.end()) {
+                     const std::string& kept = rawCodes_.emplace_back(code);
+                     number = codeNumbers.emplace(std::string_view(kept), int(rawCodes_.size()) - 1).first;
+                 }
+                 const bool hasValue = !r.isNull(3);
+                 rawPrices_.push_back({hasValue ? r.toDouble(3) : 0.0, int(r.toInt(0)), number->second,
+                                       quint16(monthOf(r.text(2))),
+                                       quint16(flagOf(r, 4) | (hasValue ? kHasValue : 0))});
+             });
     }
 
     // The prices read, kept for the items read, in the order read.

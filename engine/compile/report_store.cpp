@@ -64,7 +64,7 @@ SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString
 }
 
 QList<SqlStatement> ReportStore::setRemoval(const Transaction& tx, const QString& cMonth, int compileMethod,
-                                           int ImputeFormula) const {
+                                            int ImputeFormula) const {
     const QDate curr = monthToDate(cMonth);
     if (!curr.isValid())
         throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("A month is not of the form MM/yyyy."));

@@ -35,8 +35,7 @@ protected:
     // in it already.
     SaveReportOutcome saveReport(const ReportTable& iArr, const QString& bMonth, const QString& pMonth,
                                  const QString& cMonth, int compileMethod, int ImputeFormula,
-                                 const std::vector<ImputedFlags>& iFlag, bool SaveImputedPrice,
-                                 bool setRemoved) const;
+                                 const std::vector<ImputedFlags>& iFlag, bool SaveImputedPrice, bool setRemoved) const;
 };
 
 // The columns of a stored report row, in the order the report store fills them.

@@ -26,7 +26,8 @@ DataStatusQueries::getDataStatusReads(const QList<QDate>& months, const std::fun
         "WHERE r.EstSN = e.EstSN AND p.IsProd = FALSE) "
         "ORDER BY e.EstSN");
     return guarded("getDataStatusReads", [&]() -> std::optional<StatusReads> {
-        std::optional<QList<QueryResult>> read = readRowsBeside(QList<SqlStatement>{outlets, statuses}, false, whileWaiting);
+        std::optional<QList<QueryResult>> read =
+            readRowsBeside(QList<SqlStatement>{outlets, statuses}, false, whileWaiting);
         if (!read)
             return std::nullopt;
         return StatusReads{std::move((*read)[0]), std::move((*read)[1])};

@@ -54,42 +54,42 @@ std::optional<QueryResult> ProductWeightStore::emptyingWhileReadingProducts(cons
     bool readBeside = false;
     // The emptying on the transaction's own handle, the list on a side connection, at
     // once; a stop or an error of either breaks into the other.
-    const bool whole = whileStepping(
-        host(), 0,
-        {[&](WorkSteps& steps) {
-             try {
-                 guarded("ProdToWeight", [&] {
-                     const NativeInterrupt interrupt(handle);
-                     const WorkSteps::Interruptible stoppable(steps, [&interrupt] { interrupt(); });
-                     nativeExec(handle, {kEmptyProdWeights, kMarkEmptied});
-                 });
-             } catch (const AppError&) {
-                 if (!steps.stopped())
-                     emptyingFailed = true;
-                 throw;
-             }
-         },
-         [&](WorkSteps& steps) {
-             guarded("GetProdListForWeigthDist", [&] {
-                 const SideConnection side(source, steps);
-                 if (!(readBeside = side.isOpen()))
-                     return;
-                 QSqlQuery query = side.exec(list);
-                 struct Stopped {};
-                 try {
-                     products = QueryResult::fromQuery(query, true, [&] {
-                         if (steps.stopped())
-                             throw Stopped{};
-                     });
-                 } catch (const Stopped&) {
-                 }
-             });
-         }},
-        [&] {
-            if (whileWaiting)
-                whileWaiting();
-            return host().cancelRequested();
-        });
+    const bool whole =
+        whileStepping(host(), 0,
+                      {[&](WorkSteps& steps) {
+                           try {
+                               guarded("ProdToWeight", [&] {
+                                   const NativeInterrupt interrupt(handle);
+                                   const WorkSteps::Interruptible stoppable(steps, [&interrupt] { interrupt(); });
+                                   nativeExec(handle, {kEmptyProdWeights, kMarkEmptied});
+                               });
+                           } catch (const AppError&) {
+                               if (!steps.stopped())
+                                   emptyingFailed = true;
+                               throw;
+                           }
+                       },
+                       [&](WorkSteps& steps) {
+                           guarded("GetProdListForWeigthDist", [&] {
+                               const SideConnection side(source, steps);
+                               if (!(readBeside = side.isOpen()))
+                                   return;
+                               QSqlQuery query = side.exec(list);
+                               struct Stopped {};
+                               try {
+                                   products = QueryResult::fromQuery(query, true, [&] {
+                                       if (steps.stopped())
+                                           throw Stopped{};
+                                   });
+                               } catch (const Stopped&) {
+                               }
+                           });
+                       }},
+                      [&] {
+                          if (whileWaiting)
+                              whileWaiting();
+                          return host().cancelRequested();
+                      });
     if (!whole)
         return std::nullopt;
     // No side connection: the list is read here, after the emptying.

@@ -82,24 +82,23 @@ int TimeSeriesQueries::ReadTSR(const QList<QDate>& arrDates, int compileMethod, 
         const SideSource source(connection(), dialect());
         int count = 0;
         bool opened = false;
-        const bool whole = source.available() &&
-                           whileStepping(
-                               host(), kRowsPerTurn,
-                               [&](WorkSteps& steps) {
-                                   const SideConnection side(source, steps);
-                                   if (!(opened = side.isOpen()))
-                                       return;
-                                   side.read(statement, [&](const NativeRow& r) {
-                                       if (steps.stopped())
-                                           return;
-                                       ++count;
-                                       row(r);
-                                       steps.step();
-                                   });
-                                   if (!steps.stopped())
-                                       after();
-                               },
-                               turned);
+        const bool whole = source.available() && whileStepping(
+                                                     host(), kRowsPerTurn,
+                                                     [&](WorkSteps& steps) {
+                                                         const SideConnection side(source, steps);
+                                                         if (!(opened = side.isOpen()))
+                                                             return;
+                                                         side.read(statement, [&](const NativeRow& r) {
+                                                             if (steps.stopped())
+                                                                 return;
+                                                             ++count;
+                                                             row(r);
+                                                             steps.step();
+                                                         });
+                                                         if (!steps.stopped())
+                                                             after();
+                                                     },
+                                                     turned);
         if (opened)
             return whole ? count : -1;
         if (!whole && source.available())

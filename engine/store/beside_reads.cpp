@@ -86,12 +86,10 @@ std::optional<QueryResult> EngineCore::readRowsBeside(const SqlStatement& statem
 
 bool EngineCore::eachRowBeside(const SqlStatement& statement, const std::function<bool(const QSqlQuery&)>& row,
                                const std::function<void()>& whileWaiting) const {
-    return readBeside(
-        {statement},
-        {[&](QSqlQuery& query, const std::function<bool()>& goOn) {
-            while (goOn() && query.next())
-                if (!row(query))
-                    break;
-        }},
-        whileWaiting);
+    return readBeside({statement}, {[&](QSqlQuery& query, const std::function<bool()>& goOn) {
+                          while (goOn() && query.next())
+                              if (!row(query))
+                                  break;
+                      }},
+                      whileWaiting);
 }

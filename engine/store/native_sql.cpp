@@ -513,10 +513,9 @@ QString NativeRow::toString(int column) const {
 }
 
 NativeHandle::NativeHandle(QSqlDatabase db, const SqlDialect& dialect)
-    : dialect_(dialect),
-      handle_(dialect.kind() == SqlDialect::Kind::PostgreSQL ? static_cast<void*>(driverHandle<PGconn>(db, "pg_conn*"))
-                                                             : static_cast<void*>(driverHandle<sqlite3>(db, "sqlite3*"))) {
-}
+    : dialect_(dialect), handle_(dialect.kind() == SqlDialect::Kind::PostgreSQL
+                                     ? static_cast<void*>(driverHandle<PGconn>(db, "pg_conn*"))
+                                     : static_cast<void*>(driverHandle<sqlite3>(db, "sqlite3*"))) {}
 
 void nativeRead(const NativeHandle& db, const SqlStatement& statement,
                 const std::function<void(const NativeRow&)>& row) {

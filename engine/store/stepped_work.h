@@ -84,10 +84,12 @@ template <class F>
 auto whileStepping(EngineHost& host, F&& calculation) -> decltype(calculation()) {
     using T = decltype(calculation());
     if constexpr (std::is_void_v<T>) {
-        whileStepping(host, 0, [&](WorkSteps&) { calculation(); }, [] { return false; });
+        whileStepping(
+            host, 0, [&](WorkSteps&) { calculation(); }, [] { return false; });
     } else {
         std::optional<T> value;
-        whileStepping(host, 0, [&](WorkSteps&) { value.emplace(calculation()); }, [] { return false; });
+        whileStepping(
+            host, 0, [&](WorkSteps&) { value.emplace(calculation()); }, [] { return false; });
         return std::move(*value);
     }
 }

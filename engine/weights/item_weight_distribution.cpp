@@ -3,8 +3,8 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/late_progress.h"
-#include "engine/store/stepped_work.h"
 #include "engine/store/paced_yield.h"
+#include "engine/store/stepped_work.h"
 #include "engine/weights/weight_writer.h"
 #include "engine/zor_engine.h"
 
@@ -217,8 +217,7 @@ public:
         // their own, the first alongside the read.
         QHash<QPair<int, QString>, double> pass2;
         // The table was emptied, not re-seeded: the rows the seed would hold, as it would.
-        std::vector<StoredProductWeight> weights =
-            engine_.everyProdAsSeeded(date_, [&] { pass2 = lastAssigned(); });
+        std::vector<StoredProductWeight> weights = engine_.everyProdAsSeeded(date_, [&] { pass2 = lastAssigned(); });
         writer_.setProductRowsAreNew(true);
         bool seeded = false;
         if (!whileStepping(host_, [&] { return covers(weights, pass2); })) {

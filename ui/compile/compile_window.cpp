@@ -1,8 +1,8 @@
 #include "ui/compile/compile_window.h"
 
 #include "engine/compile/calc_common.h"
-#include "engine/store/stepped_work.h"
 #include "engine/store/query_result.h"
+#include "engine/store/stepped_work.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
