@@ -2,7 +2,7 @@
 
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
-#include "engine/store/side_connection.h"
+#include "engine/store/native_sql.h"
 
 QList<QDate> TimeSeriesQueries::getTSRDates() const {
     return guarded("getTRRDates", [&] {
@@ -79,38 +79,15 @@ int TimeSeriesQueries::ReadTSR(const QList<QDate>& arrDates, int compileMethod, 
                                const std::function<void()>& after, const std::function<bool()>& turned) const {
     return guarded("GetTSR", [&] {
         const SqlStatement statement = readStatement(dialect(), arrDates, compileMethod, ImputeFormula, contents);
-        const SideSource source(connection(), dialect());
         int count = 0;
-        bool opened = false;
-        const bool whole = source.available() && whileStepping(
-                                                     host(), kRowsPerTurn,
-                                                     [&](WorkSteps& steps) {
-                                                         const SideConnection side(source, steps);
-                                                         if (!(opened = side.isOpen()))
-                                                             return;
-                                                         side.read(statement, [&](const NativeRow& r) {
-                                                             if (steps.stopped())
-                                                                 return;
-                                                             ++count;
-                                                             row(r);
-                                                             steps.step();
-                                                         });
-                                                         if (!steps.stopped())
-                                                             after();
-                                                     },
-                                                     turned);
-        if (opened)
-            return whole ? count : -1;
-        if (!whole && source.available())
-            return -1;
-        // No side connection (a database in memory): the rows are read here, without a
-        // turn, as a command started in one would run on this connection mid-read.
-        nativeRead(connection(), dialect(), statement, [&](const NativeRow& r) {
-            ++count;
-            row(r);
-        });
-        after();
-        return count;
+        const bool whole = eachNativeRowBeside(
+            statement, kRowsPerTurn,
+            [&](const NativeRow& r) {
+                ++count;
+                row(r);
+            },
+            after, turned);
+        return whole ? count : -1;
     });
 }
 

@@ -1,5 +1,6 @@
 #include "engine/store/engine_core.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/native_sql.h"
 #include "engine/store/side_connection.h"
 #include "engine/store/stepped_work.h"
 
@@ -92,4 +93,45 @@ bool EngineCore::eachRowBeside(const SqlStatement& statement, const std::functio
                                   break;
                       }},
                       whileWaiting);
+}
+
+bool EngineCore::eachNativeRowBeside(const SqlStatement& statement, int batch,
+                                     const std::function<void(const NativeRow&)>& row,
+                                     const std::function<void()>& after, const std::function<bool()>& turned) const {
+    QSqlDatabase db = connection();
+    const NativeHandle handle(db, dialect());
+    const auto readOn = [&](const auto& read, WorkSteps& steps) {
+        read([&](const NativeRow& r) {
+            if (steps.stopped())
+                return;
+            row(r);
+            steps.step();
+        });
+        if (!steps.stopped() && after)
+            after();
+    };
+    if (inOpenTransaction())
+        return whileStepping(
+            host(), batch,
+            [&](WorkSteps& steps) { readOn([&](const auto& each) { nativeRead(handle, statement, each); }, steps); },
+            turned);
+    const SideSource source(db, dialect());
+    bool opened = false;
+    if (source.available()) {
+        const bool whole = whileStepping(
+            host(), batch,
+            [&](WorkSteps& steps) {
+                const SideConnection side(source, steps);
+                if ((opened = side.isOpen()))
+                    readOn([&](const auto& each) { side.read(statement, each); }, steps);
+            },
+            turned);
+        if (opened || !whole)
+            return whole;
+    }
+    // A command started in a turn would run on this connection mid-read: none is taken.
+    nativeRead(handle, statement, row);
+    if (after)
+        after();
+    return true;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 
 class EngineHost;
+class NativeRow;
 
 // One statement with its bound values.
 struct SqlStatement {
@@ -81,6 +82,15 @@ protected:
     // the user closed the progress display meanwhile.
     bool eachRowBeside(const SqlStatement& statement, const std::function<bool(const QSqlQuery&)>& row,
                        const std::function<void()>& whileWaiting = {}) const;
+    // The C library's rows of statement (nativeRead) to row() in a work of whileStepping,
+    // batch rows a step, while the screens have their turns: outside a transaction on a
+    // side connection, inside one on the run's own handle (other commands are refused
+    // meanwhile); on a database in memory, or where no side connection is to be had,
+    // here without a turn. row() and then after(), when given, run in the work; once the
+    // work is asked to stop, row() is called no more and after() not at all. turned is
+    // whileStepping's. False when stopped.
+    bool eachNativeRowBeside(const SqlStatement& statement, int batch, const std::function<void(const NativeRow&)>& row,
+                             const std::function<void()>& after, const std::function<bool()>& turned) const;
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant readValue(const SqlStatement& statement) const;
 

@@ -535,7 +535,9 @@ void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements) {
     if (dialect.kind() == SqlDialect::Kind::PostgreSQL) {
         PGconn* conn = static_cast<PGconn*>(db.handle());
         for (const SqlStatement& s : statements) {
-            const QByteArray sql = pgInline(conn, dialect.prepare(s.text), s.params);
+            // Without values a '?' is the statement's own text, as Qt SQL runs it.
+            const QByteArray sql = s.params.isEmpty() ? dialect.prepare(s.text).toUtf8()
+                                                      : pgInline(conn, dialect.prepare(s.text), s.params);
             PGresult* res = PQexec(conn, sql.constData());
             const ExecStatusType status = PQresultStatus(res);
             if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
