@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kRowsPerTurn = 4096;
+constexpr int kStoredRowsPerTurn = 4096;
 
 QString rowKey(const QString& label, int level, const QString& code, int estSN) {
     return label + QChar(0x1f) + QString::number(level) + QChar(0x1f) + code + QChar(0x1f) + QString::number(estSN);
@@ -65,7 +65,7 @@ PriceChain ChainLink::GetProProdPriceChain(PriceChain inArr, const QString& pMon
         eachNativeRowBeside(
             storedSetStatement(QStringLiteral("EstSN, ISIC, Digit, [Code], DIZ, PPI_Flag"), pMonth,
                                request.methodCode(), request.formula),
-            kRowsPerTurn,
+            kStoredRowsPerTurn,
             [&](const NativeRow& r) {
                 ++count;
                 if (r.isNull(0) || r.isNull(3))

@@ -13,7 +13,7 @@
 namespace {
 
 // Rows checked between two turns of the event loop.
-constexpr int kRowsPerTurn = 4096;
+constexpr int kCheckedRowsPerTurn = 4096;
 
 // Fields of the pre-compile data set.
 enum {
@@ -204,7 +204,7 @@ DataCheckOutcome PreCompileDataCheck(const ZOREngine& engine) {
     // The check needs no database: beside the event loop, the bar following it.
     std::atomic<int> checked{0};
     whileStepping(
-        host, kRowsPerTurn,
+        host, kCheckedRowsPerTurn,
         [&](WorkSteps& steps) {
             outcome.errors = CheckDataRows(*dataSet, classification, [&](int r) {
                 checked.store(r, std::memory_order_relaxed);
