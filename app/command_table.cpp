@@ -32,7 +32,6 @@
 #include "ui/validation/validation_commands.h"
 #include "ui/weights/area_weight_window.h"
 #include "ui/weights/average_price_sheet.h"
-#include "ui/weights/default_weight_date_picker.h"
 #include "ui/weights/item_weight_sheets.h"
 #include "ui/weights/weight_commands.h"
 #include "ui/weights/weight_distribution_window.h"
@@ -311,8 +310,6 @@ const QStringList& notAvailable() {
 
 void provideChecks(const EngineContext& context) {
     Commands::provideCheck(CheckId::DataAvailable, [&context] { return CompilationGuard::IsDataAvailable(context); });
-    Commands::provideCheck(CheckId::SetDefaultWeightDate,
-                           [&context] { return DefaultWeightDatePicker::choose(context); });
     Commands::provideCheck(CheckId::TimeSeriesReportReady,
                            [&context] { return TimeSeriesGuard::IsTimeSeriesReportReady(context); });
 }
@@ -360,9 +357,8 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
                  ValidationCommands::detectOutliers(context, frame, preview->OutPutDataSet());
          }},
         // Its failures reach the menu's error report.
-        {CommandId::CrossOutletPriceCheck, [&](const QString&) { ValidationCommands::crossOutletPriceCheck(context); }},
-        {CommandId::ActiveProductList,
-         [&](const QString& argument) { ValidationCommands::showActiveProductList(context, frame, argument); }},
+        {CommandId::CrossOutletPriceCheck,
+         [&](const QString&) { ValidationCommands::crossOutletPriceCheck(context, frame); }},
         {CommandId::LoadPriceComparison,
          [&](const QString& argument) { ValidationCommands::loadPriceComparison(context, frame, argument); }},
         {CommandId::LoadProduct, [&](const QString& arg) { ProductWindow::LoadProduct(context, frame, arg); }},
@@ -384,8 +380,7 @@ void provideWindows(EngineContext& context, MainFrame& frame) {
              if (auto* worksheet = ChildWindow::openInstance<WorksheetWindow>())
                  worksheet->mnuFileSaveDB_Click();
          }},
-        {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
-        {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},
+        {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context, frame); }},
         {CommandId::LoadOutlet,
          [&](const QString& estSN) {
              OutletWindow::LoadEst(context, frame, requireWholeNumber(estSN, QStringLiteral("outlet serial number")));

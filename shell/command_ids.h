@@ -14,8 +14,6 @@ inline const QString ListAllOutlets = QStringLiteral("frmEstEdit.optListall_Clic
 inline const QString EditOutletFromGrid = QStringLiteral("frmMenu.mnuEditEst_Click");
 inline const QString CrossOutletPriceCheck = QStringLiteral("ZOREngine.CrossOutletPriceCheck");
 inline const QString OutletsToExcel = QStringLiteral("frmEstSel.optListall");
-// A new, empty outlet window, which the engine's AddEstNew asks for once it found countries.
-inline const QString OutletWindow = QStringLiteral("frmEstNew");
 // A new area window on the stored areas.
 inline const QString LoadArea = QStringLiteral("modZORVMain.LoadArea");
 // Every outlet written into the worksheet window for editing many at once.
@@ -69,9 +67,6 @@ inline const QString PreCompileCheck = QStringLiteral("modZORVMain.CheckData");
 inline const QString DataStatus = QStringLiteral("modZORVMain.LoadDiveIndicator");
 // A new outlier window on the compilation window's preview.
 inline const QString DetectOutliers = QStringLiteral("frmStats");
-// A new list window of priced products and varieties: the argument made by
-// activeProductArgument (ui/validation/active_product_rows.h).
-inline const QString ActiveProductList = QStringLiteral("frmActiveProd");
 // The year chooser, then a new price comparison window: variety code, description.
 inline const QString LoadPriceComparison = QStringLiteral("modZORVMain.LoadPriceComparison");
 
@@ -122,8 +117,5 @@ namespace CheckId {
 
 inline const QString DataAvailable = QStringLiteral("modZORVMain.IsDataAvailable");
 inline const QString TimeSeriesReportReady = QStringLiteral("modUtil.IsTimeSeriesReportReady");
-// The default weight date window, shown modally for the engine: true once the user
-// confirmed a date there.
-inline const QString SetDefaultWeightDate = QStringLiteral("frmSetDefaultWeightDate");
 
 }  // namespace CheckId

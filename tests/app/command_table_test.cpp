@@ -57,9 +57,6 @@ TEST_F(AppTest, EveryCommandOfTheMenusToolbarAndStartMenuIsProvidedOrNotAvailabl
             EXPECT_NE(Commands::has(id), waiting.contains(id)) << id.toStdString();
         }
     }
-    // The program's host asks for the default weight date window.
-    used << CheckId::SetDefaultWeightDate;
-    EXPECT_TRUE(Commands::hasCheck(CheckId::SetDefaultWeightDate));
     // The worksheet window's "Save to VAD Database" is also a command of its own.
     used << CommandId::SaveWorksheetToDatabase;
     EXPECT_TRUE(Commands::has(CommandId::SaveWorksheetToDatabase));

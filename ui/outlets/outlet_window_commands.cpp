@@ -130,7 +130,7 @@ void OutletWindow::cmdRefresh_Click() {
         }
         // A new outlet: a fresh window in its place, also when this one stays open.
         closeWindow();
-        AddEstNew(context);
+        AddEstNew(context, frame_);
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdRefresh_Click"));
     }
@@ -138,7 +138,7 @@ void OutletWindow::cmdRefresh_Click() {
 
 void OutletWindow::cmdAdd_Click() {
     try {
-        AddEstNew(context());
+        AddEstNew(context(), frame_);
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdAdd_Click"));
     }

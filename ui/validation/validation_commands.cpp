@@ -9,15 +9,13 @@
 
 namespace ValidationCommands {
 
-void crossOutletPriceCheck(const EngineContext& context) { CrossOutletPriceCheck(ZOREngine(context)); }
+void crossOutletPriceCheck(EngineContext& context, MainFrame& frame) {
+    ActiveProductWindow::open(context, frame, CrossOutletPriceCheck(ZOREngine(context)));
+}
 
 void detectOutliers(EngineContext& context, MainFrame& frame, const QList<QVariantList>& preview) {
     if (!preview.isEmpty())
         OutlierWindow::open(context, frame, preview);
-}
-
-void showActiveProductList(EngineContext& context, MainFrame& frame, const QString& argument) {
-    ActiveProductWindow::open(context, frame, activeProductsOfArgument(argument));
 }
 
 void loadPriceComparison(EngineContext& context, MainFrame& frame, const QString& argument) {
