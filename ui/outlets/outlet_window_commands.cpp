@@ -167,7 +167,7 @@ void OutletWindow::cmdContinue_Click() {
         return;
     try {
         Commands::run(CommandId::LoadProduct,
-                      Commands::joinArguments({estSN_->text(), estName_->text(), estId_->text()}));
+                      {wholeNumber(estSN_->text()).value_or(0), estName_->text(), estId_->text(), {}});
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdContinue_Click"));
     }
@@ -175,7 +175,7 @@ void OutletWindow::cmdContinue_Click() {
 
 void OutletWindow::cmdNotes_Click() {
     try {
-        Commands::run(CommandId::OpenNotesEditor, QStringLiteral("1"));
+        Commands::run(CommandId::OpenNotesEditor, NoteKind::Outlet);
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdNotes_Click"));
     }

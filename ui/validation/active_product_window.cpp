@@ -174,6 +174,5 @@ void ActiveProductWindow::vsfg_CellButtonClick(int row, int) {
     const QString code = grid_->text(row, ActiveProductCol::Code);
     if (code.isEmpty())
         return;
-    Commands::run(CommandId::LoadPriceComparison,
-                  Commands::joinArguments({code, grid_->text(row, ActiveProductCol::Desc)}));
+    Commands::run(CommandId::LoadPriceComparison, {code, grid_->text(row, ActiveProductCol::Desc)});
 }

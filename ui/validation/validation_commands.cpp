@@ -2,10 +2,8 @@
 
 #include "engine/validation/active_products.h"
 #include "engine/zor_engine.h"
-#include "shell/commands.h"
 #include "ui/validation/active_product_window.h"
 #include "ui/validation/outlier_window.h"
-#include "ui/validation/price_comparison_window.h"
 
 namespace ValidationCommands {
 
@@ -16,11 +14,6 @@ void crossOutletPriceCheck(EngineContext& context, MainFrame& frame) {
 void detectOutliers(EngineContext& context, MainFrame& frame, const QList<QVariantList>& preview) {
     if (!preview.isEmpty())
         OutlierWindow::open(context, frame, preview);
-}
-
-void loadPriceComparison(EngineContext& context, MainFrame& frame, const QString& argument) {
-    const QStringList values = Commands::splitArguments(argument);
-    PriceComparisonWindow::LoadPriceComparison(context, frame, values.value(0), values.value(1));
 }
 
 }  // namespace ValidationCommands
