@@ -8,7 +8,9 @@ namespace {
 
 // A command can be run with this request.
 template <class Request, class Given>
-concept RunsWith = requires(const Commands::Id<Request>& id, const Given& given) { Commands::run(id, given); };
+concept RunsWith = requires(const Commands::Id<Request>& id, const Given& given) {
+    Commands::run(id, given);
+};
 
 // A command's id takes only the request type it names: another does not compile.
 static_assert(RunsWith<PriceInputRequest, PriceInputRequest>);

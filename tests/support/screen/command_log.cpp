@@ -26,7 +26,9 @@ QString requestText(const PriceInputRequest& request) {
     return fields(values);
 }
 
-QString requestText(const PriceHistoryRequest& request) { return fields({QString::number(request.estSN), request.code}); }
+QString requestText(const PriceHistoryRequest& request) {
+    return fields({QString::number(request.estSN), request.code});
+}
 
 QString requestText(NoteKind kind) { return QString::number(int(kind)); }
 
