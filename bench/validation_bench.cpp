@@ -113,11 +113,11 @@ int run(const QStringList& args) {
     const DataStatusLoad status = timed("data status", [&] { return LoadDataStatus(engine, period); });
     std::printf("  outlet rows: %zu\n", status.rows.size());
 
-    const auto list = timed("active product list", [&] { return ReadActiveProductList(engine); });
-    std::printf("  rows: %zu\n", list.size());
+    const auto list = timed("active product list", [&] { return CrossOutletPriceCheck(engine); });
+    std::printf("  rows: %zu\n", list.rows.size());
 
     QString variety;
-    for (const ActiveProductRow& row : list)
+    for (const ActiveProductRow& row : list.rows)
         if (!row.isProd) {
             variety = row.code.toString();
             break;

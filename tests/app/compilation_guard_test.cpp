@@ -12,7 +12,7 @@ protected:
     void startWithCompileWindow() {
         shell->start();
         for (const char* name : {"frmCompile1", "frmCompile1.cmdOK_Click"})
-            Commands::provide(name, [this, name](const QString&) { opened << name; });
+            Commands::provide(Commands::Id<>(QString::fromLatin1(name)), [this, name] { opened << name; });
     }
     // "&Compile", "Preview Data" and the toolbar's "Report" and "Compile".
     void runCompileCommands() {

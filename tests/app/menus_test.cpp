@@ -212,9 +212,11 @@ TEST_F(AppTest, EveryCommandDoesItsWorkOrSaysItIsNotAvailable) {
 TEST_F(AppTest, ProvidedCommandsGetTheActiveWindowOrTheEditCommand) {
     MainWindow& main = shell.start();
     QStringList calls;
-    for (const char* name :
-         {"modUtil.SaveActiveForm", "modUtil.DeleteOnActiveForm", "modUtil.RefreshActiveForm", "modUtil.DoEditCommand"})
-        Commands::provide(name, [&calls, name](const QString& arg) { calls << QString(name) + ":" + arg; });
+    for (const char* name : {"modUtil.SaveActiveForm", "modUtil.DeleteOnActiveForm", "modUtil.RefreshActiveForm"})
+        Commands::provide(Commands::Id<FrontWindowRequest>(QString::fromLatin1(name)),
+                          [&calls, name](const FrontWindowRequest& window) { calls << name + (":" + window.name); });
+    Commands::provide(Commands::Id<EditRequest>(QStringLiteral("modUtil.DoEditCommand")),
+                      [&calls](const EditRequest& edit) { calls << "modUtil.DoEditCommand:" + edit.key; });
     main.setToolButtonsEnabled(1, 20, true);
     for (const char* key : {"Save", "Delete", "Refresh", "Cut", "Copy", "Paste", "Undo"})
         QTest::mouseClick(main.toolbar()->widgetForAction(main.toolButton(key)), Qt::LeftButton);

@@ -83,15 +83,14 @@ TEST_P(OutletWindowsInTheProgram, ClosingTheProgramStopsAtTheFirstOutletWindowKe
 }
 
 TEST_P(OutletWindowsInTheProgram, OtherWindowsOpenAStoredOutletByItsSerialNumber) {
-    Commands::run(CommandId::LoadOutlet, QStringLiteral("5"));
+    Commands::run(CommandId::LoadOutlet, {5});
     auto* w = qobject_cast<OutletWindow*>(main->activeChild());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Outlet:O-0005"));
     // Another one goes into the outlet window in front.
-    Commands::run(CommandId::LoadOutlet, QStringLiteral("6"));
+    Commands::run(CommandId::LoadOutlet, {6});
     EXPECT_EQ(main->activeChild(), w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Outlet:O-0006"));
-    EXPECT_THROW(Commands::run(CommandId::LoadOutlet, QStringLiteral("six")), AppError);
 
     // The window's own shortcuts work while it is in front: Ctrl+D asks to delete.
     main->activateWindow();

@@ -36,7 +36,7 @@ protected:
 // A new user's first basket edit: from an outlet window its products, a variety added from
 // the chooser, the outlet weight set, saved, and the same basket found on reopening.
 TEST_P(ProductsFromAnOutlet, AVarietyAndTheOutletWeightSavedAreFoundOnReopening) {
-    Commands::run(CommandId::LoadOutlet, QStringLiteral("1"));
+    Commands::run(CommandId::LoadOutlet, {1});
     auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
     ASSERT_NE(outlet, nullptr);
     ProductWindow* products = openProducts(outlet);
@@ -93,7 +93,7 @@ TEST_P(ProductsFromAnOutlet, AVarietyAndTheOutletWeightSavedAreFoundOnReopening)
 // The Window menu lists the product window under its caption as written, "&" and all,
 // and choosing it brings the window to the front.
 TEST_P(ProductsFromAnOutlet, TheWindowMenuShowsTheCaptionAsWritten) {
-    Commands::run(CommandId::LoadOutlet, QStringLiteral("1"));
+    Commands::run(CommandId::LoadOutlet, {1});
     auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
     ASSERT_NE(outlet, nullptr);
     ProductWindow* products = openProducts(outlet);
@@ -118,7 +118,7 @@ TEST_P(ProductsFromAnOutlet, TheWindowMenuShowsTheCaptionAsWritten) {
 // The product picker opened from a product's code button shows its caption in one pair of
 // brackets behind the program's name, as every window maximised in the main window does.
 TEST_P(ProductsFromAnOutlet, ThePickersCaptionHasOnePairOfBrackets) {
-    Commands::run(CommandId::LoadOutlet, QStringLiteral("1"));
+    Commands::run(CommandId::LoadOutlet, {1});
     auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
     ASSERT_NE(outlet, nullptr);
     ProductWindow* products = openProducts(outlet);

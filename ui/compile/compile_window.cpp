@@ -173,6 +173,10 @@ void CompileWindow::enableReportMenus(bool edit) {
 
 void CompileWindow::setStatus(const QString& text) { gridFrame_->setTitle(text); }
 
+BuildCaption CompileWindow::buildCaption() {
+    return [this](const QString& caption) { setStatus(caption); };
+}
+
 void CompileWindow::Form_Load() {
     try {
         const QList<QDate> dates = ZOREngine(context()).GetWeightDate();
@@ -316,7 +320,7 @@ void CompileWindow::cmdOK_Click() {
         // The rows shown go now: nothing is offered for download over an empty grid.
         dataSet_.clear();
         SetUpPreviewGrid(*grid_, r.methodCode(), r.chained);
-        const PriceChain chain = ZOREngine(context()).BuildPriceChain(r);
+        const PriceChain chain = ZOREngine(context()).BuildPriceChain(r, buildCaption());
         if (chain.state == ChainState::NoPriceData) {
             setStatus(CalcMessage::noPriceData());
             noPriceData = true;
@@ -368,7 +372,7 @@ void CompileWindow::cmdCompile_Click() {
         WaitCursor wait;
         saveMonths();
         r.constantWeights = SettingNumber(SettingKey::ConstantWeights) == 1;
-        CompilationOutcome outcome = ZOREngine(context()).RunCompilation(r);
+        CompilationOutcome outcome = ZOREngine(context()).RunCompilation(r, buildCaption());
         setStatus(previewStatus);
         if (outcome.noData) {
             noData = std::move(outcome);  // told once the window is gone
@@ -460,8 +464,6 @@ void CompileWindow::resizeEvent(QResizeEvent* event) {
     ChildWindow::resizeEvent(event);
     grid_->setColumnShares(PreviewShares());
 }
-
-void CompileWindow::showBuildCaption(const QString& text) { gridFrame_->setTitle(text); }
 
 const FlexGrid* CompileWindow::printedGrid() const { return grid_; }
 

@@ -135,7 +135,7 @@ void OutletSearchWindow::cmdEdit_Click() {
     if (!estSN)
         return;
     try {
-        Commands::run(CommandId::LoadOutlet, QString::number(*estSN));
+        Commands::run(CommandId::LoadOutlet, {*estSN});
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdEdit_Click"));
     }

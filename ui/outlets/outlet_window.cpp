@@ -245,7 +245,15 @@ void OutletWindow::connectFields() {
     connect(notes_, &QPushButton::clicked, this, [this] { cmdNotes_Click(); });
 }
 
-void OutletWindow::AddEstNew(EngineContext& context) { ZOREngine(context).AddEstNew(); }
+OutletWindow* OutletWindow::AddEstNew(EngineContext& context, MainFrame& frame) {
+    if (!ZOREngine(context).AddEstNew())
+        return nullptr;
+    try {
+        return openNew(context, frame);
+    } catch (const AppError& e) {
+        throw e.withSource(QStringLiteral("AddEstNew, ZOREngine"));
+    }
+}
 
 OutletWindow* OutletWindow::openNew(EngineContext& context, MainFrame& frame) {
     auto* window = new OutletWindow(context, frame);

@@ -130,7 +130,7 @@ void OutletWindow::cmdRefresh_Click() {
         }
         // A new outlet: a fresh window in its place, also when this one stays open.
         closeWindow();
-        AddEstNew(context);
+        AddEstNew(context, frame_);
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdRefresh_Click"));
     }
@@ -138,7 +138,7 @@ void OutletWindow::cmdRefresh_Click() {
 
 void OutletWindow::cmdAdd_Click() {
     try {
-        AddEstNew(context());
+        AddEstNew(context(), frame_);
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdAdd_Click"));
     }
@@ -167,7 +167,7 @@ void OutletWindow::cmdContinue_Click() {
         return;
     try {
         Commands::run(CommandId::LoadProduct,
-                      Commands::joinArguments({estSN_->text(), estName_->text(), estId_->text()}));
+                      {wholeNumber(estSN_->text()).value_or(0), estName_->text(), estId_->text(), {}});
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdContinue_Click"));
     }
@@ -175,7 +175,7 @@ void OutletWindow::cmdContinue_Click() {
 
 void OutletWindow::cmdNotes_Click() {
     try {
-        Commands::run(CommandId::OpenNotesEditor, QStringLiteral("1"));
+        Commands::run(CommandId::OpenNotesEditor, NoteKind::Outlet);
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdNotes_Click"));
     }

@@ -45,9 +45,8 @@ void OutletWindow::LoadEstFromList(EngineContext& context, MainFrame& frame, int
 OutletWindow* OutletWindow::inFrontOrNew(EngineContext& context, MainFrame& frame) {
     if (auto* window = qobject_cast<OutletWindow*>(frame.activeChild()))
         return window;
-    AddEstNew(context);
-    // Without countries no window opened, and another kind of window is still in front.
-    return qobject_cast<OutletWindow*>(frame.activeChild());
+    // Without countries no window opens, and another kind of window stays in front.
+    return AddEstNew(context, frame);
 }
 
 void OutletWindow::loadStored(const QueryResult& found) {

@@ -153,11 +153,9 @@ PriceHistoryWindow* PriceHistoryWindow::LoadEditPrice(EngineContext& context, Ma
     return window;
 }
 
-void PriceHistoryWindow::openFromArguments(EngineContext& context, MainFrame& frame, const QString& argument) {
-    const QStringList values = Commands::splitArguments(argument);
+void PriceHistoryWindow::openFromCommand(EngineContext& context, MainFrame& frame, const PriceHistoryRequest& request) {
     try {
-        LoadEditPrice(context, frame, requireWholeNumber(values.value(0), QStringLiteral("outlet serial number")),
-                      values.value(1));
+        LoadEditPrice(context, frame, request.estSN, request.code);
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("LoadEditPrice, modZORVMain"), e.description());
     }
@@ -329,7 +327,7 @@ void PriceHistoryWindow::cmdCancel_Click() {
     if (opener)
         frame_.activateChild(opener);
     if (sn != 0)
-        Commands::run(CommandId::LoadPrice, QString::number(sn));
+        Commands::run(CommandId::LoadPrice, {sn, {}, {}, {}});
 }
 
 void PriceHistoryWindow::cameBackToFront() {

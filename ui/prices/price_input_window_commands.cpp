@@ -122,7 +122,7 @@ void PriceInputWindow::cmdSavePrice_Click() {
 PriceInputWindow* PriceInputWindow::cmdRetrieve_Click() {
     if (isBusy())
         return nullptr;
-    LoadRequest request;
+    PriceInputRequest request;
     request.estSN = wholeNumber(txtEstSN_->text()).value_or(0);
     if (request.estSN == 0)
         return nullptr;

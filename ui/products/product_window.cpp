@@ -128,13 +128,6 @@ ProductWindow::ProductWindow(EngineContext& context, MainFrame& frame, QWidget* 
 
 ProductWindow::~ProductWindow() = default;
 
-ProductWindow* ProductWindow::LoadProduct(EngineContext& context, MainFrame& frame, const QString& argument) {
-    const QStringList values = Commands::splitArguments(argument);
-    bool ok = false;
-    const int estSN = values.value(0).trimmed().toInt(&ok);
-    return LoadProduct(context, frame, ok ? estSN : 0, values.value(1), values.value(2), values.value(3));
-}
-
 ProductWindow* ProductWindow::LoadProduct(EngineContext& context, MainFrame& frame, int estSN, const QString& name,
                                           const QString& id, const QString& code) {
     auto* window = new ProductWindow(context, frame);
@@ -344,8 +337,7 @@ void ProductWindow::reopen() {
 void ProductWindow::cmdPriceInput_Click() {
     const int estSN = outletSN();
     if (estSN != 0)
-        Commands::run(CommandId::LoadPrice,
-                      Commands::joinArguments({QString::number(estSN), estName_->text(), estID_->text(), QString()}));
+        Commands::run(CommandId::LoadPrice, {estSN, estName_->text(), {}, {}});
 }
 
 void ProductWindow::cmdcancelP_Click() { closeWindow(); }

@@ -102,7 +102,7 @@ void ProductWindow::fgProd_DblClick(int row, int col) {
         return;
     if (col == ProductCol::SN) {
         // The editor redraws the grid's note pictures: not inside the grid's own event.
-        AfterEvent::run(this, [] { Commands::run(CommandId::OpenNotesEditor, QStringLiteral("2")); });
+        AfterEvent::run(this, [] { Commands::run(CommandId::OpenNotesEditor, NoteKind::Product); });
     } else if (col == ProductCol::Code && !isVarietyRow(row)) {
         grid_->setEditable(true);
         grid_->editCell(row, col);

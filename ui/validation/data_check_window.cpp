@@ -1,5 +1,6 @@
 #include "ui/validation/data_check_window.h"
 
+#include "engine/store/cell_value.h"
 #include "engine/validation/data_check.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
@@ -198,10 +199,10 @@ void DataCheckWindow::flex_DblClick(int row) {
     if (estSN.isEmpty())
         return;
     if (isOutletErrorType(grid_->text(row, ErrorType)))
-        Commands::run(CommandId::LoadOutlet, estSN);
+        Commands::run(CommandId::LoadOutlet, {requireWholeNumber(estSN, QStringLiteral("outlet serial number"))});
     else
         Commands::run(CommandId::LoadProduct,
-                      Commands::joinArguments({estSN, grid_->text(row, OutletName), grid_->text(row, OutletID)}));
+                      {wholeNumber(estSN).value_or(0), grid_->text(row, OutletName), grid_->text(row, OutletID), {}});
 }
 
 NoteTarget DataCheckWindow::noteTarget(int) const {

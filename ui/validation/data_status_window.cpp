@@ -1,5 +1,6 @@
 #include "ui/validation/data_status_window.h"
 
+#include "engine/store/cell_value.h"
 #include "engine/validation/data_status.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
@@ -374,11 +375,11 @@ void DataStatusWindow::flex_CellButtonClick(int, int col) {
     const QString estSN = grid_->text(row, EstSN).trimmed();
     if (estSN.isEmpty())
         return;  // a row without an outlet
+    const QString what = QStringLiteral("outlet serial number");
     if (col == OutletID)
-        Commands::run(CommandId::LoadPrice, Commands::joinArguments({estSN, grid_->text(row, OutletName),
-                                                                     grid_->text(row, OutletID), QString()}));
+        Commands::run(CommandId::LoadPrice, {requireWholeNumber(estSN, what), grid_->text(row, OutletName), {}, {}});
     else if (col == Status || col == Area)
-        Commands::run(CommandId::LoadOutlet, estSN);
+        Commands::run(CommandId::LoadOutlet, {requireWholeNumber(estSN, what)});
 }
 
 void DataStatusWindow::flex_MouseMove(int row) {

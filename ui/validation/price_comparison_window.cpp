@@ -201,7 +201,7 @@ void PriceComparisonWindow::txtThreshholder_Enter() {
 
 void PriceComparisonWindow::cmdChange_Click() {
     if (sheet_)
-        Commands::run(CommandId::LoadPriceComparison, Commands::joinArguments({sheet_->code(), sheet_->desc()}));
+        Commands::run(CommandId::LoadPriceComparison, {sheet_->code(), sheet_->desc()});
 }
 
 void PriceComparisonWindow::vsfg_Click(int row, int col) {

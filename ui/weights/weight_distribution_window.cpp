@@ -14,6 +14,7 @@
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
+#include "ui/weights/default_weight_date_picker.h"
 #include "ui/weights/weight_distribution_rows.h"
 
 #include <QComboBox>
@@ -123,7 +124,8 @@ void WeightDistributionWindow::Form_Load() {
         const BusyScope busy(*this);
         try {
             bool confirmed = true;
-            defaultWeightDateText(host, confirmed);
+            DefaultWeightDateQuestion weightDate(context());
+            defaultWeightDateText(weightDate, confirmed);
             if (!confirmed)
                 return;  // no weight date: the window stays empty
             host.setCancel(false);
@@ -327,7 +329,8 @@ void WeightDistributionWindow::cmdSave_Click() {
     grid_->finishEdit();
     EngineHost& host = context().hostOrSilent();
     bool confirmed = true;
-    const QString text = defaultWeightDateText(host, confirmed);
+    DefaultWeightDateQuestion weightDate(context());
+    const QString text = defaultWeightDateText(weightDate, confirmed);
     if (!confirmed)
         return;
     const std::optional<QDate> date = weightDateOrRefuse(text, host);

@@ -203,24 +203,27 @@ TEST_P(CompileWindowTest, MonthsWithoutPricesHaveNoDataForCompilation) {
 }
 
 // The status line and the two buttons of the preview follow the last run: a compile
-// leaves the preview's line (not what its builder wrote), a preview that fails leaves
-// nothing to download over its empty grid.
+// leaves the preview's line (not what its builder wrote while it ran), a preview that
+// fails leaves nothing to download over its empty grid.
 TEST_P(CompileWindowTest, TheStatusLineAndButtonsFollowTheLastRun) {
     openCompile();
     auto clickOn = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
     auto* byProduct = child<QRadioButton>(window, QStringLiteral("optProd"));
     QTest::mouseClick(byProduct, Qt::LeftButton, {}, QPoint(8, byProduct->height() / 2));
+    auto* status = child<QGroupBox>(window, "Frame3");
+    QStringList shownWhileRunning;
+    screenHost.onYield = [&](int) { shownWhileRunning << status->title(); };
     clickOn(child<QPushButton>(window, QStringLiteral("cmdOK")));
     ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
-    auto* status = child<QGroupBox>(window, "Frame3");
     const QString loaded = QStringLiteral("Total %1 records loaded. ").arg(window->OutPutDataSet().size() - 1);
     EXPECT_EQ(status->title(), loaded);
-    EXPECT_TRUE(screenHost.captions.contains(QStringLiteral("Rebuilding the array, please wait...")));
+    EXPECT_TRUE(shownWhileRunning.contains(QStringLiteral("Rebuilding the array, please wait...")));
 
-    screenHost.captions.clear();
+    shownWhileRunning.clear();
     clickOn(child<QPushButton>(window, QStringLiteral("cmdCompile")));
+    screenHost.onYield = nullptr;
     ASSERT_EQ(reports.size(), 1) << boxes.value(0).text.toStdString();
-    EXPECT_TRUE(screenHost.captions.contains(QStringLiteral("Rebuilding the array, please wait...")));
+    EXPECT_TRUE(shownWhileRunning.contains(QStringLiteral("Rebuilding the array, please wait...")));
     EXPECT_EQ(status->title(), loaded);
     EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
     EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("cmdValidate"))->isEnabled());

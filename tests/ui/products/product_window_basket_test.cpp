@@ -1,6 +1,7 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/support/screen/command_log.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_rows.h"
@@ -444,10 +445,9 @@ TEST_P(ProductBasketTest, PriceInputAndRefreshOpenThroughTheCommands) {
     window->cmdPriceInput_Click();
     EXPECT_EQ(lastBox(), kFeatureNotAvailable);
     QStringList asked;
-    Commands::provide(CommandId::LoadPrice,
-                      [&asked](const QString& argument) { asked = Commands::splitArguments(argument); });
+    recordCommand(CommandId::LoadPrice, asked);
     window->cmdPriceInput_Click();
-    EXPECT_EQ(asked, (QStringList{"1", "Central Supermarket", "O-0001", ""}));
+    EXPECT_EQ(asked, (QStringList{"1|Central Supermarket|"}));
     window->cmdRefresh_Click();
     EXPECT_TRUE(window->isClosing());
     ASSERT_EQ(frame->children.size(), 2);

@@ -26,8 +26,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         program.settings.write(QStringLiteral("DefaultWeightDate"), QStringLiteral("1/1/2000"));
-        recordCommand(CommandId::LoadOutlet);
-        recordCommand(CommandId::LoadProduct);
+        logCommand(CommandId::LoadOutlet, ran);
+        logCommand(CommandId::LoadProduct, ran);
     }
 
     void outlet(int estSN, const QString& estID, const QVariant& weight, const QVariant& adjusted) {
@@ -128,7 +128,7 @@ TEST_P(DataCheckWindowTest, DoubleClickOpensTheOutletWindowOnOutletRulesAndThePr
     doubleClickCell(grid, 1, DataCheckCol::ErrorType);
     doubleClickCell(grid, 2, DataCheckCol::OutletName);
     doubleClickCell(grid, 0, DataCheckCol::OutletName);  // the heading opens nothing
-    const QStringList expected = {QStringLiteral("modZORVMain.LoadProduct: 2|Outlet O-2|O-2"),
+    const QStringList expected = {QStringLiteral("modZORVMain.LoadProduct: 2|Outlet O-2|O-2|"),
                                   QStringLiteral("modZORVMain.LoadEst: 1")};
     EXPECT_EQ(ran, expected);
 }

@@ -32,8 +32,8 @@ protected:
             return;
         program.settings.write(QStringLiteral("DefaultBaseDate"), QStringLiteral("06/2002"));
         program.settings.write(QStringLiteral("DefaultCurrDate"), QStringLiteral("08/2002"));
-        recordCommand(CommandId::LoadOutlet);
-        recordCommand(CommandId::LoadPrice);
+        logCommand(CommandId::LoadOutlet, ran);
+        logCommand(CommandId::LoadPrice, ran);
     }
 
     // An outlet with one product and its variety, and the variety's prices.
@@ -139,9 +139,9 @@ TEST_P(DataStatusWindowTest, CellButtonsOpenThePricesOrTheOutletOfTheRowUnderThe
     hoverCell(g, 2, DataStatusCol::OutletID);
     clickCell(g, 2, DataStatusCol::OutletID);
     cellButton()->click();
-    const QStringList expected = {QStringLiteral("modZORVMain.LoadPrice: 1|Outlet O-1|O-1|"),
+    const QStringList expected = {QStringLiteral("modZORVMain.LoadPrice: 1|Outlet O-1|"),
                                   QStringLiteral("modZORVMain.LoadEst: 1"), QStringLiteral("modZORVMain.LoadEst: 1"),
-                                  QStringLiteral("modZORVMain.LoadPrice: 2|Outlet O-2|O-2|")};
+                                  QStringLiteral("modZORVMain.LoadPrice: 2|Outlet O-2|")};
     EXPECT_EQ(ran, expected);
     const NoteTarget note = shown()->noteTarget(1);
     EXPECT_EQ(note.outletSN, QStringLiteral("2"));

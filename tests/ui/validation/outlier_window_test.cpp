@@ -1,10 +1,9 @@
 #include "engine/store/engine_context.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/win_color.h"
-#include "shell/command_ids.h"
-#include "shell/commands.h"
 #include "shell/window_sizes.h"
 #include "tests/support/exact_decimal.h"
+#include "tests/support/screen/command_log.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/looks.h"
@@ -363,7 +362,7 @@ TEST_F(OutlierWindowTest, HelpOpensTopicFiveOfTheHelpFile) {
 // the mouse.
 TEST_F(OutlierWindowTest, TheGridMenuOpensTheOutletOfTheRow) {
     QStringList opened;
-    Commands::provide(CommandId::LoadOutlet, [&](const QString& sn) { opened << sn; });
+    recordCommand(CommandId::LoadOutlet, opened);
     OutlierWindow* w = open(relatives({100, 110, 90, 105, 95}));
     w->resize(900, 600);
     FlexGrid* g = results(w);

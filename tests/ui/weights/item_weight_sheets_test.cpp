@@ -132,7 +132,7 @@ TEST_P(ItemWeightSheetsTest, NoAreaOffersTheAreaList) {
     if (IsSkipped() || HasFatalFailure())
         return;
     int areaLists = 0;
-    Commands::provide(CommandId::LoadArea, [&](const QString&) { ++areaLists; });
+    Commands::provide(CommandId::LoadArea, [&] { ++areaLists; });
     for (auto answer : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Yes}) {
         program.clear();
         program.answers = {answer};

@@ -316,8 +316,8 @@ TEST_F(WorksheetWindowTest, SavingABlankSheetToTheDatabaseSaysSo) {
 
 TEST_F(WorksheetWindowTest, HelpItemsRunTheGuideAndTheAboutWindow) {
     QStringList ran;
-    Commands::provide(CommandId::HelpGuide, [&](const QString&) { ran << "guide"; });
-    Commands::provide(CommandId::About, [&](const QString&) { ran << "about"; });
+    Commands::provide(CommandId::HelpGuide, [&] { ran << "guide"; });
+    Commands::provide(CommandId::About, [&] { ran << "about"; });
     choose("mnuHelpAbout");
     choose("mnuAbout");
     EXPECT_EQ(ran, QStringList({"guide", "about"}));
