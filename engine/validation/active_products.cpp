@@ -3,13 +3,13 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
-#include "engine/zor_engine.h"
+#include "engine/store/product_queries.h"
 
 QString productFlagText(bool isProd) { return isProd ? QStringLiteral("True") : QStringLiteral("False"); }
 
 bool productFlagOfText(const QString& text) { return isTrueValue(text); }
 
-std::vector<ActiveProductRow> ReadActiveProductList(const ZOREngine& engine, const QString& searchText) {
+std::vector<ActiveProductRow> ReadActiveProductList(const ProductQueries& engine, const QString& searchText) {
     EngineHost& host = engine.host();
     host.setStatus(QStringLiteral("Preparing data, please wait ..."));
     QueryResult list;
@@ -31,7 +31,7 @@ std::vector<ActiveProductRow> ReadActiveProductList(const ZOREngine& engine, con
     return rows;
 }
 
-void CrossOutletPriceCheck(const ZOREngine& engine, const QString& strText) {
+void CrossOutletPriceCheck(const ProductQueries& engine, const QString& strText) {
     const std::vector<ActiveProductRow> rows = ReadActiveProductList(engine, strText);
     engine.host().showActiveProductList(rows, strText);
 }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-class ZOREngine;
+class ProductQueries;
 
 // The first steps of the cross-outlet price comparison: the tree list of priced
 // products and varieties, and the year chooser.
@@ -30,11 +30,11 @@ bool productFlagOfText(const QString& text);
 // then "Ready..." on the status line. With a search text only the descriptions that
 // contain it. An empty list raises "No price quotation has been found in the database. "
 // (source "CrossOutletPriceCheck, ZOREngine"); a failing read raises as it failed.
-std::vector<ActiveProductRow> ReadActiveProductList(const ZOREngine& engine, const QString& searchText = {});
+std::vector<ActiveProductRow> ReadActiveProductList(const ProductQueries& engine, const QString& searchText = {});
 
 // ZOREngine.CrossOutletPriceCheck: reads the list and has the host open a new list
 // window on it, its search box holding the search text. Raises as the list does.
-void CrossOutletPriceCheck(const ZOREngine& engine, const QString& strText = {});
+void CrossOutletPriceCheck(const ProductQueries& engine, const QString& strText = {});
 
 // The year chooser's list: the 31 years from the year of the setting DefaultBaseDate
 // ("MM/yyyy"), that year first; the year of today when the setting reads as no month.

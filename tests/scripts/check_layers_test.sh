@@ -27,6 +27,8 @@ ui/prices/planted.cpp||#include "ui/compile/time_series_report_window.h"|ui/pric
 ui/compile/planted.cpp||#include "ui/prices/price_history_window.h"|ui/compile may not reach ui/prices
 ui/outlets/planted.cpp||#include "app/main_window.h"|ui/outlets may not reach app
 ui/outlets/planted.cpp||void f(EngineContext& c) { c = EngineContext::global(); }|read the program's global context
+ui/prices/planted.cpp||#include "engine/zor_engine.h"|ui/prices/planted.cpp:1: #include "engine/zor_engine.h"
+shell/planted.cpp||bool f(const EngineContext& c) { return ZOREngine(c).GetWeightDate().isEmpty(); }|shell/planted.cpp:1: bool f(const EngineContext& c) { return ZOREngine
 platform/CMakeLists.txt||target_link_libraries(vadplatform_ui PUBLIC vadengine)|vadplatform_ui links vadengine (platform/ui may not reach engine)
 engine/CMakeLists.txt||target_link_libraries(vadengine PUBLIC vadshell)|vadengine links vadshell (engine may not reach shell)
 engine/CMakeLists.txt||target_link_libraries(vadengine PRIVATE Qt6::Widgets)|vadengine links Qt6::Widgets (engine has no screens)
@@ -45,6 +47,8 @@ ui/compile/planted.cpp||#include "ui/shared/child_window.h"|
 ui/products/product_rows.cpp||#include "ui/products/product_window.h"|
 engine/admin/planted.cpp||#include <QSqlQuery>|
 app/planted.cpp||#include "ui/prices/price_history_window.h"|
+ui/outlets/planted.cpp||QString f() { return QStringLiteral("ZOREngine.AddEstNew"); } // ZOREngine's id|
+app/planted.cpp||#include "engine/zor_engine.h"|
 END
 )
 

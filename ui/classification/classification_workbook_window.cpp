@@ -1,6 +1,7 @@
 #include "ui/classification/classification_workbook_window.h"
 
-#include "engine/zor_engine.h"
+#include "engine/queries/classification_workbooks.h"
+#include "engine/store/engine_part.h"
 #include "platform/core/app_error.h"
 #include "shell/error_reporter.h"
 #include "shell/file_dialogs.h"
@@ -142,12 +143,12 @@ void ClassificationWorkbookWindow::cmdOK_Click() {
             UserPrompts::inform(QStringLiteral("Please input Excel file name"));
             return;
         }
-        ZOREngine(context()).ImportClass(file);
+        EnginePart<ClassificationWorkbooks>(context()).ImportClass(file);
         return;
     }
     try {
-        ZOREngine(context()).ExportClass(userDef_->isChecked() ? QStringLiteral("UserDef")
-                                                               : QStringLiteral("tblCountryVCode"));
+        EnginePart<ClassificationWorkbooks>(context()).ExportClass(
+            userDef_->isChecked() ? QStringLiteral("UserDef") : QStringLiteral("tblCountryVCode"));
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), e.source(), e.description());
     }

@@ -1,7 +1,8 @@
 #include "ui/validation/validation_commands.h"
 
+#include "engine/store/engine_part.h"
+#include "engine/store/product_queries.h"
 #include "engine/validation/active_products.h"
-#include "engine/zor_engine.h"
 #include "shell/commands.h"
 #include "ui/validation/active_product_window.h"
 #include "ui/validation/outlier_window.h"
@@ -9,7 +10,7 @@
 
 namespace ValidationCommands {
 
-void crossOutletPriceCheck(const EngineContext& context) { CrossOutletPriceCheck(ZOREngine(context)); }
+void crossOutletPriceCheck(const EngineContext& context) { CrossOutletPriceCheck(EnginePart<ProductQueries>(context)); }
 
 void detectOutliers(EngineContext& context, MainFrame& frame, const QList<QVariantList>& preview) {
     if (!preview.isEmpty())
