@@ -2,6 +2,7 @@
 
 #include "tests/support/qstring_printer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -22,6 +24,16 @@ T* child(const QObject* window, const QString& name) {
     if (T* found = window->findChild<T*>(name))
         return found;
     throw std::runtime_error("no control named " + name.toStdString());
+}
+
+// A click of the left mouse button in the middle of a button, as the user's hand does;
+// the screen tests' record counts it (tests/support/clicks/button_record.h), where a
+// click() called on the button would not be.
+inline void clickWithMouse(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
+
+// The same on the button of that design name in a window.
+inline void clickButton(const QObject* window, const QString& name) {
+    clickWithMouse(child<QAbstractButton>(window, name));
 }
 
 // Runs act on the next modal window of type W once it shows; gives up after 10 s so

@@ -203,7 +203,7 @@ TEST_P(ReportWindow, SaveToDbWhileACompilationSavesIsRefused) {
             return;
         clicked = true;
         answer = QMessageBox::No;  // the question about imputed prices
-        child<QPushButton>(older, "cmdSave")->click();
+        clickButton(older, "cmdSave");
     };
     screenHost.progressLog.clear();
     CompileReportWindow* newer = compile("optOutlet", "optGeo");

@@ -439,7 +439,7 @@ TEST_P(TimeSeriesWindow, TheWorkbookHoldsWhatTheGridShowsAfterAColumnWasDragged)
     EXPECT_TRUE(picture->isVisible());
     const QString workbook = gExcelFile();
     gExcelFile() = QStringLiteral("/elsewhere/other.xlsx");  // another window's export
-    picture->click();
+    clickWithMouse(picture);
     ASSERT_EQ(program.urls.size(), 1);
     EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(workbook));
 }

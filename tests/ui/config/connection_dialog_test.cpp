@@ -23,7 +23,7 @@ protected:
         box(d, "txtUser")->setText(user);
         box(d, "txtPassword")->setText(pw);
     }
-    void test(ConnectionDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdTest"))->click(); }
+    void test(ConnectionDialog& d) { clickButton(&d, QStringLiteral("cmdTest")); }
 };
 
 TEST_F(ConnectionDialogTest, StartsFromTheGivenServerString) {

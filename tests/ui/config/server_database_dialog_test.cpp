@@ -30,7 +30,7 @@ protected:
         w.findChild<QLineEdit*>(QStringLiteral("txtNewDBName"))->setText(name);
         serverDatabases << name;
     }
-    void create(ServerDatabaseDialog& w) { w.findChild<QPushButton*>(QStringLiteral("cmdCreate"))->click(); }
+    void create(ServerDatabaseDialog& w) { clickButton(&w, QStringLiteral("cmdCreate")); }
     int countries(const QString& database) {
         const QString name = QStringLiteral("vad-count");
         int n = -1;
@@ -126,11 +126,11 @@ TEST_F(CreateServerDbTest, RefusalsContactNothing) {
 TEST_F(CreateServerDbTest, TestConnectionReportsBothWays) {
     ServerDatabaseDialog w(EngineContext::global(), folder);
     fill(w, QStringLiteral("unused"));
-    w.findChild<QPushButton*>(QStringLiteral("cmdTestConn"))->click();
+    clickButton(&w, QStringLiteral("cmdTestConn"));
     EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Text connection succeeded! ")});
     program.clear();
     w.findChild<QLineEdit*>(QStringLiteral("txtSQLServer"))->setText(QStringLiteral("127.0.0.1:1"));
-    w.findChild<QPushButton*>(QStringLiteral("cmdTestConn"))->click();
+    clickButton(&w, QStringLiteral("cmdTestConn"));
     ASSERT_EQ(program.texts().size(), 1);
     EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("Text connection failed! ")));
 }

@@ -53,7 +53,7 @@ protected:
         qputenv("XDG_RUNTIME_DIR", savedRuntime);
         BasketTest::TearDown();
     }
-    void click(const char* control) { child<QAbstractButton>(window, QString::fromLatin1(control))->click(); }
+    void click(const char* control) { clickButton(window, QString::fromLatin1(control)); }
     FlexGrid* grid() const { return child<FlexGrid>(window, QStringLiteral("fg1")); }
     QString caption() const { return child<QGroupBox>(window, QStringLiteral("Frame2"))->title(); }
     QStringList listedNames() const {
@@ -181,7 +181,7 @@ TEST_P(OutletSelectionScreen, TickedOutletsOfAnyStatusMakeTheWorkbookAndTheLinkO
     whenModal<PeriodDialog>([](PeriodDialog* w) {
         child<QDateEdit>(w, "DTPicker1")->setDate(QDate(2024, 3, 1));
         child<QComboBox>(w, "cmbPeriod")->setCurrentText(QStringLiteral("1"));
-        child<QPushButton>(w, "cmdOK")->click();
+        clickButton(w, "cmdOK");
     });
     click("cmdXlSheet");
     EXPECT_TRUE(program.texts().isEmpty());
