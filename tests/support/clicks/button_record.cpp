@@ -30,18 +30,20 @@ bool connected(const QObject* sender, Signal signal) {
 }
 
 // Qt's own dialogs and the parts of Qt's widgets that carry buttons of their own.
-constexpr const char* kQtOwn[] = {"QMessageBox", "QFileDialog",   "QInputDialog",       "QProgressDialog",
-                                  "QColorDialog", "QFontDialog",  "QErrorMessage",      "QAbstractPrintDialog",
-                                  "QWizard",      "QPageSetupDialog", "QPrintPreviewDialog", "QTabBar",
-                                  "QCalendarWidget", "QAbstractSpinBox", "QLineEdit",    "QMenuBar",
-                                  "QScrollBar",   "QDockWidget"};
+constexpr const char* kQtOwn[] = {"QMessageBox",     "QFileDialog",      "QInputDialog",        "QProgressDialog",
+                                  "QColorDialog",    "QFontDialog",      "QErrorMessage",       "QAbstractPrintDialog",
+                                  "QWizard",         "QPageSetupDialog", "QPrintPreviewDialog", "QTabBar",
+                                  "QCalendarWidget", "QAbstractSpinBox", "QLineEdit",           "QMenuBar",
+                                  "QScrollBar",      "QDockWidget"};
 
 bool isQtOwn(const QObject* object) {
-    return std::any_of(std::begin(kQtOwn), std::end(kQtOwn), [object](const char* name) { return object->inherits(name); });
+    return std::any_of(std::begin(kQtOwn), std::end(kQtOwn),
+                       [object](const char* name) { return object->inherits(name); });
 }
 
 QString nameOf(const QObject* object) {
-    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className()) : object->objectName();
+    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                          : object->objectName();
 }
 
 QString buttonName(const QAbstractButton* button) {
@@ -66,7 +68,8 @@ QString keyOf(const QAbstractButton* button) {
     for (const QWidget* p = button->parentWidget(); p; p = p->parentWidget()) {
         if (isQtOwn(p))
             return {};
-        if (p->isWindow() || p->inherits("ChildWindow"))
+        if (p->isWindow() || p->inherits("ChildWindow") ||
+            (p->parentWidget() && p->parentWidget()->inherits("QMdiSubWindow")))
             return nameOf(p) + QLatin1Char('/') + buttonName(button);
     }
     return {};

@@ -11,8 +11,8 @@ class QAbstractButton;
 // after all of them names each button that no test clicks (tests/scripts/button_clicks.py).
 namespace ButtonRecord {
 
-// "<window>/<button>": the window is the nearest child window or top-level window around
-// the button, by its object name (its class name when it has none); the button is its
+// "<window>/<button>": the window is the nearest child window (of the main window's area)
+// or top-level window around the button, by its object name (its class name when it has none); the button is its
 // object name, else its text without the mnemonic "&". Empty for the buttons of Qt's own
 // dialogs and parts (message boxes, file dialogs, tab bars, calendars ...), which the
 // program does not make.

@@ -105,6 +105,18 @@ TEST_F(ConfigWindowTest, LoadsTheStoredFileConfiguration) {
     EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join(QLatin1Char('|')).toStdString();
 }
 
+// "DB Repair + Compact" and "Update DB Table" run the program's commands of those names.
+TEST_F(ConfigWindowTest, TheFileToolsRunTheirCommands) {
+    auto w = load();
+    w->show();
+    QStringList ran;
+    for (const QString& id : {CommandId::RepairAndCompact, CommandId::TableUpdate})
+        Commands::provide(id, [&ran, id](const QString&) { ran << id; });
+    clickButton(w.get(), QStringLiteral("cmdRepair"));
+    clickButton(w.get(), QStringLiteral("cmdUpdate"));
+    EXPECT_EQ(ran, (QStringList{CommandId::RepairAndCompact, CommandId::TableUpdate}));
+}
+
 TEST_F(ConfigWindowTest, WithoutWeightRowsTheListHoldsTheStoredMonth) {
     const QString empty = folder + QStringLiteral("empty.db3");
     QFile::copy(folder + QStringLiteral("system_cpi.db3"), empty);

@@ -123,7 +123,7 @@ TEST_P(OutletSelectionScreen, SearchesAsTheUserTypes) {
 TEST_P(OutletSelectionScreen, ListsAllWithGreyRowsNotesAndTicksThatALastColumnChangeClears) {
     if (IsSkipped() || HasFatalFailure())
         return;
-    window->optListall_Click();
+    clickButton(window, "optListall");
     EXPECT_EQ(grid()->rows(), 58);
     EXPECT_TRUE(caption().endsWith(QStringLiteral("total 57 records")));
     EXPECT_EQ(grid()->text(0, 4), QStringLiteral("Area (Weights)"));
@@ -155,7 +155,7 @@ TEST_P(OutletSelectionScreen, GoWithNoOptionChosenShowsTheWindowsOwnLastList) {
     click("cmdGo");
     EXPECT_TRUE(grid()->isHidden());
     EXPECT_EQ(caption(), kNone);
-    window->optListall_Click();
+    clickButton(window, "optListall");
     ASSERT_EQ(grid()->rows(), 58);
 
     delete window.data();
@@ -169,7 +169,7 @@ TEST_P(OutletSelectionScreen, GoWithNoOptionChosenShowsTheWindowsOwnLastList) {
 TEST_P(OutletSelectionScreen, TickedOutletsOfAnyStatusMakeTheWorkbookAndTheLinkOpensIt) {
     if (IsSkipped() || HasFatalFailure())
         return;
-    window->optListall_Click();
+    clickButton(window, "optListall");
     click("cmdXlSheet");
     EXPECT_EQ(program.texts(), QStringList{"Please select the Outlets"});
     EXPECT_TRUE(child<QLabel>(window, QStringLiteral("lblIMGExcel"))->isHidden());
@@ -215,7 +215,7 @@ print(json.dumps([[c.value for c in r] for r in ws.iter_rows(min_row=3, max_col=
 TEST_P(OutletSelectionScreen, AFailedBasketReadIsReportedAndNoWorkbookIsMade) {
     if (IsSkipped() || HasFatalFailure())
         return;
-    window->optListall_Click();
+    clickButton(window, "optListall");
     window->toggleTick(rowOf(QStringLiteral("Xeno Mart")));
     gExcelFile() = QStringLiteral("earlier.xlsx");
     exec(QStringLiteral("DROP TABLE tblProdWeight"));

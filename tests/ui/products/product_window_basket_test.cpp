@@ -441,14 +441,14 @@ TEST_P(ProductBasketTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
 
 TEST_P(ProductBasketTest, PriceInputAndRefreshOpenThroughTheCommands) {
     ProductWindow* window = open(1);
-    window->cmdPriceInput_Click();
+    clickButton(window, "cmdPriceInput");
     EXPECT_EQ(lastBox(), kFeatureNotAvailable);
     QStringList asked;
     Commands::provide(CommandId::LoadPrice,
                       [&asked](const QString& argument) { asked = Commands::splitArguments(argument); });
-    window->cmdPriceInput_Click();
+    clickButton(window, "cmdPriceInput");
     EXPECT_EQ(asked, (QStringList{"1", "Central Supermarket", "O-0001", ""}));
-    window->cmdRefresh_Click();
+    clickButton(window, "cmdRefresh");
     EXPECT_TRUE(window->isClosing());
     ASSERT_EQ(frame->children.size(), 2);
     auto* fresh = qobject_cast<ProductWindow*>(frame->children.last().data());
