@@ -40,8 +40,11 @@ protected:
 };
 
 TEST_F(AdminDialogsTest, TheArchiveWindowCopiesTheChosenDatabaseWithTheDataLeftTicked) {
-    const ArchiveSetup setup{folder, QStringLiteral("RIV_Avuruva.db3"), QStringLiteral("6/2002"),
-                             QStringLiteral("8/2002"), {QDate(2002, 8, 1)},
+    const ArchiveSetup setup{folder,
+                             QStringLiteral("RIV_Avuruva.db3"),
+                             QStringLiteral("6/2002"),
+                             QStringLiteral("8/2002"),
+                             {QDate(2002, 8, 1)},
                              {QDate(2002, 6, 1), QDate(2002, 7, 1), QDate(2002, 8, 1)}};
     QPointer<DatabaseArchiveDialog> window = DatabaseArchiveDialog::showArchive(context, setup);
     ASSERT_NE(window, nullptr);
@@ -88,8 +91,8 @@ TEST_F(AdminDialogsTest, TheArchiveWindowCopiesTheChosenDatabaseWithTheDataLeftT
 }
 
 TEST_F(AdminDialogsTest, TheArchiveWindowsCancelClosesItAndCopiesNothing) {
-    const ArchiveSetup setup{folder, QStringLiteral("RIV_Avuruva.db3"), {}, {}, {QDate(2002, 8, 1)},
-                             {QDate(2002, 8, 1)}};
+    const ArchiveSetup setup{
+        folder, QStringLiteral("RIV_Avuruva.db3"), {}, {}, {QDate(2002, 8, 1)}, {QDate(2002, 8, 1)}};
     QPointer<DatabaseArchiveDialog> window = DatabaseArchiveDialog::showArchive(context, setup);
     ASSERT_NE(window, nullptr);
     clickButton(window, QStringLiteral("cmdCancel"));

@@ -147,6 +147,24 @@ TEST_P(OutletSelectionScreen, ListsAllWithGreyRowsNotesAndTicksThatALastColumnCh
         EXPECT_EQ(window->tick(r), 1);
 }
 
+// The last column follows the option chosen for it, and Refresh reads the list again.
+TEST_P(OutletSelectionScreen, LastColumnOptionsAndRefreshListAgain) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    clickButton(window, "optListall");
+    ASSERT_EQ(grid()->rows(), 58);
+    for (const auto& [option, heading] :
+         {std::pair{"optAreaC", "Area (Compilable)"}, {"optDist", "District"}, {"optAreaW", "Area (Weights)"}}) {
+        click(option);
+        EXPECT_EQ(grid()->text(0, 4), QString::fromLatin1(heading)) << option;
+        EXPECT_EQ(grid()->rows(), 58) << option;
+    }
+    addOutlet(58, 5, QStringLiteral("Market 58"));
+    click("cmdRefresh");
+    EXPECT_EQ(grid()->rows(), 59);
+    EXPECT_EQ(rowOf(QStringLiteral("Market 58")), 58);
+}
+
 // "Go" with no option chosen lists the window's own last search again; a new window has
 // none, whatever an earlier one found.
 TEST_P(OutletSelectionScreen, GoWithNoOptionChosenShowsTheWindowsOwnLastList) {

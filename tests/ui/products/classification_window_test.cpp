@@ -120,6 +120,12 @@ TEST_P(ClassificationTest, DigitsSearchByCodeAndWordsByTitle) {
     search->setText(QStringLiteral("  "));
     clickButton(window, "cmdSearch");
     EXPECT_EQ(lastBox(), QStringLiteral("Please provide the key word for search!"));
+    // List All empties the key words and lists the entries the search left out.
+    clickButton(window, "cmdListAll");
+    EXPECT_TRUE(search->text().isEmpty());
+    const QStringList all = column(listOf(window), 0);
+    for (const char* code : {"01.1.1", "01.1.1.1", "01.1.1.2", "02.1"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(code))) << code << " in " << all.join(' ').toStdString();
 }
 
 TEST_P(ClassificationTest, ASearchThatFindsRowsShowsTheHiddenListAgain) {
