@@ -4,6 +4,7 @@
 # named. A case: file | text replaced (empty: the line is added) | new text | what the
 # check must say (empty: it must pass).
 set -uo pipefail
+. "$(dirname "$0")/case_verdict.sh"
 src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -70,22 +71,7 @@ while IFS='|' read -r file old new expected; do
     OLD=$old NEW=$new python3 -c 'import os, sys; p = sys.argv[1]; s = open(p).read(); assert os.environ["OLD"] in s, "no such text"; open(p, "w").write(s.replace(os.environ["OLD"], os.environ["NEW"]))' "$path" || status=1
   fi
   check
-  code=$?
-  if [ -z "$expected" ]; then
-    if [ $code -ne 0 ]; then
-      echo "FAILED: $file with '$new' should pass:"
-      cat "$work/out.txt"
-      status=1
-    else
-      echo "ok: $file with '$new' passes"
-    fi
-  elif [ $code -eq 0 ] || ! grep -qF "$expected" "$work/out.txt"; then
-    echo "FAILED: $file with '${new:-"'$old' taken out"}' should fail with '$expected', got (exit $code):"
-    cat "$work/out.txt"
-    status=1
-  else
-    echo "ok: $file with '${new:-"'$old' taken out"}' fails: $(grep -F "$expected" "$work/out.txt" | head -1)"
-  fi
+  verdict "$file with '${new:-"'$old' taken out"}'" $? "$expected" "$work/out.txt" || status=1
   if [ -e "$work/saved" ]; then mv "$work/saved" "$path"; else rm -f "$path"; fi
 done <<<"$cases"
 exit $status

@@ -22,11 +22,24 @@ namespace {
 // pointer named by a class that makes it public.
 struct SignalPeek : QObject {
     using QObject::isSignalConnected;
+    using QObject::receivers;
 };
 
 template <class Signal>
 bool connected(const QObject* sender, Signal signal) {
     return (sender->*(&SignalPeek::isSignalConnected))(QMetaMethod::fromSignal(signal));
+}
+
+// Whether an action runs something: a receiver of its signals other than the buttons and
+// menus that show it (each takes its triggered signal for itself).
+bool actionRuns(const QAction* action) {
+    if (action->menu() || connected(action, &QAction::toggled))
+        return true;
+    const QList<QObject*> shownBy = action->associatedObjects();
+    const auto shows = std::count_if(shownBy.begin(), shownBy.end(), [](const QObject* shown) {
+        return shown->inherits("QToolButton") || shown->inherits("QMenu") || shown->inherits("QMenuBar");
+    });
+    return (action->*(&SignalPeek::receivers))(SIGNAL(triggered(bool))) > shows;
 }
 
 // Qt's own dialogs and the parts of Qt's widgets that carry buttons of their own.
@@ -76,19 +89,21 @@ QString keyOf(const QAbstractButton* button) {
 }
 
 bool hasReceiver(const QAbstractButton* button) {
-    if (connected(button, &QAbstractButton::clicked) || connected(button, &QAbstractButton::pressed) ||
-        connected(button, &QAbstractButton::released) || connected(button, &QAbstractButton::toggled))
+    // A tool button takes its own pressed and released signals for its action and menu.
+    const auto* tool = qobject_cast<const QToolButton*>(button);
+    if (connected(button, &QAbstractButton::clicked) || connected(button, &QAbstractButton::toggled) ||
+        (!tool && (connected(button, &QAbstractButton::pressed) || connected(button, &QAbstractButton::released))))
         return true;
     if (const QButtonGroup* group = button->group())
         if (connected(group, &QButtonGroup::buttonClicked) || connected(group, &QButtonGroup::idClicked) ||
             connected(group, &QButtonGroup::buttonToggled) || connected(group, &QButtonGroup::idToggled) ||
             connected(group, &QButtonGroup::buttonPressed) || connected(group, &QButtonGroup::idPressed))
             return true;
-    if (const auto* tool = qobject_cast<const QToolButton*>(button)) {
+    if (tool) {
         if (tool->menu())
             return true;
         if (const QAction* action = tool->defaultAction())
-            return connected(action, &QAction::triggered) || connected(action, &QAction::toggled) || action->menu();
+            return actionRuns(action);
     }
     if (const auto* push = qobject_cast<const QPushButton*>(button))
         return push->menu() != nullptr;
