@@ -105,7 +105,7 @@ int run(const QStringList& args) {
                        {readDateText(weightDate)}});
     }
 
-    const auto check = timed("pre-compile data check", [&] { return PreCompileDataCheck(engine); });
+    const auto check = timed("pre-compile data check", [&] { return PreCompileDataCheck(ctx); });
     std::printf("  errors: %zu\n", check.errors.size());
 
     const DataStatusPeriod period(monthToDate(o.value("base", QStringLiteral("06/2002"))),

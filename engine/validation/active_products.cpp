@@ -3,13 +3,13 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
-#include "engine/zor_engine.h"
+#include "engine/store/product_queries.h"
 
 QString productFlagText(bool isProd) { return isProd ? QStringLiteral("True") : QStringLiteral("False"); }
 
 bool productFlagOfText(const QString& text) { return isTrueValue(text); }
 
-ActiveProductList CrossOutletPriceCheck(const ZOREngine& engine, const QString& strText) {
+ActiveProductList CrossOutletPriceCheck(const ProductQueries& engine, const QString& strText) {
     EngineHost& host = engine.host();
     host.setStatus(QStringLiteral("Preparing data, please wait ..."));
     QueryResult list;

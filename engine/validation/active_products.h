@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-class ZOREngine;
+class ProductQueries;
 
 // The first steps of the cross-outlet price comparison: the tree list of priced
 // products and varieties, and the year chooser.
@@ -37,7 +37,7 @@ struct ActiveProductList {
 // the descriptions that contain it. An empty list raises "No price quotation has been
 // found in the database. " (source "CrossOutletPriceCheck, ZOREngine"); a failing read
 // raises as it failed.
-ActiveProductList CrossOutletPriceCheck(const ZOREngine& engine, const QString& strText = {});
+ActiveProductList CrossOutletPriceCheck(const ProductQueries& engine, const QString& strText = {});
 
 // The year chooser's list: the 31 years from the year of the setting DefaultBaseDate
 // ("MM/yyyy"), that year first; the year of today when the setting reads as no month.

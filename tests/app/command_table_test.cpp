@@ -82,7 +82,7 @@ TEST_F(AppTest, CommandsOnTheNotAvailableListSaySoThroughTheRealTable) {
     ASSERT_NE(start, nullptr);
     shell.program.clear();
     const int windows = main.mdiArea()->subWindowList().size();
-    start->button(1)->click();
+    clickWithMouse(start->button(1));
     EXPECT_TRUE(shell.program.texts().isEmpty());
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), windows);
 }

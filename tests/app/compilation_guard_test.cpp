@@ -4,6 +4,7 @@
 #include "ui/compile/compilation_guard.h"
 
 #include <QAction>
+#include <QToolBar>
 
 namespace {
 
@@ -19,8 +20,8 @@ protected:
         MainWindow& main = shell->main();
         main.menuItem("mnuImputation")->trigger();
         main.menuItem("mnuPreview")->trigger();
-        main.toolButton("Report")->trigger();
-        main.toolButton("Compile")->trigger();
+        for (const char* key : {"Report", "Compile"})
+            clickWithMouse(main.toolbar()->widgetForAction(main.toolButton(key)));
     }
     QStringList opened;
 };

@@ -108,7 +108,7 @@ TEST_P(OutletSearchCommands, ANewUserFindsSortsOpensClonesAndDeletesAnOutlet) {
     ClickHeading(grid, OutletListCol::Name);
     ClickRow(grid, 1);
     ASSERT_EQ(grid.text(1, OutletListCol::Name), QStringLiteral("Station Road Market"));
-    child<QPushButton>(search, QStringLiteral("cmdEdit"))->click();
+    clickButton(search, QStringLiteral("cmdEdit"));
     auto* outlet = qobject_cast<OutletWindow*>(main.activeChild());
     ASSERT_NE(outlet, nullptr);
     EXPECT_EQ(outlet->windowTitle(), QStringLiteral("Outlet:O-0013"));

@@ -1,6 +1,7 @@
 #include "ui/classification/classification_workbook_window.h"
 
-#include "engine/zor_engine.h"
+#include "engine/queries/classification_workbooks.h"
+#include "engine/store/engine_part.h"
 #include "platform/core/app_error.h"
 #include "shell/error_reporter.h"
 #include "shell/file_dialogs.h"
@@ -147,13 +148,13 @@ void ClassificationWorkbookWindow::cmdOK_Click() {
         }
         // The chooser stands over the main window, as the program's other boxes do.
         ImportSheetQuestion sheet(window());
-        ZOREngine(context()).ImportClass(file, sheet);
+        EnginePart<ClassificationWorkbooks>(context()).ImportClass(file, sheet);
         return;
     }
     QString written;
     try {
-        written = ZOREngine(context()).ExportClass(userDef_->isChecked() ? QStringLiteral("UserDef")
-                                                                         : QStringLiteral("tblCountryVCode"));
+        written = EnginePart<ClassificationWorkbooks>(context()).ExportClass(
+            userDef_->isChecked() ? QStringLiteral("UserDef") : QStringLiteral("tblCountryVCode"));
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), e.source(), e.description());
     }

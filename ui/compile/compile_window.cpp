@@ -1,10 +1,12 @@
 #include "ui/compile/compile_window.h"
 
 #include "engine/compile/calc_common.h"
+#include "engine/compile/compilation_run.h"
+#include "engine/queries/outlet_weights.h"
+#include "engine/store/engine_part.h"
 #include "engine/store/off_thread.h"
 #include "engine/store/paced_yield.h"
 #include "engine/store/query_result.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
@@ -179,7 +181,7 @@ BuildCaption CompileWindow::buildCaption() {
 
 void CompileWindow::Form_Load() {
     try {
-        const QList<QDate> dates = ZOREngine(context()).GetWeightDate();
+        const QList<QDate> dates = EnginePart<OutletWeightStore>(context()).GetWeightDate();
         if (dates.isEmpty()) {
             UserPrompts::show({QMessageBox::NoIcon, {}, QStringLiteral("No valid data is available for compilation!")});
             grid_->hide();
@@ -320,7 +322,7 @@ void CompileWindow::cmdOK_Click() {
         // The rows shown go now: nothing is offered for download over an empty grid.
         dataSet_.clear();
         SetUpPreviewGrid(*grid_, r.methodCode(), r.chained);
-        const PriceChain chain = ZOREngine(context()).BuildPriceChain(r, buildCaption());
+        const PriceChain chain = EnginePart<CompilationRun>(context()).BuildPriceChain(r, buildCaption());
         if (chain.state == ChainState::NoPriceData) {
             setStatus(CalcMessage::noPriceData());
             noPriceData = true;
@@ -372,7 +374,7 @@ void CompileWindow::cmdCompile_Click() {
         WaitCursor wait;
         saveMonths();
         r.constantWeights = SettingNumber(SettingKey::ConstantWeights) == 1;
-        CompilationOutcome outcome = ZOREngine(context()).RunCompilation(r, buildCaption());
+        CompilationOutcome outcome = EnginePart<CompilationRun>(context()).RunCompilation(r, buildCaption());
         setStatus(previewStatus);
         if (outcome.noData) {
             noData = std::move(outcome);  // told once the window is gone

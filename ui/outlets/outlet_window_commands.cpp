@@ -1,6 +1,10 @@
 // The outlet window's commands and the handlers of its three lists.
 #include "engine/store/cell_value.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_host.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/outlet_record.h"
+#include "engine/store/outlet_search.h"
+#include "engine/store/outlet_store.h"
 #include "platform/core/app_error.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -30,7 +34,7 @@ bool OutletWindow::cmdSaveEst_Click() {
         return false;
     }
     try {
-        ZOREngine engine(context());
+        EnginePart<OutletRecord> engine(context());
         const EngineHost& host = context().hostOrSilent();
         engine.ID = estId_->text().trimmed();
         engine.Name = estName_->text().trimmed();
@@ -105,7 +109,7 @@ void OutletWindow::cmdDelEst_Click() {
     if (answer != QMessageBox::Yes)
         return;
     try {
-        ZOREngine(context()).DelEst(estSN);
+        EnginePart<OutletStore>(context()).DelEst(estSN);
     } catch (const AppError& e) {
         UserPrompts::inform(QStringLiteral("Error, ") + estSN + QStringLiteral("was not deleted. ") + e.description());
         return;
@@ -123,7 +127,7 @@ void OutletWindow::cmdRefresh_Click() {
     try {
         const QString estSN = estSN_->text().trimmed();
         if (!estSN.isEmpty()) {
-            const QueryResult found = ZOREngine(context).GetEst(OutletSearch::BySerialNumber, estSN);
+            const QueryResult found = EnginePart<OutletSearch>(context).GetEst(OutletSearch::BySerialNumber, estSN);
             if (!found.isEmpty())
                 loadStored(found);
             return;
@@ -202,7 +206,7 @@ void OutletWindow::cmdOutletUpload_Click() {
 void OutletWindow::cmdGetEstCode_Click() {
     try {
         QueryResult ids;
-        if (!ZOREngine(context()).GetEstIDCode(ids)) {
+        if (!EnginePart<OutletStore>(context()).GetEstIDCode(ids)) {
             const QMessageBox::StandardButton answer =
                 UserPrompts::show({QMessageBox::NoIcon,
                                    {},

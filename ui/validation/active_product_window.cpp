@@ -1,6 +1,7 @@
 #include "ui/validation/active_product_window.h"
 
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/product_queries.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/updates_paused.h"
@@ -139,7 +140,7 @@ void ActiveProductWindow::cmdListAll_Click() { listAgain({}, QStringLiteral("cmd
 
 void ActiveProductWindow::listAgain(const QString& searchText, const QString& procedure) {
     try {
-        open(context(), frame_, CrossOutletPriceCheck(ZOREngine(context()), searchText));
+        open(context(), frame_, CrossOutletPriceCheck(EnginePart<ProductQueries>(context()), searchText));
     } catch (const AppError& e) {
         reportError(e, procedure);
     }

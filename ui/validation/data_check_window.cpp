@@ -2,7 +2,6 @@
 
 #include "engine/store/cell_value.h"
 #include "engine/validation/data_check.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/updates_paused.h"
@@ -95,7 +94,7 @@ void DataCheckWindow::CheckData(EngineContext& context, MainFrame& frame) {
     DataCheckOutcome outcome;
     {
         WaitCursor wait;
-        outcome = PreCompileDataCheck(ZOREngine(context));
+        outcome = PreCompileDataCheck(context);
     }
     // Stopped by the user: the check never ran, so there is nothing to report either way.
     if (outcome.stopped)

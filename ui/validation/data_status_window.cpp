@@ -1,8 +1,9 @@
 #include "ui/validation/data_status_window.h"
 
 #include "engine/store/cell_value.h"
+#include "engine/queries/data_status.h"
+#include "engine/store/engine_part.h"
 #include "engine/validation/data_status.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/updates_paused.h"
@@ -217,7 +218,7 @@ void DataStatusWindow::LoadDiveIndicator(EngineContext& context, MainFrame& fram
     {
         const BusyScope busy(*window);
         WaitCursor wait;
-        load = LoadDataStatus(ZOREngine(context), period);
+        load = LoadDataStatus(EnginePart<DataStatusQueries>(context), period);
     }
     if (!window)
         return;

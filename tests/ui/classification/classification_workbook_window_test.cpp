@@ -199,7 +199,7 @@ TEST(ImportSheetPicker, OffersTheSheetsInOrderWithTheFirstChosen) {
         EXPECT_EQ(list->count(), 3);
         EXPECT_EQ(list->currentItem()->text(), "Sheet1");
         list->setCurrentRow(1);
-        child<QPushButton>(picker, "cmdImport")->click();
+        clickButton(picker, "cmdImport");
     });
     answer = ImportSheetPicker::choose({"Sheet1", "Codes", "Sheet3"}, nullptr);
     EXPECT_EQ(answer, std::optional<QString>("Codes"));
@@ -207,7 +207,7 @@ TEST(ImportSheetPicker, OffersTheSheetsInOrderWithTheFirstChosen) {
 
 TEST(ImportSheetPicker, CancelAndTheCloseBoxChooseNothing) {
     ProgramStateGuard program;
-    whenModal<ImportSheetPicker>([](ImportSheetPicker* picker) { child<QPushButton>(picker, "cmdCancel")->click(); });
+    whenModal<ImportSheetPicker>([](ImportSheetPicker* picker) { clickButton(picker, "cmdCancel"); });
     EXPECT_FALSE(ImportSheetPicker::choose({"Sheet1"}, nullptr).has_value());
     whenModal<ImportSheetPicker>([](ImportSheetPicker* picker) { picker->close(); });
     EXPECT_FALSE(ImportSheetPicker::choose({"Sheet1"}, nullptr).has_value());

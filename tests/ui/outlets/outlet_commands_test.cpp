@@ -129,7 +129,7 @@ TEST_P(OutletCommandsTest, CancelAsksAndThenTheCloseQuestionAsksAgain) {
     program.clear();
     OutletWindow* clean = loaded(2);
     ASSERT_NE(clean, nullptr);
-    clean->cmdCancel_Click();
+    clickButton(clean, "cmdCancel");
     EXPECT_EQ(clean->slotNumber(), 0);
     EXPECT_TRUE(boxes.isEmpty());
 }
@@ -346,7 +346,7 @@ TEST_P(OutletCommandsTest, AddEditAreaOpensTheAreaWindowAndEnablesSaveNewRefresh
 TEST_P(OutletCommandsTest, ADatabaseFailureOfACommandReachesTheErrorReporter) {
     OutletWindow* w = openNew();
     exec(QStringLiteral("DROP TABLE tblArea"));
-    w->cmdAdd_Click();
+    clickButton(w, "cmdAdd");
     EXPECT_TRUE(program.saw(QStringLiteral("cmdAdd_Click, frmEstNew")));
     program.clear();
     box(w, "txtEstID")->setText(QStringLiteral("E-1"));

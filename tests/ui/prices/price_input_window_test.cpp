@@ -11,11 +11,13 @@
 #include "ui/shared/compilation_date_dialog.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -484,13 +486,37 @@ TEST_P(PriceInputWindowTest, RetrieveRefusesHeadingsThatAreNoDates) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
     g.setValue(0, PriceInputCol::FirstMonth, QStringLiteral("soon"));
-    EXPECT_EQ(window->cmdRetrieve_Click(), nullptr);
+    clickButton(window, QStringLiteral("cmdRetrieve"));
     EXPECT_EQ(program.texts(), QStringList({"Row 0 and column 2 does not have a valid date format"}));
+    // Refresh retrieves the same way.
     g.setValue(0, PriceInputCol::FirstMonth, QStringLiteral("06/2002"));
     g.setValue(0, PriceInputCol::LastMonth, QString());
-    EXPECT_EQ(window->cmdRetrieve_Click(), nullptr);
+    clickButton(window, QStringLiteral("cmdRefresh"));
     EXPECT_EQ(program.texts().last(), "Row 0 and column 4 does not have a valid date format");
     EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ChildWindow::openInstance<PriceInputWindow>(), window);
+}
+
+// Retrieve, and Refresh alike, open the outlet's prices again for the months the headings
+// name, in a new window in place of this one.
+TEST_P(PriceInputWindowTest, RetrieveOpensThePricesOfTheMonthsInTheHeadings) {
+    for (const char* button : {"cmdRetrieve", "cmdRefresh"}) {
+        SCOPED_TRACE(button);
+        const QPointer<PriceInputWindow> window = open();
+        ASSERT_NE(window, nullptr);
+        grid(window)->setValue(0, PriceInputCol::LastMonth, QStringLiteral("09/2002"));
+        clickButton(window, QString::fromLatin1(button));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        PriceInputWindow* again = ChildWindow::openInstances<PriceInputWindow>().value(1);  // the one made after it
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(again, window.data());
+        EXPECT_EQ(grid(again)->text(0, PriceInputCol::FirstMonth), QStringLiteral("06/2002"));
+        EXPECT_EQ(grid(again)->text(0, PriceInputCol::LastMonth), QStringLiteral("09/2002"));
+        EXPECT_EQ(child<QLineEdit>(again, "txtEstSN")->text(), "1");
+        delete again;
+        delete window.data();
+    }
 }
 
 // A day clicked in the picker's calendar gives its month: the heading shows the month and

@@ -442,13 +442,13 @@ TEST_P(ProductBasketTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
 
 TEST_P(ProductBasketTest, PriceInputAndRefreshOpenThroughTheCommands) {
     ProductWindow* window = open(1);
-    window->cmdPriceInput_Click();
+    clickButton(window, "cmdPriceInput");
     EXPECT_EQ(lastBox(), kFeatureNotAvailable);
     QStringList asked;
     recordCommand(CommandId::LoadPrice, asked);
-    window->cmdPriceInput_Click();
+    clickButton(window, "cmdPriceInput");
     EXPECT_EQ(asked, (QStringList{"1|Central Supermarket|"}));
-    window->cmdRefresh_Click();
+    clickButton(window, "cmdRefresh");
     EXPECT_TRUE(window->isClosing());
     ASSERT_EQ(frame->children.size(), 2);
     auto* fresh = qobject_cast<ProductWindow*>(frame->children.last().data());

@@ -148,13 +148,13 @@ TEST_P(DataCheckWindowTest, RefreshChecksAgainInANewWindowAndCancelClosesIt) {
     DataCheckWindow::CheckData(ctx, *frame);
     DataCheckWindow* first = shown();
     exec(QStringLiteral("UPDATE tblEstWeight SET EstWeight = 10"));
-    child<QPushButton>(first, "cmdRefresh")->click();
+    clickButton(first, "cmdRefresh");
     DataCheckWindow* second = shown();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_FALSE(first->isVisible());
     EXPECT_EQ(child<QGroupBox>(second, "Frame1")->title(), QStringLiteral("Check Data Error: Found Total 1 Errors."));
-    child<QPushButton>(second, "Command1")->click();
+    clickButton(second, "Command1");
     EXPECT_EQ(shown(), nullptr);
     EXPECT_TRUE(program.boxes.isEmpty());
 }
@@ -174,7 +174,7 @@ TEST_P(DataCheckWindowTest, AFailedRefreshIsReportedAndLoadsNothing) {
     twoFailures();
     DataCheckWindow::CheckData(ctx, *frame);
     program.settings.write(QStringLiteral("DefaultWeightDate"), QStringLiteral("no date"));
-    child<QPushButton>(shown(), "cmdRefresh")->click();
+    clickButton(shown(), "cmdRefresh");
     EXPECT_EQ(shown(), nullptr);
     ASSERT_EQ(program.boxes.size(), 1);
     EXPECT_TRUE(program.saw(QStringLiteral("Error Source: cmdRefresh_Click, frmDataChecker")));

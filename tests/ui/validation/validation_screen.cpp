@@ -17,7 +17,7 @@ DateSetterAnswer::DateSetterAnswer() {
         ++shown;
         if (setUp)
             setUp(setter);
-        child<QPushButton>(setter, ok ? "cmdOK" : "cmdCancel")->click();
+        clickButton(setter, ok ? "cmdOK" : "cmdCancel");
     });
     timer_.start(20);
 }
