@@ -6,25 +6,18 @@ class MainWindow;
 
 // The engine's way to the screens: the main window's status panel, progress windows
 // whose closing sets the cancel flag, yielding to the event loop, the engine's messages
-// in a box the user must close, its errors through the error reporter, and the windows
-// it waits on through the command registry.
+// in a box the user must close and its errors through the error reporter.
 class AppHost : public EngineHost {
 public:
     explicit AppHost(MainWindow& main) : main_(main) {}
 
     void setStatus(const QString& text) override;
-    void setBuildCaption(const QString& text) override;
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
     void yield() override;
     void showMessage(const QString& text) override;
     void showCritical(const QString& text) override;
     void reportError(const AppError& error) override;
-    bool chooseDefaultWeightDate() override;
-    void showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) override;
-    std::optional<QString> chooseWorksheet(const QStringList& sheetNames) override;
     QString temporaryFileName(const QString& extension) override;
-    void showWorkbook(const QString& path) override;
-    void openNewOutletWindow() override;
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override;

@@ -1,7 +1,6 @@
 #include "app/command_table.h"
 
 #include "app/active_window_commands.h"
-#include "engine/store/cell_value.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "ui/admin/admin_commands.h"
@@ -29,10 +28,10 @@
 #include "ui/shared/notes_launcher.h"
 #include "ui/validation/data_check_window.h"
 #include "ui/validation/data_status_window.h"
+#include "ui/validation/price_comparison_window.h"
 #include "ui/validation/validation_commands.h"
 #include "ui/weights/area_weight_window.h"
 #include "ui/weights/average_price_sheet.h"
-#include "ui/weights/default_weight_date_picker.h"
 #include "ui/weights/item_weight_sheets.h"
 #include "ui/weights/weight_commands.h"
 #include "ui/weights/weight_distribution_window.h"
@@ -44,10 +43,21 @@
 namespace CommandTable {
 namespace {
 
-using Arg = CommandAction::Argument;
-
-CommandAction run(const QString& id, Arg argument = Arg::None) { return {{}, {id}, argument}; }
-CommandAction checked(const QString& check, const QString& id) { return {check, {id}, Arg::None}; }
+CommandAction act(const Commands::Id<>& id) {
+    return {{}, id.name, [id](const ActionPlace&) { Commands::run(id); }};
+}
+CommandAction checked(const QString& check, const Commands::Id<>& id) {
+    return {check, id.name, [id](const ActionPlace&) { Commands::run(id); }};
+}
+// The toolbar's commands on the window in front.
+CommandAction onFrontWindow(const Commands::Id<FrontWindowRequest>& id) {
+    return {{}, id.name, [id](const ActionPlace& place) { Commands::run(id, {place.activeWindow}); }};
+}
+CommandAction editOperation() {
+    return {{}, CommandId::EditOperation.name, [](const ActionPlace& place) {
+                Commands::run(CommandId::EditOperation, {place.toolKey});
+            }};
+}
 const CommandAction nothing{};
 
 // Runs a command of the product window in front; nothing when another window is in front.
@@ -79,123 +89,123 @@ const QList<MenuRow>& menuItems() {
                   report = QStringLiteral("mnuReport"), options = QStringLiteral("mnuOptions"),
                   window = QStringLiteral("mnuWindow"), help = QStringLiteral("mnuHelp1");
     static const QList<MenuRow> items = {
-        {file, QStringLiteral("mnuNewEst"), QStringLiteral("&New"), QStringLiteral("Ctrl+N"), false, run(NewOutlet)},
-        {file, QStringLiteral("mnuOpen"), QStringLiteral("&Open"), QStringLiteral("Ctrl+O"), false, run(OutletSearch)},
+        {file, QStringLiteral("mnuNewEst"), QStringLiteral("&New"), QStringLiteral("Ctrl+N"), false, act(NewOutlet)},
+        {file, QStringLiteral("mnuOpen"), QStringLiteral("&Open"), QStringLiteral("Ctrl+O"), false, act(OutletSearch)},
         {file, QStringLiteral("mnuMain"), QStringLiteral("Main Menu"), QStringLiteral("Ctrl+M"), true,
-         run(ShowStartMenu)},
+         act(ShowStartMenu)},
         {file, QStringLiteral("mnuSave"), QStringLiteral("&Save"), QStringLiteral("Ctrl+S"), true, nothing},
         {file, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"), QStringLiteral("Ctrl+D"), true, nothing},
         {file, QStringLiteral("mnuPrint"), QStringLiteral("Print"), QStringLiteral("Ctrl+P"), true,
-         run(PrintActiveWindow)},
-        {file, QStringLiteral("mnuClose"), QStringLiteral("&Close"), {}, true, run(CloseMenuItem)},
-        {file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), {}, true, run(ExitProgram)},
+         act(PrintActiveWindow)},
+        {file, QStringLiteral("mnuClose"), QStringLiteral("&Close"), {}, true, act(CloseMenuItem)},
+        {file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), {}, true, act(ExitProgram)},
 
-        {edit, QStringLiteral("mnuEst"), QStringLiteral("Outlet"), {}, false, run(EditOutletFromGrid)},
+        {edit, QStringLiteral("mnuEst"), QStringLiteral("Outlet"), {}, false, act(EditOutletFromGrid)},
         {edit, QStringLiteral("mnuProduct"), QStringLiteral("Product"), QStringLiteral("Ctrl+E"), true,
-         run(EditProductFromGrid)},
-        {edit, QStringLiteral("mnuPriceInput"), QStringLiteral("Price"), {}, true, run(EditPriceFromGrid)},
-        {edit, QStringLiteral("mnuItemWeight"), QStringLiteral("Item Weights"), {}, true, run(ItemWeights)},
+         act(EditProductFromGrid)},
+        {edit, QStringLiteral("mnuPriceInput"), QStringLiteral("Price"), {}, true, act(EditPriceFromGrid)},
+        {edit, QStringLiteral("mnuItemWeight"), QStringLiteral("Item Weights"), {}, true, act(ItemWeights)},
         {edit,
          QStringLiteral("mnuRemImputed"),
          QStringLiteral("Remove Imputed Price"),
          {},
          true,
-         run(RemoveImputedPrices)},
-        {edit, QStringLiteral("mnuVarietyList"), QStringLiteral("Variety List"), {}, true, run(VarietyList)},
+         act(RemoveImputedPrices)},
+        {edit, QStringLiteral("mnuVarietyList"), QStringLiteral("Variety List"), {}, true, act(VarietyList)},
 
         {data,
          QStringLiteral("mnuDataCheck"),
          QStringLiteral("Pre-Compile Data Check"),
          {},
          false,
-         run(PreCompileCheck)},
-        {data, QStringLiteral("MnuchkData"), QStringLiteral("Data Status Indicator"), {}, true, run(DataStatus)},
-        {data, QStringLiteral("cmdOutliers"), QStringLiteral("Detection of Outliers"), {}, true, run(CompilePreview)},
+         act(PreCompileCheck)},
+        {data, QStringLiteral("MnuchkData"), QStringLiteral("Data Status Indicator"), {}, true, act(DataStatus)},
+        {data, QStringLiteral("cmdOutliers"), QStringLiteral("Detection of Outliers"), {}, true, act(CompilePreview)},
         {data,
          QStringLiteral("mnuPriceComparison"),
          QStringLiteral("Cross Outlet Price Comparison"),
          {},
          true,
-         run(CrossOutletPriceCheck)},
-        {data, QStringLiteral("mnuAvgPrice"), QStringLiteral("Generate Average Price"), {}, true, run(AveragePrices)},
+         act(CrossOutletPriceCheck)},
+        {data, QStringLiteral("mnuAvgPrice"), QStringLiteral("Generate Average Price"), {}, true, act(AveragePrices)},
         {data,
          QStringLiteral("mnuAct"),
          QStringLiteral("Activate All Products/Varieties"),
          {},
          true,
-         run(ActivateAllProducts)},
+         act(ActivateAllProducts)},
 
         {utilities,
          QStringLiteral("mnuBlankWorksheet"),
          QStringLiteral("Open Blank Worksheet"),
          {},
          false,
-         run(BlankWorksheet)},
+         act(BlankWorksheet)},
         {utilities, QStringLiteral("mnuIMEX"), QStringLiteral("Create Excel for Update"), QStringLiteral("Ctrl+R"),
-         true, run(OutletsToExcel)},
+         true, act(OutletsToExcel)},
         {utilities,
          QStringLiteral("mnuWeightUpload"),
          QStringLiteral("Item Weights Upload Template"),
          {},
          true,
-         run(ItemWeightTemplate)},
+         act(ItemWeightTemplate)},
         {utilities,
          QStringLiteral("mnuInOut"),
          QStringLiteral("Import Export Classification System"),
          {},
          true,
-         run(ClassificationInOut)},
+         act(ClassificationInOut)},
         {utilities,
          QStringLiteral("mnuCodingSystem"),
          QStringLiteral("Review Coding System"),
          {},
          false,
-         run(CodingSystem)},
+         act(CodingSystem)},
         {utilities,
          QStringLiteral("mnuIndustryCodes"),
          QStringLiteral("Review Industry Codes"),
          {},
          false,
-         run(IndustryCodes)},
+         act(IndustryCodes)},
         {utilities,
          QStringLiteral("mnuDistItemWt"),
          QStringLiteral("Global Distribute Item Weights"),
          {},
          true,
-         run(RedistributeItemWeights)},
+         act(RedistributeItemWeights)},
         {utilities,
          QStringLiteral("mnuImputeWeights"),
          QStringLiteral("Global Impute Product Weights"),
          {},
          true,
-         run(GlobalImputeWeights)},
+         act(GlobalImputeWeights)},
         {utilities,
          QStringLiteral("mnuReviewItemW"),
          QStringLiteral("Review Item Wt Distribution"),
          {},
          true,
-         run(WeightDistribution)},
+         act(WeightDistribution)},
         {utilities,
          QStringLiteral("mnuResetWeight"),
          QStringLiteral("Distribute Area Weight"),
          {},
          true,
-         run(AreaWeightDistribution)},
+         act(AreaWeightDistribution)},
         // The archive ignores its errors.
         {utilities,
          QStringLiteral("mnuDBTransition"),
          QStringLiteral("Database Archive"),
          {},
          true,
-         run(DatabaseArchive),
+         act(DatabaseArchive),
          true},
-        {utilities, QStringLiteral("mnuUpdate"), QStringLiteral("Update Database Table"), {}, true, run(TableUpdate)},
+        {utilities, QStringLiteral("mnuUpdate"), QStringLiteral("Update Database Table"), {}, true, act(TableUpdate)},
         {utilities,
          QStringLiteral("mnuDiag"),
          QStringLiteral("Repair and Compact VAD Database"),
          {},
          false,
-         run(RepairAndCompact)},
+         act(RepairAndCompact)},
 
         {report, QStringLiteral("mnuPreview"), QStringLiteral("Preview Data"), QStringLiteral("Ctrl+W"), false,
          checked(CheckId::DataAvailable, CompilePreview)},
@@ -209,17 +219,17 @@ const QList<MenuRow>& menuItems() {
          checked(CheckId::TimeSeriesReportReady, TimeSeriesReport)},
 
         {options, QStringLiteral("mnuConfig"), QStringLiteral("Configure"), QStringLiteral("Ctrl+G"), false,
-         run(Configuration)},
-        {options, QStringLiteral("mnuSystemReset"), QStringLiteral("System Reset"), {}, true, run(SystemReset)},
-        {options, QStringLiteral("mnuOptionsToolbar"), QStringLiteral("Toolbar"), {}, true, run(ToggleToolbar)},
+         act(Configuration)},
+        {options, QStringLiteral("mnuSystemReset"), QStringLiteral("System Reset"), {}, true, act(SystemReset)},
+        {options, QStringLiteral("mnuOptionsToolbar"), QStringLiteral("Toolbar"), {}, true, act(ToggleToolbar)},
 
-        {window, QStringLiteral("mnuWindowCascade"), QStringLiteral("&Cascade"), {}, false, run(CascadeWindows)},
-        {window, QStringLiteral("mnuWindowTile"), QStringLiteral("&Tile"), {}, false, run(TileWindows)},
-        {window, QStringLiteral("mnuWindowArrange"), QStringLiteral("&Arrange Icons"), {}, false, run(ArrangeIcons)},
+        {window, QStringLiteral("mnuWindowCascade"), QStringLiteral("&Cascade"), {}, false, act(CascadeWindows)},
+        {window, QStringLiteral("mnuWindowTile"), QStringLiteral("&Tile"), {}, false, act(TileWindows)},
+        {window, QStringLiteral("mnuWindowArrange"), QStringLiteral("&Arrange Icons"), {}, false, act(ArrangeIcons)},
 
-        {help, QStringLiteral("mnuHelp"), QStringLiteral("VOR Ederiv Help"), {}, false, run(HelpContents)},
+        {help, QStringLiteral("mnuHelp"), QStringLiteral("VOR Ederiv Help"), {}, false, act(HelpContents)},
         {help, QStringLiteral("mnuHow"), QStringLiteral("How to Use Help"), {}, false, nothing},
-        {help, QStringLiteral("mnuAbout"), QStringLiteral("About VAD Program..."), {}, true, run(About)},
+        {help, QStringLiteral("mnuAbout"), QStringLiteral("About VAD Program..."), {}, true, act(About)},
     };
     return items;
 }
@@ -229,52 +239,52 @@ const QList<ToolRow>& toolButtons() {
     const ToolRow separator{{}, {}, QStyle::SP_CustomBase, nothing};
     const CommandAction compile = checked(CheckId::DataAvailable, Compile);
     static const QList<ToolRow> buttons = {
-        {QStringLiteral("New"), QStringLiteral("Create New Outlet"), QStyle::SP_FileIcon, run(NewOutlet),
+        {QStringLiteral("New"), QStringLiteral("Create New Outlet"), QStyle::SP_FileIcon, act(NewOutlet),
          QStringLiteral("document-new")},
-        {QStringLiteral("Open"), QStringLiteral("Open Outlet"), QStyle::SP_DialogOpenButton, run(OutletSearch),
+        {QStringLiteral("Open"), QStringLiteral("Open Outlet"), QStyle::SP_DialogOpenButton, act(OutletSearch),
          QStringLiteral("document-open")},
         {QStringLiteral("Save"), QStringLiteral("Save to Database"), QStyle::SP_DialogSaveButton,
-         run(SaveActiveWindow, Arg::ActiveWindow), QStringLiteral("document-save")},
-        {QStringLiteral("Close"), QStringLiteral("Close"), QStyle::SP_DialogCloseButton, run(CloseActiveWindow),
+         onFrontWindow(SaveActiveWindow), QStringLiteral("document-save")},
+        {QStringLiteral("Close"), QStringLiteral("Close"), QStyle::SP_DialogCloseButton, act(CloseActiveWindow),
          QStringLiteral("window-close")},
-        {QStringLiteral("Edit"), QStringLiteral("Edit Record"), QStyle::SP_FileDialogDetailedView, run(OutletSearch),
+        {QStringLiteral("Edit"), QStringLiteral("Edit Record"), QStyle::SP_FileDialogDetailedView, act(OutletSearch),
          QStringLiteral("document-properties")},
         {QStringLiteral("Delete"), QStringLiteral("Delete Record"), QStyle::SP_TrashIcon,
-         run(DeleteOnActiveWindow, Arg::ActiveWindow), QStringLiteral("edit-delete")},
-        {QStringLiteral("Cut"), QStringLiteral("Cut"), QStyle::SP_DialogDiscardButton, run(EditOperation, Arg::ToolKey),
+         onFrontWindow(DeleteOnActiveWindow), QStringLiteral("edit-delete")},
+        {QStringLiteral("Cut"), QStringLiteral("Cut"), QStyle::SP_DialogDiscardButton, editOperation(),
          QStringLiteral("edit-cut")},
-        {QStringLiteral("Copy"), QStringLiteral("Copy"), QStyle::SP_FileLinkIcon, run(EditOperation, Arg::ToolKey),
+        {QStringLiteral("Copy"), QStringLiteral("Copy"), QStyle::SP_FileLinkIcon, editOperation(),
          QStringLiteral("edit-copy")},
-        {QStringLiteral("Paste"), QStringLiteral("Paste"), QStyle::SP_DialogApplyButton,
-         run(EditOperation, Arg::ToolKey), QStringLiteral("edit-paste")},
-        {QStringLiteral("Undo"), QStringLiteral("Undo"), QStyle::SP_ArrowBack, run(EditOperation, Arg::ToolKey),
+        {QStringLiteral("Paste"), QStringLiteral("Paste"), QStyle::SP_DialogApplyButton, editOperation(),
+         QStringLiteral("edit-paste")},
+        {QStringLiteral("Undo"), QStringLiteral("Undo"), QStyle::SP_ArrowBack, editOperation(),
          QStringLiteral("edit-undo")},
         {QStringLiteral("Refresh"), QStringLiteral("Refresh"), QStyle::SP_BrowserReload,
-         run(RefreshActiveWindow, Arg::ActiveWindow), QStringLiteral("view-refresh")},
+         onFrontWindow(RefreshActiveWindow), QStringLiteral("view-refresh")},
         separator,
-        {QStringLiteral("AddProd"), QStringLiteral("Add Product"), QStyle::SP_FileDialogNewFolder, run(AddProduct),
+        {QStringLiteral("AddProd"), QStringLiteral("Add Product"), QStyle::SP_FileDialogNewFolder, act(AddProduct),
          QStringLiteral("list-add")},
-        {QStringLiteral("AddTrans"), QStringLiteral("Add Item"), QStyle::SP_FileDialogListView, run(AddVariety),
+        {QStringLiteral("AddTrans"), QStringLiteral("Add Item"), QStyle::SP_FileDialogListView, act(AddVariety),
          QStringLiteral("list-add")},
         {QStringLiteral("PriceInput"), QStringLiteral("Price Input"), QStyle::SP_FileDialogContentsView,
-         run(PriceInput), QStringLiteral("accessories-calculator")},
+         act(PriceInput), QStringLiteral("accessories-calculator")},
         separator,
         {QStringLiteral("CreateEX"), QStringLiteral("Create Excel Template for Data Input"), QStyle::SP_FileDialogStart,
          nothing, QStringLiteral("x-office-spreadsheet")},
         {QStringLiteral("Excel_Update"), QStringLiteral("Transfer Data to Excel for Update "), QStyle::SP_FileDialogEnd,
-         run(OutletsToExcel), QStringLiteral("x-office-spreadsheet")},
+         act(OutletsToExcel), QStringLiteral("x-office-spreadsheet")},
         {QStringLiteral("In_Out"), QStringLiteral("Product Classification"), QStyle::SP_DirIcon,
-         run(ClassificationInOut), QStringLiteral("folder")},
+         act(ClassificationInOut), QStringLiteral("folder")},
         separator,
         {QStringLiteral("Report"), QStringLiteral("Create Report"), QStyle::SP_FileDialogInfoView, compile,
          QStringLiteral("x-office-document")},
         {QStringLiteral("Compile"), QStringLiteral("Compile CPII Index"), QStyle::SP_MediaPlay, compile,
          QStringLiteral("system-run")},
         {QStringLiteral("Configure"), QStringLiteral("System Configuration"), QStyle::SP_ComputerIcon,
-         run(Configuration), QStringLiteral("preferences-system")},
+         act(Configuration), QStringLiteral("preferences-system")},
         {QStringLiteral("Print"), QStringLiteral("Print"), QStyle::SP_DriveFDIcon, nothing,
          QStringLiteral("document-print")},
-        {QStringLiteral("Help"), QStringLiteral("Help"), QStyle::SP_DialogHelpButton, run(HelpGuide),
+        {QStringLiteral("Help"), QStringLiteral("Help"), QStyle::SP_DialogHelpButton, act(HelpGuide),
          QStringLiteral("help-contents")},
     };
     return buttons;
@@ -282,9 +292,9 @@ const QList<ToolRow>& toolButtons() {
 
 const QList<ToolMenuRow>& editDropDown() {
     static const QList<ToolMenuRow> entries = {
-        {QStringLiteral("EditEst"), QStringLiteral("Edit Establishment"), run(CommandId::EditOutletFromGrid)},
-        {QStringLiteral("EditProd"), QStringLiteral("Edit Product"), run(CommandId::EditProductFromGrid)},
-        {QStringLiteral("EditPrice"), QStringLiteral("Edit Price"), run(CommandId::EditPriceFromGrid)},
+        {QStringLiteral("EditEst"), QStringLiteral("Edit Establishment"), act(CommandId::EditOutletFromGrid)},
+        {QStringLiteral("EditProd"), QStringLiteral("Edit Product"), act(CommandId::EditProductFromGrid)},
+        {QStringLiteral("EditPrice"), QStringLiteral("Edit Price"), act(CommandId::EditPriceFromGrid)},
     };
     return entries;
 }
@@ -292,13 +302,13 @@ const QList<ToolMenuRow>& editDropDown() {
 const QList<StartRow>& startButtons() {
     using namespace CommandId;
     static const QList<StartRow> buttons = {
-        {QStringLiteral("New Outlet"), run(NewOutlet), false},
-        {QStringLiteral("List All Outlets"), run(ListAllOutlets), true},
-        {QStringLiteral("Item Weights Upload Template"), run(ItemWeightTemplate), true},
-        {QStringLiteral("Pre-Compile Data Check"), run(PreCompileCheck), true},
+        {QStringLiteral("New Outlet"), act(NewOutlet), false},
+        {QStringLiteral("List All Outlets"), act(ListAllOutlets), true},
+        {QStringLiteral("Item Weights Upload Template"), act(ItemWeightTemplate), true},
+        {QStringLiteral("Pre-Compile Data Check"), act(PreCompileCheck), true},
         {QStringLiteral("Compile"), checked(CheckId::DataAvailable, Compile), true},
         {QStringLiteral("Time Series Report"), checked(CheckId::TimeSeriesReportReady, TimeSeriesReport), true},
-        {QStringLiteral("Configure"), run(Configuration), false},
+        {QStringLiteral("Configure"), act(Configuration), false},
     };
     return buttons;
 }
@@ -311,103 +321,90 @@ const QStringList& notAvailable() {
 
 void provideChecks(const EngineContext& context) {
     Commands::provideCheck(CheckId::DataAvailable, [&context] { return CompilationGuard::IsDataAvailable(context); });
-    Commands::provideCheck(CheckId::SetDefaultWeightDate,
-                           [&context] { return DefaultWeightDatePicker::choose(context); });
     Commands::provideCheck(CheckId::TimeSeriesReportReady,
                            [&context] { return TimeSeriesGuard::IsTimeSeriesReportReady(context); });
 }
 
 void provideWindows(EngineContext& context, MainFrame& frame) {
-    using Opener = std::function<void(const QString& argument)>;
-    const std::pair<QString, Opener> providers[] = {
-        {CommandId::Compile, [&](const QString&) { CompileWindow::open(context, frame); }},
-        {CommandId::CompilePreview, [&](const QString&) { CompileWindow::open(context, frame)->cmdOK_Click(); }},
-        {CommandId::TimeSeriesReport, [&](const QString&) { TimeSeriesReportWindow::open(context, frame); }},
-        {CommandId::Configuration, [&](const QString&) { ConfigWindow::open(context, frame); }},
-        {CommandId::DatabaseArchive, [&](const QString&) { AdminCommands::openDatabaseArchive(context); }},
-        {CommandId::TableUpdate, [&](const QString&) { AdminCommands::openTableUpdate(context); }},
-        {CommandId::RepairAndCompact, [&](const QString&) { AdminCommands::repairAndCompact(context); }},
-        {CommandId::OutletSearch, [&](const QString&) { OutletSearchWindow::open(context, frame); }},
-        {CommandId::ListAllOutlets,
-         [&](const QString&) { OutletSearchWindow::open(context, frame)->optListall_Click(); }},
-        {CommandId::EditOutletFromGrid, [&](const QString&) { GridMenu::mnuEditEst_Click(frame.activeChild()); }},
-        {CommandId::EditProductFromGrid, [&](const QString&) { GridMenu::mnuEditProd_Click(frame.activeChild()); }},
-        {CommandId::EditPriceFromGrid, [&](const QString&) { GridMenu::mnuPrice_Click(frame.activeChild()); }},
-        {CommandId::OpenNotesEditor,
-         [&](const QString& kind) { NotesLauncher::OpenNotesEditor(context, frame, kind.toInt()); }},
-        {CommandId::SaveActiveWindow,
-         [&](const QString& window) { ActiveWindowCommands::SaveActiveForm(frame, window); }},
-        {CommandId::DeleteOnActiveWindow,
-         [&](const QString& window) { ActiveWindowCommands::DeleteOnActiveForm(frame, window); }},
-        {CommandId::RefreshActiveWindow,
-         [&](const QString& window) { ActiveWindowCommands::RefreshActiveForm(frame, window); }},
-        {CommandId::PrintActiveWindow, [&](const QString&) { ActiveWindowCommands::PrintActiveForm(frame); }},
-        {CommandId::EditOperation,
-         [&](const QString& command) { ActiveWindowCommands::DoEditCommand(frame, command); }},
-        {CommandId::RedistributeItemWeights, [&](const QString&) { WeightCommands::redistributeItemWeights(context); }},
-        {CommandId::GlobalImputeWeights, [&](const QString&) { WeightCommands::globalImputeWeights(context); }},
-        {CommandId::ItemWeights, [&](const QString&) { ItemWeightSheets::gItemWeightTable(context, frame); }},
-        {CommandId::ItemWeightTemplate,
-         [&](const QString&) { WeightTemplateWindow::ShowItemWeightTemplate(context, frame); }},
-        {CommandId::AveragePrices, [&](const QString&) { AveragePriceSheet::LoadAvgPrice(context, frame); }},
-        {CommandId::OutletUpload, [&](const QString&) { OutletUploadSheet::WriteOutletSheet(context, frame); }},
-        {CommandId::WeightDistribution, [&](const QString&) { WeightDistributionWindow::open(context, frame); }},
-        {CommandId::AreaWeightDistribution,
-         [&](const QString&) { AreaWeightWindow::LoadAreaWeightDistribution(context, frame); }},
+    const std::pair<Commands::Id<>, std::function<void()>> providers[] = {
+        {CommandId::Compile, [&] { CompileWindow::open(context, frame); }},
+        {CommandId::CompilePreview, [&] { CompileWindow::open(context, frame)->cmdOK_Click(); }},
+        {CommandId::TimeSeriesReport, [&] { TimeSeriesReportWindow::open(context, frame); }},
+        {CommandId::Configuration, [&] { ConfigWindow::open(context, frame); }},
+        {CommandId::DatabaseArchive, [&] { AdminCommands::openDatabaseArchive(context); }},
+        {CommandId::TableUpdate, [&] { AdminCommands::openTableUpdate(context); }},
+        {CommandId::RepairAndCompact, [&] { AdminCommands::repairAndCompact(context); }},
+        {CommandId::OutletSearch, [&] { OutletSearchWindow::open(context, frame); }},
+        {CommandId::ListAllOutlets, [&] { OutletSearchWindow::open(context, frame)->optListall_Click(); }},
+        {CommandId::EditOutletFromGrid, [&] { GridMenu::mnuEditEst_Click(frame.activeChild()); }},
+        {CommandId::EditProductFromGrid, [&] { GridMenu::mnuEditProd_Click(frame.activeChild()); }},
+        {CommandId::EditPriceFromGrid, [&] { GridMenu::mnuPrice_Click(frame.activeChild()); }},
+        {CommandId::PrintActiveWindow, [&] { ActiveWindowCommands::PrintActiveForm(frame); }},
+        {CommandId::RedistributeItemWeights, [&] { WeightCommands::redistributeItemWeights(context); }},
+        {CommandId::GlobalImputeWeights, [&] { WeightCommands::globalImputeWeights(context); }},
+        {CommandId::ItemWeights, [&] { ItemWeightSheets::gItemWeightTable(context, frame); }},
+        {CommandId::ItemWeightTemplate, [&] { WeightTemplateWindow::ShowItemWeightTemplate(context, frame); }},
+        {CommandId::AveragePrices, [&] { AveragePriceSheet::LoadAvgPrice(context, frame); }},
+        {CommandId::OutletUpload, [&] { OutletUploadSheet::WriteOutletSheet(context, frame); }},
+        {CommandId::WeightDistribution, [&] { WeightDistributionWindow::open(context, frame); }},
+        {CommandId::AreaWeightDistribution, [&] { AreaWeightWindow::LoadAreaWeightDistribution(context, frame); }},
         {CommandId::DetectOutliers,
-         [&](const QString&) {
+         [&] {
              if (CompileWindow* preview = ChildWindow::openInstance<CompileWindow>())
                  ValidationCommands::detectOutliers(context, frame, preview->OutPutDataSet());
          }},
         // Its failures reach the menu's error report.
-        {CommandId::CrossOutletPriceCheck, [&](const QString&) { ValidationCommands::crossOutletPriceCheck(context); }},
-        {CommandId::ActiveProductList,
-         [&](const QString& argument) { ValidationCommands::showActiveProductList(context, frame, argument); }},
-        {CommandId::LoadPriceComparison,
-         [&](const QString& argument) { ValidationCommands::loadPriceComparison(context, frame, argument); }},
-        {CommandId::LoadProduct, [&](const QString& arg) { ProductWindow::LoadProduct(context, frame, arg); }},
-        {CommandId::AddProduct, [&](const QString&) { ifProductWindow(frame, &ProductWindow::cmdAddProd_Click); }},
-        {CommandId::AddVariety, [&](const QString&) { ifProductWindow(frame, &ProductWindow::cmdAddTrans_Click); }},
-        {CommandId::PriceInput, [&](const QString&) { ifProductWindow(frame, &ProductWindow::cmdPriceInput_Click); }},
+        {CommandId::CrossOutletPriceCheck, [&] { ValidationCommands::crossOutletPriceCheck(context, frame); }},
+        {CommandId::AddProduct, [&] { ifProductWindow(frame, &ProductWindow::cmdAddProd_Click); }},
+        {CommandId::AddVariety, [&] { ifProductWindow(frame, &ProductWindow::cmdAddTrans_Click); }},
+        {CommandId::PriceInput, [&] { ifProductWindow(frame, &ProductWindow::cmdPriceInput_Click); }},
         {CommandId::VarietyList,
-         [&](const QString&) {
+         [&] {
              QString code;
              QString desc;
              SelectVariety(context, frame, {}, {}, code, desc, ClassificationWindow::parentCodeList(context, frame));
          }},
-        {CommandId::CodingSystem, [&](const QString&) { ClassificationWindow::OpenForReview(context, frame); }},
-        {CommandId::IndustryCodes, [&](const QString&) { IndustryWindow::open(context, frame); }},
-        {CommandId::ClassificationInOut, [&](const QString&) { ClassificationWorkbookWindow::open(context, frame); }},
-        {CommandId::BlankWorksheet, [&](const QString&) { WorksheetWindow::open(context, frame); }},
+        {CommandId::CodingSystem, [&] { ClassificationWindow::OpenForReview(context, frame); }},
+        {CommandId::IndustryCodes, [&] { IndustryWindow::open(context, frame); }},
+        {CommandId::ClassificationInOut, [&] { ClassificationWorkbookWindow::open(context, frame); }},
+        {CommandId::BlankWorksheet, [&] { WorksheetWindow::open(context, frame); }},
         {CommandId::SaveWorksheetToDatabase,
-         [&](const QString&) {
+         [&] {
              if (auto* worksheet = ChildWindow::openInstance<WorksheetWindow>())
                  worksheet->mnuFileSaveDB_Click();
          }},
-        {CommandId::NewOutlet, [&](const QString&) { OutletWindow::AddEstNew(context); }},
-        {CommandId::OutletWindow, [&](const QString&) { OutletWindow::openNew(context, frame); }},
-        {CommandId::LoadOutlet,
-         [&](const QString& estSN) {
-             OutletWindow::LoadEst(context, frame, requireWholeNumber(estSN, QStringLiteral("outlet serial number")));
-         }},
-        {CommandId::LoadArea, [&](const QString&) { AreaWindow::LoadArea(context, frame); }},
-        {CommandId::LoadPrice,
-         [&](const QString& values) {
-             PriceInputWindow::LoadPrice(context, frame,
-                                         PriceInputWindow::requestFromArguments(Commands::splitArguments(values)));
-         }},
-        {CommandId::LoadEditPrice,
-         [&](const QString& values) { PriceHistoryWindow::openFromArguments(context, frame, values); }},
-        {CommandId::PreCompileCheck, [&](const QString&) { DataCheckWindow::CheckData(context, frame); }},
-        {CommandId::DataStatus, [&](const QString&) { DataStatusWindow::MnuchkData(context, frame); }},
-        {CommandId::OutletSelection, [&](const QString&) { OutletSelectionWindow::open(context, frame); }},
-        {CommandId::OutletsToExcel,
-         [&](const QString&) { OutletSelectionWindow::open(context, frame)->optListall_Click(); }},
-        {CommandId::CreateExcelInput, [&](const QString&) { ::CreateExcelInput(context); }},
-        {CommandId::RemoveImputedPrices, [&](const QString&) { ImputedPriceRemovalWindow::open(context, frame); }},
+        {CommandId::NewOutlet, [&] { OutletWindow::AddEstNew(context, frame); }},
+        {CommandId::LoadArea, [&] { AreaWindow::LoadArea(context, frame); }},
+        {CommandId::PreCompileCheck, [&] { DataCheckWindow::CheckData(context, frame); }},
+        {CommandId::DataStatus, [&] { DataStatusWindow::MnuchkData(context, frame); }},
+        {CommandId::OutletSelection, [&] { OutletSelectionWindow::open(context, frame); }},
+        {CommandId::OutletsToExcel, [&] { OutletSelectionWindow::open(context, frame)->optListall_Click(); }},
+        {CommandId::CreateExcelInput, [&] { ::CreateExcelInput(context); }},
+        {CommandId::RemoveImputedPrices, [&] { ImputedPriceRemovalWindow::open(context, frame); }},
     };
     for (const auto& [id, open] : providers)
         Commands::provide(id, open);
+
+    using namespace CommandId;
+    Commands::provide(LoadOutlet, [&](const OutletRequest& r) { OutletWindow::LoadEst(context, frame, r.estSN); });
+    Commands::provide(LoadProduct, [&](const ProductRequest& r) {
+        ProductWindow::LoadProduct(context, frame, r.estSN, r.estName, r.estID, r.productCode);
+    });
+    Commands::provide(LoadPrice, [&](const PriceInputRequest& r) { PriceInputWindow::LoadPrice(context, frame, r); });
+    Commands::provide(LoadEditPrice,
+                      [&](const PriceHistoryRequest& r) { PriceHistoryWindow::openFromCommand(context, frame, r); });
+    Commands::provide(OpenNotesEditor,
+                      [&](NoteKind kind) { NotesLauncher::OpenNotesEditor(context, frame, int(kind)); });
+    Commands::provide(LoadPriceComparison, [&](const PriceComparisonRequest& r) {
+        PriceComparisonWindow::LoadPriceComparison(context, frame, r.code, r.desc);
+    });
+    Commands::provide(SaveActiveWindow,
+                      [&](const FrontWindowRequest& r) { ActiveWindowCommands::SaveActiveForm(frame, r.name); });
+    Commands::provide(DeleteOnActiveWindow,
+                      [&](const FrontWindowRequest& r) { ActiveWindowCommands::DeleteOnActiveForm(frame, r.name); });
+    Commands::provide(RefreshActiveWindow,
+                      [&](const FrontWindowRequest& r) { ActiveWindowCommands::RefreshActiveForm(frame, r.name); });
+    Commands::provide(EditOperation, [&](const EditRequest& r) { ActiveWindowCommands::DoEditCommand(frame, r.key); });
 }
 
 }  // namespace CommandTable

@@ -4,22 +4,25 @@
 #include <QString>
 #include <QStringList>
 #include <QStyle>
+#include <functional>
 
 class MainFrame;
 struct EngineContext;
 
+// What the place an action was chosen at hands its command.
+struct ActionPlace {
+    QString activeWindow;  // the name of the window in front
+    QString toolKey;       // the key of the toolbar button
+};
+
 // What a menu item, a toolbar button or a start-menu button runs: a check that must
-// answer true first (none when empty), then the commands in order. A command that
-// nothing provides answers "Sorry, this feature is not available." and ends the run.
+// answer true first (none when empty), then a command, with the request it makes of
+// its place. A command that nothing provides answers "Sorry, this feature is not
+// available.".
 struct CommandAction {
-    enum class Argument {
-        None,
-        ActiveWindow,  // the name of the window in front
-        ToolKey        // the key of the toolbar button
-    };
     QString check;
-    QStringList commands;
-    Argument argument = Argument::None;
+    QString command;  // the command's id; empty for none
+    std::function<void(const ActionPlace&)> run;
 };
 
 struct TopMenu {

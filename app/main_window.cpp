@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProgressBar>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -262,21 +261,6 @@ void MainWindow::layoutPanels() {
     const int width = statusBar()->width();
     for (int i = 0; i < panels_.size(); ++i)
         panels_[i]->setFixedWidth(std::max(0, (i == 0 ? width * 3 : width) / 10 - 4));
-}
-
-void MainWindow::MoveProgressBarIntoPanel(QProgressBar* pb, QStatusBar* sb, int pnlIndex) {
-    if (!pb || !sb || !pb->parentWidget())
-        return;
-    QLabel* cell = sb == statusBar() ? panel(pnlIndex) : nullptr;
-    if (!cell)
-        return;
-    const int b = 2;
-    cell->setFrameShape(QFrame::NoFrame);
-    QWidget* parent = pb->parentWidget();
-    const QPoint inParent = parent->mapFromGlobal(cell->mapToGlobal(QPoint(0, 0)));
-    pb->setGeometry(inParent.x(), parent->height() - sb->height() + b, cell->width(), sb->height() - b);
-    pb->setVisible(true);
-    pb->setFocus();
 }
 
 StartMenuWindow* MainWindow::startMenu() const { return startMenu_.data(); }

@@ -13,8 +13,6 @@ class QLabel;
 class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
-class QProgressBar;
-class QStatusBar;
 class QTimer;
 class QToolBar;
 class StartMenuWindow;
@@ -56,7 +54,6 @@ public:
     // Commands.
     void tbMain_ButtonClick(const QString& key);
     void tbMain_ButtonMenuClick(const QString& text);
-    void MoveProgressBarIntoPanel(QProgressBar* pb, QStatusBar* sb, int pnlIndex);
     // Runs what a place of the menus, toolbar or start menu names.
     void runAction(const CommandAction& action, const QString& toolKey = {});
 

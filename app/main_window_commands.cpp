@@ -23,7 +23,7 @@
 
 void MainWindow::provideOwnCommands() {
     using namespace CommandId;
-    const std::pair<QString, std::function<void()>> own[] = {
+    const std::pair<Commands::Id<>, std::function<void()>> own[] = {
         {ShowStartMenu, [this] { showStartMenu(); }},
         {CloseMenuItem,
          [this] {
@@ -43,8 +43,8 @@ void MainWindow::provideOwnCommands() {
         {About, [this] { AboutDialog::showAbout(context_, this); }},
     };
     for (const auto& [id, command] : own) {
-        Commands::provide(id, [command = command](const QString&) { command(); });
-        ownCommands_ << id;
+        Commands::provide(id, command);
+        ownCommands_ << id.name;
     }
 }
 
@@ -61,14 +61,8 @@ MainWindow::~MainWindow() {
 void MainWindow::runAction(const CommandAction& action, const QString& toolKey) {
     if (!action.check.isEmpty() && !Commands::check(action.check))
         return;
-    const QString argument = action.argument == CommandAction::Argument::ActiveWindow ? activeChildName()
-                             : action.argument == CommandAction::Argument::ToolKey    ? toolKey
-                                                                                      : QString();
-    for (const QString& id : action.commands) {
-        if (!Commands::has(id))
-            return Commands::run(id);  // says it is not available
-        Commands::run(id, argument);
-    }
+    if (action.run)
+        action.run({activeChildName(), toolKey});
 }
 
 void MainWindow::runMenuCommand(const QString& control, const CommandAction& action, bool errorsIgnored) {

@@ -105,7 +105,7 @@ int run(const QStringList& args) {
                        {readDateText(weightDate)}});
     }
 
-    const auto check = timed("pre-compile data check", [&] { return PreCompileDataCheck(engine); });
+    const auto check = timed("pre-compile data check", [&] { return PreCompileDataCheck(ctx); });
     std::printf("  errors: %zu\n", check.errors.size());
 
     const DataStatusPeriod period(monthToDate(o.value("base", QStringLiteral("06/2002"))),
@@ -113,11 +113,11 @@ int run(const QStringList& args) {
     const DataStatusLoad status = timed("data status", [&] { return LoadDataStatus(engine, period); });
     std::printf("  outlet rows: %zu\n", status.rows.size());
 
-    const auto list = timed("active product list", [&] { return ReadActiveProductList(engine); });
-    std::printf("  rows: %zu\n", list.size());
+    const auto list = timed("active product list", [&] { return CrossOutletPriceCheck(engine); });
+    std::printf("  rows: %zu\n", list.rows.size());
 
     QString variety;
-    for (const ActiveProductRow& row : list)
+    for (const ActiveProductRow& row : list.rows)
         if (!row.isProd) {
             variety = row.code.toString();
             break;

@@ -114,9 +114,12 @@ int runWeightsBench(EngineContext ctx) {
     int productRows = 0;
     const double baseline = measureBaseline(ctx, productRows);
     std::printf("product rows: %d\nbaseline: %.3f s\n", productRows, baseline);
-    bool completed =
-        timed("distribution", baseline, host, [&] { return ItemWeightDistribution(ctx).RedistributeItemWeights(); });
-    completed = timed("imputation", baseline, host, [&] { return globalImputeProductWeights(ctx); }) && completed;
+    // The settings hold the weight date: nobody is asked for one.
+    NoWeightDatePrompt noWindow;
+    bool completed = timed("distribution", baseline, host,
+                           [&] { return ItemWeightDistribution(ctx).RedistributeItemWeights(noWindow); });
+    completed =
+        timed("imputation", baseline, host, [&] { return globalImputeProductWeights(ctx, noWindow); }) && completed;
     SettingsStore::setCurrent(nullptr);
     return completed ? 0 : 1;
 }

@@ -5,7 +5,8 @@ stays in the folder; a library links, directly or through others, the library of
 folder its files include; the folders without screens include no widget header and link
 no screen module; the folders without SQL include no database header, name no SQL call
 and link no database module; no window or shell file reads the program's global
-engine context; and no include cycle joins the files of two different windows (a
+engine context or names the whole engine (ZOREngine) rather than the parts it uses
+(EnginePart<...>); and no include cycle joins the files of two different windows (a
 window's own .h and .cpp files, and those named after it, count as one).
 Lists every offending line and fails when there is one. Argument: the source tree."""
 
@@ -50,6 +51,10 @@ SQL_HEADERS = re.compile(r"^\s*#\s*include\s*<(QSql[A-Za-z]*|QtSql(/[A-Za-z]*)?|
 SQL_CALLS = re.compile(r"\b(QSql(Query|Database)\b|sqlite3_\w+\s*\(|PQ[a-z]\w*\s*\()")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 GLOBAL_CONTEXT = re.compile(r"EngineContext::global\(\)|ZOREngine(\(\)|\s+[a-z]\w*\s*;)")
+# The engine of every part, for the program's host and the tests; windows and the shell
+# make an engine of the parts they use, so that a change to another part leaves them be.
+WHOLE_ENGINE = re.compile(r'^\s*#\s*include\s*"engine/zor_engine\.h"|\bZOREngine\b')
+STRING = re.compile(r'"(?:\\.|[^"\\])*"')
 LINK_CALL = re.compile(r"\b(vad_library|target_link_libraries)\s*\(([^)]*)\)")
 # The kinds of window a file name ends with; the folders whose windows may not include
 # each other round.
@@ -225,6 +230,12 @@ def main():
             if here.split("/")[0] in ("ui", "shell") and GLOBAL_CONTEXT.search(text):
                 report(
                     "Files under ui/ or shell/ that read the program's global context (take it at construction)",
+                    f"{where}: {text.strip()}",
+                )
+            code = text if INCLUDE.match(text) else STRING.sub('""', text).split("//")[0]
+            if here.split("/")[0] in ("ui", "shell") and WHOLE_ENGINE.search(code):
+                report(
+                    "Files under ui/ or shell/ that use the whole engine (make an EnginePart<...> of the parts used)",
                     f"{where}: {text.strip()}",
                 )
 

@@ -2,6 +2,8 @@
 
 #include "shell/user_prompts.h"
 
+#include <stdexcept>
+
 namespace Commands {
 namespace {
 Registry& registry() {
@@ -10,28 +12,37 @@ Registry& registry() {
 }
 }  // namespace
 
-void provide(const QString& id, Command command) { registry().commands.insert(id, std::move(command)); }
+void provide(const QString& name, Provider provider) { registry().commands.insert(name, std::move(provider)); }
+
+void provide(const Id<NoRequest>& id, std::function<void()> command) {
+    provide<NoRequest>(id, [command = std::move(command)](const NoRequest&) { command(); });
+}
 
 void provideCheck(const QString& id, Check check) { registry().checks.insert(id, std::move(check)); }
 
-void withdraw(const QString& id) {
-    registry().commands.remove(id);
-    registry().checks.remove(id);
+void withdraw(const QString& name) {
+    registry().commands.remove(name);
+    registry().checks.remove(name);
 }
 
-bool has(const QString& id) { return registry().commands.contains(id); }
+bool has(const QString& name) { return registry().commands.contains(name); }
 
 bool hasCheck(const QString& id) { return registry().checks.contains(id); }
 
-void run(const QString& id, const QString& argument) {
+void run(const QString& name, const std::type_info& type, const void* request) {
     // A copy: the command may replace its own provider while it runs.
-    const Command command = registry().commands.value(id);
-    if (!command) {
+    const Provider provider = registry().commands.value(name);
+    if (!provider.command) {
         UserPrompts::inform(kFeatureNotAvailable);
         return;
     }
-    command(argument);
+    if (provider.request != std::type_index(type))
+        throw std::logic_error("The command " + name.toStdString() + " takes a " + provider.request.name() +
+                               ", not a " + type.name() + ".");
+    provider.command(request);
 }
+
+void run(const Id<NoRequest>& id) { run(id, NoRequest{}); }
 
 bool check(const QString& id) {
     const Check check = registry().checks.value(id);
@@ -41,14 +52,6 @@ bool check(const QString& id) {
     }
     return check();
 }
-
-namespace {
-constexpr QChar kUnitSeparator(0x1f);
-}
-
-QString joinArguments(const QStringList& values) { return values.join(kUnitSeparator); }
-
-QStringList splitArguments(const QString& argument) { return argument.split(kUnitSeparator); }
 
 Registry current() { return registry(); }
 

@@ -1,13 +1,17 @@
 #include "shell/data_guards.h"
 
-#include "engine/zor_engine.h"
+#include "engine/queries/outlet_weights.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/outlet_search.h"
 
 namespace DataGuards {
 
 bool hasOutlets(const EngineContext& context) {
-    return !ZOREngine(context).GetEst(OutletSearch::All, QStringLiteral("NONE")).isEmpty();
+    return !EnginePart<OutletSearch>(context).GetEst(OutletSearch::All, QStringLiteral("NONE")).isEmpty();
 }
 
-bool hasWeightDate(const EngineContext& context) { return !ZOREngine(context).GetWeightDate().isEmpty(); }
+bool hasWeightDate(const EngineContext& context) {
+    return !EnginePart<OutletWeightStore>(context).GetWeightDate().isEmpty();
+}
 
 }  // namespace DataGuards

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -303,10 +302,6 @@ bool DriveFolderInfo::DelTree32(QString& strPathToDel) const {
     } catch (...) {
         return false;
     }
-}
-
-QString DriveFolderInfo::BrowseForFolder(const QString& strPrompt) const {
-    return QFileDialog::getExistingDirectory(nullptr, strPrompt, QString(), QFileDialog::ShowDirsOnly);
 }
 
 bool DriveFolderInfo::IsThisRestricted(const QString& strPath) const {

@@ -32,7 +32,6 @@ public:
     void Get_Volume_Info(QString& strDriveLtr, QString& strVolName, QString& strFileSysType, QString& strVolSN) const;
     QString Remove_Nulls(const QString& strInput) const;
     bool DelTree32(QString& strPathToDel) const;
-    QString BrowseForFolder(const QString& strPrompt) const;
     bool IsThisRestricted(const QString& strPath) const;
     QString Shrink_2_Fit(const QString& strInText, int intMaxLen) const;
 

@@ -81,6 +81,4 @@ QString WindowsVersionName(int major, int minor, bool ntPlatform) {
 
 QString GetWindowsVersionName() { return WindowsVersionName(0, 0, false); }
 
-void RestoreWindowProc() {}
-
 }  // namespace FilePaths

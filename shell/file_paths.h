@@ -31,7 +31,5 @@ QString GetMdbFileName(const QString& path);
 // the running system gives "Unknown Windows Version".
 QString WindowsVersionName(int major, int minor, bool ntPlatform);
 QString GetWindowsVersionName();
-// No window procedure is ever saved: nothing to restore.
-void RestoreWindowProc();
 
 }  // namespace FilePaths

@@ -22,6 +22,10 @@ struct ChainMonths {
     void placeByRegion(const MonthlyPriceRow& record, PriceChainRow& row) const;
 };
 
+// Where a build says which of its stages runs ("Compiling the data, please wait ..."):
+// the compilation window shows it over its preview. Empty: nobody is told.
+using BuildCaption = std::function<void(const QString& caption)>;
+
 // Runs a builder's price query for the request's three months, noting in stats how
 // many rows it gave and how long it took.
 MonthlyPriceRows readBuildPrices(BuildStats& stats, const CompileRequest& request,

@@ -22,10 +22,11 @@ struct Node {
 
 }  // namespace
 
-PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const {
+PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request, const BuildCaption& caption) const {
     return guarded("BldProProdPrice", [&] {
         host().setCancel(false);
-        host().setBuildCaption(QStringLiteral("Compiling the data, please wait ..."));
+        if (caption)
+            caption(QStringLiteral("Compiling the data, please wait ..."));
         PriceChain chain;
         const QueryResult cpi = GetCPI(QStringLiteral("ALL"), QStringLiteral("ICPSPD"), 7, true);
         if (cpi.isEmpty())
@@ -97,7 +98,8 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request) const 
         chain.rows.reserve(1 + nodes.size() + records.keyCount());
 
         // Step 2: the used nodes in order, each product node replaced by its price rows.
-        host().setBuildCaption(QStringLiteral("Rebuilding the array, please wait..."));
+        if (caption)
+            caption(QStringLiteral("Rebuilding the array, please wait..."));
         const ChainMonths months(request);
         BuildLoop loop(host(), QStringLiteral("Compile VAD Index"),
                        QStringLiteral("Re-building the array, please wait..."), int(nodes.size()));

@@ -15,6 +15,7 @@ public:
     // per outlet that prices it, a product row followed by that outlet's variety rows,
     // each with the prices of the request's three months. Rows of two outlets with the
     // same code stay apart; a product node without price rows leaves no row. No
-    // product at all: no rows, state Built; cancelled: state Cancelled.
-    PriceChain BldProProdPrice(const CompileRequest& request) const;
+    // product at all: no rows, state Built; cancelled: state Cancelled. caption hears
+    // each of the build's two steps begin.
+    PriceChain BldProProdPrice(const CompileRequest& request, const BuildCaption& caption = {}) const;
 };

@@ -31,8 +31,9 @@ QString BuilderRegion::GetDesc(const QString& code) const {
     });
 }
 
-PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request) const {
-    host().setBuildCaption(QStringLiteral("Compiling the data, please wait ..."));
+PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request, const BuildCaption& caption) const {
+    if (caption)
+        caption(QStringLiteral("Compiling the data, please wait ..."));
     PriceChain chain;
     PriceChainRow total;
     total.label = QStringLiteral("All");

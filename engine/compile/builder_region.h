@@ -16,7 +16,8 @@ public:
     // three months on the variety rows. A variety whose product has no price row in
     // the months gets a product row of its own. No price row at all: state
     // NoPriceData; cancelled: state Cancelled; the cancel flag is cleared either way.
-    PriceChain BldLocProdPrice(const CompileRequest& request) const;
+    // caption hears the build begin.
+    PriceChain BldLocProdPrice(const CompileRequest& request, const BuildCaption& caption = {}) const;
 
 protected:
     // The title of a classification node; a code missing from tblICPSPD fails.

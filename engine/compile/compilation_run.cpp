@@ -39,13 +39,13 @@ void CheckCompileMonths(const CompileRequest& request) {
                        source);
 }
 
-PriceChain CompilationRun::BuildPriceChain(const CompileRequest& request) const {
+PriceChain CompilationRun::BuildPriceChain(const CompileRequest& request, const BuildCaption& caption) const {
     CheckCompileMonths(request);
     if (request.method == CompileMethod::Outlet)
         return BldEstProdPrice(request);
     if (request.method == CompileMethod::Region)
-        return BldLocProdPrice(request);
-    return BldProProdPrice(request);
+        return BldLocProdPrice(request, caption);
+    return BldProProdPrice(request, caption);
 }
 
 IndexResult CompilationRun::Calculate(const PriceChain& chain, const CompileRequest& request,
@@ -60,7 +60,7 @@ IndexResult CompilationRun::Calculate(const PriceChain& chain, const CompileRequ
                         request.chained);
 }
 
-CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request) const {
+CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request, const BuildCaption& caption) const {
     CheckCompileMonths(request);
     CompilationOutcome outcome;
     // Months without a price have no data for any method, which is said before anything
@@ -82,7 +82,7 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
                            .arg(request.prevMonth),
                        QStringLiteral("RunCompilation, ZOREngine"));
     if (!request.twoStep) {
-        runPasses(request, outcome);
+        runPasses(request, caption, outcome);
         return outcome;
     }
     // Both passes, and the prices the first one imputes, are one transaction: a failure
@@ -90,7 +90,7 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
     struct NothingKept {};
     try {
         inTransaction([&](Transaction&) {
-            runPasses(request, outcome);
+            runPasses(request, caption, outcome);
             if (outcome.noData)
                 throw NothingKept{};
         });
@@ -100,7 +100,8 @@ CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request)
     return outcome;
 }
 
-void CompilationRun::runPasses(const CompileRequest& request, CompilationOutcome& outcome) const {
+void CompilationRun::runPasses(const CompileRequest& request, const BuildCaption& caption,
+                               CompilationOutcome& outcome) const {
     CompileRequest pass = request;
     int pricesWritten = 0;
     QStringList skipped;
@@ -109,7 +110,7 @@ void CompilationRun::runPasses(const CompileRequest& request, CompilationOutcome
         pass.chained = request.chained || secondPass;
         ++outcome.passes;
         clock.start();
-        PriceChain chain = BuildPriceChain(pass);
+        PriceChain chain = BuildPriceChain(pass, caption);
         const double buildTime = seconds(clock);
         GiveBackFreedMemory();
         outcome.times.queries += chain.stats.querySeconds;

@@ -45,16 +45,17 @@ class CompilationRun
     , public virtual ReImpute
     , public virtual ReportStore {
 public:
-    CompilationOutcome RunCompilation(const CompileRequest& request) const;
+    // caption hears the stages of each pass's build (BuildCaption).
+    CompilationOutcome RunCompilation(const CompileRequest& request, const BuildCaption& caption = {}) const;
 
     // The builder and calculator of the request's method.
-    PriceChain BuildPriceChain(const CompileRequest& request) const;
+    PriceChain BuildPriceChain(const CompileRequest& request, const BuildCaption& caption = {}) const;
     IndexResult Calculate(const PriceChain& chain, const CompileRequest& request,
                           std::vector<ImputedFlags>& flags) const;
 
 private:
     // The one or two passes of a run, each built, calculated and stored.
-    void runPasses(const CompileRequest& request, CompilationOutcome& outcome) const;
+    void runPasses(const CompileRequest& request, const BuildCaption& caption, CompilationOutcome& outcome) const;
 };
 
 // Refuses months that are no months, a current month not after the previous one and a

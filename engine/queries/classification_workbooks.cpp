@@ -59,14 +59,14 @@ public:
 
 }  // namespace
 
-void ClassificationWorkbooks::ExportClass(const QString& strTableName) const {
-    guarded("ExportClass", [&] {
+QString ClassificationWorkbooks::ExportClass(const QString& strTableName) const {
+    return guarded("ExportClass", [&] {
         if (strTableName.isEmpty())
-            return;
+            return QString();
         const ExportQuery query = exportQuery(strTableName);
         const QueryResult result = readRows(query.statement);
         if (result.isEmpty())
-            return;
+            return QString();
         const bool isic = strTableName == QLatin1String("ISIC");
         QList<ClassificationRow> rows;
         rows.reserve(result.rowCount());
@@ -81,18 +81,18 @@ void ClassificationWorkbooks::ExportClass(const QString& strTableName) const {
         if (path.isEmpty())
             throw AppError(ErrorNumber::FileAccess, QStringLiteral("No temporary file name is left for the workbook."));
         WriteClassificationWorkbook(path, query.sheetName, rows);
-        host().showWorkbook(path);
+        return path;
     });
 }
 
-void ClassificationWorkbooks::ImportClass(const QString& strFilename) const {
+void ClassificationWorkbooks::ImportClass(const QString& strFilename, WorksheetPrompt& prompt) const {
     EngineHost& screen = host();
     WorkbookReader reader;
     if (!reader.open(strFilename)) {
         screen.showCritical(reader.errorText());
         return;
     }
-    const std::optional<QString> chosen = screen.chooseWorksheet(reader.sheetNames());
+    const std::optional<QString> chosen = prompt.chooseWorksheet(reader.sheetNames());
     if (!chosen)
         return;
     SheetContent sheet;

@@ -1,7 +1,5 @@
 #include "engine/store/reference_lists.h"
 
-#include "engine/store/engine_host.h"
-
 QList<AreaRow> AreaRow::rowsOf(const QueryResult& areas) {
     QList<AreaRow> rows;
     for (int r = 0; !areas.isEmpty() && r < areas.rowCount(); ++r)
@@ -57,8 +55,4 @@ QueryResult ReferenceLists::GetCountryName() const {
     }
 }
 
-void ReferenceLists::AddEstNew() const {
-    if (GetCountryName().isEmpty())
-        return;
-    guarded("AddEstNew", [&] { host().openNewOutletWindow(); });
-}
+bool ReferenceLists::AddEstNew() const { return !GetCountryName().isEmpty(); }

@@ -39,8 +39,7 @@ public:
     // configured or it cannot be read, which the configuration window takes as off line.
     QueryResult GetCountryName() const;
 
-    // Asks the host for a new, empty outlet window; without a country list (no database,
-    // or an empty country table) nothing opens and nothing is said. Errors of the window
-    // are raised again with the source "AddEstNew, ZOREngine".
-    void AddEstNew() const;
+    // Whether a new, empty outlet window may open: not without a country list (no
+    // database, or an empty country table), and then nothing is said.
+    [[nodiscard]] bool AddEstNew() const;
 };

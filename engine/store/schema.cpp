@@ -21,6 +21,4 @@ QString canonicalTable(const QString& name) {
     return {};
 }
 
-bool isTable(const QString& name) { return !canonicalTable(name).isEmpty(); }
-
 }  // namespace Schema

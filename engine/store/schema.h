@@ -7,8 +7,6 @@
 namespace Schema {
 
 const QStringList& tableNames();
-// A table name the system may write into a statement: one of its own tables, any case.
-bool isTable(const QString& name);
 // The name as the schema spells it; empty when it is no table of the schema.
 QString canonicalTable(const QString& name);
 

@@ -51,10 +51,6 @@ const SqlDialect& SqlDialect::forKind(Kind kind) {
     return sqlite;
 }
 
-const SqlDialect& SqlDialect::forDriver(const QString& driverName) {
-    return forKind(driverName == QLatin1String("QPSQL") ? Kind::PostgreSQL : Kind::SQLite);
-}
-
 // SQLite keeps dates as ISO texts so that order and comparison work.
 QVariant SqliteDialect::bindValue(const QVariant& value) const {
     switch (value.typeId()) {

@@ -80,7 +80,6 @@ public:
     virtual QString emptyTable(const QString& table) const = 0;
 
     static const SqlDialect& forKind(Kind kind);
-    static const SqlDialect& forDriver(const QString& driverName);
 };
 
 // Whether text a comes before text b in the order of their bytes (UTF-8), the order

@@ -3,18 +3,18 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
-#include "engine/zor_engine.h"
+#include "engine/store/product_queries.h"
 
 QString productFlagText(bool isProd) { return isProd ? QStringLiteral("True") : QStringLiteral("False"); }
 
 bool productFlagOfText(const QString& text) { return isTrueValue(text); }
 
-std::vector<ActiveProductRow> ReadActiveProductList(const ZOREngine& engine, const QString& searchText) {
+ActiveProductList CrossOutletPriceCheck(const ProductQueries& engine, const QString& strText) {
     EngineHost& host = engine.host();
     host.setStatus(QStringLiteral("Preparing data, please wait ..."));
     QueryResult list;
     try {
-        list = engine.GetActiveProdList(searchText);
+        list = engine.GetActiveProdList(strText);
     } catch (...) {
         host.setStatus(QStringLiteral("Ready..."));
         throw;
@@ -24,16 +24,11 @@ std::vector<ActiveProductRow> ReadActiveProductList(const ZOREngine& engine, con
         throw AppError(ErrorNumber::NoCurrentRecord,
                        QStringLiteral("No price quotation has been found in the database. "),
                        QStringLiteral("CrossOutletPriceCheck, ZOREngine"));
-    std::vector<ActiveProductRow> rows;
-    rows.reserve(size_t(list.rowCount()));
+    ActiveProductList shown{strText, {}};
+    shown.rows.reserve(size_t(list.rowCount()));
     for (int r = 0; r < list.rowCount(); ++r)
-        rows.push_back({list.at(0, r), list.at(1, r), isTrueValue(list.at(2, r))});
-    return rows;
-}
-
-void CrossOutletPriceCheck(const ZOREngine& engine, const QString& strText) {
-    const std::vector<ActiveProductRow> rows = ReadActiveProductList(engine, strText);
-    engine.host().showActiveProductList(rows, strText);
+        shown.rows.push_back({list.at(0, r), list.at(1, r), isTrueValue(list.at(2, r))});
+    return shown;
 }
 
 YearChoice comparisonYears(const QString& defaultBaseDate, const QDate& today) {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-class ZOREngine;
+class ProductQueries;
 
 // The first steps of the cross-outlet price comparison: the tree list of priced
 // products and varieties, and the year chooser.
@@ -21,20 +21,23 @@ struct ActiveProductRow {
     int outlineLevel() const { return isProd ? 0 : 1; }
 };
 
-// The product flag as text ("True"/"False"), as the list grid's hidden column and the
-// list's command argument carry it, and that text read back.
+// The product flag as text ("True"/"False"), as the list grid's hidden column carries
+// it, and that text read back.
 QString productFlagText(bool isProd);
 bool productFlagOfText(const QString& text);
 
-// The list of ZOREngine.CrossOutletPriceCheck, by code: "Preparing data, please wait ..."
-// then "Ready..." on the status line. With a search text only the descriptions that
-// contain it. An empty list raises "No price quotation has been found in the database. "
-// (source "CrossOutletPriceCheck, ZOREngine"); a failing read raises as it failed.
-std::vector<ActiveProductRow> ReadActiveProductList(const ZOREngine& engine, const QString& searchText = {});
+// What a new list window shows: its rows, and the search text in its search box.
+struct ActiveProductList {
+    QString searchText;
+    std::vector<ActiveProductRow> rows;
+};
 
-// ZOREngine.CrossOutletPriceCheck: reads the list and has the host open a new list
-// window on it, its search box holding the search text. Raises as the list does.
-void CrossOutletPriceCheck(const ZOREngine& engine, const QString& strText = {});
+// ZOREngine.CrossOutletPriceCheck: the list for a new list window, by code: "Preparing
+// data, please wait ..." then "Ready..." on the status line. With a search text only
+// the descriptions that contain it. An empty list raises "No price quotation has been
+// found in the database. " (source "CrossOutletPriceCheck, ZOREngine"); a failing read
+// raises as it failed.
+ActiveProductList CrossOutletPriceCheck(const ProductQueries& engine, const QString& strText = {});
 
 // The year chooser's list: the 31 years from the year of the setting DefaultBaseDate
 // ("MM/yyyy"), that year first; the year of today when the setting reads as no month.

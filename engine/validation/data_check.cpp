@@ -1,10 +1,12 @@
 #include "engine/validation/data_check.h"
 
+#include "engine/queries/classification.h"
+#include "engine/queries/precompile_check.h"
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/engine_part.h"
 #include "engine/store/late_progress.h"
 #include "engine/store/stepped_work.h"
-#include "engine/zor_engine.h"
 #include "platform/core/space_trim.h"
 
 #include <QSet>
@@ -181,7 +183,8 @@ std::vector<DataCheckError> CheckDataRows(const QueryResult& dataSet, const Quer
     return errors;
 }
 
-DataCheckOutcome PreCompileDataCheck(const ZOREngine& engine) {
+DataCheckOutcome PreCompileDataCheck(const EngineContext& context) {
+    const EnginePart<PreCompileCheckQuery, ClassificationQueries> engine(context);
     EngineHost& host = engine.host();
     LateProgress late(host, QStringLiteral("Data Diagnosis and Validation"),
                       QStringLiteral("Checking the possible data error, please wait ..."));

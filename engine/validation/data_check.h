@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-class ZOREngine;
+struct EngineContext;
 
 // The pre-compile data check (modZORVMain.PreCompileDataCheck): every coding, status and
 // weight error of the outlets the next compilation uses, each with a remedy.
@@ -67,7 +67,7 @@ struct DataCheckOutcome {
 // the host from time to time. The display opens once the read has taken a while, so an
 // empty data set read quickly shows none (and reads no classification); closing it during
 // the read stops the check. Query errors are raised as the queries raise them.
-DataCheckOutcome PreCompileDataCheck(const ZOREngine& engine);
+DataCheckOutcome PreCompileDataCheck(const EngineContext& context);
 
 // "Check Data Error: Found Total <n> Errors."
 QString dataCheckCaption(int errorCount);

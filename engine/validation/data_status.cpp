@@ -1,8 +1,8 @@
 #include "engine/validation/data_status.h"
 
+#include "engine/queries/data_status.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/late_progress.h"
-#include "engine/zor_engine.h"
 
 #include <QHash>
 
@@ -69,7 +69,7 @@ std::vector<DataStatusRow> GetDataStatus(const QueryResult& outlets, const Query
     return rows;
 }
 
-DataStatusLoad LoadDataStatus(const ZOREngine& engine, const DataStatusPeriod& period) {
+DataStatusLoad LoadDataStatus(const DataStatusQueries& engine, const DataStatusPeriod& period) {
     DataStatusLoad load;
     engine.host().setCancel(false);  // a display closed in an earlier run stops no read of this one
     // Both reads run at once beside the event loop; the progress display opens when they

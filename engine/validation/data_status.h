@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <vector>
 
-class ZOREngine;
+class DataStatusQueries;
 
 // The data status indicator (modZORVMain.GetDataStatus): for every outlet with variety
 // prices, whether its prices of the base, current and previous month are there.
@@ -58,7 +58,7 @@ struct DataStatusLoad {
 // Reads and folds with a progress display ("Data Status Indicator"), the reads beside the
 // event loop; closing the display stops them. Query errors are raised as the queries
 // raise them.
-DataStatusLoad LoadDataStatus(const ZOREngine& engine, const DataStatusPeriod& period);
+DataStatusLoad LoadDataStatus(const DataStatusQueries& engine, const DataStatusPeriod& period);
 
 // "Price data is not available! Please input price data!"
 QString noPriceDataMessage();

@@ -1,9 +1,10 @@
 #include "engine/validation/price_comparison.h"
 
 #include "engine/queries/query_support.h"
+#include "engine/queries/time_series.h"
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
-#include "engine/zor_engine.h"
+#include "engine/store/price_store.h"
 
 #include <QLocale>
 
@@ -92,8 +93,8 @@ ComparisonSheet::ComparisonSheet(const QueryResult& rows, const QString& code, c
     }
 }
 
-std::optional<ComparisonSheet> ComparisonSheet::load(const ZOREngine& engine, const QString& code, const QString& desc,
-                                                     int year) {
+std::optional<ComparisonSheet> ComparisonSheet::load(const TimeSeriesQueries& engine, const QString& code,
+                                                     const QString& desc, int year) {
     const QueryResult rows = engine.GetPriceForComparison(code, QString::number(year));
     if (rows.isEmpty())
         return std::nullopt;

@@ -13,7 +13,7 @@
 
 class EngineHost;
 class PriceStore;
-class ZOREngine;
+class TimeSeriesQueries;
 
 // The cross-outlet price comparison of one variety in one calendar year
 // (modZORVMain.LoadPriceComparison, HighlightComparison, frmPriceComparison's Save):
@@ -47,8 +47,8 @@ public:
     ComparisonSheet(const QueryResult& rows, const QString& code, const QString& desc, int year);
 
     // Reads the prices of the code in the year; nothing when there is none.
-    static std::optional<ComparisonSheet> load(const ZOREngine& engine, const QString& code, const QString& desc,
-                                               int year);
+    static std::optional<ComparisonSheet> load(const TimeSeriesQueries& engine, const QString& code,
+                                               const QString& desc, int year);
     // "No price quotations for any outlet for <year>! "
     static QString noPricesMessage(int year);
 

@@ -461,11 +461,11 @@ private:
 
 ItemWeightDistribution::ItemWeightDistribution(const EngineContext& context) : context_(context) {}
 
-WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights() const {
+WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights(WeightDatePrompt& prompt) const {
     EngineHost& host = context_.hostOrSilent();
     WeightRunOutcome outcome;
     bool confirmed = true;
-    const QString dateText = defaultWeightDateText(host, confirmed);
+    const QString dateText = defaultWeightDateText(prompt, confirmed);
     if (!confirmed)
         return outcome;
     const std::optional<QDate> date = weightDateOrRefuse(dateText, host);

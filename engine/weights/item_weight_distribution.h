@@ -9,8 +9,8 @@ class ItemWeightDistribution {
 public:
     explicit ItemWeightDistribution(const EngineContext& context);
 
-    // At the default weight date (the window is opened when it is empty; closed without
-    // a date, nothing happens; a date that is no date is refused before any table is
+    // At the default weight date (asked through the prompt when it is empty; no date
+    // chosen, nothing happens; a date that is no date is refused before any table is
     // touched):
     // 1. tblProdWeight is emptied and seeded again from tblProd, in one transaction.
     // 2. Each area's item weights, in the order they were saved (GetItemWeight), go in
@@ -25,7 +25,7 @@ public:
     // weights stay as they were before it. Progress, status texts and messages go
     // through the host; an error that ends the run goes to the error reporter
     // ("RedistributeItemWeights, modItemWeight").
-    WeightRunOutcome RedistributeItemWeights() const;
+    WeightRunOutcome RedistributeItemWeights(WeightDatePrompt& prompt) const;
 
 private:
     const EngineContext& context_;

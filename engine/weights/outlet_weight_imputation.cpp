@@ -75,7 +75,8 @@ WeightWriter writerFor(const EngineContext& context, EngineHost& host) {
 
 OutletWeightImputation::OutletWeightImputation(const EngineContext& context) : context_(context) {}
 
-std::optional<OutletWeightImputation::Start> OutletWeightImputation::start(WeightRunOutcome& outcome) const {
+std::optional<OutletWeightImputation::Start> OutletWeightImputation::start(WeightDatePrompt& prompt,
+                                                                           WeightRunOutcome& outcome) const {
     EngineHost& host = context_.hostOrSilent();
     host.setCancel(false);  // a display closed in an earlier run stops no read of this one
     std::optional<QueryResult> outlets = EnginePart<OutletSearch>(context_).everyOutletBeside();
@@ -86,7 +87,7 @@ std::optional<OutletWeightImputation::Start> OutletWeightImputation::start(Weigh
     if (outlets->isEmpty())
         return std::nullopt;
     bool confirmed = true;
-    const std::optional<QDate> d = weightDateOrRefuse(defaultWeightDateText(host, confirmed), host);
+    const std::optional<QDate> d = weightDateOrRefuse(defaultWeightDateText(prompt, confirmed), host);
     if (!d) {
         outcome.end = WeightRunEnd::Refused;
         return std::nullopt;
@@ -125,12 +126,12 @@ bool OutletWeightImputation::imputeEveryArea(const Start& run, WeightWriter& wri
 
 WeightWriter OutletWeightImputation::writer() const { return writerFor(context_, context_.hostOrSilent()); }
 
-WeightRunOutcome OutletWeightImputation::ImputeAllEstWeights() const {
+WeightRunOutcome OutletWeightImputation::ImputeAllEstWeights(WeightDatePrompt& prompt) const {
     EngineHost& host = context_.hostOrSilent();
     WeightRunOutcome outcome;
     WeightWriter adjusted = writer();
     try {
-        const std::optional<Start> run = start(outcome);
+        const std::optional<Start> run = start(prompt, outcome);
         if (!run)
             return outcome;
         // All areas in one transaction: the adjusted weights are all new or all old.

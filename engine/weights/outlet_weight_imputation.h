@@ -17,11 +17,11 @@ class OutletWeightImputation {
 public:
     explicit OutletWeightImputation(const EngineContext& context);
 
-    // Every area at the default weight date, each once, with progress. An outlet
-    // deleted meanwhile is passed over. All or nothing: an error (to the error reporter,
-    // "ImputeAllEstWeights, modZORVMain") or a failed write leaves the adjusted weights
-    // of before.
-    WeightRunOutcome ImputeAllEstWeights() const;
+    // Every area at the default weight date (asked through the prompt when it is empty),
+    // each once, with progress. An outlet deleted meanwhile is passed over. All or
+    // nothing: an error (to the error reporter, "ImputeAllEstWeights, modZORVMain") or a
+    // failed write leaves the adjusted weights of before.
+    WeightRunOutcome ImputeAllEstWeights(WeightDatePrompt& prompt) const;
 
     // The area of one outlet at the weight date of the product window, run when the user
     // presses Enter in its weight box: the texts of its weight, date and outlet-number
@@ -36,9 +36,10 @@ public:
         QueryResult outlets;  // every outlet, read beside the event loop
         QDate weightDate;     // the default weight date
     };
-    // The outlets and the weight date; none when there is nothing to do, the read was
-    // cancelled or the date refused (outcome says which).
-    std::optional<Start> start(WeightRunOutcome& outcome) const;
+    // The outlets and the weight date (asked through the prompt when the setting is
+    // empty); none when there is nothing to do, the read was cancelled or the date
+    // refused (outcome says which).
+    std::optional<Start> start(WeightDatePrompt& prompt, WeightRunOutcome& outcome) const;
     // Every area's adjusted weights, written through writer inside the caller's
     // transaction, with progress. False when a write failed (its message shown): the
     // caller rolls back.

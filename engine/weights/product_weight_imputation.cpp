@@ -262,11 +262,11 @@ void takeAdjustedWeights(std::vector<DataRow>& rows, const QueryResult& written)
 
 ProductWeightImputation::ProductWeightImputation(const EngineContext& context) : context_(context) {}
 
-WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights() const {
+WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(WeightDatePrompt& prompt) const {
     EngineHost& host = context_.hostOrSilent();
     WeightRunOutcome outcome;
     bool confirmed = true;
-    const std::optional<QDate> date = weightDateOrRefuse(defaultWeightDateText(host, confirmed), host);
+    const std::optional<QDate> date = weightDateOrRefuse(defaultWeightDateText(prompt, confirmed), host);
     if (!date) {
         outcome.end = WeightRunEnd::Refused;
         return outcome;
@@ -314,7 +314,7 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights() const {
     return outcome;
 }
 
-WeightRunOutcome globalImputeProductWeights(const EngineContext& context) {
+WeightRunOutcome globalImputeProductWeights(const EngineContext& context, WeightDatePrompt& prompt) {
     EngineHost& host = context.hostOrSilent();
     const OutletWeightImputation outlets(context);
     WeightRunOutcome outcome;
@@ -325,7 +325,7 @@ WeightRunOutcome globalImputeProductWeights(const EngineContext& context) {
         return outcome;
     };
     try {
-        const std::optional<OutletWeightImputation::Start> run = outlets.start(outcome);
+        const std::optional<OutletWeightImputation::Start> run = outlets.start(prompt, outcome);
         if (!run)
             return outcome;
         // The product data set is read before the transaction too (a reader beside a

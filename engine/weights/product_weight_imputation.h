@@ -13,14 +13,15 @@ class ProductWeightImputation {
 public:
     explicit ProductWeightImputation(const EngineContext& context);
 
-    // The data set is the pre-compile check's. An outlet whose product shares add up to
+    // The weight date is asked through the prompt when the setting is empty. The data
+    // set is the pre-compile check's. An outlet whose product shares add up to
     // more than 1, or a product whose varieties' shares do (both within 1e-9, so that
     // the equal parts of an earlier run pass), is left as it is and named in the closing
     // message, which then does not claim success. A row without a share or adjusted
     // weight ends the run with its outlet named. The data set is read beside the event
     // loop under the run's progress display: closed then, the run ends cancelled with
     // nothing written.
-    WeightRunOutcome ImputeAllProdWeights() const;
+    WeightRunOutcome ImputeAllProdWeights(WeightDatePrompt& prompt) const;
 
 private:
     const EngineContext& context_;
@@ -29,5 +30,6 @@ private:
 // "Global Impute Product Weights": the adjusted outlet weights, then the product and
 // variety weights from them, in one transaction: a failure, a stop or a kill anywhere
 // leaves both as they were. The outlet list and the product data set are read beside
-// the event loop before it.
-WeightRunOutcome globalImputeProductWeights(const EngineContext& context);
+// the event loop before it; the weight date is asked through the prompt when the
+// setting is empty.
+WeightRunOutcome globalImputeProductWeights(const EngineContext& context, WeightDatePrompt& prompt);

@@ -4,13 +4,13 @@
 #include "engine/store/engine_host.h"
 #include "platform/core/settings_store.h"
 
-QString defaultWeightDateText(EngineHost& host, bool& confirmed) {
+QString defaultWeightDateText(WeightDatePrompt& prompt, bool& confirmed) {
     confirmed = true;
     const QString key = QStringLiteral("DefaultWeightDate");
     QString text = SettingsStore::current().read(key);
     if (!text.isEmpty())
         return text;
-    confirmed = host.chooseDefaultWeightDate();
+    confirmed = prompt.chooseDefaultWeightDate();
     return SettingsStore::current().read(key);
 }
 

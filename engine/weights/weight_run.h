@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/weights/weight_date_prompt.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -25,9 +27,9 @@ struct WeightRunOutcome {
 };
 
 // The setting DefaultWeightDate as the weights runs read it: when it is empty, the
-// default weight date window is opened first and the setting read again. confirmed is
-// false when the window was opened and closed without a date.
-QString defaultWeightDateText(EngineHost& host, bool& confirmed);
+// prompt asks for a date first and the setting is read again. confirmed is false when
+// it was asked and no date was chosen.
+QString defaultWeightDateText(WeightDatePrompt& prompt, bool& confirmed);
 
 // The weight date of a run. An empty text or one that is no date is refused with a
 // message before anything is written: no date then.

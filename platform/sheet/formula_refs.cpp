@@ -94,14 +94,6 @@ QString RewriteReferences(const QString& formula, const ReferenceChange& change)
     return done == 0 ? formula : out + formula.mid(done);
 }
 
-std::optional<int> ShiftedLine(int line, const LineShift& shift) {
-    const int max = shift.rows ? MaxRow : MaxCol;
-    const auto ends = ShiftedEnds(line, line, shift, max);
-    if (!ends || ends->first != ends->second || ends->first > max)
-        return std::nullopt;
-    return ends->first;
-}
-
 QString ShiftFormula(const QString& formula, const QString& ownSheet, const LineShift& shift) {
     const int max = shift.rows ? MaxRow : MaxCol;
     const int otherMax = shift.rows ? MaxCol : MaxRow;

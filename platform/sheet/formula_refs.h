@@ -50,9 +50,6 @@ struct LineShift {
     int span2 = 0;
 };
 
-// Where a cell goes in such a shift; no value when it is deleted. The span is not tested.
-std::optional<int> ShiftedLine(int line, const LineShift& shift);
-
 // A formula of the sheet ownSheet after such a shift: its references follow the cells they
 // name, a range grows or shrinks with lines inserted or deleted inside it, and a
 // reference to deleted cells only becomes "#REF!", as a spreadsheet does.

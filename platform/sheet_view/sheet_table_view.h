@@ -15,7 +15,6 @@ public:
     explicit SheetTableView(SheetBook* book, QWidget* parent = nullptr);
 
     SheetBook* book() const { return book_; }
-    SheetModel* sheetModel() const { return model_; }
 
     // Screen sizes at the sheet's view scale, and back.
     int columnPixels(int width256) const;

@@ -195,10 +195,6 @@ std::function<void(CellLook&)> ChangeFont(const QFont& base, const std::function
 
 void FlexGrid::setCellBold(int row, int col, bool on) { setRangeBold(row, col, row, col, on); }
 
-void FlexGrid::setCellItalic(int row, int col, bool on) {
-    cells_->changeLooks(row, col, row, col, ChangeFont(font(), [on](QFont& f) { f.setItalic(on); }));
-}
-
 void FlexGrid::setCellUnderline(int row, int col, bool on) {
     cells_->changeLooks(row, col, row, col, ChangeFont(font(), [on](QFont& f) { f.setUnderline(on); }));
 }
@@ -227,8 +223,6 @@ void FlexGrid::setRangeAlignment(int r1, int c1, int r2, int c2, int code) {
     cells_->changeLooks(r1, c1, r2, c2, [code](CellLook& look) { look.alignment = code; });
 }
 
-int FlexGrid::cellAlignment(int row, int col) const { return cells_->look(row, col).alignment; }
-
 void FlexGrid::setGridColors(const QColor& back, const QColor& lines) {
     backColor_ = back;
     gridColor_ = lines;
@@ -236,13 +230,6 @@ void FlexGrid::setGridColors(const QColor& back, const QColor& lines) {
     pal.setColor(QPalette::Base, back);
     setPalette(pal);
     setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(lines.name()));
-}
-
-void FlexGrid::setFixedColors(const QColor& back, const QColor& fore, const QColor& lines) {
-    backColorFixed_ = back;
-    foreColorFixed_ = fore;
-    gridColorFixed_ = lines;
-    viewport()->update();
 }
 
 void FlexGrid::mergeCells(int row, int col, int rowSpan, int colSpan) {

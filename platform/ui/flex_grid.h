@@ -117,7 +117,6 @@ public:
     void setCellForeColor(int row, int col, const QColor& color);
     QColor cellForeColor(int row, int col) const;
     void setCellBold(int row, int col, bool on);
-    void setCellItalic(int row, int col, bool on);
     void setCellUnderline(int row, int col, bool on);
     void setCellFontName(int row, int col, const QString& name);
     void setCellFontSize(int row, int col, double points);
@@ -130,8 +129,6 @@ public:
     void setRangeForeColor(int r1, int c1, int r2, int c2, const QColor& color);
     void setRangeBold(int r1, int c1, int r2, int c2, bool on);
     void setRangeAlignment(int r1, int c1, int r2, int c2, int code);
-    // A cell's own alignment code, or -1 when it follows its column.
-    int cellAlignment(int row, int col) const;
 
     // The grid's colours and font, and those of the fixed cells.
     QColor backColor() const { return backColor_; }
@@ -140,7 +137,6 @@ public:
     QColor foreColorFixed() const { return foreColorFixed_; }
     QColor gridColorFixed() const { return gridColorFixed_; }
     void setGridColors(const QColor& back, const QColor& lines);
-    void setFixedColors(const QColor& back, const QColor& fore, const QColor& lines);
     QString fontName() const { return font().family(); }
 
     // Merged cells: the range a cell belongs to (the cell alone when in none).

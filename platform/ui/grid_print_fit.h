@@ -36,7 +36,6 @@ struct Result {
     double scale = 1;     // of the full type size
     int wrapColumn = -1;  // the column that wraps its texts, or -1
     QList<Band> bands;    // one when the columns fit one page
-    bool fits() const { return bands.size() == 1; }
 };
 
 struct Rules {

@@ -17,7 +17,6 @@ public:
     int pageCount() const;
     // 1: the pages at their real size on the screen.
     void setZoomFactor(double zoom);
-    double zoomFactor() const { return zoom_; }
     // The first page in view, and scrolling to a page.
     int currentPage() const;
     void showPage(int page);

@@ -120,7 +120,7 @@ TEST_F(ActiveWindowCommands, EditOperationsActOnTheFocusedTextBoxOnly) {
     EXPECT_EQ(window->box->text(), QStringLiteral("Central market"));
 
     window->box->setFocus();
-    Commands::run(CommandId::EditOperation, QStringLiteral("Redo"));
+    Commands::run(CommandId::EditOperation, {QStringLiteral("Redo")});
     EXPECT_EQ(window->box->text(), QStringLiteral("Central market"));
     toolbar(QStringLiteral("Undo"));  // nothing to undo
     EXPECT_EQ(window->box->text(), QStringLiteral("Central market"));

@@ -1,13 +1,8 @@
 #include "app/app_host.h"
 #include "platform/core/app_error.h"
-#include "shell/command_ids.h"
-#include "shell/commands.h"
 #include "shell/temp_files.h"
 #include "tests/app/app_fixture.h"
-#include "ui/classification/import_sheet_picker.h"
-#include "ui/shared/excel_export.h"
 #include "ui/shared/progress_window.h"
-#include "ui/weights/default_weight_date_picker.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,37 +37,18 @@ TEST_F(AppTest, HostWritesStatusAndItsProgressWindowCancels) {
     EXPECT_FALSE(host.cancelRequested());  // closed by the operation, not by the user
 }
 
-// The engine's criticals and errors reach the user as the program shows them; a window
-// the engine waits on and that is not built yet says so and confirms nothing.
-TEST_F(AppTest, HostShowsCriticalsReportsErrorsAndSaysWhatIsNotBuilt) {
+// The engine's criticals and errors reach the user as the program shows them.
+TEST_F(AppTest, HostShowsCriticalsAndReportsErrors) {
     MainWindow& main = shell.start();
     AppHost host(main);
     shell.program.clear();
-    // As before its window was built.
-    const Commands::Registry built = Commands::current();
-    Commands::withdraw(CheckId::SetDefaultWeightDate);
     host.showCritical("Database is being used, operation can't continue!");
     host.reportError(AppError(3021, "No current record.", "ImputeAllEstWeights, modZORVMain"));
-    EXPECT_FALSE(host.chooseDefaultWeightDate());
-    ASSERT_EQ(shell.program.boxes.size(), 3);
+    ASSERT_EQ(shell.program.boxes.size(), 2);
     EXPECT_EQ(shell.program.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(shell.program.boxes[0].text, "Database is being used, operation can't continue!");
     EXPECT_EQ(shell.program.boxes[1].text, "ZUV Avavuzuzuze Error.\nError Message: No current record.\n"
                                            "Error Source: ImputeAllEstWeights, modZORVMain. ");
-    EXPECT_EQ(shell.program.boxes[2].text, kFeatureNotAvailable);
-
-    Commands::provideCheck(CheckId::SetDefaultWeightDate, [] { return true; });
-    EXPECT_TRUE(host.chooseDefaultWeightDate());
-
-    // The program's own window: closed by its frame, it confirms nothing.
-    Commands::restore(built);
-    bool opened = false;
-    whenModal<DefaultWeightDatePicker>([&opened](DefaultWeightDatePicker* picker) {
-        opened = true;
-        picker->close();
-    });
-    EXPECT_FALSE(host.chooseDefaultWeightDate());
-    EXPECT_TRUE(opened);
 }
 
 namespace {
@@ -111,9 +87,8 @@ TEST_P(HostMessageTest, ARefusalRaisedByTheEngineReachesTheUsersMessageBox) {
 
 VAD_BOTH_KINDS(HostMessageTest);
 
-// The classification workbooks: names in the program's temporary folder, the written
-// workbook kept as the last one and handed to the desktop, the worksheet chooser asked.
-TEST_F(AppTest, HostNamesShowsWorkbooksAndAsksForAWorksheet) {
+// Names for the engine's files in the program's temporary folder.
+TEST_F(AppTest, HostNamesFilesInTheTemporaryFolder) {
     MainWindow& main = shell.start();
     AppHost host(main);
     const QString name = host.temporaryFileName(".xlsx");
@@ -122,10 +97,4 @@ TEST_F(AppTest, HostNamesShowsWorkbooksAndAsksForAWorksheet) {
     // Made empty for the user alone, so no other program can take the name first.
     EXPECT_TRUE(QFileInfo(name).isFile());
     EXPECT_EQ(QFileInfo(name).size(), 0);
-    host.showWorkbook(name);
-    EXPECT_EQ(gExcelFile(), name);
-    ASSERT_EQ(shell.program.urls.size(), 1);
-    EXPECT_EQ(shell.program.urls[0].toLocalFile(), name);
-    whenModal<ImportSheetPicker>([](ImportSheetPicker* picker) { picker->cmdImport_Click(); });
-    EXPECT_EQ(host.chooseWorksheet({"Codes", "Other"}), std::optional<QString>("Codes"));
 }

@@ -30,9 +30,7 @@ QList<CommandAction> everyAction() {
 QStringList menuItemsNotAvailable() {
     QStringList controls;
     for (const MenuRow& row : CommandTable::menuItems()) {
-        bool waiting = !row.action.commands.isEmpty();
-        for (const QString& id : row.action.commands)
-            waiting = waiting && CommandTable::notAvailable().contains(id);
+        const bool waiting = CommandTable::notAvailable().contains(row.action.command);
         if (waiting && row.action.check.isEmpty())
             controls << row.control;
     }
@@ -52,16 +50,13 @@ TEST_F(AppTest, EveryCommandOfTheMenusToolbarAndStartMenuIsProvidedOrNotAvailabl
             used << action.check;
             EXPECT_NE(Commands::hasCheck(action.check), waiting.contains(action.check)) << action.check.toStdString();
         }
-        for (const QString& id : action.commands) {
-            used << id;
-            EXPECT_NE(Commands::has(id), waiting.contains(id)) << id.toStdString();
+        if (!action.command.isEmpty()) {
+            used << action.command;
+            EXPECT_NE(Commands::has(action.command), waiting.contains(action.command)) << action.command.toStdString();
         }
     }
-    // The program's host asks for the default weight date window.
-    used << CheckId::SetDefaultWeightDate;
-    EXPECT_TRUE(Commands::hasCheck(CheckId::SetDefaultWeightDate));
     // The worksheet window's "Save to VAD Database" is also a command of its own.
-    used << CommandId::SaveWorksheetToDatabase;
+    used << CommandId::SaveWorksheetToDatabase.name;
     EXPECT_TRUE(Commands::has(CommandId::SaveWorksheetToDatabase));
     // The list holds no id that nothing uses.
     for (const QString& id : waiting)
@@ -87,7 +82,7 @@ TEST_F(AppTest, CommandsOnTheNotAvailableListSaySoThroughTheRealTable) {
     ASSERT_NE(start, nullptr);
     shell.program.clear();
     const int windows = main.mdiArea()->subWindowList().size();
-    start->button(1)->click();
+    clickWithMouse(start->button(1));
     EXPECT_TRUE(shell.program.texts().isEmpty());
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), windows);
 }

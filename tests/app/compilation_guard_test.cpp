@@ -4,6 +4,7 @@
 #include "ui/compile/compilation_guard.h"
 
 #include <QAction>
+#include <QToolBar>
 
 namespace {
 
@@ -12,15 +13,15 @@ protected:
     void startWithCompileWindow() {
         shell->start();
         for (const char* name : {"frmCompile1", "frmCompile1.cmdOK_Click"})
-            Commands::provide(name, [this, name](const QString&) { opened << name; });
+            Commands::provide(Commands::Id<>(QString::fromLatin1(name)), [this, name] { opened << name; });
     }
     // "&Compile", "Preview Data" and the toolbar's "Report" and "Compile".
     void runCompileCommands() {
         MainWindow& main = shell->main();
         main.menuItem("mnuImputation")->trigger();
         main.menuItem("mnuPreview")->trigger();
-        main.toolButton("Report")->trigger();
-        main.toolButton("Compile")->trigger();
+        for (const char* key : {"Report", "Compile"})
+            clickWithMouse(main.toolbar()->widgetForAction(main.toolButton(key)));
     }
     QStringList opened;
 };

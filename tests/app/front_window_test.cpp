@@ -43,7 +43,7 @@ TEST_P(FrontWindowTest, TheWindowThatOpenedTheNotesComesBack) {
     } openers[] = {
         {"an outlet window's Notes",
          [this]() -> QWidget* {
-             Commands::run(CommandId::LoadOutlet, QStringLiteral("5"));
+             Commands::run(CommandId::LoadOutlet, {5});
              auto* w = qobject_cast<OutletWindow*>(main->activeChild());
              QApplication::setActiveWindow(main);
              QTest::mouseClick(child<QPushButton>(w, "cmdNotes"), Qt::LeftButton);

@@ -21,6 +21,11 @@
 
 namespace {
 
+// A click with the mouse on a button of the main window's toolbar, by its key.
+void clickTool(MainWindow& main, const QString& key) {
+    clickWithMouse(main.toolbar()->widgetForAction(main.toolButton(key)));
+}
+
 // Item text, then the items of the menu with their shortcut; "-" a separator line.
 const QList<QStringList> kMenus = {
     {"&File", "&New|Ctrl+N", "&Open|Ctrl+O", "-", "Main Menu|Ctrl+M", "-", "&Save|Ctrl+S", "-", "&Delete|Ctrl+D", "-",
@@ -193,7 +198,7 @@ TEST_F(AppTest, EveryCommandDoesItsWorkOrSaysItIsNotAvailable) {
         if (key.isEmpty() || key == "Close" || key == "Help" || key == "Report" || key == "Compile")
             continue;
         shell.program.boxes.clear();
-        main.tbMain_ButtonClick(key);
+        clickTool(main, key);
         const bool silent = key == "CreateEX" || key == "Print";
         EXPECT_EQ(shell.program.texts(), silent ? QStringList{} : QStringList{kFeatureNotAvailable})
             << key.toStdString();
@@ -212,9 +217,11 @@ TEST_F(AppTest, EveryCommandDoesItsWorkOrSaysItIsNotAvailable) {
 TEST_F(AppTest, ProvidedCommandsGetTheActiveWindowOrTheEditCommand) {
     MainWindow& main = shell.start();
     QStringList calls;
-    for (const char* name :
-         {"modUtil.SaveActiveForm", "modUtil.DeleteOnActiveForm", "modUtil.RefreshActiveForm", "modUtil.DoEditCommand"})
-        Commands::provide(name, [&calls, name](const QString& arg) { calls << QString(name) + ":" + arg; });
+    for (const char* name : {"modUtil.SaveActiveForm", "modUtil.DeleteOnActiveForm", "modUtil.RefreshActiveForm"})
+        Commands::provide(Commands::Id<FrontWindowRequest>(QString::fromLatin1(name)),
+                          [&calls, name](const FrontWindowRequest& window) { calls << name + (":" + window.name); });
+    Commands::provide(Commands::Id<EditRequest>(QStringLiteral("modUtil.DoEditCommand")),
+                      [&calls](const EditRequest& edit) { calls << "modUtil.DoEditCommand:" + edit.key; });
     main.setToolButtonsEnabled(1, 20, true);
     for (const char* key : {"Save", "Delete", "Refresh", "Cut", "Copy", "Paste", "Undo"})
         QTest::mouseClick(main.toolbar()->widgetForAction(main.toolButton(key)), Qt::LeftButton);
@@ -226,12 +233,12 @@ TEST_F(AppTest, ProvidedCommandsGetTheActiveWindowOrTheEditCommand) {
 
 TEST_F(AppTest, ToolbarCloseLeavesTheMenuItemAlone) {
     MainWindow& main = shell.start();
-    main.toolButton("Close")->trigger();
+    clickTool(main, "Close");
     QCoreApplication::processEvents();
     EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(main.menuItem("mnuClose")->isEnabled());
     // Nothing open: nothing happens.
-    main.toolButton("Close")->trigger();
+    clickTool(main, "Close");
     main.menuItem("mnuClose")->trigger();
     EXPECT_TRUE(shell.program.boxes.isEmpty());
 }
@@ -268,7 +275,7 @@ TEST_F(AppTest, WindowMenuArrangesAndListsTheChildWindows) {
 TEST_F(AppTest, HelpCommandsOpenTheShippedFiles) {
     MainWindow& main = shell.start();
     main.menuItem("mnuHelp")->trigger();
-    main.tbMain_ButtonClick("Help");
+    clickTool(main, "Help");
     HelpFiles::ShowHelpContext(1, 5);
     ASSERT_EQ(shell.program.urls.size(), 3) << shell.program.texts().join("|").toStdString();
     EXPECT_TRUE(shell.program.urls[0].toLocalFile().endsWith("/REZ_Iziv/REZ_Iziv.html"));
@@ -308,7 +315,14 @@ TEST_P(AboutTest, VersionShowsTheProgramAndDatabaseVersions) {
     // A second command shows the same window.
     shell->main().menuItem("mnuAbout")->trigger();
     EXPECT_EQ(shell->main().findChildren<AboutDialog*>().size(), 1);
-    about->cmdOK_Click();
+    // "System Info..." starts the desktop's system information tool; where none is to be
+    // found it says so.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray());
+    clickButton(about, "cmdSysInfo");
+    qputenv("PATH", path);
+    EXPECT_EQ(shell->program.texts(), QStringList{"System Information Is Unavailable At This Time"});
+    clickButton(about, "cmdOK");
     QCoreApplication::processEvents();
 
     exec("DELETE FROM Version");

@@ -5,6 +5,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/screen/command_log.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/outlets/outlet_window.h"
@@ -35,7 +36,7 @@ TEST_P(OutletSearchCommands, OpenersShowOneWindowAndTheEditItemsOpenTheSelectedO
                   .toInt();
     MainWindow& main = shell->startWithAllWindows();
     QStringList opened;
-    Commands::provide(CommandId::LoadOutlet, [&](const QString& argument) { opened << argument; });
+    recordCommand(CommandId::LoadOutlet, opened);
 
     // The start menu's second button lists every outlet.
     QTest::mouseClick(main.startMenu()->button(2), Qt::LeftButton);
@@ -107,7 +108,7 @@ TEST_P(OutletSearchCommands, ANewUserFindsSortsOpensClonesAndDeletesAnOutlet) {
     ClickHeading(grid, OutletListCol::Name);
     ClickRow(grid, 1);
     ASSERT_EQ(grid.text(1, OutletListCol::Name), QStringLiteral("Station Road Market"));
-    child<QPushButton>(search, QStringLiteral("cmdEdit"))->click();
+    clickButton(search, QStringLiteral("cmdEdit"));
     auto* outlet = qobject_cast<OutletWindow*>(main.activeChild());
     ASSERT_NE(outlet, nullptr);
     EXPECT_EQ(outlet->windowTitle(), QStringLiteral("Outlet:O-0013"));

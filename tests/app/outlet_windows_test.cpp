@@ -26,7 +26,7 @@ protected:
         return names;
     }
     OutletWindow* newFromStartMenu() {
-        main->startMenu()->button(1)->click();
+        clickWithMouse(main->startMenu()->button(1));
         return qobject_cast<OutletWindow*>(main->activeChild());
     }
 };
@@ -83,15 +83,14 @@ TEST_P(OutletWindowsInTheProgram, ClosingTheProgramStopsAtTheFirstOutletWindowKe
 }
 
 TEST_P(OutletWindowsInTheProgram, OtherWindowsOpenAStoredOutletByItsSerialNumber) {
-    Commands::run(CommandId::LoadOutlet, QStringLiteral("5"));
+    Commands::run(CommandId::LoadOutlet, {5});
     auto* w = qobject_cast<OutletWindow*>(main->activeChild());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Outlet:O-0005"));
     // Another one goes into the outlet window in front.
-    Commands::run(CommandId::LoadOutlet, QStringLiteral("6"));
+    Commands::run(CommandId::LoadOutlet, {6});
     EXPECT_EQ(main->activeChild(), w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Outlet:O-0006"));
-    EXPECT_THROW(Commands::run(CommandId::LoadOutlet, QStringLiteral("six")), AppError);
 
     // The window's own shortcuts work while it is in front: Ctrl+D asks to delete.
     main->activateWindow();
@@ -108,20 +107,20 @@ TEST_P(OutletWindowsInTheProgram, OtherWindowsOpenAStoredOutletByItsSerialNumber
 TEST_P(OutletWindowsInTheProgram, ANewUserCreatesAnOutletWithAGeneratedIdInANewArea) {
     OutletWindow* w = newFromStartMenu();
     ASSERT_NE(w, nullptr);
-    child<QPushButton>(w, QStringLiteral("cmdAddArea"))->click();
+    clickButton(w, QStringLiteral("cmdAddArea"));
     auto* areas = qobject_cast<AreaWindow*>(main->activeChild());
     ASSERT_NE(areas, nullptr);
-    child<QPushButton>(areas, QStringLiteral("cmdAdd"))->click();
+    clickButton(areas, QStringLiteral("cmdAdd"));
     auto* grid = child<FlexGrid>(areas, QStringLiteral("vsfg"));
     grid->setValue(4, 0, QStringLiteral("AR04"));
     grid->setValue(4, 1, QStringLiteral("Islands"));
-    child<QPushButton>(areas, QStringLiteral("cmdSave"))->click();
-    child<QPushButton>(areas, QStringLiteral("cmdCancel"))->click();
+    clickButton(areas, QStringLiteral("cmdSave"));
+    clickButton(areas, QStringLiteral("cmdCancel"));
     QCoreApplication::processEvents();
 
     // The outlet window reads the new area with a refresh, which gives a fresh window.
     main->activateChild(w);
-    child<QPushButton>(w, QStringLiteral("cmdRefresh"))->click();
+    clickButton(w, QStringLiteral("cmdRefresh"));
     QCoreApplication::processEvents();
     auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
     ASSERT_NE(outlet, nullptr);
@@ -129,9 +128,8 @@ TEST_P(OutletWindowsInTheProgram, ANewUserCreatesAnOutletWithAGeneratedIdInANewA
     auto* area = child<QComboBox>(outlet, QStringLiteral("cmbArea"));
     ASSERT_EQ(area->count(), 4);
 
-    whenModal<OutletIdPicker>(
-        [](OutletIdPicker* picker) { child<QPushButton>(picker, QStringLiteral("cmdGen"))->click(); });
-    child<QPushButton>(outlet, QStringLiteral("cmdGetEstCode"))->click();
+    whenModal<OutletIdPicker>([](OutletIdPicker* picker) { clickButton(picker, QStringLiteral("cmdGen")); });
+    clickButton(outlet, QStringLiteral("cmdGetEstCode"));
     auto* id = child<QLineEdit>(outlet, QStringLiteral("txtEstID"));
     auto* name = child<QLineEdit>(outlet, QStringLiteral("txtEstName"));
     EXPECT_EQ(id->text(), QStringLiteral("O-0033"));
@@ -139,7 +137,7 @@ TEST_P(OutletWindowsInTheProgram, ANewUserCreatesAnOutletWithAGeneratedIdInANewA
     QTest::keyClicks(name, QStringLiteral("Island Store"));
     area->setCurrentIndex(3);
     emit area->activated(3);  // picked from the list
-    child<QPushButton>(outlet, QStringLiteral("cmdSaveEst"))->click();
+    clickButton(outlet, QStringLiteral("cmdSaveEst"));
     EXPECT_EQ(shell->program.texts(), QStringList{});
     EXPECT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstID = 'O-0033' AND EstName = 'Island Store' AND "
                                                              "EstSICcode = 'AR04' AND EstSICdesc = 'Islands'")),
@@ -147,9 +145,9 @@ TEST_P(OutletWindowsInTheProgram, ANewUserCreatesAnOutletWithAGeneratedIdInANewA
     EXPECT_EQ(outlet->windowTitle(), QStringLiteral("Outlet:O-0033"));
 
     name->setText(QStringLiteral("Island Store and Bakery"));
-    child<QPushButton>(outlet, QStringLiteral("cmdSaveEst"))->click();
+    clickButton(outlet, QStringLiteral("cmdSaveEst"));
     name->setText(QStringLiteral("Not kept"));
-    child<QPushButton>(outlet, QStringLiteral("cmdRefresh"))->click();
+    clickButton(outlet, QStringLiteral("cmdRefresh"));
     EXPECT_EQ(name->text(), QStringLiteral("Island Store and Bakery"));
 
     name->setText(QStringLiteral("Asked about"));

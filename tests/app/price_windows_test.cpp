@@ -3,6 +3,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/screen/command_log.h"
 #include "ui/prices/imputed_price_removal_window.h"
 #include "ui/prices/price_history_window.h"
 #include "ui/prices/price_input_window.h"
@@ -20,7 +21,7 @@ namespace {
 class PriceWindowsInTheProgram : public ExampleProgramTest {};
 
 TEST_P(PriceWindowsInTheProgram, TheOutletsPricesOpenInTheMainAreaAndAskBeforeTheProgramCloses) {
-    Commands::run(CommandId::LoadPrice, QStringLiteral("1"));
+    Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
     auto* window = qobject_cast<PriceInputWindow*>(main->activeChild());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->objectName(), "frmPrice");
@@ -45,15 +46,15 @@ TEST_P(PriceWindowsInTheProgram, TheOutletsPricesOpenInTheMainAreaAndAskBeforeTh
 }
 
 TEST_P(PriceWindowsInTheProgram, TheEditItemsOverThePriceWindowOpenItsOutlets) {
-    Commands::run(CommandId::LoadPrice, QStringLiteral("2"));
+    Commands::run(CommandId::LoadPrice, {2, {}, {}, {}});
     auto* window = qobject_cast<PriceInputWindow*>(main->activeChild());
     ASSERT_NE(window, nullptr);
     const QString name = child<QLineEdit>(window, "txtEstName")->text();
 
     QStringList products;
-    Commands::provide(CommandId::LoadProduct, [&](const QString& values) { products << values; });
+    recordCommand(CommandId::LoadProduct, products);
     Commands::run(CommandId::EditProductFromGrid);
-    EXPECT_EQ(products, QStringList({Commands::joinArguments({"2", name, "O-0002", ""})}));
+    EXPECT_EQ(products, QStringList({"2|" + name + "|O-0002|"}));
 
     // The window in front closes first and a new one opens (it may take the old one's
     // address, so the old one is told by a guarded pointer).
@@ -76,7 +77,7 @@ TEST_P(PriceWindowsInTheProgram, RemoveImputedPriceOpensOneWindowInTheMainArea) 
     EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(),
               QStringLiteral("Total number of imputed price in the database is: %1").arg(imputed));
     const int windows = int(main->mdiArea()->subWindowList().size());
-    Commands::run(CommandId::LoadPrice, QStringLiteral("1"));
+    Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
     main->menuItem(QStringLiteral("mnuRemImputed"))->trigger();
     EXPECT_EQ(main->activeChild(), window);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), windows + 1);  // the price window only
@@ -93,7 +94,7 @@ TEST_P(PriceWindowsInTheProgram, ThePriceHistoryPrintsItsGridWithoutADialog) {
                {false})
             .toString();
     ASSERT_FALSE(code.isEmpty());
-    Commands::run(CommandId::LoadEditPrice, Commands::joinArguments({QStringLiteral("1"), code}));
+    Commands::run(CommandId::LoadEditPrice, {1, code});
     auto* window = qobject_cast<PriceHistoryWindow*>(main->activeChild());
     ASSERT_NE(window, nullptr) << shell->program.texts().join("|").toStdString();
     EXPECT_EQ(window->objectName(), "frmEditPrice");

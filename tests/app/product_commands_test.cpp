@@ -28,8 +28,7 @@ TEST_P(ProductCommands, TheToolbarAddsToTheProductWindowInFrontOnly) {
     MainWindow main(EngineContext::global());
     CommandTable::provideWindows(EngineContext::global(), main);
     for (int estSN : {1, 2})
-        Commands::run(CommandId::LoadProduct,
-                      Commands::joinArguments({QString::number(estSN), QStringLiteral("Name"), QStringLiteral("ID")}));
+        Commands::run(CommandId::LoadProduct, {estSN, QStringLiteral("Name"), QStringLiteral("ID"), {}});
     const QList<QMdiSubWindow*> windows = main.mdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 2);
     auto* first = qobject_cast<ProductWindow*>(windows[0]->widget());

@@ -20,7 +20,7 @@ protected:
     // The products of the outlet window in front, through its "&Product..." button.
     ProductWindow* openProducts(OutletWindow* outlet) {
         main->activateChild(outlet);
-        child<QPushButton>(outlet, QStringLiteral("cmdContinue"))->click();
+        clickButton(outlet, QStringLiteral("cmdContinue"));
         QCoreApplication::processEvents();
         return qobject_cast<ProductWindow*>(main->activeChild());
     }
@@ -36,7 +36,7 @@ protected:
 // A new user's first basket edit: from an outlet window its products, a variety added from
 // the chooser, the outlet weight set, saved, and the same basket found on reopening.
 TEST_P(ProductsFromAnOutlet, AVarietyAndTheOutletWeightSavedAreFoundOnReopening) {
-    Commands::run(CommandId::LoadOutlet, QStringLiteral("1"));
+    Commands::run(CommandId::LoadOutlet, {1});
     auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
     ASSERT_NE(outlet, nullptr);
     ProductWindow* products = openProducts(outlet);
@@ -60,7 +60,7 @@ TEST_P(ProductsFromAnOutlet, AVarietyAndTheOutletWeightSavedAreFoundOnReopening)
         const QRect cell = list->cellRect(row, 0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
     });
-    child<QPushButton>(products, QStringLiteral("cmdAddTrans"))->click();
+    clickButton(products, QStringLiteral("cmdAddTrans"));
     ASSERT_EQ(grid->rows(), before + 1);
     EXPECT_EQ(added, product + 'c');  // a and b are listed under the product
     EXPECT_EQ(grid->text(2, 1).trimmed(), added);
@@ -68,13 +68,13 @@ TEST_P(ProductsFromAnOutlet, AVarietyAndTheOutletWeightSavedAreFoundOnReopening)
     auto* weight = child<QLineEdit>(products, QStringLiteral("txtEstWeight"));
     weight->selectAll();
     QTest::keyClicks(weight, QStringLiteral("1234.5"));
-    child<QPushButton>(products, QStringLiteral("cmdSaveProd"))->click();
+    clickButton(products, QStringLiteral("cmdSaveProd"));
     EXPECT_EQ(shell->program.texts(), QStringList{});
     EXPECT_FALSE(products->hasUnsavedChanges());
     const QStringList saved = rowsOf(products);
     ASSERT_EQ(saved.value(1), QStringLiteral("V|") + added + QStringLiteral("||"));
 
-    child<QPushButton>(products, QStringLiteral("cmdcancelP"))->click();
+    clickButton(products, QStringLiteral("cmdcancelP"));
     QCoreApplication::processEvents();
     EXPECT_EQ(shell->program.texts(), QStringList{});  // nothing left to ask about
     ProductWindow* reopened = openProducts(outlet);
@@ -93,7 +93,7 @@ TEST_P(ProductsFromAnOutlet, AVarietyAndTheOutletWeightSavedAreFoundOnReopening)
 // The Window menu lists the product window under its caption as written, "&" and all,
 // and choosing it brings the window to the front.
 TEST_P(ProductsFromAnOutlet, TheWindowMenuShowsTheCaptionAsWritten) {
-    Commands::run(CommandId::LoadOutlet, QStringLiteral("1"));
+    Commands::run(CommandId::LoadOutlet, {1});
     auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
     ASSERT_NE(outlet, nullptr);
     ProductWindow* products = openProducts(outlet);
@@ -118,7 +118,7 @@ TEST_P(ProductsFromAnOutlet, TheWindowMenuShowsTheCaptionAsWritten) {
 // The product picker opened from a product's code button shows its caption in one pair of
 // brackets behind the program's name, as every window maximised in the main window does.
 TEST_P(ProductsFromAnOutlet, ThePickersCaptionHasOnePairOfBrackets) {
-    Commands::run(CommandId::LoadOutlet, QStringLiteral("1"));
+    Commands::run(CommandId::LoadOutlet, {1});
     auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
     ASSERT_NE(outlet, nullptr);
     ProductWindow* products = openProducts(outlet);

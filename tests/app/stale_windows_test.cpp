@@ -139,7 +139,7 @@ TEST_P(StaleWindowsInTheProgram, AnOutletSavedThroughTheCloseQuestionBringsTheSe
 }
 
 TEST_P(StaleWindowsInTheProgram, CancelInThePriceHistoryLeavesOnePriceWindowShowingTheStoredPrices) {
-    Commands::run(CommandId::LoadPrice, QStringLiteral("1"));
+    Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
     QPointer<PriceInputWindow> first = qobject_cast<PriceInputWindow*>(main->activeChild());
     ASSERT_NE(first, nullptr);
     FlexGrid& g = *child<FlexGrid>(first.data(), "fgPrice");
@@ -213,7 +213,7 @@ TEST_P(StaleWindowsInTheProgram, ApplyOfAnotherDatabaseClosesTheReportWindowFirs
 
 TEST_P(StaleWindowsInTheProgram, ApplyIsRefusedWhileTheUserKeepsAWindowOfTheDatabaseInUse) {
     const QString before = EngineContext::global().connString;
-    Commands::run(CommandId::LoadPrice, QStringLiteral("1"));
+    Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
     auto* prices = qobject_cast<PriceInputWindow*>(main->activeChild());
     ASSERT_NE(prices, nullptr);
     FlexGrid& g = *child<FlexGrid>(prices, "fgPrice");

@@ -32,7 +32,7 @@ protected:
     // Every command of the other parts answers by recording its name.
     void provideAll() {
         for (const QString& name : kOpened)
-            Commands::provide(name, [this, name](const QString&) { opened << name; });
+            Commands::provide(Commands::Id<>(name), [this, name] { opened << name; });
         Commands::provideCheck("modUtil.IsTimeSeriesReportReady", [] { return true; });
     }
     QStringList opened;

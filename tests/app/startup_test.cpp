@@ -118,7 +118,7 @@ TEST_F(AppTest, UnknownDatabaseKindLeavesPanelAndToolsAlone) {
 
 TEST_F(AppTest, IncompleteConnectionAsksForConfigurationAndGoesOn) {
     int configWindows = 0;
-    Commands::provide("modZORVMain.ShowConfig", [&](const QString&) { ++configWindows; });
+    Commands::provide(Commands::Id<>(QStringLiteral("modZORVMain.ShowConfig")), [&] { ++configWindows; });
     shell.settings.preset("ConnectionString", "Provider=SQLite;Persist Security Info=False");
     shell.settings.preset("DataSource", "1");
     MainWindow& main = shell.start();

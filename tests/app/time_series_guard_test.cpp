@@ -19,7 +19,7 @@ class TimeSeriesGuardTest : public AppDbTest {
 protected:
     void openBoth() {
         shell->main().menuItem("mnuTSR")->trigger();
-        shell->main().startMenu()->button(6)->click();
+        clickWithMouse(shell->main().startMenu()->button(6));
     }
     QList<TimeSeriesReportWindow*> reportWindows() {
         QList<TimeSeriesReportWindow*> windows;

@@ -42,7 +42,7 @@ protected:
 
 TEST_P(ValidationWindowsInTheProgram, TheStartMenuRunsTheCheckAndARowOpensItsOutlet) {
     // The example register is ready for compilation.
-    main->startMenu()->button(4)->click();
+    clickWithMouse(main->startMenu()->button(4));
     EXPECT_EQ(shell->program.texts(),
               QStringList{QStringLiteral("No error has been found with the data, You can proceed with compilation "
                                          "process")});
@@ -52,7 +52,7 @@ TEST_P(ValidationWindowsInTheProgram, TheStartMenuRunsTheCheckAndARowOpensItsOut
     const int estSN = scalar(QStringLiteral("SELECT MIN(EstSN) FROM tblEst WHERE EstStatus = 5")).toInt();
     exec(QStringLiteral("UPDATE tblEstWeight SET EstWeight = 0 WHERE EstSN = ?"), {estSN});
     shell->program.clear();
-    main->startMenu()->button(4)->click();
+    clickWithMouse(main->startMenu()->button(4));
     auto* check = qobject_cast<DataCheckWindow*>(main->activeChild());
     ASSERT_NE(check, nullptr);
     EXPECT_TRUE(shell->program.texts().isEmpty());
@@ -80,7 +80,7 @@ TEST_P(ValidationWindowsInTheProgram, TheDataMenuShowsTheStatusesAndACellButtonO
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(grid, 1, 1));
     auto* button = status->findChild<QToolButton*>(QStringLiteral("cellButton"));
     ASSERT_NE(button, nullptr);
-    button->click();
+    clickWithMouse(button);
     auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
     ASSERT_NE(outlet, nullptr);
     EXPECT_EQ(child<QLineEdit>(outlet, "txtEstSN")->text().trimmed(), estSN);

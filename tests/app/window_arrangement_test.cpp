@@ -84,8 +84,8 @@ TEST(TileRects, FillTheAreaWithAsManyColumnsAsTheWindowsFit) {
     EXPECT_TRUE(TileRects(area, {}).isEmpty());
 }
 
-// The price-chain builders write their captions into the compilation window's frame
-// through the program's host, while the run's progress window stands.
+// The stages the price-chain builders tell show in the compilation window's frame, in
+// the program as it runs, while the run's progress window stands.
 TEST_P(WindowArrangement, TheBuildersCaptionReachesTheCompilationWindowsFrame) {
     MainWindow& main = startWithCompileWindow();
     AppHost host(main);

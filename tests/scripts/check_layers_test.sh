@@ -4,6 +4,7 @@
 # named. A case: file | text replaced (empty: the line is added) | new text | what the
 # check must say (empty: it must pass).
 set -uo pipefail
+. "$(dirname "$0")/case_verdict.sh"
 src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,6 +28,8 @@ ui/prices/planted.cpp||#include "ui/compile/time_series_report_window.h"|ui/pric
 ui/compile/planted.cpp||#include "ui/prices/price_history_window.h"|ui/compile may not reach ui/prices
 ui/outlets/planted.cpp||#include "app/main_window.h"|ui/outlets may not reach app
 ui/outlets/planted.cpp||void f(EngineContext& c) { c = EngineContext::global(); }|read the program's global context
+ui/prices/planted.cpp||#include "engine/zor_engine.h"|ui/prices/planted.cpp:1: #include "engine/zor_engine.h"
+shell/planted.cpp||bool f(const EngineContext& c) { return ZOREngine(c).GetWeightDate().isEmpty(); }|shell/planted.cpp:1: bool f(const EngineContext& c) { return ZOREngine
 platform/CMakeLists.txt||target_link_libraries(vadplatform_ui PUBLIC vadengine)|vadplatform_ui links vadengine (platform/ui may not reach engine)
 engine/CMakeLists.txt||target_link_libraries(vadengine PUBLIC vadshell)|vadengine links vadshell (engine may not reach shell)
 engine/CMakeLists.txt||target_link_libraries(vadengine PRIVATE Qt6::Widgets)|vadengine links Qt6::Widgets (engine has no screens)
@@ -45,6 +48,8 @@ ui/compile/planted.cpp||#include "ui/shared/child_window.h"|
 ui/products/product_rows.cpp||#include "ui/products/product_window.h"|
 engine/admin/planted.cpp||#include <QSqlQuery>|
 app/planted.cpp||#include "ui/prices/price_history_window.h"|
+ui/outlets/planted.cpp||QString f() { return QStringLiteral("ZOREngine.AddEstNew"); } // ZOREngine's id|
+app/planted.cpp||#include "engine/zor_engine.h"|
 END
 )
 
@@ -66,22 +71,7 @@ while IFS='|' read -r file old new expected; do
     OLD=$old NEW=$new python3 -c 'import os, sys; p = sys.argv[1]; s = open(p).read(); assert os.environ["OLD"] in s, "no such text"; open(p, "w").write(s.replace(os.environ["OLD"], os.environ["NEW"]))' "$path" || status=1
   fi
   check
-  code=$?
-  if [ -z "$expected" ]; then
-    if [ $code -ne 0 ]; then
-      echo "FAILED: $file with '$new' should pass:"
-      cat "$work/out.txt"
-      status=1
-    else
-      echo "ok: $file with '$new' passes"
-    fi
-  elif [ $code -eq 0 ] || ! grep -qF "$expected" "$work/out.txt"; then
-    echo "FAILED: $file with '${new:-"'$old' taken out"}' should fail with '$expected', got (exit $code):"
-    cat "$work/out.txt"
-    status=1
-  else
-    echo "ok: $file with '${new:-"'$old' taken out"}' fails: $(grep -F "$expected" "$work/out.txt" | head -1)"
-  fi
+  verdict "$file with '${new:-"'$old' taken out"}'" $? "$expected" "$work/out.txt" || status=1
   if [ -e "$work/saved" ]; then mv "$work/saved" "$path"; else rm -f "$path"; fi
 done <<<"$cases"
 exit $status

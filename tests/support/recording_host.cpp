@@ -1,7 +1,6 @@
 #include "tests/support/recording_host.h"
 
 #include "engine/store/transaction_gate.h"
-#include "engine/validation/active_products.h"
 #include "platform/core/app_error.h"
 
 #include <QDir>
@@ -50,18 +49,6 @@ void RecordingHost::yield() {
 }
 
 void RecordingHost::reportError(const AppError& error) { messages << error.description(); }
-
-void RecordingHost::showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) {
-    ProductList list{{}, searchText};
-    for (const ActiveProductRow& row : rows)
-        list.rows << QVariantList{row.code, row.desc, productFlagText(row.isProd)};
-    productLists << list;
-}
-
-std::optional<QString> RecordingHost::chooseWorksheet(const QStringList& sheetNames) {
-    worksheetLists << sheetNames;
-    return worksheetAnswer;
-}
 
 QString RecordingHost::temporaryFileName(const QString& extension) {
     const QString folder = temporaryFolder.isEmpty() ? QDir::tempPath() : temporaryFolder;

@@ -10,47 +10,27 @@
 class RecordingHost : public EngineHost {
 public:
     void setStatus(const QString& text) override { statuses << text; }
-    void setBuildCaption(const QString& text) override { captions << text; }
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
     void yield() override;
     void showMessage(const QString& text) override { messages << text; }
     // Criticals and the description of reported errors are recorded as messages.
     void showCritical(const QString& text) override { messages << text; }
     void reportError(const AppError& error) override;
-    // No default weight date window: nothing is confirmed.
-    bool chooseDefaultWeightDate() override { return false; }
-    // Records the list window's rows (as its grid shows them) and search text.
-    void showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) override;
-    // Records the sheets offered and answers worksheetAnswer (none: cancelled).
-    std::optional<QString> chooseWorksheet(const QStringList& sheetNames) override;
     // A new name in temporaryFolder (the system's temporary folder when empty).
     QString temporaryFileName(const QString& extension) override;
-    void showWorkbook(const QString& path) override { workbooksShown << path; }
-    // No outlet window opens; the requests are counted.
-    void openNewOutletWindow() override { ++newOutletWindows; }
     bool cancelRequested() const override { return cancel_; }
     void setCancel(bool value) override { cancel_ = value; }
     QString userName() const override { return QStringLiteral("tester"); }
     QString machineName() const override { return QStringLiteral("testbox"); }
 
     QStringList statuses;
-    QStringList captions;     // of the compilation window's preview frame
     QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
     // The progress log less a display that only stood open during a slow read (opened and
     // closed with nothing shown in it): whether a read is slow depends on the machine.
     QStringList progressOfWork() const;
     QStringList messages;
-    struct ProductList {
-        QList<QVariantList> rows;  // code, description, product flag as text
-        QString searchText;
-    };
-    QList<ProductList> productLists;
-    QList<QStringList> worksheetLists;  // the sheet names each chooser offered
-    std::optional<QString> worksheetAnswer;
     QString temporaryFolder;
-    QStringList workbooksShown;
     int yields = 0;
-    int newOutletWindows = 0;
     int cancelAtYield = -1;  // sets the cancel flag when this many yields have happened
     // Runs at every yield (given the count) as a command of the user would run there.
     std::function<void(int)> duringYield;

@@ -1,8 +1,10 @@
+#include "tests/support/clicks/button_record.h"
 #include "tests/support/pg_test_server.h"
 
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -22,5 +24,13 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new PgTestEnvironment);
-    return TestProgramStatus(RUN_ALL_TESTS());
+    // The buttons shown and clicked, for the check that every button is clicked in some
+    // test (the file is named by the test command).
+    const ButtonRecord::Recorder buttons;
+    const int result = RUN_ALL_TESTS();
+    if (!buttons.write(qEnvironmentVariable("VAD_BUTTON_RECORD"))) {
+        std::fprintf(stderr, "The record of the buttons could not be written.\n");
+        return TestProgramStatus(1);
+    }
+    return TestProgramStatus(result);
 }

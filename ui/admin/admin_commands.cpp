@@ -1,6 +1,8 @@
 #include "ui/admin/admin_commands.h"
 
-#include "engine/zor_engine.h"
+#include "engine/queries/time_series.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/price_store.h"
 #include "platform/core/settings_store.h"
 #include "shell/setting_keys.h"
 #include "ui/admin/box_prompt.h"
@@ -18,7 +20,7 @@ ArchiveSetup archiveSetup(const EngineContext& context) {
     setup.cpiDb = settings.read(SettingKey::DefaultCPIDB);
     setup.baseDate = settings.read(SettingKey::DefaultBaseDate);
     setup.currDate = settings.read(SettingKey::DefaultCurrDate);
-    const ZOREngine engine(context);
+    const EnginePart<TimeSeriesQueries, PriceStore> engine(context);
     setup.compiledMonths = engine.getTSRDates();
     if (!setup.compiledMonths.isEmpty())
         setup.priceMonths = engine.getPriceDates().value_or(QList<QDate>{});

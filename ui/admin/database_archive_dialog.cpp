@@ -12,6 +12,7 @@
 #include "ui/admin/box_prompt.h"
 #include "ui/admin/db_file_picker.h"
 #include "ui/admin/default_database.h"
+#include "ui/shared/named_widget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,16 +48,18 @@ DatabaseArchiveDialog::DatabaseArchiveDialog(const EngineContext& context, const
     auto* grid = new QGridLayout(this);
     int row = 0;
 
-    txtSourceDb_ = new QLineEdit(this);
-    QToolButton* imgOpenDB = addFileRow(grid, row++, QStringLiteral("Current VAD Database:"), txtSourceDb_);
-    txtDestinationDB_ = new QLineEdit(this);
+    txtSourceDb_ = named(new QLineEdit(this), "txtSourceDb");
+    QToolButton* imgOpenDB =
+        addFileRow(grid, row++, QStringLiteral("Current VAD Database:"), txtSourceDb_, "imgOpenDB");
+    txtDestinationDB_ = named(new QLineEdit(this), "txtDestinationDB");
     grid->addWidget(new QLabel(QStringLiteral("New VAD Database:"), this), row, 0);
     grid->addWidget(txtDestinationDB_, row++, 1);
 
-    chkPriceData_ = new QCheckBox(QStringLiteral("Transfer Price Data into the New VAD Database"), this);
+    chkPriceData_ =
+        named(new QCheckBox(QStringLiteral("Transfer Price Data into the New VAD Database"), this), "chkPriceData");
     grid->addWidget(chkPriceData_, row++, 0, 1, 3);
-    cmbBase_ = new QComboBox(this);
-    cmbCurr_ = new QComboBox(this);
+    cmbBase_ = named(new QComboBox(this), "cmbBase");
+    cmbCurr_ = named(new QComboBox(this), "cmbCurr");
     priceLabels_
         << new QLabel(QStringLiteral("Select Base Period Price to be Copied to the  New Database:"), this)
         << new QLabel(QStringLiteral("Select Current Period Price to be Copied to the New Database:"), this)
@@ -67,10 +70,11 @@ DatabaseArchiveDialog::DatabaseArchiveDialog(const EngineContext& context, const
     grid->addWidget(cmbCurr_, row++, 1);
     grid->addWidget(priceLabels_[2], row++, 0, 1, 3);
 
-    chkIndexData_ = new QCheckBox(QStringLiteral("Transfer Index Data into the New VAD Database"), this);
+    chkIndexData_ =
+        named(new QCheckBox(QStringLiteral("Transfer Index Data into the New VAD Database"), this), "chkIndexData");
     grid->addWidget(chkIndexData_, row++, 0, 1, 3);
-    cmbIndex_ = new QComboBox(this);
-    cmbNo_ = new QComboBox(this);
+    cmbIndex_ = named(new QComboBox(this), "cmbIndex");
+    cmbNo_ = named(new QComboBox(this), "cmbNo");
     indexLabels_ << new QLabel(QStringLiteral("Select Index Start Period to be Copied to the New Database: "), this)
                  << new QLabel(QStringLiteral("Number of Periods : "), this);
     grid->addWidget(indexLabels_[0], row, 0);

@@ -12,5 +12,6 @@ class QWidget;
 // the box as it was. True when the box changed.
 bool pickDatabaseFile(QWidget* parent, QLineEdit* box);
 
-// A row of the grid: the caption, the box and its "..." button, which the caller connects.
-QToolButton* addFileRow(QGridLayout* grid, int row, const QString& caption, QLineEdit* box);
+// A row of the grid: the caption, the box and its "..." button of that design name, which
+// the caller connects.
+QToolButton* addFileRow(QGridLayout* grid, int row, const QString& caption, QLineEdit* box, const char* buttonName);

@@ -5,7 +5,8 @@
 #include "engine/admin/db_file_names.h"
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/repair_store.h"
 
 namespace RepairCommand {
 
@@ -21,7 +22,7 @@ QDate weightDateFromSetting(const QString& text) {
 
 bool DiagnoseAndRepairDatabase(const EngineContext& context, const QString& weightDateSetting, AdminPrompt& prompt) {
     try {
-        const ZOREngine engine(context);
+        const EnginePart<RepairStore> engine(context);
         int fixed = 0;
         if (engine.RepairMissingPrices(weightDateFromSetting(weightDateSetting), fixed) !=
             RepairStore::RepairOutcome::Completed)

@@ -5,6 +5,7 @@
 #include "ui/admin/admin_window.h"
 #include "ui/admin/box_prompt.h"
 #include "ui/admin/db_file_picker.h"
+#include "ui/shared/named_widget.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -30,12 +31,12 @@ TableUpdateDialog::TableUpdateDialog(const QString& dataFolder, const QString& w
     setWindowTitle(QStringLiteral("Database Table Update"));
     auto* grid = new QGridLayout(this);
 
-    txtSourceDb_ = new QLineEdit(this);
-    QToolButton* imgOpenDB = addFileRow(grid, 0, QStringLiteral("Source Database:"), txtSourceDb_);
-    txtDesDB_ = new QLineEdit(this);
-    QToolButton* image1 = addFileRow(grid, 1, QStringLiteral("Destination Database:"), txtDesDB_);
+    txtSourceDb_ = named(new QLineEdit(this), "txtSourceDb");
+    QToolButton* imgOpenDB = addFileRow(grid, 0, QStringLiteral("Source Database:"), txtSourceDb_, "imgOpenDB");
+    txtDesDB_ = named(new QLineEdit(this), "txtDesDB");
+    QToolButton* image1 = addFileRow(grid, 1, QStringLiteral("Destination Database:"), txtDesDB_, "Image1");
 
-    cmbTable_ = new QComboBox(this);
+    cmbTable_ = named(new QComboBox(this), "cmbTable");
     grid->addWidget(new QLabel(QStringLiteral("Destination Table Name:"), this), 2, 0);
     grid->addWidget(cmbTable_, 2, 1);
 

@@ -1,10 +1,13 @@
 #include "ui/classification/classification_workbook_window.h"
 
-#include "engine/zor_engine.h"
+#include "engine/queries/classification_workbooks.h"
+#include "engine/store/engine_part.h"
 #include "platform/core/app_error.h"
 #include "shell/error_reporter.h"
 #include "shell/file_dialogs.h"
 #include "shell/user_prompts.h"
+#include "ui/classification/import_sheet_picker.h"
+#include "ui/shared/excel_export.h"
 #include "ui/shared/named_widget.h"
 
 #include <QButtonGroup>
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 ClassificationWorkbookWindow::ClassificationWorkbookWindow(EngineContext& context, MainFrame&, QWidget* parent)
@@ -142,15 +146,29 @@ void ClassificationWorkbookWindow::cmdOK_Click() {
             UserPrompts::inform(QStringLiteral("Please input Excel file name"));
             return;
         }
-        ZOREngine(context()).ImportClass(file);
+        // The chooser stands over the main window, as the program's other boxes do.
+        ImportSheetQuestion sheet(window());
+        EnginePart<ClassificationWorkbooks>(context()).ImportClass(file, sheet);
         return;
     }
+    QString written;
     try {
-        ZOREngine(context()).ExportClass(userDef_->isChecked() ? QStringLiteral("UserDef")
-                                                               : QStringLiteral("tblCountryVCode"));
+        written = EnginePart<ClassificationWorkbooks>(context()).ExportClass(
+            userDef_->isChecked() ? QStringLiteral("UserDef") : QStringLiteral("tblCountryVCode"));
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), e.source(), e.description());
     }
+    if (!written.isEmpty())
+        showWorkbook(written);
+}
+
+void ClassificationWorkbookWindow::showWorkbook(const QString& path) {
+    gExcelFile() = path;
+    if (!UserPrompts::openWithDesktop(QUrl::fromLocalFile(path)))
+        ErrorReporter::ShowAppError(ErrorNumber::FileAccess, QStringLiteral("ExportClass, ZOREngine"),
+                                    QStringLiteral("The workbook ") + path +
+                                        QStringLiteral(
+                                            " was written but cannot be opened with the desktop's program."));
 }
 
 void ClassificationWorkbookWindow::cmdCancel_Click() { closeWindow(); }

@@ -31,6 +31,9 @@ protected:
 
 private:
     void showMode(bool importing);
+    // An exported workbook, kept as the last one written and opened with the desktop's
+    // program.
+    void showWorkbook(const QString& path);
 
     QRadioButton* export_;
     QRadioButton* import_;

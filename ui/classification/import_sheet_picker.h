@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/queries/worksheet_prompt.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <optional>
@@ -28,4 +30,16 @@ private:
     QPushButton* import_;
     QPushButton* cancel_;
     std::optional<QString> chosen_;
+};
+
+// The classification import's question for a worksheet, answered in this window.
+class ImportSheetQuestion : public WorksheetPrompt {
+public:
+    explicit ImportSheetQuestion(QWidget* parent) : parent_(parent) {}
+    std::optional<QString> chooseWorksheet(const QStringList& sheetNames) override {
+        return ImportSheetPicker::choose(sheetNames, parent_);
+    }
+
+private:
+    QWidget* parent_;
 };

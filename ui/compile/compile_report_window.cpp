@@ -1,7 +1,8 @@
 #include "ui/compile/compile_report_window.h"
 
+#include "engine/compile/report_store.h"
 #include "engine/store/engine_host.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
 #include "platform/core/app_error.h"
 #include "platform/core/free_memory.h"
 #include "platform/core/identity.h"
@@ -283,7 +284,7 @@ void CompileReportWindow::cmdSave_Click() {
     const BusyScope busy(*this);
     try {
         WaitCursor wait;
-        ZOREngine engine(context());
+        EnginePart<ReportStore> engine(context());
         engine.SaveReport(report_, gbMonth, gpMonth, gcMonth, gCompilationMethod.toInt(), gImputeFormula.toInt(),
                           report_.flags, withPrices);
         gridFrame_->setTitle(QStringLiteral("Report statistics has been saved to database."));

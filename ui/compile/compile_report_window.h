@@ -42,7 +42,6 @@ public:
     // Its compilation.
     QString gbMonth, gpMonth, gcMonth;
     QString gCompilationMethod, gImputeFormula;  // codes as text
-    const std::vector<ImputedFlags>& gFlag() const { return report_.flags; }
     const ReportTable& report() const { return report_; }
     const ReportTable& shownRows() const { return filtered_ ? *filtered_ : report_; }
 

@@ -1,9 +1,11 @@
 #include "ui/compile/compile_window.h"
 
 #include "engine/compile/calc_common.h"
+#include "engine/compile/compilation_run.h"
+#include "engine/queries/outlet_weights.h"
+#include "engine/store/engine_part.h"
 #include "engine/store/query_result.h"
 #include "engine/store/stepped_work.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
@@ -172,9 +174,13 @@ void CompileWindow::enableReportMenus(bool edit) {
 
 void CompileWindow::setStatus(const QString& text) { gridFrame_->setTitle(text); }
 
+BuildCaption CompileWindow::buildCaption() {
+    return [this](const QString& caption) { setStatus(caption); };
+}
+
 void CompileWindow::Form_Load() {
     try {
-        const QList<QDate> dates = ZOREngine(context()).GetWeightDate();
+        const QList<QDate> dates = EnginePart<OutletWeightStore>(context()).GetWeightDate();
         if (dates.isEmpty()) {
             UserPrompts::show({QMessageBox::NoIcon, {}, QStringLiteral("No valid data is available for compilation!")});
             grid_->hide();
@@ -315,7 +321,7 @@ void CompileWindow::cmdOK_Click() {
         // The rows shown go now: nothing is offered for download over an empty grid.
         dataSet_.clear();
         SetUpPreviewGrid(*grid_, r.methodCode(), r.chained);
-        const PriceChain chain = ZOREngine(context()).BuildPriceChain(r);
+        const PriceChain chain = EnginePart<CompilationRun>(context()).BuildPriceChain(r, buildCaption());
         if (chain.state == ChainState::NoPriceData) {
             setStatus(CalcMessage::noPriceData());
             noPriceData = true;
@@ -366,7 +372,7 @@ void CompileWindow::cmdCompile_Click() {
         WaitCursor wait;
         saveMonths();
         r.constantWeights = SettingNumber(SettingKey::ConstantWeights) == 1;
-        CompilationOutcome outcome = ZOREngine(context()).RunCompilation(r);
+        CompilationOutcome outcome = EnginePart<CompilationRun>(context()).RunCompilation(r, buildCaption());
         setStatus(previewStatus);
         if (outcome.noData) {
             noData = std::move(outcome);  // told once the window is gone
@@ -458,8 +464,6 @@ void CompileWindow::resizeEvent(QResizeEvent* event) {
     ChildWindow::resizeEvent(event);
     grid_->setColumnShares(PreviewShares());
 }
-
-void CompileWindow::showBuildCaption(const QString& text) { gridFrame_->setTitle(text); }
 
 const FlexGrid* CompileWindow::printedGrid() const { return grid_; }
 

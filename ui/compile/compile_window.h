@@ -50,8 +50,6 @@ public:
     void cmdValidate_Click();  // Detect Outliers
     void cmdCancel_Click();
     void lblOpenXLS_Click();
-    // What the price-chain builders say while they run, in the frame around the preview.
-    void showBuildCaption(const QString& text);
 
     // The months as the engine takes them, "MM/yyyy".
     QString baseMonth() const;
@@ -77,6 +75,8 @@ private:
     void loadChoices();
     void setMonths(const QDate& base, const QDate& curr);
     void setStatus(const QString& text);
+    // The stages the price-chain builders go through, told over the preview as they run.
+    BuildCaption buildCaption();
     // By region the months hold no price row: the box, and nothing more.
     void showNoPriceData();
     void DTPicker3_Change();

@@ -1,12 +1,13 @@
 #include "ui/compile/time_series_guard.h"
 
-#include "engine/zor_engine.h"
+#include "engine/queries/time_series.h"
+#include "engine/store/engine_part.h"
 #include "shell/user_prompts.h"
 
 namespace TimeSeriesGuard {
 
 bool IsTimeSeriesReportReady(const EngineContext& context) {
-    if (!ZOREngine(context).getTSRDates().isEmpty())
+    if (!EnginePart<TimeSeriesQueries>(context).getTSRDates().isEmpty())
         return true;
     UserPrompts::inform(QStringLiteral("Time Series Report is not ready."));
     return false;

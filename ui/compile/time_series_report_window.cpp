@@ -1,8 +1,10 @@
 #include "ui/compile/time_series_report_window.h"
 
+#include "engine/queries/time_series.h"
 #include "engine/store/engine_context.h"
+#include "engine/store/engine_host.h"
+#include "engine/store/engine_part.h"
 #include "engine/store/query_result.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/free_memory.h"
 #include "platform/ui/flex_grid.h"
@@ -177,7 +179,7 @@ void TimeSeriesReportWindow::onDeflatorSelected(std::function<void()> picked) {
 void TimeSeriesReportWindow::Form_Load() {
     reportFrame_->hide();
     reportFrame_->setEnabled(false);
-    storedMonths_ = ZOREngine(context()).getTSRDates();
+    storedMonths_ = EnginePart<TimeSeriesQueries>(context()).getTSRDates();
     if (storedMonths_.isEmpty())
         return;  // empty lists and the designed choices
     for (const QDate& month : storedMonths_)

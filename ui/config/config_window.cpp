@@ -1,7 +1,8 @@
 // The configuration window: its controls, loading and the commands that open it.
 #include "ui/config/config_window.h"
 
-#include "engine/zor_engine.h"
+#include "engine/queries/outlet_weights.h"
+#include "engine/store/engine_part.h"
 #include "platform/core/settings_store.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -283,7 +284,7 @@ void ConfigWindow::loadWeightDates() {
     const QString remembered = SettingsStore::current().read(SettingKey::DefaultWeightDate);
     QStringList texts;
     try {
-        for (const QDate& date : ZOREngine(context()).GetWeightDate())
+        for (const QDate& date : EnginePart<OutletWeightStore>(context()).GetWeightDate())
             if (date.isValid())
                 texts << weightDateText(date);
     } catch (const AppError&) {

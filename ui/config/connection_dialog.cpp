@@ -5,12 +5,12 @@
 #include "platform/db/connections.h"
 #include "platform/db/database_target.h"
 #include "platform/db/password_source.h"
+#include "shell/file_dialogs.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "ui/config/config_texts.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,6 +42,7 @@ ConnectionDialog::ConnectionDialog(const QString& start, PasswordSource* passwor
     txtFile_ = new QLineEdit(filePage);
     txtFile_->setObjectName(QStringLiteral("txtFile"));
     auto* browse = new QPushButton(QStringLiteral("Browse..."), filePage);
+    browse->setObjectName(QStringLiteral("cmdBrowse"));
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(txtFile_, 1);
     fileRow->addWidget(browse);
@@ -114,8 +115,11 @@ QString ConnectionDialog::edit(const QString& start, PasswordSource* passwords, 
 void ConnectionDialog::showKind() { pages_->setCurrentIndex(optFile_->isChecked() ? 0 : 1); }
 
 void ConnectionDialog::browse() {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Database file"), txtFile_->text(),
-                                                      QStringLiteral("SQLite format (*.db3)"));
+    const QString file = FileDialogs::ask(this, {FileDialogs::Request::Kind::Open,
+                                                 QStringLiteral("Database file"),
+                                                 txtFile_->text(),
+                                                 {QStringLiteral("SQLite format (*.db3)")}})
+                             .path;
     if (!file.isEmpty())
         txtFile_->setText(file);
 }

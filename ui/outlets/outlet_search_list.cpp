@@ -1,7 +1,8 @@
 // The list of the outlet search window: the search, the rows, and the commands on the
 // selected row.
 #include "engine/store/cell_value.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/outlet_store.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/updates_paused.h"
@@ -135,7 +136,7 @@ void OutletSearchWindow::cmdEdit_Click() {
     if (!estSN)
         return;
     try {
-        Commands::run(CommandId::LoadOutlet, QString::number(*estSN));
+        Commands::run(CommandId::LoadOutlet, {*estSN});
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdEdit_Click"));
     }
@@ -167,7 +168,7 @@ void OutletSearchWindow::deleteSelectedOutlet(bool listAllAfter) {
         bool deleted = false;
         try {
             const BusyScope busy(*this);
-            deleted = ZOREngine(context()).DelEst(grid_->text(row, OutletListCol::Sn));
+            deleted = EnginePart<OutletStore>(context()).DelEst(grid_->text(row, OutletListCol::Sn));
         } catch (const AppError&) {
         }
         if (!deleted) {
@@ -202,7 +203,7 @@ void OutletSearchWindow::cloneFromGridMenu() {
             return;
         {
             const BusyScope busy(*this);
-            if (!ZOREngine(context()).CloneEst(estSN))
+            if (!EnginePart<OutletStore>(context()).CloneEst(estSN))
                 return;
         }
         refresh();

@@ -76,7 +76,7 @@ OutletSearchWindow::OutletSearchWindow(EngineContext& context, MainFrame& frame,
         // The editor's refresh afterwards fills the grid again: not inside its own click.
         AfterEvent::run(this, [this] {
             try {
-                Commands::run(CommandId::OpenNotesEditor, QStringLiteral("1"));
+                Commands::run(CommandId::OpenNotesEditor, NoteKind::Outlet);
             } catch (const AppError& e) {
                 reportError(e, QStringLiteral("fg1_DblClick"));
             }

@@ -2,7 +2,9 @@
 // and closing.
 #include "ui/outlets/outlet_window.h"
 
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/outlet_store.h"
+#include "engine/store/reference_lists.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "shell/setting_keys.h"
@@ -245,7 +247,15 @@ void OutletWindow::connectFields() {
     connect(notes_, &QPushButton::clicked, this, [this] { cmdNotes_Click(); });
 }
 
-void OutletWindow::AddEstNew(EngineContext& context) { ZOREngine(context).AddEstNew(); }
+OutletWindow* OutletWindow::AddEstNew(EngineContext& context, MainFrame& frame) {
+    if (!EnginePart<ReferenceLists>(context).AddEstNew())
+        return nullptr;
+    try {
+        return openNew(context, frame);
+    } catch (const AppError& e) {
+        throw e.withSource(QStringLiteral("AddEstNew, ZOREngine"));
+    }
+}
 
 OutletWindow* OutletWindow::openNew(EngineContext& context, MainFrame& frame) {
     auto* window = new OutletWindow(context, frame);
@@ -257,7 +267,7 @@ OutletWindow* OutletWindow::openNew(EngineContext& context, MainFrame& frame) {
 
 void OutletWindow::Form_Load() {
     setWindowTitle(QStringLiteral("Outlet:%1").arg(slot_));
-    setAreaList(AreaRow::rowsOf(ZOREngine(context()).GetArea()));
+    setAreaList(AreaRow::rowsOf(EnginePart<ReferenceLists>(context()).GetArea()));
 
     status_->clear();
     status_->addItems(OutletStatusTexts());
@@ -358,7 +368,7 @@ bool OutletWindow::eventFilter(QObject* watched, QEvent* event) {
 void OutletWindow::enterPressed(QWidget* field) {
     if (field == estId_) {
         try {
-            if (ZOREngine(context()).CheckOutletID(estId_->text().trimmed())) {
+            if (EnginePart<OutletStore>(context()).CheckOutletID(estId_->text().trimmed())) {
                 UserPrompts::inform(QStringLiteral("This outlet ID is already in use, please choose another ID!"));
                 estId_->setFocus();
             } else {

@@ -33,12 +33,13 @@ public:
     OutletWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
     ~OutletWindow() override;
 
-    // "New": the engine's AddEstNew, which opens a new window through its host when the
-    // database has countries. Errors are raised.
-    static void AddEstNew(EngineContext& context);
+    // "New": a new window (openNew) when the engine's AddEstNew finds countries; none,
+    // and nothing said, without. Errors while filling it are raised with the source
+    // "AddEstNew, ZOREngine". The window opened, or null.
+    static OutletWindow* AddEstNew(EngineContext& context, MainFrame& frame);
     // A new, empty outlet window in the lowest free slot, shown maximised in the main
-    // area with its lists and defaults (what the engine's AddEstNew asks for). Errors
-    // while filling it are raised; the window stays as far as it was filled.
+    // area with its lists and defaults. Errors while filling it are raised; the window
+    // stays as far as it was filled.
     static OutletWindow* openNew(EngineContext& context, MainFrame& frame);
     // modZORVMain.LoadEst: the outlet read anew by its serial number, shown in the outlet
     // window in front, or in a new one when another kind of window is in front. An

@@ -1,6 +1,10 @@
 // The outlet window's commands and the handlers of its three lists.
 #include "engine/store/cell_value.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_host.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/outlet_record.h"
+#include "engine/store/outlet_search.h"
+#include "engine/store/outlet_store.h"
 #include "platform/core/app_error.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -30,7 +34,7 @@ bool OutletWindow::cmdSaveEst_Click() {
         return false;
     }
     try {
-        ZOREngine engine(context());
+        EnginePart<OutletRecord> engine(context());
         const EngineHost& host = context().hostOrSilent();
         engine.ID = estId_->text().trimmed();
         engine.Name = estName_->text().trimmed();
@@ -105,7 +109,7 @@ void OutletWindow::cmdDelEst_Click() {
     if (answer != QMessageBox::Yes)
         return;
     try {
-        ZOREngine(context()).DelEst(estSN);
+        EnginePart<OutletStore>(context()).DelEst(estSN);
     } catch (const AppError& e) {
         UserPrompts::inform(QStringLiteral("Error, ") + estSN + QStringLiteral("was not deleted. ") + e.description());
         return;
@@ -123,14 +127,14 @@ void OutletWindow::cmdRefresh_Click() {
     try {
         const QString estSN = estSN_->text().trimmed();
         if (!estSN.isEmpty()) {
-            const QueryResult found = ZOREngine(context).GetEst(OutletSearch::BySerialNumber, estSN);
+            const QueryResult found = EnginePart<OutletSearch>(context).GetEst(OutletSearch::BySerialNumber, estSN);
             if (!found.isEmpty())
                 loadStored(found);
             return;
         }
         // A new outlet: a fresh window in its place, also when this one stays open.
         closeWindow();
-        AddEstNew(context);
+        AddEstNew(context, frame_);
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdRefresh_Click"));
     }
@@ -138,7 +142,7 @@ void OutletWindow::cmdRefresh_Click() {
 
 void OutletWindow::cmdAdd_Click() {
     try {
-        AddEstNew(context());
+        AddEstNew(context(), frame_);
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdAdd_Click"));
     }
@@ -167,7 +171,7 @@ void OutletWindow::cmdContinue_Click() {
         return;
     try {
         Commands::run(CommandId::LoadProduct,
-                      Commands::joinArguments({estSN_->text(), estName_->text(), estId_->text()}));
+                      {wholeNumber(estSN_->text()).value_or(0), estName_->text(), estId_->text(), {}});
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdContinue_Click"));
     }
@@ -175,7 +179,7 @@ void OutletWindow::cmdContinue_Click() {
 
 void OutletWindow::cmdNotes_Click() {
     try {
-        Commands::run(CommandId::OpenNotesEditor, QStringLiteral("1"));
+        Commands::run(CommandId::OpenNotesEditor, NoteKind::Outlet);
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdNotes_Click"));
     }
@@ -202,7 +206,7 @@ void OutletWindow::cmdOutletUpload_Click() {
 void OutletWindow::cmdGetEstCode_Click() {
     try {
         QueryResult ids;
-        if (!ZOREngine(context()).GetEstIDCode(ids)) {
+        if (!EnginePart<OutletStore>(context()).GetEstIDCode(ids)) {
             const QMessageBox::StandardButton answer =
                 UserPrompts::show({QMessageBox::NoIcon,
                                    {},

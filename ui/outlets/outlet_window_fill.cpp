@@ -1,6 +1,9 @@
 // Showing a stored outlet in an outlet window: read anew by its serial number, or taken
 // from an outlet search result the caller holds.
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/outlet_record.h"
+#include "engine/store/outlet_search.h"
+#include "engine/store/reference_lists.h"
 #include "platform/core/app_error.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
@@ -13,7 +16,8 @@
 #include <optional>
 
 void OutletWindow::LoadEst(EngineContext& context, MainFrame& frame, int estSN) {
-    const QueryResult found = ZOREngine(context).GetEst(OutletSearch::BySerialNumber, QString::number(estSN));
+    const QueryResult found =
+        EnginePart<OutletSearch>(context).GetEst(OutletSearch::BySerialNumber, QString::number(estSN));
     if (found.isEmpty())
         return;
     if (OutletWindow* window = inFrontOrNew(context, frame))
@@ -45,13 +49,12 @@ void OutletWindow::LoadEstFromList(EngineContext& context, MainFrame& frame, int
 OutletWindow* OutletWindow::inFrontOrNew(EngineContext& context, MainFrame& frame) {
     if (auto* window = qobject_cast<OutletWindow*>(frame.activeChild()))
         return window;
-    AddEstNew(context);
-    // Without countries no window opened, and another kind of window is still in front.
-    return qobject_cast<OutletWindow*>(frame.activeChild());
+    // Without countries no window opens, and another kind of window stays in front.
+    return AddEstNew(context, frame);
 }
 
 void OutletWindow::loadStored(const QueryResult& found) {
-    setAreaList(AreaRow::rowsOf(ZOREngine(context()).GetArea()));
+    setAreaList(AreaRow::rowsOf(EnginePart<ReferenceLists>(context()).GetArea()));
     fillFromRecord(found, 0);
     showStoredState();
 }

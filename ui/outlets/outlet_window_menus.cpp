@@ -27,7 +27,7 @@ struct MenuEntry {
 
 void OutletWindow::buildMenus() {
     using namespace CommandId;
-    const auto run = [](const QString& id) { return [id] { Commands::run(id); }; };
+    const auto run = [](const Commands::Id<>& id) { return [id] { Commands::run(id); }; };
     const auto compile = [] {
         if (Commands::check(CheckId::DataAvailable))
             Commands::run(CommandId::Compile);
@@ -111,10 +111,9 @@ void OutletWindow::productOrPrice(bool product) {
         if (estSN == 0)
             return;
         if (product)
-            Commands::run(CommandId::LoadProduct,
-                          Commands::joinArguments({QString::number(estSN), estName_->text(), estId_->text()}));
+            Commands::run(CommandId::LoadProduct, {estSN, estName_->text(), estId_->text(), {}});
         else
-            Commands::run(CommandId::LoadPrice, QString::number(estSN));
+            Commands::run(CommandId::LoadPrice, {estSN, {}, {}, {}});
     } catch (...) {
     }
 }

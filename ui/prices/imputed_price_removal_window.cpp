@@ -1,7 +1,8 @@
 #include "ui/prices/imputed_price_removal_window.h"
 
+#include "engine/store/engine_part.h"
+#include "engine/store/price_store.h"
 #include "engine/store/query_result.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "shell/date_texts.h"
 #include "shell/user_prompts.h"
@@ -68,7 +69,7 @@ ImputedPriceRemovalWindow::ImputedPriceRemovalWindow(EngineContext& context, QWi
 void ImputedPriceRemovalWindow::Form_Load() {
     cmbDate_->clear();
     try {
-        const ZOREngine engine(context());
+        const EnginePart<PriceStore> engine(context());
         const std::optional<QList<QDate>> dates = engine.getPriceDates();
         const int all = engine.getNoImpPrice();
         if (!dates || dates->isEmpty())
@@ -94,7 +95,7 @@ void ImputedPriceRemovalWindow::cmbDate_Click() {
 void ImputedPriceRemovalWindow::optRemAll_Click() {
     cmbDate_->setEnabled(false);
     try {
-        showCountOfAll(ZOREngine(context()).getNoImpPrice());
+        showCountOfAll(EnginePart<PriceStore>(context()).getNoImpPrice());
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("optRemAll_Click"));
     }
@@ -111,13 +112,13 @@ void ImputedPriceRemovalWindow::optRemSelected_Click() {
 
 void ImputedPriceRemovalWindow::cmdOK_Click() {
     try {
-        if (ZOREngine(context()).getNoImpPrice() == 0) {
+        if (EnginePart<PriceStore>(context()).getNoImpPrice() == 0) {
             UserPrompts::inform(QStringLiteral("There is no imputed price in the database."));
             return;
         }
         const bool removed = optRemAll_->isChecked() ? removeAll() : removePeriod();
         if (removed)
-            showCountOfAll(ZOREngine(context()).getNoImpPrice());
+            showCountOfAll(EnginePart<PriceStore>(context()).getNoImpPrice());
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdOK_Click"));
     }
@@ -152,7 +153,7 @@ bool ImputedPriceRemovalWindow::removePeriod() {
 bool ImputedPriceRemovalWindow::deleteImputed(const QString& period) const {
     try {
         const WaitCursor wait;
-        return ZOREngine(context()).DelImputedPrice(period);
+        return EnginePart<PriceStore>(context()).DelImputedPrice(period);
     } catch (const AppError&) {
         return false;  // the user is told that the removal failed
     }
@@ -174,7 +175,7 @@ void ImputedPriceRemovalWindow::showPeriodCount() {
     if (!period)
         return;
     QString text = engineDateText(*period);
-    const int count = ZOREngine(context()).getNoImpPrice(text);
+    const int count = EnginePart<PriceStore>(context()).getNoImpPrice(text);
     Frame1_->setTitle(QStringLiteral("Total number of imputed price for %1 is: %2").arg(dateToDay(*period)).arg(count));
 }
 

@@ -92,7 +92,7 @@ OutletSelectionWindow::OutletSelectionWindow(EngineContext& context, MainFrame&,
             // The editor's refresh afterwards fills the grid again: not inside its own press.
             AfterEvent::run(this, [this] {
                 try {
-                    Commands::run(CommandId::OpenNotesEditor, QStringLiteral("1"));
+                    Commands::run(CommandId::OpenNotesEditor, NoteKind::Outlet);
                 } catch (const AppError& e) {
                     reportError(e, QStringLiteral("fg1_MouseDown"));
                 }

@@ -1,8 +1,11 @@
 #include "ui/prices/price_history_window.h"
 
 #include "engine/store/cell_value.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/notes_store.h"
+#include "engine/store/price_store.h"
+#include "engine/store/product_queries.h"
 #include "engine/store/query_result.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
@@ -143,7 +146,7 @@ PriceHistoryWindow* PriceHistoryWindow::LoadEditPrice(EngineContext& context, Ma
         opener = inFront->opener_;
         inFront->closeWindow();
     }
-    const QueryResult rows = ZOREngine(context).GetProdAndPrice(estSN);
+    const QueryResult rows = EnginePart<ProductQueries>(context).GetProdAndPrice(estSN);
     if (rows.isEmpty())
         return nullptr;
     auto* window = new PriceHistoryWindow(context, frame);
@@ -153,11 +156,9 @@ PriceHistoryWindow* PriceHistoryWindow::LoadEditPrice(EngineContext& context, Ma
     return window;
 }
 
-void PriceHistoryWindow::openFromArguments(EngineContext& context, MainFrame& frame, const QString& argument) {
-    const QStringList values = Commands::splitArguments(argument);
+void PriceHistoryWindow::openFromCommand(EngineContext& context, MainFrame& frame, const PriceHistoryRequest& request) {
     try {
-        LoadEditPrice(context, frame, requireWholeNumber(values.value(0), QStringLiteral("outlet serial number")),
-                      values.value(1));
+        LoadEditPrice(context, frame, request.estSN, request.code);
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("LoadEditPrice, modZORVMain"), e.description());
     }
@@ -186,7 +187,7 @@ void PriceHistoryWindow::setClean() {
 void PriceHistoryWindow::reload() {
     const int sn = estSN();
     const QString code = productCode();
-    fill(ZOREngine(context()).GetProdAndPrice(sn), sn, code);
+    fill(EnginePart<ProductQueries>(context()).GetProdAndPrice(sn), sn, code);
 }
 
 void PriceHistoryWindow::HighlightPriceChange(double threshold) {
@@ -279,7 +280,7 @@ bool PriceHistoryWindow::cmdSave_Click() {
     {
         const BusyScope busy(*this);
         try {
-            if (!ZOREngine(context()).SaveObsArr(sn, code, prices, writes))
+            if (!EnginePart<PriceStore>(context()).SaveObsArr(sn, code, prices, writes))
                 throw AppError(ErrorNumber::General, kSavingError);
         } catch (const AppError& e) {
             UserPrompts::inform(e.number() == ErrorNumber::ChangedSinceRead ? e.description() : kSavingError);
@@ -329,7 +330,7 @@ void PriceHistoryWindow::cmdCancel_Click() {
     if (opener)
         frame_.activateChild(opener);
     if (sn != 0)
-        Commands::run(CommandId::LoadPrice, QString::number(sn));
+        Commands::run(CommandId::LoadPrice, {sn, {}, {}, {}});
 }
 
 void PriceHistoryWindow::cameBackToFront() {
@@ -378,7 +379,7 @@ void PriceHistoryWindow::noteEditorClosed(int kind) {
         return;
     QString note;
     try {
-        ZOREngine(context()).GetNotes(3, estSN(), note, productCode(), date);
+        EnginePart<NotesStore>(context()).GetNotes(3, estSN(), note, productCode(), date);
     } catch (const AppError&) {
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/price_store.h"
+#include "shell/command_requests.h"
 #include "ui/prices/price_history_grid.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/note_source.h"
@@ -38,8 +39,8 @@ public:
     // rows or is not active. A database error is raised. The price input window in front
     // (or the one the editor giving way came from) is the one Cancel goes back to.
     static PriceHistoryWindow* LoadEditPrice(EngineContext& context, MainFrame& frame, int estSN, const QString& code);
-    // The command's values: the outlet's serial number and the code. Errors are reported.
-    static void openFromArguments(EngineContext& context, MainFrame& frame, const QString& argument);
+    // The same for the command, whose errors are reported ("LoadEditPrice, modZORVMain").
+    static void openFromCommand(EngineContext& context, MainFrame& frame, const PriceHistoryRequest& request);
 
     // modZORVMain.HighlightPriceChange: the change column red where a change reaches the
     // threshold either way, black elsewhere; "n.a." and texts that are no number keep

@@ -91,7 +91,7 @@ void PriceHistoryWindow::fg_Click(int row, int col) {
         noteRow_ = row;
         AfterEvent::run(this, [this] {
             frame_.activateChild(this);
-            Commands::run(CommandId::OpenNotesEditor, QStringLiteral("3"));
+            Commands::run(CommandId::OpenNotesEditor, NoteKind::Price);
         });
     }
 }

@@ -125,17 +125,8 @@ void PriceInputWindow::busyChanged(bool busy) {
         b->setEnabled(!busy);
 }
 
-PriceInputWindow::LoadRequest PriceInputWindow::requestFromArguments(const QStringList& values) {
-    LoadRequest request;
-    request.estSN = requireWholeNumber(values.value(0), QStringLiteral("outlet serial number"));
-    request.estName = values.value(1);
-    request.productCode = values.value(3);
-    for (int m = 0; m < 3; ++m)
-        request.months[m] = DateTexts::fromText(values.value(4 + m));
-    return request;
-}
-
-PriceInputWindow* PriceInputWindow::LoadPrice(EngineContext& context, MainFrame& frame, const LoadRequest& request) {
+PriceInputWindow* PriceInputWindow::LoadPrice(EngineContext& context, MainFrame& frame,
+                                              const PriceInputRequest& request) {
     // The window in front gives way first; one that stays (its question cancelled)
     // stays beside the new one.
     if (auto* inFront = qobject_cast<PriceInputWindow*>(frame.activeChild()))
@@ -164,7 +155,7 @@ QueryResult PriceInputWindow::readProducts(const EngineContext& context, int est
 }
 
 void PriceInputWindow::showStoredPrices() {
-    LoadRequest request;
+    PriceInputRequest request;
     request.estSN = wholeNumber(txtEstSN_->text()).value_or(0);
     if (request.estSN == 0 || fgPrice_->isHidden())
         return;
@@ -191,7 +182,7 @@ void PriceInputWindow::cameBackToFront() {
     }
 }
 
-void PriceInputWindow::fill(const QueryResult& rows, bool withoutPrices, const LoadRequest& request) {
+void PriceInputWindow::fill(const QueryResult& rows, bool withoutPrices, const PriceInputRequest& request) {
     read_ = withoutPrices ? PricesRead() : PricesRead(rows);
     txtEstSN_->setText(QString::number(request.estSN));
     const BasketRow first = BasketRow::read(rows, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/price_store.h"
+#include "shell/command_requests.h"
 #include "ui/prices/price_input_rows.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/routed_window.h"
@@ -33,23 +34,12 @@ class PriceInputWindow
     , public RoutedWindow {
     Q_OBJECT
 public:
-    // What the loader is given besides the outlet's serial number.
-    struct LoadRequest {
-        int estSN = 0;
-        QString estName;
-        QString productCode;  // the row to select; empty for none
-        PriceMonths months;   // an invalid date leaves that month to the settings or prices
-    };
-
     PriceInputWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
 
     // modZORVMain.LoadPrice: closes the price input window in front (its question
     // applies), then opens and fills a new one for the outlet. Errors of the reads are
     // raised; a window made before the error stays as far as it was filled.
-    static PriceInputWindow* LoadPrice(EngineContext& context, MainFrame& frame, const LoadRequest& request);
-    // The command's values: SN, name, ID (not read), the product code to select (may be
-    // empty), then optionally the three months ("MM/yyyy" or a date).
-    static LoadRequest requestFromArguments(const QStringList& values);
+    static PriceInputWindow* LoadPrice(EngineContext& context, MainFrame& frame, const PriceInputRequest& request);
 
     // The window's commands.
     void cmdSavePrice_Click();
@@ -82,7 +72,7 @@ private:
     // The outlet's products with their prices, or without when it has no price row;
     // empty when it has neither.
     static QueryResult readProducts(const EngineContext& context, int estSN, bool& withoutPrices);
-    void fill(const QueryResult& rows, bool withoutPrices, const LoadRequest& request);
+    void fill(const QueryResult& rows, bool withoutPrices, const PriceInputRequest& request);
     // Reads the prices again for the months in the headings, in this window; what was
     // typed is dropped. Errors are raised.
     void showStoredPrices();

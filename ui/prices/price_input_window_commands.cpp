@@ -1,8 +1,11 @@
 // The price input window's commands: Save, Retrieve and Refresh, Set Compilation Date,
 // Save Grid, Cancel and the question before the window closes.
 #include "engine/store/cell_value.h"
+#include "engine/store/engine_host.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/price_store.h"
+#include "engine/store/product_queries.h"
 #include "engine/store/query_result.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
@@ -57,7 +60,7 @@ bool PriceInputWindow::storePrices() {
     host.setStatus(QStringLiteral("Saving price data, please wait..."));
     // However the save ends, stored, refused or asked away, the status bar is at rest again.
     const auto ready = qScopeGuard([&host] { host.setStatus(QStringLiteral("Ready...")); });
-    ZOREngine engine(context());
+    EnginePart<ProductQueries, PriceStore> engine(context());
     // An empty cell is stored as 0, except in a month the outlet priced on another day:
     // that 0 would enter the month's average beside the real price.
     const QHash<QString, QList<QDate>> observed = ObservedDays(engine.GetProdAndPrice(estSN));
@@ -122,7 +125,7 @@ void PriceInputWindow::cmdSavePrice_Click() {
 PriceInputWindow* PriceInputWindow::cmdRetrieve_Click() {
     if (isBusy())
         return nullptr;
-    LoadRequest request;
+    PriceInputRequest request;
     request.estSN = wholeNumber(txtEstSN_->text()).value_or(0);
     if (request.estSN == 0)
         return nullptr;

@@ -68,7 +68,7 @@ void PriceInputWindow::fgPrice_Click(int row, int col) {
             try {
                 const int estSN = wholeNumber(txtEstSN_->text()).value_or(0);
                 if (estSN != 0)
-                    Commands::run(CommandId::LoadEditPrice, Commands::joinArguments({QString::number(estSN), code}));
+                    Commands::run(CommandId::LoadEditPrice, {estSN, code});
             } catch (...) {
             }
             QApplication::restoreOverrideCursor();

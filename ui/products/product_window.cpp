@@ -1,8 +1,14 @@
 #include "ui/products/product_window.h"
 
+#include "engine/queries/outlet_weights.h"
+#include "engine/queries/product_weights.h"
 #include "engine/queries/query_support.h"
+#include "engine/store/engine_host.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/notes_store.h"
+#include "engine/store/outlet_search.h"
+#include "engine/store/product_queries.h"
 #include "engine/weights/outlet_weight_imputation.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
@@ -128,13 +134,6 @@ ProductWindow::ProductWindow(EngineContext& context, MainFrame& frame, QWidget* 
 
 ProductWindow::~ProductWindow() = default;
 
-ProductWindow* ProductWindow::LoadProduct(EngineContext& context, MainFrame& frame, const QString& argument) {
-    const QStringList values = Commands::splitArguments(argument);
-    bool ok = false;
-    const int estSN = values.value(0).trimmed().toInt(&ok);
-    return LoadProduct(context, frame, ok ? estSN : 0, values.value(1), values.value(2), values.value(3));
-}
-
 ProductWindow* ProductWindow::LoadProduct(EngineContext& context, MainFrame& frame, int estSN, const QString& name,
                                           const QString& id, const QString& code) {
     auto* window = new ProductWindow(context, frame);
@@ -162,7 +161,7 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     if (setting.isEmpty())
         weightDateLabel_->setText(QStringLiteral("Weight Date* (mm/yyyy)"));
 
-    const ZOREngine engine(context());
+    const EnginePart<OutletWeightStore, ProductQueries, NotesStore, OutletSearch, ProductWeightStore> engine(context());
     const QueryResult outletWeight = engine.GetEstWeight(estSN);
     estWeight_->clear();
     adjWeight_->clear();
@@ -343,8 +342,7 @@ void ProductWindow::reopen() {
 void ProductWindow::cmdPriceInput_Click() {
     const int estSN = outletSN();
     if (estSN != 0)
-        Commands::run(CommandId::LoadPrice,
-                      Commands::joinArguments({QString::number(estSN), estName_->text(), estID_->text(), QString()}));
+        Commands::run(CommandId::LoadPrice, {estSN, estName_->text(), {}, {}});
 }
 
 void ProductWindow::cmdcancelP_Click() { closeWindow(); }
@@ -364,7 +362,7 @@ void ProductWindow::txtEstWeight_KeyDown() {
         return;
     }
     try {
-        if (!ZOREngine(context()).SaveWeight(estSN, *weight, date))
+        if (!EnginePart<OutletWeightStore>(context()).SaveWeight(estSN, *weight, date))
             return;
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("txtEstWeight_KeyDown"));
@@ -423,7 +421,7 @@ void ProductWindow::noteEditorClosed(int kind) {
     // Rows are matched by code: rows added since loading are not in the stored list.
     QHash<QString, bool> notes;
     try {
-        const ZOREngine engine(context());
+        const EnginePart<ProductQueries, NotesStore> engine(context());
         const QueryResult products = engine.GetProd(estSN);
         QVector<bool> flags;
         if (!engine.IsNotesExist(2, estSN, flags))

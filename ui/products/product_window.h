@@ -41,9 +41,6 @@ public:
     // ("LoadProduct, modZORVMain") and leaves no window: null then.
     static ProductWindow* LoadProduct(EngineContext& context, MainFrame& frame, int estSN, const QString& name,
                                       const QString& id, const QString& code = {});
-    // The same from the argument of the command (serial number, name, outlet ID and
-    // optionally the product code, joined).
-    static ProductWindow* LoadProduct(EngineContext& context, MainFrame& frame, const QString& argument);
 
     // The commands of the buttons, the toolbar and the grid's pop-up menu.
     void cmdAddProd_Click();

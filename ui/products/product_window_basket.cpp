@@ -1,7 +1,11 @@
 // The commands that change the basket: Add Product, Add Variety, Insert Product, Delete,
 // Clone Variety and Save.
+#include "engine/queries/outlet_weights.h"
 #include "engine/queries/query_support.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_host.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/product_cloning.h"
+#include "engine/store/product_store.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/error_reporter.h"
@@ -168,7 +172,7 @@ void ProductWindow::cmdDelete_Click() {
              QMessageBox::No});
         if (answer != QMessageBox::Yes)
             return;
-        if (!ZOREngine(context()).DelProd(estSN, code)) {
+        if (!EnginePart<ProductStore>(context()).DelProd(estSN, code)) {
             UserPrompts::inform(QStringLiteral("Can't delete from the database."));
         } else {
             grid_->removeGridRow(row);
@@ -229,7 +233,7 @@ void ProductWindow::mnuCloneTrans_Click() {
         return;
     }
     try {
-        if (ZOREngine(context()).CloneTrans(outletSN(), codeAt(row))) {
+        if (EnginePart<ProductCloning>(context()).CloneTrans(outletSN(), codeAt(row))) {
             cmdRefresh_Click();
             return;
         }
@@ -267,7 +271,7 @@ bool ProductWindow::cmdSaveProd_Click() {
         UserPrompts::inform(refused);
         return false;
     }
-    const ZOREngine engine(context());
+    const EnginePart<OutletWeightStore, ProductStore> engine(context());
     bool weightSaved = false;
     try {
         weightSaved = engine.SaveWeight(estSN, *weight, *date);

@@ -1,7 +1,8 @@
 // Editing in the product grid: codes renamed at once, shares turned into weights, the
 // Active column, the duplicate check, the code buttons, double-clicks and the pop-up menu.
 #include "engine/queries/query_support.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/product_store.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/after_event.h"
@@ -102,7 +103,7 @@ void ProductWindow::fgProd_DblClick(int row, int col) {
         return;
     if (col == ProductCol::SN) {
         // The editor redraws the grid's note pictures: not inside the grid's own event.
-        AfterEvent::run(this, [] { Commands::run(CommandId::OpenNotesEditor, QStringLiteral("2")); });
+        AfterEvent::run(this, [] { Commands::run(CommandId::OpenNotesEditor, NoteKind::Product); });
     } else if (col == ProductCol::Code && !isVarietyRow(row)) {
         grid_->setEditable(true);
         grid_->editCell(row, col);
@@ -275,7 +276,7 @@ bool ProductWindow::renameCodes(int row, const QString& oldCode, const QString& 
             }
         }
     try {
-        ZOREngine(context()).UpdateProdCodes(outletSN(), renames);
+        EnginePart<ProductStore>(context()).UpdateProdCodes(outletSN(), renames);
     } catch (const AppError& e) {
         grid_->setValue(row, ProductCol::Code, oldCode);
         reportError(e, procedure);

@@ -1,7 +1,8 @@
 #include "ui/shared/child_window.h"
 
 #include "engine/store/engine_context.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/record_checks.h"
 #include "platform/core/app_error.h"
 #include "platform/db/database_target.h"
 #include "platform/ui/flex_grid.h"
@@ -132,7 +133,7 @@ bool ChildWindow::onDatabaseItReadFrom() const {
 ChildWindow::BeforeSaving ChildWindow::checkBeforeSaving(QList<RecordWrite>& writes) const {
     if (!onDatabaseItReadFrom())
         return BeforeSaving::KeepEditing;
-    const QList<ChangedRecord> changed = ZOREngine(context_).changedSinceRead(writes);
+    const QList<ChangedRecord> changed = EnginePart<RecordChecks>(context_).changedSinceRead(writes);
     if (changed.isEmpty())
         return BeforeSaving::Write;
     const QMessageBox::StandardButton answer =

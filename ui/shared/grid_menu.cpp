@@ -41,10 +41,6 @@ QString selectedCell(const FlexGrid& grid, int col) {
 }
 
 // The serial number of an outlet as commands take it; a text that is no number fails.
-QString serialNumber(const QString& cell) {
-    return QString::number(requireWholeNumber(cell, QStringLiteral("outlet serial number")));
-}
-
 QString text(const QWidget& window, const char* box) {
     const auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(box));
     return edit ? edit->text() : QString();
@@ -140,7 +136,7 @@ void mnuEditEst_Click(QWidget* active) {
     const std::optional<int> estSN = wholeNumber(cell);
     if (!estSN)
         return;  // no outlet on the row (a heading): nothing opens
-    reported("mnuEditEst", [&] { Commands::run(CommandId::LoadOutlet, QString::number(*estSN)); });
+    reported("mnuEditEst", [&] { Commands::run(CommandId::LoadOutlet, {*estSN}); });
 }
 
 void mnuEditProd_Click(QWidget* active) {
@@ -148,8 +144,9 @@ void mnuEditProd_Click(QWidget* active) {
         const std::optional<RowOutlet> outlet = rowOutlet(active);
         if (!outlet)
             return;
-        Commands::run(CommandId::LoadProduct, Commands::joinArguments({serialNumber(outlet->estSN), outlet->name,
-                                                                       outlet->id, outlet->productCode}));
+        Commands::run(CommandId::LoadProduct,
+                      {requireWholeNumber(outlet->estSN, QStringLiteral("outlet serial number")), outlet->name,
+                       outlet->id, outlet->productCode});
     });
 }
 
@@ -162,13 +159,12 @@ void mnuPrice_Click(QWidget* active) {
         const std::optional<int> estSN = wholeNumber(outlet->estSN);
         if (!estSN || *estSN == 0)
             return;
-        Commands::run(CommandId::LoadPrice,
-                      Commands::joinArguments({QString::number(*estSN), outlet->name, outlet->id, QString()}));
+        Commands::run(CommandId::LoadPrice, {*estSN, outlet->name, {}, {}});
     });
 }
 
 void mnuNotes_Click(QWidget*) {
-    reported("mnuNotes", [] { Commands::run(CommandId::OpenNotesEditor, QStringLiteral("1")); });
+    reported("mnuNotes", [] { Commands::run(CommandId::OpenNotesEditor, NoteKind::Outlet); });
 }
 
 void mnuRefresh1_Click(QWidget* active) {

@@ -1,6 +1,7 @@
 #include "ui/validation/active_product_window.h"
 
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/product_queries.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/updates_paused.h"
@@ -42,8 +43,8 @@ ActiveProductWindow* ActiveProductWindow::open(EngineContext& context, MainFrame
     return window;
 }
 
-ActiveProductWindow::ActiveProductWindow(EngineContext& context, MainFrame&, QWidget* parent)
-    : ChildWindow(context, QStringLiteral("frmActiveProd"), parent) {
+ActiveProductWindow::ActiveProductWindow(EngineContext& context, MainFrame& frame, QWidget* parent)
+    : ChildWindow(context, QStringLiteral("frmActiveProd"), parent), frame_(frame) {
     setWindowTitle(QStringLiteral("Active Product and Variety Treeview"));
     setAttribute(Qt::WA_DeleteOnClose);
     holdStandardSize();
@@ -139,7 +140,7 @@ void ActiveProductWindow::cmdListAll_Click() { listAgain({}, QStringLiteral("cmd
 
 void ActiveProductWindow::listAgain(const QString& searchText, const QString& procedure) {
     try {
-        CrossOutletPriceCheck(ZOREngine(context()), searchText);
+        open(context(), frame_, CrossOutletPriceCheck(EnginePart<ProductQueries>(context()), searchText));
     } catch (const AppError& e) {
         reportError(e, procedure);
     }
@@ -174,6 +175,5 @@ void ActiveProductWindow::vsfg_CellButtonClick(int row, int) {
     const QString code = grid_->text(row, ActiveProductCol::Code);
     if (code.isEmpty())
         return;
-    Commands::run(CommandId::LoadPriceComparison,
-                  Commands::joinArguments({code, grid_->text(row, ActiveProductCol::Desc)}));
+    Commands::run(CommandId::LoadPriceComparison, {code, grid_->text(row, ActiveProductCol::Desc)});
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/validation/active_products.h"
 #include "ui/shared/child_window.h"
-#include "ui/validation/active_product_rows.h"
 
 class FlexGrid;
 class MainFrame;
@@ -38,6 +38,7 @@ public:
 private:
     void listAgain(const QString& searchText, const QString& procedure);
 
+    MainFrame& frame_;
     QLineEdit* search_;  // "txtSearch"
     FlexGrid* grid_;     // "vsfg"
     QWidget* cellButton_ = nullptr;

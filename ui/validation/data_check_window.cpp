@@ -1,7 +1,7 @@
 #include "ui/validation/data_check_window.h"
 
+#include "engine/store/cell_value.h"
 #include "engine/validation/data_check.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/updates_paused.h"
@@ -94,7 +94,7 @@ void DataCheckWindow::CheckData(EngineContext& context, MainFrame& frame) {
     DataCheckOutcome outcome;
     {
         WaitCursor wait;
-        outcome = PreCompileDataCheck(ZOREngine(context));
+        outcome = PreCompileDataCheck(context);
     }
     // Stopped by the user: the check never ran, so there is nothing to report either way.
     if (outcome.stopped)
@@ -198,10 +198,10 @@ void DataCheckWindow::flex_DblClick(int row) {
     if (estSN.isEmpty())
         return;
     if (isOutletErrorType(grid_->text(row, ErrorType)))
-        Commands::run(CommandId::LoadOutlet, estSN);
+        Commands::run(CommandId::LoadOutlet, {requireWholeNumber(estSN, QStringLiteral("outlet serial number"))});
     else
         Commands::run(CommandId::LoadProduct,
-                      Commands::joinArguments({estSN, grid_->text(row, OutletName), grid_->text(row, OutletID)}));
+                      {wholeNumber(estSN).value_or(0), grid_->text(row, OutletName), grid_->text(row, OutletID), {}});
 }
 
 NoteTarget DataCheckWindow::noteTarget(int) const {

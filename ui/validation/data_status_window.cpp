@@ -1,7 +1,9 @@
 #include "ui/validation/data_status_window.h"
 
+#include "engine/store/cell_value.h"
+#include "engine/queries/data_status.h"
+#include "engine/store/engine_part.h"
 #include "engine/validation/data_status.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/updates_paused.h"
@@ -216,7 +218,7 @@ void DataStatusWindow::LoadDiveIndicator(EngineContext& context, MainFrame& fram
     {
         const BusyScope busy(*window);
         WaitCursor wait;
-        load = LoadDataStatus(ZOREngine(context), period);
+        load = LoadDataStatus(EnginePart<DataStatusQueries>(context), period);
     }
     if (!window)
         return;
@@ -374,11 +376,11 @@ void DataStatusWindow::flex_CellButtonClick(int, int col) {
     const QString estSN = grid_->text(row, EstSN).trimmed();
     if (estSN.isEmpty())
         return;  // a row without an outlet
+    const QString what = QStringLiteral("outlet serial number");
     if (col == OutletID)
-        Commands::run(CommandId::LoadPrice, Commands::joinArguments({estSN, grid_->text(row, OutletName),
-                                                                     grid_->text(row, OutletID), QString()}));
+        Commands::run(CommandId::LoadPrice, {requireWholeNumber(estSN, what), grid_->text(row, OutletName), {}, {}});
     else if (col == Status || col == Area)
-        Commands::run(CommandId::LoadOutlet, estSN);
+        Commands::run(CommandId::LoadOutlet, {requireWholeNumber(estSN, what)});
 }
 
 void DataStatusWindow::flex_MouseMove(int row) {

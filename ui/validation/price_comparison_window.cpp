@@ -1,6 +1,8 @@
 #include "ui/validation/price_comparison_window.h"
 
-#include "engine/zor_engine.h"
+#include "engine/queries/time_series.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/price_store.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/updates_paused.h"
@@ -59,7 +61,7 @@ PriceComparisonWindow* PriceComparisonWindow::LoadPriceComparison(EngineContext&
         std::optional<ComparisonSheet> sheet;
         try {
             WaitCursor wait;
-            sheet = ComparisonSheet::load(ZOREngine(context), code, desc, *year);
+            sheet = ComparisonSheet::load(EnginePart<TimeSeriesQueries>(context), code, desc, *year);
         } catch (const AppError& e) {
             ErrorReporter::ShowAppError(e.number(), QStringLiteral("LoadPriceComparison, modZORVMain"),
                                         e.description());
@@ -201,7 +203,7 @@ void PriceComparisonWindow::txtThreshholder_Enter() {
 
 void PriceComparisonWindow::cmdChange_Click() {
     if (sheet_)
-        Commands::run(CommandId::LoadPriceComparison, Commands::joinArguments({sheet_->code(), sheet_->desc()}));
+        Commands::run(CommandId::LoadPriceComparison, {sheet_->code(), sheet_->desc()});
 }
 
 void PriceComparisonWindow::vsfg_Click(int row, int col) {
@@ -227,7 +229,7 @@ bool PriceComparisonWindow::cmdSave_Click() {
     QString refusal;
     try {
         WaitCursor wait;
-        refusal = sheet_->save(ZOREngine(context()), context().hostOrSilent());
+        refusal = sheet_->save(EnginePart<PriceStore>(context()), context().hostOrSilent());
     } catch (const AppError& e) {
         clearWrittenCells();
         reportError(e.number(), QStringLiteral("cmdSave_Click"),

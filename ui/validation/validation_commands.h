@@ -6,17 +6,13 @@
 class MainFrame;
 struct EngineContext;
 
-// The validation commands and the windows other windows open by command.
+// The validation commands of the menus.
 namespace ValidationCommands {
 
-// "Cross Outlet Price Comparison": the list of priced products in a new window, through
-// the engine's host. An empty list or a failed read is raised to the menu.
-void crossOutletPriceCheck(const EngineContext& context);
+// "Cross Outlet Price Comparison": the list of priced products in a new window. An empty
+// list or a failed read is raised to the menu.
+void crossOutletPriceCheck(EngineContext& context, MainFrame& frame);
 // A new outlier window on a preview data set; none for an empty one.
 void detectOutliers(EngineContext& context, MainFrame& frame, const QList<QVariantList>& preview);
-// The list window of a command argument (activeProductArgument).
-void showActiveProductList(EngineContext& context, MainFrame& frame, const QString& argument);
-// The year chooser and a new comparison window: the argument holds code and description.
-void loadPriceComparison(EngineContext& context, MainFrame& frame, const QString& argument);
 
 }  // namespace ValidationCommands

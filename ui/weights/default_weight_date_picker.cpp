@@ -3,6 +3,7 @@
 #include "engine/queries/outlet_weights.h"
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_part.h"
+#include "engine/store/transaction_gate.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "shell/chooser_result.h"
@@ -24,6 +25,13 @@ namespace {
 QString shortDate(const QDate& date) { return date.toString(QStringLiteral("M/d/yyyy")); }
 
 }  // namespace
+
+// A run may be waiting in a turn of the event loop it started: the window's own loop is
+// the user's.
+bool DefaultWeightDateQuestion::chooseDefaultWeightDate() {
+    const TransactionGate::EventLoopTurn turn;
+    return DefaultWeightDatePicker::choose(context_);
+}
 
 bool DefaultWeightDatePicker::choose(const EngineContext& context, QWidget* parent) {
     // The arrow, whatever pointer the caller shows.

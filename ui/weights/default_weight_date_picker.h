@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/weights/weight_date_prompt.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -31,4 +33,14 @@ private:
     QLabel* noDate_;         // "lblNoDate"
     QPushButton* ok_;        // "cmdOK"
     bool confirmed_ = false;
+};
+
+// The weights runs' question for a weight date, answered in this window.
+class DefaultWeightDateQuestion : public WeightDatePrompt {
+public:
+    explicit DefaultWeightDateQuestion(const EngineContext& context) : context_(context) {}
+    bool chooseDefaultWeightDate() override;
+
+private:
+    const EngineContext& context_;
 };

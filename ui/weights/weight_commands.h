@@ -3,7 +3,8 @@
 struct EngineContext;
 
 // The weights commands of the Utilities menu. Each run shows its progress, messages and
-// errors through the engine's host.
+// errors through the engine's host, and asks for a missing weight date in the default
+// weight date window.
 namespace WeightCommands {
 
 // "Global Distribute Item Weights".

@@ -1,11 +1,13 @@
 #include "ui/weights/weight_distribution_rows.h"
 
+#include "engine/queries/item_weights.h"
+#include "engine/queries/product_weights.h"
 #include "engine/store/engine_host.h"
-#include "engine/zor_engine.h"
+#include "engine/store/engine_part.h"
 
 DistributionLoad LoadWeightDistByArea(const EngineContext& context, const QString& area, const QDate& weightDate,
                                       std::vector<DistributionRow>& rows) {
-    const ZOREngine engine(context);
+    const EnginePart<ItemWeightStore, ProductWeightStore> engine(context);
     const QList<ItemWeightRow> items = ItemWeightRow::rowsOf(engine.GetItemWeight(area));
     if (items.isEmpty())
         return DistributionLoad::NoItemWeights;

@@ -1,8 +1,11 @@
 #include "ui/weights/weight_distribution_window.h"
 
+#include "engine/queries/item_weights.h"
+#include "engine/queries/product_weights.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/reference_lists.h"
 #include "engine/weights/weight_run.h"
-#include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
@@ -14,6 +17,7 @@
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
+#include "ui/weights/default_weight_date_picker.h"
 #include "ui/weights/weight_distribution_rows.h"
 
 #include <QComboBox>
@@ -123,11 +127,12 @@ void WeightDistributionWindow::Form_Load() {
         const BusyScope busy(*this);
         try {
             bool confirmed = true;
-            defaultWeightDateText(host, confirmed);
+            DefaultWeightDateQuestion weightDate(context());
+            defaultWeightDateText(weightDate, confirmed);
             if (!confirmed)
                 return;  // no weight date: the window stays empty
             host.setCancel(false);
-            areas_ = AreaRow::rowsOf(ZOREngine(context()).GetArea());
+            areas_ = AreaRow::rowsOf(EnginePart<ReferenceLists>(context()).GetArea());
             if (areas_.isEmpty()) {
                 UserPrompts::inform(QStringLiteral("No item weight information is available in the database!"));
                 close = true;
@@ -327,7 +332,8 @@ void WeightDistributionWindow::cmdSave_Click() {
     grid_->finishEdit();
     EngineHost& host = context().hostOrSilent();
     bool confirmed = true;
-    const QString text = defaultWeightDateText(host, confirmed);
+    DefaultWeightDateQuestion weightDate(context());
+    const QString text = defaultWeightDateText(weightDate, confirmed);
     if (!confirmed)
         return;
     const std::optional<QDate> date = weightDateOrRefuse(text, host);
@@ -348,7 +354,7 @@ bool WeightDistributionWindow::saveRows(const QDate& weightDate) {
         host.openProgress(QStringLiteral("Saving Item Weights into Database, Please wait..."),
                           QStringLiteral("Saving Item, Product and Variety Weights, please wait..."));
     progress->setRange(0, grid_->rows() - 1);
-    const ZOREngine engine(context());
+    const EnginePart<ProductWeightStore, ItemWeightStore> engine(context());
     // Every row or none: a failure, an error or a kill leaves the weights as they were.
     QString failure;
     const bool saved = engine.allOrNothing([&] {

@@ -42,9 +42,6 @@ public:
     void cmdCancel_Click();
     void cmdAreaWeight_Click();
 
-    // The area list in list order.
-    const QList<AreaRow>& areaName() const { return areas_; }
-
 protected:
     void busyChanged(bool busy) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,7 @@
 // "Save to VAD Database": the open sheet into the item-weight table or the outlet register.
-#include "engine/zor_engine.h"
+#include "engine/queries/item_weights.h"
+#include "engine/store/engine_part.h"
+#include "engine/store/outlet_store.h"
 #include "platform/core/app_error.h"
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/sheet_book.h"
@@ -114,7 +116,7 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
                 "worksheet (File, New), write the sheet again, then save it."));
             return;
         }
-        ZOREngine engine(context());
+        EnginePart<ItemWeightStore, OutletStore> engine(context());
         const int kind = WhatIsThisSh(block);
         // Formulas are stored as the values they give.
         if ((kind == SheetKind::ItemWeights || kind == SheetKind::Outlets) && refuseFormulaErrors(block))

@@ -149,8 +149,6 @@ void WorksheetWindow::showEvent(QShowEvent* event) {
     ss_->setFocus();
 }
 
-bool WorksheetWindow::Form_Unload() { return mayCloseWithUnsavedChanges(); }
-
 bool WorksheetWindow::hasUnsavedChanges() const { return book().isChanged(); }
 
 UserPrompts::Box WorksheetWindow::unsavedChangesQuestion() const {

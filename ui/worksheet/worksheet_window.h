@@ -63,8 +63,6 @@ public:
 
     // The design's public members.
     void Form_Load();
-    // The close handler: false keeps the window open (the question on unsaved changes).
-    bool Form_Unload();
     void mnuFileSave_Click();
     // Stores an item-weight sheet (replacing the table, then offering the distribution)
     // or an outlet sheet; leaves any other sheet alone. Failures reach the error reporter.

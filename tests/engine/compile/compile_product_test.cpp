@@ -163,9 +163,9 @@ TEST_P(CompileByProduct, ConstantWeightsKeepAVarietyWithoutItsCurrentPrice) {
 
 // The compilation window's preview frame follows the two steps of the build.
 TEST_P(CompileByProduct, WritesItsCaptionsForTheCompilationWindow) {
-    engine().BldProProdPrice(request(2));
-    EXPECT_EQ(host.captions,
-              QStringList({"Compiling the data, please wait ...", "Rebuilding the array, please wait..."}));
+    QStringList captions;
+    engine().BldProProdPrice(request(2), [&captions](const QString& caption) { captions << caption; });
+    EXPECT_EQ(captions, QStringList({"Compiling the data, please wait ...", "Rebuilding the array, please wait..."}));
 }
 
 VAD_ALL_KINDS(CompileByProduct);

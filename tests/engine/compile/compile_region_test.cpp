@@ -181,10 +181,12 @@ TEST_P(RegionPricedItems, AVarietyWhoseProductIsPricedOnlyBeforeTheMonthsStandsU
 TEST_P(RegionPricedItems, NoPriceRowInTheMonthsIsItsOwnOutcome) {
     store({{QDate(2001, 12, 1), 12, "Actual"}});
     exec("DELETE FROM tblPrice WHERE [Date] >= ?", {QDate(2002, 1, 1)});
-    const PriceChain chain = engine().BldLocProdPrice(request());
+    QStringList captions;
+    const PriceChain chain =
+        engine().BldLocProdPrice(request(), [&captions](const QString& caption) { captions << caption; });
     EXPECT_EQ(chain.state, ChainState::NoPriceData);
     EXPECT_TRUE(chain.rows.empty());
-    EXPECT_EQ(host.captions, QStringList({"Compiling the data, please wait ..."}));
+    EXPECT_EQ(captions, QStringList({"Compiling the data, please wait ..."}));
     for (bool twoStep : {false, true}) {
         CompileRequest r = request();
         r.twoStep = twoStep;

@@ -1,5 +1,6 @@
 #include "tests/engine/queries/query_fixture.h"
 #include "tests/support/python_runner.h"
+#include "tests/support/scripted_worksheet.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -60,13 +61,16 @@ protected:
     }
 
     QJsonObject exported(const QString& table) {
-        engine().ExportClass(table);
-        if (host.workbooksShown.size() != 1) {
-            ADD_FAILURE() << "no workbook shown";
+        lastWritten = engine().ExportClass(table);
+        if (lastWritten.isEmpty()) {
+            ADD_FAILURE() << "no workbook written";
             return {};
         }
-        return readBack(host.workbooksShown.first());
+        return readBack(lastWritten);
     }
+
+    QString lastWritten;      // by exported()
+    ScriptedWorksheet sheet;  // the import's chooser
 
     void addUserDef(int id, const QString& code, const QVariant& digit, const QString& description) {
         exec("INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) VALUES (?, ?, ?, ?)",
@@ -129,7 +133,7 @@ TEST_P(ClassificationWorkbookTest, UserDefinedExportHasTheLayout) {
     for (int i = 0; i < 4; ++i)  // as stored: the width plus the cell padding
         EXPECT_NEAR(widths.at(i).toDouble(), want[i] + 0.71, 0.01) << i;
     // The workbook lies in the program's temporary folder.
-    EXPECT_EQ(QFileInfo(host.workbooksShown.first()).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(lastWritten).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
 }
 
 TEST_P(ClassificationWorkbookTest, IsicLeavesColumnBEmpty) {
@@ -178,9 +182,8 @@ TEST_P(ClassificationWorkbookTest, VarietyListHasCodeDescriptionAndParent) {
 TEST_P(ClassificationWorkbookTest, NothingToExportMakesNoWorkbook) {
     if (IsSkipped() || HasFatalFailure())
         return;
-    engine().ExportClass(QString());
-    engine().ExportClass("UserDef");  // the table is empty
-    EXPECT_TRUE(host.workbooksShown.isEmpty());
+    EXPECT_TRUE(engine().ExportClass(QString()).isEmpty());
+    EXPECT_TRUE(engine().ExportClass("UserDef").isEmpty());  // the table is empty
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.xlsx"}).isEmpty());
 }
@@ -193,7 +196,6 @@ TEST_P(ClassificationWorkbookTest, AWorkbookThatCannotBeWrittenIsRaisedAndNotSho
     const AppError e = raised([&] { engine().ExportClass("UserDef"); });
     EXPECT_EQ(e.source(), "ExportClass, ZOREngine");
     EXPECT_EQ(e.number(), ErrorNumber::FileAccess);
-    EXPECT_TRUE(host.workbooksShown.isEmpty());
 }
 
 TEST_P(ClassificationWorkbookTest, ATableNameOutsideTheSchemaIsRefused) {
@@ -202,7 +204,6 @@ TEST_P(ClassificationWorkbookTest, ATableNameOutsideTheSchemaIsRefused) {
     const AppError e = raised([&] { engine().ExportClass("UserDef; DROP TABLE tblEst"); });
     EXPECT_EQ(e.source(), "ExportClass, ZOREngine");
     EXPECT_EQ(count("tblEst"), 0);  // the table is still there to count
-    EXPECT_TRUE(host.workbooksShown.isEmpty());
 }
 
 TEST_P(ClassificationWorkbookTest, ImportReplacesTheTableFromTheChosenSheet) {
@@ -217,10 +218,10 @@ for row in [["code", "DIGIT", "Description"], ["02", 1, "Drinks"], ["02.1", 2.0,
     c.append(row)
 )PY");
     const QByteArray before = fileHash(path);
-    host.worksheetAnswer = QStringLiteral("Codes");
-    engine().ImportClass(path);
-    ASSERT_EQ(host.worksheetLists.size(), 1);
-    EXPECT_EQ(host.worksheetLists.first(), QStringList({"Sheet1", "Codes", "Sheet3"}));
+    sheet.answer = QStringLiteral("Codes");
+    engine().ImportClass(path, sheet);
+    ASSERT_EQ(sheet.offered.size(), 1);
+    EXPECT_EQ(sheet.offered.first(), QStringList({"Sheet1", "Codes", "Sheet3"}));
     EXPECT_EQ(host.messages, QStringList{ImportClassText::Created});
     EXPECT_EQ(userDef(), QStringList({"1|02|1|Drinks", "2|02.1|2|Coffee", "3|21||"}));
     // The import only reads the workbook.
@@ -245,8 +246,8 @@ TEST_P(ClassificationWorkbookTest, ImportRefusesSheetsOfAnotherShape) {
     for (const Case& c : cases) {
         host.messages.clear();
         const QString path = workbook(QString::fromUtf8(c.name) + ".xlsx", QString::fromUtf8(c.body));
-        host.worksheetAnswer = QStringLiteral("Sheet");
-        engine().ImportClass(path);
+        sheet.answer = QStringLiteral("Sheet");
+        engine().ImportClass(path, sheet);
         EXPECT_EQ(host.messages, QStringList{ImportClassText::Revise}) << c.name;
         EXPECT_EQ(userDef(), kept) << c.name;
     }
@@ -257,8 +258,8 @@ TEST_P(ClassificationWorkbookTest, HeaderWithoutRowsEmptiesTheTable) {
         return;
     arrangeUserDef();
     const QString path = workbook("header.xlsx", "ws.append(['CODE', 'digit', 'DESCRIPTION'])");
-    host.worksheetAnswer = QStringLiteral("Sheet");
-    engine().ImportClass(path);
+    sheet.answer = QStringLiteral("Sheet");
+    engine().ImportClass(path, sheet);
     EXPECT_EQ(host.messages, QStringList{ImportClassText::Created});
     EXPECT_TRUE(userDef().isEmpty());
 }
@@ -271,8 +272,8 @@ TEST_P(ClassificationWorkbookTest, AFailureWhileStoringLeavesTheTableAsItWas) {
     failOn("tblUserDef", "INSERT");
     const QString path = workbook("codes.xlsx", "ws.append(['Code', 'Digit', 'Description'])\n"
                                                 "ws.append(['04', 1, 'Housing'])\nws.append(['05', 1, 'Furnishings'])");
-    host.worksheetAnswer = QStringLiteral("Sheet");
-    engine().ImportClass(path);
+    sheet.answer = QStringLiteral("Sheet");
+    engine().ImportClass(path, sheet);
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages.first().startsWith(ImportClassText::SaveFailed));
     EXPECT_EQ(userDef(), kept);
@@ -285,8 +286,8 @@ TEST_P(ClassificationWorkbookTest, ADigitThatIsNoWholeNumberIsRefusedBeforeStori
     const QStringList kept = userDef();
     const QString path = workbook("codes.xlsx", "ws.append(['Code', 'Digit', 'Description'])\n"
                                                 "ws.append(['04', 1, 'Housing'])\nws.append(['05', 'one', 'x'])");
-    host.worksheetAnswer = QStringLiteral("Sheet");
-    engine().ImportClass(path);
+    sheet.answer = QStringLiteral("Sheet");
+    engine().ImportClass(path, sheet);
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages.first().startsWith(ImportClassText::SaveFailed));
     EXPECT_TRUE(host.messages.first().contains("Row 3")) << host.messages.first().toStdString();
@@ -300,9 +301,9 @@ TEST_P(ClassificationWorkbookTest, CancellingTheChooserChangesNothing) {
     const QStringList kept = userDef();
     const QString path =
         workbook("codes.xlsx", "ws.append(['Code', 'Digit', 'Description'])\nws.append(['04', 1, 'x'])");
-    host.worksheetAnswer.reset();
-    engine().ImportClass(path);
-    EXPECT_EQ(host.worksheetLists.size(), 1);
+    sheet.answer.reset();
+    engine().ImportClass(path, sheet);
+    EXPECT_EQ(sheet.offered.size(), 1);
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_EQ(userDef(), kept);
 }
@@ -321,19 +322,19 @@ TEST_P(ClassificationWorkbookTest, UnreadableWorkbooksAndEmptySheetsAreToldAndCh
     text.write("Code\tDigit\tDescription\n");
     text.close();
     const QString empty = workbook("empty.xlsx", "wb.create_sheet('Blank')");
-    host.worksheetAnswer = QStringLiteral("Blank");
+    sheet.answer = QStringLiteral("Blank");
 
-    engine().ImportClass(old.fileName());
-    engine().ImportClass(text.fileName());
-    engine().ImportClass(dir.filePath("missing.xlsx"));
-    engine().ImportClass(empty);
+    engine().ImportClass(old.fileName(), sheet);
+    engine().ImportClass(text.fileName(), sheet);
+    engine().ImportClass(dir.filePath("missing.xlsx"), sheet);
+    engine().ImportClass(empty, sheet);
     ASSERT_EQ(host.messages.size(), 4);
     EXPECT_TRUE(host.messages.at(0).contains(".xls")) << host.messages.at(0).toStdString();
     EXPECT_TRUE(host.messages.at(1).contains("not an .xlsx workbook")) << host.messages.at(1).toStdString();
     EXPECT_TRUE(host.messages.at(2).contains("does not exist")) << host.messages.at(2).toStdString();
     EXPECT_TRUE(host.messages.at(3).contains("holds no data")) << host.messages.at(3).toStdString();
     // Only the readable workbook reached the chooser.
-    EXPECT_EQ(host.worksheetLists.size(), 1);
+    EXPECT_EQ(sheet.offered.size(), 1);
     EXPECT_EQ(userDef(), kept);
 }
 

@@ -40,7 +40,9 @@ TEST_P(ActiveProductsTest, TheListForTheTreeWithItsStatusLine) {
     addProd(1, "P_02", true);
     addPrice(1, "P_01", QDate(2002, 6, 1), 0.0);
     addPrice(1, "P_01a", QDate(2002, 6, 1), 3.0);
-    const std::vector<ActiveProductRow> rows = ReadActiveProductList(engine());
+    const ActiveProductList list = CrossOutletPriceCheck(engine());
+    EXPECT_TRUE(list.searchText.isEmpty());
+    const std::vector<ActiveProductRow>& rows = list.rows;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].code.toString(), "P_01");
     EXPECT_EQ(rows[0].desc.toString(), "Desc P_01");
@@ -55,31 +57,32 @@ TEST_P(ActiveProductsTest, TheListForTheTreeWithItsStatusLine) {
     EXPECT_TRUE(productFlagOfText(productFlagText(true)));
     EXPECT_FALSE(productFlagOfText(productFlagText(false)));
     EXPECT_EQ(host.statuses, (QStringList{"Preparing data, please wait ...", "Ready..."}));
-    EXPECT_EQ(ReadActiveProductList(engine(), QStringLiteral("01A")).size(), 1u);
+    const ActiveProductList found = CrossOutletPriceCheck(engine(), QStringLiteral("01A"));
+    EXPECT_EQ(found.rows.size(), 1u);
+    EXPECT_EQ(found.searchText, "01A");
 
     host.statuses.clear();
-    const AppError e = raised([&] { ReadActiveProductList(engine(), QStringLiteral("no such text")); });
+    const AppError e = raised([&] { CrossOutletPriceCheck(engine(), QStringLiteral("no such text")); });
     EXPECT_NE(e.number(), 0);
     EXPECT_EQ(e.description(), "No price quotation has been found in the database. ");
     EXPECT_EQ(e.source(), "CrossOutletPriceCheck, ZOREngine");
     EXPECT_EQ(host.statuses.last(), "Ready...");
 }
 
-// The list goes to a new window through the host; an empty list opens none.
-TEST_P(ActiveProductsTest, CrossOutletPriceCheckHandsTheListToTheHost) {
+// A variety priced under a product without a price is listed alone.
+TEST_P(ActiveProductsTest, AVarietyPricedAloneIsListedAlone) {
     addOutlet(1, "O-1", 5);
     addProd(1, "P_01", true);
     addProd(1, "P_01a", false);
     addPrice(1, "P_01a", QDate(2002, 6, 1), 3.0);
-    CrossOutletPriceCheck(engine());
-    CrossOutletPriceCheck(engine(), QStringLiteral("01a"));
-    ASSERT_EQ(host.productLists.size(), 2);
-    EXPECT_EQ(host.productLists[0].rows, (QList<QVariantList>{{"P_01a", "Desc P_01a", "False"}}));
-    EXPECT_EQ(host.productLists[0].searchText, QString());
-    EXPECT_EQ(host.productLists[1].searchText, "01a");
-    const AppError e = raised([&] { CrossOutletPriceCheck(engine(), QStringLiteral("none")); });
-    EXPECT_EQ(e.source(), "CrossOutletPriceCheck, ZOREngine");
-    EXPECT_EQ(host.productLists.size(), 2);
+    for (const QString& search : {QString(), QStringLiteral("01a")}) {
+        const ActiveProductList list = CrossOutletPriceCheck(engine(), search);
+        EXPECT_EQ(list.searchText, search);
+        ASSERT_EQ(list.rows.size(), 1u);
+        EXPECT_EQ(list.rows[0].code.toString(), "P_01a");
+        EXPECT_EQ(list.rows[0].desc.toString(), "Desc P_01a");
+        EXPECT_FALSE(list.rows[0].isProd);
+    }
 }
 
 VAD_BOTH_KINDS(ActiveProductsTest);

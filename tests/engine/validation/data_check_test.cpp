@@ -54,7 +54,7 @@ protected:
 
     // The check's errors; it must have run to its end.
     std::vector<DataCheckError> checked() {
-        const DataCheckOutcome outcome = PreCompileDataCheck(engine());
+        const DataCheckOutcome outcome = PreCompileDataCheck(ctx);
         EXPECT_FALSE(outcome.stopped);
         return outcome.errors;
     }
@@ -226,7 +226,7 @@ TEST_P(DataCheckTest, ClosingTheProgressDisplayDuringTheReadStopsTheCheck) {
     item(1, P1, true);
     holdReads(QStringLiteral("tblProd"));
     host.cancelAtYield = 1;
-    const DataCheckOutcome outcome = PreCompileDataCheck(engine());
+    const DataCheckOutcome outcome = PreCompileDataCheck(ctx);
     releaseReads(QStringLiteral("tblProd"));
     EXPECT_TRUE(outcome.stopped);
     EXPECT_TRUE(outcome.errors.empty());
@@ -244,14 +244,14 @@ TEST_P(DataCheckTest, QueryErrorsReachTheCaller) {
     outlet(1, "O-1");
     item(1, P1, true);
     exec(QStringLiteral("DROP TABLE tblICPSPD"));
-    const AppError e = raised([&] { PreCompileDataCheck(engine()); });
+    const AppError e = raised([&] { PreCompileDataCheck(ctx); });
     EXPECT_EQ(e.source(), "GetCPI, ZOREngine");
     settings.preset(QStringLiteral("DefaultWeightDate"), QStringLiteral("not a date"));
-    EXPECT_EQ(raised([&] { PreCompileDataCheck(engine()); }).source(), "GerPreCompileDataCheck, ZOREngine");
+    EXPECT_EQ(raised([&] { PreCompileDataCheck(ctx); }).source(), "GerPreCompileDataCheck, ZOREngine");
     // The read's own failure, on its connection beside the event loop, reaches the caller too.
     settings.preset(QStringLiteral("DefaultWeightDate"), QStringLiteral("1/1/2000"));
     exec(QStringLiteral("DROP TABLE tblEstWeight"));
-    EXPECT_EQ(raised([&] { PreCompileDataCheck(engine()); }).source(), "GerPreCompileDataCheck, ZOREngine");
+    EXPECT_EQ(raised([&] { PreCompileDataCheck(ctx); }).source(), "GerPreCompileDataCheck, ZOREngine");
 }
 
 TEST_P(DataCheckTest, TheExampleRegisterIsChecked) {

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_P(ExampleWeights, DistributedImputedAndCompiled) {
-    ASSERT_EQ(ItemWeightDistribution(ctx).RedistributeItemWeights().end, WeightRunEnd::Completed);
+    ASSERT_EQ(ItemWeightDistribution(ctx).RedistributeItemWeights(weightDate).end, WeightRunEnd::Completed);
     // Every item weight of an area that reaches a variety of its compiled outlets ends in
     // those varieties, and nothing else does.
     const QHash<QString, double> items = byArea(
@@ -47,7 +47,7 @@ TEST_P(ExampleWeights, DistributedImputedAndCompiled) {
                   .toInt(),
               0);
 
-    ASSERT_EQ(globalImputeProductWeights(ctx).end, WeightRunEnd::Completed);
+    ASSERT_EQ(globalImputeProductWeights(ctx, weightDate).end, WeightRunEnd::Completed);
     EXPECT_EQ(screens.messages.last(), "Global calculation is successful! ");
     // Group 1 carries its whole weight on its compiled outlets.
     const QHash<QString, double> groupWeight =

@@ -6,7 +6,7 @@ namespace {
 
 class DistributionTest : public WeightsTest {
 protected:
-    WeightRunOutcome distribute() const { return ItemWeightDistribution(ctx).RedistributeItemWeights(); }
+    WeightRunOutcome distribute() { return ItemWeightDistribution(ctx).RedistributeItemWeights(weightDate); }
 
     // A compiled outlet of area "AR01" with its products and varieties.
     void outlet(int estSN, const QStringList& codes, const QString& area = QStringLiteral("AR01"), int status = 5) {
@@ -291,7 +291,7 @@ TEST_P(DistributionTest, AWindowClosedWithoutADateStopsQuietly) {
     addItem("11.01.11.1", "AR01", 6, 1);
     settings.preset("DefaultWeightDate", "");
     EXPECT_EQ(distribute().end, WeightRunEnd::NothingToDo);
-    EXPECT_EQ(screens.weightDateWindows, 1);
+    EXPECT_EQ(weightDate.opened, 1);
     EXPECT_TRUE(screens.messages.isEmpty());
     EXPECT_EQ(count("tblProdWeight"), 0);
 }

@@ -55,7 +55,7 @@ TEST_P(OutletImputationTest, EveryAreaByItsSampleGroups) {
         addGroupOutlet(i + 1, cases[i].area, cases[i].group, cases[i].status);
         addEstWeight(i + 1, Jan2000, cases[i].weight, cases[i].storedAdjusted);
     }
-    const WeightRunOutcome outcome = imputation().ImputeAllEstWeights();
+    const WeightRunOutcome outcome = imputation().ImputeAllEstWeights(weightDate);
     EXPECT_EQ(outcome.end, WeightRunEnd::Completed);
     for (int i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(QStringLiteral("outlet %1 of area %2").arg(i + 1).arg(cases[i].area).toStdString());
@@ -78,7 +78,7 @@ TEST_P(OutletImputationTest, OutletWithTwoWeightRows) {
     addEstWeight(1, Jan2000, 10.0, 1.0);
     addEstWeight(1, QDate(2002, 6, 1), 30.0, 2.0);
     addEstWeight(2, Jan2000, 60.0, 3.0);
-    imputation().ImputeAllEstWeights();
+    imputation().ImputeAllEstWeights(weightDate);
     EXPECT_DOUBLE_EQ(estWeight(1, Jan2000).toDouble(), 75);  // 30 / 40 x 100
     EXPECT_DOUBLE_EQ(estWeight(1, QDate(2002, 6, 1)).toDouble(), 2);
     EXPECT_DOUBLE_EQ(estWeight(2, Jan2000).toDouble(), 0);
@@ -113,7 +113,7 @@ TEST_P(OutletImputationTest, AWeightDateThatIsNoDateIsRefused) {
     addGroupOutlet(1, "X", 1, 5);
     addEstWeight(1, Jan2000, 10.0, 1.0);
     settings.preset("DefaultWeightDate", "2000-13-45");
-    EXPECT_EQ(imputation().ImputeAllEstWeights().end, WeightRunEnd::Refused);
+    EXPECT_EQ(imputation().ImputeAllEstWeights(weightDate).end, WeightRunEnd::Refused);
     EXPECT_EQ(screens.messages,
               QStringList{"The default weight date \"2000-13-45\" is not a date. Nothing has been changed."});
     EXPECT_DOUBLE_EQ(estWeight(1, Jan2000).toDouble(), 1);
@@ -124,23 +124,23 @@ TEST_P(OutletImputationTest, AnEmptyWeightDateOpensTheWindowFirst) {
     addGroupOutlet(1, "X", 1, 5);
     addEstWeight(1, Jan2000, 10.0, 1.0);
     settings.preset("DefaultWeightDate", "");
-    EXPECT_EQ(imputation().ImputeAllEstWeights().end, WeightRunEnd::Refused);
-    EXPECT_EQ(screens.weightDateWindows, 1);
+    EXPECT_EQ(imputation().ImputeAllEstWeights(weightDate).end, WeightRunEnd::Refused);
+    EXPECT_EQ(weightDate.opened, 1);
     EXPECT_EQ(screens.messages, QStringList{"There is no default weight date. Nothing has been changed."});
 
-    screens.onWeightDateWindow = [this] {
+    weightDate.onOpen = [this] {
         settings.write("DefaultWeightDate", "1/1/2000");
         return true;
     };
-    EXPECT_EQ(imputation().ImputeAllEstWeights().end, WeightRunEnd::Completed);
-    EXPECT_EQ(screens.weightDateWindows, 2);
+    EXPECT_EQ(imputation().ImputeAllEstWeights(weightDate).end, WeightRunEnd::Completed);
+    EXPECT_EQ(weightDate.opened, 2);
     EXPECT_DOUBLE_EQ(estWeight(1, Jan2000).toDouble(), 10);
 }
 
 TEST_P(OutletImputationTest, AnErrorThatEndsTheRunIsReported) {
     addGroupOutlet(1, "X", 1, 5);
     exec("DROP TABLE tblEstWeight");
-    EXPECT_EQ(imputation().ImputeAllEstWeights().end, WeightRunEnd::Failed);
+    EXPECT_EQ(imputation().ImputeAllEstWeights(weightDate).end, WeightRunEnd::Failed);
     ASSERT_EQ(screens.errors.size(), 1);
     EXPECT_EQ(screens.errors[0].source(), "ImputeAllEstWeights, modZORVMain");
     EXPECT_EQ(screens.progressLog.last(), "close");
@@ -148,8 +148,8 @@ TEST_P(OutletImputationTest, AnErrorThatEndsTheRunIsReported) {
 
 TEST_P(OutletImputationTest, NoOutletDoesNothing) {
     settings.preset("DefaultWeightDate", "");
-    EXPECT_EQ(imputation().ImputeAllEstWeights().end, WeightRunEnd::NothingToDo);
-    EXPECT_EQ(screens.weightDateWindows, 0);
+    EXPECT_EQ(imputation().ImputeAllEstWeights(weightDate).end, WeightRunEnd::NothingToDo);
+    EXPECT_EQ(weightDate.opened, 0);
     EXPECT_TRUE(screens.messages.isEmpty());
     EXPECT_TRUE(screens.progressLog.isEmpty());
 }

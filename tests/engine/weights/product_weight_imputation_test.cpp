@@ -71,7 +71,7 @@ TEST_P(ProductImputationTest, AdjustedWeightsDividedByShares) {
     for (int p = 1; p <= 9; ++p)
         row(7, QStringLiteral("P%1").arg(p), 1, 1.0 / 9);
 
-    const WeightRunOutcome outcome = imputation().ImputeAllProdWeights();
+    const WeightRunOutcome outcome = imputation().ImputeAllProdWeights(weightDate);
     EXPECT_EQ(outcome.end, WeightRunEnd::Completed);
     expectRow(1, "P1", 600, 0.5);
     expectRow(1, "P2", 400, 0.5);
@@ -105,7 +105,7 @@ TEST_P(ProductImputationTest, SharesAboveOneArePassedOverAndNamed) {
     row(2, "P1", 1, 1.0);
     row(2, "P1a", 8, 0.8);
     row(2, "P1b", 5, 0.5);
-    EXPECT_EQ(imputation().ImputeAllProdWeights().end, WeightRunEnd::Completed);
+    EXPECT_EQ(imputation().ImputeAllProdWeights(weightDate).end, WeightRunEnd::Completed);
     expectRow(1, "P1", 7, 0.7);
     expectRow(1, "P2", 6, 0.6);
     expectRow(2, "P1", 1000, 1);
@@ -119,7 +119,7 @@ TEST_P(ProductImputationTest, SharesAboveOneArePassedOverAndNamed) {
 TEST_P(ProductImputationTest, OneRowWritesNothing) {
     outlet(1, 1000);
     row(1, "P1", 1, 0.5);
-    EXPECT_EQ(imputation().ImputeAllProdWeights().end, WeightRunEnd::NothingToDo);
+    EXPECT_EQ(imputation().ImputeAllProdWeights(weightDate).end, WeightRunEnd::NothingToDo);
     expectRow(1, "P1", 1, 0.5);
     EXPECT_TRUE(screens.messages.isEmpty());
     EXPECT_TRUE(screens.progressOfWork().isEmpty());
@@ -135,7 +135,7 @@ TEST_P(ProductImputationTest, AnEmptyShareEndsTheRunNamingItsOutlet) {
     row(2, "P2", 1, 0.5);
     outlet(3, 1000);
     row(3, "P1", 1, 1.0);
-    EXPECT_EQ(imputation().ImputeAllProdWeights().end, WeightRunEnd::Stopped);
+    EXPECT_EQ(imputation().ImputeAllProdWeights(weightDate).end, WeightRunEnd::Stopped);
     EXPECT_EQ(screens.messages, QStringList{"Error in calculating product/variety weights!!! EstID: O-2, "
                                             "Error Description: Invalid use of Null"});
     expectRow(1, "P1", 1, 0.5);
@@ -149,7 +149,7 @@ TEST_P(ProductImputationTest, AFailedWriteStopsWithItsMessageAndChangesNothing) 
     row(1, "P2", 1, 0.5);
     row(1, "P3", 1, 0.0);
     failWritesOf("P2");
-    EXPECT_EQ(imputation().ImputeAllProdWeights().end, WeightRunEnd::Stopped);
+    EXPECT_EQ(imputation().ImputeAllProdWeights(weightDate).end, WeightRunEnd::Stopped);
     EXPECT_EQ(screens.criticals, QStringList{"Saving Product Weights Error"});
     expectRow(1, "P1", 1, 0.5);
     expectRow(1, "P3", 1, 0);
@@ -163,7 +163,7 @@ TEST_P(ProductImputationTest, GlobalCommandAfterAFailedOutletImputationChangesNo
     row(1, "P1", 1, 0.6);
     row(1, "P2", 1, 0.4);
     exec("ALTER TABLE tblEst RENAME COLUMN Fax TO FaxNumber");  // the outlet list cannot be read
-    const WeightRunOutcome outcome = globalImputeProductWeights(ctx);
+    const WeightRunOutcome outcome = globalImputeProductWeights(ctx, weightDate);
     EXPECT_EQ(outcome.end, WeightRunEnd::Failed);
     ASSERT_EQ(screens.errors.size(), 1);
     EXPECT_EQ(screens.errors[0].source(), "ImputeAllEstWeights, modZORVMain");
@@ -177,7 +177,7 @@ TEST_P(ProductImputationTest, GlobalCommandAfterAFailedOutletImputationChangesNo
 TEST_P(ProductImputationTest, GlobalCommandWithAFailedProductWriteKeepsTheOutletWeights) {
     twoOutletsOfOneGroup();
     failWritesOf("P2");
-    EXPECT_EQ(globalImputeProductWeights(ctx).end, WeightRunEnd::Stopped);
+    EXPECT_EQ(globalImputeProductWeights(ctx, weightDate).end, WeightRunEnd::Stopped);
     EXPECT_EQ(screens.criticals, QStringList{"Saving Product Weights Error"});
     expectRow(1, "P1", 1, 0.6);
     EXPECT_EQ(scalar("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 1").toDouble(), 1.0);
@@ -187,7 +187,7 @@ TEST_P(ProductImputationTest, GlobalCommandWithAFailedProductWriteKeepsTheOutlet
 TEST_P(ProductImputationTest, GlobalCommandImputesOutletsThenProducts) {
     twoOutletsOfOneGroup();
     row(2, "P1", 1, 1.0);
-    EXPECT_EQ(globalImputeProductWeights(ctx).end, WeightRunEnd::Completed);
+    EXPECT_EQ(globalImputeProductWeights(ctx, weightDate).end, WeightRunEnd::Completed);
     // Outlet 1 carries the group: 10 / 10 x 40 = 40, divided 0.6 : 0.4.
     expectRow(1, "P1", 24, 0.5);
     expectRow(1, "P2", 16, 0.5);

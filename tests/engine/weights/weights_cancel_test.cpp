@@ -46,7 +46,7 @@ TEST_P(WeightsCancelTest, ProductImputationStoppedDuringItsReadWritesNothing) {
     manyOutlets(2000, 20);
     const QStringList before = storedWeights();
     screens.cancelAtYield = 1;
-    const WeightRunOutcome outcome = ProductWeightImputation(ctx).ImputeAllProdWeights();
+    const WeightRunOutcome outcome = ProductWeightImputation(ctx).ImputeAllProdWeights(weightDate);
     EXPECT_EQ(outcome.end, WeightRunEnd::Cancelled);
     EXPECT_EQ(outcome.rowsWritten, 0);
     EXPECT_GE(screens.yields, 1);
@@ -61,7 +61,7 @@ TEST_P(WeightsCancelTest, DistributionStoppedDuringItsReadWritesNothing) {
     addItem("P1", "AR01", 6, 1);
     const QStringList before = storedWeights();
     screens.cancelAtYield = 1;
-    const WeightRunOutcome outcome = ItemWeightDistribution(ctx).RedistributeItemWeights();
+    const WeightRunOutcome outcome = ItemWeightDistribution(ctx).RedistributeItemWeights(weightDate);
     EXPECT_EQ(outcome.end, WeightRunEnd::Cancelled);
     EXPECT_EQ(outcome.rowsWritten, 0);
     EXPECT_GE(screens.yields, 1);
@@ -77,7 +77,7 @@ TEST_P(WeightsCancelTest, GlobalImputationStoppedDuringTheOutletReadWritesNothin
     manyOutlets(20000, 1);
     const QStringList before = storedWeights();
     screens.cancelAtYield = 1;
-    const WeightRunOutcome outcome = globalImputeProductWeights(ctx);
+    const WeightRunOutcome outcome = globalImputeProductWeights(ctx, weightDate);
     EXPECT_EQ(outcome.end, WeightRunEnd::Cancelled);
     EXPECT_EQ(outcome.rowsWritten, 0);
     EXPECT_GE(screens.yields, 1);
@@ -90,7 +90,7 @@ TEST_P(WeightsCancelTest, GlobalImputationStoppedDuringTheOutletReadWritesNothin
 // 100 over 20 products of equal shares, 5 each.
 TEST_P(WeightsCancelTest, TheSameReadUnstoppedImputesEveryOutlet) {
     manyOutlets(2000, 20);
-    const WeightRunOutcome outcome = ProductWeightImputation(ctx).ImputeAllProdWeights();
+    const WeightRunOutcome outcome = ProductWeightImputation(ctx).ImputeAllProdWeights(weightDate);
     EXPECT_EQ(outcome.end, WeightRunEnd::Completed);
     EXPECT_EQ(outcome.rowsWritten, 2000 * 20);
     EXPECT_NEAR(prodWeight(1, "P1").toDouble(), 5.0, 1e-12);

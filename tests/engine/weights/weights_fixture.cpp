@@ -10,9 +10,9 @@ void WeightsHost::setStatus(const QString& text) {
         onStatus(text);
 }
 
-bool WeightsHost::chooseDefaultWeightDate() {
-    ++weightDateWindows;
-    return onWeightDateWindow ? onWeightDateWindow() : false;
+bool WeightDateWindow::chooseDefaultWeightDate() {
+    ++opened;
+    return onOpen ? onOpen() : false;
 }
 
 void WeightsTest::SetUp() {

@@ -1,25 +1,33 @@
 #pragma once
 
+#include "engine/weights/weight_date_prompt.h"
 #include "tests/engine/queries/query_fixture.h"
 #include "tests/support/memory_settings.h"
 
 #include <functional>
 
 // The screens as the weights runs meet them: messages apart by kind, errors for the
-// reporter, the default weight date window and a cancel tied to a status text.
+// reporter and a cancel tied to a status text.
 class WeightsHost : public RecordingHost {
 public:
     void setStatus(const QString& text) override;
     void showCritical(const QString& text) override { criticals << text; }
     void reportError(const AppError& error) override { errors << error; }
-    bool chooseDefaultWeightDate() override;
 
     QStringList criticals;
     QList<AppError> errors;
-    int weightDateWindows = 0;
-    std::function<bool()> onWeightDateWindow;      // what the user does there; none: closes it
     QString cancelOnStatus;                        // sets the cancel flag when the status line shows it
     std::function<void(const QString&)> onStatus;  // what else happens meanwhile
+};
+
+// The default weight date window as the runs ask for it: counted, and what the user
+// does there.
+class WeightDateWindow : public WeightDatePrompt {
+public:
+    bool chooseDefaultWeightDate() override;
+
+    int opened = 0;
+    std::function<bool()> onOpen;  // none: the user closes it without a date
 };
 
 // A small register at the weight date 1/1/2000, the setting holding that date.
@@ -40,5 +48,6 @@ protected:
 
     static const QDate Jan2000;
     WeightsHost screens;
+    WeightDateWindow weightDate;
     MemorySettings settings;
 };

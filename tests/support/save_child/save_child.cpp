@@ -30,6 +30,7 @@
 #include "platform/db/connections.h"
 #include "tests/support/memory_settings.h"
 #include "tests/support/peak_memory.h"
+#include "tests/support/scripted_worksheet.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -54,11 +55,9 @@ void say(const QString& line) {
 
 class ChildHost final : public SilentHost {
 public:
-    QString sheet;
     void showMessage(const QString& text) override {
         say(QStringLiteral("MESSAGE ") + QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n")));
     }
-    std::optional<QString> chooseWorksheet(const QStringList&) override { return sheet; }
     void reportError(const AppError& error) override { showMessage(QStringLiteral("ERROR ") + error.description()); }
 };
 
@@ -148,6 +147,7 @@ int run(QStringList args) {
         return 2;
     }
     ChildHost host;
+    NoWeightDatePrompt noWindow;  // the weight date comes with --setting
     EngineContext ctx;
     ctx.connString = args.takeFirst();
     ctx.dataSource = ctx.connString.contains(QLatin1String("Provider=PostgreSQL")) ? 2 : 1;
@@ -167,20 +167,21 @@ int run(QStringList args) {
 
     try {
         if (command == QLatin1String("import-classification") && args.size() == 2) {
-            host.sheet = args.at(1);
-            engine.ImportClass(args.at(0));
+            ScriptedWorksheet sheet;
+            sheet.answer = args.at(1);
+            engine.ImportClass(args.at(0), sheet);
         } else if (command == QLatin1String("upload-outlets") && args.size() == 1) {
             engine.SaveOutlet(readSheet(args.at(0)));
         } else if (command == QLatin1String("replace-user-classification") && args.size() == 2) {
             engine.SaveTableData({{}, {args.at(0), 1, args.at(1)}}, QStringLiteral("tblUserDef"));
         } else if (command == QLatin1String("redistribute-item-weights") && args.isEmpty()) {
-            ItemWeightDistribution(ctx).RedistributeItemWeights();
+            ItemWeightDistribution(ctx).RedistributeItemWeights(noWindow);
         } else if (command == QLatin1String("impute-outlet-weights") && args.isEmpty()) {
-            OutletWeightImputation(ctx).ImputeAllEstWeights();
+            OutletWeightImputation(ctx).ImputeAllEstWeights(noWindow);
         } else if (command == QLatin1String("impute-product-weights") && args.isEmpty()) {
-            ProductWeightImputation(ctx).ImputeAllProdWeights();
+            ProductWeightImputation(ctx).ImputeAllProdWeights(noWindow);
         } else if (command == QLatin1String("global-impute-weights") && args.isEmpty()) {
-            globalImputeProductWeights(ctx);
+            globalImputeProductWeights(ctx, noWindow);
         } else if (command == QLatin1String("save-prices") && args.size() == 1) {
             engine.SavePrices(readPrices(args.at(0)));
         } else {

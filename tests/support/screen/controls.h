@@ -2,14 +2,21 @@
 
 #include "tests/support/qstring_printer.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QList>
 #include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
+#include <QRadioButton>
 #include <QSize>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -22,6 +29,39 @@ T* child(const QObject* window, const QString& name) {
     if (T* found = window->findChild<T*>(name))
         return found;
     throw std::runtime_error("no control named " + name.toStdString());
+}
+
+// A click of the left mouse button where the user's hand clicks a button: in its middle,
+// on the box of a check box or option button (which may be wider than its text). The
+// screen tests' record counts it (tests/support/clicks/button_record.h), where a click()
+// called on the button would not be.
+inline void clickWithMouse(QWidget* button) {
+    QPoint at = button->rect().center();
+    const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+    if (check || qobject_cast<QRadioButton*>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        at = button->style()
+                 ->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option,
+                                  button)
+                 .center();
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
+
+// The same on the button of that design name in a window.
+inline void clickButton(const QObject* window, const QString& name) {
+    clickWithMouse(child<QAbstractButton>(window, name));
+}
+
+// The button a toolbar shows for an action, clicked with the mouse.
+inline void clickToolButton(const QAction* action) {
+    for (QObject* shown : action->associatedObjects())
+        if (auto* button = qobject_cast<QAbstractButton*>(shown)) {
+            clickWithMouse(button);
+            return;
+        }
+    throw std::runtime_error("no button shows the action " + action->objectName().toStdString());
 }
 
 // Runs act on the next modal window of type W once it shows; gives up after 10 s so

@@ -7,6 +7,7 @@
 #include "tests/support/workbook_reader.h"
 #include "ui/classification/classification_workbook_window.h"
 #include "ui/classification/import_sheet_picker.h"
+#include "ui/shared/excel_export.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -84,9 +85,10 @@ TEST_P(ClassificationWorkbookWindowTest, ImportWithoutAFileNameAsksForOne) {
         return;
     QTest::mouseClick(child<QRadioButton>(window, "optImport"), Qt::LeftButton);
     child<QLineEdit>(window, "txtFileName")->setText("   ");
+    const ModalWatch<ImportSheetPicker> chooser;
     QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
     EXPECT_EQ(program.texts(), QStringList{"Please input Excel file name"});
-    EXPECT_TRUE(host.worksheetLists.isEmpty());
+    EXPECT_EQ(chooser.seen, 0);
 }
 
 TEST_P(ClassificationWorkbookWindowTest, BrowseFillsTheBoxAndACancelledBrowseLeavesIt) {
@@ -110,13 +112,23 @@ TEST_P(ClassificationWorkbookWindowTest, ImportGoesToTheUserDefinedClassificatio
     if (IsSkipped() || HasFatalFailure())
         return;
     const QString path = dir.filePath("mine.xlsx");
-    ASSERT_TRUE(WriteWorkbookWithOpenpyxl(path, "ws.title = 'Mine'\nws.append(['Code', 'Digit', 'Description'])\n"
-                                                "ws.append(['01', 1, 'Food'])"));
+    ASSERT_TRUE(WriteWorkbookWithOpenpyxl(path, "ws.title = 'Other'\nmine = wb.create_sheet('Mine')\n"
+                                                "mine.append(['Code', 'Digit', 'Description'])\n"
+                                                "mine.append(['01', 1, 'Food'])"));
     QTest::mouseClick(child<QRadioButton>(window, "optImport"), Qt::LeftButton);
     QTest::mouseClick(child<QRadioButton>(window, "optVariety"), Qt::LeftButton);
     child<QLineEdit>(window, "txtFileName")->setText(path);
-    host.worksheetAnswer = QStringLiteral("Mine");
+    // The user picks the second worksheet in the chooser and imports it.
+    QStringList offered;
+    whenModal<ImportSheetPicker>([&offered](ImportSheetPicker* picker) {
+        auto* list = child<QListWidget>(picker, "List1");
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QTest::mouseClick(child<QPushButton>(picker, "cmdImport"), Qt::LeftButton);
+    });
     QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(offered, QStringList({"Other", "Mine"}));
     EXPECT_EQ(host.messages, QStringList{ImportClassText::Created});
     EXPECT_EQ(count("tblUserDef"), 1);
     EXPECT_TRUE(window->isVisible());  // it stays open for the next import or export
@@ -130,11 +142,33 @@ TEST_P(ClassificationWorkbookWindowTest, OkExportsTheChosenTable) {
     QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
     QTest::mouseClick(child<QRadioButton>(window, "optUserDef"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
-    ASSERT_EQ(host.workbooksShown.size(), 2);
-    const QJsonObject variety = ReadWorkbook(host.workbooksShown.at(0));
+    // Each workbook goes to the desktop's program and is kept as the last one written.
+    ASSERT_EQ(program.urls.size(), 2);
+    const QJsonObject variety = ReadWorkbook(program.urls.at(0).toLocalFile());
     EXPECT_EQ(variety.value("sheets").toArray().at(0).toString(), "Variety List");
-    const QJsonObject userDef = ReadWorkbook(host.workbooksShown.at(1));
+    const QJsonObject userDef = ReadWorkbook(program.urls.at(1).toLocalFile());
     EXPECT_EQ(userDef.value("sheets").toArray().at(0).toString(), "UserDef Classification");
+    EXPECT_EQ(gExcelFile(), program.urls.at(1).toLocalFile());
+    EXPECT_TRUE(program.boxes.isEmpty());
+}
+
+// A workbook the desktop cannot open is reported; it stays the last one written.
+TEST_P(ClassificationWorkbookWindowTest, AWorkbookTheDesktopCannotOpenIsReported) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    exec("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES ('01_01', '01', 'Rice', TRUE)");
+    QStringList handed;
+    UserPrompts::setUrlHandler([&handed](const QUrl& url) {
+        handed << url.toLocalFile();
+        return false;
+    });
+    QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(gExcelFile(), handed.first());
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_TRUE(program.saw("ExportClass, ZOREngine"));
+    EXPECT_TRUE(program.saw("The workbook " + handed.first() +
+                            " was written but cannot be opened with the desktop's program."));
 }
 
 TEST_P(ClassificationWorkbookWindowTest, AFailedExportIsReportedWithItsSource) {
@@ -143,7 +177,7 @@ TEST_P(ClassificationWorkbookWindowTest, AFailedExportIsReportedWithItsSource) {
     exec("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES ('01_01', '01', 'Rice', TRUE)");
     host.temporaryFolder = dir.filePath("missing");
     QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
-    EXPECT_TRUE(host.workbooksShown.isEmpty());
+    EXPECT_TRUE(program.urls.isEmpty());
     EXPECT_TRUE(program.saw("ExportClass, ZOREngine"));
 }
 
@@ -165,7 +199,7 @@ TEST(ImportSheetPicker, OffersTheSheetsInOrderWithTheFirstChosen) {
         EXPECT_EQ(list->count(), 3);
         EXPECT_EQ(list->currentItem()->text(), "Sheet1");
         list->setCurrentRow(1);
-        child<QPushButton>(picker, "cmdImport")->click();
+        clickButton(picker, "cmdImport");
     });
     answer = ImportSheetPicker::choose({"Sheet1", "Codes", "Sheet3"}, nullptr);
     EXPECT_EQ(answer, std::optional<QString>("Codes"));
@@ -173,7 +207,7 @@ TEST(ImportSheetPicker, OffersTheSheetsInOrderWithTheFirstChosen) {
 
 TEST(ImportSheetPicker, CancelAndTheCloseBoxChooseNothing) {
     ProgramStateGuard program;
-    whenModal<ImportSheetPicker>([](ImportSheetPicker* picker) { child<QPushButton>(picker, "cmdCancel")->click(); });
+    whenModal<ImportSheetPicker>([](ImportSheetPicker* picker) { clickButton(picker, "cmdCancel"); });
     EXPECT_FALSE(ImportSheetPicker::choose({"Sheet1"}, nullptr).has_value());
     whenModal<ImportSheetPicker>([](ImportSheetPicker* picker) { picker->close(); });
     EXPECT_FALSE(ImportSheetPicker::choose({"Sheet1"}, nullptr).has_value());

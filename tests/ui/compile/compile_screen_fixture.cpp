@@ -8,22 +8,12 @@
 #include <QFile>
 #include <QRadioButton>
 
-void CompileScreenHost::setBuildCaption(const QString& text) {
-    ScreenHost::setBuildCaption(text);
-    if (toWindow)
-        toWindow(text);
-}
-
 void CompileScreen::SetUp() {
     DbTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
     loadExample();
     ctx.host = &screenHost;
-    screenHost.toWindow = [this](const QString& text) {
-        if (window)
-            window->showBuildCaption(text);
-    };
     savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
     answer = QMessageBox::Ok;

@@ -14,14 +14,6 @@
 class CompileWindow;
 class CompileReportWindow;
 
-// The screens' host as the program's: what the price-chain builders say goes to the
-// compilation window's status line.
-class CompileScreenHost : public ScreenHost {
-public:
-    void setBuildCaption(const QString& text) override;
-    std::function<void(const QString&)> toWindow;
-};
-
 // The example register, the first-run settings, the program's boxes and documents
 // answered by the test, and the compilation window on the test database; its report
 // windows open as windows of their own.
@@ -41,7 +33,7 @@ protected:
     QList<UserPrompts::Box>& boxes = program.boxes;
     QMessageBox::StandardButton& answer = program.answer;
     QList<QUrl>& opened = program.urls;
-    CompileScreenHost screenHost;
+    ScreenHost screenHost;
     std::unique_ptr<RecordingFrame> frame;
     QList<QPointer<CompileReportWindow>> reports;
     QPointer<CompileWindow> window;

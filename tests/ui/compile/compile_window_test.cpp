@@ -86,7 +86,7 @@ TEST_P(CompileWindowTest, KeepsThePreviousMonthOneMonthBeforeTheCurrent) {
 TEST_P(CompileWindowTest, PreviewShowsTheChainsAndDownloadWritesThemToAWorkbook) {
     openCompile();
     child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
-    window->cmdOK_Click();
+    clickButton(window, "cmdOK");
     ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
     const QList<QVariantList>& set = window->OutPutDataSet();
     ASSERT_GT(set.size(), 30);
@@ -115,7 +115,7 @@ TEST_P(CompileWindowTest, PreviewShowsTheChainsAndDownloadWritesThemToAWorkbook)
     EXPECT_EQ(fg->cellForeColor(imputedRow + 1, 6), QColor(255, 0, 0));
     EXPECT_FALSE(fg->cellForeColor(imputedRow + 1, 7).isValid());
 
-    window->cmdExcel_Click();
+    clickButton(window, "cmdExcel");
     ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
     EXPECT_TRUE(child<QLabel>(window, "lblOpenXLS")->isVisible());
     const QJsonObject book = ReadWorkbook(gExcelFile());
@@ -144,9 +144,9 @@ TEST_P(CompileWindowTest, PreviewShowsTheChainsAndDownloadWritesThemToAWorkbook)
 TEST_P(CompileWindowTest, AFailedDownloadIsReportedAndOffersNoWorkbook) {
     openCompile();
     child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
-    window->cmdOK_Click();
+    clickButton(window, "cmdOK");
     ASSERT_TRUE(boxes.isEmpty());
-    withoutTempFolder([this] { window->cmdExcel_Click(); });
+    withoutTempFolder([this] { clickButton(window, "cmdExcel"); });
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("cmdExcel_Click, frmCompile1")))
         << boxes.last().text.toStdString();
@@ -203,24 +203,27 @@ TEST_P(CompileWindowTest, MonthsWithoutPricesHaveNoDataForCompilation) {
 }
 
 // The status line and the two buttons of the preview follow the last run: a compile
-// leaves the preview's line (not what its builder wrote), a preview that fails leaves
-// nothing to download over its empty grid.
+// leaves the preview's line (not what its builder wrote while it ran), a preview that
+// fails leaves nothing to download over its empty grid.
 TEST_P(CompileWindowTest, TheStatusLineAndButtonsFollowTheLastRun) {
     openCompile();
     auto clickOn = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
     auto* byProduct = child<QRadioButton>(window, QStringLiteral("optProd"));
     QTest::mouseClick(byProduct, Qt::LeftButton, {}, QPoint(8, byProduct->height() / 2));
+    auto* status = child<QGroupBox>(window, "Frame3");
+    QStringList shownWhileRunning;
+    screenHost.onYield = [&](int) { shownWhileRunning << status->title(); };
     clickOn(child<QPushButton>(window, QStringLiteral("cmdOK")));
     ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
-    auto* status = child<QGroupBox>(window, "Frame3");
     const QString loaded = QStringLiteral("Total %1 records loaded. ").arg(window->OutPutDataSet().size() - 1);
     EXPECT_EQ(status->title(), loaded);
-    EXPECT_TRUE(screenHost.captions.contains(QStringLiteral("Rebuilding the array, please wait...")));
+    EXPECT_TRUE(shownWhileRunning.contains(QStringLiteral("Rebuilding the array, please wait...")));
 
-    screenHost.captions.clear();
+    shownWhileRunning.clear();
     clickOn(child<QPushButton>(window, QStringLiteral("cmdCompile")));
+    screenHost.onYield = nullptr;
     ASSERT_EQ(reports.size(), 1) << boxes.value(0).text.toStdString();
-    EXPECT_TRUE(screenHost.captions.contains(QStringLiteral("Rebuilding the array, please wait...")));
+    EXPECT_TRUE(shownWhileRunning.contains(QStringLiteral("Rebuilding the array, please wait...")));
     EXPECT_EQ(status->title(), loaded);
     EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
     EXPECT_TRUE(child<QPushButton>(window, QStringLiteral("cmdValidate"))->isEnabled());
@@ -287,7 +290,7 @@ TEST_P(CompileWindowTest, ClosingTheProgressWindowCancelsTheCompilation) {
 
     // The same close during a preview leaves no data set.
     closed = false;
-    window->cmdOK_Click();
+    clickButton(window, "cmdOK");
     EXPECT_TRUE(closed);
     EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), QStringLiteral("No data is available for preview"));
     EXPECT_TRUE(window->OutPutDataSet().isEmpty());
@@ -410,7 +413,7 @@ TEST_P(CompileWindowTest, TheWheelTurnsOnlyThePickerWithTheFocus) {
 TEST_P(CompileWindowTest, ThePreviewIsClearedWhenTheDatabaseChanges) {
     openCompile();
     child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
-    window->cmdOK_Click();
+    clickButton(window, "cmdOK");
     ASSERT_FALSE(window->OutPutDataSet().isEmpty());
     ASSERT_GT(child<FlexGrid>(window, "fg")->rows(), 2);
     DatabaseChanges::announce();

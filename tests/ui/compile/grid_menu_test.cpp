@@ -1,7 +1,6 @@
 #include "engine/store/engine_context.h"
 #include "platform/ui/flex_grid.h"
-#include "shell/command_ids.h"
-#include "shell/commands.h"
+#include "tests/support/screen/command_log.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/program_state_guard.h"
@@ -37,10 +36,10 @@ class GridMenuOnResults : public ::testing::Test {
 protected:
     void SetUp() override {
         ctx.accessLoc = dir.path() + QLatin1Char('/');
-        for (const auto& [id, into] :
-             {std::pair{CommandId::LoadOutlet, &opened[0]}, std::pair{CommandId::LoadProduct, &opened[1]},
-              std::pair{CommandId::LoadPrice, &opened[2]}, std::pair{CommandId::OpenNotesEditor, &opened[3]}})
-            Commands::provide(id, [into = into](const QString& argument) { *into << argument; });
+        recordCommand(CommandId::LoadOutlet, opened[0]);
+        recordCommand(CommandId::LoadProduct, opened[1]);
+        recordCommand(CommandId::LoadPrice, opened[2]);
+        recordCommand(CommandId::OpenNotesEditor, opened[3]);
     }
 
     CompileReportWindow* openReport() {
@@ -115,8 +114,8 @@ TEST_F(GridMenuOnResults, TheReportsRowsOpenTheirOutletOrSayTheyAreAggregates) {
         ChooseMenuItem(RightClickRow(grid, 2), item);
     EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join("|").toStdString();
     EXPECT_EQ(opened[0], QStringList{"7"});
-    EXPECT_EQ(opened[1], QStringList{Commands::joinArguments({"7", "", "", kRice})});
-    EXPECT_EQ(opened[2], QStringList{Commands::joinArguments({"7", "", "", ""})});
+    EXPECT_EQ(opened[1], QStringList{"7|||" + kRice});
+    EXPECT_EQ(opened[2], QStringList{"7||"});
     EXPECT_EQ(opened[3], QStringList{"1"});
     // Refresh, clone and delete do nothing here.
     EXPECT_EQ(grid.rows(), 3);
@@ -154,8 +153,8 @@ TEST_F(GridMenuOnResults, ThePreviewsRowsOpenTheirOutletOrSayTheyAreAggregates) 
         ChooseMenuItem(RightClickRow(grid, 3), item);
     EXPECT_TRUE(program.texts().isEmpty());
     EXPECT_EQ(opened[0], QStringList{"7"});
-    EXPECT_EQ(opened[1], QStringList{Commands::joinArguments({"7", "", "", kRice})});
-    EXPECT_EQ(opened[2], QStringList{Commands::joinArguments({"7", "", "", ""})});
+    EXPECT_EQ(opened[1], QStringList{"7|||" + kRice});
+    EXPECT_EQ(opened[2], QStringList{"7||"});
     EXPECT_EQ(grid.rows(), 4);
 
     program.inputAnswers = {QStringLiteral("preview.txt")};

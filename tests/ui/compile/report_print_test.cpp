@@ -47,7 +47,7 @@ TEST_P(ReportPrint, EveryTextOfTheLevelEightReportPrintsWhole) {
         ASSERT_EQ(child<QComboBox>(report, "cmbLevel")->currentText(), QStringLiteral("8"));
         const FlexGrid* grid = child<FlexGrid>(report, "fgR");
         ASSERT_EQ(grid->rows() - 1, c.rows);
-        report->cmdPrint_Click();
+        clickButton(report, "cmdPrint");
         ASSERT_TRUE(report->previewShowing());
         QFile::remove(CompileReportWindow::pdfFile());
         report->printDocument();
@@ -61,7 +61,7 @@ TEST_P(ReportPrint, EveryTextOfTheLevelEightReportPrintsWhole) {
             rows << ShownTexts(*grid, r);
         EXPECT_EQ(FindUnprintedRow(pdf, rows), QString());
         EXPECT_EQ(CountPrintedRow(pdf.rows, ShownTexts(*grid, 0)), pdf.pages);
-        report->cmdCancel_Click();
+        clickButton(report, "cmdCancel");
         report->close();
     }
 }

@@ -163,7 +163,7 @@ TEST_P(ReportWindow, EachWindowFiltersExportsAndSavesItsOwnCompilation) {
     EXPECT_EQ(child<FlexGrid>(hybrid, "fgR")->rows() - 1, hybridRows);
 
     // Its export holds its own shown rows.
-    geo->cmdExcel_Click();
+    clickButton(geo, "cmdExcel");
     ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
     const QJsonObject book = ReadWorkbook(gExcelFile());
     EXPECT_EQ(book["sheets"].toArray(), QJsonArray({"VAD index"}));
@@ -203,7 +203,7 @@ TEST_P(ReportWindow, SaveToDbWhileACompilationSavesIsRefused) {
             return;
         clicked = true;
         answer = QMessageBox::No;  // the question about imputed prices
-        child<QPushButton>(older, "cmdSave")->click();
+        clickButton(older, "cmdSave");
     };
     screenHost.progressLog.clear();
     CompileReportWindow* newer = compile("optOutlet", "optGeo");
@@ -234,7 +234,7 @@ TEST_P(ReportWindow, SavesTheShownGridAsAnHtmlPageAndOpensIt) {
     CompileReportWindow* report = compile("optOutlet", "optGeo");
     ASSERT_NE(report, nullptr);
     chooseLevel(report, 1);
-    report->cmdSaveHTML_Click();
+    clickButton(report, "cmdSaveHTML");
     ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(CompileReportWindow::htmlFile()));
@@ -248,7 +248,7 @@ TEST_P(ReportWindow, SavesTheShownGridAsAnHtmlPageAndOpensIt) {
     EXPECT_FALSE(html.contains(QStringLiteral(">SN<")));  // the hidden column
 
     // A page that cannot be written is reported, and no older page is opened for it.
-    withoutTempFolder([report] { report->cmdSaveHTML_Click(); });
+    withoutTempFolder([report] { clickButton(report, "cmdSaveHTML"); });
     EXPECT_EQ(opened.size(), 1);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("cmdSaveHTML, frmReport")));
@@ -257,7 +257,7 @@ TEST_P(ReportWindow, SavesTheShownGridAsAnHtmlPageAndOpensIt) {
 TEST_P(ReportWindow, PrintShowsAPreviewThatPrintsAndCancelReturnsToTheGrid) {
     CompileReportWindow* report = compile("optOutlet", "optGeo");
     ASSERT_NE(report, nullptr);
-    report->cmdPrint_Click();
+    clickButton(report, "cmdPrint");
     ASSERT_TRUE(report->previewShowing());
     EXPECT_FALSE(child<FlexGrid>(report, "fgR")->isVisible());
     EXPECT_GE(child<GridPrintPreview>(report, "vp")->pageCount(), 2);
@@ -272,12 +272,12 @@ TEST_P(ReportWindow, PrintShowsAPreviewThatPrintsAndCancelReturnsToTheGrid) {
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
         EXPECT_TRUE(pdf.read(4) == "%PDF");
     }
-    report->cmdCancel_Click();
+    clickButton(report, "cmdCancel");
     EXPECT_FALSE(report->previewShowing());
     EXPECT_TRUE(child<FlexGrid>(report, "fgR")->isVisible());
     EXPECT_EQ(report->findChild<GridPrintPreview*>(), nullptr);  // the preview and its pages are gone
     EXPECT_TRUE(report->isVisible());
-    report->cmdCancel_Click();
+    clickButton(report, "cmdCancel");
     EXPECT_FALSE(report->isVisible());
 }
 
@@ -291,13 +291,13 @@ TEST_P(ReportWindow, ClosingTheProgressWindowCancelsThePrintPreview) {
         if (!closed)
             closed = CloseShowingProgressWindow();
     };
-    report->cmdPrint_Click();
+    clickButton(report, "cmdPrint");
     screenHost.onYield = nullptr;
     EXPECT_TRUE(closed);
     EXPECT_FALSE(report->previewShowing());
     EXPECT_TRUE(child<FlexGrid>(report, "fgR")->isVisible());
     EXPECT_TRUE(boxes.isEmpty());
-    report->cmdPrint_Click();  // and a second try shows it
+    clickButton(report, "cmdPrint");  // and a second try shows it
     EXPECT_TRUE(report->previewShowing());
 }
 
@@ -307,7 +307,7 @@ TEST_P(ReportWindow, AFileThatCannotBeOpenedIsNamedWithTheReason) {
     ASSERT_NE(report, nullptr);
     const UserPrompts::UrlHandler desktop = UserPrompts::urlHandler();
     UserPrompts::setUrlHandler([](const QUrl&) { return false; });
-    report->cmdSaveHTML_Click();
+    clickButton(report, "cmdSaveHTML");
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.contains(CompileReportWindow::htmlFile())) << boxes[0].text.toStdString();
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("no program of the desktop opens it")))

@@ -324,7 +324,7 @@ TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid
     open();
     preview(3);
     child<QRadioButton>(window, "optGeo")->setChecked(true);  // not the shown report's formula
-    window->cmdPrint_Click();
+    clickButton(window, "cmdPrint");
     ASSERT_TRUE(window->previewShowing());
     EXPECT_FALSE(grid()->isVisible());
     EXPECT_GE(child<QPrintPreviewWidget>(window, "vp")->pageCount(), 1);
@@ -341,21 +341,21 @@ TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid
     const QString pdf = TimeSeriesReportWindow::pdfFile();
     const bool toPdf = QPrinterInfo::defaultPrinter().isNull();
     whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
-    window->cmdPrint_Click();
+    clickButton(window, "cmdPrint");
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(window->previewShowing());
     if (toPdf) {
         whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
-        window->cmdPrint_Click();
+        clickButton(window, "cmdPrint");
         QFile printed(pdf);
         ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
         EXPECT_TRUE(printed.read(4) == "%PDF");
     }
-    window->cmdCancel_Click();
+    clickButton(window, "cmdCancel");
     EXPECT_FALSE(window->previewShowing());
     EXPECT_TRUE(grid()->isVisible());
     EXPECT_TRUE(window->isVisible());
-    window->cmdCancel_Click();
+    clickButton(window, "cmdCancel");
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -392,18 +392,18 @@ TEST_P(TimeSeriesWindow, PrintsEveryMonthHeadingCodeAndValueWhole) {
         SCOPED_TRACE(periods);
         preview(periods);
         ASSERT_EQ(grid()->cols(), 5 + periods);
-        window->cmdPrint_Click();
+        clickButton(window, "cmdPrint");
         ASSERT_TRUE(window->previewShowing());
         QFile::remove(TimeSeriesReportWindow::pdfFile());
         whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
-        window->cmdPrint_Click();
+        clickButton(window, "cmdPrint");
         const PrintedPages pdf = ReadPrintedPages(TimeSeriesReportWindow::pdfFile(), 36, 72);
         ASSERT_TRUE(pdf.ok);
         QList<QStringList> shown;
         for (int r = 0; r < grid()->rows(); ++r)
             shown << row(r);
         EXPECT_EQ(FindUnprintedCell(pdf, shown, {0, 1, 2, 3}), QString());
-        window->cmdCancel_Click();
+        clickButton(window, "cmdCancel");
     }
     EXPECT_TRUE(program.boxes.isEmpty());
 }
@@ -439,7 +439,7 @@ TEST_P(TimeSeriesWindow, TheWorkbookHoldsWhatTheGridShowsAfterAColumnWasDragged)
     EXPECT_TRUE(picture->isVisible());
     const QString workbook = gExcelFile();
     gExcelFile() = QStringLiteral("/elsewhere/other.xlsx");  // another window's export
-    picture->click();
+    clickWithMouse(picture);
     ASSERT_EQ(program.urls.size(), 1);
     EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(workbook));
 }
@@ -673,9 +673,9 @@ TEST(TimeSeriesExample, TheFirstRunChoicesShowTheExampleDatabasesCompilations) {
         }
         EXPECT_EQ(cells, stored.size());
 
-        window->cmdPrint_Click();
+        clickButton(window, "cmdPrint");
         EXPECT_GE(child<QPrintPreviewWidget>(window, "vp")->pageCount(), 2);
-        window->cmdCancel_Click();
+        clickButton(window, "cmdCancel");
         window->cmdExport_Click();
         ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
         EXPECT_EQ(ReadWorkbook(gExcelFile())["rows"].toArray().size(), grid->rows());

@@ -63,7 +63,7 @@ protected:
     static W* child(ConfigWindow& w, const char* name) {
         return w.findChild<W*>(QString::fromUtf8(name));
     }
-    static void click(ConfigWindow& w, const char* name) { child<QPushButton>(w, name)->click(); }
+    static void click(ConfigWindow& w, const char* name) { clickButton(&w, name); }
     QString stored(const char* key) const { return settings.read(QString::fromUtf8(key)); }
     // The connection dialog answered with a server database, or with a file.
     void answerDialogWithServer(const QString& database, const QString& password) {
@@ -103,6 +103,18 @@ TEST_F(ConfigWindowTest, LoadsTheStoredFileConfiguration) {
     EXPECT_TRUE(child<QRadioButton>(*w, "optLoc")->isChecked());
     EXPECT_TRUE(child<QRadioButton>(*w, "optHybrid")->isChecked());
     EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// "DB Repair + Compact" and "Update DB Table" run the program's commands of those names.
+TEST_F(ConfigWindowTest, TheFileToolsRunTheirCommands) {
+    auto w = load();
+    w->show();
+    QStringList ran;
+    for (const Commands::Id<>& id : {CommandId::RepairAndCompact, CommandId::TableUpdate})
+        Commands::provide(id, [&ran, name = id.name] { ran << name; });
+    clickButton(w.get(), QStringLiteral("cmdRepair"));
+    clickButton(w.get(), QStringLiteral("cmdUpdate"));
+    EXPECT_EQ(ran, (QStringList{CommandId::RepairAndCompact.name, CommandId::TableUpdate.name}));
 }
 
 TEST_F(ConfigWindowTest, WithoutWeightRowsTheListHoldsTheStoredMonth) {
@@ -265,7 +277,7 @@ TEST_F(ConfigWindowTest, CreatesAServerDatabaseAppliesItAndStartsOnIt) {
     EngineContext::global().accessLoc = elsewhere;
     settings.write(QStringLiteral("DefaultAccessLoc"), elsewhere);
     auto w = load();
-    child<QRadioButton>(*w, "optSQL")->click();
+    clickWithMouse(child<QRadioButton>(*w, "optSQL"));
     whenModal<ServerDatabaseDialog>([&](ServerDatabaseDialog* d) {
         d->findChild<QLineEdit*>(QStringLiteral("txtSQLServer"))
             ->setText(QStringLiteral("%1:%2").arg(server->host()).arg(server->port()));
@@ -273,8 +285,8 @@ TEST_F(ConfigWindowTest, CreatesAServerDatabaseAppliesItAndStartsOnIt) {
         d->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(server->user());
         d->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("any"));
         d->findChild<QLineEdit*>(QStringLiteral("txtNewDBName"))->setText(database);
-        d->findChild<QPushButton*>(QStringLiteral("cmdCreate"))->click();
-        d->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        clickButton(d, QStringLiteral("cmdCreate"));
+        clickButton(d, QStringLiteral("cmdCancel"));
     });
     click(*w, "cmdCreate");
     EXPECT_EQ(child<QGroupBox>(*w, "fraEnvironment")->title(), QStringLiteral("VAD database is created successfully!"));
@@ -339,7 +351,7 @@ TEST_F(ConfigWindowTest, MissingFileGoesOffLineAndIsNotCreated) {
 TEST_F(ConfigWindowTest, CancelAfterEditsStoresAndSwitchesNothing) {
     auto w = load();
     const EngineContext before = EngineContext::global();
-    child<QRadioButton>(*w, "optSQL")->click();
+    clickWithMouse(child<QRadioButton>(*w, "optSQL"));
     EXPECT_EQ(w->statusText(), QStringLiteral("Unknown"));
     EXPECT_EQ(child(*w, "txtConnStr")->text(), QStringLiteral("Provider=PostgreSQL;"));
     child(*w, "txtWdate")->setText(QStringLiteral("2/2001"));
@@ -361,7 +373,7 @@ TEST_F(ConfigWindowTest, ApplyRefusesAndStoresNothing) {
         return [=](ConfigWindow& w) { child(w, box)->setText(QString::fromUtf8(text)); };
     };
     const Refusal cases[] = {
-        {"OtherKindWithoutConnection", [](ConfigWindow& w) { child<QRadioButton>(w, "optSQL")->click(); },
+        {"OtherKindWithoutConnection", [](ConfigWindow& w) { clickButton(&w, "optSQL"); },
          "Datasource information is not provided, please re-configure."},
         {"ServerWithoutCatalog",
          [](ConfigWindow& w) {
@@ -580,9 +592,8 @@ TEST_F(ConfigWindowTest, CreatesANewFileNeverOverTheWorkingDatabase) {
 
 TEST_F(ConfigWindowTest, ServerCreationCancelledClaimsNoSuccess) {
     auto w = load();
-    child<QRadioButton>(*w, "optSQL")->click();
-    whenModal<ServerDatabaseDialog>(
-        [](ServerDatabaseDialog* d) { d->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); });
+    clickWithMouse(child<QRadioButton>(*w, "optSQL"));
+    whenModal<ServerDatabaseDialog>([](ServerDatabaseDialog* d) { clickButton(d, QStringLiteral("cmdCancel")); });
     click(*w, "cmdCreate");
     EXPECT_NE(child<QGroupBox>(*w, "fraEnvironment")->title(), QStringLiteral("VAD database is created successfully!"));
 }
@@ -595,12 +606,12 @@ TEST_F(ConfigWindowTest, ShowConfigOpensOneMoreWindowAndApplySetsTheMainWindow) 
     const QList<ConfigWindow*> windows = main.findChildren<ConfigWindow*>();
     ASSERT_EQ(windows.size(), 2);
     main.panel(8)->clear();
-    windows[0]->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    clickButton(windows[0], QStringLiteral("cmdOK"));
     EXPECT_EQ(main.panel(8)->text(), QStringLiteral("SQLite"));
     EXPECT_TRUE(main.menuItem(QStringLiteral("mnuDiag"))->isEnabled());
 
     // Refresh: this window closes and a new one opens.
-    windows[1]->findChild<QPushButton*>(QStringLiteral("cmdRefresh"))->click();
+    clickButton(windows[1], QStringLiteral("cmdRefresh"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(main.findChildren<ConfigWindow*>().size(), 2);
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);

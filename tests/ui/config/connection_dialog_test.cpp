@@ -3,6 +3,7 @@
 #include "tests/ui/config/config_fixture.h"
 #include "ui/config/connection_dialog.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,14 +17,17 @@ protected:
     QLineEdit* box(ConnectionDialog& d, const char* name) { return d.findChild<QLineEdit*>(QString::fromUtf8(name)); }
     void fillServer(ConnectionDialog& d, const QString& host, int port, const QString& db, const QString& user,
                     const QString& pw) {
-        d.findChild<QRadioButton*>(QStringLiteral("optServer"))->setChecked(true);
+        clickButton(&d, QStringLiteral("optServer"));
         box(d, "txtHost")->setText(host);
         d.findChild<QSpinBox*>(QStringLiteral("spnPort"))->setValue(port);
         box(d, "txtDatabase")->setText(db);
         box(d, "txtUser")->setText(user);
         box(d, "txtPassword")->setText(pw);
     }
-    void test(ConnectionDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdTest"))->click(); }
+    void test(ConnectionDialog& d) { clickButton(&d, QStringLiteral("cmdTest")); }
+    static void press(ConnectionDialog& d, QDialogButtonBox::StandardButton which) {
+        clickWithMouse(d.findChild<QDialogButtonBox*>()->button(which));
+    }
 };
 
 TEST_F(ConnectionDialogTest, StartsFromTheGivenServerString) {
@@ -40,7 +44,7 @@ TEST_F(ConnectionDialogTest, StartsFromTheGivenServerString) {
 TEST_F(ConnectionDialogTest, OkGivesTheServerFormAndKeepsThePasswordOutOfIt) {
     ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords);
     fillServer(d, QStringLiteral("db1"), 5433, QStringLiteral("cpi"), QStringLiteral("stat"), QStringLiteral("pw1"));
-    d.accept();
+    press(d, QDialogButtonBox::Ok);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.connectionString(), QStringLiteral("Provider=PostgreSQL;User ID=stat;Persist Security Info=False;"
                                                    "Initial Catalog=cpi;Data Source=db1:5433;"));
@@ -48,11 +52,35 @@ TEST_F(ConnectionDialogTest, OkGivesTheServerFormAndKeepsThePasswordOutOfIt) {
     EXPECT_EQ(passwords.remembered, QStringList{QStringLiteral("stat@db1:5433/cpi=pw1")});
 }
 
+// The file kind shows the file's box; "Browse..." asks for a database file and puts the
+// chosen one in it, a cancelled choice leaves it.
+TEST_F(ConnectionDialogTest, BrowseChoosesTheFileOfTheFileKind) {
+    ConnectionDialog d(QStringLiteral("Provider=PostgreSQL;User ID=stat;Initial Catalog=cpi;Data Source=db1:5433;"),
+                       &passwords);
+    d.show();
+    EXPECT_FALSE(box(d, "txtFile")->isVisible());
+    clickButton(&d, QStringLiteral("optFile"));
+    ASSERT_TRUE(box(d, "txtFile")->isVisible());
+    box(d, "txtFile")->setText(QStringLiteral("/d/a.db3"));
+
+    program.fileAnswers = {{QStringLiteral("/e/b.db3")}};
+    clickButton(&d, QStringLiteral("cmdBrowse"));
+    ASSERT_EQ(program.fileDialogs.size(), 1);
+    EXPECT_EQ(program.fileDialogs[0].start, QStringLiteral("/d/a.db3"));
+    EXPECT_EQ(program.fileDialogs[0].filters, QStringList{QStringLiteral("SQLite format (*.db3)")});
+    EXPECT_EQ(box(d, "txtFile")->text(), QStringLiteral("/e/b.db3"));
+    clickButton(&d, QStringLiteral("cmdBrowse"));
+    EXPECT_EQ(box(d, "txtFile")->text(), QStringLiteral("/e/b.db3"));
+
+    press(d, QDialogButtonBox::Ok);
+    EXPECT_EQ(d.connectionString(), FileConnectionString(QStringLiteral("/e/b.db3")));
+}
+
 TEST_F(ConnectionDialogTest, CancelGivesBackTheStartingString) {
     const QString start = FileConnectionString(QStringLiteral("/d/a.db3"));
     ConnectionDialog d(start, &passwords);
     box(d, "txtFile")->setText(QStringLiteral("/d/b.db3"));
-    d.reject();
+    press(d, QDialogButtonBox::Cancel);
     EXPECT_EQ(d.connectionString(), start);
 }
 
@@ -65,7 +93,7 @@ TEST_F(ConnectionDialogTest, SemicolonInAnyValueIsRefused) {
             fillServer(d, QStringLiteral("h"), 5432, QStringLiteral("d"), QStringLiteral("u"), QStringLiteral("p"));
         box(d, field)->setText(QStringLiteral("a;b"));
         program.clear();
-        d.accept();
+        press(d, QDialogButtonBox::Ok);
         EXPECT_NE(d.result(), QDialog::Accepted);
         EXPECT_EQ(d.connectionString(), start);
         EXPECT_TRUE(program.saw(QStringLiteral("may not contain \";\"")));

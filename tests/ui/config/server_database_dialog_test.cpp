@@ -24,13 +24,13 @@ protected:
     void fill(ServerDatabaseDialog& w, const QString& name) {
         w.findChild<QLineEdit*>(QStringLiteral("txtSQLServer"))
             ->setText(QStringLiteral("%1:%2").arg(server->host()).arg(server->port()));
-        w.findChild<QRadioButton*>(QStringLiteral("optSQL"))->setChecked(true);
+        clickButton(&w, QStringLiteral("optSQL"));
         w.findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(server->user());
         w.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("any"));
         w.findChild<QLineEdit*>(QStringLiteral("txtNewDBName"))->setText(name);
         serverDatabases << name;
     }
-    void create(ServerDatabaseDialog& w) { w.findChild<QPushButton*>(QStringLiteral("cmdCreate"))->click(); }
+    void create(ServerDatabaseDialog& w) { clickButton(&w, QStringLiteral("cmdCreate")); }
     int countries(const QString& database) {
         const QString name = QStringLiteral("vad-count");
         int n = -1;
@@ -111,7 +111,7 @@ TEST_F(CreateServerDbTest, RefusalsContactNothing) {
         SCOPED_TRACE(c.message);
         program.clear();
         ServerDatabaseDialog w(EngineContext::global(), folder);
-        w.findChild<QRadioButton*>(QStringLiteral("optSQL"))->setChecked(true);
+        clickButton(&w, QStringLiteral("optSQL"));
         w.findChild<QLineEdit*>(QStringLiteral("txtSQLServer"))->setText(QString::fromUtf8(c.server));
         w.findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(QString::fromUtf8(c.user));
         w.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QString::fromUtf8(c.password));
@@ -126,13 +126,31 @@ TEST_F(CreateServerDbTest, RefusalsContactNothing) {
 TEST_F(CreateServerDbTest, TestConnectionReportsBothWays) {
     ServerDatabaseDialog w(EngineContext::global(), folder);
     fill(w, QStringLiteral("unused"));
-    w.findChild<QPushButton*>(QStringLiteral("cmdTestConn"))->click();
+    clickButton(&w, QStringLiteral("cmdTestConn"));
     EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Text connection succeeded! ")});
     program.clear();
     w.findChild<QLineEdit*>(QStringLiteral("txtSQLServer"))->setText(QStringLiteral("127.0.0.1:1"));
-    w.findChild<QPushButton*>(QStringLiteral("cmdTestConn"))->click();
+    clickButton(&w, QStringLiteral("cmdTestConn"));
     ASSERT_EQ(program.texts().size(), 1);
     EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("Text connection failed! ")));
+}
+
+// The way of logging on: the user name and password are typed only for the server's own
+// logon, and greyed for the operating system's.
+TEST_F(ConfigTest, OperatingSystemLogonGreysTheUserNameAndPassword) {
+    ServerDatabaseDialog w(EngineContext::global(), folder);
+    w.show();
+    const auto typed = [&w] {
+        QList<bool> enabled;
+        for (const char* box : {"txtUserName", "txtPassword"})
+            enabled << child<QLineEdit>(&w, QString::fromLatin1(box))->isEnabled();
+        return enabled;
+    };
+    EXPECT_EQ(typed(), (QList<bool>{false, false}));
+    clickButton(&w, QStringLiteral("optSQL"));
+    EXPECT_EQ(typed(), (QList<bool>{true, true}));
+    clickButton(&w, QStringLiteral("optNT"));
+    EXPECT_EQ(typed(), (QList<bool>{false, false}));
 }
 
 }  // namespace

@@ -51,17 +51,17 @@ TEST_P(AreaWindowTest, OpensOnTheStoredAreasShadedEveryOddRow) {
 TEST_P(AreaWindowTest, SaveReplacesTheTableWithTheNamedRows) {
     AreaWindow* w = open();
     typeCell(2, 1, QStringLiteral("Towns, edited"));
-    child<QPushButton>(w, "cmdAdd")->click();
+    clickButton(w, "cmdAdd");
     ASSERT_EQ(grid->rows(), 5);
     EXPECT_EQ(grid->cellBackColor(4, 0), QColor(Qt::white));  // row 4 is even
     typeCell(4, 1, QStringLiteral("A description without a name"));
-    child<QPushButton>(w, "cmdAdd")->click();
+    clickButton(w, "cmdAdd");
     EXPECT_EQ(grid->cellBackColor(5, 0), QColor(0xF0, 0xF0, 0xF0));
     typeCell(5, 0, QStringLiteral(" AR04"));
     typeCell(5, 1, QStringLiteral("Islands"));
-    child<QPushButton>(w, "cmdAdd")->click();  // an empty row
-    typeCell(6, 0, QStringLiteral("AR01"));    // a second row of the same name
-    child<QPushButton>(w, "cmdSave")->click();
+    clickButton(w, "cmdAdd");                // an empty row
+    typeCell(6, 0, QStringLiteral("AR01"));  // a second row of the same name
+    clickButton(w, "cmdSave");
     EXPECT_EQ(storedAreas(), (QList<std::pair<QString, QString>>{{"AR01", "Capital District"},
                                                                  {"AR02", "Towns, edited"},
                                                                  {"AR03", "Rural Areas"},
@@ -72,7 +72,7 @@ TEST_P(AreaWindowTest, SaveReplacesTheTableWithTheNamedRows) {
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(grid->rows(), 7);  // the nameless row stays in sight until a refresh
 
-    child<QPushButton>(w, "cmdRefresh")->click();
+    clickButton(w, "cmdRefresh");
     QCoreApplication::processEvents();
     EXPECT_FALSE(w->isVisible());
     auto* fresh = qobject_cast<AreaWindow*>(frame->activeChild());
@@ -83,14 +83,14 @@ TEST_P(AreaWindowTest, SaveReplacesTheTableWithTheNamedRows) {
 TEST_P(AreaWindowTest, DeleteAsksAndSavesAtOnce) {
     AreaWindow* w = open();
     grid->setCurrentCell(0, 0);
-    child<QPushButton>(w, "cmdDelete")->click();
+    clickButton(w, "cmdDelete");
     EXPECT_EQ(program.texts(), QStringList{"Select a row to delete"});
 
     program.clear();
     typeCell(1, 1, QStringLiteral("Capital, edited"));
     grid->setCurrentCell(2, 0);
     program.answer = QMessageBox::No;
-    child<QPushButton>(w, "cmdDelete")->click();
+    clickButton(w, "cmdDelete");
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Are you sure that you want to delete area AR02?"));
     EXPECT_EQ(boxes[0].defaultButton, QMessageBox::No);
@@ -99,7 +99,7 @@ TEST_P(AreaWindowTest, DeleteAsksAndSavesAtOnce) {
     EXPECT_EQ(storedAreas()[0].second, QStringLiteral("Capital District"));
 
     program.answer = QMessageBox::Yes;
-    child<QPushButton>(w, "cmdDelete")->click();
+    clickButton(w, "cmdDelete");
     EXPECT_EQ(grid->rows(), 3);
     EXPECT_EQ(storedAreas(),
               (QList<std::pair<QString, QString>>{{"AR01", "Capital, edited"}, {"AR03", "Rural Areas"}}));
@@ -113,7 +113,7 @@ TEST_P(AreaWindowTest, DeletingTheOnlyAreaEmptiesTheTable) {
     ASSERT_EQ(grid->rows(), 2);
     grid->setCurrentCell(1, 0);
     program.answer = QMessageBox::Yes;
-    child<QPushButton>(w, "cmdDelete")->click();
+    clickButton(w, "cmdDelete");
     EXPECT_EQ(count(QStringLiteral("tblArea")), 0);
     EXPECT_EQ(child<QGroupBox>(w, "Frame1")->title(),
               QStringLiteral("Area Information has been saved to the database"));
@@ -124,10 +124,10 @@ TEST_P(AreaWindowTest, DeletingTheOnlyAreaEmptiesTheTable) {
 TEST_P(AreaWindowTest, AFailingSaveLeavesTheTableAsItWas) {
     AreaWindow* w = open();
     typeCell(1, 1, QStringLiteral("Would be lost"));
-    child<QPushButton>(w, "cmdAdd")->click();
+    clickButton(w, "cmdAdd");
     typeCell(4, 0, QStringLiteral("BAD"));
     rejectInserts(QStringLiteral("tblArea"), QStringLiteral("AreaCode"), QStringLiteral("BAD"));
-    child<QPushButton>(w, "cmdSave")->click();
+    clickButton(w, "cmdSave");
     EXPECT_EQ(storedAreas(), (QList<std::pair<QString, QString>>{{"AR01", "Capital District"},
                                                                  {"AR02", "Other Urban Areas"},
                                                                  {"AR03", "Rural Areas"}}));
@@ -144,7 +144,7 @@ TEST_P(AreaWindowTest, ClickingACellMarksItForEditing) {
     EXPECT_EQ(grid->cellBackColor(2, 1), QColor(255, 255, 0));
     EXPECT_EQ(grid->cellForeColor(2, 1), QColor(0, 0, 255));
     EXPECT_TRUE(grid->cellFont(2, 1).bold());
-    child<QPushButton>(w, "cmdSave")->click();
+    clickButton(w, "cmdSave");
     EXPECT_NE(grid->cellBackColor(2, 1), QColor(255, 255, 0));
     EXPECT_TRUE(grid->cellFont(2, 1).bold());  // bold stays until a refresh
 }

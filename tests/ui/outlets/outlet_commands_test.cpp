@@ -1,6 +1,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/temp_files.h"
+#include "tests/support/screen/command_log.h"
 #include "tests/ui/outlets/outlet_screen.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/shared/routed_window.h"
@@ -54,10 +55,9 @@ protected:
     }
     // Commands of other windows, recorded instead of run.
     QStringList ran;
-    void record(const QString& id) {
-        Commands::provide(id, [this, id](const QString& argument) {
-            ran << id + QStringLiteral(" ") + Commands::splitArguments(argument).join(QLatin1Char('|'));
-        });
+    template <class Request>
+    void record(const Commands::Id<Request>& id) {
+        logCommand(id, ran);
     }
 };
 
@@ -129,7 +129,7 @@ TEST_P(OutletCommandsTest, CancelAsksAndThenTheCloseQuestionAsksAgain) {
     program.clear();
     OutletWindow* clean = loaded(2);
     ASSERT_NE(clean, nullptr);
-    clean->cmdCancel_Click();
+    clickButton(clean, "cmdCancel");
     EXPECT_EQ(clean->slotNumber(), 0);
     EXPECT_TRUE(boxes.isEmpty());
 }
@@ -257,14 +257,14 @@ TEST_P(OutletCommandsTest, ProductOpensTheOutletsProductsStoringANewOutletFirst)
     w->cmdContinue_Click();
     const QString estSN = box(w, "txtEstSN")->text();
     ASSERT_FALSE(estSN.isEmpty());
-    EXPECT_EQ(ran,
-              QStringList{CommandId::LoadProduct + QStringLiteral(" ") + estSN + QStringLiteral("|Product shop|P-1")});
+    EXPECT_EQ(ran, QStringList{"modZORVMain.LoadProduct: " + estSN + "|Product shop|P-1|"});
 }
 
 TEST_P(OutletCommandsTest, TheWindowsMenusRunItsCommandsAndTheOtherWindows) {
-    for (const QString& id :
-         {CommandId::LoadProduct, CommandId::LoadPrice, CommandId::OutletSearch, CommandId::CreateExcelInput})
-        record(id);
+    record(CommandId::LoadProduct);
+    record(CommandId::LoadPrice);
+    record(CommandId::OutletSearch);
+    record(CommandId::CreateExcelInput);
     OutletWindow* w = openNew();
     child<QAction>(w, "mnuProduct")->trigger();  // never saved: nothing
     child<QAction>(w, "mnuPrice")->trigger();
@@ -274,9 +274,8 @@ TEST_P(OutletCommandsTest, TheWindowsMenusRunItsCommandsAndTheOtherWindows) {
     ASSERT_EQ(stored, w);
     for (const char* item : {"mnuProduct", "mnuPrice", "mnuOpen", "mnuExcelInput"})
         child<QAction>(w, item)->trigger();
-    EXPECT_EQ(ran,
-              (QStringList{CommandId::LoadProduct + " 5|Northway Service Station|O-0005", CommandId::LoadPrice + " 5",
-                           CommandId::OutletSearch + " ", CommandId::CreateExcelInput + " "}));
+    EXPECT_EQ(ran, (QStringList{"modZORVMain.LoadProduct: 5|Northway Service Station|O-0005|",
+                                "modZORVMain.LoadPrice: 5||", "frmEstEdit: ", "modZORVMain.CreateExcelInput: "}));
 
     // Items whose commands this fixture does not provide say so.
     program.clear();
@@ -339,7 +338,7 @@ TEST_P(OutletCommandsTest, AddEditAreaOpensTheAreaWindowAndEnablesSaveNewRefresh
     record(CommandId::LoadArea);
     OutletWindow* w = openNew();
     QTest::mouseClick(button(w, "cmdAddArea"), Qt::LeftButton);
-    EXPECT_EQ(ran, QStringList{CommandId::LoadArea + " "});
+    EXPECT_EQ(ran, QStringList{"modZORVMain.LoadArea: "});
     for (const char* on : {"cmdSaveEst", "cmdRefresh", "cmdAdd"})
         EXPECT_TRUE(button(w, on)->isEnabled()) << on;
 }
@@ -347,7 +346,7 @@ TEST_P(OutletCommandsTest, AddEditAreaOpensTheAreaWindowAndEnablesSaveNewRefresh
 TEST_P(OutletCommandsTest, ADatabaseFailureOfACommandReachesTheErrorReporter) {
     OutletWindow* w = openNew();
     exec(QStringLiteral("DROP TABLE tblArea"));
-    w->cmdAdd_Click();
+    clickButton(w, "cmdAdd");
     EXPECT_TRUE(program.saw(QStringLiteral("cmdAdd_Click, frmEstNew")));
     program.clear();
     box(w, "txtEstID")->setText(QStringLiteral("E-1"));

@@ -14,12 +14,6 @@
 #include <QRadioButton>
 #include <QTest>
 
-namespace {
-
-QString Args(const QStringList& values) { return Commands::joinArguments(values); }
-
-}  // namespace
-
 // Edit, the pop-up's "Edit Outlet" and the main window's Edit > Outlet open the outlet
 // whose serial number the selected row carries, after a sort by a heading, a moved
 // column, and a list that changed meanwhile.
@@ -85,8 +79,8 @@ TEST_P(OutletSearchScreen, EditProductAndPriceTakeTheRowsOutlet) {
     choose(rightClick(2), "mnuEditProd");
     choose(rightClick(2), "mnuPrice");
     const QString b = QString::number(sn[1]);
-    EXPECT_EQ(openedProducts, QStringList{Args({b, "Bakery O'Hara", "B-02", ""})});
-    EXPECT_EQ(openedPrices, QStringList{Args({b, "Bakery O'Hara", "B-02", ""})});
+    EXPECT_EQ(openedProducts, QStringList{b + "|Bakery O'Hara|B-02|"});
+    EXPECT_EQ(openedPrices, QStringList{b + "|Bakery O'Hara|"});
 
     choose(rightClick(0), "mnuPrice");
     EXPECT_EQ(openedPrices.size(), 1);

@@ -77,7 +77,7 @@ TEST(OutletIdRule, AutoGenerateProposesTheSameThroughThePicker) {
         program.clear();
         OutletIdPicker picker(idList(c.ids));
         picker.show();
-        child<QPushButton>(&picker, "cmdGen")->click();
+        clickWithMouse(child<QPushButton>(&picker, "cmdGen"));
         EXPECT_EQ(picker.pickedCode(), c.proposal) << c.base.toStdString();
         EXPECT_FALSE(picker.isVisible());
         EXPECT_EQ(program.texts(), c.proposal.isEmpty()
@@ -107,7 +107,7 @@ TEST_P(OutletIdTest, AutoGenerateWritesTheNextIdIntoTheWindow) {
     OutletWindow* w = openNew();
     whenModal<OutletIdPicker>([](OutletIdPicker* picker) {
         EXPECT_EQ(child<QGroupBox>(picker, "Frame1")->title(), QStringLiteral("Total 32 Outlets"));
-        child<QPushButton>(picker, "cmdGen")->click();
+        clickButton(picker, "cmdGen");
     });
     w->cmdGetEstCode_Click();
     EXPECT_EQ(box(w, "txtEstID")->text(), QStringLiteral("O-0033"));
@@ -117,7 +117,7 @@ TEST_P(OutletIdTest, AutoGenerateWritesTheNextIdIntoTheWindow) {
 
     // Cancel and the close box leave the boxes as they are.
     type(box(w, "txtEstID"), QStringLiteral("MINE"));
-    whenModal<OutletIdPicker>([](OutletIdPicker* picker) { child<QPushButton>(picker, "cmdCancel")->click(); });
+    whenModal<OutletIdPicker>([](OutletIdPicker* picker) { clickButton(picker, "cmdCancel"); });
     w->cmdGetEstCode_Click();
     whenModal<OutletIdPicker>([](OutletIdPicker* picker) { picker->close(); });
     w->cmdGetEstCode_Click();

@@ -18,7 +18,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Commands::provide(CommandId::OpenNotesEditor,
-                          [this](const QString& kind) { NotesLauncher::OpenNotesEditor(ctx, *frame, kind.toInt()); });
+                          [this](NoteKind kind) { NotesLauncher::OpenNotesEditor(ctx, *frame, int(kind)); });
     }
     QString storedNote(int estSN) {
         const QVariant note = scalar(QStringLiteral("SELECT EstNote FROM tblEst WHERE EstSN = ?"), {estSN});

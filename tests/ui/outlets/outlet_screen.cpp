@@ -9,19 +9,12 @@
 #include <QPushButton>
 #include <QTest>
 
-void OutletHost::openNewOutletWindow() {
-    RecordingHost::openNewOutletWindow();
-    OutletWindow::openNew(*context, *frame);
-}
-
 void OutletScreen::SetUp() {
     OutletFixture::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
     loadExample();
     frame = std::make_unique<RecordingFrame>();
-    screenHost.context = &ctx;
-    screenHost.frame = frame.get();
     ctx.host = &screenHost;
     program.settings.preset(SettingKey::CountryName, QStringLiteral("Namibia"));
 }
@@ -33,13 +26,7 @@ void OutletScreen::TearDown() {
     DbTest::TearDown();
 }
 
-OutletWindow* OutletScreen::openNew() {
-    const int before = screenHost.newOutletWindows;
-    ZOREngine(ctx).AddEstNew();
-    if (screenHost.newOutletWindows == before)
-        return nullptr;
-    return qobject_cast<OutletWindow*>(frame->activeChild());
-}
+OutletWindow* OutletScreen::openNew() { return OutletWindow::AddEstNew(ctx, *frame); }
 
 bool OutletScreen::closeByUser(OutletWindow* window) {
     const bool closed = window->close();

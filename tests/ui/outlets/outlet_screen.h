@@ -14,16 +14,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-// A host whose outlet windows open for real, in the test's frame.
-class OutletHost : public RecordingHost {
-public:
-    void openNewOutletWindow() override;
-    EngineContext* context = nullptr;
-    MainFrame* frame = nullptr;
-};
-
 // The example register, the program's boxes answered by the test, and outlet windows
-// opened through the engine as the program opens them, each a window of its own.
+// opened as the program opens them, each a window of its own.
 class OutletScreen : public OutletFixture {
 protected:
     void SetUp() override;
@@ -46,6 +38,6 @@ protected:
 
     ProgramStateGuard program;
     QList<UserPrompts::Box>& boxes = program.boxes;
-    OutletHost screenHost;
+    RecordingHost screenHost;
     std::unique_ptr<RecordingFrame> frame;
 };

@@ -1,8 +1,7 @@
 #include "tests/ui/outlets/outlet_search_fixture.h"
 
 #include "platform/ui/flex_grid.h"
-#include "shell/command_ids.h"
-#include "shell/commands.h"
+#include "tests/support/screen/command_log.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "ui/outlets/outlet_search_window.h"
 
@@ -37,10 +36,9 @@ void OutletSearchScreen::SetUp() {
                          {"LastName", r.collector},
                          {"EstStatus", r.status},
                          {"EstNote", r.note}});
-    auto record = [](QStringList* into) { return [into](const QString& argument) { *into << argument; }; };
-    Commands::provide(CommandId::LoadOutlet, record(&openedOutlets));
-    Commands::provide(CommandId::LoadProduct, record(&openedProducts));
-    Commands::provide(CommandId::LoadPrice, record(&openedPrices));
+    recordCommand(CommandId::LoadOutlet, openedOutlets);
+    recordCommand(CommandId::LoadProduct, openedProducts);
+    recordCommand(CommandId::LoadPrice, openedPrices);
 }
 
 void OutletSearchScreen::TearDown() {

@@ -304,9 +304,9 @@ TEST_P(OutletSearchScreen, CommandsOpenTheirWindowsAndReportFailures) {
     if (IsSkipped() || HasFatalFailure())
         return;
     QStringList asked;
-    Commands::provide(CommandId::NewOutlet, [&](const QString&) { asked << QStringLiteral("new"); });
+    Commands::provide(CommandId::NewOutlet, [&] { asked << QStringLiteral("new"); });
     Commands::provide(CommandId::OpenNotesEditor,
-                      [&](const QString& kind) { asked << QStringLiteral("notes ") + kind; });
+                      [&](NoteKind kind) { asked << QStringLiteral("notes %1").arg(int(kind)); });
     openSearch();
     click("cmdDelete");
     EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Please select the outlet that you want to delete.")});
@@ -323,8 +323,7 @@ TEST_P(OutletSearchScreen, CommandsOpenTheirWindowsAndReportFailures) {
     QCoreApplication::processEvents();  // the editor opens once the grid has handled the click
     EXPECT_EQ(asked, QStringList({"new", "notes 1"}));
 
-    Commands::provide(CommandId::NewOutlet,
-                      [](const QString&) { throw AppError(3021, QStringLiteral("No current record."), {}); });
+    Commands::provide(CommandId::NewOutlet, [] { throw AppError(3021, QStringLiteral("No current record."), {}); });
     program.clear();
     click("cmdAddNew");
     ASSERT_EQ(program.texts().size(), 1);

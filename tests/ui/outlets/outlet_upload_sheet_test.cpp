@@ -179,8 +179,7 @@ TEST_P(OutletUploadSheetTest, TheOutletWindowsButtonWritesTheSheetOrReportsTheFa
     if (IsSkipped() || HasFatalFailure())
         return;
     outlet("O-1", "Corner Shop", 5);
-    Commands::provide(CommandId::OutletUpload,
-                      [this](const QString&) { OutletUploadSheet::WriteOutletSheet(ctx, frame); });
+    Commands::provide(CommandId::OutletUpload, [this] { OutletUploadSheet::WriteOutletSheet(ctx, frame); });
     OutletWindow* w = OutletWindow::openNew(ctx, frame);
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(child<QPushButton>(w, "cmdOutletUpload"), Qt::LeftButton);

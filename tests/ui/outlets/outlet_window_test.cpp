@@ -137,6 +137,12 @@ TEST_P(OutletWindowTest, WithoutCountriesNoWindowOpens) {
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+// A new window that cannot be filled fails under the name of "New", whatever read failed.
+TEST_P(OutletWindowTest, ANewWindowThatCannotBeFilledFailsAsNew) {
+    exec(QStringLiteral("DROP TABLE tblArea"));
+    EXPECT_EQ(raised([&] { openNew(); }).source(), QStringLiteral("AddEstNew, ZOREngine"));
+}
+
 TEST_P(OutletWindowTest, PickingAnAreaFillsItsDescriptionAndCompilableArea) {
     OutletWindow* w = openNew();
     pick(list(w, "cmbArea"), 1);

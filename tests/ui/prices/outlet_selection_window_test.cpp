@@ -53,7 +53,7 @@ protected:
         qputenv("XDG_RUNTIME_DIR", savedRuntime);
         BasketTest::TearDown();
     }
-    void click(const char* control) { child<QAbstractButton>(window, QString::fromLatin1(control))->click(); }
+    void click(const char* control) { clickButton(window, QString::fromLatin1(control)); }
     FlexGrid* grid() const { return child<FlexGrid>(window, QStringLiteral("fg1")); }
     QString caption() const { return child<QGroupBox>(window, QStringLiteral("Frame2"))->title(); }
     QStringList listedNames() const {
@@ -123,7 +123,7 @@ TEST_P(OutletSelectionScreen, SearchesAsTheUserTypes) {
 TEST_P(OutletSelectionScreen, ListsAllWithGreyRowsNotesAndTicksThatALastColumnChangeClears) {
     if (IsSkipped() || HasFatalFailure())
         return;
-    window->optListall_Click();
+    clickButton(window, "optListall");
     EXPECT_EQ(grid()->rows(), 58);
     EXPECT_TRUE(caption().endsWith(QStringLiteral("total 57 records")));
     EXPECT_EQ(grid()->text(0, 4), QStringLiteral("Area (Weights)"));
@@ -147,6 +147,24 @@ TEST_P(OutletSelectionScreen, ListsAllWithGreyRowsNotesAndTicksThatALastColumnCh
         EXPECT_EQ(window->tick(r), 1);
 }
 
+// The last column follows the option chosen for it, and Refresh reads the list again.
+TEST_P(OutletSelectionScreen, LastColumnOptionsAndRefreshListAgain) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    clickButton(window, "optListall");
+    ASSERT_EQ(grid()->rows(), 58);
+    for (const auto& [option, heading] :
+         {std::pair{"optAreaC", "Area (Compilable)"}, {"optDist", "District"}, {"optAreaW", "Area (Weights)"}}) {
+        click(option);
+        EXPECT_EQ(grid()->text(0, 4), QString::fromLatin1(heading)) << option;
+        EXPECT_EQ(grid()->rows(), 58) << option;
+    }
+    addOutlet(58, 5, QStringLiteral("Market 58"));
+    click("cmdRefresh");
+    EXPECT_EQ(grid()->rows(), 59);
+    EXPECT_EQ(rowOf(QStringLiteral("Market 58")), 58);
+}
+
 // "Go" with no option chosen lists the window's own last search again; a new window has
 // none, whatever an earlier one found.
 TEST_P(OutletSelectionScreen, GoWithNoOptionChosenShowsTheWindowsOwnLastList) {
@@ -155,7 +173,7 @@ TEST_P(OutletSelectionScreen, GoWithNoOptionChosenShowsTheWindowsOwnLastList) {
     click("cmdGo");
     EXPECT_TRUE(grid()->isHidden());
     EXPECT_EQ(caption(), kNone);
-    window->optListall_Click();
+    clickButton(window, "optListall");
     ASSERT_EQ(grid()->rows(), 58);
 
     delete window.data();
@@ -169,7 +187,7 @@ TEST_P(OutletSelectionScreen, GoWithNoOptionChosenShowsTheWindowsOwnLastList) {
 TEST_P(OutletSelectionScreen, TickedOutletsOfAnyStatusMakeTheWorkbookAndTheLinkOpensIt) {
     if (IsSkipped() || HasFatalFailure())
         return;
-    window->optListall_Click();
+    clickButton(window, "optListall");
     click("cmdXlSheet");
     EXPECT_EQ(program.texts(), QStringList{"Please select the Outlets"});
     EXPECT_TRUE(child<QLabel>(window, QStringLiteral("lblIMGExcel"))->isHidden());
@@ -181,7 +199,7 @@ TEST_P(OutletSelectionScreen, TickedOutletsOfAnyStatusMakeTheWorkbookAndTheLinkO
     whenModal<PeriodDialog>([](PeriodDialog* w) {
         child<QDateEdit>(w, "DTPicker1")->setDate(QDate(2024, 3, 1));
         child<QComboBox>(w, "cmbPeriod")->setCurrentText(QStringLiteral("1"));
-        child<QPushButton>(w, "cmdOK")->click();
+        clickButton(w, "cmdOK");
     });
     click("cmdXlSheet");
     EXPECT_TRUE(program.texts().isEmpty());
@@ -215,7 +233,7 @@ print(json.dumps([[c.value for c in r] for r in ws.iter_rows(min_row=3, max_col=
 TEST_P(OutletSelectionScreen, AFailedBasketReadIsReportedAndNoWorkbookIsMade) {
     if (IsSkipped() || HasFatalFailure())
         return;
-    window->optListall_Click();
+    clickButton(window, "optListall");
     window->toggleTick(rowOf(QStringLiteral("Xeno Mart")));
     gExcelFile() = QStringLiteral("earlier.xlsx");
     exec(QStringLiteral("DROP TABLE tblProdWeight"));

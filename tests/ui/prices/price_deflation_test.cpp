@@ -28,8 +28,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         program.settings.preset(QStringLiteral("DefaultBaseDate"), QStringLiteral("6/2002"));
-        Commands::provide(CommandId::TimeSeriesReport,
-                          [this](const QString&) { report = TimeSeriesReportWindow::open(ctx, *frame); });
+        Commands::provide(CommandId::TimeSeriesReport, [this] { report = TimeSeriesReportWindow::open(ctx, *frame); });
     }
 
     // Asks for the estimate from a row, answering the question with OK.

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "platform/ui/flex_grid.h"
-#include "shell/command_ids.h"
-#include "shell/commands.h"
 #include "shell/date_texts.h"
+#include "tests/support/screen/command_log.h"
 #include "tests/ui/prices/price_screen.h"
 #include "ui/prices/price_history_window.h"
 
@@ -40,7 +39,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         program.settings.preset(QStringLiteral("Threshold"), QStringLiteral("0.2"));
-        Commands::provide(CommandId::LoadPrice, [this](const QString& arg) { priceWindows << arg; });
+        recordCommand(CommandId::LoadPrice, priceWindows);
     }
 
     // A new editor of the code, beside any open one: opened from another window.

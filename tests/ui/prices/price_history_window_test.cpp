@@ -345,7 +345,7 @@ TEST_P(PriceHistoryTest, CancelReturnsToThePriceInputWindow) {
     click(window, "cmdCancel");
     QCoreApplication::processEvents();
     EXPECT_TRUE(!watched || !watched->isVisible());
-    EXPECT_EQ(priceWindows, QStringList({"1"}));
+    EXPECT_EQ(priceWindows, QStringList({"1||"}));
     EXPECT_EQ(program.boxes.size(), 2);
     EXPECT_EQ(stored(Spring, QDate(2004, 3, 1)), QVariantList({7.5, "Actual"}));
 }
@@ -355,8 +355,8 @@ TEST_P(PriceHistoryTest, APriceNoteUpdatesItsRowInPlace) {
     FlexGrid& g = fg(window);
     type(g, 6, PriceHistoryCol::Price, QStringLiteral("7.5"));
     NoteTarget asked;
-    Commands::provide(CommandId::OpenNotesEditor, [&](const QString& kind) {
-        EXPECT_EQ(kind, "3");
+    Commands::provide(CommandId::OpenNotesEditor, [&](NoteKind kind) {
+        EXPECT_EQ(kind, NoteKind::Price);
         asked = window->noteTarget(3);
         exec(QStringLiteral("UPDATE tblPrice SET Value2_Flag = 'promotion' WHERE [Code] = ? AND [Date] = ?"),
              {Spring, QDate(2004, 4, 1)});
@@ -380,9 +380,9 @@ TEST_P(PriceHistoryTest, RefreshDropsEditsAndTheCommandOpensAnEditor) {
     click(window, "cmdRefresh");
     EXPECT_EQ(column(window, PriceHistoryCol::Price).first(), "7");
     EXPECT_FALSE(window->hasUnsavedChanges());
-    // The command's arguments; opened from an editor, the new one replaces it.
+    // The command's way; opened from an editor, the new one replaces it.
     frame->active = window;
-    PriceHistoryWindow::openFromArguments(ctx, *frame, Commands::joinArguments({"1", Winter}));
+    PriceHistoryWindow::openFromCommand(ctx, *frame, {1, Winter});
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
     auto* next = qobject_cast<PriceHistoryWindow*>(frame->activeChild());

@@ -1,8 +1,8 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/clock.h"
-#include "shell/command_ids.h"
 #include "shell/date_texts.h"
 #include "shell/setting_keys.h"
+#include "tests/support/screen/command_log.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/month_typing.h"
 #include "tests/ui/prices/price_screen.h"
@@ -11,11 +11,13 @@
 #include "ui/shared/compilation_date_dialog.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -100,7 +102,7 @@ TEST_P(PriceInputWindowTest, AnOutletNotActiveShowsNoGrid) {
 
 TEST_P(PriceInputWindowTest, CodeClicksOpenAVarietysHistoryOnly) {
     QStringList histories;
-    Commands::provide(CommandId::LoadEditPrice, [&](const QString& arg) { histories << arg; });
+    recordCommand(CommandId::LoadEditPrice, histories);
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
     // The history opens once the grid has handled the click.
@@ -109,7 +111,7 @@ TEST_P(PriceInputWindowTest, CodeClicksOpenAVarietysHistoryOnly) {
     EXPECT_TRUE(histories.isEmpty());
     ClickCell(g, rowOf(g, Variety2), PriceInputCol::Code);
     QCoreApplication::processEvents();
-    EXPECT_EQ(histories, QStringList({Commands::joinArguments({"1", Variety2})}));
+    EXPECT_EQ(histories, QStringList({"1|" + Variety2}));
     // A price cell of a product row opens no editor; one of a variety does.
     ClickCell(g, rowOf(g, Product1), PriceInputCol::SecondMonth);
     EXPECT_EQ(g.cellEditor(), nullptr);
@@ -484,13 +486,37 @@ TEST_P(PriceInputWindowTest, RetrieveRefusesHeadingsThatAreNoDates) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
     g.setValue(0, PriceInputCol::FirstMonth, QStringLiteral("soon"));
-    EXPECT_EQ(window->cmdRetrieve_Click(), nullptr);
+    clickButton(window, QStringLiteral("cmdRetrieve"));
     EXPECT_EQ(program.texts(), QStringList({"Row 0 and column 2 does not have a valid date format"}));
+    // Refresh retrieves the same way.
     g.setValue(0, PriceInputCol::FirstMonth, QStringLiteral("06/2002"));
     g.setValue(0, PriceInputCol::LastMonth, QString());
-    EXPECT_EQ(window->cmdRetrieve_Click(), nullptr);
+    clickButton(window, QStringLiteral("cmdRefresh"));
     EXPECT_EQ(program.texts().last(), "Row 0 and column 4 does not have a valid date format");
     EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ChildWindow::openInstance<PriceInputWindow>(), window);
+}
+
+// Retrieve, and Refresh alike, open the outlet's prices again for the months the headings
+// name, in a new window in place of this one.
+TEST_P(PriceInputWindowTest, RetrieveOpensThePricesOfTheMonthsInTheHeadings) {
+    for (const char* button : {"cmdRetrieve", "cmdRefresh"}) {
+        SCOPED_TRACE(button);
+        const QPointer<PriceInputWindow> window = open();
+        ASSERT_NE(window, nullptr);
+        grid(window)->setValue(0, PriceInputCol::LastMonth, QStringLiteral("09/2002"));
+        clickButton(window, QString::fromLatin1(button));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        PriceInputWindow* again = ChildWindow::openInstances<PriceInputWindow>().value(1);  // the one made after it
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(again, window.data());
+        EXPECT_EQ(grid(again)->text(0, PriceInputCol::FirstMonth), QStringLiteral("06/2002"));
+        EXPECT_EQ(grid(again)->text(0, PriceInputCol::LastMonth), QStringLiteral("09/2002"));
+        EXPECT_EQ(child<QLineEdit>(again, "txtEstSN")->text(), "1");
+        delete again;
+        delete window.data();
+    }
 }
 
 // A day clicked in the picker's calendar gives its month: the heading shows the month and
@@ -523,7 +549,7 @@ TEST_P(PriceInputWindowTest, ADayPickedInTheCalendarStoresTheColumnOnTheFirstOfI
 // Months handed to the window on another day than the first are shown and stored as their
 // month.
 TEST_P(PriceInputWindowTest, MonthsGivenOnAnotherDayAreTheirMonths) {
-    PriceInputWindow::LoadRequest request;
+    PriceInputRequest request;
     request.estSN = 1;
     request.months = {QDate(2002, 6, 5), QDate(2002, 7, 20), QDate(2002, 8, 31)};
     PriceInputWindow* window = PriceInputWindow::LoadPrice(ctx, *frame, request);
@@ -718,7 +744,7 @@ TEST_P(PriceInputWindowTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
 }
 
 TEST_P(PriceInputWindowTest, ARequestedCodeIsSelected) {
-    PriceInputWindow::LoadRequest request;
+    PriceInputRequest request;
     request.estSN = 1;
     request.productCode = QStringLiteral("01.1.2");
     FlexGrid& g = *grid(PriceInputWindow::LoadPrice(ctx, *frame, request));
@@ -726,15 +752,6 @@ TEST_P(PriceInputWindowTest, ARequestedCodeIsSelected) {
     request.productCode = QStringLiteral("99");
     FlexGrid& other = *grid(PriceInputWindow::LoadPrice(ctx, *frame, request));
     EXPECT_EQ(other.selectedRanges().size(), 0);
-}
-
-TEST_P(PriceInputWindowTest, TheCommandTakesMonthsAsArguments) {
-    const PriceInputWindow::LoadRequest request = PriceInputWindow::requestFromArguments(
-        Commands::splitArguments(Commands::joinArguments({"1", "Corner Shop", "O-0001", "", "07/2002", "", "8/2002"})));
-    EXPECT_EQ(request.estSN, 1);
-    EXPECT_EQ(request.months[0], Jul);
-    EXPECT_FALSE(request.months[1].isValid());
-    EXPECT_EQ(request.months[2], Aug);
 }
 
 TEST_P(PriceInputWindowTest, TheHoverNoteNamesAVarietysHistoryAtItsIcon) {

@@ -260,7 +260,7 @@ TEST_P(PriceWorkbookTest, ThePeriodWindowChoosesTheMonthsAndTheFileGoesToTheTemp
     whenModal<PeriodDialog>([](PeriodDialog* w) {
         child<QDateEdit>(w, "DTPicker1")->setDate(Jan);
         child<QComboBox>(w, "cmbPeriod")->setCurrentText(QStringLiteral("2"));
-        child<QPushButton>(w, "cmdOK")->click();
+        clickButton(w, "cmdOK");
         EXPECT_EQ(w->periodCount(), 2);
     });
     ASSERT_TRUE(CreatePriceReinputWorkbook(ctx, basket()));
@@ -283,7 +283,7 @@ TEST_P(PriceWorkbookTest, CancelAndTheCloseBoxGiveFalseAndReady) {
             if (closeBox)
                 w->close();
             else
-                child<QPushButton>(w, "Command1")->click();
+                clickButton(w, "Command1");
         });
         EXPECT_FALSE(CreatePriceReinputWorkbook(ctx, basket())) << closeBox;
         EXPECT_TRUE(host.cancelRequested()) << closeBox;

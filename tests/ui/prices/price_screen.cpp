@@ -42,7 +42,7 @@ void PriceScreen::TearDown() {
 }
 
 PriceInputWindow* PriceScreen::open(int estSN) {
-    PriceInputWindow::LoadRequest request;
+    PriceInputRequest request;
     request.estSN = estSN;
     request.estName = QStringLiteral("Corner Shop");
     return PriceInputWindow::LoadPrice(ctx, *frame, request);

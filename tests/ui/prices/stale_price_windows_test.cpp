@@ -26,15 +26,12 @@ protected:
         // The windows show June, July and August 2002.
         program.settings.preset(QStringLiteral("DefaultBaseDate"), QStringLiteral("6/2002"));
         program.settings.preset(QStringLiteral("DefaultCurrDate"), QStringLiteral("8/2002"));
-        Commands::provide(CommandId::LoadPrice, [this](const QString& values) {
-            PriceInputWindow::LoadPrice(ctx, *frame,
-                                        PriceInputWindow::requestFromArguments(Commands::splitArguments(values)));
+        Commands::provide(CommandId::LoadPrice,
+                          [this](const PriceInputRequest& r) { PriceInputWindow::LoadPrice(ctx, *frame, r); });
+        Commands::provide(CommandId::LoadEditPrice, [this](const PriceHistoryRequest& r) {
+            PriceHistoryWindow::openFromCommand(ctx, *frame, r);
         });
-        Commands::provide(CommandId::LoadEditPrice, [this](const QString& values) {
-            PriceHistoryWindow::openFromArguments(ctx, *frame, values);
-        });
-        Commands::provide(CommandId::TimeSeriesReport,
-                          [this](const QString&) { report = TimeSeriesReportWindow::open(ctx, *frame); });
+        Commands::provide(CommandId::TimeSeriesReport, [this] { report = TimeSeriesReportWindow::open(ctx, *frame); });
     }
 
     // A second price input window of the outlet beside the first, as when the first is

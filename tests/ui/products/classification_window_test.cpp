@@ -108,32 +108,38 @@ TEST_P(ClassificationTest, DigitsSearchByCodeAndWordsByTitle) {
     ClassificationWindow* window = review();
     QLineEdit* search = child<QLineEdit>(window, "txtSearchProd");
     search->setText(QStringLiteral("01"));
-    window->cmdSearch_Click();
+    clickButton(window, "cmdSearch");
     // The first code beginning with 01 and what lies below it, up to the next entry of
     // its level or above.
     EXPECT_EQ(column(listOf(window), 0), (QStringList{"01.1.1", "01.1.1.1", "01", "02"}));
     EXPECT_EQ(window->purpose(), ClassificationWindow::Purpose::Review);
     search->setText(QStringLiteral("rice"));
-    window->cmdSearch_Click();
+    clickButton(window, "cmdSearch");
     EXPECT_EQ(column(listOf(window), 0), (QStringList{"01.1.1.1", "01", "02"}));
     EXPECT_EQ(window->purpose(), ClassificationWindow::Purpose::Search);
     search->setText(QStringLiteral("  "));
-    window->cmdSearch_Click();
+    clickButton(window, "cmdSearch");
     EXPECT_EQ(lastBox(), QStringLiteral("Please provide the key word for search!"));
+    // List All empties the key words and lists the entries the search left out.
+    clickButton(window, "cmdListAll");
+    EXPECT_TRUE(search->text().isEmpty());
+    const QStringList all = column(listOf(window), 0);
+    for (const char* code : {"01.1.1", "01.1.1.1", "01.1.1.2", "02.1"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(code))) << code << " in " << all.join(' ').toStdString();
 }
 
 TEST_P(ClassificationTest, ASearchThatFindsRowsShowsTheHiddenListAgain) {
     ClassificationWindow* window = review();
     QLineEdit* search = child<QLineEdit>(window, "txtSearchProd");
     search->setText(QStringLiteral("no such words"));
-    window->cmdSearch_Click();  // a word: the picker now searches
+    clickButton(window, "cmdSearch");  // a word: the picker now searches
     EXPECT_EQ(child<QGroupBox>(window, "Frame2")->title(), QStringLiteral("Nothing has been found in the database"));
     EXPECT_EQ(listOf(window)->rows(), 1);
     window->ListAll(QStringLiteral("ICPSPD"));
     EXPECT_EQ(lastBox(), QStringLiteral("No record has been found for this key word"));
     EXPECT_FALSE(listOf(window)->isVisible());
     search->setText(QStringLiteral("Rice"));
-    window->cmdSearch_Click();
+    clickButton(window, "cmdSearch");
     EXPECT_TRUE(listOf(window)->isVisible());
     EXPECT_GT(listOf(window)->rows(), 1);
 }
@@ -164,7 +170,7 @@ TEST_P(ClassificationTest, ADescriptionWithoutItsNodeAboveGetsTheLevelMessage) {
     ProductWindow* window = open(1);
     ClassificationWindow* picker = pickerFor(window, 1);
     child<QLineEdit>(picker, "txtSearchProd")->setText(QStringLiteral("01.1.1.1_02"));
-    picker->cmdSearch_Click();
+    clickButton(picker, "cmdSearch");
     ASSERT_EQ(column(listOf(picker), 0), (QStringList{"02"}));
     pick(picker, QStringLiteral("02"));
     EXPECT_EQ(lastBox(), kLevelMessage);

@@ -23,7 +23,7 @@ TEST_P(IndustryWindowTest, ListsEveryIndustryWithEverySecondRowShaded) {
     EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Search for an industry from ISIC"));
     for (int r = 1; r <= 5; ++r)
         EXPECT_EQ(grid->cellBackColor(r, 1).isValid(), r % 2 == 1) << r;
-    window->cmdListAll_Click();
+    clickButton(window, "cmdListAll");
     EXPECT_EQ(grid->rows(), industries + 1);
 }
 
@@ -36,7 +36,7 @@ TEST_P(IndustryWindowTest, ASearchFindingNothingHidesTheListUntilOneFindsRows) {
     EXPECT_EQ(lastBox(), QStringLiteral("No record has been found for this key word"));
     EXPECT_FALSE(child<QGroupBox>(window, "Frame2")->isVisible());
     search->setText(QStringLiteral("retail"));
-    window->cmdSearch_Click();
+    clickButton(window, "cmdSearch");
     EXPECT_TRUE(child<QGroupBox>(window, "Frame2")->isVisible());
     ASSERT_GT(grid->rows(), 1);
     for (int r = 1; r < grid->rows(); ++r)
@@ -44,7 +44,7 @@ TEST_P(IndustryWindowTest, ASearchFindingNothingHidesTheListUntilOneFindsRows) {
     QTest::keyClick(search, Qt::Key_Down);
     EXPECT_EQ(grid->currentRow(), 1);
     search->setText(QStringLiteral(" "));
-    window->cmdSearch_Click();
+    clickButton(window, "cmdSearch");
     EXPECT_EQ(lastBox(), QStringLiteral("Please provide the key word for search!"));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/support/screen/command_log.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_rows.h"
@@ -441,14 +442,13 @@ TEST_P(ProductBasketTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
 
 TEST_P(ProductBasketTest, PriceInputAndRefreshOpenThroughTheCommands) {
     ProductWindow* window = open(1);
-    window->cmdPriceInput_Click();
+    clickButton(window, "cmdPriceInput");
     EXPECT_EQ(lastBox(), kFeatureNotAvailable);
     QStringList asked;
-    Commands::provide(CommandId::LoadPrice,
-                      [&asked](const QString& argument) { asked = Commands::splitArguments(argument); });
-    window->cmdPriceInput_Click();
-    EXPECT_EQ(asked, (QStringList{"1", "Central Supermarket", "O-0001", ""}));
-    window->cmdRefresh_Click();
+    recordCommand(CommandId::LoadPrice, asked);
+    clickButton(window, "cmdPriceInput");
+    EXPECT_EQ(asked, (QStringList{"1|Central Supermarket|"}));
+    clickButton(window, "cmdRefresh");
     EXPECT_TRUE(window->isClosing());
     ASSERT_EQ(frame->children.size(), 2);
     auto* fresh = qobject_cast<ProductWindow*>(frame->children.last().data());

@@ -1,6 +1,7 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/support/screen/command_log.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/product_looks.h"
@@ -356,7 +357,7 @@ TEST_P(ProductEditingTest, InsertProductGoesAboveAProductOnly) {
 
 TEST_P(ProductEditingTest, DoubleClicksOpenTheNoteAndTheVarietyChooser) {
     QString asked;
-    Commands::provide(CommandId::OpenNotesEditor, [&asked](const QString& kind) { asked = kind; });
+    Commands::provide(CommandId::OpenNotesEditor, [&asked](NoteKind kind) { asked = requestText(kind); });
     ProductWindow* window = open(1);
     FlexGrid* grid = gridOf(window);
     doubleClick(grid, 2, 0);

@@ -69,7 +69,7 @@ TEST_P(VarietyPickerTest, AParentWithoutCodesOffersTheFirstLetter) {
         EXPECT_FALSE(list->cellPicture(1, VarietyCol::Code).isNull());
         EXPECT_EQ(child<QGroupBox>(picker, kListFrame)->title(),
                   QStringLiteral("Click grey button to select a variety"));
-        picker->cmdCancel_Click();
+        clickButton(picker, "cmdCancel");
     });
     EXPECT_FALSE(chosen);
     EXPECT_EQ(code, QStringLiteral("untouched"));
@@ -97,7 +97,7 @@ TEST_P(VarietyPickerTest, TheListFitsItsFrame) {
             EXPECT_EQ(list->columnWidth(2), 60);
             EXPECT_GT(list->columnWidth(1), 300);
         }
-        picker->cmdCancel_Click();
+        clickButton(picker, "cmdCancel");
     });
 }
 
@@ -107,7 +107,7 @@ TEST_P(VarietyPickerTest, ANewCodeTakesTheFirstLetterNoListedCodeUses) {
         EXPECT_EQ(listOf(picker)->text(0, VarietyCol::Active), QStringLiteral("Active"));
         listOf(picker)->setCurrentCell(2, VarietyCol::Desc);
         program.answers << QMessageBox::Yes;
-        picker->cmdDel_Click();
+        clickButton(picker, "cmdDel");
         EXPECT_EQ(listed(picker), (QStringList{Q + 'a', Q + 'c'}));
         EXPECT_EQ(storedCodes(Q), (QStringList{Q + 'a', Q + 'c'}));
         picker->cmdGenCode_Click();
@@ -130,7 +130,7 @@ TEST_P(VarietyPickerTest, ACodeInUseIsNotDeleted) {
     select(P, [this](VarietyPicker* picker) {
         EXPECT_EQ(listed(picker), (QStringList{P + 'a', P + 'b'}));
         listOf(picker)->setCurrentCell(1, VarietyCol::Desc);
-        picker->cmdDel_Click();
+        clickButton(picker, "cmdDel");
         EXPECT_EQ(lastBox(), QStringLiteral("This variety code is used by the other outlets. It can't be deleted."));
         EXPECT_EQ(listed(picker), (QStringList{P + 'a', P + 'b'}));
         picker->close();
@@ -208,7 +208,7 @@ TEST_P(VarietyPickerTest, AFailedSaveIsReportedAndADeletedCodeComesBack) {
     select(Q, [this](VarietyPicker* picker) {
         listOf(picker)->setCurrentCell(2, VarietyCol::Desc);
         program.answers << QMessageBox::Yes;
-        picker->cmdDel_Click();
+        clickButton(picker, "cmdDel");
         EXPECT_TRUE(program.saw(QStringLiteral("Error Source: cmdSave_Click, frmVariety")));
         EXPECT_EQ(listed(picker), (QStringList{Q + 'a', Q + 'b', Q + 'c'}));
         program.clear();

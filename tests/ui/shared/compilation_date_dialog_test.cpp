@@ -78,13 +78,13 @@ TEST(DateSetter, OkWritesShownMonthsAndCancelWritesNothing) {
     settings.write(QStringLiteral("DefaultCurrDate"), QStringLiteral("8/2002"));
     {
         CompilationDateDialog setter(nullptr, QDate(2011, 3, 15));
-        setter.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        clickButton(&setter, QStringLiteral("cmdCancel"));
         EXPECT_EQ(setter.selectMode(), 0);
         EXPECT_EQ(settings.read(QStringLiteral("DefaultBaseDate")), QStringLiteral("6/2002"));
     }
     CompilationDateDialog setter(nullptr, QDate(2011, 3, 15));
     EXPECT_EQ(setter.selectMode(), -1);
-    setter.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    clickButton(&setter, QStringLiteral("cmdOK"));
     EXPECT_EQ(setter.selectMode(), 1);
     EXPECT_EQ(settings.read(QStringLiteral("DefaultBaseDate")), QStringLiteral("06/2002"));
     EXPECT_EQ(settings.read(QStringLiteral("DefaultCurrDate")), QStringLiteral("08/2002"));

@@ -1,6 +1,7 @@
-#include "engine/validation/active_products.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/win_color.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
 #include "shell/window_sizes.h"
 #include "tests/ui/validation/comparison_screen_fixture.h"
 #include "ui/validation/active_product_window.h"
@@ -31,8 +32,9 @@ protected:
         addPrice(1, "P_01a", QDate(2002, 6, 1), 3.0);
         addPrice(1, "P_01b", QDate(2002, 6, 1), 4.0);
     }
+    // As the menu's "Cross Outlet Price Comparison" opens it.
     ActiveProductWindow* openList() {
-        CrossOutletPriceCheck(engine());
+        Commands::run(CommandId::CrossOutletPriceCheck);
         return shown<ActiveProductWindow>().value(0);
     }
     static FlexGrid* grid(ActiveProductWindow* w) { return child<FlexGrid>(w, "vsfg"); }
@@ -202,23 +204,5 @@ TEST_P(ActiveProductWindowTest, SearchAndListAllOpenFurtherWindows) {
 }
 
 VAD_BOTH_KINDS(ActiveProductWindowTest);
-
-// The list crosses the command registry as one text and comes back the same.
-TEST(ActiveProductArgument, TheListComesBackAsItWent) {
-    ActiveProductList list{QStringLiteral("rice"),
-                           {{QStringLiteral("P_01"), QStringLiteral("Rice"), true},
-                            {QStringLiteral("P_01a"), QString(QStringLiteral("Long%1grain")).arg(QChar(0x1f)), false},
-                            {QStringLiteral("P_02"), QString(), true}}};
-    const ActiveProductList back = activeProductsOfArgument(activeProductArgument(list));
-    EXPECT_EQ(back.searchText, "rice");
-    ASSERT_EQ(back.rows.size(), 3u);
-    EXPECT_EQ(back.rows[1].code.toString(), "P_01a");
-    EXPECT_EQ(back.rows[1].desc.toString(), "Long grain");
-    EXPECT_FALSE(back.rows[1].isProd);
-    EXPECT_EQ(back.rows[2].code.toString(), "P_02");
-    EXPECT_EQ(back.rows[2].desc.toString(), "");
-    EXPECT_TRUE(back.rows[2].isProd);
-    EXPECT_TRUE(activeProductsOfArgument(activeProductArgument({})).rows.empty());
-}
 
 }  // namespace

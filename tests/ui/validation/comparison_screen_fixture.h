@@ -10,13 +10,6 @@
 class ActiveProductWindow;
 class PriceComparisonWindow;
 
-// The engine's host as the program's: the product list opens its window through the
-// command registry.
-class ComparisonHost : public RecordingHost {
-public:
-    void showActiveProductList(const std::vector<ActiveProductRow>& rows, const QString& searchText) override;
-};
-
 // A small register on either kind with the program's windows registered on it; the
 // windows open as windows of their own.
 class ComparisonScreen : public QueryTest {
@@ -36,6 +29,6 @@ protected:
 
     ProgramStateGuard program;
     MemorySettings& settings = program.settings;
-    ComparisonHost screens;
+    RecordingHost screens;
     RecordingFrame frame;
 };

@@ -26,8 +26,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         program.settings.write(QStringLiteral("DefaultWeightDate"), QStringLiteral("1/1/2000"));
-        recordCommand(CommandId::LoadOutlet);
-        recordCommand(CommandId::LoadProduct);
+        logCommand(CommandId::LoadOutlet, ran);
+        logCommand(CommandId::LoadProduct, ran);
     }
 
     void outlet(int estSN, const QString& estID, const QVariant& weight, const QVariant& adjusted) {
@@ -128,7 +128,7 @@ TEST_P(DataCheckWindowTest, DoubleClickOpensTheOutletWindowOnOutletRulesAndThePr
     doubleClickCell(grid, 1, DataCheckCol::ErrorType);
     doubleClickCell(grid, 2, DataCheckCol::OutletName);
     doubleClickCell(grid, 0, DataCheckCol::OutletName);  // the heading opens nothing
-    const QStringList expected = {QStringLiteral("modZORVMain.LoadProduct: 2|Outlet O-2|O-2"),
+    const QStringList expected = {QStringLiteral("modZORVMain.LoadProduct: 2|Outlet O-2|O-2|"),
                                   QStringLiteral("modZORVMain.LoadEst: 1")};
     EXPECT_EQ(ran, expected);
 }
@@ -148,13 +148,13 @@ TEST_P(DataCheckWindowTest, RefreshChecksAgainInANewWindowAndCancelClosesIt) {
     DataCheckWindow::CheckData(ctx, *frame);
     DataCheckWindow* first = shown();
     exec(QStringLiteral("UPDATE tblEstWeight SET EstWeight = 10"));
-    child<QPushButton>(first, "cmdRefresh")->click();
+    clickButton(first, "cmdRefresh");
     DataCheckWindow* second = shown();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_FALSE(first->isVisible());
     EXPECT_EQ(child<QGroupBox>(second, "Frame1")->title(), QStringLiteral("Check Data Error: Found Total 1 Errors."));
-    child<QPushButton>(second, "Command1")->click();
+    clickButton(second, "Command1");
     EXPECT_EQ(shown(), nullptr);
     EXPECT_TRUE(program.boxes.isEmpty());
 }
@@ -174,7 +174,7 @@ TEST_P(DataCheckWindowTest, AFailedRefreshIsReportedAndLoadsNothing) {
     twoFailures();
     DataCheckWindow::CheckData(ctx, *frame);
     program.settings.write(QStringLiteral("DefaultWeightDate"), QStringLiteral("no date"));
-    child<QPushButton>(shown(), "cmdRefresh")->click();
+    clickButton(shown(), "cmdRefresh");
     EXPECT_EQ(shown(), nullptr);
     ASSERT_EQ(program.boxes.size(), 1);
     EXPECT_TRUE(program.saw(QStringLiteral("Error Source: cmdRefresh_Click, frmDataChecker")));

@@ -32,8 +32,8 @@ protected:
             return;
         program.settings.write(QStringLiteral("DefaultBaseDate"), QStringLiteral("06/2002"));
         program.settings.write(QStringLiteral("DefaultCurrDate"), QStringLiteral("08/2002"));
-        recordCommand(CommandId::LoadOutlet);
-        recordCommand(CommandId::LoadPrice);
+        logCommand(CommandId::LoadOutlet, ran);
+        logCommand(CommandId::LoadPrice, ran);
     }
 
     // An outlet with one product and its variety, and the variety's prices.
@@ -134,14 +134,14 @@ TEST_P(DataStatusWindowTest, CellButtonsOpenThePricesOrTheOutletOfTheRowUnderThe
         hoverCell(g, 1, col);
         clickCell(g, 1, col);
         ASSERT_NE(cellButton(), nullptr) << col;
-        cellButton()->click();
+        clickWithMouse(cellButton());
     }
     hoverCell(g, 2, DataStatusCol::OutletID);
     clickCell(g, 2, DataStatusCol::OutletID);
-    cellButton()->click();
-    const QStringList expected = {QStringLiteral("modZORVMain.LoadPrice: 1|Outlet O-1|O-1|"),
+    clickWithMouse(cellButton());
+    const QStringList expected = {QStringLiteral("modZORVMain.LoadPrice: 1|Outlet O-1|"),
                                   QStringLiteral("modZORVMain.LoadEst: 1"), QStringLiteral("modZORVMain.LoadEst: 1"),
-                                  QStringLiteral("modZORVMain.LoadPrice: 2|Outlet O-2|O-2|")};
+                                  QStringLiteral("modZORVMain.LoadPrice: 2|Outlet O-2|")};
     EXPECT_EQ(ran, expected);
     const NoteTarget note = shown()->noteTarget(1);
     EXPECT_EQ(note.outletSN, QStringLiteral("2"));
@@ -174,7 +174,7 @@ TEST_P(DataStatusWindowTest, ARowWithoutAnOutletOpensNothing) {
         hoverCell(g, 1, col);
         clickCell(g, 1, col);
         ASSERT_NE(cellButton(), nullptr);
-        cellButton()->click();
+        clickWithMouse(cellButton());
     }
     EXPECT_TRUE(ran.isEmpty());
     EXPECT_EQ(shown()->noteTarget(1).outletSN, QString());
@@ -186,13 +186,13 @@ TEST_P(DataStatusWindowTest, RefreshAndChangeChooseThePeriodThatLaterMenusKeep) 
     DataStatusWindow::MnuchkData(ctx, *frame);
     ASSERT_EQ(setter.shown, 1);
     DataStatusWindow* first = shown();
-    child<QPushButton>(first, "Command1")->click();  // Refresh: a new window, nothing asked
+    clickButton(first, "Command1");  // Refresh: a new window, nothing asked
     EXPECT_EQ(setter.shown, 1);
     ASSERT_NE(shown(), nullptr);
     EXPECT_NE(shown(), first);
 
     setter.setUp = [](QWidget* dialog) { child<QDateEdit>(dialog, "DTPicker2")->setDate(QDate(2002, 7, 1)); };
-    child<QPushButton>(shown(), "cmdChange")->click();
+    clickButton(shown(), "cmdChange");
     EXPECT_EQ(setter.shown, 2);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(child<QLineEdit>(shown(), "txtCdate")->text(), QStringLiteral("07/2002"));
@@ -240,7 +240,7 @@ TEST_P(DataStatusWindowTest, ChangeThenCancelLeavesNoWindow) {
     ASSERT_NE(shown(), nullptr);
     DateSetterAnswer setter;
     setter.ok = false;
-    child<QPushButton>(shown(), "cmdChange")->click();
+    clickButton(shown(), "cmdChange");
     EXPECT_EQ(setter.shown, 1);
     EXPECT_EQ(shown(), nullptr);
     child<QPushButton>(frame->children.last(), "cmdCancel");  // the closed window is the last made

@@ -1,10 +1,9 @@
 #include "engine/store/engine_context.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/win_color.h"
-#include "shell/command_ids.h"
-#include "shell/commands.h"
 #include "shell/window_sizes.h"
 #include "tests/support/exact_decimal.h"
+#include "tests/support/screen/command_log.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/looks.h"
@@ -305,7 +304,7 @@ TEST_F(OutlierWindowTest, TheQuartilesShowAsTheirExactValuesRoundAndTheFencesFol
         EXPECT_EQ(looks.lookingEnabled, QStringList());
         choose(w, "optZ");
         EXPECT_EQ(thresholds(w)->palette().color(QPalette::Active, QPalette::ButtonText), kBlue);
-        w->cmdCancel_Click();
+        clickButton(w, "cmdCancel");
     }
     EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join("|").toStdString();
 }
@@ -317,9 +316,9 @@ TEST_F(OutlierWindowTest, TwoWindowsKeepTheirOwnData) {
     choose(second, "optIncl");
     EXPECT_EQ(statistics(first)->text(0, 1), "5 (5)");
     EXPECT_EQ(statistics(second)->text(0, 1), "4 (4)");
-    second->cmdCancel_Click();
+    clickButton(second, "cmdCancel");
     EXPECT_FALSE(second->isVisible());
-    first->cmdCalculate_Click();
+    clickButton(first, "cmdCalculate");
     EXPECT_EQ(results(first)->rows(), 6);
 }
 
@@ -349,7 +348,7 @@ TEST_F(OutlierWindowTest, TheNoteOfTheSelectedRowsOutlet) {
 TEST_F(OutlierWindowTest, HelpOpensTopicFiveOfTheHelpFile) {
     OutlierWindow* w = open(relatives({100, 110, 120, 130}));
     program.urls.clear();
-    w->cmdHelp_Click();
+    clickButton(w, "cmdHelp");
     // Where the help file is not beside the test program the user is told so.
     if (program.urls.isEmpty())
         EXPECT_TRUE(program.saw("REZ_Iziv.html"));
@@ -363,7 +362,7 @@ TEST_F(OutlierWindowTest, HelpOpensTopicFiveOfTheHelpFile) {
 // the mouse.
 TEST_F(OutlierWindowTest, TheGridMenuOpensTheOutletOfTheRow) {
     QStringList opened;
-    Commands::provide(CommandId::LoadOutlet, [&](const QString& sn) { opened << sn; });
+    recordCommand(CommandId::LoadOutlet, opened);
     OutlierWindow* w = open(relatives({100, 110, 90, 105, 95}));
     w->resize(900, 600);
     FlexGrid* g = results(w);

@@ -250,17 +250,18 @@ TEST_P(PriceComparisonWindowTest, EachWindowKeepsItsOwnUnsavedChanges) {
     PriceComparisonWindow* second = open();
     EXPECT_TRUE(first->dirty());
     EXPECT_FALSE(second->dirty());
-    second->close();
+    // Cancel closes a window, asking first where it has changes.
+    clickButton(second, QStringLiteral("cmdCancel"));
     EXPECT_TRUE(program.texts().isEmpty());
     EXPECT_FALSE(second->isVisible());
     program.answers = {QMessageBox::Cancel};
-    first->close();
+    clickButton(first, QStringLiteral("cmdCancel"));
     EXPECT_EQ(program.texts(),
               QStringList{"Pice comparison data has been changed. \nDo you want to save before exit?"});
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(first->dirty());
     program.answers = {QMessageBox::Yes};
-    first->close();
+    clickButton(first, QStringLiteral("cmdCancel"));
     EXPECT_FALSE(first->isVisible());
     EXPECT_TRUE(stored(2).contains(std::make_pair(d(2), 14.0)));
 }

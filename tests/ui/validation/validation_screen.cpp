@@ -1,7 +1,6 @@
 #include "tests/ui/validation/validation_screen.h"
 
 #include "platform/ui/flex_grid.h"
-#include "shell/commands.h"
 #include "ui/shared/compilation_date_dialog.h"
 #include "ui/validation/data_status_window.h"
 
@@ -18,7 +17,7 @@ DateSetterAnswer::DateSetterAnswer() {
         ++shown;
         if (setUp)
             setUp(setter);
-        child<QPushButton>(setter, ok ? "cmdOK" : "cmdCancel")->click();
+        clickButton(setter, ok ? "cmdOK" : "cmdCancel");
     });
     timer_.start(20);
 }
@@ -36,12 +35,6 @@ void ValidationScreen::TearDown() {
     frame.reset();
     DataStatusWindow::setPeriodChosen(false);
     QueryTest::TearDown();
-}
-
-void ValidationScreen::recordCommand(const QString& id) {
-    Commands::provide(id, [this, id](const QString& argument) {
-        ran << id + QStringLiteral(": ") + Commands::splitArguments(argument).join(QLatin1Char('|'));
-    });
 }
 
 namespace {

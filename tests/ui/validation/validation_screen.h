@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/engine/queries/query_fixture.h"
+#include "tests/support/screen/command_log.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
@@ -33,8 +34,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Records each run of the command as "id: argument, values split".
-    void recordCommand(const QString& id);
     // Double-clicks, clicks or hovers over a grid cell as the user's hand does.
     static void doubleClickCell(FlexGrid* grid, int row, int col);
     static void clickCell(FlexGrid* grid, int row, int col);
@@ -44,5 +43,5 @@ protected:
 
     ProgramStateGuard program;
     std::unique_ptr<RecordingFrame> frame;
-    QStringList ran;  // commands run, in order
+    QStringList ran;  // commands run, in order (logCommand)
 };

@@ -41,7 +41,7 @@ protected:
             child<QRadioButton>(d, choice.geometric ? "optGeo" : "optArith")->setChecked(true);
             child<QLineEdit>(d, "txtDecimal")->setText(choice.decimals);
             child<QComboBox>(d, "cmbPeriod")->setCurrentText(choice.periods);
-            d->cmdOK_Click();
+            clickButton(d, "cmdOK");
         });
         return AveragePriceSheet::LoadAvgPrice(ctx, frame);
     }
@@ -149,7 +149,7 @@ TEST_P(AveragePriceTest, NoPricesOrCancelShowNoSheet) {
         return;
     EXPECT_FALSE(run({}));
     EXPECT_EQ(program.texts(), QStringList{"Data is not available!"});
-    whenModal<AveragePriceDialog>([](AveragePriceDialog* d) { d->cmdCancel_Click(); });
+    whenModal<AveragePriceDialog>([](AveragePriceDialog* d) { clickButton(d, "cmdCancel"); });
     program.clear();
     EXPECT_FALSE(AveragePriceSheet::LoadAvgPrice(ctx, frame));
     EXPECT_TRUE(program.texts().isEmpty());
@@ -189,13 +189,13 @@ TEST_P(AveragePriceTest, TheDialogRefusesCountsThatAreNoWholeNumbers) {
         child<QComboBox>(&dialog, "cmbPeriod")->setCurrentText(periods);
         child<QLineEdit>(&dialog, "txtDecimal")->setText(decimals);
         program.clear();
-        dialog.cmdOK_Click();
+        clickButton(&dialog, "cmdOK");
         EXPECT_EQ(program.boxes.size(), 1) << periods << " " << decimals;
         EXPECT_TRUE(dialog.cancelled());
     }
     child<QComboBox>(&dialog, "cmbPeriod")->setCurrentText("4");
     child<QLineEdit>(&dialog, "txtDecimal")->setText("0");
-    dialog.cmdOK_Click();
+    clickButton(&dialog, "cmdOK");
     EXPECT_FALSE(dialog.cancelled());
     EXPECT_EQ(dialog.options().periodCount, 4);
     EXPECT_EQ(dialog.options().decimals, 0);

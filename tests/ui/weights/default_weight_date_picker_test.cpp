@@ -1,9 +1,6 @@
-#include "engine/weights/item_weight_distribution.h"
-#include "engine/weights/product_weight_imputation.h"
-#include "shell/command_ids.h"
-#include "shell/commands.h"
 #include "tests/ui/weights/weights_screen_fixture.h"
 #include "ui/weights/default_weight_date_picker.h"
+#include "ui/weights/weight_commands.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -81,7 +78,7 @@ TEST_P(DefaultWeightDateTest, TheDistributionStopsOnTheCloseBoxAndGoesOnAfterOK)
         ++windows;
         w->close();
     });
-    ItemWeightDistribution(ctx).RedistributeItemWeights();
+    WeightCommands::redistributeItemWeights(ctx);
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(prodWeightRows(QDate(1999, 1, 1)), 1);
     EXPECT_TRUE(screens.messages.isEmpty());
@@ -92,7 +89,7 @@ TEST_P(DefaultWeightDateTest, TheDistributionStopsOnTheCloseBoxAndGoesOnAfterOK)
         child<QComboBox>(w, "cmbWeightDate")->setCurrentIndex(1);
         QTest::mouseClick(child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
     });
-    ItemWeightDistribution(ctx).RedistributeItemWeights();
+    WeightCommands::redistributeItemWeights(ctx);
     EXPECT_EQ(windows, 2);
     EXPECT_EQ(settings.read("DefaultWeightDate"), "6/1/2002");
     EXPECT_EQ(prodWeightRows(QDate(1999, 1, 1)), 0);
@@ -108,7 +105,7 @@ TEST_P(DefaultWeightDateTest, TheImputationGoesOnAfterTheCloseBox) {
         ++windows;
         w->close();
     });
-    globalImputeProductWeights(ctx);
+    WeightCommands::globalImputeWeights(ctx);
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(screens.messages, QStringList{"There is no default weight date. Nothing has been changed."});
     EXPECT_EQ(scalar("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 1").toDouble(), 10.0);
@@ -118,11 +115,10 @@ TEST_P(DefaultWeightDateTest, TheImputationGoesOnAfterTheCloseBox) {
 TEST_P(DefaultWeightDateTest, AStoredDateOpensNoWindow) {
     twoWeightDates();
     settings.preset("DefaultWeightDate", "6/1/2002");
-    int windows = 0;
-    Commands::provideCheck(CheckId::SetDefaultWeightDate, [&windows] { return ++windows > 0; });
-    ItemWeightDistribution(ctx).RedistributeItemWeights();
-    globalImputeProductWeights(ctx);
-    EXPECT_EQ(windows, 0);
+    const ModalWatch<DefaultWeightDatePicker> windows;
+    WeightCommands::redistributeItemWeights(ctx);
+    WeightCommands::globalImputeWeights(ctx);
+    EXPECT_EQ(windows.seen, 0);
     EXPECT_TRUE(program.texts().isEmpty());
     EXPECT_EQ(prodWeightRows(QDate(2002, 6, 1)), 0);  // no product to seed
 }

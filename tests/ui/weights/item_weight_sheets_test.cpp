@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -132,7 +134,7 @@ TEST_P(ItemWeightSheetsTest, NoAreaOffersTheAreaList) {
     if (IsSkipped() || HasFatalFailure())
         return;
     int areaLists = 0;
-    Commands::provide(CommandId::LoadArea, [&](const QString&) { ++areaLists; });
+    Commands::provide(CommandId::LoadArea, [&] { ++areaLists; });
     for (auto answer : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Yes}) {
         program.clear();
         program.answers = {answer};
@@ -184,6 +186,33 @@ TEST_P(ItemWeightSheetsTest, OpeningShowsTheAreasAndTheItemsOfLevelFive) {
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(items->cellBackColor(r, c) == kShade, r % 2 == 0) << r << "," << c;
     }
+}
+
+// "Add Area" opens the area list; Refresh makes the window again with the areas stored
+// since.
+TEST_P(ItemWeightSheetsTest, AddAreaOpensTheAreaListAndRefreshReadsTheAreasAgain) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    addAreas({"AR01"});
+    QPointer<WeightTemplateWindow> w = openTemplate();
+    ASSERT_NE(w, nullptr);
+    int areaLists = 0;
+    Commands::provide(CommandId::LoadArea, [&areaLists] { ++areaLists; });
+    clickButton(w, QStringLiteral("cmdAddArea"));
+    EXPECT_EQ(areaLists, 1);
+
+    exec("INSERT INTO tblArea (ID, AreaCode, AreaDesc) VALUES (2, 'AR02', 'Area AR02')");
+    clickButton(w, QStringLiteral("cmdRefresh"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    auto* again = ChildWindow::openInstances<WeightTemplateWindow>().value(1);  // the one made after it
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, w.data());
+    auto* areas = child<FlexGrid>(again, "VSArea");
+    QStringList codes;
+    for (int r = 0; r < areas->rows(); ++r)
+        codes << areas->text(r, 0);
+    EXPECT_EQ(codes, QStringList({"Area Code", "AR01", "AR02", "Total"}));
 }
 
 TEST_P(ItemWeightSheetsTest, GenerateWritesTheTicksAsATemplate) {

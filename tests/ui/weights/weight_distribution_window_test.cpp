@@ -26,7 +26,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         settings.preset("DefaultWeightDate", "1/1/2000");
-        Commands::provide(CommandId::ItemWeightTemplate, [this](const QString&) { ++templates; });
+        Commands::provide(CommandId::ItemWeightTemplate, [this] { ++templates; });
     }
 
     void addArea(const QString& code) {

@@ -2,15 +2,11 @@
 
 #include "app/command_table.h"
 #include "platform/ui/flex_grid.h"
-#include "shell/command_ids.h"
-#include "shell/commands.h"
 #include "tests/support/screen/grid_mouse.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
-
-bool WeightScreensHost::chooseDefaultWeightDate() { return Commands::check(CheckId::SetDefaultWeightDate); }
 
 void WeightsScreen::SetUp() {
     QueryTest::SetUp();

@@ -9,13 +9,6 @@
 
 class FlexGrid;
 
-// The engine's host as the program's: the default weight date window is asked for
-// through the command registry.
-class WeightScreensHost : public RecordingHost {
-public:
-    bool chooseDefaultWeightDate() override;
-};
-
 // A small register on either kind, the program's state guarded, the program's checks
 // and windows registered on the test database.
 class WeightsScreen : public QueryTest {
@@ -41,6 +34,6 @@ protected:
 
     ProgramStateGuard program;
     MemorySettings& settings = program.settings;
-    WeightScreensHost screens;
+    RecordingHost screens;
     WorksheetFrame frame{ctx};  // the windows a test opens are top-level and deleted with it
 };

@@ -194,7 +194,7 @@ TEST_F(WorksheetEditTest, TheRightButtonMenuRunsTheEditCommandsWithThePass) {
 TEST_F(WorksheetEditTest, TheToolbarCutRunsNoPass) {
     markSheet(1, 2, 2);
     book().setSelection("B2");
-    window->standardButton("Cut")->trigger();
+    clickToolButton(window->standardButton("Cut"));
     EXPECT_TRUE(book().value(2, 2).isNull());
     EXPECT_EQ(marks(book(), 1, 1, 1), "red bold");
 }

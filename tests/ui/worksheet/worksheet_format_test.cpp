@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,11 +32,15 @@ protected:
         QTest::keyClicks(b, text);
         QTest::keyClick(b, Qt::Key_Return);
     }
-    void click(int index) { window->formatButton(index)->trigger(); }
+    void click(int index) { clickToolButton(window->formatButton(index)); }
     bool pressed(int index) { return window->formatButton(index)->isChecked(); }
+    // The dialog's OK or Cancel.
+    static void press(CellFormatDialog* d, QDialogButtonBox::StandardButton which) {
+        clickWithMouse(d->findChild<QDialogButtonBox*>()->button(which));
+    }
     // Format > Cells... with the dialog left as it opened.
     void formatCellsUnchanged() {
-        whenModal<CellFormatDialog>([](CellFormatDialog* d) { d->accept(); });
+        whenModal<CellFormatDialog>([](CellFormatDialog* d) { press(d, QDialogButtonBox::Ok); });
         choose("mnuFormatCells");
     }
 };
@@ -245,13 +250,34 @@ TEST_F(WorksheetFormatTest, TheFormatDialogAppliesOnlyWhatWasChanged) {
     big.fontSize = 14;
     book().formatRange(1, CellRange{1, 2, 1, 2}, big);
     book().setSelection("A1:B1");
+    // Italic, a text colour and a fill chosen in their colour dialogs.
     whenModal<CellFormatDialog>([](CellFormatDialog* d) {
-        child<QCheckBox>(d, "chkItalic")->setChecked(true);
-        d->accept();
+        clickButton(d, QStringLiteral("chkItalic"));
+        for (const auto& pick : {std::pair{"cmdColor", QColor(0xC0, 0, 0)}, {"cmdFill", QColor(0xFF, 0xFF, 0)}}) {
+            const QColor colour = pick.second;
+            whenModal<QColorDialog>([colour](QColorDialog* colours) {
+                colours->setCurrentColor(colour);
+                clickWithMouse(colours->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+            });
+            clickButton(d, QString::fromLatin1(pick.first));
+        }
+        press(d, QDialogButtonBox::Ok);
     });
     choose("mnuFormatCells");
-    EXPECT_TRUE(book().format(1, 1).italic && book().format(1, 2).italic);
+    for (int col : {1, 2}) {
+        EXPECT_TRUE(book().format(1, col).italic) << col;
+        EXPECT_EQ(book().format(1, col).color, QColor(0xC0, 0, 0)) << col;
+        EXPECT_EQ(book().format(1, col).fill, QColor(0xFF, 0xFF, 0)) << col;
+    }
     EXPECT_EQ(book().format(1, 2).fontSize, 14);
+
+    // Cancel applies nothing of what was changed.
+    whenModal<CellFormatDialog>([](CellFormatDialog* d) {
+        clickButton(d, QStringLiteral("chkBold"));
+        press(d, QDialogButtonBox::Cancel);
+    });
+    choose("mnuFormatCells");
+    EXPECT_FALSE(book().format(1, 1).bold);
 }
 
 TEST_F(WorksheetFormatTest, TypingAFontNameSetsItAndChoosingOneToo) {
@@ -271,13 +297,13 @@ TEST_F(WorksheetFormatTest, CancellingTheColourDialogChangesNothing) {
     green.color = QColor(0, 0x80, 0);
     book().formatSelection(green);
     whenModal<QColorDialog>([](QColorDialog* d) { d->reject(); });
-    window->formatButton(6)->trigger();
+    clickToolButton(window->formatButton(6));
     EXPECT_EQ(book().selectionFormat().color, QColor(0, 0x80, 0));
     whenModal<QColorDialog>([](QColorDialog* d) {
         d->setCurrentColor(QColor(0xFF, 0, 0));
         d->accept();
     });
-    window->formatButton(6)->trigger();
+    clickToolButton(window->formatButton(6));
     EXPECT_EQ(book().selectionFormat().color, QColor(0xFF, 0, 0));
 }
 
@@ -286,12 +312,12 @@ TEST_F(WorksheetFormatTest, PercentAppliesItsFormatAndTheOtherNumberButtonsStayI
     for (const char* key : {"Fixed", "Currency", "Fraction", "Date_time"}) {
         for (QAction* a : child<QToolBar>(window, "tlbFormat")->actions())
             if (a->objectName() == key)
-                a->trigger();
+                clickToolButton(a);
     }
     EXPECT_EQ(book().text(1, 1), "0.25");
     for (QAction* a : child<QToolBar>(window, "tlbFormat")->actions())
         if (a->objectName() == "Percent")
-            a->trigger();
+            clickToolButton(a);
     EXPECT_EQ(book().text(1, 1), "25%");
 }
 
@@ -305,14 +331,14 @@ TEST_F(WorksheetFormatTest, SortButtonsSortTheFirstRectangleAndEndWithThePass) {
     loud.bold = true;
     book().formatRange(1, CellRange{2, 1, 2, 1}, loud);
     book().setSelection("A2:B4");
-    window->standardButton("SortA")->trigger();
+    clickToolButton(window->standardButton("SortA"));
     EXPECT_EQ(book().text(2, 1), "apple");
     EXPECT_EQ(book().text(2, 2), "2");
     EXPECT_EQ(book().text(4, 1), "pear");
     EXPECT_FALSE(book().format(4, 1).bold);  // the pass
     EXPECT_EQ(book().selectionText(), "A2");
     book().setSelection("A2:B4");
-    window->standardButton("SortD")->trigger();
+    clickToolButton(window->standardButton("SortD"));
     EXPECT_EQ(book().text(2, 1), "pear");
 }
 
@@ -322,7 +348,7 @@ TEST_F(WorksheetFormatTest, ASortTheSheetRefusesIsReportedAndTheWindowGoesOn) {
         book().setEntry(r + 1, 1, values[r]);
     book().setProtected(true);  // every cell starts locked
     book().setSelection("A1:A2");
-    window->standardButton("SortA")->trigger();
+    clickToolButton(window->standardButton("SortA"));
     ASSERT_EQ(program.boxes.size(), 1);
     EXPECT_TRUE(program.saw("tlbStandard_ButtonClick, frmMain"));
     EXPECT_TRUE(program.saw("cannot be sorted"));
@@ -330,7 +356,7 @@ TEST_F(WorksheetFormatTest, ASortTheSheetRefusesIsReportedAndTheWindowGoesOn) {
     EXPECT_EQ(book().selectionText(), "A1");  // the pass ran all the same
     book().setProtected(false);
     book().setSelection("A1:A2");
-    window->standardButton("SortA")->trigger();
+    clickToolButton(window->standardButton("SortA"));
     EXPECT_EQ(book().text(1, 1), "apple");
     EXPECT_EQ(program.boxes.size(), 1);
 }

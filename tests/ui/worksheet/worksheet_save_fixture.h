@@ -18,7 +18,7 @@ protected:
         QueryTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Commands::provide(CommandId::RedistributeItemWeights, [this](const QString&) { ++distributed; });
+        Commands::provide(CommandId::RedistributeItemWeights, [this] { ++distributed; });
         window = WorksheetWindow::open(ctx, frame);
     }
     void TearDown() override {

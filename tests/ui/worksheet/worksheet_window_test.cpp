@@ -14,6 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -304,6 +309,62 @@ TEST_F(WorksheetWindowTest, ClosingWithoutChangesOrAnsweringNoAsksNoMore) {
     EXPECT_TRUE(window->close());
 }
 
+// The standard toolbar's buttons run the commands of the menu items of their names, the
+// clipboard's without a pass; "Format Painter" and "Sum" change nothing.
+TEST_F(WorksheetWindowTest, TheStandardToolbarRunsItsCommands) {
+    const auto press = [this](const char* key) { clickToolButton(window->standardButton(QString::fromLatin1(key))); };
+    // Open and Save ask for a file; cancelled, nothing changes.
+    press("Open");
+    press("Save");
+    ASSERT_EQ(program.fileDialogs.size(), 2);
+    EXPECT_EQ(program.fileDialogs[0].kind, FileDialogs::Request::Kind::Open);
+    EXPECT_EQ(program.fileDialogs[1].kind, FileDialogs::Request::Kind::Save);
+
+    // Copy and Paste: A1's entry into C3.
+    TypeIntoSheet(window, "A1", "pear");
+    ASSERT_TRUE(book().setSelection("A1"));
+    press("Copy");
+    ASSERT_TRUE(book().setSelection("C3"));
+    press("Paste");
+    EXPECT_EQ(book().text(3, 3), "pear");
+
+    book().setChanged(false);
+    press("Painter");
+    press("Sum");
+    EXPECT_FALSE(book().isChanged());
+    EXPECT_TRUE(program.boxes.isEmpty());
+
+    // Print prints the sheet at once, read back from the file the printer writes; Preview
+    // shows the same page.
+    const QString pdf = dir.filePath("sheet.pdf");
+    QPrinter* printer = window->ss()->printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    press("Print");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(text.readAllStandardOutput()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts),
+              (QStringList{"pear", "pear"}));
+    int pages = -1;
+    whenModal<QPrintPreviewDialog>([&pages](QPrintPreviewDialog* preview) {
+        pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+        preview->reject();
+    });
+    press("Preview");
+    EXPECT_EQ(pages, 1);
+
+    // New empties the changed book after the question (No: not saved); the last button
+    // closes the window.
+    book().setEntry(2, 1, "changed");
+    program.answers = {QMessageBox::No};
+    press("New");
+    EXPECT_TRUE(book().value(3, 3).isNull());
+    EXPECT_EQ(program.boxes.size(), 1);
+    press("exitbutton");
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(WorksheetWindowTest, ExitClosesTheWorksheetWindowOnly) {
     choose("mnuFileExit");
     EXPECT_FALSE(window->isVisible());
@@ -316,8 +377,8 @@ TEST_F(WorksheetWindowTest, SavingABlankSheetToTheDatabaseSaysSo) {
 
 TEST_F(WorksheetWindowTest, HelpItemsRunTheGuideAndTheAboutWindow) {
     QStringList ran;
-    Commands::provide(CommandId::HelpGuide, [&](const QString&) { ran << "guide"; });
-    Commands::provide(CommandId::About, [&](const QString&) { ran << "about"; });
+    Commands::provide(CommandId::HelpGuide, [&] { ran << "guide"; });
+    Commands::provide(CommandId::About, [&] { ran << "about"; });
     choose("mnuHelpAbout");
     choose("mnuAbout");
     EXPECT_EQ(ran, QStringList({"guide", "about"}));
