@@ -149,14 +149,9 @@ QueryResult OutletSearch::GetEst(int SearchType, const QString& KeyWord) const {
     if (SearchType == ByInitials && KeyWord.trimmed().size() > kMostInitials)
         return {};
 
-    if (SearchType == AreaStratum) {
-        const QString statement =
-            QStringLiteral("SELECT %1, %2 FROM tblEst INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN "
-                           "WHERE tblEst.EstSICcode = ? ORDER BY tblEst.EstSN, tblEstWeight.[Date]")
-                .arg(columnList(stratumFields().mid(0, 6), QStringLiteral("tblEst")),
-                     columnList(stratumFields().mid(6), QStringLiteral("tblEstWeight")));
-        return copyByName(readRows({statement, {textValue(KeyWord)}}), stratumFields());
-    }
+    if (SearchType == AreaStratum)
+        return copyByName(readRows(strataStatement({QStringLiteral("tblEst.EstSICcode = ?"), {textValue(KeyWord)}})),
+                          stratumFields());
 
     const QueryResult rows = readRows(outletSearch(SearchType, KeyWord));
     if (rows.isEmpty())
@@ -174,6 +169,28 @@ SqlStatement OutletSearch::outletSearch(int SearchType, const QString& KeyWord) 
         statement.text += QStringLiteral(" WHERE ") + condition.text;
     statement.text += QStringLiteral(" ORDER BY EstSN");
     return statement;
+}
+
+SqlStatement OutletSearch::strataStatement(const SqlStatement& condition) {
+    SqlStatement statement(QStringLiteral(
+                               "SELECT %1, %2 FROM tblEst INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN")
+                               .arg(columnList(stratumFields().mid(0, 6), QStringLiteral("tblEst")),
+                                    columnList(stratumFields().mid(6), QStringLiteral("tblEstWeight"))),
+                           condition.params);
+    if (!condition.isEmpty())
+        statement.text += QStringLiteral(" WHERE ") + condition.text;
+    statement.text += QStringLiteral(" ORDER BY tblEst.EstSN, tblEstWeight.[Date]");
+    return statement;
+}
+
+std::optional<OutletSearch::EveryStratum> OutletSearch::everyStratumBeside() const {
+    const std::optional<QList<QueryResult>> read = readRowsBeside({outletSearch(All, {}), strataStatement({})});
+    if (!read)
+        return std::nullopt;
+    const auto copied = [](const QueryResult& rows, const QStringList& fields) {
+        return rows.isEmpty() ? rows : copyByName(rows, fields);
+    };
+    return EveryStratum{copied(read->at(0), outletFields()), copied(read->at(1), stratumFields())};
 }
 
 std::optional<QueryResult> OutletSearch::everyOutletBeside() const {
