@@ -337,7 +337,7 @@ void CompileWindow::cmdOK_Click() {
                 // The rows are read beside while the load turns the event loop: they stay
                 // whole even if a change to the database clears the window's set meanwhile.
                 const QList<QVariantList> loaded = dataSet_;
-                LoadPreviewGrid(*grid_, loaded, [&host] { host.yield(); });
+                LoadPreviewGrid(*grid_, loaded);
             }
             if (progress.closed()) {
                 clearPreview();

@@ -74,7 +74,7 @@ void SetUpPreviewGrid(FlexGrid& grid, int method, bool chained) {
     grid.setColumnShares(PreviewShares());
 }
 
-void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet, const std::function<void()>& turn) {
+void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet) {
     grid.setCols(12);
     const int rows = int(dataSet.size());
     // Each part's looks are set as it is in, while the next parts are made.
@@ -100,8 +100,7 @@ void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet, const s
         const UpdatesPaused paused(grid);
         grid.setRows(grid.fixedRows() + rows);
         grid.loadRowsInParts(
-            grid.fixedRows(), rows, [&dataSet](int first, int count) { return dataSet.mid(first, count); }, turn,
-            looks);
+            grid.fixedRows(), rows, [&dataSet](int first, int count) { return dataSet.mid(first, count); }, looks);
     }
     // The months under the price headings.
     grid.setRangeAlignment(1, 5, 1, 7, FlexGrid::CenterCenter);

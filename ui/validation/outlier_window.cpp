@@ -289,10 +289,7 @@ void OutlierWindow::fillResults(const OutlierRun& run) {
     g.setRangeAlignment(0, Id, 0, kLastShownCol, FlexGrid::CenterCenter);
     const int rows = int(run.rows.size());
     g.setRows(1 + rows);
-    EngineHost& host = context().hostOrSilent();
-    g.loadRowsInParts(
-        1, rows, [&run](int first, int count) { return outlierResultRows(run, first, count); },
-        [&host] { host.yield(); });
+    g.loadRowsInParts(1, rows, [&run](int first, int count) { return outlierResultRows(run, first, count); });
     g.setColAlignment(Id, FlexGrid::CenterCenter);
     for (int c = Code; c <= kLastShownCol; ++c)
         g.setColAlignment(c, FlexGrid::RightCenter);
