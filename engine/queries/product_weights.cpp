@@ -242,17 +242,33 @@ QList<AreaProductWeightRow> AreaProductWeightRow::rowsOf(const QueryResult& rows
     return list;
 }
 
+namespace {
+
+// The weights of an area's products at a date, by outlet and code, where condition also holds.
+SqlStatement areaProductWeights(const QString& area, const QDate& date, const SqlStatement& condition) {
+    QVariantList params{area};
+    params << condition.params << date;
+    return {QStringLiteral("SELECT tblEst.EstSN, tblEst.EstName, tblEst.EstSICcode, tblProd.[Code], "
+                           "tblProd.[Desc], tblProd.IsProd, tblProdWeight.Weight, tblProdWeight.Share "
+                           "FROM (tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN) "
+                           "INNER JOIN tblProdWeight ON tblProdWeight.EstSN = tblProd.EstSN "
+                           "AND tblProdWeight.[Code] = tblProd.[Code] WHERE tblEst.EstSICcode = ? %1"
+                           "AND tblProdWeight.[Date] = ? ORDER BY tblEst.EstSN, tblProd.[Code]")
+                .arg(condition.isEmpty() ? QString() : QStringLiteral("AND ") + condition.text + QLatin1Char(' ')),
+            params};
+}
+
+}  // namespace
+
 QueryResult ProductWeightStore::GetProdWtByArea(const QString& strAreaName, const QString& strCode,
                                                 const QDate& wDate) const {
     // The code is a prefix compared as it stands: a "_" in a product code is no wildcard.
-    return readRows({QStringLiteral("SELECT tblEst.EstSN, tblEst.EstName, tblEst.EstSICcode, tblProd.[Code], "
-                                    "tblProd.[Desc], tblProd.IsProd, tblProdWeight.Weight, tblProdWeight.Share "
-                                    "FROM (tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN) "
-                                    "INNER JOIN tblProdWeight ON tblProdWeight.EstSN = tblProd.EstSN "
-                                    "AND tblProdWeight.[Code] = tblProd.[Code] "
-                                    "WHERE tblEst.EstSICcode = ? AND substr(tblProd.[Code], 1, ?) = ? "
-                                    "AND tblProdWeight.[Date] = ? ORDER BY tblEst.EstSN, tblProd.[Code]"),
-                     {strAreaName, int(strCode.size()), strCode, wDate}});
+    return readRows(areaProductWeights(
+        strAreaName, wDate, {QStringLiteral("substr(tblProd.[Code], 1, ?) = ?"), {int(strCode.size()), strCode}}));
+}
+
+std::optional<QueryResult> ProductWeightStore::areaProductWeightsBeside(const QString& area, const QDate& date) const {
+    return readRowsBeside(areaProductWeights(area, date, {}));
 }
 
 bool ProductWeightStore::SaveProdWeight(int EstSN, const QString& ProdCode, const QDate& WeightDate, double dblWeight,

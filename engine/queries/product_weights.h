@@ -95,6 +95,9 @@ public:
     // The weights at a date of the products of one area's outlets whose code begins
     // with strCode: EstSN, EstName, EstSICcode, Code, Desc, IsProd, Weight, Share.
     QueryResult GetProdWtByArea(const QString& strAreaName, const QString& strCode, const QDate& wDate) const;
+    // GetProdWtByArea of every code of the area, read beside the event loop
+    // (readRowsBeside): no value when the user closed the progress display meanwhile.
+    std::optional<QueryResult> areaProductWeightsBeside(const QString& area, const QDate& date) const;
 
     // Writes one row (outlet, code, date), adding it when missing. False when it failed.
     bool SaveProdWeight(int EstSN, const QString& ProdCode, const QDate& WeightDate, double dblWeight,
