@@ -1,7 +1,7 @@
 #include "ui/validation/data_status_window.h"
 
-#include "engine/store/cell_value.h"
 #include "engine/queries/data_status.h"
+#include "engine/store/cell_value.h"
 #include "engine/store/engine_part.h"
 #include "engine/validation/data_status.h"
 #include "platform/core/app_error.h"

@@ -99,12 +99,12 @@ TEST(ButtonRecord, TheRecordHoldsTheButtonsShownAndThoseClickedWithTheMouse) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, (QStringList{"clicked\tdlgSample/cmdGo", "shown\tdlgSample/Act\tcommand\tunconnected",
-                                  "shown\tdlgSample/An option\toption\tunconnected",
-                                  "shown\tdlgSample/OK\tcommand\tconnected",
-                                  "shown\tdlgSample/One of a group\tcommand\tconnected",
-                                  "shown\tdlgSample/Save\tcommand\tunconnected",
-                                  "shown\tdlgSample/cmdGo\tcommand\tconnected"}));
+    EXPECT_EQ(lines,
+              (QStringList{"clicked\tdlgSample/cmdGo", "shown\tdlgSample/Act\tcommand\tunconnected",
+                           "shown\tdlgSample/An option\toption\tunconnected", "shown\tdlgSample/OK\tcommand\tconnected",
+                           "shown\tdlgSample/One of a group\tcommand\tconnected",
+                           "shown\tdlgSample/Save\tcommand\tunconnected",
+                           "shown\tdlgSample/cmdGo\tcommand\tconnected"}));
 }
 
 }  // namespace
