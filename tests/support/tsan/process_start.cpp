@@ -9,9 +9,9 @@
 // follows, with the process descriptor asked for; every other clone goes to the checker.
 // The child runs the same function to the same exec either way.
 
+#include <csignal>
 #include <cstdarg>
 #include <sched.h>
-#include <csignal>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
