@@ -45,4 +45,5 @@ fi
 # The sanitized tools that build the data folder run under the same suppressions as
 # the tests.
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
+export TSAN_OPTIONS="suppressions=$(pwd)/scripts/tsan.supp"
 cmake --build "$dir" -j "${VAD_JOBS:-$(nproc)}" "${targets[@]}"
