@@ -1,6 +1,7 @@
 #include "platform/ui/flex_grid.h"
 
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -23,18 +24,25 @@ Load LoadInParts(FlexGrid& grid, int count, bool withTurn = true) {
     grid.setFixedCols(0);
     grid.setRows(1 + count);
     Load load;
+    // The maker runs on several threads at once.
+    std::atomic<int> made = 0;
+    std::atomic<bool> madeOnThisThread = false;
+    std::atomic<bool> madeBeside = false;
     QThread* self = QThread::currentThread();
     grid.loadRowsInParts(
         1, count,
-        [&load, self](int first, int n) {
-            (QThread::currentThread() == self ? load.madeOnThisThread : load.madeBeside) = true;
-            load.made += n;
+        [&, self](int first, int n) {
+            (QThread::currentThread() == self ? madeOnThisThread : madeBeside) = true;
+            made += n;
             QList<QVariantList> rows;
             for (int r = first; r < first + n; ++r)
                 rows << TableRow(r);
             return rows;
         },
         withTurn ? std::function<void()>([&load] { ++load.turns; }) : std::function<void()>());
+    load.made = made;
+    load.madeOnThisThread = madeOnThisThread;
+    load.madeBeside = madeBeside;
     return load;
 }
 
