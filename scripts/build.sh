@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Configures and builds everything: into build/ as shipped, or with "asan" into
-# build-asan/ with the address and undefined-behaviour sanitizers and debug info.
+# Configures and builds: everything into build/ as shipped, or with "asan" into
+# build-asan/ with the address and undefined-behaviour sanitizers and debug info, or with
+# "tsan" into build-tsan/ with the thread checker and debug info the test programs that
+# run work on threads (tests/CMakeLists.txt names them) and what they need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 dir=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ "${1:-}" = asan ]; then
+targets=()
+case "${1:-}" in
+asan)
   dir=build-asan
-  options=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DVAD_SANITIZE=ON)
-fi
+  options=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DVAD_SANITIZE=address)
+  ;;
+tsan)
+  dir=build-tsan
+  options=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DVAD_SANITIZE=thread)
+  targets=(--target threaded_tests)
+  ;;
+esac
 # The tree is built with Clang only (CMakeLists.txt says why); a tree configured with
 # another compiler is made again.
 compiler=$(command -v clang++ || true)
@@ -35,4 +45,5 @@ fi
 # The sanitized tools that build the data folder run under the same suppressions as
 # the tests.
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
-cmake --build "$dir" -j "${VAD_JOBS:-$(nproc)}"
+export TSAN_OPTIONS="suppressions=$(pwd)/scripts/tsan.supp"
+cmake --build "$dir" -j "${VAD_JOBS:-$(nproc)}" "${targets[@]}"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The full run: installs what is missing, checks the formatting, builds twice (build/ as
-# shipped and build-asan/ with the address and undefined-behaviour sanitizers), starts a
-# throwaway PostgreSQL server, runs every test of both builds through CTest, and stops
-# the server again, also when tests fail. Arguments go to CTest.
+# The full run: installs what is missing, checks the formatting, builds three trees
+# (build/ as shipped, build-asan/ with the address and undefined-behaviour sanitizers,
+# build-tsan/ with the thread checker and only the test programs that run work on
+# threads), starts a throwaway PostgreSQL server, runs every test of the first two and
+# the programs of the third through CTest, and stops the server again, also when tests
+# fail. Arguments go to CTest.
 #   test.sh [ctest arguments]         the full run
 #   test.sh quick [ctest arguments]   build/ only, its tests with the server (-R outlier)
 # Every run ends with the time each stage took: CPU (user + system of all its
@@ -85,6 +87,7 @@ fi
 stage "build build/" bash scripts/build.sh
 if [ $quick -eq 0 ]; then
   stage "build build-asan/" bash scripts/build.sh asan
+  stage "build build-tsan/" bash scripts/build.sh tsan
 fi
 
 pgdir=$(mktemp -d /tmp/vad-pg.XXXXXX)
@@ -103,5 +106,10 @@ if [ $quick -eq 0 ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   stage "tests build-asan/" bash -c 'cd build-asan && exec ctest --output-on-failure -j "$0" "$@"' "$testJobs" "$@" ||
     status=$?
+  # The thread checker ends its program at the first finding, with a failure; the
+  # suppressions (scripts/tsan.supp) name only libraries not built with the checker.
+  export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+  stage "tests build-tsan/" bash -c 'cd build-tsan && exec ctest --output-on-failure -L threads -j "$0" "$@"' \
+    "$testJobs" "$@" || status=$?
 fi
 exit $status

@@ -55,8 +55,11 @@ protected:
         ExampleProgramTest::TearDown();
     }
 
+    // The window a command opened comes to the front once the window system has handed
+    // it the focus, which a loaded machine may do a few turns late.
     template <class W>
     W* inFront() const {
+        (void)QTest::qWaitFor([this] { return qobject_cast<W*>(main->activeChild()) != nullptr; }, 5000);
         return qobject_cast<W*>(main->activeChild());
     }
     static QString estSNOf(const QWidget* window) {

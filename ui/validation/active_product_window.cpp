@@ -166,9 +166,9 @@ void ActiveProductWindow::vsfg_Click(int row, int col) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch(1);
     layout->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, row, col] { vsfg_CellButtonClick(row, col); });
     grid_->setCellWidget(row, col, holder);
     cellButton_ = holder;
-    connect(button, &QToolButton::clicked, this, [this, row, col] { vsfg_CellButtonClick(row, col); });
 }
 
 void ActiveProductWindow::vsfg_CellButtonClick(int row, int) {

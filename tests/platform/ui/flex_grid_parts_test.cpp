@@ -2,6 +2,7 @@
 #include "tests/support/event_loop_turns.h"
 
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -24,17 +25,24 @@ Load LoadInParts(FlexGrid& grid, int count) {
     grid.setFixedCols(0);
     grid.setRows(1 + count);
     Load load;
+    // The maker runs on several threads at once.
+    std::atomic<int> made = 0;
+    std::atomic<bool> madeOnThisThread = false;
+    std::atomic<bool> madeBeside = false;
     QThread* self = QThread::currentThread();
     const EventLoopTurns turns;
-    grid.loadRowsInParts(1, count, [&load, self](int first, int n) {
-        (QThread::currentThread() == self ? load.madeOnThisThread : load.madeBeside) = true;
-        load.made += n;
+    grid.loadRowsInParts(1, count, [&, self](int first, int n) {
+        (QThread::currentThread() == self ? madeOnThisThread : madeBeside) = true;
+        made += n;
         QList<QVariantList> rows;
         for (int r = first; r < first + n; ++r)
             rows << TableRow(r);
         return rows;
     });
     load.turns = turns.count();
+    load.made = made;
+    load.madeOnThisThread = madeOnThisThread;
+    load.madeBeside = madeBeside;
     return load;
 }
 

@@ -114,13 +114,25 @@ bool isCommand(const QAbstractButton* button) {
     return qobject_cast<const QPushButton*>(button) || qobject_cast<const QToolButton*>(button);
 }
 
-Recorder::Recorder() { qApp->installEventFilter(this); }
+namespace {
+// A recorder made while another lives (the record's own tests) records alone: its
+// sample windows stay out of the program's record.
+Recorder* innermost = nullptr;
+}  // namespace
 
-Recorder::~Recorder() { qApp->removeEventFilter(this); }
+Recorder::Recorder() : outer_(innermost) {
+    innermost = this;
+    qApp->installEventFilter(this);
+}
+
+Recorder::~Recorder() {
+    qApp->removeEventFilter(this);
+    innermost = outer_;
+}
 
 bool Recorder::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::Show && type != QEvent::MouseButtonRelease)
+    if (this != innermost || (type != QEvent::Show && type != QEvent::MouseButtonRelease))
         return false;
     const auto* button = qobject_cast<const QAbstractButton*>(watched);
     if (!button)

@@ -26,7 +26,8 @@ bool hasReceiver(const QAbstractButton* button);
 // button may just hold a choice that its window reads later.
 bool isCommand(const QAbstractButton* button);
 
-// While it lives, watches every event of the application: each button of the program
+// While it lives, and no recorder made after it does, watches every event of the
+// application: each button of the program
 // shown, and each button clicked with the mouse (pressed and released inside it with the
 // left button). write() puts them into a file, one line each:
 //   shown <tab> key <tab> command|option <tab> connected|unconnected
@@ -42,6 +43,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Recorder* outer_;
     QSet<QString> shown_;
     QSet<QString> clicked_;
 };
