@@ -147,8 +147,12 @@ QMdiSubWindow* MainWindow::showChild(QWidget* window, Show how) {
         sub->showMaximized();
     else
         sub->show();
-    // A newly shown child window is the one in front.
+    // A newly shown child window is the one in front, and holds the focus: the window
+    // system, when it hands the program's window the focus later, gives it back to the
+    // focus widget there, and that must not be in the window the click came from.
     mdi_->setActiveSubWindow(sub);
+    if (!sub->isAncestorOf(focusWidget()))
+        sub->setFocus(Qt::OtherFocusReason);
     return sub;
 }
 

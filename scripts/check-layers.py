@@ -7,7 +7,9 @@ no screen module; the folders without SQL include no database header, name no SQ
 and link no database module; no window or shell file reads the program's global
 engine context or names the whole engine (ZOREngine) rather than the parts it uses
 (EnginePart<...>); and no include cycle joins the files of two different windows (a
-window's own .h and .cpp files, and those named after it, count as one).
+window's own .h and .cpp files, and those named after it, count as one); and the
+program turns its event loop only in the homes of the ways of working beside it (see
+docs/house.md).
 Lists every offending line and fails when there is one. Argument: the source tree."""
 
 import fnmatch
@@ -54,6 +56,16 @@ GLOBAL_CONTEXT = re.compile(r"EngineContext::global\(\)|ZOREngine(\(\)|\s+[a-z]\
 # The engine of every part, for the program's host and the tests; windows and the shell
 # make an engine of the parts they use, so that a change to another part leaves them be.
 WHOLE_ENGINE = re.compile(r'^\s*#\s*include\s*"engine/zor_engine\.h"|\bZOREngine\b')
+EVENT_LOOP_TURN = re.compile(r"(\.|->)\s*yield\s*\(\s*\)|\bprocessEvents\s*\(")
+# Where the program turns its event loop: the worker beside it, the grid's part loader,
+# the host the engine turns it through, and the print's page progress (a grid's pages
+# are painted on the windows' thread).
+TURN_HOMES = (
+    "engine/store/stepped_work.cpp",
+    "platform/ui/flex_grid_parts.cpp",
+    "app/app_host.cpp",
+    "ui/shared/operation_progress.cpp",
+)
 STRING = re.compile(r'"(?:\\.|[^"\\])*"')
 LINK_CALL = re.compile(r"\b(vad_library|target_link_libraries)\s*\(([^)]*)\)")
 # The kinds of window a file name ends with; the folders whose windows may not include
@@ -233,6 +245,11 @@ def main():
                     f"{where}: {text.strip()}",
                 )
             code = text if INCLUDE.match(text) else STRING.sub('""', text).split("//")[0]
+            if here.split("/")[0] not in ("bench", "data") and path not in TURN_HOMES and EVENT_LOOP_TURN.search(code):
+                report(
+                    "Turns of the event loop outside whileStepping, SideConnection and FlexGrid::loadRowsInParts",
+                    f"{where}: {text.strip()}",
+                )
             if here.split("/")[0] in ("ui", "shell") and WHOLE_ENGINE.search(code):
                 report(
                     "Files under ui/ or shell/ that use the whole engine (make an EnginePart<...> of the parts used)",

@@ -4,7 +4,6 @@
 #include "shell/temp_files.h"
 #include "shell/user_prompts.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -284,10 +283,8 @@ bool DriveFolderInfo::DelTree32(QString& strPathToDel) const {
             return false;
         QStringList entries;
         for (const QFileInfo& f :
-             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             entries << f.absoluteFilePath();
-            QCoreApplication::processEvents();
-        }
         for (QString path : entries) {
             const QFileInfo f(path);
             if (f.isDir() && !f.isSymLink()) {

@@ -4,6 +4,8 @@
 #include "engine/admin/db_file_names.h"
 #include "engine/admin/sqlite_file.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/native_sql.h"
+#include "engine/store/stepped_work.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connections.h"
 
@@ -76,19 +78,17 @@ DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QSt
         }
         if (early)
             return *early;
-        host_.yield();
         if (!RemoveTempDatabases())
             return Outcome::LeftoversKept;
         {
             BusyPointer busy(prompt_);
             try {
                 step(Step::Backup);
-                QFile::copy(databasePath_, backupPath());
+                whileStepping(host_, [this] { QFile::copy(databasePath_, backupPath()); });
             } catch (const AppError&) {
                 // shown below as a missing backup
             }
         }
-        host_.yield();
         if (!QFile::exists(backupPath())) {
             prompt_.tell(QStringLiteral("Failed to make a backup copy of the database.\nTry again."),
                          QStringLiteral("Bad Database Backup"));
@@ -112,7 +112,6 @@ DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QSt
         try {
             if (!replaceDatabase())
                 return Outcome::ReplaceFailed;
-            host_.yield();
             step(Step::Cleanup);
             if (!RemoveTempDatabases())
                 return Outcome::LeftoversKept;
@@ -178,17 +177,23 @@ void DatabaseCompactor::makeCompactedFile() {
     {
         BusyPointer busy(prompt_);
         step(Step::Compact);
-        hold_->exec({QStringLiteral("VACUUM INTO ?"), {workPath()}});
+        // On the held connection's own handle, which nothing else uses meanwhile.
+        const NativeHandle held = hold_->handle();
+        const QString work = workPath();
+        whileStepping(host_, [&] { nativeExec(held, {{QStringLiteral("VACUUM INTO ?"), {work}}}); });
     }
-    host_.yield();
     if (!QFile::exists(workPath()))
         throw AppError(ErrorNumber::General, QString());
     step(Step::Check);
-    SqliteFile work(workPath());
-    QSqlQuery check = work.exec("PRAGMA integrity_check");
-    QStringList answers;
-    while (check.next())
-        answers << check.value(0).toString();
+    // A connection of the work's own, made and closed on its thread.
+    const QStringList answers = whileStepping(host_, [path = workPath()] {
+        SqliteFile work(path);
+        QSqlQuery check = work.exec("PRAGMA integrity_check");
+        QStringList lines;
+        while (check.next())
+            lines << check.value(0).toString();
+        return lines;
+    });
     if (answers != QStringList{QStringLiteral("ok")})
         throw AppError(ErrorNumber::General, QStringLiteral("The compacted file failed its integrity check: ") +
                                                  answers.join(QStringLiteral("; ")));
@@ -202,19 +207,20 @@ bool DatabaseCompactor::replaceDatabase() {
         // A rename is atomic only within one file system: the compacted file first
         // goes beside the database.
         const QString staging = databaseFolder_ + workName_;
-        if (!DbFileNames::samePath(staging, workPath())) {
-            QFile::remove(staging);
-            if (!QFile::copy(workPath(), staging))
-                throw AppError(ErrorNumber::General,
-                               QStringLiteral("The compacted file cannot be copied to \"%1\".").arg(staging));
-        }
-        syncToDisk(staging);
+        whileStepping(host_, [&, work = workPath()] {
+            if (!DbFileNames::samePath(staging, work)) {
+                QFile::remove(staging);
+                if (!QFile::copy(work, staging))
+                    throw AppError(ErrorNumber::General,
+                                   QStringLiteral("The compacted file cannot be copied to \"%1\".").arg(staging));
+            }
+            syncToDisk(staging);
+        });
         QFile::setPermissions(staging, permissions_);
         Connections::release();
         renamed =
             std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(databasePath_).constData()) == 0;
     }
-    host_.yield();
     if (!renamed)
         prompt_.tell(QStringLiteral("Failed to replace database.  Contact support.   "),
                      QStringLiteral("Bad Database Replace"));

@@ -2,6 +2,7 @@
 
 #include "engine/store/dedicated_connection.h"
 #include "engine/store/engine_core.h"
+#include "engine/store/native_sql.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -30,6 +31,8 @@ class ExclusiveHold {
 public:
     explicit ExclusiveHold(const QString& path);
     QSqlQuery exec(const SqlStatement& statement) { return file_.exec(statement); }
+    // The held connection's handle in SQLite's C library, for a work beside the event loop.
+    NativeHandle handle() { return NativeHandle(file_.database(), SqlDialect::forKind(SqlDialect::Kind::SQLite)); }
 
 private:
     SqliteFile file_;

@@ -1,6 +1,9 @@
 #include "engine/compile/builder_common.h"
 
+#include "engine/store/stepped_work.h"
+
 #include <QElapsedTimer>
+#include <atomic>
 
 namespace {
 constexpr int kStepBatch = 256;
@@ -61,26 +64,38 @@ MonthlyPriceRows readBuildPrices(BuildStats& stats, const CompileRequest& reques
     return records;
 }
 
-BuildLoop::BuildLoop(EngineHost& host, const QString& caption, const QString& text, int records) : host_(host) {
+BuildLoop::BuildLoop(EngineHost& host, const QString& caption, const QString& text, int records)
+    : host_(host), records_(records) {
     progress_ = host_.openProgress(caption, text);
     host_.setCancel(false);  // a new progress display clears the flag
     progress_->setRange(0, records - 1);
 }
 
-bool BuildLoop::step(int index, const std::function<QString()>& status) {
-    if (index % kStepBatch != 0)
-        return true;
-    host_.yield();
-    // The status text and the bar at a pace, the first batch's at once: each new text
-    // and bar repaints, and a national build has thousands of batches.
-    const bool shown = index == 0 || !shown_.isValid() || shown_.elapsed() >= kShowPaceMs;
-    if (shown) {
-        host_.setStatus(status());
-        shown_.start();
-    }
-    if (host_.cancelRequested())
-        return false;
-    if (shown)
-        progress_->setValue(index);
-    return true;
+bool BuildLoop::run(const std::function<bool(int)>& body, const std::function<QString(int)>& status, bool stoppable) {
+    std::atomic<int> reached{0};
+    QElapsedTimer shown;  // since the status and the bar were last shown
+    int shownIndex = -1;
+    return whileStepping(
+        host_, kStepBatch,
+        [&](WorkSteps& steps) {
+            for (int i = 0; i < records_ && !steps.stopped(); ++i) {
+                reached.store(i, std::memory_order_relaxed);
+                if (!body(i))
+                    return;
+                steps.step();
+            }
+        },
+        [&] {
+            // The status text and the bar at a pace, the first turn's at once: each new
+            // text and bar repaints, and a national build has thousands of batches.
+            const int index = reached.load(std::memory_order_relaxed);
+            if (records_ > 0 && index != shownIndex && (!shown.isValid() || shown.elapsed() >= kShowPaceMs)) {
+                host_.setStatus(status(index));
+                shown.start();
+                shownIndex = index;
+                if (!host_.cancelRequested())
+                    progress_->setValue(index);
+            }
+            return stoppable && host_.cancelRequested();
+        });
 }

@@ -5,7 +5,6 @@
 #include "engine/store/engine_host.h"
 #include "platform/core/free_memory.h"
 
-#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 
@@ -32,16 +31,21 @@ using BuildCaption = std::function<void(const QString& caption)>;
 MonthlyPriceRows readBuildPrices(BuildStats& stats, const CompileRequest& request,
                                  const std::function<MonthlyPriceRows(const QList<QDate>&)>& query);
 
-// The status text, progress value, yield and cancel test of a builder's record loop,
-// done once per batch of records.
+// A builder's record loop under its progress display: the records go through body in a
+// work beside the event loop (whileStepping, a turn per batch of records), while the
+// status text of the record reached and the bar follow at a pace and a close of the
+// display stops the loop.
 class BuildLoop {
 public:
     BuildLoop(EngineHost& host, const QString& caption, const QString& text, int records);
-    // False when the user cancelled. status() makes the status text, only when shown.
-    bool step(int index, const std::function<QString()>& status);
+    // body(i) for i from 0 on, until it answers false or every record has been through.
+    // status(i) makes the status text of record i, on this thread, only when shown: it
+    // may read only what body leaves alone. False when the user cancelled; a loop that
+    // is not stoppable goes on to the end all the same.
+    bool run(const std::function<bool(int)>& body, const std::function<QString(int)>& status, bool stoppable = true);
 
 private:
     EngineHost& host_;
+    int records_;
     std::unique_ptr<ProgressSink> progress_;
-    QElapsedTimer shown_;  // since the status and the bar were last shown
 };

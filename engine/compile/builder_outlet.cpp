@@ -23,37 +23,37 @@ PriceChain BuilderOutlet::BldEstProdPrice(const CompileRequest& request) const {
         chain.rows.reserve(1 + records.outletCount() + records.keyCount());
         int outlets = 0;
         const MonthlyPriceRow* previous = nullptr;
-        for (size_t i = 0; i < records.size(); ++i) {
-            const MonthlyPriceRow& record = records[i];
-            if (!loop.step(int(i), [&] {
-                    return QStringLiteral("Processing: ") + record.estID() + QStringLiteral(" Product: ") +
-                           record.code();
-                })) {
-                cancelled = true;
-                break;
-            }
-            if (!previous || previous->estSN() != record.estSN()) {
-                PriceChainRow outlet;
-                outlet.label = record.estID();
-                outlet.level = ChainLevel::Aggregate;
-                outlet.code = QStringLiteral("0") + QString::number(++outlets) + QLatin1Char('_') + record.estName();
-                outlet.desc = record.estName();
-                chain.rows.push_back(std::move(outlet));
-            }
-            if (!previous || previous->estSN() != record.estSN() || previous->code() != record.code()) {
-                PriceChainRow row;
-                row.estSN = record.estSN();
-                row.label = record.estID();
-                row.code = record.code();
-                row.level = record.isProd() ? ChainLevel::Product : ChainLevel::Variety;
-                row.weight = record.weight();
-                row.share = record.share();
-                row.desc = record.desc();
-                chain.rows.push_back(std::move(row));
-            }
-            months.place(record, chain.rows.back(), !request.chained);
-            previous = &record;
-        }
+        cancelled = !loop.run(
+            [&](int i) {
+                const MonthlyPriceRow& record = records[size_t(i)];
+                if (!previous || previous->estSN() != record.estSN()) {
+                    PriceChainRow outlet;
+                    outlet.label = record.estID();
+                    outlet.level = ChainLevel::Aggregate;
+                    outlet.code =
+                        QStringLiteral("0") + QString::number(++outlets) + QLatin1Char('_') + record.estName();
+                    outlet.desc = record.estName();
+                    chain.rows.push_back(std::move(outlet));
+                }
+                if (!previous || previous->estSN() != record.estSN() || previous->code() != record.code()) {
+                    PriceChainRow row;
+                    row.estSN = record.estSN();
+                    row.label = record.estID();
+                    row.code = record.code();
+                    row.level = record.isProd() ? ChainLevel::Product : ChainLevel::Variety;
+                    row.weight = record.weight();
+                    row.share = record.share();
+                    row.desc = record.desc();
+                    chain.rows.push_back(std::move(row));
+                }
+                months.place(record, chain.rows.back(), !request.chained);
+                previous = &record;
+                return true;
+            },
+            [&](int i) {
+                const MonthlyPriceRow& record = records[size_t(i)];
+                return QStringLiteral("Processing: ") + record.estID() + QStringLiteral(" Product: ") + record.code();
+            });
     }
     if (!cancelled)
         chain = linkChained(std::move(chain), request);

@@ -56,19 +56,22 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request, const 
             BuildLoop loop(host(), QStringLiteral("Compile VAD Index by product"),
                            QStringLiteral("Re-building the array and processing the records, please wait..."),
                            std::max(products.rowCount(), 1));
-            for (int r = 0; r < products.rowCount(); ++r) {
-                const QString code = products.at(0, r).toString().trimmed();
-                loop.step(r, [&] { return QStringLiteral("Processing: ") + code; });
-                const auto at = nodeOf.constFind(code.left(kProductCodeLength));
-                if (at == nodeOf.cend() || nodes[size_t(*at)].level != 7)
-                    continue;  // a product outside the classification is left out
-                nodes[size_t(*at)].used = nodes[size_t(*at)].priceNode = true;
-                for (const int length : kAncestorLengths) {
-                    const auto above = nodeOf.constFind(code.left(length));
-                    if (above != nodeOf.cend() && *above < *at)
-                        nodes[size_t(*above)].used = true;
-                }
-            }
+            // Every mark counts: a close of the display does not stop this step.
+            loop.run(
+                [&](int r) {
+                    const QString code = products.at(0, r).toString().trimmed();
+                    const auto at = nodeOf.constFind(code.left(kProductCodeLength));
+                    if (at == nodeOf.cend() || nodes[size_t(*at)].level != 7)
+                        return true;  // a product outside the classification is left out
+                    nodes[size_t(*at)].used = nodes[size_t(*at)].priceNode = true;
+                    for (const int length : kAncestorLengths) {
+                        const auto above = nodeOf.constFind(code.left(length));
+                        if (above != nodeOf.cend() && *above < *at)
+                            nodes[size_t(*above)].used = true;
+                    }
+                    return true;
+                },
+                [&](int r) { return QStringLiteral("Processing: ") + products.at(0, r).toString().trimmed(); }, false);
         }
         host().setStatus(QStringLiteral("Ready..."));
         host().setCancel(false);
@@ -101,50 +104,54 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request, const 
         BuildLoop loop(host(), QStringLiteral("Compile VAD Index"),
                        QStringLiteral("Re-building the array, please wait..."), int(nodes.size()));
         std::vector<int> found;
-        for (size_t n = 0; n < nodes.size(); ++n) {
-            const Node& node = nodes[n];
-            if (!loop.step(int(n), [&] { return QStringLiteral("Processing product: ") + node.code; })) {
-                host().setStatus(QStringLiteral("Ready..."));
-                host().setCancel(false);
-                return PriceChain{ChainState::Cancelled, {}, chain.stats};
-            }
-            if (!node.used)
-                continue;
-            if (!node.priceNode) {
-                PriceChainRow row;
-                row.code = node.code;
-                row.desc = node.title;
-                row.level = node.level;
-                chain.rows.push_back(std::move(row));
-                continue;
-            }
-            found.clear();
-            for (auto it =
-                     std::lower_bound(codes.begin(), codes.end(), node.code,
-                                      [](const QString*code, const QString&key) { return byteOrderLess(*code, key); });
-                 it != codes.end() && (*it)->startsWith(node.code); ++it) {
-                const std::vector<int>& rows = rowsOfCode.at(*it);
-                found.insert(found.end(), rows.begin(), rows.end());
-            }
-            std::sort(found.begin(), found.end());  // back to the query's order: by outlet, code, month
-            const MonthlyPriceRow* previous = nullptr;
-            for (const int i : found) {
-                const MonthlyPriceRow& record = records[size_t(i)];
-                // Each outlet keeps its own row of a code.
-                if (!previous || previous->code() != record.code() || previous->estSN() != record.estSN()) {
+        const bool whole = loop.run(
+            [&](int n) {
+                const Node& node = nodes[size_t(n)];
+                if (!node.used)
+                    return true;
+                if (!node.priceNode) {
                     PriceChainRow row;
-                    row.estSN = record.estSN();
-                    row.label = record.estID();
-                    row.code = record.code();
-                    row.weight = record.weight();
-                    row.share = record.share();
-                    row.desc = record.desc();
-                    row.level = record.isProd() ? ChainLevel::Product : ChainLevel::Variety;
+                    row.code = node.code;
+                    row.desc = node.title;
+                    row.level = node.level;
                     chain.rows.push_back(std::move(row));
+                    return true;
                 }
-                months.place(record, chain.rows.back(), !request.chained);
-                previous = &record;
-            }
+                found.clear();
+                for (auto it = std::lower_bound(codes.begin(), codes.end(), node.code,
+                                                [](const QString*code, const QString&key) {
+                                                    return byteOrderLess(*code, key);
+                                                });
+                     it != codes.end() && (*it)->startsWith(node.code); ++it) {
+                    const std::vector<int>& rows = rowsOfCode.at(*it);
+                    found.insert(found.end(), rows.begin(), rows.end());
+                }
+                std::sort(found.begin(), found.end());  // back to the query's order: by outlet, code, month
+                const MonthlyPriceRow* previous = nullptr;
+                for (const int i : found) {
+                    const MonthlyPriceRow& record = records[size_t(i)];
+                    // Each outlet keeps its own row of a code.
+                    if (!previous || previous->code() != record.code() || previous->estSN() != record.estSN()) {
+                        PriceChainRow row;
+                        row.estSN = record.estSN();
+                        row.label = record.estID();
+                        row.code = record.code();
+                        row.weight = record.weight();
+                        row.share = record.share();
+                        row.desc = record.desc();
+                        row.level = record.isProd() ? ChainLevel::Product : ChainLevel::Variety;
+                        chain.rows.push_back(std::move(row));
+                    }
+                    months.place(record, chain.rows.back(), !request.chained);
+                    previous = &record;
+                }
+                return true;
+            },
+            [&](int n) { return QStringLiteral("Processing product: ") + nodes[size_t(n)].code; });
+        if (!whole) {
+            host().setStatus(QStringLiteral("Ready..."));
+            host().setCancel(false);
+            return PriceChain{ChainState::Cancelled, {}, chain.stats};
         }
         chain = linkChained(std::move(chain), request);
         host().setStatus(QStringLiteral("Ready..."));

@@ -12,19 +12,22 @@ constexpr int kNodeLevels[] = {2, 3, 4, 5, 6};
 constexpr int kNodeLengths[] = {2, 5, 7, 8, 10};
 constexpr int kProductCodeLength = 13;
 
+// A node's title as stored (invalid: no row of the code).
+QString titleText(const QVariant& title) {
+    if (!title.isValid())
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    if (title.isNull())
+        throw AppError(94, QStringLiteral("Invalid use of Null"));
+    return title.toString().trimmed();
+}
+
 }  // namespace
 
 QString BuilderRegion::GetDesc(const QString& code) const {
     if (code.isEmpty())
         return {};
     return guarded("GetDesc", [&] {
-        const QVariant title =
-            readValue({QStringLiteral("SELECT OTitle FROM tblICPSPD WHERE OCode = ?"), {code.trimmed()}});
-        if (!title.isValid())
-            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
-        if (title.isNull())
-            throw AppError(94, QStringLiteral("Invalid use of Null"));
-        return title.toString().trimmed();
+        return titleText(readValue({QStringLiteral("SELECT OTitle FROM tblICPSPD WHERE OCode = ?"), {code.trimmed()}}));
     });
 }
 
@@ -47,25 +50,28 @@ PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request, const B
         if (records.empty())
             return PriceChain{ChainState::NoPriceData, {}, chain.stats};
 
-        QHash<QString, QString> titles;  // per build: a node is looked up once
+        // The titles and the products' descriptions are read before the records go
+        // through the loop beside the event loop: the first title of each code, as
+        // GetDesc reads it, and the descriptions as the variety rows without a product
+        // row need them.
+        QHash<QString, QVariant> titles;
+        {
+            const QueryResult rows = readRows("SELECT OCode, OTitle FROM tblICPSPD");
+            for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
+                if (!rows.at(0, r).isNull() && !titles.contains(rows.at(0, r).toString()))
+                    titles.insert(rows.at(0, r).toString(), rows.at(1, r));
+        }
         auto title = [&](const QString& code) {
-            auto it = titles.constFind(code);
-            if (it == titles.cend())
-                it = titles.insert(code, GetDesc(code));
-            return *it;
+            return code.isEmpty() ? QString() : titleText(titles.value(code.trimmed()));
         };
-        QHash<QString, QString> productDescs;  // "EstSN|code" of products, read when first needed
-        bool productDescsRead = false;
+        QHash<QString, QString> productDescs;  // "EstSN|code" of products
+        nativeRead(connection(), dialect(),
+                   QStringLiteral("SELECT EstSN, [Code], [Desc] FROM tblProd WHERE IsProd = TRUE"),
+                   [&](const NativeRow& r) {
+                       productDescs.insert(QString::number(r.toInt(0)) + QLatin1Char('|') + r.toString(1),
+                                           r.toString(2));
+                   });
         auto productDesc = [&](int estSN, const QString& code) {
-            if (!productDescsRead) {
-                nativeRead(connection(), dialect(),
-                           QStringLiteral("SELECT EstSN, [Code], [Desc] FROM tblProd WHERE IsProd = TRUE"),
-                           [&](const NativeRow& r) {
-                               productDescs.insert(QString::number(r.toInt(0)) + QLatin1Char('|') + r.toString(1),
-                                                   r.toString(2));
-                           });
-                productDescsRead = true;
-            }
             return productDescs.value(QString::number(estSN) + QLatin1Char('|') + code);
         };
 
@@ -95,69 +101,72 @@ PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request, const B
                        QStringLiteral("Re-building the array and processing the records, please wait..."),
                        int(records.size()));
         chain.rows.reserve(records.size() / 2 + 64);
-        for (size_t i = 0; i < records.size(); ++i) {
-            const MonthlyPriceRow& record = records[i];
-            current = &record;
-            if (!loop.step(int(i), [&] {
-                    return QStringLiteral("Processing: ") + record.estID() + QStringLiteral(" Product: ") +
-                           record.code();
-                })) {
-                host().setStatus(QStringLiteral("Ready..."));
-                host().setCancel(false);
-                return PriceChain{ChainState::Cancelled, {}, chain.stats};
-            }
-            bool regionFirst = false;
-            if (!record.area().isNull() && (!inRegion || record.area() != region)) {
-                region = record.area();
-                inRegion = true;
-                prevCode.clear();
-                prevOutlet.clear();
-                lastProductCode.clear();
-                regionNodes.clear();
-                regionFirst = true;
-                PriceChainRow row;
-                row.label = region;
-                row.level = ChainLevel::Aggregate;
-                row.code = QStringLiteral("0") + QString::number(++regions) + QStringLiteral(" _Region_All");
-                row.desc = region;
-                chain.rows.push_back(std::move(row));
-                addNodes(record.code());
-            }
-            const bool newCode = record.code() != prevCode;
-            if (newCode && !regionFirst && record.code().size() < 14)
-                addNodes(record.code());
-            if (newCode && !record.isProd() && record.code().trimmed().size() >= 14 &&
-                record.code().left(kProductCodeLength) != lastProductCode) {
-                // A variety whose product has no price row: a product row of its own.
-                const QString productCode = record.code().left(kProductCodeLength);
-                addNodes(productCode);
-                PriceChainRow row;
-                row.estSN = record.estSN();
-                row.label = region;
-                row.code = productCode;
-                row.desc = productDesc(record.estSN(), productCode);
-                row.level = ChainLevel::Product;
-                chain.rows.push_back(std::move(row));
-                lastProductCode = productCode;
-            }
-            if (newCode || (record.estID() != prevOutlet && !lastIsProduct)) {
-                PriceChainRow row;
-                row.estSN = record.estSN();
-                row.label = region;
-                row.code = record.code();
-                row.weight = record.weight();
-                row.share = record.share();
-                row.desc = record.desc();
-                row.level = record.isProd() ? ChainLevel::Product : ChainLevel::Variety;
-                lastIsProduct = record.isProd();
-                if (record.isProd())
-                    lastProductCode = record.code();
-                prevCode = record.code();
-                prevOutlet = record.estID();
-                chain.rows.push_back(std::move(row));
-            }
-            if (!record.isProd())
-                months.placeByRegion(record, chain.rows.back());
+        const bool whole = loop.run(
+            [&](int i) {
+                const MonthlyPriceRow& record = records[size_t(i)];
+                current = &record;
+                bool regionFirst = false;
+                if (!record.area().isNull() && (!inRegion || record.area() != region)) {
+                    region = record.area();
+                    inRegion = true;
+                    prevCode.clear();
+                    prevOutlet.clear();
+                    lastProductCode.clear();
+                    regionNodes.clear();
+                    regionFirst = true;
+                    PriceChainRow row;
+                    row.label = region;
+                    row.level = ChainLevel::Aggregate;
+                    row.code = QStringLiteral("0") + QString::number(++regions) + QStringLiteral(" _Region_All");
+                    row.desc = region;
+                    chain.rows.push_back(std::move(row));
+                    addNodes(record.code());
+                }
+                const bool newCode = record.code() != prevCode;
+                if (newCode && !regionFirst && record.code().size() < 14)
+                    addNodes(record.code());
+                if (newCode && !record.isProd() && record.code().trimmed().size() >= 14 &&
+                    record.code().left(kProductCodeLength) != lastProductCode) {
+                    // A variety whose product has no price row: a product row of its own.
+                    const QString productCode = record.code().left(kProductCodeLength);
+                    addNodes(productCode);
+                    PriceChainRow row;
+                    row.estSN = record.estSN();
+                    row.label = region;
+                    row.code = productCode;
+                    row.desc = productDesc(record.estSN(), productCode);
+                    row.level = ChainLevel::Product;
+                    chain.rows.push_back(std::move(row));
+                    lastProductCode = productCode;
+                }
+                if (newCode || (record.estID() != prevOutlet && !lastIsProduct)) {
+                    PriceChainRow row;
+                    row.estSN = record.estSN();
+                    row.label = region;
+                    row.code = record.code();
+                    row.weight = record.weight();
+                    row.share = record.share();
+                    row.desc = record.desc();
+                    row.level = record.isProd() ? ChainLevel::Product : ChainLevel::Variety;
+                    lastIsProduct = record.isProd();
+                    if (record.isProd())
+                        lastProductCode = record.code();
+                    prevCode = record.code();
+                    prevOutlet = record.estID();
+                    chain.rows.push_back(std::move(row));
+                }
+                if (!record.isProd())
+                    months.placeByRegion(record, chain.rows.back());
+                return true;
+            },
+            [&](int i) {
+                const MonthlyPriceRow& record = records[size_t(i)];
+                return QStringLiteral("Processing: ") + record.estID() + QStringLiteral(" Product: ") + record.code();
+            });
+        if (!whole) {
+            host().setStatus(QStringLiteral("Ready..."));
+            host().setCancel(false);
+            return PriceChain{ChainState::Cancelled, {}, chain.stats};
         }
         current = nullptr;
         chain = linkChained(std::move(chain), request);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kYieldBatch = 512;
+constexpr int kStoredRowsPerTurn = 4096;
 
 QString rowKey(const QString& label, int level, const QString& code, int estSN) {
     return label + QChar(0x1f) + QString::number(level) + QChar(0x1f) + code + QChar(0x1f) + QString::number(estSN);
@@ -61,23 +61,25 @@ PriceChain ChainLink::GetProProdPriceChain(PriceChain inArr, const QString& pMon
     try {
         QHash<QString, StoredIndex> stored;
         int count = 0;
-        nativeRead(connection(), dialect(),
-                   storedSetStatement(QStringLiteral("EstSN, ISIC, Digit, [Code], DIZ, PPI_Flag"), pMonth,
-                                      request.methodCode(), request.formula),
-                   [&](const NativeRow& r) {
-                       if (count++ % kYieldBatch == 0)
-                           host().yield();
-                       if (r.isNull(0) || r.isNull(3))
-                           return;  // a null never matches
-                       const QString key = rowKey(r.toString(1), int(r.toInt(2)), r.toString(3), int(r.toInt(0)));
-                       if (stored.contains(key))
-                           return;  // the first one stays
-                       StoredIndex s;
-                       s.index = r.isNull(4) ? ChainCell::null() : ChainCell(r.toDouble(4));
-                       if (!r.isNull(5))
-                           s.flag = flagText(r.text(5));
-                       stored.insert(key, s);
-                   });
+        // Read beside the event loop (a national set is hundreds of thousands of rows).
+        eachNativeRowBeside(
+            storedSetStatement(QStringLiteral("EstSN, ISIC, Digit, [Code], DIZ, PPI_Flag"), pMonth,
+                               request.methodCode(), request.formula),
+            kStoredRowsPerTurn,
+            [&](const NativeRow& r) {
+                ++count;
+                if (r.isNull(0) || r.isNull(3))
+                    return;  // a null never matches
+                const QString key = rowKey(r.toString(1), int(r.toInt(2)), r.toString(3), int(r.toInt(0)));
+                if (stored.contains(key))
+                    return;  // the first one stays
+                StoredIndex s;
+                s.index = r.isNull(4) ? ChainCell::null() : ChainCell(r.toDouble(4));
+                if (!r.isNull(5))
+                    s.flag = flagText(r.text(5));
+                stored.insert(key, s);
+            },
+            {}, [] { return false; });
         if (count == 0) {
             for (PriceChainRow& row : inArr.rows)
                 row.base = ChainCell::blank();

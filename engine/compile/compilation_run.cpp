@@ -1,9 +1,10 @@
 #include "engine/compile/compilation_run.h"
 
 #include "engine/store/native_sql.h"
-#include "engine/store/off_thread.h"
+#include "engine/store/stepped_work.h"
 
 #include <QElapsedTimer>
+#include <optional>
 
 namespace {
 
@@ -124,26 +125,42 @@ void CompilationRun::runPasses(const CompileRequest& request, const BuildCaption
         ReportTable report;
         const bool last = !request.twoStep || secondPass;
         // Whether the pass had a result, then calculated and stored.
-        auto calculateAndSave = [&](std::unique_ptr<NativeBackgroundExec> removal) {
+        auto calculateAndSave = [&](Transaction* tx) {
             std::vector<ImputedFlags> flags;
             // The calculation and the report table need no database: they run beside the
-            // event loop, which keeps the windows painting.
-            result = whileYielding(host(), [&] { return Calculate(chain, pass, flags); });
-            if (chain.isEmpty() || result.isEmpty())
+            // event loop, which keeps the windows painting, while the database removes on
+            // the transaction's own handle the set this pass replaces (other commands are
+            // refused while the transaction is open).
+            std::optional<NativeHandle> handle;
+            QList<SqlStatement> removal;
+            if (tx) {
+                handle.emplace(tx->database(), tx->dialect());
+                removal = setRemoval(*tx, pass.currMonth, request.methodCode(), request.formula);
+            }
+            bool hasResult = false;
+            whileStepping(host(), 0,
+                          {[&](WorkSteps&) {
+                               if (handle)
+                                   nativeExec(*handle, removal);
+                           },
+                           [&](WorkSteps&) {
+                               result = Calculate(chain, pass, flags);
+                               if (chain.isEmpty() || result.isEmpty())
+                                   return;
+                               hasResult = true;
+                               if (request.constantWeights && (request.formula == Formula::JevonsGeoLaspeyres ||
+                                                               request.formula == Formula::JevonsLaspeyres))
+                                   result = ReImputeFinal(result, chain, request.formula,
+                                                          request.method == CompileMethod::Outlet ? 2 : 0);
+                               GiveBackFreedMemory();
+                               report = buildReportTable(chain, result);
+                           }},
+                          [] { return false; });
+            if (!hasResult)
                 return false;
-            if (request.constantWeights &&
-                (request.formula == Formula::JevonsGeoLaspeyres || request.formula == Formula::JevonsLaspeyres))
-                result = whileYielding(host(), [&] {
-                    return ReImputeFinal(result, chain, request.formula,
-                                         request.method == CompileMethod::Outlet ? 2 : 0);
-                });
-            report = whileYielding(host(), [&] {
-                GiveBackFreedMemory();
-                return buildReportTable(chain, result);
-            });
             outcome.times.calculation += seconds(clock);
             outcome.saved = saveReport(report, pass.baseMonth, pass.prevMonth, pass.currMonth, request.methodCode(),
-                                       request.formula, report.flags, !last, std::move(removal));
+                                       request.formula, report.flags, !last, tx != nullptr);
             return true;
         };
         bool stored = false;
@@ -154,7 +171,7 @@ void CompilationRun::runPasses(const CompileRequest& request, const BuildCaption
             struct NoResult {};
             try {
                 inTransaction([&](Transaction& tx) {
-                    if (!calculateAndSave(beginSetRemoval(tx, pass.currMonth, request.methodCode(), request.formula)))
+                    if (!calculateAndSave(&tx))
                         throw NoResult{};
                 });
                 stored = true;

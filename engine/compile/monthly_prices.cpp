@@ -1,15 +1,13 @@
 #include "engine/compile/monthly_prices.h"
 
 #include "engine/store/engine_host.h"
-#include "engine/store/native_sql.h"
-#include "engine/store/off_thread.h"
+#include "engine/store/side_connection.h"
 
 #include <QHash>
 #include <algorithm>
 #include <exception>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -116,40 +114,55 @@ public:
         bool byRegion = false;    // ordered by region first; blank regions read "UNKOWN"
         bool onlyPriced = false;  // items without a price row in the months give no row
         bool withEstName = true;
-        bool yieldPerBatch = false;
-        bool readBeside = false;  // the items may come on a side connection (no transaction open)
+        bool inTransaction = false;  // read on the run's own connection, else on side connections
     };
 
     MonthlyPriceReader(const EngineCore& core, QSqlDatabase db, const Selection& s) : core_(core), db_(db), s_(s) {}
 
     MonthlyPriceRows read(const QList<QDate>& months) {
-        if (std::unique_ptr<NativeSideConnection> side = sideConnection()) {
-            // The items come on a connection of their own while the prices come here;
-            // the prices wait as read until the items give them their keys.
-            // An error of the items goes first, as when they are read first.
-            std::exception_ptr itemError, priceError;
-            std::thread items([&] {
-                try {
-                    readItems(side.get());
-                } catch (...) {
-                    itemError = std::current_exception();
-                }
-            });
-            try {
-                readRawPrices(months);
-            } catch (...) {
-                priceError = std::current_exception();
-            }
-            items.join();
-            for (const std::exception_ptr& error : {itemError, priceError})
-                if (error)
-                    std::rethrow_exception(error);
+        EngineHost& host = core_.host();
+        const auto never = [] { return false; };
+        const SideSource source(db_, core_.dialect());
+        if (!s_.inTransaction && source.available()) {
+            // The items and the prices come at once, each on a side connection of its own;
+            // the prices wait as read until the items give them their keys. An error of the
+            // items goes first, as when they are read first. What found no side connection
+            // is read here.
+            bool itemsBeside = false, pricesBeside = false;
+            whileStepping(host, kYieldBatch,
+                          {[&](WorkSteps& steps) {
+                               const SideConnection side(source, steps);
+                               if ((itemsBeside = side.isOpen()))
+                                   readItems(sideReader(side), &steps);
+                           },
+                           [&](WorkSteps& steps) {
+                               const SideConnection side(source, steps);
+                               if ((pricesBeside = side.isOpen()))
+                                   readRawPrices(months, sideReader(side), &steps);
+                           }},
+                          never);
+            if (!itemsBeside)
+                readItems(hereReader(NativeHandle(db_, core_.dialect())), nullptr);
+            if (!pricesBeside)
+                readRawPrices(months, hereReader(NativeHandle(db_, core_.dialect())), nullptr);
+        } else if (s_.inTransaction) {
+            // Inside the run's transaction, on its own handle (other commands are refused).
+            const NativeHandle handle(db_, core_.dialect());
+            whileStepping(
+                host, kYieldBatch,
+                [&](WorkSteps& steps) {
+                    readItems(hereReader(handle), &steps);
+                    readRawPrices(months, hereReader(handle), &steps);
+                },
+                never);
         } else {
-            readItems(nullptr);
-            readRawPrices(months);
+            // A database in memory, outside a transaction: here, without a turn.
+            const NativeHandle handle(db_, core_.dialect());
+            readItems(hereReader(handle), nullptr);
+            readRawPrices(months, hereReader(handle), nullptr);
         }
         // The rows are put together beside the event loop: it needs no database.
-        whileYielding(core_.host(), [this] {
+        whileStepping(host, [this] {
             keyRawPrices();
             assemble();
         });
@@ -157,21 +170,24 @@ public:
     }
 
 private:
-    std::unique_ptr<NativeSideConnection> sideConnection() const {
-        return s_.readBeside ? NativeSideConnection::open(db_, core_.dialect()) : nullptr;
-    }
+    using Reader = std::function<void(const SqlStatement&, const std::function<void(const NativeRow&)>&)>;
 
-    void maybeYield() {
-        if (s_.yieldPerBatch && count_++ % kYieldBatch == 0)
-            core_.host().yield();
+    static Reader sideReader(const SideConnection& side) {
+        return [&side](const SqlStatement& statement, const std::function<void(const NativeRow&)>& row) {
+            side.read(statement, row);
+        };
+    }
+    static Reader hereReader(const NativeHandle& handle) {
+        return [handle](const SqlStatement& statement, const std::function<void(const NativeRow&)>& row) {
+            nativeRead(handle, statement, row);
+        };
     }
 
     std::vector<MonthlyItem>& items() { return out_.shared_->items; }
 
-    // The active outlets' items not excluded, one per weight row; on side when given
-    // (another thread: no yield to the host from there).
-    void readItems(const NativeSideConnection* side) {
-        const SqlDialect& d = core_.dialect();
+    // The active outlets' items not excluded, one per weight row, read by read; each
+    // row a step of steps when given.
+    void readItems(const Reader& read, WorkSteps* steps) {
         const QString area = s_.areaColumn.isEmpty() ? QStringLiteral("NULL") : s_.areaColumn;
         // Read in whatever order the database finds fastest, ordered here (see settleItems).
         const QString text =
@@ -185,8 +201,8 @@ private:
             return r.isNull(c) ? ChainCell::null() : ChainCell(r.toDouble(c));
         };
         auto item = [&](const NativeRow& r) {
-            if (!side)
-                maybeYield();
+            if (steps)
+                steps->step();
             MonthlyItem& item = items().emplace_back();
             item.estSN = int(r.toInt(0));
             item.isProd = r.toBool(2);
@@ -197,7 +213,7 @@ private:
             item.outlet = &outlet(r);
         };
         const SqlStatement statement(text, s_.params);
-        side ? side->read(statement, item) : nativeRead(db_, d, statement, item);
+        read(statement, item);
         settleItems();
         keyOrder_.resize(codes_.size());
         for (size_t k = 0; k < keyOrder_.size(); ++k)
@@ -342,8 +358,9 @@ private:
         return int(flags_.size()) - 1;
     }
 
-    // The prices of the months asked for (every month when none is given), as read.
-    void readRawPrices(const QList<QDate>& months) {
+    // The prices of the months asked for (every month when none is given), as read by
+    // read; each row a step of steps when given.
+    void readRawPrices(const QList<QDate>& months, const Reader& read, WorkSteps* steps) {
         // One range of dates per run of consecutive months, read one after the other:
         // each range is one walk of the date index, with no set of row numbers to keep.
         QList<QDate> firstDays;
@@ -363,23 +380,23 @@ private:
             i = j;
         }
         std::unordered_map<std::string_view, int> codeNumbers;
-        nativeRead(db_, core_.dialect(),
-                   SqlStatement(parts.isEmpty() ? select : parts.join(QStringLiteral(" UNION ALL ")), params),
-                   [&](const NativeRow& r) {
-                       maybeYield();
-                       if (r.isNull(2))
-                           return;
-                       const std::string_view code = r.text(1);
-                       auto number = codeNumbers.find(code);
-                       if (number == codeNumbers.end()) {
-                           const std::string& kept = rawCodes_.emplace_back(code);
-                           number = codeNumbers.emplace(std::string_view(kept), int(rawCodes_.size()) - 1).first;
-                       }
-                       const bool hasValue = !r.isNull(3);
-                       rawPrices_.push_back({hasValue ? r.toDouble(3) : 0.0, int(r.toInt(0)), number->second,
-                                             quint16(monthOf(r.text(2))),
-                                             quint16(flagOf(r, 4) | (hasValue ? kHasValue : 0))});
-                   });
+        read(SqlStatement(parts.isEmpty() ? select : parts.join(QStringLiteral(" UNION ALL ")), params),
+             [&](const NativeRow& r) {
+                 if (steps)
+                     steps->step();
+                 if (r.isNull(2))
+                     return;
+                 const std::string_view code = r.text(1);
+                 auto number = codeNumbers.find(code);
+                 if (number == codeNumbers.end()) {
+                     const std::string& kept = rawCodes_.emplace_back(code);
+                     number = codeNumbers.emplace(std::string_view(kept), int(rawCodes_.size()) - 1).first;
+                 }
+                 const bool hasValue = !r.isNull(3);
+                 rawPrices_.push_back({hasValue ? r.toDouble(3) : 0.0, int(r.toInt(0)), number->second,
+                                       quint16(monthOf(r.text(2))),
+                                       quint16(flagOf(r, 4) | (hasValue ? kHasValue : 0))});
+             });
     }
 
     // The prices read, kept for the items read, in the order read.
@@ -464,7 +481,6 @@ private:
     QSqlDatabase db_;
     const Selection& s_;
     MonthlyPriceRows out_;
-    int count_ = 0;
     TextPool pool_{out_.shared_->texts};
 
     struct CodeKey {
@@ -505,12 +521,11 @@ MonthlyPriceRows MonthlyPrices::GetEstProdPrice(const QString& SICcode, const QL
     return guarded("GetEstProdPrice", [&] {
         MonthlyPriceReader::Selection s;
         s.areaText = SICcode;
-        s.yieldPerBatch = true;
         if (!isAll(SICcode)) {
             s.condition = QStringLiteral("e.EstSICcode = ?");
             s.params << SICcode;
         }
-        s.readBeside = !inOpenTransaction();
+        s.inTransaction = inOpenTransaction();
         return MonthlyPriceReader(*this, connection(), s).read(months);
     });
 }
@@ -525,7 +540,7 @@ MonthlyPriceRows MonthlyPrices::GetProProdPrice(const QString& ProdCode, const Q
             s.condition = QStringLiteral("substr(p.[Code], 1, ?) = ?");
             s.params << int(ProdCode.size()) << ProdCode;
         }
-        s.readBeside = !inOpenTransaction();
+        s.inTransaction = inOpenTransaction();
         return MonthlyPriceReader(*this, connection(), s).read(months);
     });
 }
@@ -543,7 +558,7 @@ MonthlyPriceReader::Selection regionSelection() {
 MonthlyPriceRows MonthlyPrices::GetLocProdPrice(const QString&, const QList<QDate>& arrMonths) const {
     return guarded("GetLocProdPrice", [&] {
         MonthlyPriceReader::Selection s = regionSelection();
-        s.readBeside = !inOpenTransaction();
+        s.inTransaction = inOpenTransaction();
         return MonthlyPriceReader(*this, connection(), s).read(arrMonths);
     });
 }

@@ -4,8 +4,10 @@
 #include "engine/compile/imputed_prices.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
+#include "engine/store/stepped_work.h"
 
 #include <QDateTime>
+#include <atomic>
 
 namespace {
 
@@ -58,11 +60,11 @@ void reportRowValues(const ReportRow& r, const ImputedFlags& f, const ReportStam
 SaveReportOutcome ReportStore::SaveReport(const ReportTable& iArr, const QString& bMonth, const QString& pMonth,
                                           const QString& cMonth, int compileMethod, int ImputeFormula,
                                           const std::vector<ImputedFlags>& iFlag, bool SaveImputedPrice) const {
-    return saveReport(iArr, bMonth, pMonth, cMonth, compileMethod, ImputeFormula, iFlag, SaveImputedPrice, nullptr);
+    return saveReport(iArr, bMonth, pMonth, cMonth, compileMethod, ImputeFormula, iFlag, SaveImputedPrice, false);
 }
 
-std::unique_ptr<NativeBackgroundExec> ReportStore::beginSetRemoval(Transaction& tx, const QString& cMonth,
-                                                                   int compileMethod, int ImputeFormula) const {
+QList<SqlStatement> ReportStore::setRemoval(const Transaction& tx, const QString& cMonth, int compileMethod,
+                                            int ImputeFormula) const {
     const QDate curr = monthToDate(cMonth);
     if (!curr.isValid())
         throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("A month is not of the form MM/yyyy."));
@@ -75,13 +77,13 @@ std::unique_ptr<NativeBackgroundExec> ReportStore::beginSetRemoval(Transaction& 
     statements.append({QStringLiteral("DELETE FROM tblReport WHERE Curr_Date >= ? AND Curr_Date < ? "
                                       "AND ImputeFormula = ? AND CompileMethod = ?"),
                        {curr, curr.addMonths(1), ImputeFormula, compileMethod}});
-    return std::make_unique<NativeBackgroundExec>(tx.database(), tx.dialect(), statements);
+    return statements;
 }
 
 SaveReportOutcome ReportStore::saveReport(const ReportTable& iArr, const QString& bMonth, const QString& pMonth,
                                           const QString& cMonth, int compileMethod, int ImputeFormula,
                                           const std::vector<ImputedFlags>& iFlag, bool SaveImputedPrice,
-                                          std::unique_ptr<NativeBackgroundExec> removal) const {
+                                          bool setRemoved) const {
     return guarded("SaveReport", [&] {
         if (iFlag.size() < iArr.rows.size())
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The flags do not cover the report."));
@@ -94,29 +96,38 @@ SaveReportOutcome ReportStore::saveReport(const ReportTable& iArr, const QString
         SaveReportOutcome outcome;
         const int n = iArr.size();
         inTransaction([&](Transaction& tx) {
-            if (!removal)
-                removal = beginSetRemoval(tx, cMonth, compileMethod, ImputeFormula);
+            const NativeHandle handle(tx.database(), tx.dialect());
             std::unique_ptr<ProgressSink> progress =
                 host().openProgress(QStringLiteral("Saving VAD Indices"),
                                     QStringLiteral("Saving VAD Indices, please wait..."));
-            // The range is set before the wait: a window closed during the wait is then not
-            // loaded again by an update, which would clear the cancel it asked for.
             progress->setRange(0, n - 1);
-            removal->finish([this] { host().yield(); });
-            removal.reset();
-            nativeInsert(tx, QStringLiteral("tblReport"), reportColumns(), n, [&](int i, NativeValues& v) {
-                if (i % kProgressBatch == 0) {
-                    host().yield();
-                    // Closing the progress window takes back the whole save, the set it
-                    // replaces included.
-                    if (host().cancelRequested()) {
-                        host().setCancel(false);
-                        throw AppError(ErrorNumber::Cancelled, CalcMessage::saveCancelled());
-                    }
-                    progress->setValue(i);
-                }
-                reportRowValues(iArr.rows[size_t(i)], iFlag[size_t(i)], stamp, v);
-            });
+            // The rows go on the transaction's own handle beside the event loop (other
+            // commands are refused while it is open), after the set they replace.
+            const QList<SqlStatement> removal =
+                setRemoved ? QList<SqlStatement>() : setRemoval(tx, cMonth, compileMethod, ImputeFormula);
+            std::atomic<int> written{0};
+            const bool whole = whileStepping(
+                host(), kProgressBatch,
+                [&](WorkSteps& steps) {
+                    nativeExec(handle, removal);
+                    nativeInsert(handle, QStringLiteral("tblReport"), reportColumns(), n, [&](int i, NativeValues& v) {
+                        if (steps.stopped())  // the insert ends cleanly on an error of a row's
+                            throw AppError(ErrorNumber::Cancelled, CalcMessage::saveCancelled());
+                        reportRowValues(iArr.rows[size_t(i)], iFlag[size_t(i)], stamp, v);
+                        written.store(i, std::memory_order_relaxed);
+                        steps.step();
+                    });
+                },
+                [&] {
+                    progress->setValue(written.load(std::memory_order_relaxed));
+                    return host().cancelRequested();
+                });
+            // Closing the progress window takes back the whole save, the set it replaces
+            // included.
+            if (!whole) {
+                host().setCancel(false);
+                throw AppError(ErrorNumber::Cancelled, CalcMessage::saveCancelled());
+            }
             outcome.rowsStored = n;
             if (SaveImputedPrice) {
                 const MissingPriceOutcome m = writeImputedPrices(tx, iArr, iFlag, base, prev, curr);

@@ -7,8 +7,6 @@
 #include <QElapsedTimer>
 #include <memory>
 
-class NativeBackgroundExec;
-
 // What one save did.
 struct SaveReportOutcome {
     int rowsStored = 0;
@@ -28,17 +26,16 @@ public:
                                  const std::vector<ImputedFlags>& iFlag, bool SaveImputedPrice = false) const;
 
 protected:
-    // Begins, in the open transaction tx, the removal of the stored set of the current
-    // month, method and formula that a save replaces (after the lock that makes saves
-    // of one set wait for each other). The database works on it in the background until
-    // the save that is handed it; tx's connection is the removal's until then.
-    std::unique_ptr<NativeBackgroundExec> beginSetRemoval(Transaction& tx, const QString& cMonth, int compileMethod,
-                                                          int ImputeFormula) const;
-    // SaveReport, with the removal begun before in the transaction open now (or none).
+    // The statements that remove, in the open transaction tx, the stored set of the
+    // current month, method and formula that a save replaces (after the lock that makes
+    // saves of one set wait for each other).
+    QList<SqlStatement> setRemoval(const Transaction& tx, const QString& cMonth, int compileMethod,
+                                   int ImputeFormula) const;
+    // SaveReport in the transaction open now; setRemoved when the caller ran setRemoval
+    // in it already.
     SaveReportOutcome saveReport(const ReportTable& iArr, const QString& bMonth, const QString& pMonth,
                                  const QString& cMonth, int compileMethod, int ImputeFormula,
-                                 const std::vector<ImputedFlags>& iFlag, bool SaveImputedPrice,
-                                 std::unique_ptr<NativeBackgroundExec> removal) const;
+                                 const std::vector<ImputedFlags>& iFlag, bool SaveImputedPrice, bool setRemoved) const;
 };
 
 // The columns of a stored report row, in the order the report store fills them.

@@ -7,16 +7,13 @@
 
 QueryResult DataStatusQueries::getEstDates() const {
     return guarded("getEstDates", [&] {
-        QueryResult rows = readRows(QStringLiteral(
+        return readRows(QStringLiteral(
             "SELECT DISTINCT tblEst.EstSN, tblEst.EstName, tblEst.EstID, tblPrice.[Date], tblPrice.Value1, "
             "tblEst.EstStatus, tblEst.EstSICcode, tblEst.Dist "
             "FROM (tblEst INNER JOIN tblPrice ON tblEst.EstSN = tblPrice.EstSN) "
             "INNER JOIN tblProd ON tblProd.[Code] = tblPrice.[Code] AND tblProd.EstSN = tblPrice.EstSN "
             "WHERE tblProd.IsProd = FALSE "
             "ORDER BY tblEst.EstSN, tblPrice.[Date], tblPrice.Value1"));
-        for (int r = 0; r < rows.rowCount(); ++r)
-            host().yield();
-        return rows;
     });
 }
 
@@ -29,7 +26,8 @@ DataStatusQueries::getDataStatusReads(const QList<QDate>& months, const std::fun
         "WHERE r.EstSN = e.EstSN AND p.IsProd = FALSE) "
         "ORDER BY e.EstSN");
     return guarded("getDataStatusReads", [&]() -> std::optional<StatusReads> {
-        std::optional<QList<QueryResult>> read = readAllRowsBeside({outlets, statuses}, whileWaiting);
+        std::optional<QList<QueryResult>> read =
+            readRowsBeside(QList<SqlStatement>{outlets, statuses}, false, whileWaiting);
         if (!read)
             return std::nullopt;
         return StatusReads{std::move((*read)[0]), std::move((*read)[1])};

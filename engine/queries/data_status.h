@@ -28,7 +28,7 @@ public:
     QueryResult getEstDates() const;
 
     // The two reads of the data status at once, each on a connection of its own, beside
-    // the event loop (readAllRowsBeside): no value when the user closed the progress
+    // the event loop (readRowsBeside): no value when the user closed the progress
     // display meanwhile; whileWaiting, when given, runs at every turn.
     // outlets: those of any status that have at least one variety price row (the outlets
     // of getEstDates): EstSN, EstName, EstID, EstStatus, EstSICcode, Dist; by EstSN.
@@ -52,7 +52,7 @@ public:
     // The rows of GetAvgPrice one at a time, in its order, none of them kept: row gets
     // the fields of each (as GetAvgPrice's) and answers false to stop. They are read on a
     // connection of their own and row() runs on that thread while the screens have their
-    // turns (readBeside): it must touch nothing they touch. False when there is no row
+    // turns (eachRowBeside): it must touch nothing they touch. False when there is no row
     // or the user closed the progress display meanwhile (the host's cancel flag says which).
     bool eachAvgPrice(const QList<QDate>& arrDates, const std::function<bool(const QVariantList&)>& row) const;
 

@@ -31,9 +31,7 @@ bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr) const {
                                                      "Weight, ItemSeq) VALUES (?, ?, ?, ?, ?, ?)"));
             int seq = 0;
             for (int c = 3; c < headings.size(); ++c) {
-                host().yield();
                 for (int r = 1; r + 1 < inArr.size(); ++r) {
-                    host().yield();
                     const QVariantList& row = inArr.at(r);
                     if (isEmptyCell(row.value(0)))
                         continue;

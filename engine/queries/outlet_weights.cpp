@@ -31,10 +31,7 @@ QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
                                    "WHERE tblEst.EstSN = ? ORDER BY tblEstWeight.[Date]"),
                     {EstSN}},
                    rs);
-        QueryResult rows = QueryResult::fromQuery(rs, true);
-        for (int r = 0; r + 1 < rows.rowCount(); ++r)
-            host().yield();
-        return rows;
+        return QueryResult::fromQuery(rs, true);
     });
 }
 
@@ -92,7 +89,7 @@ bool OutletWeightStore::SaveAdjWeight(int intEstSN, const QDate& iDate, double d
 
 QueryResult OutletWeightStore::GetAdjWeightsAt(const QDate& date) const {
     return guarded("GetAdjWeightsAt", [&] {
-        return readRowsPaced({QStringLiteral("SELECT EstSN, EstAdjWeight FROM tblEstWeight WHERE [Date] = ?"), {date}});
+        return readRows({QStringLiteral("SELECT EstSN, EstAdjWeight FROM tblEstWeight WHERE [Date] = ?"), {date}});
     });
 }
 

@@ -4,8 +4,8 @@
 #include "engine/store/bulk_insert.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
-#include "engine/store/off_thread.h"
-#include "engine/store/paced_yield.h"
+#include "engine/store/side_connection.h"
+#include "engine/store/stepped_work.h"
 
 #include <QSet>
 
@@ -37,8 +37,8 @@ bool ProductWeightStore::execInRun(const QList<SqlStatement>& statements) const 
     // table's seconds go by on the connection's own handle on a thread of its own
     // while the screens paint.
     return guarded("DataCommand", [&] {
-        PacedYield pace(host());
-        NativeBackgroundExec(connection(), dialect(), statements).finish([&pace] { pace(); });
+        const NativeHandle handle(connection(), dialect());
+        whileStepping(host(), [&] { nativeExec(handle, statements); });
         return true;
     });
 }
@@ -46,37 +46,55 @@ bool ProductWeightStore::execInRun(const QList<SqlStatement>& statements) const 
 std::optional<QueryResult> ProductWeightStore::emptyingWhileReadingProducts(const std::function<void()>& whileWaiting,
                                                                             bool& emptyingFailed) const {
     emptyingFailed = false;
-    const QList<SqlStatement> statements{kEmptyProdWeights, kMarkEmptied};
-    std::unique_ptr<NativeBackgroundExec> own;  // a stop or an error of the read stops the emptying
-    auto start = [&] {
-        if (!own)
-            own = std::make_unique<NativeBackgroundExec>(connection(), dialect(), statements);
-    };
-    auto finish = [&] {
-        try {
-            guarded("ProdToWeight", [&] {
-                start();
-                PacedYield pace(host());
-                own->finish([&pace] { pace(); });
-            });
-        } catch (const AppError&) {
-            emptyingFailed = true;
-            throw;
-        }
-    };
-    // The statements begin once the other connection's read has.
-    std::optional<QueryResult> products = guarded("GetProdListForWeigthDist", [&] {
-        return readRowsBesideOwnWork(
-            prodListForWeightDist(0), true,
-            [&] {
-                if (whileWaiting)
-                    whileWaiting();
-                start();
-            },
-            finish);
-    });
-    if (products)
-        finish();
+    QSqlDatabase db = connection();
+    const NativeHandle handle(db, dialect());
+    const SideSource source(db, dialect());
+    const SqlStatement list = prodListForWeightDist(0);
+    QueryResult products;
+    bool readBeside = false;
+    // The emptying on the transaction's own handle, the list on a side connection, at
+    // once; a stop or an error of either breaks into the other.
+    const bool whole =
+        whileStepping(host(), 0,
+                      {[&](WorkSteps& steps) {
+                           try {
+                               guarded("ProdToWeight", [&] {
+                                   const NativeInterrupt interrupt(handle);
+                                   const WorkSteps::Interruptible stoppable(steps, [&interrupt] { interrupt(); });
+                                   nativeExec(handle, {kEmptyProdWeights, kMarkEmptied});
+                               });
+                           } catch (const AppError&) {
+                               if (!steps.stopped())
+                                   emptyingFailed = true;
+                               throw;
+                           }
+                       },
+                       [&](WorkSteps& steps) {
+                           guarded("GetProdListForWeigthDist", [&] {
+                               const SideConnection side(source, steps);
+                               if (!(readBeside = side.isOpen()))
+                                   return;
+                               QSqlQuery query = side.exec(list);
+                               struct Stopped {};
+                               try {
+                                   products = QueryResult::fromQuery(query, true, [&] {
+                                       if (steps.stopped())
+                                           throw Stopped{};
+                                   });
+                               } catch (const Stopped&) {
+                               }
+                           });
+                       }},
+                      [&] {
+                          if (whileWaiting)
+                              whileWaiting();
+                          return host().cancelRequested();
+                      });
+    if (!whole)
+        return std::nullopt;
+    // No side connection: the list is read here, after the emptying.
+    if (!readBeside)
+        products = guarded("GetProdListForWeigthDist", [&] { return readRows(list, true); });
     return products;
 }
 
@@ -103,13 +121,14 @@ void ProductWeightStore::addUndistributedRows(const std::vector<std::pair<int, Q
         return;
     guarded("SaveProdWeight", [&] {
         inTransaction([&](Transaction& tx) {
+            const NativeHandle handle(tx.database(), tx.dialect());
             auto add = [&] {
-                bulkInsert(tx, QStringLiteral("tblProdWeight"), {"EstSN", "[Code]", "[Date]"}, int(keys.size()),
+                bulkInsert(handle, QStringLiteral("tblProdWeight"), {"EstSN", "[Code]", "[Date]"}, int(keys.size()),
                            [&](int i, QVariantList& v) {
                                v << keys[size_t(i)].first << keys[size_t(i)].second << date;
                            });
             };
-            whileYielding(host(), add);
+            whileStepping(host(), add);
         });
     });
 }
@@ -148,7 +167,7 @@ SqlStatement ProductWeightStore::prodListForWeightDist(int EstSN) const {
 }
 
 QueryResult ProductWeightStore::GetProdListForWeightDist(int EstSN) const {
-    return guarded("GetProdListForWeigthDist", [&] { return readRowsPaced(prodListForWeightDist(EstSN), true); });
+    return guarded("GetProdListForWeigthDist", [&] { return readRows(prodListForWeightDist(EstSN), true); });
 }
 
 std::optional<QueryResult>
@@ -172,39 +191,45 @@ SqlStatement ProductWeightStore::prodWtByOutlet(int EstSN) const {
 }
 
 QueryResult ProductWeightStore::GetProdWtByOutlet(int EstSN) const {
-    return guarded("GetProdWtByOutlet", [&] { return readRowsPaced(prodWtByOutlet(EstSN)); });
+    return guarded("GetProdWtByOutlet", [&] { return readRows(prodWtByOutlet(EstSN)); });
 }
 
 std::vector<StoredProductWeight> ProductWeightStore::everyProdWeightTyped() const {
     // As the program's own reads give them: dates as ISO text on one kind, as dates on
     // the other, both read by toDate.
-    return readTyped(prodWtByOutlet(0), [](const NativeRow& r) {
+    return readTyped(prodWtByOutlet(0), {}, [](const NativeRow& r) {
         return StoredProductWeight{int(r.toInt(0)), r.toString(1), r.toBool(2),
                                    r.isNull(3) ? std::nullopt : std::optional<double>(r.toDouble(3)),
                                    toDate(QVariant(r.toString(5)))};
     });
 }
 
-std::vector<StoredProductWeight> ProductWeightStore::everyProdAsSeeded(const QDate& date) const {
+std::vector<StoredProductWeight> ProductWeightStore::everyProdAsSeeded(const QDate& date,
+                                                                       const std::function<void()>& alongside) const {
     // In the order of everyProdWeightTyped on the seeded table: one row per outlet and code.
-    return readTyped(SqlStatement("SELECT EstSN, [Code], IsProd FROM tblProd ORDER BY EstSN, [Code]"),
+    return readTyped(SqlStatement("SELECT EstSN, [Code], IsProd FROM tblProd ORDER BY EstSN, [Code]"), alongside,
                      [&date](const NativeRow& r) {
                          return StoredProductWeight{int(r.toInt(0)), r.toString(1), r.toBool(2), std::nullopt, date};
                      });
 }
 
 std::vector<StoredProductWeight>
-ProductWeightStore::readTyped(const SqlStatement& statement,
+ProductWeightStore::readTyped(const SqlStatement& statement, const std::function<void()>& alongside,
                               const std::function<StoredProductWeight(const NativeRow&)>& row) const {
     return guarded("GetProdWtByOutlet", [&] {
-        QSqlDatabase db = connection();
-        const SqlDialect& d = dialect();
+        const NativeHandle handle(connection(), dialect());
         std::vector<StoredProductWeight> rows;
-        auto read = [&] { nativeRead(db, d, statement, [&](const NativeRow& r) { rows.push_back(row(r)); }); };
-        if (inOpenTransaction())
-            whileYielding(host(), read);
-        else
+        auto read = [&] { nativeRead(handle, statement, [&](const NativeRow& r) { rows.push_back(row(r)); }); };
+        if (!inOpenTransaction()) {
             read();
+            if (alongside)
+                alongside();
+        } else {
+            std::vector<SteppedWork> works{[&](WorkSteps&) { read(); }};
+            if (alongside)
+                works.push_back([&](WorkSteps&) { alongside(); });
+            whileStepping(host(), 0, works, [] { return false; });
+        }
         return rows;
     });
 }
@@ -217,17 +242,33 @@ QList<AreaProductWeightRow> AreaProductWeightRow::rowsOf(const QueryResult& rows
     return list;
 }
 
+namespace {
+
+// The weights of an area's products at a date, by outlet and code, where condition also holds.
+SqlStatement areaProductWeights(const QString& area, const QDate& date, const SqlStatement& condition) {
+    QVariantList params{area};
+    params << condition.params << date;
+    return {QStringLiteral("SELECT tblEst.EstSN, tblEst.EstName, tblEst.EstSICcode, tblProd.[Code], "
+                           "tblProd.[Desc], tblProd.IsProd, tblProdWeight.Weight, tblProdWeight.Share "
+                           "FROM (tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN) "
+                           "INNER JOIN tblProdWeight ON tblProdWeight.EstSN = tblProd.EstSN "
+                           "AND tblProdWeight.[Code] = tblProd.[Code] WHERE tblEst.EstSICcode = ? %1"
+                           "AND tblProdWeight.[Date] = ? ORDER BY tblEst.EstSN, tblProd.[Code]")
+                .arg(condition.isEmpty() ? QString() : QStringLiteral("AND ") + condition.text + QLatin1Char(' ')),
+            params};
+}
+
+}  // namespace
+
 QueryResult ProductWeightStore::GetProdWtByArea(const QString& strAreaName, const QString& strCode,
                                                 const QDate& wDate) const {
     // The code is a prefix compared as it stands: a "_" in a product code is no wildcard.
-    return readRows({QStringLiteral("SELECT tblEst.EstSN, tblEst.EstName, tblEst.EstSICcode, tblProd.[Code], "
-                                    "tblProd.[Desc], tblProd.IsProd, tblProdWeight.Weight, tblProdWeight.Share "
-                                    "FROM (tblEst INNER JOIN tblProd ON tblEst.EstSN = tblProd.EstSN) "
-                                    "INNER JOIN tblProdWeight ON tblProdWeight.EstSN = tblProd.EstSN "
-                                    "AND tblProdWeight.[Code] = tblProd.[Code] "
-                                    "WHERE tblEst.EstSICcode = ? AND substr(tblProd.[Code], 1, ?) = ? "
-                                    "AND tblProdWeight.[Date] = ? ORDER BY tblEst.EstSN, tblProd.[Code]"),
-                     {strAreaName, int(strCode.size()), strCode, wDate}});
+    return readRows(areaProductWeights(
+        strAreaName, wDate, {QStringLiteral("substr(tblProd.[Code], 1, ?) = ?"), {int(strCode.size()), strCode}}));
+}
+
+std::optional<QueryResult> ProductWeightStore::areaProductWeightsBeside(const QString& area, const QDate& date) const {
+    return readRowsBeside(areaProductWeights(area, date, {}));
 }
 
 bool ProductWeightStore::SaveProdWeight(int EstSN, const QString& ProdCode, const QDate& WeightDate, double dblWeight,

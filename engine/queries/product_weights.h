@@ -71,7 +71,10 @@ public:
     bool emptyProdWeightsForRun() const;
     std::optional<QueryResult> emptyingWhileReadingProducts(const std::function<void()>& whileWaiting,
                                                             bool& emptyingFailed) const;
-    std::vector<StoredProductWeight> everyProdAsSeeded(const QDate& date) const;
+    // alongside, when given, runs beside that read as a second work of whileStepping (a
+    // calculation of the caller's that needs no database).
+    std::vector<StoredProductWeight> everyProdAsSeeded(const QDate& date,
+                                                       const std::function<void()>& alongside = {}) const;
     void addUndistributedRows(const std::vector<std::pair<int, QString>>& keys, const QDate& date) const;
     // The re-seed's insert alone, inside the run's transaction, after emptyProdWeightsForRun.
     bool seedProdWeights(const QDate& date) const;
@@ -92,6 +95,9 @@ public:
     // The weights at a date of the products of one area's outlets whose code begins
     // with strCode: EstSN, EstName, EstSICcode, Code, Desc, IsProd, Weight, Share.
     QueryResult GetProdWtByArea(const QString& strAreaName, const QString& strCode, const QDate& wDate) const;
+    // GetProdWtByArea of every code of the area, read beside the event loop
+    // (readRowsBeside): no value when the user closed the progress display meanwhile.
+    std::optional<QueryResult> areaProductWeightsBeside(const QString& area, const QDate& date) const;
 
     // Writes one row (outlet, code, date), adding it when missing. False when it failed.
     bool SaveProdWeight(int EstSN, const QString& ProdCode, const QDate& WeightDate, double dblWeight,
@@ -118,7 +124,7 @@ public:
     bool SaveProdWeightArr(const QueryResult& inArr) const;
 
 private:
-    std::vector<StoredProductWeight> readTyped(const SqlStatement& statement,
+    std::vector<StoredProductWeight> readTyped(const SqlStatement& statement, const std::function<void()>& alongside,
                                                const std::function<StoredProductWeight(const NativeRow&)>& row) const;
     bool execInRun(const QList<SqlStatement>& statements) const;
     SqlStatement prodListForWeightDist(int EstSN) const;

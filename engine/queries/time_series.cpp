@@ -3,9 +3,6 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
-#include "engine/store/stepped_work.h"
-
-#include <memory>
 
 QList<QDate> TimeSeriesQueries::getTSRDates() const {
     return guarded("getTRRDates", [&] {
@@ -49,10 +46,8 @@ QueryResult TimeSeriesQueries::GetTSR(const QList<QDate>& arrDates, int compileM
             QStringLiteral(" ORDER BY tblReport.ISIC, tblReport.[Code], tblReport.Curr_Date"), arrDates, compileMethod,
             ImputeFormula));
         // The computer's name is read with the rows but not handed on.
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            host().yield();
+        for (int r = 0; r < rows.rowCount(); ++r)
             rows.at(18, r) = QVariant();
-        }
         return rows;
     });
 }
@@ -84,36 +79,14 @@ int TimeSeriesQueries::ReadTSR(const QList<QDate>& arrDates, int compileMethod, 
                                const std::function<void()>& after, const std::function<bool()>& turned) const {
     return guarded("GetTSR", [&] {
         const SqlStatement statement = readStatement(dialect(), arrDates, compileMethod, ImputeFormula, contents);
-        const std::unique_ptr<NativeSideConnection> side = NativeSideConnection::open(connection(), dialect());
-        if (!side) {
-            int count = 0;
-            nativeRead(connection(), dialect(), statement, [&](const NativeRow& r) {
+        int count = 0;
+        const bool whole = eachNativeRowBeside(
+            statement, kRowsPerTurn,
+            [&](const NativeRow& r) {
                 ++count;
                 row(r);
-            });
-            after();
-            bool stop = false;
-            for (int turn = 0; turn <= count / kRowsPerTurn; ++turn) {
-                host().yield();
-                stop = turned() || stop;
-            }
-            return stop ? -1 : count;
-        }
-        int count = 0;
-        const bool whole = whileStepping(
-            host(), kRowsPerTurn,
-            [&](WorkSteps& steps) {
-                side->read(statement, [&](const NativeRow& r) {
-                    if (steps.stopped())
-                        return;
-                    ++count;
-                    row(r);
-                    steps.step();
-                });
-                if (!steps.stopped())
-                    after();
             },
-            turned);
+            after, turned);
         return whole ? count : -1;
     });
 }

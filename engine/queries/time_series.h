@@ -29,12 +29,12 @@ public:
     // table made while they are read (no value held per field): EstSN, Curr_Date, ISIC,
     // Digit, Code, Description, the value contents names and its flag (DIZ and PPI_Flag,
     // STPR and STPR_Flag, or UpdateWeight and UpdateWeight_Flag), Report_Date. They are
-    // read on a connection of their own on another thread while this thread turns the
+    // read on a side connection (SideConnection) in a work of whileStepping while this thread turns the
     // host's event loop (see whileStepping: once per 4,096 rows and once at the end);
     // row and then after run on that thread. turned is asked after each turn: true
     // stops the read (the rows left are passed over, after does not run) and -1 is
     // returned. Where no such connection can be had (a database in memory) the rows are
-    // read here, with the same turns after them. Returns the number of rows.
+    // read here, without a turn. Returns the number of rows.
     int ReadTSR(const QList<QDate>& arrDates, int compileMethod, int ImputeFormula, SeriesContents contents,
                 const std::function<void(const NativeRow&)>& row, const std::function<void()>& after,
                 const std::function<bool()>& turned) const;

@@ -25,6 +25,11 @@ void put(NativeValues& out, const QVariant& v) {
 
 void bulkInsert(Transaction& tx, const QString& table, const QStringList& columns, int rows,
                 const std::function<void(int, QVariantList&)>& row) {
+    bulkInsert(NativeHandle(tx.database(), tx.dialect()), table, columns, rows, row);
+}
+
+void bulkInsert(const NativeHandle& tx, const QString& table, const QStringList& columns, int rows,
+                const std::function<void(int, QVariantList&)>& row) {
     QVariantList values;
     nativeInsert(tx, table, columns, rows, [&](int i, NativeValues& out) {
         values.clear();

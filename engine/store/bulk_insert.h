@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/engine_core.h"
+#include "engine/store/native_sql.h"
 
 #include <functional>
 
@@ -11,4 +12,7 @@
 // the program's own, never outside text. For hot paths, nativeInsert takes typed
 // values without a QVariant per cell.
 void bulkInsert(Transaction& tx, const QString& table, const QStringList& columns, int rows,
+                const std::function<void(int, QVariantList&)>& row);
+// The same on tx's handle taken before (in a work of whileStepping).
+void bulkInsert(const NativeHandle& tx, const QString& table, const QStringList& columns, int rows,
                 const std::function<void(int, QVariantList&)>& row);

@@ -1,7 +1,6 @@
 #include "engine/store/engine_core.h"
 
 #include "engine/store/engine_host.h"
-#include "engine/store/paced_yield.h"
 #include "engine/store/schema_upgrade.h"
 #include "engine/store/transaction_gate.h"
 #include "platform/db/connection_string.h"
@@ -132,21 +131,6 @@ QueryResult EngineCore::readRows(const SqlStatement& statement, bool spareRow) c
     if (!DataReader(statement, rs))
         return {};
     return QueryResult::fromQuery(rs, spareRow);
-}
-
-QueryResult EngineCore::readRowsYielding(const SqlStatement& statement, bool spareRow) const {
-    QSqlQuery rs;
-    if (!DataReader(statement, rs))
-        return {};
-    return QueryResult::fromQuery(rs, spareRow, [this] { host().yield(); });
-}
-
-QueryResult EngineCore::readRowsPaced(const SqlStatement& statement, bool spareRow) const {
-    QSqlQuery rs;
-    if (!DataReader(statement, rs))
-        return {};
-    PacedYield pace(host());
-    return QueryResult::fromQuery(rs, spareRow, [&pace] { pace(); });
 }
 
 QVariant EngineCore::readValue(const SqlStatement& statement) const {

@@ -12,6 +12,7 @@
 #include <optional>
 
 class EngineHost;
+class NativeRow;
 
 // One statement with its bound values.
 struct SqlStatement {
@@ -64,32 +65,32 @@ protected:
 
     // The reading convention: every row, or Empty.
     QueryResult readRows(const SqlStatement& statement, bool spareRow = false) const;
-    // The same, yielding to the host once per row read (long lists the screens wait on).
-    QueryResult readRowsYielding(const SqlStatement& statement, bool spareRow = false) const;
-    // The same, yielding every few hundredths of a second (long reads inside a run's own
-    // transaction, where the screens only paint).
-    QueryResult readRowsPaced(const SqlStatement& statement, bool spareRow = false) const;
-    // readRows on a connection of its own on another thread while the screens have their
-    // turns (readBeside, engine/store/side_read.h): no value when the user closed the
-    // progress display meanwhile. whileWaiting, when given, runs at every turn.
+    // readRows beside the event loop: each statement on a side connection of its own
+    // (SideConnection), all at once in works of whileStepping, while the screens have
+    // their turns; their results in their order, or no value when the user closed the
+    // progress display meanwhile (a close breaks into the statements). The first
+    // statement to fail stops the others and its error is raised. Inside a transaction
+    // (whose writes they must see), on a database in memory, or where no side connection
+    // is to be had, they are read here, without a turn. whileWaiting, when given, runs at
+    // every turn.
+    std::optional<QList<QueryResult>> readRowsBeside(const QList<SqlStatement>& statements, bool spareRow = false,
+                                                     const std::function<void()>& whileWaiting = {}) const;
     std::optional<QueryResult> readRowsBeside(const SqlStatement& statement, bool spareRow = false,
                                               const std::function<void()>& whileWaiting = {}) const;
-    // The same for several statements at once, each on a connection of its own
-    // (readAllBeside): their results in their order.
-    std::optional<QList<QueryResult>> readAllRowsBeside(const QList<SqlStatement>& statements,
-                                                        const std::function<void()>& whileWaiting = {}) const;
-    // The same for tables the open transaction has not written, on the connection of its own
-    // even inside the transaction, so that the transaction's own long work can go on meanwhile
-    // on the working connection (begun in whileWaiting). beforeReadingHere ends that work
-    // before the read would fall back to the working connection.
-    std::optional<QueryResult> readRowsBesideOwnWork(const SqlStatement& statement, bool spareRow,
-                                                     const std::function<void()>& whileWaiting,
-                                                     const std::function<void()>& beforeReadingHere) const;
-    // Each row of statement to row() on that other thread, in order; row() answers false to
-    // stop. False when the user closed the progress display meanwhile. whileWaiting, when
-    // given, runs at every turn.
+    // Each row of statement to row() in order, read as readRowsBeside reads (row() then
+    // runs in the work, beside the event loop); row() answers false to stop. False when
+    // the user closed the progress display meanwhile.
     bool eachRowBeside(const SqlStatement& statement, const std::function<bool(const QSqlQuery&)>& row,
                        const std::function<void()>& whileWaiting = {}) const;
+    // The C library's rows of statement (nativeRead) to row() in a work of whileStepping,
+    // batch rows a step, while the screens have their turns: outside a transaction on a
+    // side connection, inside one on the run's own handle (other commands are refused
+    // meanwhile); on a database in memory, or where no side connection is to be had,
+    // here without a turn. row() and then after(), when given, run in the work; once the
+    // work is asked to stop, row() is called no more and after() not at all. turned is
+    // whileStepping's. False when stopped.
+    bool eachNativeRowBeside(const SqlStatement& statement, int batch, const std::function<void(const NativeRow&)>& row,
+                             const std::function<void()>& after, const std::function<bool()>& turned) const;
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant readValue(const SqlStatement& statement) const;
 
@@ -122,9 +123,11 @@ protected:
     [[gnu::error("an engine class made without its context: call EngineCore(context)")]] EngineCore();
 
 private:
-    std::optional<QueryResult> rowsBeside(const SqlStatement& statement, bool spareRow, bool transactionOpen,
-                                          const std::function<void()>& whileWaiting,
-                                          const std::function<void()>& beforeReadingHere) const;
+    // The reads of readRowsBeside and eachRowBeside: rows[i] reads the rows of
+    // statements[i] until its goOn() answers false.
+    using RowsReader = std::function<void(QSqlQuery& query, const std::function<bool()>& goOn)>;
+    bool readBeside(const QList<SqlStatement>& statements, const QList<RowsReader>& rows,
+                    const std::function<void()>& whileWaiting) const;
 
     const EngineContext& context_;
 };

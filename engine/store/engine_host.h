@@ -29,6 +29,8 @@ public:
 
     virtual void setStatus(const QString& text) = 0;
     virtual std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) = 0;
+    // One turn of the event loop. The engine turns it through whileStepping
+    // (engine/store/stepped_work.h), never from a loop of its own.
     virtual void yield() = 0;
     // A message the user must read (a refused change), shown and waited on.
     virtual void showMessage(const QString& text) = 0;

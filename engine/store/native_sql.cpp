@@ -1,17 +1,14 @@
 #include "engine/store/native_sql.h"
 
 #include <QSqlDriver>
-#include <atomic>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <deque>
 #include <libpq-fe.h>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -356,9 +353,9 @@ private:
     StampText stamps_{QStringLiteral("yyyy-MM-dd HH:mm:ss")};
 };
 
-void insertSqlite(Transaction& tx, const QString& table, const QStringList& columns, int rows,
+void insertSqlite(const NativeHandle& tx, const QString& table, const QStringList& columns, int rows,
                   const std::function<void(int, NativeValues&)>& row) {
-    sqlite3* db = driverHandle<sqlite3>(tx.database(), "sqlite3*");
+    sqlite3* db = static_cast<sqlite3*>(tx.handle());
     // Several rows a statement: each step runs the statement's program once for all of them.
     const int batch = std::clamp(8000 / int(std::max<qsizetype>(columns.size(), 1)), 1, 64);
     auto insertText = [&](int n) {
@@ -459,9 +456,9 @@ private:
     StampText stamps_{QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")};
 };
 
-void insertPostgres(Transaction& tx, const QString& table, const QStringList& columns, int rows,
+void insertPostgres(const NativeHandle& tx, const QString& table, const QStringList& columns, int rows,
                     const std::function<void(int, NativeValues&)>& row) {
-    PGconn* conn = driverHandle<PGconn>(tx.database(), "pg_conn*");
+    PGconn* conn = static_cast<PGconn*>(tx.handle());
     const QByteArray sql =
         tx.dialect()
             .prepare(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))))
@@ -515,15 +512,62 @@ QString NativeRow::toString(int column) const {
     return t.empty() ? QString(QLatin1String("")) : QString::fromUtf8(t.data(), qsizetype(t.size()));
 }
 
+NativeHandle::NativeHandle(QSqlDatabase db, const SqlDialect& dialect)
+    : dialect_(dialect), handle_(dialect.kind() == SqlDialect::Kind::PostgreSQL
+                                     ? static_cast<void*>(driverHandle<PGconn>(db, "pg_conn*"))
+                                     : static_cast<void*>(driverHandle<sqlite3>(db, "sqlite3*"))) {}
+
+void nativeRead(const NativeHandle& db, const SqlStatement& statement,
+                const std::function<void(const NativeRow&)>& row) {
+    if (db.dialect().kind() == SqlDialect::Kind::PostgreSQL)
+        readPostgres(static_cast<PGconn*>(db.handle()), db.dialect(), statement, row);
+    else
+        readSqlite(static_cast<sqlite3*>(db.handle()), db.dialect(), statement, row);
+}
+
 void nativeRead(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement,
                 const std::function<void(const NativeRow&)>& row) {
-    if (dialect.kind() == SqlDialect::Kind::PostgreSQL)
-        readPostgres(driverHandle<PGconn>(db, "pg_conn*"), dialect, statement, row);
-    else
-        readSqlite(driverHandle<sqlite3>(db, "sqlite3*"), dialect, statement, row);
+    nativeRead(NativeHandle(db, dialect), statement, row);
+}
+
+void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements) {
+    const SqlDialect& dialect = db.dialect();
+    if (dialect.kind() == SqlDialect::Kind::PostgreSQL) {
+        PGconn* conn = static_cast<PGconn*>(db.handle());
+        for (const SqlStatement& s : statements) {
+            // Without values a '?' is the statement's own text, as Qt SQL runs it.
+            const QByteArray sql = s.params.isEmpty() ? dialect.prepare(s.text).toUtf8()
+                                                      : pgInline(conn, dialect.prepare(s.text), s.params);
+            PGresult* res = PQexec(conn, sql.constData());
+            const ExecStatusType status = PQresultStatus(res);
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                const AppError error = pgError(conn, res);
+                PQclear(res);
+                throw error;
+            }
+            PQclear(res);
+        }
+        return;
+    }
+    sqlite3* handle = static_cast<sqlite3*>(db.handle());
+    for (const SqlStatement& s : statements) {
+        SqliteStatement statement(handle, dialect.prepare(s.text));
+        for (int i = 0; i < s.params.size(); ++i)
+            bindSqlite(statement.stmt, i + 1, dialect.bindValue(s.params.at(i)));
+        int rc;
+        while ((rc = sqlite3_step(statement.stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            throw AppError(rc, QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
 }
 
 void nativeInsert(Transaction& tx, const QString& table, const QStringList& columns, int rows,
+                  const std::function<void(int, NativeValues&)>& row) {
+    nativeInsert(NativeHandle(tx.database(), tx.dialect()), table, columns, rows, row);
+}
+
+void nativeInsert(const NativeHandle& tx, const QString& table, const QStringList& columns, int rows,
                   const std::function<void(int, NativeValues&)>& row) {
     if (rows <= 0)
         return;
@@ -533,193 +577,11 @@ void nativeInsert(Transaction& tx, const QString& table, const QStringList& colu
         insertSqlite(tx, table, columns, rows, row);
 }
 
-// ---- statements in the background ----
-
-struct NativeBackgroundExec::Work {
-    std::function<void()> stop;  // breaks into the running statement; thread-safe
-    std::optional<AppError> error;
-    std::atomic<bool> done{false};
-    std::thread thread;
-    std::vector<std::unique_ptr<SqliteStatement>> sqlite;  // prepared and bound here, stepped there
-    PGcancel* cancel = nullptr;
-
-    ~Work() {
-        if (cancel)
-            PQfreeCancel(cancel);
-    }
-    void run(const std::function<void()>& steps) {
-        thread = std::thread([this, steps] {
-            try {
-                steps();
-            } catch (const AppError& e) {
-                error = e;
-            } catch (const std::exception& e) {
-                error = AppError(ErrorNumber::General, QString::fromLocal8Bit(e.what()));
-            }
-            done = true;
-        });
-    }
-};
-
-NativeBackgroundExec::NativeBackgroundExec(QSqlDatabase db, const SqlDialect& dialect,
-                                           const QList<SqlStatement>& statements)
-    : work_(std::make_unique<Work>()) {
-    Work& w = *work_;
-    if (dialect.kind() == SqlDialect::Kind::PostgreSQL) {
-        PGconn* conn = driverHandle<PGconn>(db, "pg_conn*");
-        std::vector<QByteArray> texts;
-        for (const SqlStatement& s : statements)
-            texts.push_back(pgInline(conn, dialect.prepare(s.text), s.params));
-        w.cancel = PQgetCancel(conn);
-        w.stop = [cancel = w.cancel] {
-            char reason[256];
-            if (cancel)
-                PQcancel(cancel, reason, int(sizeof reason));
-        };
-        w.run([conn, texts] {
-            for (const QByteArray& sql : texts) {
-                PGresult* res = PQexec(conn, sql.constData());
-                const ExecStatusType status = PQresultStatus(res);
-                if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-                    const AppError error = pgError(conn, res);
-                    PQclear(res);
-                    throw error;
-                }
-                PQclear(res);
-            }
-        });
-        return;
-    }
-    sqlite3* handle = driverHandle<sqlite3>(db, "sqlite3*");
-    for (const SqlStatement& s : statements) {
-        w.sqlite.push_back(std::make_unique<SqliteStatement>(handle, dialect.prepare(s.text)));
-        for (int i = 0; i < s.params.size(); ++i)
-            bindSqlite(w.sqlite.back()->stmt, i + 1, dialect.bindValue(s.params.at(i)));
-    }
-    w.stop = [handle] { sqlite3_interrupt(handle); };
-    w.run([handle, &w] {
-        for (const auto& s : w.sqlite) {
-            int rc;
-            while ((rc = sqlite3_step(s->stmt)) == SQLITE_ROW) {
-            }
-            if (rc != SQLITE_DONE)
-                throw AppError(rc, QString::fromUtf8(sqlite3_errmsg(handle)));
-        }
-    });
-}
-
-NativeBackgroundExec::~NativeBackgroundExec() {
-    if (work_->thread.joinable()) {
-        if (!work_->done)
-            work_->stop();
-        work_->thread.join();
-    }
-}
-
-void NativeBackgroundExec::finish(const std::function<void()>& whileWaiting) {
-    // The windows have their turns while the database works.
-    while (whileWaiting && work_->thread.joinable() && !work_->done) {
-        whileWaiting();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (work_->thread.joinable())
-        work_->thread.join();
-    if (work_->error)
-        throw *work_->error;
-}
-
-// ---- a side connection ----
-
-namespace {
-
-// db's session settings made with SET (the date style and the like), for another session.
-std::vector<std::pair<QByteArray, QByteArray>> pgSessionSettings(PGconn* conn) {
-    std::vector<std::pair<QByteArray, QByteArray>> out;
-    PGresult* res = PQexec(conn, "SELECT name, setting FROM pg_settings WHERE source = 'session'");
-    if (PQresultStatus(res) == PGRES_TUPLES_OK)
-        for (int r = 0; r < PQntuples(res); ++r)
-            out.emplace_back(PQgetvalue(res, r, 0), PQgetvalue(res, r, 1));
-    PQclear(res);
-    return out;
-}
-
-PGconn* pgSideConnection(PGconn* conn) {
-    PQconninfoOption* options = PQconninfo(conn);
-    if (!options)
-        return nullptr;
-    std::vector<const char*> keys, values;
-    for (PQconninfoOption* o = options; o->keyword; ++o) {
-        if (o->val && *o->val) {
-            keys.push_back(o->keyword);
-            values.push_back(o->val);
-        }
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    PGconn* side = PQconnectdbParams(keys.data(), values.data(), 0);
-    PQconninfoFree(options);
-    if (PQstatus(side) != CONNECTION_OK) {
-        PQfinish(side);
-        return nullptr;
-    }
-    for (const auto& [name, setting] : pgSessionSettings(conn)) {
-        const char* params[] = {name.constData(), setting.constData()};
-        PGresult* res = PQexecParams(side, "SELECT set_config($1, $2, false)", 2, nullptr, params, nullptr, nullptr, 0);
-        const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
-        PQclear(res);
-        if (!ok) {
-            PQfinish(side);
-            return nullptr;
-        }
-    }
-    return side;
-}
-
-sqlite3* sqliteSideConnection(sqlite3* db) {
-    const char* file = sqlite3_db_filename(db, "main");
-    if (!file || !*file)
-        return nullptr;
-    sqlite3* side = nullptr;
-    // One thread at a time uses it: no lock around each call.
-    if (sqlite3_open_v2(file, &side, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close(side);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(side, 5000);  // as the program's own connections wait
-    return side;
-}
-
-}  // namespace
-
-std::unique_ptr<NativeSideConnection> NativeSideConnection::open(QSqlDatabase db, const SqlDialect& dialect) {
-    void* side = dialect.kind() == SqlDialect::Kind::PostgreSQL
-                     ? static_cast<void*>(pgSideConnection(driverHandle<PGconn>(db, "pg_conn*")))
-                     : static_cast<void*>(sqliteSideConnection(driverHandle<sqlite3>(db, "sqlite3*")));
-    if (!side)
-        return nullptr;
-    return std::unique_ptr<NativeSideConnection>(new NativeSideConnection(dialect, side));
-}
-
-NativeSideConnection::~NativeSideConnection() {
-    if (dialect_.kind() == SqlDialect::Kind::PostgreSQL)
-        PQfinish(static_cast<PGconn*>(handle_));
-    else
-        sqlite3_close(static_cast<sqlite3*>(handle_));
-}
-
-void NativeSideConnection::read(const SqlStatement& statement, const std::function<void(const NativeRow&)>& row) const {
-    if (dialect_.kind() == SqlDialect::Kind::PostgreSQL)
-        readPostgres(static_cast<PGconn*>(handle_), dialect_, statement, row);
-    else
-        readSqlite(static_cast<sqlite3*>(handle_), dialect_, statement, row);
-}
-
 // ---- stopping a statement from another thread ----
 
-NativeInterrupt::NativeInterrupt(QSqlDatabase db, const SqlDialect& dialect)
-    : postgres_(dialect.kind() == SqlDialect::Kind::PostgreSQL),
-      handle_(postgres_ ? static_cast<void*>(PQgetCancel(driverHandle<PGconn>(db, "pg_conn*")))
-                        : static_cast<void*>(driverHandle<sqlite3>(db, "sqlite3*"))) {}
+NativeInterrupt::NativeInterrupt(const NativeHandle& db)
+    : postgres_(db.dialect().kind() == SqlDialect::Kind::PostgreSQL),
+      handle_(postgres_ ? static_cast<void*>(PQgetCancel(static_cast<PGconn*>(db.handle()))) : db.handle()) {}
 
 NativeInterrupt::~NativeInterrupt() {
     if (postgres_ && handle_)

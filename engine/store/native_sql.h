@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <functional>
-#include <memory>
 #include <string_view>
 
 // The compilation's hot paths on the database's own C library (sqlite3, libpq), on the
@@ -31,35 +30,33 @@ public:
 void nativeRead(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement,
                 const std::function<void(const NativeRow&)>& row);
 
-// A read-only connection of its own beside db's, to the same database file (SQLite) or
-// the same server, database and user with db's session settings (PostgreSQL), for a
-// read that runs on another thread while db's goes on. It sees what is committed, as
-// db does when no transaction is open on it. Opened and closed on db's thread; read()
-// may run on one other thread at a time.
-class NativeSideConnection {
+// db's own handle in the database's C library (sqlite3*, PGconn*), taken on db's thread.
+// The handle may be driven on another thread while db's thread leaves db alone (inside
+// a run's transaction, where other commands are refused: see whileStepping).
+class NativeHandle {
 public:
-    // Null where there is none to be had (a database in memory, a refused connection):
-    // the caller then reads on db.
-    static std::unique_ptr<NativeSideConnection> open(QSqlDatabase db, const SqlDialect& dialect);
-    ~NativeSideConnection();
-    NativeSideConnection(const NativeSideConnection&) = delete;
-    NativeSideConnection& operator=(const NativeSideConnection&) = delete;
-
-    // nativeRead on this connection.
-    void read(const SqlStatement& statement, const std::function<void(const NativeRow&)>& row) const;
+    NativeHandle(QSqlDatabase db, const SqlDialect& dialect);
+    const SqlDialect& dialect() const { return dialect_; }
+    void* handle() const { return handle_; }  // sqlite3* or PGconn*
 
 private:
-    NativeSideConnection(const SqlDialect& dialect, void* handle) : dialect_(dialect), handle_(handle) {}
     const SqlDialect& dialect_;
-    void* handle_;  // sqlite3* or PGconn*
+    void* handle_;
 };
 
-// Stops the statement running on db's connection from any other thread (the read is
-// then refused with the database's error). Made on db's thread while db is open, and
-// gone before db closes.
+// nativeRead on a handle taken before.
+void nativeRead(const NativeHandle& db, const SqlStatement& statement,
+                const std::function<void(const NativeRow&)>& row);
+
+// Runs statements that return no rows, in order, on the handle (inside the transaction
+// it has open). The first error is raised as nativeRead raises it.
+void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements);
+
+// Stops the statement running on db's handle from any other thread (the statement is
+// then refused with the database's error). Gone before db closes.
 class NativeInterrupt {
 public:
-    NativeInterrupt(QSqlDatabase db, const SqlDialect& dialect);
+    explicit NativeInterrupt(const NativeHandle& db);
     ~NativeInterrupt();
     NativeInterrupt(const NativeInterrupt&) = delete;
     NativeInterrupt& operator=(const NativeInterrupt&) = delete;
@@ -98,23 +95,6 @@ public:
 // transaction then takes back everything.
 void nativeInsert(Transaction& tx, const QString& table, const QStringList& columns, int rows,
                   const std::function<void(int, NativeValues&)>& row);
-
-// Statements that return no rows, run in order by a thread of their own on the
-// connection's handle, inside the transaction it has open, while this thread goes on
-// with work that needs no database. Until finish() this thread leaves the connection
-// alone (other commands are refused while its transaction is open). finish() waits and
-// raises the first error as nativeRead raises it; going without finish() stops the work
-// unfinished, and the caller's transaction must then be rolled back.
-class NativeBackgroundExec {
-public:
-    NativeBackgroundExec(QSqlDatabase db, const SqlDialect& dialect, const QList<SqlStatement>& statements);
-    ~NativeBackgroundExec();
-    NativeBackgroundExec(const NativeBackgroundExec&) = delete;
-    NativeBackgroundExec& operator=(const NativeBackgroundExec&) = delete;
-    // whileWaiting, when given, runs again and again until the work is done.
-    void finish(const std::function<void()>& whileWaiting = {});
-
-private:
-    struct Work;
-    std::unique_ptr<Work> work_;
-};
+// The same on tx's handle taken before (in a work of whileStepping).
+void nativeInsert(const NativeHandle& tx, const QString& table, const QStringList& columns, int rows,
+                  const std::function<void(int, NativeValues&)>& row);

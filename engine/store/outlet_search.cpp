@@ -104,12 +104,10 @@ SqlStatement searchCondition(int searchType, const QString& keyWord) {
 }
 
 // Copies the named columns of rows into a result of the given fields, one spare row after them.
-QueryResult copyByName(const QueryResult& rows, const QStringList& fields, EngineHost* yieldTo) {
+QueryResult copyByName(const QueryResult& rows, const QStringList& fields) {
     const int found = rows.isEmpty() ? 0 : rows.rowCount();
     QueryResult result(fields, found + 1);
     for (int r = 0; r < found; ++r) {
-        if (yieldTo)
-            yieldTo->yield();
         for (int f = 0; f < fields.size(); ++f)
             if (!fields.at(f).isEmpty())
                 result.at(f, r) = rows.value(fields.at(f), r);
@@ -151,19 +149,14 @@ QueryResult OutletSearch::GetEst(int SearchType, const QString& KeyWord) const {
     if (SearchType == ByInitials && KeyWord.trimmed().size() > kMostInitials)
         return {};
 
-    if (SearchType == AreaStratum) {
-        const QString statement =
-            QStringLiteral("SELECT %1, %2 FROM tblEst INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN "
-                           "WHERE tblEst.EstSICcode = ? ORDER BY tblEst.EstSN, tblEstWeight.[Date]")
-                .arg(columnList(stratumFields().mid(0, 6), QStringLiteral("tblEst")),
-                     columnList(stratumFields().mid(6), QStringLiteral("tblEstWeight")));
-        return copyByName(readRows({statement, {textValue(KeyWord)}}), stratumFields(), nullptr);
-    }
+    if (SearchType == AreaStratum)
+        return copyByName(readRows(strataStatement({QStringLiteral("tblEst.EstSICcode = ?"), {textValue(KeyWord)}})),
+                          stratumFields());
 
     const QueryResult rows = readRows(outletSearch(SearchType, KeyWord));
     if (rows.isEmpty())
         return {};
-    return copyByName(rows, outletFields(), &host());
+    return copyByName(rows, outletFields());
 }
 
 SqlStatement OutletSearch::outletSearch(int SearchType, const QString& KeyWord) const {
@@ -178,11 +171,33 @@ SqlStatement OutletSearch::outletSearch(int SearchType, const QString& KeyWord) 
     return statement;
 }
 
+SqlStatement OutletSearch::strataStatement(const SqlStatement& condition) {
+    SqlStatement statement(QStringLiteral(
+                               "SELECT %1, %2 FROM tblEst INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN")
+                               .arg(columnList(stratumFields().mid(0, 6), QStringLiteral("tblEst")),
+                                    columnList(stratumFields().mid(6), QStringLiteral("tblEstWeight"))),
+                           condition.params);
+    if (!condition.isEmpty())
+        statement.text += QStringLiteral(" WHERE ") + condition.text;
+    statement.text += QStringLiteral(" ORDER BY tblEst.EstSN, tblEstWeight.[Date]");
+    return statement;
+}
+
+std::optional<OutletSearch::EveryStratum> OutletSearch::everyStratumBeside() const {
+    const std::optional<QList<QueryResult>> read = readRowsBeside({outletSearch(All, {}), strataStatement({})});
+    if (!read)
+        return std::nullopt;
+    const auto copied = [](const QueryResult& rows, const QStringList& fields) {
+        return rows.isEmpty() ? rows : copyByName(rows, fields);
+    };
+    return EveryStratum{copied(read->at(0), outletFields()), copied(read->at(1), stratumFields())};
+}
+
 std::optional<QueryResult> OutletSearch::everyOutletBeside() const {
     const std::optional<QueryResult> rows = readRowsBeside(outletSearch(All, {}));
     if (!rows || rows->isEmpty())
         return rows;
-    return copyByName(*rows, outletFields(), &host());
+    return copyByName(*rows, outletFields());
 }
 
 QueryResult OutletSearch::GetOutletList() const {

@@ -34,6 +34,14 @@ public:
     // GetEst(All), read on a connection of its own beside the event loop (readRowsBeside):
     // no value when the user closed the progress display meanwhile.
     std::optional<QueryResult> everyOutletBeside() const;
+    // Every outlet as GetEst(All) gives them and every outlet's weight rows as
+    // GetEst(AreaStratum) gives those of one area, read at once beside the event loop:
+    // no value when the user closed the progress display meanwhile.
+    struct EveryStratum {
+        QueryResult outlets;
+        QueryResult strata;
+    };
+    std::optional<EveryStratum> everyStratumBeside() const;
 
     // Every outlet: fields EstID, EstName, EstSN; Empty when there is none.
     QueryResult GetOutletList() const;
@@ -47,4 +55,6 @@ public:
 private:
     // The statement of a search other than AreaStratum.
     SqlStatement outletSearch(int SearchType, const QString& KeyWord) const;
+    // The outlets' weight rows of the AreaStratum search, by outlet and date, where condition holds.
+    static SqlStatement strataStatement(const SqlStatement& condition);
 };

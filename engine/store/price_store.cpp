@@ -95,7 +95,6 @@ bool PriceStore::SaveObsArr(int EstSN, const QString& iCode, const QList<PricePo
         progress->setRange(0, int(prices.size()) - 1);
         inTransaction([&](Transaction& tx) {
             for (int i = 0; i < prices.size(); ++i) {
-                host().yield();
                 const PricePoint& p = prices.at(i);
                 if (i < checked.size())
                     requireUnchanged(tx, checked.at(i));

@@ -48,32 +48,31 @@ QList<EstProdRow> EstProdRow::rowsOf(const QueryResult& rows) {
 
 QueryResult ProductQueries::GetProd(int EstSN) const {
     return guardedAs(QStringLiteral("GetProd"), [&] {
-        return readRowsYielding(withOutlet(QString::fromUtf8(kProdFields) +
-                                               QStringLiteral(
-                                                   " FROM tblEst e INNER JOIN tblProd p ON e.EstSN = p.EstSN "
-                                                   "WHERE e.EstStatus = ?"),
-                                           EstSN, QStringLiteral("p.[Group], p.[Code]")),
-                                true);
+        return readRows(withOutlet(QString::fromUtf8(kProdFields) +
+                                       QStringLiteral(" FROM tblEst e INNER JOIN tblProd p ON e.EstSN = p.EstSN "
+                                                      "WHERE e.EstStatus = ?"),
+                                   EstSN, QStringLiteral("p.[Group], p.[Code]")),
+                        true);
     });
 }
 
 QueryResult ProductQueries::GetProdAndPrice(int EstSN) const {
     return guarded("GetProdAndPrice", [&] {
-        return readRowsYielding(
-            withOutlet(QStringLiteral("SELECT p.EstSN, p.[Code], p.ProdSN, p.[Group], p.IsProd, p.[Desc], p.[Unit], "
-                                      "r.[Date], r.Value1, p.Excl_imputation, p.Last_Updated, e.EstName, e.EstID, "
-                                      "r.Value1_Flag, r.Value2_Flag FROM tblEst e "
-                                      "INNER JOIN tblProd p ON e.EstSN = p.EstSN "
-                                      "INNER JOIN tblPrice r ON r.EstSN = p.EstSN AND r.[Code] = p.[Code] "
-                                      "WHERE e.EstStatus = ?"),
-                       EstSN, QStringLiteral("p.[Group], p.IsProd DESC, p.[Code], r.[Date]")),
-            true);
+        return readRows(withOutlet(QStringLiteral(
+                                       "SELECT p.EstSN, p.[Code], p.ProdSN, p.[Group], p.IsProd, p.[Desc], p.[Unit], "
+                                       "r.[Date], r.Value1, p.Excl_imputation, p.Last_Updated, e.EstName, e.EstID, "
+                                       "r.Value1_Flag, r.Value2_Flag FROM tblEst e "
+                                       "INNER JOIN tblProd p ON e.EstSN = p.EstSN "
+                                       "INNER JOIN tblPrice r ON r.EstSN = p.EstSN AND r.[Code] = p.[Code] "
+                                       "WHERE e.EstStatus = ?"),
+                                   EstSN, QStringLiteral("p.[Group], p.IsProd DESC, p.[Code], r.[Date]")),
+                        true);
     });
 }
 
 QueryResult ProductQueries::GetEstProd(int EstSN) const {
     return guarded("GetEstProd", [&] {
-        return readRowsYielding(
+        return readRows(
             {"SELECT e.EstID, e.EstName, e.EstSICcode, e.EstSICdesc, ew.EstWeight, p.ProdSN, p.[Code], p.[Desc], "
              "w.Weight, w.Share, p.IsProd, p.[Unit], e.EstSN FROM tblEst e "
              "INNER JOIN tblEstWeight ew ON e.EstSN = ew.EstSN "
@@ -111,12 +110,12 @@ bool ProductQueries::GetAllProdCode(QueryResult& ProdCode) const {
 
 QueryResult ProductQueries::GetProdListByProdCode(const QString& ProdCode) const {
     return guarded("GetProdListByProdCodeErr", [&] {
-        return readRowsYielding(
-            {QString::fromUtf8(kProdFields) +
-                 QStringLiteral(", e.EstSICcode FROM tblEst e INNER JOIN tblProd p ON e.EstSN = p.EstSN "
-                                "WHERE p.[Code] LIKE ? ESCAPE '!' AND e.EstStatus = ? AND p.Excl_imputation = FALSE "
-                                "ORDER BY p.EstSN, p.[Group], p.[Code]"),
-             {literalPattern(ProdCode) + QStringLiteral("%"), kCompiledStatus}},
-            true);
+        return readRows({QString::fromUtf8(kProdFields) +
+                             QStringLiteral(
+                                 ", e.EstSICcode FROM tblEst e INNER JOIN tblProd p ON e.EstSN = p.EstSN "
+                                 "WHERE p.[Code] LIKE ? ESCAPE '!' AND e.EstStatus = ? AND p.Excl_imputation = FALSE "
+                                 "ORDER BY p.EstSN, p.[Group], p.[Code]"),
+                         {literalPattern(ProdCode) + QStringLiteral("%"), kCompiledStatus}},
+                        true);
     });
 }

@@ -2,42 +2,52 @@
 
 #include "engine/store/engine_host.h"
 
+#include <QSet>
+#include <optional>
+#include <utility>
+
 RepairStore::RepairOutcome RepairStore::RepairMissingPrices(const QDate& weightDate, int& fixed) const {
     fixed = 0;
     return guarded("DiagnoseAndRepairDatabase", [&] {
-        const QueryResult pairs = productPairs();
-        if (pairs.isEmpty())
-            return RepairOutcome::Empty;
-        const int total = pairs.rowCount();
         EngineHost& screens = host();
         screens.setCancel(false);
+        // Every pair and every pair with a price, read at once beside the event loop: the
+        // pairs are then examined in memory, and only the few without a price written.
+        const std::optional<QList<QueryResult>> read =
+            readRowsBeside({productPairs(), "SELECT DISTINCT EstSN, [Code] FROM tblPrice"});
+        if (!read)
+            return RepairOutcome::Cancelled;
+        const QueryResult& pairs = read->at(0);
+        if (pairs.isEmpty())
+            return RepairOutcome::Empty;
+        QSet<std::pair<int, QString>> priced;
+        const QueryResult& prices = read->at(1);
+        for (int i = 0; !prices.isEmpty() && i < prices.rowCount(); ++i)
+            priced.insert({prices.at(0, i).toInt(), prices.at(1, i).toString()});
+        const int total = pairs.rowCount();
         auto progress = screens.openProgress(
             QStringLiteral("Diagnose and repair the database"),
             QStringLiteral("Diagnose and repair the database for total %1 Products and Transactions, Please wait ...")
                 .arg(total));
         progress->setRange(0, total - 1);
         for (int i = 0; i < total; ++i) {
-            screens.yield();
-            if (screens.cancelRequested())
-                return RepairOutcome::Cancelled;
             const int estSN = pairs.at(0, i).toInt();
             const QString code = pairs.at(1, i).toString();
-            if (!PriceExist(estSN, code)) {
-                if (!weightDate.isValid())
-                    throw AppError(ErrorNumber::InvalidArgument,
-                                   QStringLiteral("Type mismatch: the weight date is no date."));
-                SaveObs(code, estSN, weightDate, 0);
-                ++fixed;
-                progress->setText(QStringLiteral("It is now fixing %1 record of total %2 records, please wait ...")
-                                      .arg(fixed)
-                                      .arg(total));
-            }
+            if (priced.contains({estSN, code}))
+                continue;
+            if (!weightDate.isValid())
+                throw AppError(ErrorNumber::InvalidArgument,
+                               QStringLiteral("Type mismatch: the weight date is no date."));
+            SaveObs(code, estSN, weightDate, 0);
+            ++fixed;
             progress->setValue(i);
+            progress->setText(QStringLiteral("It is now fixing %1 record of total %2 records, please wait ...")
+                                  .arg(fixed)
+                                  .arg(total));
         }
+        progress->setValue(total - 1);
         return RepairOutcome::Completed;
     });
 }
 
-QueryResult RepairStore::productPairs() const {
-    return readRows("SELECT DISTINCT EstSN, [Code] FROM tblProd ORDER BY EstSN, [Code]");
-}
+SqlStatement RepairStore::productPairs() { return "SELECT DISTINCT EstSN, [Code] FROM tblProd ORDER BY EstSN, [Code]"; }

@@ -10,7 +10,7 @@ class RepairStore : public virtual PriceStore {
 public:
     enum class RepairOutcome {
         Empty,      // tblProd holds no row: nothing was examined
-        Cancelled,  // the user closed the progress display; rows written so far stay
+        Cancelled,  // the user stopped the reading of the pairs: nothing was written
         Completed   // every pair was examined
     };
 
@@ -23,5 +23,5 @@ public:
 private:
     // The pairs as GetAllProdCode reads them, but a failing read is raised rather than
     // taken for an empty table.
-    QueryResult productPairs() const;
+    static SqlStatement productPairs();
 };

@@ -6,33 +6,90 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
-// The steps a work on another thread reports (rows read, say), and whether the thread
-// that waits for it asked it to stop.
+// The one way the engine works beside the event loop: the work runs on a thread of its
+// own while the thread of the windows turns the event loop (engine/store/stepped_work.h;
+// docs/house.md says when).
+
+// The steps a work on another thread reports (rows read, say), whether the thread that
+// waits for it asked it to stop, and how to break into what it waits on meanwhile.
 class WorkSteps {
 public:
-    explicit WorkSteps(int batch) : batch_(batch) {}
+    // What the works of one whileStepping share with the waiting thread.
+    struct Shared {
+        explicit Shared(int batch) : batch(batch) {}
+        const int batch;
+        std::mutex mutex;
+        std::condition_variable changed;
+        long long batches = 0;  // whole batches of the works' steps
+        int running = 0;
+        std::atomic<bool> stop{false};
+        std::vector<WorkSteps*> works;  // under mutex
+        // Asks every work to stop and breaks into what each waits on.
+        void requestStop();
+    };
+
+    explicit WorkSteps(Shared& shared) : shared_(shared) {}
+
     // One step done; on the work's thread.
     void step();
     // Asked to stop: the work should pass over what is left and end.
-    bool stopped() const { return stop_.load(std::memory_order_relaxed); }
+    bool stopped() const { return shared_.stop.load(std::memory_order_relaxed); }
+
+    // While one lives, a stop also calls interrupt (from the waiting thread): a running
+    // statement is broken into. Made on the work's thread; one at a time per work.
+    class Interruptible {
+    public:
+        Interruptible(WorkSteps& steps, std::function<void()> interrupt);
+        ~Interruptible();
+        Interruptible(const Interruptible&) = delete;
+        Interruptible& operator=(const Interruptible&) = delete;
+
+    private:
+        WorkSteps& steps_;
+    };
 
 private:
-    friend bool whileStepping(EngineHost&, int, const std::function<void(WorkSteps&)>&, const std::function<bool()>&);
-    const int batch_;
-    long long counted_ = 0;  // the work's own count
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    long long batches_ = 0;
-    bool done_ = false;
-    std::atomic<bool> stop_{false};
+    Shared& shared_;
+    long long counted_ = 0;            // this work's own count
+    std::function<void()> interrupt_;  // under shared_.mutex
 };
 
-// Runs work on a thread of its own while this thread turns the host's event loop once per
-// batch of steps the work reports and once when it ends, so that one work turns it as
-// often on any machine; once a batch has come, also whenever 100 ms pass without another
-// (a long pass after the steps). turned is asked after each turn: true asks the work to
-// stop. work must touch neither the screens nor this thread's database connection; what
-// it raises is raised here. False when the work was asked to stop.
-bool whileStepping(EngineHost& host, int batch, const std::function<void(WorkSteps&)>& work,
+using SteppedWork = std::function<void(WorkSteps&)>;
+
+// Runs the works at once, each on a thread of its own, while this thread turns the host's
+// event loop once per batch of steps the works report and once when they end, so that a
+// work turns it as often on any machine; once a batch has come (or at once when batch is
+// 0: a work with no steps to report), also whenever 100 ms pass without another. turned
+// is asked after each turn: true asks every work to stop (and breaks into what they wait
+// on). A work must touch neither the screens nor a Qt SQL connection of this thread; a
+// database handle of this thread only while this thread leaves it alone (a run's
+// transaction, where the gate refuses other commands). The first work, in the order
+// given, that raised has its error raised here once all have ended, and its raising
+// stops the others. False when the works were asked to stop.
+bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& works,
                    const std::function<bool()>& turned);
+
+inline bool whileStepping(EngineHost& host, int batch, const SteppedWork& work, const std::function<bool()>& turned) {
+    return whileStepping(host, batch, std::vector<SteppedWork>{work}, turned);
+}
+
+// A calculation that needs no database and reports no steps, beside the event loop:
+// its value, or what it raised.
+template <class F>
+auto whileStepping(EngineHost& host, F&& calculation) -> decltype(calculation()) {
+    using T = decltype(calculation());
+    if constexpr (std::is_void_v<T>) {
+        whileStepping(
+            host, 0, [&](WorkSteps&) { calculation(); }, [] { return false; });
+    } else {
+        std::optional<T> value;
+        whileStepping(
+            host, 0, [&](WorkSteps&) { value.emplace(calculation()); }, [] { return false; });
+        return std::move(*value);
+    }
+}

@@ -2,8 +2,10 @@
 
 #include "engine/store/dedicated_connection.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/native_sql.h"
 #include "engine/store/schema.h"
 #include "engine/store/sql_script.h"
+#include "engine/store/stepped_work.h"
 #include "platform/db/connections.h"
 
 #include <QFile>
@@ -79,18 +81,28 @@ bool TableStore::CreateSQLDB(const QString& strConn) const {
         const SqlDialect& dialect = SqlDialect::forKind(SqlDialect::Kind::PostgreSQL);
         if (!db.transaction())
             throw AppError(ErrorNumber::Connection, db.lastError().text());
-        for (int b = 0; b < batches.size(); ++b) {
-            host().yield();
-            try {
-                for (const QString& statement : SqlScript::splitStatements(batches.at(b)))
-                    execStatement(db, dialect, statement);
-            } catch (const AppError& e) {
-                db.rollback();
-                throw AppError(e.number(), QStringLiteral("Batch %1 of %2 of the schema script failed: %3")
-                                               .arg(b + 1)
-                                               .arg(batches.size())
-                                               .arg(e.description()));
-            }
+        // The script runs on the new connection's own handle beside the event loop: no
+        // command reaches that connection meanwhile.
+        const NativeHandle handle(db, dialect);
+        try {
+            whileStepping(host(), [&] {
+                for (int b = 0; b < batches.size(); ++b) {
+                    QList<SqlStatement> statements;
+                    for (const QString& statement : SqlScript::splitStatements(batches.at(b)))
+                        statements << SqlStatement(statement);
+                    try {
+                        nativeExec(handle, statements);
+                    } catch (const AppError& e) {
+                        throw AppError(e.number(), QStringLiteral("Batch %1 of %2 of the schema script failed: %3")
+                                                       .arg(b + 1)
+                                                       .arg(batches.size())
+                                                       .arg(e.description()));
+                    }
+                }
+            });
+        } catch (const AppError&) {
+            db.rollback();
+            throw;
         }
         if (!db.commit()) {
             const QString text = db.lastError().text();

@@ -6,12 +6,16 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/late_progress.h"
-#include "engine/store/paced_yield.h"
+#include "engine/store/stepped_work.h"
 #include "platform/core/space_trim.h"
 
 #include <QSet>
+#include <atomic>
 
 namespace {
+
+// Rows checked between two turns of the event loop.
+constexpr int kCheckedRowsPerTurn = 4096;
 
 // Fields of the pre-compile data set.
 enum {
@@ -200,11 +204,20 @@ DataCheckOutcome PreCompileDataCheck(const EngineContext& context) {
     const auto progress = late.take();
     const int rows = dataSet->rowCount() - 1;
     progress->setRange(0, rows);
-    PacedYield pace(host);
-    outcome.errors = CheckDataRows(*dataSet, classification, [&](int r) {
-        pace();
-        progress->setValue(r);
-    });
+    // The check needs no database: beside the event loop, the bar following it.
+    std::atomic<int> checked{0};
+    whileStepping(
+        host, kCheckedRowsPerTurn,
+        [&](WorkSteps& steps) {
+            outcome.errors = CheckDataRows(*dataSet, classification, [&](int r) {
+                checked.store(r, std::memory_order_relaxed);
+                steps.step();
+            });
+        },
+        [&] {
+            progress->setValue(checked.load(std::memory_order_relaxed));
+            return false;
+        });
     progress->setValue(0);
     return outcome;
 }

@@ -3,18 +3,21 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/late_progress.h"
-#include "engine/store/off_thread.h"
-#include "engine/store/paced_yield.h"
+#include "engine/store/stepped_work.h"
 #include "engine/weights/weight_writer.h"
 #include "engine/zor_engine.h"
 
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <future>
+#include <atomic>
 #include <memory>
 
 namespace {
+
+// Items and outlets gone through between two turns of the event loop.
+constexpr int kItemsPerTurn = 64;
+constexpr int kOutletsPerTurn = 256;
 
 const QString kSource = QStringLiteral("RedistributeItemWeights, modItemWeight");
 const QString kReady = QStringLiteral("Ready...");  // the status line at every end of a run that began
@@ -184,37 +187,43 @@ public:
         if (!products)
             return cancelled(outcome);
         products_ = std::move(*products);
-        startIndex();
         return true;
-    }
-
-    // Starts the index of pass 2 on a thread of its own: it is ready while the table is emptied.
-    void startIndex() {
-        index_ = std::async(std::launch::async, [this] { return std::make_shared<const VarietyIndex>(products_); });
     }
 
     // Pass 2. False when the run ends here (cancelled).
     bool itemsToVarieties(const QueryResult& areas, WeightRunOutcome& outcome) {
-        if (!index_.valid())
-            startIndex();
-        const std::shared_ptr<const VarietyIndex> index = yieldUntilReady(host_, index_);
-        const VarietyIndex& varieties = *index;
+        const VarietyIndex varieties = whileStepping(host_, [this] { return VarietyIndex(products_); });
         progress_ = late_.take();
         for (int a = 0; a < areas.rowCount(); ++a) {
-            pace_();
             if (host_.cancelRequested())
                 return cancelled(outcome);
             const QueryResult items = engine_.GetItemWeight(areas.at(0, a).toString());
             if (items.isEmpty())
                 continue;
             progress_->setRange(0, items.rowCount());
-            // In the stored order: where item codes overlap, the later item's values stay.
-            for (int i = 0; i < items.rowCount(); ++i) {
-                distributeItem(items, i, varieties);
-                if (host_.cancelRequested())
-                    return cancelled(outcome);
-                progress_->setValue(i);
-            }
+            // In the stored order, beside the event loop: where item codes overlap, the
+            // later item's values stay. The display follows the item reached.
+            std::atomic<int> reached{-1};
+            int shown = -1;
+            const bool whole = whileStepping(
+                host_, kItemsPerTurn,
+                [&](WorkSteps& steps) {
+                    for (int i = 0; i < items.rowCount() && !steps.stopped(); ++i) {
+                        distributeItem(items, i, varieties);
+                        reached.store(i, std::memory_order_relaxed);
+                        steps.step();
+                    }
+                },
+                [&] {
+                    if (const int i = reached.load(std::memory_order_relaxed); i > shown) {
+                        shown = i;
+                        showItem(items, i);
+                        progress_->setValue(i);
+                    }
+                    return host_.cancelRequested();
+                });
+            if (!whole)
+                return cancelled(outcome);
         }
         return true;
     }
@@ -225,13 +234,12 @@ public:
         const QueryResult outlets = engine_.GetOutletList();
         // The passes over a national register's rows take a second each: on threads of
         // their own, the first alongside the read.
-        auto last = std::async(std::launch::async, [this] { return lastAssigned(); });
+        QHash<QPair<int, QString>, double> pass2;
         // The table was emptied, not re-seeded: the rows the seed would hold, as it would.
-        std::vector<StoredProductWeight> weights = engine_.everyProdAsSeeded(date_);
-        QHash<QPair<int, QString>, double> pass2 = yieldUntilReady(host_, last);
+        std::vector<StoredProductWeight> weights = engine_.everyProdAsSeeded(date_, [&] { pass2 = lastAssigned(); });
         writer_.setProductRowsAreNew(true);
         bool seeded = false;
-        if (!whileYielding(host_, [&] { return covers(weights, pass2); })) {
+        if (!whileStepping(host_, [&] { return covers(weights, pass2); })) {
             // A variety pass 2 reached that the seed would not hold (taken off the register
             // since the list was read): the plain way, the seed and pass 2's values written
             // first.
@@ -260,38 +268,51 @@ public:
                                QStringLiteral("Calculating the weights and saving to the database, please wait..."));
         const int count = outlets.isEmpty() ? 0 : outlets.rowCount();
         progress_->setRange(0, count);
-        for (int o = 0; o < count; ++o) {
-            pace_();
-            const int sn = outlets.at(2, o).toInt();
-            const QString text = QStringLiteral("Processing weights for outlet: ") + outlets.at(1, o).toString() +
-                                 QStringLiteral(", please wait...");
-            progress_->setText(text);
-            const auto range = rowsOf.constFind(sn);
-            if (range == rowsOf.constEnd())
-                continue;
-            std::vector<WeightRow> rows;
-            for (int r = range->first; r < range->second; ++r) {
-                const StoredProductWeight& stored = weights[size_t(r)];
-                double weight = stored.weight.value_or(0.0);
-                if (stored.date == date_)
-                    weight = pass2.value({sn, stored.code}, weight);
-                rows.push_back({stored.code, stored.isProd, weight, stored.date});
-            }
-            const OutletSums sums = sumOutlet(rows);
-            if (sums.total != 0) {
-                for (size_t i = 0; i < rows.size(); ++i)
-                    writer_.saveProdWeight(sn, rows[i].code, rows[i].date, sums.weight[i], sums.share[i]);
-                writer_.saveEstWeight(sn, sums.total, rows.front().date);
-                settled_.insert(sn);
-                whole_.insert(sn);
-            } else {
-                writeAssignments(sn);
-            }
-            host_.setStatus(text);
-            progress_->setValue(o);
-            if (!writer_.flushWhenFull())
-                return stopped(outcome);
-        }
+        // The outlets' sums beside the event loop, the display following the outlet
+        // reached; what they write is written after them. A close does not stop them.
+        std::atomic<int> reached{-1};
+        int shown = -1;
+        whileStepping(
+            host_, kOutletsPerTurn,
+            [&](WorkSteps& steps) {
+                for (int o = 0; o < count; ++o) {
+                    reached.store(o, std::memory_order_relaxed);
+                    steps.step();
+                    const int sn = outlets.at(2, o).toInt();
+                    const auto range = rowsOf.constFind(sn);
+                    if (range == rowsOf.constEnd())
+                        continue;
+                    std::vector<WeightRow> rows;
+                    for (int r = range->first; r < range->second; ++r) {
+                        const StoredProductWeight& stored = weights[size_t(r)];
+                        double weight = stored.weight.value_or(0.0);
+                        if (stored.date == date_)
+                            weight = pass2.value({sn, stored.code}, weight);
+                        rows.push_back({stored.code, stored.isProd, weight, stored.date});
+                    }
+                    const OutletSums sums = sumOutlet(rows);
+                    if (sums.total != 0) {
+                        for (size_t i = 0; i < rows.size(); ++i)
+                            writer_.saveProdWeight(sn, rows[i].code, rows[i].date, sums.weight[i], sums.share[i]);
+                        writer_.saveEstWeight(sn, sums.total, rows.front().date);
+                        settled_.insert(sn);
+                        whole_.insert(sn);
+                    } else {
+                        writeAssignments(sn);
+                    }
+                }
+            },
+            [&] {
+                if (const int o = reached.load(std::memory_order_relaxed); o > shown) {
+                    shown = o;
+                    const QString text = QStringLiteral("Processing weights for outlet: ") +
+                                         outlets.at(1, o).toString() + QStringLiteral(", please wait...");
+                    progress_->setText(text);
+                    host_.setStatus(text);
+                    progress_->setValue(o);
+                }
+                return false;
+            });
         writeAssignments();
         if (!writer_.flush())
             return stopped(outcome);
@@ -314,20 +335,25 @@ private:
         double weight;
     };
 
-    // An item's weight W in equal parts over the varieties under it.
-    void distributeItem(const QueryResult& items, int row, const VarietyIndex& varieties) {
+    // The item of a row of items on the display and the status line.
+    void showItem(const QueryResult& items, int row) {
         const QString item = items.at(0, row).toString().trimmed();
         const QString area = items.at(3, row).toString().trimmed();
         progress_->setText(QStringLiteral("Processing item: ") + item + QStringLiteral(" of area: ") + area +
                            QStringLiteral(" , please wait..."));
         host_.setStatus(QStringLiteral("Item: ") + item + QStringLiteral(" of area: ") + area +
                         QStringLiteral(" , please wait..."));
+    }
+
+    // An item's weight W in equal parts over the varieties under it; in a work.
+    void distributeItem(const QueryResult& items, int row, const VarietyIndex& varieties) {
+        const QString item = items.at(0, row).toString().trimmed();
+        const QString area = items.at(3, row).toString().trimmed();
         const double w = storedNumber(items.at(4, row)).value_or(0.0);  // an empty weight gives nothing
         if (w == 0)
             return;
         const std::vector<int> matched = varieties.under(item, area);
         for (int r : matched) {
-            pace_();
             const int sn = varieties.estSN(r);
             assignedTo_[sn].push_back(assigned_.size());
             assigned_.push_back({sn, varieties.code(r), w / double(matched.size())});
@@ -419,11 +445,9 @@ private:
     ZOREngine engine_;
     EngineHost& host_;
     // The screens have their turn every few hundredths of a second, not at every row.
-    PacedYield pace_{host_};
     LateProgress late_{host_, QStringLiteral("Distributing Item Weight to the Price Quotations"),
                        QStringLiteral("Getting Item Weights Information and Processing the Records, please wait...")};
     QueryResult products_;
-    std::future<std::shared_ptr<const VarietyIndex>> index_;
     QDate date_;
     WeightWriter writer_;
     std::unique_ptr<ProgressSink> progress_;
@@ -465,7 +489,6 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights(WeightDatePromp
                 if (!run.emptyReadingProducts(outcome))
                     return false;
             } else {
-                run.startIndex();
                 if (!run.empty(outcome))
                     return false;
             }

@@ -5,18 +5,26 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/outlet_search.h"
-#include "engine/store/paced_yield.h"
+#include "engine/store/stepped_work.h"
 #include "engine/weights/weight_writer.h"
 
+#include <QHash>
 #include <QSet>
 #include <array>
+#include <atomic>
+#include <numeric>
+#include <vector>
 
 namespace {
 
 const QString kSavingError = QStringLiteral("Saving Adjusted Weights error. ");
 
 // Fields of GetEst's area stratum.
-enum StratumField { fEstSN = 0, fSampleGroup = 4, fEstStatus = 5, fEstWeight = 8, fEstAdjWeight = 9 };
+enum StratumField { fEstSN = 0, fEstSICcode = 2, fSampleGroup = 4, fEstStatus = 5, fEstWeight = 8, fEstAdjWeight = 9 };
+// Fields of GetEst(All).
+enum OutletField { fOutletArea = 2, fOutletID = 28 };
+// Outlets gone through between two turns of the event loop.
+constexpr int kImputedOutletsPerTurn = 256;
 
 // The sample group 1 to 6, or 0 for a row in no group (empty, 0, 7 ...).
 int sampleGroup(const QVariant& value) {
@@ -26,14 +34,19 @@ int sampleGroup(const QVariant& value) {
 
 bool isActive(const QVariant& status) { return wholeNumber(status) == 5; }
 
-// The rows of one area, written at date d. An empty outlet weight enters no sum and
-// counts 0 in its own quotient; an empty stored adjusted weight of a row in no group is
-// left as it is.
-void imputeArea(const QueryResult& rows, const QDate& d, WeightWriter& writer) {
-    const int records = rows.isEmpty() ? 0 : rows.rowCount() - 1;
+// An adjusted weight to write at the run's date.
+struct AdjWrite {
+    int estSN;
+    double weight;
+};
+
+// The rows of one area (of rows, in the order given). An empty outlet weight enters no
+// sum and counts 0 in its own quotient; an empty stored adjusted weight of a row in no
+// group is left as it is.
+void imputeArea(const QueryResult& rows, const std::vector<int>& area, std::vector<AdjWrite>& writes) {
     std::array<double, 7> total{}, active{};
     std::array<int, 7> count{};
-    for (int r = 0; r < records; ++r) {
+    for (const int r : area) {
         const int g = sampleGroup(rows.at(fSampleGroup, r));
         if (g == 0)
             continue;
@@ -46,12 +59,12 @@ void imputeArea(const QueryResult& rows, const QDate& d, WeightWriter& writer) {
         if (isActive(rows.at(fEstStatus, r)))
             active[size_t(g)] += *w;
     }
-    for (int r = 0; r < records; ++r) {
+    for (const int r : area) {
         const int sn = rows.at(fEstSN, r).toInt();
         const int g = sampleGroup(rows.at(fSampleGroup, r));
         if (g == 0) {
             if (const std::optional<double> kept = storedNumber(rows.at(fEstAdjWeight, r)))
-                writer.saveAdjWeight(sn, d, *kept);
+                writes.push_back({sn, *kept});
             continue;
         }
         const double t = total[size_t(g)];
@@ -63,8 +76,15 @@ void imputeArea(const QueryResult& rows, const QDate& d, WeightWriter& writer) {
             else
                 adjusted = ((1.0 / count[size_t(g)]) * t / a) * t;
         }
-        writer.saveAdjWeight(sn, d, adjusted);
+        writes.push_back({sn, adjusted});
     }
+}
+
+// The rows of a result, one spare row after them.
+std::vector<int> everyRow(const QueryResult& rows) {
+    std::vector<int> all(size_t(rows.isEmpty() ? 0 : rows.rowCount() - 1));
+    std::iota(all.begin(), all.end(), 0);
+    return all;
 }
 
 WeightWriter writerFor(const EngineContext& context, EngineHost& host) {
@@ -79,12 +99,12 @@ std::optional<OutletWeightImputation::Start> OutletWeightImputation::start(Weigh
                                                                            WeightRunOutcome& outcome) const {
     EngineHost& host = context_.hostOrSilent();
     host.setCancel(false);  // a display closed in an earlier run stops no read of this one
-    std::optional<QueryResult> outlets = EnginePart<OutletSearch>(context_).everyOutletBeside();
-    if (!outlets) {
+    std::optional<OutletSearch::EveryStratum> read = EnginePart<OutletSearch>(context_).everyStratumBeside();
+    if (!read) {
         outcome.end = WeightRunEnd::Cancelled;
         return std::nullopt;
     }
-    if (outlets->isEmpty())
+    if (read->outlets.isEmpty())
         return std::nullopt;
     bool confirmed = true;
     const std::optional<QDate> d = weightDateOrRefuse(defaultWeightDateText(prompt, confirmed), host);
@@ -92,32 +112,52 @@ std::optional<OutletWeightImputation::Start> OutletWeightImputation::start(Weigh
         outcome.end = WeightRunEnd::Refused;
         return std::nullopt;
     }
-    return Start{std::move(*outlets), *d};
+    return Start{std::move(read->outlets), std::move(read->strata), *d};
 }
 
 bool OutletWeightImputation::imputeEveryArea(const Start& run, WeightWriter& writer) const {
     EngineHost& host = context_.hostOrSilent();
-    const EnginePart<OutletSearch> engine(context_);
     const QueryResult& outlets = run.outlets;
+    const QueryResult& strata = run.strata;
     const int records = outlets.rowCount() - 1;
     auto progress = host.openProgress(QStringLiteral("Impute and save weights for all Outlets"), {});
     progress->setRange(0, records);
-    // An area imputed once gives the same values every time, so each is done once.
-    QSet<QString> imputed;
-    PacedYield pace(host);
-    for (int i = 0; i < records; ++i) {
-        pace();
-        const QString area = outlets.at(2, i).toString();
-        if (!area.isEmpty() && !imputed.contains(area)) {
-            const QString code = engine.GetIndustryCode(outlets.at(0, i).toInt());
-            if (code != QLatin1String("null")) {
-                imputeArea(engine.GetEst(OutletSearch::AreaStratum, code), run.weightDate, writer);
-                imputed.insert(area);
+    // The areas need no database once read: worked out beside the event loop, the display
+    // following the outlet reached, and written afterwards.
+    std::vector<AdjWrite> writes;
+    std::atomic<int> reached{0};
+    int shown = 0;
+    whileStepping(
+        host, kImputedOutletsPerTurn,
+        [&](WorkSteps& steps) {
+            QHash<QString, std::vector<int>> areaRows;
+            const std::vector<int> all = everyRow(strata);
+            for (const int r : all)
+                areaRows[strata.at(fEstSICcode, r).toString()].push_back(r);
+            // An area imputed once gives the same values every time, so each is done once.
+            QSet<QString> imputed;
+            for (int i = 0; i < records; ++i) {
+                const QString area = outlets.at(fOutletArea, i).toString();
+                if (!area.isEmpty() && area != QLatin1String("null") && !imputed.contains(area)) {
+                    imputeArea(strata, areaRows.value(area), writes);
+                    imputed.insert(area);
+                }
+                reached.store(i + 1, std::memory_order_relaxed);
+                steps.step();
             }
-        }
-        progress->setValue(i);
-        progress->setText(QStringLiteral("Impute and save weight for Outlet ID: ") + outlets.at(28, i).toString() +
-                          QStringLiteral("; area: ") + area + QStringLiteral(", please wait ..."));
+        },
+        [&] {
+            if (const int r = reached.load(std::memory_order_relaxed); r > shown) {
+                shown = r;
+                progress->setValue(r - 1);
+                progress->setText(QStringLiteral("Impute and save weight for Outlet ID: ") +
+                                  outlets.at(fOutletID, r - 1).toString() + QStringLiteral("; area: ") +
+                                  outlets.at(fOutletArea, r - 1).toString() + QStringLiteral(", please wait ..."));
+            }
+            return false;
+        });
+    for (const AdjWrite& w : writes) {
+        writer.saveAdjWeight(w.estSN, run.weightDate, w.weight);
         if (!writer.flushWhenFull())
             return false;
     }
@@ -182,7 +222,11 @@ WeightRunOutcome OutletWeightImputation::ImputeEstWeight(const QString& txtEstWe
         }
         if (code == QLatin1String("null"))
             return outcome;
-        imputeArea(engine.GetEst(OutletSearch::AreaStratum, code), d, writer);
+        const QueryResult stratum = engine.GetEst(OutletSearch::AreaStratum, code);
+        std::vector<AdjWrite> writes;
+        imputeArea(stratum, everyRow(stratum), writes);
+        for (const AdjWrite& w : writes)
+            writer.saveAdjWeight(w.estSN, d, w.weight);
         if (!writer.flush()) {
             outcome.end = WeightRunEnd::Stopped;
             return outcome;

@@ -34,6 +34,7 @@ public:
     // transaction (the product weights after it).
     struct Start {
         QueryResult outlets;  // every outlet, read beside the event loop
+        QueryResult strata;   // every outlet's weight rows, read with them
         QDate weightDate;     // the default weight date
     };
     // The outlets and the weight date (asked through the prompt when the setting is

@@ -6,19 +6,22 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/late_progress.h"
-#include "engine/store/off_thread.h"
-#include "engine/store/paced_yield.h"
+#include "engine/store/stepped_work.h"
 #include "engine/weights/outlet_weight_imputation.h"
 #include "engine/weights/weight_writer.h"
 #include "engine/zor_engine.h"
 
 #include <QHash>
+#include <atomic>
+#include <optional>
 
 namespace {
 
 // Shares summed as stored may pass 1 by rounding: 9 shares of 1/9 add up to 1.0000000000000002.
 // Compared with 1 exactly, the equal parts an earlier run wrote would pass the outlet over.
 constexpr double kShareTolerance = 1e-9;
+// Rows worked out between two turns of the event loop.
+constexpr int kWeightRowsPerTurn = 2048;
 
 // A row of the pre-compile check's data set.
 struct DataRow {
@@ -164,39 +167,70 @@ std::optional<std::vector<DataRow>> readDataSet(const EngineContext& context, co
 bool writeProductWeights(EngineHost& host, const std::vector<DataRow>& rows, const QDate& date,
                          std::unique_ptr<ProgressSink>& progress, WeightWriter& writer, QStringList& passedOver) {
     progress->setRange(0, int(rows.size()) - 1);
-    // The screens have their turn every few hundredths of a second, not at every row.
-    PacedYield pace(host);
-    Block block;
-    size_t blockBegin = 0;
-    bool haveBlock = false;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        pace();
+    // The weights need no database: they are worked out beside the event loop, the
+    // display following the row reached, and written afterwards through writer.
+    struct Write {
+        size_t row;
+        double weight, share;
+    };
+    std::vector<Write> writes;
+    std::optional<std::pair<size_t, AppError>> failed;  // the row whose block could not be calculated
+    std::atomic<size_t> reached{0};
+    size_t shown = 0;
+    const auto show = [&](size_t i) {
         const DataRow& row = rows[i];
-        if (!row.active)
-            continue;
-        if (!haveBlock || row.estSN != rows[blockBegin].estSN) {
-            size_t blockEnd = i + 1;
-            while (blockEnd < rows.size() && rows[blockEnd].estSN == row.estSN)
-                ++blockEnd;
-            try {
-                block = computeBlock(rows, i, blockEnd);
-            } catch (const AppError& e) {
-                progress.reset();
-                host.showMessage(QStringLiteral("Error in calculating product/variety weights!!! EstID: ") + row.estID +
-                                 QStringLiteral(", Error Description: ") + e.description());
-                return false;
-            }
-            blockBegin = i;
-            haveBlock = true;
-            passedOver << block.passedOver;
-        }
-        const size_t at = i - blockBegin;
-        if (block.write[at])
-            writer.saveProdWeight(row.estSN, row.code, date, block.weight[at], block.share[at]);
         progress->setValue(int(i));
         progress->setText(QStringLiteral("Impute and save weight for products and varieties. Outlet ID: ") + row.estID +
                           QStringLiteral("; product code: ") + row.code + QStringLiteral(", please wait ..."));
-        pace();
+    };
+    whileStepping(
+        host, kWeightRowsPerTurn,
+        [&](WorkSteps& steps) {
+            Block block;
+            size_t blockBegin = 0;
+            bool haveBlock = false;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const DataRow& row = rows[i];
+                if (row.active) {
+                    if (!haveBlock || row.estSN != rows[blockBegin].estSN) {
+                        size_t blockEnd = i + 1;
+                        while (blockEnd < rows.size() && rows[blockEnd].estSN == row.estSN)
+                            ++blockEnd;
+                        try {
+                            block = computeBlock(rows, i, blockEnd);
+                        } catch (const AppError& e) {
+                            failed.emplace(i, e);
+                            return;
+                        }
+                        blockBegin = i;
+                        haveBlock = true;
+                        passedOver << block.passedOver;
+                    }
+                    const size_t at = i - blockBegin;
+                    if (block.write[at])
+                        writes.push_back({i, block.weight[at], block.share[at]});
+                    reached.store(i + 1, std::memory_order_relaxed);
+                }
+                steps.step();
+            }
+        },
+        [&] {
+            if (const size_t r = reached.load(std::memory_order_relaxed); r > shown) {
+                shown = r;
+                show(r - 1);
+            }
+            return false;
+        });
+    if (failed) {
+        progress.reset();
+        host.showMessage(QStringLiteral("Error in calculating product/variety weights!!! EstID: ") +
+                         rows[failed->first].estID + QStringLiteral(", Error Description: ") +
+                         failed->second.description());
+        return false;
+    }
+    for (const Write& w : writes) {
+        const DataRow& row = rows[w.row];
+        writer.saveProdWeight(row.estSN, row.code, date, w.weight, w.share);
         if (!writer.flushWhenFull())
             return false;
     }

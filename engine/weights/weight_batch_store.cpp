@@ -2,8 +2,7 @@
 
 #include "engine/store/bulk_insert.h"
 #include "engine/store/native_sql.h"
-#include "engine/store/off_thread.h"
-#include "engine/store/paced_yield.h"
+#include "engine/store/stepped_work.h"
 
 #include <QSet>
 #include <algorithm>
@@ -55,7 +54,7 @@ std::vector<const WeightWrite*> lastOfEachRow(const std::vector<WeightWrite>& wr
 }  // namespace
 
 // A batch of a national run takes the database seconds a statement: those statements run
-// on the transaction's own connection on a thread of their own while the screens paint
+// on the transaction's own handle in a work of whileStepping while the screens paint
 // (other commands are refused while the transaction is open). A small batch, as one
 // outlet's, runs here.
 void WeightBatchStore::runStatements(Transaction& tx, size_t rows, const QList<SqlStatement>& statements) const {
@@ -64,8 +63,8 @@ void WeightBatchStore::runStatements(Transaction& tx, size_t rows, const QList<S
             tx.exec(s);
         return;
     }
-    PacedYield pace(host());
-    NativeBackgroundExec(tx.database(), tx.dialect(), statements).finish([&pace] { pace(); });
+    const NativeHandle handle(tx.database(), tx.dialect());
+    whileStepping(host(), [&] { nativeExec(handle, statements); });
 }
 
 // The stage lives as long as the connection; made again when a rolled-back transaction
@@ -103,11 +102,12 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
     inTransaction([&](Transaction& tx) {
         if (!rows.empty())
             tx.exec(tx.dialect().emptyTable(kStage));
+        const NativeHandle handle(tx.database(), tx.dialect());
         auto insert = [&](const QString& table, const QStringList& columns, bool withKind,
                           const std::vector<const WeightWrite*>& list) {
             if (list.empty())
                 return;
-            bulkInsert(tx, table, columns, int(list.size()), [&](int i, QVariantList& v) {
+            bulkInsert(handle, table, columns, int(list.size()), [&](int i, QVariantList& v) {
                 const WeightWrite& w = *list[size_t(i)];
                 if (withKind)
                     v << int(w.kind);
@@ -123,7 +123,7 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
         if (rows.size() + added.size() < kRowsWorthAThread)
             stage();
         else
-            whileYielding(host(), stage);
+            whileStepping(host(), stage);
         // Product weights: the row of that outlet, code and date, added when missing.
         if (products)
             runStatements(tx, rows.size(),

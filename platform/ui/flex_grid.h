@@ -80,14 +80,13 @@ public:
     // no widget.
     using RowMaker = std::function<QList<QVariantList>(int first, int count)>;
     // Loads count rows from grid row first on (the grid is long enough already) in parts
-    // that make makes: the next parts are made beside while one loads, and turn (a turn of
-    // the event loop) runs between the parts and while a part is awaited. Rows that fit
-    // one part are made and loaded at once, with no thread and no turn. loaded, when given,
-    // runs after each part is in with the part's grid rows (first row, count): the rows'
-    // looks are set there while the next parts are made.
+    // that make makes: the next parts are made beside while one loads, and the event loop
+    // turns between the parts and while a part is awaited (the caller keeps its window
+    // busy meanwhile). Rows that fit one part are made and loaded at once, with no thread
+    // and no turn. loaded, when given, runs after each part is in with the part's grid
+    // rows (first row, count): the rows' looks are set there while the next parts are made.
     using PartLoaded = std::function<void(int first, int count)>;
-    void loadRowsInParts(int first, int count, const RowMaker& make, const std::function<void()>& turn,
-                         const PartLoaded& loaded = {});
+    void loadRowsInParts(int first, int count, const RowMaker& make, const PartLoaded& loaded = {});
     // Runs change, which sets cells of rows r1..r2 and columns c1..c2, with the cells
     // quiet, then tells the view (and the cell signals) once, as a change of that range:
     // a cell changed alone costs the view a layout walk, which a national report would

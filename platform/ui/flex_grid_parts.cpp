@@ -1,5 +1,6 @@
 #include "platform/ui/flex_grid.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -14,8 +15,7 @@ int partsAhead() { return std::max(2, QThread::idealThreadCount() - 1); }
 
 }  // namespace
 
-void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const std::function<void()>& turn,
-                               const PartLoaded& loaded) {
+void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const PartLoaded& loaded) {
     if (count <= 0)
         return;
     auto load = [&](int done, QList<QVariantList> part) {
@@ -24,11 +24,12 @@ void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const
         if (loaded)
             loaded(first + done, rows);
     };
-    if (count <= RowsPerPart || !turn) {
+    if (count <= RowsPerPart) {
         for (int done = 0; done < count; done += RowsPerPart)
             load(done, make(done, std::min(RowsPerPart, count - done)));
         return;
     }
+    const auto turn = [] { QCoreApplication::processEvents(); };
     std::deque<std::future<QList<QVariantList>>> ahead;
     int started = 0;
     const int partsAtOnce = partsAhead();

@@ -50,6 +50,10 @@ engine/admin/planted.cpp||#include <QSqlQuery>|
 app/planted.cpp||#include "ui/prices/price_history_window.h"|
 ui/outlets/planted.cpp||QString f() { return QStringLiteral("ZOREngine.AddEstNew"); } // ZOREngine's id|
 app/planted.cpp||#include "engine/zor_engine.h"|
+engine/admin/planted.cpp||void f(EngineHost& host) { host.yield(); }|engine/admin/planted.cpp:1: void f(EngineHost& host) { host.yield(); }
+ui/weights/planted.cpp||void f(EngineHost* host) { host->yield(); }|ui/weights/planted.cpp:1: void f(EngineHost* host) { host->yield(); }
+shell/planted.cpp||void f() { QCoreApplication::processEvents(); }|shell/planted.cpp:1: void f() { QCoreApplication::processEvents(); }
+ui/compile/planted.cpp||QString f() { return "host.yield()"; } // no host.yield() here|
 END
 )
 

@@ -144,8 +144,7 @@ void CompileReportWindow::loadGrid(std::optional<ReportTable> filtered) {
     filtered_ = std::move(filtered);
     {
         const BusyScope busy(*this);  // nothing changes the rows while a national report loads
-        EngineHost& host = context().hostOrSilent();
-        FillReportGrid(*grid_, shownRows(), [&host] { host.yield(); });
+        FillReportGrid(*grid_, shownRows());
     }
     grid_->show();
     gridFrame_->setTitle(QStringLiteral("Total ") + QString::number(shownRows().size()) + QStringLiteral(" records. "));

@@ -4,9 +4,8 @@
 #include "engine/compile/compilation_run.h"
 #include "engine/queries/outlet_weights.h"
 #include "engine/store/engine_part.h"
-#include "engine/store/off_thread.h"
-#include "engine/store/paced_yield.h"
 #include "engine/store/query_result.h"
+#include "engine/store/stepped_work.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
@@ -329,17 +328,16 @@ void CompileWindow::cmdOK_Click() {
         } else if (chain.isEmpty()) {
             setStatus(kNoPreviewData);
         } else {
-            QList<QVariantList> rows = whileYielding(host, [&] {
+            QList<QVariantList> rows = whileStepping(host, [&] {
                 return BuildPreviewDataSet(chain, r.baseMonth, r.prevMonth, r.currMonth, r.chained);
             });
             if (!progress.closed()) {
                 progress.setText(kLoadingGrid);
                 dataSet_ = std::move(rows);
-                PacedYield pace(host);
                 // The rows are read beside while the load turns the event loop: they stay
                 // whole even if a change to the database clears the window's set meanwhile.
                 const QList<QVariantList> loaded = dataSet_;
-                LoadPreviewGrid(*grid_, loaded, [&pace] { pace(); });
+                LoadPreviewGrid(*grid_, loaded);
             }
             if (progress.closed()) {
                 clearPreview();

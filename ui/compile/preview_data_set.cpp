@@ -4,6 +4,8 @@
 #include "platform/ui/updates_paused.h"
 #include "ui/compile/level_colors.h"
 
+#include <algorithm>
+
 namespace {
 
 QVariant Price(const ChainCell& cell) { return cell.isNumber() && cell.value != 0 ? QVariant(cell.value) : QVariant(); }
@@ -72,32 +74,37 @@ void SetUpPreviewGrid(FlexGrid& grid, int method, bool chained) {
     grid.setColumnShares(PreviewShares());
 }
 
-void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet, const std::function<void()>& turn) {
+void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet) {
     grid.setCols(12);
     const int rows = int(dataSet.size());
+    // Each part's looks are set as it is in, while the next parts are made.
+    auto looks = [&](int first, int count) {
+        const int from = std::max(first, 2);
+        const int to = first + count - 1;
+        if (from > to)
+            return;
+        grid.changeCells(from, 0, to, 7, [&] {
+            for (int gridRow = from; gridRow <= to; ++gridRow) {
+                const int r = gridRow - 1;
+                // The first row is the total; other rows by their level, level 0 excepted.
+                const int level = dataSet[r].value(1).toInt();
+                const LevelLook look = r == 1 ? LookOfLevel(0) : level == 0 ? LevelLook{} : LookOfLevel(level);
+                PaintLevel(grid, gridRow, 0, 7, look);
+                for (int f = 9; f <= 11; ++f)
+                    if (dataSet[r].value(f).toString().trimmed() == QLatin1String("Imputed"))
+                        grid.setCellForeColor(gridRow, f - 4, ImputedRed);
+            }
+        });
+    };
     {
         const UpdatesPaused paused(grid);
         grid.setRows(grid.fixedRows() + rows);
         grid.loadRowsInParts(
-            grid.fixedRows(), rows, [&dataSet](int first, int count) { return dataSet.mid(first, count); }, turn);
+            grid.fixedRows(), rows, [&dataSet](int first, int count) { return dataSet.mid(first, count); }, looks);
     }
     // The months under the price headings.
     grid.setRangeAlignment(1, 5, 1, 7, FlexGrid::CenterCenter);
     grid.setRangeBold(1, 5, 1, 7, true);
     for (int c = 9; c <= 11; ++c)
         grid.setColHidden(c, true);
-    grid.changeCells(2, 0, int(dataSet.size()), 7, [&] {
-        for (int r = 1; r < dataSet.size(); ++r) {
-            if (turn)
-                turn();
-            const int gridRow = r + 1;
-            // The first row is the total; other rows by their level, level 0 excepted.
-            const int level = dataSet[r].value(1).toInt();
-            const LevelLook look = r == 1 ? LookOfLevel(0) : level == 0 ? LevelLook{} : LookOfLevel(level);
-            PaintLevel(grid, gridRow, 0, 7, look);
-            for (int f = 9; f <= 11; ++f)
-                if (dataSet[r].value(f).toString().trimmed() == QLatin1String("Imputed"))
-                    grid.setCellForeColor(gridRow, f - 4, ImputedRed);
-        }
-    });
 }

@@ -22,7 +22,7 @@ void SetUpPreviewGrid(FlexGrid& grid, int method, bool chained);
 
 // Loads the data set into the preview grid in parts and colours it row by row, calling
 // turn between the parts and once per price-chain row (the preview yields there).
-void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet, const std::function<void()>& turn);
+void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet);
 
 // The column shares of the preview grid.
 const QList<double>& PreviewShares();

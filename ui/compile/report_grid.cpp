@@ -93,7 +93,7 @@ const QList<int>& ReportLabelColumns() {
     return columns;
 }
 
-void FillReportGrid(FlexGrid& grid, const ReportTable& report, const std::function<void()>& turn) {
+void FillReportGrid(FlexGrid& grid, const ReportTable& report) {
     const UpdatesPaused paused(grid);
     grid.clearGrid();
     grid.setEnabled(true);
@@ -132,7 +132,6 @@ void FillReportGrid(FlexGrid& grid, const ReportTable& report, const std::functi
                 rows.append(fields(report.rows[size_t(r)]));
             return rows;
         },
-        turn,
         [&grid, &report](int firstRow, int rows) {
             grid.changeCells(firstRow, 0, firstRow + rows - 1, 7, [&] {
                 for (int r = firstRow - 1; r < firstRow - 1 + rows; ++r) {

@@ -21,7 +21,7 @@ QVariant ReportValue(const ChainCell& cell);
 // Lays out the report grid and loads the rows: headers, widths, formats, the level
 // colours and the red imputed values. A national report loads in parts, turn (a turn of
 // the event loop) running between them.
-void FillReportGrid(FlexGrid& grid, const ReportTable& report, const std::function<void()>& turn);
+void FillReportGrid(FlexGrid& grid, const ReportTable& report);
 
 // The first seven fields of a row, for the workbook.
 QVariantList ReportWorkbookRow(const ReportRow& row);

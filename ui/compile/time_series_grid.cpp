@@ -39,7 +39,7 @@ ColumnLook LookOfColumn(const QString& heading, int months) {
 
 }  // namespace
 
-void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table, const std::function<void()>& between) {
+void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table) {
     const int cols = int(table.headings.size());
     const int months = table.months();
     const UpdatesPaused paused(grid);
@@ -86,7 +86,7 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table, const std:
     const int rows = int(table.rows.size());
     grid.setRows(FirstRow + rows);
     grid.loadRowsInParts(
-        FirstRow, rows, [&table](int first, int count) { return table.rows.mid(first, count); }, between,
+        FirstRow, rows, [&table](int first, int count) { return table.rows.mid(first, count); },
         [&](int firstRow, int count) {
             grid.changeCells(firstRow, 0, firstRow + count - 1, cols - 1, [&] {
                 for (int r = firstRow - FirstRow; r < firstRow - FirstRow + count; ++r) {

@@ -13,7 +13,7 @@ struct TimeSeriesTable;
 // 20 pixels, the level colours across each row and the imputed values in red. between,
 // when given, runs between the parts of a long table and while a part is made (a turn of
 // the event loop).
-void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table, const std::function<void()>& between = {});
+void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table);
 
 // The column shares of the time-series grid on paper: the first five columns
 // 0.03, 0.05, 0.03, 0.09 and 0.29, the others sharing 0.28.

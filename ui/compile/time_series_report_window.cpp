@@ -268,7 +268,7 @@ void TimeSeriesReportWindow::cmdPreview_Click() {
             reportFrame_->setTitle(
                 QStringLiteral("Time Series Report - (%1 X %2) records.").arg(table.months()).arg(table.rows.size()));
             forgetHighlight();
-            FillTimeSeriesGrid(*grid_, table, [&host] { host.yield(); });
+            FillTimeSeriesGrid(*grid_, table);
             shown_ = choices;
             host.setStatus(QStringLiteral("Ready..."));
         }

@@ -5,11 +5,13 @@
 #include "engine/store/engine_part.h"
 #include "engine/store/native_sql.h"
 #include "engine/store/query_result.h"
+#include "engine/store/stepped_work.h"
 #include "shell/months.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <limits>
 #include <memory>
@@ -444,31 +446,43 @@ TimeSeriesBuild BuildTimeSeriesTable(const EngineContext& context, const TimeSer
         return build;
     }
 
-    // Cancel is tested at each turn: at every cell of a small table, about kFillTurns
-    // times in all of a large one.
+    // The cells need no database: filled beside the event loop, which turns at every cell
+    // of a small table and about kFillTurns times in all of a large one; the display
+    // follows the cell reached and Cancel is tested at each turn.
     const int rowCount = stored.rows();
-    const long long step = std::max(1LL, qint64(rowCount) * monthCount / kFillTurns);
-    long long cellNumber = 0;
+    const long long cells = qint64(rowCount) * monthCount;
+    const int batch = int(std::clamp(cells / kFillTurns, 1LL, qint64(std::numeric_limits<int>::max())));
+    std::atomic<long long> reached{0};
+    long long shown = 0;  // cells the display went through, a batch a turn
     display.startFill(monthCount, rowCount);
-    for (int m = 0; m < monthCount; ++m) {
-        for (int r = 0; r < rowCount; ++r) {
-            if (cellNumber++ % step == 0) {
-                host.yield();
-                if (host.cancelRequested()) {
-                    build.end = TimeSeriesEnd::Cancelled;
-                    ready();
-                    return build;
+    const bool filled = whileStepping(
+        host, batch,
+        [&](WorkSteps& steps) {
+            for (long long cell = 0; cell < cells && !steps.stopped(); ++cell) {
+                const int m = int(cell / rowCount);
+                const int r = int(cell % rowCount);
+                reached.store(cell, std::memory_order_relaxed);
+                const Candidate& found = stored.cell(r, m);
+                if (found.curr != kNoDay) {
+                    if (found.hasValue)
+                        table.rows[r][table.firstMonthCol + m] = found.value;
+                    if (found.imputed)
+                        table.imputed[r].setBit(m);
                 }
+                steps.step();
             }
-            display.show(r, months.at(m), stored.code(r), stored.estSN(r));
-            const Candidate& cell = stored.cell(r, m);
-            if (cell.curr == kNoDay)
-                continue;
-            if (cell.hasValue)
-                table.rows[r][table.firstMonthCol + m] = cell.value;
-            if (cell.imputed)
-                table.imputed[r].setBit(m);
-        }
+        },
+        [&] {
+            shown = std::min(shown + batch, reached.load(std::memory_order_relaxed) + 1);
+            const long long cell = shown - 1;
+            const int r = int(cell % rowCount);
+            display.show(r, months.at(int(cell / rowCount)), stored.code(r), stored.estSN(r));
+            return host.cancelRequested();
+        });
+    if (!filled) {
+        build.end = TimeSeriesEnd::Cancelled;
+        ready();
+        return build;
     }
     build.end = TimeSeriesEnd::Built;
     ready();

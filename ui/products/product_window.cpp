@@ -252,7 +252,6 @@ void ProductWindow::fillGrid(const QList<ProductGridRow>& rows) {
     QList<QVariantList> cells;
     for (int i = 0; i < rows.size(); ++i) {
         const ProductGridRow& row = rows.at(i);
-        host.yield();
         host.setStatus(QStringLiteral("Loading product info ") + row.code + QStringLiteral(", please wait..."));
         const int r = i + 1;
         grid_->setRows(r + 1);

@@ -288,7 +288,6 @@ bool ProductWindow::cmdSaveProd_Click() {
     try {
         engine.allOrNothing([&] {
             for (int r = 1; r < grid_->rows(); ++r) {
-                host.yield();
                 host.setStatus(QStringLiteral("Saving ") + codeAt(r));
                 ProductRow product;
                 product.isVariety = isVarietyRow(r);

@@ -2,6 +2,7 @@
 
 #include "engine/store/engine_host.h"
 #include "engine/store/late_progress.h"
+#include "engine/store/stepped_work.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/number_format.h"
 #include "platform/xlsx_writer/one_sheet_workbook.h"
@@ -12,9 +13,7 @@
 #include <QFile>
 #include <QThread>
 #include <atomic>
-#include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
 #include <xlsxwriter.h>
 
@@ -62,34 +61,30 @@ bool WriteBesideTheEventLoop(EngineHost& host, const std::function<void()>& writ
         return true;
     }
     host.setCancel(false);  // a new command: a stop left from an earlier one is not this one's
-    std::future<void> writer = std::async(std::launch::async, write);
     LateProgress progress(host, QStringLiteral("Export to Excel"),
                           QStringLiteral("Writing the workbook, please wait..."));
     bool ranged = false;
-    while (writer.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-        host.yield();
-        if (stop)
-            continue;  // until the writer has seen it
-        // Asked before the display is touched again: touching a closed one clears it.
-        if (host.cancelRequested()) {
-            stop = true;
-            progress.close();
-            continue;
-        }
-        progress.poke();
-        if (ProgressSink* shown = progress.shown()) {
-            if (!ranged)
-                shown->setRange(0, count);
-            ranged = true;
-            shown->setValue(written);
-        }
-    }
+    const bool whole = whileStepping(
+        host, 0, [&](WorkSteps&) { write(); },
+        [&] {
+            // Asked before the display is touched again: touching a closed one clears it.
+            if (host.cancelRequested()) {
+                stop = true;
+                progress.close();
+                return true;
+            }
+            progress.poke();
+            if (ProgressSink* shown = progress.shown()) {
+                if (!ranged)
+                    shown->setRange(0, count);
+                ranged = true;
+                shown->setValue(written);
+            }
+            return false;
+        });
     progress.close();
     host.setCancel(false);  // the stop was this export's alone
-    if (stop)
-        return false;
-    writer.get();  // what the writer raised
-    return true;
+    return whole && !stop;
 }
 
 TableRows HeldRows(const QList<QVariantList>& rows) {

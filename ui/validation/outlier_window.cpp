@@ -1,7 +1,7 @@
 #include "ui/validation/outlier_window.h"
 
 #include "engine/store/engine_context.h"
-#include "engine/store/off_thread.h"
+#include "engine/store/stepped_work.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/number_format.h"
 #include "platform/ui/updates_paused.h"
@@ -203,7 +203,7 @@ void OutlierWindow::detect(const std::function<std::optional<OutlierRun>()>& run
                                  QStringLiteral("Detecting the outliers, please wait..."), window());
         {
             const BusyScope busy(*this);
-            detected = whileYielding(context().hostOrSilent(), run);
+            detected = whileStepping(context().hostOrSilent(), run);
         }
         stopped = progress.closed();
         if (detected && !stopped && detected->outcome == OutlierOutcome::Detected) {
@@ -289,10 +289,7 @@ void OutlierWindow::fillResults(const OutlierRun& run) {
     g.setRangeAlignment(0, Id, 0, kLastShownCol, FlexGrid::CenterCenter);
     const int rows = int(run.rows.size());
     g.setRows(1 + rows);
-    EngineHost& host = context().hostOrSilent();
-    g.loadRowsInParts(
-        1, rows, [&run](int first, int count) { return outlierResultRows(run, first, count); },
-        [&host] { host.yield(); });
+    g.loadRowsInParts(1, rows, [&run](int first, int count) { return outlierResultRows(run, first, count); });
     g.setColAlignment(Id, FlexGrid::CenterCenter);
     for (int c = Code; c <= kLastShownCol; ++c)
         g.setColAlignment(c, FlexGrid::RightCenter);

@@ -256,18 +256,13 @@ bool AreaWeightWindow::updateRows(const QDate& weightDate) {
     // An outlet without a weight keeps none until it is given one.
     const auto weightOf = [this](int r, double& weight) { return ReadNumber(grid_->value(r, Weight), &weight); };
     // Every outlet or none: a failure, an error, a close of the progress window or a kill
-    // leaves the weights as they were. All rows go in one set write; the last turn before
-    // the commit lets a close stop it.
+    // leaves the weights as they were. All rows go in one set write, which turns the
+    // event loop while it runs: a close meanwhile stops it before the commit.
     WeightWriter writer(context(), [](WeightWrite::Kind) {});
     for (int r = 1; r < grid_->rows(); ++r)
         if (double weight = 0; weightOf(r, weight))
             writer.saveEstWeight(estSN(r), weight, weightDate);
-    bool written = engine.allOrNothing([&] {
-        if (!writer.flush())
-            return false;
-        host.yield();
-        return !host.cancelRequested();
-    });
+    bool written = engine.allOrNothing([&] { return writer.flush() && !host.cancelRequested(); });
     if (written || host.cancelRequested()) {
         progress->setValue(grid_->rows() - 1);
         return written;
@@ -276,9 +271,6 @@ bool AreaWeightWindow::updateRows(const QDate& weightDate) {
     QString failed;
     written = engine.allOrNothing([&] {
         for (int r = 1; r < grid_->rows(); ++r) {
-            host.yield();
-            if (host.cancelRequested())
-                return false;
             const QString id = grid_->text(r, EstID);
             const QString label = id.isEmpty() ? grid_->text(r, EstName) : id;
             double weight = 0;

@@ -17,13 +17,16 @@ DistributionLoad LoadWeightDistByArea(const EngineContext& context, const QStrin
                           QStringLiteral("Building Item, Product, and Variety data array for Area: ") + area +
                               QStringLiteral(" , please wait..."));
     progress->setRange(0, int(items.size()) - 1);
+    // Every product of the area at once, beside the event loop; each item takes those its
+    // code begins, as GetProdWtByArea gives them.
+    const std::optional<QueryResult> weights = engine.areaProductWeightsBeside(area, weightDate);
+    if (!weights)
+        return DistributionLoad::Cancelled;
+    const QList<AreaProductWeightRow> products = AreaProductWeightRow::rowsOf(*weights);
     std::vector<DistributionRow> table;
     // Items in the order they were saved, as the global distribution takes them: Save
     // writes the rows top down, so the rows under the later of two overlapping items stay.
     for (int item = 0; item < items.size(); ++item) {
-        host.yield();
-        if (host.cancelRequested())
-            return DistributionLoad::Cancelled;
         DistributionRow itemRow;
         itemRow.item = true;
         itemRow.code = items[item].ItemCode;
@@ -31,10 +34,10 @@ DistributionLoad LoadWeightDistByArea(const EngineContext& context, const QStrin
         itemRow.weight = items[item].Weight;
         table.push_back(itemRow);
         const QString code = items[item].ItemCode.toString();
-        for (const AreaProductWeightRow& below :
-             AreaProductWeightRow::rowsOf(engine.GetProdWtByArea(area, code, weightDate)))
-            table.push_back({below.EstSN, below.EstName, below.EstSICcode, below.Code, below.Desc, below.IsProd,
-                             below.Share, below.Weight, false});
+        for (const AreaProductWeightRow& below : products)
+            if (below.Code.toString().startsWith(code))
+                table.push_back({below.EstSN, below.EstName, below.EstSICcode, below.Code, below.Desc, below.IsProd,
+                                 below.Share, below.Weight, false});
         progress->setValue(item);
     }
     rows = std::move(table);

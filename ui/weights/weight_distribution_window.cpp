@@ -359,7 +359,6 @@ bool WeightDistributionWindow::saveRows(const QDate& weightDate) {
     QString failure;
     const bool saved = engine.allOrNothing([&] {
         for (int r = 1; r < grid_->rows(); ++r) {
-            host.yield();
             const QString code = grid_->text(r, WeightDistributionCol::Code);
             const std::optional<double> weight = cellNumber(*grid_, r, WeightDistributionCol::Weight);
             if (!isItemRow(r)) {

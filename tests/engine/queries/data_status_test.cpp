@@ -48,7 +48,7 @@ TEST_P(DataStatusTest, EstDatesListVarietyObservationsOfEveryOutlet) {
                                    {2, QDate(2002, 6, 1), 0.0, 2},
                                    {3, QDate(2002, 7, 1), 2.5, 5}};
     ASSERT_EQ(rows.rowCount(), expected.size());
-    EXPECT_EQ(host.yields - yieldsBefore, expected.size());
+    EXPECT_EQ(host.yields, yieldsBefore);  // read at once: no turn per row
     for (int r = 0; r < expected.size(); ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(rows.at(0, r).toInt(), expected[r].estSN);

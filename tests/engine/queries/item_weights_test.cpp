@@ -24,7 +24,7 @@ TEST_P(ItemWeightsTest, SheetBecomesOneRowPerItemAndArea) {
     exec("INSERT INTO tblItemWeight (ItemCode, Area, Weight) VALUES ('old', 'A9', 1)");
     const int yieldsBefore = host.yields;
     EXPECT_TRUE(engine().SaveItemWeight(sheet()));
-    EXPECT_EQ(host.yields - yieldsBefore, 2 + 2 * 4);  // once per area, once per row of each
+    EXPECT_EQ(host.yields, yieldsBefore);  // a sheet of items is written at once
     const QueryResult rows = stored();
     ASSERT_EQ(rows.rowCount(), 6);
     struct Expected {

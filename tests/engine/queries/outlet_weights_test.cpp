@@ -50,7 +50,7 @@ TEST_P(OutletWeightsTest, EstWeightRowsOfOneOutletWithASpareRow) {
     EXPECT_DOUBLE_EQ(rows.at(5, 0).toDouble(), 11.0);
     for (int f = 0; f < 6; ++f)
         EXPECT_FALSE(rows.at(f, 1).isValid() && !rows.at(f, 1).isNull());
-    EXPECT_EQ(host.yields - yieldsBefore, 1);
+    EXPECT_EQ(host.yields, yieldsBefore);  // one outlet's rows, read at once
 }
 
 TEST_P(OutletWeightsTest, GetEstWeightErrorsCarryTheOperationNameAlone) {

@@ -43,7 +43,7 @@ TEST_P(TimeSeriesTest, StoredRowsOfTheMonthsMethodAndFormula) {
     const QList<QPair<QString, QString>> expected{
         {"North", "11"}, {"North", "11.01"}, {"North", "11.02"}, {"South", "11.01"}};
     ASSERT_EQ(rows.rowCount(), expected.size());
-    EXPECT_EQ(host.yields - yieldsBefore, expected.size());
+    EXPECT_EQ(host.yields, yieldsBefore);  // read at once: no turn per row
     for (int r = 0; r < expected.size(); ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(rows.at(6, r).toString(), expected[r].first);

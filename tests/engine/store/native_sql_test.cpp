@@ -1,6 +1,9 @@
 #include "engine/store/native_sql.h"
+#include "engine/store/side_connection.h"
+#include "engine/store/stepped_work.h"
 #include "platform/db/connections.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/recording_host.h"
 
 namespace {
 
@@ -82,6 +85,55 @@ TEST_P(NativeSql, AFailedReadRaisesTheDatabasesError) {
     EXPECT_TRUE(error.description().contains("tblnowhere", Qt::CaseInsensitive)) << error.description().toStdString();
     // The connection stays usable.
     EXPECT_EQ(nativeRows(SqlStatement("SELECT COUNT(*) FROM tblEst"), 1).size(), 1);
+}
+
+// A side connection reads what is committed, through Qt SQL's rows and the C library's,
+// and refuses every write on both kinds: on a server its session's transactions are
+// read-only, on a file the file is opened read-only.
+TEST_P(NativeSql, ASideConnectionReadsAndRefusesWrites) {
+    exec("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus) VALUES (7, 'O-7', 'Seven', 5)");
+    const SideSource source(db(), dialect());
+    ASSERT_TRUE(source.available());
+    RecordingHost host;
+    QString viaQt, viaNative;
+    bool writeRefused = false;
+    ASSERT_TRUE(whileStepping(
+        host, 0,
+        [&](WorkSteps& steps) {
+            const SideConnection side(source, steps);
+            ASSERT_TRUE(side.isOpen());
+            {
+                QSqlQuery rs = side.exec("SELECT EstName FROM tblEst WHERE EstSN = 7");
+                if (rs.next())
+                    viaQt = rs.value(0).toString();
+            }
+            side.read("SELECT EstID FROM tblEst WHERE EstSN = 7",
+                      [&](const NativeRow& r) { viaNative = r.toString(0); });
+            try {
+                side.exec("UPDATE tblEst SET EstName = 'changed' WHERE EstSN = 7");
+            } catch (const AppError&) {
+                writeRefused = true;
+            }
+        },
+        [] { return false; }));
+    EXPECT_EQ(viaQt, QStringLiteral("Seven"));
+    EXPECT_EQ(viaNative, QStringLiteral("O-7"));
+    EXPECT_TRUE(writeRefused);
+    EXPECT_EQ(query("SELECT EstName FROM tblEst WHERE EstSN = 7").at(0, 0).toString(), QStringLiteral("Seven"));
+}
+
+// Statements without rows on the working connection's handle, run in a work inside a
+// transaction, are that transaction's: its rollback takes them back.
+TEST_P(NativeSql, StatementsOnTheHandleInAWorkBelongToTheTransaction) {
+    exec("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus) VALUES (8, 'O-8', 'Eight', 5)");
+    QSqlDatabase conn = db();
+    ASSERT_TRUE(conn.transaction());
+    const NativeHandle handle(conn, dialect());
+    RecordingHost host;
+    whileStepping(host, [&] { nativeExec(handle, {{"DELETE FROM tblEst WHERE EstSN = ?", {8}}}); });
+    EXPECT_TRUE(query("SELECT EstName FROM tblEst WHERE EstSN = 8").isEmpty());
+    conn.rollback();
+    EXPECT_EQ(query("SELECT EstName FROM tblEst WHERE EstSN = 8").at(0, 0).toString(), QStringLiteral("Eight"));
 }
 
 VAD_BOTH_KINDS(NativeSql);

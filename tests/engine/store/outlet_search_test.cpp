@@ -140,7 +140,6 @@ TEST_P(OutletSearchTest, OutletResultHasItsFieldsAndASpareRow) {
         EXPECT_FALSE(r.at(field, 0).isValid()) << field;
     for (int field = 0; field < 31; ++field)
         EXPECT_FALSE(r.at(field, 1).isValid()) << field;
-    EXPECT_EQ(host.yields, 1);  // once per outlet copied
 }
 
 TEST_P(OutletSearchTest, AreaStratumPairsOutletsWithTheirWeightRows) {

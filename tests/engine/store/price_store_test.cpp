@@ -52,7 +52,7 @@ TEST_P(PriceStoreTest, SaveObsArrSavesTheSeriesWithProgressAndDoesNotStopOnCance
         EXPECT_EQ(rows.at(2, i).toString(), series[i].flag);
     }
     EXPECT_EQ(rows.at(3, 1).toString(), QStringLiteral("kept"));
-    EXPECT_EQ(host.yields, 3);
+    EXPECT_EQ(host.yields, 0);  // one outlet's series is written at once
     EXPECT_EQ(host.progressLog,
               (QStringList{QStringLiteral("open Saving VAD prices"),
                            QStringLiteral("text Saving VAD Prices, please wait..."), QStringLiteral("range 0..2"),

@@ -64,7 +64,7 @@ TEST_P(ProductQueriesTest, GetProdListsTheBasketOfCompiledOutlets) {
     ASSERT_EQ(r.rowCount(), 7);
     expectSpareRow(r);
     EXPECT_EQ(codes(r, 1, 6), (QStringList{P1, P1a, P1b, P2, P2a, P3}));
-    EXPECT_EQ(host.yields, 6);
+    EXPECT_EQ(host.yields, 0);  // a basket is read at once: no turn per row
     EXPECT_EQ(r.at(0, 0).toInt(), 1);
     EXPECT_EQ(r.at(2, 0).toInt(), 1);
     EXPECT_EQ(r.at(3, 4).toInt(), 2);
@@ -102,7 +102,7 @@ TEST_P(ProductQueriesTest, GetProdAndPriceGivesOneRowPerPriceProductFirst) {
     EXPECT_EQ(r.at(12, 0).toString(), QStringLiteral("O-0001"));
     EXPECT_EQ(r.at(13, 2).toString(), QStringLiteral("Imputed"));
     EXPECT_EQ(r.at(14, 2).toString(), QStringLiteral("estimated"));
-    EXPECT_EQ(host.yields, 6);
+    EXPECT_EQ(host.yields, 0);  // a basket is read at once: no turn per row
 
     // A product whose code sorts after its variety's still comes first in its group.
     exec(QStringLiteral("UPDATE tblProd SET [Code] = 'zz' WHERE EstSN = 1 AND [Code] = ?"), {P1});

@@ -37,7 +37,6 @@ TEST_P(RepairStoreTest, NothingToFixOnTheExample) {
     EXPECT_TRUE(host.progressLog.contains(QStringLiteral("range 0..%1").arg(n - 1)));
     EXPECT_TRUE(host.progressLog.contains(QStringLiteral("value %1").arg(n - 1)));
     EXPECT_EQ(host.progressLog.last(), QStringLiteral("close"));
-    EXPECT_EQ(host.yields, n);
 }
 
 TEST_P(RepairStoreTest, ThreeMissingPairsGetOnePlaceholderEach) {
@@ -75,20 +74,16 @@ TEST_P(RepairStoreTest, ThreeMissingPairsGetOnePlaceholderEach) {
     EXPECT_EQ(fixed, 0);
 }
 
-TEST_P(RepairStoreTest, CancelKeepsTheRowsWrittenSoFar) {
+TEST_P(RepairStoreTest, ACancelWhileThePairsAreReadWritesNothing) {
     loadExample();
-    const QStringList first = codesOf(1);
-    dropPrices(1, first.at(0));
-    dropPrices(1, first.at(1));
-    dropPrices(30, codesOf(30).at(0));
-    host.cancelAtYield = 3;  // the third pair is never examined
-    int fixed = 0;
+    const QString code = codesOf(1).at(0);
+    dropPrices(1, code);
+    host.cancelAtYield = 1;  // the first turn of the event loop while the pairs are read
+    int fixed = -1;
     EXPECT_EQ(engine().RepairMissingPrices(QDate(2000, 1, 1), fixed), RepairStore::RepairOutcome::Cancelled);
-    EXPECT_EQ(fixed, 2);
-    EXPECT_EQ(priceRows(1, first.at(0)), 1);
-    EXPECT_EQ(priceRows(1, first.at(1)), 1);
-    EXPECT_EQ(priceRows(30, codesOf(30).at(0)), 0);
-    EXPECT_EQ(host.progressLog.last(), QStringLiteral("close"));
+    EXPECT_EQ(fixed, 0);
+    EXPECT_EQ(priceRows(1, code), 0);
+    EXPECT_TRUE(host.progressLog.isEmpty());
 }
 
 TEST_P(RepairStoreTest, AnEmptyProductTableIsNotExamined) {

@@ -1,6 +1,7 @@
 #include "engine/store/stepped_work.h"
 #include "tests/support/recording_host.h"
 
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -84,4 +85,65 @@ TEST(SteppedWork, ALongPassAfterTheFirstBatchStillTurnsTheLoop) {
         [] { return false; });
     // One for the batch, one at the end, and at least one of the 100 ms waits between.
     EXPECT_GE(host.yields, 3);
+}
+
+// Works given together run at once: the second can only end after the first has begun.
+// The first to raise, in the order given, has its error raised; a stop asked at a turn
+// reaches every work and calls the interrupt each has in force.
+TEST(SteppedWork, WorksGivenTogetherRunAtOnce) {
+    RecordingHost host;
+    std::atomic<bool> firstBegan{false};
+    std::atomic<bool> secondSaw{false};
+    EXPECT_TRUE(whileStepping(host, 0,
+                              {[&](WorkSteps&) {
+                                   firstBegan = true;
+                                   while (!secondSaw)
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                               },
+                               [&](WorkSteps&) {
+                                   while (!firstBegan)
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                   secondSaw = true;
+                               }},
+                              [] { return false; }));
+}
+
+TEST(SteppedWork, AStopCallsTheInterruptsInForce) {
+    RecordingHost host;
+    std::atomic<int> interrupted{0};
+    const bool whole = whileStepping(host, 0,
+                                     {[&](WorkSteps& steps) {
+                                          const WorkSteps::Interruptible in(steps, [&] { ++interrupted; });
+                                          while (!steps.stopped())
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                      },
+                                      [&](WorkSteps& steps) {
+                                          while (!steps.stopped())
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                      }},
+                                     [] { return true; });
+    EXPECT_FALSE(whole);
+    EXPECT_GE(interrupted.load(), 1);
+}
+
+TEST(SteppedWork, TheFirstWorkToFailOnItsOwnHasItsErrorRaised) {
+    RecordingHost host;
+    try {
+        whileStepping(host, 0,
+                      {[](WorkSteps&) { throw std::runtime_error("first"); },
+                       [](WorkSteps& steps) {
+                           while (!steps.stopped())
+                               std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                           throw std::runtime_error("stopped");  // the stop's, not its own
+                       }},
+                      [] { return false; });
+        FAIL() << "nothing raised";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "first");
+    }
+}
+
+TEST(SteppedWork, ACalculationGivesItsValue) {
+    RecordingHost host;
+    EXPECT_EQ(whileStepping(host, [] { return 6 * 7; }), 42);
 }

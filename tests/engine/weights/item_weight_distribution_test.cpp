@@ -58,14 +58,14 @@ TEST_P(DistributionTest, ItemsToVarietiesProductsAndOutlets) {
 
     EXPECT_EQ(screens.messages, QStringList{"Item Weights by Area have been successfully redistributed!"});
     EXPECT_TRUE(screens.errors.isEmpty());
-    EXPECT_EQ(screens.statuses.value(0), "Item: 11.01.11.1 of area: AR01 , please wait...");
+    // The display and the status line show the item reached at each turn of the event
+    // loop: here the last, at the turn that ends pass 2.
+    EXPECT_EQ(screens.statuses.value(0), "Item: 11.01.12.1 of area: AR01 , please wait...");
     EXPECT_TRUE(screens.statuses.contains("Processing weights for outlet: Outlet O-1, please wait..."));
     EXPECT_EQ(screens.statuses.last(), "Ready...");
     const QStringList expectedLog = {"open Distributing Item Weight to the Price Quotations",
                                      "text Getting Item Weights Information and Processing the Records, please wait...",
                                      "range 0..2",
-                                     "text Processing item: 11.01.11.1 of area: AR01 , please wait...",
-                                     "value 0",
                                      "text Processing item: 11.01.12.1 of area: AR01 , please wait...",
                                      "value 1",
                                      "close",
@@ -169,7 +169,7 @@ TEST_P(DistributionTest, CancelInPassTwoLeavesTheOldWeights) {
     addProdWeight(1, "11.01.11.1_01a", QDate(2002, 6, 1), 7, 1);
     addItem("11.01.11.1", "AR01", 6, 1);
     addItem("11.01.12.1", "AR01", 4, 2);
-    screens.cancelOnStatus = "Item: 11.01.11.1 of area: AR01 , please wait...";
+    screens.cancelOnStatus = "Item: 11.01.12.1 of area: AR01 , please wait...";
     EXPECT_EQ(distribute().end, WeightRunEnd::Cancelled);
     EXPECT_EQ(count("tblProdWeight"), 1);
     EXPECT_EQ(count("tblProdWeight", "[Date] = ? AND Weight = 7", {QDate(2002, 6, 1)}), 1);

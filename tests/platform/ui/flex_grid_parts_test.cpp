@@ -1,4 +1,5 @@
 #include "platform/ui/flex_grid.h"
+#include "tests/support/event_loop_turns.h"
 
 #include <QThread>
 #include <atomic>
@@ -11,14 +12,14 @@ namespace {
 QVariantList TableRow(int r) { return {QStringLiteral("row %1").arg(r), r * 0.5, r % 3 ? QVariant(r) : QVariant()}; }
 
 struct Load {
-    int turns = 0;
-    int made = 0;  // rows the maker was asked for
+    int turns = 0;  // of the event loop
+    int made = 0;   // rows the maker was asked for
     bool madeOnThisThread = false;
     bool madeBeside = false;
 };
 
 // Loads count rows below one fixed row through loadRowsInParts.
-Load LoadInParts(FlexGrid& grid, int count, bool withTurn = true) {
+Load LoadInParts(FlexGrid& grid, int count) {
     grid.setCols(3);
     grid.setFixedRows(1);
     grid.setFixedCols(0);
@@ -29,17 +30,16 @@ Load LoadInParts(FlexGrid& grid, int count, bool withTurn = true) {
     std::atomic<bool> madeOnThisThread = false;
     std::atomic<bool> madeBeside = false;
     QThread* self = QThread::currentThread();
-    grid.loadRowsInParts(
-        1, count,
-        [&, self](int first, int n) {
-            (QThread::currentThread() == self ? madeOnThisThread : madeBeside) = true;
-            made += n;
-            QList<QVariantList> rows;
-            for (int r = first; r < first + n; ++r)
-                rows << TableRow(r);
-            return rows;
-        },
-        withTurn ? std::function<void()>([&load] { ++load.turns; }) : std::function<void()>());
+    const EventLoopTurns turns;
+    grid.loadRowsInParts(1, count, [&, self](int first, int n) {
+        (QThread::currentThread() == self ? madeOnThisThread : madeBeside) = true;
+        made += n;
+        QList<QVariantList> rows;
+        for (int r = first; r < first + n; ++r)
+            rows << TableRow(r);
+        return rows;
+    });
+    load.turns = turns.count();
     load.made = made;
     load.madeOnThisThread = madeOnThisThread;
     load.madeBeside = madeBeside;
@@ -78,15 +78,14 @@ TEST(FlexGridParts, ALongTableLoadsInPartsMadeBesideWithTurnsBetweenThem) {
     }
 }
 
-TEST(FlexGridParts, ATableOfOnePartOrNoTurnLoadsAtOnceOnThisThread) {
+TEST(FlexGridParts, ATableOfOnePartLoadsAtOnceOnThisThread) {
     struct Case {
         int rows;
-        bool withTurn;
     };
-    const Case cases[] = {{1, true}, {FlexGrid::RowsPerPart, true}, {40000, false}};
+    const Case cases[] = {{1}, {FlexGrid::RowsPerPart}};
     for (const Case& c : cases) {
         FlexGrid grid;
-        const Load load = LoadInParts(grid, c.rows, c.withTurn);
+        const Load load = LoadInParts(grid, c.rows);
         EXPECT_EQ(load.made, c.rows) << c.rows;
         EXPECT_EQ(load.turns, 0) << c.rows;
         EXPECT_TRUE(load.madeOnThisThread) << c.rows;
@@ -101,18 +100,16 @@ TEST(FlexGridParts, AFailureWhileMakingAPartReachesTheCaller) {
     grid.setFixedRows(0);
     grid.setFixedCols(0);
     grid.setRows(40000);
-    int turns = 0;
-    EXPECT_THROW(grid.loadRowsInParts(
-                     0, 40000,
-                     [](int first, int n) {
-                         if (first > 0)
-                             throw std::runtime_error("unreadable");
-                         return QList<QVariantList>(n, QVariantList{1});
-                     },
-                     [&turns] { ++turns; }),
+    const EventLoopTurns turns;
+    EXPECT_THROW(grid.loadRowsInParts(0, 40000,
+                                      [](int first, int n) {
+                                          if (first > 0)
+                                              throw std::runtime_error("unreadable");
+                                          return QList<QVariantList>(n, QVariantList{1});
+                                      }),
                  std::runtime_error);
     EXPECT_EQ(grid.value(0, 0).toInt(), 1);  // the first part stands
-    EXPECT_GE(turns, 1);
+    EXPECT_GE(turns.count(), 1);
 }
 
 // Loaded rows keep the lists they came in; the grid's cells stay its own all the same:
@@ -158,14 +155,12 @@ TEST(FlexGridParts, LoadedRowsRightOfAFixedColumnStayTheGridsOwn) {
 TEST(FlexGridParts, EachLoadedPartIsToldWithItsRowsOnceItsValuesAreIn) {
     struct Case {
         int rows;
-        bool withTurn;
         QList<QPair<int, int>> told;  // grid row, count
     };
     const int part = FlexGrid::RowsPerPart;
-    const Case cases[] = {{1, true, {{1, 1}}},
-                          {part, true, {{1, part}}},
-                          {40000, true, {{1, part}, {1 + part, part}, {1 + 2 * part, 40000 - 2 * part}}},
-                          {40000, false, {{1, part}, {1 + part, part}, {1 + 2 * part, 40000 - 2 * part}}}};
+    const Case cases[] = {{1, {{1, 1}}},
+                          {part, {{1, part}}},
+                          {40000, {{1, part}, {1 + part, part}, {1 + 2 * part, 40000 - 2 * part}}}};
     for (const Case& c : cases) {
         FlexGrid grid;
         grid.setCols(3);
@@ -182,7 +177,6 @@ TEST(FlexGridParts, EachLoadedPartIsToldWithItsRowsOnceItsValuesAreIn) {
                     rows << TableRow(r);
                 return rows;
             },
-            c.withTurn ? std::function<void()>([] {}) : std::function<void()>(),
             [&](int first, int n) {
                 told.append({first, n});
                 valuesIn = valuesIn && grid.value(first, 0) == TableRow(first - 1)[0] &&

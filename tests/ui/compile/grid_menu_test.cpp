@@ -73,11 +73,9 @@ protected:
         FlexGrid* grid = child<FlexGrid>(window, QStringLiteral("fg"));
         grid->show();
         SetUpPreviewGrid(*grid, 2, false);
-        LoadPreviewGrid(*grid,
-                        {{{}, {}, {}, {}, {}, "06/2002", "07/2002", "08/2002", {}, {}, {}, {}},
-                         {"All", 0, "0", "All Products", {}, {}, {}, {}, {}, {}, {}, {}},
-                         {"A-01", 8, kRice, "Rice", 2.0, 9.5, 9.5, 10.0, 7, "Actual", "Actual", "Actual"}},
-                        {});
+        LoadPreviewGrid(*grid, {{{}, {}, {}, {}, {}, "06/2002", "07/2002", "08/2002", {}, {}, {}, {}},
+                                {"All", 0, "0", "All Products", {}, {}, {}, {}, {}, {}, {}, {}},
+                                {"A-01", 8, kRice, "Rice", 2.0, 9.5, 9.5, 10.0, 7, "Actual", "Actual", "Actual"}});
         return window;
     }
 

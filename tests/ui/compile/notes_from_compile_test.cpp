@@ -86,7 +86,7 @@ TEST_P(NotesFromCompilation, PreviewRowsOfAnOutletOpenItsNoteAndAggregateRowsSay
                                     QVariant(),
                                     QVariant(),
                                     QVariant()};
-    LoadPreviewGrid(*grid, {months, total, outletRow}, {});
+    LoadPreviewGrid(*grid, {months, total, outletRow});
 
     EXPECT_TRUE(launchOn(window, "fg", 2).isEmpty());
     EXPECT_EQ(program.texts(), QStringList{QStringLiteral("This is an aggregate index level. \n"

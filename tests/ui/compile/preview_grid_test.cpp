@@ -1,4 +1,5 @@
 #include "platform/ui/flex_grid.h"
+#include "tests/support/event_loop_turns.h"
 #include "ui/compile/preview_data_set.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,9 @@ TEST(PreviewGrid, ANationalPreviewLoadsInPartsWithTurnsAndKeepsEveryValueAndColo
     const QList<QVariantList> set = NationalPreview(2 * FlexGrid::RowsPerPart + 300);
     FlexGrid grid;
     SetUpPreviewGrid(grid, 2, false);
-    int turns = 0;
-    LoadPreviewGrid(grid, set, [&turns] { ++turns; });
-    EXPECT_GE(turns, 3);  // one after each part at least
+    const EventLoopTurns turns;
+    LoadPreviewGrid(grid, set);
+    EXPECT_GE(turns.count(), 3);  // one after each part at least
     ASSERT_EQ(grid.rows(), 1 + set.size());
     for (int r = 0; r < set.size(); ++r)
         for (int c = 0; c < 12; ++c)

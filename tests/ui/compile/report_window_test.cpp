@@ -1,6 +1,7 @@
 #include "engine/store/transaction_gate.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/grid_print_preview.h"
+#include "tests/support/event_loop_turns.h"
 #include "tests/support/workbook_reader.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
 #include "ui/compile/compile_report_window.h"
@@ -346,15 +347,16 @@ TEST_P(ReportWindow, ANationalReportLoadsInPartsWhileTheEventLoopTurnsAndTheWind
     auto* report = new CompileReportWindow(ctx);
     frame->showChild(report, MainFrame::Show::Maximized);
     auto* level = child<QComboBox>(report, "cmbLevel");
-    int turns = 0;
     bool busyAtEachTurn = true;
-    screenHost.onYield = [&](int) {
-        ++turns;
+    const auto busy = [&] {
         busyAtEachTurn = busyAtEachTurn && report->isBusy() && !level->isEnabled() &&
                          !child<QPushButton>(report, "cmdSave")->isEnabled();
     };
-    report->gReport(table, QStringLiteral("06/2002"), QStringLiteral("07/2002"), QStringLiteral("08/2002"), 2, 5);
-    EXPECT_GE(turns, 3);
+    {
+        const EventLoopTurns turns(busy);
+        report->gReport(table, QStringLiteral("06/2002"), QStringLiteral("07/2002"), QStringLiteral("08/2002"), 2, 5);
+        EXPECT_GE(turns.count(), 3);
+    }
     EXPECT_TRUE(busyAtEachTurn);
     EXPECT_FALSE(report->isBusy());
     EXPECT_TRUE(level->isEnabled());
@@ -379,12 +381,13 @@ TEST_P(ReportWindow, ANationalReportLoadsInPartsWhileTheEventLoopTurnsAndTheWind
     }
 
     // Level 7, picked with the keyboard, drops every eighth row of the body.
-    turns = 0;
     level->setFocus();
-    QTest::keyClick(level, Qt::Key_Up);
-    screenHost.onYield = nullptr;
+    {
+        const EventLoopTurns turns(busy);
+        QTest::keyClick(level, Qt::Key_Up);
+        EXPECT_GE(turns.count(), 2);
+    }
     EXPECT_EQ(level->currentText(), QStringLiteral("7"));
-    EXPECT_GE(turns, 2);
     EXPECT_TRUE(busyAtEachTurn);
     const int body = count - 1;
     ASSERT_EQ(grid->rows(), 1 + 1 + body - body / 8);

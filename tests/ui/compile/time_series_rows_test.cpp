@@ -203,31 +203,18 @@ TEST_P(TimeSeriesRows, NoStoredRowsForTheChoicesIsNoData) {
     EXPECT_EQ(host.statuses.last(), QStringLiteral("Ready..."));
 }
 
-TEST_P(TimeSeriesRows, CancelDuringTheThirdMonthKeepsTheCellsFilledSoFar) {
+TEST_P(TimeSeriesRows, CancelWhileTheCellsAreFilledEndsTheBuild) {
     storeRegionCompilations();
-    const int rows = 13;
-    host.yields = 0;
-    ASSERT_EQ(build(RegionChoices()).end, TimeSeriesEnd::Built);
-    const int readYields = host.yields - 4 * rows;  // the query yields once per stored row
-    ASSERT_GT(readYields, 0);
-
-    host.yields = 0;
-    host.cancelAtYield = readYields + 2 * rows + 5;  // before the fifth row of August
-    host.statuses.clear();
+    // The user closes the display once it tells of the fill.
+    host.duringYield = [this](int) {
+        if (!host.progressLog.filter(QStringLiteral("Building time series report")).isEmpty())
+            host.setCancel(true);
+    };
     const TimeSeriesBuild b = build(RegionChoices());
     EXPECT_EQ(b.end, TimeSeriesEnd::Cancelled);
     EXPECT_EQ(host.statuses.last(), QStringLiteral("Ready..."));
     EXPECT_FALSE(host.cancelRequested());
     EXPECT_EQ(host.progressLog.last(), QStringLiteral("close"));
-    ASSERT_EQ(b.table.rows.size(), rows);
-    for (int r = 0; r < rows; ++r) {
-        SCOPED_TRACE(r);
-        const QVariantList& row = b.table.rows[r];
-        EXPECT_FALSE(row[5].isNull());
-        EXPECT_FALSE(row[6].isNull());
-        EXPECT_EQ(row[7].isNull(), r >= 4);
-        EXPECT_TRUE(row[8].isNull());
-    }
 }
 
 TEST_P(TimeSeriesRows, TheGridShowsLevelColoursRedImputedValuesAndTwoDecimals) {

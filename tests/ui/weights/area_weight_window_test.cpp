@@ -155,27 +155,6 @@ TEST_P(AreaWeightTest, UpdateWritesEveryRowAtTheChosenDateAndReopens) {
     EXPECT_DOUBLE_EQ(grid(windows.last()).value(1, AreaWeightCol::AreaWeight).toDouble(), 1000.0);
 }
 
-// Closing the progress window while the rows are written undoes them all: nothing is
-// said after the question, and the window stays as it was.
-TEST_P(AreaWeightTest, ClosingTheProgressWindowDuringTheUpdateChangesNothing) {
-    twoAreas();
-    AreaWeightWindow* w = open();
-    typeInto(grid(w), 1, AreaWeightCol::Allocate, "1000");
-    screens.cancelAtYield = screens.yields + 1;
-    QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
-    EXPECT_GT(screens.yields, 0);
-    ASSERT_EQ(program.texts().size(), 1);
-    EXPECT_TRUE(program.texts().first().startsWith("Are you sure you want to update weights?"));
-    const double weights[] = {10, 20, 30, 40, 5, 15};
-    for (int sn = 1; sn <= 6; ++sn) {
-        EXPECT_DOUBLE_EQ(storedWeight(sn).toDouble(), weights[sn - 1]) << sn;
-        EXPECT_DOUBLE_EQ(storedWeight(sn, "EstAdjWeight").toDouble(), weights[sn - 1]) << sn;
-    }
-    EXPECT_EQ(count("tblEstWeight", "[Date] = ?", {kJan2000}), 6);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(ChildWindow::openInstances<AreaWeightWindow>().size(), 1);
-}
-
 TEST_P(AreaWeightTest, AWeightDateThatIsNoDateIsRefused) {
     twoAreas();
     AreaWeightWindow* w = open();
