@@ -35,11 +35,11 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request, const 
         QHash<QString, int> nodeOf;  // trimmed code -> first classification row
         for (int r = 0; r < cpi.rowCount(); ++r) {
             Node& node = nodes[size_t(r)];
-            if (cpi.at(0, r).isNull())
+            if (cpi.cell(r, 0).isNull())
                 continue;
-            node.code = cpi.at(0, r).toString().trimmed();
-            node.title = cpi.at(3, r).toString();
-            node.level = cpi.at(2, r).toInt();
+            node.code = cpi.cell(r, 0).toString().trimmed();
+            node.title = cpi.cell(r, 3).toString();
+            node.level = cpi.cell(r, 2).toInt();
             if (!nodeOf.contains(node.code))
                 nodeOf.insert(node.code, r);
         }
@@ -59,7 +59,7 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request, const 
             // Every mark counts: a close of the display does not stop this step.
             loop.run(
                 [&](int r) {
-                    const QString code = products.at(0, r).toString().trimmed();
+                    const QString code = products.cell(r, 0).toString().trimmed();
                     const auto at = nodeOf.constFind(code.left(kProductCodeLength));
                     if (at == nodeOf.cend() || nodes[size_t(*at)].level != 7)
                         return true;  // a product outside the classification is left out
@@ -71,7 +71,8 @@ PriceChain BuilderProduct::BldProProdPrice(const CompileRequest& request, const 
                     }
                     return true;
                 },
-                [&](int r) { return QStringLiteral("Processing: ") + products.at(0, r).toString().trimmed(); }, false);
+                [&](int r) { return QStringLiteral("Processing: ") + products.cell(r, 0).toString().trimmed(); },
+                false);
         }
         host().setStatus(QStringLiteral("Ready..."));
         host().setCancel(false);

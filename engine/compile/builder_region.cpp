@@ -58,8 +58,8 @@ PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request, const B
         {
             const QueryResult rows = readRows("SELECT OCode, OTitle FROM tblICPSPD");
             for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
-                if (!rows.at(0, r).isNull() && !titles.contains(rows.at(0, r).toString()))
-                    titles.insert(rows.at(0, r).toString(), rows.at(1, r));
+                if (!rows.cell(r, 0).isNull() && !titles.contains(rows.cell(r, 0).toString()))
+                    titles.insert(rows.cell(r, 0).toString(), rows.cell(r, 1));
         }
         auto title = [&](const QString& code) {
             return code.isEmpty() ? QString() : titleText(titles.value(code.trimmed()));

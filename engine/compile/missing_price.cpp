@@ -20,8 +20,8 @@ MissingPriceOutcome MissingPrice::CalcMissingPrice(const QString& ProdCode, cons
     // Read on the kept connection, so prices written earlier in an open transaction count.
     const QueryResult series = GetPrice(sn, ProdCode);
     for (int r = 0; r < series.rowCount(); ++r) {
-        const QDate date = toDate(series.at(2, r));
-        const double value = series.at(3, r).toDouble();
+        const QDate date = toDate(series.cell(r, 2));
+        const double value = series.cell(r, 3).toDouble();
         if (sameMonth(date, bMonth))
             pb = value;
         if (sameMonth(date, pMonth))

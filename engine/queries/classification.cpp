@@ -20,7 +20,7 @@ QueryResult copyRows(const QueryResult& from, int first, int last) {
     for (int r = first; r <= last; ++r) {
         out.appendRow();
         for (int f = 0; f < from.fieldCount(); ++f)
-            out.at(f, out.rowCount() - 1) = from.at(f, r);
+            out.cell(out.rowCount() - 1, f) = from.cell(r, f);
     }
     return out;
 }
@@ -31,8 +31,8 @@ QueryResult toFourFields(const QueryResult& rows, bool tenFields) {
     const QList<int> source = tenFields ? QList<int>{FOCode, FCCode, FDigit, FOTitle} : QList<int>{0, 1, 2, 3};
     for (int r = 0; r < rows.rowCount(); ++r)
         for (int f = 0; f < 4; ++f) {
-            const QVariant& value = rows.at(source[f], r);
-            out.at(f, r) = (f == 2 || value.isNull()) ? value : QVariant(value.toString().trimmed());
+            const QVariant& value = rows.cell(r, source[f]);
+            out.cell(r, f) = (f == 2 || value.isNull()) ? value : QVariant(value.toString().trimmed());
         }
     return out;
 }
@@ -48,7 +48,7 @@ bool readsAsNumber(const QString& text) {
 QList<ClassificationEntry> ClassificationEntry::rowsOf(const QueryResult& rows) {
     QList<ClassificationEntry> entries;
     for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r) {
-        const auto field = [&](int f) { return rows.at(f, r); };
+        const auto field = [&](int f) { return rows.cell(r, f); };
         entries.append({field(FId), field(FOCode), field(FDigit), field(FOTitle), field(FONote), field(FCCode),
                         field(FCTitle), field(FCNote), field(FSPD), field(FSTitle)});
     }
@@ -58,7 +58,7 @@ QList<ClassificationEntry> ClassificationEntry::rowsOf(const QueryResult& rows) 
 QList<IndustryCode> IndustryCode::rowsOf(const QueryResult& rows) {
     QList<IndustryCode> codes;
     for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
-        codes.append({rows.at(0, r), rows.at(1, r), rows.at(2, r)});
+        codes.append({rows.cell(r, 0), rows.cell(r, 1), rows.cell(r, 2)});
     return codes;
 }
 
@@ -92,9 +92,9 @@ QueryResult ClassificationQueries::GetCPI(const QString& strSearch, const QStrin
             return rows;
         if (DigitLevel != 0 && DigitLevel != 7)
             return toFourFields(rows, !byLevel);
-        const bool block = rows.rowCount() == 1 && rows.at(FDigit, 0).toInt() == 7 && !rows.at(FId, 0).isNull();
+        const bool block = rows.rowCount() == 1 && rows.cell(0, FDigit).toInt() == 7 && !rows.cell(0, FId).isNull();
         if (block)
-            rows = singleHitBlock(rows.at(FId, 0));
+            rows = singleHitBlock(rows.cell(0, FId));
         if (DigitLevel == 7)
             return ConvertoSPDFormat(rows, mixLevel);
         if (block)
@@ -107,15 +107,15 @@ QueryResult ClassificationQueries::singleHitBlock(const QVariant& id) const {
     const QueryResult all = readRows(TenFields + InStoredOrder);
     int hit = -1;
     for (int r = 0; r < all.rowCount() && hit < 0; ++r)
-        if (!all.at(FId, r).isNull() && all.at(FId, r).toLongLong() == id.toLongLong())
+        if (!all.cell(r, FId).isNull() && all.cell(r, FId).toLongLong() == id.toLongLong())
             hit = r;
     if (hit < 0)
         return {};
     int node = hit;
-    while (node > 0 && all.at(FDigit, node).toInt() == 7)
+    while (node > 0 && all.cell(node, FDigit).toInt() == 7)
         --node;
     int last = node;
-    while (last + 1 < all.rowCount() && all.at(FDigit, last + 1).toInt() == 7)
+    while (last + 1 < all.rowCount() && all.cell(last + 1, FDigit).toInt() == 7)
         ++last;
     return copyRows(all, node, last);
 }
@@ -130,27 +130,27 @@ QueryResult ClassificationQueries::ConvertoSPDFormat(const QueryResult& rows, bo
                 return;
             out.appendRow();
             const int r = out.rowCount() - 1;
-            out.at(0, r) = code;
-            out.at(1, r) = ccode;
-            out.at(2, r) = level;
-            out.at(3, r) = title;
+            out.cell(r, 0) = code;
+            out.cell(r, 1) = ccode;
+            out.cell(r, 2) = level;
+            out.cell(r, 3) = title;
         };
         QString prefix;
         for (int r = 0; r < rows.rowCount(); ++r) {
-            const QVariant digit = rows.at(FDigit, r);
-            const QString spd = rows.at(FSPD, r).toString();
-            const QVariant ocode = rows.at(FOCode, r);
-            const QVariant title = isBlank(ocode) ? rows.at(FCTitle, r) : rows.at(FOTitle, r);
+            const QVariant digit = rows.cell(r, FDigit);
+            const QString spd = rows.cell(r, FSPD).toString();
+            const QVariant ocode = rows.cell(r, FOCode);
+            const QVariant title = isBlank(ocode) ? rows.cell(r, FCTitle) : rows.cell(r, FOTitle);
             const int level = digit.isNull() ? 0 : digit.toInt();
             if (level == 7) {
                 if (!isBlank(spd))
-                    add(prefix + u'_' + spd, rows.at(FCCode, r), 7, rows.at(FSTitle, r));
+                    add(prefix + u'_' + spd, rows.cell(r, FCCode), 7, rows.cell(r, FSTitle));
             } else if (level == 6 && !isBlank(spd)) {
-                add(ocode, rows.at(FCCode, r), digit, rows.at(FOTitle, r));
-                add(ocode.toString() + u'_' + spd, QString(), 7, rows.at(FSTitle, r));
+                add(ocode, rows.cell(r, FCCode), digit, rows.cell(r, FOTitle));
+                add(ocode.toString() + u'_' + spd, QString(), 7, rows.cell(r, FSTitle));
                 prefix = ocode.toString();
             } else {
-                add(ocode, rows.at(FCCode, r), level, title);
+                add(ocode, rows.cell(r, FCCode), level, title);
             }
         }
         return out;
@@ -162,13 +162,13 @@ QueryResult ClassificationQueries::GetCPIByCode(const QString& strSearch) const 
         const QueryResult all = readRows(TenFields + InStoredOrder);
         const QString key = strSearch.trimmed();
         for (int r = 0; r < all.rowCount(); ++r) {
-            const QVariant ocode = all.at(FOCode, r);
+            const QVariant ocode = all.cell(r, FOCode);
             if (ocode.isNull() || !ocode.toString().startsWith(key))
                 continue;
-            const int level = all.at(FDigit, r).toInt();
+            const int level = all.cell(r, FDigit).toInt();
             int last = r;
-            while (last + 1 < all.rowCount() && !all.at(FDigit, last + 1).isNull() &&
-                   all.at(FDigit, last + 1).toInt() > level)
+            while (last + 1 < all.rowCount() && !all.cell(last + 1, FDigit).isNull() &&
+                   all.cell(last + 1, FDigit).toInt() > level)
                 ++last;
             return copyRows(all, r, last);
         }

@@ -72,9 +72,9 @@ QString ClassificationWorkbooks::ExportClass(const QString& strTableName) const 
         rows.reserve(result.rowCount());
         for (int r = 0; r < result.rowCount(); ++r) {
             if (isic)
-                rows.append({result.at(0, r), QVariant(), result.at(1, r)});
+                rows.append({result.cell(r, 0), QVariant(), result.cell(r, 1)});
             else
-                rows.append({result.at(0, r), result.at(1, r), result.at(2, r)});
+                rows.append({result.cell(r, 0), result.cell(r, 1), result.cell(r, 2)});
         }
         // The name is taken only now: a file that is never written is never named.
         const QString path = host().temporaryFileName(QStringLiteral(".xlsx"));

@@ -49,7 +49,7 @@ bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr) const {
 QList<ItemWeightRow> ItemWeightRow::rowsOf(const QueryResult& rows) {
     QList<ItemWeightRow> list;
     for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
-        list.append({rows.at(0, r), rows.at(1, r), rows.at(2, r), rows.at(3, r), rows.at(4, r)});
+        list.append({rows.cell(r, 0), rows.cell(r, 1), rows.cell(r, 2), rows.cell(r, 3), rows.cell(r, 4)});
     return list;
 }
 

@@ -12,14 +12,15 @@ QList<QDate> OutletWeightStore::GetWeightDate() const {
         if (rows.isEmpty())
             return dates;
         for (int r = 0; r < rows.rowCount(); ++r)
-            dates << toDate(rows.at(0, r));
+            dates << toDate(rows.cell(r, 0));
         dates << QDate();
         return dates;
     });
 }
 
 OutletWeightRow OutletWeightRow::read(const QueryResult& rows, int row) {
-    return {rows.at(0, row), rows.at(1, row), rows.at(2, row), rows.at(3, row), rows.at(4, row), rows.at(5, row)};
+    return {rows.cell(row, 0), rows.cell(row, 1), rows.cell(row, 2),
+            rows.cell(row, 3), rows.cell(row, 4), rows.cell(row, 5)};
 }
 
 QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
@@ -103,8 +104,9 @@ bool OutletWeightStore::UpDateWeight(const QDate& bDate, const QDate& aDate) con
 QList<SampleRotationRow> SampleRotationRow::rowsOf(const QueryResult& rotation) {
     QList<SampleRotationRow> rows;
     for (int r = 0; !rotation.isEmpty() && r + 1 < rotation.rowCount(); ++r)
-        rows.append({rotation.at(0, r), rotation.at(1, r), rotation.at(2, r), rotation.at(3, r), rotation.at(4, r),
-                     rotation.at(5, r), rotation.at(6, r), rotation.at(7, r), rotation.at(8, r)});
+        rows.append({rotation.cell(r, 0), rotation.cell(r, 1), rotation.cell(r, 2), rotation.cell(r, 3),
+                     rotation.cell(r, 4), rotation.cell(r, 5), rotation.cell(r, 6), rotation.cell(r, 7),
+                     rotation.cell(r, 8)});
     return rows;
 }
 

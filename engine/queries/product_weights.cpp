@@ -134,7 +134,7 @@ void ProductWeightStore::addUndistributedRows(const std::vector<std::pair<int, Q
 }
 
 ProductWeightRow ProductWeightRow::read(const QueryResult& rows, int row) {
-    return {rows.at(0, row), rows.at(1, row), rows.at(2, row)};
+    return {rows.cell(row, 0), rows.cell(row, 1), rows.cell(row, 2)};
 }
 
 QueryResult ProductWeightStore::GetAllProdWeight(int EstSN, const QDate& iDate) const {
@@ -145,7 +145,7 @@ QueryResult ProductWeightStore::GetAllProdWeight(int EstSN, const QDate& iDate) 
                                     true);
         for (int r = 0; r + 1 < rows.rowCount(); ++r)
             for (int f : {0, 1})
-                rows.at(f, r) = roundHalfEven(rows.at(f, r), 4);
+                rows.cell(r, f) = roundHalfEven(rows.cell(r, f), 4);
         return rows;
     });
 }
@@ -237,8 +237,8 @@ ProductWeightStore::readTyped(const SqlStatement& statement, const std::function
 QList<AreaProductWeightRow> AreaProductWeightRow::rowsOf(const QueryResult& rows) {
     QList<AreaProductWeightRow> list;
     for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
-        list.append({rows.at(0, r), rows.at(1, r), rows.at(2, r), rows.at(3, r), rows.at(4, r), rows.at(5, r),
-                     rows.at(6, r), rows.at(7, r)});
+        list.append({rows.cell(r, 0), rows.cell(r, 1), rows.cell(r, 2), rows.cell(r, 3), rows.cell(r, 4),
+                     rows.cell(r, 5), rows.cell(r, 6), rows.cell(r, 7)});
     return list;
 }
 
@@ -322,7 +322,7 @@ QList<QDate> ProductWeightStore::prodWeightDates() const {
         readRows("SELECT DISTINCT [Date] FROM tblProdWeight WHERE [Date] IS NOT NULL ORDER BY [Date]");
     QList<QDate> dates;
     for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
-        dates << toDate(rows.at(0, r));
+        dates << toDate(rows.cell(r, 0));
     return dates;
 }
 
@@ -333,7 +333,7 @@ QVariantList ProductWeightStore::GetProdWeight(int EstSN, const QString& iCode, 
                                            {EstSN, iCode, iDate}});
         if (rows.isEmpty())
             return QVariantList{0, 0};
-        return QVariantList{rows.at(0, 0), rows.at(1, 0)};
+        return QVariantList{rows.cell(0, 0), rows.cell(0, 1)};
     });
 }
 
@@ -344,8 +344,8 @@ bool ProductWeightStore::SaveProdWeightArr(const QueryResult& inArr) const {
     bool allWritten = true;
     QSet<QPair<int, QString>> done;
     for (int r = 0; r < inArr.rowCount(); ++r) {
-        const QVariant estSN = inArr.at(0, r);
-        const QVariant code = inArr.at(1, r);
+        const QVariant estSN = inArr.cell(r, 0);
+        const QVariant code = inArr.cell(r, 1);
         if (!estSN.isValid() || estSN.isNull() || !code.isValid() || code.isNull())
             continue;
         const QPair<int, QString> key(estSN.toInt(), code.toString());
@@ -356,7 +356,7 @@ bool ProductWeightStore::SaveProdWeightArr(const QueryResult& inArr) const {
             QSqlQuery rs;
             DataReader({QStringLiteral("UPDATE tblProdWeight SET [Date] = ?, Weight = ?, Share = ? "
                                        "WHERE EstSN = ? AND [Code] = ?"),
-                        {toDate(inArr.at(dateField, r)), inArr.at(3, r), inArr.at(4, r), key.first, key.second}},
+                        {toDate(inArr.cell(r, dateField)), inArr.cell(r, 3), inArr.cell(r, 4), key.first, key.second}},
                        rs);
         } catch (const AppError&) {
             allWritten = false;

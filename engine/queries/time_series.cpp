@@ -10,7 +10,7 @@ QList<QDate> TimeSeriesQueries::getTSRDates() const {
             readRows("SELECT DISTINCT tblReport.Curr_Date FROM tblReport ORDER BY tblReport.Curr_Date");
         QList<QDate> dates;
         for (int r = 0; r < rows.rowCount(); ++r) {
-            const QDate date = toDate(rows.at(0, r));
+            const QDate date = toDate(rows.cell(r, 0));
             if (!date.isValid())
                 throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
             dates << date;
@@ -47,7 +47,7 @@ QueryResult TimeSeriesQueries::GetTSR(const QList<QDate>& arrDates, int compileM
             ImputeFormula));
         // The computer's name is read with the rows but not handed on.
         for (int r = 0; r < rows.rowCount(); ++r)
-            rows.at(18, r) = QVariant();
+            rows.cell(r, 18) = QVariant();
         return rows;
     });
 }

@@ -5,7 +5,7 @@
 QList<VarietyCode> VarietyCode::rowsOf(const QueryResult& rows) {
     QList<VarietyCode> codes;
     for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
-        codes.append({rows.at(0, r), rows.at(1, r), rows.at(2, r)});
+        codes.append({rows.cell(r, 0), rows.cell(r, 1), rows.cell(r, 2)});
     return codes;
 }
 

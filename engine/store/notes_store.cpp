@@ -43,7 +43,7 @@ bool NotesStore::GetNotes(int tblCode, int EstSN, QString& iNotes, const QString
         const NoteRow row = noteRow(tblCode, EstSN, ProdCode, iDate);
         const QueryResult rows =
             readRows({QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(row.column, row.table, row.key), row.keyValues});
-        iNotes = rows.isEmpty() || rows.at(0, 0).isNull() ? QString() : rows.at(0, 0).toString();
+        iNotes = rows.isEmpty() || rows.cell(0, 0).isNull() ? QString() : rows.cell(0, 0).toString();
         return true;
     });
 }
@@ -78,7 +78,7 @@ bool NotesStore::IsNotesExist(int tblCode, int intEstSN, QVector<bool>& blnNotes
             return false;
         blnNotes.resize(rows.rowCount());
         for (int r = 0; r < rows.rowCount(); ++r)
-            blnNotes[r] = !rows.at(0, r).isNull() && !rows.at(0, r).toString().trimmed().isEmpty();
+            blnNotes[r] = !rows.cell(r, 0).isNull() && !rows.cell(r, 0).toString().trimmed().isEmpty();
         return true;
     });
 }

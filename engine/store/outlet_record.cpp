@@ -124,7 +124,7 @@ RecordWrite OutletRecord::recordWrite(int estSN, const std::optional<QVariantLis
 QVariantList OutletRecord::readOf(const QueryResult& list, int row) {
     QVariantList read;
     for (const auto& field : checkedFields())
-        read << list.value(field.first, row);
+        read << list.value(row, field.first);
     return read;
 }
 

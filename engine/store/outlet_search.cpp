@@ -110,7 +110,7 @@ QueryResult copyByName(const QueryResult& rows, const QStringList& fields) {
     for (int r = 0; r < found; ++r) {
         for (int f = 0; f < fields.size(); ++f)
             if (!fields.at(f).isEmpty())
-                result.at(f, r) = rows.value(fields.at(f), r);
+                result.cell(r, f) = rows.value(r, fields.at(f));
     }
     return result;
 }
@@ -136,8 +136,9 @@ QList<OutletFound> OutletFound::rowsOf(const QueryResult& found) {
                      status = field("EstStatus"), note = field("EstNote");
     QList<OutletFound> outlets;
     for (int r = 0; !found.isEmpty() && r + 1 < found.rowCount(); ++r)
-        outlets.append({found.at(sn, r), found.at(id, r), found.at(name, r), found.at(area, r), found.at(region, r),
-                        found.at(dist, r), found.at(collector, r), found.at(status, r), found.at(note, r)});
+        outlets.append({found.cell(r, sn), found.cell(r, id), found.cell(r, name), found.cell(r, area),
+                        found.cell(r, region), found.cell(r, dist), found.cell(r, collector), found.cell(r, status),
+                        found.cell(r, note)});
     return outlets;
 }
 
@@ -214,9 +215,9 @@ bool OutletSearch::GetEstStatus(int EstSN, int& EstStatus) const {
             EstStatus = 0;
             return true;
         }
-        if (rows.at(0, 0).isNull())
+        if (rows.cell(0, 0).isNull())
             throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-        EstStatus = rows.at(0, 0).toInt();
+        EstStatus = rows.cell(0, 0).toInt();
         return true;
     });
 }
@@ -226,8 +227,8 @@ QString OutletSearch::GetIndustryCode(int intEstSN) const {
         readRows({QStringLiteral("SELECT EstSICcode, EstSICdesc FROM tblEst WHERE EstSN = ?"), {intEstSN}});
     if (rows.isEmpty())
         return QStringLiteral("null");
-    if (rows.at(0, 0).isNull())
+    if (rows.cell(0, 0).isNull())
         throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"),
                        QStringLiteral("GetIndustryCode, ZOREngine"));
-    return rows.at(0, 0).toString();
+    return rows.cell(0, 0).toString();
 }

@@ -118,7 +118,7 @@ bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr) const {
 QList<OutletIdRow> OutletIdRow::rowsOf(const QueryResult& ids) {
     QList<OutletIdRow> rows;
     for (int r = 0; !ids.isEmpty() && r < ids.rowCount(); ++r)
-        rows.append({ids.at(0, r), ids.at(1, r)});
+        rows.append({ids.cell(r, 0), ids.cell(r, 1)});
     return rows;
 }
 

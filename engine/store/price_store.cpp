@@ -182,8 +182,8 @@ double PriceStore::GetPriceObs(int iEstSN, const QString& iCode, const QDate& iD
 QList<PriceRow> PriceRow::rowsOf(const QueryResult& prices) {
     QList<PriceRow> rows;
     for (int r = 0; !prices.isEmpty() && r < prices.rowCount(); ++r)
-        rows.append(
-            {prices.at(0, r), prices.at(1, r), prices.at(2, r), prices.at(3, r), prices.at(4, r), prices.at(5, r)});
+        rows.append({prices.cell(r, 0), prices.cell(r, 1), prices.cell(r, 2), prices.cell(r, 3), prices.cell(r, 4),
+                     prices.cell(r, 5)});
     return rows;
 }
 
@@ -201,7 +201,7 @@ std::optional<QList<QDate>> PriceStore::getPriceDates() const {
         return std::nullopt;
     QList<QDate> dates;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        const QDate date = toDate(rows.at(0, r));
+        const QDate date = toDate(rows.cell(r, 0));
         if (date != kComparisonPlaceholder)
             dates << date;
     }

@@ -42,7 +42,7 @@ int ProductCloning::GetLastDigit(int intEstSN, const QString& iCode) const {
         {"SELECT [Code] FROM tblProd WHERE EstSN = ? AND [Code] LIKE ?", {intEstSN, prefix + QLatin1Char('%')}});
     int clones = 0;
     for (int r = 0; r < codes.rowCount(); ++r)
-        clones += endsInDigit(codes.at(0, r).toString()) ? 1 : 0;
+        clones += endsInDigit(codes.cell(r, 0).toString()) ? 1 : 0;
     return clones + 1;
 }
 

@@ -32,7 +32,7 @@ SqlStatement withOutlet(QString text, int EstSN, const QString& order) {
 }  // namespace
 
 BasketRow BasketRow::read(const QueryResult& rows, int row) {
-    const auto field = [&](int f) { return f < rows.fieldCount() ? rows.at(f, row) : QVariant(); };
+    const auto field = [&](int f) { return f < rows.fieldCount() ? rows.cell(row, f) : QVariant(); };
     return {field(0), field(1), field(2),  field(3),  field(4),  field(5),  field(6), field(7),
             field(8), field(9), field(10), field(11), field(12), field(13), field(14)};
 }
@@ -40,9 +40,9 @@ BasketRow BasketRow::read(const QueryResult& rows, int row) {
 QList<EstProdRow> EstProdRow::rowsOf(const QueryResult& rows) {
     QList<EstProdRow> list;
     for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
-        list.append({rows.at(0, r), rows.at(1, r), rows.at(2, r), rows.at(3, r), rows.at(4, r), rows.at(5, r),
-                     rows.at(6, r), rows.at(7, r), rows.at(8, r), rows.at(9, r), rows.at(10, r), rows.at(11, r),
-                     rows.at(12, r)});
+        list.append({rows.cell(r, 0), rows.cell(r, 1), rows.cell(r, 2), rows.cell(r, 3), rows.cell(r, 4),
+                     rows.cell(r, 5), rows.cell(r, 6), rows.cell(r, 7), rows.cell(r, 8), rows.cell(r, 9),
+                     rows.cell(r, 10), rows.cell(r, 11), rows.cell(r, 12)});
     return list;
 }
 

@@ -20,7 +20,7 @@ QueryResult QueryResult::fromQuery(QSqlQuery& query, bool spareRow, const std::f
     do {
         result.appendRow();
         for (int f = 0; f < names.size(); ++f)
-            result.at(f, result.rows_ - 1) = query.value(f);
+            result.cell(result.rows_ - 1, f) = query.value(f);
         if (eachRow)
             eachRow();
     } while (query.next());
@@ -36,21 +36,21 @@ int QueryResult::fieldIndex(const QString& name) const {
     return -1;
 }
 
-const QVariant& QueryResult::at(int field, int row) const {
+const QVariant& QueryResult::cell(int row, int field) const {
     if (field < 0 || field >= names_.size() || row < 0 || row >= rows_)
         throw std::out_of_range("QueryResult index out of range");
     return cells_[qsizetype(row) * names_.size() + field];
 }
 
-QVariant& QueryResult::at(int field, int row) {
-    return const_cast<QVariant&>(static_cast<const QueryResult*>(this)->at(field, row));
+QVariant& QueryResult::cell(int row, int field) {
+    return const_cast<QVariant&>(static_cast<const QueryResult*>(this)->cell(row, field));
 }
 
-QVariant QueryResult::value(const QString& field, int row) const {
+QVariant QueryResult::value(int row, const QString& field) const {
     const int f = fieldIndex(field);
     if (f < 0)
         throw std::out_of_range("QueryResult has no such field");
-    return at(f, row);
+    return cell(row, f);
 }
 
 void QueryResult::appendRow() {

@@ -9,8 +9,8 @@
 
 class QSqlQuery;
 
-// The rows of a read, indexed (field, row) from 0 with the fields in the order of the
-// operation. A default-made result is Empty (no row matched), which is not the same as
+// The rows of a read, indexed (row, field) from 0, as a grid is, with the fields in the
+// order of the operation. A default-made result is Empty (no row matched), which is not the same as
 // a table; a Null value stays Null, apart from an empty text.
 class QueryResult {
 public:
@@ -28,9 +28,9 @@ public:
     const QStringList& fieldNames() const { return names_; }
     int fieldIndex(const QString& name) const;  // -1 when absent; case does not count
 
-    const QVariant& at(int field, int row) const;
-    QVariant& at(int field, int row);
-    QVariant value(const QString& field, int row) const;
+    const QVariant& cell(int row, int field) const;
+    QVariant& cell(int row, int field);
+    QVariant value(int row, const QString& field) const;
 
     void appendRow();
 

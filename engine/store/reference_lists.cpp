@@ -3,7 +3,7 @@
 QList<AreaRow> AreaRow::rowsOf(const QueryResult& areas) {
     QList<AreaRow> rows;
     for (int r = 0; !areas.isEmpty() && r < areas.rowCount(); ++r)
-        rows.append({areas.at(0, r), areas.at(1, r)});
+        rows.append({areas.cell(r, 0), areas.cell(r, 1)});
     return rows;
 }
 
@@ -12,8 +12,8 @@ QueryResult AreaRow::resultOf(const QList<AreaRow>& areas) {
         return {};
     QueryResult list({QStringLiteral("AreaCode"), QStringLiteral("AreaDesc")}, int(areas.size()));
     for (int r = 0; r < areas.size(); ++r) {
-        list.at(0, r) = areas[r].AreaCode;
-        list.at(1, r) = areas[r].AreaDesc;
+        list.cell(r, 0) = areas[r].AreaCode;
+        list.cell(r, 1) = areas[r].AreaDesc;
     }
     return list;
 }
@@ -21,7 +21,7 @@ QueryResult AreaRow::resultOf(const QList<AreaRow>& areas) {
 QList<CountryRow> CountryRow::rowsOf(const QueryResult& countries) {
     QList<CountryRow> rows;
     for (int r = 0; !countries.isEmpty() && r < countries.rowCount(); ++r)
-        rows.append({countries.at(0, r), countries.at(1, r)});
+        rows.append({countries.cell(r, 0), countries.cell(r, 1)});
     return rows;
 }
 
@@ -39,7 +39,7 @@ bool ReferenceLists::SaveAreaData(const QueryResult& arrIn) const {
             tx.exec("DELETE FROM tblArea");
             for (int r = 0; !arrIn.isEmpty() && r < arrIn.rowCount(); ++r)
                 tx.exec({QStringLiteral("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES (?, ?)"),
-                         {arrIn.at(0, r), arrIn.at(1, r)}});
+                         {arrIn.cell(r, 0), arrIn.cell(r, 1)}});
         });
         return true;
     });

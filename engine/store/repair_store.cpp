@@ -23,7 +23,7 @@ RepairStore::RepairOutcome RepairStore::RepairMissingPrices(const QDate& weightD
         QSet<std::pair<int, QString>> priced;
         const QueryResult& prices = read->at(1);
         for (int i = 0; !prices.isEmpty() && i < prices.rowCount(); ++i)
-            priced.insert({prices.at(0, i).toInt(), prices.at(1, i).toString()});
+            priced.insert({prices.cell(i, 0).toInt(), prices.cell(i, 1).toString()});
         const int total = pairs.rowCount();
         auto progress = screens.openProgress(
             QStringLiteral("Diagnose and repair the database"),
@@ -31,8 +31,8 @@ RepairStore::RepairOutcome RepairStore::RepairMissingPrices(const QDate& weightD
                 .arg(total));
         progress->setRange(0, total - 1);
         for (int i = 0; i < total; ++i) {
-            const int estSN = pairs.at(0, i).toInt();
-            const QString code = pairs.at(1, i).toString();
+            const int estSN = pairs.cell(i, 0).toInt();
+            const QString code = pairs.cell(i, 1).toString();
             if (priced.contains({estSN, code}))
                 continue;
             if (!weightDate.isValid())

@@ -27,7 +27,7 @@ ActiveProductList CrossOutletPriceCheck(const ProductQueries& engine, const QStr
     ActiveProductList shown{strText, {}};
     shown.rows.reserve(size_t(list.rowCount()));
     for (int r = 0; r < list.rowCount(); ++r)
-        shown.rows.push_back({list.at(0, r), list.at(1, r), isTrueValue(list.at(2, r))});
+        shown.rows.push_back({list.cell(r, 0), list.cell(r, 1), isTrueValue(list.cell(r, 2))});
     return shown;
 }
 

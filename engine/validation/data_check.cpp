@@ -65,7 +65,7 @@ bool equalsNumber(const QVariant& value, double number) {
 class DataRow {
 public:
     DataRow(const QueryResult& set, int row) : set_(set), row_(row) {}
-    const QVariant& operator[](int f) const { return set_.at(f, row_); }
+    const QVariant& operator[](int f) const { return set_.cell(row_, f); }
     bool isProduct() const { return !(*this)[FIsProd].isNull() && isTrueValue((*this)[FIsProd]); }
     bool isVariety() const { return !(*this)[FIsProd].isNull() && !isTrueValue((*this)[FIsProd]); }
     QString code() const { return (*this)[FCode].toString(); }
@@ -108,8 +108,8 @@ QSet<QString> productCodes(const QueryResult& classification) {
     if (classification.isEmpty())
         return codes;
     for (int r = 0; r < classification.rowCount(); ++r)
-        if (equalsNumber(classification.at(2, r), 7))
-            codes.insert(trimSpaces(classification.at(0, r).toString()));
+        if (equalsNumber(classification.cell(r, 2), 7))
+            codes.insert(trimSpaces(classification.cell(r, 0).toString()));
     return codes;
 }
 

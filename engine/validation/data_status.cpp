@@ -36,8 +36,8 @@ std::vector<DataStatusRow> GetDataStatus(const QueryResult& outlets, const Query
     QHash<QPair<qlonglong, QString>, MonthStatus> statusOf;
     if (!monthStatus.isEmpty())
         for (int r = 0; r < monthStatus.rowCount(); ++r)
-            statusOf.insert({monthStatus.at(0, r).toLongLong(), monthStatus.at(1, r).toString()},
-                            MonthStatus(monthStatus.at(2, r).toInt()));
+            statusOf.insert({monthStatus.cell(r, 0).toLongLong(), monthStatus.cell(r, 1).toString()},
+                            MonthStatus(monthStatus.cell(r, 2).toInt()));
     const QString baseKey = period.base.toString(QStringLiteral("yyyy-MM"));
     const QString currKey = period.curr.toString(QStringLiteral("yyyy-MM"));
     const QString prevKey = period.prev.toString(QStringLiteral("yyyy-MM"));
@@ -45,20 +45,20 @@ std::vector<DataStatusRow> GetDataStatus(const QueryResult& outlets, const Query
     QString lastStarted;   // the outlet ID of the last row started
     bool runOpen = false;  // the outlet just before shares the last row's ID
     for (int r = 0; r < outlets.rowCount(); ++r) {
-        const QVariant& id = outlets.at(FEstID, r);
+        const QVariant& id = outlets.cell(r, FEstID);
         if (id.isNull()) {
             runOpen = false;  // its prices are nobody's: the run of the row before ends here
             continue;
         }
         const QString idText = id.toString();
-        const qlonglong estSN = outlets.at(FEstSN, r).toLongLong();
+        const qlonglong estSN = outlets.cell(r, FEstSN).toLongLong();
         auto month = [&](const QString& key) { return statusOf.value({estSN, key}, MonthStatus::NotReady); };
         if (idText != lastStarted) {
             lastStarted = idText;
             runOpen = true;
-            rows.push_back({id, outlets.at(FEstStatus, r), outlets.at(FEstSICcode, r), outlets.at(FDist, r),
-                            outlets.at(FEstName, r), month(baseKey), month(currKey), month(prevKey),
-                            outlets.at(FEstSN, r)});
+            rows.push_back({id, outlets.cell(r, FEstStatus), outlets.cell(r, FEstSICcode), outlets.cell(r, FDist),
+                            outlets.cell(r, FEstName), month(baseKey), month(currKey), month(prevKey),
+                            outlets.cell(r, FEstSN)});
         } else if (runOpen) {
             DataStatusRow& row = rows.back();
             row.base = combined(row.base, month(baseKey));

@@ -74,21 +74,21 @@ ComparisonSheet::ComparisonSheet(const QueryResult& rows, const QString& code, c
         headings_ << monthHeading(m, year);
     qlonglong last = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        const QVariant& estSN = rows.at(FEstSN, r);
+        const QVariant& estSN = rows.cell(r, FEstSN);
         if (outlets_.empty() || estSN.toLongLong() != last) {
             last = estSN.toLongLong();
-            Outlet outlet{estSN, estSN.toString(), rows.at(FEstName, r).toString(), {}};
+            Outlet outlet{estSN, estSN.toString(), rows.cell(r, FEstName).toString(), {}};
             for (Cell& cell : outlet.months)
                 cell.text = kNotAvailable;
             outlets_.push_back(std::move(outlet));
         }
-        const QDate date = toDate(rows.at(FDate, r));
+        const QDate date = toDate(rows.cell(r, FDate));
         if (date.year() != year)
             continue;
         Cell& cell = outlets_.back().months[size_t(date.month() - 1)];
-        cell.text = priceText(rows.at(FValue, r));
+        cell.text = priceText(rows.cell(r, FValue));
         cell.source = date;
-        if (rows.at(FFlag, r).toString() == QLatin1String("Imputed"))
+        if (rows.cell(r, FFlag).toString() == QLatin1String("Imputed"))
             cell.imputed = true;
     }
 }

@@ -30,10 +30,10 @@ public:
     explicit VarietyIndex(const QueryResult& products) : products_(products) {
         const int records = products.isEmpty() ? 0 : products.rowCount() - 1;
         for (int r = 0; r < records; ++r) {
-            const QString code = products.at(1, r).toString();
+            const QString code = products.cell(r, 1).toString();
             if (code.isEmpty() || !ProductStore::IsValidTransCode(QString(code.back())))
                 continue;
-            byArea_[products.at(13, r).toString().trimmed()].push_back({code, r});
+            byArea_[products.cell(r, 13).toString().trimmed()].push_back({code, r});
         }
         for (auto& list : byArea_)
             std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.code < b.code; });
@@ -55,8 +55,8 @@ public:
         return rows;
     }
 
-    int estSN(int row) const { return products_.at(0, row).toInt(); }
-    QString code(int row) const { return products_.at(1, row).toString(); }
+    int estSN(int row) const { return products_.cell(row, 0).toInt(); }
+    QString code(int row) const { return products_.cell(row, 1).toString(); }
 
 private:
     struct Entry {
@@ -197,7 +197,7 @@ public:
         for (int a = 0; a < areas.rowCount(); ++a) {
             if (host_.cancelRequested())
                 return cancelled(outcome);
-            const QueryResult items = engine_.GetItemWeight(areas.at(0, a).toString());
+            const QueryResult items = engine_.GetItemWeight(areas.cell(a, 0).toString());
             if (items.isEmpty())
                 continue;
             progress_->setRange(0, items.rowCount());
@@ -278,7 +278,7 @@ public:
                 for (int o = 0; o < count; ++o) {
                     reached.store(o, std::memory_order_relaxed);
                     steps.step();
-                    const int sn = outlets.at(2, o).toInt();
+                    const int sn = outlets.cell(o, 2).toInt();
                     const auto range = rowsOf.constFind(sn);
                     if (range == rowsOf.constEnd())
                         continue;
@@ -306,7 +306,7 @@ public:
                 if (const int o = reached.load(std::memory_order_relaxed); o > shown) {
                     shown = o;
                     const QString text = QStringLiteral("Processing weights for outlet: ") +
-                                         outlets.at(1, o).toString() + QStringLiteral(", please wait...");
+                                         outlets.cell(o, 1).toString() + QStringLiteral(", please wait...");
                     progress_->setText(text);
                     host_.setStatus(text);
                     progress_->setValue(o);
@@ -337,8 +337,8 @@ private:
 
     // The item of a row of items on the display and the status line.
     void showItem(const QueryResult& items, int row) {
-        const QString item = items.at(0, row).toString().trimmed();
-        const QString area = items.at(3, row).toString().trimmed();
+        const QString item = items.cell(row, 0).toString().trimmed();
+        const QString area = items.cell(row, 3).toString().trimmed();
         progress_->setText(QStringLiteral("Processing item: ") + item + QStringLiteral(" of area: ") + area +
                            QStringLiteral(" , please wait..."));
         host_.setStatus(QStringLiteral("Item: ") + item + QStringLiteral(" of area: ") + area +
@@ -347,9 +347,9 @@ private:
 
     // An item's weight W in equal parts over the varieties under it; in a work.
     void distributeItem(const QueryResult& items, int row, const VarietyIndex& varieties) {
-        const QString item = items.at(0, row).toString().trimmed();
-        const QString area = items.at(3, row).toString().trimmed();
-        const double w = storedNumber(items.at(4, row)).value_or(0.0);  // an empty weight gives nothing
+        const QString item = items.cell(row, 0).toString().trimmed();
+        const QString area = items.cell(row, 3).toString().trimmed();
+        const double w = storedNumber(items.cell(row, 4)).value_or(0.0);  // an empty weight gives nothing
         if (w == 0)
             return;
         const std::vector<int> matched = varieties.under(item, area);

@@ -47,32 +47,32 @@ void imputeArea(const QueryResult& rows, const std::vector<int>& area, std::vect
     std::array<double, 7> total{}, active{};
     std::array<int, 7> count{};
     for (const int r : area) {
-        const int g = sampleGroup(rows.at(fSampleGroup, r));
+        const int g = sampleGroup(rows.cell(r, fSampleGroup));
         if (g == 0)
             continue;
-        const std::optional<double> w = storedNumber(rows.at(fEstWeight, r));
+        const std::optional<double> w = storedNumber(rows.cell(r, fEstWeight));
         if (g >= 2)
             ++count[size_t(g)];
         if (!w)
             continue;
         total[size_t(g)] += *w;
-        if (isActive(rows.at(fEstStatus, r)))
+        if (isActive(rows.cell(r, fEstStatus)))
             active[size_t(g)] += *w;
     }
     for (const int r : area) {
-        const int sn = rows.at(fEstSN, r).toInt();
-        const int g = sampleGroup(rows.at(fSampleGroup, r));
+        const int sn = rows.cell(r, fEstSN).toInt();
+        const int g = sampleGroup(rows.cell(r, fSampleGroup));
         if (g == 0) {
-            if (const std::optional<double> kept = storedNumber(rows.at(fEstAdjWeight, r)))
+            if (const std::optional<double> kept = storedNumber(rows.cell(r, fEstAdjWeight)))
                 writes.push_back({sn, *kept});
             continue;
         }
         const double t = total[size_t(g)];
         const double a = active[size_t(g)];
         double adjusted = 0;
-        if (isActive(rows.at(fEstStatus, r)) && a != 0 && t != 0) {
+        if (isActive(rows.cell(r, fEstStatus)) && a != 0 && t != 0) {
             if (g == 1)
-                adjusted = (storedNumber(rows.at(fEstWeight, r)).value_or(0.0) / a) * t;
+                adjusted = (storedNumber(rows.cell(r, fEstWeight)).value_or(0.0) / a) * t;
             else
                 adjusted = ((1.0 / count[size_t(g)]) * t / a) * t;
         }
@@ -133,11 +133,11 @@ bool OutletWeightImputation::imputeEveryArea(const Start& run, WeightWriter& wri
             QHash<QString, std::vector<int>> areaRows;
             const std::vector<int> all = everyRow(strata);
             for (const int r : all)
-                areaRows[strata.at(fEstSICcode, r).toString()].push_back(r);
+                areaRows[strata.cell(r, fEstSICcode).toString()].push_back(r);
             // An area imputed once gives the same values every time, so each is done once.
             QSet<QString> imputed;
             for (int i = 0; i < records; ++i) {
-                const QString area = outlets.at(fOutletArea, i).toString();
+                const QString area = outlets.cell(i, fOutletArea).toString();
                 if (!area.isEmpty() && area != QLatin1String("null") && !imputed.contains(area)) {
                     imputeArea(strata, areaRows.value(area), writes);
                     imputed.insert(area);
@@ -151,8 +151,8 @@ bool OutletWeightImputation::imputeEveryArea(const Start& run, WeightWriter& wri
                 shown = r;
                 progress->setValue(r - 1);
                 progress->setText(QStringLiteral("Impute and save weight for Outlet ID: ") +
-                                  outlets.at(fOutletID, r - 1).toString() + QStringLiteral("; area: ") +
-                                  outlets.at(fOutletArea, r - 1).toString() + QStringLiteral(", please wait ..."));
+                                  outlets.cell(r - 1, fOutletID).toString() + QStringLiteral("; area: ") +
+                                  outlets.cell(r - 1, fOutletArea).toString() + QStringLiteral(", please wait ..."));
             }
             return false;
         });

@@ -251,7 +251,7 @@ void takeAdjustedWeights(std::vector<DataRow>& rows, const QueryResult& written)
     QHash<int, QVariant> adjusted;
     const int n = written.isEmpty() ? 0 : written.rowCount();
     for (int r = 0; r < n; ++r)
-        adjusted.insert(written.at(0, r).toInt(), written.at(1, r));
+        adjusted.insert(written.cell(r, 0).toInt(), written.cell(r, 1));
     for (DataRow& row : rows)
         if (row.atWeightDate)
             if (const auto it = adjusted.constFind(row.estSN); it != adjusted.constEnd())

@@ -69,8 +69,8 @@ TEST_P(HostMessageTest, ARefusalRaisedByTheEngineReachesTheUsersMessageBox) {
                                                   "WHERE p.[Date] = ? AND q.[Date] = ? ORDER BY p.EstSN, p.[Code]"),
                                    {jan, feb});
     ASSERT_GT(both.rowCount(), 0);
-    const int outlet = both.at(0, 0).toInt();
-    const QString code = both.at(1, 0).toString();
+    const int outlet = both.cell(0, 0).toInt();
+    const QString code = both.cell(0, 1).toString();
     shell->program.clear();
 
     EXPECT_FALSE(ZOREngine(live).UpdateObsDate(outlet, code, jan, feb));

@@ -182,13 +182,13 @@ TEST_P(GridMenuClicks, PreCompileDataCheck) {
     // Two outlets lose their weight; the check lists the first, its Refresh both.
     const QueryResult active = query(QStringLiteral("SELECT EstSN FROM tblEst WHERE EstStatus = 5 ORDER BY EstSN"));
     ASSERT_GT(active.rowCount(), 1);
-    exec(QStringLiteral("UPDATE tblEstWeight SET EstWeight = 0 WHERE EstSN = ?"), {active.at(0, 0)});
+    exec(QStringLiteral("UPDATE tblEstWeight SET EstWeight = 0 WHERE EstSN = ?"), {active.cell(0, 0)});
     QTest::mouseClick(main->startMenu()->button(4), Qt::LeftButton);
     auto* check = inFront<DataCheckWindow>();
     ASSERT_NE(check, nullptr);
     FlexGrid& grid = *child<FlexGrid>(check, "flex");
     ASSERT_EQ(grid.rows(), 2);
-    exec(QStringLiteral("UPDATE tblEstWeight SET EstWeight = 0 WHERE EstSN = ?"), {active.at(0, 1)});
+    exec(QStringLiteral("UPDATE tblEstWeight SET EstWeight = 0 WHERE EstSN = ?"), {active.cell(1, 0)});
     useEveryItem(check, grid, 5, [&] { return grid.rows() == 3; });
 }
 

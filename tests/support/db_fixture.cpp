@@ -80,7 +80,7 @@ QStringList DbTest::rowTexts(const QString& sql, const QVariantList& params) {
     for (int r = 0; r < rows.rowCount(); ++r) {
         QStringList fields;
         for (int f = 0; f < rows.fieldCount(); ++f)
-            fields << rows.at(f, r).toString();
+            fields << rows.cell(r, f).toString();
         out << fields.join('|');
     }
     return out;

@@ -16,7 +16,7 @@ using NamedFields = QList<std::pair<const char*, QVariant>>;
 inline void ExpectFieldsByName(const QueryResult& result, int row, const NamedFields& fields) {
     for (const auto& [name, value] : fields) {
         ASSERT_GE(result.fieldIndex(QString::fromLatin1(name)), 0) << name;
-        EXPECT_EQ(value, result.value(QString::fromLatin1(name), row)) << name << " in row " << row;
+        EXPECT_EQ(value, result.value(row, QString::fromLatin1(name))) << name << " in row " << row;
         EXPECT_FALSE(value.isNull()) << name << " in row " << row << " holds no value to compare";
     }
 }

@@ -40,7 +40,7 @@ void WriteOutletSheet(EngineContext& context, MainFrame& frame) {
     for (int r = 0; !outlets.isEmpty() && r + 1 < outlets.rowCount(); ++r) {
         QVariantList row;
         for (const QString& field : fields())
-            row << outlets.value(field, r);
+            row << outlets.value(r, field);
         table << row;
     }
 

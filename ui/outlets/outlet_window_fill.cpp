@@ -30,7 +30,7 @@ void OutletWindow::LoadEstFromList(EngineContext& context, MainFrame& frame, int
     // The grid's row 1 shows the list's first record; the spare row after the last
     // record names no outlet.
     const int record = row - 1;
-    if (record < 0 || record >= list.rowCount() || list.value(QStringLiteral("EstSN"), record).toString().isEmpty()) {
+    if (record < 0 || record >= list.rowCount() || list.value(record, QStringLiteral("EstSN")).toString().isEmpty()) {
         UserPrompts::inform(QStringLiteral("Please select an outlet that you want to edit."));
         return;
     }
@@ -63,7 +63,7 @@ void OutletWindow::fillFromRecord(const QueryResult& list, int row) {
     // A field stored as Null shows what a new window shows for it, so that nothing of
     // an outlet shown before stays behind to be saved into this one.
     const auto stored = [&](const char* field) -> std::optional<QString> {
-        const QVariant value = list.value(QString::fromLatin1(field), row);
+        const QVariant value = list.value(row, QString::fromLatin1(field));
         if (!value.isValid() || value.isNull())
             return std::nullopt;
         return value.toString();
@@ -94,7 +94,7 @@ void OutletWindow::fillFromRecord(const QueryResult& list, int row) {
     };
     for (const auto& [box, field] : texts)
         box->setText(stored(field).value_or(QString()));
-    setStatusPosition(StatusPositionOfCode(list.value(QStringLiteral("EstStatus"), row)));
+    setStatusPosition(StatusPositionOfCode(list.value(row, QStringLiteral("EstStatus"))));
     country_->setText(stored("Country").value_or(countryDefault()));
     sampleGroup_->setEditText(stored("SampleGroup").value_or(QStringLiteral("1")));
     read_ = OutletRecord::readOf(list, row);

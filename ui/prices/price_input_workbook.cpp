@@ -187,7 +187,7 @@ void AppendBasketRows(QueryResult& basket, const QueryResult& rows) {
         basket.appendRow();
         const int last = basket.rowCount() - 1;
         for (int f = 0; f < basket.fieldCount() && f < rows.fieldCount(); ++f)
-            basket.at(f, last) = rows.at(f, r);
+            basket.cell(last, f) = rows.cell(r, f);
     }
 }
 

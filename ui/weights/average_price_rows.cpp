@@ -78,7 +78,7 @@ QList<QVariantList> AveragePriceBlock(const QueryResult& prices, const QList<QDa
     QVariant fields[AveragePriceAccumulator::kFields];
     for (int r = 0; !prices.isEmpty() && r < prices.rowCount(); ++r) {
         for (int f = 0; f < AveragePriceAccumulator::kFields; ++f)
-            fields[f] = prices.at(f, r);
+            fields[f] = prices.cell(r, f);
         sheet.add(fields);
     }
     return sheet.block();

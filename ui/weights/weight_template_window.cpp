@@ -177,7 +177,7 @@ void WeightTemplateWindow::LoadCoicopGrid(const QueryResult& rows) {
     items_->setRows(rows.rowCount() + 1);
     for (int r = 0; r < rows.rowCount(); ++r)
         for (int f = WeightTemplateItemCol::Code; f <= WeightTemplateItemCol::Desc; ++f)  // the fields in order
-            items_->setValue(r + 1, f, rows.at(f, r));
+            items_->setValue(r + 1, f, rows.cell(r, f));
     for (int row = 1; row < items_->rows(); ++row) {
         items_->setCellChecked(row, WeightTemplateItemCol::Code, kChecked);
         if (row % 2 == 0)

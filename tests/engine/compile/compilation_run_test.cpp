@@ -35,8 +35,8 @@ protected:
         for (int r = 0; r < rows.rowCount(); ++r) {
             QueryResult one(rows.fieldNames(), 1);
             for (int f = 0; f < rows.fieldCount(); ++f)
-                one.at(f, 0) = rows.at(f, r);
-            out[referenceKey(rows.at(0, r).toString(), rows.at(1, r).toInt(), rows.at(2, r).toString())] = one;
+                one.cell(0, f) = rows.cell(r, f);
+            out[referenceKey(rows.cell(r, 0).toString(), rows.cell(r, 1).toInt(), rows.cell(r, 2).toString())] = one;
         }
         return out;
     }
@@ -48,12 +48,12 @@ protected:
             const auto it = stored.find(key);
             ASSERT_TRUE(it != stored.end());
             const QueryResult& got = it->second;
-            EXPECT_NEAR(got.at(3, 0).toDouble(), want.stpr, 1e-9);
-            EXPECT_NEAR(got.at(4, 0).toDouble(), want.weight, 1e-9);
-            EXPECT_NEAR(got.at(5, 0).toDouble(), want.index, 1e-9);
-            EXPECT_EQ(got.at(6, 0).toString(), want.flags[0] ? "Imputed" : "Actual");
-            EXPECT_EQ(got.at(7, 0).toString(), want.flags[1] ? "Imputed" : "Actual");
-            EXPECT_EQ(got.at(8, 0).toString(), want.flags[2] ? "Imputed" : "Actual");
+            EXPECT_NEAR(got.cell(0, 3).toDouble(), want.stpr, 1e-9);
+            EXPECT_NEAR(got.cell(0, 4).toDouble(), want.weight, 1e-9);
+            EXPECT_NEAR(got.cell(0, 5).toDouble(), want.index, 1e-9);
+            EXPECT_EQ(got.cell(0, 6).toString(), want.flags[0] ? "Imputed" : "Actual");
+            EXPECT_EQ(got.cell(0, 7).toString(), want.flags[1] ? "Imputed" : "Actual");
+            EXPECT_EQ(got.cell(0, 8).toString(), want.flags[2] ? "Imputed" : "Actual");
         }
     }
 };
@@ -109,12 +109,12 @@ TEST_P(CompilationRunTest, TwoStepImputationWritesPricesAndStoresTheChainedSecon
     const QueryResult imputed = query("SELECT EstSN, [Code], [Date], Value1 FROM tblPrice "
                                       "WHERE Value1_Flag = 'Imputed' AND Updated IS NOT NULL ORDER BY EstSN");
     ASSERT_EQ(imputed.rowCount(), 2);
-    EXPECT_EQ(imputed.at(1, 0).toString(), QStringLiteral("11.01.11.1_02b"));
-    EXPECT_EQ(toDate(imputed.at(2, 0)), QDate(2002, 2, 1));
-    EXPECT_NEAR(imputed.at(3, 0).toDouble(), aPrev, 1e-9);
-    EXPECT_EQ(imputed.at(1, 1).toString(), QStringLiteral("11.01.11.1_01b"));
-    EXPECT_EQ(toDate(imputed.at(2, 1)), QDate(2002, 3, 1));
-    EXPECT_NEAR(imputed.at(3, 1).toDouble(), bCurr, 1e-9);
+    EXPECT_EQ(imputed.cell(0, 1).toString(), QStringLiteral("11.01.11.1_02b"));
+    EXPECT_EQ(toDate(imputed.cell(0, 2)), QDate(2002, 2, 1));
+    EXPECT_NEAR(imputed.cell(0, 3).toDouble(), aPrev, 1e-9);
+    EXPECT_EQ(imputed.cell(1, 1).toString(), QStringLiteral("11.01.11.1_01b"));
+    EXPECT_EQ(toDate(imputed.cell(1, 2)), QDate(2002, 3, 1));
+    EXPECT_NEAR(imputed.cell(1, 3).toDouble(), bCurr, 1e-9);
 
     // The second pass: chained on the stored 02/2002, with the imputed prices.
     TestRegister withImputed = reg;

@@ -54,8 +54,8 @@ protected:
         QStringList out;
         for (int r = 0; r < rows.rowCount(); ++r)
             out << QStringLiteral("%1|%2|%3|%4|%5")
-                       .arg(rows.at(0, r).toString(), rows.at(1, r).toString(), rows.at(2, r).toString(),
-                            rows.at(3, r).toString(), rows.at(4, r).toString());
+                       .arg(rows.cell(r, 0).toString(), rows.cell(r, 1).toString(), rows.cell(r, 2).toString(),
+                            rows.cell(r, 3).toString(), rows.cell(r, 4).toString());
         return out;
     }
 };

@@ -19,25 +19,26 @@ protected:
         const QueryResult outlets = query("SELECT EstSN, EstID, EstName, GeographicCode, EstStatus FROM tblEst "
                                           "ORDER BY EstSN");
         for (int o = 0; o < outlets.rowCount(); ++o) {
-            TestOutlet outlet{outlets.at(0, o).toInt(),    outlets.at(1, o).toString(), outlets.at(2, o).toString(),
-                              outlets.at(3, o).toString(), outlets.at(4, o).toInt(),    {}};
+            TestOutlet outlet{outlets.cell(o, 0).toInt(),    outlets.cell(o, 1).toString(),
+                              outlets.cell(o, 2).toString(), outlets.cell(o, 3).toString(),
+                              outlets.cell(o, 4).toInt(),    {}};
             const QueryResult items = query(
                 "SELECT p.[Code], p.IsProd, p.Excl_imputation, w.Weight FROM tblProd p "
                 "JOIN tblProdWeight w ON w.EstSN = p.EstSN AND w.[Code] = p.[Code] WHERE p.EstSN = ? ORDER BY p.[Code]",
                 {outlet.estSN});
             for (int i = 0; i < items.rowCount(); ++i) {
-                const QString code = items.at(0, i).toString();
-                if (items.at(1, i).toBool()) {
-                    outlet.products.push_back({code, items.at(3, i).toDouble(), {}, items.at(2, i).toBool()});
+                const QString code = items.cell(i, 0).toString();
+                if (items.cell(i, 1).toBool()) {
+                    outlet.products.push_back({code, items.cell(i, 3).toDouble(), {}, items.cell(i, 2).toBool()});
                     continue;
                 }
-                TestVariety v{code, items.at(3, i).toDouble(), {}};
+                TestVariety v{code, items.cell(i, 3).toDouble(), {}};
                 const QueryResult prices = query("SELECT [Date], Value1, Value1_Flag FROM tblPrice "
                                                  "WHERE EstSN = ? AND [Code] = ?",
                                                  {outlet.estSN, code});
                 for (int r = 0; r < prices.rowCount(); ++r)
                     v.prices.push_back(
-                        {toDate(prices.at(0, r)), prices.at(1, r).toDouble(), prices.at(2, r).toString()});
+                        {toDate(prices.cell(r, 0)), prices.cell(r, 1).toDouble(), prices.cell(r, 2).toString()});
                 outlet.products.back().varieties.push_back(v);
             }
             reg.push_back(outlet);

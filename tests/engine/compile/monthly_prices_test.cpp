@@ -105,7 +105,7 @@ TEST_P(MonthlyPriceQueries, ReadBesideGivesTheRowsReadInsideATransaction) {
     const QueryResult varieties =
         query("SELECT EstSN, [Code] FROM tblProd WHERE IsProd = ? ORDER BY EstSN, [Code]", {false});
     ASSERT_GE(varieties.rowCount(), 2);
-    const QVariant sn = varieties.at(0, 0), code = varieties.at(1, 0), otherCode = varieties.at(1, 1);
+    const QVariant sn = varieties.cell(0, 0), code = varieties.cell(0, 1), otherCode = varieties.cell(1, 1);
     exec("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag) VALUES (?, ?, ?, NULL, NULL)",
          {sn, code, QDate(2002, 2, 14)});
     exec("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag) VALUES (?, ?, ?, 7.25, 'Actual')",

@@ -38,25 +38,25 @@ TEST_P(ReportStoreTest, StoresEveryColumnAndReplacesOnlyItsOwnSet) {
         "STPR, DIZ, UpdateWeight, STPR_Flag, UpdateWeight_Flag, PPI_Flag, Report_Date FROM tblReport "
         "WHERE ImputeFormula = 2 ORDER BY Digit");
     ASSERT_EQ(rows.rowCount(), 2);
-    EXPECT_EQ(rows.at(0, 0).toInt(), 0);  // no outlet: 0
-    EXPECT_EQ(rows.at(0, 1).toInt(), 1);
-    EXPECT_EQ(rows.at(1, 1).toString(), QStringLiteral("A-1"));
-    EXPECT_EQ(rows.at(3, 1).toString(), QStringLiteral("11.01.11.1_01b"));
-    EXPECT_EQ(rows.at(4, 0).toString(), QStringLiteral("All Outlets"));
-    EXPECT_EQ(rows.at(5, 0).toString(), QStringLiteral("tester"));
-    EXPECT_EQ(rows.at(6, 0).toString(), QStringLiteral("testbox"));
-    EXPECT_EQ(toDate(rows.at(7, 0)), march);
-    EXPECT_EQ(toDate(rows.at(8, 0)), QDate(2002, 2, 1));
-    EXPECT_EQ(toDate(rows.at(9, 0)), QDate(2002, 1, 1));
-    EXPECT_DOUBLE_EQ(rows.at(10, 1).toDouble(), 99.5);
-    EXPECT_DOUBLE_EQ(rows.at(11, 1).toDouble(), 98.25);
-    EXPECT_DOUBLE_EQ(rows.at(12, 1).toDouble(), 2.0);
-    EXPECT_DOUBLE_EQ(rows.at(11, 0).toDouble(), 102.0);
-    EXPECT_EQ(rows.at(13, 1).toString(), QStringLiteral("Imputed"));
-    EXPECT_EQ(rows.at(14, 1).toString(), QStringLiteral("Actual"));
-    EXPECT_EQ(rows.at(15, 1).toString(), QStringLiteral("Imputed"));
-    EXPECT_EQ(rows.at(15, 0).toString(), QStringLiteral("Actual"));
-    EXPECT_TRUE(toDateTime(rows.at(16, 0)).isValid());
+    EXPECT_EQ(rows.cell(0, 0).toInt(), 0);  // no outlet: 0
+    EXPECT_EQ(rows.cell(1, 0).toInt(), 1);
+    EXPECT_EQ(rows.cell(1, 1).toString(), QStringLiteral("A-1"));
+    EXPECT_EQ(rows.cell(1, 3).toString(), QStringLiteral("11.01.11.1_01b"));
+    EXPECT_EQ(rows.cell(0, 4).toString(), QStringLiteral("All Outlets"));
+    EXPECT_EQ(rows.cell(0, 5).toString(), QStringLiteral("tester"));
+    EXPECT_EQ(rows.cell(0, 6).toString(), QStringLiteral("testbox"));
+    EXPECT_EQ(toDate(rows.cell(0, 7)), march);
+    EXPECT_EQ(toDate(rows.cell(0, 8)), QDate(2002, 2, 1));
+    EXPECT_EQ(toDate(rows.cell(0, 9)), QDate(2002, 1, 1));
+    EXPECT_DOUBLE_EQ(rows.cell(1, 10).toDouble(), 99.5);
+    EXPECT_DOUBLE_EQ(rows.cell(1, 11).toDouble(), 98.25);
+    EXPECT_DOUBLE_EQ(rows.cell(1, 12).toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(rows.cell(0, 11).toDouble(), 102.0);
+    EXPECT_EQ(rows.cell(1, 13).toString(), QStringLiteral("Imputed"));
+    EXPECT_EQ(rows.cell(1, 14).toString(), QStringLiteral("Actual"));
+    EXPECT_EQ(rows.cell(1, 15).toString(), QStringLiteral("Imputed"));
+    EXPECT_EQ(rows.cell(0, 15).toString(), QStringLiteral("Actual"));
+    EXPECT_TRUE(toDateTime(rows.cell(0, 16)).isValid());
     // An imputed index without SaveImputedPrice writes no price.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPrice").toInt(), 0);
     EXPECT_TRUE(host.statuses.contains(QStringLiteral("Saving report, please wait ...")));
@@ -80,8 +80,8 @@ TEST_P(ReportStoreTest, AFailureHalfWayLeavesTheOldSetAsItWas) {
     EXPECT_THROW(e.SaveReport(failing, "01/2002", "02/2002", "03/2002", 2, 2, failing.flags), AppError);
     const QueryResult rows = query("SELECT [Code], DIZ FROM tblReport ORDER BY Digit");
     ASSERT_EQ(rows.rowCount(), 2);
-    EXPECT_EQ(rows.at(0, 1).toString(), QStringLiteral("11.01.11.1_01a"));
-    EXPECT_DOUBLE_EQ(rows.at(1, 0).toDouble(), 101.0);
+    EXPECT_EQ(rows.cell(1, 0).toString(), QStringLiteral("11.01.11.1_01a"));
+    EXPECT_DOUBLE_EQ(rows.cell(0, 1).toDouble(), 101.0);
 }
 
 // A row refused deep inside a large save, past the first batches written: the old set
@@ -110,8 +110,8 @@ TEST_P(ReportStoreTest, ARowRefusedInTheMiddleOfALargeSaveLeavesTheOldSet) {
     EXPECT_TRUE(error.description().contains("boom")) << error.description().toStdString();
     const QueryResult rows = query("SELECT [Code], DIZ FROM tblReport ORDER BY Digit");
     ASSERT_EQ(rows.rowCount(), 2);
-    EXPECT_EQ(rows.at(0, 1).toString(), QStringLiteral("11.01.11.1_01a"));
-    EXPECT_DOUBLE_EQ(rows.at(1, 0).toDouble(), 101.0);
+    EXPECT_EQ(rows.cell(1, 0).toString(), QStringLiteral("11.01.11.1_01a"));
+    EXPECT_DOUBLE_EQ(rows.cell(0, 1).toDouble(), 101.0);
 }
 
 // The imputed prices join the save's transaction: a price refused after others were
@@ -177,11 +177,11 @@ TEST_P(ReportStoreTest, MissingPricesAreDerivedFromThosePresent) {
                 query("SELECT Value1, Value1_Flag FROM tblPrice WHERE EstSN = ? AND [Date] = ?", {sn, date});
             if (written != 0) {
                 ASSERT_FALSE(row.isEmpty());
-                EXPECT_NEAR(row.at(0, 0).toDouble(), written, 1e-9);
-                EXPECT_EQ(row.at(1, 0).toString(), QStringLiteral("Imputed"));
+                EXPECT_NEAR(row.cell(0, 0).toDouble(), written, 1e-9);
+                EXPECT_EQ(row.cell(0, 1).toString(), QStringLiteral("Imputed"));
             } else if (read != 0) {
-                EXPECT_DOUBLE_EQ(row.at(0, 0).toDouble(), read);
-                EXPECT_EQ(row.at(1, 0).toString(), QStringLiteral("Actual"));
+                EXPECT_DOUBLE_EQ(row.cell(0, 0).toDouble(), read);
+                EXPECT_EQ(row.cell(0, 1).toString(), QStringLiteral("Actual"));
             } else {
                 EXPECT_TRUE(row.isEmpty());
             }

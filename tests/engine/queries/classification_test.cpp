@@ -53,13 +53,13 @@ protected:
     static QList<int> ids(const QueryResult& rows) {
         QList<int> out;
         for (int r = 0; r < rows.rowCount(); ++r)
-            out << (rows.at(0, r).isNull() ? 0 : rows.at(0, r).toInt());
+            out << (rows.cell(r, 0).isNull() ? 0 : rows.cell(r, 0).toInt());
         return out;
     }
     static QStringList column(const QueryResult& rows, int field) {
         QStringList out;
         for (int r = 0; r < rows.rowCount(); ++r)
-            out << rows.at(field, r).toString();
+            out << rows.cell(r, field).toString();
         return out;
     }
     static void expectEntries(const QueryResult& rows, const QList<Entry>& expected) {
@@ -67,9 +67,9 @@ protected:
         ASSERT_EQ(rows.rowCount(), expected.size());
         for (int r = 0; r < expected.size(); ++r) {
             SCOPED_TRACE(r);
-            EXPECT_EQ(rows.at(0, r).toString(), expected[r].code);
-            EXPECT_EQ(rows.at(2, r).toInt(), expected[r].level);
-            EXPECT_EQ(rows.at(3, r).toString(), expected[r].title);
+            EXPECT_EQ(rows.cell(r, 0).toString(), expected[r].code);
+            EXPECT_EQ(rows.cell(r, 2).toInt(), expected[r].level);
+            EXPECT_EQ(rows.cell(r, 3).toString(), expected[r].title);
         }
     }
 };
@@ -86,9 +86,9 @@ TEST_P(ClassificationTest, AllInAnyCaseReadsTheWholeTableInStoredOrder) {
                                 "C6", "CT6",        QVariant(), "01",   "Long rice"};
     for (int f = 0; f < 10; ++f) {
         if (expected[f].isValid())
-            EXPECT_EQ(rows.at(f, 5).toString(), expected[f].toString()) << f;
+            EXPECT_EQ(rows.cell(5, f).toString(), expected[f].toString()) << f;
         else
-            EXPECT_TRUE(rows.at(f, 5).isNull()) << f;
+            EXPECT_TRUE(rows.cell(5, f).isNull()) << f;
     }
 }
 
@@ -108,8 +108,8 @@ TEST_P(ClassificationTest, LevelsAloneOrMixedInFourTrimmedFields) {
     EXPECT_EQ(column(alone, 0), QStringList({"11.01", "11.02"}));
     const QueryResult six = engine().GetCPI("All", "", 6, false);
     EXPECT_EQ(column(six, 0), QStringList({"11.01.11.1", "11.01.11.2", "11.01.11.3", "11.02.11.1"}));
-    EXPECT_EQ(six.at(3, 2).toString(), "Bread");
-    EXPECT_EQ(six.at(2, 2).toInt(), 6);
+    EXPECT_EQ(six.cell(2, 3).toString(), "Bread");
+    EXPECT_EQ(six.cell(2, 2).toInt(), 6);
 }
 
 TEST_P(ClassificationTest, SpdListTurnsDescriptionsIntoProductCodes) {
@@ -139,8 +139,8 @@ TEST_P(ClassificationTest, SpdListTurnsDescriptionsIntoProductCodes) {
                              {"11.01.11.3_02", 7, "Brown bread"},
                              {"11.02.11.1_01", 7, "Instant coffee"},
                              {"11.02.11.1_02", 7, "Ground coffee"}});
-    EXPECT_EQ(products.at(1, 0).toString(), "");  // the node's own description
-    EXPECT_EQ(products.at(1, 1).toString(), "C7");
+    EXPECT_EQ(products.cell(0, 1).toString(), "");  // the node's own description
+    EXPECT_EQ(products.cell(1, 1).toString(), "C7");
 }
 
 TEST_P(ClassificationTest, ADescriptionBeforeAnyNodeGetsAnEmptyPrefix) {
@@ -160,7 +160,7 @@ TEST_P(ClassificationTest, PickerSearchByCodeAndByWord) {
     const QueryResult four = engine().GetCPI("11.01.11", "ICPSPD", 3, false, 9);
     ASSERT_EQ(four.fieldCount(), 4);
     EXPECT_EQ(four.rowCount(), 8);
-    EXPECT_EQ(four.at(3, 5).toString(), "Bread");
+    EXPECT_EQ(four.cell(5, 3).toString(), "Bread");
     // A quote is an ordinary character; case does not count.
     EXPECT_EQ(ids(engine().GetCPI("MAMA'S", "", 0, false, 7)), QList<int>({6}));
     EXPECT_EQ(ids(engine().GetCPI("coffee", "", 0, false, 8)), QList<int>({14, 15}));
@@ -178,7 +178,7 @@ TEST_P(ClassificationTest, ASingleDescriptionFoundShowsItsWholeNode) {
     EXPECT_EQ(ids(block), QList<int>({10, 11, 12, 0}));
     ASSERT_EQ(block.fieldCount(), 10);
     for (int f = 0; f < 10; ++f)
-        EXPECT_TRUE(block.at(f, 3).isNull() || !block.at(f, 3).isValid());
+        EXPECT_TRUE(block.cell(3, f).isNull() || !block.cell(3, f).isValid());
     EXPECT_EQ(ids(engine().GetCPI("ground", "", 0, false, 7)), QList<int>({14, 15, 0}));
     expectEntries(engine().GetCPI("brown", "", 7, true, 7), {{"11.01.11.3", 6, "  Bread  "},
                                                              {"11.01.11.3_01", 7, "White bread"},
@@ -247,12 +247,12 @@ TEST_P(ClassificationTest, ProductCodesOfTheExampleAreCodesOfTheSpdList) {
     QSet<QString> codes;
     const QueryResult spd = engine().GetCPI("ALL", "ICPSPD", 7, true);
     for (int r = 0; r < spd.rowCount(); ++r)
-        if (spd.at(2, r).toInt() == 7)
-            codes.insert(spd.at(0, r).toString());
+        if (spd.cell(r, 2).toInt() == 7)
+            codes.insert(spd.cell(r, 0).toString());
     const QueryResult products = query("SELECT DISTINCT [Code] FROM tblProd WHERE IsProd = TRUE");
     ASSERT_GT(products.rowCount(), 0);
     for (int r = 0; r < products.rowCount(); ++r)
-        EXPECT_TRUE(codes.contains(products.at(0, r).toString())) << products.at(0, r).toString().toStdString();
+        EXPECT_TRUE(codes.contains(products.cell(r, 0).toString())) << products.cell(r, 0).toString().toStdString();
 }
 
 VAD_BOTH_KINDS(ClassificationTest);

@@ -88,7 +88,7 @@ protected:
         QStringList out;
         const QueryResult r = query("SELECT ID, [Code], Digit, [Description] FROM tblUserDef ORDER BY ID");
         auto text = [&](int field, int row) {
-            return r.at(field, row).isNull() ? QString() : r.at(field, row).toString();
+            return r.cell(row, field).isNull() ? QString() : r.cell(row, field).toString();
         };
         for (int i = 0; !r.isEmpty() && i < r.rowCount(); ++i)
             out << QStringLiteral("%1|%2|%3|%4").arg(text(0, i), text(1, i), text(2, i), text(3, i));

@@ -51,15 +51,15 @@ TEST_P(DataStatusTest, EstDatesListVarietyObservationsOfEveryOutlet) {
     EXPECT_EQ(host.yields, yieldsBefore);  // read at once: no turn per row
     for (int r = 0; r < expected.size(); ++r) {
         SCOPED_TRACE(r);
-        EXPECT_EQ(rows.at(0, r).toInt(), expected[r].estSN);
-        EXPECT_EQ(toDate(rows.at(3, r)), expected[r].date);
-        EXPECT_DOUBLE_EQ(rows.at(4, r).toDouble(), expected[r].price);
-        EXPECT_EQ(rows.at(5, r).toInt(), expected[r].status);
+        EXPECT_EQ(rows.cell(r, 0).toInt(), expected[r].estSN);
+        EXPECT_EQ(toDate(rows.cell(r, 3)), expected[r].date);
+        EXPECT_DOUBLE_EQ(rows.cell(r, 4).toDouble(), expected[r].price);
+        EXPECT_EQ(rows.cell(r, 5).toInt(), expected[r].status);
     }
-    EXPECT_EQ(rows.at(1, 2).toString(), "Outlet O-2");
-    EXPECT_EQ(rows.at(2, 2).toString(), "O-2");
-    EXPECT_EQ(rows.at(6, 2).toString(), "AR1");
-    EXPECT_EQ(rows.at(7, 2).toString(), "D2");
+    EXPECT_EQ(rows.cell(2, 1).toString(), "Outlet O-2");
+    EXPECT_EQ(rows.cell(2, 2).toString(), "O-2");
+    EXPECT_EQ(rows.cell(2, 6).toString(), "AR1");
+    EXPECT_EQ(rows.cell(2, 7).toString(), "D2");
 }
 
 TEST_P(DataStatusTest, AvgPriceTakesTheMonthsOfCompiledOutletsOrderedByCodeDateRegion) {
@@ -87,18 +87,18 @@ TEST_P(DataStatusTest, AvgPriceTakesTheMonthsOfCompiledOutletsOrderedByCodeDateR
     ASSERT_EQ(rows.rowCount(), expected.size());
     for (int r = 0; r < expected.size(); ++r) {
         SCOPED_TRACE(r);
-        EXPECT_EQ(rows.at(0, r).toInt(), expected[r].estSN);
-        EXPECT_EQ(rows.at(3, r).toString(), expected[r].code);
-        EXPECT_EQ(toDate(rows.at(7, r)), expected[r].date);
-        EXPECT_EQ(rows.at(2, r).toString(), expected[r].region);
+        EXPECT_EQ(rows.cell(r, 0).toInt(), expected[r].estSN);
+        EXPECT_EQ(rows.cell(r, 3).toString(), expected[r].code);
+        EXPECT_EQ(toDate(rows.cell(r, 7)), expected[r].date);
+        EXPECT_EQ(rows.cell(r, 2).toString(), expected[r].region);
     }
-    EXPECT_EQ(rows.at(1, 0).toString(), "AR1");
-    EXPECT_EQ(rows.at(4, 0).toString(), "Desc P_01");
-    EXPECT_TRUE(rows.at(5, 0).toBool());
-    EXPECT_FALSE(rows.at(5, 1).toBool());
-    EXPECT_EQ(rows.at(6, 0).toInt(), 1);
-    EXPECT_DOUBLE_EQ(rows.at(8, 4).toDouble(), 4.0);
-    EXPECT_EQ(rows.at(9, 4).toString(), "Imputed");
+    EXPECT_EQ(rows.cell(0, 1).toString(), "AR1");
+    EXPECT_EQ(rows.cell(0, 4).toString(), "Desc P_01");
+    EXPECT_TRUE(rows.cell(0, 5).toBool());
+    EXPECT_FALSE(rows.cell(1, 5).toBool());
+    EXPECT_EQ(rows.cell(0, 6).toInt(), 1);
+    EXPECT_DOUBLE_EQ(rows.cell(4, 8).toDouble(), 4.0);
+    EXPECT_EQ(rows.cell(4, 9).toString(), "Imputed");
     EXPECT_TRUE(engine().GetAvgPrice({QDate(2003, 1, 1)}).isEmpty());
 }
 
@@ -159,7 +159,7 @@ TEST_P(DataStatusTest, AvgPriceTakesEveryDayOfEachMonthAndNoneBeside) {
         const QueryResult rows = engine().GetAvgPrice(c.months);
         QList<QDate> read;
         for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
-            read << toDate(rows.at(7, r));
+            read << toDate(rows.cell(r, 7));
         EXPECT_EQ(read, c.read);
     }
 }

@@ -38,14 +38,14 @@ TEST_P(ItemWeightsTest, SheetBecomesOneRowPerItemAndArea) {
                                    {"01.1.2", "Flour", "A2", QVariant()}, {"01.1.3", "Bread", "A2", QVariant()}};
     for (int r = 0; r < expected.size(); ++r) {
         SCOPED_TRACE(r);
-        EXPECT_EQ(rows.at(0, r).toString(), expected[r].code);
-        EXPECT_EQ(rows.at(1, r).toString(), expected[r].desc);
-        EXPECT_EQ(rows.at(2, r).toInt(), 6);
-        EXPECT_EQ(rows.at(3, r).toString(), expected[r].area);
+        EXPECT_EQ(rows.cell(r, 0).toString(), expected[r].code);
+        EXPECT_EQ(rows.cell(r, 1).toString(), expected[r].desc);
+        EXPECT_EQ(rows.cell(r, 2).toInt(), 6);
+        EXPECT_EQ(rows.cell(r, 3).toString(), expected[r].area);
         if (expected[r].weight.isValid())
-            EXPECT_DOUBLE_EQ(rows.at(4, r).toDouble(), expected[r].weight.toDouble());
+            EXPECT_DOUBLE_EQ(rows.cell(r, 4).toDouble(), expected[r].weight.toDouble());
         else
-            EXPECT_TRUE(rows.at(4, r).isNull());
+            EXPECT_TRUE(rows.cell(r, 4).isNull());
     }
 }
 
@@ -82,7 +82,7 @@ TEST_P(ItemWeightsTest, AnEmptyLevelIsNoughtAndAFractionIsRoundedHalvesToEven) {
     const QueryResult rows = query("SELECT ItemLevel FROM tblItemWeight ORDER BY ItemSeq");
     ASSERT_EQ(rows.rowCount(), int(std::size(levels)));
     for (int r = 0; r < rows.rowCount(); ++r)
-        EXPECT_EQ(rows.at(0, r).toInt(), levels[r].second) << levels[r].first.toString().toStdString();
+        EXPECT_EQ(rows.cell(r, 0).toInt(), levels[r].second) << levels[r].first.toString().toStdString();
 
     // What does not fit 16 bits is refused as a level that is no number.
     for (const QVariant& level : {QVariant(32767.5), QVariant(-32769), QVariant("1e6")}) {
@@ -103,7 +103,7 @@ TEST_P(ItemWeightsTest, ReadsAllAreasOrOne) {
     const QueryResult a2 = engine().GetItemWeight("A2");
     ASSERT_EQ(a2.rowCount(), 3);
     for (int r = 0; r < 3; ++r)
-        EXPECT_EQ(a2.at(3, r).toString(), "A2");
+        EXPECT_EQ(a2.cell(r, 3).toString(), "A2");
     EXPECT_TRUE(engine().GetItemWeight("A3' OR '1'='1").isEmpty());
 }
 
@@ -132,12 +132,12 @@ TEST_P(ItemWeightsTest, ReadInTheOrderOfSaving) {
     ASSERT_EQ(all.rowCount(), 6);
     const QStringList expected = {"01.1.3 Z9", "01.1.1 Z9", "01.1.2 Z9", "01.1.3 A1", "01.1.1 A1", "01.1.2 A1"};
     for (int r = 0; r < 6; ++r)
-        EXPECT_EQ(all.at(0, r).toString() + " " + all.at(3, r).toString(), expected[r]) << r;
-    EXPECT_EQ(query("SELECT ItemSeq FROM tblItemWeight WHERE Area = 'A1' ORDER BY ItemSeq").at(0, 2).toInt(), 6);
+        EXPECT_EQ(all.cell(r, 0).toString() + " " + all.cell(r, 3).toString(), expected[r]) << r;
+    EXPECT_EQ(query("SELECT ItemSeq FROM tblItemWeight WHERE Area = 'A1' ORDER BY ItemSeq").cell(2, 0).toInt(), 6);
     const QueryResult a1 = engine().GetItemWeight("A1");
     ASSERT_EQ(a1.rowCount(), 3);
-    EXPECT_EQ(a1.at(0, 0).toString(), "01.1.3");
-    EXPECT_EQ(a1.at(0, 2).toString(), "01.1.2");
+    EXPECT_EQ(a1.cell(0, 0).toString(), "01.1.3");
+    EXPECT_EQ(a1.cell(2, 0).toString(), "01.1.2");
 }
 
 // A database made by the earlier template or script gains the column when it is opened,
@@ -150,13 +150,13 @@ TEST_P(ItemWeightsTest, AnOlderDatabaseGainsTheSequenceColumn) {
 
     const QueryResult rows = engine().GetItemWeight();
     ASSERT_EQ(rows.rowCount(), 3);
-    EXPECT_EQ(rows.at(0, 0).toString(), "01.1.3");
-    EXPECT_EQ(rows.at(0, 2).toString(), "01.1.2");
+    EXPECT_EQ(rows.cell(0, 0).toString(), "01.1.3");
+    EXPECT_EQ(rows.cell(2, 0).toString(), "01.1.2");
     const QueryResult seq = query("SELECT ItemCode, ItemSeq FROM tblItemWeight ORDER BY ItemSeq");
     ASSERT_EQ(seq.rowCount(), 3);
     for (int r = 0; r < 3; ++r)
-        EXPECT_EQ(seq.at(1, r).toInt(), r + 1);
-    EXPECT_EQ(seq.at(0, 0).toString(), "01.1.3");
+        EXPECT_EQ(seq.cell(r, 1).toInt(), r + 1);
+    EXPECT_EQ(seq.cell(0, 0).toString(), "01.1.3");
     int version = 0;
     ASSERT_TRUE(engine().GetDBVersion("test", version));
     EXPECT_EQ(version, 2);
@@ -206,7 +206,7 @@ TEST_P(VarietyCodesTest, SavingReplacesTheWholeList) {
     ASSERT_TRUE(engine().SaveVCodeToDB({"P_01a", "P_01c"}, {"a", "c"}, "P_01", {true, true}));
     const QueryResult rows = engine().GetVCodeFromDB("P_01");
     ASSERT_EQ(rows.rowCount(), 2);
-    EXPECT_EQ(rows.at(0, 1).toString(), "P_01c");
+    EXPECT_EQ(rows.cell(1, 0).toString(), "P_01c");
     EXPECT_TRUE(engine().SaveVCodeToDB({}, {}, "P_01", {}));
     EXPECT_TRUE(engine().GetVCodeFromDB("P_01").isEmpty());
 }
@@ -223,7 +223,7 @@ TEST_P(VarietyCodesTest, OnlyATrueFlagIsStoredAsActive) {
     ASSERT_EQ(rows.rowCount(), flags.size());
     const QList<bool> expected{true, false, false, false, false, true, true};
     for (int i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(rows.at(2, i).toBool(), expected[i]) << i;
+        EXPECT_EQ(rows.cell(i, 2).toBool(), expected[i]) << i;
 }
 
 TEST_P(VarietyCodesTest, AFailedSaveKeepsTheOldList) {

@@ -42,14 +42,14 @@ TEST_P(OutletWeightsTest, EstWeightRowsOfOneOutletWithASpareRow) {
     const QueryResult rows = engine().GetEstWeight(1);
     ASSERT_EQ(rows.fieldCount(), 6);
     ASSERT_EQ(rows.rowCount(), 2);
-    EXPECT_EQ(rows.at(0, 0).toInt(), 1);
-    EXPECT_EQ(rows.at(1, 0).toString(), "Outlet O-1");
-    EXPECT_EQ(rows.at(2, 0).toString(), "O-1");
-    EXPECT_EQ(toDate(rows.at(3, 0)), Jan2000);
-    EXPECT_DOUBLE_EQ(rows.at(4, 0).toDouble(), 12.5);
-    EXPECT_DOUBLE_EQ(rows.at(5, 0).toDouble(), 11.0);
+    EXPECT_EQ(rows.cell(0, 0).toInt(), 1);
+    EXPECT_EQ(rows.cell(0, 1).toString(), "Outlet O-1");
+    EXPECT_EQ(rows.cell(0, 2).toString(), "O-1");
+    EXPECT_EQ(toDate(rows.cell(0, 3)), Jan2000);
+    EXPECT_DOUBLE_EQ(rows.cell(0, 4).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(rows.cell(0, 5).toDouble(), 11.0);
     for (int f = 0; f < 6; ++f)
-        EXPECT_FALSE(rows.at(f, 1).isValid() && !rows.at(f, 1).isNull());
+        EXPECT_FALSE(rows.cell(1, f).isValid() && !rows.cell(1, f).isNull());
     EXPECT_EQ(host.yields, yieldsBefore);  // one outlet's rows, read at once
 }
 
@@ -65,13 +65,13 @@ TEST_P(OutletWeightsTest, SaveWeightKeepsOneRowPerOutlet) {
     addOutlet(1, "O-1", 5);
     EXPECT_TRUE(engine().SaveWeight(1, 30.0, Jan2000));
     ASSERT_EQ(count("tblEstWeight", "EstSN = 1"), 1);
-    EXPECT_TRUE(query("SELECT EstAdjWeight FROM tblEstWeight").at(0, 0).isNull());
+    EXPECT_TRUE(query("SELECT EstAdjWeight FROM tblEstWeight").cell(0, 0).isNull());
     EXPECT_TRUE(engine().SaveWeight(1, 40.0, Jun2002));
     const QueryResult rows = query("SELECT [Date], EstWeight, EstAdjWeight FROM tblEstWeight WHERE EstSN = 1");
     ASSERT_EQ(rows.rowCount(), 1);
-    EXPECT_EQ(toDate(rows.at(0, 0)), Jun2002);
-    EXPECT_DOUBLE_EQ(rows.at(1, 0).toDouble(), 40.0);
-    EXPECT_TRUE(rows.at(2, 0).isNull());
+    EXPECT_EQ(toDate(rows.cell(0, 0)), Jun2002);
+    EXPECT_DOUBLE_EQ(rows.cell(0, 1).toDouble(), 40.0);
+    EXPECT_TRUE(rows.cell(0, 2).isNull());
 }
 
 TEST_P(OutletWeightsTest, SaveEstWeightWritesBothWeightsAndTheDate) {
@@ -82,11 +82,11 @@ TEST_P(OutletWeightsTest, SaveEstWeightWritesBothWeightsAndTheDate) {
     EXPECT_TRUE(engine().SaveEstWeight(5, 12.5, Jun2002));
     const QueryResult rows = query("SELECT EstSN, [Date], EstWeight, EstAdjWeight FROM tblEstWeight ORDER BY EstSN");
     ASSERT_EQ(rows.rowCount(), 2);
-    EXPECT_EQ(toDate(rows.at(1, 0)), Jun2002);
-    EXPECT_DOUBLE_EQ(rows.at(2, 0).toDouble(), 12.5);
-    EXPECT_DOUBLE_EQ(rows.at(3, 0).toDouble(), 12.5);
-    EXPECT_EQ(toDate(rows.at(1, 1)), Jan2000);  // the other outlet untouched
-    EXPECT_DOUBLE_EQ(rows.at(2, 1).toDouble(), 7.0);
+    EXPECT_EQ(toDate(rows.cell(0, 1)), Jun2002);
+    EXPECT_DOUBLE_EQ(rows.cell(0, 2).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(rows.cell(0, 3).toDouble(), 12.5);
+    EXPECT_EQ(toDate(rows.cell(1, 1)), Jan2000);  // the other outlet untouched
+    EXPECT_DOUBLE_EQ(rows.cell(1, 2).toDouble(), 7.0);
     EXPECT_TRUE(engine().SaveEstWeight(6, 1.5, Jan2000) && engine().SaveEstWeight(7, 2.5, Jan2000));
     EXPECT_EQ(count("tblEstWeight"), 3);
 }
@@ -146,19 +146,19 @@ TEST_P(OutletWeightsTest, SampleRotationListsEveryWeightedOutletByArea) {
     addEstWeight(3, Jan2000, 3.0);
     const QueryResult rows = engine().GetSampleRotationData();
     ASSERT_EQ(rows.rowCount(), 4);
-    EXPECT_EQ(rows.at(0, 0).toInt(), 2);
-    EXPECT_EQ(rows.at(0, 1).toInt(), 3);
-    EXPECT_EQ(rows.at(0, 2).toInt(), 1);
-    EXPECT_EQ(rows.at(1, 0).toString(), "O-2");
-    EXPECT_EQ(rows.at(2, 0).toString(), "Outlet O-2");
-    EXPECT_DOUBLE_EQ(rows.at(3, 0).toDouble(), 2.0);
-    EXPECT_TRUE(rows.at(4, 0).isNull());
-    EXPECT_EQ(rows.at(5, 0).toInt(), 4);
-    EXPECT_EQ(rows.at(6, 0).toInt(), 2);
-    EXPECT_EQ(rows.at(7, 0).toString(), "A");
-    EXPECT_EQ(rows.at(8, 0).toString(), "Area A");
-    EXPECT_EQ(rows.at(8, 2).toString(), "Area B");
-    EXPECT_DOUBLE_EQ(rows.at(4, 2).toDouble(), 1.5);
+    EXPECT_EQ(rows.cell(0, 0).toInt(), 2);
+    EXPECT_EQ(rows.cell(1, 0).toInt(), 3);
+    EXPECT_EQ(rows.cell(2, 0).toInt(), 1);
+    EXPECT_EQ(rows.cell(0, 1).toString(), "O-2");
+    EXPECT_EQ(rows.cell(0, 2).toString(), "Outlet O-2");
+    EXPECT_DOUBLE_EQ(rows.cell(0, 3).toDouble(), 2.0);
+    EXPECT_TRUE(rows.cell(0, 4).isNull());
+    EXPECT_EQ(rows.cell(0, 5).toInt(), 4);
+    EXPECT_EQ(rows.cell(0, 6).toInt(), 2);
+    EXPECT_EQ(rows.cell(0, 7).toString(), "A");
+    EXPECT_EQ(rows.cell(0, 8).toString(), "Area A");
+    EXPECT_EQ(rows.cell(2, 8).toString(), "Area B");
+    EXPECT_DOUBLE_EQ(rows.cell(2, 4).toDouble(), 1.5);
 }
 
 // Outlets without an area come first on both kinds, those with an empty code and those
@@ -172,9 +172,9 @@ TEST_P(OutletWeightsTest, SampleRotationListsOutletsWithoutAnAreaFirst) {
         addEstWeight(sn, Jan2000, 1.0);
     const QueryResult rows = engine().GetSampleRotationData();
     ASSERT_EQ(rows.rowCount(), 4);
-    EXPECT_EQ(rows.at(0, 2).toInt(), 1);
-    EXPECT_NE(rows.at(0, 0).toInt(), 1);
-    EXPECT_NE(rows.at(0, 1).toInt(), 1);
+    EXPECT_EQ(rows.cell(2, 0).toInt(), 1);
+    EXPECT_NE(rows.cell(0, 0).toInt(), 1);
+    EXPECT_NE(rows.cell(1, 0).toInt(), 1);
 }
 
 // The named rows hold each field of the query under its own name.

@@ -76,25 +76,25 @@ TEST_P(PreCompileCheckTest, RowsOfCompiledOutletsAtTheWeightDateProductBeforeVar
         ASSERT_EQ(rows.rowCount(), expected.size() + 1);
         for (int r = 0; r < expected.size(); ++r) {
             SCOPED_TRACE(r);
-            EXPECT_EQ(rows.at(0, r).toInt(), expected[r].estSN);
-            EXPECT_EQ(rows.at(4, r).toString(), expected[r].code);
-            EXPECT_DOUBLE_EQ(rows.at(2, r).toDouble(), expected[r].estWeight);
-            EXPECT_EQ(rows.at(9, r).toInt(), 5);
+            EXPECT_EQ(rows.cell(r, 0).toInt(), expected[r].estSN);
+            EXPECT_EQ(rows.cell(r, 4).toString(), expected[r].code);
+            EXPECT_DOUBLE_EQ(rows.cell(r, 2).toDouble(), expected[r].estWeight);
+            EXPECT_EQ(rows.cell(r, 9).toInt(), 5);
         }
         // Field by field on the first row.
-        EXPECT_EQ(rows.at(1, 0).toString(), "O-1");
-        EXPECT_DOUBLE_EQ(rows.at(3, 0).toDouble(), 41.0);
-        EXPECT_DOUBLE_EQ(rows.at(5, 0).toDouble(), 8.0);
-        EXPECT_DOUBLE_EQ(rows.at(6, 0).toDouble(), 1.0);
-        EXPECT_TRUE(rows.at(7, 0).toBool());
-        EXPECT_EQ(rows.at(8, 0).toInt(), 2);
-        EXPECT_EQ(rows.at(10, 0).toString(), "A");
-        EXPECT_EQ(rows.at(11, 0).toString(), "Outlet O-1");
-        EXPECT_FALSE(rows.at(7, 1).toBool());
-        EXPECT_TRUE(rows.at(5, 2).isNull());
-        EXPECT_TRUE(rows.at(3, 3).isNull());
+        EXPECT_EQ(rows.cell(0, 1).toString(), "O-1");
+        EXPECT_DOUBLE_EQ(rows.cell(0, 3).toDouble(), 41.0);
+        EXPECT_DOUBLE_EQ(rows.cell(0, 5).toDouble(), 8.0);
+        EXPECT_DOUBLE_EQ(rows.cell(0, 6).toDouble(), 1.0);
+        EXPECT_TRUE(rows.cell(0, 7).toBool());
+        EXPECT_EQ(rows.cell(0, 8).toInt(), 2);
+        EXPECT_EQ(rows.cell(0, 10).toString(), "A");
+        EXPECT_EQ(rows.cell(0, 11).toString(), "Outlet O-1");
+        EXPECT_FALSE(rows.cell(1, 7).toBool());
+        EXPECT_TRUE(rows.cell(2, 5).isNull());
+        EXPECT_TRUE(rows.cell(3, 3).isNull());
         for (int f = 0; f < 12; ++f)
-            EXPECT_TRUE(rows.at(f, rows.rowCount() - 1).isNull() || !rows.at(f, rows.rowCount() - 1).isValid());
+            EXPECT_TRUE(rows.cell(rows.rowCount() - 1, f).isNull() || !rows.cell(rows.rowCount() - 1, f).isValid());
     }
 }
 
@@ -134,21 +134,21 @@ TEST_P(PreCompileCheckTest, ExampleRegisterInTheOrderTheCallersNeed) {
     QMap<int, int> status, weightRows;
     const QueryResult outlets = query("SELECT EstSN, EstStatus FROM tblEst");
     for (int r = 0; r < outlets.rowCount(); ++r)
-        status[outlets.at(0, r).toInt()] = outlets.at(1, r).toInt();
+        status[outlets.cell(r, 0).toInt()] = outlets.cell(r, 1).toInt();
     const QueryResult estWeights = query("SELECT EstSN FROM tblEstWeight");
     for (int r = 0; r < estWeights.rowCount(); ++r)
-        ++weightRows[estWeights.at(0, r).toInt()];
+        ++weightRows[estWeights.cell(r, 0).toInt()];
     QSet<QString> weighted;
     const QueryResult prodWeights = query("SELECT EstSN, [Code], [Date] FROM tblProdWeight");
     for (int r = 0; r < prodWeights.rowCount(); ++r)
-        if (toDate(prodWeights.at(2, r)) == Jan2000)
-            weighted.insert(prodWeights.at(0, r).toString() + '|' + prodWeights.at(1, r).toString());
+        if (toDate(prodWeights.cell(r, 2)) == Jan2000)
+            weighted.insert(prodWeights.cell(r, 0).toString() + '|' + prodWeights.cell(r, 1).toString());
     int expected = 0;
     const QueryResult prods = query("SELECT EstSN, [Code], Excl_imputation FROM tblProd");
     for (int r = 0; r < prods.rowCount(); ++r) {
-        const int estSN = prods.at(0, r).toInt();
-        if (status[estSN] == 5 && !prods.at(2, r).toBool() &&
-            weighted.contains(QString::number(estSN) + '|' + prods.at(1, r).toString()))
+        const int estSN = prods.cell(r, 0).toInt();
+        if (status[estSN] == 5 && !prods.cell(r, 2).toBool() &&
+            weighted.contains(QString::number(estSN) + '|' + prods.cell(r, 1).toString()))
             expected += weightRows[estSN];
     }
     ASSERT_GT(expected, 100);
@@ -157,20 +157,20 @@ TEST_P(PreCompileCheckTest, ExampleRegisterInTheOrderTheCallersNeed) {
     ASSERT_EQ(rows.rowCount(), expected + 1);
     QString product;
     for (int r = 0; r < expected; ++r) {
-        const QString code = rows.at(4, r).toString();
+        const QString code = rows.cell(r, 4).toString();
         if (r > 0) {
-            const int previous = rows.at(0, r - 1).toInt();
-            ASSERT_LE(previous, rows.at(0, r).toInt());
-            if (previous == rows.at(0, r).toInt()) {
-                ASSERT_LE(rows.at(4, r - 1).toString(), code);
+            const int previous = rows.cell(r - 1, 0).toInt();
+            ASSERT_LE(previous, rows.cell(r, 0).toInt());
+            if (previous == rows.cell(r, 0).toInt()) {
+                ASSERT_LE(rows.cell(r - 1, 4).toString(), code);
             }
         }
-        if (rows.at(7, r).toBool())
+        if (rows.cell(r, 7).toBool())
             product = code;
         else
             EXPECT_EQ(code.left(13), product.left(13)) << code.toStdString();
     }
-    EXPECT_FALSE(rows.value("EstSN", expected).isValid() && !rows.value("EstSN", expected).isNull());
+    EXPECT_FALSE(rows.value(expected, "EstSN").isValid() && !rows.value(expected, "EstSN").isNull());
 }
 
 VAD_BOTH_KINDS(PreCompileCheckTest);

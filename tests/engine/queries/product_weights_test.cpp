@@ -30,10 +30,10 @@ TEST_P(ProductWeightsTest, ProdToWeightReseedsTheWholeTableAtOneDate) {
     ASSERT_EQ(rows.rowCount(), 4);
     const QStringList codes{"01.1_01", "01.1_01a", "02.1_01", "01.1_01"};
     for (int r = 0; r < 4; ++r) {
-        EXPECT_EQ(rows.at(1, r).toString(), codes[r]);
-        EXPECT_EQ(toDate(rows.at(2, r)), Jan2000);
-        EXPECT_TRUE(rows.at(3, r).isNull());
-        EXPECT_TRUE(rows.at(4, r).isNull());
+        EXPECT_EQ(rows.cell(r, 1).toString(), codes[r]);
+        EXPECT_EQ(toDate(rows.cell(r, 2)), Jan2000);
+        EXPECT_TRUE(rows.cell(r, 3).isNull());
+        EXPECT_TRUE(rows.cell(r, 4).isNull());
     }
 }
 
@@ -69,13 +69,13 @@ TEST_P(ProductWeightsTest, AllProdWeightRoundsToFourDecimalsAndEndsWithASpareRow
     const QueryResult rows = engine().GetAllProdWeight(1, Jan2000);
     ASSERT_EQ(rows.fieldCount(), 3);
     ASSERT_EQ(rows.rowCount(), 3);
-    EXPECT_DOUBLE_EQ(rows.at(0, 0).toDouble(), 0.4688);
-    EXPECT_DOUBLE_EQ(rows.at(1, 0).toDouble(), 0.5);
-    EXPECT_EQ(rows.at(2, 0).toString(), "01.1_01");
-    EXPECT_TRUE(rows.at(0, 1).isNull());
-    EXPECT_TRUE(rows.at(1, 1).isNull());
-    EXPECT_EQ(rows.at(2, 1).toString(), "01.1_01a");
-    EXPECT_TRUE(rows.at(2, 2).isNull());
+    EXPECT_DOUBLE_EQ(rows.cell(0, 0).toDouble(), 0.4688);
+    EXPECT_DOUBLE_EQ(rows.cell(0, 1).toDouble(), 0.5);
+    EXPECT_EQ(rows.cell(0, 2).toString(), "01.1_01");
+    EXPECT_TRUE(rows.cell(1, 0).isNull());
+    EXPECT_TRUE(rows.cell(1, 1).isNull());
+    EXPECT_EQ(rows.cell(1, 2).toString(), "01.1_01a");
+    EXPECT_TRUE(rows.cell(2, 2).isNull());
 }
 
 TEST_P(ProductWeightsTest, DistributionListHoldsCompiledOutletsAndIncludedProducts) {
@@ -88,18 +88,18 @@ TEST_P(ProductWeightsTest, DistributionListHoldsCompiledOutletsAndIncludedProduc
     ASSERT_EQ(all.rowCount(), 5);  // 4 rows and the spare one
     const QList<QPair<int, QString>> expected{{1, "01.1_01"}, {1, "01.1_01a"}, {3, "03.1_01"}, {3, "01.1_01"}};
     for (int r = 0; r < expected.size(); ++r) {
-        EXPECT_EQ(all.at(0, r).toInt(), expected[r].first);
-        EXPECT_EQ(all.at(1, r).toString(), expected[r].second);
-        EXPECT_EQ(all.at(7, r).toInt(), 0);
-        EXPECT_EQ(all.at(8, r).toInt(), 0);
-        EXPECT_FALSE(all.at(9, r).toBool());
+        EXPECT_EQ(all.cell(r, 0).toInt(), expected[r].first);
+        EXPECT_EQ(all.cell(r, 1).toString(), expected[r].second);
+        EXPECT_EQ(all.cell(r, 7).toInt(), 0);
+        EXPECT_EQ(all.cell(r, 8).toInt(), 0);
+        EXPECT_FALSE(all.cell(r, 9).toBool());
     }
-    EXPECT_EQ(all.at(4, 0).toBool(), true);
-    EXPECT_EQ(all.at(4, 1).toBool(), false);
-    EXPECT_EQ(all.at(6, 0).toString(), "kg");
-    EXPECT_EQ(all.at(11, 0).toString(), "Outlet O-1");
-    EXPECT_EQ(all.at(12, 2).toString(), "O-3");
-    EXPECT_EQ(all.at(13, 2).toString(), "B");
+    EXPECT_EQ(all.cell(0, 4).toBool(), true);
+    EXPECT_EQ(all.cell(1, 4).toBool(), false);
+    EXPECT_EQ(all.cell(0, 6).toString(), "kg");
+    EXPECT_EQ(all.cell(0, 11).toString(), "Outlet O-1");
+    EXPECT_EQ(all.cell(2, 12).toString(), "O-3");
+    EXPECT_EQ(all.cell(2, 13).toString(), "B");
     const QueryResult one = engine().GetProdListForWeightDist(3);
     EXPECT_EQ(one.rowCount(), 3);
     EXPECT_TRUE(engine().GetProdListForWeightDist(2).isEmpty());
@@ -115,13 +115,13 @@ TEST_P(ProductWeightsTest, ProdWtByOutletKeepsEveryDateAndRowsWithoutWeight) {
     const QueryResult rows = engine().GetProdWtByOutlet(1);
     ASSERT_EQ(rows.fieldCount(), 6);
     ASSERT_EQ(rows.rowCount(), 3);
-    EXPECT_EQ(rows.at(1, 0).toString(), "01.1_01");
-    EXPECT_TRUE(rows.at(2, 0).toBool());
-    EXPECT_EQ(toDate(rows.at(5, 0)), Jan2000);
-    EXPECT_EQ(toDate(rows.at(5, 1)), Jun2002);
-    EXPECT_EQ(rows.at(1, 2).toString(), "01.1_01a");
-    EXPECT_FALSE(rows.at(2, 2).toBool());
-    EXPECT_TRUE(rows.at(3, 2).isNull());
+    EXPECT_EQ(rows.cell(0, 1).toString(), "01.1_01");
+    EXPECT_TRUE(rows.cell(0, 2).toBool());
+    EXPECT_EQ(toDate(rows.cell(0, 5)), Jan2000);
+    EXPECT_EQ(toDate(rows.cell(1, 5)), Jun2002);
+    EXPECT_EQ(rows.cell(2, 1).toString(), "01.1_01a");
+    EXPECT_FALSE(rows.cell(2, 2).toBool());
+    EXPECT_TRUE(rows.cell(2, 3).isNull());
 }
 
 TEST_P(ProductWeightsTest, ProdWtByAreaTakesTheItemCodeAsAPrefix) {
@@ -140,14 +140,14 @@ TEST_P(ProductWeightsTest, ProdWtByAreaTakesTheItemCodeAsAPrefix) {
     ASSERT_EQ(rows.rowCount(), 3);
     const QList<QPair<int, QString>> expected{{1, "01.1_01"}, {1, "01.1_01a"}, {2, "01.1_01"}};
     for (int r = 0; r < 3; ++r) {
-        EXPECT_EQ(rows.at(0, r).toInt(), expected[r].first);
-        EXPECT_EQ(rows.at(3, r).toString(), expected[r].second);
-        EXPECT_EQ(rows.at(2, r).toString(), "A");
-        EXPECT_DOUBLE_EQ(rows.at(6, r).toDouble(), 2.0);
-        EXPECT_DOUBLE_EQ(rows.at(7, r).toDouble(), 0.5);
+        EXPECT_EQ(rows.cell(r, 0).toInt(), expected[r].first);
+        EXPECT_EQ(rows.cell(r, 3).toString(), expected[r].second);
+        EXPECT_EQ(rows.cell(r, 2).toString(), "A");
+        EXPECT_DOUBLE_EQ(rows.cell(r, 6).toDouble(), 2.0);
+        EXPECT_DOUBLE_EQ(rows.cell(r, 7).toDouble(), 0.5);
     }
-    EXPECT_EQ(rows.at(4, 1).toString(), "Desc 01.1_01a");
-    EXPECT_FALSE(rows.at(5, 1).toBool());
+    EXPECT_EQ(rows.cell(1, 4).toString(), "Desc 01.1_01a");
+    EXPECT_FALSE(rows.cell(1, 5).toBool());
     EXPECT_EQ(engine().GetProdWtByArea("A", "01.1_", Jan2000).rowCount(), 3);
     EXPECT_TRUE(engine().GetProdWtByArea("A", "01.1", QDate(2001, 1, 1)).isEmpty());
 }
@@ -228,9 +228,9 @@ TEST_P(ProductWeightsTest, SaveProdWeightArrMatchesOutletAndCodeWhateverTheDate)
     const QVariantList r0{1, "01.1_01", newDate, 8.0, 0.5}, r1{1, "01.1_01", Jan2000, 9.0, 0.9},
         r2{QVariant(), "01.1_01a", newDate, 9.0, 0.9};
     for (int f = 0; f < 5; ++f) {
-        five.at(f, 0) = r0[f];
-        five.at(f, 1) = r1[f];
-        five.at(f, 2) = r2[f];
+        five.cell(0, f) = r0[f];
+        five.cell(1, f) = r1[f];
+        five.cell(2, f) = r2[f];
     }
     EXPECT_TRUE(engine().SaveProdWeightArr(five));
     EXPECT_EQ(count("tblProdWeight", "EstSN = 1 AND [Code] = '01.1_01' AND [Date] = ? AND Weight = 8 AND Share = 0.5",
@@ -240,8 +240,8 @@ TEST_P(ProductWeightsTest, SaveProdWeightArrMatchesOutletAndCodeWhateverTheDate)
     EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblProdWeight WHERE EstSN = 2").toDouble(), 1.0);
     // Six fields, the layout of GetProdWtByOutlet: the date stands in field 5.
     QueryResult six = engine().GetProdWtByOutlet(2);
-    six.at(3, 0) = 4.0;
-    six.at(5, 0) = Jun2002;
+    six.cell(0, 3) = 4.0;
+    six.cell(0, 5) = Jun2002;
     EXPECT_TRUE(engine().SaveProdWeightArr(six));
     EXPECT_EQ(count("tblProdWeight", "EstSN = 2 AND [Date] = ? AND Weight = 4", {Jun2002}), 1);
 }

@@ -46,27 +46,27 @@ TEST_P(TimeSeriesTest, StoredRowsOfTheMonthsMethodAndFormula) {
     EXPECT_EQ(host.yields, yieldsBefore);  // read at once: no turn per row
     for (int r = 0; r < expected.size(); ++r) {
         SCOPED_TRACE(r);
-        EXPECT_EQ(rows.at(6, r).toString(), expected[r].first);
-        EXPECT_EQ(rows.at(8, r).toString(), expected[r].second);
-        EXPECT_FALSE(rows.at(18, r).isValid() && !rows.at(18, r).isNull());
+        EXPECT_EQ(rows.cell(r, 6).toString(), expected[r].first);
+        EXPECT_EQ(rows.cell(r, 8).toString(), expected[r].second);
+        EXPECT_FALSE(rows.cell(r, 18).isValid() && !rows.cell(r, 18).isNull());
     }
     const int r = 1;
-    EXPECT_EQ(rows.at(0, r).toInt(), 0);
-    EXPECT_EQ(toDate(rows.at(1, r)), QDate(2002, 6, 1));
-    EXPECT_EQ(toDate(rows.at(2, r)), QDate(2002, 5, 1));
-    EXPECT_EQ(toDate(rows.at(3, r)), QDate(2002, 1, 1));
-    EXPECT_EQ(rows.at(4, r).toInt(), 4);
-    EXPECT_EQ(rows.at(5, r).toInt(), 2);
-    EXPECT_EQ(rows.at(7, r).toInt(), 7);
-    EXPECT_EQ(rows.at(9, r).toString(), "Desc 11.01");
-    EXPECT_DOUBLE_EQ(rows.at(10, r).toDouble(), 1.5);
-    EXPECT_EQ(rows.at(11, r).toString(), "A");
-    EXPECT_DOUBLE_EQ(rows.at(12, r).toDouble(), 101.25);
-    EXPECT_EQ(rows.at(13, r).toString(), "C");
-    EXPECT_DOUBLE_EQ(rows.at(14, r).toDouble(), 3.0);
-    EXPECT_EQ(rows.at(15, r).toString(), "B");
-    EXPECT_EQ(toDateTime(rows.at(16, r)), QDateTime(QDate(2002, 9, 1), QTime(10, 0)));
-    EXPECT_EQ(rows.at(17, r).toString(), "tester");
+    EXPECT_EQ(rows.cell(r, 0).toInt(), 0);
+    EXPECT_EQ(toDate(rows.cell(r, 1)), QDate(2002, 6, 1));
+    EXPECT_EQ(toDate(rows.cell(r, 2)), QDate(2002, 5, 1));
+    EXPECT_EQ(toDate(rows.cell(r, 3)), QDate(2002, 1, 1));
+    EXPECT_EQ(rows.cell(r, 4).toInt(), 4);
+    EXPECT_EQ(rows.cell(r, 5).toInt(), 2);
+    EXPECT_EQ(rows.cell(r, 7).toInt(), 7);
+    EXPECT_EQ(rows.cell(r, 9).toString(), "Desc 11.01");
+    EXPECT_DOUBLE_EQ(rows.cell(r, 10).toDouble(), 1.5);
+    EXPECT_EQ(rows.cell(r, 11).toString(), "A");
+    EXPECT_DOUBLE_EQ(rows.cell(r, 12).toDouble(), 101.25);
+    EXPECT_EQ(rows.cell(r, 13).toString(), "C");
+    EXPECT_DOUBLE_EQ(rows.cell(r, 14).toDouble(), 3.0);
+    EXPECT_EQ(rows.cell(r, 15).toString(), "B");
+    EXPECT_EQ(toDateTime(rows.cell(r, 16)), QDateTime(QDate(2002, 9, 1), QTime(10, 0)));
+    EXPECT_EQ(rows.cell(r, 17).toString(), "tester");
     EXPECT_TRUE(engine().GetTSR({QDate(2002, 7, 1)}, 4, 2).isEmpty());
 }
 
@@ -91,7 +91,7 @@ TEST_P(TimeSeriesTest, OnlyTheChosenMonthsAreReadToTheirFirstAndLastDays) {
         const QueryResult rows = engine().GetTSR(c.months, 4, 2);
         QStringList codes;
         for (int r = 0; r < rows.rowCount(); ++r)
-            codes << rows.at(8, r).toString();
+            codes << rows.cell(r, 8).toString();
         EXPECT_EQ(codes, c.codes);
     }
 }
@@ -131,14 +131,14 @@ TEST_P(TimeSeriesTest, PricesOfOneCodeInOneYearAcrossOutlets) {
     ASSERT_EQ(rows.rowCount(), expected.size());
     for (int r = 0; r < expected.size(); ++r) {
         SCOPED_TRACE(r);
-        EXPECT_EQ(rows.at(0, r).toInt(), expected[r].estSN);
-        EXPECT_EQ(rows.at(2, r).toString(), "P_01a");
-        EXPECT_EQ(toDate(rows.at(4, r)), expected[r].date);
-        EXPECT_DOUBLE_EQ(rows.at(5, r).toDouble(), expected[r].price);
-        EXPECT_EQ(rows.at(6, r).toString(), expected[r].flag);
+        EXPECT_EQ(rows.cell(r, 0).toInt(), expected[r].estSN);
+        EXPECT_EQ(rows.cell(r, 2).toString(), "P_01a");
+        EXPECT_EQ(toDate(rows.cell(r, 4)), expected[r].date);
+        EXPECT_DOUBLE_EQ(rows.cell(r, 5).toDouble(), expected[r].price);
+        EXPECT_EQ(rows.cell(r, 6).toString(), expected[r].flag);
     }
-    EXPECT_EQ(rows.at(1, 2).toString(), "Outlet O-2");
-    EXPECT_EQ(rows.at(3, 0).toString(), "Desc P_01a");
+    EXPECT_EQ(rows.cell(2, 1).toString(), "Outlet O-2");
+    EXPECT_EQ(rows.cell(0, 3).toString(), "Desc P_01a");
     EXPECT_TRUE(engine().GetPriceForComparison("P_99", "2002").isEmpty());
     EXPECT_TRUE(engine().GetPriceForComparison("P_01a' OR '1'='1", "2002").isEmpty());
     EXPECT_TRUE(engine().GetPriceForComparison("P_01a", "two").isEmpty());

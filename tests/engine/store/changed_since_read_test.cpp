@@ -35,7 +35,7 @@ protected:
                                       {Variety, Jul});
         if (row.rowCount() == 0)
             return {};
-        return {row.at(0, 0).toDouble(), row.at(1, 0).toString()};
+        return {row.cell(0, 0).toDouble(), row.cell(0, 1).toString()};
     }
 
     PricesRead read;

@@ -92,10 +92,10 @@ TEST_P(DataLayer, ReservedNamesDatesAndTextRoundTrip) {
          {QDate(2002, 6, 1), 7}});
     ASSERT_FALSE(r.isEmpty());
     EXPECT_EQ(r.rowCount(), 1);
-    EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("11.01.11.1_01a"));
-    EXPECT_EQ(toDate(r.at(1, 0)), QDate(2002, 6, 1));
-    EXPECT_EQ(r.at(2, 0).toString(), note);
-    EXPECT_EQ(r.value(QStringLiteral("DATE"), 0), r.at(1, 0)) << "field names compare without case";
+    EXPECT_EQ(r.cell(0, 0).toString(), QStringLiteral("11.01.11.1_01a"));
+    EXPECT_EQ(toDate(r.cell(0, 1)), QDate(2002, 6, 1));
+    EXPECT_EQ(r.cell(0, 2).toString(), note);
+    EXPECT_EQ(r.value(0, QStringLiteral("DATE")), r.cell(0, 1)) << "field names compare without case";
 }
 
 TEST_P(DataLayer, EmptyIsNotATableAndNullIsNotEmptyText) {
@@ -105,9 +105,9 @@ TEST_P(DataLayer, EmptyIsNotATableAndNullIsNotEmptyText) {
     const QueryResult r = layer.readRows(QStringLiteral("SELECT AreaCode, AreaDesc FROM tblArea"), true);
     ASSERT_FALSE(r.isEmpty());
     EXPECT_EQ(r.rowCount(), 2) << "one spare row follows the data";
-    EXPECT_FALSE(r.at(0, 0).isNull());
-    EXPECT_EQ(r.at(0, 0).toString(), QString());
-    EXPECT_TRUE(r.at(1, 0).isNull());
+    EXPECT_FALSE(r.cell(0, 0).isNull());
+    EXPECT_EQ(r.cell(0, 0).toString(), QString());
+    EXPECT_TRUE(r.cell(0, 1).isNull());
     EXPECT_FALSE(layer.readValue(QStringLiteral("SELECT AreaCode FROM tblArea WHERE 1 = 0")).isValid());
 }
 
@@ -116,7 +116,7 @@ TEST_P(DataLayer, ProductsSortBeforeTheirVarietiesAndBooleansFilterAlike) {
                         "(1, 'P_01a', FALSE, FALSE), (1, 'P_01', TRUE, FALSE), (1, 'P_01b', FALSE, TRUE)"));
     const QueryResult r = query(QStringLiteral("SELECT [Code] FROM tblProd ORDER BY [Group], IsProd DESC, [Code]"));
     ASSERT_EQ(r.rowCount(), 3);
-    EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("P_01"));
+    EXPECT_EQ(r.cell(0, 0).toString(), QStringLiteral("P_01"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblProd WHERE Excl_imputation = FALSE")).toInt(), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblProd WHERE Excl_imputation = ?"), {true}).toInt(), 1);
 }
@@ -130,8 +130,8 @@ TEST_P(DataLayer, MonthKeysGroupAlikeOnBothKinds) {
     const QueryResult r =
         query(QStringLiteral("SELECT %1 AS m, COUNT(*) FROM tblPrice GROUP BY %1 ORDER BY %1").arg(key));
     ASSERT_EQ(r.rowCount(), 2);
-    EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("2002-06"));
-    EXPECT_EQ(r.at(1, 1).toInt(), 1);
+    EXPECT_EQ(r.cell(0, 0).toString(), QStringLiteral("2002-06"));
+    EXPECT_EQ(r.cell(1, 1).toInt(), 1);
     const QString year = layer.dialect().yearOf(QStringLiteral("[Date]"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE %1 = ?").arg(year), {2002}).toInt(), 3);
 }

@@ -54,8 +54,8 @@ TEST_P(NativeSql, ReadsTheRowsQtSqlReads) {
     ASSERT_EQ(native.size(), qt.rowCount());
     for (int r = 0; r < qt.rowCount(); ++r)
         for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(native[r][c].isNull(), qt.at(c, r).isNull()) << r << "," << c;
-            EXPECT_EQ(native[r][c].toString(), qt.at(c, r).toString()) << r << "," << c;
+            EXPECT_EQ(native[r][c].isNull(), qt.cell(r, c).isNull()) << r << "," << c;
+            EXPECT_EQ(native[r][c].toString(), qt.cell(r, c).toString()) << r << "," << c;
         }
 
     // Bound values of each kind; a text with quotes and a question mark stays a value.
@@ -67,13 +67,13 @@ TEST_P(NativeSql, ReadsTheRowsQtSqlReads) {
     int rows = 0;
     nativeRead(db(), dialect(), month, [&](const NativeRow& n) {
         ASSERT_LT(rows, qtPrices.rowCount());
-        EXPECT_EQ(n.toInt(0), qtPrices.at(0, rows).toInt());
-        EXPECT_EQ(n.toString(1), qtPrices.at(1, rows).toString());
-        EXPECT_EQ(QDate::fromString(n.toString(2).left(10), Qt::ISODate), toDate(qtPrices.at(2, rows)));
-        EXPECT_EQ(n.isNull(3), qtPrices.at(3, rows).isNull());
-        EXPECT_EQ(n.toDouble(3), qtPrices.at(3, rows).toDouble());  // exactly
-        EXPECT_EQ(n.isNull(4), qtPrices.at(4, rows).isNull());
-        EXPECT_EQ(n.toString(4), qtPrices.at(4, rows).toString());
+        EXPECT_EQ(n.toInt(0), qtPrices.cell(rows, 0).toInt());
+        EXPECT_EQ(n.toString(1), qtPrices.cell(rows, 1).toString());
+        EXPECT_EQ(QDate::fromString(n.toString(2).left(10), Qt::ISODate), toDate(qtPrices.cell(rows, 2)));
+        EXPECT_EQ(n.isNull(3), qtPrices.cell(rows, 3).isNull());
+        EXPECT_EQ(n.toDouble(3), qtPrices.cell(rows, 3).toDouble());  // exactly
+        EXPECT_EQ(n.isNull(4), qtPrices.cell(rows, 4).isNull());
+        EXPECT_EQ(n.toString(4), qtPrices.cell(rows, 4).toString());
         ++rows;
     });
     EXPECT_EQ(rows, 5);
@@ -119,7 +119,7 @@ TEST_P(NativeSql, ASideConnectionReadsAndRefusesWrites) {
     EXPECT_EQ(viaQt, QStringLiteral("Seven"));
     EXPECT_EQ(viaNative, QStringLiteral("O-7"));
     EXPECT_TRUE(writeRefused);
-    EXPECT_EQ(query("SELECT EstName FROM tblEst WHERE EstSN = 7").at(0, 0).toString(), QStringLiteral("Seven"));
+    EXPECT_EQ(query("SELECT EstName FROM tblEst WHERE EstSN = 7").cell(0, 0).toString(), QStringLiteral("Seven"));
 }
 
 // Statements without rows on the working connection's handle, run in a work inside a
@@ -133,7 +133,7 @@ TEST_P(NativeSql, StatementsOnTheHandleInAWorkBelongToTheTransaction) {
     whileStepping(host, [&] { nativeExec(handle, {{"DELETE FROM tblEst WHERE EstSN = ?", {8}}}); });
     EXPECT_TRUE(query("SELECT EstName FROM tblEst WHERE EstSN = 8").isEmpty());
     conn.rollback();
-    EXPECT_EQ(query("SELECT EstName FROM tblEst WHERE EstSN = 8").at(0, 0).toString(), QStringLiteral("Eight"));
+    EXPECT_EQ(query("SELECT EstName FROM tblEst WHERE EstSN = 8").cell(0, 0).toString(), QStringLiteral("Eight"));
 }
 
 VAD_BOTH_KINDS(NativeSql);

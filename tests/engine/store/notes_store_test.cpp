@@ -71,9 +71,9 @@ TEST_P(NotesStoreTest, ProductNoteTouchesOnlyItsRowAndColumn) {
     for (int r = 0; r < before.rowCount(); ++r)
         for (int f = 0; f < before.fieldCount(); ++f)
             if (r != changed || f != 6) {
-                EXPECT_EQ(after.at(f, r), before.at(f, r)) << r << "," << f;
+                EXPECT_EQ(after.cell(r, f), before.cell(r, f)) << r << "," << f;
             }
-    EXPECT_EQ(after.at(6, changed).toString(), QStringLiteral("new note"));
+    EXPECT_EQ(after.cell(changed, 6).toString(), QStringLiteral("new note"));
 }
 
 TEST_P(NotesStoreTest, PriceNoteOfAMonthWithoutPriceReadsEmptyAndCannotBeSaved) {

@@ -43,13 +43,13 @@ protected:
         const QueryResult r = query(QStringLiteral("SELECT * FROM tblEst WHERE EstSN = ?"), {estSN});
         ASSERT_FALSE(r.isEmpty());
         for (const auto& [property, column] : kTextProperties) {
-            const QVariant v = r.value(QString::fromUtf8(column), 0);
+            const QVariant v = r.value(0, QString::fromUtf8(column));
             EXPECT_FALSE(v.isNull()) << column;
             EXPECT_EQ(v.toString(), e.*property) << column;
         }
-        EXPECT_EQ(r.value("EstStatus", 0).toInt(), e.Status);
-        EXPECT_EQ(r.value("SampleGroup", 0).toString(), e.SampleGroup);
-        EXPECT_EQ(toDateTime(r.value("Updated", 0)), e.Updated);
+        EXPECT_EQ(r.value(0, "EstStatus").toInt(), e.Status);
+        EXPECT_EQ(r.value(0, "SampleGroup").toString(), e.SampleGroup);
+        EXPECT_EQ(toDateTime(r.value(0, "Updated")), e.Updated);
     }
 };
 

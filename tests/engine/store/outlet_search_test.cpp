@@ -29,7 +29,7 @@ protected:
     QSet<int> found(const QueryResult& result) {
         QSet<int> outlets;
         for (int r = 0; r + 1 < result.rowCount(); ++r)
-            outlets << int(sn.indexOf(result.at(0, r).toInt())) + 1;
+            outlets << int(sn.indexOf(result.cell(r, 0).toInt())) + 1;
         return outlets;
     }
     QList<int> sn;
@@ -134,12 +134,12 @@ TEST_P(OutletSearchTest, OutletResultHasItsFieldsAndASpareRow) {
         {18, "f"},  {19, "e@x"}, {20, "w"},     {21, 5},        {23, "Namibia"}, {25, "usr"},      {26, "pc"},
         {27, 2},    {28, "O-1"}, {29, "North"}, {30, "a note"}};
     for (const auto& [field, value] : expected)
-        EXPECT_EQ(r.at(field, 0).toString(), value.toString()) << field;
-    EXPECT_EQ(toDateTime(r.at(24, 0)), updated);
+        EXPECT_EQ(r.cell(0, field).toString(), value.toString()) << field;
+    EXPECT_EQ(toDateTime(r.cell(0, 24)), updated);
     for (int field : {4, 5, 6, 7, 22})
-        EXPECT_FALSE(r.at(field, 0).isValid()) << field;
+        EXPECT_FALSE(r.cell(0, field).isValid()) << field;
     for (int field = 0; field < 31; ++field)
-        EXPECT_FALSE(r.at(field, 1).isValid()) << field;
+        EXPECT_FALSE(r.cell(1, field).isValid()) << field;
 }
 
 TEST_P(OutletSearchTest, AreaStratumPairsOutletsWithTheirWeightRows) {
@@ -157,15 +157,15 @@ TEST_P(OutletSearchTest, AreaStratumPairsOutletsWithTheirWeightRows) {
                                          {sn[1], "Mama Rosa's Grocery", "AR01", "a-02", QDate(2000, 1, 1), 20.0, 19.0}};
     for (int i = 0; i < rows.size(); ++i) {
         for (int f = 0; f < 4; ++f)
-            EXPECT_EQ(r.at(f, i).toString(), rows[i][f].toString()) << i << "," << f;
-        EXPECT_EQ(r.at(5, i).toInt(), 5);
-        EXPECT_FALSE(r.at(6, i).isValid());
-        EXPECT_EQ(toDate(r.at(7, i)), rows[i][4].toDate());
-        EXPECT_DOUBLE_EQ(r.at(8, i).toDouble(), rows[i][5].toDouble());
-        EXPECT_DOUBLE_EQ(r.at(9, i).toDouble(), rows[i][6].toDouble());
+            EXPECT_EQ(r.cell(i, f).toString(), rows[i][f].toString()) << i << "," << f;
+        EXPECT_EQ(r.cell(i, 5).toInt(), 5);
+        EXPECT_FALSE(r.cell(i, 6).isValid());
+        EXPECT_EQ(toDate(r.cell(i, 7)), rows[i][4].toDate());
+        EXPECT_DOUBLE_EQ(r.cell(i, 8).toDouble(), rows[i][5].toDouble());
+        EXPECT_DOUBLE_EQ(r.cell(i, 9).toDouble(), rows[i][6].toDouble());
     }
     for (int f = 0; f < 10; ++f)
-        EXPECT_FALSE(r.at(f, 3).isValid());
+        EXPECT_FALSE(r.cell(3, f).isValid());
 
     for (const char* area : {"AR03", "AR99", "AR0%"}) {  // an outlet without weights; no outlet; no wildcards
         const QueryResult none = engine().GetEst(5, QString::fromUtf8(area));
@@ -182,9 +182,9 @@ TEST_P(OutletSearchTest, OutletListStatusAndArea) {
     const QueryResult list = engine().GetOutletList();
     ASSERT_EQ(list.fieldCount(), 3);
     ASSERT_EQ(list.rowCount(), 5);  // no spare row
-    EXPECT_EQ(list.at(0, 1).toString(), QStringLiteral("a-02"));
-    EXPECT_EQ(list.at(1, 1).toString(), QStringLiteral("Mama Rosa's Grocery"));
-    EXPECT_EQ(list.at(2, 1).toInt(), sn[1]);
+    EXPECT_EQ(list.cell(1, 0).toString(), QStringLiteral("a-02"));
+    EXPECT_EQ(list.cell(1, 1).toString(), QStringLiteral("Mama Rosa's Grocery"));
+    EXPECT_EQ(list.cell(1, 2).toInt(), sn[1]);
 
     int status = -1;
     EXPECT_TRUE(engine().GetEstStatus(sn[1], status));

@@ -40,17 +40,17 @@ TEST_P(OutletStoreTest, SaveOutletAddsNewOutletsAndUpdatesListedOnes) {
     EXPECT_TRUE(engine().SaveOutlet(rows));
 
     const QueryResult updated = outletRow(existing);
-    EXPECT_EQ(updated.value("EstID", 0).toString(), QStringLiteral("E-1 "));  // the ID as the sheet holds it
-    EXPECT_EQ(updated.value("EstName", 0).toString(), QStringLiteral("New name"));
-    EXPECT_EQ(updated.value("EstSICcode", 0).toString(), QStringLiteral("AR02"));
-    EXPECT_EQ(updated.value("EstSICdesc", 0).toString(), QStringLiteral("Urban"));
-    EXPECT_EQ(updated.value("GeographicCode", 0).toString(), QStringLiteral("South"));
-    EXPECT_EQ(updated.value("Dist", 0).toString(), QStringLiteral("South"));
-    EXPECT_EQ(updated.value("EstStatus", 0).toInt(), 3);
-    EXPECT_EQ(updated.value("SampleGroup", 0).toInt(), 4);  // an existing outlet keeps its sample group
-    EXPECT_EQ(updated.value("User", 0).toString(), QStringLiteral("editor"));
-    EXPECT_EQ(updated.value("User_Machine", 0).toString(), QStringLiteral("pc7"));
-    EXPECT_GE(toDateTime(updated.value("Updated", 0)), before);
+    EXPECT_EQ(updated.value(0, "EstID").toString(), QStringLiteral("E-1 "));  // the ID as the sheet holds it
+    EXPECT_EQ(updated.value(0, "EstName").toString(), QStringLiteral("New name"));
+    EXPECT_EQ(updated.value(0, "EstSICcode").toString(), QStringLiteral("AR02"));
+    EXPECT_EQ(updated.value(0, "EstSICdesc").toString(), QStringLiteral("Urban"));
+    EXPECT_EQ(updated.value(0, "GeographicCode").toString(), QStringLiteral("South"));
+    EXPECT_EQ(updated.value(0, "Dist").toString(), QStringLiteral("South"));
+    EXPECT_EQ(updated.value(0, "EstStatus").toInt(), 3);
+    EXPECT_EQ(updated.value(0, "SampleGroup").toInt(), 4);  // an existing outlet keeps its sample group
+    EXPECT_EQ(updated.value(0, "User").toString(), QStringLiteral("editor"));
+    EXPECT_EQ(updated.value(0, "User_Machine").toString(), QStringLiteral("pc7"));
+    EXPECT_GE(toDateTime(updated.value(0, "Updated")), before);
     EXPECT_EQ(scalar("SELECT Phone FROM tblEst WHERE EstSN = ?", {existing}).toString(), QStringLiteral("555"));
 
     struct Expected {
@@ -68,12 +68,12 @@ TEST_P(OutletStoreTest, SaveOutletAddsNewOutletsAndUpdatesListedOnes) {
         const int sn = scalar("SELECT EstSN FROM tblEst WHERE EstID = ?", {QString::fromUtf8(x.id)}).toInt();
         ASSERT_GT(sn, 0) << x.id;
         const QueryResult r = outletRow(sn);
-        EXPECT_EQ(r.value("EstName", 0).toString(), QString::fromUtf8(x.name));
-        EXPECT_EQ(r.value("EstSICcode", 0).toString(), QString::fromUtf8(x.area));
-        EXPECT_EQ(r.value("EstStatus", 0).toInt(), x.status) << x.id;
-        EXPECT_EQ(r.value("SampleGroup", 0).toInt(), 1) << x.id;
-        EXPECT_EQ(r.value("Dist", 0).toString(), r.value("GeographicCode", 0).toString());
-        EXPECT_TRUE(r.value("User", 0).isNull());
+        EXPECT_EQ(r.value(0, "EstName").toString(), QString::fromUtf8(x.name));
+        EXPECT_EQ(r.value(0, "EstSICcode").toString(), QString::fromUtf8(x.area));
+        EXPECT_EQ(r.value(0, "EstStatus").toInt(), x.status) << x.id;
+        EXPECT_EQ(r.value(0, "SampleGroup").toInt(), 1) << x.id;
+        EXPECT_EQ(r.value(0, "Dist").toString(), r.value(0, "GeographicCode").toString());
+        EXPECT_TRUE(r.value(0, "User").isNull());
     }
 }
 
@@ -138,8 +138,8 @@ TEST_P(OutletStoreTest, GetEstIDCodeListsIDsInOrder) {
     ASSERT_EQ(list.rowCount(), 3);  // no spare row
     const QStringList names = {"first", "second", "third"};
     for (int r = 0; r < 3; ++r) {
-        EXPECT_EQ(list.at(0, r).toString(), QStringLiteral("O-000%1").arg(r + 1));
-        EXPECT_EQ(list.at(1, r).toString(), names[r]);
+        EXPECT_EQ(list.cell(r, 0).toString(), QStringLiteral("O-000%1").arg(r + 1));
+        EXPECT_EQ(list.cell(r, 1).toString(), names[r]);
     }
 }
 
@@ -203,7 +203,7 @@ protected:
         for (int i = 0; !r.isEmpty() && i < r.rowCount(); ++i) {
             QVariantList row;
             for (int f = 0; f < r.fieldCount(); ++f)
-                row << r.at(f, i);
+                row << r.cell(i, f);
             rows << row;
         }
         return rows;

@@ -20,19 +20,19 @@ TEST_P(PriceStoreTest, SaveObsAddsThenOverwritesKeepingTheNote) {
     EXPECT_TRUE(engine().SaveObs(V, 1, Jan, 0));
     QueryResult row = priceRow(Jan);
     ASSERT_EQ(row.rowCount(), 1);
-    EXPECT_DOUBLE_EQ(row.at(0, 0).toDouble(), 0);
-    EXPECT_FALSE(row.at(1, 0).isNull());
-    EXPECT_EQ(row.at(1, 0).toString(), QString());
-    EXPECT_TRUE(row.at(2, 0).isNull());
+    EXPECT_DOUBLE_EQ(row.cell(0, 0).toDouble(), 0);
+    EXPECT_FALSE(row.cell(0, 1).isNull());
+    EXPECT_EQ(row.cell(0, 1).toString(), QString());
+    EXPECT_TRUE(row.cell(0, 2).isNull());
 
     exec(QStringLiteral("UPDATE tblPrice SET Value2_Flag = 'new shelf', Updated = ?"), {QDateTime(Jan, QTime(8, 0))});
     EXPECT_TRUE(engine().SaveObs(V, 1, Jan, 4.75, QStringLiteral("Imputed")));
     row = priceRow(Jan);
     ASSERT_EQ(row.rowCount(), 1);
-    EXPECT_DOUBLE_EQ(row.at(0, 0).toDouble(), 4.75);
-    EXPECT_EQ(row.at(1, 0).toString(), QStringLiteral("Imputed"));
-    EXPECT_EQ(row.at(2, 0).toString(), QStringLiteral("new shelf"));
-    EXPECT_GE(toDateTime(row.at(3, 0)), before);
+    EXPECT_DOUBLE_EQ(row.cell(0, 0).toDouble(), 4.75);
+    EXPECT_EQ(row.cell(0, 1).toString(), QStringLiteral("Imputed"));
+    EXPECT_EQ(row.cell(0, 2).toString(), QStringLiteral("new shelf"));
+    EXPECT_GE(toDateTime(row.cell(0, 3)), before);
     EXPECT_EQ(count(QStringLiteral("tblPrice")), 1);
 }
 
@@ -47,11 +47,11 @@ TEST_P(PriceStoreTest, SaveObsArrSavesTheSeriesWithProgressAndDoesNotStopOnCance
                                                   "ORDER BY [Date]"));
     ASSERT_EQ(rows.rowCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(toDate(rows.at(0, i)), series[i].date);
-        EXPECT_DOUBLE_EQ(rows.at(1, i).toDouble(), series[i].value);
-        EXPECT_EQ(rows.at(2, i).toString(), series[i].flag);
+        EXPECT_EQ(toDate(rows.cell(i, 0)), series[i].date);
+        EXPECT_DOUBLE_EQ(rows.cell(i, 1).toDouble(), series[i].value);
+        EXPECT_EQ(rows.cell(i, 2).toString(), series[i].flag);
     }
-    EXPECT_EQ(rows.at(3, 1).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(rows.cell(1, 3).toString(), QStringLiteral("kept"));
     EXPECT_EQ(host.yields, 0);  // one outlet's series is written at once
     EXPECT_EQ(host.progressLog,
               (QStringList{QStringLiteral("open Saving VAD prices"),
@@ -97,9 +97,9 @@ TEST_P(PriceStoreTest, UpdateObsDateMovesOneObservation) {
     EXPECT_EQ(priceRow(Jan).rowCount(), 0);
     const QueryResult moved = priceRow(Mar);
     ASSERT_EQ(moved.rowCount(), 1);
-    EXPECT_DOUBLE_EQ(moved.at(0, 0).toDouble(), 1.5);
-    EXPECT_EQ(moved.at(2, 0).toString(), QStringLiteral("note"));
-    EXPECT_GT(toDateTime(moved.at(3, 0)).date(), QDate(2002, 1, 5));
+    EXPECT_DOUBLE_EQ(moved.cell(0, 0).toDouble(), 1.5);
+    EXPECT_EQ(moved.cell(0, 2).toString(), QStringLiteral("note"));
+    EXPECT_GT(toDateTime(moved.cell(0, 3)).date(), QDate(2002, 1, 5));
 }
 
 TEST_P(PriceStoreTest, UpdateObsDateOfAMissingObservationAnswersFalse) {
@@ -117,8 +117,8 @@ TEST_P(PriceStoreTest, UpdateObsDateOntoAMonthWithAPriceIsRefused) {
     EXPECT_FALSE(engine().UpdateObsDate(1, V, Jan, QDate(2002, 3, 15)));
     ASSERT_EQ(host.messages.size(), 2);
     EXPECT_TRUE(host.messages.first().contains(QStringLiteral("03/2002")));
-    EXPECT_DOUBLE_EQ(priceRow(Jan).at(0, 0).toDouble(), 1.0);
-    EXPECT_DOUBLE_EQ(priceRow(Mar).at(0, 0).toDouble(), 3.0);
+    EXPECT_DOUBLE_EQ(priceRow(Jan).cell(0, 0).toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(priceRow(Mar).cell(0, 0).toDouble(), 3.0);
     EXPECT_EQ(count(QStringLiteral("tblPrice")), 2);
 }
 
@@ -146,13 +146,13 @@ TEST_P(PriceStoreTest, GetPriceReturnsTheSeriesByDate) {
     ASSERT_EQ(r.rowCount(), 3);
     const QDate dates[] = {Jan, Feb, Mar};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(r.at(0, i).toInt(), 1);
-        EXPECT_EQ(r.at(1, i).toString(), V);
-        EXPECT_EQ(toDate(r.at(2, i)), dates[i]);
-        EXPECT_DOUBLE_EQ(r.at(3, i).toDouble(), i + 1.0);
+        EXPECT_EQ(r.cell(i, 0).toInt(), 1);
+        EXPECT_EQ(r.cell(i, 1).toString(), V);
+        EXPECT_EQ(toDate(r.cell(i, 2)), dates[i]);
+        EXPECT_DOUBLE_EQ(r.cell(i, 3).toDouble(), i + 1.0);
     }
-    EXPECT_EQ(r.at(4, 2).toString(), QStringLiteral("Imputed"));
-    EXPECT_EQ(toDateTime(r.at(5, 0)), QDateTime(QDate(2002, 1, 5), QTime(9, 0)));
+    EXPECT_EQ(r.cell(2, 4).toString(), QStringLiteral("Imputed"));
+    EXPECT_EQ(toDateTime(r.cell(0, 5)), QDateTime(QDate(2002, 1, 5), QTime(9, 0)));
 }
 
 TEST_P(PriceStoreTest, PriceDatesLeaveOutTheComparisonPlaceholder) {

@@ -43,25 +43,25 @@ TEST_P(CloningTest, CopiesEveryRowOfTheVarietyUnderTheNewCode) {
                              "WHERE EstSN = 1 AND [Code] = ?"),
               {clone});
     ASSERT_EQ(prod.rowCount(), 1);
-    EXPECT_EQ(prod.at(0, 0).toInt(), 0);
-    EXPECT_EQ(prod.at(1, 0).toInt(), 4);
-    EXPECT_FALSE(prod.at(2, 0).toBool());
-    EXPECT_EQ(prod.at(3, 0).toString(), QStringLiteral("Basmati"));
-    EXPECT_EQ(prod.at(5, 0).toString(), QStringLiteral("check size"));
+    EXPECT_EQ(prod.cell(0, 0).toInt(), 0);
+    EXPECT_EQ(prod.cell(0, 1).toInt(), 4);
+    EXPECT_FALSE(prod.cell(0, 2).toBool());
+    EXPECT_EQ(prod.cell(0, 3).toString(), QStringLiteral("Basmati"));
+    EXPECT_EQ(prod.cell(0, 5).toString(), QStringLiteral("check size"));
 
     const QueryResult w = query(QStringLiteral("SELECT Weight, Share FROM tblProdWeight WHERE [Code] = ?"), {clone});
     ASSERT_EQ(w.rowCount(), 1);
-    EXPECT_DOUBLE_EQ(w.at(0, 0).toDouble(), 0);
-    EXPECT_DOUBLE_EQ(w.at(1, 0).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(w.cell(0, 0).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(w.cell(0, 1).toDouble(), 0);
 
     const QueryResult prices = query(QStringLiteral("SELECT [Date], Value1, Value1_Flag, Value2_Flag FROM tblPrice "
                                                     "WHERE EstSN = 1 AND [Code] = ? ORDER BY [Date]"),
                                      {clone});
     ASSERT_EQ(prices.rowCount(), 2);
-    EXPECT_EQ(toDate(prices.at(0, 1)), QDate(2002, 2, 1));
-    EXPECT_DOUBLE_EQ(prices.at(1, 0).toDouble(), 3.25);
-    EXPECT_EQ(prices.at(2, 1).toString(), QStringLiteral("Imputed"));
-    EXPECT_EQ(prices.at(3, 1).toString(), QStringLiteral("promo"));
+    EXPECT_EQ(toDate(prices.cell(1, 0)), QDate(2002, 2, 1));
+    EXPECT_DOUBLE_EQ(prices.cell(0, 1).toDouble(), 3.25);
+    EXPECT_EQ(prices.cell(1, 2).toString(), QStringLiteral("Imputed"));
+    EXPECT_EQ(prices.cell(1, 3).toString(), QStringLiteral("promo"));
 
     EXPECT_EQ(rowsOf(QStringLiteral("tblReport"), clone), 1);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT DIZ FROM tblReport WHERE [Code] = ?"), {clone}).toDouble(), 101.25);

@@ -49,12 +49,12 @@ protected:
     static QStringList codes(const QueryResult& r, int field, int rows) {
         QStringList out;
         for (int i = 0; i < rows; ++i)
-            out << r.at(field, i).toString();
+            out << r.cell(i, field).toString();
         return out;
     }
     static void expectSpareRow(const QueryResult& r) {
         for (int f = 0; f < r.fieldCount(); ++f)
-            EXPECT_TRUE(r.at(f, r.rowCount() - 1).isNull()) << "field " << f;
+            EXPECT_TRUE(r.cell(r.rowCount() - 1, f).isNull()) << "field " << f;
     }
 };
 
@@ -65,27 +65,27 @@ TEST_P(ProductQueriesTest, GetProdListsTheBasketOfCompiledOutlets) {
     expectSpareRow(r);
     EXPECT_EQ(codes(r, 1, 6), (QStringList{P1, P1a, P1b, P2, P2a, P3}));
     EXPECT_EQ(host.yields, 0);  // a basket is read at once: no turn per row
-    EXPECT_EQ(r.at(0, 0).toInt(), 1);
-    EXPECT_EQ(r.at(2, 0).toInt(), 1);
-    EXPECT_EQ(r.at(3, 4).toInt(), 2);
-    EXPECT_TRUE(r.at(4, 0).toBool());
-    EXPECT_FALSE(r.at(4, 1).toBool());
-    EXPECT_EQ(r.at(5, 3).toString(), QStringLiteral("Maize meal"));
-    EXPECT_EQ(r.at(6, 0).toString(), QStringLiteral("kg"));
-    EXPECT_EQ(r.at(7, 0).toInt(), 0);
-    EXPECT_EQ(r.at(8, 0).toInt(), 0);
-    EXPECT_TRUE(r.at(9, 2).toBool());
-    EXPECT_FALSE(r.at(9, 1).toBool());
-    EXPECT_TRUE(r.at(9, 5).toBool());
-    EXPECT_TRUE(r.at(10, 0).isNull());
-    EXPECT_EQ(r.at(11, 0).toString(), QStringLiteral("Alpha"));
-    EXPECT_EQ(r.at(12, 0).toString(), QStringLiteral("O-0001"));
+    EXPECT_EQ(r.cell(0, 0).toInt(), 1);
+    EXPECT_EQ(r.cell(0, 2).toInt(), 1);
+    EXPECT_EQ(r.cell(4, 3).toInt(), 2);
+    EXPECT_TRUE(r.cell(0, 4).toBool());
+    EXPECT_FALSE(r.cell(1, 4).toBool());
+    EXPECT_EQ(r.cell(3, 5).toString(), QStringLiteral("Maize meal"));
+    EXPECT_EQ(r.cell(0, 6).toString(), QStringLiteral("kg"));
+    EXPECT_EQ(r.cell(0, 7).toInt(), 0);
+    EXPECT_EQ(r.cell(0, 8).toInt(), 0);
+    EXPECT_TRUE(r.cell(2, 9).toBool());
+    EXPECT_FALSE(r.cell(1, 9).toBool());
+    EXPECT_TRUE(r.cell(5, 9).toBool());
+    EXPECT_TRUE(r.cell(0, 10).isNull());
+    EXPECT_EQ(r.cell(0, 11).toString(), QStringLiteral("Alpha"));
+    EXPECT_EQ(r.cell(0, 12).toString(), QStringLiteral("O-0001"));
 
     EXPECT_TRUE(engine().GetProd(3).isEmpty());
     const QueryResult all = engine().GetProd();
     ASSERT_EQ(all.rowCount(), 9);
     for (int i = 0; i < 8; ++i)
-        EXPECT_NE(all.at(0, i).toInt(), 3);
+        EXPECT_NE(all.cell(i, 0).toInt(), 3);
 }
 
 TEST_P(ProductQueriesTest, GetProdAndPriceGivesOneRowPerPriceProductFirst) {
@@ -94,21 +94,21 @@ TEST_P(ProductQueriesTest, GetProdAndPriceGivesOneRowPerPriceProductFirst) {
     ASSERT_EQ(r.rowCount(), 7);
     expectSpareRow(r);
     EXPECT_EQ(codes(r, 1, 6), (QStringList{P1, P1a, P1a, P1b, P2a, P3}));
-    EXPECT_EQ(toDate(r.at(7, 1)), Jan);
-    EXPECT_EQ(toDate(r.at(7, 2)), Feb);
-    EXPECT_DOUBLE_EQ(r.at(8, 2).toDouble(), 2.5);
-    EXPECT_TRUE(r.at(9, 3).toBool());
-    EXPECT_EQ(r.at(11, 0).toString(), QStringLiteral("Alpha"));
-    EXPECT_EQ(r.at(12, 0).toString(), QStringLiteral("O-0001"));
-    EXPECT_EQ(r.at(13, 2).toString(), QStringLiteral("Imputed"));
-    EXPECT_EQ(r.at(14, 2).toString(), QStringLiteral("estimated"));
+    EXPECT_EQ(toDate(r.cell(1, 7)), Jan);
+    EXPECT_EQ(toDate(r.cell(2, 7)), Feb);
+    EXPECT_DOUBLE_EQ(r.cell(2, 8).toDouble(), 2.5);
+    EXPECT_TRUE(r.cell(3, 9).toBool());
+    EXPECT_EQ(r.cell(0, 11).toString(), QStringLiteral("Alpha"));
+    EXPECT_EQ(r.cell(0, 12).toString(), QStringLiteral("O-0001"));
+    EXPECT_EQ(r.cell(2, 13).toString(), QStringLiteral("Imputed"));
+    EXPECT_EQ(r.cell(2, 14).toString(), QStringLiteral("estimated"));
     EXPECT_EQ(host.yields, 0);  // a basket is read at once: no turn per row
 
     // A product whose code sorts after its variety's still comes first in its group.
     exec(QStringLiteral("UPDATE tblProd SET [Code] = 'zz' WHERE EstSN = 1 AND [Code] = ?"), {P1});
     exec(QStringLiteral("UPDATE tblPrice SET [Code] = 'zz' WHERE EstSN = 1 AND [Code] = ?"), {P1});
     const QueryResult moved = engine().GetProdAndPrice(1);
-    EXPECT_EQ(moved.at(1, 0).toString(), QStringLiteral("zz"));
+    EXPECT_EQ(moved.cell(0, 1).toString(), QStringLiteral("zz"));
 
     const QueryResult all = engine().GetProdAndPrice();
     EXPECT_EQ(all.rowCount(), 8);  // outlet 1's six prices, outlet 2's one, the spare row
@@ -119,18 +119,18 @@ TEST_P(ProductQueriesTest, GetEstProdNeedsBothWeightRows) {
     ASSERT_EQ(r.fieldCount(), 13);
     ASSERT_EQ(r.rowCount(), 4);
     EXPECT_EQ(codes(r, 6, 4), (QStringList{P1, P1a, P1b, P2a}));
-    EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("O-0001"));
-    EXPECT_EQ(r.at(1, 0).toString(), QStringLiteral("Alpha"));
-    EXPECT_EQ(r.at(2, 0).toString(), QStringLiteral("AR01"));
-    EXPECT_EQ(r.at(3, 0).toString(), QStringLiteral("Capital District"));
-    EXPECT_DOUBLE_EQ(r.at(4, 0).toDouble(), 40);
-    EXPECT_EQ(r.at(5, 0).toInt(), 1);
-    EXPECT_EQ(r.at(7, 1).toString(), QStringLiteral("Long grain"));
-    EXPECT_DOUBLE_EQ(r.at(8, 1).toDouble(), 8);
-    EXPECT_DOUBLE_EQ(r.at(9, 1).toDouble(), 0.5);
-    EXPECT_TRUE(r.at(10, 0).toBool());
-    EXPECT_EQ(r.at(11, 0).toString(), QStringLiteral("kg"));
-    EXPECT_EQ(r.at(12, 0).toInt(), 1);
+    EXPECT_EQ(r.cell(0, 0).toString(), QStringLiteral("O-0001"));
+    EXPECT_EQ(r.cell(0, 1).toString(), QStringLiteral("Alpha"));
+    EXPECT_EQ(r.cell(0, 2).toString(), QStringLiteral("AR01"));
+    EXPECT_EQ(r.cell(0, 3).toString(), QStringLiteral("Capital District"));
+    EXPECT_DOUBLE_EQ(r.cell(0, 4).toDouble(), 40);
+    EXPECT_EQ(r.cell(0, 5).toInt(), 1);
+    EXPECT_EQ(r.cell(1, 7).toString(), QStringLiteral("Long grain"));
+    EXPECT_DOUBLE_EQ(r.cell(1, 8).toDouble(), 8);
+    EXPECT_DOUBLE_EQ(r.cell(1, 9).toDouble(), 0.5);
+    EXPECT_TRUE(r.cell(0, 10).toBool());
+    EXPECT_EQ(r.cell(0, 11).toString(), QStringLiteral("kg"));
+    EXPECT_EQ(r.cell(0, 12).toInt(), 1);
     EXPECT_TRUE(engine().GetEstProd(2).isEmpty());
 }
 
@@ -142,7 +142,7 @@ TEST_P(ProductQueriesTest, GetActiveProdListGivesPricedCodesByDescription) {
     const QueryResult grain = engine().GetActiveProdList(QStringLiteral("GRAIN"));
     ASSERT_EQ(grain.rowCount(), 2);
     EXPECT_EQ(codes(grain, 0, 2), (QStringList{P1a, P1a}));
-    EXPECT_FALSE(grain.at(2, 0).toBool());
+    EXPECT_FALSE(grain.cell(0, 2).toBool());
     EXPECT_TRUE(engine().GetActiveProdList(QStringLiteral("%")).isEmpty());
     EXPECT_TRUE(engine().GetActiveProdList(QStringLiteral("o'clock")).isEmpty());
 }
@@ -152,9 +152,9 @@ TEST_P(ProductQueriesTest, GetAllProdCodeGivesEveryPair) {
     ASSERT_TRUE(engine().GetAllProdCode(pairs));
     ASSERT_EQ(pairs.fieldCount(), 2);
     ASSERT_EQ(pairs.rowCount(), 10);
-    EXPECT_EQ(pairs.at(0, 0).toInt(), 1);
-    EXPECT_EQ(pairs.at(1, 5).toString(), P3);
-    EXPECT_EQ(pairs.at(0, 9).toInt(), 3);
+    EXPECT_EQ(pairs.cell(0, 0).toInt(), 1);
+    EXPECT_EQ(pairs.cell(5, 1).toString(), P3);
+    EXPECT_EQ(pairs.cell(9, 0).toInt(), 3);
 
     exec(QStringLiteral("DELETE FROM tblProd"));
     QueryResult untouched(QStringList{QStringLiteral("kept")}, 1);
@@ -169,8 +169,8 @@ TEST_P(ProductQueriesTest, GetProdListByProdCodeGivesActiveRowsUnderThePrefix) {
     expectSpareRow(r);
     EXPECT_EQ(codes(r, 1, 4), (QStringList{P1, P1a, P1, P1a}));
     EXPECT_EQ(codes(r, 0, 4), (QStringList{"1", "1", "2", "2"}));
-    EXPECT_EQ(r.at(13, 0).toString(), QStringLiteral("AR01"));
-    EXPECT_EQ(r.at(11, 2).toString(), QStringLiteral("Beta"));
+    EXPECT_EQ(r.cell(0, 13).toString(), QStringLiteral("AR01"));
+    EXPECT_EQ(r.cell(2, 11).toString(), QStringLiteral("Beta"));
     EXPECT_TRUE(engine().GetProdListByProdCode(QStringLiteral("11.01.1_")).isEmpty());
     EXPECT_EQ(engine().GetProdListByProdCode(QStringLiteral("11.01.1")).rowCount(), 7);
     EXPECT_TRUE(engine().GetProdListByProdCode(P3).isEmpty());

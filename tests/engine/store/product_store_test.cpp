@@ -46,13 +46,13 @@ TEST_P(ProductStoreTest, VarietyTakesItsProductsNumberAsGroup) {
     ASSERT_TRUE(e.SaveProd(varietyRow(1, Pa)));
     const QueryResult v = prodRow(1, Pa);
     ASSERT_EQ(v.rowCount(), 1);
-    EXPECT_EQ(v.at(0, 0).toInt(), 0);
-    EXPECT_EQ(v.at(1, 0).toInt(), 3);
-    EXPECT_FALSE(v.at(2, 0).toBool());
+    EXPECT_EQ(v.cell(0, 0).toInt(), 0);
+    EXPECT_EQ(v.cell(0, 1).toInt(), 3);
+    EXPECT_FALSE(v.cell(0, 2).toBool());
     const QueryResult p = prodRow(1, P);
-    EXPECT_EQ(p.at(0, 0).toInt(), 3);
-    EXPECT_EQ(p.at(1, 0).toInt(), 3);
-    EXPECT_TRUE(p.at(2, 0).toBool());
+    EXPECT_EQ(p.cell(0, 0).toInt(), 3);
+    EXPECT_EQ(p.cell(0, 1).toInt(), 3);
+    EXPECT_TRUE(p.cell(0, 2).toBool());
 }
 
 TEST_P(ProductStoreTest, VarietyGroupComesFromItsOwnOutletNotFromTheLastProductSaved) {
@@ -60,8 +60,8 @@ TEST_P(ProductStoreTest, VarietyGroupComesFromItsOwnOutletNotFromTheLastProductS
     ASSERT_TRUE(engine().SaveProd(productRow(2, P, 7)));  // another window, another outlet
     ASSERT_TRUE(engine().SaveProd(varietyRow(1, Pa)));
     ASSERT_TRUE(engine().SaveProd(varietyRow(2, Pa)));
-    EXPECT_EQ(prodRow(1, Pa).at(1, 0).toInt(), 3);
-    EXPECT_EQ(prodRow(2, Pa).at(1, 0).toInt(), 7);
+    EXPECT_EQ(prodRow(1, Pa).cell(0, 1).toInt(), 3);
+    EXPECT_EQ(prodRow(2, Pa).cell(0, 1).toInt(), 7);
 }
 
 TEST_P(ProductStoreTest, VarietyWithoutItsProductIsRefusedAndWritesNothing) {
@@ -85,18 +85,18 @@ TEST_P(ProductStoreTest, NewProductGetsWeightRowAndOnePlaceholderPrice) {
     ASSERT_TRUE(engine().SaveProd(again));
 
     EXPECT_EQ(count(QStringLiteral("tblProd")), 1);
-    EXPECT_EQ(prodRow(1, P).at(3, 0).toString(), QStringLiteral("Rice, white"));
+    EXPECT_EQ(prodRow(1, P).cell(0, 3).toString(), QStringLiteral("Rice, white"));
     const QueryResult w = query(QStringLiteral("SELECT [Date], Weight, Share FROM tblProdWeight WHERE EstSN = 1"));
     ASSERT_EQ(w.rowCount(), 1);
-    EXPECT_EQ(toDate(w.at(0, 0)), kWeightDate);
-    EXPECT_DOUBLE_EQ(w.at(1, 0).toDouble(), 24);
+    EXPECT_EQ(toDate(w.cell(0, 0)), kWeightDate);
+    EXPECT_DOUBLE_EQ(w.cell(0, 1).toDouble(), 24);
     const QueryResult price = query(QStringLiteral("SELECT [Code], [Date], Value1, Value1_Flag FROM tblPrice"));
     ASSERT_EQ(price.rowCount(), 1);
-    EXPECT_EQ(price.at(0, 0).toString(), P);
-    EXPECT_EQ(toDate(price.at(1, 0)), kWeightDate);
-    EXPECT_DOUBLE_EQ(price.at(2, 0).toDouble(), 0);
-    EXPECT_FALSE(price.at(3, 0).isNull());
-    EXPECT_EQ(price.at(3, 0).toString(), QString());
+    EXPECT_EQ(price.cell(0, 0).toString(), P);
+    EXPECT_EQ(toDate(price.cell(0, 1)), kWeightDate);
+    EXPECT_DOUBLE_EQ(price.cell(0, 2).toDouble(), 0);
+    EXPECT_FALSE(price.cell(0, 3).isNull());
+    EXPECT_EQ(price.cell(0, 3).toString(), QString());
 }
 
 TEST_P(ProductStoreTest, CodeDeletedEarlierWithPricesGetsNoPlaceholder) {
@@ -106,9 +106,9 @@ TEST_P(ProductStoreTest, CodeDeletedEarlierWithPricesGetsNoPlaceholder) {
     const QueryResult prices =
         query(QStringLiteral("SELECT [Date], Value1, Value1_Flag FROM tblPrice ORDER BY [Date]"));
     ASSERT_EQ(prices.rowCount(), 2);
-    EXPECT_DOUBLE_EQ(prices.at(1, 0).toDouble(), 2.5);
-    EXPECT_DOUBLE_EQ(prices.at(1, 1).toDouble(), 2.75);
-    EXPECT_EQ(prices.at(2, 1).toString(), QStringLiteral("Imputed"));
+    EXPECT_DOUBLE_EQ(prices.cell(0, 1).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(prices.cell(1, 1).toDouble(), 2.75);
+    EXPECT_EQ(prices.cell(1, 2).toString(), QStringLiteral("Imputed"));
 }
 
 TEST_P(ProductStoreTest, EmptyTextsAndWeightsKeepWhatIsStored) {
@@ -120,9 +120,9 @@ TEST_P(ProductStoreTest, EmptyTextsAndWeightsKeepWhatIsStored) {
     blank.active = false;
     ASSERT_TRUE(engine().SaveProd(blank));
     const QueryResult p = prodRow(1, P);
-    EXPECT_EQ(p.at(3, 0).toString(), QStringLiteral("Rice"));
-    EXPECT_EQ(p.at(4, 0).toString(), QStringLiteral("kg"));
-    EXPECT_TRUE(p.at(5, 0).toBool());
+    EXPECT_EQ(p.cell(0, 3).toString(), QStringLiteral("Rice"));
+    EXPECT_EQ(p.cell(0, 4).toString(), QStringLiteral("kg"));
+    EXPECT_TRUE(p.cell(0, 5).toBool());
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT Weight FROM tblProdWeight")).toDouble(), 16);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT Share FROM tblProdWeight")).toDouble(), 1.0);
 }
@@ -131,7 +131,7 @@ TEST_P(ProductStoreTest, CodeIsTrimmedOnceSoTheStoredRowIsTheOneFound) {
     ASSERT_TRUE(engine().SaveProd(productRow(1, QStringLiteral("  ") + P + QStringLiteral(" "), 1)));
     ASSERT_TRUE(engine().SaveProd(productRow(1, P + QStringLiteral(" "), 1, QStringLiteral("Rice, brown"))));
     EXPECT_EQ(count(QStringLiteral("tblProd")), 1);
-    EXPECT_EQ(prodRow(1, P).at(3, 0).toString(), QStringLiteral("Rice, brown"));
+    EXPECT_EQ(prodRow(1, P).cell(0, 3).toString(), QStringLiteral("Rice, brown"));
     EXPECT_EQ(count(QStringLiteral("tblProdWeight"), QStringLiteral("[Code] = ?"), {P}), 1);
     EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Code] = ?"), {P}), 1);
 }

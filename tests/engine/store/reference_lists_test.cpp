@@ -10,8 +10,8 @@ protected:
     static QueryResult areas(const QList<std::pair<QVariant, QVariant>>& rows) {
         QueryResult list(QStringList{"AreaCode", "AreaDesc"}, int(rows.size()));
         for (int r = 0; r < rows.size(); ++r) {
-            list.at(0, r) = rows[r].first;
-            list.at(1, r) = rows[r].second;
+            list.cell(r, 0) = rows[r].first;
+            list.cell(r, 1) = rows[r].second;
         }
         return list;
     }
@@ -19,7 +19,7 @@ protected:
         const QueryResult r = engine().GetArea();
         QList<std::pair<QString, QString>> rows;
         for (int i = 0; !r.isEmpty() && i < r.rowCount(); ++i)
-            rows << std::pair{r.at(0, i).toString(), r.at(1, i).toString()};
+            rows << std::pair{r.cell(i, 0).toString(), r.cell(i, 1).toString()};
         return rows;
     }
 };
@@ -61,11 +61,12 @@ TEST_P(ReferenceListsTest, GetCountryNameListsCountriesByName) {
     EXPECT_EQ(r.rowCount(), count("tblCountry"));
     QStringList names;
     for (int i = 0; i < r.rowCount(); ++i)
-        names << r.at(1, i).toString();
+        names << r.cell(i, 1).toString();
     QStringList sorted = names;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(names, sorted);
-    EXPECT_EQ(scalar("SELECT display_name FROM tblCountry WHERE cty_code = ?", {r.at(0, 0)}).toString(), names.first());
+    EXPECT_EQ(scalar("SELECT display_name FROM tblCountry WHERE cty_code = ?", {r.cell(0, 0)}).toString(),
+              names.first());
 }
 
 TEST_P(ReferenceListsTest, GetCountryNameIsEmptyOffLine) {

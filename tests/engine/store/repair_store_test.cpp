@@ -17,7 +17,7 @@ protected:
             query(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = ? ORDER BY [Code]"), {estSN});
         QStringList codes;
         for (int i = 0; i < r.rowCount(); ++i)
-            codes << r.at(0, i).toString();
+            codes << r.cell(i, 0).toString();
         return codes;
     }
     void dropPrices(int estSN, const QString& code) {
@@ -59,10 +59,10 @@ TEST_P(RepairStoreTest, ThreeMissingPairsGetOnePlaceholderEach) {
             QStringLiteral("SELECT [Date], Value1, Value1_Flag, Updated FROM tblPrice WHERE EstSN = ? AND [Code] = ?"),
             {estSN, code});
         ASSERT_EQ(row.rowCount(), 1) << code.toStdString();
-        EXPECT_EQ(toDate(row.at(0, 0)), QDate(2000, 1, 1));
-        EXPECT_EQ(row.at(1, 0).toDouble(), 0.0);
-        EXPECT_EQ(row.at(2, 0).toString(), QString());
-        EXPECT_FALSE(row.at(3, 0).isNull());
+        EXPECT_EQ(toDate(row.cell(0, 0)), QDate(2000, 1, 1));
+        EXPECT_EQ(row.cell(0, 1).toDouble(), 0.0);
+        EXPECT_EQ(row.cell(0, 2).toString(), QString());
+        EXPECT_FALSE(row.cell(0, 3).isNull());
     }
     EXPECT_EQ(priceRows(5, other), 1);
     const QString lastText =

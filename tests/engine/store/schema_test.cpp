@@ -66,7 +66,7 @@ TEST_P(SchemaRules, OutletSerialNumbersAreAssignedAndAreasGrowInOrder) {
     exec(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('Z')"));
     exec(QStringLiteral("INSERT INTO tblArea (AreaCode) VALUES ('A')"));
     const QueryResult r = query(QStringLiteral("SELECT AreaCode FROM tblArea ORDER BY ID"));
-    EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("Z"));
+    EXPECT_EQ(r.cell(0, 0).toString(), QStringLiteral("Z"));
 }
 
 VAD_BOTH_KINDS(SchemaRules);

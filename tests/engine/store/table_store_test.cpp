@@ -57,9 +57,9 @@ TEST_P(TableStoreTest, SaveTableDataReplacesTheClassificationWithNumberedRows) {
     const QueryResult r = query(QStringLiteral("SELECT ID, [Code], Digit, [Description] FROM tblUserDef ORDER BY ID"));
     ASSERT_EQ(r.rowCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(r.at(0, i).toInt(), i + 1);
-        EXPECT_EQ(r.at(1, i).toString(), sheet[i + 1][0].toString());
-        EXPECT_EQ(r.at(2, i).toInt(), sheet[i + 1][1].toInt());
+        EXPECT_EQ(r.cell(i, 0).toInt(), i + 1);
+        EXPECT_EQ(r.cell(i, 1).toString(), sheet[i + 1][0].toString());
+        EXPECT_EQ(r.cell(i, 2).toInt(), sheet[i + 1][1].toInt());
     }
     EXPECT_TRUE(engine().SaveTableData({{"Code", "Digit", "Description"}}, QStringLiteral("tblUserDef")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserDef")).toInt(), 0);

@@ -23,11 +23,11 @@ TEST_P(ActiveProductsTest, TheSameRowsAsTheJoinOnTheCode) {
     ASSERT_GT(list.rowCount(), 100);
     for (int r = 0; r < list.rowCount(); ++r)
         for (int f = 0; f < 3; ++f)
-            ASSERT_EQ(list.at(f, r), joined.at(f, r)) << "row " << r << " field " << f;
+            ASSERT_EQ(list.cell(r, f), joined.cell(r, f)) << "row " << r << " field " << f;
     bool sawOtherOutlet = false, sawUnpriced = false;
     for (int r = 0; r < list.rowCount(); ++r) {
-        sawOtherOutlet |= list.at(0, r).toString() == "11.01.11.1_99";
-        sawUnpriced |= list.at(0, r).toString() == "11.01.11.1_98";
+        sawOtherOutlet |= list.cell(r, 0).toString() == "11.01.11.1_99";
+        sawUnpriced |= list.cell(r, 0).toString() == "11.01.11.1_98";
     }
     EXPECT_TRUE(sawOtherOutlet);
     EXPECT_FALSE(sawUnpriced);

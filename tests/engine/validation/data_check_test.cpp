@@ -288,18 +288,18 @@ TEST(DataCheckRows, StatusRulesOnOutletsOfOtherStatuses) {
     QueryResult set(names, int(rows.size()) + 1);
     for (int r = 0; r < int(rows.size()); ++r) {
         const Row& row = rows[size_t(r)];
-        set.at(0, r) = row.estSN;
-        set.at(1, r) = QStringLiteral("O-%1").arg(row.estSN);
-        set.at(2, r) = row.estWeight;
-        set.at(3, r) = row.adjusted;
-        set.at(4, r) = row.isProd ? P1 : P1a;
-        set.at(5, r) = row.weight;
-        set.at(7, r) = row.isProd;
-        set.at(9, r) = row.status;
+        set.cell(r, 0) = row.estSN;
+        set.cell(r, 1) = QStringLiteral("O-%1").arg(row.estSN);
+        set.cell(r, 2) = row.estWeight;
+        set.cell(r, 3) = row.adjusted;
+        set.cell(r, 4) = row.isProd ? P1 : P1a;
+        set.cell(r, 5) = row.weight;
+        set.cell(r, 7) = row.isProd;
+        set.cell(r, 9) = row.status;
     }
     QueryResult classification(QStringList{"Code", "CCode", "Digit", "Title"}, 1);
-    classification.at(0, 0) = QStringLiteral(" ") + P1;
-    classification.at(2, 0) = 7;
+    classification.cell(0, 0) = QStringLiteral(" ") + P1;
+    classification.cell(0, 2) = 7;
     const std::vector<DataCheckError> errors = CheckDataRows(set, classification);
     std::vector<std::pair<int, DataCheckRule>> got;
     for (const DataCheckError& e : errors)

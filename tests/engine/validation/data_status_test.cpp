@@ -163,24 +163,25 @@ TEST_P(DataStatusTest, TheExampleRegisterAgreesWithAWalkOverEveryPriceRow) {
     std::vector<DataStatusRow> expected;
     QString last;
     for (int i = 0; i < rows.rowCount(); ++i) {
-        if (rows.at(2, i).isNull() || rows.at(2, i).toString() == last)
+        if (rows.cell(i, 2).isNull() || rows.cell(i, 2).toString() == last)
             continue;
-        last = rows.at(2, i).toString();
+        last = rows.cell(i, 2).toString();
         auto status = [&](const QDate& month) {
             S s = S::NotReady;
-            for (int j = i; j < rows.rowCount() && rows.at(2, j).toString() == last && !rows.at(2, j).isNull(); ++j) {
-                const QDate d = toDate(rows.at(3, j));
-                if (d.year() != month.year() || d.month() != month.month() || rows.at(4, j).isNull())
+            for (int j = i; j < rows.rowCount() && rows.cell(j, 2).toString() == last && !rows.cell(j, 2).isNull();
+                 ++j) {
+                const QDate d = toDate(rows.cell(j, 3));
+                if (d.year() != month.year() || d.month() != month.month() || rows.cell(j, 4).isNull())
                     continue;
-                if (rows.at(4, j).toDouble() == 0)
+                if (rows.cell(j, 4).toDouble() == 0)
                     s = S::PartiallyReady;
                 else if (s == S::NotReady)
                     s = S::Ready;
             }
             return s;
         };
-        expected.push_back({rows.at(2, i), rows.at(5, i), rows.at(6, i), rows.at(7, i), rows.at(1, i),
-                            status(period.base), status(period.curr), status(period.prev), rows.at(0, i)});
+        expected.push_back({rows.cell(i, 2), rows.cell(i, 5), rows.cell(i, 6), rows.cell(i, 7), rows.cell(i, 1),
+                            status(period.base), status(period.curr), status(period.prev), rows.cell(i, 0)});
     }
     const DataStatusLoad load = LoadDataStatus(engine(), period);
     ASSERT_EQ(load.rows.size(), expected.size());
@@ -230,18 +231,18 @@ TEST(DataStatusFold, AnOutletStartsARowWhenItsIdDiffersFromTheLastStarted) {
     const QList<QVariant> ids{QString(""), "X", nullID, "X", "Y", "Y"};
     for (int i = 0; i < ids.size(); ++i) {
         outlets.appendRow();
-        outlets.at(0, i) = i + 1;
-        outlets.at(1, i) = QStringLiteral("Outlet %1").arg(i + 1);
-        outlets.at(2, i) = ids[i];
-        outlets.at(3, i) = 5;
+        outlets.cell(i, 0) = i + 1;
+        outlets.cell(i, 1) = QStringLiteral("Outlet %1").arg(i + 1);
+        outlets.cell(i, 2) = ids[i];
+        outlets.cell(i, 3) = 5;
     }
     QueryResult months({"EstSN", "MonthKey", "Status"}, 0);
     auto priced = [&](int estSN, const char* key, int status) {
         months.appendRow();
         const int r = months.rowCount() - 1;
-        months.at(0, r) = estSN;
-        months.at(1, r) = QString::fromLatin1(key);
-        months.at(2, r) = status;
+        months.cell(r, 0) = estSN;
+        months.cell(r, 1) = QString::fromLatin1(key);
+        months.cell(r, 2) = status;
     };
     priced(1, "2002-06", 1);
     priced(4, "2002-06", 2);  // after a Null ID: in no run, so counted nowhere

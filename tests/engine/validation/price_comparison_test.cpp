@@ -30,8 +30,8 @@ protected:
     std::optional<std::pair<double, QString>> at(int estSN, const QDate& date) {
         const QueryResult r = stored(estSN);
         for (int i = 0; !r.isEmpty() && i < r.rowCount(); ++i)
-            if (toDate(r.at(0, i)) == date)
-                return std::make_pair(r.at(1, i).toDouble(), r.at(2, i).toString());
+            if (toDate(r.cell(i, 0)) == date)
+                return std::make_pair(r.cell(i, 1).toDouble(), r.cell(i, 2).toString());
         return std::nullopt;
     }
     void failInsertsOf(int estSN) {

@@ -18,7 +18,7 @@ protected:
         QHash<QString, double> sums;
         const QueryResult rows = query(sql);
         for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
-            sums.insert(rows.at(0, r).toString(), rows.at(1, r).toDouble());
+            sums.insert(rows.cell(r, 0).toString(), rows.cell(r, 1).toDouble());
         return sums;
     }
 };

@@ -12,7 +12,7 @@ protected:
     void dropFirstPrices(int pairs) {
         const QueryResult r = query(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = 2 ORDER BY [Code]"));
         for (int i = 0; i < pairs; ++i)
-            exec(QStringLiteral("DELETE FROM tblPrice WHERE EstSN = 2 AND [Code] = ?"), {r.at(0, i)});
+            exec(QStringLiteral("DELETE FROM tblPrice WHERE EstSN = 2 AND [Code] = ?"), {r.cell(i, 0)});
     }
     ScriptedPrompt prompt;
 };

@@ -16,8 +16,8 @@ protected:
             return;
         const QueryResult outlet =
             query(QStringLiteral("SELECT EstSN, EstID FROM tblEst WHERE EstStatus = 5 ORDER BY EstSN"));
-        estSN = outlet.at(0, 0).toInt();
-        estID = outlet.at(1, 0).toString();
+        estSN = outlet.cell(0, 0).toInt();
+        estID = outlet.cell(0, 1).toString();
         exec(QStringLiteral("UPDATE tblEst SET EstNote = ? WHERE EstSN = ?"), {QStringLiteral("Market day"), estSN});
     }
 

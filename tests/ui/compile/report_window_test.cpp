@@ -49,9 +49,9 @@ protected:
                   {method, formula, August});
         QHash<QString, StoredRow> out;
         for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
-            out.insert(Key(rows.at(0, r).toString(), rows.at(1, r).toString(), rows.at(2, r).toString()),
-                       {rows.at(3, r).toInt(), rows.at(4, r).toDouble(), rows.at(5, r).toDouble(),
-                        rows.at(6, r).toString(), rows.at(7, r).toString()});
+            out.insert(Key(rows.cell(r, 0).toString(), rows.cell(r, 1).toString(), rows.cell(r, 2).toString()),
+                       {rows.cell(r, 3).toInt(), rows.cell(r, 4).toDouble(), rows.cell(r, 5).toDouble(),
+                        rows.cell(r, 6).toString(), rows.cell(r, 7).toString()});
         return out;
     }
     int levelCount(int method, int formula, int level) {

@@ -18,7 +18,7 @@ protected:
         const QueryResult r = query(QStringLiteral("SELECT AreaCode, AreaDesc FROM tblArea ORDER BY ID"));
         QList<std::pair<QString, QString>> areas;
         for (int i = 0; !r.isEmpty() && i < r.rowCount(); ++i)
-            areas.append({r.at(0, i).toString(), r.at(1, i).toString()});
+            areas.append({r.cell(i, 0).toString(), r.cell(i, 1).toString()});
         return areas;
     }
     // The user types into a cell of the grid.

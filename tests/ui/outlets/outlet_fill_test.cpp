@@ -140,9 +140,9 @@ TEST_P(OutletFillTest, FromAListRowNShowsRecordNMinusOne) {
     OutletWindow::LoadEstFromList(ctx, *frame, 1, all);
     ASSERT_EQ(openWindows().size(), 1);
     OutletWindow* w = openWindows()[0];
-    EXPECT_EQ(box(w, "txtEstID")->text(), all.value(QStringLiteral("EstID"), 0).toString());
+    EXPECT_EQ(box(w, "txtEstID")->text(), all.value(0, QStringLiteral("EstID")).toString());
     OutletWindow::LoadEstFromList(ctx, *frame, records, all);
-    EXPECT_EQ(box(w, "txtEstID")->text(), all.value(QStringLiteral("EstID"), records - 1).toString());
+    EXPECT_EQ(box(w, "txtEstID")->text(), all.value(records - 1, QStringLiteral("EstID")).toString());
     EXPECT_EQ(list(w, "cmbArea")->count(), 3);
     EXPECT_FALSE(w->isChanged());
     EXPECT_TRUE(boxes.isEmpty());

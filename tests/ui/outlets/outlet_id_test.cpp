@@ -51,8 +51,8 @@ const QList<IdCase>& idCases() {
 QueryResult idList(const QStringList& ids) {
     QueryResult list({QStringLiteral("EstID"), QStringLiteral("EstName")}, int(ids.size()));
     for (int r = 0; r < ids.size(); ++r) {
-        list.at(0, r) = ids[r];
-        list.at(1, r) = QStringLiteral("Outlet ") + ids[r];
+        list.cell(r, 0) = ids[r];
+        list.cell(r, 1) = QStringLiteral("Outlet ") + ids[r];
     }
     return list;
 }

@@ -107,8 +107,8 @@ TEST_P(OutletUploadSheetTest, EveryOutletInTheSheetAndBackUnchanged) {
     EXPECT_EQ(scalar("SELECT EstStatus FROM tblEst WHERE EstSN = ?", {c}).toInt(), 9);
     const QueryResult added = query("SELECT EstStatus, SampleGroup FROM tblEst WHERE EstID = 'O-4'");
     ASSERT_EQ(added.rowCount(), 1);
-    EXPECT_EQ(added.at(0, 0).toInt(), 5);
-    EXPECT_EQ(added.at(1, 0).toInt(), 1);
+    EXPECT_EQ(added.cell(0, 0).toInt(), 5);
+    EXPECT_EQ(added.cell(0, 1).toInt(), 1);
 }
 
 TEST_P(OutletUploadSheetTest, WrittenOverAWiderSheetTheOldCellsStayAndTheWidthIsRefused) {

@@ -13,11 +13,11 @@ QueryResult PriceRows(const QList<std::tuple<QString, QVariant, QString, QString
                      int(prices.size()) + 1);
     for (int r = 0; r < prices.size(); ++r) {
         const auto& [code, price, flag, note] = prices.at(r);
-        rows.at(1, r) = code;
-        rows.at(7, r) = QDate(2004, 1, 1).addMonths(r);
-        rows.at(8, r) = price;
-        rows.at(13, r) = flag;
-        rows.at(14, r) = note;
+        rows.cell(r, 1) = code;
+        rows.cell(r, 7) = QDate(2004, 1, 1).addMonths(r);
+        rows.cell(r, 8) = price;
+        rows.cell(r, 13) = flag;
+        rows.cell(r, 14) = note;
     }
     return rows;
 }

@@ -85,5 +85,5 @@ QVariantList PriceScreen::stored(const QString& code, const QDate& date, int est
               {estSN, code, date});
     if (rows.rowCount() == 0)
         return {};
-    return {rows.at(0, 0).toDouble(), rows.at(1, 0).toString()};
+    return {rows.cell(0, 0).toDouble(), rows.cell(0, 1).toString()};
 }

@@ -14,7 +14,7 @@ QueryResult table(const QStringList& fields, const QList<QVariantList>& rows) {
     QueryResult result(fields, int(rows.size()));
     for (int r = 0; r < rows.size(); ++r)
         for (int f = 0; f < fields.size(); ++f)
-            result.at(f, r) = rows.at(r).value(f);
+            result.cell(r, f) = rows.at(r).value(f);
     return result;
 }
 

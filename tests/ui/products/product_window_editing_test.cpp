@@ -180,8 +180,8 @@ TEST_P(ProductEditingTest, EachClickOrSpaceTurnsTheActiveBoxOverOnce) {
             QStringLiteral("SELECT Share, Weight FROM tblProdWeight WHERE EstSN = 47 AND [Code] = ? AND [Date] = ?"),
             {row.code, QDate(2000, 1, 1)});
         ASSERT_EQ(weights.rowCount(), 1) << row.code.toStdString();
-        EXPECT_NEAR(weights.at(0, 0).toDouble(), row.share, 1e-9) << row.code.toStdString();
-        EXPECT_NEAR(weights.at(1, 0).toDouble(), row.weight, 1e-6) << row.code.toStdString();
+        EXPECT_NEAR(weights.cell(0, 0).toDouble(), row.share, 1e-9) << row.code.toStdString();
+        EXPECT_NEAR(weights.cell(0, 1).toDouble(), row.weight, 1e-6) << row.code.toStdString();
     }
 }
 

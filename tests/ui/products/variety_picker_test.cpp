@@ -40,7 +40,7 @@ protected:
             query(QStringLiteral("SELECT vCode FROM tblCountryVCode WHERE vParent = ? ORDER BY vCode"), {parent});
         QStringList codes;
         for (int r = 0; !rows.isEmpty() && r < rows.rowCount(); ++r)
-            codes << rows.at(0, r).toString();
+            codes << rows.cell(r, 0).toString();
         return codes;
     }
     // SelectVariety on the parent, the chooser answered by act.
@@ -178,8 +178,8 @@ TEST_P(VarietyPickerTest, EachClickOrSpaceTurnsTheActiveBoxOverOnce) {
     const QueryResult flags =
         query(QStringLiteral("SELECT IsActive FROM tblCountryVCode WHERE vParent = ? ORDER BY vCode"), {Q});
     ASSERT_EQ(flags.rowCount(), 2);
-    EXPECT_FALSE(flags.at(0, 0).toBool());
-    EXPECT_FALSE(flags.at(0, 1).toBool());
+    EXPECT_FALSE(flags.cell(0, 0).toBool());
+    EXPECT_FALSE(flags.cell(1, 0).toBool());
 }
 
 TEST_P(VarietyPickerTest, ADoubleClickChoosesWithoutStoring) {

@@ -14,12 +14,12 @@ void NotesTest::SetUp() {
         query(QStringLiteral("SELECT tblEst.EstSN, tblEst.EstID FROM tblEst WHERE tblEst.EstStatus = 5 AND EXISTS "
                              "(SELECT 1 FROM tblPrice WHERE tblPrice.EstSN = tblEst.EstSN) ORDER BY tblEst.EstSN"));
     ASSERT_FALSE(outlet.isEmpty());
-    estSN = outlet.at(0, 0).toInt();
-    estID = outlet.at(1, 0).toString();
+    estSN = outlet.cell(0, 0).toInt();
+    estID = outlet.cell(0, 1).toString();
     const QueryResult price =
         query(QStringLiteral("SELECT [Code], [Date] FROM tblPrice WHERE EstSN = ? ORDER BY [Code], [Date]"), {estSN});
-    productCode = price.at(0, 0).toString();
-    priceDate = price.at(1, 0).toDate();
+    productCode = price.cell(0, 0).toString();
+    priceDate = price.cell(0, 1).toDate();
     ASSERT_TRUE(priceDate.isValid());
 }
 

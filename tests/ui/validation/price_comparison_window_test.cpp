@@ -81,8 +81,8 @@ protected:
                                     {estSN, V});
         QList<std::pair<QDate, double>> rows;
         for (int i = 0; !r.isEmpty() && i < r.rowCount(); ++i)
-            if (flag.isEmpty() || r.at(2, i).toString() == flag)
-                rows << std::make_pair(toDate(r.at(0, i)), r.at(1, i).toDouble());
+            if (flag.isEmpty() || r.cell(i, 2).toString() == flag)
+                rows << std::make_pair(toDate(r.cell(i, 0)), r.cell(i, 1).toDouble());
         return rows;
     }
     QString flagAt(int estSN, const QDate& date) {

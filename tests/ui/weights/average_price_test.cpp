@@ -222,10 +222,10 @@ TEST(AveragePriceBlock, GeometricMeanOfManyLargePrices) {
                         "Value1_Flag"},
                        n);
     for (int r = 0; r < n; ++r) {
-        prices.at(3, r) = "01.1_a";
-        prices.at(5, r) = false;
-        prices.at(7, r) = kNov;
-        prices.at(8, r) = r % 2 == 0 ? 1.0e6 : 4.0e6;
+        prices.cell(r, 3) = "01.1_a";
+        prices.cell(r, 5) = false;
+        prices.cell(r, 7) = kNov;
+        prices.cell(r, 8) = r % 2 == 0 ? 1.0e6 : 4.0e6;
     }
     const QList<QVariantList> block = AveragePriceBlock(prices, {kNov}, true, 2);
     ASSERT_EQ(block.size(), 2);

@@ -103,10 +103,10 @@ TEST_P(WeightCommandsTest, TemplateTypedSavedAndDistributed) {
                   "p.[Code] = w.[Code] JOIN tblEst e ON e.EstSN = p.EstSN WHERE p.IsProd = FALSE AND e.EstSICcode = ? "
                   "AND e.EstStatus = 5 AND p.[Code] LIKE '11.01.11.1%' AND w.[Date] = ?",
                   {area, QDate(2000, 1, 1)});
-        if (sum.at(0, 0).toInt() == 0)
+        if (sum.cell(0, 0).toInt() == 0)
             continue;
         ++areasWithRice;
-        EXPECT_NEAR(sum.at(1, 0).toDouble(), weight, 1e-9) << area.toStdString();
+        EXPECT_NEAR(sum.cell(0, 1).toDouble(), weight, 1e-9) << area.toStdString();
     }
     EXPECT_GT(areasWithRice, 0);
     book.setChanged(false);

@@ -216,9 +216,9 @@ TEST_P(WorksheetSaveTest, OutletSheetAddsAndUpdatesOutlets) {
     EXPECT_EQ(scalar("SELECT SampleGroup FROM tblEst WHERE EstSN = ?", {second}).toInt(), 4);
     const QueryResult added = query("SELECT EstStatus, SampleGroup, EstSICcode FROM tblEst WHERE EstID = 'N-1'");
     ASSERT_EQ(added.rowCount(), 1);
-    EXPECT_EQ(added.at(0, 0).toInt(), 5);
-    EXPECT_EQ(added.at(1, 0).toInt(), 1);
-    EXPECT_EQ(added.at(2, 0).toString(), "AR01");
+    EXPECT_EQ(added.cell(0, 0).toInt(), 5);
+    EXPECT_EQ(added.cell(0, 1).toInt(), 1);
+    EXPECT_EQ(added.cell(0, 2).toString(), "AR01");
     EXPECT_EQ(count("tblEst", "EstID = 'N-2'"), 0);
 }
 

@@ -52,8 +52,9 @@ protected:
             query("SELECT ItemCode, ItemLevel, ItemDesc, Area, Weight FROM tblItemWeight ORDER BY ItemSeq");
         for (int i = 0; i < r.rowCount(); ++i)
             rows << QStringLiteral("%1|%2|%3|%4|%5")
-                        .arg(r.at(0, i).toString(), r.at(1, i).toString(), r.at(2, i).toString(), r.at(3, i).toString(),
-                             r.at(4, i).isNull() ? QStringLiteral("null") : QString::number(r.at(4, i).toDouble()));
+                        .arg(r.cell(i, 0).toString(), r.cell(i, 1).toString(), r.cell(i, 2).toString(),
+                             r.cell(i, 3).toString(),
+                             r.cell(i, 4).isNull() ? QStringLiteral("null") : QString::number(r.cell(i, 4).toDouble()));
         return rows;
     }
 
