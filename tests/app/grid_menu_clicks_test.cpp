@@ -82,6 +82,10 @@ protected:
     void choose(QWidget* host, FlexGrid& grid, int row, const char* item) {
         SCOPED_TRACE(item);
         main->activateChild(host);
+        // The activation's own events come first: one handled while the menu is open
+        // would close it under the pointer.
+        (void)QTest::qWaitFor([&] { return main->activeChild() == host; }, 5000);
+        QCoreApplication::processEvents();
         ChooseMenuItem(RightClickRow(grid, row), item);
     }
 

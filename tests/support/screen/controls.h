@@ -64,20 +64,23 @@ inline void clickToolButton(const QAction* action) {
     throw std::runtime_error("no button shows the action " + action->objectName().toStdString());
 }
 
-// Runs act on the next modal window of type W once it shows; gives up after 10 s so
-// that no test can hang on a dialog.
+// The parent of the waits whenModal leaves: they end with the test that made them, so
+// a wait whose dialog never came cannot act on (or close) a later test's dialog.
+QObject& modalWaitsOfTheTest();
+
+// Runs act on the next modal window of type W once it shows; gives up after 10 s (or at
+// the end of the test) so that no test can hang on a dialog.
 template <class W>
 void whenModal(std::function<void(W*)> act) {
-    auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
+    auto* timer = new QTimer(&modalWaitsOfTheTest());
+    QElapsedTimer clock;
+    clock.start();
     QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
         W* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!w && clock->elapsed() < 10000)
+        if (!w && clock.elapsed() < 10000)
             return;
         timer->stop();
         timer->deleteLater();
-        delete clock;
         if (w)
             act(w);
         else if (QWidget* other = QApplication::activeModalWidget())
