@@ -7,7 +7,9 @@ namespace {
 class EndModalWaits : public testing::EmptyTestEventListener {
 public:
     explicit EndModalWaits(QObject& waits) : waits_(waits) {}
-    void OnTestEnd(const testing::TestInfo&) override { qDeleteAll(waits_.findChildren<QTimer*>(Qt::FindDirectChildrenOnly)); }
+    void OnTestEnd(const testing::TestInfo&) override {
+        qDeleteAll(waits_.findChildren<QTimer*>(Qt::FindDirectChildrenOnly));
+    }
 
 private:
     QObject& waits_;
