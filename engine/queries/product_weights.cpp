@@ -75,14 +75,7 @@ std::optional<QueryResult> ProductWeightStore::emptyingWhileReadingProducts(cons
                                if (!(readBeside = side.isOpen()))
                                    return;
                                QSqlQuery query = side.exec(list);
-                               struct Stopped {};
-                               try {
-                                   products = QueryResult::fromQuery(query, true, [&] {
-                                       if (steps.stopped())
-                                           throw Stopped{};
-                                   });
-                               } catch (const Stopped&) {
-                               }
+                               products = QueryResult::fromQuery(query, true, [&] { return !steps.stopped(); });
                            });
                        }},
                       [&] {

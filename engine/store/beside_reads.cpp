@@ -11,14 +11,7 @@ namespace {
 // Reads every row into result, as readRows does, until the read is to stop.
 std::function<void(QSqlQuery&, const std::function<bool()>&)> resultReader(QueryResult& result, bool spareRow) {
     return [&result, spareRow](QSqlQuery& query, const std::function<bool()>& goOn) {
-        struct Stopped {};
-        try {
-            result = QueryResult::fromQuery(query, spareRow, [&] {
-                if (!goOn())
-                    throw Stopped{};
-            });
-        } catch (const Stopped&) {
-        }
+        result = QueryResult::fromQuery(query, spareRow, goOn);
     };
 }
 

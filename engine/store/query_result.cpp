@@ -9,7 +9,7 @@ QueryResult::QueryResult(QStringList fieldNames, int rows) : empty_(false), name
     cells_.resize(qsizetype(rows_) * names_.size());
 }
 
-QueryResult QueryResult::fromQuery(QSqlQuery& query, bool spareRow, const std::function<void()>& eachRow) {
+QueryResult QueryResult::fromQuery(QSqlQuery& query, bool spareRow, const std::function<bool()>& goOn) {
     if (!query.isActive() || !query.isSelect() || !query.next())
         return {};
     const QSqlRecord record = query.record();
@@ -21,8 +21,8 @@ QueryResult QueryResult::fromQuery(QSqlQuery& query, bool spareRow, const std::f
         result.appendRow();
         for (int f = 0; f < names.size(); ++f)
             result.cell(result.rows_ - 1, f) = query.value(f);
-        if (eachRow)
-            eachRow();
+        if (goOn && !goOn())
+            return {};
     } while (query.next());
     if (spareRow)
         result.appendRow();

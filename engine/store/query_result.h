@@ -18,9 +18,9 @@ public:
     QueryResult(QStringList fieldNames, int rows);
 
     // Copies every row of an active query; Empty when it has none. With spareRow one
-    // empty row follows the data (row count = record count + 1). eachRow, when given,
-    // runs after every row copied.
-    static QueryResult fromQuery(QSqlQuery& query, bool spareRow = false, const std::function<void()>& eachRow = {});
+    // empty row follows the data (row count = record count + 1). goOn, when given, is
+    // asked after every row copied: false stops the read, which then gives Empty.
+    static QueryResult fromQuery(QSqlQuery& query, bool spareRow = false, const std::function<bool()>& goOn = {});
 
     bool isEmpty() const { return empty_; }
     int fieldCount() const { return int(names_.size()); }
