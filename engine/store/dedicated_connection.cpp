@@ -9,9 +9,8 @@ DedicatedConnection::DedicatedConnection(const DatabaseTarget& target, PasswordS
       db_(Connections::open(target, passwords, name_)) {}
 
 DedicatedConnection::~DedicatedConnection() {
-    db_.close();
     db_ = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name_);
+    Connections::close(name_);
 }
 
 DatabaseTarget DedicatedConnection::file(const QString& path) {

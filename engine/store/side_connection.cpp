@@ -1,5 +1,7 @@
 #include "engine/store/side_connection.h"
 
+#include "platform/db/connections.h"
+
 #include <atomic>
 
 namespace {
@@ -36,18 +38,18 @@ SideConnection::SideConnection(const SideSource& source, WorkSteps& steps) : sou
     static std::atomic<int> counter{0};
     name_ = QStringLiteral("vad-side-%1").arg(++counter);
     // The clone made on the thread that uses it, as Qt SQL allows.
-    QSqlDatabase side = QSqlDatabase::cloneDatabase(source.connectionName_, name_);
+    db_ = Connections::clone(source.connectionName_, name_);
     if (source.dialect().kind() == SqlDialect::Kind::SQLite)
-        side.setConnectOptions(side.connectOptions() + QStringLiteral(";QSQLITE_OPEN_READONLY"));
-    if (!side.open())
+        db_.setConnectOptions(db_.connectOptions() + QStringLiteral(";QSQLITE_OPEN_READONLY"));
+    if (!db_.open())
         return;
     try {
         for (const SqlStatement& s : source.settings_)
-            execStatement(side, source.dialect(), s);
+            execStatement(db_, source.dialect(), s);
     } catch (const AppError&) {
         return;  // a session that refuses db's settings serves no read
     }
-    handle_.emplace(side, source.dialect());
+    handle_.emplace(db_, source.dialect());
     interrupt_.emplace(*handle_);
     stopBreaksIn_.emplace(steps, [this] { (*interrupt_)(); });
     open_ = true;
@@ -57,14 +59,13 @@ SideConnection::~SideConnection() {
     stopBreaksIn_.reset();
     interrupt_.reset();
     handle_.reset();
-    if (name_.isEmpty())
-        return;
-    QSqlDatabase::database(name_, false).close();
-    QSqlDatabase::removeDatabase(name_);
+    db_ = QSqlDatabase();
+    if (!name_.isEmpty())
+        Connections::close(name_);
 }
 
 QSqlQuery SideConnection::exec(const SqlStatement& statement) const {
-    return execStatement(QSqlDatabase::database(name_, false), source_.dialect(), statement);
+    return execStatement(db_, source_.dialect(), statement);
 }
 
 void SideConnection::read(const SqlStatement& statement, const std::function<void(const NativeRow&)>& row) const {

@@ -48,6 +48,7 @@ public:
 private:
     const SideSource& source_;
     QString name_;
+    QSqlDatabase db_;
     bool open_ = false;
     std::optional<NativeHandle> handle_;
     std::optional<NativeInterrupt> interrupt_;

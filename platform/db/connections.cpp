@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -21,6 +23,32 @@ QString pooledName(const QString& connection) {
     return QStringLiteral("vad-%1-%2")
         .arg(QString::fromLatin1(hash))
         .arg(reinterpret_cast<quintptr>(QThread::currentThread()));
+}
+
+// Qt's list of named connections is one for all threads. Every look-up, addition and
+// removal of ours goes through here under one lock of ours: Qt's own lock is not built
+// with the thread checker, which sees only part of it when two threads meet there.
+std::mutex& registryLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::optional<QSqlDatabase> lookUp(const QString& name) {
+    const std::scoped_lock lock(registryLock());
+    if (!QSqlDatabase::contains(name))
+        return std::nullopt;
+    return QSqlDatabase::database(name, false);
+}
+
+// Adds a connection of the driver under the name; not yet open.
+QSqlDatabase added(const QString& driver, const QString& name) {
+    const std::scoped_lock lock(registryLock());
+    return QSqlDatabase::addDatabase(driver, name);
+}
+
+bool driverAvailable(const QString& driver) {
+    const std::scoped_lock lock(registryLock());
+    return QSqlDatabase::isDriverAvailable(driver);
 }
 
 // Which file a path leads to now: device and inode; both 0 when none.
@@ -72,10 +100,7 @@ AppError replacedError(const QString& file) {
 
 void forget(const QString& name) {
     kept().remove(name);
-    if (QSqlDatabase::contains(name)) {
-        QSqlDatabase::database(name, false).close();
-        QSqlDatabase::removeDatabase(name);
-    }
+    Connections::close(name);
 }
 
 AppError driverMissing(const QString& driver, const QString& what) {
@@ -89,28 +114,28 @@ namespace Connections {
 
 QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const QString& name) {
     if (target.kind == DatabaseTarget::Kind::File) {
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        if (!driverAvailable(QStringLiteral("QSQLITE")))
             throw driverMissing(QStringLiteral("QSQLITE"), QStringLiteral("SQLite"));
         // SQLite would create a missing file: opening a database never does.
         const QFileInfo info(target.file);
         if (!info.exists() || !info.isFile())
             throw AppError(ErrorNumber::Connection,
                            QStringLiteral("The database file \"%1\" does not exist.").arg(target.file));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        QSqlDatabase db = added(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(target.file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             const QString text = db.lastError().text();
             db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
+            close(name);
             throw AppError(ErrorNumber::Connection,
                            QStringLiteral("Cannot open the database file \"%1\": %2").arg(target.file, text));
         }
         return db;
     }
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+    if (!driverAvailable(QStringLiteral("QPSQL")))
         throw driverMissing(QStringLiteral("QPSQL"), QStringLiteral("PostgreSQL"));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    QSqlDatabase db = added(QStringLiteral("QPSQL"), name);
     db.setHostName(target.host);
     db.setPort(target.port);
     db.setDatabaseName(target.database);
@@ -124,7 +149,7 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
     if (!db.open()) {
         const QString text = db.lastError().text().trimmed();
         db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
+        close(name);
         throw AppError(ErrorNumber::Connection,
                        QStringLiteral("Cannot connect to the PostgreSQL database %1: %2").arg(target.describe(), text));
     }
@@ -135,17 +160,16 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
 
 QSqlDatabase pooled(const QString& connection, PasswordSource* passwords) {
     const QString name = pooledName(connection);
-    if (QSqlDatabase::contains(name)) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen()) {
+    if (std::optional<QSqlDatabase> db = lookUp(name)) {
+        if (db->isOpen()) {
             if (!replaced(kept().value(name)))
-                return db;
+                return *db;
             // Work under way stays on the file it began on; anything else opens the file
             // now at the name.
-            if (inTransaction(db))
+            if (inTransaction(*db))
                 throw replacedError(kept().value(name).file);
         }
-        db = QSqlDatabase();
+        db.reset();
         forget(name);
     }
     const DatabaseTarget target = DatabaseTarget::fromConnectionString(connection);
@@ -157,6 +181,19 @@ QSqlDatabase pooled(const QString& connection, PasswordSource* passwords) {
     }
     kept().insert(name, k);
     return db;
+}
+
+QSqlDatabase clone(const QString& other, const QString& name) {
+    const std::scoped_lock lock(registryLock());
+    return QSqlDatabase::cloneDatabase(other, name);
+}
+
+void close(const QString& name) {
+    const std::scoped_lock lock(registryLock());
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
 }
 
 void ensureNotReplaced(const QSqlDatabase& db) {
@@ -178,9 +215,8 @@ void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QStr
             if (!query.exec(statement))
                 failure = query.lastError().text().trimmed();
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(name);
+    close(name);
     if (!failure.isEmpty())
         throw AppError(ErrorNumber::General, failure);
 }

@@ -22,8 +22,16 @@ QSqlDatabase pooled(const QString& connection, PasswordSource* passwords);
 // pooled() when its file was replaced meanwhile, so nothing is written to the old one.
 void ensureNotReplaced(const QSqlDatabase& db);
 
-// A connection of its own, closed by the caller (QSqlDatabase::removeDatabase).
+// A connection of its own, closed by the caller (close()).
 QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const QString& name);
+
+// A connection of its own under the name, with the settings of the connection named
+// other; not yet open. Made on the thread that uses it. Closed by the caller.
+QSqlDatabase clone(const QString& other, const QString& name);
+
+// Closes the connection of its own of that name and forgets the name; the caller keeps
+// no copy of it. Nothing when there is none.
+void close(const QString& name);
 
 // Opens a connection of its own, runs the statement when one is given (at most ten
 // seconds on a server) and closes it again: a connection test, or a statement that

@@ -5,6 +5,10 @@
 #include "tests/support/db_fixture.h"
 #include "tests/support/recording_host.h"
 
+#include <QSqlQuery>
+#include <array>
+#include <vector>
+
 namespace {
 
 class NativeSql : public DbTest {
@@ -120,6 +124,41 @@ TEST_P(NativeSql, ASideConnectionReadsAndRefusesWrites) {
     EXPECT_EQ(viaNative, QStringLiteral("O-7"));
     EXPECT_TRUE(writeRefused);
     EXPECT_EQ(query("SELECT EstName FROM tblEst WHERE EstSN = 7").cell(0, 0).toString(), QStringLiteral("Seven"));
+}
+
+// Works that open, read and close side connections at the same time each read what is
+// committed and leave no connection behind.
+TEST_P(NativeSql, SideConnectionsOpenAndCloseOnSeveralWorksAtOnce) {
+    exec("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus) VALUES (9, 'O-9', 'Nine', 5)");
+    const SideSource source(db(), dialect());
+    ASSERT_TRUE(source.available());
+    QStringList before = QSqlDatabase::connectionNames();
+    before.sort();
+    constexpr int kWorks = 4, kRounds = 25;
+    std::vector<std::function<void(WorkSteps&)>> works;
+    std::array<int, kWorks> read{};
+    for (int w = 0; w < kWorks; ++w)
+        works.push_back([&, w](WorkSteps& steps) {
+            for (int round = 0; round < kRounds; ++round) {
+                const SideConnection side(source, steps);
+                if (!side.isOpen())
+                    return;
+                side.read("SELECT EstID FROM tblEst WHERE EstSN = 9", [&](const NativeRow& r) {
+                    if (r.toString(0) == QLatin1String("O-9"))
+                        ++read[w];
+                });
+                QSqlQuery rs = side.exec("SELECT EstName FROM tblEst WHERE EstSN = 9");
+                if (!rs.next() || rs.value(0).toString() != QLatin1String("Nine"))
+                    return;
+            }
+        });
+    RecordingHost host;
+    whileStepping(host, 0, works, [] { return false; });
+    for (int w = 0; w < kWorks; ++w)
+        EXPECT_EQ(read[w], kRounds) << "work " << w;
+    QStringList after = QSqlDatabase::connectionNames();
+    after.sort();
+    EXPECT_EQ(after, before);
 }
 
 // Statements without rows on the working connection's handle, run in a work inside a
