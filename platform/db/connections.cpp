@@ -103,6 +103,28 @@ void forget(const QString& name) {
     Connections::close(name);
 }
 
+// How many connections this thread is opening now. A server login's password may be
+// awaited meanwhile in a loop of the event loop's own (the keyring's answer, the user
+// typing it), where other commands of the user can start. Such a command must not look
+// up or open a connection of this thread: it would open the same one again, or remove
+// the one half made. It is refused until the opening ends.
+thread_local int t_opening = 0;
+
+struct Opening {
+    Opening() { ++t_opening; }
+    ~Opening() { --t_opening; }
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+};
+
+void refuseWhileOpening() {
+    if (t_opening > 0)
+        throw AppError(ErrorNumber::Refused,
+                       QStringLiteral("Another command is opening the connection to the database right now (it waits "
+                                      "for the keyring or for a password). Nothing was done: wait until it has "
+                                      "finished, then try again."));
+}
+
 AppError driverMissing(const QString& driver, const QString& what) {
     return AppError(ErrorNumber::Connection,
                     QStringLiteral("The %1 driver of Qt (%2) is not installed.").arg(what, driver));
@@ -113,6 +135,8 @@ AppError driverMissing(const QString& driver, const QString& what) {
 namespace Connections {
 
 QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const QString& name) {
+    refuseWhileOpening();
+    const Opening opening;
     if (target.kind == DatabaseTarget::Kind::File) {
         if (!driverAvailable(QStringLiteral("QSQLITE")))
             throw driverMissing(QStringLiteral("QSQLITE"), QStringLiteral("SQLite"));
@@ -159,6 +183,7 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
 }
 
 QSqlDatabase pooled(const QString& connection, PasswordSource* passwords) {
+    refuseWhileOpening();
     const QString name = pooledName(connection);
     if (std::optional<QSqlDatabase> db = lookUp(name)) {
         if (db->isOpen()) {
@@ -184,6 +209,7 @@ QSqlDatabase pooled(const QString& connection, PasswordSource* passwords) {
 }
 
 QSqlDatabase clone(const QString& other, const QString& name) {
+    refuseWhileOpening();
     const std::scoped_lock lock(registryLock());
     return QSqlDatabase::cloneDatabase(other, name);
 }
