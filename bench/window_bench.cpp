@@ -118,8 +118,14 @@ int runOne(const BenchCommand& command, const QMap<QString, QString>& o) {
     EngineContext& context = EngineContext::global();
     configure(settings, context, o);
     QStringList boxes;
-    UserPrompts::setBoxHandler([&boxes](const UserPrompts::Box& box) {
+    // A command that ends with a warning or an error (a server stopped under it) ends
+    // the run, which then fails with that box instead of waiting for a result; a run
+    // that showed one gives no figures.
+    QStringList warnings;
+    UserPrompts::setBoxHandler([&boxes, &warnings](const UserPrompts::Box& box) {
         boxes << box.text;
+        if (box.icon == QMessageBox::Warning || box.icon == QMessageBox::Critical)
+            warnings << box.text;
         return (box.buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     });
     UserPrompts::setUrlHandler([](const QUrl&) { return true; });
@@ -136,7 +142,7 @@ int runOne(const BenchCommand& command, const QMap<QString, QString>& o) {
     QObject::connect(&dialogs, &QTimer::timeout, &dialogs, answerDialogs);
     dialogs.start(20);
 
-    BenchProgram program{main, context, boxes};
+    BenchProgram program{main, context, boxes, warnings};
     EventLoopWatch watch;
     Figures f;
     bool clicked = false;
@@ -145,24 +151,34 @@ int runOne(const BenchCommand& command, const QMap<QString, QString>& o) {
         try {
             if (command.setUp)
                 command.setUp(program);
+            if (!warnings.isEmpty())
+                throw std::runtime_error("the set-up ended with: " +
+                                         warnings.join(QStringLiteral(" | ")).replace('\n', ' ').toStdString());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "window-bench: %s\n", e.what());
             loop.exit(1);
             return;
         }
         boxes.clear();
+        warnings.clear();
         f.before = ResidentMegabytes();
         const double cpu = ProcessorSeconds();
         QElapsedTimer clock;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (clicked && command.done(program)) {
-                f.seconds = clock.nsecsElapsed() / 1e9;
-                f.cpu = ProcessorSeconds() - cpu;
-                f.stretch = watch.longestStretch();
-                poll.stop();
-                loop.exit(0);
-            }
+            if (!clicked)
+                return;
+            const bool done = command.done(program);
+            if (!done && !(ProgramIdle() && !program.warnings.isEmpty()))
+                return;
+            f.seconds = clock.nsecsElapsed() / 1e9;
+            f.cpu = ProcessorSeconds() - cpu;
+            f.stretch = watch.longestStretch();
+            poll.stop();
+            if (!program.warnings.isEmpty())
+                std::fprintf(stderr, "window-bench: %s ended after %.3f s with: %s\n", qPrintable(command.name),
+                             f.seconds, qPrintable(warnings.join(QStringLiteral(" | ")).replace('\n', ' ')));
+            loop.exit(program.warnings.isEmpty() ? 0 : 1);
         });
         poll.start(5);
         watch.restart();

@@ -169,7 +169,12 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
         if (!password.isEmpty())
             db.setPassword(password);
     }
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    // A server that goes away (its machine down, the network gone) answers nothing: the
+    // connection is given up within seconds of silence, instead of waiting for the
+    // system's two hours, and the command ends with its message. A busy server's system
+    // still answers these probes, so a long statement is not cut short.
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=5;keepalives_interval=2;"
+                                        "keepalives_count=3;tcp_user_timeout=10000"));
     if (!db.open()) {
         const QString text = db.lastError().text().trimmed();
         db = QSqlDatabase();
