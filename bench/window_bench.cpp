@@ -4,7 +4,7 @@
 // did not run (the windows neither painted nor took a click), and the process's peak
 // memory.
 //   window-bench prepare (--db FILE | --pg CONNECTION)
-//   window-bench run COMMAND (--db FILE | --pg CONNECTION)
+//   window-bench run COMMAND (--db FILE | --pg CONNECTION) [--where 1]
 //   window-bench all (--db FILE | --pg CONNECTION) [--runs N] [--only NAME,NAME...]
 // "prepare" readies a register that compile-bench generate made (outlet weights, and
 // eleven months compiled for the time-series report). "run" gives one command in a
@@ -43,7 +43,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: window-bench prepare (--db FILE | --pg CONNECTION)\n"
-                         "       window-bench run COMMAND (--db FILE | --pg CONNECTION)\n"
+                         "       window-bench run COMMAND (--db FILE | --pg CONNECTION) [--where 1]\n"
                          "       window-bench all (--db FILE | --pg CONNECTION) [--runs N] [--only NAME,NAME...]\n"
                          "commands:");
     for (const BenchCommand& c : BenchCommands())
@@ -143,7 +143,8 @@ int runOne(const BenchCommand& command, const QMap<QString, QString>& o) {
     dialogs.start(20);
 
     BenchProgram program{main, context, boxes, warnings};
-    EventLoopWatch watch;
+    // --where 1: where the windows' thread was during the longest stretch.
+    EventLoopWatch watch(o.value("where") == QLatin1String("1"));
     Figures f;
     bool clicked = false;
     QEventLoop loop;
@@ -203,6 +204,8 @@ int runOne(const BenchCommand& command, const QMap<QString, QString>& o) {
                     qPrintable(command.name), f.seconds, f.cpu, f.stretch, f.before, f.peak);
         for (const QString& text : boxes)
             std::printf("  shown: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1String(" / "))));
+        for (const QString& line : watch.whereTheLongestStretchWent())
+            std::printf("  %s\n", qPrintable(line));
     }
     context.host = nullptr;
     UserPrompts::setBoxHandler(nullptr);
