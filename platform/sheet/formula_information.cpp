@@ -49,10 +49,17 @@ FormulaOperand T(const FormulaArgs& a) {
 }
 
 const FormulaFunction Functions[] = {
-    {"ISBLANK", 1, 1, IsBlank, true},     {"ISNUMBER", 1, 1, IsNumber, true}, {"ISTEXT", 1, 1, IsText, true},
-    {"ISNONTEXT", 1, 1, IsNonText, true}, {"ISLOGICAL", 1, 1, IsLogical, true}, {"ISERROR", 1, 1, IsError, true},
-    {"ISNA", 1, 1, IsNa, true},           {"ISEVEN", 1, 1, IsEven, true},     {"ISODD", 1, 1, IsOdd, true},
-    {"N", 1, 1, N, true},                 {"T", 1, 1, T, true},
+    {"ISBLANK", 1, 1, IsBlank, true},
+    {"ISNUMBER", 1, 1, IsNumber, true},
+    {"ISTEXT", 1, 1, IsText, true},
+    {"ISNONTEXT", 1, 1, IsNonText, true},
+    {"ISLOGICAL", 1, 1, IsLogical, true},
+    {"ISERROR", 1, 1, IsError, true},
+    {"ISNA", 1, 1, IsNa, true},
+    {"ISEVEN", 1, 1, IsEven, true},
+    {"ISODD", 1, 1, IsOdd, true},
+    {"N", 1, 1, N, true},
+    {"T", 1, 1, T, true},
 };
 
 }  // namespace

@@ -98,7 +98,7 @@ FormulaOperand Mode(const FormulaArgs& a) {
         most = std::max(most, count);
     if (most < 2)
         Fail(FormulaError::NotAvailable);
-    return Number(*std::find_if(n.begin(), n.end(), [&](double v) { return times[v] == most; }));
+    return Number(*std::find_if(n.begin(), n.end(), [&](double v) { return times.at(v) == most; }));
 }
 
 constexpr int Many = 255;

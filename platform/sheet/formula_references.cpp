@@ -186,7 +186,12 @@ const FormulaFunction Functions[] = {
      .elementwise = false,
      .makesReferences = true,
      .placeOfFirst = true},
-    {.name = "INDIRECT", .minArgs = 1, .maxArgs = 2, .compute = Indirect, .elementwise = false, .makesReferences = true},
+    {.name = "INDIRECT",
+     .minArgs = 1,
+     .maxArgs = 2,
+     .compute = Indirect,
+     .elementwise = false,
+     .makesReferences = true},
     {"ADDRESS", 2, 5, Address, true},
 };
 
