@@ -211,17 +211,18 @@ QModelIndex SheetTableView::moveCursor(CursorAction action, Qt::KeyboardModifier
     return QTableView::moveCursor(action, modifiers);
 }
 
-// A move by the keys with Ctrl selects the cell it reaches, as the same move without Ctrl
-// does; the table alone would move the active cell and leave the selection behind.
+// A move by the keys with Ctrl selects as the same move without Ctrl does: the cell it
+// reaches, or with Shift the block from where the selection began; the table alone would
+// move the active cell and leave the selection behind.
 QItemSelectionModel::SelectionFlags SheetTableView::selectionCommand(const QModelIndex& index,
                                                                      const QEvent* event) const {
     if (event && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         static const QList<int> moves = {Qt::Key_Up,   Qt::Key_Down, Qt::Key_Left,   Qt::Key_Right,
                                          Qt::Key_Home, Qt::Key_End,  Qt::Key_PageUp, Qt::Key_PageDown};
-        if ((key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) == Qt::ControlModifier &&
-            moves.contains(key->key()))
-            return QItemSelectionModel::ClearAndSelect;
+        if ((key->modifiers() & Qt::ControlModifier) && moves.contains(key->key()))
+            return key->modifiers() & Qt::ShiftModifier ? QItemSelectionModel::SelectCurrent
+                                                        : QItemSelectionModel::ClearAndSelect;
     }
     return QTableView::selectionCommand(index, event);
 }

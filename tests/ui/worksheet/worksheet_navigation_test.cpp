@@ -69,13 +69,28 @@ TEST_F(WorksheetNavigationTest, TheNameBoxAndTheHighlightFollowEveryMove) {
     }
 }
 
-// On an empty sheet Ctrl+End stays at A1.
-TEST_F(WorksheetNavigationTest, CtrlEndOnAnEmptySheetStaysAtA1) {
+// With Shift, Ctrl+End and Ctrl+Home select from where the selection began; on an empty
+// sheet Ctrl+End stays at A1.
+TEST_F(WorksheetNavigationTest, ShiftWithCtrlEndSelectsUpToTheLastCellUsed) {
     SheetTableView* view = window->ss()->view();
+    QLineEdit* nameBox = window->ss()->formulaBar()->referenceBox();
     ClickSheetCell(window, "C3");
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(window->ss()->formulaBar()->referenceBox()->text(), "A1");
+    EXPECT_EQ(nameBox->text(), "A1");
     EXPECT_GT(SelectedShare(view, "A1"), 0.8);
+
+    book().setEntry(7, 4, "x");
+    book().setEntry(3, 6, "y");
+    ClickSheetCell(window, "B2");
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(book().selectionText(), "B2:F7");
+    EXPECT_EQ(nameBox->text(), "F7");
+    for (const char* inside : {"B2", "D4", "F7"})
+        EXPECT_GT(SelectedShare(view, inside), 0.8) << inside;
+    EXPECT_LT(SelectedShare(view, "A1"), 0.05);
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(book().selectionText(), "A1:B2");
+    EXPECT_EQ(nameBox->text(), "A1");
 }
 
 }  // namespace
