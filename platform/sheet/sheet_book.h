@@ -223,8 +223,7 @@ private:
     FormulaEngine& formulas();
     // Rewrites the formula of every cell of every sheet (the rewrite gets the formula and
     // the name of its sheet); calls changed with the sheet, row and column of each one
-    // whose text changed.
-    // whose text changed and its text before.
+    // whose text changed, and its text before.
     void rewriteFormulas(const std::function<QString(const QString&, const QString&)>& rewrite,
                          const std::function<void(int, int, int, const QString&)>& changed = {});
     void touchLayout(int sheet);
