@@ -4,6 +4,7 @@
 #include "engine/store/engine_context.h"
 #include "engine/store/engine_host.h"
 #include "platform/db/connection_string.h"
+#include "tests/support/file_locks.h"
 #include "tests/support/kill_harness.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/ui/admin/admin_test_support.h"
@@ -255,6 +256,20 @@ TEST_F(CompactTest, EverySaveAnotherProgramWasToldOfOutlivesTheCompactions) {
         << prompt.texts().join('\n').toStdString();
     EXPECT_TRUE(usable());
     EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files), QStringList{QStringLiteral("RIV_Avuruva.db3")});
+}
+
+// The hold stays from the backup to the replacement: nothing the run does ends the
+// locks this process has on the file (a descriptor of the file closed beside SQLite would).
+TEST_F(CompactTest, TheFileStaysHeldFromTheBackupToTheReplacement) {
+    deleteRows();
+    QMap<DatabaseCompactor::Step, bool> held;
+    DatabaseCompactor compactor(dataFolder, prompt, host);
+    compactor.beforeStep = [&](DatabaseCompactor::Step s) { held[s] = !LocksOfThisProcessOn(database).isEmpty(); };
+    EXPECT_EQ(compactor.CompactAndRepairDatabase(database), DatabaseCompactor::Outcome::Compacted);
+    for (const auto s : {DatabaseCompactor::Step::Backup, DatabaseCompactor::Step::Compact,
+                         DatabaseCompactor::Step::Check, DatabaseCompactor::Step::Replace})
+        EXPECT_TRUE(held.value(s)) << "not held before step " << int(s);
+    EXPECT_TRUE(LocksOfThisProcessOn(database).isEmpty());  // given back at the end
 }
 
 TEST_F(CompactTest, AMissingDatabaseIsRaisedToTheCaller) {
