@@ -136,7 +136,8 @@ bool DatabaseCompactor::startPass() {
                        QStringLiteral("The database file \"%1\" does not exist.").arg(databasePath_));
     databaseFolder_ = info.absolutePath() + QLatin1Char('/');
     sizeBefore_ = info.size();
-    // The program's own kept connections must not hold the file while it is replaced.
+    // The program's own kept connections let the file go: whoever still uses it is
+    // another program.
     Connections::release();
     try {
         hold_ = std::make_unique<ExclusiveHold>(databasePath_);
