@@ -19,6 +19,8 @@ TEST_P(TableStoreTest, DelTableDataEmptiesOneTableOnly) {
 }
 
 TEST_P(TableStoreTest, DelTableDataRefusesWhatIsNoTableOfTheSystem) {
+    exec(QStringLiteral("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES ('A1', 'One')"));
+    const int outlets = count(QStringLiteral("tblEst"));
     try {
         engine().DelTableData(QStringLiteral("tblArea; DROP TABLE tblEst"));
         FAIL();
@@ -26,7 +28,9 @@ TEST_P(TableStoreTest, DelTableDataRefusesWhatIsNoTableOfTheSystem) {
         EXPECT_EQ(e.source(), QStringLiteral("DelTableData, ZOREngine"));
         EXPECT_EQ(e.number(), ErrorNumber::InvalidArgument);
     }
-    EXPECT_GE(scalar(QStringLiteral("SELECT COUNT(*) FROM tblEst")).toInt(), 0);
+    // Neither the table named first nor the one the rest of the text names was touched.
+    EXPECT_EQ(count(QStringLiteral("tblArea")), 1);
+    EXPECT_EQ(count(QStringLiteral("tblEst")), outlets);
 }
 
 TEST_P(TableStoreTest, DelTableDataOnAnotherFileLeavesTheWorkingDatabase) {
