@@ -38,8 +38,11 @@ QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
 
 // The outlet's first row (by date) is the one the system keeps; it is rewritten, or
 // a row is added when the outlet has none.
-void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted) const {
+void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted,
+                                          const RecordWrite* checked) const {
     inTransaction([&](Transaction& tx) {
+        if (checked)
+            requireUnchanged(tx, *checked);
         QSqlQuery first = tx.exec({QStringLiteral("SELECT [Date] FROM tblEstWeight WHERE EstSN = ? "
                                                   "ORDER BY [Date]"),
                                    {EstSN}});
@@ -68,9 +71,10 @@ void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double w
     });
 }
 
-bool OutletWeightStore::SaveWeight(int EstSN, double EstWeight, const QDate& WeightDate) const {
+bool OutletWeightStore::SaveWeight(int EstSN, double EstWeight, const QDate& WeightDate,
+                                   const RecordWrite* checked) const {
     return guarded("SaveWeight", [&] {
-        writeOutletWeight(EstSN, WeightDate, EstWeight, false);
+        writeOutletWeight(EstSN, WeightDate, EstWeight, false, checked);
         return true;
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/changed_since_read.h"
 #include "engine/store/engine_core.h"
 
 #include <QDate>
@@ -34,8 +35,9 @@ public:
     QueryResult GetEstWeight(int EstSN) const;
 
     // The outlet weight typed in the products window: date and weight of the outlet's
-    // row (added when it has none); the adjusted weight is left as it is.
-    bool SaveWeight(int EstSN, double EstWeight, const QDate& WeightDate) const;
+    // row (added when it has none); the adjusted weight is left as it is. Given what the
+    // window read of the row, a row changed since is refused (ErrorNumber::ChangedSinceRead).
+    bool SaveWeight(int EstSN, double EstWeight, const QDate& WeightDate, const RecordWrite* checked = nullptr) const;
 
     // Writes the weight as both the outlet weight and the adjusted outlet weight.
     bool SaveEstWeight(int EstSN, double dblWeight, const QDate& wDate) const;
@@ -57,5 +59,6 @@ public:
     QueryResult GetSampleRotationData() const;
 
 private:
-    void writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted) const;
+    void writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted,
+                           const RecordWrite* checked = nullptr) const;
 };

@@ -15,6 +15,8 @@
 #include "ui/outlets/outlet_window.h"
 #include "ui/prices/price_history_window.h"
 #include "ui/prices/price_input_window.h"
+#include "ui/products/product_rows.h"
+#include "ui/products/product_window.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -24,8 +26,11 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <functional>
 
 namespace {
+
+const QString Changed = QStringLiteral("Since this window read them, these records were changed in the database");
 
 // The program on the example register, a new user going from window to window.
 class StaleWindowsInTheProgram : public ExampleProgramTest {
@@ -79,6 +84,12 @@ protected:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other database"));
         return rows;
+    }
+    template <class W>
+    W* saveWith(W* window, const char* button) {
+        QTest::mouseClick(child<QPushButton>(window, QString::fromLatin1(button)), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return window;
     }
     // The configuration window, its connection changed to the file through the
     // connection dialog, and Apply.
@@ -188,6 +199,96 @@ TEST_P(StaleWindowsInTheProgram, CancelInThePriceHistoryLeavesOnePriceWindowShow
     const QStringList after = rowTexts(sql);
     for (const QString& stored : before)
         EXPECT_TRUE(after.contains(stored)) << stored.toStdString();
+}
+
+// Two windows of one kind on the same records, opened side by side as a user does: what
+// the second one saves, the first one's later Save names and asks about. Cancel writes
+// nothing, No shows what is stored now, and the first window's own edit then goes in
+// beside the second's.
+struct TwoWindowsCase {
+    const char* kind;
+    std::function<QWidget*()> open;
+    const char* save;                          // the Save button
+    std::function<void(QWidget*)> editTheirs;  // what the second window saves
+    std::function<void(QWidget*)> editMine;    // the first window's own edit
+    std::function<QString(QWidget*)> shown;    // what a window shows of both edits
+    std::function<QString()> stored;           // what is stored of both
+    QString named;                             // the question's line on the record
+    QString before, theirs, both;              // stored: at first, after the second's Save, at the end
+};
+
+TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSaved) {
+    // Outlet 1's first variety and its product, by the description each shows.
+    const QString variety = scalar(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = 1 AND IsProd = FALSE "
+                                                  "ORDER BY [Group], [Code] LIMIT 1"))
+                                .toString()
+                                .trimmed();
+    const QString product = variety.left(13);
+    const auto productGrid = [](QWidget* w) -> FlexGrid& { return *child<FlexGrid>(w, "fgProd"); };
+    const auto rowOf = [&](QWidget* w, const QString& code) {
+        FlexGrid& g = productGrid(w);
+        for (int r = 1; r < g.rows(); ++r)
+            if (g.text(r, ProductCol::Code).trimmed() == code)
+                return r;
+        throw std::runtime_error("no row of " + code.toStdString());
+    };
+    const auto description = [this](const QString& code) {
+        return scalar(QStringLiteral("SELECT [Desc] FROM tblProd WHERE EstSN = 1 AND [Code] = ?"), {code}).toString();
+    };
+    const QString varietyBefore = description(variety);
+    const QString productBefore = description(product);
+
+    const TwoWindowsCase cases[] = {
+        {"product window",
+         [&] {
+             Commands::run(CommandId::LoadProduct, {1, QStringLiteral("Outlet 1"), QStringLiteral("ID"), {}});
+             return main->activeChild();
+         },
+         "cmdSaveProd",
+         [&](QWidget* w) { TypeIntoCell(productGrid(w), rowOf(w, variety), ProductCol::Desc, "Long grain, 5 kg"); },
+         [&](QWidget* w) { TypeIntoCell(productGrid(w), rowOf(w, product), ProductCol::Desc, "Rice, any"); },
+         [&](QWidget* w) {
+             return productGrid(w).text(rowOf(w, variety), ProductCol::Desc) + "|" +
+                    productGrid(w).text(rowOf(w, product), ProductCol::Desc);
+         },
+         [&] { return description(variety) + "|" + description(product); },
+         "- Variety " + variety + ": description: \"" + varietyBefore + "\" when read, \"Long grain, 5 kg\" now",
+         varietyBefore + "|" + productBefore, "Long grain, 5 kg|" + productBefore, "Long grain, 5 kg|Rice, any"},
+    };
+    for (const TwoWindowsCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(c.stored(), c.before);
+        QWidget* first = c.open();
+        QWidget* second = c.open();
+        ASSERT_TRUE(first && second && first != second);
+        c.editTheirs(second);
+        shell->program.clear();
+        saveWith(second, c.save);
+        EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
+        ASSERT_EQ(c.stored(), c.theirs);
+
+        // The first window read the record before: its Save names it and asks.
+        c.editMine(first);
+        shell->program.clear();
+        shell->program.answers = {QMessageBox::Cancel};
+        saveWith(first, c.save);
+        EXPECT_TRUE(shell->program.saw(Changed));
+        EXPECT_TRUE(shell->program.saw(c.named)) << shell->program.texts().join('|').toStdString();
+        EXPECT_EQ(c.stored(), c.theirs);
+
+        // No: it shows what is stored now, and its own edit then goes in beside.
+        shell->program.answers = {QMessageBox::No};
+        saveWith(first, c.save);
+        EXPECT_EQ(c.stored(), c.theirs);
+        EXPECT_EQ(c.shown(first), c.theirs);
+        c.editMine(first);
+        shell->program.clear();
+        saveWith(first, c.save);
+        EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
+        EXPECT_EQ(c.stored(), c.both);
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_P(StaleWindowsInTheProgram, ApplyOfAnotherDatabaseClosesTheReportWindowFirst) {
