@@ -11,6 +11,7 @@
 #include "ui/compile/compile_window.h"
 #include "ui/config/config_window.h"
 #include "ui/config/connection_dialog.h"
+#include "ui/outlets/area_window.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/prices/price_history_window.h"
@@ -235,6 +236,24 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
     const auto description = [this](const QString& code) {
         return scalar(QStringLiteral("SELECT [Desc] FROM tblProd WHERE EstSN = 1 AND [Code] = ?"), {code}).toString();
     };
+    const auto openAreas = [this] {
+        Commands::run(CommandId::LoadArea);
+        return main->activeChild();
+    };
+    const auto areaGrid = [](QWidget* w) -> FlexGrid& { return *child<FlexGrid>(w, "vsfg"); };
+    const auto shownAreas = [&](QWidget* w, const QStringList& names) {
+        QStringList shown;
+        FlexGrid& g = areaGrid(w);
+        for (int r = 1; r < g.rows(); ++r)
+            if (names.contains(g.text(r, AreaListCol::Name)))
+                shown << g.text(r, AreaListCol::Name) + "|" + g.text(r, AreaListCol::Description);
+        return shown.join(',');
+    };
+    const auto storedAreas = [this](const QStringList& names) {
+        return rowTexts(QStringLiteral("SELECT AreaCode, AreaDesc FROM tblArea WHERE AreaCode IN (?, ?) ORDER BY ID"),
+                        {names.value(0), names.value(1)})
+            .join(',');
+    };
     const QString varietyBefore = description(variety);
     const QString productBefore = description(product);
 
@@ -254,6 +273,34 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
          [&] { return description(variety) + "|" + description(product); },
          "- Variety " + variety + ": description: \"" + varietyBefore + "\" when read, \"Long grain, 5 kg\" now",
          varietyBefore + "|" + productBefore, "Long grain, 5 kg|" + productBefore, "Long grain, 5 kg|Rice, any"},
+        {"area window, an area changed", openAreas, "cmdSave",
+         [&](QWidget* w) { TypeIntoCell(areaGrid(w), 1, AreaListCol::Description, "Capital and suburbs"); },
+         [&](QWidget* w) { TypeIntoCell(areaGrid(w), 3, AreaListCol::Description, "Villages"); },
+         [&](QWidget* w) {
+             return shownAreas(w, {"AR01", "AR03"});
+         },
+         [&] {
+             return storedAreas({"AR01", "AR03"});
+         },
+         "- Area AR01: description: \"Capital District\" when read, \"Capital and suburbs\" now",
+         "AR01|Capital District,AR03|Rural Areas", "AR01|Capital and suburbs,AR03|Rural Areas",
+         "AR01|Capital and suburbs,AR03|Villages"},
+        // A name this window never read would go with the list it saves.
+        {"area window, an area added", openAreas, "cmdSave",
+         [&](QWidget* w) {
+             QTest::mouseClick(child<QPushButton>(w, "cmdAdd"), Qt::LeftButton);
+             TypeIntoCell(areaGrid(w), 4, AreaListCol::Name, "AR04");
+             TypeIntoCell(areaGrid(w), 4, AreaListCol::Description, "Islands");
+         },
+         [&](QWidget* w) { TypeIntoCell(areaGrid(w), 2, AreaListCol::Description, "Towns"); },
+         [&](QWidget* w) {
+             return shownAreas(w, {"AR02", "AR04"});
+         },
+         [&] {
+             return storedAreas({"AR02", "AR04"});
+         },
+         "- Area AR04: not stored when read, now name \"AR04\", description \"Islands\"", "AR02|Other Urban Areas",
+         "AR02|Other Urban Areas,AR04|Islands", "AR02|Towns,AR04|Islands"},
     };
     for (const TwoWindowsCase& c : cases) {
         SCOPED_TRACE(c.kind);
