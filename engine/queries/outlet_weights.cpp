@@ -23,6 +23,27 @@ OutletWeightRow OutletWeightRow::read(const QueryResult& rows, int row) {
             rows.cell(row, 3), rows.cell(row, 4), rows.cell(row, 5)};
 }
 
+OutletWeightsRead::OutletWeightsRead(const QueryResult& rotation) {
+    for (const SampleRotationRow& row : SampleRotationRow::rowsOf(rotation))
+        read_.insert(row.EstSN.toInt(), {row.EstID, row.EstWeight, row.EstAdjWeight});
+}
+
+RecordWrite OutletWeightsRead::estWeightWrite(int estSN, double weight) const {
+    const auto found = read_.constFind(estSN);
+    RecordWrite write;
+    write.label = QStringLiteral("Outlet weight of ") +
+                  (found == read_.constEnd() ? QString::number(estSN) : found->value(0).toString().trimmed());
+    write.table = QStringLiteral("tblEstWeight");
+    write.keyColumns = {QStringLiteral("EstSN")};
+    write.key = {estSN};
+    write.columns = {QStringLiteral("EstWeight"), QStringLiteral("EstAdjWeight")};
+    write.fieldNames = {QStringLiteral("outlet weight"), QStringLiteral("adjusted weight")};
+    write.values = {weight, weight};
+    if (found != read_.constEnd())
+        write.read = found->mid(1);
+    return write;
+}
+
 QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
     return guardedAs(QStringLiteral("GetEstWeight"), [&] {
         QSqlQuery rs;

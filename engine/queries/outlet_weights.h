@@ -4,6 +4,7 @@
 #include "engine/store/engine_core.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QVariant>
 
@@ -20,6 +21,20 @@ struct SampleRotationRow {
 
     // The outlets of a GetSampleRotationData result in its order, the spare row left out.
     static QList<SampleRotationRow> rowsOf(const QueryResult& rotation);
+};
+
+// The outlet weights a window read (GetSampleRotationData), by outlet: what its saves
+// compare with the stored rows before they write.
+class OutletWeightsRead {
+public:
+    OutletWeightsRead() = default;
+    explicit OutletWeightsRead(const QueryResult& rotation);
+    // The outlet's weight row as SaveEstWeight writes it: the weight as the outlet weight
+    // and as the adjusted weight (its date is the one chosen, not compared).
+    RecordWrite estWeightWrite(int estSN, double weight) const;
+
+private:
+    QHash<int, QVariantList> read_;  // outlet ID, weight and adjusted weight by serial number
 };
 
 // The outlet weights of tblEstWeight (at most one row per outlet) and the weight dates.

@@ -18,6 +18,7 @@
 #include "ui/prices/price_input_window.h"
 #include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
+#include "ui/weights/area_weight_window.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -209,13 +210,14 @@ TEST_P(StaleWindowsInTheProgram, CancelInThePriceHistoryLeavesOnePriceWindowShow
 struct TwoWindowsCase {
     const char* kind;
     std::function<QWidget*()> open;
-    const char* save;                          // the Save button
-    std::function<void(QWidget*)> editTheirs;  // what the second window saves
-    std::function<void(QWidget*)> editMine;    // the first window's own edit
-    std::function<QString(QWidget*)> shown;    // what a window shows of both edits
-    std::function<QString()> stored;           // what is stored of both
-    QString named;                             // the question's line on the record
-    QString before, theirs, both;              // stored: at first, after the second's Save, at the end
+    const char* save;                            // the Save button
+    QList<QMessageBox::StandardButton> confirm;  // the answers to the Save's own questions before
+    std::function<void(QWidget*)> editTheirs;    // what the second window saves
+    std::function<void(QWidget*)> editMine;      // the first window's own edit
+    std::function<QString(QWidget*)> shown;      // what a window shows of both edits
+    std::function<QString()> stored;             // what is stored of both
+    QString named;                               // the question's line on the record
+    QString before, theirs, both;                // stored: at first, after the second's Save, at the end
 };
 
 TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSaved) {
@@ -254,6 +256,30 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
                         {names.value(0), names.value(1)})
             .join(',');
     };
+    const auto weightGrid = [](QWidget* w) -> FlexGrid& { return *child<FlexGrid>(w, "fg"); };
+    const auto areaRow = [&](QWidget* w, const QString& area) {
+        FlexGrid& g = weightGrid(w);
+        for (int r = 1; r < g.rows(); ++r)
+            if (g.text(r, AreaWeightCol::Area) == area)
+                return r;
+        throw std::runtime_error("no row of area " + area.toStdString());
+    };
+    // The weights of an area's outlets added up, as shown and as stored.
+    const auto shownWeights = [&](QWidget* w, const QString& area) {
+        FlexGrid& g = weightGrid(w);
+        const int first = areaRow(w, area);
+        double sum = g.value(first, AreaWeightCol::Weight).toDouble();
+        for (int r = first + 1; r < g.rows() && g.text(r, AreaWeightCol::Area).isEmpty(); ++r)
+            sum += g.value(r, AreaWeightCol::Weight).toDouble();
+        return QString::number(sum);
+    };
+    const auto storedWeights = [this](const QString& area) {
+        return QString::number(
+            scalar(QStringLiteral("SELECT SUM(w.EstWeight) FROM tblEstWeight w INNER JOIN tblEst e ON "
+                                  "e.EstSN = w.EstSN WHERE e.EstSICcode = ?"),
+                   {area})
+                .toDouble());
+    };
     const QString varietyBefore = description(variety);
     const QString productBefore = description(product);
 
@@ -264,6 +290,7 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
              return main->activeChild();
          },
          "cmdSaveProd",
+         {},
          [&](QWidget* w) { TypeIntoCell(productGrid(w), rowOf(w, variety), ProductCol::Desc, "Long grain, 5 kg"); },
          [&](QWidget* w) { TypeIntoCell(productGrid(w), rowOf(w, product), ProductCol::Desc, "Rice, any"); },
          [&](QWidget* w) {
@@ -272,8 +299,13 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
          },
          [&] { return description(variety) + "|" + description(product); },
          "- Variety " + variety + ": description: \"" + varietyBefore + "\" when read, \"Long grain, 5 kg\" now",
-         varietyBefore + "|" + productBefore, "Long grain, 5 kg|" + productBefore, "Long grain, 5 kg|Rice, any"},
-        {"area window, an area changed", openAreas, "cmdSave",
+         varietyBefore + "|" + productBefore,
+         "Long grain, 5 kg|" + productBefore,
+         "Long grain, 5 kg|Rice, any"},
+        {"area window, an area changed",
+         openAreas,
+         "cmdSave",
+         {},
          [&](QWidget* w) { TypeIntoCell(areaGrid(w), 1, AreaListCol::Description, "Capital and suburbs"); },
          [&](QWidget* w) { TypeIntoCell(areaGrid(w), 3, AreaListCol::Description, "Villages"); },
          [&](QWidget* w) {
@@ -283,10 +315,14 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
              return storedAreas({"AR01", "AR03"});
          },
          "- Area AR01: description: \"Capital District\" when read, \"Capital and suburbs\" now",
-         "AR01|Capital District,AR03|Rural Areas", "AR01|Capital and suburbs,AR03|Rural Areas",
+         "AR01|Capital District,AR03|Rural Areas",
+         "AR01|Capital and suburbs,AR03|Rural Areas",
          "AR01|Capital and suburbs,AR03|Villages"},
         // A name this window never read would go with the list it saves.
-        {"area window, an area added", openAreas, "cmdSave",
+        {"area window, an area added",
+         openAreas,
+         "cmdSave",
+         {},
          [&](QWidget* w) {
              QTest::mouseClick(child<QPushButton>(w, "cmdAdd"), Qt::LeftButton);
              TypeIntoCell(areaGrid(w), 4, AreaListCol::Name, "AR04");
@@ -299,17 +335,36 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
          [&] {
              return storedAreas({"AR02", "AR04"});
          },
-         "- Area AR04: not stored when read, now name \"AR04\", description \"Islands\"", "AR02|Other Urban Areas",
-         "AR02|Other Urban Areas,AR04|Islands", "AR02|Towns,AR04|Islands"},
+         "- Area AR04: not stored when read, now name \"AR04\", description \"Islands\"",
+         "AR02|Other Urban Areas",
+         "AR02|Other Urban Areas,AR04|Islands",
+         "AR02|Towns,AR04|Islands"},
+        // Update writes every outlet's weight, and opens a fresh window once it has.
+        {"outlet weights window",
+         [this] {
+             Commands::run(CommandId::AreaWeightDistribution);
+             return main->activeChild();
+         },
+         "cmdSave",
+         {QMessageBox::Yes},
+         [&](QWidget* w) { TypeIntoCell(weightGrid(w), areaRow(w, "AR01"), AreaWeightCol::Allocate, "1200"); },
+         [&](QWidget* w) { TypeIntoCell(weightGrid(w), areaRow(w, "AR03"), AreaWeightCol::Allocate, "900"); },
+         [&](QWidget* w) { return shownWeights(w, "AR01") + "|" + shownWeights(w, "AR03"); },
+         [&] { return storedWeights("AR01") + "|" + storedWeights("AR03"); },
+         "- Outlet weight of O-0001: outlet weight: 848 when read, 100 now",
+         "9648|7344",
+         "1200|7344",
+         "1200|900"},
     };
     for (const TwoWindowsCase& c : cases) {
         SCOPED_TRACE(c.kind);
         ASSERT_EQ(c.stored(), c.before);
-        QWidget* first = c.open();
+        const QPointer<QWidget> first = c.open();
         QWidget* second = c.open();
         ASSERT_TRUE(first && second && first != second);
         c.editTheirs(second);
         shell->program.clear();
+        shell->program.answers = c.confirm;
         saveWith(second, c.save);
         EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
         ASSERT_EQ(c.stored(), c.theirs);
@@ -317,20 +372,23 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
         // The first window read the record before: its Save names it and asks.
         c.editMine(first);
         shell->program.clear();
-        shell->program.answers = {QMessageBox::Cancel};
-        saveWith(first, c.save);
+        shell->program.answers = c.confirm + QList{QMessageBox::Cancel};
+        saveWith(first.data(), c.save);
         EXPECT_TRUE(shell->program.saw(Changed));
         EXPECT_TRUE(shell->program.saw(c.named)) << shell->program.texts().join('|').toStdString();
         EXPECT_EQ(c.stored(), c.theirs);
 
         // No: it shows what is stored now, and its own edit then goes in beside.
-        shell->program.answers = {QMessageBox::No};
-        saveWith(first, c.save);
+        shell->program.answers = c.confirm + QList{QMessageBox::No};
+        saveWith(first.data(), c.save);
         EXPECT_EQ(c.stored(), c.theirs);
-        EXPECT_EQ(c.shown(first), c.theirs);
-        c.editMine(first);
+        // A window that shows what is stored in a fresh one leaves that in front.
+        QWidget* now = first && first->isVisible() ? first.data() : main->activeChild();
+        EXPECT_EQ(c.shown(now), c.theirs);
+        c.editMine(now);
         shell->program.clear();
-        saveWith(first, c.save);
+        shell->program.answers = c.confirm;
+        saveWith(now, c.save);
         EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
         EXPECT_EQ(c.stored(), c.both);
         main->mdiArea()->closeAllSubWindows();
