@@ -19,6 +19,7 @@
 #include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
 #include "ui/weights/area_weight_window.h"
+#include "ui/weights/weight_distribution_window.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -49,7 +50,8 @@ protected:
                                          {"chk2Stage", "0"},
                                          {"chk2Step", "0"},
                                          {"chkConstantWT", "1"},
-                                         {"CountryName", "Namibia"}})
+                                         {"CountryName", "Namibia"},
+                                         {"DefaultWeightDate", "1/1/2000"}})
             shell->settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
     }
 
@@ -218,6 +220,8 @@ struct TwoWindowsCase {
     std::function<QString()> stored;             // what is stored of both
     QString named;                               // the question's line on the record
     QString before, theirs, both;                // stored: at first, after the second's Save, at the end
+    std::function<QWidget*()> openSecond = {};   // the second window, where it is of another kind
+    const char* secondSave = nullptr;            // and its Save button
 };
 
 TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSaved) {
@@ -278,6 +282,25 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
             scalar(QStringLiteral("SELECT SUM(w.EstWeight) FROM tblEstWeight w INNER JOIN tblEst e ON "
                                   "e.EstSN = w.EstSN WHERE e.EstSICcode = ?"),
                    {area})
+                .toDouble());
+    };  // Outlet 1's second variety of the same product, and the share of each.
+    const QString other = variety.left(13) + QLatin1Char('b');
+    const auto distributionGrid = [](QWidget* w) -> FlexGrid& { return *child<FlexGrid>(w, "fg"); };
+    const auto distributionRow = [&](QWidget* w, const QString& code) {
+        FlexGrid& g = distributionGrid(w);
+        for (int r = 1; r < g.rows(); ++r)
+            if (g.text(r, WeightDistributionCol::Code) == code && g.text(r, WeightDistributionCol::EstSN) == "1")
+                return r;
+        throw std::runtime_error("no distribution row of " + code.toStdString());
+    };
+    const auto shownShare = [&](QWidget* w, const QString& code) {
+        return QString::number(
+            distributionGrid(w).value(distributionRow(w, code), WeightDistributionCol::Share).toDouble());
+    };
+    const auto storedShare = [this](const QString& code) {
+        return QString::number(
+            scalar(QStringLiteral("SELECT Share FROM tblProdWeight WHERE EstSN = 1 AND [Code] = ? AND [Date] = ?"),
+                   {code, QDate(2000, 1, 1)})
                 .toDouble());
     };
     const QString varietyBefore = description(variety);
@@ -355,17 +378,40 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
          "9648|7344",
          "1200|7344",
          "1200|900"},
+        // One distribution window at a time: the product window saves the share beside it.
+        {"item weights distribution window",
+         [this] {
+             Commands::run(CommandId::WeightDistribution);
+             return main->activeChild();
+         },
+         "cmdSave",
+         {},
+         [&](QWidget* w) { TypeIntoCell(productGrid(w), rowOf(w, variety), ProductCol::Share, "0.5"); },
+         [&](QWidget* w) {
+             TypeIntoCell(distributionGrid(w), distributionRow(w, other), WeightDistributionCol::Share, "0.3");
+         },
+         [&](QWidget* w) { return shownShare(w, variety) + "|" + shownShare(w, other); },
+         [&] { return storedShare(variety) + "|" + storedShare(other); },
+         "- Weight of " + variety + " of outlet 1 at 01/2000: share: 0.375 when read, 0.5 now",
+         "0.375|0.625",
+         "0.5|0.625",
+         "0.5|0.3",
+         [&] {
+             Commands::run(CommandId::LoadProduct, {1, QStringLiteral("Outlet 1"), QStringLiteral("ID"), {}});
+             return main->activeChild();
+         },
+         "cmdSaveProd"},
     };
     for (const TwoWindowsCase& c : cases) {
         SCOPED_TRACE(c.kind);
         ASSERT_EQ(c.stored(), c.before);
         const QPointer<QWidget> first = c.open();
-        QWidget* second = c.open();
+        QWidget* second = c.openSecond ? c.openSecond() : c.open();
         ASSERT_TRUE(first && second && first != second);
         c.editTheirs(second);
         shell->program.clear();
         shell->program.answers = c.confirm;
-        saveWith(second, c.save);
+        saveWith(second, c.secondSave ? c.secondSave : c.save);
         EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
         ASSERT_EQ(c.stored(), c.theirs);
 
