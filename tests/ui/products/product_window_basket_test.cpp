@@ -490,6 +490,30 @@ TEST_P(ProductBasketTest, ARecordAnotherUserChangedIsWrittenOverOnlyOnYes) {
     EXPECT_EQ(storedField(44, P + 'a', "[Desc]").toString(), QStringLiteral("Rice a, 1 kg"));
 }
 
+// What the window stores at once, a renamed code and a deleted row, is what it holds
+// afterwards: its Save asks nothing about them.
+TEST_P(ProductBasketTest, ARenameOrDeletionOfTheWindowsOwnIsNoChangeToAskAbout) {
+    arrangeTwoDates();
+    ProductWindow* window = open(44);
+    ASSERT_NE(window, nullptr);
+    FlexGrid* grid = gridOf(window);
+    const QString renamed = QStringLiteral("11.01.11.1_07");
+    type(grid, 1, ProductCol::Code, renamed);
+    ASSERT_EQ(codes(grid), QStringList({renamed, renamed + 'a', renamed + 'b'}));
+    ASSERT_EQ(storedField(44, renamed + 'b', "[Desc]").toString(), QStringLiteral("Rice b"));
+    click(grid, 3, ProductCol::SN);
+    program.answers = {QMessageBox::Yes};
+    press(window, "cmdDelete");
+    ASSERT_EQ(codes(grid), QStringList({renamed, renamed + 'a'}));
+    type(grid, 2, ProductCol::Desc, QStringLiteral("Rice a, 1 kg"));
+    program.clear();
+    press(window, "cmdSaveProd");
+    EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(storedField(44, renamed + 'a', "[Desc]").toString(), QStringLiteral("Rice a, 1 kg"));
+    EXPECT_FALSE(storedField(44, renamed + 'b', "[Desc]").isValid());
+    EXPECT_FALSE(storedField(44, P, "[Desc]").isValid());
+}
+
 TEST_P(ProductBasketTest, PriceInputAndRefreshOpenThroughTheCommands) {
     ProductWindow* window = open(1);
     clickButton(window, "cmdPriceInput");
