@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/queries/basket_read.h"
 #include "ui/products/product_shares.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/note_source.h"
@@ -86,6 +87,10 @@ private:
     void load(int estSN, const QString& name, const QString& id, const QString& code);
     void fillGrid(const QList<ProductGridRow>& rows);
     void showOutletOnly(const QString& caption, int estSN, const QString& name, const QString& id);
+    // Shows the window in the main area the first time only: a reload fills it in place.
+    void showInFrame();
+    // The outlet as stored now, in this window: its edits are dropped.
+    void showStored();
     void selectProduct(const QString& code);
     // modZORVMain.FormatProdGrid: the grid with its heading row only.
     void FormatProdGrid();
@@ -111,6 +116,8 @@ private:
     QString rowThatCannotBeStored();
     // Numbers the product rows 1, 2, ... in grid order; paint marks their number cells.
     void renumberProducts(bool paint);
+    // The grid's rows as SaveProd takes them.
+    QList<ProductRow> rowsToStore(int estSN) const;
     std::optional<QDate> dateOfBox() const;
     std::optional<double> outletWeightOfBox() const;
     QDate productWeightDate() const;
@@ -177,4 +184,6 @@ private:
     double savedShare_ = 0;
     QPersistentModelIndex pickRow_;  // the code cell whose button opened the picker
     QDate weightsRead_;              // the date of the product weights shown: DefaultWeightDate at loading
+    BasketRead read_;                // what the window read of the records its Save writes
+    bool shown_ = false;
 };

@@ -175,6 +175,7 @@ void ProductWindow::cmdDelete_Click() {
         if (!EnginePart<ProductStore>(context()).DelProd(estSN, code)) {
             UserPrompts::inform(QStringLiteral("Can't delete from the database."));
         } else {
+            read_.removed(code);
             grid_->removeGridRow(row);
             if (product)
                 --prodCount_;
@@ -244,6 +245,26 @@ void ProductWindow::mnuCloneTrans_Click() {
     UserPrompts::inform(QStringLiteral("Clone transaction is NOT sucessful."));
 }
 
+QList<ProductRow> ProductWindow::rowsToStore(int estSN) const {
+    const QDate rowsDate = productWeightDate();
+    QList<ProductRow> rows;
+    for (int r = 1; r < grid_->rows(); ++r) {
+        ProductRow product;
+        product.isVariety = isVarietyRow(r);
+        product.prodSN = product.isVariety ? 0 : grid_->text(r, ProductCol::SN).trimmed().toInt();
+        product.code = grid_->value(r, ProductCol::Code).toString();
+        product.desc = grid_->value(r, ProductCol::Desc).toString();
+        product.unit = grid_->value(r, ProductCol::Unit).toString();
+        product.weight = storedNumberOf(grid_->value(r, ProductCol::Weight));
+        product.share = storedNumberOf(grid_->value(r, ProductCol::Share));
+        product.active = grid_->cellChecked(r, ProductCol::Active) == 1;
+        product.estSN = estSN;
+        product.weightDate = rowsDate;
+        rows << product;
+    }
+    return rows;
+}
+
 bool ProductWindow::cmdSaveProd_Click() {
     if (isBusy())
         return false;
@@ -271,45 +292,74 @@ bool ProductWindow::cmdSaveProd_Click() {
         UserPrompts::inform(refused);
         return false;
     }
+    QList<ProductRow> rows;
+    try {
+        rows = rowsToStore(estSN);
+    } catch (const AppError& e) {
+        gridFrame_->setTitle(QStringLiteral("Error in saving, product or variety is NOT saved."));
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
+        return false;
+    }
+    // Records another window or user saved since this window read them are not put back
+    // unasked: the outlet weight first, then each row's records in grid order.
+    QList<RecordWrite> writes{read_.outletWeightWrite(*weight, *date)};
+    QList<int> firstWriteOfRow;
+    for (const ProductRow& row : rows) {
+        firstWriteOfRow << int(writes.size());
+        writes << read_.rowWrites(row);
+    }
+    firstWriteOfRow << int(writes.size());
+    try {
+        switch (checkBeforeSaving(writes)) {
+        case BeforeSaving::Write: break;
+        case BeforeSaving::ShowStored: showStored(); return false;
+        case BeforeSaving::KeepEditing: return false;
+        }
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdSaveProd_Click"));
+        return false;
+    }
+    const auto refusedAsChanged = [](const AppError& e) {
+        if (e.number() != ErrorNumber::ChangedSinceRead)
+            return false;
+        UserPrompts::inform(e.description());
+        return true;
+    };
+
     const EnginePart<OutletWeightStore, ProductStore> engine(context());
     bool weightSaved = false;
     try {
-        weightSaved = engine.SaveWeight(estSN, *weight, *date);
+        weightSaved = engine.SaveWeight(estSN, *weight, *date, &writes.first());
     } catch (const AppError& e) {
-        reportError(e, QStringLiteral("cmdSaveProd_Click"));
+        if (!refusedAsChanged(e))
+            reportError(e, QStringLiteral("cmdSaveProd_Click"));
     }
     // A weight not stored is said; a stored one leaves the frame as loaded.
     if (!weightSaved)
         weightFrame_->setTitle(QStringLiteral("Weight Data has not been saved."));
+    else
+        read_.stored(writes.mid(0, 1));
 
     // The rows are written top down: a variety's group is that of its product, saved first.
     // All in one transaction: a row that fails leaves every row as it was.
-    const QDate rowsDate = productWeightDate();
     try {
         engine.allOrNothing([&] {
-            for (int r = 1; r < grid_->rows(); ++r) {
-                host.setStatus(QStringLiteral("Saving ") + codeAt(r));
-                ProductRow product;
-                product.isVariety = isVarietyRow(r);
-                product.prodSN = product.isVariety ? 0 : grid_->text(r, ProductCol::SN).trimmed().toInt();
-                product.code = grid_->value(r, ProductCol::Code).toString();
-                product.desc = grid_->value(r, ProductCol::Desc).toString();
-                product.unit = grid_->value(r, ProductCol::Unit).toString();
-                product.weight = storedNumberOf(grid_->value(r, ProductCol::Weight));
-                product.share = storedNumberOf(grid_->value(r, ProductCol::Share));
-                product.active = grid_->cellChecked(r, ProductCol::Active) == 1;
-                product.estSN = estSN;
-                product.weightDate = rowsDate;
-                if (!engine.SaveProd(product))
+            for (int i = 0; i < rows.size(); ++i) {
+                host.setStatus(QStringLiteral("Saving ") + rows.at(i).code.trimmed());
+                const QList<RecordWrite> checked =
+                    writes.mid(firstWriteOfRow.at(i), firstWriteOfRow.at(i + 1) - firstWriteOfRow.at(i));
+                if (!engine.SaveProd(rows.at(i), checked))
                     throw AppError(ErrorNumber::General, QString());
             }
             return true;
         });
     } catch (const AppError& e) {
         gridFrame_->setTitle(QStringLiteral("Error in saving, product or variety is NOT saved."));
-        ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
+        if (!refusedAsChanged(e))
+            ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
         return false;
     }
+    read_.stored(writes.mid(1));
     // The rows look as a window opened afresh shows them, and the frames as loaded.
     for (int r = 1; r < grid_->rows(); ++r)
         paintStoredRow(r, !isVarietyRow(r), grid_->cellChecked(r, ProductCol::Active) == 1);

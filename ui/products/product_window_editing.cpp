@@ -282,6 +282,8 @@ bool ProductWindow::renameCodes(int row, const QString& oldCode, const QString& 
         reportError(e, procedure);
         return false;
     }
+    for (const auto& [from, to] : renames)
+        read_.renamed(from, to);
     grid_->setValue(row, ProductCol::Code, newCode);
     for (const auto& [r, code] : varieties) {
         grid_->setValue(r, ProductCol::Code, code);

@@ -440,6 +440,80 @@ TEST_P(ProductBasketTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
     EXPECT_TRUE(window->hasUnsavedChanges());
 }
 
+// Another user changes what the window read: its Save names the records and writes
+// over them only on the user's Yes. A weight the window shows rounded is no change.
+TEST_P(ProductBasketTest, ARecordAnotherUserChangedIsWrittenOverOnlyOnYes) {
+    arrangeTwoDates();
+    const QDate defaultDate(2000, 1, 1);
+    exec(QStringLiteral(
+             "UPDATE tblProdWeight SET Weight = 10.123456789 WHERE EstSN = 44 AND [Code] = ? AND [Date] = ?"),
+         {P + 'a', defaultDate});
+    ProductWindow* window = open(44);
+    ASSERT_NE(window, nullptr);
+    FlexGrid* grid = gridOf(window);
+    ASSERT_DOUBLE_EQ(grid->value(2, ProductCol::Weight).toDouble(), 10.1235);
+    exec(QStringLiteral("UPDATE tblEstWeight SET EstAdjWeight = 450 WHERE EstSN = 44"));
+    exec(QStringLiteral("UPDATE tblProdWeight SET Share = 0.4 WHERE EstSN = 44 AND [Code] = ? AND [Date] = ?"),
+         {P + 'b', defaultDate});
+    type(grid, 1, ProductCol::Desc, QStringLiteral("Rice, any"));
+
+    program.clear();
+    program.answers = {QMessageBox::Cancel};
+    press(window, "cmdSaveProd");
+    ASSERT_EQ(program.boxes.size(), 1) << program.texts().join('|').toStdString();
+    const QString question = program.boxes[0].text;
+    EXPECT_TRUE(question.contains("- Outlet weight: adjusted weight: 500 when read, 450 now"))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains("- Weight of " + P + "b at 01/2000: share: 0.5 when read, 0.4 now"))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains(P + "a")) << question.toStdString();
+    EXPECT_EQ(storedField(44, P, "[Desc]").toString(), QStringLiteral("Rice"));
+    EXPECT_DOUBLE_EQ(weightAt(44, P + 'b', defaultDate, "Share").toDouble(), 0.4);
+    EXPECT_TRUE(window->hasUnsavedChanges());
+
+    // Yes: what the window shows goes over them; the adjusted weight is not the Save's.
+    program.clear();
+    program.answers = {QMessageBox::Yes};
+    press(window, "cmdSaveProd");
+    EXPECT_EQ(program.boxes.size(), 1) << program.texts().join('|').toStdString();
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_EQ(storedField(44, P, "[Desc]").toString(), QStringLiteral("Rice, any"));
+    EXPECT_DOUBLE_EQ(weightAt(44, P + 'b', defaultDate, "Share").toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(weightAt(44, P + 'a', defaultDate).toDouble(), 10.1235);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 44")).toDouble(), 450);
+
+    // Saved, the window holds what it wrote: the next Save asks nothing.
+    type(grid, 2, ProductCol::Desc, QStringLiteral("Rice a, 1 kg"));
+    program.clear();
+    press(window, "cmdSaveProd");
+    EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(storedField(44, P + 'a', "[Desc]").toString(), QStringLiteral("Rice a, 1 kg"));
+}
+
+// What the window stores at once, a renamed code and a deleted row, is what it holds
+// afterwards: its Save asks nothing about them.
+TEST_P(ProductBasketTest, ARenameOrDeletionOfTheWindowsOwnIsNoChangeToAskAbout) {
+    arrangeTwoDates();
+    ProductWindow* window = open(44);
+    ASSERT_NE(window, nullptr);
+    FlexGrid* grid = gridOf(window);
+    const QString renamed = QStringLiteral("11.01.11.1_07");
+    type(grid, 1, ProductCol::Code, renamed);
+    ASSERT_EQ(codes(grid), QStringList({renamed, renamed + 'a', renamed + 'b'}));
+    ASSERT_EQ(storedField(44, renamed + 'b', "[Desc]").toString(), QStringLiteral("Rice b"));
+    click(grid, 3, ProductCol::SN);
+    program.answers = {QMessageBox::Yes};
+    press(window, "cmdDelete");
+    ASSERT_EQ(codes(grid), QStringList({renamed, renamed + 'a'}));
+    type(grid, 2, ProductCol::Desc, QStringLiteral("Rice a, 1 kg"));
+    program.clear();
+    press(window, "cmdSaveProd");
+    EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(storedField(44, renamed + 'a', "[Desc]").toString(), QStringLiteral("Rice a, 1 kg"));
+    EXPECT_FALSE(storedField(44, renamed + 'b', "[Desc]").isValid());
+    EXPECT_FALSE(storedField(44, P, "[Desc]").isValid());
+}
+
 TEST_P(ProductBasketTest, PriceInputAndRefreshOpenThroughTheCommands) {
     ProductWindow* window = open(1);
     clickButton(window, "cmdPriceInput");
