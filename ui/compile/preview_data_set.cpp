@@ -71,6 +71,7 @@ void SetUpPreviewGrid(FlexGrid& grid, int method, bool chained) {
     grid.setExtendLastCol(true);
     grid.setEditable(true);
     grid.setOutline(1, 5);
+    grid.setColumnsFitText(true);
     grid.setColumnShares(PreviewShares());
 }
 
