@@ -28,8 +28,7 @@ QList<int> FlexGrid::fittedWidths(bool withTexts) const {
     QList<int> widths(cols, 0);
     for (int c = 0; c < cols; ++c) {
         const bool shared = c < shares_.size();
-        int width = shared ? int(shares_.at(c) * room)
-                           : userWidths_.value(c, horizontalHeader()->defaultSectionSize());
+        int width = shared ? int(shares_.at(c) * room) : userWidths_.value(c, horizontalHeader()->defaultSectionSize());
         // A column of no share is one the design hides by its width.
         const bool hiddenByWidth = shared && shares_.at(c) <= 0;
         if (withTexts && !hiddenByWidth && !userSized_.contains(c))

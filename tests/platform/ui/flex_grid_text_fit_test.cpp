@@ -46,8 +46,9 @@ QVariantList CodeRow(int r) { return {QStringLiteral("C%1").arg(r % 10), 1.5 + r
 // fewer, and at most one digit more.
 TEST(NumberShape, CountsNoFewerCharactersThanTheFormattedText) {
     const char* formats[] = {"#.##", "0.00", "#.####", "#,##0.0", "#.##%", "00", "", "#"};
-    const double values[] = {0,       0.004,  0.005,   0.125,      1.005,       9.995,     9.9951,   99.994,   -0.001,
-                             -12.345, 100.46, 999.999, 1234567.89, -987654.321, 0.000049, 1e9 + 0.5, 7, 123.456789};
+    const double values[] = {0,          0.004,       0.005,    0.125,     1.005,  9.995,
+                             9.9951,     99.994,      -0.001,   -12.345,   100.46, 999.999,
+                             1234567.89, -987654.321, 0.000049, 1e9 + 0.5, 7,      123.456789};
     for (const char* f : formats) {
         const NumberFormatParts parts = ParseNumberFormat(QString::fromLatin1(f));
         for (const double v : values) {

@@ -66,8 +66,8 @@ QStringList CutTexts(FlexGrid& grid) {
     const int start = across->value();
     QSet<QPair<int, int>> drawn;
     // A column at a time, or half a screen, so that each cell shows whole at some step.
-    const int step = grid.horizontalScrollMode() == QAbstractItemView::ScrollPerItem ? 1
-                                                                                     : std::max(across->pageStep() / 2, 1);
+    const int step =
+        grid.horizontalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : std::max(across->pageStep() / 2, 1);
     for (int at = across->minimum();; at = std::min(at + step, across->maximum())) {
         across->setValue(at);
         found << DrawnCut(grid, drawn);
