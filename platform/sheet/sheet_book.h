@@ -195,6 +195,19 @@ public:
     void recalc();
     bool isChanged() const { return changed_; }
     void setChanged(bool changed) { changed_ = changed; }
+    // While it stands, the program writes a table of its own into the book (one read from
+    // the database): no change of the user's, so the changed flag comes out as it went in.
+    class ProgramWriting {
+    public:
+        explicit ProgramWriting(SheetBook& book) : book_(book), changed_(book.isChanged()) {}
+        ~ProgramWriting() { book_.setChanged(changed_); }
+        ProgramWriting(const ProgramWriting&) = delete;
+        ProgramWriting& operator=(const ProgramWriting&) = delete;
+
+    private:
+        SheetBook& book_;
+        bool changed_;
+    };
 
     // Direct reading for the files, the view and printing.
     const SheetData& sheet(int sheet) const { return *sheets_[sheet - 1]; }

@@ -12,7 +12,9 @@
 #include <QTableWidgetSelectionRange>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
+class ColumnTextWidths;
 class FlexGridModel;
 
 // The grid of the system's windows, over Qt's table view and a model that holds each
@@ -41,6 +43,7 @@ public:
     enum DataType { TypeText = 8, TypeDouble = 5, TypeDate = 7, TypeBoolean = 11 };
 
     explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
 
     // The Qt alignment of an alignment code; General follows the value's kind.
     static Qt::Alignment qtAlignment(int code, bool numeric = false);
@@ -103,6 +106,15 @@ public:
     // Widths as shares of the grid's visible width, kept on resizing until replaced;
     // a column beyond the list keeps its width.
     void setColumnShares(const QList<double>& shares);
+    // Report grids: on the screen a column is never narrower than its widest text (its
+    // headings and values, each in its own font, with the room a cell keeps beside its
+    // text). The widths of the shares (or, for a column without one, the default width)
+    // grow to it, an extended last column still reaches the right edge, and a horizontal
+    // scroll bar takes what does not fit. Rows are measured as they come in, a part of a
+    // long table at a time. A column the user has sized keeps the user's width. The
+    // widths layouts count (colWidth: the print, the HTML page) stay those of the shares.
+    void setColumnsFitText(bool on);
+    bool columnsFitText() const { return fitText_; }
     // Hides or shows a column; a hidden column keeps the width it had for layouts
     // that count it (colWidth), while the view shows it at none.
     void setColHidden(int col, bool hidden);
@@ -293,6 +305,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -321,7 +335,15 @@ private:
     // A press on a fold mark of the outline tree folds or unfolds its rows; true when it did.
     bool foldAtMark(QMouseEvent* event);
     void applyCollapse();
-    void applyShares();
+    // Sets the columns' widths: the shares' and, fitting texts, the texts'.
+    void layOutColumns();
+    // Each column's width by the shares, the default or the user's drag, with the last
+    // shown column reaching the right edge when extended; withTexts, never narrower than
+    // the column's widest text.
+    QList<int> fittedWidths(bool withTexts) const;
+    // Measures the texts changed since they were last measured (and the whole columns
+    // waiting for it) and widens the columns they no longer fit.
+    void fitText();
     // The column whose right edge lies under pos in a fixed row; -1 when none.
     int edgeColumnAt(const QPoint& pos) const;
     // Resizing and moving by the headings: true when the mouse event was theirs.
@@ -353,6 +375,12 @@ private:
     QColor foreColorFixed_;
     QColor gridColorFixed_;
     QList<double> shares_;
+    bool extendLastCol_ = false;
+    bool fitText_ = false;
+    std::unique_ptr<ColumnTextWidths> textWidths_;
+    QSet<int> wholeColumnsToFit_;  // columns to measure whole (shown again, new format)
+    QHash<int, int> userWidths_;   // fitting texts: widths that stand since the user sized a column
+    QSet<int> userSized_;          // the columns the user sized, which keep the user's width
     QHash<int, int> colAlign_;
     QHash<int, int> colType_;
     QHash<int, QString> colFormat_;

@@ -85,9 +85,18 @@ bool FlexGrid::headingMouse(QMouseEvent* event) {
     }
     case QEvent::MouseMove:
         if (resizedCol_ >= 0) {
-            // The user's width replaces the shares.
+            // The user's width replaces the shares; fitting texts, the other columns keep
+            // the widths they show and the sized one no longer follows its texts.
+            const int width = std::max(8, pos.x() - columnViewportPosition(resizedCol_));
+            if (fitText_) {
+                if (userWidths_.isEmpty())
+                    for (int c = 0; c < columnCount(); ++c)
+                        userWidths_.insert(c, columnWidth(c));
+                userWidths_.insert(resizedCol_, width);
+                userSized_.insert(resizedCol_);
+            }
             shares_.clear();
-            setColumnWidth(resizedCol_, std::max(8, pos.x() - columnViewportPosition(resizedCol_)));
+            setColumnWidth(resizedCol_, width);
             return true;
         }
         if (draggedCol_ >= 0)

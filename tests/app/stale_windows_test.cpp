@@ -42,17 +42,9 @@ protected:
         ExampleProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"},
-                                         {"DefaultCurrDate", "8/2002"},
-                                         {"DefaultImpute", "2"},
-                                         {"DefaultCompile", "2"},
-                                         {"chkImputed", "1"},
-                                         {"chk2Stage", "0"},
-                                         {"chk2Step", "0"},
-                                         {"chkConstantWT", "1"},
-                                         {"CountryName", "Namibia"},
-                                         {"DefaultWeightDate", "1/1/2000"}})
-            shell->settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
+        ChooseAugust2002ByOutlet(shell->settings);
+        shell->settings.write(QStringLiteral("CountryName"), QStringLiteral("Namibia"));
+        shell->settings.write(QStringLiteral("DefaultWeightDate"), QStringLiteral("1/1/2000"));
     }
 
     // The window of the main area that the user closes with its close box.
