@@ -172,7 +172,7 @@ void ProductWindow::cmdDelete_Click() {
              QMessageBox::No});
         if (answer != QMessageBox::Yes)
             return;
-        if (!EnginePart<ProductStore>(context()).DelProd(estSN, code)) {
+        if (!EnginePart<ProductStore>(context()).DelProd(estSN, storedCode(row))) {
             UserPrompts::inform(QStringLiteral("Can't delete from the database."));
         } else {
             grid_->removeGridRow(row);
@@ -233,7 +233,7 @@ void ProductWindow::mnuCloneTrans_Click() {
         return;
     }
     try {
-        if (EnginePart<ProductCloning>(context()).CloneTrans(outletSN(), codeAt(row))) {
+        if (EnginePart<ProductCloning>(context()).CloneTrans(outletSN(), storedCode(row))) {
             cmdRefresh_Click();
             return;
         }
@@ -287,6 +287,7 @@ bool ProductWindow::cmdSaveProd_Click() {
     const QDate rowsDate = productWeightDate();
     try {
         engine.allOrNothing([&] {
+            engine.UpdateProdCodes(estSN, codesToRename());  // the codes picked in the classification
             for (int r = 1; r < grid_->rows(); ++r) {
                 host.setStatus(QStringLiteral("Saving ") + codeAt(r));
                 ProductRow product;
@@ -310,6 +311,7 @@ bool ProductWindow::cmdSaveProd_Click() {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
         return false;
     }
+    forgetStoredCodes();
     // The rows look as a window opened afresh shows them, and the frames as loaded.
     for (int r = 1; r < grid_->rows(); ++r)
         paintStoredRow(r, !isVarietyRow(r), grid_->cellChecked(r, ProductCol::Active) == 1);
