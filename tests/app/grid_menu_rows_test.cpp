@@ -153,8 +153,7 @@ protected:
     }
     void dataCheck() {
         // Two outlets lose their weight: the check lists both.
-        const QueryResult active =
-            query(QStringLiteral("SELECT EstSN FROM tblEst WHERE EstStatus = 5 ORDER BY EstSN"));
+        const QueryResult active = query(QStringLiteral("SELECT EstSN FROM tblEst WHERE EstStatus = 5 ORDER BY EstSN"));
         ASSERT_GT(active.rowCount(), 1);
         for (int i : {0, 1})
             exec(QStringLiteral("UPDATE tblEstWeight SET EstWeight = 0 WHERE EstSN = ?"), {active.cell(i, 0)});
@@ -283,8 +282,9 @@ protected:
         shell->program.answers = {QMessageBox::Cancel};
         chooseOnAnotherRow(window, again, first, third + 1, "mnuDeflate");
         ASSERT_EQ(shell->program.texts().size(), 1);
-        EXPECT_TRUE(shell->program.texts().first().startsWith(
-            QStringLiteral("You are about to deflate using ") + fourthDate + QStringLiteral(" price, and a value of 2.34")))
+        EXPECT_TRUE(shell->program.texts().first().startsWith(QStringLiteral("You are about to deflate using ") +
+                                                              fourthDate +
+                                                              QStringLiteral(" price, and a value of 2.34")))
             << shell->program.texts().first().toStdString();
     }
 
