@@ -154,8 +154,8 @@ void ProductWindow::chooseVariety(int row, const QString& productPart) {
 }
 
 bool ProductWindow::selectVariety(const QString& parentCode, const QString& parentDesc, QString& code, QString& desc) {
-    // The chooser lists the varieties this outlet has, stored or added here, so that it
-    // offers none of their codes as new.
+    // The chooser offers none of the codes of the varieties this outlet has, stored or
+    // added here, as new.
     QList<OutletVariety> own;
     for (int r = 1; r < grid_->rows(); ++r)
         if (isVarietyRow(r) && !codeAt(r).isEmpty())

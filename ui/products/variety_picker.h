@@ -92,7 +92,7 @@ private:
 // were, when the chooser was cancelled or closed, or ended by "..." (which then runs
 // listParentCodes: the caller's way to pick a parent code for a new chooser). Without
 // listParentCodes the chooser offers no "...". outletVarieties: the varieties the
-// caller's outlet has (listed too, never proposed again).
+// caller's outlet has (no new code repeats one; they are not listed).
 bool SelectVariety(EngineContext& context, MainFrame& frame, const QString& parentCode, const QString& parentDesc,
                    QString& varietyCode, QString& varietyDesc, const std::function<void()>& listParentCodes = {},
                    bool forPicker = false, const QList<OutletVariety>& outletVarieties = {});
