@@ -113,6 +113,14 @@ protected:
         ASSERT_EQ(count(QStringLiteral("tblEst")), outlets + 1);
         const int copy = scalar(QStringLiteral("SELECT MAX(EstSN) FROM tblEst")).toInt();
         EXPECT_EQ(scalar(QStringLiteral("SELECT EstID FROM tblEst WHERE EstSN = ?"), {copy}), id);
+
+        // The copy deleted from its own row's menu; the row selected stays.
+        const int copyRow = rowHolding(grid, snCol, QString::number(copy));
+        ASSERT_GT(copyRow, 0);
+        shell->program.answers = {QMessageBox::Yes};
+        chooseOnAnotherRow(window, grid, outletRow(grid, snCol), copyRow, "mnuDel");
+        EXPECT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstSN = ?"), {copy}), 0);
+        EXPECT_EQ(count(QStringLiteral("tblEst")), outlets);
     }
 
     ProductWindow* products() {
