@@ -16,6 +16,7 @@
 
 class ColumnTextWidths;
 class FlexGridModel;
+class QMenu;
 
 // The grid of the system's windows, over Qt's table view and a model that holds each
 // row once. Rows and columns count from 0 and the fixed (heading) rows and columns are
@@ -220,6 +221,16 @@ public:
     // turns it, if it wants, on the grid's click signals.
     void setCellReadOnly(int row, int col, bool on);
 
+    // The menu of the right mouse button, the one way a grid pops a menu up. With one set,
+    // a right press asks menuFor for the menu of the cell under the pointer (row and col
+    // -1 when the press is over no cell). When it gives one, that cell's row is selected
+    // first, as a left click selects it (a selection that holds the row already stays, the
+    // cell becoming the current one), so that every item acts on the row under the
+    // pointer; then the menu pops up there. The right button does nothing else in such a
+    // grid.
+    using MenuFor = std::function<QMenu*(int row, int col)>;
+    void setRowMenu(MenuFor menuFor) { menuFor_ = std::move(menuFor); }
+
     // The current cell (-1 when none) and the selection, by rows and columns.
     int currentRow() const;
     int currentColumn() const;
@@ -351,6 +362,10 @@ private:
     void dropColumn(int col, const QPoint& pos);
     void onCellClicked(int row, int col);
     void toggleCheck(int row, int col);
+    // A right press in a grid with a menu: true when it was the menu's.
+    bool menuMouse(QMouseEvent* event);
+    // Makes a cell the current one as the pointer reaches it for the menu.
+    void pointAt(int row, int col);
 
     FlexGridModel* cells_;
     int fixedRows_ = 1;
@@ -395,6 +410,7 @@ private:
     std::function<bool(int, int)> editFilter_;
     std::function<bool(int, int, const QString&)> editValidator_;
     std::function<bool(int, int)> entryCells_;
+    MenuFor menuFor_;
     QPointer<QWidget> editor_;       // the open editor; empties itself when it goes, with the grid too
     QPersistentModelIndex editing_;  // its cell
     bool editRefused_ = false;       // the validator kept the editor open

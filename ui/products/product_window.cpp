@@ -430,7 +430,7 @@ NoteTarget ProductWindow::noteTarget(int kind) const {
     target.outletID = estID_->text().trimmed();
     const int row = grid_->currentRow();
     if (row >= 1)
-        target.code = codeAt(row);
+        target.code = storedCode(row);
     return target;
 }
 
@@ -453,7 +453,7 @@ void ProductWindow::noteEditorClosed(int kind) {
     }
     for (int r = 1; r < grid_->rows(); ++r)
         grid_->setCellPicture(r, ProductCol::SN,
-                              notes.value(codeAt(r)) ? ProductPictures::noteWritten() : ProductPictures::note());
+                              notes.value(storedCode(r)) ? ProductPictures::noteWritten() : ProductPictures::note());
 }
 
 UserPrompts::Box ProductWindow::unsavedChangesQuestion() const {

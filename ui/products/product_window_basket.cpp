@@ -172,10 +172,11 @@ void ProductWindow::cmdDelete_Click() {
              QMessageBox::No});
         if (answer != QMessageBox::Yes)
             return;
-        if (!EnginePart<ProductStore>(context()).DelProd(estSN, code)) {
+        const QString stored = storedCode(row);
+        if (!EnginePart<ProductStore>(context()).DelProd(estSN, stored)) {
             UserPrompts::inform(QStringLiteral("Can't delete from the database."));
         } else {
-            read_.removed(code);
+            read_.removed(stored);
             grid_->removeGridRow(row);
             if (product)
                 --prodCount_;
@@ -234,7 +235,7 @@ void ProductWindow::mnuCloneTrans_Click() {
         return;
     }
     try {
-        if (EnginePart<ProductCloning>(context()).CloneTrans(outletSN(), codeAt(row))) {
+        if (EnginePart<ProductCloning>(context()).CloneTrans(outletSN(), storedCode(row))) {
             cmdRefresh_Click();
             return;
         }
@@ -301,16 +302,26 @@ bool ProductWindow::cmdSaveProd_Click() {
         return false;
     }
     // Records another window or user saved since this window read them are not put back
-    // unasked: the outlet weight first, then each row's records in grid order.
-    QList<RecordWrite> writes{read_.outletWeightWrite(*weight, *date)};
+    // unasked: the outlet weight first, then each row's records in grid order. A code
+    // picked in the classification is renamed first in the save's transaction: the
+    // question compares a row where it is stored now, the save where the rename put it.
+    const QList<std::pair<QString, QString>> renames = codesToRename();
+    BasketRead renamedRead = read_;
+    for (const auto& [from, to] : renames)
+        renamedRead.renamed(from, to);
+    QList<RecordWrite> asStored{read_.outletWeightWrite(*weight, *date)};
+    QList<RecordWrite> writes = asStored;
     QList<int> firstWriteOfRow;
-    for (const ProductRow& row : rows) {
+    for (int i = 0; i < rows.size(); ++i) {
         firstWriteOfRow << int(writes.size());
-        writes << read_.rowWrites(row);
+        writes << renamedRead.rowWrites(rows.at(i));
+        ProductRow storedRow = rows.at(i);
+        storedRow.code = storedCode(i + 1);
+        asStored << read_.rowWrites(storedRow);
     }
     firstWriteOfRow << int(writes.size());
     try {
-        switch (checkBeforeSaving(writes)) {
+        switch (checkBeforeSaving(asStored)) {
         case BeforeSaving::Write: break;
         case BeforeSaving::ShowStored: showStored(); return false;
         case BeforeSaving::KeepEditing: return false;
@@ -344,6 +355,7 @@ bool ProductWindow::cmdSaveProd_Click() {
     // All in one transaction: a row that fails leaves every row as it was.
     try {
         engine.allOrNothing([&] {
+            engine.UpdateProdCodes(estSN, renames);  // the codes picked in the classification
             for (int i = 0; i < rows.size(); ++i) {
                 host.setStatus(QStringLiteral("Saving ") + rows.at(i).code.trimmed());
                 const QList<RecordWrite> checked =
@@ -359,7 +371,10 @@ bool ProductWindow::cmdSaveProd_Click() {
             ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
         return false;
     }
+    for (const auto& [from, to] : renames)
+        read_.renamed(from, to);
     read_.stored(writes.mid(1));
+    forgetStoredCodes();
     // The rows look as a window opened afresh shows them, and the frames as loaded.
     for (int r = 1; r < grid_->rows(); ++r)
         paintStoredRow(r, !isVarietyRow(r), grid_->cellChecked(r, ProductCol::Active) == 1);

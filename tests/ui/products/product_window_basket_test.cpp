@@ -2,6 +2,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/support/screen/command_log.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_rows.h"
@@ -200,8 +201,9 @@ TEST_P(ProductBasketTest, AfterASaveRowsAndFramesLookAsLoadedAndTheCountFollowsD
 }
 
 // "Add Variety" under a product whose varieties a, b and c the outlet has and the code
-// list holds none of: the chooser lists them and proposes d, the new row is stored by
-// Save, and the window opened again shows all four.
+// list holds none of: the chooser lists the code list (empty) and proposes d; its grey
+// button stores d in the code list and no code of the outlet's, the new row is stored
+// by Save, and the window opened again shows all four.
 TEST_P(ProductBasketTest, AddVarietyProposesACodeTheOutletHasNot) {
     const QString m = QStringLiteral("11.01.14.2_01");
     ASSERT_EQ(count(QStringLiteral("tblCountryVCode"), QStringLiteral("vParent = ?"), {m}), 0);
@@ -219,11 +221,13 @@ TEST_P(ProductBasketTest, AddVarietyProposesACodeTheOutletHasNot) {
             inChooser << list->text(r, VarietyCol::Code);
         caption = child<QGroupBox>(picker, "Frame1")->title();
         QTest::mouseClick(child<QPushButton>(picker, "cmdGenCode"), Qt::LeftButton);
-        doubleClick(list, list->rows() - 1, VarietyCol::Desc);
+        click(list, list->rows() - 1, VarietyCol::Code, Qt::LeftButton, 5);  // its grey button
     });
     press(window, "cmdAddTrans");
-    EXPECT_EQ(inChooser, (QStringList{m + 'a', m + 'b', m + 'c'}));
-    EXPECT_EQ(caption, QStringLiteral("Select a Variety - Click grey button to select"));
+    EXPECT_TRUE(inChooser.isEmpty());
+    EXPECT_EQ(caption, QStringLiteral("No Variety Under this Product/SPD, Click 'Add New Code' to Create One"));
+    EXPECT_EQ(rowTexts(QStringLiteral("SELECT vCode FROM tblCountryVCode WHERE vParent = ?"), {m}),
+              (QStringList{m + 'd'}));
     EXPECT_EQ(codes(grid).mid(product - 1, 5), (QStringList{m, m + 'd', m + 'a', m + 'b', m + 'c'}));
     press(window, "cmdSaveProd");
     EXPECT_EQ(host.statuses.last(), QStringLiteral("Product and variety data has been saved."));
@@ -239,7 +243,7 @@ TEST_P(ProductBasketTest, AddVarietyProposesACodeTheOutletHasNot) {
     EXPECT_NE(rowOf(gridOf(again), m + 'd'), -1);
 }
 
-// A code the outlet has, chosen in the chooser, adds no second row with it.
+// A code the outlet has, typed in the chooser and chosen, adds no second row with it.
 TEST_P(ProductBasketTest, AVarietyTheOutletHasIsNotAddedAgain) {
     const QString m = QStringLiteral("11.01.14.2_01");
     ProductWindow* window = open(1);
@@ -247,7 +251,12 @@ TEST_P(ProductBasketTest, AVarietyTheOutletHasIsNotAddedAgain) {
     FlexGrid* grid = gridOf(window);
     const int rows = grid->rows();
     click(grid, rowOf(grid, m), 0);
-    whenModal<VarietyPicker>([](VarietyPicker* picker) { doubleClick(child<FlexGrid>(picker, "fg"), 2, 1); });
+    whenModal<VarietyPicker>([&](VarietyPicker* picker) {
+        auto* list = child<FlexGrid>(picker, "fg");
+        QTest::mouseClick(child<QPushButton>(picker, "cmdGenCode"), Qt::LeftButton);
+        TypeIntoCell(*list, 1, VarietyCol::Code, m + 'b');
+        doubleClick(list, 1, VarietyCol::Desc);
+    });
     press(window, "cmdAddTrans");
     EXPECT_EQ(lastBox(), "Invalid Code! " + m + "b is already selected in this outlet. Please re-select.");
     EXPECT_EQ(grid->rows(), rows);
