@@ -330,6 +330,9 @@ bool ProductWindow::cmdSaveProd_Click() {
         reportError(e, QStringLiteral("cmdSaveProd_Click"));
         return false;
     }
+    // What the user agreed to write over is what the save's own checks expect.
+    for (int i = 0; i < writes.size(); ++i)
+        writes[i].read = asStored.at(i).read;
     const auto refusedAsChanged = [](const AppError& e) {
         if (e.number() != ErrorNumber::ChangedSinceRead)
             return false;
