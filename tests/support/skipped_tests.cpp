@@ -15,7 +15,8 @@ QStringList skipMessages(const ::testing::TestResult& result) {
     for (int p = 0; p < result.total_part_count(); ++p) {
         const ::testing::TestPartResult& part = result.GetTestPartResult(p);
         if (part.skipped())
-            messages << QString::fromUtf8(part.message()).section(QStringLiteral("\nGoogle Test trace:"), 0, 0).simplified();
+            messages
+                << QString::fromUtf8(part.message()).section(QStringLiteral("\nGoogle Test trace:"), 0, 0).simplified();
     }
     return messages;
 }
