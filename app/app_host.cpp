@@ -11,7 +11,10 @@
 
 #include <QCoreApplication>
 
-void AppHost::setStatus(const QString& text) { main_.setStatusText(text); }
+void AppHost::setStatus(const QString& text) {
+    main_.setStatusText(text);
+    rest_.written(text);
+}
 
 std::unique_ptr<ProgressSink> AppHost::openProgress(const QString& caption, const QString& text) {
     return OpenProgressWindow(*this, caption, text, &main_);

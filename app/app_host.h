@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/status_rest.h"
 #include "engine/store/engine_host.h"
 
 class MainWindow;
@@ -9,7 +10,7 @@ class MainWindow;
 // in a box the user must close and its errors through the error reporter.
 class AppHost : public EngineHost {
 public:
-    explicit AppHost(MainWindow& main) : main_(main) {}
+    explicit AppHost(MainWindow& main) : main_(main), rest_(main) {}
 
     void setStatus(const QString& text) override;
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
@@ -25,5 +26,6 @@ public:
 
 private:
     MainWindow& main_;
+    StatusRest rest_;  // "Ready..." once the command that wrote the status is done
     bool cancel_ = false;
 };

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace FilePaths {
 
@@ -21,10 +24,16 @@ bool FileExists(const QString& path) {
     if (p.isEmpty() || p.contains(QLatin1Char('*')) || p.contains(QLatin1Char('?')))
         return false;
     const QFileInfo info(p);
-    if (!info.isFile())
-        return false;
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly);
+    return info.isFile() && WhyUnreadable(p).isEmpty();
+}
+
+QString WhyUnreadable(const QString& path) {
+    // Asked of the system, never by opening the file: a process's locks on a file end
+    // with the close of any descriptor it has of it, and the database file is one whose
+    // locks the program's connections hold.
+    if (::access(QFile::encodeName(path).constData(), R_OK) == 0)
+        return {};
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 QString GetProgramFilesFolder() {

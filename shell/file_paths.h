@@ -9,6 +9,9 @@ namespace FilePaths {
 // True when a file of that name can be opened for reading. The path is trimmed, freed
 // of one pair of surrounding double quotes and of one final "/". Folders give False.
 bool FileExists(const QString& path);
+// Why the file at path cannot be read, in the system's words; empty when it can. The
+// file is not opened for the answer.
+QString WhyUnreadable(const QString& path);
 QString StripQuotes(const QString& text);
 
 // The per-user folder of the program's writable files (its log), without a final "/";

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QProcess>
@@ -38,6 +39,45 @@ bool launchWatched(const QString& launcher, const QUrl& url, const LateFailure& 
     delete process;
     return false;
 }
+
+// A box's text as it fits the screen: the lines that take at most half the screen's
+// height (a line wider than the box's text counted for every line it wraps onto), then
+// "and N more" for the lines left out. The whole text then goes into the box's details,
+// which scroll; the box and its buttons stay on the screen.
+void fitToScreen(QMessageBox& m, const QString& text) {
+    const QWidget* parent = m.parentWidget();
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QFontMetrics metrics(m.font());
+    // The width a message box wraps its text at, at most.
+    const int lineWidth = std::max(1, std::min(room.width() / 2, 500));
+    const int mostLines = std::max(3, room.height() / 2 / std::max(1, metrics.lineSpacing()));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int used = 0;
+    int kept = 0;
+    for (const QString& line : lines) {
+        const int wraps = std::max(1, (metrics.horizontalAdvance(line) + lineWidth - 1) / lineWidth);
+        if (used + wraps > mostLines - 1)
+            break;
+        used += wraps;
+        ++kept;
+    }
+    if (kept == lines.size())
+        return;
+    QStringList shown = lines.mid(0, kept);
+    if (kept == 0) {
+        // One line longer than the room: its beginning.
+        shown << metrics.elidedText(lines.first(), Qt::ElideRight, lineWidth * (mostLines - 1));
+        kept = 1;
+    }
+    if (lines.size() > kept)
+        shown << QStringLiteral("and %1 more").arg(lines.size() - kept);
+    m.setText(shown.join(QLatin1Char('\n')));
+    m.setDetailedText(text);
+}
+
 }  // namespace
 
 QMessageBox::StandardButton show(const Box& box) {
@@ -45,6 +85,7 @@ QMessageBox::StandardButton show(const Box& box) {
         return g_boxes(box);
     QMessageBox m(box.icon, box.title.isEmpty() ? QApplication::applicationName() : box.title, box.text, box.buttons,
                   QApplication::activeWindow());
+    fitToScreen(m, box.text);
     if (box.defaultButton != QMessageBox::NoButton)
         m.setDefaultButton(box.defaultButton);
     return static_cast<QMessageBox::StandardButton>(m.exec());

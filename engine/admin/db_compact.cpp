@@ -4,7 +4,6 @@
 #include "engine/admin/db_file_names.h"
 #include "engine/admin/sqlite_file.h"
 #include "engine/store/engine_host.h"
-#include "engine/store/native_sql.h"
 #include "engine/store/stepped_work.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connections.h"
@@ -14,9 +13,7 @@
 #include <QLocale>
 #include <QSqlQuery>
 #include <QStringList>
-#include <cstdio>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -31,13 +28,6 @@ private:
 };
 
 QString errorLines(const AppError& e) { return QStringLiteral("ERR: %1\n%2").arg(e.number()).arg(e.description()); }
-
-// The compacted file reaches the disk before it replaces the database.
-void syncToDisk(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || ::fsync(file.handle()) != 0)
-        throw AppError(ErrorNumber::General, QStringLiteral("The file \"%1\" cannot be written to disk.").arg(path));
-}
 
 QString bytes(qint64 n) {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(n).leftJustified(11, QLatin1Char(' '));
@@ -80,17 +70,20 @@ DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QSt
             return *early;
         if (!RemoveTempDatabases())
             return Outcome::LeftoversKept;
+        std::optional<AppError> noBackup;
         {
             BusyPointer busy(prompt_);
             try {
                 step(Step::Backup);
-                whileStepping(host_, [this] { QFile::copy(databasePath_, backupPath()); });
-            } catch (const AppError&) {
-                // shown below as a missing backup
+                whileStepping(host_, [this] { hold_->copyTo(backupPath()); });
+            } catch (const AppError& e) {
+                noBackup = e;
             }
         }
-        if (!QFile::exists(backupPath())) {
-            prompt_.tell(QStringLiteral("Failed to make a backup copy of the database.\nTry again."),
+        if (noBackup || !QFile::exists(backupPath())) {
+            hold_.reset();
+            prompt_.tell(QStringLiteral("Failed to make a backup copy of the database.\nTry again.") +
+                             (noBackup ? QStringLiteral("\n\n") + errorLines(*noBackup) : QString()),
                          QStringLiteral("Bad Database Backup"));
             return Outcome::NoBackup;
         }
@@ -98,20 +91,21 @@ DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QSt
         try {
             makeCompactedFile();
         } catch (const AppError& e) {
-            // The database itself was not touched: only the half-made work file goes.
-            QFile::remove(workPath());
+            // The database itself was not touched: the work files go.
+            hold_.reset();
             const auto answer = prompt_.ask(errorLines(e) + QStringLiteral("\n\n==> ") + databasePath_ +
                                                 QStringLiteral("\n\nDo you want to try this process again?  "),
                                             QStringLiteral("Error Compacting Database"), AdminPrompt::Buttons::YesNo,
                                             AdminPrompt::Answer::Yes, AdminPrompt::Icon::Question);
-            if (answer == AdminPrompt::Answer::Yes && RemoveTempDatabases())
+            if (RemoveTempDatabases() && answer == AdminPrompt::Answer::Yes)
                 continue;
             return Outcome::CompactFailed;
         }
 
         try {
-            if (!replaceDatabase())
-                return Outcome::ReplaceFailed;
+            replaceDatabase();
+            // Writers that waited go on, on the compacted content.
+            hold_.reset();
             step(Step::Cleanup);
             if (!RemoveTempDatabases())
                 return Outcome::LeftoversKept;
@@ -120,7 +114,10 @@ DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QSt
                          QStringLiteral("Database Maintenance Info"), AdminPrompt::Icon::Information);
             return Outcome::Compacted;
         } catch (const AppError& e) {
-            return failed(e);
+            hold_.reset();
+            const Outcome outcome = failed(e);
+            RemoveTempDatabases();
+            return outcome;
         }
     }
 }
@@ -137,10 +134,10 @@ bool DatabaseCompactor::startPass() {
     if (!info.isFile())
         throw AppError(ErrorNumber::General,
                        QStringLiteral("The database file \"%1\" does not exist.").arg(databasePath_));
-    permissions_ = info.permissions();
     databaseFolder_ = info.absolutePath() + QLatin1Char('/');
     sizeBefore_ = info.size();
-    // The program's own kept connections must not hold the file while it is replaced.
+    // The program's own kept connections let the file go: whoever still uses it is
+    // another program.
     Connections::release();
     try {
         hold_ = std::make_unique<ExclusiveHold>(databasePath_);
@@ -177,54 +174,37 @@ void DatabaseCompactor::makeCompactedFile() {
     {
         BusyPointer busy(prompt_);
         step(Step::Compact);
-        // On the held connection's own handle, which nothing else uses meanwhile.
-        const NativeHandle held = hold_->handle();
-        const QString work = workPath();
-        whileStepping(host_, [&] { nativeExec(held, {{QStringLiteral("VACUUM INTO ?"), {work}}}); });
+        whileStepping(host_, [this, work = workPath()] { hold_->compactInto(work); });
     }
     if (!QFile::exists(workPath()))
-        throw AppError(ErrorNumber::General, QString());
+        throw AppError(ErrorNumber::General,
+                       QStringLiteral("The compacted copy \"%1\" was not written.").arg(workPath()));
     step(Step::Check);
-    // A connection of the work's own, made and closed on its thread.
+    // A connection of the work's own to the compacted copy, made and closed on its thread.
     const QStringList answers = whileStepping(host_, [path = workPath()] {
-        SqliteFile work(path);
-        QSqlQuery check = work.exec("PRAGMA integrity_check");
-        QStringList lines;
-        while (check.next())
-            lines << check.value(0).toString();
-        return lines;
+        try {
+            SqliteFile work(path);
+            QSqlQuery check = work.exec("PRAGMA integrity_check");
+            QStringList lines;
+            while (check.next())
+                lines << check.value(0).toString();
+            return lines;
+        } catch (const AppError& e) {
+            throw AppError(
+                e.number(),
+                QStringLiteral("The compacted copy \"%1\" cannot be checked: %2").arg(path, e.description()));
+        }
     });
     if (answers != QStringList{QStringLiteral("ok")})
-        throw AppError(ErrorNumber::General, QStringLiteral("The compacted file failed its integrity check: ") +
-                                                 answers.join(QStringLiteral("; ")));
+        throw AppError(ErrorNumber::General,
+                       QStringLiteral("The compacted copy \"%1\" failed its integrity check: ").arg(workPath()) +
+                           answers.join(QStringLiteral("; ")));
 }
 
-bool DatabaseCompactor::replaceDatabase() {
-    bool renamed = false;
-    {
-        BusyPointer busy(prompt_);
-        step(Step::Replace);
-        // A rename is atomic only within one file system: the compacted file first
-        // goes beside the database.
-        const QString staging = databaseFolder_ + workName_;
-        whileStepping(host_, [&, work = workPath()] {
-            if (!DbFileNames::samePath(staging, work)) {
-                QFile::remove(staging);
-                if (!QFile::copy(work, staging))
-                    throw AppError(ErrorNumber::General,
-                                   QStringLiteral("The compacted file cannot be copied to \"%1\".").arg(staging));
-            }
-            syncToDisk(staging);
-        });
-        QFile::setPermissions(staging, permissions_);
-        Connections::release();
-        renamed =
-            std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(databasePath_).constData()) == 0;
-    }
-    if (!renamed)
-        prompt_.tell(QStringLiteral("Failed to replace database.  Contact support.   "),
-                     QStringLiteral("Bad Database Replace"));
-    return renamed;
+void DatabaseCompactor::replaceDatabase() {
+    BusyPointer busy(prompt_);
+    step(Step::Replace);
+    whileStepping(host_, [this, work = workPath()] { hold_->takeContentOf(work); });
 }
 
 QString DatabaseCompactor::sizeReport(const QString& databasePath, qint64 before, qint64 after) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFileDevice>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -12,11 +11,13 @@ class ExclusiveHold;
 
 // Compacts a SQLite database file: takes the file for itself alone (nobody else may
 // use it now), takes the "BAK" copy, writes the compacted "NEW" file with VACUUM INTO,
-// checks its integrity and only then puts it in the database's place by an atomic
-// rename, so a failure at any step leaves a usable database. The file stays held from
-// the first step to the replacement: another program's writer waits, or gets
-// "locked" (and, once the file is replaced, "read-only"), and no commit it was told
-// of is lost. Every outcome is shown through the prompt.
+// checks its integrity and only then copies it over the database in one transaction, so
+// that a failure at any step leaves the database as it was. One connection holds the
+// file from the first step to the last, and every read and write of the file goes
+// through it: another program's writer waits, or gets "locked", and once the file is
+// given back writes into its compacted content, in the same file; no commit it was told
+// of is lost. A failure names its cause and leaves neither work file. Every outcome is
+// shown through the prompt.
 class DatabaseCompactor {
 public:
     enum class Step { Backup, Compact, Check, Replace, Cleanup };
@@ -24,9 +25,9 @@ public:
         NotFree,        // another connection uses the file: nothing changed
         LeftoversKept,  // old work files could not be removed
         NoBackup,       // the backup copy could not be made: nothing changed
-        CompactFailed,  // no sound compacted file: the database unchanged, the backup kept
-        ReplaceFailed,  // the rename failed: the database unchanged, both files kept
-        Failed,         // an unexpected error after the backup: the database unchanged
+        CompactFailed,  // no sound compacted file: the database unchanged
+        Failed,         // an error after that: the database as it was, or compacted when
+                        // the error came after the replacement
         Compacted
     };
 
@@ -55,7 +56,7 @@ private:
     bool startPass();
     bool RemoveTempDatabases();
     void makeCompactedFile();
-    bool replaceDatabase();
+    void replaceDatabase();
     void step(Step s) const;
 
     QString workFolder_;
@@ -66,7 +67,6 @@ private:
     QString databaseFolder_;
     QString workName_;
     QString backupName_;
-    QFileDevice::Permissions permissions_;
     qint64 sizeBefore_ = 0;
     qint64 compactedSize_ = 0;
     std::unique_ptr<ExclusiveHold> hold_;  // the database, for this run alone

@@ -1,7 +1,7 @@
 #include "engine/compile/monthly_prices.h"
 
 #include "engine/store/engine_host.h"
-#include "engine/store/side_connection.h"
+#include "engine/store/read_place.h"
 
 #include <QHash>
 #include <algorithm>
@@ -114,53 +114,20 @@ public:
         bool byRegion = false;    // ordered by region first; blank regions read "UNKOWN"
         bool onlyPriced = false;  // items without a price row in the months give no row
         bool withEstName = true;
-        bool inTransaction = false;  // read on the run's own connection, else on side connections
+        bool inTransaction = false;  // the run's transaction is open: the reads must see its writes
     };
 
     MonthlyPriceReader(const EngineCore& core, QSqlDatabase db, const Selection& s) : core_(core), db_(db), s_(s) {}
 
     MonthlyPriceRows read(const QList<QDate>& months) {
         EngineHost& host = core_.host();
-        const auto never = [] { return false; };
-        const SideSource source(db_, core_.dialect());
-        if (!s_.inTransaction && source.available()) {
-            // The items and the prices come at once, each on a side connection of its own;
-            // the prices wait as read until the items give them their keys. An error of the
-            // items goes first, as when they are read first. What found no side connection
-            // is read here.
-            bool itemsBeside = false, pricesBeside = false;
-            whileStepping(host, kYieldBatch,
-                          {[&](WorkSteps& steps) {
-                               const SideConnection side(source, steps);
-                               if ((itemsBeside = side.isOpen()))
-                                   readItems(sideReader(side), &steps);
-                           },
-                           [&](WorkSteps& steps) {
-                               const SideConnection side(source, steps);
-                               if ((pricesBeside = side.isOpen()))
-                                   readRawPrices(months, sideReader(side), &steps);
-                           }},
-                          never);
-            if (!itemsBeside)
-                readItems(hereReader(NativeHandle(db_, core_.dialect())), nullptr);
-            if (!pricesBeside)
-                readRawPrices(months, hereReader(NativeHandle(db_, core_.dialect())), nullptr);
-        } else if (s_.inTransaction) {
-            // Inside the run's transaction, on its own handle (other commands are refused).
-            const NativeHandle handle(db_, core_.dialect());
-            whileStepping(
-                host, kYieldBatch,
-                [&](WorkSteps& steps) {
-                    readItems(hereReader(handle), &steps);
-                    readRawPrices(months, hereReader(handle), &steps);
-                },
-                never);
-        } else {
-            // A database in memory, outside a transaction: here, without a turn.
-            const NativeHandle handle(db_, core_.dialect());
-            readItems(hereReader(handle), nullptr);
-            readRawPrices(months, hereReader(handle), nullptr);
-        }
+        // The items and the prices come at once, each on a side connection of its own where
+        // one is to be had; the prices wait as read until the items give them their keys. An
+        // error of the items goes first, as when they are read first.
+        ReadPlace(db_, core_.dialect(), s_.inTransaction)
+            .run(host, kYieldBatch, ReadPlace::Rows::Native,
+                 {[&](const ReadOn& on) { readItems(on); }, [&](const ReadOn& on) { readRawPrices(months, on); }},
+                 [] { return false; });
         // The rows are put together beside the event loop: it needs no database.
         whileStepping(host, [this] {
             keyRawPrices();
@@ -170,24 +137,11 @@ public:
     }
 
 private:
-    using Reader = std::function<void(const SqlStatement&, const std::function<void(const NativeRow&)>&)>;
-
-    static Reader sideReader(const SideConnection& side) {
-        return [&side](const SqlStatement& statement, const std::function<void(const NativeRow&)>& row) {
-            side.read(statement, row);
-        };
-    }
-    static Reader hereReader(const NativeHandle& handle) {
-        return [handle](const SqlStatement& statement, const std::function<void(const NativeRow&)>& row) {
-            nativeRead(handle, statement, row);
-        };
-    }
-
     std::vector<MonthlyItem>& items() { return out_.shared_->items; }
 
-    // The active outlets' items not excluded, one per weight row, read by read; each
-    // row a step of steps when given.
-    void readItems(const Reader& read, WorkSteps* steps) {
+    // The active outlets' items not excluded, one per weight row, read on on; each row
+    // a step.
+    void readItems(const ReadOn& on) {
         const QString area = s_.areaColumn.isEmpty() ? QStringLiteral("NULL") : s_.areaColumn;
         // Read in whatever order the database finds fastest, ordered here (see settleItems).
         const QString text =
@@ -201,8 +155,7 @@ private:
             return r.isNull(c) ? ChainCell::null() : ChainCell(r.toDouble(c));
         };
         auto item = [&](const NativeRow& r) {
-            if (steps)
-                steps->step();
+            on.step();
             MonthlyItem& item = items().emplace_back();
             item.estSN = int(r.toInt(0));
             item.isProd = r.toBool(2);
@@ -213,7 +166,7 @@ private:
             item.outlet = &outlet(r);
         };
         const SqlStatement statement(text, s_.params);
-        read(statement, item);
+        on.read(statement, item);
         settleItems();
         keyOrder_.resize(codes_.size());
         for (size_t k = 0; k < keyOrder_.size(); ++k)
@@ -358,9 +311,9 @@ private:
         return int(flags_.size()) - 1;
     }
 
-    // The prices of the months asked for (every month when none is given), as read by
-    // read; each row a step of steps when given.
-    void readRawPrices(const QList<QDate>& months, const Reader& read, WorkSteps* steps) {
+    // The prices of the months asked for (every month when none is given), read on on;
+    // each row a step.
+    void readRawPrices(const QList<QDate>& months, const ReadOn& on) {
         // One range of dates per run of consecutive months, read one after the other:
         // each range is one walk of the date index, with no set of row numbers to keep.
         QList<QDate> firstDays;
@@ -380,23 +333,22 @@ private:
             i = j;
         }
         std::unordered_map<std::string_view, int> codeNumbers;
-        read(SqlStatement(parts.isEmpty() ? select : parts.join(QStringLiteral(" UNION ALL ")), params),
-             [&](const NativeRow& r) {
-                 if (steps)
-                     steps->step();
-                 if (r.isNull(2))
-                     return;
-                 const std::string_view code = r.text(1);
-                 auto number = codeNumbers.find(code);
-                 if (number == codeNumbers.end()) {
-                     const std::string& kept = rawCodes_.emplace_back(code);
-                     number = codeNumbers.emplace(std::string_view(kept), int(rawCodes_.size()) - 1).first;
-                 }
-                 const bool hasValue = !r.isNull(3);
-                 rawPrices_.push_back({hasValue ? r.toDouble(3) : 0.0, int(r.toInt(0)), number->second,
-                                       quint16(monthOf(r.text(2))),
-                                       quint16(flagOf(r, 4) | (hasValue ? kHasValue : 0))});
-             });
+        on.read(SqlStatement(parts.isEmpty() ? select : parts.join(QStringLiteral(" UNION ALL ")), params),
+                [&](const NativeRow& r) {
+                    on.step();
+                    if (r.isNull(2))
+                        return;
+                    const std::string_view code = r.text(1);
+                    auto number = codeNumbers.find(code);
+                    if (number == codeNumbers.end()) {
+                        const std::string& kept = rawCodes_.emplace_back(code);
+                        number = codeNumbers.emplace(std::string_view(kept), int(rawCodes_.size()) - 1).first;
+                    }
+                    const bool hasValue = !r.isNull(3);
+                    rawPrices_.push_back({hasValue ? r.toDouble(3) : 0.0, int(r.toInt(0)), number->second,
+                                          quint16(monthOf(r.text(2))),
+                                          quint16(flagOf(r, 4) | (hasValue ? kHasValue : 0))});
+                });
     }
 
     // The prices read, kept for the items read, in the order read.

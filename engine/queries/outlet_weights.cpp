@@ -23,6 +23,27 @@ OutletWeightRow OutletWeightRow::read(const QueryResult& rows, int row) {
             rows.cell(row, 3), rows.cell(row, 4), rows.cell(row, 5)};
 }
 
+OutletWeightsRead::OutletWeightsRead(const QueryResult& rotation) {
+    for (const SampleRotationRow& row : SampleRotationRow::rowsOf(rotation))
+        read_.insert(row.EstSN.toInt(), {row.EstID, row.EstWeight, row.EstAdjWeight});
+}
+
+RecordWrite OutletWeightsRead::estWeightWrite(int estSN, double weight) const {
+    const auto found = read_.constFind(estSN);
+    RecordWrite write;
+    write.label = QStringLiteral("Outlet weight of ") +
+                  (found == read_.constEnd() ? QString::number(estSN) : found->value(0).toString().trimmed());
+    write.table = QStringLiteral("tblEstWeight");
+    write.keyColumns = {QStringLiteral("EstSN")};
+    write.key = {estSN};
+    write.columns = {QStringLiteral("EstWeight"), QStringLiteral("EstAdjWeight")};
+    write.fieldNames = {QStringLiteral("outlet weight"), QStringLiteral("adjusted weight")};
+    write.values = {weight, weight};
+    if (found != read_.constEnd())
+        write.read = found->mid(1);
+    return write;
+}
+
 QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
     return guardedAs(QStringLiteral("GetEstWeight"), [&] {
         QSqlQuery rs;
@@ -38,8 +59,11 @@ QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
 
 // The outlet's first row (by date) is the one the system keeps; it is rewritten, or
 // a row is added when the outlet has none.
-void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted) const {
+void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted,
+                                          const RecordWrite* checked) const {
     inTransaction([&](Transaction& tx) {
+        if (checked)
+            requireUnchanged(tx, *checked);
         QSqlQuery first = tx.exec({QStringLiteral("SELECT [Date] FROM tblEstWeight WHERE EstSN = ? "
                                                   "ORDER BY [Date]"),
                                    {EstSN}});
@@ -68,9 +92,10 @@ void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double w
     });
 }
 
-bool OutletWeightStore::SaveWeight(int EstSN, double EstWeight, const QDate& WeightDate) const {
+bool OutletWeightStore::SaveWeight(int EstSN, double EstWeight, const QDate& WeightDate,
+                                   const RecordWrite* checked) const {
     return guarded("SaveWeight", [&] {
-        writeOutletWeight(EstSN, WeightDate, EstWeight, false);
+        writeOutletWeight(EstSN, WeightDate, EstWeight, false, checked);
         return true;
     });
 }

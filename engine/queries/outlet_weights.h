@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/store/changed_since_read.h"
 #include "engine/store/engine_core.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QVariant>
 
@@ -21,6 +23,20 @@ struct SampleRotationRow {
     static QList<SampleRotationRow> rowsOf(const QueryResult& rotation);
 };
 
+// The outlet weights a window read (GetSampleRotationData), by outlet: what its saves
+// compare with the stored rows before they write.
+class OutletWeightsRead {
+public:
+    OutletWeightsRead() = default;
+    explicit OutletWeightsRead(const QueryResult& rotation);
+    // The outlet's weight row as SaveEstWeight writes it: the weight as the outlet weight
+    // and as the adjusted weight (its date is the one chosen, not compared).
+    RecordWrite estWeightWrite(int estSN, double weight) const;
+
+private:
+    QHash<int, QVariantList> read_;  // outlet ID, weight and adjusted weight by serial number
+};
+
 // The outlet weights of tblEstWeight (at most one row per outlet) and the weight dates.
 class OutletWeightStore : public virtual EngineCore {
 public:
@@ -34,8 +50,9 @@ public:
     QueryResult GetEstWeight(int EstSN) const;
 
     // The outlet weight typed in the products window: date and weight of the outlet's
-    // row (added when it has none); the adjusted weight is left as it is.
-    bool SaveWeight(int EstSN, double EstWeight, const QDate& WeightDate) const;
+    // row (added when it has none); the adjusted weight is left as it is. Given what the
+    // window read of the row, a row changed since is refused (ErrorNumber::ChangedSinceRead).
+    bool SaveWeight(int EstSN, double EstWeight, const QDate& WeightDate, const RecordWrite* checked = nullptr) const;
 
     // Writes the weight as both the outlet weight and the adjusted outlet weight.
     bool SaveEstWeight(int EstSN, double dblWeight, const QDate& wDate) const;
@@ -58,5 +75,6 @@ public:
     QueryResult GetSampleRotationData() const;
 
 private:
-    void writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted) const;
+    void writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted,
+                           const RecordWrite* checked = nullptr) const;
 };

@@ -4,7 +4,7 @@
 #include "engine/store/bulk_insert.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
-#include "engine/store/side_connection.h"
+#include "engine/store/read_place.h"
 #include "engine/store/stepped_work.h"
 
 #include <QSet>
@@ -48,46 +48,38 @@ std::optional<QueryResult> ProductWeightStore::emptyingWhileReadingProducts(cons
     emptyingFailed = false;
     QSqlDatabase db = connection();
     const NativeHandle handle(db, dialect());
-    const SideSource source(db, dialect());
     const SqlStatement list = prodListForWeightDist(0);
     QueryResult products;
-    bool readBeside = false;
-    // The emptying on the transaction's own handle, the list on a side connection, at
-    // once; a stop or an error of either breaks into the other.
-    const bool whole =
-        whileStepping(host(), 0,
-                      {[&](WorkSteps& steps) {
-                           try {
-                               guarded("ProdToWeight", [&] {
-                                   const NativeInterrupt interrupt(handle);
-                                   const WorkSteps::Interruptible stoppable(steps, [&interrupt] { interrupt(); });
-                                   nativeExec(handle, {kEmptyProdWeights, kMarkEmptied});
-                               });
-                           } catch (const AppError&) {
-                               if (!steps.stopped())
-                                   emptyingFailed = true;
-                               throw;
-                           }
-                       },
-                       [&](WorkSteps& steps) {
-                           guarded("GetProdListForWeigthDist", [&] {
-                               const SideConnection side(source, steps);
-                               if (!(readBeside = side.isOpen()))
-                                   return;
-                               QSqlQuery query = side.exec(list);
-                               products = QueryResult::fromQuery(query, true, [&] { return !steps.stopped(); });
-                           });
-                       }},
-                      [&] {
-                          if (whileWaiting)
-                              whileWaiting();
-                          return host().cancelRequested();
-                      });
+    // The emptying on the transaction's own handle, the list, which needs none of its
+    // writes, beside it at once; a stop or an error of either breaks into the other.
+    const SteppedWork emptying = [&](WorkSteps& steps) {
+        try {
+            guarded("ProdToWeight", [&] {
+                const NativeInterrupt interrupt(handle);
+                const WorkSteps::Interruptible stoppable(steps, [&interrupt] { interrupt(); });
+                nativeExec(handle, {kEmptyProdWeights, kMarkEmptied});
+            });
+        } catch (const AppError&) {
+            if (!steps.stopped())
+                emptyingFailed = true;
+            throw;
+        }
+    };
+    const bool whole = ReadPlace(db, dialect(), false)
+                           .run(host(), 0, ReadPlace::Rows::Qt, {[&](const ReadOn& on) {
+                                    guarded("GetProdListForWeigthDist", [&] {
+                                        QSqlQuery query = on.exec(list);
+                                        products = QueryResult::fromQuery(query, true, [&] { return !on.stopped(); });
+                                    });
+                                }},
+                                [&] {
+                                    if (whileWaiting)
+                                        whileWaiting();
+                                    return host().cancelRequested();
+                                },
+                                {emptying});
     if (!whole)
         return std::nullopt;
-    // No side connection: the list is read here, after the emptying.
-    if (!readBeside)
-        products = guarded("GetProdListForWeigthDist", [&] { return readRows(list, true); });
     return products;
 }
 

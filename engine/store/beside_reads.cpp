@@ -1,8 +1,7 @@
 #include "engine/store/engine_core.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
-#include "engine/store/side_connection.h"
-#include "engine/store/stepped_work.h"
+#include "engine/store/read_place.h"
 
 #include <vector>
 
@@ -20,42 +19,17 @@ std::function<void(QSqlQuery&, const std::function<bool()>&)> resultReader(Query
 bool EngineCore::readBeside(const QList<SqlStatement>& statements, const QList<RowsReader>& rows,
                             const std::function<void()>& whileWaiting) const {
     return guarded("DataReader", [&] {
-        QSqlDatabase db = connection();
-        const SideSource source(db, dialect());
-        const auto readHere = [&](qsizetype s) {
-            QSqlQuery query = execStatement(db, dialect(), statements.at(s));
-            rows.at(s)(query, [] { return true; });
-        };
-        if (inOpenTransaction() || !source.available()) {
-            for (qsizetype s = 0; s < statements.size(); ++s)
-                readHere(s);
-            return true;
-        }
-        std::vector<char> opened(size_t(statements.size()), 0);
-        std::vector<SteppedWork> works;
+        std::vector<ReadPlace::Read> reads;
         for (qsizetype s = 0; s < statements.size(); ++s)
-            works.push_back([&, s](WorkSteps& steps) {
-                const SideConnection side(source, steps);
-                if (!side.isOpen())
-                    return;
-                opened[size_t(s)] = 1;
-                if (steps.stopped())
-                    return;
-                QSqlQuery query = side.exec(statements.at(s));
-                rows.at(s)(query, [&steps] { return !steps.stopped(); });
+            reads.push_back([&, s](const ReadOn& on) {
+                QSqlQuery query = on.exec(statements.at(s));
+                rows.at(s)(query, [&on] { return !on.stopped(); });
             });
-        const bool whole = whileStepping(host(), 0, works, [&] {
+        return ReadPlace(connection(), dialect(), inOpenTransaction()).run(host(), 0, ReadPlace::Rows::Qt, reads, [&] {
             if (whileWaiting)
                 whileWaiting();
             return host().cancelRequested();
         });
-        if (!whole)
-            return false;
-        // No side connection to be had: those read here.
-        for (qsizetype s = 0; s < statements.size(); ++s)
-            if (!opened[size_t(s)])
-                readHere(s);
-        return true;
     });
 }
 
@@ -91,40 +65,16 @@ bool EngineCore::eachRowBeside(const SqlStatement& statement, const std::functio
 bool EngineCore::eachNativeRowBeside(const SqlStatement& statement, int batch,
                                      const std::function<void(const NativeRow&)>& row,
                                      const std::function<void()>& after, const std::function<bool()>& turned) const {
-    QSqlDatabase db = connection();
-    const NativeHandle handle(db, dialect());
-    const auto readOn = [&](const auto& read, WorkSteps& steps) {
-        read([&](const NativeRow& r) {
-            if (steps.stopped())
-                return;
-            row(r);
-            steps.step();
-        });
-        if (!steps.stopped() && after)
-            after();
-    };
-    if (inOpenTransaction())
-        return whileStepping(
-            host(), batch,
-            [&](WorkSteps& steps) { readOn([&](const auto& each) { nativeRead(handle, statement, each); }, steps); },
-            turned);
-    const SideSource source(db, dialect());
-    bool opened = false;
-    if (source.available()) {
-        const bool whole = whileStepping(
-            host(), batch,
-            [&](WorkSteps& steps) {
-                const SideConnection side(source, steps);
-                if ((opened = side.isOpen()))
-                    readOn([&](const auto& each) { side.read(statement, each); }, steps);
-            },
-            turned);
-        if (opened || !whole)
-            return whole;
-    }
-    // A command started in a turn would run on this connection mid-read: none is taken.
-    nativeRead(handle, statement, row);
-    if (after)
-        after();
-    return true;
+    const ReadPlace place(connection(), dialect(), inOpenTransaction());
+    return place.run(host(), batch, ReadPlace::Rows::Native, {[&](const ReadOn& on) {
+                         on.read(statement, [&](const NativeRow& r) {
+                             if (on.stopped())
+                                 return;
+                             row(r);
+                             on.step();
+                         });
+                         if (!on.stopped() && after)
+                             after();
+                     }},
+                     turned);
 }

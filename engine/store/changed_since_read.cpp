@@ -37,10 +37,12 @@ std::optional<QVariantList> storedRow(Transaction& tx, const RecordWrite& write)
     QStringList where;
     for (const QString& column : write.keyColumns)
         where << column + QStringLiteral(" = ?");
-    QSqlQuery row =
-        tx.exec({QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                     .arg(write.columns.join(QStringLiteral(", ")), write.table, where.join(QStringLiteral(" AND "))),
-                 write.key});
+    QString statement =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+            .arg(write.columns.join(QStringLiteral(", ")), write.table, where.join(QStringLiteral(" AND ")));
+    if (!write.order.isEmpty())
+        statement += QStringLiteral(" ORDER BY ") + write.order;
+    QSqlQuery row = tx.exec({statement, write.key});
     if (!row.next())
         return std::nullopt;
     QVariantList values;
@@ -122,7 +124,11 @@ void requireUnchanged(Transaction& tx, const RecordWrite& write) {
     if (!lock.isEmpty())
         tx.exec({lock, {kRecordLock, recordLockKey(write)}});
     if (const std::optional<ChangedRecord> changed = changedRecord(tx, write))
-        throw AppError(ErrorNumber::ChangedSinceRead,
-                       QStringLiteral("Changed in the database since this window read it, so it was not saved: ") +
-                           changed->describe());
+        refuseAsChangedSinceRead(changed->describe());
+}
+
+void refuseAsChangedSinceRead(const QString& described) {
+    throw AppError(ErrorNumber::ChangedSinceRead,
+                   QStringLiteral("Changed in the database since this window read it, so it was not saved: ") +
+                       described);
 }

@@ -24,6 +24,7 @@ struct RecordWrite {
     QStringList fieldNames;            // the same for the user: "Phone"
     std::optional<QVariantList> read;  // by column, as the window read them; none: no row then
     QVariantList values;               // by column, what the save writes
+    QString order;                     // where a key holds several rows: the first in this order ("ID")
 };
 
 // A record whose stored row no longer holds what the window read of it, where the save
@@ -44,6 +45,8 @@ QList<ChangedRecord> changedRecords(Transaction& tx, const QList<RecordWrite>& w
 // PostgreSQL the record's key is locked first, so two saves of it check one after the
 // other (SQLite's write transactions already do).
 void requireUnchanged(Transaction& tx, const RecordWrite& write);
+// The refusal of such a save, naming what changed ("Area North: added since it was read").
+[[noreturn]] void refuseAsChangedSinceRead(const QString& described);
 // Two values of a column alike as stored: Null and the empty text, numbers by value,
 // dates by day and time, everything else by its text.
 bool sameStoredValue(const QVariant& a, const QVariant& b);

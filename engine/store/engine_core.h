@@ -65,14 +65,13 @@ protected:
 
     // The reading convention: every row, or Empty.
     QueryResult readRows(const SqlStatement& statement, bool spareRow = false) const;
-    // readRows beside the event loop: each statement on a side connection of its own
-    // (SideConnection), all at once in works of whileStepping, while the screens have
-    // their turns; their results in their order, or no value when the user closed the
-    // progress display meanwhile (a close breaks into the statements). The first
-    // statement to fail stops the others and its error is raised. Inside a transaction
-    // (whose writes they must see), on a database in memory, or where no side connection
-    // is to be had, they are read here, without a turn. whileWaiting, when given, runs at
-    // every turn.
+    // readRows beside the event loop, each statement where ReadPlace puts it: on a side
+    // connection of its own, all at once in works of whileStepping, while the screens
+    // have their turns; inside a transaction (whose writes they must see), on a database
+    // in memory, or where no side connection is to be had, here, without a turn. Their
+    // results in their order, or no value when the user closed the progress display
+    // meanwhile (a close breaks into the statements). The first statement to fail stops
+    // the others and its error is raised. whileWaiting, when given, runs at every turn.
     std::optional<QList<QueryResult>> readRowsBeside(const QList<SqlStatement>& statements, bool spareRow = false,
                                                      const std::function<void()>& whileWaiting = {}) const;
     std::optional<QueryResult> readRowsBeside(const SqlStatement& statement, bool spareRow = false,
@@ -83,10 +82,10 @@ protected:
     bool eachRowBeside(const SqlStatement& statement, const std::function<bool(const QSqlQuery&)>& row,
                        const std::function<void()>& whileWaiting = {}) const;
     // The C library's rows of statement (nativeRead) to row() in a work of whileStepping,
-    // batch rows a step, while the screens have their turns: outside a transaction on a
-    // side connection, inside one on the run's own handle (other commands are refused
-    // meanwhile); on a database in memory, or where no side connection is to be had,
-    // here without a turn. row() and then after(), when given, run in the work; once the
+    // batch rows a step, while the screens have their turns, where ReadPlace puts it:
+    // outside a transaction on a side connection, inside one on the run's own handle
+    // (other commands are refused meanwhile); on a database in memory, or where no side
+    // connection is to be had, here without a turn. row() and then after(), when given, run in the work; once the
     // work is asked to stop, row() is called no more and after() not at all. turned is
     // whileStepping's. False when stopped.
     bool eachNativeRowBeside(const SqlStatement& statement, int batch, const std::function<void(const NativeRow&)>& row,

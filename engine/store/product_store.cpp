@@ -35,7 +35,7 @@ QString ProductStore::tableHoldingCode(int EstSN, const QString& code, const QSt
     return {};
 }
 
-bool ProductStore::SaveProd(const ProductRow& arrProd) const {
+bool ProductStore::SaveProd(const ProductRow& arrProd, const QList<RecordWrite>& checked) const {
     const QString code = arrProd.code.trimmed();
     if (code.isEmpty() || arrProd.estSN == 0)
         return false;
@@ -48,6 +48,8 @@ bool ProductStore::SaveProd(const ProductRow& arrProd) const {
         if (!arrProd.weightDate.isValid())
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The row %1 has no weight date.").arg(code));
         inTransaction([&](Transaction& tx) {
+            for (const RecordWrite& write : checked)
+                requireUnchanged(tx, write);
             QVariant group = arrProd.prodSN;
             if (arrProd.isVariety) {
                 const QString product = code.left(kProductCodeLength);

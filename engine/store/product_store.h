@@ -16,8 +16,10 @@ public:
     // code have no price yet, a placeholder price at the weight date, all in one
     // transaction. A variety takes its Group from its product's row in the same outlet
     // (the first 13 characters of its code), which must be saved first. False when the
-    // row has no code or no outlet.
-    bool SaveProd(const ProductRow& arrProd) const;
+    // row has no code or no outlet. Given what the window read of the records it writes
+    // (BasketRead::rowWrites), a record changed since is refused
+    // (ErrorNumber::ChangedSinceRead) and nothing of the row is written.
+    bool SaveProd(const ProductRow& arrProd, const QList<RecordWrite>& checked = {}) const;
     // Renames a code in the products, prices and weights of the outlet, in one
     // transaction. False when the two codes are equal; refused when the outlet has any
     // product, price or weight row under the new code.

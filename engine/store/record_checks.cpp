@@ -8,3 +8,10 @@ QList<ChangedRecord> RecordChecks::changedSinceRead(const QList<RecordWrite>& wr
         return changed;
     });
 }
+
+void RecordChecks::requireUnchanged(const QList<RecordWrite>& writes) const {
+    inTransaction([&](Transaction& tx) {
+        for (const RecordWrite& write : writes)
+            ::requireUnchanged(tx, write);
+    });
+}

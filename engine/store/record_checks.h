@@ -10,4 +10,8 @@ public:
     // The records of writes changed since they were read; errors are raised with the
     // source "changedSinceRead, ZOREngine".
     QList<ChangedRecord> changedSinceRead(const QList<RecordWrite>& writes) const;
+    // Inside the transaction of a save that writes through other operations
+    // (allOrNothing): a record changed since it was read is refused with
+    // ErrorNumber::ChangedSinceRead before anything is written.
+    void requireUnchanged(const QList<RecordWrite>& writes) const;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/changed_since_read.h"
 #include "engine/store/engine_core.h"
 
 #include <QList>
@@ -32,8 +33,10 @@ public:
     QueryResult GetArea() const;
 
     // Replaces the whole area list by arrIn (fields AreaCode, AreaDesc; empty rows too)
-    // in one transaction: on a failure the old list stays.
-    bool SaveAreaData(const QueryResult& arrIn) const;
+    // in one transaction: on a failure the old list stays. Given what the window read
+    // (AreaListRead::writes), an area changed since, or stored under a name none of the
+    // writes holds, is refused (ErrorNumber::ChangedSinceRead) and the list stays.
+    bool SaveAreaData(const QueryResult& arrIn, const QList<RecordWrite>* checked = nullptr) const;
 
     // The countries (fields cty_code, display_name) by name; Empty when no database is
     // configured or it cannot be read, which the configuration window takes as off line.

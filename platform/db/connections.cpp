@@ -66,8 +66,8 @@ FileIdentity identityOf(const QString& path) {
 }
 
 // A kept connection: its connection string and, for a file, the file it opened. Another
-// program may put a new file in its place (a compaction renames a new file over it);
-// the connection would go on reading the old, deleted one and could never write.
+// program may put a new file in its place (a copy renamed over it, say); the connection
+// would go on reading the old, deleted one and could never write.
 struct Kept {
     QString connection;
     QString file;
@@ -92,9 +92,8 @@ bool inTransaction(const QSqlDatabase& db) {
 
 AppError replacedError(const QString& file) {
     return AppError(ErrorNumber::Connection,
-                    QStringLiteral("The database file \"%1\" was replaced by another program (a repair and "
-                                   "compaction) while this command was using it. Nothing more was written: run the "
-                                   "command again.")
+                    QStringLiteral("The database file \"%1\" was replaced by another program while this "
+                                   "command was using it. Nothing more was written: run the command again.")
                         .arg(file));
 }
 

@@ -18,8 +18,8 @@ namespace Connections {
 // (ErrorNumber::Refused): a command the user started in that wait does nothing.
 
 // The kept connection for this connection string; opens it when needed. A database
-// file that another program has replaced since (a compaction puts a new file in its
-// place) is opened afresh; a transaction still open on the old file is refused with an
+// file that another program has replaced since (a copy renamed over it, say) is opened
+// afresh; a transaction still open on the old file is refused with an
 // AppError that says the database was replaced, as is everything else that goes wrong.
 QSqlDatabase pooled(const QString& connection, PasswordSource* passwords);
 

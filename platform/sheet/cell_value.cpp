@@ -23,11 +23,13 @@ bool IsErrorValue(const QVariant& value) { return value.typeId() == qMetaTypeId<
 
 bool IsFormulaEntry(const QString& entry) { return entry.size() > 1 && entry.startsWith('='); }
 
+bool IsBlankEntry(QStringView entry) { return entry.isEmpty() || entry == u"'"; }
+
 QVariant ParseEntry(const QString& entry) {
-    if (entry.isEmpty())
+    if (IsBlankEntry(entry))
         return {};
     if (entry.startsWith('\''))
-        return entry.size() > 1 ? QVariant(entry.mid(1)) : QVariant();
+        return entry.mid(1);
     const QString t = entry.trimmed();
     if (t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
         return true;

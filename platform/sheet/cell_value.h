@@ -23,6 +23,8 @@ bool IsFormulaEntry(const QString& entry);
 // allowed), TRUE or FALSE (any case) as a Boolean, the empty text as no value, and
 // anything else as text. A leading apostrophe keeps the rest as text.
 QVariant ParseEntry(const QString& entry);
+// Whether ParseEntry gives no value for the entry: the empty text or a lone apostrophe.
+bool IsBlankEntry(QStringView entry);
 
 // The entry that gives the value back: numbers in general form, Booleans as TRUE or
 // FALSE, errors as their text, and a text that would read as something else (a formula

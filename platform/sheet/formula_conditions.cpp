@@ -1,4 +1,4 @@
-// SUMIF, COUNTIF, AVERAGEIF, SUMIFS, COUNTIFS, SUMPRODUCT.
+// SUMIF, COUNTIF, AVERAGEIF, SUMIFS, COUNTIFS, AVERAGEIFS, MINIFS, MAXIFS, SUMPRODUCT.
 #include "platform/sheet/formula_criteria.h"
 #include "platform/sheet/formula_evaluator.h"
 #include "platform/sheet/formula_functions.h"
@@ -110,13 +110,34 @@ FormulaOperand CountIf(const FormulaArgs& a) {
     return FormulaValue::ofNumber(Select(a.context(), {{a.area(0), FormulaCriterion(a.value(1))}}, nullptr).count);
 }
 
-FormulaOperand SumIfs(const FormulaArgs& a) {
+// SUMIFS and its kin: the values, then range-and-criterion pairs, all of one size.
+std::vector<double> ValuesWhere(const FormulaArgs& a) {
     const FormulaArea values = a.area(0);
     const std::vector<Condition> conditions = Conditions(a, 1);
     const CellRange& shape = conditions.front().area.range;
     if (values.range.rows() != shape.rows() || values.range.cols() != shape.cols())
         Fail(FormulaError::Value);
-    return FormulaValue::ofNumber(CompensatedTotal(Select(a.context(), conditions, &values).numbers));
+    return Select(a.context(), conditions, &values).numbers;
+}
+
+FormulaOperand SumIfs(const FormulaArgs& a) { return FormulaValue::ofNumber(CompensatedTotal(ValuesWhere(a))); }
+
+FormulaOperand AverageIfs(const FormulaArgs& a) {
+    const std::vector<double> n = ValuesWhere(a);
+    if (n.empty())
+        Fail(FormulaError::DivByZero);
+    return FormulaValue::ofNumber(CompensatedTotal(n) / double(n.size()));
+}
+
+// The smallest (largest) of the values selected; 0 when none is.
+FormulaOperand MinIfs(const FormulaArgs& a) {
+    const std::vector<double> n = ValuesWhere(a);
+    return FormulaValue::ofNumber(n.empty() ? 0 : *std::min_element(n.begin(), n.end()));
+}
+
+FormulaOperand MaxIfs(const FormulaArgs& a) {
+    const std::vector<double> n = ValuesWhere(a);
+    return FormulaValue::ofNumber(n.empty() ? 0 : *std::max_element(n.begin(), n.end()));
 }
 
 FormulaOperand CountIfs(const FormulaArgs& a) {
@@ -148,8 +169,15 @@ FormulaOperand SumProduct(const FormulaArgs& a) {
 }
 
 const FormulaFunction Functions[] = {
-    {"SUMIF", 2, 3, SumIf, false},     {"COUNTIF", 2, 2, CountIf, false},     {"AVERAGEIF", 2, 3, AverageIf, false},
-    {"SUMIFS", 3, 255, SumIfs, false}, {"COUNTIFS", 2, 255, CountIfs, false}, {"SUMPRODUCT", 1, 255, SumProduct, false},
+    {"SUMIF", 2, 3, SumIf, false},
+    {"COUNTIF", 2, 2, CountIf, false},
+    {"AVERAGEIF", 2, 3, AverageIf, false},
+    {"SUMIFS", 3, 255, SumIfs, false},
+    {"COUNTIFS", 2, 255, CountIfs, false},
+    {"AVERAGEIFS", 3, 255, AverageIfs, false},
+    {.name = "MINIFS", .minArgs = 3, .maxArgs = 255, .compute = MinIfs, .elementwise = false, .newerThanFormat = true},
+    {.name = "MAXIFS", .minArgs = 3, .maxArgs = 255, .compute = MaxIfs, .elementwise = false, .newerThanFormat = true},
+    {"SUMPRODUCT", 1, 255, SumProduct, false},
 };
 
 }  // namespace

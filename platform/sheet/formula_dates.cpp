@@ -1,8 +1,9 @@
-// DATE, YEAR, MONTH, DAY, TODAY, NOW, WEEKDAY.
+// DATE, YEAR, MONTH, DAY, TODAY, NOW, WEEKDAY, EDATE, EOMONTH, DAYS, DATEDIF, NETWORKDAYS.
 #include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_numbers.h"
 
 #include <QDateTime>
+#include <set>
 
 // Named, so that the names below stay apart from other files compiled with this one.
 namespace DateLibrary {
@@ -28,16 +29,38 @@ FormulaOperand Date(const FormulaArgs& a) {
     return Number(serial);
 }
 
-QDate DateOf(const FormulaArgs& a) {
-    const double serial = a.number(0);
-    if (serial < 0 || serial > SerialOfDate(QDate(9999, 12, 31)) + 1)
+const QDate LastDate(9999, 12, 31);
+
+// The day of argument i, a time of day dropped; #NUM! before the first or after the last.
+QDate DateAt(const FormulaArgs& a, int i) {
+    const double serial = a.number(i);
+    if (serial < 0 || serial > SerialOfDate(LastDate) + 1)
         Fail(FormulaError::Num);
     return DateOfSerial(serial);
 }
 
+QDate DateOf(const FormulaArgs& a) { return DateAt(a, 0); }
+
+// A day as a result; #NUM! outside the days a serial number counts.
+FormulaOperand DateResult(const QDate& date) {
+    const double serial = SerialOfDate(date);
+    if (!date.isValid() || serial < 0 || date > LastDate)
+        Fail(FormulaError::Num);
+    return Number(serial);
+}
+
+// The day so many months on (back, when negative); past the end of the month, its last.
+QDate MonthsOn(const FormulaArgs& a) {
+    const QDate start = DateOf(a);
+    const double months = a.integer(1);
+    if (std::fabs(months) > 12 * 10000)
+        Fail(FormulaError::Num);
+    return start.addMonths(int(months));
+}
+
 FormulaOperand Year(const FormulaArgs& a) { return Number(DateOf(a).year()); }
 FormulaOperand Month(const FormulaArgs& a) { return Number(DateOf(a).month()); }
-FormulaOperand Day(const FormulaArgs& a) { return Number(DateOf(a).day()); }
+FormulaOperand DayOf(const FormulaArgs& a) { return Number(DateOf(a).day()); }
 
 // 1 Sunday to 7 Saturday; type 2 Monday 1 to Sunday 7; type 3 Monday 0 to Sunday 6;
 // types 11 to 17 count from 1 on Monday to Sunday.
@@ -55,6 +78,75 @@ FormulaOperand Weekday(const FormulaArgs& a) {
     Fail(FormulaError::Num);
 }
 
+FormulaOperand EDate(const FormulaArgs& a) { return DateResult(MonthsOn(a)); }
+
+FormulaOperand EoMonth(const FormulaArgs& a) {
+    const QDate d = MonthsOn(a);
+    return DateResult(QDate(d.year(), d.month(), d.daysInMonth()));
+}
+
+// The days from the second date to the first, times of day dropped.
+FormulaOperand Days(const FormulaArgs& a) {
+    const QDate end = DateAt(a, 0);
+    return Number(double(DateAt(a, 1).daysTo(end)));
+}
+
+// Whole years, months or days from one date to a later one: "Y", "M", "D"; "YM" the
+// months beyond the whole years, "YD" the days beyond them, "MD" the days beyond the
+// whole months (counted back from the end in the month before it, so that a start late
+// in a month may give fewer than 0, as in a spreadsheet).
+FormulaOperand DateDif(const FormulaArgs& a) {
+    const QDate start = DateAt(a, 0), end = DateAt(a, 1);
+    const QString unit = a.text(2).toUpper();
+    if (start > end)
+        Fail(FormulaError::Num);
+    const int months = (end.year() - start.year()) * 12 + end.month() - start.month() - (end.day() < start.day());
+    if (unit == QLatin1String("D"))
+        return Number(double(start.daysTo(end)));
+    if (unit == QLatin1String("M"))
+        return Number(months);
+    if (unit == QLatin1String("Y"))
+        return Number(months / 12);
+    if (unit == QLatin1String("YM"))
+        return Number(months % 12);
+    if (unit == QLatin1String("MD")) {
+        if (end.day() >= start.day())
+            return Number(end.day() - start.day());
+        return Number(end.addMonths(-1).daysInMonth() - start.day() + end.day());
+    }
+    if (unit == QLatin1String("YD")) {
+        QDate from = start.addYears(end.year() - start.year());
+        if (from > end)
+            from = start.addYears(end.year() - start.year() - 1);
+        return Number(double(from.daysTo(end)));
+    }
+    Fail(FormulaError::Num);
+}
+
+// The days Monday to Friday from one date to another, both counted, less the holidays
+// among them; fewer than 0 when the second comes first.
+FormulaOperand NetworkDays(const FormulaArgs& a) {
+    QDate from = DateAt(a, 0), to = DateAt(a, 1);
+    const bool backwards = from > to;
+    if (backwards)
+        std::swap(from, to);
+    std::set<qint64> holidays;
+    if (a.count() > 2)
+        for (double h : NumbersOf(a, 2)) {
+            if (h < 0)
+                Fail(FormulaError::Num);
+            const QDate day = DateOfSerial(h);
+            if (day >= from && day <= to && day.dayOfWeek() <= 5)
+                holidays.insert(day.toJulianDay());
+        }
+    const qint64 days = from.daysTo(to) + 1;
+    qint64 workdays = days / 7 * 5;
+    for (QDate d = from.addDays(days / 7 * 7); d <= to; d = d.addDays(1))
+        workdays += d.dayOfWeek() <= 5;
+    workdays -= qint64(holidays.size());
+    return Number(double(backwards ? -workdays : workdays));
+}
+
 FormulaOperand Today(const FormulaArgs&) { return Number(SerialOfDate(QDate::currentDate())); }
 
 FormulaOperand Now(const FormulaArgs&) {
@@ -63,9 +155,18 @@ FormulaOperand Now(const FormulaArgs&) {
 }
 
 const FormulaFunction Functions[] = {
-    {"DATE", 3, 3, Date, true},       {"YEAR", 1, 1, Year, true},          {"MONTH", 1, 1, Month, true},
-    {"DAY", 1, 1, Day, true},         {"TODAY", 0, 0, Today, false, true}, {"NOW", 0, 0, Now, false, true},
+    {"DATE", 3, 3, Date, true},
+    {"YEAR", 1, 1, Year, true},
+    {"MONTH", 1, 1, Month, true},
+    {"DAY", 1, 1, DayOf, true},
+    {"TODAY", 0, 0, Today, false, true},
+    {"NOW", 0, 0, Now, false, true},
     {"WEEKDAY", 1, 2, Weekday, true},
+    {"EDATE", 2, 2, EDate, true},
+    {"EOMONTH", 2, 2, EoMonth, true},
+    {.name = "DAYS", .minArgs = 2, .maxArgs = 2, .compute = Days, .elementwise = true, .newerThanFormat = true},
+    {"DATEDIF", 3, 3, DateDif, true},
+    {"NETWORKDAYS", 2, 3, NetworkDays, false},
 };
 
 }  // namespace

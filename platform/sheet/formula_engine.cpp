@@ -51,19 +51,26 @@ bool HasResult(const ixion::formula_cell* cell) {
     }
 }
 
-bool IsVolatile(const FormulaNode& formula) {
+// Whether a formula calls a function that answers so.
+template <typename Test>
+bool CallsAny(const FormulaNode& formula, Test test) {
     const QStringList called = CalledFunctions(formula);
-    return std::any_of(called.cbegin(), called.cend(), [](const QString& name) {
+    return std::any_of(called.cbegin(), called.cend(), [&](const QString& name) {
         const FormulaFunction* f = FindFunction(name);
-        return f && f->volatileResult;
+        return f && test(*f);
     });
 }
 
+// The references whose cells a formula reads; that of ROW(A1) or OFFSET(A1, 1, 0) only
+// says where, and a formula is not taken to depend on its cell (nor, in A1, to stand in a
+// circle).
 void CollectReferences(const FormulaNode& node, QList<FormulaRef>* refs) {
     if (node.kind == FormulaNode::Kind::Reference)
         refs->append(node.ref);
-    for (const FormulaNode& child : node.children)
-        CollectReferences(child, refs);
+    const FormulaFunction* f = node.kind == FormulaNode::Kind::Call ? FindFunction(node.text) : nullptr;
+    for (size_t i = 0; i < node.children.size(); ++i)
+        if (!(i == 0 && f && f->placeOfFirst && node.children[0].kind == FormulaNode::Kind::Reference))
+            CollectReferences(node.children[i], refs);
 }
 
 // The keys of the cells of a sheet inside a range, found the cheaper way round.
@@ -98,6 +105,7 @@ struct FormulaEngine::Model {
             cxt.empty_cell(at);
             parsed.remove(Key(sheet, row, col));
             volatiles.remove(Key(sheet, row, col));
+            referenceMakers.remove(Key(sheet, row, col));
         }
         if (cell && !cell->formula.isEmpty())
             putFormula(sheet, row, col, cell->formula);
@@ -110,7 +118,10 @@ struct FormulaEngine::Model {
         QList<FormulaRef> refs;
         if (formula) {
             CollectReferences(*formula, &refs);
-            if (IsVolatile(*formula))
+            if (CallsAny(*formula, [](const FormulaFunction& f) { return f.makesReferences; }))
+                referenceMakers.insert(key);
+            if (referenceMakers.contains(key) ||
+                CallsAny(*formula, [](const FormulaFunction& f) { return f.volatileResult; }))
                 volatiles.insert(key);
             parsed.insert(key, std::make_shared<const FormulaNode>(std::move(*formula)));
         } else {
@@ -154,8 +165,10 @@ struct FormulaEngine::Model {
     int width;
     // Each formula read once; null for one that cannot be read.
     QHash<quint64, std::shared_ptr<const FormulaNode>> parsed;
-    // Formulas computed at every calculation (TODAY, NOW).
+    // Formulas computed at every calculation (TODAY, NOW, OFFSET, INDIRECT).
     QSet<quint64> volatiles;
+    // Formulas whose references are made while they are computed (OFFSET, INDIRECT).
+    QSet<quint64> referenceMakers;
     // Formulas that hold no value yet.
     std::vector<ixion::abs_address_t> uncomputed;
 };
@@ -314,16 +327,20 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
         cell->reset();
     for (auto& [at, cell] : cells)
         cell->check_circular(m.cxt, at);
+    // The circle check gave the formulas in a circle their error.
+    std::vector<bool> inCircle;
+    for (auto& [at, cell] : cells)
+        inCircle.push_back(HasResult(cell));
     QHash<int, CellRange> bounds;
     FormulaContext cx(sheets);
-    for (auto& [at, cell] : cells) {
+    // Computes the formula cells[i] into its cell; true when its value changed.
+    auto compute = [&](size_t i) {
+        const auto& [at, cell] = cells[i];
         const int sheet = at.sheet + 1, row = at.row + 1, col = at.column + 1;
         QVariant value;
-        if (HasResult(cell)) {
-            value = ErrorValue(CircularText);  // the circle check gave it its error
+        if (inCircle[i]) {
+            value = ErrorValue(CircularText);
         } else {
-            // Formulas are computed in the order of their dependencies: the cells a formula
-            // reads hold their new values when it is computed.
             const std::shared_ptr<const FormulaNode> formula = m.parsed.value(Key(sheet, row, col));
             cx.sheet = sheet;
             cx.row = row;
@@ -334,12 +351,46 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
         SheetData& s = *sheets[sheet - 1];
         const auto it = s.cells.find(SheetData::key(row, col));
         if (it == s.cells.end())
-            continue;
+            return false;
+        const bool changed = !SameValue(it->value, value);
         it->value = value;
         CellRange& b = bounds[sheet];
         b = b.isEmpty()
                 ? CellRange{row, col, row, col}
                 : CellRange{std::min(b.row1, row), std::min(b.col1, col), std::max(b.row2, row), std::max(b.col2, col)};
+        return changed;
+    };
+    // Formulas are computed in the order of their dependencies: the cells a formula reads
+    // hold their new values when it is computed.
+    size_t firstMaker = cells.size();
+    int makers = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const ixion::abs_address_t& at = cells[i].first;
+        if (m.referenceMakers.contains(Key(at.sheet + 1, at.row + 1, at.column + 1))) {
+            firstMaker = std::min(firstMaker, i);
+            ++makers;
+        }
+        compute(i);
+    }
+    // A formula that makes its references while computed (OFFSET, INDIRECT) may read
+    // formulas the library put after it, not knowing it reads them: from the first such
+    // formula on, all are computed again until no value changes. Each round settles at
+    // least one more of them; those still changing after a round for each stand in a
+    // circle.
+    for (int round = 0; firstMaker < cells.size(); ++round) {
+        std::vector<size_t> changed;
+        for (size_t i = firstMaker; i < cells.size(); ++i)
+            if (compute(i))
+                changed.push_back(i);
+        if (changed.empty())
+            break;
+        if (round == makers) {
+            for (size_t i : changed) {
+                inCircle[i] = true;
+                compute(i);
+            }
+            break;
+        }
     }
     m.cxt.notify(ixion::formula_event_t::calculation_ends);
     for (auto it = bounds.cbegin(); it != bounds.cend(); ++it)

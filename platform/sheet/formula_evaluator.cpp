@@ -9,10 +9,7 @@ using CellAddress::MaxCol;
 using CellAddress::MaxRow;
 using NodeKind = FormulaNode::Kind;
 
-namespace {
-
-// The cells a reference names, its corners in order; an unknown sheet gives #REF!.
-FormulaOperand AreaOf(const FormulaRef& ref, const FormulaContext& cx) {
+FormulaOperand AreaOfReference(const FormulaRef& ref, const FormulaContext& cx) {
     const int sheet = ref.sheet.isEmpty() ? cx.sheet : cx.sheetIndex(ref.sheet);
     if (sheet == 0)
         return FormulaValue::ofError(FormulaError::Ref);
@@ -23,6 +20,8 @@ FormulaOperand AreaOf(const FormulaRef& ref, const FormulaContext& cx) {
     r.col2 = ref.wholeRows() ? MaxCol : std::max(ref.col1, ref.col2);
     return FormulaArea{sheet, r};
 }
+
+namespace {
 
 FormulaValue Arithmetic(FormulaOp op, const FormulaValue& a, const FormulaValue& b) {
     const double x = NumberOf(a), y = NumberOf(b);
@@ -160,7 +159,7 @@ FormulaOperand Evaluate(const FormulaNode& node, FormulaContext& cx, bool arrays
     case NodeKind::Name: return FormulaValue::ofError(FormulaError::Name);
     case NodeKind::Missing: return FormulaValue();
     case NodeKind::Reference: {
-        FormulaOperand area = AreaOf(node.ref, cx);
+        FormulaOperand area = AreaOfReference(node.ref, cx);
         if (arrays && std::holds_alternative<FormulaArea>(area))
             return cx.arrayOf(std::get<FormulaArea>(area));
         return area;

@@ -13,6 +13,10 @@ QVariant EvaluateFormula(const FormulaNode& formula, FormulaContext& cx);
 // elsewhere it gives the value of its cell in the formula's own row or column.
 FormulaOperand Evaluate(const FormulaNode& node, FormulaContext& cx, bool arrays);
 
+// The cells a reference names, its corners in order, on the formula's own sheet when it
+// names none; #REF! for a sheet the book lacks.
+FormulaOperand AreaOfReference(const FormulaRef& ref, const FormulaContext& cx);
+
 // One value of an operand: an area's cell in the formula's own row or column (#VALUE!
 // when it has none), an array's first value.
 FormulaValue ScalarOf(const FormulaOperand& operand, const FormulaContext& cx);

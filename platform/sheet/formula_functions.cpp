@@ -1,6 +1,7 @@
 #include "platform/sheet/formula_functions.h"
 
 #include "platform/sheet/formula_evaluator.h"
+#include "platform/sheet/formula_lexer.h"
 
 #include <QHash>
 
@@ -54,18 +55,56 @@ FormulaArea FormulaArgs::area(int i) const {
     Fail(FormulaError::Value);
 }
 
+std::vector<double> NumbersOf(const FormulaArgs& args, int i) {
+    std::vector<double> numbers;
+    args.forEachValueIn(i, [&](const FormulaValue& v, bool direct) {
+        if (v.isError())
+            throw FormulaFailure{v};
+        if (v.isNumber())
+            numbers.push_back(v.number);
+        else if (direct)
+            numbers.push_back(NumberOf(v));
+    });
+    return numbers;
+}
+
+std::vector<double> NumbersOf(const FormulaArgs& args) {
+    std::vector<double> numbers;
+    for (int i = 0; i < args.count(); ++i) {
+        const std::vector<double> more = NumbersOf(args, i);
+        numbers.insert(numbers.end(), more.begin(), more.end());
+    }
+    return numbers;
+}
+
 void Fail(FormulaError error) { throw FormulaFailure{FormulaValue::ofError(error)}; }
 
-const FormulaFunction* FindFunction(const QString& name) {
-    static const QHash<QString, const FormulaFunction*> library = [] {
-        QHash<QString, const FormulaFunction*> all;
-        for (const auto& table : {MathFunctions(), StatisticsFunctions(), LogicFunctions(), ConditionFunctions(),
-                                  LookupFunctions(), TextFunctions(), DateFunctions()})
+namespace {
+
+// Every function of the tables.
+const std::vector<const FormulaFunction*>& Library() {
+    static const std::vector<const FormulaFunction*> library = [] {
+        std::vector<const FormulaFunction*> all;
+        for (const auto& table : {MathFunctions(), StatisticsFunctions(), OrderFunctions(), LogicFunctions(),
+                                  InformationFunctions(), ConditionFunctions(), LookupFunctions(), ReferenceFunctions(),
+                                  TextFunctions(), CharacterFunctions(), DateFunctions()})
             for (const FormulaFunction& f : table)
-                all.insert(QString::fromLatin1(f.name), &f);
+                all.push_back(&f);
         return all;
     }();
-    return library.value(name);
+    return library;
+}
+
+}  // namespace
+
+const FormulaFunction* FindFunction(const QString& name) {
+    static const QHash<QString, const FormulaFunction*> byName = [] {
+        QHash<QString, const FormulaFunction*> all;
+        for (const FormulaFunction* f : Library())
+            all.insert(QString::fromLatin1(f->name), f);
+        return all;
+    }();
+    return byName.value(name);
 }
 
 QStringList FunctionsNotComputed(const QString& formula) {
@@ -75,4 +114,58 @@ QStringList FunctionsNotComputed(const QString& formula) {
             if (!FindFunction(name))
                 names << name;
     return names;
+}
+
+namespace {
+
+const QLatin1String FilePrefix("_xlfn.");
+
+// The formula with each function's name that `change` gives text for written so; the rest
+// of the text as written.
+template <typename Change>
+QString RewriteFunctionNames(const QString& formula, Change change) {
+    QString out;
+    qsizetype done = 0;
+    for (const FormulaToken& t : FormulaTokens(formula)) {
+        if (t.kind != FormulaToken::Kind::Function)
+            continue;
+        const std::optional<QString> name = change(formula.mid(t.start, t.end - t.start));
+        if (!name)
+            continue;
+        out += formula.mid(done, t.start - done) + *name;
+        done = t.end;
+    }
+    return done == 0 ? formula : out + formula.mid(done);
+}
+
+}  // namespace
+
+QString FormulaForFile(const QString& formula) {
+    // Most formulas call none of them: those are not read through.
+    static const QStringList newer = [] {
+        QStringList names;
+        for (const FormulaFunction* f : Library())
+            if (f->newerThanFormat)
+                names << QString::fromLatin1(f->name);
+        return names;
+    }();
+    if (std::none_of(newer.cbegin(), newer.cend(),
+                     [&](const QString& name) { return formula.contains(name, Qt::CaseInsensitive); }))
+        return formula;
+    return RewriteFunctionNames(formula, [](const QString& name) -> std::optional<QString> {
+        const FormulaFunction* f = FindFunction(name.toUpper());
+        if (f && f->newerThanFormat)
+            return FilePrefix + name;
+        return std::nullopt;
+    });
+}
+
+QString FormulaFromFile(const QString& formula) {
+    if (!formula.contains(FilePrefix, Qt::CaseInsensitive))
+        return formula;
+    return RewriteFunctionNames(formula, [](const QString& name) -> std::optional<QString> {
+        if (name.startsWith(FilePrefix, Qt::CaseInsensitive) && FindFunction(name.mid(FilePrefix.size()).toUpper()))
+            return name.mid(FilePrefix.size());
+        return std::nullopt;
+    });
 }

@@ -37,11 +37,16 @@ public:
     bool truth(int i, bool absent) const;
     // A reference; #VALUE! for anything else.
     FormulaArea area(int i) const;
+    // Computed as an array formula's argument.
+    bool arrays() const { return arrays_; }
 
     // Calls each(value, direct) for every value of the arguments: an argument's own
     // value (direct), or the values of a reference's cells and an array's elements.
     template <typename Each>
     void forEachValue(Each each) const;
+    // The same for argument i alone.
+    template <typename Each>
+    void forEachValueIn(int i, Each each) const;
 
 private:
     const std::vector<FormulaNode>* nodes_ = nullptr;
@@ -52,17 +57,27 @@ private:
 
 template <typename Each>
 void FormulaArgs::forEachValue(Each each) const {
-    for (int i = 0; i < count(); ++i) {
-        const FormulaOperand o = operand(i);
-        if (const FormulaArea* area = std::get_if<FormulaArea>(&o))
-            cx_.forEachCell(*area, [&](int, int, const FormulaValue& v) { each(v, false); });
-        else if (const FormulaArray* array = std::get_if<FormulaArray>(&o))
-            for (const FormulaValue& v : array->values)
-                each(v, false);
-        else
-            each(std::get<FormulaValue>(o), true);
-    }
+    for (int i = 0; i < count(); ++i)
+        forEachValueIn(i, each);
 }
+
+template <typename Each>
+void FormulaArgs::forEachValueIn(int i, Each each) const {
+    const FormulaOperand o = operand(i);
+    if (const FormulaArea* area = std::get_if<FormulaArea>(&o))
+        cx_.forEachCell(*area, [&](int, int, const FormulaValue& v) { each(v, false); });
+    else if (const FormulaArray* array = std::get_if<FormulaArray>(&o))
+        for (const FormulaValue& v : array->values)
+            each(v, false);
+    else
+        each(std::get<FormulaValue>(o), true);
+}
+
+// The numbers as SUM takes them: an argument's own number, Boolean or text that reads as
+// a number (another text is #VALUE!); of references and arrays only the numbers; the
+// first error stops the function. Of every argument, or of argument i alone.
+std::vector<double> NumbersOf(const FormulaArgs& args);
+std::vector<double> NumbersOf(const FormulaArgs& args, int i);
 
 // A function the worksheet computes: its name, how many arguments it takes, and how.
 struct FormulaFunction {
@@ -75,6 +90,15 @@ struct FormulaFunction {
     bool elementwise;
     // Computed again at every calculation, as TODAY and NOW are.
     bool volatileResult = false;
+    // Gives a reference it makes while computed (OFFSET, INDIRECT): which cells the
+    // formula reads is known only then, so it is computed at every calculation, and again
+    // after the formulas it reads.
+    bool makesReferences = false;
+    // Reads only where the reference given as its first argument lies, not its cells (ROW,
+    // OFFSET): a formula is not taken to depend on them.
+    bool placeOfFirst = false;
+    // Newer than the ".xlsx" format: its files write the name behind "_xlfn." (IFNA).
+    bool newerThanFormat = false;
 };
 
 // The function of that name (in capitals); null when the worksheet computes none.
@@ -83,13 +107,22 @@ const FormulaFunction* FindFunction(const QString& name);
 // compute, in capitals, in order; empty when it calls none or cannot be read.
 QStringList FunctionsNotComputed(const QString& formula);
 
+// A formula (its text after "=") as ".xlsx" files write it, with "_xlfn." before the names
+// of functions newer than the format, and as the worksheet reads it, without.
+QString FormulaForFile(const QString& formula);
+QString FormulaFromFile(const QString& formula);
+
 // The tables of the function library, by subject.
 std::span<const FormulaFunction> MathFunctions();
 std::span<const FormulaFunction> StatisticsFunctions();
+std::span<const FormulaFunction> OrderFunctions();
 std::span<const FormulaFunction> LogicFunctions();
+std::span<const FormulaFunction> InformationFunctions();
 std::span<const FormulaFunction> ConditionFunctions();
 std::span<const FormulaFunction> LookupFunctions();
+std::span<const FormulaFunction> ReferenceFunctions();
 std::span<const FormulaFunction> TextFunctions();
+std::span<const FormulaFunction> CharacterFunctions();
 std::span<const FormulaFunction> DateFunctions();
 
 // Throws the error as a function's result.

@@ -1,4 +1,4 @@
-// IF, AND, OR, NOT, IFERROR, ISBLANK, ISNUMBER, ISTEXT, ISERROR, TRUE, FALSE, NA.
+// IF, AND, OR, NOT, IFERROR, IFNA, TRUE, FALSE, NA.
 #include "platform/sheet/formula_functions.h"
 
 // Named, so that the names below stay apart from other files compiled with this one.
@@ -52,10 +52,12 @@ FormulaOperand IfError(const FormulaArgs& a) {
     return v.isError() ? a.value(1) : v;
 }
 
-FormulaOperand IsBlank(const FormulaArgs& a) { return Bool(a.value(0).isEmpty()); }
-FormulaOperand IsNumber(const FormulaArgs& a) { return Bool(a.value(0).isNumber()); }
-FormulaOperand IsText(const FormulaArgs& a) { return Bool(a.value(0).isText()); }
-FormulaOperand IsError(const FormulaArgs& a) { return Bool(a.value(0).isError()); }
+// The alternative for #N/A only; other errors stay.
+FormulaOperand IfNa(const FormulaArgs& a) {
+    const FormulaValue v = a.value(0);
+    return v.isError() && v.text == ErrorText(FormulaError::NotAvailable) ? a.value(1) : v;
+}
+
 FormulaOperand True(const FormulaArgs&) { return Bool(true); }
 FormulaOperand False(const FormulaArgs&) { return Bool(false); }
 FormulaOperand Na(const FormulaArgs&) { return FormulaValue::ofError(FormulaError::NotAvailable); }
@@ -66,10 +68,7 @@ const FormulaFunction Functions[] = {
     {"OR", 1, 255, Or, false},
     {"NOT", 1, 1, Not, true},
     {"IFERROR", 2, 2, IfError, true},
-    {"ISBLANK", 1, 1, IsBlank, true},
-    {"ISNUMBER", 1, 1, IsNumber, true},
-    {"ISTEXT", 1, 1, IsText, true},
-    {"ISERROR", 1, 1, IsError, true},
+    {.name = "IFNA", .minArgs = 2, .maxArgs = 2, .compute = IfNa, .elementwise = true, .newerThanFormat = true},
     {"TRUE", 0, 0, True, false},
     {"FALSE", 0, 0, False, false},
     {"NA", 0, 0, Na, false},

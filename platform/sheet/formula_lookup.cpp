@@ -1,4 +1,4 @@
-// VLOOKUP, HLOOKUP, INDEX, MATCH.
+// VLOOKUP, HLOOKUP, LOOKUP, INDEX, MATCH, CHOOSE.
 #include "platform/sheet/formula_criteria.h"
 #include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_numbers.h"
@@ -124,6 +124,36 @@ FormulaOperand Lookup(const FormulaArgs& a, bool across) {
 FormulaOperand VLookup(const FormulaArgs& a) { return Lookup(a, false); }
 FormulaOperand HLookup(const FormulaArgs& a) { return Lookup(a, true); }
 
+// In a sorted row or column (the first row of a table wider than high, else its first
+// column), the last value at most the one looked up; the value at that place in the
+// result: a row or column of its own, or the table's last row or column. A result
+// reference shorter than the one looked through goes on beyond its end, as in a
+// spreadsheet.
+FormulaOperand LookupSorted(const FormulaArgs& a) {
+    const FormulaValue what = LookupValue(a);
+    const FormulaOperand range = a.rangeOperand(1);
+    const Table asGiven(range, a.context());
+    const bool across = asGiven.cols() > asGiven.rows();
+    const Table t(range, a.context(), across);
+    const int r = SortedRow(t, 0, what, 1);
+    if (r < 0)
+        Fail(FormulaError::NotAvailable);
+    if (a.count() < 3)
+        return t.at(r, t.cols() - 1);
+    const FormulaOperand results = a.rangeOperand(2);
+    const Table result(results, a.context());
+    const bool resultAcross = result.rows() == 1 && result.cols() > 1;
+    if (r < (resultAcross ? result.cols() : result.rows()))
+        return resultAcross ? result.at(0, r) : result.at(r, 0);
+    if (!result.isArea())
+        Fail(FormulaError::NotAvailable);
+    const CellRange& start = result.area().range;
+    const int row = resultAcross ? start.row1 : start.row1 + r, col = resultAcross ? start.col1 + r : start.col1;
+    if (row > CellAddress::MaxRow || col > CellAddress::MaxCol)
+        Fail(FormulaError::NotAvailable);
+    return a.context().cell(result.area().sheet, row, col);
+}
+
 // The position in a row or column: 0 exact, 1 sorted ascending, -1 sorted descending.
 FormulaOperand Match(const FormulaArgs& a) {
     const FormulaValue what = LookupValue(a);
@@ -170,11 +200,20 @@ FormulaOperand Index(const FormulaArgs& a) {
     Fail(FormulaError::Value);
 }
 
+// The value given after the index, counted from 1; one left empty gives 0. A reference
+// stays one (SUM(CHOOSE(2, A1:A3, B1:B3))).
+FormulaOperand Choose(const FormulaArgs& a) {
+    const double index = a.integer(0);
+    if (index < 1 || index >= a.count())
+        Fail(FormulaError::Value);
+    if (a.missing(int(index)))
+        return FormulaValue::ofNumber(0);
+    return a.operand(int(index));
+}
+
 const FormulaFunction Functions[] = {
-    {"VLOOKUP", 3, 4, VLookup, false},
-    {"HLOOKUP", 3, 4, HLookup, false},
-    {"INDEX", 2, 3, Index, false},
-    {"MATCH", 2, 3, Match, false},
+    {"VLOOKUP", 3, 4, VLookup, false}, {"HLOOKUP", 3, 4, HLookup, false},     {"INDEX", 2, 3, Index, false},
+    {"MATCH", 2, 3, Match, false},     {"LOOKUP", 2, 3, LookupSorted, false}, {"CHOOSE", 2, 255, Choose, false},
 };
 
 }  // namespace

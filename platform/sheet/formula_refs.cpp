@@ -63,6 +63,17 @@ std::optional<std::pair<int, int>> ShiftedEnds(int a, int b, const LineShift& s,
     return std::make_pair(na, nb);
 }
 
+// The cells a reference covers, whole columns and rows to the sheet's ends.
+CellRange CoveredCells(const FormulaRef& ref) {
+    return {ref.row1 == 0 ? 1 : std::min(ref.row1, ref.row2), ref.col1 == 0 ? 1 : std::min(ref.col1, ref.col2),
+            ref.row1 == 0 ? MaxRow : std::max(ref.row1, ref.row2),
+            ref.col1 == 0 ? MaxCol : std::max(ref.col1, ref.col2)};
+}
+
+bool Within(const CellRange& inner, const CellRange& outer) {
+    return outer.contains(inner.row1, inner.col1) && outer.contains(inner.row2, inner.col2);
+}
+
 }  // namespace
 
 QList<FormulaRef> FormulaReferences(const QString& formula) {
@@ -162,4 +173,36 @@ int LastReferencedColumn(const QString& formula) {
     for (const FormulaRef& ref : FormulaReferences(formula))
         last = std::max(last, ref.wholeRows() ? MaxCol : std::max(ref.col1, ref.col2));
     return last;
+}
+
+QString MoveBlockInFormula(const QString& formula, const QString& ownBefore, const QString& ownAfter,
+                           const BlockMove& move) {
+    const int rows = move.toRow - move.from.row1;
+    const int cols = move.toCol - move.from.col1;
+    const CellRange written{move.toRow, move.toCol, move.toRow + move.from.rows() - 1,
+                            move.toCol + move.from.cols() - 1};
+    const bool ownMoved = !SameSheet(ownBefore, ownAfter);
+    return RewriteReferences(formula, [&](const FormulaRef& ref) -> std::optional<FormulaRef> {
+        const QString named = ref.sheet.isEmpty() ? ownBefore : ref.sheet;
+        const CellRange cells = CoveredCells(ref);
+        FormulaRef to = ref;
+        QString sheet = named;
+        if (SameSheet(named, move.fromSheet) && Within(cells, move.from)) {
+            // Whole lines keep naming whole lines; the rest moves with the block.
+            for (int* row : {&to.row1, &to.row2})
+                if (*row != 0)
+                    *row += rows;
+            for (int* col : {&to.col1, &to.col2})
+                if (*col != 0)
+                    *col += cols;
+            sheet = move.toSheet;
+        } else if (SameSheet(named, move.toSheet) && Within(cells, written)) {
+            return std::nullopt;
+        } else if (!ownMoved) {
+            return ref;
+        }
+        if (!ref.sheet.isEmpty() || !SameSheet(sheet, ownAfter))
+            to.sheet = sheet;
+        return to;
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/workbook/cell_address.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -66,3 +68,22 @@ QString DropSheetInFormula(const QString& formula, const QString& sheet);
 
 // The last column a formula's references reach, 0 for none.
 int LastReferencedColumn(const QString& formula);
+
+// Cells moved as a cut and paste moves them: the block `from` of the sheet fromSheet goes
+// to the block of the same size whose top left cell is (toRow, toCol) of the sheet toSheet.
+struct BlockMove {
+    QString fromSheet;
+    CellRange from;
+    QString toSheet;
+    int toRow = 1;
+    int toCol = 1;
+};
+
+// A formula after such a move: a reference lying wholly inside the moved block follows
+// it, one lying wholly inside the cells written over (and not in the block) becomes
+// "#REF!", and every other keeps naming the cells it named. ownBefore and ownAfter are
+// the sheet of the formula's cell before and after the move (they differ for a formula
+// moved to another sheet): a reference that comes to name a sheet other than the
+// formula's own carries that sheet's name.
+QString MoveBlockInFormula(const QString& formula, const QString& ownBefore, const QString& ownAfter,
+                           const BlockMove& move);

@@ -1,4 +1,5 @@
-// SUM, PRODUCT, AVERAGE, COUNT, COUNTA, COUNTBLANK, MIN, MAX, MEDIAN, STDEV, STDEVP, VAR.
+// SUM, SUMSQ, PRODUCT, AVERAGE, GEOMEAN, HARMEAN, COUNT, COUNTA, COUNTBLANK, MIN, MAX,
+// MEDIAN, STDEV, STDEVP, VAR, VARP, DEVSQ, AVEDEV.
 #include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_numbers.h"
 
@@ -8,22 +9,6 @@
 // Named, so that the names below stay apart from other files compiled with this one.
 namespace StatisticsLibrary {
 namespace {
-
-// The numbers as SUM takes them: an argument's own number, Boolean or text that reads as
-// a number (another text is #VALUE!); of references and arrays only the numbers; the
-// first error stops the function.
-std::vector<double> Numbers(const FormulaArgs& args) {
-    std::vector<double> numbers;
-    args.forEachValue([&](const FormulaValue& v, bool direct) {
-        if (v.isError())
-            throw FormulaFailure{v};
-        if (v.isNumber())
-            numbers.push_back(v.number);
-        else if (direct)
-            numbers.push_back(NumberOf(v));
-    });
-    return numbers;
-}
 
 // The sum of the squared distances from the mean.
 double SquaredDeviations(const std::vector<double>& numbers) {
@@ -36,10 +21,17 @@ double SquaredDeviations(const std::vector<double>& numbers) {
 
 FormulaOperand Number(double v) { return FormulaValue::ofNumber(v); }
 
-FormulaOperand SumOf(const FormulaArgs& a) { return Number(CompensatedTotal(Numbers(a))); }
+FormulaOperand SumOf(const FormulaArgs& a) { return Number(CompensatedTotal(NumbersOf(a))); }
+
+FormulaOperand SumSq(const FormulaArgs& a) {
+    CompensatedSum s;
+    for (double v : NumbersOf(a))
+        s.add(v * v);
+    return Number(s.result());
+}
 
 FormulaOperand Product(const FormulaArgs& a) {
-    const std::vector<double> n = Numbers(a);
+    const std::vector<double> n = NumbersOf(a);
     if (n.empty())
         return Number(0);
     double p = 1;
@@ -49,24 +41,55 @@ FormulaOperand Product(const FormulaArgs& a) {
 }
 
 FormulaOperand Average(const FormulaArgs& a) {
-    const std::vector<double> n = Numbers(a);
+    const std::vector<double> n = NumbersOf(a);
     if (n.empty())
         Fail(FormulaError::DivByZero);
     return Number(CompensatedTotal(n) / double(n.size()));
 }
 
+// Numbers all above 0, and at least one.
+std::vector<double> PositiveNumbers(const FormulaArgs& a) {
+    const std::vector<double> n = NumbersOf(a);
+    if (n.empty() || std::any_of(n.begin(), n.end(), [](double v) { return v <= 0; }))
+        Fail(FormulaError::Num);
+    return n;
+}
+
+// The n-th root of the product, through the logarithms where the product leaves the
+// range of a number.
+FormulaOperand GeoMean(const FormulaArgs& a) {
+    const std::vector<double> n = PositiveNumbers(a);
+    double p = 1;
+    for (double v : n)
+        p *= v;
+    if (std::isfinite(p) && std::isnormal(p))
+        return Number(std::pow(p, 1.0 / double(n.size())));
+    CompensatedSum logs;
+    for (double v : n)
+        logs.add(std::log(v));
+    return Number(std::exp(logs.result() / double(n.size())));
+}
+
+FormulaOperand HarMean(const FormulaArgs& a) {
+    const std::vector<double> n = PositiveNumbers(a);
+    CompensatedSum s;
+    for (double v : n)
+        s.add(1 / v);
+    return Number(double(n.size()) / s.result());
+}
+
 FormulaOperand Min(const FormulaArgs& a) {
-    const std::vector<double> n = Numbers(a);
+    const std::vector<double> n = NumbersOf(a);
     return Number(n.empty() ? 0 : *std::min_element(n.begin(), n.end()));
 }
 
 FormulaOperand Max(const FormulaArgs& a) {
-    const std::vector<double> n = Numbers(a);
+    const std::vector<double> n = NumbersOf(a);
     return Number(n.empty() ? 0 : *std::max_element(n.begin(), n.end()));
 }
 
 FormulaOperand Median(const FormulaArgs& a) {
-    std::vector<double> n = Numbers(a);
+    std::vector<double> n = NumbersOf(a);
     if (n.empty())
         Fail(FormulaError::Num);
     std::sort(n.begin(), n.end());
@@ -75,21 +98,47 @@ FormulaOperand Median(const FormulaArgs& a) {
 }
 
 FormulaOperand Var(const FormulaArgs& a) {
-    const std::vector<double> n = Numbers(a);
+    const std::vector<double> n = NumbersOf(a);
     if (n.size() < 2)
         Fail(FormulaError::DivByZero);
     return Number(SquaredDeviations(n) / double(n.size() - 1));
 }
 
+FormulaOperand VarP(const FormulaArgs& a) {
+    const std::vector<double> n = NumbersOf(a);
+    if (n.empty())
+        Fail(FormulaError::DivByZero);
+    return Number(SquaredDeviations(n) / double(n.size()));
+}
+
+FormulaOperand DevSq(const FormulaArgs& a) {
+    const std::vector<double> n = NumbersOf(a);
+    if (n.empty())
+        Fail(FormulaError::Num);
+    return Number(SquaredDeviations(n));
+}
+
+// The mean distance from the mean.
+FormulaOperand AveDev(const FormulaArgs& a) {
+    const std::vector<double> n = NumbersOf(a);
+    if (n.empty())
+        Fail(FormulaError::Num);
+    const double mean = CompensatedTotal(n) / double(n.size());
+    CompensatedSum s;
+    for (double v : n)
+        s.add(std::fabs(ApproxSub(v, mean)));
+    return Number(s.result() / double(n.size()));
+}
+
 FormulaOperand Stdev(const FormulaArgs& a) {
-    const std::vector<double> n = Numbers(a);
+    const std::vector<double> n = NumbersOf(a);
     if (n.size() < 2)
         Fail(FormulaError::DivByZero);
     return Number(std::sqrt(SquaredDeviations(n) / double(n.size() - 1)));
 }
 
 FormulaOperand StdevP(const FormulaArgs& a) {
-    const std::vector<double> n = Numbers(a);
+    const std::vector<double> n = NumbersOf(a);
     if (n.empty())
         Fail(FormulaError::DivByZero);
     return Number(std::sqrt(SquaredDeviations(n) / double(n.size())));
@@ -143,10 +192,12 @@ FormulaOperand CountBlank(const FormulaArgs& a) {
 constexpr int Many = 255;
 
 const FormulaFunction Functions[] = {
-    {"SUM", 0, Many, SumOf, false},   {"PRODUCT", 1, Many, Product, false}, {"AVERAGE", 1, Many, Average, false},
-    {"COUNT", 0, Many, Count, false}, {"COUNTA", 1, Many, CountA, false},   {"COUNTBLANK", 1, 1, CountBlank, false},
-    {"MIN", 1, Many, Min, false},     {"MAX", 1, Many, Max, false},         {"MEDIAN", 1, Many, Median, false},
-    {"STDEV", 1, Many, Stdev, false}, {"STDEVP", 1, Many, StdevP, false},   {"VAR", 1, Many, Var, false},
+    {"SUM", 0, Many, SumOf, false},       {"SUMSQ", 1, Many, SumSq, false},     {"PRODUCT", 1, Many, Product, false},
+    {"AVERAGE", 1, Many, Average, false}, {"GEOMEAN", 1, Many, GeoMean, false}, {"HARMEAN", 1, Many, HarMean, false},
+    {"COUNT", 0, Many, Count, false},     {"COUNTA", 1, Many, CountA, false},   {"COUNTBLANK", 1, 1, CountBlank, false},
+    {"MIN", 1, Many, Min, false},         {"MAX", 1, Many, Max, false},         {"MEDIAN", 1, Many, Median, false},
+    {"STDEV", 1, Many, Stdev, false},     {"STDEVP", 1, Many, StdevP, false},   {"VAR", 1, Many, Var, false},
+    {"VARP", 1, Many, VarP, false},       {"DEVSQ", 1, Many, DevSq, false},     {"AVEDEV", 1, Many, AveDev, false},
 };
 
 }  // namespace

@@ -1,9 +1,12 @@
-// LEFT, RIGHT, MID, LEN, TRIM, UPPER, LOWER, CONCATENATE, TEXT, VALUE, REPT, SUBSTITUTE,
-// FIND, SEARCH.
+// LEFT, RIGHT, MID, LEN, TRIM, UPPER, LOWER, PROPER, EXACT, CONCATENATE, TEXT, FIXED,
+// VALUE, REPT, SUBSTITUTE, FIND, SEARCH.
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/formula_criteria.h"
 #include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_numbers.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 // Named, so that the names below stay apart from other files compiled with this one.
 namespace TextLibrary {
@@ -56,6 +59,25 @@ FormulaOperand Trim(const FormulaArgs& a) {
 FormulaOperand Upper(const FormulaArgs& a) { return Text(a.text(0).toUpper()); }
 FormulaOperand Lower(const FormulaArgs& a) { return Text(a.text(0).toLower()); }
 
+// Each letter after a character that is no letter in capitals, the others small: the
+// first letter of each word, and the one after an apostrophe or a digit.
+FormulaOperand Proper(const FormulaArgs& a) {
+    QString t = a.text(0);
+    bool afterLetter = false;
+    for (QChar& c : t) {
+        if (c.isLetter())
+            c = afterLetter ? c.toLower() : c.toUpper();
+        afterLetter = c.isLetter();
+    }
+    return Text(t);
+}
+
+// Equal texts, letter case counting.
+FormulaOperand Exact(const FormulaArgs& a) {
+    const QString x = a.text(0);
+    return FormulaValue::ofBool(x == a.text(1));
+}
+
 FormulaOperand Concatenate(const FormulaArgs& a) {
     QString out;
     for (int i = 0; i < a.count(); ++i)
@@ -75,6 +97,46 @@ FormulaOperand TextOfNumber(const FormulaArgs& a) {
     if (!v.isText())
         number = NumberOf(v);
     return Text(DisplayText(number, format));
+}
+
+// The digits of a number not below 0 with so many decimals, from the 15 significant digits
+// a number holds; zeros beyond them.
+QString PlainDigits(double v, int decimals) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.14e", v);  // d.dddddddddddddde+x
+    const QString digits = QString::fromLatin1(text, 1) + QString::fromLatin1(text + 2, 14);
+    const int exponent = v == 0 ? 0 : std::atoi(text + 17);
+    // The digit of 10 to the power p.
+    auto digit = [&](int p) {
+        const int i = exponent - p;
+        return i >= 0 && i < 15 ? digits.at(i) : QChar('0');
+    };
+    QString out;
+    for (int p = std::max(exponent, 0); p >= 0; --p)
+        out += digit(p);
+    if (decimals > 0)
+        out += '.';
+    for (int p = -1; p >= -decimals; --p)
+        out += digit(p);
+    return out;
+}
+
+// A number rounded to so many decimals (2 when not given; before the point when
+// negative), written with a point and, unless told not to, commas between thousands.
+FormulaOperand Fixed(const FormulaArgs& a) {
+    const double x = a.number(0);
+    const double decimals = a.integer(1, 2);
+    if (decimals > 127)
+        Fail(FormulaError::Value);
+    const bool noCommas = a.truth(2, false);
+    const double rounded = RoundDecimals(x, int(std::max(decimals, -400.0)), Rounding::Nearest);
+    QString digits = PlainDigits(std::fabs(rounded), int(std::max(decimals, 0.0)));
+    if (!noCommas) {
+        const qsizetype point = digits.indexOf('.');
+        for (qsizetype at = (point < 0 ? digits.size() : point) - 3; at > 0; at -= 3)
+            digits.insert(at, ',');
+    }
+    return Text(rounded < 0 ? '-' + digits : digits);
 }
 
 FormulaOperand Value(const FormulaArgs& a) {
@@ -144,13 +206,23 @@ FormulaOperand Search(const FormulaArgs& a) {
 }
 
 const FormulaFunction Functions[] = {
-    {"LEFT", 1, 2, Left, true},         {"RIGHT", 1, 2, Right, true},
-    {"MID", 3, 3, Mid, true},           {"LEN", 1, 1, Len, true},
-    {"TRIM", 1, 1, Trim, true},         {"UPPER", 1, 1, Upper, true},
-    {"LOWER", 1, 1, Lower, true},       {"CONCATENATE", 1, 255, Concatenate, true},
-    {"TEXT", 2, 2, TextOfNumber, true}, {"VALUE", 1, 1, Value, true},
-    {"REPT", 2, 2, Rept, true},         {"SUBSTITUTE", 3, 4, Substitute, true},
-    {"FIND", 2, 3, Find, true},         {"SEARCH", 2, 3, Search, true},
+    {"LEFT", 1, 2, Left, true},
+    {"RIGHT", 1, 2, Right, true},
+    {"MID", 3, 3, Mid, true},
+    {"LEN", 1, 1, Len, true},
+    {"TRIM", 1, 1, Trim, true},
+    {"UPPER", 1, 1, Upper, true},
+    {"LOWER", 1, 1, Lower, true},
+    {"PROPER", 1, 1, Proper, true},
+    {"EXACT", 2, 2, Exact, true},
+    {"CONCATENATE", 1, 255, Concatenate, true},
+    {"TEXT", 2, 2, TextOfNumber, true},
+    {"FIXED", 1, 3, Fixed, true},
+    {"VALUE", 1, 1, Value, true},
+    {"REPT", 2, 2, Rept, true},
+    {"SUBSTITUTE", 3, 4, Substitute, true},
+    {"FIND", 2, 3, Find, true},
+    {"SEARCH", 2, 3, Search, true},
 };
 
 }  // namespace

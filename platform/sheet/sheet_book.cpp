@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 using CellAddress::MaxCol;
 using CellAddress::MaxRow;
@@ -38,6 +39,7 @@ SheetBook::SheetBook(QObject* parent) : QObject(parent) { clear(); }
 SheetBook::~SheetBook() = default;
 
 void SheetBook::clear() {
+    dropHistory();
     sheets_.clear();
     sheets_.push_back(std::make_unique<SheetData>());
     sheets_.back()->name = QStringLiteral("Sheet1");
@@ -67,6 +69,7 @@ void SheetBook::setSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<
         clear();
         return;
     }
+    dropHistory();
     if (formats.isEmpty())
         formats.append(CellFormat());
     sheets_ = std::move(sheets);
@@ -112,6 +115,7 @@ bool SheetBook::setSheetName(int sheet, const QString& name) {
     const int other = sheetIndex(name);
     if (other != 0 && other != sheet)
         return false;
+    dropHistory();
     const QString old = sheets_[sheet - 1]->name;
     rewriteFormulas([&](const QString& f, const QString&) { return RenameSheetInFormula(f, old, name); });
     sheets_[sheet - 1]->name = name;
@@ -153,6 +157,7 @@ QString SheetBook::uniqueSheetName() const {
 bool SheetBook::insertSheets(int at, int count) {
     if (at < 1 || at > sheetCount() + 1 || count < 1 || count > 255)
         return false;
+    dropHistory();
     for (int i = 0; i < count; ++i) {
         auto s = std::make_unique<SheetData>();
         s->name = uniqueSheetName();
@@ -171,6 +176,7 @@ bool SheetBook::deleteSelectedSheets() {
     const QList<int> group = groupedSheets();
     if (group.size() >= sheetCount())
         return false;
+    dropHistory();
     QStringList gone;
     for (int i = int(group.size()) - 1; i >= 0; --i) {
         gone << sheets_[group.at(i) - 1]->name;
@@ -188,7 +194,7 @@ bool SheetBook::deleteSelectedSheets() {
                 out = DropSheetInFormula(out, name);
             return out;
         },
-        [&](int sheet, int row, int col) {
+        [&](int sheet, int row, int col, const QString&) {
             broken.append({sheet, row, col});
         });
     if (formulas_) {
@@ -603,6 +609,8 @@ void SheetBook::touch(int sheet, const CellRange& range) {
 }
 
 void SheetBook::edited(int sheet, const CellRange& range) {
+    if (!recording_)
+        dropHistory();
     touch(sheet, range);
     if (formulas_) {
         formulas_->changed(sheets_, sheet, range);
@@ -635,7 +643,7 @@ void SheetBook::recalc() {
 }
 
 void SheetBook::rewriteFormulas(const std::function<QString(const QString&, const QString&)>& rewrite,
-                                const std::function<void(int, int, int)>& changed) {
+                                const std::function<void(int, int, int, const QString&)>& changed) {
     if (!formulas_)
         return;
     for (int i = 1; i <= sheetCount(); ++i) {
@@ -646,9 +654,9 @@ void SheetBook::rewriteFormulas(const std::function<QString(const QString&, cons
             QString to = rewrite(it->formula, s.name);
             if (to == it->formula)
                 continue;
-            it->formula = std::move(to);
+            const QString before = std::exchange(it->formula, std::move(to));
             if (changed)
-                changed(i, SheetData::rowOf(it.key()), SheetData::colOf(it.key()));
+                changed(i, SheetData::rowOf(it.key()), SheetData::colOf(it.key()), before);
         }
     }
 }

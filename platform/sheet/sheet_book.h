@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FormulaEngine;
@@ -155,10 +156,24 @@ public:
     // descending order, 0 for none. Numbers come before texts, texts (letter case
     // ignored) before Booleans, and empty cells last either way; equal rows keep their order.
     bool sort(int row1, int col1, int row2, int col2, int key1, int key2 = 0, int key3 = 0);
-    // The selection's first range as tab-separated values, and pasting such a text from
-    // the active cell on (its values read as entries, quoted fields as texts).
+    // The clipboard's edits. copyText() gives the selection's first range, as far as the
+    // sheet is used, as tab-separated values. cutSelection() gives the same text, empties
+    // those cells and keeps what they held for pasteCut(), which moves it to the
+    // selection's top left cell as a spreadsheet's cut and paste does: the references of
+    // every formula of the book to the moved cells follow them, those to the cells written
+    // over become "#REF!" (false when nothing cut is kept or the cells cannot take it).
+    // pasteText() writes a tab-separated text from there on (its values read as entries,
+    // quoted fields as texts) and selects what it wrote.
     QString copyText() const;
+    bool cutSelection(QString* text);
+    bool hasCut() const { return cut_.has_value(); }
+    bool pasteCut();
     bool pasteText(const QString& text);
+    // Undo takes back the last Cut or Paste (a cut with the paste that moved it, in one
+    // step) and selects what was selected before it; any other change of the cells'
+    // contents, sheets or lines since leaves nothing to take back.
+    bool canUndo() const { return !undo_.empty(); }
+    bool undo();
 
     // Find the next cell whose shown text holds (or is) what, after (row, col) and around
     // the sheet's end; false when none does. Replace in one cell, or in every cell of the
@@ -180,6 +195,19 @@ public:
     void recalc();
     bool isChanged() const { return changed_; }
     void setChanged(bool changed) { changed_ = changed; }
+    // While it stands, the program writes a table of its own into the book (one read from
+    // the database): no change of the user's, so the changed flag comes out as it went in.
+    class ProgramWriting {
+    public:
+        explicit ProgramWriting(SheetBook& book) : book_(book), changed_(book.isChanged()) {}
+        ~ProgramWriting() { book_.setChanged(changed_); }
+        ProgramWriting(const ProgramWriting&) = delete;
+        ProgramWriting& operator=(const ProgramWriting&) = delete;
+
+    private:
+        SheetBook& book_;
+        bool changed_;
+    };
 
     // Direct reading for the files, the view and printing.
     const SheetData& sheet(int sheet) const { return *sheets_[sheet - 1]; }
@@ -208,9 +236,9 @@ private:
     FormulaEngine& formulas();
     // Rewrites the formula of every cell of every sheet (the rewrite gets the formula and
     // the name of its sheet); calls changed with the sheet, row and column of each one
-    // whose text changed.
+    // whose text changed, and its text before.
     void rewriteFormulas(const std::function<QString(const QString&, const QString&)>& rewrite,
-                         const std::function<void(int, int, int)>& changed = {});
+                         const std::function<void(int, int, int, const QString&)>& changed = {});
     void touchLayout(int sheet);
     void touchSizes(int sheet);
     void putCell(SheetData& s, int row, int col, const QVariant& value);
@@ -220,6 +248,34 @@ private:
     bool shiftSelection(int kind, bool insert);
     bool fill(bool down);
     QString uniqueSheetName() const;
+    int sheetNumber(const SheetData* sheet) const;  // 0 for a sheet no longer in the book
+    CellRange copiedRange() const;
+
+    // What Undo puts back: the contents of a block of a sheet as they were (its cells
+    // that held a value or a formula), the records of a step restored last to first.
+    struct Before {
+        SheetData* sheet = nullptr;
+        CellRange range;
+        QList<std::pair<quint64, CellData>> cells;
+    };
+    struct UndoStep {
+        QList<Before> before;
+        SheetData* activeSheet = nullptr;
+        SheetSelection selection;
+        bool cut = false;  // a cut whose paste has not come yet
+    };
+    // Cells cut and not yet pasted: where they were and what they held.
+    struct PendingCut {
+        SheetData* sheet = nullptr;
+        CellRange range;
+        QList<std::pair<quint64, CellData>> cells;
+    };
+    void beginUndoStep(bool cut);
+    // Keeps the contents of a block for the step being recorded.
+    const Before& remember(int sheet, const CellRange& range);
+    // A change that Undo does not take back: what it could take back, and the cells
+    // kept by a cut, are dropped (edits being recorded keep them).
+    void dropHistory();
 
     std::vector<std::unique_ptr<SheetData>> sheets_;
     std::unique_ptr<FormulaEngine> formulas_;  // none while the book has held no formula
@@ -228,4 +284,7 @@ private:
     int active_ = 1;
     bool protected_ = false;
     bool changed_ = false;
+    std::vector<UndoStep> undo_;
+    std::optional<PendingCut> cut_;
+    bool recording_ = false;  // an edit that Undo can take back is under way
 };

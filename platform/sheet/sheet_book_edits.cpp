@@ -1,5 +1,5 @@
 // The editing operations of the book: clear, fill, insertion and deletion, sorting,
-// clipboard text, find and replace.
+// find and replace.
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/formula_engine.h"
 #include "platform/sheet/formula_refs.h"
@@ -15,22 +15,6 @@ using CellAddress::MaxCol;
 using CellAddress::MaxRow;
 
 namespace {
-
-// The keys of the stored cells inside a range, found the cheaper way round.
-QList<quint64> KeysIn(const SheetData& s, const CellRange& range) {
-    QList<quint64> keys;
-    if (qint64(range.rows()) * range.cols() <= s.cells.size()) {
-        for (int r = range.row1; r <= range.row2; ++r)
-            for (int c = range.col1; c <= range.col2; ++c)
-                if (s.cells.contains(SheetData::key(r, c)))
-                    keys.append(SheetData::key(r, c));
-    } else {
-        for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it)
-            if (range.contains(SheetData::rowOf(it.key()), SheetData::colOf(it.key())))
-                keys.append(it.key());
-    }
-    return keys;
-}
 
 // The last row and column of any stored cell, formatted ones included.
 void StoredExtent(const SheetData& s, int* lastRow, int* lastCol) {
@@ -134,7 +118,7 @@ bool SheetBook::clearSelection(int kind) {
         SheetData& s = *sheets_[sheet - 1];
         bool layout = false;
         for (const CellRange& range : ranges) {
-            for (quint64 key : KeysIn(s, range)) {
+            for (quint64 key : s.keysIn(range)) {
                 CellData& c = s.cells[key];
                 if (kind != ClearKind::Formats) {
                     c.value = QVariant();
@@ -264,6 +248,7 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
         return false;
     if (protected_)
         return false;
+    dropHistory();
     if (kind == ShiftKind::Vertical && range.wholeRows())
         kind = ShiftKind::Rows;
     if (kind == ShiftKind::Horizontal && range.wholeCols())
@@ -306,7 +291,7 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
     const LineShift shift{s.name, rows, from, insert ? n : -n, whole ? 1 : across1, whole ? 0 : across2};
     QList<std::tuple<int, int, int>> rewritten;
     rewriteFormulas([&](const QString& f, const QString& own) { return ShiftFormula(f, own, shift); },
-                    [&](int i, int row, int col) {
+                    [&](int i, int row, int col, const QString&) {
                         rewritten.append({i, row, col});
                     });
     if (whole) {
@@ -379,7 +364,7 @@ bool SheetBook::sort(int row1, int col1, int row2, int col2, int key1, int key2,
         return false;
 
     QList<QList<CellData>> rows(range.rows(), QList<CellData>(range.cols()));
-    for (quint64 key : KeysIn(s, range)) {
+    for (quint64 key : s.keysIn(range)) {
         rows[SheetData::rowOf(key) - range.row1][SheetData::colOf(key) - range.col1] = s.cells.take(key);
     }
     // Each row with the row it came from.
@@ -414,39 +399,6 @@ bool SheetBook::sort(int row1, int col1, int row2, int col2, int key1, int key2,
             s.cells.insert(SheetData::key(range.row1 + i, range.col1 + j), c);
         }
     edited(active_, range);
-    return true;
-}
-
-QString SheetBook::copyText() const {
-    CellRange r = firstRange();
-    int lastRow, lastCol;
-    sheets_[active_ - 1]->usedExtent(&lastRow, &lastCol);
-    r.row2 = std::min(r.row2, std::max(lastRow, r.row1));
-    r.col2 = std::min(r.col2, std::max(lastCol, r.col1));
-    return EncodeTabText(copyToArray(active_, r.row1, r.col1, r.row2, r.col2));
-}
-
-bool SheetBook::pasteText(const QString& text) {
-    const QList<QVariantList> rows = DecodeTabText(text);
-    if (rows.isEmpty())
-        return false;
-    qsizetype width = 1;
-    for (const QVariantList& row : rows)
-        width = std::max(width, row.size());
-    const CellRange at = firstRange();
-    const CellRange target{at.row1, at.col1, at.row1 + int(rows.size()) - 1, at.col1 + int(width) - 1};
-    if (target.row2 > MaxRow || target.col2 > MaxCol || !editable(active_, target))
-        return false;
-    SheetData& s = *sheets_[active_ - 1];
-    for (int i = 0; i < rows.size(); ++i)
-        for (int j = 0; j < width; ++j)
-            putCell(s, target.row1 + i, target.col1 + j, j < rows.at(i).size() ? rows.at(i).at(j) : QVariant());
-    edited(active_, target);
-    SheetSelection sel;
-    sel.ranges = {target};
-    sel.activeRow = target.row1;
-    sel.activeCol = target.col1;
-    setSelection(sel);
     return true;
 }
 
@@ -524,7 +476,7 @@ int SheetBook::replaceAll(const QString& what, const QString& with, const FindOp
     const SheetData& s = *sheets_[active_ - 1];
     QList<quint64> keys;
     for (const CellRange& r : scope)
-        keys += KeysIn(s, r);
+        keys += s.keysIn(r);
     int count = 0;
     for (quint64 key : keys)
         count += replaceIn(SheetData::rowOf(key), SheetData::colOf(key), what, with, options) ? 1 : 0;

@@ -84,4 +84,8 @@ struct SheetData {
 
     // The last row and column holding a value or a formula, 0 and 0 when none does.
     void usedExtent(int* lastRow, int* lastCol) const;
+    // The keys of the stored cells inside a range.
+    QList<quint64> keysIn(const CellRange& range) const;
+    // Empties the values and formulas of a range; the cells' own formats stay.
+    void clearContents(const CellRange& range);
 };

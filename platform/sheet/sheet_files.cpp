@@ -166,22 +166,20 @@ bool ReadText(QByteArray data, SheetBook* book, QString* error) {
     if (!decoded)
         return false;
     QList<QVariantList> rows;
-    const bool withinBound = DecodeTabText(text, MaxTextField, &rows);
+    const TabTextRead read =
+        DecodeTabText(text, {MaxTextField, CellAddress::MaxRow, CellAddress::MaxCol, MaxTextCells}, &rows);
     text = QString();
-    if (!withinBound) {
+    if (read == TabTextRead::FieldTooLong) {
         *error = QStringLiteral("the file holds a text longer than %1 MB").arg(MaxTextField >> 20);
         return false;
     }
-    qint64 cells = 0;
-    int width = 0;
-    for (const QVariantList& row : rows) {
-        cells += row.size();
-        width = std::max(width, int(row.size()));
-    }
-    if (rows.size() > CellAddress::MaxRow || width > CellAddress::MaxCol || cells > MaxTextCells) {
+    if (read == TabTextRead::TooManyCells) {
         *error = QStringLiteral("the file holds more cells than a sheet");
         return false;
     }
+    int width = 0;
+    for (const QVariantList& row : rows)
+        width = std::max(width, int(row.size()));
     SheetBook loaded;
     if (!rows.isEmpty())
         loaded.copyFromArray(1, 1, 1, int(rows.size()), std::max(width, 1), rows);

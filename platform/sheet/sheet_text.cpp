@@ -2,6 +2,8 @@
 
 #include "platform/sheet/cell_value.h"
 
+#include <limits>
+
 namespace {
 
 QString Field(const QVariant& value) {
@@ -13,6 +15,87 @@ QString Field(const QVariant& value) {
     if (!quote)
         return text;
     return '"' + QString(text).replace('"', QStringLiteral("\"\"")) + '"';
+}
+
+enum class WalkEnd { Done, FieldTooLong, Stopped };
+
+// The fields of tab text in order: field(text, quoted) for each, a quoted field's text
+// without its quotes and with its doubled quotes single, an unquoted one's a view of the
+// text itself; line() after each line. Either answers false to stop the walk.
+template <class Field, class Line>
+WalkEnd walkTabText(const QString& text, qsizetype maxField, Field&& field, Line&& line) {
+    QString quotedText;
+    bool quoted = false;    // the field started with a quote
+    bool inQuotes = false;  // inside its quotes now
+    bool fieldStarted = false;
+    bool lineStarted = false;  // a field of this line has ended
+    // An unquoted field is the text's own characters, as long as it is.
+    qsizetype plainStart = -1;
+    WalkEnd end = WalkEnd::Done;
+    auto endField = [&](qsizetype at) {
+        const QStringView view =
+            plainStart >= 0 ? QStringView(text).sliced(plainStart, at - plainStart) : QStringView(quotedText);
+        if (view.size() > maxField) {
+            end = WalkEnd::FieldTooLong;
+            return false;
+        }
+        if (!field(view, quoted)) {
+            end = WalkEnd::Stopped;
+            return false;
+        }
+        quotedText.clear();
+        plainStart = -1;
+        quoted = inQuotes = fieldStarted = false;
+        lineStarted = true;
+        return true;
+    };
+    auto endLine = [&](qsizetype at) {
+        if (!endField(at))
+            return false;
+        lineStarted = false;
+        if (!line()) {
+            end = WalkEnd::Stopped;
+            return false;
+        }
+        return true;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (quotedText.size() > maxField)
+            return WalkEnd::FieldTooLong;  // a quoted field is refused before it has grown any further
+        const QChar ch = text.at(i);
+        if (inQuotes) {
+            if (ch == '"') {
+                if (i + 1 < text.size() && text.at(i + 1) == '"') {
+                    quotedText += '"';
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                quotedText += ch;
+            }
+        } else if (ch == '"' && !fieldStarted) {
+            quoted = inQuotes = fieldStarted = true;
+        } else if (ch == '\t') {
+            if (!endField(i))
+                return end;
+        } else if (ch == '\r' || ch == '\n') {
+            const qsizetype at = i;
+            if (ch == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
+                ++i;
+            if (!endLine(at))
+                return end;
+        } else {
+            if (quoted)
+                quotedText += ch;  // after the closing quote
+            else if (plainStart < 0)
+                plainStart = i;
+            fieldStarted = true;
+        }
+    }
+    if ((fieldStarted || lineStarted) && !endLine(text.size()))
+        return end;
+    return WalkEnd::Done;
 }
 
 }  // namespace
@@ -39,81 +122,55 @@ void AppendTabRow(QString& out, const QVariantList& row) {
 
 QList<QVariantList> DecodeTabText(const QString& text) {
     QList<QVariantList> rows;
-    DecodeTabText(text, text.size(), &rows);
+    const qint64 any = std::numeric_limits<qint64>::max();
+    DecodeTabText(text, {text.size(), any, any, any}, &rows);
     return rows;
 }
 
-bool DecodeTabText(const QString& text, qsizetype maxField, QList<QVariantList>* out) {
+TabTextRead DecodeTabText(const QString& text, const TabTextLimits& limits, QList<QVariantList>* out) {
     QList<QVariantList>& rows = *out;
     rows.clear();
-    bool tooLong = false;
+    qint64 cells = 0, lines = 0, column = 0, width = 0;
+    const WalkEnd counted = walkTabText(
+        text, limits.maxField,
+        [&](QStringView field, bool quoted) {
+            ++column;
+            if (quoted ? field.isEmpty() : IsBlankEntry(field))
+                return true;
+            width = column;
+            return width <= limits.maxColumns && cells + width <= limits.maxCells;
+        },
+        [&] {
+            cells += width;
+            column = width = 0;
+            return ++lines <= limits.maxRows;
+        });
+    if (counted == WalkEnd::FieldTooLong)
+        return TabTextRead::FieldTooLong;
+    if (counted == WalkEnd::Stopped)
+        return TabTextRead::TooManyCells;
+
     QVariantList row;
-    QString field;
-    bool quoted = false;    // the field started with a quote
-    bool inQuotes = false;  // inside its quotes now
-    bool fieldStarted = false;
-    // An unquoted field is taken from the text in one piece, as long as it is: a cell of
-    // a long line then takes what its text takes, not what a field grown a character at
-    // a time has reserved.
-    qsizetype plainStart = -1;
-    auto endField = [&](qsizetype end) {
-        if ((plainStart >= 0 ? end - plainStart : field.size()) > maxField) {
-            tooLong = true;
-            return;
-        }
-        if (plainStart >= 0)
-            field = text.mid(plainStart, end - plainStart);
-        row.append(quoted ? QVariant(field) : ParseEntry(field));
-        if (quoted && field.isEmpty())
-            row.last() = QVariant();
-        field.clear();
-        plainStart = -1;
-        quoted = inQuotes = fieldStarted = false;
-    };
-    auto endRow = [&](qsizetype end) {
-        endField(end);
-        while (!row.isEmpty() && !row.last().isValid())
-            row.removeLast();
-        rows.append(row);
-        row.clear();
-    };
-    for (qsizetype i = 0; i < text.size() && !tooLong; ++i) {
-        if (field.size() > maxField) {
-            tooLong = true;  // a quoted field is refused before it has grown any further
-            break;
-        }
-        const QChar ch = text.at(i);
-        if (inQuotes) {
-            if (ch == '"') {
-                if (i + 1 < text.size() && text.at(i + 1) == '"') {
-                    field += '"';
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                field += ch;
+    qsizetype blanks = 0;  // empty fields not yet added: only a value after them adds them
+    walkTabText(
+        text, limits.maxField,
+        [&](QStringView field, bool quoted) {
+            const QVariant value =
+                quoted ? (field.isEmpty() ? QVariant() : QVariant(field.toString())) : ParseEntry(field.toString());
+            if (!value.isValid()) {
+                ++blanks;
+                return true;
             }
-        } else if (ch == '"' && !fieldStarted) {
-            quoted = inQuotes = fieldStarted = true;
-        } else if (ch == '\t') {
-            endField(i);
-        } else if (ch == '\r' || ch == '\n') {
-            const qsizetype end = i;
-            if (ch == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
-                ++i;
-            endRow(end);
-        } else {
-            if (quoted)
-                field += ch;  // after the closing quote
-            else if (plainStart < 0)
-                plainStart = i;
-            fieldStarted = true;
-        }
-    }
-    if (!tooLong && (fieldStarted || !row.isEmpty()))
-        endRow(text.size());
-    if (tooLong)
-        rows.clear();
-    return !tooLong;
+            row.insert(row.size(), blanks, QVariant());
+            blanks = 0;
+            row.append(value);
+            return true;
+        },
+        [&] {
+            rows.append(row);
+            row.clear();
+            blanks = 0;
+            return true;
+        });
+    return TabTextRead::Whole;
 }

@@ -12,6 +12,17 @@ QString EncodeTabText(const QList<QVariantList>& rows);
 // Appends one row as a line of EncodeTabText.
 void AppendTabRow(QString& out, const QVariantList& row);
 QList<QVariantList> DecodeTabText(const QString& text);
-// The same with a bound on one field: false as soon as a field would be longer than
-// maxField characters, and *rows is then left empty.
-bool DecodeTabText(const QString& text, qsizetype maxField, QList<QVariantList>* rows);
+
+// Bounds on what a text may hold. A row's width and cells run to its last field with a
+// value: empty fields after it count for nothing.
+struct TabTextLimits {
+    qsizetype maxField;  // characters of one field
+    qint64 maxRows;
+    qint64 maxColumns;
+    qint64 maxCells;  // of all rows together
+};
+enum class TabTextRead { Whole, FieldTooLong, TooManyCells };
+// The same within limits. The text is walked and counted first, with no row built, and
+// refused at the first field or line beyond a limit: a text too large costs no more than
+// the text itself. *rows is filled only when the answer is Whole.
+TabTextRead DecodeTabText(const QString& text, const TabTextLimits& limits, QList<QVariantList>* rows);

@@ -1,6 +1,7 @@
 #include "platform/sheet/sheet_xlsx_file.h"
 
 #include "platform/sheet/cell_value.h"
+#include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_refs.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/xlsx_result_types.h"
@@ -167,7 +168,7 @@ bool WriteCells(lxw_worksheet* ws, int sheet, const SheetData& s, Formats& forma
         if (!it->formula.isEmpty()) {
             // The formula with its value; a Boolean or an error is written as its text and
             // typed once the package is written.
-            const QByteArray formula = it->formula.toUtf8();
+            const QByteArray formula = FormulaForFile(it->formula).toUtf8();
             if (v.typeId() == QMetaType::Bool || IsErrorValue(v))
                 typed->append({sheet, r, c, IsErrorValue(v)});
             // A circular reference's "Err:522" is no error a workbook knows: it is stored as
@@ -348,6 +349,7 @@ bool ReadXlsxBook(const QString& path, SheetBook* book, QString* error) {
             if (cell.formula.isEmpty() && c.sharedGroup >= 0)
                 if (const SheetCell* first = groups.value(c.sharedGroup))
                     cell.formula = MoveFormula(first->formula, c.row - first->row, c.col - first->col);
+            cell.formula = FormulaFromFile(cell.formula);
             // A formula's stored error is an error value; a plain cell keeps its text.
             if (!cell.formula.isEmpty() && c.isError)
                 cell.value = ErrorValue(c.value.toString());

@@ -189,6 +189,10 @@ void SheetTableView::moveActive(int rows) {
 }
 
 void SheetTableView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Undo) && state() != EditingState) {
+        book_->undo();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
         moveActive(event->modifiers() & Qt::ShiftModifier ? -1 : 1);
         return;
@@ -196,10 +200,40 @@ void SheetTableView::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+// Ctrl+Home goes to A1, Ctrl+End to the last row and column the sheet uses.
+QModelIndex SheetTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & Qt::ControlModifier) && (action == MoveHome || action == MoveEnd)) {
+        const int row = action == MoveHome ? 1 : book_->lastRow();
+        const int col = action == MoveHome ? 1 : book_->lastCol();
+        model_->ensureShown(row, col);
+        return model_->index(row - 1, col - 1);
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+// A move by the keys with Ctrl selects as the same move without Ctrl does: the cell it
+// reaches, or with Shift the block from where the selection began; the table alone would
+// move the active cell and leave the selection behind.
+QItemSelectionModel::SelectionFlags SheetTableView::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const {
+    if (event && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        static const QList<int> moves = {Qt::Key_Up,   Qt::Key_Down, Qt::Key_Left,   Qt::Key_Right,
+                                         Qt::Key_Home, Qt::Key_End,  Qt::Key_PageUp, Qt::Key_PageDown};
+        if ((key->modifiers() & Qt::ControlModifier) && moves.contains(key->key()))
+            return key->modifiers() & Qt::ShiftModifier ? QItemSelectionModel::SelectCurrent
+                                                        : QItemSelectionModel::ClearAndSelect;
+    }
+    return QTableView::selectionCommand(index, event);
+}
+
 void SheetTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const QModelIndex edited = currentIndex();
     QTableView::closeEditor(editor, hint);
     if (hint == QAbstractItemDelegate::SubmitModelCache)
         moveActive(1);
+    if (hint != QAbstractItemDelegate::RevertModelCache && edited.isValid())
+        emit entryStored(edited.row() + 1, edited.column() + 1);
 }
 
 void SheetTableView::scrollToCell(int row, int col) {

@@ -8,7 +8,8 @@
 // heights, hidden rows and columns at its view scale, editing in the cell, and a
 // selection of one or more rectangles with an active cell that it keeps in step with the
 // book's. A selection made from the column (row) headers or by selecting all stands for
-// whole columns (rows), down (across) to the sheet's end.
+// whole columns (rows), down (across) to the sheet's end. Ctrl+Home goes to A1, Ctrl+End
+// to the last row and column in use, and Ctrl+Z takes back the book's last Cut or Paste.
 class SheetTableView : public QTableView {
     Q_OBJECT
 public:
@@ -26,11 +27,18 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
+
+signals:
+    // An entry typed into a cell has been stored (the active cell may have moved on since).
+    void entryStored(int row, int col);
 
 public slots:
     void selectAll() override;

@@ -37,7 +37,11 @@ SheetWidget::SheetWidget(QWidget* parent)
         goTo(reference);
         view_->setFocus();
     });
-    connect(formulaBar_, &FormulaBar::entryDone, this, [this] { view_->setFocus(); });
+    connect(formulaBar_, &FormulaBar::entryDone, this, [this] {
+        view_->setFocus();
+        emit entryStored(book_->activeRow(), book_->activeCol());
+    });
+    connect(view_, &SheetTableView::entryStored, this, &SheetWidget::entryStored);
     connect(book_, &SheetBook::sheetsChanged, this, &SheetWidget::refreshTabs);
     tabs_->installEventFilter(this);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
@@ -89,14 +93,32 @@ void SheetWidget::setFormulaBarShown(bool shown) { formulaBar_->setVisible(shown
 
 bool SheetWidget::isFormulaBarShown() const { return !formulaBar_->isHidden(); }
 
+namespace {
+
+const QString CutFormat = QStringLiteral("application/x-vad-sheet-cut");
+
+}  // namespace
+
 bool SheetWidget::copy() {
+    cutMark_.clear();
     QApplication::clipboard()->setText(book_->copyText());
     return true;
 }
 
 bool SheetWidget::cut() {
-    copy();
-    return book_->clearSelection(ClearKind::Contents);
+    QString text;
+    const bool cut = book_->cutSelection(&text);
+    auto* data = new QMimeData;
+    data->setText(text);
+    // Unique to this process and widget, so that no other program's content is taken for it.
+    static quint64 cuts = 0;
+    cutMark_ = cut ? QByteArray::number(QCoreApplication::applicationPid()) + '.' + QByteArray::number(quintptr(this)) +
+                         '.' + QByteArray::number(++cuts)
+                   : QByteArray();
+    if (cut)
+        data->setData(CutFormat, cutMark_);
+    QApplication::clipboard()->setMimeData(data);
+    return cut;
 }
 
 bool SheetWidget::canPaste() const {
@@ -105,6 +127,9 @@ bool SheetWidget::canPaste() const {
 }
 
 bool SheetWidget::paste() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (data && book_->hasCut() && !cutMark_.isEmpty() && data->data(CutFormat) == cutMark_)
+        return book_->pasteCut();
     const QString text = QApplication::clipboard()->text();
     return !text.isEmpty() && book_->pasteText(text);
 }

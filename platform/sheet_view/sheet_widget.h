@@ -30,8 +30,10 @@ public:
     bool isFormulaBarShown() const;
 
     // The selection's first range to the clipboard as tab-separated text; Cut then
-    // clears its contents. Paste writes the clipboard's text from the selection's top
-    // left cell; false when there is no text or the book refuses it.
+    // empties those cells. Paste moves the cells of the last Cut to the selection's top
+    // left cell while the clipboard still holds what that Cut put there (the book's
+    // formulas follow them), and else writes the clipboard's text from there; false when
+    // there is no text or the book refuses it.
     bool copy();
     bool cut();
     bool paste();
@@ -52,6 +54,10 @@ public:
     bool print(QWidget* parent, bool showDialog);
     int printTo(QPrinter* printer) const;
 
+signals:
+    // An entry typed into a cell, or into the formula bar for the active cell, has been stored.
+    void entryStored(int row, int col);
+
 protected:
     // Ctrl and a click on a tab groups that sheet with the active one, or takes it out.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,4 +71,5 @@ private:
     QTabBar* tabs_;
     std::unique_ptr<QPrinter> printer_;
     bool refreshingTabs_ = false;
+    QByteArray cutMark_;  // marks the clipboard's content put there by the last Cut
 };

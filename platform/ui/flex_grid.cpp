@@ -1,5 +1,6 @@
 #include "platform/ui/flex_grid.h"
 
+#include "platform/ui/column_text_widths.h"
 #include "platform/ui/flex_grid_model.h"
 #include "platform/ui/number_format.h"
 #include "platform/ui/updates_paused.h"
@@ -29,7 +30,9 @@ Qt::Alignment FlexGrid::qtAlignment(int code, bool numeric) {
     }
 }
 
-FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), cells_(new FlexGridModel(*this, this)) {
+FlexGrid::FlexGrid(QWidget* parent)
+    : QTableView(parent), cells_(new FlexGridModel(*this, this)),
+      textWidths_(std::make_unique<ColumnTextWidths>(this)) {
     setModel(cells_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -53,6 +56,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), cells_(new FlexGridMod
     connect(this, &FlexGrid::cellClicked, this, &FlexGrid::onCellClicked);
     installDelegate();
 }
+
+FlexGrid::~FlexGrid() = default;
 
 void FlexGrid::setRowCount(int rows) { cells_->setRowCount(rows); }
 
@@ -89,6 +94,10 @@ void FlexGrid::clearGrid() {
     merged_.clear();
     collapsed_.clear();
     shares_.clear();
+    textWidths_->clear();
+    wholeColumnsToFit_.clear();
+    userWidths_.clear();
+    userSized_.clear();
     lastSortCol_ = -1;
 }
 
@@ -129,6 +138,8 @@ void FlexGrid::setColDataType(int col, int type) { colType_[col] = type; }
 int FlexGrid::colDataType(int col) const { return colType_.value(col, TypeText); }
 
 void FlexGrid::setColFormat(int col, const QString& format) {
+    if (fitText_ && colFormat_.value(col) != format)
+        wholeColumnsToFit_ << col;
     colFormat_[col] = format;
     viewport()->update();
 }
@@ -137,29 +148,43 @@ QString FlexGrid::colFormat(int col) const { return colFormat_.value(col); }
 
 void FlexGrid::setColumnShares(const QList<double>& shares) {
     shares_ = shares;
-    applyShares();
-}
-
-void FlexGrid::applyShares() {
-    const int width = viewport()->width();
-    for (int c = 0; c < shares_.size() && c < columnCount(); ++c)
-        setColumnWidth(c, int(shares_.at(c) * width));
+    userWidths_.clear();
+    userSized_.clear();
+    layOutColumns();
 }
 
 void FlexGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
-    applyShares();
+    layOutColumns();
 }
 
 void FlexGrid::setColHidden(int col, bool hidden) {
-    if (hidden && !isColumnHidden(col))
+    const bool wasHidden = isColumnHidden(col);
+    if (hidden && !wasHidden)
         hiddenWidth_[col] = columnWidth(col);
     setColumnHidden(col, hidden);
+    if (fitText_ && wasHidden != hidden) {
+        // A hidden column is not measured: shown again, it is measured whole.
+        if (!hidden)
+            wholeColumnsToFit_ << col;
+        layOutColumns();
+    }
 }
 
-int FlexGrid::colWidth(int col) const { return isColumnHidden(col) ? hiddenWidth_.value(col, 0) : columnWidth(col); }
+int FlexGrid::colWidth(int col) const {
+    if (isColumnHidden(col))
+        return hiddenWidth_.value(col, 0);
+    return fitText_ ? int(fittedWidths(false).value(col)) : columnWidth(col);
+}
 
-void FlexGrid::setExtendLastCol(bool on) { horizontalHeader()->setStretchLastSection(on); }
+void FlexGrid::setExtendLastCol(bool on) {
+    extendLastCol_ = on;
+    // Fitting texts, the grid extends the last column itself: the header's stretch would
+    // make it narrower than its text once the columns pass the right edge.
+    horizontalHeader()->setStretchLastSection(on && !fitText_);
+    if (fitText_)
+        layOutColumns();
+}
 
 void FlexGrid::setEditable(bool on) {
     setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -345,6 +370,16 @@ void FlexGrid::moveColumn(int from, int to) {
     remap(colType_);
     remap(colFormat_);
     remap(hiddenWidth_);
+    remap(userWidths_);
+    QSet<int> userSized;
+    for (const int c : std::as_const(userSized_))
+        userSized.insert(newPlace(c));
+    userSized_ = userSized;
+    QSet<int> whole;
+    for (const int c : std::as_const(wholeColumnsToFit_))
+        whole.insert(newPlace(c));
+    wholeColumnsToFit_ = whole;
+    textWidths_->reorder(std::vector<int>(order.begin(), order.end()));
 
     const int width = viewport()->width();
     QList<int> widths;
@@ -367,6 +402,8 @@ void FlexGrid::moveColumn(int from, int to) {
     }
     lastSortCol_ = newPlace(lastSortCol_);
     outlineCol_ = newPlace(outlineCol_);
+    if (fitText_)
+        layOutColumns();
     viewport()->update();
 }
 

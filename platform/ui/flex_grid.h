@@ -12,8 +12,11 @@
 #include <QTableWidgetSelectionRange>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
+class ColumnTextWidths;
 class FlexGridModel;
+class QMenu;
 
 // The grid of the system's windows, over Qt's table view and a model that holds each
 // row once. Rows and columns count from 0 and the fixed (heading) rows and columns are
@@ -41,6 +44,7 @@ public:
     enum DataType { TypeText = 8, TypeDouble = 5, TypeDate = 7, TypeBoolean = 11 };
 
     explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
 
     // The Qt alignment of an alignment code; General follows the value's kind.
     static Qt::Alignment qtAlignment(int code, bool numeric = false);
@@ -108,6 +112,15 @@ public:
     // Widths as shares of the grid's visible width, kept on resizing until replaced;
     // a column beyond the list keeps its width.
     void setColumnShares(const QList<double>& shares);
+    // Report grids: on the screen a column is never narrower than its widest text (its
+    // headings and values, each in its own font, with the room a cell keeps beside its
+    // text). The widths of the shares (or, for a column without one, the default width)
+    // grow to it, an extended last column still reaches the right edge, and a horizontal
+    // scroll bar takes what does not fit. Rows are measured as they come in, a part of a
+    // long table at a time. A column the user has sized keeps the user's width. The
+    // widths layouts count (colWidth: the print, the HTML page) stay those of the shares.
+    void setColumnsFitText(bool on);
+    bool columnsFitText() const { return fitText_; }
     // Hides or shows a column; a hidden column keeps the width it had for layouts
     // that count it (colWidth), while the view shows it at none.
     void setColHidden(int col, bool hidden);
@@ -213,6 +226,16 @@ public:
     // turns it, if it wants, on the grid's click signals.
     void setCellReadOnly(int row, int col, bool on);
 
+    // The menu of the right mouse button, the one way a grid pops a menu up. With one set,
+    // a right press asks menuFor for the menu of the cell under the pointer (row and col
+    // -1 when the press is over no cell). When it gives one, that cell's row is selected
+    // first, as a left click selects it (a selection that holds the row already stays, the
+    // cell becoming the current one), so that every item acts on the row under the
+    // pointer; then the menu pops up there. The right button does nothing else in such a
+    // grid.
+    using MenuFor = std::function<QMenu*(int row, int col)>;
+    void setRowMenu(MenuFor menuFor) { menuFor_ = std::move(menuFor); }
+
     // The current cell (-1 when none) and the selection, by rows and columns.
     int currentRow() const;
     int currentColumn() const;
@@ -298,6 +321,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -326,7 +351,15 @@ private:
     // A press on a fold mark of the outline tree folds or unfolds its rows; true when it did.
     bool foldAtMark(QMouseEvent* event);
     void applyCollapse();
-    void applyShares();
+    // Sets the columns' widths: the shares' and, fitting texts, the texts'.
+    void layOutColumns();
+    // Each column's width by the shares, the default or the user's drag, with the last
+    // shown column reaching the right edge when extended; withTexts, never narrower than
+    // the column's widest text.
+    QList<int> fittedWidths(bool withTexts) const;
+    // Measures the texts changed since they were last measured (and the whole columns
+    // waiting for it) and widens the columns they no longer fit.
+    void fitText();
     // The column whose right edge lies under pos in a fixed row; -1 when none.
     int edgeColumnAt(const QPoint& pos) const;
     // Resizing and moving by the headings: true when the mouse event was theirs.
@@ -334,6 +367,10 @@ private:
     void dropColumn(int col, const QPoint& pos);
     void onCellClicked(int row, int col);
     void toggleCheck(int row, int col);
+    // A right press in a grid with a menu: true when it was the menu's.
+    bool menuMouse(QMouseEvent* event);
+    // Makes a cell the current one as the pointer reaches it for the menu.
+    void pointAt(int row, int col);
 
     FlexGridModel* cells_;
     int fixedRows_ = 1;
@@ -358,6 +395,12 @@ private:
     QColor foreColorFixed_;
     QColor gridColorFixed_;
     QList<double> shares_;
+    bool extendLastCol_ = false;
+    bool fitText_ = false;
+    std::unique_ptr<ColumnTextWidths> textWidths_;
+    QSet<int> wholeColumnsToFit_;  // columns to measure whole (shown again, new format)
+    QHash<int, int> userWidths_;   // fitting texts: widths that stand since the user sized a column
+    QSet<int> userSized_;          // the columns the user sized, which keep the user's width
     QHash<int, int> colAlign_;
     QHash<int, int> colType_;
     QHash<int, QString> colFormat_;
@@ -372,6 +415,7 @@ private:
     std::function<bool(int, int)> editFilter_;
     std::function<bool(int, int, const QString&)> editValidator_;
     std::function<bool(int, int)> entryCells_;
+    MenuFor menuFor_;
     QPointer<QWidget> editor_;       // the open editor; empties itself when it goes, with the grid too
     QPersistentModelIndex editing_;  // its cell
     bool editRefused_ = false;       // the validator kept the editor open

@@ -1,7 +1,9 @@
-// Moving and resizing columns by their headings, and the mouse buttons going down.
+// Moving and resizing columns by their headings, the menu of the right button, and the
+// mouse buttons going down.
 #include "platform/ui/flex_grid.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 
 int FlexGrid::colPosition(int col) const { return horizontalHeader()->visualIndex(col); }
@@ -48,9 +50,10 @@ bool FlexGrid::viewportEvent(QEvent* event) {
         editor_->setFocus();
         return true;
     }
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease ||
+        type == QEvent::MouseButtonDblClick) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (headingMouse(mouse)) {
+        if (menuMouse(mouse) || (type != QEvent::MouseButtonDblClick && headingMouse(mouse))) {
             if (type == QEvent::MouseButtonPress)
                 emit mouseDown(mouse->button(), mouse->modifiers(), mouse->position().toPoint());
             return true;
@@ -62,6 +65,33 @@ bool FlexGrid::viewportEvent(QEvent* event) {
         emit mouseDown(mouse->button(), mouse->modifiers(), mouse->position().toPoint());
     }
     return handled;
+}
+
+bool FlexGrid::menuMouse(QMouseEvent* event) {
+    if (!menuFor_ || event->button() != Qt::RightButton)
+        return false;
+    if (event->type() != QEvent::MouseButtonPress)
+        return true;  // the release and a double-click are the menu's too
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    QMenu* menu = menuFor_(index.isValid() ? index.row() : -1, index.isValid() ? index.column() : -1);
+    if (!menu)
+        return true;
+    if (index.isValid()) {
+        finishEdit();
+        pointAt(index.row(), index.column());
+    }
+    menu->popup(viewport()->mapToGlobal(pos));
+    return true;
+}
+
+void FlexGrid::pointAt(int row, int col) {
+    for (const QTableWidgetSelectionRange& range : selectedRanges())
+        if (row >= range.topRow() && row <= range.bottomRow()) {
+            selectionModel()->setCurrentIndex(cellIndex(row, col), QItemSelectionModel::NoUpdate);
+            return;
+        }
+    setCurrentCell(row, col);
 }
 
 bool FlexGrid::headingMouse(QMouseEvent* event) {
@@ -85,9 +115,18 @@ bool FlexGrid::headingMouse(QMouseEvent* event) {
     }
     case QEvent::MouseMove:
         if (resizedCol_ >= 0) {
-            // The user's width replaces the shares.
+            // The user's width replaces the shares; fitting texts, the other columns keep
+            // the widths they show and the sized one no longer follows its texts.
+            const int width = std::max(8, pos.x() - columnViewportPosition(resizedCol_));
+            if (fitText_) {
+                if (userWidths_.isEmpty())
+                    for (int c = 0; c < columnCount(); ++c)
+                        userWidths_.insert(c, columnWidth(c));
+                userWidths_.insert(resizedCol_, width);
+                userSized_.insert(resizedCol_);
+            }
             shares_.clear();
-            setColumnWidth(resizedCol_, std::max(8, pos.x() - columnViewportPosition(resizedCol_)));
+            setColumnWidth(resizedCol_, width);
             return true;
         }
         if (draggedCol_ >= 0)

@@ -41,8 +41,44 @@ QVariant FlexGridModel::value(int row, int col) const {
     return value ? *value : QVariant();
 }
 
-const CellLook& FlexGridModel::look(int row, int col) const {
-    return looks_.at(isCell(row, col) ? lookId(rows_[size_t(row)], col) : CellLooks::kPlain);
+const CellLook& FlexGridModel::look(int row, int col) const { return looks_.at(lookIdAt(row, col)); }
+
+CellLooks::Id FlexGridModel::lookIdAt(int row, int col) const {
+    return isCell(row, col) ? lookId(rows_[size_t(row)], col) : CellLooks::kPlain;
+}
+
+QString FlexGridModel::shownText(int row, int col, const QString& format) const {
+    const QVariant raw = value(row, col);
+    if (!raw.isValid())
+        return {};
+    double number = 0;
+    if (!format.isEmpty() && ReadNumber(raw, &number))
+        return FormatNumber(number, format);
+    return raw.toString();
+}
+
+void FlexGridModel::noteChanged(int first, int last) {
+    // Rows change in runs (a load, a level's rows): a run that meets the last one joins
+    // it, and past a few hundred runs they become one.
+    if (!changed_.empty() && first <= changed_.back().second + 1 && last >= changed_.back().first - 1) {
+        changed_.back() = {std::min(first, changed_.back().first), std::max(last, changed_.back().second)};
+        return;
+    }
+    changed_.emplace_back(first, last);
+    constexpr size_t kMostRuns = 256;
+    if (changed_.size() > kMostRuns) {
+        std::pair<int, int> all = changed_.front();
+        for (const auto& [from, to] : changed_)
+            all = {std::min(all.first, from), std::max(all.second, to)};
+        changed_ = {all};
+    }
+}
+
+std::vector<std::pair<int, int>> FlexGridModel::takeChangedRows() {
+    std::vector<std::pair<int, int>> changed = std::exchange(changed_, {});
+    for (auto& range : changed)
+        range.second = std::min(range.second, rowCount() - 1);
+    return changed;
 }
 
 QVariant FlexGridModel::cellData(int row, int col) const {
@@ -61,14 +97,8 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        const QVariant raw = value(r, c);
-        if (!raw.isValid())
-            return {};
-        const QString format = grid_.colFormat(c);
-        double number = 0;
-        if (!format.isEmpty() && ReadNumber(raw, &number))
-            return FormatNumber(number, format);
-        return raw.toString();
+        const QString text = shownText(r, c, grid_.colFormat(c));
+        return text.isNull() ? QVariant() : QVariant(text);
     }
     case Qt::EditRole: return value(r, c);
     case Qt::BackgroundRole: {
@@ -149,11 +179,14 @@ void FlexGridModel::setValue(int row, int col, const QVariant& value) {
         return;
     }
     valueToSet(r, col) = value;
+    noteChanged(row, row);
     const QModelIndex at = index(row, col);
     emit dataChanged(at, at);
 }
 
 void FlexGridModel::fillValues(int firstRow, int firstCol, QList<QVariantList> rows) {
+    if (!rows.isEmpty())
+        noteChanged(firstRow, firstRow + int(rows.size()) - 1);
     for (int r = 0; r < rows.size() && firstRow + r < rowCount(); ++r) {
         QVariantList& fields = rows[r];
         const int end = std::min(cols_, firstCol + int(fields.size()));
@@ -183,12 +216,16 @@ void FlexGridModel::changeLooks(int r1, int c1, int r2, int c2, const std::funct
         return;
     // The cells of a range have few looks: each is changed once.
     std::vector<std::pair<CellLooks::Id, CellLooks::Id>> changed;
+    bool fontChanged = false;  // a text's width may change with its font
     auto changedLook = [&](CellLooks::Id old) {
         for (const auto& [from, to] : changed)
             if (from == old)
                 return to;
         CellLook look = looks_.at(old);
         change(look);
+        const QFont& plain = grid_.font();
+        const CellLook& before = looks_.at(old);
+        fontChanged = fontChanged || (look.font ? *look.font : plain) != (before.font ? *before.font : plain);
         const CellLooks::Id id = looks_.intern(look);
         changed.emplace_back(old, id);
         return id;
@@ -207,6 +244,8 @@ void FlexGridModel::changeLooks(int r1, int c1, int r2, int c2, const std::funct
             any = true;
         }
     }
+    if (fontChanged)
+        noteChanged(r1, r2);
     if (any)
         emit dataChanged(index(r1, c1), index(r2, c2));
 }
@@ -291,6 +330,7 @@ void FlexGridModel::clear() {
     rows_.clear();
     cols_ = 0;
     looks_.clear();
+    changed_.clear();
     endResetModel();
 }
 

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -46,12 +47,30 @@ public:
 
     bool isCell(int row, int col) const { return row >= 0 && col >= 0 && row < rowCount() && col < cols_; }
     QVariant value(int row, int col) const;
+    // The text a cell shows under its column's number format.
+    QString shownText(int row, int col, const QString& format) const;
+    // Runs f(row, value, look) for each cell of a column from row first to last that
+    // holds a value, the value as it is stored.
+    template <class F>
+    void eachValue(int col, int first, int last, F&& f) const {
+        for (int r = std::max(first, 0); r <= last && r < rowCount(); ++r) {
+            const Row& row = rows_[size_t(r)];
+            if (const QVariant* v = valueAt(row, col); v && v->isValid())
+                f(r, *v, lookId(row, col));
+        }
+    }
+    // The ranges of rows (first, last) whose shown texts or fonts changed since they were
+    // last taken; taking them starts afresh.
+    std::vector<std::pair<int, int>> takeChangedRows();
     // A changed cell tells the view; the same value again tells nothing.
     void setValue(int row, int col, const QVariant& value);
     // Puts rows of values in from a cell on, without a word to the view. The values that
     // rows alone holds move in; shared ones are copied.
     void fillValues(int firstRow, int firstCol, QList<QVariantList> rows);
     const CellLook& look(int row, int col) const;
+    const CellLooks& looks() const { return looks_; }
+    // The number of a cell's look: cells of one number share one look, its font too.
+    CellLooks::Id lookIdAt(int row, int col) const;
     // Changes the look of every cell of a range and tells the view once when any changed.
     void changeLooks(int r1, int c1, int r2, int c2, const std::function<void(CellLook&)>& change);
     QVariant cellData(int row, int col) const;
@@ -80,6 +99,7 @@ private:
     static const QVariant* valueAt(const Row& row, int col);
     // A cell's value to set, the row's values grown to hold it.
     static QVariant& valueToSet(Row& row, int col);
+    void noteChanged(int first, int last);
     // Applies a change of columns (a column's new place, or -1 when it goes) to every row.
     void remapColumns(const std::function<int(int)>& newPlace, int newCount);
 
@@ -87,4 +107,5 @@ private:
     std::vector<Row> rows_;
     int cols_ = 0;
     CellLooks looks_;
+    std::vector<std::pair<int, int>> changed_;  // the ranges noteChanged collected
 };

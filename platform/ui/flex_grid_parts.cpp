@@ -29,6 +29,8 @@ void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const
         loadRowsAt(first + done, std::move(part));
         if (loaded)
             loaded(first + done, rows);
+        // A grid that fits its texts measures the part as it stands, looks set.
+        fitText();
     };
     if (count <= RowsPerPart) {
         for (int done = 0; done < count; done += RowsPerPart)

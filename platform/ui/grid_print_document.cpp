@@ -2,6 +2,7 @@
 
 #include "platform/ui/flex_grid_print_table.h"
 #include "platform/ui/grid_print_fit.h"
+#include "platform/ui/text_lines.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -72,16 +73,6 @@ int layOutLines(QTextLayout& layout, double width, double lineHeight, bool wrap 
     return std::max(1, lines);
 }
 
-// The widest of the text's lines, on one line each.
-double widthOf(const QFontMetricsF& fm, const QString& text) {
-    if (!text.contains(QLatin1Char('\n')))
-        return fm.horizontalAdvance(text);
-    double widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
-    return widest;
-}
-
 QStringList wordsOf(const QString& text) {
     static const QRegularExpression space(QStringLiteral("\\s+"));
     return text.split(space, Qt::SkipEmptyParts);
@@ -90,7 +81,7 @@ QStringList wordsOf(const QString& text) {
 // A heading on two lines at its best break between words: the wider line.
 double twoLineWidth(const QFontMetricsF& fm, const QString& text) {
     const QStringList words = wordsOf(text);
-    double best = widthOf(fm, text);
+    double best = WidestLineWidth(fm, text);
     for (int i = 1; i < words.size(); ++i)
         best = std::min(best, std::max(fm.horizontalAdvance(words.mid(0, i).join(QLatin1Char(' '))),
                                        fm.horizontalAdvance(words.mid(i).join(QLatin1Char(' ')))));
@@ -153,7 +144,7 @@ bool GridPrintDocument::measure(Measured& m, const Progress& progress) const {
             if (text.isEmpty() || table_.span(row, c).width() > 1)
                 continue;  // a merged cell spreads over its columns
             const QFontMetricsF& fm = metrics(row, c);
-            m.fit[i].heading = std::max(m.fit[i].heading, widthOf(fm, text) * kSlack);
+            m.fit[i].heading = std::max(m.fit[i].heading, WidestLineWidth(fm, text) * kSlack);
             m.fit[i].headingWrapped = std::max(m.fit[i].headingWrapped, twoLineWidth(fm, text) * kSlack);
         }
         ++done;
@@ -170,7 +161,7 @@ bool GridPrintDocument::measure(Measured& m, const Progress& progress) const {
                 m.mayWrap.push_back(body);
             if (merged)
                 continue;  // a merged cell spreads over its columns
-            m.fit[i].text = std::max(m.fit[i].text, widthOf(metrics(row, c), text) * kSlack);
+            m.fit[i].text = std::max(m.fit[i].text, WidestLineWidth(metrics(row, c), text) * kSlack);
             ++texts[i];
             rightAligned[i] += (table_.alignment(row, c) & Qt::AlignRight) ? 1 : 0;
             spaced[i] = spaced[i] || text.contains(QLatin1Char(' '));

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWheelEvent>
 
 MonthPicker::MonthPicker(QWidget* parent) : QDateEdit(parent) {
@@ -24,10 +25,18 @@ void MonthPicker::keyPressEvent(QKeyEvent* event) {
         QDateEdit::keyPressEvent(event);
         return;
     }
-    if (startOver_ && !event->text().isEmpty() && event->text().at(0).isDigit())
+    const bool digit = !event->text().isEmpty() && event->text().at(0).isDigit();
+    if (startOver_ && digit)
         setSelectedSection(QDateTimeEdit::MonthSection);
     startOver_ = false;
+    const QLineEdit& line = *lineEdit();
+    const QString before = line.text();
+    const QString selected = line.selectedText();
+    const int from = line.hasSelectedText() ? line.selectionStart() : line.cursorPosition();
     QDateEdit::keyPressEvent(event);
+    // A digit the box took changes its text, unless it stood over the same digit.
+    if (digit && line.text() == before && selected != event->text())
+        emit refused(QString(before).replace(from, int(selected.size()), event->text()));
 }
 
 void MonthPicker::mousePressEvent(QMouseEvent* event) {

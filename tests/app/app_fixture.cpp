@@ -29,6 +29,18 @@ void Shell::configure(const EngineContext& ctx) {
     settings.preset(SettingKey::DefaultWeightDate, kFirstWeightDate);
 }
 
+void ChooseAugust2002ByOutlet(MemorySettings& settings) {
+    for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"},
+                                     {"DefaultCurrDate", "8/2002"},
+                                     {"DefaultImpute", "2"},
+                                     {"DefaultCompile", "2"},
+                                     {"chkImputed", "1"},
+                                     {"chk2Stage", "0"},
+                                     {"chk2Step", "0"},
+                                     {"chkConstantWT", "1"}})
+        settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
+}
+
 void AppDbTest::SetUp() {
     DbTest::SetUp();
     if (IsSkipped() || HasFatalFailure())

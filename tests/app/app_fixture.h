@@ -38,6 +38,11 @@ protected:
     Shell shell;
 };
 
+// The choices a user leaves for the example register's compilation of August 2002 from
+// June, by outlet with the Jevons:Geo-Laspeyres formula, imputed prices included, in
+// one pass and with constant weights: written over the settings.
+void ChooseAugust2002ByOutlet(MemorySettings& settings);
+
 // The shell over a fresh database of either kind, configured in the settings.
 class AppDbTest : public DbTest {
 protected:

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "ui/compile/compile_report_window.h"
@@ -15,15 +16,7 @@ class CompileCommands : public DbTest {};
 TEST_P(CompileCommands, TheCompileCommandOpensOneWindowWhoseReportsOpenInTheMainWindow) {
     loadExample();
     ProgramStateGuard program;
-    for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"},
-                                     {"DefaultCurrDate", "8/2002"},
-                                     {"DefaultImpute", "2"},
-                                     {"DefaultCompile", "2"},
-                                     {"chkImputed", "1"},
-                                     {"chk2Stage", "0"},
-                                     {"chk2Step", "0"},
-                                     {"chkConstantWT", "1"}})
-        program.settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
+    ChooseAugust2002ByOutlet(program.settings);
     EngineContext::global() = ctx;
 
     {

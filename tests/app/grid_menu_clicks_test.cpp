@@ -5,8 +5,7 @@
 // outlet is cloned, the grid is saved.
 #include "app/start_menu_window.h"
 #include "platform/ui/flex_grid.h"
-#include "shell/first_run_settings.h"
-#include "tests/app/app_fixture.h"
+#include "tests/app/grid_menu_program.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "ui/compile/compile_report_window.h"
 #include "ui/compile/compile_window.h"
@@ -34,59 +33,12 @@
 
 namespace {
 
-class GridMenuClicks : public ExampleProgramTest {
+class GridMenuClicks : public GridMenuProgram {
 protected:
-    void SetUp() override {
-        ExampleProgramTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        DataStatusWindow::setPeriodChosen(false);
-        for (const auto& [key, value] : FirstRunSettings(ctx.accessLoc))
-            shell->settings.write(key, value);
-        // A compilation by product of August 2002, in one pass.
-        for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"},
-                                         {"DefaultCurrDate", "8/2002"},
-                                         {"DefaultCompile", "4"},
-                                         {"chk2Step", "0"}})
-            shell->settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
-    }
-    void TearDown() override {
-        DataStatusWindow::setPeriodChosen(false);
-        ExampleProgramTest::TearDown();
-    }
-
-    // The window a command opened comes to the front once the window system has handed
-    // it the focus, which a loaded machine may do a few turns late.
-    template <class W>
-    W* inFront() const {
-        (void)QTest::qWaitFor([this] { return qobject_cast<W*>(main->activeChild()) != nullptr; }, 5000);
-        return qobject_cast<W*>(main->activeChild());
-    }
-    static QString estSNOf(const QWidget* window) {
-        return window ? child<QLineEdit>(window, "txtEstSN")->text().trimmed() : QString();
-    }
     int outlets() { return count(QStringLiteral("tblEst")); }
     // A new outlet in the register, for a list that a refresh must show.
     void addOutlet() {
         exec(QStringLiteral("INSERT INTO tblEst (EstID, EstName, EstStatus) VALUES ('N-1', 'New Corner Shop', 5)"));
-    }
-    // The first row below the headings whose outlet serial number is given.
-    static int outletRow(const FlexGrid& grid, int snCol) {
-        for (int r = 1; r < grid.rows(); ++r)
-            if (!grid.isRowHidden(r) && grid.text(r, snCol).trimmed().toInt() > 0)
-                return r;
-        return -1;
-    }
-
-    // The user brings the host to the front and chooses the item on the row.
-    void choose(QWidget* host, FlexGrid& grid, int row, const char* item) {
-        SCOPED_TRACE(item);
-        main->activateChild(host);
-        // The activation's own events come first: one handled while the menu is open
-        // would close it under the pointer.
-        (void)QTest::qWaitFor([&] { return main->activeChild() == host; }, 5000);
-        QCoreApplication::processEvents();
-        ChooseMenuItem(RightClickRow(grid, row), item);
     }
 
     // Every item of the menu on one outlet's row of a host. refreshed tells whether the
@@ -154,11 +106,6 @@ protected:
         EXPECT_TRUE(alive);
         EXPECT_FALSE(shell->program.saw(QStringLiteral("Error Source")))
             << shell->program.texts().join('|').toStdString();
-    }
-
-    CompileWindow* previewFromTheDataMenu() {
-        main->menuItem(QStringLiteral("cmdOutliers"))->trigger();
-        return ChildWindow::openInstance<CompileWindow>();
     }
 };
 

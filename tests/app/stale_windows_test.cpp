@@ -11,10 +11,15 @@
 #include "ui/compile/compile_window.h"
 #include "ui/config/config_window.h"
 #include "ui/config/connection_dialog.h"
+#include "ui/outlets/area_window.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/prices/price_history_window.h"
 #include "ui/prices/price_input_window.h"
+#include "ui/products/product_rows.h"
+#include "ui/products/product_window.h"
+#include "ui/weights/area_weight_window.h"
+#include "ui/weights/weight_distribution_window.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -24,8 +29,11 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <functional>
 
 namespace {
+
+const QString Changed = QStringLiteral("Since this window read them, these records were changed in the database");
 
 // The program on the example register, a new user going from window to window.
 class StaleWindowsInTheProgram : public ExampleProgramTest {
@@ -34,16 +42,9 @@ protected:
         ExampleProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"},
-                                         {"DefaultCurrDate", "8/2002"},
-                                         {"DefaultImpute", "2"},
-                                         {"DefaultCompile", "2"},
-                                         {"chkImputed", "1"},
-                                         {"chk2Stage", "0"},
-                                         {"chk2Step", "0"},
-                                         {"chkConstantWT", "1"},
-                                         {"CountryName", "Namibia"}})
-            shell->settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
+        ChooseAugust2002ByOutlet(shell->settings);
+        shell->settings.write(QStringLiteral("CountryName"), QStringLiteral("Namibia"));
+        shell->settings.write(QStringLiteral("DefaultWeightDate"), QStringLiteral("1/1/2000"));
     }
 
     // The window of the main area that the user closes with its close box.
@@ -79,6 +80,12 @@ protected:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other database"));
         return rows;
+    }
+    template <class W>
+    W* saveWith(W* window, const char* button) {
+        QTest::mouseClick(child<QPushButton>(window, QString::fromLatin1(button)), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return window;
     }
     // The configuration window, its connection changed to the file through the
     // connection dialog, and Apply.
@@ -181,6 +188,7 @@ TEST_P(StaleWindowsInTheProgram, CancelInThePriceHistoryLeavesOnePriceWindowShow
     // Its Save puts no stored price back (empty cells may add rows of 0, none changes).
     const QString sql = QStringLiteral("SELECT [Code], [Date], Value1, Value1_Flag FROM tblPrice WHERE EstSN = 1");
     const QStringList before = rowTexts(sql);
+    ASSERT_FALSE(before.isEmpty());
     shell->program.clear();
     QTest::mouseClick(child<QPushButton>(prices[0], "cmdSavePrice"), Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -188,6 +196,243 @@ TEST_P(StaleWindowsInTheProgram, CancelInThePriceHistoryLeavesOnePriceWindowShow
     const QStringList after = rowTexts(sql);
     for (const QString& stored : before)
         EXPECT_TRUE(after.contains(stored)) << stored.toStdString();
+}
+
+// Two windows of one kind on the same records, opened side by side as a user does: what
+// the second one saves, the first one's later Save names and asks about. Cancel writes
+// nothing, No shows what is stored now, and the first window's own edit then goes in
+// beside the second's.
+struct TwoWindowsCase {
+    const char* kind;
+    std::function<QWidget*()> open;
+    const char* save;                            // the Save button
+    QList<QMessageBox::StandardButton> confirm;  // the answers to the Save's own questions before
+    std::function<void(QWidget*)> editTheirs;    // what the second window saves
+    std::function<void(QWidget*)> editMine;      // the first window's own edit
+    std::function<QString(QWidget*)> shown;      // what a window shows of both edits
+    std::function<QString()> stored;             // what is stored of both
+    QString named;                               // the question's line on the record
+    QString before, theirs, both;                // stored: at first, after the second's Save, at the end
+    std::function<QWidget*()> openSecond = {};   // the second window, where it is of another kind
+    const char* secondSave = nullptr;            // and its Save button
+};
+
+TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSaved) {
+    // Outlet 1's first variety and its product, by the description each shows.
+    const QString variety = scalar(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = 1 AND IsProd = FALSE "
+                                                  "ORDER BY [Group], [Code] LIMIT 1"))
+                                .toString()
+                                .trimmed();
+    const QString product = variety.left(13);
+    const auto productGrid = [](QWidget* w) -> FlexGrid& { return *child<FlexGrid>(w, "fgProd"); };
+    const auto rowOf = [&](QWidget* w, const QString& code) {
+        FlexGrid& g = productGrid(w);
+        for (int r = 1; r < g.rows(); ++r)
+            if (g.text(r, ProductCol::Code).trimmed() == code)
+                return r;
+        throw std::runtime_error("no row of " + code.toStdString());
+    };
+    const auto description = [this](const QString& code) {
+        return scalar(QStringLiteral("SELECT [Desc] FROM tblProd WHERE EstSN = 1 AND [Code] = ?"), {code}).toString();
+    };
+    const auto openAreas = [this] {
+        Commands::run(CommandId::LoadArea);
+        return main->activeChild();
+    };
+    const auto areaGrid = [](QWidget* w) -> FlexGrid& { return *child<FlexGrid>(w, "vsfg"); };
+    const auto shownAreas = [&](QWidget* w, const QStringList& names) {
+        QStringList shown;
+        FlexGrid& g = areaGrid(w);
+        for (int r = 1; r < g.rows(); ++r)
+            if (names.contains(g.text(r, AreaListCol::Name)))
+                shown << g.text(r, AreaListCol::Name) + "|" + g.text(r, AreaListCol::Description);
+        return shown.join(',');
+    };
+    const auto storedAreas = [this](const QStringList& names) {
+        return rowTexts(QStringLiteral("SELECT AreaCode, AreaDesc FROM tblArea WHERE AreaCode IN (?, ?) ORDER BY ID"),
+                        {names.value(0), names.value(1)})
+            .join(',');
+    };
+    const auto weightGrid = [](QWidget* w) -> FlexGrid& { return *child<FlexGrid>(w, "fg"); };
+    const auto areaRow = [&](QWidget* w, const QString& area) {
+        FlexGrid& g = weightGrid(w);
+        for (int r = 1; r < g.rows(); ++r)
+            if (g.text(r, AreaWeightCol::Area) == area)
+                return r;
+        throw std::runtime_error("no row of area " + area.toStdString());
+    };
+    // The weights of an area's outlets added up, as shown and as stored.
+    const auto shownWeights = [&](QWidget* w, const QString& area) {
+        FlexGrid& g = weightGrid(w);
+        const int first = areaRow(w, area);
+        double sum = g.value(first, AreaWeightCol::Weight).toDouble();
+        for (int r = first + 1; r < g.rows() && g.text(r, AreaWeightCol::Area).isEmpty(); ++r)
+            sum += g.value(r, AreaWeightCol::Weight).toDouble();
+        return QString::number(sum);
+    };
+    const auto storedWeights = [this](const QString& area) {
+        return QString::number(
+            scalar(QStringLiteral("SELECT SUM(w.EstWeight) FROM tblEstWeight w INNER JOIN tblEst e ON "
+                                  "e.EstSN = w.EstSN WHERE e.EstSICcode = ?"),
+                   {area})
+                .toDouble());
+    };  // Outlet 1's second variety of the same product, and the share of each.
+    const QString other = variety.left(13) + QLatin1Char('b');
+    const auto distributionGrid = [](QWidget* w) -> FlexGrid& { return *child<FlexGrid>(w, "fg"); };
+    const auto distributionRow = [&](QWidget* w, const QString& code) {
+        FlexGrid& g = distributionGrid(w);
+        for (int r = 1; r < g.rows(); ++r)
+            if (g.text(r, WeightDistributionCol::Code) == code && g.text(r, WeightDistributionCol::EstSN) == "1")
+                return r;
+        throw std::runtime_error("no distribution row of " + code.toStdString());
+    };
+    const auto shownShare = [&](QWidget* w, const QString& code) {
+        return QString::number(
+            distributionGrid(w).value(distributionRow(w, code), WeightDistributionCol::Share).toDouble());
+    };
+    const auto storedShare = [this](const QString& code) {
+        return QString::number(
+            scalar(QStringLiteral("SELECT Share FROM tblProdWeight WHERE EstSN = 1 AND [Code] = ? AND [Date] = ?"),
+                   {code, QDate(2000, 1, 1)})
+                .toDouble());
+    };
+    const QString varietyBefore = description(variety);
+    const QString productBefore = description(product);
+
+    const TwoWindowsCase cases[] = {
+        {"product window",
+         [&] {
+             Commands::run(CommandId::LoadProduct, {1, QStringLiteral("Outlet 1"), QStringLiteral("ID"), {}});
+             return main->activeChild();
+         },
+         "cmdSaveProd",
+         {},
+         [&](QWidget* w) { TypeIntoCell(productGrid(w), rowOf(w, variety), ProductCol::Desc, "Long grain, 5 kg"); },
+         [&](QWidget* w) { TypeIntoCell(productGrid(w), rowOf(w, product), ProductCol::Desc, "Rice, any"); },
+         [&](QWidget* w) {
+             return productGrid(w).text(rowOf(w, variety), ProductCol::Desc) + "|" +
+                    productGrid(w).text(rowOf(w, product), ProductCol::Desc);
+         },
+         [&] { return description(variety) + "|" + description(product); },
+         "- Variety " + variety + ": description: \"" + varietyBefore + "\" when read, \"Long grain, 5 kg\" now",
+         varietyBefore + "|" + productBefore,
+         "Long grain, 5 kg|" + productBefore,
+         "Long grain, 5 kg|Rice, any"},
+        {"area window, an area changed",
+         openAreas,
+         "cmdSave",
+         {},
+         [&](QWidget* w) { TypeIntoCell(areaGrid(w), 1, AreaListCol::Description, "Capital and suburbs"); },
+         [&](QWidget* w) { TypeIntoCell(areaGrid(w), 3, AreaListCol::Description, "Villages"); },
+         [&](QWidget* w) {
+             return shownAreas(w, {"AR01", "AR03"});
+         },
+         [&] {
+             return storedAreas({"AR01", "AR03"});
+         },
+         "- Area AR01: description: \"Capital District\" when read, \"Capital and suburbs\" now",
+         "AR01|Capital District,AR03|Rural Areas",
+         "AR01|Capital and suburbs,AR03|Rural Areas",
+         "AR01|Capital and suburbs,AR03|Villages"},
+        // A name this window never read would go with the list it saves.
+        {"area window, an area added",
+         openAreas,
+         "cmdSave",
+         {},
+         [&](QWidget* w) {
+             QTest::mouseClick(child<QPushButton>(w, "cmdAdd"), Qt::LeftButton);
+             TypeIntoCell(areaGrid(w), 4, AreaListCol::Name, "AR04");
+             TypeIntoCell(areaGrid(w), 4, AreaListCol::Description, "Islands");
+         },
+         [&](QWidget* w) { TypeIntoCell(areaGrid(w), 2, AreaListCol::Description, "Towns"); },
+         [&](QWidget* w) {
+             return shownAreas(w, {"AR02", "AR04"});
+         },
+         [&] {
+             return storedAreas({"AR02", "AR04"});
+         },
+         "- Area AR04: not stored when read, now name \"AR04\", description \"Islands\"",
+         "AR02|Other Urban Areas",
+         "AR02|Other Urban Areas,AR04|Islands",
+         "AR02|Towns,AR04|Islands"},
+        // Update writes every outlet's weight, and opens a fresh window once it has.
+        {"outlet weights window",
+         [this] {
+             Commands::run(CommandId::AreaWeightDistribution);
+             return main->activeChild();
+         },
+         "cmdSave",
+         {QMessageBox::Yes},
+         [&](QWidget* w) { TypeIntoCell(weightGrid(w), areaRow(w, "AR01"), AreaWeightCol::Allocate, "1200"); },
+         [&](QWidget* w) { TypeIntoCell(weightGrid(w), areaRow(w, "AR03"), AreaWeightCol::Allocate, "900"); },
+         [&](QWidget* w) { return shownWeights(w, "AR01") + "|" + shownWeights(w, "AR03"); },
+         [&] { return storedWeights("AR01") + "|" + storedWeights("AR03"); },
+         "- Outlet weight of O-0001: outlet weight: 848 when read, 100 now",
+         "9648|7344",
+         "1200|7344",
+         "1200|900"},
+        // One distribution window at a time: the product window saves the share beside it.
+        {"item weights distribution window",
+         [this] {
+             Commands::run(CommandId::WeightDistribution);
+             return main->activeChild();
+         },
+         "cmdSave",
+         {},
+         [&](QWidget* w) { TypeIntoCell(productGrid(w), rowOf(w, variety), ProductCol::Share, "0.5"); },
+         [&](QWidget* w) {
+             TypeIntoCell(distributionGrid(w), distributionRow(w, other), WeightDistributionCol::Share, "0.3");
+         },
+         [&](QWidget* w) { return shownShare(w, variety) + "|" + shownShare(w, other); },
+         [&] { return storedShare(variety) + "|" + storedShare(other); },
+         "- Weight of " + variety + " of outlet 1 at 01/2000: share: 0.375 when read, 0.5 now",
+         "0.375|0.625",
+         "0.5|0.625",
+         "0.5|0.3",
+         [&] {
+             Commands::run(CommandId::LoadProduct, {1, QStringLiteral("Outlet 1"), QStringLiteral("ID"), {}});
+             return main->activeChild();
+         },
+         "cmdSaveProd"},
+    };
+    for (const TwoWindowsCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(c.stored(), c.before);
+        const QPointer<QWidget> first = c.open();
+        QWidget* second = c.openSecond ? c.openSecond() : c.open();
+        ASSERT_TRUE(first && second && first != second);
+        c.editTheirs(second);
+        shell->program.clear();
+        shell->program.answers = c.confirm;
+        saveWith(second, c.secondSave ? c.secondSave : c.save);
+        EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
+        ASSERT_EQ(c.stored(), c.theirs);
+
+        // The first window read the record before: its Save names it and asks.
+        c.editMine(first);
+        shell->program.clear();
+        shell->program.answers = c.confirm + QList{QMessageBox::Cancel};
+        saveWith(first.data(), c.save);
+        EXPECT_TRUE(shell->program.saw(Changed));
+        EXPECT_TRUE(shell->program.saw(c.named)) << shell->program.texts().join('|').toStdString();
+        EXPECT_EQ(c.stored(), c.theirs);
+
+        // No: it shows what is stored now, and its own edit then goes in beside.
+        shell->program.answers = c.confirm + QList{QMessageBox::No};
+        saveWith(first.data(), c.save);
+        EXPECT_EQ(c.stored(), c.theirs);
+        // A window that shows what is stored in a fresh one leaves that in front.
+        QWidget* now = first && first->isVisible() ? first.data() : main->activeChild();
+        EXPECT_EQ(c.shown(now), c.theirs);
+        c.editMine(now);
+        shell->program.clear();
+        shell->program.answers = c.confirm;
+        saveWith(now, c.save);
+        EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
+        EXPECT_EQ(c.stored(), c.both);
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_P(StaleWindowsInTheProgram, ApplyOfAnotherDatabaseClosesTheReportWindowFirst) {

@@ -30,7 +30,7 @@ int rowsOf(QSqlDatabase db) {
     return q.exec(QStringLiteral("SELECT COUNT(*) FROM t")) && q.next() ? q.value(0).toInt() : -1;
 }
 
-// What a compaction in another program does: a new file renamed over the database.
+// What another program may do: put a new file in the database's place, a copy renamed over it.
 void replace(const QString& path, const QString& statement) {
     const QString fresh = path + QStringLiteral(".new");
     ASSERT_TRUE(QFile::copy(path, fresh));

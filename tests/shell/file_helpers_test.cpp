@@ -1,7 +1,10 @@
+#include "engine/admin/sqlite_file.h"
 #include "platform/core/identity.h"
 #include "shell/file_paths.h"
 #include "shell/months.h"
 #include "shell/temp_files.h"
+#include "tests/support/db_fixture.h"
+#include "tests/support/file_locks.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/screen/program_state_guard.h"
 
@@ -24,6 +27,21 @@ TEST(FileHelpers, FileExistsTakesQuotedPathsAndRefusesFolders) {
     EXPECT_FALSE(FilePaths::FileExists(dir.filePath("*.txt")));
     EXPECT_FALSE(FilePaths::FileExists(""));
     EXPECT_FALSE(FilePaths::FileExists(dir.filePath("none.txt")));
+}
+
+// Whether the database file is there is asked without a descriptor of it: closing one
+// would end the locks the program's connections hold on the file.
+TEST(FileHelpers, FileExistsLeavesTheProgramsLocksOnTheFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("held.db3"));
+    ASSERT_TRUE(QFile::copy(dataDir() + QStringLiteral("system_cpi.db3"), file));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const ExclusiveHold hold(file);
+    const QStringList locks = LocksOfThisProcessOn(file);
+    ASSERT_FALSE(locks.isEmpty());
+    EXPECT_TRUE(FilePaths::FileExists(file));
+    EXPECT_TRUE(FilePaths::WhyUnreadable(file).isEmpty());
+    EXPECT_EQ(LocksOfThisProcessOn(file), locks);
 }
 
 TEST(FileHelpers, TextFunctions) {

@@ -2,6 +2,7 @@
 #include "tests/support/pg_test_server.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -18,6 +19,20 @@ int main(int argc, char** argv) {
     QTemporaryDir runtime;
     if (runtime.isValid())
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    // Qt's screen without a display is 800 x 800: the screen tests take the smallest
+    // screen the program is made for, 1024 x 768.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && home.isValid()) {
+        QFile screen(home.filePath(QStringLiteral("screen.json")));
+        if (screen.open(QIODevice::WriteOnly) &&
+            screen.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1024, "height": 768,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0) {
+            screen.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName().toUtf8());
+        }
+    }
+    // No printer of the machine is reached: the printouts go into the files the tests read
+    // back, wherever the tests run, and no page of a test goes to paper.
+    qputenv("CUPS_SERVER", (runtime.path() + QStringLiteral("/no-print-server")).toUtf8());
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZEREduvo"));
     QApplication::setApplicationName(QStringLiteral("ZEREduvo"));

@@ -298,6 +298,7 @@ namespace {
 
 const QString kLoadingGrid = QStringLiteral("Loading the rows into the grid, please wait...");
 const QString kNoPreviewData = QStringLiteral("No data is available for preview");
+const QString kPreviewCancelled = QStringLiteral("The preview was cancelled.");
 
 }  // namespace
 
@@ -325,6 +326,8 @@ void CompileWindow::cmdOK_Click() {
         if (chain.state == ChainState::NoPriceData) {
             setStatus(CalcMessage::noPriceData());
             noPriceData = true;
+        } else if (chain.state == ChainState::Cancelled || progress.closed()) {
+            setStatus(kPreviewCancelled);  // the user's stop, not a want of data
         } else if (chain.isEmpty()) {
             setStatus(kNoPreviewData);
         } else {
@@ -341,7 +344,7 @@ void CompileWindow::cmdOK_Click() {
             }
             if (progress.closed()) {
                 clearPreview();
-                setStatus(kNoPreviewData);
+                setStatus(kPreviewCancelled);
             } else {
                 setStatus(QStringLiteral("Total ") + QString::number(chain.size()) +
                           QStringLiteral(" records loaded. "));

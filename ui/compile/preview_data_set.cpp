@@ -71,11 +71,16 @@ void SetUpPreviewGrid(FlexGrid& grid, int method, bool chained) {
     grid.setExtendLastCol(true);
     grid.setEditable(true);
     grid.setOutline(1, 5);
+    grid.setColumnsFitText(true);
     grid.setColumnShares(PreviewShares());
 }
 
 void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet) {
     grid.setCols(12);
+    // The flags are hidden before the rows come: a grid that fits its texts measures only
+    // the columns it shows.
+    for (int c = 9; c <= 11; ++c)
+        grid.setColHidden(c, true);
     const int rows = int(dataSet.size());
     // Each part's looks are set as it is in, while the next parts are made.
     auto looks = [&](int first, int count) {
@@ -104,6 +109,4 @@ void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet) {
     // The months under the price headings.
     grid.setRangeAlignment(1, 5, 1, 7, FlexGrid::CenterCenter);
     grid.setRangeBold(1, 5, 1, 7, true);
-    for (int c = 9; c <= 11; ++c)
-        grid.setColHidden(c, true);
 }

@@ -115,6 +115,7 @@ void FillReportGrid(FlexGrid& grid, const ReportTable& report) {
     }
     grid.setRangeAlignment(0, 1, 0, 7, FlexGrid::CenterCenter);
     grid.setRangeBold(0, 1, 0, 7, true);
+    grid.setColumnsFitText(true);
     grid.setColumnShares(ReportScreenShares());
     grid.setColHidden(0, true);
     grid.setExtendLastCol(true);

@@ -69,6 +69,7 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table) {
     grid.setRangeAlignment(HeadingRow, 0, HeadingRow, cols - 1, FlexGrid::CenterCenter);
     grid.setRangeForeColor(HeadingRow, 0, HeadingRow, cols - 1, QColor(0, 0, 192));
     grid.setRangeBold(HeadingRow, 0, HeadingRow, cols - 1, true);
+    grid.setColumnsFitText(true);
     grid.setColumnShares(shares);
     grid.setExtendLastCol(true);
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);

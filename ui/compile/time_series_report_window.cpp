@@ -26,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -120,10 +119,10 @@ TimeSeriesReportWindow::TimeSeriesReportWindow(EngineContext& context, MainFrame
     reportFrame_ = named(new QGroupBox(QStringLiteral("Time Series Report"), this), "Frame6");
     grid_ = named(new FlexGrid(reportFrame_), "flex");
     (new QVBoxLayout(reportFrame_))->addWidget(grid_);
-    grid_->viewport()->installEventFilter(this);
 
     popupMenu_ = named(new QMenu(QStringLiteral("Popup Menu"), this), "mnuPopup1");
     selectAsDeflator_ = named(popupMenu_->addAction(QStringLiteral("Select as Deflator")), "mnuSelDeflator");
+    grid_->setRowMenu([this](int row, int) { return flex_MouseDown(row); });
 
     auto* firstRow = new QHBoxLayout;
     firstRow->addWidget(contents, 24);
@@ -329,17 +328,6 @@ void TimeSeriesReportWindow::closeEvent(QCloseEvent* event) {
         FormState = 0;  // the deflator mode ends with the window
 }
 
-bool TimeSeriesReportWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            flex_HighlightSelection(grid_->rowAt(mouse->position().toPoint().y()));
-            flex_MouseDown(mouse->globalPosition().toPoint());
-        }
-    }
-    return ChildWindow::eventFilter(watched, event);
-}
-
 void TimeSeriesReportWindow::flex_HighlightSelection(int row) {
     if (row < grid_->fixedRows())
         return;
@@ -359,7 +347,7 @@ void TimeSeriesReportWindow::forgetHighlight() {
     highlighted_.clear();
 }
 
-void TimeSeriesReportWindow::flex_MouseDown(const QPoint& globalPos) {
-    if (FormState == 9)
-        popupMenu_->popup(globalPos);
+QMenu* TimeSeriesReportWindow::flex_MouseDown(int row) {
+    flex_HighlightSelection(row);
+    return FormState == 9 ? popupMenu_ : nullptr;
 }

@@ -74,7 +74,6 @@ signals:
 protected:
     void busyChanged(bool busy) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The choices of the option buttons and boxes.
@@ -88,9 +87,9 @@ private:
     void exportWorkbook();
     void exportPage();
     // Right button over the grid: the row turns red (the one turned red before gets its
-    // own colours back), and in deflator mode the pop-up menu opens.
+    // own colours back), and in deflator mode the pop-up menu opens on it.
     void flex_HighlightSelection(int row);
-    void flex_MouseDown(const QPoint& globalPos);
+    QMenu* flex_MouseDown(int row);
     void forgetHighlight();
 
     QRadioButton* index_;

@@ -160,11 +160,11 @@ bool ConfigWindow::ensureDatabaseFile(const QString& file) {
     // its name is that file, and a file that cannot be read is said to be so.
     const QFileInfo standing(file);
     if (standing.isFile()) {
-        QFile readable(file);
-        if (readable.open(QIODevice::ReadOnly))
+        const QString unreadable = FilePaths::WhyUnreadable(file);
+        if (unreadable.isEmpty())
             return true;
-        UserPrompts::inform(QStringLiteral("%1 exists, but it cannot be read: %2. Nothing was changed.")
-                                .arg(file, readable.errorString()));
+        UserPrompts::inform(
+            QStringLiteral("%1 exists, but it cannot be read: %2. Nothing was changed.").arg(file, unreadable));
         databaseName_->setFocus();
         return false;
     }

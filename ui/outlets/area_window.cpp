@@ -69,6 +69,7 @@ AreaWindow* AreaWindow::LoadArea(EngineContext& context, MainFrame& frame) {
 }
 
 void AreaWindow::load(const QList<AreaRow>& areas) {
+    read_ = AreaListRead(areas);
     grid_->clearGrid();
     grid_->setCols(AreaListCol::Count);
     grid_->setFixedRows(1);
@@ -151,15 +152,28 @@ bool AreaWindow::cmdSave_Click() {
         if (!grid_->text(row, AreaListCol::Name).isEmpty())
             rows.append({grid_->text(row, AreaListCol::Name), grid_->text(row, AreaListCol::Description)});
     try {
-        // The whole list replaces the stored one at once: a failure keeps the old one.
-        if (!EnginePart<ReferenceLists>(context()).SaveAreaData(AreaRow::resultOf(rows))) {
+        // The whole list replaces the stored one at once: a failure keeps the old one. An
+        // area another window or user saved since this window read the list is not put
+        // back or dropped unasked.
+        const EnginePart<ReferenceLists> engine(context());
+        QList<RecordWrite> writes = read_.writes(rows, AreaRow::rowsOf(engine.GetArea()));
+        switch (checkBeforeSaving(writes)) {
+        case BeforeSaving::Write: break;
+        case BeforeSaving::ShowStored: load(AreaRow::rowsOf(engine.GetArea())); return false;
+        case BeforeSaving::KeepEditing: return false;
+        }
+        if (!engine.SaveAreaData(AreaRow::resultOf(rows), &writes)) {
             UserPrompts::inform(QStringLiteral("Can not SAVE Area Table"));
             return false;
         }
     } catch (const AppError& e) {
-        reportError(e, QStringLiteral("cmdSave_Click"));
+        if (e.number() == ErrorNumber::ChangedSinceRead)
+            UserPrompts::inform(e.description());
+        else
+            reportError(e, QStringLiteral("cmdSave_Click"));
         return false;
     }
+    read_ = AreaListRead(rows);
     for (int row = grid_->fixedRows(); row < grid_->rows(); ++row)
         paintRow(row);
     gridFrame_->setTitle(QStringLiteral("Area Information has been saved to the database"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/area_list_read.h"
 #include "engine/store/reference_lists.h"
 #include "ui/shared/child_window.h"
 
@@ -37,6 +38,7 @@ private:
     void paintRow(int row);
 
     MainFrame& frame_;
+    AreaListRead read_;  // what the window read of the list its Save replaces
     QGroupBox* gridFrame_;
     FlexGrid* grid_;
     QPushButton* add_;

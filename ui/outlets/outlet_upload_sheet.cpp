@@ -46,6 +46,7 @@ void WriteOutletSheet(EngineContext& context, MainFrame& frame) {
 
     WorksheetPage& worksheet = frame.openWorksheet();
     SheetBook& book = worksheet.book();
+    const SheetBook::ProgramWriting writing(book);
     const int cols = int(headings().size());
     book.setText(1, 2,
                  QStringLiteral("***Please do not change the table format! You can add rows at the end of the "

@@ -114,6 +114,7 @@ void PriceHistoryWindow::buildControls() {
     layout->addWidget(Frame1);
 
     insertPriceMenu_ = GridMenus::build(GridMenus::InsertPrice, this);
+    fg_->setRowMenu([this](int row, int) { return fg_MouseDown(row); });
     const std::pair<const char*, std::function<void()>> items[] = {
         {"mnuInsertPrice", [this] { InsertPrice(); }},   {"mnuRemove", [this] { RemovePrice(); }},
         {"mnuFlagPrice", [this] { FlagPrice(true); }},   {"mnuCommit", [this] { FlagPrice(false); }},

@@ -120,7 +120,8 @@ private:
     bool fg_ValidateEdit(int row, int col, const QString& text);
     void fg_KeyDownEdit(int row, int col);
     void fg_AfterEdit(int row, int col);
-    void fg_MouseDown(Qt::MouseButton button, const QPoint& pos);
+    // The menu of the right button over a row: the observation rows' only.
+    QMenu* fg_MouseDown(int row) const;
     void fg_MouseMove(const QPoint& pos);
     void moveStoredDate(int row);
 

@@ -288,23 +288,11 @@ bool PriceHistoryWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == fg_->viewport()) {
         if (event->type() == QEvent::MouseMove)
             fg_MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::RightButton) {
-                // The menu acts on the selected row: the press selects nothing.
-                fg_MouseDown(mouse->button(), mouse->position().toPoint());
-                return true;
-            }
-        }
     }
     return ChildWindow::eventFilter(watched, event);
 }
 
-void PriceHistoryWindow::fg_MouseDown(Qt::MouseButton button, const QPoint& pos) {
-    if (button != Qt::RightButton || fg_->rowAt(pos.y()) < FirstRow)
-        return;
-    insertPriceMenu_->popup(fg_->viewport()->mapToGlobal(pos));
-}
+QMenu* PriceHistoryWindow::fg_MouseDown(int row) const { return row >= FirstRow ? insertPriceMenu_ : nullptr; }
 
 void PriceHistoryWindow::fg_MouseMove(const QPoint& pos) {
     FlexGrid& g = *fg_;

@@ -118,6 +118,8 @@ void PriceInputWindow::buildControls() {
     connect(cmdSaveGrid_, &QPushButton::clicked, this, &PriceInputWindow::cmdSaveGrid_Click);
     connect(cmdCancelPrice_, &QPushButton::clicked, this, &PriceInputWindow::cmdCancelPrice_Click);
     connect(DT1_, &MonthPicker::dateChanged, this, &PriceInputWindow::DT1_Change);
+    connect(DT1_, &MonthPicker::refused, this,
+            [this](const QString& typed) { refuseMonth(typed + QStringLiteral(" is not a month.")); });
 }
 
 void PriceInputWindow::busyChanged(bool busy) {

@@ -102,7 +102,12 @@ private:
     // A key typed over a month heading opens the month picker and goes on into it.
     bool fgPrice_KeyPress(QKeyEvent* event);
     void DT1_Change();
+    // Ends the picker; a month another column holds is refused and the heading keeps the
+    // month it had.
     void hideMonthPicker();
+    // The heading being picked gets back the month it had, the picker goes and the
+    // refusal is said.
+    void refuseMonth(const QString& why);
 
     // Stores every priced cell; false when a write failed (the saving-error message shown).
     bool storePrices();

@@ -8,6 +8,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/months.h"
+#include "shell/user_prompts.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/prices/price_marks.h"
 
@@ -188,9 +189,36 @@ void PriceInputWindow::DT1_Change() {
 }
 
 void PriceInputWindow::hideMonthPicker() {
+    const int col = pickerCol_;
     DT1_->hide();
     pickerCol_ = -1;
+    // Two columns of one month would store their prices over each other.
+    const QString before = DT1_->property("tag").toString();
+    if (col >= 0 && heading(col) != before)
+        for (int other = PriceInputCol::FirstMonth; other <= PriceInputCol::LastMonth; ++other)
+            if (other != col && headingDate(other).isValid() && headingDate(other) == headingDate(col)) {
+                pickerCol_ = col;
+                refuseMonth(heading(col) + QStringLiteral(" is the month of another column already."));
+                return;
+            }
     followChanges();
+}
+
+void PriceInputWindow::refuseMonth(const QString& why) {
+    const int col = pickerCol_;
+    if (col < 0)
+        return;
+    const QString before = DT1_->property("tag").toString();
+    pickerCol_ = -1;
+    fgPrice_->setValue(0, col, before);
+    if (DT1_->hasFocus())
+        fgPrice_->setFocus();  // the grid's heading, where typing starts a month again
+    DT1_->hide();
+    followChanges();
+    // Said once the key or the focus change that brought it is over.
+    AfterEvent::run(this, [why, before] {
+        UserPrompts::inform(why + QStringLiteral(" The heading keeps ") + before + QStringLiteral("."));
+    });
 }
 
 bool PriceInputWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -71,6 +70,7 @@ ClassificationWindow::ClassificationWindow(EngineContext& context, MainFrame& fr
     outer->addWidget(listFrame_, 1);
 
     noteMenu_ = GridMenus::build(GridMenus::PopupNote, this);
+    grid_->setRowMenu([this](int, int) { return noteMenu(); });
     // "Select" closes this window: the items run after the menu has handled its click.
     connect(GridMenus::item(noteMenu_, QStringLiteral("mnuNote")), &QAction::triggered, this,
             [this] { AfterEvent::run(this, [this] { mnuNote_Click(); }); });
@@ -85,7 +85,6 @@ ClassificationWindow::ClassificationWindow(EngineContext& context, MainFrame& fr
             [this] { AfterEvent::run(this, [this] { ApplySelectedCode(); }); });
     search_->installEventFilter(this);
     grid_->installEventFilter(this);
-    grid_->viewport()->installEventFilter(this);
 }
 
 ClassificationWindow* ClassificationWindow::OpenForReview(EngineContext& context, MainFrame& frame) {
@@ -302,12 +301,12 @@ void ClassificationWindow::ApplySelectedCode() {
 
 void ClassificationWindow::mnuNote_Click() { CellNoteWindow::ExplainCell(*grid_); }
 
-void ClassificationWindow::showNoteMenu(const QPoint& globalPos) {
+QMenu* ClassificationWindow::noteMenu() {
     const bool select = servesProductGrid();
     GridMenus::item(noteMenu_, QStringLiteral("mnuNote"))->setVisible(true);
     GridMenus::item(noteMenu_, QStringLiteral("mnuBar2"))->setVisible(select);
     GridMenus::item(noteMenu_, QStringLiteral("mnuSelect"))->setVisible(select);
-    noteMenu_->popup(globalPos);
+    return noteMenu_;
 }
 
 bool ClassificationWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -317,11 +316,6 @@ bool ClassificationWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == grid_ && isEnter(event)) {
         ApplySelectedCode();
-        return true;
-    }
-    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        showNoteMenu(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;
     }
     return ChildWindow::eventFilter(watched, event);

@@ -78,7 +78,8 @@ private:
     void PopGrid(const QueryResult& result);
     void showList(bool shown);
     bool servesProductGrid() const;
-    void showNoteMenu(const QPoint& globalPos);
+    // The menu of the right button, its "Select" shown when the pick serves the product grid.
+    QMenu* noteMenu();
 
     MainFrame& frame_;
     QGroupBox* searchFrame_;

@@ -176,6 +176,10 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     // of an empty basket, so that the next load shows what was saved.
     weightsRead_ = defaultDate.isValid() ? defaultDate : dateOfBox().value_or(QDate());
     const QueryResult products = engine.GetProd(estSN);
+    // The weights as stored, read before those shown: a change in between is asked about
+    // at the next Save rather than written over.
+    read_ = BasketRead(estSN, products, weightsRead_.isValid() ? engine.GetProdWtByOutlet(estSN) : QueryResult(),
+                       weightsRead_, outletWeight);
     QVector<bool> notes;
     engine.IsNotesExist(2, estSN, notes);
     int status = 0;
@@ -205,7 +209,7 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     fillGrid(rows);
     selectProduct(code);
 
-    frame_.showChild(this, MainFrame::Show::Maximized);
+    showInFrame();
     showRecordCount();
     host.setStatus(QStringLiteral("Ready..."));
 }
@@ -285,7 +289,23 @@ void ProductWindow::showOutletOnly(const QString& caption, int estSN, const QStr
     estSN_->setText(QString::number(estSN));
     estID_->setText(id.trimmed());
     estName_->setText(name);
+    showInFrame();
+}
+
+void ProductWindow::showInFrame() {
+    if (shown_)
+        return;
+    shown_ = true;
     frame_.showChild(this, MainFrame::Show::Maximized);
+}
+
+void ProductWindow::showStored() {
+    dirty_ = false;
+    try {
+        load(outletSN(), estName_->text(), estID_->text(), {});
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdRefresh_Click"));
+    }
 }
 
 void ProductWindow::selectProduct(const QString& code) {
@@ -410,7 +430,7 @@ NoteTarget ProductWindow::noteTarget(int kind) const {
     target.outletID = estID_->text().trimmed();
     const int row = grid_->currentRow();
     if (row >= 1)
-        target.code = codeAt(row);
+        target.code = storedCode(row);
     return target;
 }
 
@@ -433,7 +453,7 @@ void ProductWindow::noteEditorClosed(int kind) {
     }
     for (int r = 1; r < grid_->rows(); ++r)
         grid_->setCellPicture(r, ProductCol::SN,
-                              notes.value(codeAt(r)) ? ProductPictures::noteWritten() : ProductPictures::note());
+                              notes.value(storedCode(r)) ? ProductPictures::noteWritten() : ProductPictures::note());
 }
 
 UserPrompts::Box ProductWindow::unsavedChangesQuestion() const {

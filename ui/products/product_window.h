@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/queries/basket_read.h"
 #include "ui/products/product_shares.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/note_source.h"
@@ -58,7 +59,8 @@ public:
 
     // A code picked in the classification for the row whose code button opened the
     // picker last (wherever rows moved since; nothing when it was deleted): the row takes
-    // the code and description, and a stored product is renamed with its varieties.
+    // the code and description, a stored product's varieties follow its code, and the
+    // next Save renames them in the database.
     void ApplyPickedCode(const QString& code, const QString& desc);
 
     // RoutedWindow: Save and Delete as its buttons run them; Refresh does nothing here.
@@ -86,6 +88,10 @@ private:
     void load(int estSN, const QString& name, const QString& id, const QString& code);
     void fillGrid(const QList<ProductGridRow>& rows);
     void showOutletOnly(const QString& caption, int estSN, const QString& name, const QString& id);
+    // Shows the window in the main area the first time only: a reload fills it in place.
+    void showInFrame();
+    // The outlet as stored now, in this window: its edits are dropped.
+    void showStored();
     void selectProduct(const QString& code);
     // modZORVMain.FormatProdGrid: the grid with its heading row only.
     void FormatProdGrid();
@@ -111,6 +117,8 @@ private:
     QString rowThatCannotBeStored();
     // Numbers the product rows 1, 2, ... in grid order; paint marks their number cells.
     void renumberProducts(bool paint);
+    // The grid's rows as SaveProd takes them.
+    QList<ProductRow> rowsToStore(int estSN) const;
     std::optional<QDate> dateOfBox() const;
     std::optional<double> outletWeightOfBox() const;
     QDate productWeightDate() const;
@@ -140,12 +148,23 @@ private:
     // under procedure) the old ones. False when nothing was renamed.
     bool renameCodes(int row, const QString& oldCode, const QString& newCode, bool markVarieties,
                      const QString& procedure);
+    // The varieties below a product row whose codes follow the product's code from oldCode
+    // to newCode, with their new codes.
+    QList<std::pair<int, QString>> varietiesRenamed(int row, const QString& oldCode, const QString& newCode) const;
+    // A row's code as the database holds it: the code shown, or the one it had before a
+    // picked code that Save has not stored yet (kept in the code cell's data).
+    QString storedCode(int row) const;
+    void keepStoredCode(int row);
+    // What the next Save renames first: (stored code, code shown) of every row a pick renamed.
+    QList<std::pair<QString, QString>> codesToRename() const;
+    // After a save: every row is stored under the code it shows.
+    void forgetStoredCodes();
     void chooseVariety(int row, const QString& productPart);
     // SelectVariety under a parent, its "..." listing the classification for a parent code.
     bool selectVariety(const QString& parentCode, const QString& parentDesc, QString& code, QString& desc);
     void openCodePicker(int row);
-    // The grid's pop-up menu for the selected row.
-    void showEditMenu(const QPoint& globalPos);
+    // The grid's pop-up menu for a row, its items set for the row; null for the headings.
+    QMenu* editMenuFor(int row);
 
     MainFrame& frame_;
     QGroupBox* weightFrame_;
@@ -177,4 +196,6 @@ private:
     double savedShare_ = 0;
     QPersistentModelIndex pickRow_;  // the code cell whose button opened the picker
     QDate weightsRead_;              // the date of the product weights shown: DefaultWeightDate at loading
+    BasketRead read_;                // what the window read of the records its Save writes
+    bool shown_ = false;
 };

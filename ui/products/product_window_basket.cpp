@@ -172,9 +172,11 @@ void ProductWindow::cmdDelete_Click() {
              QMessageBox::No});
         if (answer != QMessageBox::Yes)
             return;
-        if (!EnginePart<ProductStore>(context()).DelProd(estSN, code)) {
+        const QString stored = storedCode(row);
+        if (!EnginePart<ProductStore>(context()).DelProd(estSN, stored)) {
             UserPrompts::inform(QStringLiteral("Can't delete from the database."));
         } else {
+            read_.removed(stored);
             grid_->removeGridRow(row);
             if (product)
                 --prodCount_;
@@ -233,7 +235,7 @@ void ProductWindow::mnuCloneTrans_Click() {
         return;
     }
     try {
-        if (EnginePart<ProductCloning>(context()).CloneTrans(outletSN(), codeAt(row))) {
+        if (EnginePart<ProductCloning>(context()).CloneTrans(outletSN(), storedCode(row))) {
             cmdRefresh_Click();
             return;
         }
@@ -242,6 +244,26 @@ void ProductWindow::mnuCloneTrans_Click() {
         return;
     }
     UserPrompts::inform(QStringLiteral("Clone transaction is NOT sucessful."));
+}
+
+QList<ProductRow> ProductWindow::rowsToStore(int estSN) const {
+    const QDate rowsDate = productWeightDate();
+    QList<ProductRow> rows;
+    for (int r = 1; r < grid_->rows(); ++r) {
+        ProductRow product;
+        product.isVariety = isVarietyRow(r);
+        product.prodSN = product.isVariety ? 0 : grid_->text(r, ProductCol::SN).trimmed().toInt();
+        product.code = grid_->value(r, ProductCol::Code).toString();
+        product.desc = grid_->value(r, ProductCol::Desc).toString();
+        product.unit = grid_->value(r, ProductCol::Unit).toString();
+        product.weight = storedNumberOf(grid_->value(r, ProductCol::Weight));
+        product.share = storedNumberOf(grid_->value(r, ProductCol::Share));
+        product.active = grid_->cellChecked(r, ProductCol::Active) == 1;
+        product.estSN = estSN;
+        product.weightDate = rowsDate;
+        rows << product;
+    }
+    return rows;
 }
 
 bool ProductWindow::cmdSaveProd_Click() {
@@ -271,45 +293,91 @@ bool ProductWindow::cmdSaveProd_Click() {
         UserPrompts::inform(refused);
         return false;
     }
+    QList<ProductRow> rows;
+    try {
+        rows = rowsToStore(estSN);
+    } catch (const AppError& e) {
+        gridFrame_->setTitle(QStringLiteral("Error in saving, product or variety is NOT saved."));
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
+        return false;
+    }
+    // Records another window or user saved since this window read them are not put back
+    // unasked: the outlet weight first, then each row's records in grid order. A code
+    // picked in the classification is renamed first in the save's transaction: the
+    // question compares a row where it is stored now, the save where the rename put it.
+    const QList<std::pair<QString, QString>> renames = codesToRename();
+    BasketRead renamedRead = read_;
+    for (const auto& [from, to] : renames)
+        renamedRead.renamed(from, to);
+    QList<RecordWrite> asStored{read_.outletWeightWrite(*weight, *date)};
+    QList<RecordWrite> writes = asStored;
+    QList<int> firstWriteOfRow;
+    for (int i = 0; i < rows.size(); ++i) {
+        firstWriteOfRow << int(writes.size());
+        writes << renamedRead.rowWrites(rows.at(i));
+        ProductRow storedRow = rows.at(i);
+        storedRow.code = storedCode(i + 1);
+        asStored << read_.rowWrites(storedRow);
+    }
+    firstWriteOfRow << int(writes.size());
+    try {
+        switch (checkBeforeSaving(asStored)) {
+        case BeforeSaving::Write: break;
+        case BeforeSaving::ShowStored: showStored(); return false;
+        case BeforeSaving::KeepEditing: return false;
+        }
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdSaveProd_Click"));
+        return false;
+    }
+    // What the user agreed to write over is what the save's own checks expect.
+    for (int i = 0; i < writes.size(); ++i)
+        writes[i].read = asStored.at(i).read;
+    const auto refusedAsChanged = [](const AppError& e) {
+        if (e.number() != ErrorNumber::ChangedSinceRead)
+            return false;
+        UserPrompts::inform(e.description());
+        return true;
+    };
+
     const EnginePart<OutletWeightStore, ProductStore> engine(context());
     bool weightSaved = false;
     try {
-        weightSaved = engine.SaveWeight(estSN, *weight, *date);
+        weightSaved = engine.SaveWeight(estSN, *weight, *date, &writes.first());
     } catch (const AppError& e) {
-        reportError(e, QStringLiteral("cmdSaveProd_Click"));
+        if (!refusedAsChanged(e))
+            reportError(e, QStringLiteral("cmdSaveProd_Click"));
     }
     // A weight not stored is said; a stored one leaves the frame as loaded.
     if (!weightSaved)
         weightFrame_->setTitle(QStringLiteral("Weight Data has not been saved."));
+    else
+        read_.stored(writes.mid(0, 1));
 
     // The rows are written top down: a variety's group is that of its product, saved first.
     // All in one transaction: a row that fails leaves every row as it was.
-    const QDate rowsDate = productWeightDate();
     try {
         engine.allOrNothing([&] {
-            for (int r = 1; r < grid_->rows(); ++r) {
-                host.setStatus(QStringLiteral("Saving ") + codeAt(r));
-                ProductRow product;
-                product.isVariety = isVarietyRow(r);
-                product.prodSN = product.isVariety ? 0 : grid_->text(r, ProductCol::SN).trimmed().toInt();
-                product.code = grid_->value(r, ProductCol::Code).toString();
-                product.desc = grid_->value(r, ProductCol::Desc).toString();
-                product.unit = grid_->value(r, ProductCol::Unit).toString();
-                product.weight = storedNumberOf(grid_->value(r, ProductCol::Weight));
-                product.share = storedNumberOf(grid_->value(r, ProductCol::Share));
-                product.active = grid_->cellChecked(r, ProductCol::Active) == 1;
-                product.estSN = estSN;
-                product.weightDate = rowsDate;
-                if (!engine.SaveProd(product))
+            engine.UpdateProdCodes(estSN, renames);  // the codes picked in the classification
+            for (int i = 0; i < rows.size(); ++i) {
+                host.setStatus(QStringLiteral("Saving ") + rows.at(i).code.trimmed());
+                const QList<RecordWrite> checked =
+                    writes.mid(firstWriteOfRow.at(i), firstWriteOfRow.at(i + 1) - firstWriteOfRow.at(i));
+                if (!engine.SaveProd(rows.at(i), checked))
                     throw AppError(ErrorNumber::General, QString());
             }
             return true;
         });
     } catch (const AppError& e) {
         gridFrame_->setTitle(QStringLiteral("Error in saving, product or variety is NOT saved."));
-        ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
+        if (!refusedAsChanged(e))
+            ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
         return false;
     }
+    for (const auto& [from, to] : renames)
+        read_.renamed(from, to);
+    read_.stored(writes.mid(1));
+    forgetStoredCodes();
     // The rows look as a window opened afresh shows them, and the frames as loaded.
     for (int r = 1; r < grid_->rows(); ++r)
         paintStoredRow(r, !isVarietyRow(r), grid_->cellChecked(r, ProductCol::Active) == 1);

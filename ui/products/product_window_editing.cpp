@@ -56,6 +56,7 @@ void ProductWindow::connectGrid() {
             activeToggled(row);
     });
     editMenu_ = GridMenus::build(GridMenus::EditProduct, this);
+    grid_->setRowMenu([this](int row, int) { return editMenuFor(row); });
     const std::pair<const char*, void (ProductWindow::*)()> items[] = {
         {"mnuInsertPrice2", &ProductWindow::InsertPrice},
         {"mnuInsertTrans", &ProductWindow::cmdAddTrans_Click},
@@ -122,16 +123,6 @@ bool ProductWindow::fgProd_MouseDown(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = grid_->indexAt(pos);
     const int row = index.isValid() ? index.row() : -1;
-    if (event->button() == Qt::RightButton) {
-        // The right button selects the row under the pointer first, as the left one does:
-        // the menu's items act on the selected row.
-        if (row >= 1) {
-            grid_->finishEdit();
-            grid_->setCurrentCell(row, index.column());
-            showEditMenu(event->globalPosition().toPoint());
-        }
-        return true;
-    }
     if (event->button() != Qt::LeftButton || row < 1 || index.column() == ProductCol::SN)
         return false;
     const qint64 picture = grid_->cellPicture(row, index.column()).cacheKey();
@@ -163,8 +154,8 @@ void ProductWindow::chooseVariety(int row, const QString& productPart) {
 }
 
 bool ProductWindow::selectVariety(const QString& parentCode, const QString& parentDesc, QString& code, QString& desc) {
-    // The chooser lists the varieties this outlet has, stored or added here, so that it
-    // offers none of their codes as new.
+    // The chooser offers none of the codes of the varieties this outlet has, stored or
+    // added here, as new.
     QList<OutletVariety> own;
     for (int r = 1; r < grid_->rows(); ++r)
         if (isVarietyRow(r) && !codeAt(r).isEmpty())
@@ -185,13 +176,15 @@ void ProductWindow::openCodePicker(int row) {
                                             }});
 }
 
-void ProductWindow::showEditMenu(const QPoint& globalPos) {
-    const bool variety = isVarietyRow(grid_->currentRow());
+QMenu* ProductWindow::editMenuFor(int row) {
+    if (row < 1)
+        return nullptr;
+    const bool variety = isVarietyRow(row);
     GridMenus::item(editMenu_, QStringLiteral("mnuCloneTrans"))->setEnabled(variety);
     GridMenus::item(editMenu_, QStringLiteral("mnuInsertTrans"))->setEnabled(!variety);
     GridMenus::item(editMenu_, QStringLiteral("mnuInsertPrice2"))->setEnabled(!variety);
     GridMenus::item(editMenu_, QStringLiteral("mnuRemove2"))->setEnabled(true);
-    editMenu_->popup(globalPos);
+    return editMenu_;
 }
 
 void ProductWindow::fgProd_StartEdit(int row, int col) {
@@ -262,19 +255,50 @@ bool ProductWindow::codeIsFree(int row, const QString& code, const QString& rest
     return true;
 }
 
-bool ProductWindow::renameCodes(int row, const QString& oldCode, const QString& newCode, bool markVarieties,
-                                const QString& procedure) {
-    QList<std::pair<QString, QString>> renames{{oldCode, newCode}};
+QList<std::pair<int, QString>> ProductWindow::varietiesRenamed(int row, const QString& oldCode,
+                                                               const QString& newCode) const {
     QList<std::pair<int, QString>> varieties;
     if (!isVarietyRow(row))
         for (int r = row + 1; r < grid_->rows() && isVarietyRow(r); ++r) {
             const QString code = codeAt(r);
             const QString renamed = VarietyCodes::renamed(code, oldCode, newCode);
-            if (renamed != code) {
-                renames.append({code, renamed});
+            if (renamed != code)
                 varieties.append({r, renamed});
-            }
         }
+    return varieties;
+}
+
+QString ProductWindow::storedCode(int row) const {
+    const QVariant stored = grid_->cellData(row, ProductCol::Code);
+    return stored.isValid() ? stored.toString() : codeAt(row);
+}
+
+void ProductWindow::keepStoredCode(int row) {
+    if (!grid_->cellData(row, ProductCol::Code).isValid())
+        grid_->setCellData(row, ProductCol::Code, codeAt(row));
+}
+
+QList<std::pair<QString, QString>> ProductWindow::codesToRename() const {
+    QList<std::pair<QString, QString>> renames;
+    for (int r = 1; r < grid_->rows(); ++r)
+        if (const QString stored = storedCode(r); stored != codeAt(r))
+            renames.append({stored, codeAt(r)});
+    return renames;
+}
+
+void ProductWindow::forgetStoredCodes() {
+    for (int r = 1; r < grid_->rows(); ++r)
+        grid_->setCellData(r, ProductCol::Code, QVariant());
+}
+
+bool ProductWindow::renameCodes(int row, const QString& oldCode, const QString& newCode, bool markVarieties,
+                                const QString& procedure) {
+    // The database holds each row under its stored code, which a pick not yet saved left.
+    const QList<std::pair<int, QString>> varieties = varietiesRenamed(row, oldCode, newCode);
+    const QVariant pending = grid_->cellData(row, ProductCol::Code);
+    QList<std::pair<QString, QString>> renames{{pending.isValid() ? pending.toString() : oldCode, newCode}};
+    for (const auto& [r, code] : varieties)
+        renames.append({storedCode(r), code});
     try {
         EnginePart<ProductStore>(context()).UpdateProdCodes(outletSN(), renames);
     } catch (const AppError& e) {
@@ -282,9 +306,13 @@ bool ProductWindow::renameCodes(int row, const QString& oldCode, const QString& 
         reportError(e, procedure);
         return false;
     }
+    for (const auto& [from, to] : renames)
+        read_.renamed(from, to);
     grid_->setValue(row, ProductCol::Code, newCode);
+    grid_->setCellData(row, ProductCol::Code, QVariant());
     for (const auto& [r, code] : varieties) {
         grid_->setValue(r, ProductCol::Code, code);
+        grid_->setCellData(r, ProductCol::Code, QVariant());
         if (markVarieties)
             markRow(r);
     }
@@ -393,8 +421,17 @@ void ProductWindow::ApplyPickedCode(const QString& code, const QString& desc) {
         grid_->setValue(row, ProductCol::Desc, desc);
         grid_->setValue(row, ProductCol::Code, picked);
     } else if (old != picked) {
-        if (!codeIsFree(row, picked, old) || !renameCodes(row, old, picked, true, QStringLiteral("ApplySelectedCode")))
+        if (!codeIsFree(row, picked, old))
             return;
+        // Shown at once, stored by Save: each row keeps the code it is stored under.
+        const QList<std::pair<int, QString>> varieties = varietiesRenamed(row, old, picked);
+        keepStoredCode(row);
+        grid_->setValue(row, ProductCol::Code, picked);
+        for (const auto& [r, code] : varieties) {
+            keepStoredCode(r);
+            grid_->setValue(r, ProductCol::Code, code);
+            markRow(r);
+        }
         grid_->setValue(row, ProductCol::Desc, desc);
     }
     markRow(row);

@@ -90,6 +90,8 @@ VarietyPicker::VarietyPicker(EngineContext& context, bool forPicker, QWidget* pa
     connect(save_, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(select_, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
+    // A parent code typed into its box lists that parent's codes once the typing ends.
+    connect(parentCode_, &QLineEdit::editingFinished, this, [this] { listTypedParent(); });
     connect(grid_, &FlexGrid::cellClicked, this, &VarietyPicker::fg_Click);
     connect(grid_, &FlexGrid::cellDoubleClicked, this, [this](int row, int) { choose(row); });
     connect(grid_, &FlexGrid::cellEdit, this,
@@ -102,23 +104,25 @@ bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc, b
         offersParent && (forPicker_ || (parentCode.trimmed().isEmpty() && parentDesc.trimmed().isEmpty()));
     select_->setVisible(offerParent);
     select_->setEnabled(offerParent);
+    outletCodes_.clear();
+    for (const OutletVariety& own : outletVarieties)
+        outletCodes_ << own.code.trimmed();
+    if (!listStored(parentCode))
+        return false;
+    parentCode_->setText(parentCode);
+    parentDesc_->setText(parentDesc);
+    return true;
+}
+
+bool VarietyPicker::listStored(const QString& parent) {
     QList<VarietyCode> codes;
     try {
-        codes = VarietyCode::rowsOf(EnginePart<VarietyCodeStore>(context_).GetVCodeFromDB(parentCode));
+        codes = VarietyCode::rowsOf(EnginePart<VarietyCodeStore>(context_).GetVCodeFromDB(parent));
     } catch (const AppError& e) {
         report(e, QStringLiteral("SelectVariety"));
         return false;
     }
-    // The outlet's own varieties under the parent are listed too: a list without them
-    // would say there is none and offer their codes again.
-    QStringList storedCodes;
-    for (const VarietyCode& stored : codes)
-        storedCodes << stored.vCode.toString().trimmed();
-    for (const OutletVariety& own : outletVarieties)
-        if (!parentCode.isEmpty() && own.code.startsWith(parentCode) && !storedCodes.contains(own.code.trimmed())) {
-            storedCodes << own.code.trimmed();
-            codes.append({own.code.trimmed(), own.desc, true});
-        }
+    listedParent_ = parent;
     grid_->clearGrid();
     grid_->setCols(VarietyCol::Count);
     grid_->setFixedRows(1);
@@ -136,16 +140,19 @@ bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc, b
     grid_->setRangeAlignment(0, VarietyCol::Code, 0, VarietyCol::Active, FlexGrid::CenterCenter);
     grid_->setColAlignment(VarietyCol::Code, FlexGrid::LeftCenter);
     grid_->setColAlignment(VarietyCol::Desc, FlexGrid::LeftCenter);
-    if (codes.isEmpty())
-        listFrame_->setTitle(QStringLiteral("No Variety Under this Product/SPD, Click 'Add New Code' to Create One"));
+    listFrame_->setTitle(codes.isEmpty()
+                             ? QStringLiteral("No Variety Under this Product/SPD, Click 'Add New Code' to Create One")
+                             : kListCaption);
     for (const VarietyCode& stored : codes)
         insertRowAt(grid_->rows(), stored.vCode.toString(), stored.vDesc.toString(), isTrueValue(stored.IsActive),
                     !forPicker_);
     grid_->setRowHeight(0, kRowHeight);
     grid_->setEditable(true);
-    parentCode_->setText(parentCode);
-    parentDesc_->setText(parentDesc);
     return true;
+}
+
+bool VarietyPicker::listTypedParent() {
+    return parentCode_->text() == listedParent_ || listStored(parentCode_->text());
 }
 
 void VarietyPicker::insertRowAt(int row, const QString& code, const QString& desc, bool active, bool withButton) {
@@ -171,10 +178,20 @@ QStringList VarietyPicker::listedCodes() const {
 
 void VarietyPicker::cmdGenCode_Click() {
     const QString parent = parentCode_->text();
-    if (parent.isEmpty())
+    if (parent.isEmpty() || !listTypedParent())
         return;
-    // The first free letter: a code deleted from the middle, or typed, is not repeated.
-    const QString code = VarietyCodes::nextFree(parent, listedCodes());
+    // The first free letter: no code listed, stored under the parent (a row edited away
+    // included) or held by the outlet is repeated.
+    QStringList taken = listedCodes() + outletCodes_;
+    try {
+        for (const VarietyCode& stored :
+             VarietyCode::rowsOf(EnginePart<VarietyCodeStore>(context_).GetVCodeFromDB(parent)))
+            taken << stored.vCode.toString().trimmed();
+    } catch (const AppError& e) {
+        report(e, QStringLiteral("cmdGenCode_Click"));
+        return;
+    }
+    const QString code = VarietyCodes::nextFree(parent, taken);
     if (code.isEmpty()) {
         UserPrompts::inform(QStringLiteral("All 26 variety codes from ") + parent + QStringLiteral("a to ") + parent +
                             QStringLiteral("z are in the list. No new code can be added."));
@@ -187,7 +204,29 @@ void VarietyPicker::cmdGenCode_Click() {
     listFrame_->setTitle(QStringLiteral("Click grey button to select a variety"));
 }
 
+QString VarietyPicker::codeListedTwice() const {
+    QStringList seen;
+    for (const QString& code : listedCodes()) {
+        if (code.isEmpty())
+            continue;
+        if (seen.contains(code))
+            return code;
+        seen << code;
+    }
+    return {};
+}
+
 bool VarietyPicker::cmdSave_Click() {
+    // The list replaces the parent's stored codes: those of the parent it was read for.
+    if (!listTypedParent())
+        return false;
+    // One row per code: a second row would store the code twice.
+    if (const QString twice = codeListedTwice(); !twice.isEmpty()) {
+        UserPrompts::inform(QStringLiteral("The code ") + twice +
+                            QStringLiteral(" stands in two rows of the list, and the list holds a code once. Nothing "
+                                           "has been saved."));
+        return false;
+    }
     QVariantList codes;
     QVariantList descs;
     QVariantList actives;
@@ -217,6 +256,8 @@ bool VarietyPicker::cmdSave_Click() {
 }
 
 void VarietyPicker::cmdDel_Click() {
+    if (!listTypedParent())
+        return;
     const int row = grid_->currentRow();
     if (row < 1) {
         UserPrompts::inform(QStringLiteral("Please select row you want to delete"));

@@ -16,8 +16,7 @@ namespace VarietyCol {
 enum : int { Code = 0, Desc, Active, Count };
 }
 
-// A variety an outlet has: the chooser lists it beside the codes stored under its parent,
-// so that the user sees it and no new code repeats it.
+// A variety an outlet has: no new code the chooser proposes repeats it.
 struct OutletVariety {
     QString code;
     QString desc;
@@ -34,9 +33,9 @@ public:
     // codes carry no grey button.
     VarietyPicker(EngineContext& context, bool forPicker, QWidget* parent = nullptr);
 
-    // Lists the codes stored under the parent, then the outlet's varieties under it that
-    // are not among them. False, reported, when they cannot be read. offersParent: whether
-    // the caller can list parent codes for "...".
+    // Lists the codes stored under the parent. False, reported, when they cannot be read.
+    // offersParent: whether the caller can list parent codes for "...". outletVarieties:
+    // the caller's outlet's varieties, which no new code repeats.
     bool load(const QString& parentCode, const QString& parentDesc, bool offersParent = true,
               const QList<OutletVariety>& outletVarieties = {});
 
@@ -56,10 +55,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Lists the codes stored under parent: false, reported, when they cannot be read.
+    bool listStored(const QString& parent);
+    // A parent code typed into its box since the list was read: that parent's list is
+    // read first, as picking it does; false when it cannot be.
+    bool listTypedParent();
     void insertRowAt(int row, const QString& code, const QString& desc, bool active, bool withButton);
     void fg_Click(int row, int col);
     void choose(int row);
     QStringList listedCodes() const;
+    // A code that stands in two rows of the list; empty when none does.
+    QString codeListedTwice() const;
 
     EngineContext& context_;
     bool forPicker_;
@@ -72,7 +78,9 @@ private:
     QPushButton* cancel_;
     QGroupBox* listFrame_;
     FlexGrid* grid_;
-    int pressX_ = -1;  // where the last press in the list was
+    QString listedParent_;     // the parent whose stored codes the list was read from
+    QStringList outletCodes_;  // the caller's outlet's variety codes
+    int pressX_ = -1;          // where the last press in the list was
     bool cancelled_ = true;
     bool wantsParentCode_ = false;
     QString pickedCode_;
@@ -84,7 +92,7 @@ private:
 // were, when the chooser was cancelled or closed, or ended by "..." (which then runs
 // listParentCodes: the caller's way to pick a parent code for a new chooser). Without
 // listParentCodes the chooser offers no "...". outletVarieties: the varieties the
-// caller's outlet has (listed too, never proposed again).
+// caller's outlet has (no new code repeats one; they are not listed).
 bool SelectVariety(EngineContext& context, MainFrame& frame, const QString& parentCode, const QString& parentDesc,
                    QString& varietyCode, QString& varietyDesc, const std::function<void()>& listParentCodes = {},
                    bool forPicker = false, const QList<OutletVariety>& outletVarieties = {});

@@ -9,7 +9,7 @@ class QWidget;
 // The windows whose grid pops up the grid menu (grid_menu.h), and where the menu finds a
 // row's outlet in that grid. A window joins by its row in GridHosts() (grid_hosts.cpp):
 // its objectName, its grid's objectName and the columns; it then pops the menu up when
-// the right mouse button goes down over that grid (FlexGrid::mouseDown). What the menu
+// the right mouse button goes down over that grid (FlexGrid::setRowMenu). What the menu
 // asks a window to do beyond reading its grid comes through GridMenuCommands.
 struct GridHost {
     // How the menu answers a row without an outlet serial number (a row computed over

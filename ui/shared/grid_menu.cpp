@@ -206,7 +206,7 @@ void mnuSave_Click(const EngineContext& context, QWidget* active) {
         UserPrompts::inform(QStringLiteral("There is an errer in saving this Grid. ") + error);
 }
 
-QMenu* popup(const EngineContext& context, QWidget& host, const QPoint& globalPos) {
+QMenu* build(const EngineContext& context, QWidget& host) {
     auto* menu = new QMenu(QStringLiteral("Popup Menu"), &host);
     menu->setObjectName(QStringLiteral("mnufile"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -247,16 +247,11 @@ QMenu* popup(const EngineContext& context, QWidget& host, const QPoint& globalPo
                 });
             });
     }
-    menu->popup(globalPos);
     return menu;
 }
 
 void attach(const EngineContext& context, QWidget& host, FlexGrid& grid) {
-    QObject::connect(&grid, &FlexGrid::mouseDown, &host,
-                     [&context, &host, &grid](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& pos) {
-                         if (button == Qt::RightButton)
-                             popup(context, host, grid.viewport()->mapToGlobal(pos));
-                     });
+    grid.setRowMenu([&context, &host](int, int) { return build(context, host); });
 }
 
 }  // namespace GridMenu

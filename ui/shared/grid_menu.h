@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPoint>
-
 class FlexGrid;
 class QMenu;
 class QWidget;
@@ -13,11 +11,11 @@ struct EngineContext;
 // "Outlet", "Product" and "Price" run the first three on its window in front.
 namespace GridMenu {
 
-// Pops the menu up at globalPos; its commands act on host. "Clone Outlet" and "Delete
-// Outlet" are enabled in the outlet search window only.
-QMenu* popup(const EngineContext& context, QWidget& host, const QPoint& globalPos);
+// A new menu whose commands act on host, deleted once it closes. "Clone Outlet" and
+// "Delete Outlet" are enabled in the outlet search window only.
+QMenu* build(const EngineContext& context, QWidget& host);
 // From now on the menu pops up whenever the right mouse button goes down over the host's
-// grid.
+// grid, on the row under the pointer (FlexGrid::setRowMenu).
 void attach(const EngineContext& context, QWidget& host, FlexGrid& grid);
 
 // "Edit Outlet": the outlet of the selected row. In a window that is no host, the

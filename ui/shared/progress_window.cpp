@@ -62,8 +62,7 @@ ProgressWindow::ProgressWindow(EngineHost& host, const QString& caption, const Q
     bar_ = new QProgressBar(frame);
     bar_->setObjectName(QStringLiteral("PBar1"));
     bar_->setTextVisible(false);
-    bar_->setRange(0, 100);
-    bar_->setValue(0);
+    showBusy();
 
     auto* grid = new QGridLayout(frame);
     grid->addWidget(label_, 0, 0);
@@ -102,13 +101,26 @@ void ProgressWindow::showText() {
 QString ProgressWindow::text() const { return text_; }
 
 void ProgressWindow::setRange(int minimum, int maximum) {
-    // An operation with fewer than two items gives an empty range: show it as full.
-    if (maximum < minimum)
-        maximum = minimum;
+    // An operation with fewer than two items gives an empty range: show it as full. A bar
+    // of no range is Qt's busy bar, which stands for an amount not yet known.
+    full_ = maximum <= minimum;
+    if (full_) {
+        bar_->setRange(0, 1);
+        bar_->setValue(1);
+        return;
+    }
     bar_->setRange(minimum, maximum);
 }
 
+void ProgressWindow::showBusy() {
+    full_ = false;
+    bar_->setRange(0, 0);
+    bar_->setValue(0);
+}
+
 void ProgressWindow::setValue(int value) {
+    if (full_ || (bar_->minimum() == 0 && bar_->maximum() == 0))
+        return;  // full, or busy until a range comes
     bar_->setValue(qBound(bar_->minimum(), value, bar_->maximum()));
     // Drawn at once, as often as an eye can follow: a pass over a national register
     // moves the bar a million times.
@@ -202,6 +214,7 @@ public:
         window()->setWindowTitle(caption.isEmpty() ? window()->windowTitle() : caption);
         if (!text.isEmpty())
             window()->setText(text);
+        window()->showBusy();  // the step's amount comes with its range
     }
     void setText(const QString& text) override {
         if (live())
@@ -260,8 +273,10 @@ CommandProgress::~CommandProgress() {
 }
 
 void CommandProgress::setText(const QString& text) {
-    if (!closed())  // a closed window is not loaded again: the stop stands
-        own_->setText(text);
+    if (closed())  // a closed window is not loaded again: the stop stands
+        return;
+    own_->setText(text);
+    commandWindow()->showBusy();  // a step of no display of its own tells no amount
 }
 
 bool CommandProgress::closed() const { return !commandWindow() || !commandWindow()->isVisible(); }

@@ -20,8 +20,13 @@ public:
     ProgressWindow(EngineHost& host, const QString& caption, const QString& text, QWidget* parent = nullptr);
 
     void setText(const QString& text);
+    // An operation's items: the bar runs from minimum to maximum; fewer than two items
+    // show it full.
     void setRange(int minimum, int maximum);
     void setValue(int value);
+    // The amount of work is not known yet (a read, a load without items): the bar shows
+    // it is busy, as it does from the window's opening until a range is set.
+    void showBusy();
     void finish();
 
     QString text() const;
@@ -36,6 +41,7 @@ private:
     QLabel* animation_;  // "ani1"
     QProgressBar* bar_;  // "PBar1"
     bool finishing_ = false;
+    bool full_ = false;  // a range of fewer than two items, shown full
     // A run reports every row: the text line is shown at most every few hundredths of a
     // second, the latest one, so that painting does not take the run's time.
     QString text_;

@@ -261,6 +261,7 @@ void DataStatusWindow::showRows(const std::vector<DataStatusRow>& rows, const Da
     ValidationLooks::startGridFill(*grid_, Count, 0);
     grid_->show();
     grid_->setRows(1);
+    grid_->setColumnsFitText(true);
     grid_->setColumnShares({0.08, 0.08, 0.08, 0.14, 0.38, 0.08, 0.08, 0.08});
     for (int c : {OutletID, Status, Area})
         grid_->setColAlignment(c, FlexGrid::CenterCenter);

@@ -270,6 +270,7 @@ void OutlierWindow::fillStatistics(const OutlierStatistics& stats) {
             g.setCellBold(r, c, true);
     }
     g.setRangeAlignment(0, 1, 0, 1, FlexGrid::RightCenter);
+    g.setColumnsFitText(true);
     g.setColumnShares({0.23, 0.23, 0.07, 0.23, 0.23});
 }
 
@@ -287,11 +288,11 @@ void OutlierWindow::fillResults(const OutlierRun& run) {
         g.setCellBold(0, c, true);
     }
     g.setRangeAlignment(0, Id, 0, kLastShownCol, FlexGrid::CenterCenter);
-    const int rows = int(run.rows.size());
-    g.loadRowsInParts(1, rows, [&run](int first, int count) { return outlierResultRows(run, first, count); });
     g.setColAlignment(Id, FlexGrid::CenterCenter);
     for (int c = Code; c <= kLastShownCol; ++c)
         g.setColAlignment(c, FlexGrid::RightCenter);
+    // The columns take their formats before the rows come: the rows are measured as
+    // they load, in the texts they show.
     for (int c : {PrevPrice, CurrPrice, Stpr}) {
         g.setColDataType(c, FlexGrid::TypeDouble);
         g.setColFormat(c, QStringLiteral("#.##"));
@@ -300,7 +301,10 @@ void OutlierWindow::fillResults(const OutlierRun& run) {
     g.setColFormat(ZScore, QStringLiteral("#.####"));
     for (int c = kLastShownCol + 1; c < Count; ++c)
         g.setColHidden(c, true);
+    g.setColumnsFitText(true);
     g.setColumnShares({0.13, 0.13, 0.18, 0.18, 0.18, 0.18, 0, 0, 0, 0});
+    const int rows = int(run.rows.size());
+    g.loadRowsInParts(1, rows, [&run](int first, int count) { return outlierResultRows(run, first, count); });
     g.verticalHeader()->setDefaultSectionSize(kRowHeight);
     g.setRowHeight(0, 21);  // 320 twips
     g.setEditable(true);

@@ -3,6 +3,7 @@
 #include "engine/queries/outlet_weights.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
+#include "engine/store/record_checks.h"
 #include "engine/store/stepped_work.h"
 #include "engine/weights/weight_writer.h"
 #include "platform/core/app_error.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -55,6 +57,7 @@ AreaWeightWindow* AreaWeightWindow::LoadAreaWeightDistribution(EngineContext& co
         window->fillDates(dates);
         try {
             const QueryResult rotation = EnginePart<OutletWeightStore>(context).GetSampleRotationData();
+            window->read_ = OutletWeightsRead(rotation);
             // A national register's areas are made up beside the event loop.
             window->fillGrid(whileStepping(context.hostOrSilent(), [&] { return GroupByArea(rotation); }));
         } catch (...) {
@@ -246,9 +249,25 @@ void AreaWeightWindow::cmdSave_Click() {
                                            QMessageBox::No});
     if (answer != QMessageBox::Yes)
         return;
+    // Weights another window or user saved since this window read them are not put back
+    // unasked.
+    QList<RecordWrite> writes = rowWrites();
+    try {
+        switch (checkBeforeSaving(writes)) {
+        case BeforeSaving::Write: break;
+        case BeforeSaving::ShowStored:
+            closeWindow();
+            LoadAreaWeightDistribution(context(), frame_);
+            return;
+        case BeforeSaving::KeepEditing: return;
+        }
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdSave_Click"));
+        return;
+    }
     {
         const BusyScope busy(*this);
-        if (!updateRows(weightDate))
+        if (!updateRows(weightDate, writes))
             return;
     }
     UserPrompts::inform(QStringLiteral("All the outlets weights have successfully updated!"));
@@ -256,14 +275,39 @@ void AreaWeightWindow::cmdSave_Click() {
     LoadAreaWeightDistribution(context(), frame_);
 }
 
-bool AreaWeightWindow::updateRows(const QDate& weightDate) {
+QList<RecordWrite> AreaWeightWindow::rowWrites() const {
+    QList<RecordWrite> writes;
+    for (int r = 1; r < grid_->rows(); ++r)
+        if (double weight = 0; ReadNumber(grid_->value(r, AreaWeightCol::Weight), &weight))
+            writes << read_.estWeightWrite(grid_->text(r, AreaWeightCol::EstSN).trimmed().toInt(), weight);
+    return writes;
+}
+
+bool AreaWeightWindow::updateRows(const QDate& weightDate, const QList<RecordWrite>& checked) {
     using namespace AreaWeightCol;
     EngineHost& host = context().hostOrSilent();
     const std::unique_ptr<ProgressSink> progress =
         host.openProgress(QStringLiteral("Update Outlets Weights"),
                           QStringLiteral("Updating outlets weights, please wait ..."));
     progress->setRange(0, grid_->rows() - 1);
-    const EnginePart<OutletWeightStore> engine(context());
+    const EnginePart<OutletWeightStore, RecordChecks> engine(context());
+    // Each attempt first checks, in its transaction, that no record changed since the
+    // user's answer; a change is said, and nothing is written.
+    bool changed = false;
+    const auto checkedAllOrNothing = [&](const std::function<bool()>& work) {
+        try {
+            return engine.allOrNothing([&] {
+                engine.requireUnchanged(checked);
+                return work();
+            });
+        } catch (const AppError& e) {
+            if (e.number() != ErrorNumber::ChangedSinceRead)
+                throw;
+            UserPrompts::inform(e.description());
+            changed = true;
+            return false;
+        }
+    };
     const auto estSN = [this](int r) { return grid_->text(r, EstSN).trimmed().toInt(); };
     // An outlet without a weight keeps none until it is given one.
     const auto weightOf = [this](int r, double& weight) { return ReadNumber(grid_->value(r, Weight), &weight); };
@@ -274,14 +318,14 @@ bool AreaWeightWindow::updateRows(const QDate& weightDate) {
     for (int r = 1; r < grid_->rows(); ++r)
         if (double weight = 0; weightOf(r, weight))
             writer.saveEstWeight(estSN(r), weight, weightDate);
-    bool written = engine.allOrNothing([&] { return writer.flush() && !host.cancelRequested(); });
-    if (written || host.cancelRequested()) {
+    bool written = checkedAllOrNothing([&] { return writer.flush() && !host.cancelRequested(); });
+    if (written || changed || host.cancelRequested()) {
         progress->setValue(grid_->rows() - 1);
         return written;
     }
     // The set write failed as a whole: one row at a time finds the outlet to name.
     QString failed;
-    written = engine.allOrNothing([&] {
+    written = checkedAllOrNothing([&] {
         for (int r = 1; r < grid_->rows(); ++r) {
             const QString id = grid_->text(r, EstID);
             const QString label = id.isEmpty() ? grid_->text(r, EstName) : id;
@@ -303,7 +347,7 @@ bool AreaWeightWindow::updateRows(const QDate& weightDate) {
         }
         return true;
     });
-    if (!written && !host.cancelRequested())
+    if (!written && !changed && !host.cancelRequested())
         UserPrompts::inform(QStringLiteral("Error: Outlet ") + failed + QStringLiteral(" weight is not updated! "));
     return written;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/queries/outlet_weights.h"
 #include "ui/shared/child_window.h"
 
 #include <vector>
@@ -41,13 +42,17 @@ protected:
 private:
     void fillDates(const QList<QDate>& dates);
     void fillGrid(const std::vector<AreaWeightRow>& rows);
-    // Writes every row's weight at the date; false when one failed (said so).
-    bool updateRows(const QDate& weightDate);
+    // The records Update writes: every row's weight, with what the window read of it.
+    QList<RecordWrite> rowWrites() const;
+    // Writes every row's weight at the date; false when one failed or a record changed
+    // after the check (said so).
+    bool updateRows(const QDate& weightDate, const QList<RecordWrite>& checked);
 
     MainFrame& frame_;
-    QGroupBox* gridFrame_;  // "Frame1"
-    QComboBox* date_;       // "cmbDate"
-    FlexGrid* grid_;        // "fg"
-    QPushButton* update_;   // "cmdSave"
-    QPushButton* cancel_;   // "cmdCancel"
+    OutletWeightsRead read_;  // what the window read of the weights Update writes
+    QGroupBox* gridFrame_;    // "Frame1"
+    QComboBox* date_;         // "cmbDate"
+    FlexGrid* grid_;          // "fg"
+    QPushButton* update_;     // "cmdSave"
+    QPushButton* cancel_;     // "cmdCancel"
 };

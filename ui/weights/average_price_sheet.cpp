@@ -23,6 +23,7 @@ namespace {
 const QString kReady = QStringLiteral("Ready...");
 
 void writeSheet(SheetBook& book, const QList<QDate>& months, const QList<QVariantList>& block) {
+    const SheetBook::ProgramWriting writing(book);
     // The title names the arithmetic average whichever mean was chosen.
     book.setText(1, 1, QStringLiteral("Arithmatic Average of Price"));
     for (int m = 0; m < months.size(); ++m)

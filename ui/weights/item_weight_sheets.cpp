@@ -41,6 +41,7 @@ void gItemWeightTable(EngineContext& context, MainFrame& frame) {
     }
     const QList<QVariantList> block = ItemWeightTableBlock(stored);
     SheetBook& book = frame.openWorksheet().book();
+    const SheetBook::ProgramWriting writing(book);
     book.copyFromArray(1, 1, 1, int(block.size()), int(block.first().size()), block);
     formatItemWeightSheet(book);
 }
@@ -48,6 +49,7 @@ void gItemWeightTable(EngineContext& context, MainFrame& frame) {
 void BuildItemWeightTemplate(SheetBook& book, const QList<TemplateItem>& items, const QStringList& areas) {
     if (items.isEmpty() || areas.isEmpty())
         return;
+    const SheetBook::ProgramWriting writing(book);
     book.setText(1, 1, QStringLiteral("COICOP Code"));
     book.setText(1, 2, QStringLiteral("Level"));
     book.setText(1, 3, QStringLiteral("Description"));

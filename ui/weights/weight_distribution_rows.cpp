@@ -1,12 +1,13 @@
 #include "ui/weights/weight_distribution_rows.h"
 
+#include "engine/queries/distribution_read.h"
 #include "engine/queries/item_weights.h"
 #include "engine/queries/product_weights.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 
 DistributionLoad LoadWeightDistByArea(const EngineContext& context, const QString& area, const QDate& weightDate,
-                                      std::vector<DistributionRow>& rows) {
+                                      std::vector<DistributionRow>& rows, DistributionRead& read) {
     const EnginePart<ItemWeightStore, ProductWeightStore> engine(context);
     const QList<ItemWeightRow> items = ItemWeightRow::rowsOf(engine.GetItemWeight(area));
     if (items.isEmpty())
@@ -41,5 +42,6 @@ DistributionLoad LoadWeightDistByArea(const EngineContext& context, const QStrin
         progress->setValue(item);
     }
     rows = std::move(table);
+    read = DistributionRead(area, items, products, weightDate);
     return DistributionLoad::Loaded;
 }

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <vector>
 
+class DistributionRead;
 struct EngineContext;
 
 // One row of an area's item weight distribution. An item row holds its code,
@@ -24,6 +25,7 @@ enum class DistributionLoad {
 // item of the area in the order saved (GetItemWeight), the item row and then the product
 // and variety rows (of outlets of any status) whose codes begin with the item's code, by
 // outlet and code. A row under two overlapping item codes is listed under both. The user
-// may cancel between items; rows holds the table only when it was Loaded.
+// may cancel between items; rows holds the table, and read what was read of the stored
+// weights, only when it was Loaded.
 DistributionLoad LoadWeightDistByArea(const EngineContext& context, const QString& area, const QDate& weightDate,
-                                      std::vector<DistributionRow>& rows);
+                                      std::vector<DistributionRow>& rows, DistributionRead& read);

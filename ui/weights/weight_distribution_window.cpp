@@ -4,6 +4,7 @@
 #include "engine/queries/product_weights.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
+#include "engine/store/record_checks.h"
 #include "engine/store/reference_lists.h"
 #include "engine/weights/weight_run.h"
 #include "platform/core/app_error.h"
@@ -187,7 +188,7 @@ bool WeightDistributionWindow::LoadWeightDistByArea(const QString& areaCode) {
     if (!date)
         return true;
     std::vector<DistributionRow> rows;
-    const DistributionLoad load = ::LoadWeightDistByArea(context(), areaCode, *date, rows);
+    const DistributionLoad load = ::LoadWeightDistByArea(context(), areaCode, *date, rows, read_);
     if (load == DistributionLoad::NoItemWeights)
         return false;
     if (load == DistributionLoad::Loaded) {
@@ -340,43 +341,81 @@ void WeightDistributionWindow::cmdSave_Click() {
     if (!date)
         return;
     try {
-        if (saveRows(*date))
+        // Weights a product window or another user saved since this window read them are
+        // not put back unasked.
+        QList<RecordWrite> writes = rowWrites(*date);
+        switch (checkBeforeSaving(writes)) {
+        case BeforeSaving::Write: break;
+        case BeforeSaving::ShowStored: LoadWeightDistByArea(loadedArea_); return;
+        case BeforeSaving::KeepEditing: return;
+        }
+        if (saveRows(*date, writes))
             gridFrame_->setTitle(QStringLiteral("Product and variety weights have successfully been updated"));
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdSave_Click"));
     }
 }
 
-bool WeightDistributionWindow::saveRows(const QDate& weightDate) {
+QList<RecordWrite> WeightDistributionWindow::rowWrites(const QDate& weightDate) const {
+    QList<RecordWrite> writes;
+    for (int r = 1; r < grid_->rows(); ++r) {
+        const QString code = grid_->text(r, WeightDistributionCol::Code);
+        const std::optional<double> weight = cellNumber(*grid_, r, WeightDistributionCol::Weight);
+        if (isItemRow(r)) {
+            if (weight)
+                writes << read_.itemWrite(code, *weight);
+        } else if (const std::optional<RecordWrite> write =
+                       read_.productWrite(grid_->text(r, WeightDistributionCol::EstSN).trimmed().toInt(), code,
+                                          weightDate, weight, cellNumber(*grid_, r, WeightDistributionCol::Share))) {
+            writes << *write;
+        }
+    }
+    return writes;
+}
+
+bool WeightDistributionWindow::saveRows(const QDate& weightDate, const QList<RecordWrite>& checked) {
     EngineHost& host = context().hostOrSilent();
     WaitCursor wait;
     const std::unique_ptr<ProgressSink> progress =
         host.openProgress(QStringLiteral("Saving Item Weights into Database, Please wait..."),
                           QStringLiteral("Saving Item, Product and Variety Weights, please wait..."));
     progress->setRange(0, grid_->rows() - 1);
-    const EnginePart<ProductWeightStore, ItemWeightStore> engine(context());
-    // Every row or none: a failure, an error or a kill leaves the weights as they were.
+    const EnginePart<ProductWeightStore, ItemWeightStore, RecordChecks> engine(context());
+    // Every row or none: a failure, an error, a kill or a record changed after the user's
+    // answer leaves the weights as they were.
     QString failure;
-    const bool saved = engine.allOrNothing([&] {
-        for (int r = 1; r < grid_->rows(); ++r) {
-            const QString code = grid_->text(r, WeightDistributionCol::Code);
-            const std::optional<double> weight = cellNumber(*grid_, r, WeightDistributionCol::Weight);
-            if (!isItemRow(r)) {
-                if (!engine.SaveProdWeight(grid_->text(r, WeightDistributionCol::EstSN).trimmed().toInt(), code,
-                                           weightDate, weight, cellNumber(*grid_, r, WeightDistributionCol::Share)))
-                    failure = QStringLiteral("Save Product Weight Error!");
-            } else if (weight && !engine.SaveWeightByItem(code, loadedArea_, *weight)) {
-                failure = QStringLiteral("Save Item Weight Error!");
+    bool saved = false;
+    try {
+        saved = engine.allOrNothing([&] {
+            engine.requireUnchanged(checked);
+            for (int r = 1; r < grid_->rows(); ++r) {
+                const QString code = grid_->text(r, WeightDistributionCol::Code);
+                const std::optional<double> weight = cellNumber(*grid_, r, WeightDistributionCol::Weight);
+                if (!isItemRow(r)) {
+                    if (!engine.SaveProdWeight(grid_->text(r, WeightDistributionCol::EstSN).trimmed().toInt(), code,
+                                               weightDate, weight, cellNumber(*grid_, r, WeightDistributionCol::Share)))
+                        failure = QStringLiteral("Save Product Weight Error!");
+                } else if (weight && !engine.SaveWeightByItem(code, loadedArea_, *weight)) {
+                    failure = QStringLiteral("Save Item Weight Error!");
+                }
+                if (!failure.isEmpty())
+                    return false;
+                progress->setValue(r);
             }
-            if (!failure.isEmpty())
-                return false;
-            progress->setValue(r);
-        }
-        return true;
-    });
-    if (!saved)
+            return true;
+        });
+    } catch (const AppError& e) {
+        if (e.number() != ErrorNumber::ChangedSinceRead)
+            throw;
+        UserPrompts::inform(e.description());
+        return false;
+    }
+    if (!saved) {
         UserPrompts::inform(failure);
-    return saved;
+        return false;
+    }
+    read_.stored(checked);
+    return true;
 }
 
 void WeightDistributionWindow::cmdCancel_Click() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/queries/distribution_read.h"
 #include "engine/store/reference_lists.h"
 #include "ui/shared/child_window.h"
 
@@ -54,8 +55,11 @@ private:
     // Spreads an item's value over the varieties below it, up to the next item row,
     // and gives each product there the sum of its varieties.
     void spreadItemWeight(int itemRow, double value);
-    // Writes the grid's rows at the weight date; false when a row failed (said so).
-    bool saveRows(const QDate& weightDate);
+    // The records Save writes at the weight date, with what the window read of them.
+    QList<RecordWrite> rowWrites(const QDate& weightDate) const;
+    // Writes the grid's rows at the weight date; false when a row failed or a record
+    // changed after the check (said so).
+    bool saveRows(const QDate& weightDate, const QList<RecordWrite>& checked);
 
     QList<AreaRow> areas_;
     QComboBox* area_;          // "cmbArea"
@@ -66,4 +70,5 @@ private:
     QPushButton* save_;        // "cmdSave"
     QPushButton* cancel_;      // "cmdCancel"
     QString loadedArea_;       // the area the grid shows
+    DistributionRead read_;    // what the window read of the weights Save writes
 };

@@ -58,10 +58,8 @@ WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidg
     connect(ss_->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { rightClick_->popup(ss_->view()->viewport()->mapToGlobal(at)); });
     connect(&book(), &SheetBook::recalculated, this, &WorksheetWindow::ss_EndRecalc);
-    connect(&book(), &SheetBook::cellsChanged, this, [this](int sheet, const CellRange& range) {
-        if (range.rows() == 1 && range.cols() == 1)
-            noteFunctionNotComputed(sheet, range.row1, range.col1);
-    });
+    connect(ss_, &SheetWidget::entryStored, this,
+            [this](int row, int col) { noteFunctionNotComputed(book().activeSheet(), row, col); });
     connect(&book(), &SheetBook::selectionChanged, this, [this](int sheet) {
         if (sheet == book().activeSheet())
             noteFunctionNotComputed(sheet, book().activeRow(), book().activeCol());
@@ -128,8 +126,13 @@ void WorksheetWindow::hideTip() { ToolTipWindow::instance().setLabel(QString());
 
 void WorksheetWindow::noteFunctionNotComputed(int sheet, int row, int col) {
     const QStringList names = book().functionsNotComputed(sheet, row, col);
-    if (!names.isEmpty())
-        setStatusText(QStringLiteral("%1 is not a function the worksheet computes").arg(names.first()));
+    // The note of another cell goes; a text that others put there stays.
+    if (!functionNote_.isEmpty() && statusPanel(1)->text() == functionNote_)
+        setStatusText(QString());
+    functionNote_ =
+        names.isEmpty() ? QString() : QStringLiteral("%1 is not a function the worksheet computes").arg(names.first());
+    if (!functionNote_.isEmpty())
+        setStatusText(functionNote_);
 }
 
 bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -158,7 +158,8 @@ private:
     void formatSelection(const FormatChange& change);
     void hideTip();
     // A formula that calls a function the worksheet does not compute shows "#NAME?";
-    // when such a formula is entered or chosen, status panel 1 names the function.
+    // when such a formula is entered or chosen, status panel 1 names the function, until
+    // another cell is chosen or entered.
     void noteFunctionNotComputed(int sheet, int row, int col);
 
     MainFrame& frame_;
@@ -179,5 +180,6 @@ private:
     int savedRow_ = 0;  // the saved cell of the edit commands
     int savedCol_ = 0;
     QColor lastColor_ = Qt::black;
+    QString functionNote_;   // the note status panel 1 shows of the chosen or entered cell
     bool printing_ = false;  // a default printer was found at load
 };

@@ -1,4 +1,5 @@
 #include "engine/store/native_sql.h"
+#include "engine/store/read_place.h"
 #include "engine/store/side_connection.h"
 #include "engine/store/stepped_work.h"
 #include "platform/db/connections.h"
@@ -7,6 +8,7 @@
 
 #include <QSqlQuery>
 #include <array>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -173,6 +175,56 @@ TEST_P(NativeSql, StatementsOnTheHandleInAWorkBelongToTheTransaction) {
     EXPECT_TRUE(query("SELECT EstName FROM tblEst WHERE EstSN = 8").isEmpty());
     conn.rollback();
     EXPECT_EQ(query("SELECT EstName FROM tblEst WHERE EstSN = 8").cell(0, 0).toString(), QStringLiteral("Eight"));
+}
+
+// Where ReadPlace sends a read: beside the event loop on a side connection, which sees
+// what is committed; inside a transaction whose writes the read must see, on the
+// working connection, its C library's rows in a work and Qt SQL's here.
+TEST_P(NativeSql, ReadPlaceSendsEachReadWhereItSeesWhatItMust) {
+    exec("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus) VALUES (7, 'committed', 'Seven', 5)");
+    struct Case {
+        const char* name;
+        bool inTransaction;
+        bool transactionToSee;
+        ReadPlace::Rows rows;
+        bool onThisThread;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"Qt SQL's rows, no transaction", false, false, ReadPlace::Rows::Qt, false, "committed"},
+        {"the C library's rows, no transaction", false, false, ReadPlace::Rows::Native, false, "committed"},
+        {"Qt SQL's rows in a transaction", true, true, ReadPlace::Rows::Qt, true, "written"},
+        {"the C library's rows in a transaction", true, true, ReadPlace::Rows::Native, false, "written"},
+        {"a read that needs none of the transaction's writes", true, false, ReadPlace::Rows::Qt, false, "committed"},
+    };
+    for (const Case& c : cases) {
+        QSqlDatabase conn = db();
+        if (c.inTransaction) {
+            ASSERT_TRUE(conn.transaction());
+            exec("UPDATE tblEst SET EstID = 'written' WHERE EstSN = 7");
+        }
+        const SqlStatement statement("SELECT EstID FROM tblEst WHERE EstSN = 7");
+        std::thread::id readOn;
+        QString seen;
+        RecordingHost host;
+        EXPECT_TRUE(ReadPlace(conn, dialect(), c.transactionToSee)
+                        .run(host, 0, c.rows, {[&](const ReadOn& on) {
+                                 readOn = std::this_thread::get_id();
+                                 if (c.rows == ReadPlace::Rows::Native) {
+                                     on.read(statement, [&](const NativeRow& r) { seen = r.toString(0); });
+                                     return;
+                                 }
+                                 QSqlQuery rs = on.exec(statement);
+                                 if (rs.next())
+                                     seen = rs.value(0).toString();
+                             }},
+                             [] { return false; }))
+            << c.name;
+        if (c.inTransaction)
+            conn.rollback();
+        EXPECT_EQ(readOn == std::this_thread::get_id(), c.onThisThread) << c.name;
+        EXPECT_EQ(seen, QString::fromUtf8(c.seen)) << c.name;
+    }
 }
 
 VAD_BOTH_KINDS(NativeSql);

@@ -1,3 +1,4 @@
+#include "engine/store/area_list_read.h"
 #include "tests/engine/store/outlet_fixture.h"
 #include "tests/support/named_fields.h"
 
@@ -52,6 +53,32 @@ TEST_P(ReferenceListsTest, SaveAreaDataFailingKeepsTheOldList) {
     const AppError error = raised([&] { engine().SaveAreaData(areas({{"NEW", "new"}, {"BAD", "bad"}})); });
     EXPECT_EQ(error.source(), QStringLiteral("SaveAreaData"));
     EXPECT_EQ(storedAreas(), (QList<std::pair<QString, QString>>{{"OLD1", "one"}, {"OLD2", "two"}}));
+}
+
+// Checked against what a window read, the save refuses a list that changed after the
+// window's question: an area added then would go with the list. Of two rows of one name
+// the first in the list's order is the one compared.
+TEST_P(ReferenceListsTest, SaveAreaDataCheckedRefusesAListChangedSinceTheCheck) {
+    exec("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES ('AR01', 'Capital'), ('AR02', 'Towns'), ('AR01', 'Again')");
+    const QList<AreaRow> read = AreaRow::rowsOf(engine().GetArea());
+    const QList<AreaRow> rows{{"AR01", "Capital"}, {"AR02", "Towns, edited"}};
+    QList<RecordWrite> writes = AreaListRead(read).writes(rows, read);
+    EXPECT_TRUE(engine().changedSinceRead(writes).isEmpty());
+    exec("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES ('AR04', 'Islands')");
+    const AppError error = raised([&] { engine().SaveAreaData(AreaRow::resultOf(rows), &writes); });
+    EXPECT_EQ(error.number(), ErrorNumber::ChangedSinceRead);
+    EXPECT_TRUE(error.description().endsWith("Area AR04: added since it was read"))
+        << error.description().toStdString();
+    EXPECT_EQ(storedAreas().size(), 4);
+
+    // Checked again, the window names the new area; written over, the list is the window's.
+    writes = AreaListRead(read).writes(rows, AreaRow::rowsOf(engine().GetArea()));
+    const QList<ChangedRecord> changed = engine().changedSinceRead(writes);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0].describe(), "Area AR04: not stored when read, now name \"AR04\", description \"Islands\"");
+    writes[changed[0].write].read = changed[0].stored;
+    EXPECT_TRUE(engine().SaveAreaData(AreaRow::resultOf(rows), &writes));
+    EXPECT_EQ(storedAreas(), (QList<std::pair<QString, QString>>{{"AR01", "Capital"}, {"AR02", "Towns, edited"}}));
 }
 
 TEST_P(ReferenceListsTest, GetCountryNameListsCountriesByName) {

@@ -15,14 +15,17 @@
 // The worksheet's functions against LibreOffice's: a table of formulas over a workbook of
 // numbers, texts, empty cells, errors, ranges and other sheets, recomputed by the
 // program's headless mode (sheet-bench --recompute) and by LibreOffice, each result read
-// back by openpyxl. Where the two spreadsheet programs part (LibreOffice takes TRUE for
+// back by openpyxl. Where a line gives a value after "→", worked out by hand, both must
+// give it. Where the two spreadsheet programs part (LibreOffice takes TRUE for
 // the number 1, writes an invalid argument as #VALUE! where the other gives #NUM!), the
 // worksheet keeps the other's rule and the case is worked out by hand elsewhere
 // (functions_by_hand_test.cpp).
 
 namespace {
 
-// One formula a line; a line of "--" names the part of the table that follows.
+// One formula a line, with the value it gives after "→" (a number, a text in quotes, TRUE or
+// FALSE, an error) or without; a line of "--" names the part of the table that follows.
+// Functions newer than the ".xlsx" format are written as its files write them ("_xlfn.").
 const char Cases[] = R"CASES(
 -- operators and comparisons
 =1+2*3
@@ -617,6 +620,275 @@ const char Cases[] = R"CASES(
 =NOW()-TODAY()<1
 =TODAY()-DATE(2020,1,1)>0
 =NOW()>=TODAY()
+-- SUMSQ, GEOMEAN, HARMEAN, VARP, DEVSQ, AVEDEV
+=SUMSQ(3,4) → 25
+=SUMSQ(Figures!B1:B4) → 85
+=SUMSQ(Figures!A9,Data!D1:D3) → 0
+=GEOMEAN(2,8) → 4
+=GEOMEAN(Figures!B1:B4) → 2.8284271247461903
+=GEOMEAN(Figures!A1:A9) → 2.995345169980803
+=HARMEAN(1,2,4) → 1.7142857142857142
+=HARMEAN(Figures!B1:B4) → 2.1333333333333333
+=VARP(2,4,4,4,5,5,7,9) → 4
+=VARP(Figures!A1:A8) → 6.609375
+=VARP(Data!B1:B3)*3 → 200
+=DEVSQ(2,4,4,4,5,5,7,9) → 32
+=DEVSQ(Figures!A1:A9) → 52.875
+=AVEDEV(2,4,4,4,5,5,7,9) → 1.5
+=AVEDEV(Figures!A1:A8) → 2.125
+=AVEDEV(Data!C1:C8) → 1.5777777777777777
+-- LARGE, SMALL, RANK, PERCENTILE, QUARTILE, MODE
+=LARGE(Figures!A1:A8,1) → 9
+=LARGE(Figures!A1:A8,3) → 5
+=LARGE(Figures!A1:A9,8) → 1
+=LARGE(Data!B1:B8,2) → 40
+=SMALL(Figures!A1:A8,2) → 1
+=SMALL(Figures!A1:A8,3) → 2
+=SMALL(Data!C1:C8,1) → -1.5
+=RANK(1,Figures!A1:A8) → 7
+=RANK(1,Figures!A1:A8,1) → 1
+=RANK(2,Figures!A1:A8,1) → 3
+=RANK(9,Figures!A1:A8) → 1
+=RANK(6,Figures!A1:A8) → 2
+=RANK(Data!B7,Data!B1:B8) → 5
+=PERCENTILE(Figures!A1:A8,0.3) → 2.1
+=PERCENTILE(Figures!A1:A8,0) → 1
+=PERCENTILE(Figures!A1:A8,1) → 9
+=PERCENTILE(Figures!A1:A8,0.5) → 3.5
+=PERCENTILE(Figures!C1:C6,0.9) → 55
+=PERCENTILE(Figures!C1:C6,0.25) → 22.5
+=QUARTILE(Figures!A1:A8,1) → 1.75
+=QUARTILE(Figures!A1:A8,3) → 5.25
+=QUARTILE(Figures!A1:A8,4) → 9
+=QUARTILE(Figures!A1:A8,0) → 1
+=QUARTILE(Figures!A1:A8,1.9) → 1.75
+=QUARTILE(Figures!C1:C6,2) → 35
+=MODE(Figures!A1:A8) → 1
+=MODE(1,1,3,3) → 1
+=MODE(2,4,4,5,5,5) → 5
+=MODE(Figures!A1:A9,6,6) → 6
+-- CEILING, FLOOR, MROUND, EVEN, ODD
+=CEILING(2.5,1) → 3
+=CEILING(-2.5,-2) → -4
+=CEILING(-2.5,2) → -2
+=CEILING(0.3,0.1) → 0.3
+=CEILING(4.42,0.05) → 4.45
+=CEILING(2,2) → 2
+=CEILING(Data!C1,2) → 4
+=FLOOR(2.5,1) → 2
+=FLOOR(-2.5,2) → -4
+=FLOOR(-2.5,-2) → -2
+=FLOOR(0.3,0.1) → 0.3
+=FLOOR(1234.567,0.01) → 1234.56
+=FLOOR(Data!B2,3) → 18
+=MROUND(10,3) → 9
+=MROUND(-10,-3) → -9
+=MROUND(1.3,0.2) → 1.4
+=MROUND(7.5,5) → 10
+=MROUND(5,0) → 0
+=EVEN(1.5) → 2
+=EVEN(3) → 4
+=EVEN(-1) → -2
+=EVEN(0) → 0
+=EVEN(2) → 2
+=ODD(1.5) → 3
+=ODD(2) → 3
+=ODD(-2) → -3
+=ODD(0) → 1
+=ODD(1) → 1
+-- FACT, COMBIN, LOG
+=FACT(5) → 120
+=FACT(0) → 1
+=FACT(5.9) → 120
+=FACT(20) → 2432902008176640000
+=COMBIN(10,3) → 120
+=COMBIN(5,0) → 1
+=COMBIN(5,5) → 1
+=COMBIN(52,5) → 2598960
+=COMBIN(10.9,3.2) → 120
+=LOG(100) → 2
+=LOG(8,2) → 3
+=LOG(1000,10) → 3
+=LOG(81,3) → 4
+=LOG(0.5,2) → -1
+=INT(LOG(1000,10)) → 3
+-- EXACT, PROPER, CHAR, CODE, CLEAN, FIXED
+=EXACT("Rice","rice") → FALSE
+=EXACT("Rice","Rice") → TRUE
+=EXACT(1,"1") → TRUE
+=EXACT(Data!A1,"Rice") → TRUE
+=EXACT(Data!A1,Data!A3) → FALSE
+=PROPER("rICE and bEANS") → "Rice And Beans"
+=PROPER("o'neil 2nd") → "O'Neil 2Nd"
+=PROPER(Data!A8) → "  Spaced   Out  "
+=PROPER('Item weights'!C3) → "Bread"
+=CHAR(65) → "A"
+=CHAR(97.9) → "a"
+=CODE("A") → 65
+=CODE("abc") → 97
+=CODE(CHAR(90)) → 90
+=CHAR(CODE("z")) → "z"
+=CODE(Data!B1) → 49
+=CLEAN("a"&CHAR(9)&"b"&CHAR(10)&"c") → "abc"
+=LEN(CLEAN(CHAR(1)&"x"&CHAR(31))) → 1
+=FIXED(1234.567) → "1,234.57"
+=FIXED(1234.567,1) → "1,234.6"
+=FIXED(1234.567,-2) → "1,200"
+=FIXED(-1234.5,0) → "-1,235"
+=FIXED(1234567.891,2,TRUE) → "1234567.89"
+=FIXED(0.5,0) → "1"
+=FIXED(2.675,2) → "2.68"
+=FIXED(-0.004,2) → "0.00"
+=FIXED(1E20,0) → "100,000,000,000,000,000,000"
+=FIXED(999.995,2) → "1,000.00"
+=FIXED(Data!B7,3) → "12.500"
+-- N, T
+=N(5) → 5
+=N("5") → 0
+=N(TRUE) → 1
+=N(Data!A1) → 0
+=N(Data!B1) → 10
+=N(Data!F1) → 45306
+=N(Data!E2) → #N/A
+=T("a") → "a"
+=T(5) → ""
+=T(Data!A1) → "Rice"
+=T(Data!B1) → ""
+=T(Data!E1) → #DIV/0!
+-- CHOOSE, LOOKUP
+=CHOOSE(2,"a","b","c") → "b"
+=CHOOSE(3,1,2) → #VALUE!
+=CHOOSE(2.9,"a","b") → "b"
+=SUM(CHOOSE(1,Figures!C1:C3,Figures!C4:C6)) → 60
+=SUM(CHOOSE(2,Figures!C1:C3,Figures!C4:C6)) → 150
+=CHOOSE(2,1,) → 0
+=LOOKUP(35,Figures!C1:C6,Figures!D1:D6) → "c"
+=LOOKUP(30,Figures!C1:C6,Figures!D1:D6) → "c"
+=LOOKUP(60,Figures!C1:C6,Figures!D1:D6) → "f"
+=LOOKUP(100,Figures!C1:C6,Figures!D1:D6) → "f"
+=LOOKUP(5,Figures!C1:C6,Figures!D1:D6) → #N/A
+=LOOKUP(35,Figures!C1:D6) → "c"
+=LOOKUP(25,Figures!C1:C6) → 20
+=LOOKUP("c",Figures!D1:D6,Figures!C1:C6) → 30
+=LOOKUP("cc",Figures!D1:D6,Figures!C1:C6) → 30
+=LOOKUP(45,Figures!C1:C6,Figures!H1:H6) → 9
+=LOOKUP(25,Figures!C1:C4,Figures!K1:N1) → "x"
+=LOOKUP(3,Figures!K2:N3) → "y"
+-- ROW, COLUMN, ROWS, COLUMNS, OFFSET, INDIRECT, ADDRESS
+=ROW(Data!C5) → 5
+=COLUMN(Data!C5) → 3
+=ROW(Figures!A3:B7) → 3
+=COLUMN(Figures!B3:D3) → 2
+=COLUMN() → 1
+=ROW()
+=ROWS(Figures!A1:C8) → 8
+=COLUMNS(Figures!A1:C8) → 3
+=ROWS(Data!A:A) → 1048576
+=COLUMNS(Data!1:1) → 16384
+=ROWS(Data!B2) → 1
+=SUMPRODUCT((MOD(ROW(Figures!A1:A8),2)=0)*Figures!A1:A8) → 17
+=SUMPRODUCT(COLUMN(Figures!A1:C1)) → 6
+=SUM(OFFSET(Figures!C1,1,0,3,1)) → 90
+=OFFSET(Figures!C1,2,1) → "c"
+=SUM(OFFSET(Figures!C1:C2,4,0)) → 110
+=SUM(OFFSET(Figures!A1,0,0,2,2)) → 14
+=AVERAGE(OFFSET(Figures!C1,0,0,COUNT(Figures!C1:C6),1)) → 35
+=ROWS(OFFSET(Figures!A1,0,0,3,2)) → 3
+=COLUMNS(OFFSET(Figures!A1,0,0,3,2)) → 2
+=OFFSET(Figures!C1,1.9,0) → 20
+=SUM(OFFSET(Figures!C1,0,0,,)) → 10
+=INDIRECT("Figures!C2") → 20
+=INDIRECT("Figures!"&Figures!F1) → 20
+=SUM(INDIRECT(Figures!F2)) → 120
+=INDIRECT("Figures!"&Figures!F3,FALSE) → 40
+=SUM(INDIRECT("Figures!R2C3:R3C3",FALSE)) → 50
+=INDIRECT("'Item weights'!D2") → 12.5
+=INDIRECT("nosheet!A1") → #REF!
+=INDIRECT("A1:") → #REF!
+=ADDRESS(2,3) → "$C$2"
+=ADDRESS(2,3,2) → "C$2"
+=ADDRESS(2,3,3) → "$C2"
+=ADDRESS(2,3,4) → "C2"
+=ADDRESS(2,3,1,FALSE) → "R2C3"
+=ADDRESS(2,3,4,FALSE) → "R[2]C[3]"
+=ADDRESS(1,28) → "$AB$1"
+=ADDRESS(1,1,1,TRUE,"Item weights") → "'Item weights'!$A$1"
+=ADDRESS(5,2,1,TRUE,"Data") → "Data!$B$5"
+=INDIRECT(ADDRESS(2,3,1,TRUE,"Figures")) → 20
+-- ISNA, IFNA, ISLOGICAL, ISNONTEXT, ISEVEN, ISODD
+=ISNA(Data!E2) → TRUE
+=ISNA(Data!E1) → FALSE
+=ISNA(1) → FALSE
+=ISNA(MATCH("zz",Data!A1:A8,0)) → TRUE
+=_xlfn.IFNA(Data!E2,"none") → "none"
+=_xlfn.IFNA(Data!E1,"none") → #DIV/0!
+=_xlfn.IFNA(5,0) → 5
+=_xlfn.IFNA(VLOOKUP("zz",Data!A1:B8,2,FALSE),0) → 0
+=ISLOGICAL(Data!E4) → TRUE
+=ISLOGICAL(1) → FALSE
+=ISLOGICAL("TRUE") → FALSE
+=ISLOGICAL(1=1) → TRUE
+=ISNONTEXT(Data!A1) → FALSE
+=ISNONTEXT(Data!B1) → TRUE
+=ISNONTEXT(Data!B4) → TRUE
+=ISNONTEXT(Data!E1) → TRUE
+=ISNONTEXT(Data!E3) → FALSE
+=ISEVEN(4) → TRUE
+=ISEVEN(3) → FALSE
+=ISEVEN(2.5) → TRUE
+=ISEVEN(-3.9) → FALSE
+=ISEVEN(0) → TRUE
+=ISODD(3) → TRUE
+=ISODD(-3.5) → TRUE
+=ISODD(Data!B1) → FALSE
+-- EDATE, EOMONTH, DAYS, DATEDIF, NETWORKDAYS
+=EDATE(DATE(2024,1,31),1) → 45351
+=EDATE(DATE(2024,3,31),-1) → 45351
+=EDATE(DATE(2023,1,31),1) → 44985
+=EDATE(DATE(2024,5,17),12) → 45794
+=EDATE(Data!F1,2) → 45366
+=EDATE(DATE(2024,3,31),-1.9) → 45351
+=EOMONTH(DATE(2024,1,15),0) → 45322
+=EOMONTH(DATE(2024,1,15),1) → 45351
+=EOMONTH(DATE(2024,1,31),-1) → 45291
+=EOMONTH(DATE(2023,12,5),2) → 45351
+=EOMONTH(DATE(2024,1,15),-1.5) → 45291
+=EOMONTH(Data!F2,0) → 45016
+=_xlfn.DAYS(DATE(2024,3,1),DATE(2024,2,1)) → 29
+=_xlfn.DAYS(DATE(2024,1,1),DATE(2024,3,1)) → -60
+=_xlfn.DAYS(Data!F1,Data!F2) → 306
+=DATEDIF(DATE(2020,2,29),DATE(2024,2,28),"Y") → 3
+=DATEDIF(DATE(2020,2,29),DATE(2024,2,28),"M") → 47
+=DATEDIF(DATE(2020,2,29),DATE(2024,2,28),"D") → 1460
+=DATEDIF(DATE(2020,2,29),DATE(2024,2,28),"YM") → 11
+=DATEDIF(DATE(2020,2,29),DATE(2024,2,28),"MD") → 30
+=DATEDIF(DATE(2024,1,15),DATE(2024,3,10),"MD") → 24
+=DATEDIF(DATE(2024,1,31),DATE(2024,3,1),"MD") → -1
+=DATEDIF(DATE(2024,1,15),DATE(2024,3,10),"m") → 1
+=DATEDIF(DATE(2023,5,17),DATE(2024,5,17),"Y") → 1
+=DATEDIF(DATE(2023,5,18),DATE(2024,5,17),"Y") → 0
+=DATEDIF(DATE(2023,3,1),DATE(2024,2,29),"YD") → 365
+=DATEDIF(DATE(2023,1,10),DATE(2024,3,5),"YD") → 55
+=DATEDIF(Data!F2,Data!F1,"M") → 10
+=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31)) → 23
+=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),Figures!E1:E5) → 21
+=NETWORKDAYS(DATE(2024,1,31),DATE(2024,1,1),Figures!E1:E5) → -21
+=NETWORKDAYS(DATE(2024,1,6),DATE(2024,1,7)) → 0
+=NETWORKDAYS(DATE(2024,1,5),DATE(2024,1,8)) → 2
+=NETWORKDAYS(Data!F1,Data!F1) → 1
+=NETWORKDAYS(Data!F1,Data!F1,Figures!E1:E5) → 0
+-- AVERAGEIFS, MINIFS, MAXIFS
+=AVERAGEIFS(Figures!H1:H6,Figures!G1:G6,"food") → 5.666666666666667
+=AVERAGEIFS(Figures!H1:H6,Figures!G1:G6,"food",Figures!I1:I6,"S") → 6
+=AVERAGEIFS(Figures!H1:H6,Figures!G1:G6,"none") → #DIV/0!
+=AVERAGEIFS(Figures!H1:H6,Figures!H1:H6,">4") → 8
+=AVERAGEIFS(Figures!H1:H6,Figures!G1:G6,"f*",Figures!H1:H6,"<10") → 6
+=AVERAGEIFS(Data!B1:B8,Data!A1:A8,"r*") → 20
+=_xlfn.MINIFS(Figures!H1:H6,Figures!G1:G6,"food") → 3
+=_xlfn.MAXIFS(Figures!H1:H6,Figures!G1:G6,"food") → 9
+=_xlfn.MAXIFS(Figures!H1:H6,Figures!I1:I6,"N",Figures!G1:G6,"<>fuel") → 5
+=_xlfn.MINIFS(Figures!H1:H6,Figures!G1:G6,"none") → 0
+=_xlfn.MAXIFS(Data!B1:B8,Data!A1:A8,"r*") → 30
 )CASES";
 
 // The workbook: the formulas in column A of "Cases" (whose H1:J5 hold inputs of its own),
@@ -651,6 +923,23 @@ fill(items, [
     ["01.2.1", 6, "Tea", "n/a", 2],
     ["02.1.1", 6, "Beer", 8, 9.125],
     ["01.1.3", 6, "Meat", 21, 13.5],
+])
+# What the functions of order, lookup, references and dates read: numbers with ties and a text
+# (A), numbers (B), a sorted column and its names (C, D), holidays (E: New Year's Day,
+# a Monday, a Saturday, New Year's Day again, a day beyond January), references as texts (F),
+# categories, amounts and regions (G to I), a row to look across and a table wider than high
+# (K1:N3).
+figures = wb.create_sheet("Figures")
+fill(figures, [
+    [3, 2, 10, "a", 45292, "C2", "food", 5, "N", None, "w", "x", "y", "z"],
+    [1, 8, 20, "b", 45306, "Figures!C3:C5", "fuel", 7, "N", None, 1, 2, 3, 4],
+    [4, 4, 30, "c", 45304, "R4C3", "food", 3, "S", None, "v", "w", "y", "z"],
+    [1, 1, 40, "d", 45292, None, "food", 9, "S"],
+    [5, None, 50, "e", 45323, None, "fuel", 11, "N"],
+    [9, None, 60, "f", None, None, "rent", 2, "S"],
+    [2],
+    [6],
+    ["x"],
 ])
 fill(ws, [[None] * 7 + row for row in [
     [3, "Rice", 1.5],
@@ -688,16 +977,35 @@ print(json.dumps(out))
 struct OfficeCase {
     QString part;
     QString formula;
+    QJsonArray byHand;  // empty when the line gives no value
 };
+
+// A value as the table writes it, typed as openpyxl reads it.
+QJsonArray TypedByHand(const QString& written) {
+    if (written.startsWith('"') && written.endsWith('"') && written.size() >= 2)
+        return {"s", written.mid(1, written.size() - 2)};
+    if (written == QLatin1String("TRUE") || written == QLatin1String("FALSE"))
+        return {"b", written == QLatin1String("TRUE")};
+    if (written.startsWith('#'))
+        return {"e", written};
+    bool ok = false;
+    const double number = written.toDouble(&ok);
+    EXPECT_TRUE(ok) << written.toStdString();
+    return {"n", number};
+}
 
 QList<OfficeCase> ReadOfficeCases() {
     QList<OfficeCase> cases;
     QString part;
+    const QString arrow = QStringLiteral(" → ");
     for (const QString& line : QString::fromUtf8(Cases).split('\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith(QLatin1String("--")))
+        if (line.startsWith(QLatin1String("--"))) {
             part = line.mid(3);
-        else
-            cases.append({part, line});
+        } else if (const qsizetype at = line.indexOf(arrow); at >= 0) {
+            cases.append({part, line.left(at), TypedByHand(line.mid(at + arrow.size()))});
+        } else {
+            cases.append({part, line, {}});
+        }
     }
     return cases;
 }
@@ -708,7 +1016,7 @@ std::string ResultText(const QJsonValue& v) { return TypedValueText(v.toArray())
 
 TEST(FunctionsAgainstOffice, EveryCaseGivesWhatLibreOfficeGives) {
     const QList<OfficeCase> cases = ReadOfficeCases();
-    ASSERT_GE(cases.size(), 500);
+    ASSERT_GE(cases.size(), 750);
     QTemporaryDir dir;
     const QString casesFile = dir.filePath(QStringLiteral("cases.json"));
     QJsonArray formulas;
@@ -740,8 +1048,15 @@ TEST(FunctionsAgainstOffice, EveryCaseGivesWhatLibreOfficeGives) {
     // Both computed the canary anew: what follows are their own results.
     EXPECT_EQ(ResultText(mine.last()), "[\"n\",4]");
     EXPECT_EQ(ResultText(theirs.last()), "[\"n\",4]");
-    for (qsizetype i = 0; i < cases.size(); ++i)
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const OfficeCase& c = cases[i];
         EXPECT_TRUE(SameTypedValue(mine.at(i).toArray(), theirs.at(i).toArray()))
-            << cases[i].part.toStdString() << ": " << cases[i].formula.toStdString() << " gives "
-            << ResultText(mine.at(i)) << ", LibreOffice " << ResultText(theirs.at(i));
+            << c.part.toStdString() << ": " << c.formula.toStdString() << " gives " << ResultText(mine.at(i))
+            << ", LibreOffice " << ResultText(theirs.at(i));
+        if (!c.byHand.isEmpty())
+            EXPECT_TRUE(SameTypedValue(mine.at(i).toArray(), c.byHand) &&
+                        SameTypedValue(theirs.at(i).toArray(), c.byHand))
+                << c.part.toStdString() << ": " << c.formula.toStdString() << " gives " << ResultText(mine.at(i))
+                << ", LibreOffice " << ResultText(theirs.at(i)) << ", by hand " << ResultText(c.byHand);
+    }
 }

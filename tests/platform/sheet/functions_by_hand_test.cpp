@@ -11,7 +11,8 @@
 // The worksheet's functions where the two spreadsheet programs part and the worksheet
 // keeps the rule of the one whose files it reads and writes (".xlsx"): TRUE is a truth
 // value, not the number 1; an argument outside a function's domain is #NUM!, an index
-// beyond a range #REF!. Worked out by hand; the other cases are compared with
+// beyond a range #REF!; a mode is the one met first, a character's code is that of the
+// Western Windows code page. Worked out by hand; the other cases are compared with
 // LibreOffice (functions_against_office_test.cpp).
 
 namespace {
@@ -63,6 +64,16 @@ TEST(FunctionsByHand, TruthValuesAreNoNumbers) {
         {"=\"b\"<TRUE", "TRUE"},
         {"=COUNTIF(B1:B3,\"*\")", "0"},  // a wildcard matches texts only
         {"=COUNTIF(A1:A5,\"*\")", "2"},
+        {"=SUMSQ(A1:A5)", "16"},
+        {"=SUMSQ(\"2\",TRUE)", "5"},
+        {"=DEVSQ(A1,A3)", "0"},
+        {"=SMALL(A1:A5,1)", "4"},
+        {"=N(A3)", "1"},
+        {"=ISEVEN(TRUE)", "#VALUE!"},  // of the truth values only ISEVEN and ISODD refuse them
+        {"=ISEVEN(A3)", "#VALUE!"},
+        {"=ISODD(A3)", "#VALUE!"},
+        {"=ISEVEN(A4)", "TRUE"},  // an empty cell is 0
+        {"=ISODD(A4)", "FALSE"},
     });
 }
 
@@ -86,7 +97,70 @@ TEST(FunctionsByHand, ArgumentsOutsideTheDomainAndIndexesBeyondTheRange) {
         {"=FIND(\"\",\"abc\")", "1"},
         {"=DATE(20,1,1)", "7306"},  // a year below 1900 counts from 1900: 1 January 1920
         {"=DATE(2024,5,17)", "45429"},
+        {"=FACT(171)", "#NUM!"},
+        {"=FACT(-1)", "#NUM!"},
+        {"=COMBIN(3,5)", "#NUM!"},
+        {"=LOG(0)", "#NUM!"},
+        {"=LOG(8,-2)", "#NUM!"},
+        {"=LOG(8,1)", "#DIV/0!"},
+        {"=MROUND(5,-2)", "#NUM!"},  // number and multiple of different signs
+        {"=CEILING(2.5,-2)", "#NUM!"},
+        {"=FLOOR(2.5,-2)", "#NUM!"},
+        {"=FLOOR(2.5,0)", "#DIV/0!"},
+        {"=GEOMEAN(1,0)", "#NUM!"},
+        {"=HARMEAN(1,-1)", "#NUM!"},
+        {"=DEVSQ(A2)", "#NUM!"},
+        {"=AVEDEV(A2)", "#NUM!"},
+        {"=LARGE(A2,1)", "#NUM!"},
+        {"=SMALL(B1:B3,0)", "#NUM!"},
+        {"=SMALL(B1:B3,4)", "#NUM!"},
+        {"=PERCENTILE(B1:B3,1.1)", "#NUM!"},
+        {"=QUARTILE(B1:B3,5)", "#NUM!"},
+        {"=EDATE(-1,1)", "#NUM!"},
+        {"=DATEDIF(2,1,\"D\")", "#NUM!"},  // the end before the start
+        {"=DATEDIF(1,2,\"W\")", "#NUM!"},
+        {"=OFFSET(B1,0,0,0,1)", "#REF!"},
+        {"=OFFSET(B1,-1,0)", "#REF!"},
+        {"=CHAR(0)", "#VALUE!"},
+        {"=CODE(\"\")", "#VALUE!"},
+        {"=ADDRESS(1,1,5)", "#VALUE!"},
+        {"=RANK(7,B1:B3)", "#N/A"},  // a number not among them has no place
+        {"=MODE(1,2,3)", "#N/A"},    // none comes twice
+        {"=MODE(5)", "#N/A"},
     });
+}
+
+TEST(FunctionsByHand, ModesCharactersAndReferencesAsTheFilesProgramGivesThem) {
+    ExpectByHand({
+        {"=MODE(3,3,1,1)", "3"},  // of two modes the one met first
+        {"=MODE(2,1,1,2)", "2"},
+        {"=MROUND(0.15,0.1)", "0.2"},  // a half as the number shows, away from 0
+        {"=CHAR(128)", "€"},
+        {"=CHAR(150)", "–"},
+        {"=CHAR(200)", "È"},
+        {"=CODE(\"€\")", "128"},
+        {"=CODE(\"é\")", "233"},
+        {"=CODE(\"Ā\")", "63"},                                 // one the code page lacks reads as "?"
+        {"=LEN(CLEAN(\"a\"&CHAR(127)&CHAR(129)&\"b\"))", "4"},  // only codes 0 to 31 go
+        {"=SUM(OFFSET(B3,0,0,-2,1))", "5"},                     // a negative height reaches up
+        {"=SUM(OFFSET(B3,-1,0,-2))", "3"},
+        {"=LOOKUP(3,B1:B3,A1)", "TRUE"},  // a result shorter than the range goes on below its end
+    });
+}
+
+// ROW() and COLUMN() are the formula's own cell; INDIRECT's R1C1 way counts "R[-1]" from
+// it; ROW(A1) in A1 reads no value of A1 and stands in no circle.
+TEST(FunctionsByHand, FormulasKnowTheirOwnCell) {
+    SheetBook book;
+    book.setValue(1, 2, 7.0);
+    book.setEntry(4, 3, QStringLiteral("=ROW()*100+COLUMN()"));
+    book.setEntry(5, 3, QStringLiteral("=INDIRECT(\"R[-4]C[-1]\",FALSE)"));
+    book.setEntry(6, 3, QStringLiteral("=INDIRECT(\"R1C2\",FALSE)+INDIRECT(\"rc[-1]\",0)"));
+    book.setEntry(1, 1, QStringLiteral("=ROW(A1)+COLUMNS(A1:C1)"));
+    EXPECT_EQ(book.text(4, 3), QStringLiteral("403"));
+    EXPECT_EQ(book.text(5, 3), QStringLiteral("7"));
+    EXPECT_EQ(book.text(6, 3), QStringLiteral("7"));
+    EXPECT_EQ(book.text(1, 1), QStringLiteral("4"));
 }
 
 // A formula naming a function the worksheet does not compute shows #NAME?, and the book
@@ -171,6 +245,42 @@ TEST(FunctionsByHand, TodayAndNowAreComputedAtEveryCalculation) {
     }
     EXPECT_TRUE(todayComputed);
     EXPECT_FALSE(otherComputed);
+}
+
+// OFFSET and INDIRECT read cells their formula does not name: they are computed at every
+// calculation, after the formulas they reach, whichever cells those lie in, and so are the
+// formulas reading them; one that reaches itself stands in a circle.
+TEST(FunctionsByHand, OffsetAndIndirectFollowTheCellsTheyReach) {
+    SheetBook book;
+    // Inputs in C1:C3, formulas on them in D1:D3 and in A11:A13: the formulas reaching
+    // them stand before and after them.
+    for (int r = 1; r <= 3; ++r) {
+        book.setValue(r, 3, double(r));
+        book.setEntry(r, 4, QStringLiteral("=C%1*10").arg(r));
+        book.setEntry(10 + r, 1, QStringLiteral("=C%1*100").arg(r));
+    }
+    book.setValue(1, 5, 2.0);  // E1: the row INDIRECT reads
+    book.setEntry(1, 2, QStringLiteral("=SUM(OFFSET(D1,0,0,3,1))"));
+    book.setEntry(2, 2, QStringLiteral("=INDIRECT(\"D\"&E1)*2"));
+    book.setEntry(1, 6, QStringLiteral("=SUM(OFFSET(A11,0,0,3,1))"));
+    book.setEntry(2, 6, QStringLiteral("=INDIRECT(\"A1\"&E1)+B1+B2"));
+    EXPECT_EQ(book.text(1, 2), QStringLiteral("60"));
+    EXPECT_EQ(book.text(2, 2), QStringLiteral("40"));
+    EXPECT_EQ(book.text(1, 6), QStringLiteral("600"));
+    EXPECT_EQ(book.text(2, 6), QStringLiteral("300"));
+
+    book.setValue(2, 3, 5.0);  // C2: D2 50, A12 500
+    EXPECT_EQ(book.text(1, 2), QStringLiteral("90"));
+    EXPECT_EQ(book.text(2, 2), QStringLiteral("100"));
+    EXPECT_EQ(book.text(1, 6), QStringLiteral("900"));
+    EXPECT_EQ(book.text(2, 6), QStringLiteral("690"));
+
+    book.setValue(1, 5, 3.0);  // E1: INDIRECT now reads row 3
+    EXPECT_EQ(book.text(2, 2), QStringLiteral("60"));
+    EXPECT_EQ(book.text(2, 6), QStringLiteral("450"));
+
+    book.setEntry(5, 6, QStringLiteral("=OFFSET(F5,0,0)+1"));
+    EXPECT_EQ(book.value(5, 6), ErrorValue(QStringLiteral("Err:522")));
 }
 
 // Truth values and errors that formulas give are kept with their type in the workbooks the

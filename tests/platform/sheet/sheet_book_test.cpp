@@ -301,6 +301,34 @@ TEST(SheetBook, SortsOnUpToThreeKeysWithEmptyCellsLast) {
     EXPECT_FALSE(book.sort(1, 1, 5, 2, 0));  // no key at all
 }
 
+// What a text may hold is counted up to each line's last value: empty fields after it
+// (an empty quoted field and a lone apostrophe among them) count for nothing, and a
+// quoted tab or line break is no new field or line.
+TEST(SheetBook, TabTextLimitsCountUpToEachLinesLastValue) {
+    constexpr qint64 any = 1000;
+    struct Case {
+        const char* text;
+        TabTextLimits limits;
+        TabTextRead read;
+        qsizetype rows;  // of a whole read
+    };
+    const Case cases[] = {
+        {"a\tb\r\nc\r\n", {any, any, any, 3}, TabTextRead::Whole, 2},
+        {"a\tb\r\nc\r\n", {any, any, any, 2}, TabTextRead::TooManyCells, 0},
+        {"a\t\t\"\"\t'\t\r\n", {any, any, 1, 1}, TabTextRead::Whole, 1},
+        {"\t\ta\r\n", {any, any, 2, any}, TabTextRead::TooManyCells, 0},
+        {"\"x\ty\r\nz\"\tw", {any, 1, 2, 2}, TabTextRead::Whole, 1},
+        {"a\r\n\r\nb", {any, 2, any, any}, TabTextRead::TooManyCells, 0},
+        {"a\r\n\r\nb", {any, 3, any, any}, TabTextRead::Whole, 3},
+        {"abcdef\tb", {5, any, any, any}, TabTextRead::FieldTooLong, 0},
+    };
+    for (const Case& c : cases) {
+        QList<QVariantList> rows;
+        EXPECT_EQ(DecodeTabText(QString::fromUtf8(c.text), c.limits, &rows), c.read) << c.text;
+        EXPECT_EQ(rows.size(), c.rows) << c.text;
+    }
+}
+
 TEST(SheetBook, ClipboardTextKeepsValuesAndTypes) {
     struct Case {
         QVariantList row;

@@ -228,3 +228,47 @@ print(json.dumps({"formulas": col(formulas), "values": col(values), "types": typ
         line = line.trimmed();
     EXPECT_EQ(lines, (QStringList{"5", "3", "15", "33", "x5", "#DIV/0!"}));
 }
+
+// Functions newer than the ".xlsx" format (IFNA, DAYS, MINIFS, MAXIFS) are written behind
+// "_xlfn.", as the format's own program writes them and LibreOffice reads them, and read
+// back without it; LibreOffice computes them from our file.
+TEST(SheetFormulaFiles, FunctionsNewerThanTheFormatAreWrittenAsItsFilesWriteThem) {
+    SheetBook book;
+    book.setEntry(1, 1, QStringLiteral("=NA()"));
+    book.setEntry(2, 1, QStringLiteral("=ifna(A1,\"none\")&\"|ifna(\""));
+    book.setEntry(3, 1, QStringLiteral("=DAYS(45300,45000)+MINIFS(B1:B3,B1:B3,\">1\")+MAXIFS(B1:B3,B1:B3,\"<3\")"));
+    for (int r = 1; r <= 3; ++r)
+        book.setValue(r, 2, double(r));
+    EXPECT_EQ(book.text(2, 1), QStringLiteral("none|ifna("));
+    EXPECT_EQ(book.text(3, 1), QStringLiteral("304"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("newer.xlsx"));
+    ASSERT_TRUE(Save(book, path, SheetFileFormat::Xlsx));
+
+    const QJsonObject r = RunPythonJson(QStringLiteral(R"PY(
+import sys, json, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps({"formulas": [ws["A2"].value, ws["A3"].value]}))
+)PY"),
+                                        {path})
+                              .object();
+    EXPECT_EQ(
+        r["formulas"].toArray(),
+        (QJsonArray{"=_xlfn.ifna(A1,\"none\")&\"|ifna(\"",
+                    "=_xlfn.DAYS(45300,45000)+_xlfn.MINIFS(B1:B3,B1:B3,\">1\")+_xlfn.MAXIFS(B1:B3,B1:B3,\"<3\")"}));
+
+    SheetBook read;
+    ASSERT_TRUE(Load(&read, path));
+    EXPECT_EQ(read.entry(2, 1), QStringLiteral("=ifna(A1,\"none\")&\"|ifna(\""));
+    EXPECT_EQ(read.entry(3, 1),
+              QStringLiteral("=DAYS(45300,45000)+MINIFS(B1:B3,B1:B3,\">1\")+MAXIFS(B1:B3,B1:B3,\"<3\")"));
+
+    const QString shown = dir.filePath(QStringLiteral("shown"));
+    ASSERT_TRUE(QDir().mkpath(shown));
+    ASSERT_TRUE(ConvertWithLibreOffice({path}, QStringLiteral("csv"), shown, OfficeFormulas::Recomputed));
+    const QStringList lines =
+        QString::fromUtf8(ReadTestFile(shown + QStringLiteral("/newer.csv"))).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("none|ifna(,"))) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(2).startsWith(QStringLiteral("304,"))) << lines.at(2).toStdString();
+}

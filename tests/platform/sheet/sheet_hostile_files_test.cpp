@@ -22,6 +22,8 @@ namespace {
 // its one text is refused, and 200,000 rows go through a list each.
 constexpr qint64 kPeakBoundKb = 192 * 1024;
 constexpr qint64 kLargeFilePeakBoundKb = 320 * 1024;
+// A text file of 50 MB beyond a sheet's cells: its bytes and its text of 100 MB, and no row.
+constexpr qint64 kRefusedTextPeakBoundKb = 200 * 1024;
 
 // vad-sheet-child run to its end; its lines are read as those of vad-save-child.
 SaveChildRun RunChild(const QStringList& args) {
@@ -91,6 +93,14 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
     longLine += "\tend\r\n";
     const QString longPath = WriteTestFile(dir.filePath(QStringLiteral("long line.txt")), longLine);
 
+    // 50 MB of lines of 20 numbers: 8.7 million cells, more than twice a sheet's.
+    QByteArray line;
+    for (int c = 1; c <= 20; ++c)
+        line += (c > 1 ? "\t" : "") + QByteArray("123.5");
+    line += "\r\n";
+    const QString manyCellsPath =
+        WriteTestFile(dir.filePath(QStringLiteral("many cells.txt")), line.repeated((50 << 20) / line.size()));
+
     struct Case {
         const char* name;
         QStringList args;
@@ -123,6 +133,12 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
          {},
          {},
          kLargeFilePeakBoundKb},
+        {"50 MB of more cells than a sheet",
+         {QStringLiteral("open"), manyCellsPath},
+         QStringLiteral("the file holds more cells than a sheet"),
+         {},
+         {},
+         kRefusedTextPeakBoundKb},
     };
     for (const Case& c : cases) {
         WriteTestFile(target, previous);

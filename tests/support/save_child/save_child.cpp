@@ -17,6 +17,11 @@
 //   global-impute-weights                      both, as the Utilities menu's command runs them
 //   save-prices <tab-separated sheet>          prices as a window saves them: one line each of
 //                                              code, outlet, yyyy-MM-dd date, price, flag
+//   save-prices-one-by-one <sheet>             each line of such a sheet a save of its own, made
+//                                              when a line comes on the standard input; after
+//                                              it SAVED <n> (the line's number, from 1), or
+//                                              REFUSED <n> after its MESSAGE; ends with the input
+//                                              or the sheet
 // --wait: after READY, waits for a line on the standard input before the command.
 // --setting key=value: a setting the command reads (the settings are kept in memory).
 
@@ -184,6 +189,18 @@ int run(QStringList args) {
             globalImputeProductWeights(ctx, noWindow);
         } else if (command == QLatin1String("save-prices") && args.size() == 1) {
             engine.SavePrices(readPrices(args.at(0)));
+        } else if (command == QLatin1String("save-prices-one-by-one") && args.size() == 1) {
+            const QList<PriceObservation> prices = readPrices(args.at(0));
+            std::string request;
+            for (qsizetype n = 1; n <= prices.size() && std::getline(std::cin, request); ++n) {
+                try {
+                    engine.SavePrices({prices.at(n - 1)});
+                    say(QStringLiteral("SAVED %1").arg(n));
+                } catch (const AppError& e) {
+                    host.showMessage(QStringLiteral("ERROR ") + e.description());
+                    say(QStringLiteral("REFUSED %1").arg(n));
+                }
+            }
         } else {
             say(QStringLiteral("MESSAGE unknown command ") + command);
             return 2;

@@ -4,6 +4,7 @@
 #include "engine/store/engine_context.h"
 #include "engine/store/engine_host.h"
 #include "platform/db/connection_string.h"
+#include "tests/support/file_locks.h"
 #include "tests/support/kill_harness.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/ui/admin/admin_test_support.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -140,62 +143,133 @@ TEST_F(CompactTest, RefusedWhileAnotherConnectionHoldsAWriteTransaction) {
     EXPECT_TRUE(IsDatabaseFree(database));
 }
 
-// Another program keeps its connection open and writes at every step of the run: each
-// write either fails or is in the compacted database; none it was told of is lost.
-TEST_F(CompactTest, AWriterDuringTheRunWaitsOrFailsAndLosesNothing) {
-    SqliteFile other(database);
-    other.setBusyTimeout(0);
-    other.exec("SELECT COUNT(*) FROM tblArea");  // the connection is in use before the run
-    int next = 9000;
-    QStringList committed, refused;
-    auto write = [&](const QString& when) {
-        const QString id = QStringLiteral("W%1").arg(++next);
-        try {
-            other.exec({QStringLiteral("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES (?, ?)"), {id, when}});
-            committed << id;
-        } catch (const AppError&) {
-            refused << id;
-        }
-    };
-    DatabaseCompactor compactor(dataFolder, prompt, host);
-    compactor.beforeStep = [&](DatabaseCompactor::Step s) { write(QStringLiteral("step %1").arg(int(s))); };
-    EXPECT_EQ(compactor.CompactAndRepairDatabase(database), DatabaseCompactor::Outcome::Compacted);
-    write(QStringLiteral("after the run"));
+// Another instance of the program (vad-save-child) with its connection open to the file:
+// it saves one price, a save of its own, whenever it is asked, and says whether the save
+// was done.
+class PriceWriter {
+public:
+    // Price n (from 1) of outlet 1's product code: 100 + n in the nth month of 2040 on.
+    static constexpr int kPrices = 200;
+    static QDate dateOf(int n) { return QDate(2040, 1, 1).addMonths(n - 1); }
+    static double priceOf(int n) { return 100.0 + n; }
 
-    // Held from the start to the replacement: every write during the run was refused.
-    EXPECT_GE(refused.size(), 4) << refused.join(' ').toStdString();
-    const QStringList stored = tableDump(database, QStringLiteral("tblArea"));
-    for (const QString& id : committed)
-        EXPECT_TRUE(stored.join('\n').contains(id)) << id.toStdString() << " was committed and is gone";
+    PriceWriter(const QString& database, const QString& sheet, const QString& code) {
+        QByteArray lines;
+        for (int n = 1; n <= kPrices; ++n)
+            lines +=
+                QStringLiteral("%1\t1\t%2\t%3\t\n").arg(code, dateOf(n).toString(Qt::ISODate)).arg(priceOf(n)).toUtf8();
+        QFile file(sheet);
+        if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size())
+            ADD_FAILURE() << "cannot write " << sheet.toStdString();
+        file.close();
+        child_.start(SaveChildPath(),
+                     {FileConnectionString(database), QStringLiteral("save-prices-one-by-one"), sheet});
+        ready = nextLine().startsWith(QLatin1String("READY"));
+    }
+    ~PriceWriter() {
+        child_.closeWriteChannel();
+        if (!child_.waitForFinished(60000))
+            child_.kill();
+    }
+
+    // One more save; it goes at once, whatever this process does meanwhile.
+    void ask() {
+        child_.write("save\n");
+        child_.waitForBytesWritten(60000);
+        ++asked_;
+    }
+    // Waits for the answer of every save asked for; false when one never came.
+    bool answered() {
+        while (saved.size() + refused.size() < asked_) {
+            const QString line = nextLine();
+            if (line.isNull())
+                return false;
+            if (line.startsWith(QLatin1String("SAVED ")))
+                saved << line.mid(6).toInt();
+            else if (line.startsWith(QLatin1String("REFUSED ")))
+                refused << line.mid(8).toInt();
+            else if (line.startsWith(QLatin1String("MESSAGE ")))
+                messages << line.mid(8);
+        }
+        return true;
+    }
+
+    bool ready = false;
+    QList<int> saved;  // the saves the writer was told were done
+    QList<int> refused;
+    QStringList messages;
+
+private:
+    QString nextLine() {
+        while (!child_.canReadLine())
+            if (!child_.waitForReadyRead(60000))
+                return {};
+        return QString::fromUtf8(child_.readLine()).trimmed();
+    }
+
+    QProcess child_;
+    int asked_ = 0;
+};
+
+// Another instance saves prices while this one compacts the file, over and over: a save
+// is asked for at every step of every compaction, and between them. Each save waits for
+// the compaction or is refused with a message; every one it was told was done is in the
+// file afterwards, which stays whole, with no other file beside it.
+TEST_F(CompactTest, EverySaveAnotherProgramWasToldOfOutlivesTheCompactions) {
+    deleteRows();
+    const QString code = valueIn(database, QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = 1")).toString();
+    ASSERT_FALSE(code.isEmpty());
+    PriceWriter writer(database, dir.filePath(QStringLiteral("prices.txt")), code);
+    ASSERT_TRUE(writer.ready);
+    constexpr int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round)
+        prompt.answers << AdminPrompt::Answer::No;  // a failed compaction is not tried again
+
+    QList<DatabaseCompactor::Outcome> outcomes;
+    for (int round = 0; round < kRounds; ++round) {
+        DatabaseCompactor compactor(dataFolder, prompt, host);
+        compactor.beforeStep = [&](DatabaseCompactor::Step) { writer.ask(); };
+        outcomes << compactor.CompactAndRepairDatabase(database);
+        writer.ask();
+        writer.ask();
+        ASSERT_TRUE(writer.answered()) << "round " << round << ": the writer stopped answering";
+    }
+
+    QMap<QDate, double> stored;
+    {
+        SqliteFile file(database);
+        QSqlQuery q = file.exec(
+            {QStringLiteral("SELECT [Date], Value1 FROM tblPrice WHERE EstSN = 1 AND [Code] = ? AND [Date] >= ?"),
+             {code, PriceWriter::dateOf(1)}});
+        while (q.next())
+            stored.insert(q.value(0).toDate(), q.value(1).toDouble());
+    }
+    int lost = 0;
+    for (int n : writer.saved)
+        if (stored.value(PriceWriter::dateOf(n), -1.0) != PriceWriter::priceOf(n))
+            ++lost;
+    EXPECT_EQ(lost, 0) << lost << " of the " << writer.saved.size() << " saves the writer was told of are gone";
+    EXPECT_GT(writer.saved.size(), kRounds * 2);
+    for (const QString& message : writer.messages)
+        EXPECT_TRUE(message.contains(QLatin1String("locked"))) << message.toStdString();
+    EXPECT_EQ(outcomes.count(DatabaseCompactor::Outcome::Compacted), kRounds)
+        << prompt.texts().join('\n').toStdString();
     EXPECT_TRUE(usable());
+    EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files), QStringList{QStringLiteral("RIV_Avuruva.db3")});
 }
 
-// Another instance of the program keeps its connection open while this one compacts the
-// file. Its next command finds the file replaced and works on the compacted one; the old
-// file, kept here under a second name to look into, gets nothing.
-TEST_F(CompactTest, AnotherInstancesNextCommandWritesIntoTheCompactedFile) {
+// The hold stays from the backup to the replacement: nothing the run does ends the
+// locks this process has on the file (a descriptor of the file closed beside SQLite would).
+TEST_F(CompactTest, TheFileStaysHeldFromTheBackupToTheReplacement) {
     deleteRows();
-    const QString old = dir.filePath(QStringLiteral("old.db3"));
-    ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(old).constData()), 0);
-    QByteArray oldBytes;
-    EngineContext other;
-    other.connString = FileConnectionString(database);
-
+    QMap<DatabaseCompactor::Step, bool> held;
     DatabaseCompactor compactor(dataFolder, prompt, host);
-    DatabaseCompactor::Outcome outcome = DatabaseCompactor::Outcome::Failed;
-    const SaveChildRun run = KillHarness(other).run({QStringLiteral("replace-user-classification"),
-                                                     QStringLiteral("Z9"), QStringLiteral("After the compaction")},
-                                                    {}, -1, -1, {QStringLiteral("--wait")}, [&] {
-                                                        oldBytes = fileBytes(old);
-                                                        outcome = compactor.CompactAndRepairDatabase(database);
-                                                    });
-
-    EXPECT_EQ(outcome, DatabaseCompactor::Outcome::Compacted);
-    ASSERT_TRUE(run.finished) << run.failure.toStdString();
-    EXPECT_TRUE(run.messages().isEmpty()) << run.messages().join('\n').toStdString();
-    EXPECT_EQ(tableDump(database, QStringLiteral("tblUserDef")),
-              QStringList{QStringLiteral("1|Z9|1|After the compaction")});
-    EXPECT_EQ(fileBytes(old), oldBytes);
+    compactor.beforeStep = [&](DatabaseCompactor::Step s) { held[s] = !LocksOfThisProcessOn(database).isEmpty(); };
+    EXPECT_EQ(compactor.CompactAndRepairDatabase(database), DatabaseCompactor::Outcome::Compacted);
+    for (const auto s : {DatabaseCompactor::Step::Backup, DatabaseCompactor::Step::Compact,
+                         DatabaseCompactor::Step::Check, DatabaseCompactor::Step::Replace})
+        EXPECT_TRUE(held.value(s)) << "not held before step " << int(s);
+    EXPECT_TRUE(LocksOfThisProcessOn(database).isEmpty());  // given back at the end
 }
 
 TEST_F(CompactTest, AMissingDatabaseIsRaisedToTheCaller) {
@@ -204,19 +278,43 @@ TEST_F(CompactTest, AMissingDatabaseIsRaisedToTheCaller) {
     EXPECT_TRUE(prompt.boxes.isEmpty());
 }
 
-// A failure injected at each step after the backup: the database stays usable with its
-// data, the backup stays, no half-made work file stays.
+// What goes wrong before a step: an error of the step itself, or damage to the compacted
+// copy, which the copy's own reader then finds.
+enum class Trouble { Raised, CopyUnreadable, CopyDamaged };
+
+void bringAbout(Trouble trouble, const QString& copy) {
+    QFile file(copy);
+    switch (trouble) {
+    case Trouble::Raised: throw AppError(77, QStringLiteral("disk trouble"));
+    case Trouble::CopyUnreadable:
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(100, 'x'));  // no SQLite header any more
+        break;
+    case Trouble::CopyDamaged:
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(file.size() / 2));
+        file.write(QByteArray(3 * 4096, '\xff'));  // pages of rows and indexes
+        break;
+    }
+}
+
+// A failure at each step after the backup: the database stays as it was, no work file
+// stays beside it, and the box names what failed: the raised error, or the compacted copy
+// by its path, never the user's database as malformed.
 struct FailureCase {
+    const char* name;
     DatabaseCompactor::Step step;
+    Trouble trouble;
     DatabaseCompactor::Outcome outcome;
     bool question;
+    QString cause;  // %1: the compacted copy's path
 };
 
 class CompactFailureTest
     : public CompactTest
     , public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(CompactFailureTest, AFailureHalfWayLeavesAUsableDatabaseAndTheBackup) {
+TEST_P(CompactFailureTest, AFailureHalfWayLeavesTheDatabaseAsItWasAndNoWorkFile) {
     deleteRows();
     const auto before = dumpAll();
     const QByteArray bytes = fileBytes(database);
@@ -224,26 +322,46 @@ TEST_P(CompactFailureTest, AFailureHalfWayLeavesAUsableDatabaseAndTheBackup) {
     DatabaseCompactor compactor(dataFolder, prompt, host);
     compactor.beforeStep = [&](DatabaseCompactor::Step s) {
         if (s == GetParam().step)
-            throw AppError(77, QStringLiteral("disk trouble"));
+            bringAbout(GetParam().trouble, compactor.workPath());
     };
     EXPECT_EQ(compactor.CompactAndRepairDatabase(database), GetParam().outcome);
 
     EXPECT_TRUE(usable());
     EXPECT_EQ(dumpAll(), before);
     EXPECT_EQ(fileBytes(database), bytes);
-    EXPECT_EQ(fileBytes(work(QStringLiteral("BAK"))), bytes);
+    EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files), QStringList{QStringLiteral("RIV_Avuruva.db3")});
     ASSERT_EQ(prompt.boxes.size(), 1);
+    const QString text = prompt.boxes[0].text;
     EXPECT_EQ(prompt.boxes[0].question, GetParam().question);
     EXPECT_EQ(prompt.boxes[0].title, QStringLiteral("Error Compacting Database"));
-    EXPECT_TRUE(prompt.boxes[0].text.startsWith(QStringLiteral("ERR: 77\ndisk trouble\n\n")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ERR: ")));
+    const QString cause = GetParam().cause;
+    EXPECT_TRUE(text.contains(cause.contains(QLatin1String("%1")) ? cause.arg(work(QStringLiteral("NEW"))) : cause))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("\"") + database)) << text.toStdString();
     EXPECT_EQ(prompt.busyChanges.count(true), prompt.busyChanges.count(false));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, CompactFailureTest,
-    ::testing::Values(FailureCase{DatabaseCompactor::Step::Compact, DatabaseCompactor::Outcome::CompactFailed, true},
-                      FailureCase{DatabaseCompactor::Step::Check, DatabaseCompactor::Outcome::CompactFailed, true},
-                      FailureCase{DatabaseCompactor::Step::Replace, DatabaseCompactor::Outcome::Failed, false}));
+const QString kRaised = QStringLiteral("ERR: 77\ndisk trouble\n\n");
+const FailureCase kFailures[] = {
+    {"RaisedAtCompact", DatabaseCompactor::Step::Compact, Trouble::Raised, DatabaseCompactor::Outcome::CompactFailed,
+     true, kRaised},
+    {"RaisedAtCheck", DatabaseCompactor::Step::Check, Trouble::Raised, DatabaseCompactor::Outcome::CompactFailed, true,
+     kRaised},
+    {"RaisedAtReplace", DatabaseCompactor::Step::Replace, Trouble::Raised, DatabaseCompactor::Outcome::Failed, false,
+     kRaised},
+    {"CopyUnreadableAtCheck", DatabaseCompactor::Step::Check, Trouble::CopyUnreadable,
+     DatabaseCompactor::Outcome::CompactFailed, true, QStringLiteral("The compacted copy \"%1\" cannot be checked: ")},
+    {"CopyDamagedAtCheck", DatabaseCompactor::Step::Check, Trouble::CopyDamaged,
+     DatabaseCompactor::Outcome::CompactFailed, true,
+     QStringLiteral("The compacted copy \"%1\" failed its integrity check: ")},
+    {"CopyUnreadableAtReplace", DatabaseCompactor::Step::Replace, Trouble::CopyUnreadable,
+     DatabaseCompactor::Outcome::Failed, false,
+     QStringLiteral("The content of \"%1\" cannot be put in the database's place (the database is as it was): ")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, CompactFailureTest, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompactTest, ACheckFailureAnsweredYesRunsAgainAndCompacts) {
     deleteRows();
@@ -272,8 +390,10 @@ TEST_F(CompactTest, AMissingBackupEndsBeforeAnythingChanges) {
             throw AppError(5, QStringLiteral("no room"));
     };
     EXPECT_EQ(compactor.CompactAndRepairDatabase(database), DatabaseCompactor::Outcome::NoBackup);
-    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Failed to make a backup copy of the database.\nTry again.")});
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral(
+                                  "Failed to make a backup copy of the database.\nTry again.\n\nERR: 5\nno room")});
     EXPECT_EQ(fileBytes(database), bytes);
+    EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files), QStringList{QStringLiteral("RIV_Avuruva.db3")});
 }
 
 }  // namespace

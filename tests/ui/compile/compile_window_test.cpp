@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -272,6 +273,27 @@ TEST_P(CompileWindowTest, OneProgressWindowStandsFromTheClickToTheResult) {
     EXPECT_EQ(reports.size(), 3);
 }
 
+// The prices are read before any step knows how many rows it has: the window's bar shows
+// it is busy from the click until the build's range comes, then the amount done.
+TEST_P(CompileWindowTest, TheBarShowsItIsBusyWhileTheAmountIsNotKnown) {
+    openCompile();
+    child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
+    QStringList states;  // at each turn: the window's text and whether its bar is busy
+    screenHost.onYield = [&states](int) {
+        if (ProgressWindow* progress = ShowingProgressWindow()) {
+            const auto* bar = child<QProgressBar>(progress, "PBar1");
+            const bool busy = bar->minimum() == 0 && bar->maximum() == 0;
+            states << progress->text() + (busy ? QStringLiteral(": busy") : QStringLiteral(": amount"));
+        }
+    };
+    clickButton(window, "cmdCompile");
+    screenHost.onYield = nullptr;
+    ASSERT_EQ(reports.size(), 1);
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.first(), QStringLiteral("Reading the prices, please wait...: busy"));
+    EXPECT_TRUE(states.filter(QStringLiteral(": amount")).size() > 0) << states.join('|').toStdString();
+}
+
 TEST_P(CompileWindowTest, ClosingTheProgressWindowCancelsTheCompilation) {
     openCompile();
     child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
@@ -288,11 +310,12 @@ TEST_P(CompileWindowTest, ClosingTheProgressWindowCancelsTheCompilation) {
               0);
     EXPECT_FALSE(window->isBusy());
 
-    // The same close during a preview leaves no data set.
+    // The same close during a preview leaves no data set, and the status line says it
+    // was cancelled, not that there is no data.
     closed = false;
     clickButton(window, "cmdOK");
     EXPECT_TRUE(closed);
-    EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), QStringLiteral("No data is available for preview"));
+    EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), QStringLiteral("The preview was cancelled."));
     EXPECT_TRUE(window->OutPutDataSet().isEmpty());
     EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
 }

@@ -12,6 +12,7 @@
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
+#include "tests/support/screen/whole_texts.h"
 #include "tests/support/workbook_reader.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
 #include "tests/ui/compile/time_series_fixture.h"
@@ -36,6 +37,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -103,6 +105,30 @@ protected:
     void preview(int periods) {
         child<QComboBox>(window, "cmbPeriod")->setEditText(QString::number(periods));
         window->cmdPreview_Click();
+    }
+    // Rows as the example register's, each stored for 24 months from January 2001.
+    void storeTwentyFourMonths() {
+        const StoredReportRow rows[] = {
+            {"All", "00_Nation_All", 0, 0, "All Regions", {}},
+            {"North", "01_Region_All", 0, 1, "North", {}},
+            {"North", "11.01.11.1", 0, 6, "Rice", {}},
+            {"North", "11.01.11.1_01", 12, 7, "Rice/Long-grain white rice, 1 kg", {}},
+            {"North", "11.01.11.1_01a", 12, 8, "Long-grain white rice, 1 kg, Greenhill", {}},
+            {"North", "11.01.11.1_01b", 12, 8, "Long-grain white rice, 1 kg, store own label", {}},
+            {"O-0001",
+             "11.09.11.1_01",
+             9,
+             7,
+             "Equipment for the reception, recording and reproduction of sound and pictures/Colour television, 21 inch",
+             {}},
+        };
+        for (int m = 0; m < 24; ++m)
+            for (int i = 0; i < int(std::size(rows)); ++i) {
+                StoredReportRow row = rows[i];
+                row.month = QDate(2001, 1, 1).addMonths(m);
+                row.index = 99.2 + 0.37 * m + 0.5 * i;
+                store(row);
+            }
     }
     FlexGrid* grid() const { return child<FlexGrid>(window, "flex"); }
     QGroupBox* reportFrame() const { return child<QGroupBox>(window, "Frame6"); }
@@ -339,18 +365,16 @@ TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid
 
     // The second Print asks the print dialog; cancelled, nothing is printed.
     const QString pdf = TimeSeriesReportWindow::pdfFile();
-    const bool toPdf = QPrinterInfo::defaultPrinter().isNull();
+    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull()) << "the test reaches a printer";
     whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
     clickButton(window, "cmdPrint");
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(window->previewShowing());
-    if (toPdf) {
-        whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
-        clickButton(window, "cmdPrint");
-        QFile printed(pdf);
-        ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(printed.read(4) == "%PDF");
-    }
+    whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+    clickButton(window, "cmdPrint");
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.read(4) == "%PDF");
     clickButton(window, "cmdCancel");
     EXPECT_FALSE(window->previewShowing());
     EXPECT_TRUE(grid()->isVisible());
@@ -363,30 +387,8 @@ TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid
 // read back by another program: every month heading, code and value whole on the row
 // its serial number, area, level and code name, on every page of columns.
 TEST_P(TimeSeriesWindow, PrintsEveryMonthHeadingCodeAndValueWhole) {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        GTEST_SKIP() << "a printer is installed: the report would not go into a file";
-    // Rows as the example register's, each stored for 24 months.
-    const StoredReportRow rows[] = {
-        {"All", "00_Nation_All", 0, 0, "All Regions", {}},
-        {"North", "01_Region_All", 0, 1, "North", {}},
-        {"North", "11.01.11.1", 0, 6, "Rice", {}},
-        {"North", "11.01.11.1_01", 12, 7, "Rice/Long-grain white rice, 1 kg", {}},
-        {"North", "11.01.11.1_01a", 12, 8, "Long-grain white rice, 1 kg, Greenhill", {}},
-        {"North", "11.01.11.1_01b", 12, 8, "Long-grain white rice, 1 kg, store own label", {}},
-        {"O-0001",
-         "11.09.11.1_01",
-         9,
-         7,
-         "Equipment for the reception, recording and reproduction of sound and pictures/Colour television, 21 inch",
-         {}},
-    };
-    for (int m = 0; m < 24; ++m)
-        for (int i = 0; i < int(std::size(rows)); ++i) {
-            StoredReportRow row = rows[i];
-            row.month = QDate(2001, 1, 1).addMonths(m);
-            row.index = 99.2 + 0.37 * m + 0.5 * i;
-            store(row);
-        }
+    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull()) << "the test reaches a printer";
+    storeTwentyFourMonths();
     open();
     for (int periods : {12, 24}) {
         SCOPED_TRACE(periods);
@@ -402,9 +404,31 @@ TEST_P(TimeSeriesWindow, PrintsEveryMonthHeadingCodeAndValueWhole) {
         QList<QStringList> shown;
         for (int r = 0; r < grid()->rows(); ++r)
             shown << row(r);
-        EXPECT_EQ(FindUnprintedCell(pdf, shown, {0, 1, 2, 3}), QString());
+        EXPECT_EQ(FindMisprintedCell(pdf, shown, {0, 1, 2, 3}, 1), QString());
         clickButton(window, "cmdCancel");
     }
+    EXPECT_TRUE(program.boxes.isEmpty());
+}
+
+// Twenty-four months on the screen: every heading and value reads whole where the grid
+// paints it, a horizontal scroll bar taking what does not fit the window; so too after a
+// print preview, whose widths the grid keeps.
+TEST_P(TimeSeriesWindow, TwentyFourMonthsReadWholeOnTheScreen) {
+    storeTwentyFourMonths();
+    open();
+    window->resize(1024, 700);
+    child<QComboBox>(window, "cmbPeriod")->setCurrentText(QStringLiteral("24"));
+    clickButton(window, "cmdPreview");
+    ASSERT_EQ(grid()->cols(), 29);
+    ASSERT_EQ(grid()->text(0, 28), QStringLiteral("12/2002"));
+    EXPECT_EQ(CutTexts(*grid()), QStringList());
+    EXPECT_TRUE(grid()->horizontalScrollBar()->isVisible());
+
+    clickButton(window, "cmdPrint");
+    ASSERT_TRUE(window->previewShowing());
+    clickButton(window, "cmdCancel");
+    ASSERT_TRUE(grid()->isVisible());
+    EXPECT_EQ(CutTexts(*grid()), QStringList());
     EXPECT_TRUE(program.boxes.isEmpty());
 }
 

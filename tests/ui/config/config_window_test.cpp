@@ -3,8 +3,11 @@
 #include "engine/zor_engine.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
+#include "platform/keyring/keyring_password_source.h"
+#include "platform/keyring/password_prompt.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/support/file_permissions.h"
 #include "tests/support/pg_test_server.h"
 #include "tests/ui/config/config_fixture.h"
 #include "ui/config/config_window.h"
@@ -20,12 +23,16 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -320,6 +327,99 @@ TEST_F(ConfigWindowTest, CreatesAServerDatabaseAppliesItAndStartsOnIt) {
     EXPECT_FALSE(ZOREngine(EngineContext::global()).GetCountryName().isEmpty());
 }
 
+namespace {
+
+// The desktop keyring of a new user: nothing kept yet.
+class EmptyKeyring final : public SecretStore {
+public:
+    std::optional<QString> read(const QString& key) override {
+        if (!kept.contains(key))
+            return std::nullopt;
+        return kept.value(key);
+    }
+    bool write(const QString& key, const QString& secret) override {
+        kept.insert(key, secret);
+        return true;
+    }
+    QHash<QString, QString> kept;
+};
+
+// Lets the login that gives its password work in a database of the test server.
+void GrantToPasswordLogin(const QString& database) {
+    PgTestServer* server = PgTestServer::instance();
+    const QString name = QStringLiteral("vad-pwcheck-grant");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server->host());
+        db.setPort(server->port());
+        db.setUserName(server->user());
+        db.setDatabaseName(database);
+        ASSERT_TRUE(db.open());
+        for (const char* grant :
+             {"GRANT ALL ON SCHEMA public TO vad_pwcheck", "GRANT ALL ON ALL TABLES IN SCHEMA public TO vad_pwcheck",
+              "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO vad_pwcheck"})
+            EXPECT_TRUE(QSqlQuery(db).exec(QString::fromLatin1(grant))) << grant;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+}  // namespace
+
+// In the program, a server database whose password the keyring does not hold: the
+// password the user types when asked serves the connection test, and the first Apply
+// after it makes the server database the one in use, the status bar saying so.
+TEST_F(ConfigWindowTest, TheFirstApplyAfterThePasswordPromptApplies) {
+    PgTestServer* server = PgTestServer::instance();
+    if (PgServerMissing())
+        GTEST_SKIP() << kNoPgServer;
+    EnsurePasswordLogin();
+    const QString database = serverDatabase();
+    GrantToPasswordLogin(database);
+    EmptyKeyring secrets;
+    MainWindow main(EngineContext::global());
+    KeyringPasswordSource keyring(secrets,
+                                  [&main](const DatabaseTarget& target) { return AskServerPassword(target, &main); });
+    EngineContext::global().passwords = &keyring;
+    const auto restore = qScopeGuard([this] { EngineContext::global().passwords = &passwords; });
+    CommandTable::provideWindows(EngineContext::global(), main);
+    main.resize(1024, 768);
+    main.show();
+    main.MDIForm_Load(folder);
+    ASSERT_EQ(main.panel(8)->text(), QStringLiteral("SQLite"));
+    Commands::run(CommandId::Configuration);
+    const QList<ConfigWindow*> windows = main.findChildren<ConfigWindow*>();
+    ASSERT_EQ(windows.size(), 1);
+    ConfigWindow* w = windows[0];
+
+    int asked = 0;
+    whenModal<ConnectionDialog>([&](ConnectionDialog* d) {
+        clickWithMouse(d->findChild<QRadioButton*>(QStringLiteral("optServer")));
+        d->findChild<QLineEdit*>(QStringLiteral("txtHost"))->setText(server->host());
+        d->findChild<QSpinBox*>(QStringLiteral("spnPort"))->setValue(server->port());
+        d->findChild<QLineEdit*>(QStringLiteral("txtDatabase"))->setText(database);
+        d->findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(QStringLiteral("vad_pwcheck"));
+        QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    whenModal<QInputDialog>([&](QInputDialog* prompt) {
+        ++asked;
+        auto* edit = prompt->findChild<QLineEdit*>();
+        QTest::keyClicks(edit, QStringLiteral("right"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    clickButton(w, "cmdDataSource");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w->statusText(), QStringLiteral("On Line")) << program.texts().join('|').toStdString();
+
+    // Apply clicked where the user's hand clicks it, through the main window.
+    program.clear();
+    auto* apply = w->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, apply->mapTo(&main, apply->rect().center()));
+    EXPECT_EQ(main.panel(8)->text(), QStringLiteral("PostgreSQL")) << program.texts().join('|').toStdString();
+    EXPECT_EQ(EngineContext::global().dataSource, 2);
+    EXPECT_TRUE(program.saw(QStringLiteral("Settings have been successfully applied.")));
+}
+
 TEST_F(ConfigWindowTest, WrongServerPasswordGoesOffLineWithTheReason) {
     PgTestServer* server = PgTestServer::instance();
     if (PgServerMissing())
@@ -429,6 +529,8 @@ TEST_F(ConfigWindowTest, ApplyWithAMissingFileCreatesItOnlyWhenAsked) {
 // What stands under the name is the user's: a file that cannot be read, or a file
 // whose name holds "*" or "?", is never replaced by the empty template.
 TEST_F(ConfigWindowTest, ApplyNeverReplacesAnExistingFile) {
+    if (!FilePermissionsBind())
+        return;
     struct Case {
         const char* name;
         QFileDevice::Permissions permissions;
@@ -451,11 +553,8 @@ TEST_F(ConfigWindowTest, ApplyNeverReplacesAnExistingFile) {
             QFile::setPermissions(file, c.permissions);
             return bytes;
         }();
-        QFile probe(file);
-        if (c.permissions == QFileDevice::WriteOwner && probe.open(QIODevice::ReadOnly)) {
-            QFile::remove(file);
-            continue;  // as root every file can be read
-        }
+        if (c.permissions == QFileDevice::WriteOwner)
+            ASSERT_FALSE(QFile(file).open(QIODevice::ReadOnly)) << "the unreadable file can be read";
         auto w = load();
         program.clear();
         settings.writes.clear();

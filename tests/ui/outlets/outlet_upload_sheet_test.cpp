@@ -70,6 +70,7 @@ TEST_P(OutletUploadSheetTest, EveryOutletInTheSheetAndBackUnchanged) {
     EXPECT_EQ(row(book, 5).value(0), QString::number(c));
     EXPECT_EQ(book.lastRow(), 5);
     EXPECT_EQ(book.lastCol(), 7);
+    EXPECT_FALSE(book.isChanged());  // the program's sheet, no change of the user's
     // The status is a number, the SN column hidden.
     EXPECT_EQ(book.value(3, 7).toDouble(), 5.0);
     EXPECT_NE(book.value(3, 7).typeId(), QMetaType::QString);

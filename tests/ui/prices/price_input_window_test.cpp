@@ -632,6 +632,43 @@ TEST_P(PriceInputWindowTest, AMonthTypedOverAHeadingIsTakenAsThatMonth) {
     }
 }
 
+// A month typed over a heading that another column holds, or that is no month, is
+// refused with a word: the heading keeps its month, and Save stores each column's typed
+// price under its own month and no price under the month refused.
+TEST_P(PriceInputWindowTest, AHeadingRefusesAMonthAnotherColumnHoldsOrThatIsNone) {
+    const struct {
+        const char* typed;
+        QString refusal;
+        QDate refused;
+    } cases[] = {
+        {"07/2002", QStringLiteral("07/2002 is the month of another column already. The heading keeps 06/2002."), Jul},
+        {"13/2002", QStringLiteral("13/2002 is not a month. The heading keeps 06/2002."), QDate(2002, 1, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        program.clear();
+        PriceInputWindow* window = open();
+        QApplication::setActiveWindow(window);
+        FlexGrid& g = *grid(window);
+        type(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("4.5"));
+        type(g, rowOf(g, Variety3), PriceInputCol::SecondMonth, QStringLiteral("5.5"));
+        ClickHeading(g, PriceInputCol::FirstMonth);
+        for (const QChar key : QString::fromLatin1(c.typed))
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();  // the word comes once the key is handled
+        EXPECT_EQ(g.text(0, PriceInputCol::FirstMonth), "06/2002");
+        EXPECT_EQ(program.texts(), QStringList{c.refusal});
+        click(window, "cmdSavePrice");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stored(Variety3, Jun), QVariantList({4.5, "Actual"}));
+        EXPECT_EQ(stored(Variety3, Jul), QVariantList({5.5, "Actual"}));
+        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {QDate(2002, 1, 1)}), 0);
+        if (auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild()))
+            closeByUser(next);
+    }
+}
+
 TEST_P(PriceInputWindowTest, EscapeInThePickerPutsTheHeadingBack) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);

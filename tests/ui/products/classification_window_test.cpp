@@ -1,4 +1,5 @@
 #include "platform/ui/flex_grid.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/classification_window.h"
 #include "ui/products/code_system_dialog.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -178,29 +180,82 @@ TEST_P(ClassificationTest, ADescriptionWithoutItsNodeAboveGetsTheLevelMessage) {
     EXPECT_TRUE(picker->isVisible());
 }
 
-TEST_P(ClassificationTest, APickOnAStoredProductRenamesItWithItsVarieties) {
-    smallClassification();
+// A pick shows the new codes of a stored product and its varieties at once; the
+// database keeps the stored ones until the product window's own Save.
+TEST_P(ClassificationTest, APickOnAStoredProductRenamesItWithItsVarietiesWhenSaved) {
     ProductWindow* window = open(1);
     FlexGrid* grid = gridOf(window);
-    pick(pickerFor(window, 1), QStringLiteral("01"));
-    const QString renamed = QStringLiteral("01.1.1.1_01");
+    const int storedRows = stored(1, P) + stored(1, P + 'a') + stored(1, P + 'b');
+    ASSERT_GT(storedRows, 0);
+    pick(pickerFor(window, 1), QStringLiteral("01"));  // the first: long-grain white rice
+    const QString renamed = QStringLiteral("11.01.11.1_01");
     EXPECT_EQ(codes(grid).mid(0, 3), (QStringList{renamed, renamed + 'a', renamed + 'b'}));
-    EXPECT_EQ(grid->text(1, ProductCol::Desc), QStringLiteral("Rice/Long-grain rice"));
+    EXPECT_EQ(grid->text(1, ProductCol::Desc), QStringLiteral("Rice/Long-grain white rice, 1 kg"));
     EXPECT_EQ(grid->cellBackColor(2, 3), ProductLooks::yellow());
-    EXPECT_EQ(stored(1, P) + stored(1, P + 'a'), 0);
-    EXPECT_GT(stored(1, renamed + 'a'), 0);
-    EXPECT_TRUE(window->hasUnsavedChanges());  // the new description is saved with Save
+    EXPECT_EQ(stored(1, P) + stored(1, P + 'a') + stored(1, P + 'b'), storedRows);
+    EXPECT_EQ(stored(1, renamed) + stored(1, renamed + 'a') + stored(1, renamed + 'b'), 0);
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    QTest::mouseClick(child<QPushButton>(window, "cmdSaveProd"), Qt::LeftButton);
+    EXPECT_FALSE(window->hasUnsavedChanges()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(stored(1, P) + stored(1, P + 'a') + stored(1, P + 'b'), 0);
+    EXPECT_EQ(stored(1, renamed) + stored(1, renamed + 'a') + stored(1, renamed + 'b'), storedRows);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT [Desc] FROM tblProd WHERE EstSN = 1 AND [Code] = ?"), {renamed}),
+              QStringLiteral("Rice/Long-grain white rice, 1 kg"));
+}
+
+// The picker's "Select" applies the code under the pointer, not the one selected before,
+// and nothing is renamed in the database until the product window is saved: its product,
+// varieties and their prices then go under the new codes.
+TEST_P(ClassificationTest, SelectAppliesTheCodeUnderThePointerAndSaveRenames) {
+    ProductWindow* window = open(1);
+    QApplication::setActiveWindow(window);
+    FlexGrid* grid = gridOf(window);
+    ASSERT_EQ(grid->text(1, ProductCol::Code), P);
+    const QString maize = QStringLiteral("11.01.11.2_02");
+    const auto prices = [this](const QString& code) {
+        return count(QStringLiteral("tblPrice"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {code});
+    };
+    const int pricesOfA = prices(P + 'a');
+    ASSERT_GT(pricesOfA, 0);
+    ClassificationWindow* picker = pickerFor(window, 1);
+    ASSERT_NE(picker, nullptr);
+    FlexGrid* list = listOf(picker);
+    int basmati = -1;
+    int maizeMeal = -1;
+    for (int r = 1; r < list->rows(); ++r) {
+        if (list->text(r, ClassificationCol::Title) == QLatin1String("Basmati rice, 1 kg"))
+            basmati = r;
+        if (list->text(r, ClassificationCol::Title) == QLatin1String("Maize meal, 1 kg"))
+            maizeMeal = r;
+    }
+    ASSERT_GT(basmati, 0);
+    ASSERT_GT(maizeMeal, 0);
+    ASSERT_EQ(list->text(maizeMeal, ClassificationCol::Code), QStringLiteral("02"));
+    ClickRow(*list, basmati);
+    ChooseMenuItem(RightClickCell(*list, maizeMeal, ClassificationCol::Title), "mnuSelect");
+    EXPECT_EQ(codes(grid).mid(0, 3), (QStringList{maize, maize + 'a', maize + 'b'}));
+    EXPECT_EQ(grid->text(1, ProductCol::Desc), QStringLiteral("Flours and other cereals/Maize meal, 1 kg"));
+    // Nothing renamed yet.
+    EXPECT_EQ(stored(1, maize) + stored(1, maize + 'a') + stored(1, maize + 'b'), 0);
+    EXPECT_EQ(prices(P + 'a'), pricesOfA);
+
+    QTest::mouseClick(child<QPushButton>(window, "cmdSaveProd"), Qt::LeftButton);
+    EXPECT_EQ(stored(1, P) + stored(1, P + 'a') + stored(1, P + 'b'), 0);
+    EXPECT_EQ(prices(maize + 'a'), pricesOfA);
+    EXPECT_EQ(rowTexts(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = 1 AND [Code] LIKE ? ORDER BY [Code]"),
+                       {maize + '%'}),
+              (QStringList{maize, maize + 'a', maize + 'b'}));
 }
 
 TEST_P(ClassificationTest, ThePickGoesToTheWindowAndRowThatOpenedThePicker) {
-    smallClassification();
     ProductWindow* first = open(1);
     ProductWindow* second = open(11);  // the same product in another outlet
     ClassificationWindow* picker = pickerFor(first, 1);
     frame->active = second;
-    pick(picker, QStringLiteral("02"));
-    EXPECT_EQ(gridOf(first)->text(1, ProductCol::Code), QStringLiteral("01.1.1.1_02"));
+    pick(picker, QStringLiteral("01"));
+    EXPECT_EQ(gridOf(first)->text(1, ProductCol::Code), QStringLiteral("11.01.11.1_01"));
     EXPECT_EQ(gridOf(second)->text(1, ProductCol::Code), P);
+    QTest::mouseClick(child<QPushButton>(first, "cmdSaveProd"), Qt::LeftButton);
     EXPECT_GT(stored(11, P), 0);
     EXPECT_EQ(stored(1, P), 0);
 }
@@ -242,8 +297,8 @@ TEST_P(ClassificationTest, TheNoteMenuOffersSelectOnlyForTheProductGrid) {
     ClassificationWindow* picker = review();
     auto* menu = child<QMenu>(picker, "mnuPopupNote");
     FlexGrid* list = listOf(picker);
-    list->setCurrentCell(2, ClassificationCol::Title);
-    click(list, 3, ClassificationCol::Title, Qt::RightButton);
+    list->setCurrentCell(3, ClassificationCol::Title);
+    click(list, 2, ClassificationCol::Title, Qt::RightButton);  // the row under the pointer is selected
     menu->hide();
     EXPECT_TRUE(GridMenus::item(menu, QStringLiteral("mnuNote"))->isVisible());
     EXPECT_FALSE(GridMenus::item(menu, QStringLiteral("mnuSelect"))->isVisible());

@@ -2,6 +2,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/support/screen/command_log.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_rows.h"
@@ -200,8 +201,9 @@ TEST_P(ProductBasketTest, AfterASaveRowsAndFramesLookAsLoadedAndTheCountFollowsD
 }
 
 // "Add Variety" under a product whose varieties a, b and c the outlet has and the code
-// list holds none of: the chooser lists them and proposes d, the new row is stored by
-// Save, and the window opened again shows all four.
+// list holds none of: the chooser lists the code list (empty) and proposes d; its grey
+// button stores d in the code list and no code of the outlet's, the new row is stored
+// by Save, and the window opened again shows all four.
 TEST_P(ProductBasketTest, AddVarietyProposesACodeTheOutletHasNot) {
     const QString m = QStringLiteral("11.01.14.2_01");
     ASSERT_EQ(count(QStringLiteral("tblCountryVCode"), QStringLiteral("vParent = ?"), {m}), 0);
@@ -219,11 +221,13 @@ TEST_P(ProductBasketTest, AddVarietyProposesACodeTheOutletHasNot) {
             inChooser << list->text(r, VarietyCol::Code);
         caption = child<QGroupBox>(picker, "Frame1")->title();
         QTest::mouseClick(child<QPushButton>(picker, "cmdGenCode"), Qt::LeftButton);
-        doubleClick(list, list->rows() - 1, VarietyCol::Desc);
+        click(list, list->rows() - 1, VarietyCol::Code, Qt::LeftButton, 5);  // its grey button
     });
     press(window, "cmdAddTrans");
-    EXPECT_EQ(inChooser, (QStringList{m + 'a', m + 'b', m + 'c'}));
-    EXPECT_EQ(caption, QStringLiteral("Select a Variety - Click grey button to select"));
+    EXPECT_TRUE(inChooser.isEmpty());
+    EXPECT_EQ(caption, QStringLiteral("No Variety Under this Product/SPD, Click 'Add New Code' to Create One"));
+    EXPECT_EQ(rowTexts(QStringLiteral("SELECT vCode FROM tblCountryVCode WHERE vParent = ?"), {m}),
+              (QStringList{m + 'd'}));
     EXPECT_EQ(codes(grid).mid(product - 1, 5), (QStringList{m, m + 'd', m + 'a', m + 'b', m + 'c'}));
     press(window, "cmdSaveProd");
     EXPECT_EQ(host.statuses.last(), QStringLiteral("Product and variety data has been saved."));
@@ -239,7 +243,7 @@ TEST_P(ProductBasketTest, AddVarietyProposesACodeTheOutletHasNot) {
     EXPECT_NE(rowOf(gridOf(again), m + 'd'), -1);
 }
 
-// A code the outlet has, chosen in the chooser, adds no second row with it.
+// A code the outlet has, typed in the chooser and chosen, adds no second row with it.
 TEST_P(ProductBasketTest, AVarietyTheOutletHasIsNotAddedAgain) {
     const QString m = QStringLiteral("11.01.14.2_01");
     ProductWindow* window = open(1);
@@ -247,7 +251,12 @@ TEST_P(ProductBasketTest, AVarietyTheOutletHasIsNotAddedAgain) {
     FlexGrid* grid = gridOf(window);
     const int rows = grid->rows();
     click(grid, rowOf(grid, m), 0);
-    whenModal<VarietyPicker>([](VarietyPicker* picker) { doubleClick(child<FlexGrid>(picker, "fg"), 2, 1); });
+    whenModal<VarietyPicker>([&](VarietyPicker* picker) {
+        auto* list = child<FlexGrid>(picker, "fg");
+        QTest::mouseClick(child<QPushButton>(picker, "cmdGenCode"), Qt::LeftButton);
+        TypeIntoCell(*list, 1, VarietyCol::Code, m + 'b');
+        doubleClick(list, 1, VarietyCol::Desc);
+    });
     press(window, "cmdAddTrans");
     EXPECT_EQ(lastBox(), "Invalid Code! " + m + "b is already selected in this outlet. Please re-select.");
     EXPECT_EQ(grid->rows(), rows);
@@ -438,6 +447,80 @@ TEST_P(ProductBasketTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(grid->text(grid->rows() - 1, 0), number);
     EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
+// Another user changes what the window read: its Save names the records and writes
+// over them only on the user's Yes. A weight the window shows rounded is no change.
+TEST_P(ProductBasketTest, ARecordAnotherUserChangedIsWrittenOverOnlyOnYes) {
+    arrangeTwoDates();
+    const QDate defaultDate(2000, 1, 1);
+    exec(QStringLiteral(
+             "UPDATE tblProdWeight SET Weight = 10.123456789 WHERE EstSN = 44 AND [Code] = ? AND [Date] = ?"),
+         {P + 'a', defaultDate});
+    ProductWindow* window = open(44);
+    ASSERT_NE(window, nullptr);
+    FlexGrid* grid = gridOf(window);
+    ASSERT_DOUBLE_EQ(grid->value(2, ProductCol::Weight).toDouble(), 10.1235);
+    exec(QStringLiteral("UPDATE tblEstWeight SET EstAdjWeight = 450 WHERE EstSN = 44"));
+    exec(QStringLiteral("UPDATE tblProdWeight SET Share = 0.4 WHERE EstSN = 44 AND [Code] = ? AND [Date] = ?"),
+         {P + 'b', defaultDate});
+    type(grid, 1, ProductCol::Desc, QStringLiteral("Rice, any"));
+
+    program.clear();
+    program.answers = {QMessageBox::Cancel};
+    press(window, "cmdSaveProd");
+    ASSERT_EQ(program.boxes.size(), 1) << program.texts().join('|').toStdString();
+    const QString question = program.boxes[0].text;
+    EXPECT_TRUE(question.contains("- Outlet weight: adjusted weight: 500 when read, 450 now"))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains("- Weight of " + P + "b at 01/2000: share: 0.5 when read, 0.4 now"))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains(P + "a")) << question.toStdString();
+    EXPECT_EQ(storedField(44, P, "[Desc]").toString(), QStringLiteral("Rice"));
+    EXPECT_DOUBLE_EQ(weightAt(44, P + 'b', defaultDate, "Share").toDouble(), 0.4);
+    EXPECT_TRUE(window->hasUnsavedChanges());
+
+    // Yes: what the window shows goes over them; the adjusted weight is not the Save's.
+    program.clear();
+    program.answers = {QMessageBox::Yes};
+    press(window, "cmdSaveProd");
+    EXPECT_EQ(program.boxes.size(), 1) << program.texts().join('|').toStdString();
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_EQ(storedField(44, P, "[Desc]").toString(), QStringLiteral("Rice, any"));
+    EXPECT_DOUBLE_EQ(weightAt(44, P + 'b', defaultDate, "Share").toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(weightAt(44, P + 'a', defaultDate).toDouble(), 10.1235);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 44")).toDouble(), 450);
+
+    // Saved, the window holds what it wrote: the next Save asks nothing.
+    type(grid, 2, ProductCol::Desc, QStringLiteral("Rice a, 1 kg"));
+    program.clear();
+    press(window, "cmdSaveProd");
+    EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(storedField(44, P + 'a', "[Desc]").toString(), QStringLiteral("Rice a, 1 kg"));
+}
+
+// What the window stores at once, a renamed code and a deleted row, is what it holds
+// afterwards: its Save asks nothing about them.
+TEST_P(ProductBasketTest, ARenameOrDeletionOfTheWindowsOwnIsNoChangeToAskAbout) {
+    arrangeTwoDates();
+    ProductWindow* window = open(44);
+    ASSERT_NE(window, nullptr);
+    FlexGrid* grid = gridOf(window);
+    const QString renamed = QStringLiteral("11.01.11.1_07");
+    type(grid, 1, ProductCol::Code, renamed);
+    ASSERT_EQ(codes(grid), QStringList({renamed, renamed + 'a', renamed + 'b'}));
+    ASSERT_EQ(storedField(44, renamed + 'b', "[Desc]").toString(), QStringLiteral("Rice b"));
+    click(grid, 3, ProductCol::SN);
+    program.answers = {QMessageBox::Yes};
+    press(window, "cmdDelete");
+    ASSERT_EQ(codes(grid), QStringList({renamed, renamed + 'a'}));
+    type(grid, 2, ProductCol::Desc, QStringLiteral("Rice a, 1 kg"));
+    program.clear();
+    press(window, "cmdSaveProd");
+    EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(storedField(44, renamed + 'a', "[Desc]").toString(), QStringLiteral("Rice a, 1 kg"));
+    EXPECT_FALSE(storedField(44, renamed + 'b', "[Desc]").isValid());
+    EXPECT_FALSE(storedField(44, P, "[Desc]").isValid());
 }
 
 TEST_P(ProductBasketTest, PriceInputAndRefreshOpenThroughTheCommands) {

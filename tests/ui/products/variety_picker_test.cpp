@@ -5,6 +5,7 @@
 #include "ui/products/product_looks.h"
 #include "ui/products/variety_picker.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -220,6 +221,88 @@ TEST_P(VarietyPickerTest, AFailedSaveIsReportedAndADeletedCodeComesBack) {
         picker->close();
     });
     EXPECT_EQ(storedCodes(Q), (QStringList{Q + 'a', Q + 'b', Q + 'c'}));
+}
+
+// Edit, Variety List: a parent code typed into its box lists that parent's stored codes
+// before Add New Code or Save act, so that a new code is one the parent has not, and a
+// Save stores the list of the parent it was read for, its codes and descriptions kept.
+TEST_P(VarietyPickerTest, TheVarietyListReadsATypedParentsCodesBeforeAddingOrSaving) {
+    const struct {
+        const char* gesture;
+        bool addsCode;
+    } cases[] = {{"Add New Code, then Save", true}, {"Save at once", false}};
+    storeCodes(Q, QStringLiteral("ab"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        QStringList shown;
+        whenModal<VarietyPicker>([&](VarietyPicker* picker) {
+            QApplication::setActiveWindow(picker);
+            auto* box = child<QLineEdit>(picker, "txtParentCode");
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClicks(box, Q);
+            if (c.addsCode)
+                QTest::mouseClick(child<QPushButton>(picker, "cmdGenCode"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(picker, "cmdSave"), Qt::LeftButton);
+            shown = listed(picker);
+            QTest::mouseClick(child<QPushButton>(picker, "cmdCancel"), Qt::LeftButton);
+        });
+        EXPECT_FALSE(SelectVariety(ctx, *frame, {}, {}, code, desc, ClassificationWindow::parentCodeList(ctx, *frame)));
+        const QStringList expected =
+            c.addsCode ? QStringList{Q + 'a', Q + 'b', Q + 'c'} : QStringList{Q + 'a', Q + 'b'};
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(storedCodes(Q), expected);
+        EXPECT_EQ(rowTexts(QStringLiteral("SELECT vDesc FROM tblCountryVCode WHERE vParent = ? AND vCode IN (?, ?) "
+                                          "ORDER BY vCode"),
+                           {Q, Q + 'a', Q + 'b'}),
+                  (QStringList{QStringLiteral("Variety a"), QStringLiteral("Variety b")}));
+        exec(QStringLiteral("DELETE FROM tblCountryVCode WHERE vCode = ?"), {Q + 'c'});
+    }
+}
+
+// A new code is none the parent has stored, also when the list no longer shows it (a
+// code edited in the list), nor one the outlet's varieties hold.
+TEST_P(VarietyPickerTest, ANewCodeIsFreeInTheStoredListAndAmongTheOutletsVarieties) {
+    storeCodes(Q, QStringLiteral("ab"));
+    QStringList shown;
+    whenModal<VarietyPicker>([&](VarietyPicker* picker) {
+        QApplication::setActiveWindow(picker);
+        TypeIntoCell(*listOf(picker), 1, VarietyCol::Code, Q + 'x');
+        QTest::mouseClick(child<QPushButton>(picker, "cmdGenCode"), Qt::LeftButton);
+        shown = listed(picker);
+        QTest::mouseClick(child<QPushButton>(picker, "cmdCancel"), Qt::LeftButton);
+    });
+    SelectVariety(ctx, *frame, Q, QStringLiteral("Parent description"), code, desc, {}, false,
+                  {{Q + 'c', QStringLiteral("The outlet's c")}});
+    EXPECT_EQ(shown, (QStringList{Q + 'x', Q + 'b', Q + 'd'}));
+    EXPECT_EQ(storedCodes(Q), (QStringList{Q + 'a', Q + 'b'}));
+}
+
+// A list that holds one code in two rows is refused, by Save and by a grey button alike:
+// the message names the code and nothing is stored.
+TEST_P(VarietyPickerTest, AListHoldingACodeTwiceIsRefusedAndNothingIsStored) {
+    storeCodes(Q, QStringLiteral("ab"));
+    QString caption;
+    bool stillOpen = false;
+    const bool chosen = select(Q, [&](VarietyPicker* picker) {
+        QApplication::setActiveWindow(picker);
+        TypeIntoCell(*listOf(picker), 2, VarietyCol::Code, Q + 'a');
+        QTest::mouseClick(child<QPushButton>(picker, "cmdSave"), Qt::LeftButton);
+        caption = child<QGroupBox>(picker, kListFrame)->title();
+        click(listOf(picker), 1, VarietyCol::Code, Qt::LeftButton, 5);  // the grey button
+        stillOpen = picker->isVisible();
+        QTest::mouseClick(child<QPushButton>(picker, "cmdCancel"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(chosen);
+    EXPECT_TRUE(stillOpen);
+    const QString refusal = QStringLiteral("The code ") + Q +
+                            QStringLiteral("a stands in two rows of the list, and the "
+                                           "list holds a code once. Nothing has been "
+                                           "saved.");
+    EXPECT_EQ(program.texts(), (QStringList{refusal, refusal}));
+    EXPECT_NE(caption, QStringLiteral("Variety code and description has been successfully saved."));
+    EXPECT_EQ(storedCodes(Q), (QStringList{Q + 'a', Q + 'b'}));
+    EXPECT_EQ(rowTexts(QStringLiteral("SELECT vDesc FROM tblCountryVCode WHERE vParent = ? ORDER BY vCode"), {Q}),
+              (QStringList{QStringLiteral("Variety a"), QStringLiteral("Variety b")}));
 }
 
 TEST_P(VarietyPickerTest, TheVarietyListOffersTheParentButtonWhichEndsWithoutAChoice) {

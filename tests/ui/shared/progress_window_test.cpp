@@ -2,6 +2,7 @@
 #include "ui/shared/progress_window.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -33,8 +34,9 @@ TEST(ProgressWindow, TheOperationsOwnCloseLeavesTheFlag) {
     window.setRange(0, 9);
     window.setValue(4);
     EXPECT_EQ(child<QProgressBar>(&window, "PBar1")->value(), 4);
-    window.setRange(0, -1);  // one item, last index 0
-    EXPECT_EQ(child<QProgressBar>(&window, "PBar1")->maximum(), 0);
+    window.setRange(0, -1);  // no item: nothing left to do, the bar full
+    EXPECT_EQ(child<QProgressBar>(&window, "PBar1")->maximum(), 1);
+    EXPECT_EQ(child<QProgressBar>(&window, "PBar1")->value(), 1);
     window.finish();
     EXPECT_FALSE(host.cancelRequested());
 }
@@ -121,4 +123,61 @@ TEST(CommandProgress, ClosedItStopsEveryLaterStep) {
         EXPECT_TRUE(host.cancelRequested());
     }
     EXPECT_FALSE(host.cancelRequested());
+}
+
+namespace {
+
+// The share of a bar's painting in its highlight colour: none for an empty bar, a part
+// for one partly done, the whole groove for a full one, the moving block for a busy one.
+double PaintedFill(QProgressBar* bar) {
+    const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor highlight = bar->palette().color(QPalette::Highlight);
+    int filled = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green()) +
+                    std::abs(c.blue() - highlight.blue()) <
+                90)
+                ++filled;
+        }
+    return double(filled) / (image.width() * image.height());
+}
+
+bool Busy(const QProgressBar* bar) { return bar->minimum() == 0 && bar->maximum() == 0; }
+
+}  // namespace
+
+// An amount not known yet shows busy, on the painted bar: the command's window from its
+// opening (a compile's read of the prices), a step's display until its range comes, and
+// a step that opens no display (a grid's load); a range shows the amount done, and fewer
+// than two items show it full.
+TEST(CommandProgress, ABarWhoseAmountIsNotKnownShowsItIsBusy) {
+    SilentHost host;
+    CommandProgress command(host, QStringLiteral("Compile VAD Index"), QStringLiteral("Reading the prices ..."));
+    ProgressWindow* window = ShownProgressWindow();
+    ASSERT_NE(window, nullptr);
+    auto* bar = child<QProgressBar>(window, "PBar1");
+    EXPECT_TRUE(Busy(bar));
+    EXPECT_GT(PaintedFill(bar), 0.05);
+    {
+        auto step = OpenProgressWindow(host, QStringLiteral("Compile VAD Index by Outlet"), QStringLiteral("Build"));
+        EXPECT_TRUE(Busy(bar));
+        step->setRange(0, 99);
+        step->setValue(0);
+        EXPECT_FALSE(Busy(bar));
+        EXPECT_LT(PaintedFill(bar), 0.01);
+        step->setValue(99);
+        EXPECT_GT(PaintedFill(bar), 0.3);
+    }
+    {
+        auto step = OpenProgressWindow(host, QStringLiteral("Saving VAD Indices"), QStringLiteral("Saving ..."));
+        EXPECT_TRUE(Busy(bar));
+        step->setRange(0, 0);  // one item
+        EXPECT_FALSE(Busy(bar));
+        EXPECT_EQ(bar->value(), bar->maximum());
+    }
+    command.setText(QStringLiteral("Loading the rows into the grid, please wait..."));
+    EXPECT_TRUE(Busy(bar));
+    EXPECT_GT(PaintedFill(bar), 0.05);
 }

@@ -72,6 +72,7 @@ TEST_P(AveragePriceTest, ArithmeticAndGeometricMeans) {
     addPrice(2, "01.1_a", kNov.addDays(14), 20, "Imputed");
     addPrice(1, "01.1", kNov, 1000);  // a product row: no part of any mean
     ASSERT_TRUE(run({}));
+    EXPECT_FALSE(book().isChanged());  // the program's sheet, no change of the user's
     EXPECT_DOUBLE_EQ(mean("01.1_a", 0).toDouble(), 15.0);
     EXPECT_EQ(book().lastRow(), 4);  // the product code has no row
     ASSERT_TRUE(run({true}));

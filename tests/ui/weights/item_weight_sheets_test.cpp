@@ -1,10 +1,12 @@
 // The item-weight worksheet: the table form of the stored weights and the upload template.
+#include "app/command_table.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/weights/weights_screen_fixture.h"
+#include "tests/ui/worksheet/worksheet_fixture.h"
 #include "ui/weights/item_weight_sheets.h"
 #include "ui/weights/weight_template_window.h"
 #include "ui/worksheet/worksheet_window.h"
@@ -242,6 +244,7 @@ TEST_P(ItemWeightSheetsTest, GenerateWritesTheTicksAsATemplate) {
     EXPECT_EQ(book().colWidth(3), 12000);
     EXPECT_TRUE(book().format(1, 7).bold);
     EXPECT_EQ(book().selectionText(), "A1");
+    EXPECT_FALSE(book().isChanged());  // the program's template, no change of the user's
 
     // Unticking "Total" leaves it out; the second sheet goes over the first from A1 and
     // what reached further stays.
@@ -406,6 +409,41 @@ TEST_P(ItemWeightSheetsTest, ALevelWithoutRowsSaysSoInTheCaption) {
     EXPECT_EQ(w->windowTitle(), "Nothing has been found in the database");
     EXPECT_EQ(child<FlexGrid>(w, "vsfg")->rows(), 1);
     EXPECT_EQ(child<QGroupBox>(w, "Frame3")->title(), frameTitle);
+}
+
+// Edit > Item Weights opened and closed untouched asks nothing: the table it writes is the
+// program's, no change of the user's. A weight the user types is one, and closing then
+// asks about it.
+TEST_P(ItemWeightSheetsTest, OpenedAndClosedUntouchedAsksNothingAnEditAsks) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    store({{"01.1.1", "AR01", 10.0}, {"01.1.2", "AR01", 20.5}});
+    CommandTable::provideWindows(ctx, frame);
+    auto exitWorksheet = [] {
+        WorksheetWindow* worksheet = ChildWindow::openInstance<WorksheetWindow>();
+        EXPECT_NE(worksheet, nullptr);
+        if (worksheet)
+            worksheet->menuItem(QStringLiteral("mnuFileExit"))->trigger();
+        return worksheet;
+    };
+    Commands::run(CommandId::ItemWeights);
+    const QPointer<WorksheetWindow> untouched = exitWorksheet();
+    EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+    ASSERT_TRUE(!untouched || !untouched->isVisible());
+    delete untouched;  // as the main window's area does with a window that closed
+
+    Commands::run(CommandId::ItemWeights);
+    WorksheetWindow* edited = ChildWindow::openInstance<WorksheetWindow>();
+    ASSERT_NE(edited, nullptr);
+    edited->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(edited));
+    TypeIntoSheet(edited, QStringLiteral("D2"), QStringLiteral("12"));
+    ASSERT_EQ(edited->book().text(2, 4), QStringLiteral("12"));
+    program.answers = {QMessageBox::No};
+    exitWorksheet();
+    EXPECT_EQ(program.texts(),
+              QStringList{QStringLiteral("The worksheet has changes that are not saved. Save them before closing?")});
+    EXPECT_FALSE(edited->isVisible());
 }
 
 VAD_BOTH_KINDS(ItemWeightSheetsTest);

@@ -1,10 +1,13 @@
 // The weights commands of the Utilities menu through the program's command table, on
 // the example register.
+#include "app/app_host.h"
 #include "app/command_table.h"
+#include "app/main_window.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "shell/user_prompts.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/weights/weights_screen_fixture.h"
 #include "ui/weights/area_weight_window.h"
@@ -15,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -169,5 +173,106 @@ TEST_P(WeightCommandsTest, ReviewAnItemWeightThenSetAnAreasOutletWeights) {
 }
 
 VAD_BOTH_KINDS(WeightCommandsTest);
+
+// The program's own boxes on a screen of 1024 x 768, over a register of 300 outlets
+// whose product shares add up to more than 1.
+class LongMessageTest : public WeightsScreen {
+protected:
+    void SetUp() override {
+        WeightsScreen::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        settings.preset("DefaultWeightDate", "1/1/2000");
+        // Made by the database itself, as addOutlet, addEstWeight, addProd and
+        // addProdWeight would make them one by one: products P1 and P2 of shares 0.7 and 0.6.
+        const QString outlets =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1), "
+                           "p(code, share) AS (SELECT 'P1', 0.7 UNION ALL SELECT 'P2', 0.6) ")
+                .arg(kOutlets);
+        const QDate date(2000, 1, 1);
+        exec(QStringLiteral("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus, EstSICcode, EstSICdesc, "
+                            "GeographicCode, SampleGroup, Dist) ") +
+             outlets +
+             QStringLiteral("SELECT i, 'O-' || CAST(i AS TEXT), 'Outlet', 5, 'A', 'Area A', 'North', 1, 'D' FROM n"));
+        exec(QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) ") + outlets +
+                 QStringLiteral("SELECT i, ?, 1000, 1000 FROM n"),
+             {date});
+        exec(QStringLiteral("INSERT INTO tblProd (EstSN, [Code], ProdSN, [Group], IsProd, [Desc], [Unit], "
+                            "Excl_imputation) ") +
+                 outlets + QStringLiteral("SELECT i, code, 1, 1, ?, 'Desc', 'kg', ? FROM n, p"),
+             {true, false});
+        exec(QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) ") + outlets +
+                 QStringLiteral("SELECT i, code, ?, 1, share FROM n, p"),
+             {date});
+        main = std::make_unique<MainWindow>(ctx);
+        main->show();
+        appHost = std::make_unique<AppHost>(*main);
+        ctx.host = appHost.get();
+        CommandTable::provideWindows(ctx, frame);
+        UserPrompts::setBoxHandler(nullptr);  // the boxes themselves, as the user meets them
+    }
+    void TearDown() override {
+        ctx.host = nullptr;
+        appHost.reset();
+        main.reset();
+        WeightsScreen::TearDown();
+    }
+    static constexpr int kOutlets = 300;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<AppHost> appHost;
+};
+
+// The box names the first outlets and how many more; the whole list scrolls in its
+// details; the box and its buttons stay inside the screen, the details shown or not.
+TEST_P(LongMessageTest, ThreeHundredPassedOverOutletsFitTheScreen) {
+    struct Seen {
+        QRect screen, box, details;
+        QList<QRect> buttons, buttonsWithDetails;
+        QString text, detailedText;
+    } seen;
+    auto placeOf = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    ModalWatch<QMessageBox> boxes([&](QMessageBox* box) {
+        seen.screen = box->screen()->availableGeometry();
+        seen.box = box->frameGeometry();
+        seen.text = box->text();
+        seen.detailedText = box->detailedText();
+        for (const QAbstractButton* button : box->buttons())
+            seen.buttons << placeOf(button);
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::ActionRole)
+                clickWithMouse(button);  // "Show Details..."
+        QCoreApplication::processEvents();
+        seen.details = box->frameGeometry();
+        for (const QAbstractButton* button : box->buttons())
+            seen.buttonsWithDetails << placeOf(button);
+        clickWithMouse(box->button(QMessageBox::Ok));
+    });
+    Commands::run(CommandId::GlobalImputeWeights);
+    ASSERT_EQ(boxes.seen, 1) << screens.messages.join('|').toStdString();
+    EXPECT_EQ(seen.screen, QRect(0, 0, 1024, 768));
+
+    QStringList listed;
+    for (int sn = 1; sn <= kOutlets; ++sn)
+        listed << QStringLiteral("Outlet ID: O-%1").arg(sn);
+    const QString whole =
+        QStringLiteral("These were left as they were, because their shares add up to more than 1:\n") +
+        listed.join('\n');
+    EXPECT_EQ(seen.detailedText, whole);
+    const QStringList shown = seen.text.split('\n');
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown.first(),
+              QStringLiteral("These were left as they were, because their shares add up to more than 1:"));
+    EXPECT_EQ(shown.mid(1, shown.size() - 2), listed.mid(0, shown.size() - 2));
+    EXPECT_EQ(shown.last(), QStringLiteral("and %1 more").arg(kOutlets - (shown.size() - 2)));
+
+    EXPECT_TRUE(seen.screen.contains(seen.box)) << seen.box.height();
+    EXPECT_TRUE(seen.screen.contains(seen.details)) << seen.details.height();
+    ASSERT_EQ(seen.buttons.size(), 2);  // OK and "Show Details..."
+    ASSERT_EQ(seen.buttonsWithDetails.size(), 2);
+    for (const QRect& button : seen.buttons + seen.buttonsWithDetails)
+        EXPECT_TRUE(seen.screen.contains(button)) << button.y();
+}
+
+VAD_BOTH_KINDS(LongMessageTest);
 
 }  // namespace

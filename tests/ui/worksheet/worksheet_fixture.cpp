@@ -2,6 +2,7 @@
 
 #include "platform/sheet_view/sheet_table_view.h"
 #include "platform/sheet_view/sheet_widget.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "ui/worksheet/default_printer.h"
 
 #include <QApplication>
@@ -25,13 +26,13 @@ void TypeIntoSheet(WorksheetWindow* window, const QString& cell, const QString& 
     QApplication::processEvents();  // the editor commits on a queued call
 }
 
-void ClickSheetCell(WorksheetWindow* window, const QString& cell) {
+void ClickSheetCell(WorksheetWindow* window, const QString& cell, Qt::KeyboardModifiers modifiers) {
     int row = 0, col = 0;
     ASSERT_TRUE(CellAddress::ParseCellRef(cell, &row, &col));
     SheetTableView* view = window->ss()->view();
     const QModelIndex index = view->model()->index(row - 1, col - 1);
     view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
 }
 
 QString ShownInSheet(WorksheetWindow* window, const QString& cell) {
@@ -70,4 +71,15 @@ void WorksheetTest::openEditMenu() {
     for (QMenu* menu : window->menus())
         if (menu->objectName() == QLatin1String("mnuEdit"))
             emit menu->aboutToShow();
+}
+
+void WorksheetTest::clickMenuItem(const char* menu, const char* item) {
+    for (QMenu* m : window->menus())
+        if (m->objectName() == QLatin1String(menu)) {
+            m->popup(window->mapToGlobal(QPoint(20, 20)));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(m)) << menu;
+            ChooseMenuItem(m, item);
+            return;
+        }
+    FAIL() << "no menu " << menu;
 }

@@ -14,8 +14,8 @@
 // Types an entry into a cell of the window's active sheet as a person does: the cell
 // chosen, the first key opens its editor, Return stores.
 void TypeIntoSheet(WorksheetWindow* window, const QString& cell, const QString& entry);
-// A click of the left button on a cell of the active sheet.
-void ClickSheetCell(WorksheetWindow* window, const QString& cell);
+// A click of the left button on a cell of the active sheet (with Shift, Ctrl when asked).
+void ClickSheetCell(WorksheetWindow* window, const QString& cell, Qt::KeyboardModifiers modifiers = {});
 // What the sheet shows in a cell of the active sheet.
 QString ShownInSheet(WorksheetWindow* window, const QString& cell);
 
@@ -34,6 +34,8 @@ protected:
     void typeInto(QWidget* widget, const QString& text);
     // The Edit menu opened and closed again (its opening sets Paste and Delete Sheet).
     void openEditMenu();
+    // A menu of the window's menu bar ("mnuEdit") opened, and one of its items clicked.
+    void clickMenuItem(const char* menu, const char* item);
 
     ProgramStateGuard program;
     EngineContext ctx;

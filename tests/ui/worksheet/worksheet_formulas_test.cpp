@@ -50,20 +50,45 @@ TEST_F(WorksheetFormulasTest, F9RecalculatesAndEndsWithTheSheetsEvent) {
 }  // namespace
 
 // A formula naming a function the worksheet does not compute shows "#NAME?", and the
-// status bar names the function, when it is typed and when its cell is chosen again.
-TEST_F(WorksheetFormulasTest, AFunctionNotComputedIsNamedInTheStatusBar) {
+// status bar names the function when it is typed and when its cell is chosen again; the
+// note goes once another cell is chosen or typed into, and with File > New, while a text
+// that others put there stays.
+TEST_F(WorksheetFormulasTest, AFunctionNotComputedIsNamedInTheStatusBarWhileItsCellIsChosen) {
+    const QString note = "ROUNDX is not a function the worksheet computes";
+    QLabel* status = window->statusPanel(1);
     typeIn("A1", "7.456");
     typeIn("B1", "=ROUNDX(A1,2)");
-    typeIn("B2", "=ROUND(A1,2)");
     EXPECT_EQ(shown("B1"), "#NAME?");
-    EXPECT_EQ(shown("B2"), "7.46");
-    QLabel* status = window->statusPanel(1);
     EXPECT_TRUE(status->isVisibleTo(window));
-    EXPECT_EQ(status->text(), "ROUNDX is not a function the worksheet computes");
+    EXPECT_EQ(status->text(), note);  // Enter has moved on to B2: the note of B1 stays
+    typeIn("B2", "=ROUND(A1,2)");
+    EXPECT_EQ(shown("B2"), "7.46");
+    EXPECT_EQ(status->text(), "");
 
-    window->setStatusText(QString());
-    ClickSheetCell(window, "B2");
-    EXPECT_EQ(status->text(), "");  // B2 computes
+    SheetTableView* view = window->ss()->view();
     ClickSheetCell(window, "B1");
-    EXPECT_EQ(status->text(), "ROUNDX is not a function the worksheet computes");
+    EXPECT_EQ(status->text(), note);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(status->text(), "");  // B2 computes
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(status->text(), note);
+    ClickSheetCell(window, "C5");
+    EXPECT_EQ(status->text(), "");
+
+    // Typed into the formula bar.
+    QLineEdit* entry = window->ss()->formulaBar()->entryBox();
+    entry->setFocus();
+    QTest::keyClicks(entry, "=XLOOKUP(1,A1:A2,B1:B2)");
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(status->text(), "XLOOKUP is not a function the worksheet computes");
+    program.answers = {QMessageBox::No};  // not saved
+    clickToolButton(window->standardButton("New"));
+    ASSERT_TRUE(book().value(1, 1).isNull());
+    EXPECT_EQ(status->text(), "");
+
+    // Another's text is left alone.
+    ClickSheetCell(window, "B1");
+    window->setStatusText("* indicates required fields.");
+    ClickSheetCell(window, "A3");
+    EXPECT_EQ(status->text(), "* indicates required fields.");
 }

@@ -1,0 +1,133 @@
+#include "engine/queries/basket_read.h"
+
+#include "engine/queries/outlet_weights.h"
+#include "engine/store/product_queries.h"
+
+namespace {
+
+const QString kProducts = QStringLiteral("tblProd");
+const QString kWeights = QStringLiteral("tblProdWeight");
+const QString kOutletWeight = QStringLiteral("tblEstWeight");
+// Compared as the window read it and never written by its save.
+const QString kAdjustedWeight = QStringLiteral("EstAdjWeight");
+
+// GetProdWtByOutlet's fields.
+enum WeightField { WeightCode = 1, WeightValue = 3, WeightShare = 4, WeightDate = 5 };
+
+void addColumn(RecordWrite& write, const QString& column, const QString& name, const QVariant& value) {
+    write.columns << column;
+    write.fieldNames << name;
+    write.values << value;
+}
+
+}  // namespace
+
+BasketRead::BasketRead(int estSN, const QueryResult& products, const QueryResult& weights, const QDate& weightDate,
+                       const QueryResult& outletWeight)
+    : estSN_(estSN) {
+    // GetProd's last row is spare.
+    for (int r = 0; r + 1 < products.rowCount(); ++r) {
+        const BasketRow row = BasketRow::read(products, r);
+        read_.insert(recordKey(kProducts, {estSN, row.Code.toString().trimmed()}),
+                     {{QStringLiteral("ProdSN"), row.ProdSN},
+                      {QStringLiteral("[Desc]"), row.Desc},
+                      {QStringLiteral("[Unit]"), row.Unit},
+                      {QStringLiteral("Excl_imputation"), row.Excl_imputation}});
+    }
+    for (int r = 0; weightDate.isValid() && r < weights.rowCount(); ++r)
+        if (toDate(weights.cell(r, WeightDate)) == weightDate)
+            read_.insert(recordKey(kWeights, {estSN, weights.cell(r, WeightCode).toString().trimmed(), weightDate}),
+                         {{QStringLiteral("Weight"), weights.cell(r, WeightValue)},
+                          {QStringLiteral("Share"), weights.cell(r, WeightShare)}});
+    if (!outletWeight.isEmpty()) {
+        const OutletWeightRow first = OutletWeightRow::read(outletWeight, 0);
+        read_.insert(recordKey(kOutletWeight, {estSN}), {{QStringLiteral("[Date]"), first.Date},
+                                                         {QStringLiteral("EstWeight"), first.EstWeight},
+                                                         {kAdjustedWeight, first.EstAdjWeight}});
+    }
+}
+
+QString BasketRead::recordKey(const QString& table, const QVariantList& key) {
+    QString text = table;
+    for (const QVariant& part : key)
+        text += QLatin1Char('\x1f') + part.toString();
+    return text;
+}
+
+RecordWrite BasketRead::readInto(RecordWrite write) const {
+    const auto found = read_.constFind(recordKey(write.table, write.key));
+    if (found == read_.constEnd())
+        return write;
+    QVariantList read;
+    for (const QString& column : write.columns)
+        read << found->value(column);
+    write.read = read;
+    return write;
+}
+
+QList<RecordWrite> BasketRead::rowWrites(const ProductRow& row) const {
+    const QString code = row.code.trimmed();
+    RecordWrite basket;
+    basket.label = (row.isVariety ? QStringLiteral("Variety ") : QStringLiteral("Product ")) + code;
+    basket.table = kProducts;
+    basket.keyColumns = {QStringLiteral("EstSN"), QStringLiteral("[Code]")};
+    basket.key = {estSN_, code};
+    if (!row.isVariety)
+        addColumn(basket, QStringLiteral("ProdSN"), QStringLiteral("number"), row.prodSN);
+    if (!row.desc.isEmpty())
+        addColumn(basket, QStringLiteral("[Desc]"), QStringLiteral("description"), row.desc);
+    if (!row.unit.isEmpty())
+        addColumn(basket, QStringLiteral("[Unit]"), QStringLiteral("unit"), row.unit);
+    addColumn(basket, QStringLiteral("Excl_imputation"), QStringLiteral("inactive"), !row.active);
+    QList<RecordWrite> writes{readInto(basket)};
+    if (!row.weight && !row.share)
+        return writes;
+    RecordWrite weight;
+    weight.label = QStringLiteral("Weight of %1 at %2").arg(code, dateToMonth(row.weightDate));
+    weight.table = kWeights;
+    weight.keyColumns = {QStringLiteral("EstSN"), QStringLiteral("[Code]"), QStringLiteral("[Date]")};
+    weight.key = {estSN_, code, row.weightDate};
+    if (row.weight)
+        addColumn(weight, QStringLiteral("Weight"), QStringLiteral("weight"), *row.weight);
+    if (row.share)
+        addColumn(weight, QStringLiteral("Share"), QStringLiteral("share"), *row.share);
+    writes << readInto(weight);
+    return writes;
+}
+
+RecordWrite BasketRead::outletWeightWrite(double weight, const QDate& date) const {
+    RecordWrite write;
+    write.label = QStringLiteral("Outlet weight");
+    write.table = kOutletWeight;
+    write.keyColumns = {QStringLiteral("EstSN")};
+    write.key = {estSN_};
+    addColumn(write, QStringLiteral("[Date]"), QStringLiteral("weight date"), date);
+    addColumn(write, QStringLiteral("EstWeight"), QStringLiteral("outlet weight"), weight);
+    const auto found = read_.constFind(recordKey(kOutletWeight, write.key));
+    addColumn(write, kAdjustedWeight, QStringLiteral("adjusted weight"),
+              found == read_.constEnd() ? QVariant() : found->value(kAdjustedWeight));
+    return readInto(write);
+}
+
+void BasketRead::renamed(const QString& from, const QString& to) {
+    for (const QString& table : {kProducts, kWeights}) {
+        const QString prefix = recordKey(table, {estSN_, from.trimmed()});
+        const QString renamed = recordKey(table, {estSN_, to.trimmed()});
+        const QStringList keys = read_.keys();
+        for (const QString& key : keys)
+            if (key == prefix || (table == kWeights && key.startsWith(prefix + QLatin1Char('\x1f'))))
+                read_.insert(renamed + key.mid(prefix.size()), read_.take(key));
+    }
+}
+
+void BasketRead::removed(const QString& code) { read_.remove(recordKey(kProducts, {estSN_, code.trimmed()})); }
+
+void BasketRead::stored(const QList<RecordWrite>& writes) {
+    for (const RecordWrite& write : writes) {
+        QHash<QString, QVariant>& record = read_[recordKey(write.table, write.key)];
+        for (int i = 0; i < write.columns.size(); ++i)
+            record.insert(write.columns.at(i), write.columns.at(i) == kAdjustedWeight
+                                                   ? (write.read ? write.read->value(i) : QVariant())
+                                                   : write.values.value(i));
+    }
+}

@@ -1,0 +1,70 @@
+// The status line as a new user sees it in the running program: once a command or a
+// chooser is done it reads "Ready..." again, whatever it said while it worked or at its
+// end.
+#include "app/main_window.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/screen/grid_mouse.h"
+#include "ui/products/product_rows.h"
+#include "ui/products/product_window.h"
+#include "ui/products/variety_picker.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString kReady = QStringLiteral("Ready...");
+
+class StatusLine : public ExampleProgramTest {
+protected:
+    QString status() const { return main->panel(1)->text(); }
+    // Waits for the line to come to rest; what it shows then.
+    QString atRest() const {
+        (void)QTest::qWaitFor([this] { return status() == kReady; }, 3000);
+        return status();
+    }
+    ProductWindow* products() {
+        Commands::run(CommandId::LoadProduct, {1, {}, {}, {}});
+        (void)QTest::qWaitFor([this] { return qobject_cast<ProductWindow*>(main->activeChild()) != nullptr; }, 5000);
+        return qobject_cast<ProductWindow*>(main->activeChild());
+    }
+};
+
+TEST_P(StatusLine, ReadsReadyOnceAChooserOrASaveIsDone) {
+    ProductWindow* window = products();
+    ASSERT_NE(window, nullptr);
+    FlexGrid& grid = *child<FlexGrid>(window, "fgProd");
+
+    // The variety chooser of "Add Variety", cancelled.
+    {
+        ModalWatch<VarietyPicker> chooser(
+            [](VarietyPicker* picker) { QTest::mouseClick(child<QPushButton>(picker, "cmdCancel"), Qt::LeftButton); });
+        ClickCell(grid, 1, ProductCol::SN);
+        QTest::mouseClick(child<QPushButton>(window, "cmdAddTrans"), Qt::LeftButton);
+        EXPECT_EQ(chooser.seen, 1);
+        EXPECT_EQ(atRest(), kReady);
+
+        // The chooser of Edit, Variety List.
+        main->menuItem(QStringLiteral("mnuVarietyList"))->trigger();
+        EXPECT_EQ(chooser.seen, 2);
+        EXPECT_EQ(atRest(), kReady);
+    }
+
+    // A save of the product window.
+    const QString desc = QStringLiteral("Basmati rice, 1 kg bag");
+    TypeIntoCell(grid, 1, ProductCol::Desc, desc);
+    QTest::mouseClick(child<QPushButton>(window, "cmdSaveProd"), Qt::LeftButton);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT [Desc] FROM tblProd WHERE EstSN = 1 AND [Code] = ?"),
+                     {grid.text(1, ProductCol::Code)}),
+              desc);
+    EXPECT_EQ(atRest(), kReady);
+}
+
+VAD_BOTH_KINDS(StatusLine);
+
+}  // namespace

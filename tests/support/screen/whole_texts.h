@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+class FlexGrid;
+
+// What a grid shows cut, each finding naming its cell and text; empty when every heading
+// and value reads whole. Two readings: every cell's text, measured in its own font by the
+// grid's font metrics, against the room its column leaves beside the style's margins and
+// the grid line; and the texts the grid draws as it paints, scrolled across all its
+// columns over the rows of its first screen, each of which must be its cell's whole
+// text ("…" marks a cut one) inside its cell, every cell in view drawing its text.
+QStringList CutTexts(FlexGrid& grid);

@@ -1,0 +1,120 @@
+#include "platform/sheet/sheet_files.h"
+#include "platform/sheet_view/formula_bar.h"
+#include "platform/sheet_view/sheet_table_view.h"
+#include "platform/sheet_view/sheet_widget.h"
+#include "tests/support/libreoffice_runner.h"
+#include "tests/support/python_runner.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/ui/worksheet/worksheet_fixture.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+
+// Cut and Paste in the worksheet move the cells as a spreadsheet moves them: the formulas
+// naming the moved cells follow them, on every sheet, and one Undo takes back the cut,
+// the paste and the formulas that followed. The formulas and values are worked out by
+// hand.
+
+namespace {
+
+class WorksheetClipboardTest : public WorksheetTest {
+protected:
+    void typeIn(const QString& cell, const QString& entry) { TypeIntoSheet(window, cell, entry); }
+    QString shown(const QString& cell) { return ShownInSheet(window, cell); }
+    // The cell clicked, and the entry the formula bar then shows with the cell's text.
+    QString entryOf(const QString& cell) {
+        ClickSheetCell(window, cell);
+        return window->ss()->formulaBar()->entryBox()->text() + QStringLiteral(" -> ") + shown(cell);
+    }
+    QStringList entriesOf(const QStringList& cells) {
+        QStringList out;
+        for (const QString& cell : cells)
+            out << entryOf(cell);
+        return out;
+    }
+    void ctrl(Qt::Key key) { QTest::keyClick(window->ss()->view(), key, Qt::ControlModifier); }
+    void clickSheetTab(int sheet) {
+        QTabBar* tabs = window->ss()->sheetTabs();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(sheet - 1).center());
+        ASSERT_EQ(book().activeSheet(), sheet);
+    }
+};
+
+TEST_F(WorksheetClipboardTest, CtrlXAndCtrlVMoveTheCellsWithTheirReferencesAndCtrlZTakesBothBack) {
+    typeIn("A1", "4");
+    typeIn("A2", "6");
+    typeIn("B1", "=A1*2");
+    typeIn("B2", "=SUM(A1:A2)");
+    typeIn("C1", "=A5");  // the paste writes over A5
+    book().insertSheets(2, 1);
+    book().setFormula(2, 1, 1, "Sheet1!A2+1");
+
+    ClickSheetCell(window, "A1");
+    ClickSheetCell(window, "A2", Qt::ShiftModifier);
+    ASSERT_EQ(book().selectionText(), "A1:A2");
+    ctrl(Qt::Key_X);
+    ClickSheetCell(window, "A5");
+    ctrl(Qt::Key_V);
+    const QStringList cells = {"A1", "A2", "A5", "A6", "B1", "B2", "C1"};
+    EXPECT_EQ(entriesOf(cells),
+              QStringList({" -> ", " -> ", "4 -> 4", "6 -> 6", "=A5*2 -> 8", "=SUM(A5:A6) -> 10", "=#REF! -> #REF!"}));
+    EXPECT_EQ(book().formula(2, 1, 1), "Sheet1!A6+1");
+    EXPECT_EQ(book().text(2, 1, 1), "7");
+
+    window->ss()->view()->setFocus();
+    ctrl(Qt::Key_Z);
+    EXPECT_EQ(entriesOf(cells),
+              QStringList({"4 -> 4", "6 -> 6", " -> ", " -> ", "=A1*2 -> 8", "=SUM(A1:A2) -> 10", "=A5 -> 0"}));
+    EXPECT_EQ(book().formula(2, 1, 1), "Sheet1!A2+1");
+    EXPECT_EQ(book().text(2, 1, 1), "7");
+}
+
+// Through the Edit menu, onto another sheet. The values the moved formulas give are those
+// LibreOffice computes from the formulas of the workbook saved afterwards: B1 = 2.5 * 4,
+// B2 the sum of A1:A3 of which only A3 = 10 stays, B3 the average of 2.5 and 4 plus 4,
+// Data!A1 = 2.5 * 100.
+TEST_F(WorksheetClipboardTest, TheEditMenuMovesCellsToAnotherSheetAsLibreOfficeComputesThem) {
+    book().insertSheets(2, 1);
+    ASSERT_TRUE(book().setSheetName(2, "Data"));
+    typeIn("A1", "2.5");
+    typeIn("A2", "4");
+    typeIn("A3", "10");
+    typeIn("B1", "=A1*A2");
+    typeIn("B2", "=SUM(A1:A3)");
+    typeIn("B3", "=AVERAGE(A1:A2)+$A$2");
+    book().setFormula(2, 1, 1, "Sheet1!A1*100");
+
+    ClickSheetCell(window, "A1");
+    ClickSheetCell(window, "A2", Qt::ShiftModifier);
+    clickMenuItem("mnuEdit", "mnuEditCut");
+    clickSheetTab(2);
+    ClickSheetCell(window, "C2");
+    clickMenuItem("mnuEdit", "mnuEditPaste");
+    EXPECT_EQ(entriesOf({"A1", "C2", "C3"}), QStringList({"=Data!C2*100 -> 250", "2.5 -> 2.5", "4 -> 4"}));
+    clickSheetTab(1);
+    EXPECT_EQ(entriesOf({"A1", "B1", "B2", "B3"}), QStringList({" -> ", "=Data!C2*Data!C3 -> 10", "=SUM(A1:A3) -> 10",
+                                                                "=AVERAGE(Data!C2:C3)+Data!$C$3 -> 7.25"}));
+
+    const QString ours = dir.filePath("moved.xlsx");
+    QString error;
+    ASSERT_TRUE(SaveSheetBook(book(), ours, SheetFileFormat::Xlsx, &error)) << error.toStdString();
+    const QString office = dir.filePath("office");
+    ASSERT_TRUE(QDir().mkpath(office));
+    ASSERT_TRUE(ConvertWithLibreOffice({ours}, "xlsx", office, OfficeFormulas::Recomputed));
+    const QJsonObject values = RunPythonJson(R"PY(
+import sys, json, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1], data_only=True)
+print(json.dumps({ws.title + "!" + c: ws[c].value for ws in wb.worksheets for c in ("A1", "B1", "B2", "B3")}))
+)PY",
+                                             {office + "/moved.xlsx"})
+                                   .object();
+    EXPECT_EQ(values.value("Sheet1!B1").toDouble(), 10);
+    EXPECT_EQ(values.value("Sheet1!B2").toDouble(), 10);
+    EXPECT_EQ(values.value("Sheet1!B3").toDouble(), 7.25);
+    EXPECT_EQ(values.value("Data!A1").toDouble(), 250);
+}
+
+}  // namespace
