@@ -4,7 +4,7 @@
 // did not run (the windows neither painted nor took a click), and the process's peak
 // memory.
 //   window-bench prepare (--db FILE | --pg CONNECTION)
-//   window-bench run COMMAND (--db FILE | --pg CONNECTION)
+//   window-bench run COMMAND (--db FILE | --pg CONNECTION) [--where 1]
 //   window-bench all (--db FILE | --pg CONNECTION) [--runs N] [--only NAME,NAME...]
 // "prepare" readies a register that compile-bench generate made (outlet weights, and
 // eleven months compiled for the time-series report). "run" gives one command in a
@@ -43,7 +43,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: window-bench prepare (--db FILE | --pg CONNECTION)\n"
-                         "       window-bench run COMMAND (--db FILE | --pg CONNECTION)\n"
+                         "       window-bench run COMMAND (--db FILE | --pg CONNECTION) [--where 1]\n"
                          "       window-bench all (--db FILE | --pg CONNECTION) [--runs N] [--only NAME,NAME...]\n"
                          "commands:");
     for (const BenchCommand& c : BenchCommands())
@@ -118,8 +118,14 @@ int runOne(const BenchCommand& command, const QMap<QString, QString>& o) {
     EngineContext& context = EngineContext::global();
     configure(settings, context, o);
     QStringList boxes;
-    UserPrompts::setBoxHandler([&boxes](const UserPrompts::Box& box) {
+    // A command that ends with a warning or an error (a server stopped under it) ends
+    // the run, which then fails with that box instead of waiting for a result; a run
+    // that showed one gives no figures.
+    QStringList warnings;
+    UserPrompts::setBoxHandler([&boxes, &warnings](const UserPrompts::Box& box) {
         boxes << box.text;
+        if (box.icon == QMessageBox::Warning || box.icon == QMessageBox::Critical)
+            warnings << box.text;
         return (box.buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     });
     UserPrompts::setUrlHandler([](const QUrl&) { return true; });
@@ -136,8 +142,9 @@ int runOne(const BenchCommand& command, const QMap<QString, QString>& o) {
     QObject::connect(&dialogs, &QTimer::timeout, &dialogs, answerDialogs);
     dialogs.start(20);
 
-    BenchProgram program{main, context, boxes};
-    EventLoopWatch watch;
+    BenchProgram program{main, context, boxes, warnings};
+    // --where 1: where the windows' thread was during the longest stretch.
+    EventLoopWatch watch(o.value("where") == QLatin1String("1"));
     Figures f;
     bool clicked = false;
     QEventLoop loop;
@@ -145,24 +152,34 @@ int runOne(const BenchCommand& command, const QMap<QString, QString>& o) {
         try {
             if (command.setUp)
                 command.setUp(program);
+            if (!warnings.isEmpty())
+                throw std::runtime_error("the set-up ended with: " +
+                                         warnings.join(QStringLiteral(" | ")).replace('\n', ' ').toStdString());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "window-bench: %s\n", e.what());
             loop.exit(1);
             return;
         }
         boxes.clear();
+        warnings.clear();
         f.before = ResidentMegabytes();
         const double cpu = ProcessorSeconds();
         QElapsedTimer clock;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (clicked && command.done(program)) {
-                f.seconds = clock.nsecsElapsed() / 1e9;
-                f.cpu = ProcessorSeconds() - cpu;
-                f.stretch = watch.longestStretch();
-                poll.stop();
-                loop.exit(0);
-            }
+            if (!clicked)
+                return;
+            const bool done = command.done(program);
+            if (!done && !(ProgramIdle() && !program.warnings.isEmpty()))
+                return;
+            f.seconds = clock.nsecsElapsed() / 1e9;
+            f.cpu = ProcessorSeconds() - cpu;
+            f.stretch = watch.longestStretch();
+            poll.stop();
+            if (!program.warnings.isEmpty())
+                std::fprintf(stderr, "window-bench: %s ended after %.3f s with: %s\n", qPrintable(command.name),
+                             f.seconds, qPrintable(warnings.join(QStringLiteral(" | ")).replace('\n', ' ')));
+            loop.exit(program.warnings.isEmpty() ? 0 : 1);
         });
         poll.start(5);
         watch.restart();
@@ -187,6 +204,8 @@ int runOne(const BenchCommand& command, const QMap<QString, QString>& o) {
                     qPrintable(command.name), f.seconds, f.cpu, f.stretch, f.before, f.peak);
         for (const QString& text : boxes)
             std::printf("  shown: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1String(" / "))));
+        for (const QString& line : watch.whereTheLongestStretchWent())
+            std::printf("  %s\n", qPrintable(line));
     }
     context.host = nullptr;
     UserPrompts::setBoxHandler(nullptr);

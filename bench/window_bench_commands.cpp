@@ -56,8 +56,10 @@ int gridRows(QWidget* parent, const char* grid) {
     return g && g->isVisibleTo(parent) ? g->rows() : 0;
 }
 
+}  // namespace
+
 // Nothing runs any more: no progress window is up and no window is busy.
-bool idle() {
+bool ProgramIdle() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<ProgressWindow*>(w) && w->isVisible())
             return false;
@@ -67,6 +69,8 @@ bool idle() {
     return true;
 }
 
+namespace {
+
 bool sawBox(const BenchProgram& p, const QString& part) {
     for (const QString& text : p.boxes)
         if (text.contains(part))
@@ -74,17 +78,22 @@ bool sawBox(const BenchProgram& p, const QString& part) {
     return false;
 }
 
-// Runs the event loop until the condition holds.
-void waitUntil(const std::function<bool()>& condition) {
+// Runs the event loop until the condition holds; raises when the program ends with a
+// warning or an error box instead.
+void waitUntil(const BenchProgram& p, const std::function<bool()>& condition) {
     QEventLoop loop;
     QTimer poll;
+    bool failed = false;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
+        failed = !condition() && ProgramIdle() && !p.warnings.isEmpty();
+        if (failed || condition())
             loop.quit();
     });
     poll.start(10);
     if (!condition())
         loop.exec();
+    if (failed)
+        throw std::runtime_error("ended with: " + p.warnings.join(QStringLiteral(" | ")).toStdString());
 }
 
 void openCompileWindow(BenchProgram& p) {
@@ -96,12 +105,12 @@ void openCompileWindow(BenchProgram& p) {
 void preview(BenchProgram& p) {
     openCompileWindow(p);
     click(window<CompileWindow>(), "cmdOK");
-    waitUntil([] { return idle() && gridRows(window<CompileWindow>(), "fg") > 1; });
+    waitUntil(p, [] { return ProgramIdle() && gridRows(window<CompileWindow>(), "fg") > 1; });
 }
 
 void compileFromWindow(BenchProgram&) { click(window<CompileWindow>(), "cmdCompile"); }
 
-bool reportShown() { return idle() && gridRows(window<CompileReportWindow>(), "fgR") > 1; }
+bool reportShown() { return ProgramIdle() && gridRows(window<CompileReportWindow>(), "fgR") > 1; }
 
 CompileRequest benchRequest() {
     CompileRequest r;
@@ -135,8 +144,8 @@ const QList<BenchCommand>& BenchCommands() {
          {},
          [](BenchProgram& p) { menu(p, "mnuDataCheck"); },
          [](BenchProgram& p) {
-             return idle() && (gridRows(window<DataCheckWindow>(), "flex") > 1 ||
-                               sawBox(p, QStringLiteral("No error has been found")));
+             return ProgramIdle() && (gridRows(window<DataCheckWindow>(), "flex") > 1 ||
+                                      sawBox(p, QStringLiteral("No error has been found")));
          }},
         {QStringLiteral("time-series"), QStringLiteral("time-series report, 12 months"),
          [](BenchProgram& p) {
@@ -148,14 +157,14 @@ const QList<BenchCommand>& BenchCommands() {
          },
          [](BenchProgram&) { click(window<TimeSeriesReportWindow>(), "cmdPreview"); },
          [](BenchProgram& p) {
-             return idle() && (gridRows(window<TimeSeriesReportWindow>(), "flex") > 1 ||
-                               sawBox(p, QStringLiteral("unable to generate")));
+             return ProgramIdle() && (gridRows(window<TimeSeriesReportWindow>(), "flex") > 1 ||
+                                      sawBox(p, QStringLiteral("unable to generate")));
          }},
         {QStringLiteral("impute"),
          QStringLiteral("global imputation of outlet and product weights"),
          {},
          [](BenchProgram& p) { menu(p, "mnuImputeWeights"); },
-         [](BenchProgram&) { return idle(); }},
+         [](BenchProgram&) { return ProgramIdle(); }},
         {QStringLiteral("compile"), QStringLiteral("compile by outlet from the compilation window"), openCompileWindow,
          compileFromWindow, [](BenchProgram&) { return reportShown(); }},
         {QStringLiteral("engine-compile"),
@@ -169,22 +178,23 @@ const QList<BenchCommand>& BenchCommands() {
          [](BenchProgram&) { return true; }},
         {QStringLiteral("preview"), QStringLiteral("compilation preview"), openCompileWindow,
          [](BenchProgram&) { click(window<CompileWindow>(), "cmdOK"); },
-         [](BenchProgram&) { return idle() && gridRows(window<CompileWindow>(), "fg") > 1; }},
+         [](BenchProgram&) { return ProgramIdle() && gridRows(window<CompileWindow>(), "fg") > 1; }},
         {QStringLiteral("outliers"), QStringLiteral("outlier detection on the preview"), preview,
          [](BenchProgram&) { click(window<CompileWindow>(), "cmdValidate"); },
          [](BenchProgram& p) {
-             return idle() && (gridRows(window<OutlierWindow>(), "fg") > 1 || sawBox(p, QStringLiteral("not enough")));
+             return ProgramIdle() &&
+                    (gridRows(window<OutlierWindow>(), "fg") > 1 || sawBox(p, QStringLiteral("not enough")));
          }},
         {QStringLiteral("distribute"),
          QStringLiteral("global distribution of item weights"),
          {},
          [](BenchProgram& p) { menu(p, "mnuDistItemWt"); },
-         [](BenchProgram&) { return idle(); }},
+         [](BenchProgram&) { return ProgramIdle(); }},
         {QStringLiteral("area-weights"),
          QStringLiteral("outlet weights from regional data, opening"),
          {},
          [](BenchProgram& p) { menu(p, "mnuResetWeight"); },
-         [](BenchProgram&) { return idle() && gridRows(window<AreaWeightWindow>(), "fg") > 1; }},
+         [](BenchProgram&) { return ProgramIdle() && gridRows(window<AreaWeightWindow>(), "fg") > 1; }},
         {QStringLiteral("area-update"), QStringLiteral("outlet weights from regional data, Update"),
          [](BenchProgram& p) {
              menu(p, "mnuResetWeight");
@@ -195,28 +205,30 @@ const QList<BenchCommand>& BenchCommands() {
          [](BenchProgram&) { click(updatedWindow, "cmdSave"); },
          [](BenchProgram& p) {
              AreaWeightWindow* fresh = window<AreaWeightWindow>();
-             return idle() && sawBox(p, QStringLiteral("successfully updated")) && fresh && fresh != updatedWindow &&
-                    gridRows(fresh, "fg") > 1;
+             return ProgramIdle() && sawBox(p, QStringLiteral("successfully updated")) && fresh &&
+                    fresh != updatedWindow && gridRows(fresh, "fg") > 1;
          }},
         {QStringLiteral("data-status"),
          QStringLiteral("data status"),
          {},
          [](BenchProgram& p) { menu(p, "MnuchkData"); },
-         [](BenchProgram&) { return idle() && gridRows(window<DataStatusWindow>(), "flex") > 1; }},
+         [](BenchProgram&) { return ProgramIdle() && gridRows(window<DataStatusWindow>(), "flex") > 1; }},
         {QStringLiteral("average-prices"),
          QStringLiteral("average price sheet"),
          {},
          [](BenchProgram& p) { menu(p, "mnuAvgPrice"); },
-         [](BenchProgram&) { return idle() && window<WorksheetWindow>(); }},
+         [](BenchProgram&) { return ProgramIdle() && window<WorksheetWindow>(); }},
         {QStringLiteral("download"), QStringLiteral("preview to an Excel workbook"), preview,
-         [](BenchProgram&) { click(window<CompileWindow>(), "cmdExcel"); }, [](BenchProgram&) { return idle(); }},
+         [](BenchProgram&) { click(window<CompileWindow>(), "cmdExcel"); },
+         [](BenchProgram&) { return ProgramIdle(); }},
         {QStringLiteral("report-excel"), QStringLiteral("compilation report to an Excel workbook"),
          [](BenchProgram& p) {
              openCompileWindow(p);
              compileFromWindow(p);
-             waitUntil(reportShown);
+             waitUntil(p, reportShown);
          },
-         [](BenchProgram&) { click(window<CompileReportWindow>(), "cmdExcel"); }, [](BenchProgram&) { return idle(); }},
+         [](BenchProgram&) { click(window<CompileReportWindow>(), "cmdExcel"); },
+         [](BenchProgram&) { return ProgramIdle(); }},
     };
     return commands;
 }

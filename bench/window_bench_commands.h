@@ -9,11 +9,13 @@ class MainWindow;
 struct EngineContext;
 
 // What a bench command may use of the program around it: the main window, the engine's
-// context, the texts of the boxes shown since the click.
+// context, the texts of the boxes shown since the click, and of those among them that
+// warn or report an error.
 struct BenchProgram {
     MainWindow& main;
     EngineContext& context;
     QStringList& boxes;
+    QStringList& warnings;
 };
 
 // One command of the windows as a user gives it: what comes before it (not timed), the
@@ -28,6 +30,9 @@ struct BenchCommand {
 };
 
 const QList<BenchCommand>& BenchCommands();
+
+// Nothing runs any more: no progress window is up and no window is busy.
+bool ProgramIdle();
 const BenchCommand* FindBenchCommand(const QString& name);
 
 // The settings the commands run with: the register's months and weight date, by outlet

@@ -9,7 +9,9 @@ engine context or names the whole engine (ZOREngine) rather than the parts it us
 (EnginePart<...>); and no include cycle joins the files of two different windows (a
 window's own .h and .cpp files, and those named after it, count as one); and the
 program turns its event loop only in the homes of the ways of working beside it (see
-docs/house.md).
+docs/house.md), runs an event loop of its own (QEventLoop) only in those homes and the
+keyring's, opens modal dialogs, menus and boxes only in folders with screens, and shows
+an answer to one of the engine's questions (its host, its prompts) in a declared turn.
 Lists every offending line and fails when there is one. Argument: the source tree."""
 
 import fnmatch
@@ -66,6 +68,26 @@ TURN_HOMES = (
     "app/app_host.cpp",
     "ui/shared/operation_progress.cpp",
 )
+# Nested event loops: an event loop run inside a turn of another, where the user's
+# commands run. A QEventLoop, wherever it is; the static boxes and choosers of Qt's
+# dialogs; and, in a folder without SQL (where exec() is no statement), any exec() of a
+# dialog, menu, drag or application.
+NESTED_LOOP = re.compile(
+    r"\bQEventLoop\b|\bQ(InputDialog|FileDialog|ColorDialog|FontDialog)::get\w*\s*\("
+    r"|\bQMessageBox::(information|warning|critical|question|about|aboutQt)\s*\("
+)
+QEVENTLOOP = re.compile(r"\bQEventLoop\b")
+MODAL_EXEC = re.compile(r"\bexec\s*\(")
+# The homes of a loop of the event loop of its own, beyond the turns: the keyring's
+# answer, awaited only while Connections opens a connection and refuses every other one
+# of the thread (platform/db/connections.h).
+LOOP_HOMES = TURN_HOMES + ("platform/keyring/qt_keychain_store.cpp",)
+# The engine's ways to the user in the middle of an operation: its host and its prompt
+# interfaces. A window that answers one shows its dialog or box in a turn the gate knows
+# (TransactionGate::EventLoopTurn), so that a command started there is refused where it
+# would join or wait on the operation's transaction.
+ENGINE_ANSWER = re.compile(r"\bclass\s+(\w+)\s*(?:final\s*)?:\s*public\s+(EngineHost|AdminPrompt|WeightDatePrompt|WorksheetPrompt)\b")
+DECLARED_TURN = re.compile(r"\bTransactionGate::EventLoopTurn\b")
 STRING = re.compile(r'"(?:\\.|[^"\\])*"')
 LINK_CALL = re.compile(r"\b(vad_library|target_link_libraries)\s*\(([^)]*)\)")
 # The kinds of window a file name ends with; the folders whose windows may not include
@@ -218,7 +240,10 @@ def main():
         findings.setdefault(kind, []).append(line)
 
     included = {}  # (from folder, to folder) -> first place
+    answers = []  # (file, line, class, engine interface) of a window's answer to the engine
+    texts = {}
     for path, lines in sources(root):
+        texts[path] = lines
         here, row = folder_of(path)
         if row is None:
             continue
@@ -250,11 +275,36 @@ def main():
                     "Turns of the event loop outside whileStepping, SideConnection and FlexGrid::loadRowsInParts",
                     f"{where}: {text.strip()}",
                 )
+            top = here.split("/")[0]
+            if top not in ("bench", "data") and path not in LOOP_HOMES:
+                if QEVENTLOOP.search(code):
+                    report(
+                        "Event loops of their own outside the turn homes (work beside the loop with whileStepping)",
+                        f"{where}: {text.strip()}",
+                    )
+                elif not row.screens and (NESTED_LOOP.search(code) or (not row.sql and MODAL_EXEC.search(code))):
+                    report(
+                        "Nested event loops (a modal dialog, a menu, a box) in a folder without screens",
+                        f"{where}: {text.strip()}",
+                    )
+            if top in ("ui", "shell", "app"):
+                for match in ENGINE_ANSWER.finditer(code):
+                    answers.append((path, number, match.group(1), match.group(2)))
             if here.split("/")[0] in ("ui", "shell") and WHOLE_ENGINE.search(code):
                 report(
                     "Files under ui/ or shell/ that use the whole engine (make an EnginePart<...> of the parts used)",
                     f"{where}: {text.strip()}",
                 )
+
+    # A class and the files named after its file's stem (box_prompt.h, box_prompt.cpp).
+    for path, number, name, interface in answers:
+        stem = path.rsplit(".", 1)[0]
+        family = [p for p in texts if p.rsplit(".", 1)[0] == stem]
+        if not any(DECLARED_TURN.search(line) for p in family for line in texts[p]):
+            report(
+                "Answers to the engine's questions whose dialog runs in no declared turn (TransactionGate::EventLoopTurn)",
+                f"{path}:{number}: {name} answers {interface}",
+            )
 
     links = {}
     for cmake, target, library in link_calls(root):

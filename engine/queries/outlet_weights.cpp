@@ -142,7 +142,8 @@ QueryResult OutletWeightStore::GetSampleRotationData() const {
         "tblEstWeight.EstAdjWeight, tblEst.SampleGroup, tblEst.EstStatus, tblEst.EstSICcode, "
         "tblEst.EstSICdesc FROM tblEst INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN "
         "ORDER BY CASE WHEN tblEst.EstSICcode IS NULL THEN 0 ELSE 1 END, tblEst.EstSICcode, tblEst.EstSN"));
-    QueryResult rows = readRows(statement, true);
+    // A national register's outlets are read beside the event loop.
+    QueryResult rows = readRowsBeside(statement, true).value_or(QueryResult());
     if (rows.isEmpty())
         return QueryResult({QStringLiteral("EstSN"), QStringLiteral("EstID"), QStringLiteral("EstName"),
                             QStringLiteral("EstWeight"), QStringLiteral("EstAdjWeight"), QStringLiteral("SampleGroup"),

@@ -70,7 +70,8 @@ public:
 
     // Every outlet with a weight row, any status: EstSN, EstID, EstName, EstWeight,
     // EstAdjWeight, SampleGroup, EstStatus, EstSICcode, EstSICdesc, by area (those without
-    // one first), then one spare empty row; one empty row when there is none.
+    // one first), then one spare empty row; one empty row when there is none. Read beside
+    // the event loop.
     QueryResult GetSampleRotationData() const;
 
 private:

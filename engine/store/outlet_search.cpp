@@ -2,8 +2,10 @@
 
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/stepped_work.h"
 
 #include <QStringList>
+#include <stdexcept>
 
 namespace {
 
@@ -107,10 +109,18 @@ SqlStatement searchCondition(int searchType, const QString& keyWord) {
 QueryResult copyByName(const QueryResult& rows, const QStringList& fields) {
     const int found = rows.isEmpty() ? 0 : rows.rowCount();
     QueryResult result(fields, found + 1);
+    // Each field found once: a national register has tens of thousands of rows.
+    QList<int> from;
+    for (const QString& field : fields) {
+        const int f = field.isEmpty() || found == 0 ? -1 : rows.fieldIndex(field);
+        if (found > 0 && !field.isEmpty() && f < 0)
+            throw std::out_of_range("QueryResult has no such field");
+        from << f;
+    }
     for (int r = 0; r < found; ++r) {
         for (int f = 0; f < fields.size(); ++f)
-            if (!fields.at(f).isEmpty())
-                result.cell(r, f) = rows.value(r, fields.at(f));
+            if (from.at(f) >= 0)
+                result.cell(r, f) = rows.cell(r, from.at(f));
     }
     return result;
 }
@@ -191,14 +201,17 @@ std::optional<OutletSearch::EveryStratum> OutletSearch::everyStratumBeside() con
     const auto copied = [](const QueryResult& rows, const QStringList& fields) {
         return rows.isEmpty() ? rows : copyByName(rows, fields);
     };
-    return EveryStratum{copied(read->at(0), outletFields()), copied(read->at(1), stratumFields())};
+    // A national register's rows are copied beside the event loop.
+    return whileStepping(host(), [&] {
+        return EveryStratum{copied(read->at(0), outletFields()), copied(read->at(1), stratumFields())};
+    });
 }
 
 std::optional<QueryResult> OutletSearch::everyOutletBeside() const {
     const std::optional<QueryResult> rows = readRowsBeside(outletSearch(All, {}));
     if (!rows || rows->isEmpty())
         return rows;
-    return copyByName(*rows, outletFields());
+    return whileStepping(host(), [&] { return copyByName(*rows, outletFields()); });
 }
 
 QueryResult OutletSearch::GetOutletList() const {

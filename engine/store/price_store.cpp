@@ -23,16 +23,6 @@ QDate dateFromText(const QString& text) {
     return date;
 }
 
-// Adds the observation of the outlet, code and date, or overwrites its price, flag and
-// time stamp; the note stays.
-SqlStatement savePrice(int estSN, const QString& code, const QDate& date, double value, const QString& flag) {
-    return {QStringLiteral(
-                "INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag, Updated) VALUES (?, ?, ?, ?, ?, ?) "
-                "ON CONFLICT (EstSN, [Code], [Date]) DO UPDATE SET Value1 = excluded.Value1, "
-                "Value1_Flag = excluded.Value1_Flag, Updated = excluded.Updated"),
-            {estSN, code, date, value, textValue(flag), QDateTime::currentDateTime()}};
-}
-
 const char* kImputed = "SELECT COUNT(*) FROM tblPrice WHERE Value1_Flag = 'Imputed'";
 
 }  // namespace
@@ -75,13 +65,22 @@ void PricesRead::moved(const QString& code, const QDate& from, const QDate& to) 
 
 void PricesRead::removed(const QString& code, const QDate& date) { read_.remove(key(code, date)); }
 
+SqlStatement PriceStore::obsWrite(int estSN, const QString& code, const QDate& date, double value,
+                                  const QString& flag) {
+    return {QStringLiteral(
+                "INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag, Updated) VALUES (?, ?, ?, ?, ?, ?) "
+                "ON CONFLICT (EstSN, [Code], [Date]) DO UPDATE SET Value1 = excluded.Value1, "
+                "Value1_Flag = excluded.Value1_Flag, Updated = excluded.Updated"),
+            {estSN, code, date, value, textValue(flag), QDateTime::currentDateTime()}};
+}
+
 bool PriceStore::SaveObs(const QString& iCode, int iEstSN, const QDate& iDate, double iValue,
                          const QString& iValue_Flag, const RecordWrite* checked) const {
     return guarded("SaveObs", [&] {
         inTransaction([&](Transaction& tx) {
             if (checked)
                 requireUnchanged(tx, *checked);
-            tx.exec(savePrice(iEstSN, iCode, iDate, iValue, iValue_Flag));
+            tx.exec(obsWrite(iEstSN, iCode, iDate, iValue, iValue_Flag));
         });
         return true;
     });
@@ -98,7 +97,7 @@ bool PriceStore::SaveObsArr(int EstSN, const QString& iCode, const QList<PricePo
                 const PricePoint& p = prices.at(i);
                 if (i < checked.size())
                     requireUnchanged(tx, checked.at(i));
-                tx.exec(savePrice(EstSN, iCode, p.date, p.value, p.flag));
+                tx.exec(obsWrite(EstSN, iCode, p.date, p.value, p.flag));
                 progress->setValue(i);
             }
         });
@@ -113,7 +112,7 @@ bool PriceStore::SavePrices(const QList<PriceObservation>& prices, const QList<R
                 if (i < checked.size())
                     requireUnchanged(tx, checked.at(i));
                 const PriceObservation& p = prices.at(i);
-                tx.exec(savePrice(p.estSN, p.code, p.date, p.value, p.flag));
+                tx.exec(obsWrite(p.estSN, p.code, p.date, p.value, p.flag));
             }
         });
         return true;

@@ -86,4 +86,9 @@ public:
     int getNoImpPrice(QString& iDate) const;
     // Deletes the imputed prices, of every date or of the date given as "m/d/yyyy" text.
     bool DelImputedPrice(const QString& iDate = {}) const;
+
+protected:
+    // The statement that writes one observation: added, or its price, flag and time
+    // stamp overwritten; the note stays.
+    static SqlStatement obsWrite(int estSN, const QString& code, const QDate& date, double value, const QString& flag);
 };

@@ -94,6 +94,8 @@ bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& 
     };
     long long turnedBatches = 0;
     bool done = works.empty();
+    // A work may be long before its first step (a sorted read sends nothing until the
+    // server has sorted): the 100 ms turns run from the start, whatever the batch.
     while (!done) {
         long long batches = 0;
         bool waitedLong = false;
@@ -108,7 +110,7 @@ bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& 
         // A statement that began just after a stop broke in is broken into again.
         if (waitedLong && shared.stop)
             shared.requestStop();
-        if (waitedLong && (turnedBatches > 0 || batch <= 0))
+        if (waitedLong)
             turn();
         for (; turnedBatches < batches; ++turnedBatches)
             turn();

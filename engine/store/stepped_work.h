@@ -63,8 +63,8 @@ using SteppedWork = std::function<void(WorkSteps&)>;
 
 // Runs the works at once, each on a thread of its own, while this thread turns the host's
 // event loop once per batch of steps the works report and once when they end, so that a
-// work turns it as often on any machine; once a batch has come (or at once when batch is
-// 0: a work with no steps to report), also whenever 100 ms pass without another. turned
+// work turns it as often on any machine, and also whenever 100 ms pass without a batch,
+// from the start of the works (batch 0: a work with no steps to report). turned
 // is asked after each turn: true asks every work to stop (and breaks into what they wait
 // on). A work must touch neither the screens nor a Qt SQL connection of this thread; a
 // database handle of this thread only while this thread leaves it alone (a run's

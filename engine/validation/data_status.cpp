@@ -3,6 +3,7 @@
 #include "engine/queries/data_status.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/late_progress.h"
+#include "engine/store/stepped_work.h"
 
 #include <QHash>
 
@@ -87,7 +88,8 @@ DataStatusLoad LoadDataStatus(const DataStatusQueries& engine, const DataStatusP
     }
     const auto progress = late.take();
     progress->setRange(0, read->outlets.rowCount() - 1);
-    load.rows = GetDataStatus(read->outlets, read->statuses, period);
+    // A national register's rows are put together beside the event loop.
+    load.rows = whileStepping(engine.host(), [&] { return GetDataStatus(read->outlets, read->statuses, period); });
     progress->setValue(read->outlets.rowCount() - 1);
     return load;
 }

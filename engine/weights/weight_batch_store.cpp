@@ -84,21 +84,30 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
         return;
     failedKind = WeightWrite::Kind::Product;
     ensureStage();
-    std::vector<const WeightWrite*> rows = lastOfEachRow(writes);
+    std::vector<const WeightWrite*> rows;
     std::vector<const WeightWrite*> added;  // product rows written straight into their table
-    if (productRowsAreNew) {
-        const auto others = std::stable_partition(rows.begin(), rows.end(), [](const WeightWrite* w) {
-            return w->kind == WeightWrite::Kind::Product;
-        });
-        added.assign(rows.begin(), others);
-        rows.erase(rows.begin(), others);
-    }
     // A kind the batch has none of costs no statement: each would scan the whole stage.
-    auto has = [&rows](WeightWrite::Kind kind) {
-        return std::any_of(rows.begin(), rows.end(), [kind](const WeightWrite* w) { return w->kind == kind; });
+    bool products = false, outlets = false, adjusted = false;
+    auto shape = [&] {
+        rows = lastOfEachRow(writes);
+        if (productRowsAreNew) {
+            const auto others = std::stable_partition(rows.begin(), rows.end(), [](const WeightWrite* w) {
+                return w->kind == WeightWrite::Kind::Product;
+            });
+            added.assign(rows.begin(), others);
+            rows.erase(rows.begin(), others);
+        }
+        for (const WeightWrite* w : rows) {
+            products = products || w->kind == WeightWrite::Kind::Product;
+            outlets = outlets || w->kind == WeightWrite::Kind::Outlet;
+            adjusted = adjusted || w->kind == WeightWrite::Kind::Adjusted;
+        }
     };
-    const bool products = has(WeightWrite::Kind::Product), outlets = has(WeightWrite::Kind::Outlet),
-               adjusted = has(WeightWrite::Kind::Adjusted);
+    // Finding the last write of each row of a national batch takes tenths of a second.
+    if (writes.size() < kRowsWorthAThread)
+        shape();
+    else
+        whileStepping(host(), shape);
     inTransaction([&](Transaction& tx) {
         if (!rows.empty())
             tx.exec(tx.dialect().emptyTable(kStage));

@@ -102,6 +102,28 @@ void forget(const QString& name) {
     Connections::close(name);
 }
 
+// How many connections this thread is opening now. A server login's password may be
+// awaited meanwhile in a loop of the event loop's own (the keyring's answer, the user
+// typing it), where other commands of the user can start. Such a command must not look
+// up or open a connection of this thread: it would open the same one again, or remove
+// the one half made. It is refused until the opening ends.
+thread_local int t_opening = 0;
+
+struct Opening {
+    Opening() { ++t_opening; }
+    ~Opening() { --t_opening; }
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+};
+
+void refuseWhileOpening() {
+    if (t_opening > 0)
+        throw AppError(ErrorNumber::Refused,
+                       QStringLiteral("Another command is opening the connection to the database right now (it waits "
+                                      "for the keyring or for a password). Nothing was done: wait until it has "
+                                      "finished, then try again."));
+}
+
 AppError driverMissing(const QString& driver, const QString& what) {
     return AppError(ErrorNumber::Connection,
                     QStringLiteral("The %1 driver of Qt (%2) is not installed.").arg(what, driver));
@@ -112,6 +134,8 @@ AppError driverMissing(const QString& driver, const QString& what) {
 namespace Connections {
 
 QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const QString& name) {
+    refuseWhileOpening();
+    const Opening opening;
     if (target.kind == DatabaseTarget::Kind::File) {
         if (!driverAvailable(QStringLiteral("QSQLITE")))
             throw driverMissing(QStringLiteral("QSQLITE"), QStringLiteral("SQLite"));
@@ -144,7 +168,12 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
         if (!password.isEmpty())
             db.setPassword(password);
     }
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    // A server that goes away (its machine down, the network gone) answers nothing: the
+    // connection is given up within seconds of silence, instead of waiting for the
+    // system's two hours, and the command ends with its message. A busy server's system
+    // still answers these probes, so a long statement is not cut short.
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=5;keepalives_interval=2;"
+                                        "keepalives_count=3;tcp_user_timeout=10000"));
     if (!db.open()) {
         const QString text = db.lastError().text().trimmed();
         db = QSqlDatabase();
@@ -158,6 +187,7 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
 }
 
 QSqlDatabase pooled(const QString& connection, PasswordSource* passwords) {
+    refuseWhileOpening();
     const QString name = pooledName(connection);
     if (std::optional<QSqlDatabase> db = lookUp(name)) {
         if (db->isOpen()) {
@@ -183,6 +213,7 @@ QSqlDatabase pooled(const QString& connection, PasswordSource* passwords) {
 }
 
 QSqlDatabase clone(const QString& other, const QString& name) {
+    refuseWhileOpening();
     const std::scoped_lock lock(registryLock());
     return QSqlDatabase::cloneDatabase(other, name);
 }

@@ -12,6 +12,11 @@ class PasswordSource;
 // runs on the connection of its insert, and SQLite never locks itself out.
 namespace Connections {
 
+// While a connection of a thread is being opened (a server's password may be awaited
+// in a loop of the event loop's own: the keyring, the user), every other look-up,
+// opening or copy of a connection on that thread is refused with an AppError
+// (ErrorNumber::Refused): a command the user started in that wait does nothing.
+
 // The kept connection for this connection string; opens it when needed. A database
 // file that another program has replaced since (a copy renamed over it, say) is opened
 // afresh; a transaction still open on the old file is refused with an

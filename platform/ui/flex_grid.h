@@ -83,8 +83,8 @@ public:
     // for several parts at once: it reads only what nothing changes meanwhile and touches
     // no widget.
     using RowMaker = std::function<QList<QVariantList>(int first, int count)>;
-    // Loads count rows from grid row first on (the grid is long enough already) in parts
-    // that make makes: the next parts are made beside while one loads, and the event loop
+    // Loads count rows from grid row first on in parts that make makes, the grid growing
+    // with them to hold each part: the next parts are made beside while one loads, and the event loop
     // turns between the parts and while a part is awaited (the caller keeps its window
     // busy meanwhile). Rows that fit one part are made and loaded at once, with no thread
     // and no turn. loaded, when given, runs after each part is in with the part's grid
@@ -96,6 +96,11 @@ public:
     // a cell changed alone costs the view a layout walk, which a national report would
     // pay millions of times.
     void changeCells(int r1, int c1, int r2, int c2, const std::function<void()>& change);
+    // changeCells over rows first..last and columns c1..c2 in parts of RowsPerPart rows,
+    // change(r1, r2) setting the cells of one part's rows, the event loop turning between
+    // the parts (the caller keeps its window busy meanwhile): the looks of a national
+    // table are no single stretch.
+    void changeRowsInParts(int first, int last, int c1, int c2, const std::function<void(int r1, int r2)>& change);
 
     // Columns.
     void setColAlignment(int col, int code);

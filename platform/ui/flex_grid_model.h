@@ -38,6 +38,9 @@ public:
     bool removeColumns(int col, int count, const QModelIndex& parent = QModelIndex()) override;
 
     void setRowCount(int rows);
+    // Room for that many rows, so that a table growing part by part is not moved again
+    // and again; nothing shows.
+    void reserveRows(int rows) { rows_.reserve(size_t(std::max(rows, 0))); }
     void setColumnCount(int cols);
     // No rows, no columns, no looks.
     void clear();

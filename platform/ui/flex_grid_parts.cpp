@@ -1,4 +1,5 @@
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/flex_grid_model.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -18,8 +19,13 @@ int partsAhead() { return std::max(2, QThread::idealThreadCount() - 1); }
 void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const PartLoaded& loaded) {
     if (count <= 0)
         return;
+    // The grid grows with the parts: rows added at once to a national table are one
+    // long stretch of the view's own bookkeeping.
+    cells_->reserveRows(first + count);
     auto load = [&](int done, QList<QVariantList> part) {
         const int rows = int(part.size());
+        if (this->rows() < first + done + rows)
+            setRows(first + done + rows);
         loadRowsAt(first + done, std::move(part));
         if (loaded)
             loaded(first + done, rows);
@@ -50,5 +56,15 @@ void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const
         startParts();
         load(done, std::move(part));
         turn();
+    }
+}
+
+void FlexGrid::changeRowsInParts(int first, int last, int c1, int c2,
+                                 const std::function<void(int r1, int r2)>& change) {
+    for (int r1 = first; r1 <= last; r1 += RowsPerPart) {
+        const int r2 = std::min(last, r1 + RowsPerPart - 1);
+        if (r1 > first)
+            QCoreApplication::processEvents();
+        changeCells(r1, c1, r2, c2, [&] { change(r1, r2); });
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/core/app_error.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
+#include "platform/db/password_source.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -69,6 +70,59 @@ TEST(Connections, AReplacedFileIsOpenedAfreshAndWorkUnderWayOnTheOldOneIsRefused
         db.rollback();
     }
     EXPECT_EQ(rowsOf(Connections::pooled(connection, nullptr)), 4);
+    Connections::release(connection);
+}
+
+// The password of a server login awaited while its connection opens (the keyring's
+// answer, the user typing it) turns the event loop, where the user may start another
+// command. Whatever connection that command looks up, opens or copies on this thread is
+// refused; once the opening has ended they are served again.
+TEST(Connections, ACommandStartedWhileAPasswordIsAwaitedIsRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("work.db3"));
+    onFile(path, {QStringLiteral("CREATE TABLE t (x)"), QStringLiteral("INSERT INTO t VALUES (1)")});
+    const QString connection = FileConnectionString(path);
+    const DatabaseTarget file = DatabaseTarget::fromConnectionString(connection);
+    Connections::pooled(connection, nullptr);
+
+    class Awaited final : public PasswordSource {
+    public:
+        QString passwordFor(const DatabaseTarget&) override {
+            whileAwaited();
+            return {};
+        }
+        std::function<void()> whileAwaited;
+    } awaited;
+    QStringList refused;
+    awaited.whileAwaited = [&] {
+        const QList<std::pair<const char*, std::function<void()>>> uses{
+            {"pooled", [&] { Connections::pooled(connection, nullptr); }},
+            {"open", [&] { Connections::open(file, nullptr, QStringLiteral("vad-test-other")); }},
+            {"clone", [&] { Connections::clone(QStringLiteral("vad-test-server"), QStringLiteral("vad-test-copy")); }},
+            {"runOnce", [&] { Connections::runOnce(file, nullptr); }}};
+        for (const auto& [name, use] : uses) {
+            try {
+                use();
+            } catch (const AppError& e) {
+                if (e.number() == ErrorNumber::Refused)
+                    refused << QString::fromLatin1(name);
+            }
+        }
+    };
+    // No server listens there: the opening fails after the password was asked.
+    DatabaseTarget server;
+    server.kind = DatabaseTarget::Kind::Server;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = 1;
+    server.database = QStringLiteral("none");
+    server.user = QStringLiteral("nobody");
+    EXPECT_THROW(Connections::open(server, &awaited, QStringLiteral("vad-test-server")), AppError);
+    EXPECT_EQ(refused, (QStringList{QStringLiteral("pooled"), QStringLiteral("open"), QStringLiteral("clone"),
+                                    QStringLiteral("runOnce")}));
+    Connections::close(QStringLiteral("vad-test-other"));
+    Connections::close(QStringLiteral("vad-test-copy"));
+
+    EXPECT_EQ(rowsOf(Connections::pooled(connection, nullptr)), 1);
     Connections::release(connection);
 }
 

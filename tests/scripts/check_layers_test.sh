@@ -54,6 +54,14 @@ engine/admin/planted.cpp||void f(EngineHost& host) { host.yield(); }|engine/admi
 ui/weights/planted.cpp||void f(EngineHost* host) { host->yield(); }|ui/weights/planted.cpp:1: void f(EngineHost* host) { host->yield(); }
 shell/planted.cpp||void f() { QCoreApplication::processEvents(); }|shell/planted.cpp:1: void f() { QCoreApplication::processEvents(); }
 ui/compile/planted.cpp||QString f() { return "host.yield()"; } // no host.yield() here|
+engine/store/planted.cpp||void f() { QEventLoop loop; loop.exec(); }|engine/store/planted.cpp:1: void f() { QEventLoop loop; loop.exec(); }
+ui/prices/planted.cpp||#include <QEventLoop>|ui/prices/planted.cpp:1: #include <QEventLoop>
+platform/core/planted.cpp||int f(QDialog& d) { return d.exec(); }|platform/core/planted.cpp:1: int f(QDialog& d) { return d.exec(); }
+platform/workbook/planted.cpp||void f() { QMessageBox::warning(nullptr, {}, {}); }|platform/workbook/planted.cpp:1: void f() { QMessageBox::warning
+ui/admin/box_prompt.cpp|TransactionGate::EventLoopTurn turn|int turn = 0|ui/admin/box_prompt.h:7: BoxPrompt answers AdminPrompt
+ui/weights/planted.h||class Asked final : public WeightDatePrompt { bool chooseDefaultWeightDate() override; };|ui/weights/planted.h:1: Asked answers WeightDatePrompt
+ui/compile/planted.cpp||int f(QDialog& d) { return d.exec(); }|
+engine/store/planted.cpp||bool f(QSqlQuery& q) { return q.exec(); }|
 END
 )
 

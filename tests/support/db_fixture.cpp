@@ -7,6 +7,13 @@
 #include "tests/support/pg_test_server.h"
 
 #include <QFile>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sqlite3.h>
 
 QString dataDir() { return QStringLiteral(VAD_DATA_DIR); }
 QString sourceDir() { return QStringLiteral(VAD_SOURCE_DIR); }
@@ -41,6 +48,7 @@ void DbTest::SetUp() {
 }
 
 void DbTest::TearDown() {
+    releaseWrites();
     Connections::release(ctx.connString);
     if (!pgDatabase.isEmpty())
         PgTestServer::instance()->dropDatabase(pgDatabase);
@@ -67,6 +75,94 @@ void DbTest::holdReads(const QString& table) {
 void DbTest::releaseReads(const QString& table) {
     exec(QStringLiteral("DROP VIEW %1").arg(table));
     exec(QStringLiteral("ALTER TABLE %1Held RENAME TO %1").arg(table));
+}
+
+// The hold of holdWrites: on a file, what the test's function waits on; on a server,
+// the test's own session that holds the advisory lock.
+struct DbWriteHold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool waiting = false;
+    bool released = false;
+    QString session;  // the server session's connection name
+};
+
+namespace {
+
+constexpr int kHoldLock = 7007;
+
+// The function the file's trigger calls: waits until the test releases the hold.
+void waitForRelease(sqlite3_context* context, int, sqlite3_value**) {
+    auto* hold = static_cast<DbWriteHold*>(sqlite3_user_data(context));
+    std::unique_lock lock(hold->mutex);
+    hold->waiting = true;
+    hold->changed.notify_all();
+    if (!hold->changed.wait_for(lock, std::chrono::seconds(30), [&] { return hold->released; }))
+        sqlite3_result_error(context, "the test never released its hold", -1);
+    hold->waiting = false;
+}
+
+}  // namespace
+
+void DbTest::holdWrites(int estSN) {
+    writeHold_ = std::make_shared<DbWriteHold>();
+    if (isPg()) {
+        exec(QStringLiteral("CREATE FUNCTION vad_hold() RETURNS trigger LANGUAGE plpgsql AS $hold$ BEGIN "
+                            "PERFORM set_config('lock_timeout', '30s', true); PERFORM pg_advisory_lock(%1); "
+                            "PERFORM pg_advisory_unlock(%1); RETURN NEW; END $hold$")
+                 .arg(kHoldLock));
+        exec(QStringLiteral("CREATE TRIGGER vad_hold BEFORE INSERT ON tblPrice FOR EACH ROW WHEN (NEW.EstSN = %1) "
+                            "EXECUTE FUNCTION vad_hold()")
+                 .arg(estSN));
+        writeHold_->session = QStringLiteral("vad-test-hold");
+        QSqlDatabase session =
+            Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, writeHold_->session);
+        QSqlQuery take(session);
+        ASSERT_TRUE(take.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kHoldLock)))
+            << take.lastError().text().toStdString();
+        return;
+    }
+    QSqlDatabase db = Connections::pooled(ctx.connString, nullptr);
+    sqlite3* handle = *static_cast<sqlite3* const*>(db.driver()->handle().data());
+    ASSERT_EQ(sqlite3_create_function_v2(handle, "vad_hold", 0, SQLITE_UTF8, writeHold_.get(), waitForRelease, nullptr,
+                                         nullptr, nullptr),
+              SQLITE_OK);
+    exec(QStringLiteral("CREATE TEMP TRIGGER vad_hold BEFORE INSERT ON tblPrice WHEN NEW.EstSN = %1 "
+                        "BEGIN SELECT vad_hold(); END")
+             .arg(estSN));
+}
+
+bool DbTest::writeHeld() {
+    if (!writeHold_)
+        return false;
+    if (!isPg()) {
+        const std::lock_guard lock(writeHold_->mutex);
+        return writeHold_->waiting;
+    }
+    QSqlQuery waiting(QSqlDatabase::database(writeHold_->session, false));
+    return waiting.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = %1 "
+                                       "AND NOT granted")
+                            .arg(kHoldLock)) &&
+           waiting.next() && waiting.value(0).toInt() > 0;
+}
+
+void DbTest::releaseWrites() {
+    if (!writeHold_)
+        return;
+    if (isPg()) {
+        {
+            QSqlQuery release(QSqlDatabase::database(writeHold_->session, false));
+            release.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kHoldLock));
+        }
+        Connections::close(writeHold_->session);
+        writeHold_->session.clear();
+        return;
+    }
+    {
+        const std::lock_guard lock(writeHold_->mutex);
+        writeHold_->released = true;
+    }
+    writeHold_->changed.notify_all();
 }
 
 QueryResult DbTest::query(const QString& sql, const QVariantList& params) {

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 #include <gtest/gtest.h>
+#include <memory>
+
+// What holdWrites holds its inserts with.
+struct DbWriteHold;
 
 // PostgreSQLIcu: a server database whose collation is ICU "en-US" rather than C.
 enum class DbKind { SQLite, PostgreSQL, PostgreSQLIcu };
@@ -36,6 +40,14 @@ protected:
     // SQLite, a day's sleep on a server), which only a stop of the statement ends.
     void holdReads(const QString& table);
     void releaseReads(const QString& table);
+    // Every later insert into tblPrice of the outlet waits inside its statement until
+    // releaseWrites(), however fast the machine: a trigger takes a lock the test holds (an
+    // advisory lock of a session of the test's on a server; on a file, a function of the
+    // test's on the working connection). writeHeld() tells whether an insert waits now.
+    // A hold never released gives way after 30 s, and the insert then fails.
+    void holdWrites(int estSN);
+    bool writeHeld();
+    void releaseWrites();
     // Rows of table, all or those matching where (bound params).
     int count(const QString& table, const QString& where = {}, const QVariantList& params = {});
 
@@ -53,6 +65,7 @@ protected:
 
     EngineContext ctx;
     RecordingHost host;
+    std::shared_ptr<DbWriteHold> writeHold_;
     QTemporaryDir dir;
     QString pgDatabase;
 };

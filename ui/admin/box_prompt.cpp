@@ -1,5 +1,6 @@
 #include "ui/admin/box_prompt.h"
 
+#include "engine/store/transaction_gate.h"
 #include "shell/user_prompts.h"
 
 #include <QApplication>
@@ -29,12 +30,15 @@ QMessageBox::StandardButton button(AdminPrompt::Answer answer) {
 
 }  // namespace
 
+// The box is a turn of the event loop inside the administration's work: the user's.
 void BoxPrompt::tell(const QString& text, const QString& title, Icon icon) {
+    const TransactionGate::EventLoopTurn turn;
     UserPrompts::show({boxIcon(icon), title, text, QMessageBox::Ok, QMessageBox::NoButton});
 }
 
 AdminPrompt::Answer BoxPrompt::ask(const QString& text, const QString& title, Buttons buttons, Answer defaultAnswer,
                                    Icon icon) {
+    const TransactionGate::EventLoopTurn turn;
     QMessageBox::StandardButtons shown = QMessageBox::Yes | QMessageBox::No;
     if (buttons == Buttons::YesNoCancel)
         shown |= QMessageBox::Cancel;

@@ -1,5 +1,7 @@
 #include "ui/classification/import_sheet_picker.h"
 
+#include "engine/store/transaction_gate.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,4 +80,10 @@ std::optional<QString> ImportSheetPicker::choose(const QStringList& sheetNames, 
     // The close box rejects the dialog: no worksheet, as "Cancel".
     picker.exec();
     return picker.chosen();
+}
+
+// The import waits for the answer in a turn of the event loop: the user's.
+std::optional<QString> ImportSheetQuestion::chooseWorksheet(const QStringList& sheetNames) {
+    const TransactionGate::EventLoopTurn turn;
+    return ImportSheetPicker::choose(sheetNames, parent_);
 }

@@ -36,9 +36,7 @@ private:
 class ImportSheetQuestion : public WorksheetPrompt {
 public:
     explicit ImportSheetQuestion(QWidget* parent) : parent_(parent) {}
-    std::optional<QString> chooseWorksheet(const QStringList& sheetNames) override {
-        return ImportSheetPicker::choose(sheetNames, parent_);
-    }
+    std::optional<QString> chooseWorksheet(const QStringList& sheetNames) override;
 
 private:
     QWidget* parent_;

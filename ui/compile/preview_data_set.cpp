@@ -103,7 +103,6 @@ void LoadPreviewGrid(FlexGrid& grid, const QList<QVariantList>& dataSet) {
     };
     {
         const UpdatesPaused paused(grid);
-        grid.setRows(grid.fixedRows() + rows);
         grid.loadRowsInParts(
             grid.fixedRows(), rows, [&dataSet](int first, int count) { return dataSet.mid(first, count); }, looks);
     }

@@ -122,7 +122,6 @@ void FillReportGrid(FlexGrid& grid, const ReportTable& report) {
     grid.setEditable(true);
     grid.setOutline(1, 5);
 
-    grid.setRows(1 + report.size());
     grid.loadRowsInParts(
         1, report.size(),
         [&report](int first, int count) {

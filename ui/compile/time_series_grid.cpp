@@ -85,7 +85,6 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table) {
     // A national table loads and takes its colours in parts, the event loop turning
     // between them.
     const int rows = int(table.rows.size());
-    grid.setRows(FirstRow + rows);
     grid.loadRowsInParts(
         FirstRow, rows, [&table](int first, int count) { return table.rows.mid(first, count); },
         [&](int firstRow, int count) {

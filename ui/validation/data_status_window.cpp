@@ -288,24 +288,27 @@ void DataStatusWindow::showRows(const std::vector<DataStatusRow>& rows, const Da
         values.append(statusCells(DataStatusRow{}));
     grid_->loadRows(values);
     grid_->setColHidden(EstSN, true);
-    for (int r = 1; r < grid_->rows(); ++r) {
-        for (int c : {BaseMonth, CurrentMonth, PreviousMonth}) {
-            const int status = grid_->value(r, c).toInt();
-            grid_->setValue(r, c, QVariant());
-            grid_->setCellPicture(r, c, StatusPictures::monthStatus(status), FlexGrid::CenterCenter);
+    grid_->setRowHeight(0, kRowHeight);
+    // A national register's pictures and colours go in by parts, the loop turning.
+    const BusyScope busy(*this);
+    grid_->changeRowsInParts(1, grid_->rows() - 1, OutletID, PreviousMonth, [&](int r1, int r2) {
+        for (int r = r1; r <= r2; ++r) {
+            for (int c : {BaseMonth, CurrentMonth, PreviousMonth}) {
+                const int status = grid_->value(r, c).toInt();
+                grid_->setValue(r, c, QVariant());
+                grid_->setCellPicture(r, c, StatusPictures::monthStatus(status), FlexGrid::CenterCenter);
+            }
+            const QVariant outletStatus = grid_->value(r, Status);
+            grid_->setValue(r, Status, QVariant());
+            const QPixmap statusPicture =
+                outletStatus.isNull() ? QPixmap() : StatusPictures::outletStatus(outletStatus.toInt());
+            if (!statusPicture.isNull())
+                grid_->setCellPicture(r, Status, statusPicture, FlexGrid::CenterCenter);
+            grid_->setRowHeight(r, kRowHeight);
+            if (r % 2 == 1)
+                grid_->setRangeBackColor(r, OutletID, r, PreviousMonth, kLightGrey);
         }
-        const QVariant outletStatus = grid_->value(r, Status);
-        grid_->setValue(r, Status, QVariant());
-        const QPixmap statusPicture =
-            outletStatus.isNull() ? QPixmap() : StatusPictures::outletStatus(outletStatus.toInt());
-        if (!statusPicture.isNull())
-            grid_->setCellPicture(r, Status, statusPicture, FlexGrid::CenterCenter);
-    }
-    for (int r = 0; r < grid_->rows(); ++r) {
-        grid_->setRowHeight(r, kRowHeight);
-        if (r % 2 == 1)
-            grid_->setRangeBackColor(r, OutletID, r, PreviousMonth, kLightGrey);
-    }
+    });
     grid_->setEditable(false);
     lastRow_ = 0;
     buttonCell_ = {-1, -1};

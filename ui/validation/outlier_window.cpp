@@ -245,7 +245,7 @@ void OutlierWindow::showRun(const OutlierRun& run) {
     } else {
         threshold_->setEnabled(true);
         threshold_->setCurrentText(run.thresholdItem);
-        cmbS_Click();
+        markByThreshold();
     }
     markImputedPrices(run);
 }
@@ -304,7 +304,6 @@ void OutlierWindow::fillResults(const OutlierRun& run) {
     g.setColumnsFitText(true);
     g.setColumnShares({0.13, 0.13, 0.18, 0.18, 0.18, 0.18, 0, 0, 0, 0});
     const int rows = int(run.rows.size());
-    g.setRows(1 + rows);
     g.loadRowsInParts(1, rows, [&run](int first, int count) { return outlierResultRows(run, first, count); });
     g.verticalHeader()->setDefaultSectionSize(kRowHeight);
     g.setRowHeight(0, 21);  // 320 twips
@@ -317,18 +316,15 @@ void OutlierWindow::paintMarks(const OutlierMarks& marks) {
     FlexGrid& g = *results_;
     const int last = g.rows() - 1;
     const int first = OutlierCol::Id;
-    g.changeCells(1, first, last, kLastShownCol, [&] {
-        if (last >= 1) {
-            g.setRangeForeColor(1, first, last, kLastShownCol, kBlack);
-            g.setRangeBackColor(1, first, last, kLastShownCol, kWhite);
-            g.setRangeBold(1, first, last, kLastShownCol, false);
-            for (int r = 1; r <= last; r += 2)
-                g.setRangeBackColor(r, first, r, kLastShownCol, kLightGrey);
-            g.setRangeForeColor(1, OutlierCol::Stpr, last, OutlierCol::Stpr, kBlue);
-        }
-        for (int i = 0; i < int(marks.marks.size()) && i < last; ++i) {
-            const int r = i + 1;
-            switch (marks.marks[size_t(i)]) {
+    g.changeRowsInParts(1, last, first, kLastShownCol, [&](int r1, int r2) {
+        g.setRangeForeColor(r1, first, r2, kLastShownCol, kBlack);
+        g.setRangeBackColor(r1, first, r2, kLastShownCol, kWhite);
+        g.setRangeBold(r1, first, r2, kLastShownCol, false);
+        for (int r = r1 % 2 == 1 ? r1 : r1 + 1; r <= r2; r += 2)
+            g.setRangeBackColor(r, first, r, kLastShownCol, kLightGrey);
+        g.setRangeForeColor(r1, OutlierCol::Stpr, r2, OutlierCol::Stpr, kBlue);
+        for (int r = r1; r <= r2 && r - 1 < int(marks.marks.size()); ++r) {
+            switch (marks.marks[size_t(r - 1)]) {
             case OutlierMark::Extreme:
                 g.setRangeForeColor(r, first, r, kLastShownCol, kRed);
                 g.setRangeBackColor(r, first, r, kLastShownCol, kYellow);
@@ -347,6 +343,13 @@ void OutlierWindow::paintMarks(const OutlierMarks& marks) {
 }
 
 void OutlierWindow::cmbS_Click() {
+    if (isBusy())
+        return;
+    const BusyScope busy(*this);  // a national table's marks are painted with the loop turning
+    markByThreshold();
+}
+
+void OutlierWindow::markByThreshold() {
     if (!zScore_->isChecked() && !logNormal_->isChecked())
         return;
     // The z-scores as the grid holds them now: sorted or edited, the marks follow.
@@ -360,15 +363,15 @@ void OutlierWindow::cmbS_Click() {
 }
 
 void OutlierWindow::markImputedPrices(const OutlierRun& run) {
-    results_->changeCells(1, 0, int(run.rows.size()), results_->cols() - 1, [&] {
-        for (int i = 0; i < int(run.rows.size()); ++i) {
-            const OutlierRow& row = run.rows[size_t(i)];
+    results_->changeRowsInParts(1, int(run.rows.size()), 0, results_->cols() - 1, [&](int r1, int r2) {
+        for (int r = r1; r <= r2; ++r) {
+            const OutlierRow& row = run.rows[size_t(r - 1)];
             if (row.prevImputed())
-                results_->setCellForeColor(i + 1, OutlierCol::PrevPrice, kRed);
+                results_->setCellForeColor(r, OutlierCol::PrevPrice, kRed);
             if (row.currImputed())
-                results_->setCellForeColor(i + 1, OutlierCol::CurrPrice, kRed);
+                results_->setCellForeColor(r, OutlierCol::CurrPrice, kRed);
             if (row.prevImputed() || row.currImputed())
-                results_->setCellForeColor(i + 1, OutlierCol::Stpr, kRed);
+                results_->setCellForeColor(r, OutlierCol::Stpr, kRed);
         }
     });
 }

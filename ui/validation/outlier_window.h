@@ -61,6 +61,8 @@ private:
     void fillStatistics(const OutlierStatistics& stats);
     void fillResults(const OutlierRun& run);
     // Every data row black on white, odd rows grey, the relatives blue; then the marks.
+    // The marks of the threshold chosen, on the z-scores the grid holds now.
+    void markByThreshold();
     void paintMarks(const OutlierMarks& marks);
     void markImputedPrices(const OutlierRun& run);
     void methodChosen(bool thresholds);

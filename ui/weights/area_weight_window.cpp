@@ -4,6 +4,7 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/record_checks.h"
+#include "engine/store/stepped_work.h"
 #include "engine/weights/weight_writer.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
@@ -57,7 +58,8 @@ AreaWeightWindow* AreaWeightWindow::LoadAreaWeightDistribution(EngineContext& co
         try {
             const QueryResult rotation = EnginePart<OutletWeightStore>(context).GetSampleRotationData();
             window->read_ = OutletWeightsRead(rotation);
-            window->fillGrid(GroupByArea(rotation));
+            // A national register's areas are made up beside the event loop.
+            window->fillGrid(whileStepping(context.hostOrSilent(), [&] { return GroupByArea(rotation); }));
         } catch (...) {
             delete window;
             throw;
@@ -157,28 +159,37 @@ void AreaWeightWindow::fillGrid(const std::vector<AreaWeightRow>& rows) {
     g.setOutline(AreaWeightCol::Area, 5);
     g.setOutlineTree(true);
     g.setRowHeight(0, kRowHeight);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const AreaWeightRow& row = rows[i];
-        const int r = int(i) + 1;
+    // The values load at once, a row at a time as lists; the looks by row and column.
+    QList<QVariantList> values;
+    values.reserve(qsizetype(rows.size()));
+    for (const AreaWeightRow& row : rows) {
+        QVariantList v(AreaWeightCol::Count);
         if (row.opensArea) {
-            g.setValue(r, AreaWeightCol::Area, row.areaCode);
-            g.setValue(r, AreaWeightCol::Desc, row.areaDesc);
-            g.setValue(r, AreaWeightCol::AreaWeight, row.areaTotal);
+            v[AreaWeightCol::Area] = row.areaCode;
+            v[AreaWeightCol::Desc] = row.areaDesc;
+            v[AreaWeightCol::AreaWeight] = row.areaTotal;
         }
-        g.setValue(r, AreaWeightCol::EstID, row.estID.toString());
-        g.setValue(r, AreaWeightCol::Status, row.estStatus.toString());
-        g.setValue(r, AreaWeightCol::EstName, row.estName.toString());
-        g.setValue(r, AreaWeightCol::Share, row.share);
+        v[AreaWeightCol::EstID] = row.estID.toString();
+        v[AreaWeightCol::Status] = row.estStatus.toString();
+        v[AreaWeightCol::EstName] = row.estName.toString();
+        v[AreaWeightCol::Share] = row.share;
         double weight = 0;
-        const bool hasWeight = !row.estWeight.isNull() && ReadNumber(row.estWeight, &weight);
-        g.setValue(r, AreaWeightCol::Weight, hasWeight ? QVariant(weight) : QVariant());
-        g.setValue(r, AreaWeightCol::EstSN, row.estSN.toString());
-        g.setRowOutline(r, true, row.opensArea ? 0 : 1);
+        if (!row.estWeight.isNull() && ReadNumber(row.estWeight, &weight))
+            v[AreaWeightCol::Weight] = weight;
+        v[AreaWeightCol::EstSN] = row.estSN.toString();
+        values.append(v);
+    }
+    const int last = int(rows.size());
+    g.loadRowsAt(1, std::move(values));
+    for (int r = 1; r <= last; ++r) {
+        g.setRowOutline(r, true, rows[size_t(r - 1)].opensArea ? 0 : 1);
         g.setRowHeight(r, kRowHeight);
         g.setRangeBackColor(r, AreaWeightCol::Allocate, r, AreaWeightCol::EstSN, r % 2 == 1 ? kLightGrey : kWhite);
-        g.setCellBackColor(r, AreaWeightCol::Allocate, kWhite);
-        g.setCellForeColor(r, AreaWeightCol::Area, kRed);
-        g.setCellBold(r, AreaWeightCol::Area, true);
+    }
+    if (last > 0) {
+        g.setRangeBackColor(1, AreaWeightCol::Allocate, last, AreaWeightCol::Allocate, kWhite);
+        g.setRangeForeColor(1, AreaWeightCol::Area, last, AreaWeightCol::Area, kRed);
+        g.setRangeBold(1, AreaWeightCol::Area, last, AreaWeightCol::Area, true);
     }
     g.setNodesCollapsed(0, true);
     gridFrame_->show();

@@ -1,9 +1,13 @@
 #include "engine/store/stepped_work.h"
+#include "tests/support/event_loop_turns.h"
 #include "tests/support/recording_host.h"
 
+#include <QCoreApplication>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -86,6 +90,38 @@ TEST(SteppedWork, ALongPassAfterTheFirstBatchStillTurnsTheLoop) {
     // One for the batch, one at the end, and at least one of the 100 ms waits between.
     EXPECT_GE(host.yields, 3);
 }
+
+// A work that reaches no step for a long while (a sorted read before its first row comes)
+// still has the event loop turned every 100 ms from its start, whatever the batch: it
+// waits until the loop has turned ten times, or 1.5 s.
+class SteppedWithoutSteps : public ::testing::TestWithParam<int> {};
+
+TEST_P(SteppedWithoutSteps, TheLoopTurnsEvery100MsFromTheStart) {
+    RecordingHost host;
+    host.duringYield = [](int) { QCoreApplication::processEvents(); };
+    std::mutex mutex;
+    std::condition_variable turned;
+    int turns = 0;
+    const EventLoopTurns counted([&] {
+        {
+            const std::lock_guard lock(mutex);
+            ++turns;
+        }
+        turned.notify_all();
+    });
+    int seen = 0;
+    whileStepping(
+        host, GetParam(),
+        [&](WorkSteps&) {
+            std::unique_lock lock(mutex);
+            turned.wait_for(lock, std::chrono::milliseconds(1500), [&] { return turns >= 10; });
+            seen = turns;
+        },
+        [] { return false; });
+    EXPECT_GE(seen, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, SteppedWithoutSteps, ::testing::Values(0, 4, 1000));
 
 // Works given together run at once: the second can only end after the first has begun.
 // The first to raise, in the order given, has its error raised; a stop asked at a turn

@@ -23,7 +23,7 @@ Load LoadInParts(FlexGrid& grid, int count) {
     grid.setCols(3);
     grid.setFixedRows(1);
     grid.setFixedCols(0);
-    grid.setRows(1 + count);
+    grid.setRows(1);  // the load grows the grid
     Load load;
     // The maker runs on several threads at once.
     std::atomic<int> made = 0;
@@ -166,9 +166,10 @@ TEST(FlexGridParts, EachLoadedPartIsToldWithItsRowsOnceItsValuesAreIn) {
         grid.setCols(3);
         grid.setFixedRows(1);
         grid.setFixedCols(0);
-        grid.setRows(1 + c.rows);
+        grid.setRows(1);
         QList<QPair<int, int>> told;
         bool valuesIn = true;
+        bool grownWithTheParts = true;
         grid.loadRowsInParts(
             1, c.rows,
             [](int first, int n) {
@@ -179,10 +180,42 @@ TEST(FlexGridParts, EachLoadedPartIsToldWithItsRowsOnceItsValuesAreIn) {
             },
             [&](int first, int n) {
                 told.append({first, n});
+                grownWithTheParts = grownWithTheParts && grid.rows() == first + n;
                 valuesIn = valuesIn && grid.value(first, 0) == TableRow(first - 1)[0] &&
                            grid.value(first + n - 1, 0) == TableRow(first + n - 2)[0];
             });
         EXPECT_EQ(told, c.told) << c.rows;
         EXPECT_TRUE(valuesIn) << c.rows;
+        EXPECT_TRUE(grownWithTheParts) << c.rows;
+    }
+}
+
+// The looks of a long table change part by part, the event loop turning between the
+// parts: every row is changed once, in order.
+TEST(FlexGridParts, RowsChangeInPartsWithTurnsBetweenThem) {
+    struct Case {
+        int rows;
+        QList<QPair<int, int>> parts;  // first and last row
+        int turns;
+    };
+    const int part = FlexGrid::RowsPerPart;
+    const Case cases[] = {{0, {}, 0},
+                          {part, {{1, part}}, 0},
+                          {40000, {{1, part}, {1 + part, 2 * part}, {1 + 2 * part, 40000}}, 2}};
+    for (const Case& c : cases) {
+        FlexGrid grid;
+        grid.setCols(2);
+        grid.setFixedRows(1);
+        grid.setRows(1 + c.rows);
+        QList<QPair<int, int>> parts;
+        const EventLoopTurns turns;
+        grid.changeRowsInParts(1, c.rows, 0, 1, [&](int r1, int r2) {
+            parts.append({r1, r2});
+            grid.setRangeForeColor(r1, 1, r2, 1, Qt::red);
+        });
+        EXPECT_EQ(parts, c.parts) << c.rows;
+        EXPECT_EQ(turns.count(), c.turns) << c.rows;
+        for (int r = 1; r <= c.rows; r += 997)
+            ASSERT_EQ(grid.cellForeColor(r, 1), QColor(Qt::red)) << r;
     }
 }

@@ -1,0 +1,76 @@
+#include "tests/support/throwaway_pg_server.h"
+
+#include "platform/db/connection_string.h"
+#include "tests/support/db_fixture.h"
+
+namespace {
+
+QString script() { return sourceDir() + QStringLiteral("scripts/pg-server.sh"); }
+
+}  // namespace
+
+ThrowawayPgServer::ThrowawayPgServer() {
+    QString address;
+    if (!dir_.isValid() || !run({QStringLiteral("start"), dir_.path()}, &address))
+        return;
+    const QStringList parts = address.trimmed().split(QLatin1Char(':'));
+    if (parts.size() != 3) {
+        failure_ = QStringLiteral("the server script printed \"%1\"").arg(address);
+        return;
+    }
+    host_ = parts[0];
+    user_ = parts[2];
+    port_ = parts[1].toInt();
+}
+
+ThrowawayPgServer::~ThrowawayPgServer() {
+    if (shutting_)
+        shutting_->waitForFinished(60000);
+    if (started())
+        run({QStringLiteral("stop"), dir_.path()});
+}
+
+DatabaseTarget ThrowawayPgServer::maintenance() const {
+    DatabaseTarget target;
+    target.kind = DatabaseTarget::Kind::Server;
+    target.host = host_;
+    target.port = port_;
+    target.user = user_;
+    target.database = QStringLiteral("postgres");
+    return target;
+}
+
+QString ThrowawayPgServer::connectionString(const QString& database) const {
+    DatabaseTarget target = maintenance();
+    target.database = database;
+    return target.connectionString();
+}
+
+void ThrowawayPgServer::shutDown() {
+    shutting_ = std::make_unique<QProcess>();
+    shutting_->start(QStringLiteral("bash"), {script(), QStringLiteral("shut"), dir_.path()});
+}
+
+bool ThrowawayPgServer::shutDownDone() {
+    return !shutting_ || shutting_->state() == QProcess::NotRunning || shutting_->waitForFinished(0);
+}
+
+bool ThrowawayPgServer::startAgain() {
+    if (shutting_)
+        shutting_->waitForFinished(60000);
+    shutting_.reset();
+    return run({QStringLiteral("restart"), dir_.path()});
+}
+
+bool ThrowawayPgServer::run(const QStringList& arguments, QString* output) {
+    QProcess process;
+    process.start(QStringLiteral("bash"), QStringList{script()} + arguments);
+    const bool ended = process.waitForFinished(120000);
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput());
+    if (ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return true;
+    failure_ = QStringLiteral("pg-server.sh %1: %2")
+                   .arg(arguments.join(QLatin1Char(' ')), QString::fromUtf8(process.readAllStandardError()));
+    return false;
+}

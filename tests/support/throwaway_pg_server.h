@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/db/database_target.h"
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A PostgreSQL server of one test's own (scripts/pg-server.sh), which the test shuts down
+// and starts again under the program; gone with the object.
+class ThrowawayPgServer {
+public:
+    // Starts it; started() tells whether it runs, why not in failure().
+    ThrowawayPgServer();
+    ~ThrowawayPgServer();
+    ThrowawayPgServer(const ThrowawayPgServer&) = delete;
+    ThrowawayPgServer& operator=(const ThrowawayPgServer&) = delete;
+
+    bool started() const { return port_ > 0; }
+    QString failure() const { return failure_; }
+    // Its maintenance database, through which databases are made.
+    DatabaseTarget maintenance() const;
+    QString connectionString(const QString& database) const;
+
+    // Shuts it down as an administrator does, its sessions ended; returns at once, the
+    // shutdown going on beside the caller until shutDownDone().
+    void shutDown();
+    bool shutDownDone();
+    // Starts it again on its port (after shutDownDone()).
+    bool startAgain();
+
+private:
+    bool run(const QStringList& arguments, QString* output = nullptr);
+
+    QTemporaryDir dir_;
+    QString host_, user_;
+    int port_ = 0;
+    QString failure_;
+    std::unique_ptr<QProcess> shutting_;
+};
