@@ -59,8 +59,7 @@ TEST_P(BasketReadTest, RenamesTakenTogetherMoveTheProductsAndTheirWeightRows) {
     exec(QStringLiteral("UPDATE tblProdWeight SET Share = 0.4 WHERE EstSN = 1 AND [Code] = ?"), {X + 'b'});
     const QList<ChangedRecord> changed = engine().changedSinceRead(writes);
     ASSERT_EQ(changed.size(), 1);
-    EXPECT_EQ(changed[0].describe(),
-              QStringLiteral("Weight of %1b at 01/2000: share: 0.75 when read, 0.4 now").arg(X));
+    EXPECT_EQ(changed[0].describe(), QStringLiteral("Weight of %1b at 01/2000: share: 0.75 when read, 0.4 now").arg(X));
 }
 
 VAD_BOTH_KINDS(BasketReadTest);
