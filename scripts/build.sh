@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # Configures and builds: everything into build/ as shipped, or with "asan" into
 # build-asan/ with the address and undefined-behaviour sanitizers and debug info, or with
-# "tsan" into build-tsan/ with the thread checker and debug info the test programs that
-# run work on threads (tests/CMakeLists.txt names them) and what they need.
+# "tsan" into build-tsan/ with the thread checker and debug info.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 dir=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-targets=()
 case "${1:-}" in
 asan)
   dir=build-asan
@@ -18,7 +16,6 @@ asan)
 tsan)
   dir=build-tsan
   options=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DVAD_SANITIZE=thread)
-  targets=(--target threaded_tests)
   ;;
 esac
 # The tree is built with Clang only (CMakeLists.txt says why); a tree configured with
@@ -46,4 +43,4 @@ fi
 # the tests.
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="suppressions=$(pwd)/scripts/tsan.supp"
-cmake --build "$dir" -j "${VAD_JOBS:-$(nproc)}" "${targets[@]}"
+cmake --build "$dir" -j "${VAD_JOBS:-$(nproc)}"

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # The full run: installs what is missing, checks the formatting, builds three trees
 # (build/ as shipped, build-asan/ with the address and undefined-behaviour sanitizers,
-# build-tsan/ with the thread checker and only the test programs that run work on
-# threads), starts a throwaway PostgreSQL server, runs every test of the first two and
-# the programs of the third through CTest, and stops the server again, also when tests
-# fail. Arguments go to CTest.
+# build-tsan/ with the thread checker), starts a throwaway PostgreSQL server, runs every
+# test of each tree through CTest, and stops the server again, also when tests fail.
+# Arguments go to CTest.
 #   test.sh [ctest arguments]         the full run
 #   test.sh quick [ctest arguments]   build/ only, its tests with the server (-R outlier)
-# Every run ends with the time each stage took: CPU (user + system of all its
-# processes, on every core) and wall.
+# Every run ends with the time each stage took, CPU (user + system of all its
+# processes, on every core) and wall, and then names every test it skipped, with why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -25,6 +24,7 @@ testJobs=${VAD_TEST_JOBS:-$((jobs > 4 ? 4 : jobs))}
 timesFile=$(mktemp)
 started=$(date +%s.%N)
 stageLines=()
+testedTrees=()
 pgdir=""
 pgCpu=""
 # The CPU seconds of the finished child processes of this shell, from the second line
@@ -74,6 +74,13 @@ finish() {
   awk -v c="$(childCpu)" -v p="${pgCpu:-0}" -v w0="$started" -v w1="$(date +%s.%N)" \
     'BEGIN { printf "  %-30s %10.1f %10.1f\n", "total", c + p, w1 - w0 }'
   rm -f "$timesFile"
+  if [ ${#testedTrees[@]} -gt 0 ]; then
+    echo
+    echo "Skipped tests, with why (a test that did not run did not pass)"
+    for tree in "${testedTrees[@]}"; do
+      bash "$root/scripts/skipped-tests.sh" "$tree/" "$tree/Testing/run.log" "$tree/tests/skip_records"
+    done
+  fi
   exit $status
 }
 trap finish EXIT
@@ -95,7 +102,17 @@ chmod 755 "$pgdir"
 VAD_TEST_PG=$(bash "$root/scripts/pg-server.sh" start "$pgdir")
 export VAD_TEST_PG
 
-stage "tests build/" bash -c 'cd build && exec ctest --output-on-failure -j "$0" "$@"' "$testJobs" "$@" || status=$?
+# One tree's tests through CTest. Its log and the records of the cases each program
+# skipped (fresh for this run) stay for the closing list of skipped tests.
+runTests() {
+  local tree=$1
+  shift
+  rm -rf "$tree/tests/skip_records" "$tree/Testing/run.log"
+  testedTrees+=("$tree")
+  (cd "$tree" && exec ctest --output-on-failure --output-log Testing/run.log -j "$testJobs" "$@")
+}
+
+stage "tests build/" runTests build "$@" || status=$?
 if [ $quick -eq 0 ]; then
   # Every finding of the sanitizers ends its test program with a failure. Leaks are
   # reported for our own code only: scripts/lsan.supp names the libraries that keep
@@ -104,12 +121,10 @@ if [ $quick -eq 0 ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:malloc_context_size=5"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  stage "tests build-asan/" bash -c 'cd build-asan && exec ctest --output-on-failure -j "$0" "$@"' "$testJobs" "$@" ||
-    status=$?
+  stage "tests build-asan/" runTests build-asan "$@" || status=$?
   # The thread checker ends its program at the first finding, with a failure; the
   # suppressions (scripts/tsan.supp) name only libraries not built with the checker.
   export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
-  stage "tests build-tsan/" bash -c 'cd build-tsan && exec ctest --output-on-failure -L threads -j "$0" "$@"' \
-    "$testJobs" "$@" || status=$?
+  stage "tests build-tsan/" runTests build-tsan "$@" || status=$?
 fi
 exit $status

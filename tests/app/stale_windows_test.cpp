@@ -188,6 +188,7 @@ TEST_P(StaleWindowsInTheProgram, CancelInThePriceHistoryLeavesOnePriceWindowShow
     // Its Save puts no stored price back (empty cells may add rows of 0, none changes).
     const QString sql = QStringLiteral("SELECT [Code], [Date], Value1, Value1_Flag FROM tblPrice WHERE EstSN = 1");
     const QStringList before = rowTexts(sql);
+    ASSERT_FALSE(before.isEmpty());
     shell->program.clear();
     QTest::mouseClick(child<QPushButton>(prices[0], "cmdSavePrice"), Qt::LeftButton);
     QCoreApplication::processEvents();

@@ -64,6 +64,10 @@ std::string dbKindName(const ::testing::TestParamInfo<DbKind>& info);
 #define VAD_BOTH_KINDS(Suite)                                                                                          \
     INSTANTIATE_TEST_SUITE_P(BothKinds, Suite, ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL), dbKindName)
 
+// A test of what the server alone does (its prepared statements, its column types).
+#define VAD_SERVER_KIND(Suite)                                                                                         \
+    INSTANTIATE_TEST_SUITE_P(Server, Suite, ::testing::Values(DbKind::PostgreSQL), dbKindName)
+
 // The compilation's tests run on a third kind too: a server database with the ICU
 // "en-US" collation, where text order must not change what is compiled.
 #define VAD_ALL_KINDS(Suite)                                                                                           \

@@ -191,8 +191,8 @@ QList<QList<QRectF>> rowsOf(QList<QRectF> boxes) {
     return rows;
 }
 
-// The words in reading order, as lines of one space between words.
-void fillText(PrintedCell& cell, QList<Word> words) {
+// The words in lines, top to bottom, each line left to right.
+QList<QList<Word>> linesOf(QList<Word> words) {
     std::sort(words.begin(), words.end(),
               [](const Word& a, const Word& b) { return a.box.center().y() < b.box.center().y(); });
     QList<QList<Word>> lines;
@@ -202,16 +202,27 @@ void fillText(PrintedCell& cell, QList<Word> words) {
             lines.append(QList<Word>());
         lines.last() << w;
     }
-    QStringList texts;
-    for (QList<Word>& line : lines) {
+    for (QList<Word>& line : lines)
         std::sort(line.begin(), line.end(), [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
-        for (const Word& w : line) {
+    return lines;
+}
+
+// The words in reading order, one space between them.
+QString textOf(const QList<QList<Word>>& lines) {
+    QStringList texts;
+    for (const QList<Word>& line : lines)
+        for (const Word& w : line)
             texts << w.text;
+    return texts.join(QLatin1Char(' '));
+}
+
+void fillText(PrintedCell& cell, const QList<Word>& words) {
+    const QList<QList<Word>> lines = linesOf(words);
+    for (const QList<Word>& line : lines)
+        for (const Word& w : line)
             if (w.box.left() < cell.box.left() - kOverreach || w.box.right() > cell.box.right() + kOverreach)
                 cell.cut = true;
-        }
-    }
-    cell.text = texts.join(QLatin1Char(' '));
+    cell.text = textOf(lines);
     cell.lines = int(lines.size());
 }
 
@@ -233,8 +244,10 @@ PrintedPages ReadPrintedPages(const QString& path, double sideMargin, double ver
                              .adjusted(sideMargin - 1, verticalMargin - 1, 1 - sideMargin, 1 - verticalMargin);
     for (int p = 0; p < pdf.pages; ++p) {
         const QList<QList<QRectF>> rows = rowsOf(boxes[p]);
-        // Each word to the smallest rectangle its middle lies in.
+        // Each word to the smallest rectangle its middle lies in; one above every
+        // rectangle to the page's title, and any other to none.
         QMap<std::pair<qsizetype, qsizetype>, QList<Word>> wordsOf;
+        QList<Word> title;
         for (const Word& w : words[p]) {
             std::optional<std::pair<qsizetype, qsizetype>> best;
             double bestArea = 0;
@@ -246,7 +259,12 @@ PrintedPages ReadPrintedPages(const QString& path, double sideMargin, double ver
                 }
             if (best)
                 wordsOf[*best] << w;
+            else if (!rows.isEmpty() && w.box.bottom() <= rows.first().first().top() + kOverreach)
+                title << w;
+            else
+                pdf.strays << PrintedWord{p, w.box, w.text};
         }
+        pdf.titles << textOf(linesOf(title));
         for (qsizetype r = 0; r < rows.size(); ++r) {
             PrintedRow row{p, {}};
             for (qsizetype c = 0; c < rows[r].size(); ++c) {

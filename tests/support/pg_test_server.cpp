@@ -4,13 +4,14 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connections.h"
+#include "tests/support/skipped_tests.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cstdio>
 #include <stdexcept>
-#include <string_view>
 
 namespace {
 const QString kAdmin = QStringLiteral("vad-test-admin");
@@ -139,20 +140,15 @@ bool PgServerMissing() {
 }
 
 int TestProgramStatus(int testResult) {
-    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
-    if (testResult != 0 || !run.Passed())
-        return testResult != 0 ? testResult : 1;
-    for (int s = 0; s < run.total_test_suite_count(); ++s) {
-        const ::testing::TestSuite& suite = *run.GetTestSuite(s);
-        for (int t = 0; t < suite.total_test_count(); ++t) {
-            const ::testing::TestResult& result = *suite.GetTestInfo(t)->result();
-            if (!result.Skipped())
-                continue;
-            for (int p = 0; p < result.total_part_count(); ++p)
-                if (std::string_view(result.GetTestPartResult(p).message()).starts_with(kNoPgServer))
-                    return VAD_TEST_SKIP_CODE;
-        }
+    if (!WriteSkipRecord()) {
+        std::fprintf(stderr, "The record of the skipped tests could not be written.\n");
+        return 1;
     }
+    if (testResult != 0 || !::testing::UnitTest::GetInstance()->Passed())
+        return testResult != 0 ? testResult : 1;
+    for (const SkippedTest& test : SkippedTests())
+        if (test.reason.contains(QLatin1String(kNoPgServer)))
+            return VAD_TEST_SKIP_CODE;
     return 0;
 }
 

@@ -49,6 +49,8 @@ inline const char* const kNoPgServer =
 // The exit status of a test program, from GoogleTest's result: a failure stays a
 // failure; a run without one in which PostgreSQL tests were skipped for want of a
 // server ends with VAD_TEST_SKIP_CODE, which CTest shows as skipped, not as passed.
+// It first writes the record of the skipped tests (WriteSkipRecord); a record that
+// cannot be written fails the program.
 int TestProgramStatus(int testResult);
 
 // True when no test server was started, and the test is to skip with kNoPgServer. When

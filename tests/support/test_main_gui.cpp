@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
             qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName().toUtf8());
         }
     }
+    // No printer of the machine is reached: the printouts go into the files the tests read
+    // back, wherever the tests run, and no page of a test goes to paper.
+    qputenv("CUPS_SERVER", (runtime.path() + QStringLiteral("/no-print-server")).toUtf8());
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZEREduvo"));
     QApplication::setApplicationName(QStringLiteral("ZEREduvo"));

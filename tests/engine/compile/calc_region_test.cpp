@@ -50,8 +50,7 @@ TEST(CalcByRegion, TwoRegionsOfTheWorkedExample) {
         EXPECT_NEAR(r.rows[0].ltprPrev().number(), 100.0, 1e-12);
         for (int i = 2; i <= 7; ++i)  // the classification rows and the product follow their variety
             EXPECT_NEAR(r.rows[size_t(i)].index().number(), 110.0, 1e-9) << i;
-        for (const ImputedFlags& f : flags)
-            EXPECT_EQ(f, (ImputedFlags{false, false, false, false}));
+        EXPECT_EQ(flags, std::vector<ImputedFlags>(chain.rows.size(), ImputedFlags{false, false, false, false}));
     }
     EXPECT_NEAR(std::sqrt(110.0 * 90.0), 99.4987, 5e-5);
 }

@@ -42,10 +42,10 @@ TEST_P(DataLayer, FailingSecondStatementLeavesNothingOfTheFirst) {
 
 // A statement that fails inside a transaction is finished and let go only after the
 // rollback: no complaint while the transaction is aborted, and no prepared statement left
-// on the pooled connection.
-TEST_P(DataLayer, AFailedStatementInATransactionLeavesNoPreparedStatement) {
-    if (!isPg())
-        GTEST_SKIP() << "prepared statements are kept by the server";
+// on the pooled connection (the server keeps them).
+class DataLayerOnServer : public DbTest {};
+
+TEST_P(DataLayerOnServer, AFailedStatementInATransactionLeavesNoPreparedStatement) {
     static QStringList warnings;
     warnings.clear();
     const QtMessageHandler previous =
@@ -61,6 +61,8 @@ TEST_P(DataLayer, AFailedStatementInATransactionLeavesNoPreparedStatement) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toInt(), 0);
     EXPECT_EQ(count(QStringLiteral("tblArea")), 0);
 }
+
+VAD_SERVER_KIND(DataLayerOnServer);
 
 TEST_P(DataLayer, CommandRunsOneTwoOrThreeStatements) {
     Layer layer(ctx);

@@ -69,15 +69,6 @@ TEST_P(TableStoreTest, SaveTableDataReplacesTheClassificationWithNumberedRows) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserDef")).toInt(), 0);
 }
 
-TEST_P(TableStoreTest, SaveTableDataFailingHalfWayKeepsTheOldRows) {
-    exec(QStringLiteral("INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) VALUES (1, 'OLD', 1, 'old')"));
-    const QList<QVariantList> sheet = {{"Code", "Digit", "Description"}, {"1", 1, "ok"}, {"2", "not a level", "bad"}};
-    if (!isPg())
-        GTEST_SKIP() << "SQLite stores any text in a number column";
-    EXPECT_THROW(engine().SaveTableData(sheet, QStringLiteral("tblUserDef")), AppError);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT [Code] FROM tblUserDef")).toString(), QStringLiteral("OLD"));
-}
-
 TEST_P(TableStoreTest, GetDBVersionReadsTheVersionRow) {
     int version = -1;
     EXPECT_TRUE(engine().GetDBVersion(QStringLiteral("test.db3"), version));
@@ -95,6 +86,18 @@ TEST_P(TableStoreTest, GetDBVersionReadsTheVersionRow) {
 }
 
 VAD_BOTH_KINDS(TableStoreTest);
+
+// A text in a number column fails on the server (SQLite stores it as it is).
+class TableStoreOnServer : public DbTest {};
+
+TEST_P(TableStoreOnServer, SaveTableDataFailingHalfWayKeepsTheOldRows) {
+    exec(QStringLiteral("INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) VALUES (1, 'OLD', 1, 'old')"));
+    const QList<QVariantList> sheet = {{"Code", "Digit", "Description"}, {"1", 1, "ok"}, {"2", "not a level", "bad"}};
+    EXPECT_THROW(engine().SaveTableData(sheet, QStringLiteral("tblUserDef")), AppError);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT [Code] FROM tblUserDef")).toString(), QStringLiteral("OLD"));
+}
+
+VAD_SERVER_KIND(TableStoreOnServer);
 
 // Creating a server database from the schema script, on the real test server.
 class CreateSQLDBTest : public ::testing::Test {

@@ -254,16 +254,18 @@ TEST_P(DataCheckTest, QueryErrorsReachTheCaller) {
     EXPECT_EQ(raised([&] { PreCompileDataCheck(ctx); }).source(), "GerPreCompileDataCheck, ZOREngine");
 }
 
+// The example register passes the check whole; a fault planted in it is found, and
+// nothing else.
 TEST_P(DataCheckTest, TheExampleRegisterIsChecked) {
     loadExample();
+    EXPECT_TRUE(checked().empty());
+    const int estSN = scalar("SELECT MIN(EstSN) FROM tblEst WHERE EstStatus = 5").toInt();
+    ASSERT_GT(estSN, 0);
+    exec(QStringLiteral("UPDATE tblEst SET EstID = NULL WHERE EstSN = ?"), {estSN});
     const std::vector<DataCheckError> errors = checked();
-    // Every failure names an outlet of status 5 and a row rule names a stored code.
-    for (const DataCheckError& e : errors) {
-        EXPECT_EQ(scalar("SELECT EstStatus FROM tblEst WHERE EstSN = ?", {e.estSN}).toInt(), 5);
-        if (!e.isOutletRule()) {
-            EXPECT_EQ(count("tblProd", "EstSN = ? AND [Code] = ?", {e.estSN, e.code}), 1);
-        }
-    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rule, R::MissingOutletID);
+    EXPECT_EQ(errors[0].estSN.toInt(), estSN);
 }
 
 VAD_BOTH_KINDS(DataCheckTest);

@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr double kPad = 2;  // points between a cell's side and its text
+constexpr double kPad = 2;    // points between a cell's side and its text
+constexpr double kLeft = 20;  // where the rows begin on the page, in points
+constexpr double kTop = 40;   // below room for a title
 
 QFont MadeFont() { return QFont(QStringLiteral("Sans Serif"), 10); }
 
@@ -29,10 +31,17 @@ struct MadeCell {
     double shift = 0;   // moves the text to the right of where it belongs
 };
 
-// A page of rows, each cell a rectangle with its lines of text; with clip, a text is
-// cut at its cell's sides as a careless printout would cut it.
-QString MakePdf(const QString& folder, const QList<MadeColumn>& columns, const QList<QList<MadeCell>>& rows,
-                bool clip = false) {
+// A page of rows, each cell a rectangle with its lines of text, and words drawn where
+// no cell is (a title above the rows, or stray words).
+struct MadePage {
+    QList<QList<MadeCell>> rows;
+    QList<std::pair<QPointF, QString>> words;
+};
+
+// The pages; with clip, a text is cut at its cell's sides as a careless printout would
+// cut it.
+QString MakePages(const QString& folder, const QList<MadeColumn>& columns, const QList<MadePage>& pages,
+                  bool clip = false) {
     const QString path = folder + QStringLiteral("/made.pdf");
     QPdfWriter writer(path);
     writer.setResolution(72);  // a unit of the painter is a point
@@ -41,31 +50,78 @@ QString MakePdf(const QString& folder, const QList<MadeColumn>& columns, const Q
     p.setFont(MadeFont());
     p.setPen(QPen(Qt::black, 0));  // a hairline, as the grids' printout draws its cells
     const QFontMetricsF fm(p.font(), &writer);
-    double y = 20;
-    for (const QList<MadeCell>& row : rows) {
-        qsizetype lines = 1;
-        for (const MadeCell& cell : row)
-            lines = std::max(lines, cell.lines.size());
-        const double height = double(lines) * fm.lineSpacing() + 2 * kPad;
-        double x = 20;
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            const QRectF box(x, y, columns[c].width, height);
-            p.setClipping(false);
-            p.drawRect(box);
-            if (clip)
-                p.setClipRect(box);
-            for (qsizetype l = 0; l < row[c].lines.size(); ++l) {
-                const QString& text = row[c].lines[l];
-                const double left =
-                    columns[c].rightAligned ? box.right() - kPad - fm.horizontalAdvance(text) : box.left() + kPad;
-                p.drawText(QPointF(left + row[c].shift, y + kPad + fm.ascent() + double(l) * fm.lineSpacing()), text);
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        if (page > 0)
+            writer.newPage();
+        double y = kTop;
+        for (const QList<MadeCell>& row : pages[page].rows) {
+            qsizetype lines = 1;
+            for (const MadeCell& cell : row)
+                lines = std::max(lines, cell.lines.size());
+            const double height = double(lines) * fm.lineSpacing() + 2 * kPad;
+            double x = kLeft;
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                const QRectF box(x, y, columns[c].width, height);
+                p.setClipping(false);
+                p.drawRect(box);
+                if (clip)
+                    p.setClipRect(box);
+                for (qsizetype l = 0; l < row[c].lines.size(); ++l) {
+                    const QString& text = row[c].lines[l];
+                    const double left =
+                        columns[c].rightAligned ? box.right() - kPad - fm.horizontalAdvance(text) : box.left() + kPad;
+                    p.drawText(QPointF(left + row[c].shift, y + kPad + fm.ascent() + double(l) * fm.lineSpacing()),
+                               text);
+                }
+                x += columns[c].width;
             }
-            x += columns[c].width;
+            y += height;
         }
-        y += height;
+        p.setClipping(false);
+        for (const auto& [at, text] : pages[page].words)
+            p.drawText(at, text);
     }
     p.end();
     return path;
+}
+
+// One page of rows of one-line cells.
+QString MakePdf(const QString& folder, const QList<MadeColumn>& columns, const QList<QList<MadeCell>>& rows,
+                bool clip = false) {
+    return MakePages(folder, columns, {{rows, {}}}, clip);
+}
+
+QList<MadeCell> Made(const QStringList& row) {
+    QList<MadeCell> cells;
+    for (const QString& text : row)
+        cells << MadeCell{{text}};
+    return cells;
+}
+
+// A printout of one-line cells, page by page, and what the check must say of it.
+struct PrintoutCase {
+    const char* name;
+    QList<QList<QStringList>> pages;
+    QList<std::pair<QPointF, QString>> words;  // drawn on the first page
+    const char* says;                          // empty: the printout is right
+};
+
+PrintedPages MadeAndRead(const QString& folder, const QList<MadeColumn>& columns, const PrintoutCase& printout) {
+    QList<MadePage> pages;
+    for (const QList<QStringList>& page : printout.pages) {
+        pages.append(MadePage{});
+        for (const QStringList& row : page)
+            pages.last().rows << Made(row);
+    }
+    pages.first().words = printout.words;
+    return ReadPrintedPages(MakePages(folder, columns, pages));
+}
+
+void ExpectSays(const QString& found, const PrintoutCase& printout) {
+    if (*printout.says)
+        EXPECT_TRUE(found.contains(QString::fromUtf8(printout.says))) << found.toStdString();
+    else
+        EXPECT_EQ(found, QString());
 }
 
 }  // namespace
@@ -137,40 +193,103 @@ TEST(PrintedRowsCheck, FindsWholeCellsAndRefusesCutOnes) {
         ASSERT_TRUE(pdf.ok);
         ASSERT_EQ(pdf.rows.size(), 1);
         ASSERT_EQ(pdf.rows[0].cells.size(), 3);
-        EXPECT_EQ(FindUnprintedRow(pdf, {row}).isEmpty(), c.found) << qPrintable(FindUnprintedRow(pdf, {row}));
-        EXPECT_EQ(CountPrintedRow(pdf.rows, row), c.found ? 1 : 0);
+        EXPECT_EQ(FindMisprintedRow(pdf, {row}).isEmpty(), c.found) << qPrintable(FindMisprintedRow(pdf, {row}));
     }
 }
 
-// Rows are found in order, each after the one before; a heading is counted wherever a
-// row begins with it; a row whose columns go on over further rows of its labels is found
-// column by column.
-TEST(PrintedRowsCheck, FindsRowsInOrderAndColumnsUnderTheirLabels) {
+// A printout is its rows and nothing else: each row once, in order, the heading on every
+// page, no other row and no word outside the cells but the title above them.
+TEST(PrintedRowsCheck, FindsEveryRowOnceAndNothingElse) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QList<MadeColumn> columns = {{60}, {60}};
+    const QStringList heading = {"Outlet ID", "Price"}, a = {"O-0001", "100.56"}, b = {"O-0002", "99.8"},
+                      c = {"O-0003", "98.1"}, other = {"O-0009", "1.5"};
+    const QList<QStringList> rows = {heading, a, b, c};
+    const QPointF title(kLeft, 20), beside(kLeft + 130, kTop + 10), below(kLeft, kTop + 200);
+    const PrintoutCase cases[] = {
+        {"every row once, the heading on each page", {{heading, a, b}, {heading, c}}, {}, ""},
+        {"the same under a title", {{heading, a, b}, {heading, c}}, {{title, "Price list"}}, ""},
+        {"a row printed twice", {{heading, a, b, b}, {heading, c}}, {}, "row 2 [O-0002 | 99.8] is printed again"},
+        {"a row printed again on the next page", {{heading, a, b}, {heading, b, c}}, {}, "is printed again"},
+        {"a row that is none of the rows",
+         {{heading, a, other, b}, {heading, c}},
+         {},
+         "printed there: page 1: [O-0009"},
+        {"a row after the last", {{heading, a, b}, {heading, c, other}}, {}, "a row is printed after the last"},
+        {"a row left out", {{heading, a}, {heading, c}}, {}, "row 2 [O-0002 | 99.8] is not printed whole"},
+        {"the last row left out", {{heading, a, b}, {heading}}, {}, "row 3 [O-0003 | 98.1] is not printed"},
+        {"a page without the heading", {{heading, a, b}, {c}}, {}, "page 2 does not begin with heading row 0"},
+        {"a word beside the rows", {{heading, a, b}, {heading, c}}, {{beside, "extra"}}, "\"extra\" on page 1"},
+        {"a word below the rows", {{heading, a, b}, {heading, c}}, {{below, "extra"}}, "\"extra\" on page 1"},
+    };
+    for (const PrintoutCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        const PrintedPages pdf = MadeAndRead(folder.path(), columns, k);
+        ASSERT_TRUE(pdf.ok);
+        ASSERT_EQ(pdf.pages, 2);
+        ExpectSays(FindMisprintedRow(pdf, rows, 1), k);
+    }
+}
+
+// The title above the rows is read back as the page's title.
+TEST(PrintedRowsCheck, ReadsTheTitleAboveTheRows) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = MakePages(
+        folder.path(), {{60}},
+        {{{Made({"North"})},
+          {{QPointF(kLeft, 16), "Price"}, {QPointF(kLeft + 40, 16), "list"}, {QPointF(kLeft, 30), "of 2002"}}},
+         {{Made({"South"})}, {}}});
+    const PrintedPages pdf = ReadPrintedPages(path);
+    ASSERT_TRUE(pdf.ok);
+    EXPECT_EQ(pdf.titles, (QStringList{"Price list of 2002", ""}));
+    EXPECT_TRUE(pdf.strays.isEmpty());
+}
+
+// A row whose columns go on over further pages, each headed by the row's labels: every
+// cell once, in its column under the page's heading, and nothing else.
+TEST(PrintedRowsCheck, FindsEveryCellOnceUnderItsLabels) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QList<MadeColumn> columns = {{60}, {60}, {60}};
-    const QList<QList<MadeCell>> printed = {
-        {{{"Outlet ID"}}, {{"01/2002"}}, {{"02/2002"}}},
-        {{{"O-0001"}}, {{"100.56"}}, {{"101.2"}}},
-        {{{"O-0002"}}, {{"99.8"}}, {{"98.1"}}},
-        {{{"Outlet ID"}}, {{"03/2002"}}},
-        {{{"O-0001"}}, {{"102.7"}}},
-        {{{"O-0002"}}, {{"97.0"}}},
+    const QStringList heading1 = {"Outlet ID", "01/2002", "02/2002"}, heading2 = {"Outlet ID", "03/2002"};
+    const QStringList one1 = {"O-0001", "100.56", "101.2"}, one2 = {"O-0001", "102.7"};
+    const QStringList two1 = {"O-0002", "99.8", "98.1"}, two2 = {"O-0002", "97.0"};
+    const QList<QStringList> rows = {
+        {"Outlet ID", "01/2002", "02/2002", "03/2002"},
+        {"O-0001", "100.56", "101.2", "102.7"},
+        {"O-0002", "99.8", "98.1", "97.0"},
     };
-    const PrintedPages pdf = ReadPrintedPages(MakePdf(folder.path(), columns, printed));
-    ASSERT_TRUE(pdf.ok);
-    ASSERT_EQ(pdf.rows.size(), 6);
-    EXPECT_EQ(CountPrintedRow(pdf.rows, {"Outlet ID"}), 2);
-    EXPECT_EQ(FindUnprintedRow(pdf, {{"O-0001", "100.56", "101.2"}, {"O-0002", "99.8", "98.1"}}), QString());
-    EXPECT_NE(FindUnprintedRow(pdf,
-                               {{"O-0002", "99.8", "98.1"}, {"O-0001", "100.56", "101.2"}, {"O-0002", "99.8", "98.1"}}),
-              QString());
-    EXPECT_NE(FindUnprintedRow(pdf, {{"O-0001", "00.56", "101.2"}}), QString());
-    EXPECT_EQ(FindUnprintedCell(pdf, {{"O-0001", "100.56", "101.2", "102.7"}, {"O-0002", "99.8", "98.1", "97.0"}}, {0}),
-              QString());
-    // A value under the other outlet's label, and a value printed nowhere.
-    EXPECT_NE(FindUnprintedCell(pdf, {{"O-0001", "100.56", "101.2", "97.0"}}, {0}), QString());
-    EXPECT_NE(FindUnprintedCell(pdf, {{"O-0002", "99.8", "98.1", "97.0", "96.4"}}, {0}), QString());
+    const PrintoutCase cases[] = {
+        {"every cell once under its heading", {{heading1, one1, two1}, {heading2, one2, two2}}, {}, ""},
+        {"a row printed twice", {{heading1, one1, one1, two1}, {heading2, one2, two2}}, {}, "is printed again"},
+        {"a row that is none of the rows",
+         {{heading1, one1, two1, {"O-0003", "1.5", "1.6"}}, {heading2, one2, two2}},
+         {},
+         "the labels of none of the rows"},
+        {"a value under another outlet's label",
+         {{heading1, one1, two1}, {heading2, {"O-0001", "97.0"}, {"O-0002", "102.7"}}},
+         {},
+         "\"102.7\" is not printed whole"},
+        {"a row's columns left out", {{heading1, one1, two1}, {heading2, one2}}, {}, "\"97.0\" is not printed"},
+        {"a row under the columns of another page",
+         {{heading1, one1}, {heading2, one2, two1}},
+         {},
+         "does not go on under the columns of its page's heading"},
+        {"a page without the heading", {{heading1, one1, two1}, {one2, two2}}, {}, "does not begin with heading"},
+        {"a word beside the rows",
+         {{heading1, one1, two1}, {heading2, one2, two2}},
+         {{QPointF(kLeft + 200, kTop + 10), "extra"}},
+         "\"extra\" on page 1"},
+    };
+    for (const PrintoutCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        const PrintedPages pdf = MadeAndRead(folder.path(), columns, k);
+        ASSERT_TRUE(pdf.ok);
+        ASSERT_EQ(pdf.pages, 2);
+        ExpectSays(FindMisprintedCell(pdf, rows, {0}, 1), k);
+    }
 }
 
 // A cell outside the page less its margins is off the paper.
@@ -178,6 +297,6 @@ TEST(PrintedRowsCheck, ACellInTheMarginIsCut) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = MakePdf(folder.path(), {{60}}, {{{{"North"}}}});
-    EXPECT_EQ(FindUnprintedRow(ReadPrintedPages(path, 10, 10), {{"North"}}), QString());
-    EXPECT_NE(FindUnprintedRow(ReadPrintedPages(path, 30, 10), {{"North"}}), QString());
+    EXPECT_EQ(FindMisprintedRow(ReadPrintedPages(path, 10, 10), {{"North"}}), QString());
+    EXPECT_NE(FindMisprintedRow(ReadPrintedPages(path, 30, 10), {{"North"}}), QString());
 }

@@ -1,5 +1,6 @@
 // The program the skip rule's test runs without a PostgreSQL server: a database case
-// that fails on purpose beside a PostgreSQL case that skips. Never run by the suite.
+// that fails on purpose beside a PostgreSQL case that skips, and a case that skips for a
+// reason of its own. Never run by the suite.
 #include "tests/support/pg_test_server.h"
 
 #include <gtest/gtest.h>
@@ -12,3 +13,5 @@ TEST(SkipProbe, NeedsPostgreSQL) {
     if (PgServerMissing())
         GTEST_SKIP() << kNoPgServer;
 }
+
+TEST(SkipProbe, SkipsForAReasonOfItsOwn) { GTEST_SKIP() << "the reason the run must name"; }

@@ -28,10 +28,10 @@ class ReportPrint : public CompileScreen {};
 // The level-8 report of the example register printed into the PDF written where no
 // printer exists, read back by another program: every heading and every text of every
 // row and column whole on its row (no lost leading digit, no cut code), on the paper
-// inside its half-inch side margins, the long descriptions wrapped.
+// inside its half-inch side margins, the long descriptions wrapped; the heading on every
+// page, each row once, nothing else but the title.
 TEST_P(ReportPrint, EveryTextOfTheLevelEightReportPrintsWhole) {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        GTEST_SKIP() << "a printer is installed: the report would not go into a file";
+    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull()) << "the test reaches a printer";
     struct Case {
         const char* method;
         int rows;
@@ -57,10 +57,11 @@ TEST_P(ReportPrint, EveryTextOfTheLevelEightReportPrintsWhole) {
         ASSERT_TRUE(pdf.ok);
         EXPECT_GT(pdf.pageSize.width(), pdf.pageSize.height());  // the report's landscape paper
         QList<QStringList> rows;
-        for (int r = 1; r < grid->rows(); ++r)
+        for (int r = 0; r < grid->rows(); ++r)
             rows << ShownTexts(*grid, r);
-        EXPECT_EQ(FindUnprintedRow(pdf, rows), QString());
-        EXPECT_EQ(CountPrintedRow(pdf.rows, ShownTexts(*grid, 0)), pdf.pages);
+        EXPECT_EQ(FindMisprintedRow(pdf, rows, 1), QString());
+        EXPECT_TRUE(pdf.titles.value(0).startsWith(QStringLiteral("VAD Index Compilation Report STPR Period: ")))
+            << pdf.titles.value(0).toStdString();
         clickButton(report, "cmdCancel");
         report->close();
     }

@@ -267,12 +267,11 @@ TEST_P(ReportWindow, PrintShowsAPreviewThatPrintsAndCancelReturnsToTheGrid) {
     EXPECT_TRUE(
         heading.startsWith(QStringLiteral("VAD Index Compilation Report\r\nSTPR Period: 07/2002  --  08/2002\r\n"
                                           "LTPR Period: 06/2002  --  08/2002\r\nFormula/Method: ")));
-    if (QPrinterInfo::defaultPrinter().isNull()) {
-        report->printDocument();
-        QFile pdf(CompileReportWindow::pdfFile());
-        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(pdf.read(4) == "%PDF");
-    }
+    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull()) << "the test reaches a printer";
+    report->printDocument();
+    QFile pdf(CompileReportWindow::pdfFile());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(4) == "%PDF");
     clickButton(report, "cmdCancel");
     EXPECT_FALSE(report->previewShowing());
     EXPECT_TRUE(child<FlexGrid>(report, "fgR")->isVisible());

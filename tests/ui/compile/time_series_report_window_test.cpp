@@ -365,18 +365,16 @@ TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid
 
     // The second Print asks the print dialog; cancelled, nothing is printed.
     const QString pdf = TimeSeriesReportWindow::pdfFile();
-    const bool toPdf = QPrinterInfo::defaultPrinter().isNull();
+    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull()) << "the test reaches a printer";
     whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
     clickButton(window, "cmdPrint");
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(window->previewShowing());
-    if (toPdf) {
-        whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
-        clickButton(window, "cmdPrint");
-        QFile printed(pdf);
-        ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(printed.read(4) == "%PDF");
-    }
+    whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+    clickButton(window, "cmdPrint");
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.read(4) == "%PDF");
     clickButton(window, "cmdCancel");
     EXPECT_FALSE(window->previewShowing());
     EXPECT_TRUE(grid()->isVisible());
@@ -389,8 +387,7 @@ TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid
 // read back by another program: every month heading, code and value whole on the row
 // its serial number, area, level and code name, on every page of columns.
 TEST_P(TimeSeriesWindow, PrintsEveryMonthHeadingCodeAndValueWhole) {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        GTEST_SKIP() << "a printer is installed: the report would not go into a file";
+    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull()) << "the test reaches a printer";
     storeTwentyFourMonths();
     open();
     for (int periods : {12, 24}) {
@@ -407,7 +404,7 @@ TEST_P(TimeSeriesWindow, PrintsEveryMonthHeadingCodeAndValueWhole) {
         QList<QStringList> shown;
         for (int r = 0; r < grid()->rows(); ++r)
             shown << row(r);
-        EXPECT_EQ(FindUnprintedCell(pdf, shown, {0, 1, 2, 3}), QString());
+        EXPECT_EQ(FindMisprintedCell(pdf, shown, {0, 1, 2, 3}, 1), QString());
         clickButton(window, "cmdCancel");
     }
     EXPECT_TRUE(program.boxes.isEmpty());

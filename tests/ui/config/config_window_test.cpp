@@ -7,6 +7,7 @@
 #include "platform/keyring/password_prompt.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/support/file_permissions.h"
 #include "tests/support/pg_test_server.h"
 #include "tests/ui/config/config_fixture.h"
 #include "ui/config/config_window.h"
@@ -528,6 +529,8 @@ TEST_F(ConfigWindowTest, ApplyWithAMissingFileCreatesItOnlyWhenAsked) {
 // What stands under the name is the user's: a file that cannot be read, or a file
 // whose name holds "*" or "?", is never replaced by the empty template.
 TEST_F(ConfigWindowTest, ApplyNeverReplacesAnExistingFile) {
+    if (!FilePermissionsBind())
+        return;
     struct Case {
         const char* name;
         QFileDevice::Permissions permissions;
@@ -550,11 +553,8 @@ TEST_F(ConfigWindowTest, ApplyNeverReplacesAnExistingFile) {
             QFile::setPermissions(file, c.permissions);
             return bytes;
         }();
-        QFile probe(file);
-        if (c.permissions == QFileDevice::WriteOwner && probe.open(QIODevice::ReadOnly)) {
-            QFile::remove(file);
-            continue;  // as root every file can be read
-        }
+        if (c.permissions == QFileDevice::WriteOwner)
+            ASSERT_FALSE(QFile(file).open(QIODevice::ReadOnly)) << "the unreadable file can be read";
         auto w = load();
         program.clear();
         settings.writes.clear();

@@ -295,8 +295,7 @@ TEST_P(OutletCommandsTest, TheWindowsMenusRunItsCommandsAndTheOtherWindows) {
 }
 
 TEST_P(OutletCommandsTest, FilePrintPrintsTheWindowsImageWithoutADialog) {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        GTEST_SKIP() << "a printer is installed: the page would go to it";
+    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull()) << "the test reaches a printer";
     OutletWindow* w = loaded(5);
     ASSERT_NE(w, nullptr);
     QFile::remove(OutletWindow::printFile());
@@ -312,8 +311,7 @@ TEST_P(OutletCommandsTest, FilePrintPrintsTheWindowsImageWithoutADialog) {
 
 // The print file's name is fixed: a link planted there is removed, not written through.
 TEST_P(OutletCommandsTest, FilePrintNeverWritesThroughALinkAtThePrintFilesName) {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        GTEST_SKIP() << "a printer is installed: the page would go to it";
+    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull()) << "the test reaches a printer";
     OutletWindow* w = loaded(5);
     ASSERT_NE(w, nullptr);
     QFile victim(dir.filePath(QStringLiteral("victim.txt")));

@@ -123,9 +123,9 @@ PrintedPages PrintedGrid(const FlexGrid& grid, const PrintLayout& layout, const 
                             layout.sideMargin / 20.0, layout.verticalMargin / 20.0);
 }
 
-QList<QStringList> Rows(const FlexGrid& grid, int from = 0) {
+QList<QStringList> Rows(const FlexGrid& grid) {
     QList<QStringList> rows;
-    for (int r = from; r < grid.rows(); ++r) {
+    for (int r = 0; r < grid.rows(); ++r) {
         QStringList texts;
         for (int c = 0; c < grid.cols(); ++c)
             texts << grid.text(r, c);
@@ -162,8 +162,7 @@ TEST_F(WindowPrinting, AVeryLongDescriptionWrapsWholeOntoMoreLines) {
     ASSERT_TRUE(pdf.ok);
     EXPECT_LT(pdf.pageSize.width(), pdf.pageSize.height());
     EXPECT_GE(pdf.pages, 2);
-    EXPECT_EQ(FindUnprintedRow(pdf, Rows(table, 1)), QString());
-    EXPECT_EQ(CountPrintedRow(pdf.rows, Rows(table)[0]), pdf.pages);
+    EXPECT_EQ(FindMisprintedRow(pdf, Rows(table), 1), QString());
     // The long description takes more than one line.
     const auto longOne = std::find_if(pdf.rows.begin(), pdf.rows.end(), [&](const PrintedRow& row) {
         return row.cells.size() == 4 && WithoutSpaces(row.cells[1].text) == WithoutSpaces(words.join(QString()));
@@ -195,7 +194,5 @@ TEST_F(WindowPrinting, ThirtyColumnsGoOnOverPagesHeadedByTheRowLabels) {
     ASSERT_TRUE(pdf.ok);
     EXPECT_GT(pdf.pageSize.width(), pdf.pageSize.height());
     EXPECT_GE(pdf.pages, 2);
-    EXPECT_EQ(FindUnprintedCell(pdf, Rows(table), {0}), QString());
-    for (int page = 0; page < pdf.pages; ++page)
-        EXPECT_EQ(CountPrintedRow(RowsOfPage(pdf, page), {QStringLiteral("Outlet ID")}), 1);
+    EXPECT_EQ(FindMisprintedCell(pdf, Rows(table), {0}, 1), QString());
 }
