@@ -26,7 +26,8 @@ TEST_P(VarietyListReadTest, ASaveRefusesWhatChangedUnderTheParentAfterItsRecords
     const Case cases[] = {
         {"nothing", {}, {}, {}},
         {"another parent's code added",
-         QStringLiteral("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES ('X_01a', 'X_01', 'x', ?)"),
+         QStringLiteral(
+             "INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES ('X_01a', 'X_01', 'x', ?)"),
          {true},
          {}},
         {"a code added",
@@ -49,15 +50,17 @@ TEST_P(VarietyListReadTest, ASaveRefusesWhatChangedUnderTheParentAfterItsRecords
         ASSERT_TRUE(engine().SaveVCodeToDB({Parent + 'a', Parent + 'b'}, {"White", "Brown"}, Parent, {true, true}));
         const VarietyListRead read(Parent, VarietyCode::rowsOf(engine().GetVCodeFromDB(Parent)));
         // The chooser's list: a renamed, b kept, c added.
-        const QList<VarietyCode> rows{{Parent + 'a', "White, 1 kg", true}, {Parent + 'b', "Brown", true}, {Parent + 'c', "Red", false}};
+        const QList<VarietyCode> rows{{Parent + 'a', "White, 1 kg", true},
+                                      {Parent + 'b', "Brown", true},
+                                      {Parent + 'c', "Red", false}};
         const QList<RecordWrite> writes = read.writes(rows, VarietyCode::rowsOf(engine().GetVCodeFromDB(Parent)));
         ASSERT_TRUE(engine().changedSinceRead(writes).isEmpty());
         if (!c.change.isEmpty())
             execAsAnotherUser(c.change, c.params);
         const QStringList storedBefore = stored();
         const auto save = [&] {
-            return engine().SaveVCodeToDB({Parent + 'a', Parent + 'b', Parent + 'c'}, {"White, 1 kg", "Brown", "Red"}, Parent,
-                                          {true, true, false}, &writes);
+            return engine().SaveVCodeToDB({Parent + 'a', Parent + 'b', Parent + 'c'}, {"White, 1 kg", "Brown", "Red"},
+                                          Parent, {true, true, false}, &writes);
         };
         if (c.refusal.isEmpty()) {
             EXPECT_TRUE(save());
