@@ -109,15 +109,18 @@ RecordWrite BasketRead::outletWeightWrite(double weight, const QDate& date) cons
     return readInto(write);
 }
 
-void BasketRead::renamed(const QString& from, const QString& to) {
-    for (const QString& table : {kProducts, kWeights}) {
-        const QString prefix = recordKey(table, {estSN_, from.trimmed()});
-        const QString renamed = recordKey(table, {estSN_, to.trimmed()});
-        const QStringList keys = read_.keys();
-        for (const QString& key : keys)
-            if (key == prefix || (table == kWeights && key.startsWith(prefix + QLatin1Char('\x1f'))))
-                read_.insert(renamed + key.mid(prefix.size()), read_.take(key));
-    }
+void BasketRead::renamed(const QList<std::pair<QString, QString>>& renames) {
+    QHash<QString, QHash<QString, QVariant>> moved;
+    for (const auto& [from, to] : renames)
+        for (const QString& table : {kProducts, kWeights}) {
+            const QString prefix = recordKey(table, {estSN_, from.trimmed()});
+            const QString renamed = recordKey(table, {estSN_, to.trimmed()});
+            const QStringList keys = read_.keys();
+            for (const QString& key : keys)
+                if (key == prefix || (table == kWeights && key.startsWith(prefix + QLatin1Char('\x1f'))))
+                    moved.insert(renamed + key.mid(prefix.size()), read_.take(key));
+        }
+    read_.insert(moved);
 }
 
 void BasketRead::removed(const QString& code) { read_.remove(recordKey(kProducts, {estSN_, code.trimmed()})); }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <utility>
 
 // What a product window read of an outlet's basket: its products and varieties
 // (tblProd), their weight rows at the window's weight date (tblProdWeight) and the
@@ -32,8 +33,10 @@ public:
     // leaves it as it is.
     RecordWrite outletWeightWrite(double weight, const QDate& date) const;
 
-    // A rename stored at once: the rows read under the old code are those of the new one.
-    void renamed(const QString& from, const QString& to);
+    // Renames stored, (old code, new code), taken together: the product and weight rows
+    // read under each old code are those of its new one, also where one's new code is
+    // another's old one.
+    void renamed(const QList<std::pair<QString, QString>>& renames);
     // A product or variety deleted at once (its weight rows stay).
     void removed(const QString& code);
     // The writes were stored: what they wrote is what the window holds of the records now.

@@ -24,9 +24,14 @@ bool VarietyCodeStore::ChkVCodeInUse(const QString& KeyWord) const {
 }
 
 bool VarietyCodeStore::SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc, const QString& strParent,
-                                     const QVariantList& blnActive) const {
+                                     const QVariantList& blnActive, const QList<RecordWrite>* checked) const {
     return guarded("SaveVCodeToDb", [&] {
         inTransaction([&](Transaction& tx) {
+            if (checked)
+                requireWholeListChecked(tx, *checked,
+                                        {QStringLiteral("SELECT vParent, vCode FROM tblCountryVCode WHERE vParent = ?"),
+                                         {strParent}},
+                                        QStringLiteral("Variety code %1"));
             tx.exec({QStringLiteral("DELETE FROM tblCountryVCode WHERE vParent = ?"), {strParent}});
             for (int i = 0; i < strCode.size(); ++i)
                 tx.exec({QStringLiteral("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/changed_since_read.h"
 #include "engine/store/engine_core.h"
 
 #include <QList>
@@ -23,7 +24,9 @@ public:
 
     // Replaces the product's whole list, in one transaction: element i of the three
     // arrays is variety i (code, description, active flag; a flag that is not True is
-    // stored False). Empty arrays remove every variety of the product.
+    // stored False). Empty arrays remove every variety of the product. Given what the
+    // chooser read of the list (VarietyListRead::writes), a code changed, added or
+    // removed since is refused (ErrorNumber::ChangedSinceRead) and nothing is written.
     bool SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc, const QString& strParent,
-                       const QVariantList& blnActive) const;
+                       const QVariantList& blnActive, const QList<RecordWrite>* checked = nullptr) const;
 };

@@ -5,6 +5,8 @@
 #include "platform/core/app_error.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <QSqlRecord>
 #include <cmath>
 
 namespace {
@@ -125,6 +127,31 @@ void requireUnchanged(Transaction& tx, const RecordWrite& write) {
         tx.exec({lock, {kRecordLock, recordLockKey(write)}});
     if (const std::optional<ChangedRecord> changed = changedRecord(tx, write))
         refuseAsChangedSinceRead(changed->describe());
+}
+
+void requireWholeListChecked(Transaction& tx, const QList<RecordWrite>& checked, const SqlStatement& storedKeys,
+                             const QString& addedLabel) {
+    const auto keyText = [](const QVariantList& key) {
+        QStringList parts;
+        for (const QVariant& part : key)
+            parts << part.toString();
+        return parts.join(QLatin1Char('\x1f'));
+    };
+    QSet<QString> keys;
+    for (const RecordWrite& write : checked) {
+        requireUnchanged(tx, write);
+        keys.insert(keyText(write.key));
+    }
+    QSqlQuery stored = tx.exec(storedKeys);
+    const int parts = stored.record().count();
+    while (stored.next()) {
+        QVariantList key;
+        for (int i = 0; i < parts; ++i)
+            key << stored.value(i);
+        if (!keys.contains(keyText(key)))
+            refuseAsChangedSinceRead(addedLabel.arg(key.value(parts - 1).toString()) +
+                                     QStringLiteral(": added since it was read"));
+    }
 }
 
 void refuseAsChangedSinceRead(const QString& described) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 class Transaction;
+struct SqlStatement;
 
 // How a save keeps from putting older values back.
 //
@@ -45,6 +46,13 @@ QList<ChangedRecord> changedRecords(Transaction& tx, const QList<RecordWrite>& w
 // PostgreSQL the record's key is locked first, so two saves of it check one after the
 // other (SQLite's write transactions already do).
 void requireUnchanged(Transaction& tx, const RecordWrite& write);
+// Inside the transaction of a save that replaces a whole list of stored rows: every
+// record of checked unchanged since it was read, and no row of the list stored under a
+// key that checked leaves out: one added since it was read, which the save would drop
+// unasked, refused as addedLabel with the key's last part ("Area %1"). storedKeys reads
+// the keys of the list's rows as stored now, each as the records' keys hold them.
+void requireWholeListChecked(Transaction& tx, const QList<RecordWrite>& checked, const SqlStatement& storedKeys,
+                             const QString& addedLabel);
 // The refusal of such a save, naming what changed ("Area North: added since it was read").
 [[noreturn]] void refuseAsChangedSinceRead(const QString& described);
 // Two values of a column alike as stored: Null and the empty text, numbers by value,

@@ -8,8 +8,16 @@ namespace {
 struct NoteRow {
     QString table;
     QString column;
-    QString key;
+    QStringList keyColumns;
     QVariantList keyValues;
+    QString label;  // the note for the user
+
+    QString where() const {
+        QStringList parts;
+        for (const QString& column : keyColumns)
+            parts << column + QStringLiteral(" = ?");
+        return parts.join(QStringLiteral(" AND "));
+    }
 };
 
 NoteRow noteRow(int kind, int estSN, const QString& prodCode, const QDate& date) {
@@ -17,22 +25,31 @@ NoteRow noteRow(int kind, int estSN, const QString& prodCode, const QDate& date)
         throw invalidArgumentError();
     if (kind != NotesStore::OutletNote && prodCode.isEmpty())
         throw invalidArgumentError();
+    const QString estSNColumn = QStringLiteral("EstSN");
+    const QString codeColumn = QStringLiteral("[Code]");
     switch (kind) {
     case NotesStore::OutletNote:
-        return {QStringLiteral("tblEst"), QStringLiteral("EstNote"), QStringLiteral("EstSN = ?"), {estSN}};
+        return {QStringLiteral("tblEst"),
+                QStringLiteral("EstNote"),
+                {estSNColumn},
+                {estSN},
+                QStringLiteral("Note of outlet %1").arg(estSN)};
     case NotesStore::ProductNote:
         return {QStringLiteral("tblProd"),
                 QStringLiteral("ProdNote"),
-                QStringLiteral("EstSN = ? AND [Code] = ?"),
-                {estSN, prodCode}};
+                {estSNColumn, codeColumn},
+                {estSN, prodCode},
+                QStringLiteral("Note of %1 of outlet %2").arg(prodCode).arg(estSN)};
     default:
         // A price note without its month would address no row.
         if (!date.isValid())
             throw invalidArgumentError();
-        return {QStringLiteral("tblPrice"),
-                QStringLiteral("Value2_Flag"),
-                QStringLiteral("EstSN = ? AND [Code] = ? AND [Date] = ?"),
-                {estSN, prodCode, date}};
+        return {
+            QStringLiteral("tblPrice"),
+            QStringLiteral("Value2_Flag"),
+            {estSNColumn, codeColumn, QStringLiteral("[Date]")},
+            {estSN, prodCode, date},
+            QStringLiteral("Note of the price of %1 of outlet %2 on %3").arg(prodCode).arg(estSN).arg(dateToDay(date))};
     }
 }
 
@@ -41,24 +58,42 @@ NoteRow noteRow(int kind, int estSN, const QString& prodCode, const QDate& date)
 bool NotesStore::GetNotes(int tblCode, int EstSN, QString& iNotes, const QString& ProdCode, const QDate& iDate) const {
     return guarded("GetNotes", [&] {
         const NoteRow row = noteRow(tblCode, EstSN, ProdCode, iDate);
-        const QueryResult rows =
-            readRows({QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(row.column, row.table, row.key), row.keyValues});
+        const QueryResult rows = readRows(
+            {QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(row.column, row.table, row.where()), row.keyValues});
         iNotes = rows.isEmpty() || rows.cell(0, 0).isNull() ? QString() : rows.cell(0, 0).toString();
         return true;
     });
 }
 
-bool NotesStore::SaveNotes(int tblCode, int EstSN, const QString& iNotes, const QString& ProdCode,
-                           const QDate& iDate) const {
+RecordWrite NotesStore::noteWrite(int tblCode, int EstSN, const QString& iNotes, const QString& read,
+                                  const QString& ProdCode, const QDate& iDate) {
+    const NoteRow row = noteRow(tblCode, EstSN, ProdCode, iDate);
+    RecordWrite write;
+    write.label = row.label;
+    write.table = row.table;
+    write.keyColumns = row.keyColumns;
+    write.key = row.keyValues;
+    write.columns = {row.column};
+    write.fieldNames = {QStringLiteral("note")};
+    write.read = QVariantList{read};
+    write.values = {textValue(iNotes)};
+    return write;
+}
+
+bool NotesStore::SaveNotes(int tblCode, int EstSN, const QString& iNotes, const QString& ProdCode, const QDate& iDate,
+                           const RecordWrite* checked) const {
     return guarded("SaveNotes", [&] {
         const NoteRow row = noteRow(tblCode, EstSN, ProdCode, iDate);
-        QSqlQuery rs;
-        DataReader({QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(row.table, row.column, row.key),
-                    QVariantList{textValue(iNotes)} + row.keyValues},
-                   rs);
-        if (rs.numRowsAffected() < 1)
-            throw AppError(ErrorNumber::NoCurrentRecord,
-                           QStringLiteral("The note cannot be saved: the row it belongs to is not stored."));
+        inTransaction([&](Transaction& tx) {
+            if (checked)
+                requireUnchanged(tx, *checked);
+            QSqlQuery rs =
+                tx.exec({QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(row.table, row.column, row.where()),
+                         QVariantList{textValue(iNotes)} + row.keyValues});
+            if (rs.numRowsAffected() < 1)
+                throw AppError(ErrorNumber::NoCurrentRecord,
+                               QStringLiteral("The note cannot be saved: the row it belongs to is not stored."));
+        });
         return true;
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/changed_since_read.h"
 #include "engine/store/engine_core.h"
 
 #include <QDate>
@@ -18,9 +19,14 @@ public:
     // ProdCode is needed for kinds 2 and 3, iDate (the first day of the month) for 3.
     bool GetNotes(int tblCode, int EstSN, QString& iNotes, const QString& ProdCode = {}, const QDate& iDate = {}) const;
 
-    // Writes the note into its row, which must be stored.
-    bool SaveNotes(int tblCode, int EstSN, const QString& iNotes, const QString& ProdCode = {},
-                   const QDate& iDate = {}) const;
+    // Writes the note into its row, which must be stored. Given the record as the editor
+    // read it (noteWrite), a note changed since is refused (ErrorNumber::ChangedSinceRead)
+    // and nothing is written.
+    bool SaveNotes(int tblCode, int EstSN, const QString& iNotes, const QString& ProdCode = {}, const QDate& iDate = {},
+                   const RecordWrite* checked = nullptr) const;
+    // The record SaveNotes writes of a note, with the note as it was read (GetNotes).
+    static RecordWrite noteWrite(int tblCode, int EstSN, const QString& iNotes, const QString& read,
+                                 const QString& ProdCode = {}, const QDate& iDate = {});
 
     // Kind 2: False when the outlet is not active (status 5) or has no product; else
     // True with one flag per product and variety, in the order of the outlet's product

@@ -35,7 +35,7 @@ QString ProductStore::tableHoldingCode(int EstSN, const QString& code, const QSt
     return {};
 }
 
-bool ProductStore::SaveProd(const ProductRow& arrProd, const QList<RecordWrite>& checked) const {
+bool ProductStore::SaveProd(const ProductRow& arrProd) const {
     const QString code = arrProd.code.trimmed();
     if (code.isEmpty() || arrProd.estSN == 0)
         return false;
@@ -48,8 +48,6 @@ bool ProductStore::SaveProd(const ProductRow& arrProd, const QList<RecordWrite>&
         if (!arrProd.weightDate.isValid())
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The row %1 has no weight date.").arg(code));
         inTransaction([&](Transaction& tx) {
-            for (const RecordWrite& write : checked)
-                requireUnchanged(tx, write);
             QVariant group = arrProd.prodSN;
             if (arrProd.isVariety) {
                 const QString product = code.left(kProductCodeLength);
@@ -87,33 +85,57 @@ bool ProductStore::SaveProd(const ProductRow& arrProd, const QList<RecordWrite>&
     });
 }
 
+void ProductStore::requireCodeFree(int EstSN, const QString& oldCode, const QString& newCode) const {
+    if (newCode.isEmpty())
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The new code is empty."));
+    if (!tableHoldingCode(EstSN, newCode, kBasketTables).isEmpty())
+        throw AppError(
+            ErrorNumber::Refused,
+            QStringLiteral("The code %1 is already used in this outlet; %2 was not renamed.").arg(newCode, oldCode));
+}
+
+void ProductStore::moveCode(Transaction& tx, int EstSN, const QString& oldCode, const QString& newCode) {
+    for (const QString& table : kBasketTables)
+        tx.exec({QStringLiteral("UPDATE %1 SET [Code] = ? WHERE EstSN = ? AND [Code] = ?").arg(table),
+                 {newCode, EstSN, oldCode}});
+}
+
 bool ProductStore::UpdateProdCode(int EstSN, const QString& OldProdCode, const QString& NewProdCode) const {
     const QString oldCode = OldProdCode.trimmed();
     const QString newCode = NewProdCode.trimmed();
     if (oldCode == newCode)
         return false;
     return guarded("UpdateProdCode", [&] {
-        if (newCode.isEmpty())
-            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The new code is empty."));
-        if (!tableHoldingCode(EstSN, newCode, kBasketTables).isEmpty())
-            throw AppError(ErrorNumber::Refused,
-                           QStringLiteral("The code %1 is already used in this outlet; %2 was not renamed.")
-                               .arg(newCode, oldCode));
-        inTransaction([&](Transaction& tx) {
-            for (const QString& table : kBasketTables)
-                tx.exec({QStringLiteral("UPDATE %1 SET [Code] = ? WHERE EstSN = ? AND [Code] = ?").arg(table),
-                         {newCode, EstSN, oldCode}});
-        });
+        requireCodeFree(EstSN, oldCode, newCode);
+        inTransaction([&](Transaction& tx) { moveCode(tx, EstSN, oldCode, newCode); });
         return true;
     });
 }
 
 bool ProductStore::UpdateProdCodes(int EstSN, const QList<std::pair<QString, QString>>& renames) const {
-    inTransaction([&](Transaction&) {
-        for (const auto& [oldCode, newCode] : renames)
-            UpdateProdCode(EstSN, oldCode, newCode);
+    QList<std::pair<QString, QString>> moves;
+    QStringList leaving;
+    for (const auto& [oldCode, newCode] : renames)
+        if (oldCode.trimmed() != newCode.trimmed()) {
+            moves.append({oldCode.trimmed(), newCode.trimmed()});
+            leaving << oldCode.trimmed();
+        }
+    // Taken as one: a new code may be one that another of them gives up (a product
+    // taking the code of one renamed further down, or two swapping theirs), so every
+    // code is first set aside under a name no code has, then given its new one.
+    const auto aside = [](const QString& oldCode) { return QChar(0x1f) + oldCode; };
+    return guarded("UpdateProdCode", [&] {
+        for (const auto& [oldCode, newCode] : moves)
+            if (!leaving.contains(newCode))
+                requireCodeFree(EstSN, oldCode, newCode);
+        inTransaction([&](Transaction& tx) {
+            for (const auto& [oldCode, newCode] : moves)
+                moveCode(tx, EstSN, oldCode, aside(oldCode));
+            for (const auto& [oldCode, newCode] : moves)
+                moveCode(tx, EstSN, aside(oldCode), newCode);
+        });
+        return true;
     });
-    return true;
 }
 
 bool ProductStore::DelProd(int EstSN, const QString& ProdCode) const {

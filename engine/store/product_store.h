@@ -16,17 +16,16 @@ public:
     // code have no price yet, a placeholder price at the weight date, all in one
     // transaction. A variety takes its Group from its product's row in the same outlet
     // (the first 13 characters of its code), which must be saved first. False when the
-    // row has no code or no outlet. Given what the window read of the records it writes
-    // (BasketRead::rowWrites), a record changed since is refused
-    // (ErrorNumber::ChangedSinceRead) and nothing of the row is written.
-    bool SaveProd(const ProductRow& arrProd, const QList<RecordWrite>& checked = {}) const;
+    // row has no code or no outlet.
+    bool SaveProd(const ProductRow& arrProd) const;
     // Renames a code in the products, prices and weights of the outlet, in one
     // transaction. False when the two codes are equal; refused when the outlet has any
     // product, price or weight row under the new code.
     bool UpdateProdCode(int EstSN, const QString& OldProdCode, const QString& NewProdCode) const;
-    // Renames several codes of the outlet (a product and its varieties) in one
-    // transaction: all of them, or none when one is refused or fails. Pairs whose codes
-    // are equal are passed over. The error of the failing rename is raised.
+    // Renames several codes of the outlet (a product and its varieties, the products of a
+    // save) in one transaction, taken together: a new code may be the old code of
+    // another pair. All of them, or none when one is refused or fails. Pairs whose codes
+    // are equal are passed over.
     bool UpdateProdCodes(int EstSN, const QList<std::pair<QString, QString>>& renames) const;
     // Deletes the row of the outlet and code; its prices and weights stay. False on any error.
     bool DelProd(int EstSN, const QString& ProdCode) const;
@@ -40,4 +39,9 @@ protected:
     // The first of tables (each with EstSN and Code) that holds rows of the outlet and
     // code; empty when none does. Rows a deleted code left behind count.
     QString tableHoldingCode(int EstSN, const QString& code, const QStringList& tables) const;
+
+private:
+    // Refuses a new code that is empty or that the outlet holds in its basket tables.
+    void requireCodeFree(int EstSN, const QString& oldCode, const QString& newCode) const;
+    static void moveCode(Transaction& tx, int EstSN, const QString& oldCode, const QString& newCode);
 };

@@ -2,9 +2,6 @@
 
 #include "platform/core/app_error.h"
 
-#include <QSet>
-#include <QSqlQuery>
-
 QList<AreaRow> AreaRow::rowsOf(const QueryResult& areas) {
     QList<AreaRow> rows;
     for (int r = 0; !areas.isEmpty() && r < areas.rowCount(); ++r)
@@ -35,32 +32,15 @@ QueryResult ReferenceLists::GetArea() const {
                      [&] { return readRows("SELECT AreaCode, AreaDesc FROM tblArea ORDER BY ID"); });
 }
 
-namespace {
-
-// Every record of the list unchanged since it was read, and no area stored under a name
-// the save did not check: the save removes every row it does not write.
-void requireWholeListChecked(Transaction& tx, const QList<RecordWrite>& checked) {
-    QSet<QString> names;
-    for (const RecordWrite& write : checked) {
-        requireUnchanged(tx, write);
-        names.insert(write.key.value(0).toString());
-    }
-    QSqlQuery stored = tx.exec("SELECT AreaCode FROM tblArea");
-    while (stored.next())
-        if (const QString name = stored.value(0).toString(); !names.contains(name))
-            refuseAsChangedSinceRead(QStringLiteral("Area %1: added since it was read").arg(name));
-}
-
-}  // namespace
-
 bool ReferenceLists::SaveAreaData(const QueryResult& arrIn, const QList<RecordWrite>* checked) const {
     return guardedAs(QStringLiteral("SaveAreaData"), [&] {
         if (!arrIn.isEmpty() && arrIn.fieldCount() < 2)
             throw AppError(ErrorNumber::InvalidArgument,
                            QStringLiteral("An area list has two fields: code and description."));
         inTransaction([&](Transaction& tx) {
+            // The save removes every row it does not write.
             if (checked)
-                requireWholeListChecked(tx, *checked);
+                requireWholeListChecked(tx, *checked, {"SELECT AreaCode FROM tblArea"}, QStringLiteral("Area %1"));
             tx.exec("DELETE FROM tblArea");
             for (int r = 0; !arrIn.isEmpty() && r < arrIn.rowCount(); ++r)
                 tx.exec({QStringLiteral("INSERT INTO tblArea (AreaCode, AreaDesc) VALUES (?, ?)"),

@@ -64,6 +64,16 @@ void DbTest::exec(const QString& sql, const QVariantList& params) {
     execStatement(Connections::pooled(ctx.connString, nullptr), dialectOf(ctx), {sql, params});
 }
 
+void DbTest::execAsAnotherUser(const QString& sql, const QVariantList& params) {
+    const QString name = QStringLiteral("another user");
+    {
+        QSqlDatabase db = Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, name);
+        execStatement(db, dialectOf(ctx), {sql, params});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 void DbTest::holdReads(const QString& table) {
     const QString never = isPg() ? QStringLiteral("SELECT 1 FROM (SELECT pg_sleep(86400)) s")
                                  : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "

@@ -29,6 +29,8 @@ protected:
 
     // Raw access for arranging and checking, bypassing the engine's operations.
     void exec(const QString& sql, const QVariantList& params = {});
+    // A change another user makes, on a connection of its own.
+    void execAsAnotherUser(const QString& sql, const QVariantList& params = {});
     QueryResult query(const QString& sql, const QVariantList& params = {});
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // Every row read, its fields as text joined by "|": rows to compare as a whole.

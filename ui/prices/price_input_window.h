@@ -109,8 +109,20 @@ private:
     // refusal is said.
     void refuseMonth(const QString& why);
 
-    // Stores every priced cell; false when a write failed (the saving-error message shown).
+    // Stores every priced cell; false when a write failed (the saving-error message shown)
+    // or two columns of one month hold different prices (monthStoredTwice).
     bool storePrices();
+    // What a cell stores: 0 when empty, and the flag its colour shows.
+    struct CellPrice {
+        bool empty = true;
+        double price = 0;
+        QString flag;
+        bool operator==(const CellPrice&) const = default;
+    };
+    CellPrice cellPrice(int row, int col) const;
+    // The refusal of a Save where two columns hold one month and a row's prices in them
+    // differ (written both, the later would win); empty when none does.
+    QString monthStoredTwice() const;
     MainFrame& frame_;
     // The changes were stored or let go (No to a question): the window closes unasked.
     bool settled_ = false;

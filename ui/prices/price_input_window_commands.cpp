@@ -50,11 +50,37 @@ bool PricedOnAnotherDay(const QList<QDate>& days, const QDate& date) {
 
 }  // namespace
 
+PriceInputWindow::CellPrice PriceInputWindow::cellPrice(int row, int col) const {
+    const QVariant cell = fgPrice_->value(row, col);
+    const bool empty = cell.toString().trimmed().isEmpty();
+    return {empty, empty ? 0 : cell.toDouble(),
+            fgPrice_->cellForeColor(row, col) == kImputedColor ? kImputedFlag : kActualFlag};
+}
+
+QString PriceInputWindow::monthStoredTwice() const {
+    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col)
+        for (int other = col + 1; other <= PriceInputCol::LastMonth; ++other) {
+            if (!headingDate(col).isValid() || headingDate(col) != headingDate(other))
+                continue;
+            for (int row = 1; row < fgPrice_->rows(); ++row)
+                if (!codes_.value(row).isEmpty() && cellPrice(row, col) != cellPrice(row, other))
+                    return QStringLiteral("Two columns hold the month %1 with different prices of %2, and one would "
+                                          "be stored over the other. Nothing has been saved: give one of them another "
+                                          "month, or the same prices.")
+                        .arg(heading(col), codes_.value(row));
+        }
+    return {};
+}
+
 bool PriceInputWindow::storePrices() {
     if (txtEstSN_->text().isEmpty())
         return true;
     fgPrice_->finishEdit();
     fgPrice_->setCurrentCell(0, PriceInputCol::Code);
+    if (const QString refusal = monthStoredTwice(); !refusal.isEmpty()) {
+        UserPrompts::inform(refusal);
+        return false;
+    }
     const int estSN = requireWholeNumber(txtEstSN_->text(), QStringLiteral("outlet serial number"));
     EngineHost& host = context().hostOrSilent();
     host.setStatus(QStringLiteral("Saving price data, please wait..."));
@@ -74,14 +100,11 @@ bool PriceInputWindow::storePrices() {
             if (code.isEmpty() || !date.isValid())
                 continue;
             host.setStatus(QStringLiteral("Saving price data for %1,  please wait...").arg(code));
-            const QVariant cell = fgPrice_->value(row, col);
-            const bool empty = cell.toString().trimmed().isEmpty();
-            if (empty && PricedOnAnotherDay(observed.value(code), date))
+            const CellPrice cell = cellPrice(row, col);
+            if (cell.empty && PricedOnAnotherDay(observed.value(code), date))
                 continue;
-            const double price = empty ? 0 : cell.toDouble();
-            const QString flag = fgPrice_->cellForeColor(row, col) == kImputedColor ? kImputedFlag : kActualFlag;
-            prices.append({code, estSN, date, price, flag});
-            writes << read_.write(estSN, code, date, price, flag);
+            prices.append({code, estSN, date, cell.price, cell.flag});
+            writes << read_.write(estSN, code, date, cell.price, cell.flag);
         }
     }
     // Prices another window or user stored since this window read them are not put back

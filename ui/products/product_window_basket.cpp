@@ -6,6 +6,7 @@
 #include "engine/store/engine_part.h"
 #include "engine/store/product_cloning.h"
 #include "engine/store/product_store.h"
+#include "engine/store/record_checks.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/error_reporter.h"
@@ -302,26 +303,17 @@ bool ProductWindow::cmdSaveProd_Click() {
         return false;
     }
     // Records another window or user saved since this window read them are not put back
-    // unasked: the outlet weight first, then each row's records in grid order. A code
-    // picked in the classification is renamed first in the save's transaction: the
-    // question compares a row where it is stored now, the save where the rename put it.
-    const QList<std::pair<QString, QString>> renames = codesToRename();
-    BasketRead renamedRead = read_;
-    for (const auto& [from, to] : renames)
-        renamedRead.renamed(from, to);
-    QList<RecordWrite> asStored{read_.outletWeightWrite(*weight, *date)};
-    QList<RecordWrite> writes = asStored;
-    QList<int> firstWriteOfRow;
+    // unasked: the outlet weight first, then each row's records in grid order, under the
+    // code each is stored under now. A code picked in the classification is renamed by
+    // the save itself.
+    QList<RecordWrite> writes{read_.outletWeightWrite(*weight, *date)};
     for (int i = 0; i < rows.size(); ++i) {
-        firstWriteOfRow << int(writes.size());
-        writes << renamedRead.rowWrites(rows.at(i));
-        ProductRow storedRow = rows.at(i);
-        storedRow.code = storedCode(i + 1);
-        asStored << read_.rowWrites(storedRow);
+        ProductRow asStored = rows.at(i);
+        asStored.code = storedCode(i + 1);
+        writes << read_.rowWrites(asStored);
     }
-    firstWriteOfRow << int(writes.size());
     try {
-        switch (checkBeforeSaving(asStored)) {
+        switch (checkBeforeSaving(writes)) {
         case BeforeSaving::Write: break;
         case BeforeSaving::ShowStored: showStored(); return false;
         case BeforeSaving::KeepEditing: return false;
@@ -330,9 +322,6 @@ bool ProductWindow::cmdSaveProd_Click() {
         reportError(e, QStringLiteral("cmdSaveProd_Click"));
         return false;
     }
-    // What the user agreed to write over is what the save's own checks expect.
-    for (int i = 0; i < writes.size(); ++i)
-        writes[i].read = asStored.at(i).read;
     const auto refusedAsChanged = [](const AppError& e) {
         if (e.number() != ErrorNumber::ChangedSinceRead)
             return false;
@@ -340,7 +329,7 @@ bool ProductWindow::cmdSaveProd_Click() {
         return true;
     };
 
-    const EnginePart<OutletWeightStore, ProductStore> engine(context());
+    const EnginePart<OutletWeightStore, ProductStore, RecordChecks> engine(context());
     bool weightSaved = false;
     try {
         weightSaved = engine.SaveWeight(estSN, *weight, *date, &writes.first());
@@ -355,15 +344,16 @@ bool ProductWindow::cmdSaveProd_Click() {
         read_.stored(writes.mid(0, 1));
 
     // The rows are written top down: a variety's group is that of its product, saved first.
-    // All in one transaction: a row that fails leaves every row as it was.
+    // All in one transaction: a row that fails leaves every row as it was. The records are
+    // checked where they are stored before the codes picked in the classification move them.
+    const QList<std::pair<QString, QString>> renames = codesToRename();
     try {
         engine.allOrNothing([&] {
-            engine.UpdateProdCodes(estSN, renames);  // the codes picked in the classification
-            for (int i = 0; i < rows.size(); ++i) {
-                host.setStatus(QStringLiteral("Saving ") + rows.at(i).code.trimmed());
-                const QList<RecordWrite> checked =
-                    writes.mid(firstWriteOfRow.at(i), firstWriteOfRow.at(i + 1) - firstWriteOfRow.at(i));
-                if (!engine.SaveProd(rows.at(i), checked))
+            engine.requireUnchanged(writes.mid(1));
+            engine.UpdateProdCodes(estSN, renames);
+            for (const ProductRow& row : rows) {
+                host.setStatus(QStringLiteral("Saving ") + row.code.trimmed());
+                if (!engine.SaveProd(row))
                     throw AppError(ErrorNumber::General, QString());
             }
             return true;
@@ -374,9 +364,8 @@ bool ProductWindow::cmdSaveProd_Click() {
             ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
         return false;
     }
-    for (const auto& [from, to] : renames)
-        read_.renamed(from, to);
     read_.stored(writes.mid(1));
+    read_.renamed(renames);
     forgetStoredCodes();
     // The rows look as a window opened afresh shows them, and the frames as loaded.
     for (int r = 1; r < grid_->rows(); ++r)

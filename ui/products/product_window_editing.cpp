@@ -306,8 +306,7 @@ bool ProductWindow::renameCodes(int row, const QString& oldCode, const QString& 
         reportError(e, procedure);
         return false;
     }
-    for (const auto& [from, to] : renames)
-        read_.renamed(from, to);
+    read_.renamed(renames);
     grid_->setValue(row, ProductCol::Code, newCode);
     grid_->setCellData(row, ProductCol::Code, QVariant());
     for (const auto& [r, code] : varieties) {

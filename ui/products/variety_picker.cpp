@@ -12,6 +12,7 @@
 #include "ui/products/product_looks.h"
 #include "ui/products/product_pictures.h"
 #include "ui/products/variety_codes.h"
+#include "ui/shared/changed_records_question.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
 
@@ -123,6 +124,7 @@ bool VarietyPicker::listStored(const QString& parent) {
         return false;
     }
     listedParent_ = parent;
+    read_ = VarietyListRead(parent, codes);
     grid_->clearGrid();
     grid_->setCols(VarietyCol::Count);
     grid_->setFixedRows(1);
@@ -216,43 +218,62 @@ QString VarietyPicker::codeListedTwice() const {
     return {};
 }
 
-bool VarietyPicker::cmdSave_Click() {
+bool VarietyPicker::cmdSave_Click() { return saveList() == ListSave::Stored; }
+
+VarietyPicker::ListSave VarietyPicker::saveList() {
     // The list replaces the parent's stored codes: those of the parent it was read for.
     if (!listTypedParent())
-        return false;
+        return ListSave::NotStored;
     // One row per code: a second row would store the code twice.
     if (const QString twice = codeListedTwice(); !twice.isEmpty()) {
         UserPrompts::inform(QStringLiteral("The code ") + twice +
                             QStringLiteral(" stands in two rows of the list, and the list holds a code once. Nothing "
                                            "has been saved."));
-        return false;
+        return ListSave::NotStored;
     }
+    const QString parent = parentCode_->text();
+    QList<VarietyCode> rows;
     QVariantList codes;
     QVariantList descs;
     QVariantList actives;
     for (int r = 1; r < grid_->rows(); ++r) {
         if (grid_->text(r, VarietyCol::Code).trimmed().isEmpty())
             continue;
-        codes << grid_->text(r, VarietyCol::Code);
-        descs << grid_->text(r, VarietyCol::Desc);
-        actives << (grid_->cellChecked(r, VarietyCol::Active) == 1);
+        rows.append({grid_->text(r, VarietyCol::Code), grid_->text(r, VarietyCol::Desc),
+                     grid_->cellChecked(r, VarietyCol::Active) == 1});
+        codes << rows.last().vCode;
+        descs << rows.last().vDesc;
+        actives << rows.last().IsActive;
     }
     try {
-        if (!EnginePart<VarietyCodeStore>(context_).SaveVCodeToDB(codes, descs, parentCode_->text(), actives)) {
+        // A code another window or user saved under the parent since the list was read is
+        // not put back or dropped unasked.
+        const EnginePart<VarietyCodeStore> engine(context_);
+        QList<RecordWrite> writes = read_.writes(rows, VarietyCode::rowsOf(engine.GetVCodeFromDB(parent)));
+        switch (askAboutChangedRecords(context_, writes)) {
+        case BeforeSaving::Write: break;
+        case BeforeSaving::ShowStored: listStored(parent); return ListSave::ShowsStored;
+        case BeforeSaving::KeepEditing: return ListSave::NotStored;
+        }
+        if (!engine.SaveVCodeToDB(codes, descs, parent, actives, &writes)) {
             UserPrompts::inform(QStringLiteral("The variety codes have not been saved."));
-            return false;
+            return ListSave::NotStored;
         }
     } catch (const AppError& e) {
-        report(e, QStringLiteral("cmdSave_Click"));
-        return false;
+        if (e.number() == ErrorNumber::ChangedSinceRead)
+            UserPrompts::inform(e.description());
+        else
+            report(e, QStringLiteral("cmdSave_Click"));
+        return ListSave::NotStored;
     }
+    read_ = VarietyListRead(parent, rows);
     for (int r = 1; r < grid_->rows(); ++r)
         for (int c : {VarietyCol::Code, VarietyCol::Desc}) {
             grid_->setCellBackColor(r, c, ProductLooks::white());
             grid_->setCellForeColor(r, c, ProductLooks::blue());
         }
     listFrame_->setTitle(QStringLiteral("Variety code and description has been successfully saved."));
-    return true;
+    return ListSave::Stored;
 }
 
 void VarietyPicker::cmdDel_Click() {
@@ -284,10 +305,10 @@ void VarietyPicker::cmdDel_Click() {
     const bool active = grid_->cellChecked(row, VarietyCol::Active) == 1;
     const bool withButton = !grid_->cellPicture(row, VarietyCol::Code).isNull();
     grid_->removeGridRow(row);
-    if (cmdSave_Click())
-        return;
-    // Not stored: the code is still there, and so is its row.
-    insertRowAt(row, code, desc, active, withButton);
+    // Not stored: the code is still there, and so is its row (unless the list shows what
+    // is stored now).
+    if (saveList() == ListSave::NotStored)
+        insertRowAt(row, code, desc, active, withButton);
 }
 
 void VarietyPicker::cmdCancel_Click() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/queries/variety_list_read.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -66,6 +68,11 @@ private:
     QStringList listedCodes() const;
     // A code that stands in two rows of the list; empty when none does.
     QString codeListedTwice() const;
+    // Save: the list stored, not stored (said why), or not stored and the list as
+    // stored now shown instead, where the user chose that over writing over another's
+    // change.
+    enum class ListSave { Stored, NotStored, ShowsStored };
+    ListSave saveList();
 
     EngineContext& context_;
     bool forPicker_;
@@ -79,6 +86,7 @@ private:
     QGroupBox* listFrame_;
     FlexGrid* grid_;
     QString listedParent_;     // the parent whose stored codes the list was read from
+    VarietyListRead read_;     // what the list was read as, which its save checks against
     QStringList outletCodes_;  // the caller's outlet's variety codes
     int pressX_ = -1;          // where the last press in the list was
     bool cancelled_ = true;

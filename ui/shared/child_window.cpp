@@ -1,8 +1,6 @@
 #include "ui/shared/child_window.h"
 
 #include "engine/store/engine_context.h"
-#include "engine/store/engine_part.h"
-#include "engine/store/record_checks.h"
 #include "platform/core/app_error.h"
 #include "platform/db/database_target.h"
 #include "platform/ui/flex_grid.h"
@@ -10,6 +8,7 @@
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "shell/window_sizes.h"
+#include "ui/shared/changed_records_question.h"
 #include "ui/shared/excel_export.h"
 #include "ui/shared/html_export.h"
 
@@ -33,22 +32,6 @@ QString described(const QString& connection) {
     } catch (const AppError&) {
         return QStringLiteral("no database");
     }
-}
-
-// The question about records changed since the window read them, at most this many named.
-constexpr int kChangesNamed = 12;
-
-QString changedRecordsQuestion(const QList<ChangedRecord>& changed) {
-    QStringList lines;
-    for (int i = 0; i < changed.size() && i < kChangesNamed; ++i)
-        lines << QStringLiteral("- ") + changed.at(i).describe();
-    if (changed.size() > kChangesNamed)
-        lines << QStringLiteral("- and %1 more.").arg(changed.size() - kChangesNamed);
-    return QStringLiteral("Since this window read them, these records were changed in the database (by another "
-                          "window or another user):\n%1\n\nYes: save what this window shows over them.\nNo: show "
-                          "what is stored now; the changes made in this window are dropped.\nCancel: save nothing and "
-                          "keep this window as it is.")
-        .arg(lines.join(QLatin1Char('\n')));
 }
 
 }  // namespace
@@ -130,27 +113,10 @@ bool ChildWindow::onDatabaseItReadFrom() const {
     return false;
 }
 
-ChildWindow::BeforeSaving ChildWindow::checkBeforeSaving(QList<RecordWrite>& writes) const {
+BeforeSaving ChildWindow::checkBeforeSaving(QList<RecordWrite>& writes) const {
     if (!onDatabaseItReadFrom())
         return BeforeSaving::KeepEditing;
-    const QList<ChangedRecord> changed = EnginePart<RecordChecks>(context_).changedSinceRead(writes);
-    if (changed.isEmpty())
-        return BeforeSaving::Write;
-    const QMessageBox::StandardButton answer =
-        UserPrompts::show({QMessageBox::Warning,
-                           {},
-                           changedRecordsQuestion(changed),
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                           QMessageBox::Cancel});
-    if (answer == QMessageBox::No)
-        return BeforeSaving::ShowStored;
-    if (answer != QMessageBox::Yes)
-        return BeforeSaving::KeepEditing;
-    // Written over as they are stored now: a change made after this question is refused
-    // by the save itself.
-    for (const ChangedRecord& record : changed)
-        writes[record.write].read = record.stored;
-    return BeforeSaving::Write;
+    return askAboutChangedRecords(context_, writes);
 }
 
 bool ChildWindow::event(QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "engine/store/changed_since_read.h"
 #include "shell/user_prompts.h"
+#include "ui/shared/changed_records_question.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
 
@@ -135,11 +136,8 @@ protected:
     // user is told that nothing is saved from this window.
     bool onDatabaseItReadFrom() const;
     // Before a save writes: whether the database is still the one the window read from,
-    // and which of the records it writes changed there since the window read them. Those
-    // are named in a question: write over them (their reads become what is stored now,
-    // so the save's own check still refuses a later change), show what is stored now,
-    // or keep the window as it is. Errors of the check are raised.
-    enum class BeforeSaving { Write, ShowStored, KeepEditing };
+    // and which of the records it writes changed there since the window read them, asked
+    // about as askAboutChangedRecords asks (ui/shared/changed_records_question.h).
     BeforeSaving checkBeforeSaving(QList<RecordWrite>& writes) const;
 
     // From now on the window never lays out below the standard size, and while it is

@@ -5,8 +5,10 @@
 #include "platform/core/app_error.h"
 #include "platform/core/identity.h"
 #include "platform/core/space_trim.h"
+#include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
+#include "ui/shared/changed_records_question.h"
 #include "ui/shared/note_text.h"
 
 #include <QCoreApplication>
@@ -98,6 +100,7 @@ void NotesEditorDialog::setNote(const QString& caption, const QString& text, con
     setWindowTitle(caption);
     Text1_->setPlainText(text);
     key_ = key;
+    read_ = text;
     // Filling the box marked it as changed.
     dirty_ = false;
 }
@@ -119,21 +122,48 @@ bool NotesEditorDialog::mnuFileSave_Click() {
     const bool needsCode = key_.tblCode == 2 || key_.tblCode == 3;
     if (key_.tblCode < 1 || key_.tblCode > 3 || key_.intEstSN == 0 || (needsCode && key_.ProdCode.isEmpty()))
         return false;
+    const QString code = needsCode ? key_.ProdCode : QString();
+    const QDate date = key_.tblCode == 3 ? key_.iDate : QDate();
     bool saved = false;
     try {
-        saved = EnginePart<NotesStore>(context_).SaveNotes(key_.tblCode, key_.intEstSN, note,
-                                                           needsCode ? key_.ProdCode : QString(),
-                                                           key_.tblCode == 3 ? key_.iDate : QDate());
-    } catch (const AppError&) {
+        // A note another window or user saved since the editor read it is not written over
+        // unasked.
+        QList<RecordWrite> writes{NotesStore::noteWrite(key_.tblCode, key_.intEstSN, note, read_, code, date)};
+        switch (askAboutChangedRecords(context_, writes)) {
+        case BeforeSaving::Write: break;
+        case BeforeSaving::ShowStored: showStored(); return false;
+        case BeforeSaving::KeepEditing: return false;
+        }
+        saved =
+            EnginePart<NotesStore>(context_).SaveNotes(key_.tblCode, key_.intEstSN, note, code, date, &writes.first());
+    } catch (const AppError& e) {
+        if (e.number() == ErrorNumber::ChangedSinceRead) {
+            UserPrompts::inform(e.description());
+            return false;
+        }
         saved = false;
     }
     if (!saved) {
         UserPrompts::inform(QStringLiteral("Saving Error, database may be in use or is ready-only"));
         return false;
     }
+    read_ = note;
     dirty_ = false;
     setWindowTitle(windowTitle() + QStringLiteral(" - Notes have been saved!"));
     return true;
+}
+
+void NotesEditorDialog::showStored() {
+    QString stored;
+    try {
+        EnginePart<NotesStore>(context_).GetNotes(key_.tblCode, key_.intEstSN, stored, key_.ProdCode, key_.iDate);
+    } catch (const AppError& e) {
+        ErrorReporter::ShowAppError(e.number(), QStringLiteral("mnuFileSave_Click, frmNotePad"), e.description());
+        return;
+    }
+    Text1_->setPlainText(stored);
+    read_ = stored;
+    dirty_ = false;
 }
 
 QString NotesEditorDialog::startFolder() { return QCoreApplication::applicationDirPath(); }

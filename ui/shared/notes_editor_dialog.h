@@ -26,7 +26,7 @@ class NotesEditorDialog : public QDialog {
 public:
     explicit NotesEditorDialog(EngineContext& context, QWidget* parent = nullptr);
 
-    // What the launcher hands over; the editor is left unchanged.
+    // What the launcher hands over: the note as it read it. The editor is left unchanged.
     void setNote(const QString& caption, const QString& text, const NoteKey& key);
     const NoteKey& key() const { return key_; }
     bool IsFormDirty() const { return dirty_; }
@@ -62,10 +62,13 @@ public slots:
 
 private:
     void buildMenus(QMenuBar* bar);
+    // The note as stored now, in place of the text: the editor's changes are dropped.
+    void showStored();
     void insertStamp(const QString& value);
 
     EngineContext& context_;
     QPlainTextEdit* Text1_;
     NoteKey key_;
+    QString read_;  // the note as stored when read or last saved, which a save checks against
     bool dirty_ = false;
 };

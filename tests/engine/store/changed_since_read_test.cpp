@@ -1,8 +1,4 @@
-#include "platform/db/connections.h"
 #include "tests/engine/store/basket_fixture.h"
-
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 namespace {
 
@@ -18,16 +14,6 @@ protected:
         addProd(1, Variety, 0, 1);
         addPrice(1, Variety, Jul, 11);
         read = PricesRead(engine().GetProdAndPrice(1));
-    }
-    // Another user's change, on a connection of its own.
-    void changeAsAnotherUser(const QString& sql, const QVariantList& params = {}) {
-        const DatabaseTarget target = DatabaseTarget::fromConnectionString(ctx.connString);
-        {
-            QSqlDatabase db = Connections::open(target, nullptr, QStringLiteral("another user"));
-            execStatement(db, engine().dialect(), {sql, params});
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("another user"));
     }
     QVariantList storedJuly() {
         const QueryResult row = query(QStringLiteral("SELECT Value1, Value1_Flag FROM tblPrice WHERE EstSN = 1 AND "
@@ -80,7 +66,7 @@ TEST_P(ChangedSinceReadTest, ASaveWritesOnlyOverWhatTheWindowRead) {
         exec(QStringLiteral("DELETE FROM tblPrice"));
         addPrice(1, Variety, Jul, 11);
         if (!c.change.isEmpty())
-            changeAsAnotherUser(c.change);
+            execAsAnotherUser(c.change);
         const RecordWrite write = read.write(1, Variety, Jul, c.value, c.flag);
         if (c.refusal.isEmpty()) {
             EXPECT_TRUE(engine().SaveObs(Variety, 1, Jul, c.value, c.flag, &write));
@@ -96,9 +82,9 @@ TEST_P(ChangedSinceReadTest, ASaveWritesOnlyOverWhatTheWindowRead) {
 
 TEST_P(ChangedSinceReadTest, APriceStoredSinceTheWindowReadNoneIsNamedWithItsValues) {
     const QDate aug(2002, 8, 1);
-    changeAsAnotherUser(QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag) "
-                                       "VALUES (1, ?, ?, 4.5, 'Actual')"),
-                        {Variety, aug});
+    execAsAnotherUser(QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag) "
+                                     "VALUES (1, ?, ?, 4.5, 'Actual')"),
+                      {Variety, aug});
     QList<RecordWrite> writes = {read.write(1, Variety, Jul, 11, QStringLiteral("Actual")),
                                  read.write(1, Variety, aug, 0, QStringLiteral("Actual"))};
     const QList<ChangedRecord> changed = engine().changedSinceRead(writes);
@@ -119,7 +105,7 @@ TEST_P(ChangedSinceReadTest, ASeriesWithAChangedPriceWritesNoneOfItsRows) {
     const QDate jun(2002, 6, 1), aug(2002, 8, 1);
     addPrice(1, Variety, aug, 13);
     read = PricesRead(engine().GetProdAndPrice(1));
-    changeAsAnotherUser(QStringLiteral("UPDATE tblPrice SET Value1 = 3.25 WHERE [Date] = ?"), {Jul});
+    execAsAnotherUser(QStringLiteral("UPDATE tblPrice SET Value1 = 3.25 WHERE [Date] = ?"), {Jul});
     const QList<PricePoint> series = {{jun, 10, QStringLiteral("Imputed")},
                                       {Jul, 11, QStringLiteral("Actual")},
                                       {aug, 14, QStringLiteral("Actual")}};
@@ -145,12 +131,12 @@ TEST_P(ChangedSinceReadTest, AnOutletIsSavedOnlyOverTheFieldsTheWindowRead) {
     window.Fax = QStringLiteral("555 0200");
 
     // Only the stamps of the last change moved: nothing the window read.
-    changeAsAnotherUser(QStringLiteral("UPDATE tblEst SET Updated = ?, [User] = 'someone'"),
-                        {QDateTime(QDate(2024, 1, 2), QTime(8, 0))});
+    execAsAnotherUser(QStringLiteral("UPDATE tblEst SET Updated = ?, [User] = 'someone'"),
+                      {QDateTime(QDate(2024, 1, 2), QTime(8, 0))});
     RecordWrite write = window.recordWrite(1, outletRead);
     EXPECT_TRUE(engine().changedSinceRead({write}).isEmpty());
 
-    changeAsAnotherUser(QStringLiteral("UPDATE tblEst SET Phone = '555 0101'"));
+    execAsAnotherUser(QStringLiteral("UPDATE tblEst SET Phone = '555 0101'"));
     write = window.recordWrite(1, outletRead);
     const QList<ChangedRecord> changed = engine().changedSinceRead({write});
     ASSERT_EQ(changed.size(), 1);

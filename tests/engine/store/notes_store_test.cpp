@@ -104,6 +104,31 @@ TEST_P(NotesStoreTest, NotesOfRowsThatAreNotStoredAreRefused) {
     EXPECT_EQ(count("tblProd"), 6);
 }
 
+// A note saved with the record the editor read is written only over the note it read.
+TEST_P(NotesStoreTest, ANoteChangedSinceTheEditorReadItIsRefused) {
+    const QString code = QStringLiteral("11.01.11.1_01a");
+    const RecordWrite write =
+        NotesStore::noteWrite(2, outlet, QStringLiteral("mine"), QStringLiteral("variety note"), code);
+    execAsAnotherUser(QStringLiteral("UPDATE tblProd SET ProdNote = 'theirs' WHERE EstSN = ? AND [Code] = ?"),
+                      {outlet, code});
+    const AppError error = raised([&] { engine().SaveNotes(2, outlet, QStringLiteral("mine"), code, {}, &write); });
+    EXPECT_EQ(error.number(), ErrorNumber::ChangedSinceRead);
+    EXPECT_EQ(error.source(), QStringLiteral("SaveNotes, ZOREngine"));
+    EXPECT_TRUE(error.description().endsWith(QStringLiteral("Note of %1 of outlet %2: note: \"variety note\" when "
+                                                            "read, \"theirs\" now")
+                                                 .arg(code)
+                                                 .arg(outlet)))
+        << error.description().toStdString();
+    QString stored;
+    engine().GetNotes(2, outlet, stored, code);
+    EXPECT_EQ(stored, QStringLiteral("theirs"));
+
+    const RecordWrite again = NotesStore::noteWrite(2, outlet, QStringLiteral("mine"), QStringLiteral("theirs"), code);
+    EXPECT_TRUE(engine().SaveNotes(2, outlet, QStringLiteral("mine"), code, {}, &again));
+    engine().GetNotes(2, outlet, stored, code);
+    EXPECT_EQ(stored, QStringLiteral("mine"));
+}
+
 TEST_P(NotesStoreTest, RefusesUnknownKindsAndMissingKeys) {
     struct Case {
         int kind;

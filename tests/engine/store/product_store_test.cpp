@@ -219,6 +219,27 @@ TEST_P(RenameTest, ProductAndVarietiesAreRenamedTogether) {
     EXPECT_EQ(rowsOf(2, Pa), 2);
 }
 
+// The renames of one save are taken together: a product takes the code another product
+// gives up further down, and two products swap theirs.
+TEST_P(RenameTest, ANewCodeThatAnotherRenameGivesUpIsTaken) {
+    const QString Q = QStringLiteral("11.01.11.1_07");
+    const QString R = QStringLiteral("11.01.11.1_08");
+    addProd(1, P, 1, 1);
+    addProd(1, Q, 2, 2);
+    addPrice(1, Q, QDate(2002, 1, 1), 5);
+    EXPECT_TRUE(engine().UpdateProdCodes(1, {{P, Q}, {Pa, Q + QLatin1Char('a')}, {Q, R}}));
+    EXPECT_EQ(rowsOf(1, P) + rowsOf(1, Pa), 0);
+    EXPECT_EQ(rowsOf(1, Q), 1);
+    EXPECT_EQ(rowsOf(1, Q + QLatin1Char('a')), 4);
+    EXPECT_EQ(rowsOf(1, R), 2);
+    EXPECT_EQ(rowsOf(2, Pa), 2);
+
+    EXPECT_TRUE(engine().UpdateProdCodes(1, {{Q, R}, {R, Q}}));
+    EXPECT_EQ(rowsOf(1, Q), 2);
+    EXPECT_EQ(rowsOf(1, R), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ProdSN FROM tblProd WHERE EstSN = 1 AND [Code] = ?"), {R}).toInt(), 1);
+}
+
 TEST_P(RenameTest, ARefusedVarietyLeavesTheProductUnrenamedToo) {
     const QString Q = QStringLiteral("11.01.11.1_07");
     addProd(1, P, 1, 1);

@@ -669,6 +669,46 @@ TEST_P(PriceInputWindowTest, AHeadingRefusesAMonthAnotherColumnHoldsOrThatIsNone
     }
 }
 
+// Months set by the settings may put one month over two columns (the base month and the
+// one before the current month). A Save where a row's prices differ in them is refused,
+// naming the month, and stores nothing; with the same prices in both it stores them.
+TEST_P(PriceInputWindowTest, ASaveRefusesTwoColumnsOfOneMonthHoldingDifferentPrices) {
+    program.settings.preset(SettingKey::DefaultBaseDate, QStringLiteral("07/2002"));
+    program.settings.preset(SettingKey::DefaultCurrDate, QStringLiteral("08/2002"));
+    const QString refusal = QStringLiteral("Two columns hold the month 07/2002 with different prices of ") + Variety1 +
+                            QStringLiteral(", and one would be stored over the other. Nothing has been saved: give one "
+                                           "of them another month, or the same prices.");
+    PriceInputWindow* window = open();
+    QApplication::setActiveWindow(window);
+    FlexGrid& g = *grid(window);
+    ASSERT_EQ(g.text(0, PriceInputCol::FirstMonth), "07/2002");
+    ASSERT_EQ(g.text(0, PriceInputCol::SecondMonth), "07/2002");
+    const int v1 = rowOf(g, Variety1);
+    // Typed into either column of the month, the other still holding 11.
+    for (const auto& [col, typed] :
+         {std::pair{int(PriceInputCol::FirstMonth), "13"}, std::pair{int(PriceInputCol::SecondMonth), "14"}}) {
+        SCOPED_TRACE(col);
+        program.clear();
+        TypeIntoCell(g, v1, col, QString::fromLatin1(typed));
+        click(window, "cmdSavePrice");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(program.texts(), QStringList{refusal});
+        EXPECT_EQ(frame->activeChild(), window);
+        EXPECT_EQ(g.text(v1, col), typed);
+        EXPECT_EQ(stored(Variety1, Jul), QVariantList({11.0, "Actual"}));
+        EXPECT_EQ(stored(Variety3, Jul), QVariantList());
+    }
+    // The same price in both columns of the month: stored.
+    program.clear();
+    TypeIntoCell(g, v1, PriceInputCol::FirstMonth, QStringLiteral("14"));
+    click(window, "cmdSavePrice");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(stored(Variety1, Jul), QVariantList({14.0, "Actual"}));
+    ASSERT_NE(frame->activeChild(), nullptr);
+    EXPECT_EQ(child<QGroupBox>(frame->activeChild(), "Frame1")->title(), "Price data have been saved.");
+}
+
 TEST_P(PriceInputWindowTest, EscapeInThePickerPutsTheHeadingBack) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);

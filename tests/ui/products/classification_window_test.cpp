@@ -71,6 +71,16 @@ protected:
         click(gridOf(window), row, ProductCol::Code, Qt::LeftButton, 5);
         return ClassificationWindow::openInstance<ClassificationWindow>();
     }
+    // The description listed under a level-6 node, by its own code.
+    void pickUnder(ClassificationWindow* picker, const QString& node, const QString& code) {
+        const FlexGrid* list = listOf(picker);
+        int row = rowOfCode(list, node, QStringLiteral("6"));
+        ASSERT_GT(row, 0) << node.toStdString();
+        while (++row < list->rows() && list->text(row, ClassificationCol::Code) != code)
+            ASSERT_EQ(list->text(row, ClassificationCol::Level), QStringLiteral("7")) << node.toStdString();
+        ASSERT_LT(row, list->rows());
+        doubleClick(listOf(picker), row, ClassificationCol::Title);
+    }
     void pick(ClassificationWindow* picker, const QString& code, const QString& level = QStringLiteral("7")) {
         const int row = rowOfCode(listOf(picker), code, level);
         ASSERT_GT(row, 0) << code.toStdString();
@@ -245,6 +255,157 @@ TEST_P(ClassificationTest, SelectAppliesTheCodeUnderThePointerAndSaveRenames) {
     EXPECT_EQ(rowTexts(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = 1 AND [Code] LIKE ? ORDER BY [Code]"),
                        {maize + '%'}),
               (QStringList{maize, maize + 'a', maize + 'b'}));
+}
+
+// A code picked for a stored product goes to the database with the window's Save: the
+// product, its varieties, their prices and weights under the new codes. What another
+// window on the outlet saved meanwhile under the stored codes is named first: No shows
+// what is stored, Yes writes the window's rows over it under the new codes. A Save
+// after that has nothing to ask.
+TEST_P(ClassificationTest, APickedCodeIsSavedAskingOnlyAboutWhatAnotherWindowSaved) {
+    const QString N = QStringLiteral("11.01.11.1_01");  // long-grain white rice, the first "01"
+    const auto held = [this](int estSN, const QString& code) {
+        QStringList rows;
+        for (const char* table : {"tblProd", "tblPrice", "tblProdWeight"})
+            rows << QString::number(
+                count(QLatin1String(table), QStringLiteral("EstSN = ? AND [Code] = ?"), {estSN, code}));
+        return rows.join(',');
+    };
+    const auto desc = [this](int estSN, const QString& code) {
+        return scalar(QStringLiteral("SELECT [Desc] FROM tblProd WHERE EstSN = ? AND [Code] = ?"), {estSN, code})
+            .toString();
+    };
+    const auto share = [this](int estSN, const QString& code) {
+        return scalar(QStringLiteral("SELECT Share FROM tblProdWeight WHERE EstSN = ? AND [Code] = ? AND [Date] = ?"),
+                      {estSN, code, QDate(2000, 1, 1)})
+            .toDouble();
+    };
+    struct Case {
+        const char* what;
+        int estSN;
+        QChar variety;  // of the row the other window changes; none: it changes nothing
+        int col;
+        QString typed;
+        QMessageBox::StandardButton answer;
+    };
+    const Case cases[] = {
+        {"nothing else changed", 1, {}, 0, {}, QMessageBox::NoButton},
+        {"a description, No", 11, 'a', ProductCol::Desc, QStringLiteral("Riverbend, 2 kg"), QMessageBox::No},
+        {"a share, Yes", 16, 'b', ProductCol::Share, QStringLiteral("0.25"), QMessageBox::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProductWindow* mine = open(c.estSN);
+        ProductWindow* theirs = open(c.estSN);
+        FlexGrid* grid = gridOf(mine);
+        ASSERT_EQ(grid->text(1, ProductCol::Code), P);
+        QStringList before;  // the product's codes, from the grid: the product and its varieties
+        for (int r = 1; r < grid->rows() && grid->text(r, 1).startsWith(P); ++r)
+            before << grid->text(r, 1);
+        ASSERT_GE(before.size(), 3);
+        QStringList after = before;
+        after.replaceInStrings(P, N);
+        QStringList heldBefore;
+        QStringList descsBefore;
+        QList<double> sharesBefore;
+        for (const QString& code : before) {
+            heldBefore << held(c.estSN, code);
+            descsBefore << desc(c.estSN, code);
+            sharesBefore << share(c.estSN, code);
+        }
+        const QString changed = P + c.variety;
+        QString named;
+        if (!c.variety.isNull()) {
+            named = c.col == ProductCol::Desc
+                        ? "- Variety " + changed + ": description: \"" + desc(c.estSN, changed) + "\" when read, \"" +
+                              c.typed + "\" now"
+                        : "- Weight of " + changed + " at 01/2000: share: " + QString::number(share(c.estSN, changed)) +
+                              " when read, " + c.typed + " now";
+        }
+
+        pick(pickerFor(mine, 1), QStringLiteral("01"));
+        ASSERT_EQ(codes(grid).mid(0, after.size()), after);
+        if (!c.variety.isNull()) {
+            type(gridOf(theirs), rowOf(gridOf(theirs), changed), c.col, c.typed);
+            program.clear();
+            QTest::mouseClick(child<QPushButton>(theirs, "cmdSaveProd"), Qt::LeftButton);
+            ASSERT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+        }
+
+        program.clear();
+        program.answers = {c.answer};
+        QTest::mouseClick(child<QPushButton>(mine, "cmdSaveProd"), Qt::LeftButton);
+        if (named.isEmpty()) {
+            EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+        } else {
+            ASSERT_EQ(program.boxes.size(), 1) << program.texts().join('|').toStdString();
+            EXPECT_TRUE(program.boxes[0].text.contains(named))
+                << program.boxes[0].text.toStdString() << "\nwithout: " << named.toStdString();
+        }
+        if (c.answer == QMessageBox::No) {
+            // Nothing renamed or written; the window shows the stored rows and codes.
+            EXPECT_EQ(codes(grid).mid(0, before.size()), before);
+            EXPECT_EQ(grid->text(rowOf(grid, changed), c.col), c.typed);
+            for (int i = 0; i < before.size(); ++i) {
+                EXPECT_EQ(held(c.estSN, before[i]), heldBefore[i]) << before[i].toStdString();
+                EXPECT_EQ(held(c.estSN, after[i]), "0,0,0") << after[i].toStdString();
+            }
+            EXPECT_EQ(desc(c.estSN, changed), c.typed);
+            EXPECT_FALSE(mine->hasUnsavedChanges());
+        } else {
+            // Every row under its new code, with what this window shows.
+            EXPECT_FALSE(mine->hasUnsavedChanges()) << program.texts().join('|').toStdString();
+            for (int i = 0; i < before.size(); ++i) {
+                SCOPED_TRACE(after[i].toStdString());
+                EXPECT_EQ(held(c.estSN, before[i]), "0,0,0");
+                EXPECT_EQ(held(c.estSN, after[i]), heldBefore[i]);
+                EXPECT_EQ(desc(c.estSN, after[i]),
+                          i == 0 ? QStringLiteral("Rice/Long-grain white rice, 1 kg") : descsBefore[i]);
+                EXPECT_DOUBLE_EQ(share(c.estSN, after[i]), sharesBefore[i]);
+            }
+            // The window holds what it wrote: its next Save asks nothing.
+            type(grid, 2, ProductCol::Desc, QStringLiteral("Second save"));
+            program.clear();
+            QTest::mouseClick(child<QPushButton>(mine, "cmdSaveProd"), Qt::LeftButton);
+            EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+            EXPECT_EQ(desc(c.estSN, after[1]), QStringLiteral("Second save"));
+        }
+        mine->close();
+        theirs->close();
+    }
+}
+
+// Codes picked for two products of an outlet, the first taking the code the second gives
+// up: one Save stores both, each row under the code the window shows.
+TEST_P(ClassificationTest, ACodeThatAnotherPickGivesUpIsSavedWithIt) {
+    const QString X = QStringLiteral("11.01.14.2_01");  // powdered milk, with three varieties
+    const QString Z = QStringLiteral("11.01.11.1_03");  // parboiled rice, free in the outlet
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    const int milk = rowOf(grid, X);
+    ASSERT_GT(milk, 1);
+    const auto family = [this](const QString& code, int varieties) {
+        QStringList held;
+        for (int i = 0; i <= varieties; ++i)
+            held << QString::number(stored(1, i == 0 ? code : code + QChar('a' + i - 1)));
+        return held.join(',');
+    };
+    const QString rice = family(P, 2);
+    const QString milkRows = family(X, 3);
+    ASSERT_EQ(family(Z, 3), "0,0,0,0");
+    pickUnder(pickerFor(window, milk), QStringLiteral("11.01.11.1"), QStringLiteral("03"));
+    pickUnder(pickerFor(window, 1), QStringLiteral("11.01.14.2"), QStringLiteral("01"));
+    ASSERT_EQ(codes(grid).mid(0, 3), (QStringList{X, X + 'a', X + 'b'}));
+    ASSERT_EQ(grid->text(milk, ProductCol::Code), Z);
+
+    program.clear();
+    QTest::mouseClick(child<QPushButton>(window, "cmdSaveProd"), Qt::LeftButton);
+    EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_EQ(family(P, 2), "0,0,0");
+    EXPECT_EQ(family(X, 2), rice);
+    EXPECT_EQ(stored(1, X + 'c'), 0);
+    EXPECT_EQ(family(Z, 3), milkRows);
 }
 
 TEST_P(ClassificationTest, ThePickGoesToTheWindowAndRowThatOpenedThePicker) {

@@ -305,6 +305,72 @@ TEST_P(VarietyPickerTest, AListHoldingACodeTwiceIsRefusedAndNothingIsStored) {
               (QStringList{QStringLiteral("Variety a"), QStringLiteral("Variety b")}));
 }
 
+// Another user changes the parent's list while the chooser is open: its Save names the
+// code changed, added or deleted since the list was read. Yes writes the list as the
+// chooser shows it, No shows the list as stored, Cancel stores nothing.
+TEST_P(VarietyPickerTest, ACodeAnotherUserSavedWhileTheChooserWasOpenIsNamedBeforeTheListIsSaved) {
+    const QString a = Q + 'a';
+    const QString b = Q + 'b';
+    const QString c = Q + 'c';
+    const QString descs = QStringLiteral("SELECT vCode, vDesc FROM tblCountryVCode WHERE vParent = ? ORDER BY vCode");
+    struct Case {
+        const char* what;
+        QString change;  // by another user, on the parent's list
+        QVariantList params;
+        QString named;
+        QMessageBox::StandardButton answer;
+        QStringList shown;   // afterwards, code and description of each row
+        QStringList stored;  // afterwards
+    };
+    const Case cases[] = {
+        {"a description changed, No",
+         QStringLiteral("UPDATE tblCountryVCode SET vDesc = 'Their a' WHERE vCode = ?"),
+         {a},
+         "- Variety code " + a + ": description: \"Variety a\" when read, \"Their a\" now",
+         QMessageBox::No,
+         {a + "|Their a", b + "|Variety b"},
+         {a + "|Their a", b + "|Variety b"}},
+        {"a code added, Yes",
+         QStringLiteral("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES (?, ?, 'Their c', ?)"),
+         {c, Q, true},
+         "- Variety code " + c + ": not stored when read, now code \"" + c + "\", description \"Their c\"",
+         QMessageBox::Yes,
+         {a + "|Variety a", b + "|Mine b"},
+         {a + "|Variety a", b + "|Mine b"}},
+        {"a code deleted, Cancel",
+         QStringLiteral("DELETE FROM tblCountryVCode WHERE vCode = ?"),
+         {a},
+         "- Variety code " + a + ": deleted since it was read",
+         QMessageBox::Cancel,
+         {a + "|Variety a", b + "|Mine b"},
+         {b + "|Variety b"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        exec(QStringLiteral("DELETE FROM tblCountryVCode WHERE vParent = ?"), {Q});
+        storeCodes(Q, QStringLiteral("ab"));
+        QStringList asked;
+        QStringList shown;
+        select(Q, [&](VarietyPicker* picker) {
+            QApplication::setActiveWindow(picker);
+            TypeIntoCell(*listOf(picker), 2, VarietyCol::Desc, QStringLiteral("Mine b"));
+            execAsAnotherUser(k.change, k.params);
+            program.clear();
+            program.answers = {k.answer};
+            QTest::mouseClick(child<QPushButton>(picker, "cmdSave"), Qt::LeftButton);
+            asked = program.texts();
+            const FlexGrid* list = listOf(picker);
+            for (int r = 1; r < list->rows(); ++r)
+                shown << list->text(r, VarietyCol::Code) + '|' + list->text(r, VarietyCol::Desc);
+            QTest::mouseClick(child<QPushButton>(picker, "cmdCancel"), Qt::LeftButton);
+        });
+        ASSERT_EQ(asked.size(), 1) << asked.join('|').toStdString();
+        EXPECT_TRUE(asked[0].contains(k.named)) << asked[0].toStdString() << "\nwithout: " << k.named.toStdString();
+        EXPECT_EQ(shown, k.shown);
+        EXPECT_EQ(rowTexts(descs, {Q}), k.stored);
+    }
+}
+
 TEST_P(VarietyPickerTest, TheVarietyListOffersTheParentButtonWhichEndsWithoutAChoice) {
     code = QStringLiteral("untouched");
     whenModal<VarietyPicker>([](VarietyPicker* picker) {

@@ -98,8 +98,8 @@ TEST_P(NotesEditor, StoresUpTo65000CharactersAndRefusesOneMore) {
         SCOPED_TRACE(c.name);
         setOutletNote(QStringLiteral("before"));
         program.clear();
-        open(NoteKey{1, estSN, {}, {}}, c.text);
-        box()->insertPlainText(QString());  // as if the user had typed
+        open(NoteKey{1, estSN, {}, {}}, QStringLiteral("before"));
+        type(c.text);
         EXPECT_EQ(editor->mnuFileSave_Click(), c.stored);
         if (c.stored) {
             EXPECT_TRUE(program.boxes.isEmpty());
@@ -141,9 +141,11 @@ TEST_P(NotesEditor, EachSaveStoresAndMarksTheCaptionWhateverTheChangedMark) {
 }
 
 TEST_P(NotesEditor, ProductAndPriceNotesGoIntoTheirOwnRows) {
-    open(NoteKey{2, estSN, productCode, {}}, QStringLiteral("product"));
+    open(NoteKey{2, estSN, productCode, {}}, QString());
+    type(QStringLiteral("product"));
     ASSERT_TRUE(editor->mnuFileSave_Click());
-    open(NoteKey{3, estSN, productCode, priceDate}, QStringLiteral("price"));
+    open(NoteKey{3, estSN, productCode, priceDate}, QString());
+    type(QStringLiteral("price"));
     ASSERT_TRUE(editor->mnuFileSave_Click());
     EXPECT_EQ(productNote(productCode), QStringLiteral("product"));
     EXPECT_EQ(priceNote(), QStringLiteral("price"));
@@ -161,11 +163,18 @@ TEST_P(NotesEditor, AKeyWithoutOutletOrCodeStoresNothingAndSaysNothing) {
     EXPECT_EQ(outletNote(), QStringLiteral("kept"));
 }
 
+// The save names the note as deleted since it was read; written over all the same, it
+// gives the saving error.
 TEST_P(NotesEditor, TheNoteOfAnOutletDeletedMeanwhileGivesTheSavingError) {
     type(QStringLiteral("about a gone outlet"));
     exec(QStringLiteral("DELETE FROM tblEst WHERE EstSN = ?"), {estSN});
+    program.answers = {QMessageBox::Yes};
     EXPECT_FALSE(editor->mnuFileSave_Click());
-    EXPECT_EQ(program.texts(), QStringList{kSavingError});
+    ASSERT_EQ(program.texts().size(), 2);
+    EXPECT_TRUE(
+        program.texts()[0].contains(QStringLiteral("- Note of outlet %1: deleted since it was read").arg(estSN)))
+        << program.texts()[0].toStdString();
+    EXPECT_EQ(program.texts()[1], kSavingError);
     EXPECT_EQ(editor->windowTitle(), kCaption);
     EXPECT_TRUE(editor->IsFormDirty());
     EXPECT_EQ(box()->toPlainText(), QStringLiteral("about a gone outlet"));
@@ -358,9 +367,10 @@ TEST_P(NotesEditor, YesWithATextThatCannotBeStoredKeepsTheWindowOpen) {
         if (outletGone)
             exec(QStringLiteral("DELETE FROM tblEst WHERE EstSN = ?"), {estSN});
         program.clear();
-        program.answers = {QMessageBox::Yes, QMessageBox::Ok};
+        // A gone outlet's note is asked about first, and written over all the same.
+        program.answers = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok};
         editor->close();
-        EXPECT_EQ(program.texts().value(1), outletGone ? kSavingError : kTooLong);
+        EXPECT_EQ(program.texts().value(outletGone ? 2 : 1), outletGone ? kSavingError : kTooLong);
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(box()->toPlainText(), outletGone ? QStringLiteral("short") : tooLong);
         EXPECT_TRUE(editor->IsFormDirty());

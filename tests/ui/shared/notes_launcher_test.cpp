@@ -1,3 +1,4 @@
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/recording_frame.h"
 #include "tests/ui/shared/notes_fixture.h"
 #include "ui/shared/child_window.h"
@@ -6,7 +7,10 @@
 #include "ui/shared/notes_launcher.h"
 
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -65,6 +69,14 @@ protected:
     }
     NoteTarget outlet() const {
         return {QString::number(estSN), QStringLiteral(" ") + estID + QStringLiteral("  "), {}, {}};
+    }
+
+    // File, Save to Database, with the mouse.
+    static void saveToDatabase(NotesEditorDialog* editor) {
+        auto* bar = child<QMenuBar>(editor, "mnuBar");
+        auto* file = child<QMenu>(editor, "mnuFile");
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        ChooseMenuItem(file, "mnuFileSave");
     }
 
     RecordingFrame frame;
@@ -188,6 +200,89 @@ TEST_P(NotesLaunch, ANoteThatCannotBeReadIsReportedAndNoEditorOpens) {
     EXPECT_TRUE(program.boxes[0].text.contains(QStringLiteral("OpenNotesEditor, modUtil")))
         << program.boxes[0].text.toStdString();
     EXPECT_TRUE(window->closed.isEmpty());
+}
+
+// Another user saves the note while the editor is open: the editor's Save names it with
+// what it read and what is stored now. Cancel stores nothing and keeps the text, No shows
+// the stored note, Yes writes the editor's over it. One kind of note each.
+TEST_P(NotesLaunch, ANoteAnotherUserSavedWhileTheEditorWasOpenIsNamedBeforeItIsWrittenOver) {
+    const QString read = QStringLiteral("Open daily");
+    const QString mine = QStringLiteral("Closed on Sundays");
+    const QString theirs = QStringLiteral("Moved to Main Street");
+    struct Case {
+        int kind;
+        QString window;
+        QString label;
+        QString table, column, where;
+        QVariantList key;
+        QMessageBox::StandardButton answer;
+        QString shown;  // afterwards, in the editor
+        QString stored;
+    };
+    const Case cases[] = {
+        {1,
+         QStringLiteral("frmEstNew"),
+         QStringLiteral("Note of outlet %1").arg(estSN),
+         QStringLiteral("tblEst"),
+         QStringLiteral("EstNote"),
+         QStringLiteral("EstSN = ?"),
+         {estSN},
+         QMessageBox::Cancel,
+         mine,
+         theirs},
+        {2,
+         QStringLiteral("frmProd"),
+         QStringLiteral("Note of %1 of outlet %2").arg(productCode).arg(estSN),
+         QStringLiteral("tblProd"),
+         QStringLiteral("ProdNote"),
+         QStringLiteral("EstSN = ? AND [Code] = ?"),
+         {estSN, productCode},
+         QMessageBox::No,
+         theirs,
+         theirs},
+        {3,
+         QStringLiteral("frmEditPrice"),
+         QStringLiteral("Note of the price of %1 of outlet %2 on %3")
+             .arg(productCode)
+             .arg(estSN)
+             .arg(priceDate.toString(QStringLiteral("d MMM yyyy"))),
+         QStringLiteral("tblPrice"),
+         QStringLiteral("Value2_Flag"),
+         QStringLiteral("EstSN = ? AND [Code] = ? AND [Date] = ?"),
+         {estSN, productCode, priceDate},
+         QMessageBox::Yes,
+         mine,
+         mine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString set = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(c.table, c.column, c.where);
+        exec(set, QVariantList{read} + c.key);
+        show(c.window, {QString::number(estSN), estID, productCode, priceDate});
+        QStringList asked;
+        QString shown;
+        launch(c.kind, [&](NotesEditorDialog* editor) {
+            auto* text = child<QPlainTextEdit>(editor, "Text1");
+            text->setFocus();
+            QTest::keySequence(text, QKeySequence::SelectAll);
+            QTest::keyClicks(text, mine);
+            execAsAnotherUser(set, QVariantList{theirs} + c.key);
+            program.clear();
+            program.answers = {c.answer};
+            saveToDatabase(editor);
+            asked = program.texts();
+            shown = editor->text();
+            program.answers = {QMessageBox::No};  // closing: the text kept after Cancel is dropped
+        });
+        ASSERT_FALSE(asked.isEmpty());
+        const QString named = QStringLiteral("- %1: note: \"%2\" when read, \"%3\" now").arg(c.label, read, theirs);
+        EXPECT_TRUE(asked[0].contains(named)) << asked[0].toStdString() << "\nwithout: " << named.toStdString();
+        EXPECT_EQ(asked.size(), 1) << asked.join('|').toStdString();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c.column, c.table, c.where), c.key).toString(),
+            c.stored);
+    }
 }
 
 VAD_BOTH_KINDS(NotesLaunch);
