@@ -174,9 +174,17 @@ void ConnectionDialog::accept() {
     if (!valuesFit())
         return;
     result_ = editedString();
-    if (optServer_->isChecked() && !txtPassword_->text().isEmpty() && passwords_) {
+    if (optServer_->isChecked() && passwords_) {
         try {
-            passwords_->remember(DatabaseTarget::fromConnectionString(result_), txtPassword_->text());
+            const DatabaseTarget target = DatabaseTarget::fromConnectionString(result_);
+            if (!txtPassword_->text().isEmpty())
+                passwords_->remember(target, txtPassword_->text());
+            else
+                // The login's password is settled while this dialog is still in front (the
+                // keyring, else the user is asked): the connection test that follows its
+                // close then asks nothing, and no prompt opens after the close, where it
+                // would take the click the user already aimed at the window (Apply).
+                passwords_->passwordFor(target);
         } catch (const AppError&) {
             // An incomplete server string: the window refuses it and nothing is worth keeping.
         }

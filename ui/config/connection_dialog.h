@@ -11,7 +11,8 @@ class QStackedWidget;
 // The connection properties of the configuration window: the database kind, then the
 // SQLite file or the PostgreSQL host, port, database, user and password, with a test.
 // It hands back a connection string; the password goes to the password source, never
-// into the string. A value holding ";" is refused.
+// into the string. OK on a server with the password box empty asks the source for the
+// login's password before the dialog closes. A value holding ";" is refused.
 class ConnectionDialog : public QDialog {
     Q_OBJECT
 public:

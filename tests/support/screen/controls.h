@@ -54,6 +54,20 @@ inline void clickButton(const QObject* window, const QString& name) {
     clickWithMouse(child<QAbstractButton>(window, name));
 }
 
+// A click of the left mouse button in the middle of a control that waits in the queue,
+// as one the user makes while the program still handles what came before: the
+// control's window takes it at the next turn of the event loop, and drops it, as
+// every window does, when a modal window has opened over it meanwhile.
+inline void queueClick(QWidget* button) {
+    QWidget* window = button->window();
+    const QPointF at(button->mapTo(window, button->rect().center()));
+    const QPointF global(button->mapToGlobal(button->rect().center()));
+    QCoreApplication::postEvent(window->windowHandle(), new QMouseEvent(QEvent::MouseButtonPress, at, at, global,
+                                                                        Qt::LeftButton, Qt::LeftButton, {}));
+    QCoreApplication::postEvent(window->windowHandle(), new QMouseEvent(QEvent::MouseButtonRelease, at, at, global,
+                                                                        Qt::LeftButton, Qt::NoButton, {}));
+}
+
 // The button a toolbar shows for an action, clicked with the mouse.
 inline void clickToolButton(const QAction* action) {
     for (QObject* shown : action->associatedObjects())

@@ -366,58 +366,89 @@ void GrantToPasswordLogin(const QString& database) {
 
 }  // namespace
 
-// In the program, a server database whose password the keyring does not hold: the
-// password the user types when asked serves the connection test, and the first Apply
-// after it makes the server database the one in use, the status bar saying so.
-TEST_F(ConfigWindowTest, TheFirstApplyAfterThePasswordPromptApplies) {
-    PgTestServer* server = PgTestServer::instance();
+// In the program, a server database whose password the keyring does not hold, chosen
+// through "Configure DataSource": the password the user types when asked serves the
+// connection test, and Apply makes the server database the one in use, the status bar
+// saying so.
+class ServerPasswordTest : public ConfigWindowTest {
+protected:
+    enum class ApplyClicked {
+        AfterThePrompt,
+        // as the connection dialog closes, while the program still handles its OK
+        AsTheDialogCloses,
+    };
+
+    void chooseTheServerAndApply(ApplyClicked when) {
+        PgTestServer* server = PgTestServer::instance();
+        EnsurePasswordLogin();
+        const QString database = serverDatabase();
+        GrantToPasswordLogin(database);
+        EmptyKeyring secrets;
+        MainWindow main(EngineContext::global());
+        KeyringPasswordSource keyring(secrets, [&main](const DatabaseTarget& target) {
+            return AskServerPassword(target, &main);
+        });
+        EngineContext::global().passwords = &keyring;
+        const auto restore = qScopeGuard([this] { EngineContext::global().passwords = &passwords; });
+        CommandTable::provideWindows(EngineContext::global(), main);
+        main.resize(1024, 768);
+        main.show();
+        main.MDIForm_Load(folder);
+        ASSERT_EQ(main.panel(8)->text(), QStringLiteral("SQLite"));
+        Commands::run(CommandId::Configuration);
+        const QList<ConfigWindow*> windows = main.findChildren<ConfigWindow*>();
+        ASSERT_EQ(windows.size(), 1);
+        ConfigWindow* w = windows[0];
+        auto* apply = w->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+
+        int asked = 0;
+        whenModal<ConnectionDialog>([&](ConnectionDialog* d) {
+            clickWithMouse(d->findChild<QRadioButton*>(QStringLiteral("optServer")));
+            d->findChild<QLineEdit*>(QStringLiteral("txtHost"))->setText(server->host());
+            d->findChild<QSpinBox*>(QStringLiteral("spnPort"))->setValue(server->port());
+            d->findChild<QLineEdit*>(QStringLiteral("txtDatabase"))->setText(database);
+            d->findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(QStringLiteral("vad_pwcheck"));
+            if (when == ApplyClicked::AsTheDialogCloses)
+                QObject::connect(d, &QDialog::accepted, apply, [apply] { queueClick(apply); });
+            QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        whenModal<QInputDialog>([&](QInputDialog* prompt) {
+            ++asked;
+            auto* edit = prompt->findChild<QLineEdit*>();
+            QTest::keyClicks(edit, QStringLiteral("right"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        clickButton(w, "cmdDataSource");
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(w->statusText(), QStringLiteral("On Line")) << program.texts().join('|').toStdString();
+
+        if (when == ApplyClicked::AfterThePrompt) {
+            // Apply clicked where the user's hand clicks it, through the main window.
+            program.clear();
+            QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, apply->mapTo(&main, apply->rect().center()));
+        } else {
+            // The click waiting since the dialog closed reaches the window now, unless a
+            // window opened over it meanwhile took it.
+            QCoreApplication::sendPostedEvents(main.windowHandle());
+        }
+        EXPECT_EQ(main.panel(8)->text(), QStringLiteral("PostgreSQL")) << program.texts().join('|').toStdString();
+        EXPECT_EQ(EngineContext::global().dataSource, 2);
+        EXPECT_TRUE(program.saw(QStringLiteral("Settings have been successfully applied.")));
+    }
+};
+
+TEST_F(ServerPasswordTest, TheFirstApplyAfterThePasswordPromptApplies) {
     if (PgServerMissing())
         GTEST_SKIP() << kNoPgServer;
-    EnsurePasswordLogin();
-    const QString database = serverDatabase();
-    GrantToPasswordLogin(database);
-    EmptyKeyring secrets;
-    MainWindow main(EngineContext::global());
-    KeyringPasswordSource keyring(secrets,
-                                  [&main](const DatabaseTarget& target) { return AskServerPassword(target, &main); });
-    EngineContext::global().passwords = &keyring;
-    const auto restore = qScopeGuard([this] { EngineContext::global().passwords = &passwords; });
-    CommandTable::provideWindows(EngineContext::global(), main);
-    main.resize(1024, 768);
-    main.show();
-    main.MDIForm_Load(folder);
-    ASSERT_EQ(main.panel(8)->text(), QStringLiteral("SQLite"));
-    Commands::run(CommandId::Configuration);
-    const QList<ConfigWindow*> windows = main.findChildren<ConfigWindow*>();
-    ASSERT_EQ(windows.size(), 1);
-    ConfigWindow* w = windows[0];
+    chooseTheServerAndApply(ApplyClicked::AfterThePrompt);
+}
 
-    int asked = 0;
-    whenModal<ConnectionDialog>([&](ConnectionDialog* d) {
-        clickWithMouse(d->findChild<QRadioButton*>(QStringLiteral("optServer")));
-        d->findChild<QLineEdit*>(QStringLiteral("txtHost"))->setText(server->host());
-        d->findChild<QSpinBox*>(QStringLiteral("spnPort"))->setValue(server->port());
-        d->findChild<QLineEdit*>(QStringLiteral("txtDatabase"))->setText(database);
-        d->findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(QStringLiteral("vad_pwcheck"));
-        QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    whenModal<QInputDialog>([&](QInputDialog* prompt) {
-        ++asked;
-        auto* edit = prompt->findChild<QLineEdit*>();
-        QTest::keyClicks(edit, QStringLiteral("right"));
-        QTest::keyClick(edit, Qt::Key_Return);
-    });
-    clickButton(w, "cmdDataSource");
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(w->statusText(), QStringLiteral("On Line")) << program.texts().join('|').toStdString();
-
-    // Apply clicked where the user's hand clicks it, through the main window.
-    program.clear();
-    auto* apply = w->findChild<QPushButton*>(QStringLiteral("cmdOK"));
-    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, apply->mapTo(&main, apply->rect().center()));
-    EXPECT_EQ(main.panel(8)->text(), QStringLiteral("PostgreSQL")) << program.texts().join('|').toStdString();
-    EXPECT_EQ(EngineContext::global().dataSource, 2);
-    EXPECT_TRUE(program.saw(QStringLiteral("Settings have been successfully applied.")));
+// The user clicks Apply at once after OK: no prompt opens once the connection dialog
+// has closed, where it would take that click.
+TEST_F(ServerPasswordTest, AnApplyClickedAsTheConnectionDialogClosesApplies) {
+    if (PgServerMissing())
+        GTEST_SKIP() << kNoPgServer;
+    chooseTheServerAndApply(ApplyClicked::AsTheDialogCloses);
 }
 
 TEST_F(ConfigWindowTest, WrongServerPasswordGoesOffLineWithTheReason) {

@@ -52,6 +52,28 @@ TEST_F(ConnectionDialogTest, OkGivesTheServerFormAndKeepsThePasswordOutOfIt) {
     EXPECT_EQ(passwords.remembered, QStringList{QStringLiteral("stat@db1:5433/cpi=pw1")});
 }
 
+// OK on a server login: a typed password is kept and nothing is asked; with the box
+// empty the password source is asked for the login, and nothing is kept.
+TEST_F(ConnectionDialogTest, OkSettlesTheLoginsPasswordBeforeClosing) {
+    const struct {
+        const char* typed;
+        int asked;
+        QStringList remembered;
+    } cases[] = {{"pw1", 0, {QStringLiteral("stat@db1:5433/cpi=pw1")}}, {"", 1, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        passwords.asked = 0;
+        passwords.remembered.clear();
+        ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords);
+        fillServer(d, QStringLiteral("db1"), 5433, QStringLiteral("cpi"), QStringLiteral("stat"),
+                   QString::fromUtf8(c.typed));
+        press(d, QDialogButtonBox::Ok);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(passwords.asked, c.asked);
+        EXPECT_EQ(passwords.remembered, c.remembered);
+    }
+}
+
 // The file kind shows the file's box; "Browse..." asks for a database file and puts the
 // chosen one in it, a cancelled choice leaves it.
 TEST_F(ConnectionDialogTest, BrowseChoosesTheFileOfTheFileKind) {
