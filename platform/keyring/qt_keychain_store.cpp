@@ -10,10 +10,11 @@ const QString kService = QStringLiteral("ZEREduvo");
 
 // Runs a job to its end, or gives up after the wait; true when it finished without error.
 // The keyring answers through the event loop, so the wait turns it: one of the house's
-// declared turns. The program reads the keyring only while a connection opens (for a
+// declared turns. The program reads the keyring while a connection opens (for a
 // server login's password), and Connections refuses every other connection of the
 // thread meanwhile, so a command the user starts in this wait does nothing
-// (platform/db/connections.h); it writes it from the connection dialog's OK.
+// (platform/db/connections.h); and from the connection dialog's OK, which reads and
+// writes it while that modal dialog keeps every other window from starting a command.
 bool runJob(QKeychain::Job& job, int waitMs) {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
