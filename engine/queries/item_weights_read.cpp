@@ -4,9 +4,7 @@
 
 namespace {
 
-QString keyOf(const ItemWeightRow& row) {
-    return row.ItemCode.toString() + QLatin1Char('\x1f') + row.Area.toString();
-}
+QString keyOf(const ItemWeightRow& row) { return row.ItemCode.toString() + QLatin1Char('\x1f') + row.Area.toString(); }
 
 QHash<QString, ItemWeightRow> byKey(const QList<ItemWeightRow>& rows) {
     QHash<QString, ItemWeightRow> weights;
