@@ -16,11 +16,12 @@ protected:
     // Code, area and weight ("null" for none) of each stored row in the order of saving.
     QStringList stored() {
         QStringList rows;
-        const QueryResult r = query(QStringLiteral("SELECT ItemCode, Area, Weight FROM tblItemWeight ORDER BY ItemSeq"));
+        const QueryResult r =
+            query(QStringLiteral("SELECT ItemCode, Area, Weight FROM tblItemWeight ORDER BY ItemSeq"));
         for (int i = 0; i < r.rowCount(); ++i)
-            rows << QStringLiteral("%1|%2|%3").arg(r.cell(i, 0).toString(), r.cell(i, 1).toString(),
-                                                   r.cell(i, 2).isNull() ? QStringLiteral("null")
-                                                                         : QString::number(r.cell(i, 2).toDouble()));
+            rows << QStringLiteral("%1|%2|%3")
+                        .arg(r.cell(i, 0).toString(), r.cell(i, 1).toString(),
+                             r.cell(i, 2).isNull() ? QStringLiteral("null") : QString::number(r.cell(i, 2).toDouble()));
         return rows;
     }
 };
@@ -36,8 +37,9 @@ TEST_P(ItemWeightsReadTest, ASaveRefusesWhatChangedInTheTableAfterItsRecordsWere
     };
     const Case cases[] = {
         {"nothing", {}, {}},
-        {"a weight changed", QStringLiteral("UPDATE tblItemWeight SET Weight = 12 WHERE ItemCode = '01.1.1' AND "
-                                            "Area = 'North'"),
+        {"a weight changed",
+         QStringLiteral("UPDATE tblItemWeight SET Weight = 12 WHERE ItemCode = '01.1.1' AND "
+                        "Area = 'North'"),
          QStringLiteral("Item 01.1.1 in area North: weight: 10 when read, 12 now")},
         {"a weight added",
          QStringLiteral("INSERT INTO tblItemWeight (ItemCode, ItemDesc, ItemLevel, Area, Weight, ItemSeq) VALUES "
@@ -80,8 +82,9 @@ TEST_P(ItemWeightsReadTest, TheCheckNamesTheWeightsChangedSinceTheRead) {
     execAsAnotherUser(QStringLiteral("UPDATE tblItemWeight SET Weight = 30 WHERE ItemCode = '01.1.1' AND "
                                      "Area = 'South'"));
     // Bread left out of the sheet, the rice of the south kept as read.
-    const QList<QVariantList> edited = {
-        {"COICOP-ICP", "Level", "Description", "North", "South"}, {"01.1.1", 6, "Rice", 10, 20}, QVariantList(5)};
+    const QList<QVariantList> edited = {{"COICOP-ICP", "Level", "Description", "North", "South"},
+                                        {"01.1.1", 6, "Rice", 10, 20},
+                                        QVariantList(5)};
     const QList<RecordWrite> writes =
         read.writes(ItemWeightRow::sheetRows(edited), ItemWeightRow::rowsOf(engine().GetItemWeight()));
     QStringList labels;
