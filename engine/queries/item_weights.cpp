@@ -18,29 +18,38 @@ QVariant readWeight(const QVariant& cell) {
 
 }  // namespace
 
-bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr) const {
+QList<ItemWeightRow> ItemWeightRow::sheetRows(const QList<QVariantList>& inArr) {
+    QList<ItemWeightRow> rows;
+    if (inArr.isEmpty())
+        return rows;
+    const QVariantList& headings = inArr.first();
+    for (int c = 3; c < headings.size(); ++c)
+        for (int r = 1; r + 1 < inArr.size(); ++r) {
+            const QVariantList& row = inArr.at(r);
+            if (isEmptyCell(row.value(0)))
+                continue;
+            rows.append({row.value(0).toString(), row.value(2),
+                         requireSheetInteger(row.value(1), QStringLiteral("the level")), headings.at(c).toString(),
+                         readWeight(row.value(c))});
+        }
+    return rows;
+}
+
+bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr, const QList<RecordWrite>* checked) const {
     return guarded("SaveItemWeight", [&] {
+        const QList<ItemWeightRow> rows = ItemWeightRow::sheetRows(inArr);
         // Emptied and filled in one transaction, not emptied by the caller and filled one
         // area column at a time: a sheet refused half-way leaves the old weights whole.
         inTransaction([&](Transaction& tx) {
+            if (checked)
+                requireWholeListChecked(tx, *checked, {QStringLiteral("SELECT ItemCode, Area FROM tblItemWeight")},
+                                        QStringLiteral("Item %1 in area %2"));
             tx.exec("DELETE FROM tblItemWeight");
-            if (inArr.isEmpty())
-                return;
-            const QVariantList& headings = inArr.first();
             const SqlStatement insert(QStringLiteral("INSERT INTO tblItemWeight (ItemCode, ItemDesc, ItemLevel, Area, "
                                                      "Weight, ItemSeq) VALUES (?, ?, ?, ?, ?, ?)"));
             int seq = 0;
-            for (int c = 3; c < headings.size(); ++c) {
-                for (int r = 1; r + 1 < inArr.size(); ++r) {
-                    const QVariantList& row = inArr.at(r);
-                    if (isEmptyCell(row.value(0)))
-                        continue;
-                    tx.exec({insert.text,
-                             {row.value(0).toString(), row.value(2),
-                              requireSheetInteger(row.value(1), QStringLiteral("the level")), headings.at(c).toString(),
-                              readWeight(row.value(c)), ++seq}});
-                }
-            }
+            for (const ItemWeightRow& row : rows)
+                tx.exec({insert.text, {row.ItemCode, row.ItemDesc, row.ItemLevel, row.Area, row.Weight, ++seq}});
         });
         return true;
     });

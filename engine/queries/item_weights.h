@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/changed_since_read.h"
 #include "engine/store/engine_core.h"
 
 #include <QList>
@@ -11,6 +12,10 @@ struct ItemWeightRow {
 
     // The rows of a GetItemWeight result in its order; none when Empty.
     static QList<ItemWeightRow> rowsOf(const QueryResult& rows);
+    // The rows SaveItemWeight stores of an item-weight sheet, in the order it stores them:
+    // codes and areas as text, the level a whole number, the weight a number or Null. A
+    // level that is no number, or beyond 16 bits, raises error 13.
+    static QList<ItemWeightRow> sheetRows(const QList<QVariantList>& inArr);
 };
 
 // Item weights by area (tblItemWeight): the expenditure weight of each classification
@@ -25,7 +30,9 @@ public:
     // fraction rounded to the nearest whole number (halves to even); a level that is no
     // number, or beyond 16 bits, raises error 13, and the table keeps its old rows. Rows
     // are stored area after area, each in sheet order, and keep that order (ItemSeq).
-    bool SaveItemWeight(const QList<QVariantList>& inArr) const;
+    // checked: the records asked about before the save (ItemWeightsRead::writes); a
+    // weight changed, added or removed since is refused and nothing is written.
+    bool SaveItemWeight(const QList<QVariantList>& inArr, const QList<RecordWrite>* checked = nullptr) const;
 
     // ItemCode, ItemDesc, ItemLevel, Area, Weight of every area (AreaName empty) or of
     // one area, in the order in which they were saved; Empty when there is none.

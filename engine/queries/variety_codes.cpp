@@ -31,7 +31,7 @@ bool VarietyCodeStore::SaveVCodeToDB(const QVariantList& strCode, const QVariant
                 requireWholeListChecked(tx, *checked,
                                         {QStringLiteral("SELECT vParent, vCode FROM tblCountryVCode WHERE vParent = ?"),
                                          {strParent}},
-                                        QStringLiteral("Variety code %1"));
+                                        QStringLiteral("Variety code %2"));
             tx.exec({QStringLiteral("DELETE FROM tblCountryVCode WHERE vParent = ?"), {strParent}});
             for (int i = 0; i < strCode.size(); ++i)
                 tx.exec({QStringLiteral("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) "

@@ -148,9 +148,12 @@ void requireWholeListChecked(Transaction& tx, const QList<RecordWrite>& checked,
         QVariantList key;
         for (int i = 0; i < parts; ++i)
             key << stored.value(i);
-        if (!keys.contains(keyText(key)))
-            refuseAsChangedSinceRead(addedLabel.arg(key.value(parts - 1).toString()) +
-                                     QStringLiteral(": added since it was read"));
+        if (keys.contains(keyText(key)))
+            continue;
+        QString label = addedLabel;
+        for (int i = 0; i < parts; ++i)
+            label.replace(QLatin1Char('%') + QString::number(i + 1), key.value(i).toString());
+        refuseAsChangedSinceRead(label + QStringLiteral(": added since it was read"));
     }
 }
 

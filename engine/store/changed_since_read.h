@@ -49,8 +49,8 @@ void requireUnchanged(Transaction& tx, const RecordWrite& write);
 // Inside the transaction of a save that replaces a whole list of stored rows: every
 // record of checked unchanged since it was read, and no row of the list stored under a
 // key that checked leaves out: one added since it was read, which the save would drop
-// unasked, refused as addedLabel with the key's last part ("Area %1"). storedKeys reads
-// the keys of the list's rows as stored now, each as the records' keys hold them.
+// unasked, refused as addedLabel with the key's parts for %1, %2, … ("Area %1"). storedKeys
+// reads the keys of the list's rows as stored now, each as the records' keys hold them.
 void requireWholeListChecked(Transaction& tx, const QList<RecordWrite>& checked, const SqlStatement& storedKeys,
                              const QString& addedLabel);
 // The refusal of such a save, naming what changed ("Area North: added since it was read").

@@ -2,61 +2,12 @@
 
 #include "engine/store/cell_value.h"
 #include "engine/store/outlet_record.h"
+#include "engine/store/outlet_sheet.h"
 
 #include <QDateTime>
 #include <optional>
 
 namespace {
-
-constexpr int kFirstOutletRow = 2;
-constexpr int kDefaultStatus = 5;
-
-// One outlet of an outlet sheet, checked and ready to write.
-struct SheetOutlet {
-    int sheetRow = 0;  // as the spreadsheet counts rows, from 1
-    std::optional<int> estSN;
-    QString id, name, areaCode, areaDesc, compilableArea;
-    int status = kDefaultStatus;
-};
-
-AppError badCell(int sheetRow, const QString& what, const QVariant& cell, const QString& expected) {
-    return AppError(ErrorNumber::TypeMismatch, QStringLiteral("Row %1 of the outlet sheet: the %2 \"%3\" is not %4. "
-                                                              "Nothing of the sheet was saved.")
-                                                   .arg(sheetRow)
-                                                   .arg(what, cell.toString().trimmed(), expected));
-}
-
-// Every row to write, or a refusal naming the first bad one.
-QList<SheetOutlet> readSheet(const QList<QVariantList>& inArr) {
-    QList<SheetOutlet> outlets;
-    for (int r = kFirstOutletRow; r < inArr.size(); ++r) {
-        const QVariantList& row = inArr.at(r);
-        auto cell = [&](int c) { return row.value(c); };
-        SheetOutlet o;
-        o.sheetRow = r + 1;
-        o.id = cell(1).toString();
-        o.name = cell(2).toString().trimmed();
-        if (o.id.trimmed().isEmpty() || o.name.isEmpty())
-            continue;
-        o.areaCode = cell(3).toString().trimmed();
-        o.areaDesc = cell(4).toString().trimmed();
-        o.compilableArea = cell(5).toString().trimmed();
-        if (!cell(0).toString().trimmed().isEmpty()) {
-            // A serial number names one outlet: a fraction names none.
-            o.estSN = wholeNumber(cell(0));
-            if (!o.estSN)
-                throw badCell(o.sheetRow, QStringLiteral("outlet SN"), cell(0), QStringLiteral("a whole number"));
-        }
-        // A status is read as the level of an item-weight sheet: a fraction is rounded.
-        const std::optional<int> status = sheetInteger(cell(6));
-        if (!status)
-            throw badCell(o.sheetRow, QStringLiteral("outlet status"), cell(6),
-                          QStringLiteral("a number from -32768 to 32767"));
-        o.status = *status == 0 ? kDefaultStatus : *status;
-        outlets << o;
-    }
-    return outlets;
-}
 
 // tblEst's columns are the record's plus the note; the three tables that follow an
 // outlet are copied with every column but the serial number.
@@ -73,21 +24,17 @@ const QList<std::pair<QString, QString>>& basketTables() {
 
 }  // namespace
 
-bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr) const {
+bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr, const QList<RecordWrite>* checked) const {
     return guarded("SaveOutlet", [&] {
-        const QList<SheetOutlet> outlets = readSheet(inArr);
+        const QList<SheetOutlet> outlets = SheetOutlet::rowsOf(inArr);
         const QDateTime now = QDateTime::currentDateTime();
         inTransaction([&](Transaction& tx) {
+            if (checked)
+                for (const RecordWrite& write : *checked)
+                    requireUnchanged(tx, write);
             for (const SheetOutlet& o : outlets) {
-                // The sheet has no district column: the compilable area goes into both.
-                QVariantList values = {textValue(o.id),
-                                       textValue(o.name),
-                                       textValue(o.areaCode),
-                                       textValue(o.areaDesc),
-                                       textValue(o.compilableArea),
-                                       textValue(o.compilableArea),
-                                       o.status,
-                                       now};
+                QVariantList values = o.values();
+                values << now;
                 if (o.estSN) {
                     values << *o.estSN;
                     const QSqlQuery q =

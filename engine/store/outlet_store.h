@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/changed_since_read.h"
 #include "engine/store/engine_core.h"
 
 #include <QList>
@@ -24,7 +25,9 @@ public:
     // fraction rounded to the nearest whole number, halves to even).
     // Rows without ID or name are skipped. The whole sheet is checked before anything is
     // written and then saved in one transaction: a bad row leaves the register as it was.
-    bool SaveOutlet(const QList<QVariantList>& inArr) const;
+    // checked: the records asked about before the save (OutletSheetRead::writes); an
+    // outlet changed since is refused and nothing is written.
+    bool SaveOutlet(const QList<QVariantList>& inArr, const QList<RecordWrite>* checked = nullptr) const;
 
     // Every outlet's ID and name (fields EstID, EstName) in the order of the IDs;
     // False with arrCode untouched when there is no outlet.

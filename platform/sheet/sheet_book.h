@@ -194,12 +194,15 @@ public:
     // Computes every formula of the book anew, then signals recalculated().
     void recalc();
     bool isChanged() const { return changed_; }
+    quint64 programWritings() const { return programWritings_; }
     void setChanged(bool changed) { changed_ = changed; }
     // While it stands, the program writes a table of its own into the book (one read from
     // the database): no change of the user's, so the changed flag comes out as it went in.
+    // Each one is counted (programWritings()), so that what a writer read is known to be
+    // the book's last table.
     class ProgramWriting {
     public:
-        explicit ProgramWriting(SheetBook& book) : book_(book), changed_(book.isChanged()) {}
+        explicit ProgramWriting(SheetBook& book) : book_(book), changed_(book.isChanged()) { ++book.programWritings_; }
         ~ProgramWriting() { book_.setChanged(changed_); }
         ProgramWriting(const ProgramWriting&) = delete;
         ProgramWriting& operator=(const ProgramWriting&) = delete;
@@ -284,6 +287,7 @@ private:
     int active_ = 1;
     bool protected_ = false;
     bool changed_ = false;
+    quint64 programWritings_ = 0;  // tables the program wrote into the book
     std::vector<UndoStep> undo_;
     std::optional<PendingCut> cut_;
     bool recording_ = false;  // an edit that Undo can take back is under way

@@ -2,6 +2,7 @@
 
 #include "engine/store/engine_part.h"
 #include "engine/store/outlet_search.h"
+#include "engine/store/outlet_sheet.h"
 #include "platform/sheet/sheet_book.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/worksheet_page.h"
@@ -84,6 +85,8 @@ void WriteOutletSheet(EngineContext& context, MainFrame& frame) {
     book.setSelection(1, 1, 1, 1);
     worksheet.setStatusText(QStringLiteral("* indicates required fields. Do not change the table format. "
                                            "You can add records at the bottom of the worksheet."));
+    // Its save writes over the outlets it names: the outlets as read are what it checks.
+    worksheet.keepSheetRead(OutletSheetRead(outlets));
 }
 
 }  // namespace OutletUploadSheet

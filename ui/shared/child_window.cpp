@@ -104,17 +104,23 @@ bool ChildWindow::closeWindowsShowingData() {
     }
 }
 
-bool ChildWindow::onDatabaseItReadFrom() const {
-    if (context_.connString == readFrom_)
+bool ChildWindow::onDatabaseItReadFrom() const { return onDatabaseReadFrom(readFrom_); }
+
+bool ChildWindow::onDatabaseReadFrom(const QString& readFrom) const {
+    if (context_.connString == readFrom)
         return true;
     UserPrompts::inform(QStringLiteral("This window shows data of %1, but the program now works on %2. Nothing was "
                                        "saved from it; please close it and open it again.")
-                            .arg(described(readFrom_), described(context_.connString)));
+                            .arg(described(readFrom), described(context_.connString)));
     return false;
 }
 
 BeforeSaving ChildWindow::checkBeforeSaving(QList<RecordWrite>& writes) const {
-    if (!onDatabaseItReadFrom())
+    return checkBeforeSaving(writes, readFrom_);
+}
+
+BeforeSaving ChildWindow::checkBeforeSaving(QList<RecordWrite>& writes, const QString& readFrom) const {
+    if (!onDatabaseReadFrom(readFrom))
         return BeforeSaving::KeepEditing;
     return askAboutChangedRecords(context_, writes);
 }

@@ -135,10 +135,14 @@ protected:
     // True while the database in use is the one the window read from; otherwise the
     // user is told that nothing is saved from this window.
     bool onDatabaseItReadFrom() const;
+    bool onDatabaseReadFrom(const QString& readFrom) const;
     // Before a save writes: whether the database is still the one the window read from,
     // and which of the records it writes changed there since the window read them, asked
     // about as askAboutChangedRecords asks (ui/shared/changed_records_question.h).
     BeforeSaving checkBeforeSaving(QList<RecordWrite>& writes) const;
+    // The same for records read later than the window was made, from the database of
+    // readFrom (a connection string).
+    BeforeSaving checkBeforeSaving(QList<RecordWrite>& writes, const QString& readFrom) const;
 
     // From now on the window never lays out below the standard size, and while it is
     // neither maximised nor minimised every resize gives it the standard size again.

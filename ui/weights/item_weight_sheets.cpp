@@ -1,6 +1,7 @@
 #include "ui/weights/item_weight_sheets.h"
 
 #include "engine/queries/item_weights.h"
+#include "engine/queries/item_weights_read.h"
 #include "engine/store/engine_part.h"
 #include "platform/sheet/sheet_book.h"
 #include "shell/user_prompts.h"
@@ -40,10 +41,13 @@ void gItemWeightTable(EngineContext& context, MainFrame& frame) {
         return;
     }
     const QList<QVariantList> block = ItemWeightTableBlock(stored);
-    SheetBook& book = frame.openWorksheet().book();
+    WorksheetPage& worksheet = frame.openWorksheet();
+    SheetBook& book = worksheet.book();
     const SheetBook::ProgramWriting writing(book);
     book.copyFromArray(1, 1, 1, int(block.size()), int(block.first().size()), block);
     formatItemWeightSheet(book);
+    // Its save replaces the stored table: the weights as read are what it checks.
+    worksheet.keepSheetRead(ItemWeightsRead(ItemWeightRow::rowsOf(stored)));
 }
 
 void BuildItemWeightTemplate(SheetBook& book, const QList<TemplateItem>& items, const QStringList& areas) {

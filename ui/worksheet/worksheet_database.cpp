@@ -1,6 +1,8 @@
 // "Save to VAD Database": the open sheet into the item-weight table or the outlet register.
 #include "engine/queries/item_weights.h"
+#include "engine/queries/item_weights_read.h"
 #include "engine/store/engine_part.h"
+#include "engine/store/outlet_sheet.h"
 #include "engine/store/outlet_store.h"
 #include "platform/core/app_error.h"
 #include "platform/sheet/cell_value.h"
@@ -98,6 +100,30 @@ QList<QVariantList> WorksheetWindow::worksheetBlock() const {
     return block;
 }
 
+void WorksheetWindow::keepSheetRead(SheetRead read) {
+    sheetRead_ = KeptSheetRead{std::move(read), book().programWritings(), context().connString};
+}
+
+template <class Read>
+const Read* WorksheetWindow::lastSheetRead() const {
+    if (!sheetRead_ || sheetRead_->writing != book().programWritings())
+        return nullptr;
+    return std::get_if<Read>(&sheetRead_->read);
+}
+
+bool WorksheetWindow::mayWriteOver(QList<RecordWrite>& writes, const Commands::Id<>& showStored) {
+    switch (checkBeforeSaving(writes, sheetRead_->readFrom)) {
+    case BeforeSaving::Write: return true;
+    case BeforeSaving::ShowStored:
+        // The stored table alone, nothing of the edited one left beside it.
+        Cdrom_Clear();
+        Commands::run(showStored);
+        return false;
+    case BeforeSaving::KeepEditing: return false;
+    }
+    return false;
+}
+
 void WorksheetWindow::mnuFileSaveDB_Click() {
     if (isBusy())
         return;
@@ -123,26 +149,52 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
             return;
         switch (kind) {
         case SheetKind::ItemWeights: {
+            // A sheet the program wrote from the stored weights is checked against what it
+            // read; one opened from a file or typed was chosen whole by its user, and is
+            // saved as it stands.
+            QList<ItemWeightRow> rows;
+            std::optional<QList<RecordWrite>> checked;
+            if (const auto* read = lastSheetRead<ItemWeightsRead>()) {
+                rows = ItemWeightRow::sheetRows(block);
+                checked = read->writes(rows, ItemWeightRow::rowsOf(engine.GetItemWeight()));
+                if (!mayWriteOver(*checked, CommandId::ItemWeights))
+                    return;
+            }
             // The table is replaced whole in one transaction: a failure keeps the old weights.
             bool saved = false;
             {
                 const WaitCursor wait;
-                saved = engine.SaveItemWeight(block);
+                saved = engine.SaveItemWeight(block, checked ? &*checked : nullptr);
             }
             if (!saved) {
                 UserPrompts::inform(QStringLiteral("Can not save to item weights to database"));
                 return;
             }
+            if (checked)
+                keepSheetRead(ItemWeightsRead(rows));
             if (askToDistribute())
                 Commands::run(CommandId::RedistributeItemWeights);
             return;
         }
         case SheetKind::Outlets: {
+            // As the item weights: the outlets the program wrote are checked, a sheet of
+            // the user's own is saved as it stands.
+            std::optional<QList<RecordWrite>> checked;
+            std::optional<OutletSheetRead> readAfterSaving;
+            if (const auto* read = lastSheetRead<OutletSheetRead>()) {
+                const QList<SheetOutlet> outlets = SheetOutlet::rowsOf(block);
+                checked = read->writes(outlets);
+                if (!mayWriteOver(*checked, CommandId::OutletUpload))
+                    return;
+                readAfterSaving = read->afterSaving(outlets);
+            }
             bool saved = false;
             {
                 const WaitCursor wait;
-                saved = engine.SaveOutlet(block);
+                saved = engine.SaveOutlet(block, checked ? &*checked : nullptr);
             }
+            if (saved && readAfterSaving)
+                keepSheetRead(*readAfterSaving);
             UserPrompts::inform(saved ? QStringLiteral("Outlet information has been save to the database.")
                                       : QStringLiteral("Error, Outlet Data is not saved"));
             return;
@@ -154,6 +206,9 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
         default: return;
         }
     } catch (const AppError& e) {
-        ErrorReporter::ShowAppError(e.number(), kErrorSource, e.description());
+        if (e.number() == ErrorNumber::ChangedSinceRead)
+            UserPrompts::inform(e.description());
+        else
+            ErrorReporter::ShowAppError(e.number(), kErrorSource, e.description());
     }
 }

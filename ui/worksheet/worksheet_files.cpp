@@ -53,6 +53,7 @@ void WorksheetWindow::mnufilenew_Click() {
 
 void WorksheetWindow::Cdrom_Clear() {
     book().clear();
+    sheetRead_.reset();
     ss_->setFormulaBarShown(true);
     fileName_.clear();
     book().setChanged(false);
@@ -91,6 +92,8 @@ bool WorksheetWindow::openFile(const QString& path) {
         UserPrompts::inform(QStringLiteral("Error Loading file!\n") + path + QStringLiteral(": ") + error);
         return false;
     }
+    // The file's table is the user's, whatever the program wrote before.
+    sheetRead_.reset();
     setWindowTitle(path);
     ss_->setFormulaBarShown(true);
     fileName_ = path;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/commands.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/worksheet_page.h"
 
@@ -8,6 +9,7 @@
 #include <QVariantList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -43,6 +45,7 @@ public:
     QStatusBar* barStatus() const { return barStatus_; }
     QLabel* statusPanel(int number) const;             // 1 to 7
     void setStatusText(const QString& text) override;  // panel 1
+    void keepSheetRead(SheetRead read) override;
     // The workbook's file and the format it is kept in (0 before Open or Save As).
     const QString& fileName() const { return fileName_; }
     int fileFormat() const { return fileFormat_; }
@@ -114,6 +117,14 @@ private:
     bool mayDiscardChanges();
     // The used block of sheet 1 with one empty row below it.
     QList<QVariantList> worksheetBlock() const;
+    // What the program read of the table it wrote last into the book, when that table
+    // is still there and of kind Read; null otherwise.
+    template <class Read>
+    const Read* lastSheetRead() const;
+    // Before a save writes records of the table the program wrote: those changed since
+    // asked about. True when the save may go on; on No the stored table (written by
+    // command) replaces the book.
+    bool mayWriteOver(QList<RecordWrite>& writes, const Commands::Id<>& showStored);
     void print(bool showDialog, const QString& procedure);
 
     // Edit and Insert commands.
@@ -177,6 +188,12 @@ private:
     QVector<QAction*> formatButtons_;  // by index - 1
     QString fileName_;
     int fileFormat_ = 0;
+    struct KeptSheetRead {
+        SheetRead read;
+        quint64 writing = 0;  // the book's program writing it belongs to
+        QString readFrom;     // the database it was read from
+    };
+    std::optional<KeptSheetRead> sheetRead_;
     int savedRow_ = 0;  // the saved cell of the edit commands
     int savedCol_ = 0;
     QColor lastColor_ = Qt::black;

@@ -1,3 +1,5 @@
+#include "engine/store/outlet_search.h"
+#include "engine/store/outlet_sheet.h"
 #include "tests/engine/store/outlet_fixture.h"
 #include "tests/support/named_fields.h"
 
@@ -95,6 +97,68 @@ TEST_P(OutletStoreTest, SaveOutletOfBannerAndTitlesOnlyWritesNothing) {
     EXPECT_TRUE(engine().SaveOutlet(sheet({})));
     EXPECT_TRUE(engine().SaveOutlet({}));
     EXPECT_EQ(count("tblEst"), 0);
+}
+
+// The outlet sheet the program wrote saved over the outlets it names once the user
+// answered: an outlet another user changed after that is refused, naming it and the
+// field, and nothing is written; the sheet goes in otherwise. An outlet the sheet leaves
+// out is no record of it.
+TEST_P(OutletStoreTest, SaveOutletRefusesAnOutletChangedAfterItsRecordsWereChecked) {
+    struct Case {
+        const char* what;
+        QString change;
+        QString refusal;  // empty: saved
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"an outlet the sheet leaves out renamed",
+         QStringLiteral("UPDATE tblEst SET EstName = 'Theirs' WHERE EstID = "
+                        "'E-3'"),
+         {}},
+        {"the edited outlet's status changed", QStringLiteral("UPDATE tblEst SET EstStatus = 2 WHERE EstID = 'E-1'"),
+         QStringLiteral("Outlet E-1: Outlet Status: 5 when read, 2 now")},
+        {"an outlet the sheet keeps as read renamed",
+         QStringLiteral("UPDATE tblEst SET EstName = 'Theirs' WHERE EstID = 'E-2'"),
+         QStringLiteral("Outlet E-2: Outlet Name: \"Second\" when read, \"Theirs\" now")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM tblEst"));
+        const int first = addOutlet({{"EstID", "E-1"},
+                                     {"EstName", "First"},
+                                     {"EstSICcode", "AR01"},
+                                     {"GeographicCode", "North"},
+                                     {"Dist", "North"},
+                                     {"EstStatus", 5}});
+        const int second = addOutlet({{"EstID", "E-2"},
+                                      {"EstName", "Second"},
+                                      {"EstSICcode", "AR01"},
+                                      {"GeographicCode", "North"},
+                                      {"Dist", "North"},
+                                      {"EstStatus", 5}});
+        addOutlet({{"EstID", "E-3"}, {"EstName", "Third"}, {"EstStatus", 5}});
+        const OutletSheetRead read(engine().GetEst(OutletSearch::All, QStringLiteral("none")));
+        // The user's sheet: the first outlet renamed, the second as read, the third left out.
+        const QList<QVariantList> edited = sheet({{first, "E-1", "First, renamed", "AR01", "", "North", 5},
+                                                  {second, "E-2", "Second", "AR01", "", "North", 5}});
+        const QList<RecordWrite> writes = read.writes(SheetOutlet::rowsOf(edited));
+        ASSERT_EQ(writes.size(), 2);
+        ASSERT_TRUE(engine().changedSinceRead(writes).isEmpty());
+        if (!c.change.isEmpty())
+            execAsAnotherUser(c.change);
+        const QStringList before =
+            rowTexts(QStringLiteral("SELECT EstID, EstName, EstStatus FROM tblEst ORDER BY EstID"));
+        const auto save = [&] { return engine().SaveOutlet(edited, &writes); };
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(save());
+            EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {first}).toString(), "First, renamed");
+        } else {
+            const AppError error = raised(save);
+            EXPECT_EQ(error.number(), ErrorNumber::ChangedSinceRead);
+            EXPECT_TRUE(error.description().endsWith(c.refusal)) << error.description().toStdString();
+            EXPECT_EQ(rowTexts(QStringLiteral("SELECT EstID, EstName, EstStatus FROM tblEst ORDER BY EstID")), before);
+        }
+    }
 }
 
 TEST_P(OutletStoreTest, SaveOutletWithOneBadRowWritesNothing) {

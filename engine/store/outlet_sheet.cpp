@@ -1,0 +1,116 @@
+#include "engine/store/outlet_sheet.h"
+
+#include "engine/store/cell_value.h"
+#include "platform/core/app_error.h"
+
+namespace {
+
+constexpr int kFirstOutletRow = 2;
+constexpr int kDefaultStatus = 5;
+
+// The columns a save of the sheet writes over a stored outlet, in the order of its
+// statement, with their names for the user (the outlet window's).
+const QList<std::pair<QString, QString>>& sheetColumns() {
+    static const QList<std::pair<QString, QString>> columns = {
+        {QStringLiteral("EstID"), QStringLiteral("Outlet ID")},
+        {QStringLiteral("EstName"), QStringLiteral("Outlet Name")},
+        {QStringLiteral("EstSICcode"), QStringLiteral("Area Name (Weights)")},
+        {QStringLiteral("EstSICdesc"), QStringLiteral("Area Description")},
+        {QStringLiteral("GeographicCode"), QStringLiteral("Area Name (Compilable)")},
+        {QStringLiteral("Dist"), QStringLiteral("District")},
+        {QStringLiteral("EstStatus"), QStringLiteral("Outlet Status")},
+    };
+    return columns;
+}
+
+AppError badCell(int sheetRow, const QString& what, const QVariant& cell, const QString& expected) {
+    return AppError(ErrorNumber::TypeMismatch, QStringLiteral("Row %1 of the outlet sheet: the %2 \"%3\" is not %4. "
+                                                              "Nothing of the sheet was saved.")
+                                                   .arg(sheetRow)
+                                                   .arg(what, cell.toString().trimmed(), expected));
+}
+
+}  // namespace
+
+QList<SheetOutlet> SheetOutlet::rowsOf(const QList<QVariantList>& inArr) {
+    QList<SheetOutlet> outlets;
+    for (int r = kFirstOutletRow; r < inArr.size(); ++r) {
+        const QVariantList& row = inArr.at(r);
+        auto cell = [&](int c) { return row.value(c); };
+        SheetOutlet o;
+        o.sheetRow = r + 1;
+        o.id = cell(1).toString();
+        o.name = cell(2).toString().trimmed();
+        if (o.id.trimmed().isEmpty() || o.name.isEmpty())
+            continue;
+        o.areaCode = cell(3).toString().trimmed();
+        o.areaDesc = cell(4).toString().trimmed();
+        o.compilableArea = cell(5).toString().trimmed();
+        if (!cell(0).toString().trimmed().isEmpty()) {
+            // A serial number names one outlet: a fraction names none.
+            o.estSN = wholeNumber(cell(0));
+            if (!o.estSN)
+                throw badCell(o.sheetRow, QStringLiteral("outlet SN"), cell(0), QStringLiteral("a whole number"));
+        }
+        // A status is read as the level of an item-weight sheet: a fraction is rounded.
+        const std::optional<int> status = sheetInteger(cell(6));
+        if (!status)
+            throw badCell(o.sheetRow, QStringLiteral("outlet status"), cell(6),
+                          QStringLiteral("a number from -32768 to 32767"));
+        o.status = *status == 0 ? kDefaultStatus : *status;
+        outlets << o;
+    }
+    return outlets;
+}
+
+QVariantList SheetOutlet::values() const {
+    return {textValue(id),
+            textValue(name),
+            textValue(areaCode),
+            textValue(areaDesc),
+            textValue(compilableArea),
+            textValue(compilableArea),
+            status};
+}
+
+OutletSheetRead::OutletSheetRead(const QueryResult& outlets) {
+    for (int r = 0; !outlets.isEmpty() && r < outlets.rowCount(); ++r) {
+        const std::optional<int> estSN = wholeNumber(outlets.value(r, QStringLiteral("EstSN")));
+        if (!estSN)
+            continue;  // the query's trailing empty row
+        QVariantList read;
+        for (const auto& column : sheetColumns())
+            read << outlets.value(r, column.first);
+        read_.insert(*estSN, read);
+    }
+}
+
+QList<RecordWrite> OutletSheetRead::writes(const QList<SheetOutlet>& outlets) const {
+    QList<RecordWrite> writes;
+    for (const SheetOutlet& o : outlets) {
+        if (!o.estSN)
+            continue;
+        RecordWrite write;
+        write.label = QStringLiteral("Outlet ") + o.id.trimmed();
+        write.table = QStringLiteral("tblEst");
+        write.keyColumns = {QStringLiteral("EstSN")};
+        write.key = {*o.estSN};
+        for (const auto& [column, name] : sheetColumns()) {
+            write.columns << column;
+            write.fieldNames << name;
+        }
+        if (const auto found = read_.constFind(*o.estSN); found != read_.constEnd())
+            write.read = *found;
+        write.values = o.values();
+        writes << write;
+    }
+    return writes;
+}
+
+OutletSheetRead OutletSheetRead::afterSaving(const QList<SheetOutlet>& outlets) const {
+    OutletSheetRead saved = *this;
+    for (const SheetOutlet& o : outlets)
+        if (o.estSN)
+            saved.read_.insert(*o.estSN, o.values());
+    return saved;
+}

@@ -1,0 +1,196 @@
+// The item-weight table written into the worksheet and saved back, as a user does it
+// from the menus while another user changes the stored weights.
+#include "platform/sheet/sheet_book.h"
+#include "platform/sheet_view/sheet_table_view.h"
+#include "platform/sheet_view/sheet_widget.h"
+#include "tests/app/app_fixture.h"
+#include "tests/ui/worksheet/worksheet_fixture.h"
+#include "ui/worksheet/default_printer.h"
+#include "ui/worksheet/worksheet_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace {
+
+const QString Changed = QStringLiteral("Since this window read them, these records were changed in the database");
+const QString AskToDistribute = QStringLiteral("Do you want to distribute the item weights?");
+
+class ItemWeightSheetInTheProgram : public AppDbTest {
+protected:
+    void SetUp() override {
+        AppDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        DefaultPrinter::setSource([] { return false; });
+        // Rice and bread in the areas North and South.
+        int seq = 0;
+        for (const auto& [code, desc, area, weight] :
+             {std::tuple{"01.1.1", "Rice", "North", 10}, std::tuple{"01.1.2", "Bread", "North", 5},
+              std::tuple{"01.1.1", "Rice", "South", 20}, std::tuple{"01.1.2", "Bread", "South", 6}})
+            exec(QStringLiteral("INSERT INTO tblItemWeight (ItemCode, ItemDesc, ItemLevel, Area, Weight, ItemSeq) "
+                                "VALUES (?, ?, 6, ?, ?, ?)"),
+                 {code, desc, area, weight, ++seq});
+        main = &shell->startWithAllWindows();
+    }
+    void TearDown() override {
+        if (sheet)
+            sheet->book().setChanged(false);
+        DefaultPrinter::setSource({});
+        AppDbTest::TearDown();
+    }
+
+    // An item of the menus the menu bar shows chosen with the mouse: the menu's title
+    // clicked, then the item.
+    void chooseFromMenuBar(QAction* item) {
+        ASSERT_NE(item, nullptr);
+        QMenuBar* bar = main->menuBar();
+        QMenu* menu = nullptr;
+        for (QAction* title : bar->actions())
+            if (title->isVisible() && title->menu() && title->menu()->actions().contains(item))
+                menu = title->menu();
+        ASSERT_NE(menu, nullptr) << item->objectName().toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QPoint at = menu->actionGeometry(item).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    }
+    // Edit, Item Weights: the worksheet in front with the stored table.
+    void openItemWeights() {
+        chooseFromMenuBar(main->menuItem(QStringLiteral("mnuItemWeight")));
+        sheet = qobject_cast<WorksheetWindow*>(main->activeChild());
+        ASSERT_NE(sheet, nullptr);
+    }
+    void saveToDatabase() { chooseFromMenuBar(sheet->menuItem(QStringLiteral("mnuFileSaveDB"))); }
+    // The cell of an item and area, as the sheet's headings place them.
+    QString cellOf(const QString& code, const QString& area) const {
+        int row = 0, col = 0;
+        for (int r = 2; r <= sheet->book().lastRow(); ++r)
+            if (sheet->book().text(r, 1) == code)
+                row = r;
+        for (int c = 4; c <= sheet->book().lastCol(); ++c)
+            if (sheet->book().text(1, c) == area)
+                col = c;
+        return row && col ? CellAddress::CellRef(row, col) : QString();
+    }
+    // A click on the cell, the new weight typed and Return.
+    void typeWeight(const QString& code, const QString& area, const QString& weight) {
+        const QString cell = cellOf(code, area);
+        ASSERT_FALSE(cell.isEmpty()) << code.toStdString() << " " << area.toStdString();
+        ClickSheetCell(sheet, cell);
+        SheetTableView* view = sheet->ss()->view();
+        QTest::keyClick(view, weight.at(0).toLatin1());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, weight.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    QString shown(const QString& code, const QString& area) const { return ShownInSheet(sheet, cellOf(code, area)); }
+    // Item, area and weight of each stored row, in the order of the items and areas.
+    QStringList stored() {
+        return rowTexts(QStringLiteral("SELECT ItemCode, Area, Weight FROM tblItemWeight ORDER BY ItemCode, Area"));
+    }
+
+    MainWindow* main = nullptr;
+    WorksheetWindow* sheet = nullptr;
+};
+
+// Another user changes a weight after Edit, Item Weights wrote the table; the user edits
+// another weight and saves: Cancel writes nothing, No shows the stored table, Yes writes
+// the sheet over it.
+TEST_P(ItemWeightSheetInTheProgram, SaveAsksBeforeItWritesOverAWeightChangedSinceTheTableWasWritten) {
+    openItemWeights();
+    ASSERT_EQ(shown("01.1.1", "North"), "10");
+    execAsAnotherUser(
+        QStringLiteral("UPDATE tblItemWeight SET Weight = 12 WHERE ItemCode = '01.1.1' AND Area = 'North'"));
+    typeWeight("01.1.2", "South", "7");
+    ASSERT_EQ(shown("01.1.2", "South"), "7");
+    const QStringList theirs = {"01.1.1|North|12", "01.1.1|South|20", "01.1.2|North|5", "01.1.2|South|6"};
+
+    {
+        SCOPED_TRACE("Cancel");
+        shell->program.clear();
+        shell->program.answers = {QMessageBox::Cancel};
+        saveToDatabase();
+        ASSERT_EQ(shell->program.boxes.size(), 1);
+        EXPECT_TRUE(shell->program.saw(Changed));
+        EXPECT_TRUE(shell->program.saw(QStringLiteral("Item 01.1.1 in area North: weight: 10 when read, 12 now")));
+        EXPECT_EQ(stored(), theirs);
+        EXPECT_EQ(shown("01.1.2", "South"), "7");
+    }
+    {
+        SCOPED_TRACE("No");
+        shell->program.clear();
+        shell->program.answers = {QMessageBox::No};
+        saveToDatabase();
+        EXPECT_EQ(shell->program.boxes.size(), 1);
+        EXPECT_EQ(stored(), theirs);
+        // The stored table, the user's edit dropped.
+        EXPECT_EQ(main->activeChild(), sheet);
+        EXPECT_EQ(shown("01.1.1", "North"), "12");
+        EXPECT_EQ(shown("01.1.2", "South"), "6");
+    }
+    {
+        SCOPED_TRACE("Yes");
+        execAsAnotherUser(
+            QStringLiteral("UPDATE tblItemWeight SET Weight = 25 WHERE ItemCode = '01.1.1' AND Area = 'South'"));
+        typeWeight("01.1.2", "South", "8");
+        shell->program.clear();
+        shell->program.answers = {QMessageBox::Yes, QMessageBox::No};
+        saveToDatabase();
+        EXPECT_TRUE(shell->program.saw(QStringLiteral("Item 01.1.1 in area South: weight: 20 when read, 25 now")));
+        EXPECT_TRUE(shell->program.saw(AskToDistribute));
+        EXPECT_EQ(stored(), (QStringList{"01.1.1|North|12", "01.1.1|South|20", "01.1.2|North|5", "01.1.2|South|8"}));
+    }
+    {
+        SCOPED_TRACE("saved again, nothing changed since");
+        typeWeight("01.1.2", "North", "9");
+        shell->program.clear();
+        shell->program.answers = {QMessageBox::No};
+        saveToDatabase();
+        EXPECT_FALSE(shell->program.saw(Changed));
+        EXPECT_TRUE(shell->program.saw(AskToDistribute));
+        EXPECT_EQ(stored(), (QStringList{"01.1.1|North|12", "01.1.1|South|20", "01.1.2|North|9", "01.1.2|South|8"}));
+    }
+}
+
+// A workbook the user opened from a file is theirs whole: saved as it stands, whatever
+// another user stored since the program wrote a table; the same table as the program
+// wrote it is asked about.
+TEST_P(ItemWeightSheetInTheProgram, ASheetOpenedFromAFileIsSavedAsItStands) {
+    openItemWeights();
+    execAsAnotherUser(
+        QStringLiteral("UPDATE tblItemWeight SET Weight = 12 WHERE ItemCode = '01.1.1' AND Area = 'North'"));
+    typeWeight("01.1.2", "South", "7");
+    shell->program.answers = {QMessageBox::Cancel};
+    saveToDatabase();
+    EXPECT_TRUE(shell->program.saw(Changed));
+    EXPECT_EQ(stored(), (QStringList{"01.1.1|North|12", "01.1.1|South|20", "01.1.2|North|5", "01.1.2|South|6"}));
+
+    const QString file = QDir(shell->programDir.path()).filePath(QStringLiteral("weights.vws"));
+    shell->program.fileAnswers = {FileDialogs::Choice{file, 2}, FileDialogs::Choice{file, 0}};
+    chooseFromMenuBar(sheet->menuItem(QStringLiteral("mnuFileSaveas")));
+    chooseFromMenuBar(sheet->menuItem(QStringLiteral("mnufileopen")));
+    ASSERT_EQ(sheet->fileName(), file);
+    ASSERT_EQ(shown("01.1.2", "South"), "7");
+    shell->program.clear();
+    shell->program.answers = {QMessageBox::No};
+    saveToDatabase();
+    EXPECT_FALSE(shell->program.saw(Changed));
+    EXPECT_TRUE(shell->program.saw(AskToDistribute));
+    EXPECT_EQ(stored(), (QStringList{"01.1.1|North|10", "01.1.1|South|20", "01.1.2|North|5", "01.1.2|South|7"}));
+}
+
+VAD_BOTH_KINDS(ItemWeightSheetInTheProgram);
+
+}  // namespace
