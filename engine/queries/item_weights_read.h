@@ -1,9 +1,8 @@
 #pragma once
 
 #include "engine/queries/item_weights.h"
-#include "engine/store/changed_since_read.h"
+#include "engine/store/whole_list_read.h"
 
-#include <QHash>
 #include <QList>
 
 // What the item-weight table written into the worksheet read of the stored weights, by
@@ -12,7 +11,7 @@
 // changed or removed since is asked about instead of being put back or dropped unasked.
 class ItemWeightsRead {
 public:
-    ItemWeightsRead() = default;
+    ItemWeightsRead() : ItemWeightsRead(QList<ItemWeightRow>{}) {}
     explicit ItemWeightsRead(const QList<ItemWeightRow>& read);
 
     // The records a save of rows (ItemWeightRow::sheetRows) writes over the table stored
@@ -21,5 +20,5 @@ public:
     QList<RecordWrite> writes(const QList<ItemWeightRow>& rows, const QList<ItemWeightRow>& storedNow) const;
 
 private:
-    QHash<QString, ItemWeightRow> read_;  // by item and area
+    WholeListRead read_;
 };

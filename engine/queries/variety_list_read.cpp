@@ -2,43 +2,31 @@
 
 namespace {
 
-QHash<QString, VarietyCode> byCode(const QList<VarietyCode>& rows) {
-    QHash<QString, VarietyCode> codes;
+QList<ListedRow> listed(const QString& parent, const QList<VarietyCode>& rows) {
+    QList<ListedRow> listed;
     for (const VarietyCode& row : rows)
-        if (const QString code = row.vCode.toString(); !codes.contains(code))
-            codes.insert(code, row);
-    return codes;
+        listed.append({{parent, row.vCode.toString()}, {row.vCode, row.vDesc, row.IsActive}});
+    return listed;
 }
 
-QVariantList valuesOf(const VarietyCode& row) { return {row.vCode, row.vDesc, row.IsActive}; }
+RecordWrite varietyCodeRecord() {
+    RecordWrite shape;
+    shape.table = QStringLiteral("tblCountryVCode");
+    shape.keyColumns = {QStringLiteral("vParent"), QStringLiteral("vCode")};
+    shape.columns = {QStringLiteral("vCode"), QStringLiteral("vDesc"), QStringLiteral("IsActive")};
+    shape.fieldNames = {QStringLiteral("code"), QStringLiteral("description"), QStringLiteral("active")};
+    return shape;
+}
 
 }  // namespace
 
 VarietyListRead::VarietyListRead(const QString& parent, const QList<VarietyCode>& read)
-    : parent_(parent), read_(byCode(read)) {}
+    : parent_(parent),
+      read_(
+          varietyCodeRecord(),
+          [](const QVariantList& key) { return QStringLiteral("Variety code ") + key.at(1).toString(); },
+          listed(parent, read)) {}
 
 QList<RecordWrite> VarietyListRead::writes(const QList<VarietyCode>& rows, const QList<VarietyCode>& storedNow) const {
-    const QHash<QString, VarietyCode> kept = byCode(rows);
-    QStringList codes;
-    for (const QList<VarietyCode>* list : {&rows, &storedNow})
-        for (const VarietyCode& row : *list)
-            codes << row.vCode.toString();
-    // A code read and gone from both is removed by neither.
-    codes.removeDuplicates();
-    QList<RecordWrite> writes;
-    for (const QString& code : codes) {
-        RecordWrite write;
-        write.label = QStringLiteral("Variety code ") + code;
-        write.table = QStringLiteral("tblCountryVCode");
-        write.keyColumns = {QStringLiteral("vParent"), QStringLiteral("vCode")};
-        write.key = {parent_, code};
-        write.columns = {QStringLiteral("vCode"), QStringLiteral("vDesc"), QStringLiteral("IsActive")};
-        write.fieldNames = {QStringLiteral("code"), QStringLiteral("description"), QStringLiteral("active")};
-        if (const auto found = read_.constFind(code); found != read_.constEnd())
-            write.read = valuesOf(*found);
-        const auto own = kept.constFind(code);
-        write.values = own == kept.constEnd() ? QVariantList{QVariant(), QVariant(), QVariant()} : valuesOf(*own);
-        writes << write;
-    }
-    return writes;
+    return read_.writes(listed(parent_, rows), listed(parent_, storedNow));
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "engine/queries/variety_codes.h"
-#include "engine/store/changed_since_read.h"
+#include "engine/store/whole_list_read.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -13,7 +12,7 @@
 // or removed since is asked about instead of being put back or dropped unasked.
 class VarietyListRead {
 public:
-    VarietyListRead() = default;
+    VarietyListRead() : VarietyListRead({}, {}) {}
     VarietyListRead(const QString& parent, const QList<VarietyCode>& read);
 
     const QString& parent() const { return parent_; }
@@ -23,5 +22,5 @@ public:
 
 private:
     QString parent_;
-    QHash<QString, VarietyCode> read_;  // by code
+    WholeListRead read_;
 };

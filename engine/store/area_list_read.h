@@ -2,10 +2,9 @@
 
 #include "engine/store/changed_since_read.h"
 #include "engine/store/reference_lists.h"
+#include "engine/store/whole_list_read.h"
 
-#include <QHash>
 #include <QList>
-#include <QString>
 
 // What an area window read of the area list, by area name. Its save replaces the whole
 // list, so it writes every name it holds and every name stored when it saves: an area
@@ -13,7 +12,7 @@
 // being put back or dropped unasked.
 class AreaListRead {
 public:
-    AreaListRead() = default;
+    AreaListRead() : AreaListRead(QList<AreaRow>{}) {}
     explicit AreaListRead(const QList<AreaRow>& read);
 
     // The records a save of rows writes over the list stored now (storedNow: GetArea at
@@ -22,5 +21,5 @@ public:
     QList<RecordWrite> writes(const QList<AreaRow>& rows, const QList<AreaRow>& storedNow) const;
 
 private:
-    QHash<QString, QVariant> read_;  // description by name
+    WholeListRead read_;
 };

@@ -1,0 +1,49 @@
+#include "engine/store/whole_list_read.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace {
+
+QString keyText(const QVariantList& key) {
+    QStringList parts;
+    for (const QVariant& part : key)
+        parts << part.toString();
+    return parts.join(QLatin1Char('\x1f'));
+}
+
+QHash<QString, QVariantList> byKey(const QList<ListedRow>& rows) {
+    QHash<QString, QVariantList> values;
+    for (const ListedRow& row : rows)
+        if (const QString key = keyText(row.key); !values.contains(key))
+            values.insert(key, row.values);
+    return values;
+}
+
+}  // namespace
+
+WholeListRead::WholeListRead(RecordWrite shape, Label label, const QList<ListedRow>& read)
+    : shape_(std::move(shape)), label_(std::move(label)), read_(byKey(read)) {}
+
+QList<RecordWrite> WholeListRead::writes(const QList<ListedRow>& rows, const QList<ListedRow>& storedNow) const {
+    const QHash<QString, QVariantList> kept = byKey(rows);
+    QList<RecordWrite> writes;
+    QSet<QString> seen;
+    for (const QList<ListedRow>* list : {&rows, &storedNow})
+        for (const ListedRow& row : *list) {
+            // A key read and gone from both is removed by neither.
+            const QString key = keyText(row.key);
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            RecordWrite write = shape_;
+            write.label = label_(row.key);
+            write.key = row.key;
+            if (const auto found = read_.constFind(key); found != read_.constEnd())
+                write.read = *found;
+            const auto own = kept.constFind(key);
+            write.values = own == kept.constEnd() ? QVariantList(write.columns.size()) : *own;
+            writes << write;
+        }
+    return writes;
+}
