@@ -2,11 +2,14 @@
 
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_core.h"
+#include "engine/store/sql_dialect.h"
 #include "platform/core/app_error.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,7 +38,64 @@ QString shown(const QVariant& v) {
     return QLatin1Char('"') + v.toString() + QLatin1Char('"');
 }
 
-std::optional<QVariantList> storedRow(Transaction& tx, const RecordWrite& write) {
+// Records read together: one statement per this many, its bound values well within
+// what both kinds take.
+constexpr int kRecordsPerRead = 500;
+
+bool sameShape(const RecordWrite& a, const RecordWrite& b) {
+    return a.table == b.table && a.keyColumns == b.keyColumns && a.columns == b.columns && a.order == b.order;
+}
+
+QString keyText(const QVariantList& key) {
+    QStringList parts;
+    for (const QVariant& part : key)
+        parts << part.toString();
+    return parts.join(QLatin1Char('\x1f'));
+}
+
+using StoredRows = QHash<QString, QVariantList>;  // by key text, the first row of the key
+
+// The rows stored under the keys of writes, all of one table, key and columns, in one
+// read: the key columns are read back, and each row goes by its key's text.
+StoredRows storedRows(const StatementRunner& exec, const QList<const RecordWrite*>& writes) {
+    const RecordWrite& shape = *writes.first();
+    QStringList keyTests;
+    for (const QString& column : shape.keyColumns)
+        keyTests << column + QStringLiteral(" = ?");
+    const QString oneKey = keyTests.join(QStringLiteral(" AND "));
+    QStringList anyKey;
+    QVariantList params;
+    for (const RecordWrite* write : writes) {
+        anyKey << (shape.keyColumns.size() == 1 ? QStringLiteral("?") : QLatin1Char('(') + oneKey + QLatin1Char(')'));
+        params += write->key;
+    }
+    const QString where = shape.keyColumns.size() == 1 ? shape.keyColumns.first() + QStringLiteral(" IN (") +
+                                                             anyKey.join(QStringLiteral(", ")) + QLatin1Char(')')
+                                                       : anyKey.join(QStringLiteral(" OR "));
+    QString statement = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                            .arg(shape.keyColumns.join(QStringLiteral(", ")), shape.columns.join(QStringLiteral(", ")),
+                                 shape.table, where);
+    if (!shape.order.isEmpty())
+        statement += QStringLiteral(" ORDER BY ") + shape.order;
+    QSqlQuery rows = exec({statement, params});
+    const int keys = int(shape.keyColumns.size());
+    StoredRows stored;
+    while (rows.next()) {
+        QVariantList key;
+        for (int c = 0; c < keys; ++c)
+            key << rows.value(c);
+        const QString text = keyText(key);
+        if (stored.contains(text))
+            continue;
+        QVariantList values;
+        for (int c = 0; c < shape.columns.size(); ++c)
+            values << rows.value(keys + c);
+        stored.insert(text, values);
+    }
+    return stored;
+}
+
+std::optional<QVariantList> storedRow(const StatementRunner& exec, const RecordWrite& write) {
     QStringList where;
     for (const QString& column : write.keyColumns)
         where << column + QStringLiteral(" = ?");
@@ -44,13 +104,33 @@ std::optional<QVariantList> storedRow(Transaction& tx, const RecordWrite& write)
             .arg(write.columns.join(QStringLiteral(", ")), write.table, where.join(QStringLiteral(" AND ")));
     if (!write.order.isEmpty())
         statement += QStringLiteral(" ORDER BY ") + write.order;
-    QSqlQuery row = tx.exec({statement, write.key});
+    QSqlQuery row = exec({statement, write.key});
     if (!row.next())
         return std::nullopt;
     QVariantList values;
     for (int i = 0; i < write.columns.size(); ++i)
         values << row.value(i);
     return values;
+}
+
+// By write, its stored row: those of writes of one shape read together, a few hundred
+// at a time. A key whose text finds no row read is asked alone, as the database
+// compares it (a key given as a number of a text column, a date as a text).
+QList<std::optional<QVariantList>> storedRowsOf(const StatementRunner& exec, const QList<RecordWrite>& writes) {
+    QList<std::optional<QVariantList>> byWrite(writes.size());
+    for (int from = 0; from < writes.size();) {
+        QList<const RecordWrite*> chunk{&writes.at(from)};
+        int to = from + 1;
+        while (to < writes.size() && to - from < kRecordsPerRead && sameShape(writes.at(from), writes.at(to)))
+            chunk << &writes.at(to++);
+        const StoredRows stored = storedRows(exec, chunk);
+        for (int i = from; i < to; ++i) {
+            const auto found = stored.constFind(keyText(writes.at(i).key));
+            byWrite[i] = found != stored.cend() ? std::optional<QVariantList>(*found) : storedRow(exec, writes.at(i));
+        }
+        from = to;
+    }
+    return byWrite;
 }
 
 bool sameRow(const QVariantList& a, const QVariantList& b) {
@@ -60,8 +140,7 @@ bool sameRow(const QVariantList& a, const QVariantList& b) {
     return true;
 }
 
-std::optional<ChangedRecord> changedRecord(Transaction& tx, const RecordWrite& write) {
-    const std::optional<QVariantList> stored = storedRow(tx, write);
+std::optional<ChangedRecord> changedRecord(const RecordWrite& write, const std::optional<QVariantList>& stored) {
     if (!stored && !write.read)
         return std::nullopt;
     // Writing what is stored now puts nothing older back.
@@ -112,36 +191,54 @@ bool sameStoredValue(const QVariant& a, const QVariant& b) {
 }
 
 QList<ChangedRecord> changedRecords(Transaction& tx, const QList<RecordWrite>& writes) {
+    return changedRecords([&tx](const SqlStatement& statement) { return tx.exec(statement); }, writes);
+}
+
+QList<ChangedRecord> changedRecords(const StatementRunner& exec, const QList<RecordWrite>& writes) {
     QList<ChangedRecord> changed;
+    const QList<std::optional<QVariantList>> stored = storedRowsOf(exec, writes);
     for (int i = 0; i < writes.size(); ++i)
-        if (std::optional<ChangedRecord> record = changedRecord(tx, writes.at(i))) {
+        if (std::optional<ChangedRecord> record = changedRecord(writes.at(i), stored.at(i))) {
             record->write = i;
             changed << *record;
         }
     return changed;
 }
 
-void requireUnchanged(Transaction& tx, const RecordWrite& write) {
-    const QString lock = tx.dialect().lockSetStatement();
-    if (!lock.isEmpty())
-        tx.exec({lock, {kRecordLock, recordLockKey(write)}});
-    if (const std::optional<ChangedRecord> changed = changedRecord(tx, write))
-        refuseAsChangedSinceRead(changed->describe());
+QList<SqlStatement> recordLocks(const SqlDialect& dialect, const QList<RecordWrite>& writes) {
+    QList<SqlStatement> locks;
+    if (dialect.lockSetStatement().isEmpty())
+        return locks;
+    for (int from = 0; from < writes.size(); from += kRecordsPerRead) {
+        const int to = std::min(int(writes.size()), from + kRecordsPerRead);
+        QVariantList keys;
+        for (int i = from; i < to; ++i)
+            keys << kRecordLock << recordLockKey(writes.at(i));
+        locks.append({dialect.lockSetStatement(to - from), keys});
+    }
+    return locks;
 }
+
+void requireUnchangedLocked(Transaction& tx, const QList<RecordWrite>& writes) {
+    const QList<ChangedRecord> changed = changedRecords(tx, writes);
+    if (!changed.isEmpty())
+        refuseAsChangedSinceRead(changed.first().describe());
+}
+
+void requireUnchanged(Transaction& tx, const QList<RecordWrite>& writes) {
+    for (const SqlStatement& lock : recordLocks(tx.dialect(), writes))
+        tx.exec(lock);
+    requireUnchangedLocked(tx, writes);
+}
+
+void requireUnchanged(Transaction& tx, const RecordWrite& write) { requireUnchanged(tx, QList<RecordWrite>{write}); }
 
 void requireWholeListChecked(Transaction& tx, const QList<RecordWrite>& checked, const SqlStatement& storedKeys,
                              const QString& addedLabel) {
-    const auto keyText = [](const QVariantList& key) {
-        QStringList parts;
-        for (const QVariant& part : key)
-            parts << part.toString();
-        return parts.join(QLatin1Char('\x1f'));
-    };
     QSet<QString> keys;
-    for (const RecordWrite& write : checked) {
-        requireUnchanged(tx, write);
+    for (const RecordWrite& write : checked)
         keys.insert(keyText(write.key));
-    }
+    requireUnchanged(tx, checked);
     QSqlQuery stored = tx.exec(storedKeys);
     const int parts = stored.record().count();
     while (stored.next()) {
