@@ -17,6 +17,11 @@ namespace {
 // The key of the advisory lock of one record on PostgreSQL: the same for every program
 // that writes the record, so it hashes the record's own texts.
 constexpr int kRecordLock = 0x56414443;
+// The records share out this many lock keys: a save of a national list takes at most
+// these, where a lock per record filled a server's lock table (64 per connection by
+// default) and failed the save with "out of shared memory". Two records of one key only
+// make their saves wait for each other.
+constexpr int kRecordLockKeys = 1024;
 
 int recordLockKey(const RecordWrite& write) {
     quint32 hash = 2166136261u;
@@ -25,7 +30,7 @@ int recordLockKey(const RecordWrite& write) {
         text += QLatin1Char('\x1f') + part.toString();
     for (const char byte : text.toUtf8())
         hash = (hash ^ quint8(byte)) * 16777619u;
-    return int(hash & 0x7fffffff);
+    return int(hash % kRecordLockKeys);
 }
 
 bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().isEmpty(); }
@@ -209,12 +214,19 @@ QList<SqlStatement> recordLocks(const SqlDialect& dialect, const QList<RecordWri
     QList<SqlStatement> locks;
     if (dialect.lockSetStatement().isEmpty())
         return locks;
-    for (int from = 0; from < writes.size(); from += kRecordsPerRead) {
-        const int to = std::min(int(writes.size()), from + kRecordsPerRead);
-        QVariantList keys;
+    // Each key once, in one order for every save, so that two saves never wait for each
+    // other crosswise.
+    QList<int> keys;
+    for (const RecordWrite& write : writes)
+        keys << recordLockKey(write);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (int from = 0; from < keys.size(); from += kRecordsPerRead) {
+        const int to = std::min(int(keys.size()), from + kRecordsPerRead);
+        QVariantList values;
         for (int i = from; i < to; ++i)
-            keys << kRecordLock << recordLockKey(writes.at(i));
-        locks.append({dialect.lockSetStatement(to - from), keys});
+            values << kRecordLock << keys.at(i);
+        locks.append({dialect.lockSetStatement(to - from), values});
     }
     return locks;
 }

@@ -224,6 +224,14 @@ TEST_P(ManyRecordsTest, EveryChangeIsNamedAtItsPlaceAndTheReadsTurnTheLoop) {
     EXPECT_TRUE(engine().changedSinceRead(writes).isEmpty());
     EXPECT_TRUE(engine().allOrNothing([&] {
         engine().requireUnchanged(writes);
+        // A server's lock table holds 64 locks per connection by default: a national save
+        // takes a bounded number of them, not one per record.
+        if (isPg())
+            EXPECT_LE(query(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                           "pid = pg_backend_pid()"))
+                          .cell(0, 0)
+                          .toInt(),
+                      1024);
         return true;
     }));
 }
