@@ -2,11 +2,14 @@
 
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_core.h"
+#include "engine/store/sql_dialect.h"
 #include "platform/core/app_error.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,6 +17,11 @@ namespace {
 // The key of the advisory lock of one record on PostgreSQL: the same for every program
 // that writes the record, so it hashes the record's own texts.
 constexpr int kRecordLock = 0x56414443;
+// The records share out this many lock keys: a save of a national list takes at most
+// these, where a lock per record filled a server's lock table (64 per connection by
+// default) and failed the save with "out of shared memory". Two records of one key only
+// make their saves wait for each other.
+constexpr int kRecordLockKeys = 1024;
 
 int recordLockKey(const RecordWrite& write) {
     quint32 hash = 2166136261u;
@@ -22,7 +30,7 @@ int recordLockKey(const RecordWrite& write) {
         text += QLatin1Char('\x1f') + part.toString();
     for (const char byte : text.toUtf8())
         hash = (hash ^ quint8(byte)) * 16777619u;
-    return int(hash & 0x7fffffff);
+    return int(hash % kRecordLockKeys);
 }
 
 bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().isEmpty(); }
@@ -35,7 +43,64 @@ QString shown(const QVariant& v) {
     return QLatin1Char('"') + v.toString() + QLatin1Char('"');
 }
 
-std::optional<QVariantList> storedRow(Transaction& tx, const RecordWrite& write) {
+// Records read together: one statement per this many, its bound values well within
+// what both kinds take.
+constexpr int kRecordsPerRead = 500;
+
+bool sameShape(const RecordWrite& a, const RecordWrite& b) {
+    return a.table == b.table && a.keyColumns == b.keyColumns && a.columns == b.columns && a.order == b.order;
+}
+
+QString keyText(const QVariantList& key) {
+    QStringList parts;
+    for (const QVariant& part : key)
+        parts << part.toString();
+    return parts.join(QLatin1Char('\x1f'));
+}
+
+using StoredRows = QHash<QString, QVariantList>;  // by key text, the first row of the key
+
+// The rows stored under the keys of writes, all of one table, key and columns, in one
+// read: the key columns are read back, and each row goes by its key's text.
+StoredRows storedRows(const StatementRunner& exec, const QList<const RecordWrite*>& writes) {
+    const RecordWrite& shape = *writes.first();
+    QStringList keyTests;
+    for (const QString& column : shape.keyColumns)
+        keyTests << column + QStringLiteral(" = ?");
+    const QString oneKey = keyTests.join(QStringLiteral(" AND "));
+    QStringList anyKey;
+    QVariantList params;
+    for (const RecordWrite* write : writes) {
+        anyKey << (shape.keyColumns.size() == 1 ? QStringLiteral("?") : QLatin1Char('(') + oneKey + QLatin1Char(')'));
+        params += write->key;
+    }
+    const QString where = shape.keyColumns.size() == 1 ? shape.keyColumns.first() + QStringLiteral(" IN (") +
+                                                             anyKey.join(QStringLiteral(", ")) + QLatin1Char(')')
+                                                       : anyKey.join(QStringLiteral(" OR "));
+    QString statement = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                            .arg(shape.keyColumns.join(QStringLiteral(", ")), shape.columns.join(QStringLiteral(", ")),
+                                 shape.table, where);
+    if (!shape.order.isEmpty())
+        statement += QStringLiteral(" ORDER BY ") + shape.order;
+    QSqlQuery rows = exec({statement, params});
+    const int keys = int(shape.keyColumns.size());
+    StoredRows stored;
+    while (rows.next()) {
+        QVariantList key;
+        for (int c = 0; c < keys; ++c)
+            key << rows.value(c);
+        const QString text = keyText(key);
+        if (stored.contains(text))
+            continue;
+        QVariantList values;
+        for (int c = 0; c < shape.columns.size(); ++c)
+            values << rows.value(keys + c);
+        stored.insert(text, values);
+    }
+    return stored;
+}
+
+std::optional<QVariantList> storedRow(const StatementRunner& exec, const RecordWrite& write) {
     QStringList where;
     for (const QString& column : write.keyColumns)
         where << column + QStringLiteral(" = ?");
@@ -44,13 +109,33 @@ std::optional<QVariantList> storedRow(Transaction& tx, const RecordWrite& write)
             .arg(write.columns.join(QStringLiteral(", ")), write.table, where.join(QStringLiteral(" AND ")));
     if (!write.order.isEmpty())
         statement += QStringLiteral(" ORDER BY ") + write.order;
-    QSqlQuery row = tx.exec({statement, write.key});
+    QSqlQuery row = exec({statement, write.key});
     if (!row.next())
         return std::nullopt;
     QVariantList values;
     for (int i = 0; i < write.columns.size(); ++i)
         values << row.value(i);
     return values;
+}
+
+// By write, its stored row: those of writes of one shape read together, a few hundred
+// at a time. A key whose text finds no row read is asked alone, as the database
+// compares it (a key given as a number of a text column, a date as a text).
+QList<std::optional<QVariantList>> storedRowsOf(const StatementRunner& exec, const QList<RecordWrite>& writes) {
+    QList<std::optional<QVariantList>> byWrite(writes.size());
+    for (int from = 0; from < writes.size();) {
+        QList<const RecordWrite*> chunk{&writes.at(from)};
+        int to = from + 1;
+        while (to < writes.size() && to - from < kRecordsPerRead && sameShape(writes.at(from), writes.at(to)))
+            chunk << &writes.at(to++);
+        const StoredRows stored = storedRows(exec, chunk);
+        for (int i = from; i < to; ++i) {
+            const auto found = stored.constFind(keyText(writes.at(i).key));
+            byWrite[i] = found != stored.cend() ? std::optional<QVariantList>(*found) : storedRow(exec, writes.at(i));
+        }
+        from = to;
+    }
+    return byWrite;
 }
 
 bool sameRow(const QVariantList& a, const QVariantList& b) {
@@ -60,8 +145,7 @@ bool sameRow(const QVariantList& a, const QVariantList& b) {
     return true;
 }
 
-std::optional<ChangedRecord> changedRecord(Transaction& tx, const RecordWrite& write) {
-    const std::optional<QVariantList> stored = storedRow(tx, write);
+std::optional<ChangedRecord> changedRecord(const RecordWrite& write, const std::optional<QVariantList>& stored) {
     if (!stored && !write.read)
         return std::nullopt;
     // Writing what is stored now puts nothing older back.
@@ -112,36 +196,61 @@ bool sameStoredValue(const QVariant& a, const QVariant& b) {
 }
 
 QList<ChangedRecord> changedRecords(Transaction& tx, const QList<RecordWrite>& writes) {
+    return changedRecords([&tx](const SqlStatement& statement) { return tx.exec(statement); }, writes);
+}
+
+QList<ChangedRecord> changedRecords(const StatementRunner& exec, const QList<RecordWrite>& writes) {
     QList<ChangedRecord> changed;
+    const QList<std::optional<QVariantList>> stored = storedRowsOf(exec, writes);
     for (int i = 0; i < writes.size(); ++i)
-        if (std::optional<ChangedRecord> record = changedRecord(tx, writes.at(i))) {
+        if (std::optional<ChangedRecord> record = changedRecord(writes.at(i), stored.at(i))) {
             record->write = i;
             changed << *record;
         }
     return changed;
 }
 
-void requireUnchanged(Transaction& tx, const RecordWrite& write) {
-    const QString lock = tx.dialect().lockSetStatement();
-    if (!lock.isEmpty())
-        tx.exec({lock, {kRecordLock, recordLockKey(write)}});
-    if (const std::optional<ChangedRecord> changed = changedRecord(tx, write))
-        refuseAsChangedSinceRead(changed->describe());
+QList<SqlStatement> recordLocks(const SqlDialect& dialect, const QList<RecordWrite>& writes) {
+    QList<SqlStatement> locks;
+    if (dialect.lockSetStatement().isEmpty())
+        return locks;
+    // Each key once, in one order for every save, so that two saves never wait for each
+    // other crosswise.
+    QList<int> keys;
+    for (const RecordWrite& write : writes)
+        keys << recordLockKey(write);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (int from = 0; from < keys.size(); from += kRecordsPerRead) {
+        const int to = std::min(int(keys.size()), from + kRecordsPerRead);
+        QVariantList values;
+        for (int i = from; i < to; ++i)
+            values << kRecordLock << keys.at(i);
+        locks.append({dialect.lockSetStatement(to - from), values});
+    }
+    return locks;
 }
+
+void requireUnchangedLocked(Transaction& tx, const QList<RecordWrite>& writes) {
+    const QList<ChangedRecord> changed = changedRecords(tx, writes);
+    if (!changed.isEmpty())
+        refuseAsChangedSinceRead(changed.first().describe());
+}
+
+void requireUnchanged(Transaction& tx, const QList<RecordWrite>& writes) {
+    for (const SqlStatement& lock : recordLocks(tx.dialect(), writes))
+        tx.exec(lock);
+    requireUnchangedLocked(tx, writes);
+}
+
+void requireUnchanged(Transaction& tx, const RecordWrite& write) { requireUnchanged(tx, QList<RecordWrite>{write}); }
 
 void requireWholeListChecked(Transaction& tx, const QList<RecordWrite>& checked, const SqlStatement& storedKeys,
                              const QString& addedLabel) {
-    const auto keyText = [](const QVariantList& key) {
-        QStringList parts;
-        for (const QVariant& part : key)
-            parts << part.toString();
-        return parts.join(QLatin1Char('\x1f'));
-    };
     QSet<QString> keys;
-    for (const RecordWrite& write : checked) {
-        requireUnchanged(tx, write);
+    for (const RecordWrite& write : checked)
         keys.insert(keyText(write.key));
-    }
+    requireUnchanged(tx, checked);
     QSqlQuery stored = tx.exec(storedKeys);
     const int parts = stored.record().count();
     while (stored.next()) {

@@ -4,8 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
+class QSqlQuery;
+class SqlDialect;
 class Transaction;
 struct SqlStatement;
 
@@ -39,13 +42,24 @@ struct ChangedRecord {
     QString describe() const;
 };
 
-// The records of writes that changed since they were read, read on tx.
+// The records of writes that changed since they were read, read on tx: the stored rows
+// of consecutive writes of one table and key are read together.
 QList<ChangedRecord> changedRecords(Transaction& tx, const QList<RecordWrite>& writes);
+// The same, read through exec (a connection beside the event loop).
+using StatementRunner = std::function<QSqlQuery(const SqlStatement&)>;
+QList<ChangedRecord> changedRecords(const StatementRunner& exec, const QList<RecordWrite>& writes);
 // Inside a save's transaction, before it writes the record: a record changed since it
 // was read is refused with ErrorNumber::ChangedSinceRead, naming what changed. On
 // PostgreSQL the record's key is locked first, so two saves of it check one after the
 // other (SQLite's write transactions already do).
 void requireUnchanged(Transaction& tx, const RecordWrite& write);
+// The same for many records, read and locked a few hundred at a time; the first changed,
+// in their order, is named.
+void requireUnchanged(Transaction& tx, const QList<RecordWrite>& writes);
+// Its two halves: the statements that lock the records, in their order (none where the
+// write transaction holds every other writer off), and the check once they are locked.
+QList<SqlStatement> recordLocks(const SqlDialect& dialect, const QList<RecordWrite>& writes);
+void requireUnchangedLocked(Transaction& tx, const QList<RecordWrite>& writes);
 // Inside the transaction of a save that replaces a whole list of stored rows: every
 // record of checked unchanged since it was read, and no row of the list stored under a
 // key that checked leaves out: one added since it was read, which the save would drop

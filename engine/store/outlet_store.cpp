@@ -30,8 +30,7 @@ bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr, const QList<Recor
         const QDateTime now = QDateTime::currentDateTime();
         inTransaction([&](Transaction& tx) {
             if (checked)
-                for (const RecordWrite& write : *checked)
-                    requireUnchanged(tx, write);
+                requireUnchanged(tx, *checked);
             for (const SheetOutlet& o : outlets) {
                 QVariantList values = o.values();
                 values << now;

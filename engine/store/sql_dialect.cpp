@@ -128,9 +128,15 @@ QString PostgresDialect::byteOrder(const QString& expression) const {
 }
 
 QString SqliteDialect::beginWrite() const { return QStringLiteral("BEGIN IMMEDIATE"); }
-QString SqliteDialect::lockSetStatement() const { return {}; }
+QString SqliteDialect::lockSetStatement(int) const { return {}; }
 QString PostgresDialect::beginWrite() const { return QStringLiteral("BEGIN"); }
-QString PostgresDialect::lockSetStatement() const { return QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"); }
+QString PostgresDialect::lockSetStatement(int sets) const {
+    // The select list is evaluated in its order.
+    QStringList locks;
+    for (int i = 0; i < sets; ++i)
+        locks << QStringLiteral("pg_advisory_xact_lock(?, ?)");
+    return QStringLiteral("SELECT ") + locks.join(QStringLiteral(", "));
+}
 
 QString SqliteDialect::emptyTable(const QString& table) const { return QStringLiteral("DELETE FROM ") + table; }
 QString PostgresDialect::emptyTable(const QString& table) const { return QStringLiteral("TRUNCATE ") + table; }

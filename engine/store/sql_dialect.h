@@ -66,9 +66,9 @@ public:
     // writer waits (or gets "locked") at the start rather than half-way.
     virtual QString beginWrite() const = 0;
     // Serialises the writers of one stored set inside their transactions (two whole
-    // numbers bound as the set's key); empty where beginWrite() already holds every
-    // other writer off.
-    virtual QString lockSetStatement() const = 0;
+    // numbers bound as the set's key, two more for each further set, taken in their
+    // order); empty where beginWrite() already holds every other writer off.
+    virtual QString lockSetStatement(int sets = 1) const = 0;
     // What stands between "WITH name AS" and the subquery so that the database reads the
     // subquery once on its own instead of folding it into the outer query: the server's
     // planner then sizes the joins on the subquery's real row count (it guesses a join of
@@ -99,7 +99,7 @@ public:
     QString byteOrder(const QString& expression) const override;
     QString beginWrite() const override;
     QString emptyTable(const QString& table) const override;
-    QString lockSetStatement() const override;
+    QString lockSetStatement(int sets = 1) const override;
     QString readOnceFirst() const override;
 };
 
@@ -116,6 +116,6 @@ public:
     QString byteOrder(const QString& expression) const override;
     QString beginWrite() const override;
     QString emptyTable(const QString& table) const override;
-    QString lockSetStatement() const override;
+    QString lockSetStatement(int sets = 1) const override;
     QString readOnceFirst() const override;
 };

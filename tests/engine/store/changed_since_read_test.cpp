@@ -154,4 +154,88 @@ TEST_P(ChangedSinceReadTest, AnOutletIsSavedOnlyOverTheFieldsTheWindowRead) {
 
 VAD_BOTH_KINDS(ChangedSinceReadTest);
 
+// A national list of records, checked a few hundred at a time: every change is named with
+// its place in the list, at the borders of those reads, for a record given twice and one
+// added since, and the reads turn the event loop.
+class ManyRecordsTest : public BasketTest {
+protected:
+    static constexpr int kOutlets = 1100;
+    void arrange() override {
+        exec(QStringLiteral("DELETE FROM tblEst"));
+        for (int sn = 1; sn <= kOutlets; ++sn) {
+            addOutlet(sn, 5);
+            addOutletWeight(sn, sn);
+        }
+        read = OutletWeightsRead(engine().GetSampleRotationData());
+    }
+    OutletWeightsRead read;
+};
+
+TEST_P(ManyRecordsTest, EveryChangeIsNamedAtItsPlaceAndTheReadsTurnTheLoop) {
+    QList<RecordWrite> writes;
+    for (int sn = 1; sn <= kOutlets; ++sn)
+        writes << read.estWeightWrite(sn, sn + 0.5);
+    writes << read.estWeightWrite(kOutlets + 1, 3) << read.estWeightWrite(501, 9);
+    const QString update = QStringLiteral("UPDATE tblEstWeight SET EstWeight = ? WHERE EstSN = ?");
+    execAsAnotherUser(update, {7, 1});
+    execAsAnotherUser(update, {7, 500});
+    execAsAnotherUser(update, {7, 501});
+    execAsAnotherUser(QStringLiteral("UPDATE tblEstWeight SET EstWeight = ?, EstAdjWeight = ? WHERE EstSN = ?"),
+                      {700.5, 700.5, 700});  // what the save writes: nothing older put back
+    execAsAnotherUser(QStringLiteral("DELETE FROM tblEstWeight WHERE EstSN = ?"), {kOutlets});
+    addOutlet(kOutlets + 1, 5);
+    execAsAnotherUser(QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
+                                     "VALUES (?, ?, 4, 4)"),
+                      {kOutlets + 1, QDate(2000, 1, 1)});
+
+    host.yields = 0;
+    const QList<ChangedRecord> changed = engine().changedSinceRead(writes);
+    EXPECT_GT(host.yields, 0);
+    QStringList named;
+    for (const ChangedRecord& c : changed)
+        named << QString::number(c.write) + QStringLiteral(" ") + c.describe();
+    EXPECT_EQ(named,
+              QStringList({"0 Outlet weight of O-0001: outlet weight: 1 when read, 7 now",
+                           "499 Outlet weight of O-0500: outlet weight: 500 when read, 7 now",
+                           "500 Outlet weight of O-0501: outlet weight: 501 when read, 7 now",
+                           "1099 Outlet weight of O-1100: deleted since it was read",
+                           "1100 Outlet weight of 1101: not stored when read, now outlet weight 4, adjusted weight 4",
+                           "1101 Outlet weight of O-0501: outlet weight: 501 when read, 7 now"}));
+
+    // The save's own check refuses the first of them.
+    host.yields = 0;
+    const AppError error = raised([&] {
+        engine().allOrNothing([&] {
+            engine().requireUnchanged(writes);
+            return true;
+        });
+    });
+    EXPECT_EQ(error.number(), ErrorNumber::ChangedSinceRead);
+    EXPECT_TRUE(
+        error.description().endsWith(QStringLiteral("Outlet weight of O-0001: outlet weight: 1 when read, 7 now")))
+        << error.description().toStdString();
+    // On a server the records are locked on the transaction's handle beside the loop.
+    if (isPg())
+        EXPECT_GT(host.yields, 0);
+
+    // Taken as stored now, the whole list passes.
+    for (const ChangedRecord& c : changed)
+        writes[c.write].read = c.stored;
+    EXPECT_TRUE(engine().changedSinceRead(writes).isEmpty());
+    EXPECT_TRUE(engine().allOrNothing([&] {
+        engine().requireUnchanged(writes);
+        // A server's lock table holds 64 locks per connection by default: a national save
+        // takes a bounded number of them, not one per record.
+        if (isPg())
+            EXPECT_LE(query(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                           "pid = pg_backend_pid()"))
+                          .cell(0, 0)
+                          .toInt(),
+                      1024);
+        return true;
+    }));
+}
+
+VAD_BOTH_KINDS(ManyRecordsTest);
+
 }  // namespace
