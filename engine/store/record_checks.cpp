@@ -23,7 +23,7 @@ QList<ChangedRecord> RecordChecks::changedSinceRead(const QList<RecordWrite>& wr
 
 void RecordChecks::requireUnchanged(const QList<RecordWrite>& writes) const {
     inTransaction([&](Transaction& tx) {
-        // A national list's locks (a lock each) are taken on the transaction's handle
+        // A national list's locks (at most 1,024) are taken on the transaction's handle
         // beside the event loop; the gate refuses other commands meanwhile.
         const QList<SqlStatement> locks = recordLocks(tx.dialect(), writes);
         if (!locks.isEmpty()) {
