@@ -121,6 +121,13 @@ RecordWrite OutletRecord::recordWrite(int estSN, const std::optional<QVariantLis
     return write;
 }
 
+QString OutletRecord::fieldName(const QString& column) {
+    for (const auto& [checked, name] : checkedFields())
+        if (checked == column)
+            return name;
+    return column;
+}
+
 QVariantList OutletRecord::readOf(const QueryResult& list, int row) {
     QVariantList read;
     for (const auto& field : checkedFields())

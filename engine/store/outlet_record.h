@@ -57,6 +57,9 @@ public:
 
     // The tblEst columns the record holds, in table order (all but EstSN and EstNote).
     static const QStringList& columns();
+    // A checked column's name for the user ("Outlet ID" for EstID), as a save's refusal
+    // names it.
+    static QString fieldName(const QString& column);
 
 private:
     // The values of columns(), in their order.

@@ -1,6 +1,7 @@
 #include "engine/store/outlet_sheet.h"
 
 #include "engine/store/cell_value.h"
+#include "engine/store/outlet_record.h"
 #include "platform/core/app_error.h"
 
 namespace {
@@ -9,17 +10,12 @@ constexpr int kFirstOutletRow = 2;
 constexpr int kDefaultStatus = 5;
 
 // The columns a save of the sheet writes over a stored outlet, in the order of its
-// statement, with their names for the user (the outlet window's).
-const QList<std::pair<QString, QString>>& sheetColumns() {
-    static const QList<std::pair<QString, QString>> columns = {
-        {QStringLiteral("EstID"), QStringLiteral("Outlet ID")},
-        {QStringLiteral("EstName"), QStringLiteral("Outlet Name")},
-        {QStringLiteral("EstSICcode"), QStringLiteral("Area Name (Weights)")},
-        {QStringLiteral("EstSICdesc"), QStringLiteral("Area Description")},
-        {QStringLiteral("GeographicCode"), QStringLiteral("Area Name (Compilable)")},
-        {QStringLiteral("Dist"), QStringLiteral("District")},
-        {QStringLiteral("EstStatus"), QStringLiteral("Outlet Status")},
-    };
+// statement.
+const QStringList& sheetColumns() {
+    static const QStringList columns = {QStringLiteral("EstID"),          QStringLiteral("EstName"),
+                                        QStringLiteral("EstSICcode"),     QStringLiteral("EstSICdesc"),
+                                        QStringLiteral("GeographicCode"), QStringLiteral("Dist"),
+                                        QStringLiteral("EstStatus")};
     return columns;
 }
 
@@ -79,8 +75,8 @@ OutletSheetRead::OutletSheetRead(const QueryResult& outlets) {
         if (!estSN)
             continue;  // the query's trailing empty row
         QVariantList read;
-        for (const auto& column : sheetColumns())
-            read << outlets.value(r, column.first);
+        for (const QString& column : sheetColumns())
+            read << outlets.value(r, column);
         read_.insert(*estSN, read);
     }
 }
@@ -95,10 +91,9 @@ QList<RecordWrite> OutletSheetRead::writes(const QList<SheetOutlet>& outlets) co
         write.table = QStringLiteral("tblEst");
         write.keyColumns = {QStringLiteral("EstSN")};
         write.key = {*o.estSN};
-        for (const auto& [column, name] : sheetColumns()) {
-            write.columns << column;
-            write.fieldNames << name;
-        }
+        write.columns = sheetColumns();
+        for (const QString& column : sheetColumns())
+            write.fieldNames << OutletRecord::fieldName(column);
         if (const auto found = read_.constFind(*o.estSN); found != read_.constEnd())
             write.read = *found;
         write.values = o.values();
