@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/compile/compile_parts.h"
+#include "engine/queries/basket_save.h"
 #include "engine/queries/classification.h"
 #include "engine/queries/classification_workbooks.h"
 #include "engine/queries/data_status.h"
+#include "engine/queries/distribution_save.h"
 #include "engine/queries/item_weights.h"
 #include "engine/queries/outlet_weights.h"
 #include "engine/queries/precompile_check.h"
@@ -23,6 +25,7 @@
 #include "engine/store/reference_lists.h"
 #include "engine/store/repair_store.h"
 #include "engine/store/table_store.h"
+#include "engine/weights/outlet_weight_update.h"
 
 // The one engine class: every procedure that needs data makes its own, calls it and
 // lets it go. It is put together from one part per concern; it keeps no state between
@@ -40,10 +43,13 @@ class ZOREngine final
     , public ProductCloning
     , public ProductQueries
     , public RepairStore
-    , public RecordChecks
-    , public OutletWeightStore
-    , public ProductWeightStore
-    , public ItemWeightStore
+    , public virtual RecordChecks
+    , public virtual OutletWeightStore
+    , public BasketStore
+    , public OutletWeightUpdates
+    , public virtual ProductWeightStore
+    , public virtual ItemWeightStore
+    , public DistributionStore
     , public VarietyCodeStore
     , public virtual ClassificationQueries
     , public ClassificationWorkbooks

@@ -86,6 +86,8 @@ QMessageBox::StandardButton show(const Box& box) {
     QMessageBox m(box.icon, box.title.isEmpty() ? QApplication::applicationName() : box.title, box.text, box.buttons,
                   QApplication::activeWindow());
     fitToScreen(m, box.text);
+    if (!box.details.isEmpty())
+        m.setDetailedText(box.details);
     if (box.defaultButton != QMessageBox::NoButton)
         m.setDefaultButton(box.defaultButton);
     return static_cast<QMessageBox::StandardButton>(m.exec());

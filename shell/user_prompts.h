@@ -16,6 +16,7 @@ struct Box {
     QString text;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QString details = {};  // the whole of a long list the text names the beginning of (Show Details...)
 };
 
 // Shows the box modally and returns the button chosen.

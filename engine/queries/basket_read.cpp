@@ -8,8 +8,12 @@ namespace {
 const QString kProducts = QStringLiteral("tblProd");
 const QString kWeights = QStringLiteral("tblProdWeight");
 const QString kOutletWeight = QStringLiteral("tblEstWeight");
-// Compared as the window read it and never written by its save.
+// Compared as the window read them and never written by its save.
 const QString kAdjustedWeight = QStringLiteral("EstAdjWeight");
+const QString kProductNumber = QStringLiteral("ProdSN");
+// A variety's group: the number of its product, which tells the product it stands under.
+const QString kGroup = QStringLiteral("[Group]");
+constexpr int kProductCodeLength = 13;
 
 // GetProdWtByOutlet's fields.
 enum WeightField { WeightCode = 1, WeightValue = 3, WeightShare = 4, WeightDate = 5 };
@@ -29,7 +33,8 @@ BasketRead::BasketRead(int estSN, const QueryResult& products, const QueryResult
     for (int r = 0; r + 1 < products.rowCount(); ++r) {
         const BasketRow row = BasketRow::read(products, r);
         read_.insert(recordKey(kProducts, {estSN, row.Code.toString().trimmed()}),
-                     {{QStringLiteral("ProdSN"), row.ProdSN},
+                     {{kProductNumber, row.ProdSN},
+                      {kGroup, row.Group},
                       {QStringLiteral("[Desc]"), row.Desc},
                       {QStringLiteral("[Unit]"), row.Unit},
                       {QStringLiteral("Excl_imputation"), row.Excl_imputation}});
@@ -72,8 +77,15 @@ QList<RecordWrite> BasketRead::rowWrites(const ProductRow& row) const {
     basket.table = kProducts;
     basket.keyColumns = {QStringLiteral("EstSN"), QStringLiteral("[Code]")};
     basket.key = {estSN_, code};
-    if (!row.isVariety)
-        addColumn(basket, QStringLiteral("ProdSN"), QStringLiteral("number"), row.prodSN);
+    // Another record under the code since (two codes swapped) is no record to write over:
+    // a product tells by its number, a variety by its product's.
+    if (!row.isVariety) {
+        addColumn(basket, kProductNumber, QStringLiteral("number"), row.prodSN);
+        basket.identity = {kProductNumber};
+    } else if (const auto found = read_.constFind(recordKey(kProducts, basket.key)); found != read_.constEnd()) {
+        addColumn(basket, kGroup, QStringLiteral("product number"), found->value(kGroup));
+        basket.identity = {kGroup};
+    }
     if (!row.desc.isEmpty())
         addColumn(basket, QStringLiteral("[Desc]"), QStringLiteral("description"), row.desc);
     if (!row.unit.isEmpty())
@@ -128,9 +140,17 @@ void BasketRead::removed(const QString& code) { read_.remove(recordKey(kProducts
 void BasketRead::stored(const QList<RecordWrite>& writes) {
     for (const RecordWrite& write : writes) {
         QHash<QString, QVariant>& record = read_[recordKey(write.table, write.key)];
-        for (int i = 0; i < write.columns.size(); ++i)
-            record.insert(write.columns.at(i), write.columns.at(i) == kAdjustedWeight
-                                                   ? (write.read ? write.read->value(i) : QVariant())
-                                                   : write.values.value(i));
+        for (int i = 0; i < write.columns.size(); ++i) {
+            const QString& column = write.columns.at(i);
+            QVariant value = write.values.value(i);
+            if (column == kAdjustedWeight)
+                value = write.read ? write.read->value(i) : QVariant();
+            else if (column == kGroup)
+                // A variety is saved into the group of its product, whose row came before.
+                value =
+                    read_.value(recordKey(kProducts, {estSN_, write.key.value(1).toString().left(kProductCodeLength)}))
+                        .value(kProductNumber, value);
+            record.insert(column, value);
+        }
     }
 }

@@ -154,8 +154,17 @@ std::optional<ChangedRecord> changedRecord(const RecordWrite& write, const std::
     ChangedRecord changed{-1, write.label, {}, stored};
     if (!stored) {
         changed.changes << QStringLiteral("deleted since it was read");
+        changed.gone = true;
         return changed;
     }
+    if (write.read)
+        for (const QString& column : write.identity) {
+            const qsizetype i = write.columns.indexOf(column);
+            if (i >= 0 && !sameStoredValue(write.read->value(i), stored->value(i)))
+                changed.gone = true;
+        }
+    if (changed.gone)
+        changed.changes << QStringLiteral("renamed since it was read; another record stands under its key now");
     if (!write.read) {
         QStringList now;
         for (int i = 0; i < write.columns.size(); ++i)
@@ -194,6 +203,8 @@ bool sameStoredValue(const QVariant& a, const QVariant& b) {
         return a.toDateTime() == b.toDateTime();
     return a.toString() == b.toString();
 }
+
+bool writesWhatWasRead(const RecordWrite& write) { return write.read && sameRow(write.values, *write.read); }
 
 QList<ChangedRecord> changedRecords(Transaction& tx, const QList<RecordWrite>& writes) {
     return changedRecords([&tx](const SqlStatement& statement) { return tx.exec(statement); }, writes);

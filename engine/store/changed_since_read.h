@@ -29,6 +29,9 @@ struct RecordWrite {
     std::optional<QVariantList> read;  // by column, as the window read them; none: no row then
     QVariantList values;               // by column, what the save writes
     QString order;                     // where a key holds several rows: the first in this order ("ID")
+    // Columns among columns that tell which record stands under the key (a product's
+    // number): another value stored there is another record that took the key since.
+    QStringList identity;
 };
 
 // A record whose stored row no longer holds what the window read of it, where the save
@@ -38,6 +41,9 @@ struct ChangedRecord {
     QString label;
     QStringList changes;                 // "Phone: \"555 0101\" when read, \"555 0199\" now"
     std::optional<QVariantList> stored;  // by column, stored now; none: the row is gone
+    // The record read no longer stands under its key: deleted, or renamed and another
+    // record (or none) under the key now. Nothing may be written over it.
+    bool gone = false;
     // The label and the changes on one line.
     QString describe() const;
 };
@@ -69,6 +75,9 @@ void requireWholeListChecked(Transaction& tx, const QList<RecordWrite>& checked,
                              const QString& addedLabel);
 // The refusal of such a save, naming what changed ("Area North: added since it was read").
 [[noreturn]] void refuseAsChangedSinceRead(const QString& described);
+// A write of what its window read of the record, as it read it: no change of its user's,
+// which a save neither writes nor asks about.
+bool writesWhatWasRead(const RecordWrite& write);
 // Two values of a column alike as stored: Null and the empty text, numbers by value,
 // dates by day and time, everything else by its text.
 bool sameStoredValue(const QVariant& a, const QVariant& b);

@@ -97,7 +97,9 @@ QList<RecordWrite> OutletSheetRead::writes(const QList<SheetOutlet>& outlets) co
         if (const auto found = read_.constFind(*o.estSN); found != read_.constEnd())
             write.read = *found;
         write.values = o.values();
-        writes << write;
+        // A row as the program wrote it is no change of the user's.
+        if (!writesWhatWasRead(write))
+            writes << write;
     }
     return writes;
 }

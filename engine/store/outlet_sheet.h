@@ -35,7 +35,8 @@ public:
     // outlets: GetEst of every outlet, as the sheet was written from it.
     explicit OutletSheetRead(const QueryResult& outlets);
 
-    // The records a save of the sheet's outlets writes over stored ones.
+    // The records a save of the sheet's outlets writes over stored ones: those its user
+    // changed in the sheet since the program wrote it.
     QList<RecordWrite> writes(const QList<SheetOutlet>& outlets) const;
     // The read once a save of the sheet's outlets has stored them.
     OutletSheetRead afterSaving(const QList<SheetOutlet>& outlets) const;

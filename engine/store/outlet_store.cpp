@@ -5,6 +5,7 @@
 #include "engine/store/outlet_sheet.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <optional>
 
 namespace {
@@ -29,9 +30,17 @@ bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr, const QList<Recor
         const QList<SheetOutlet> outlets = SheetOutlet::rowsOf(inArr);
         const QDateTime now = QDateTime::currentDateTime();
         inTransaction([&](Transaction& tx) {
-            if (checked)
+            // A sheet the program wrote: of its stored outlets, those checked alone, the
+            // ones its user changed.
+            QSet<int> written;
+            if (checked) {
                 requireUnchanged(tx, *checked);
+                for (const RecordWrite& write : *checked)
+                    written.insert(write.key.value(0).toInt());
+            }
             for (const SheetOutlet& o : outlets) {
+                if (checked && o.estSN && !written.contains(*o.estSN))
+                    continue;
                 QVariantList values = o.values();
                 values << now;
                 if (o.estSN) {

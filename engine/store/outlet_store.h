@@ -25,8 +25,10 @@ public:
     // fraction rounded to the nearest whole number, halves to even).
     // Rows without ID or name are skipped. The whole sheet is checked before anything is
     // written and then saved in one transaction: a bad row leaves the register as it was.
-    // checked: the records asked about before the save (OutletSheetRead::writes); an
-    // outlet changed since is refused and nothing is written.
+    // checked: the records asked about before the save (OutletSheetRead::writes), the
+    // stored outlets the user changed in a sheet the program wrote: those are written, the
+    // sheet's other stored outlets left as stored; an outlet changed since is refused and
+    // nothing is written.
     bool SaveOutlet(const QList<QVariantList>& inArr, const QList<RecordWrite>* checked = nullptr) const;
 
     // Every outlet's ID and name (fields EstID, EstName) in the order of the IDs;

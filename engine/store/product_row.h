@@ -19,3 +19,10 @@ struct ProductRow {
     int estSN = 0;                 // 7: the outlet's serial number; 0 when none
     QDate weightDate;              // 8: the date of the weight row (and of a placeholder price)
 };
+
+// The records of a row a save writes: the product or variety (tblProd) and its weight row
+// (tblProdWeight).
+struct ProductParts {
+    bool record = true;
+    bool weight = true;
+};

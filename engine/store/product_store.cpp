@@ -35,7 +35,7 @@ QString ProductStore::tableHoldingCode(int EstSN, const QString& code, const QSt
     return {};
 }
 
-bool ProductStore::SaveProd(const ProductRow& arrProd) const {
+bool ProductStore::SaveProd(const ProductRow& arrProd, ProductParts parts) const {
     const QString code = arrProd.code.trimmed();
     if (code.isEmpty() || arrProd.estSN == 0)
         return false;
@@ -48,41 +48,53 @@ bool ProductStore::SaveProd(const ProductRow& arrProd) const {
         if (!arrProd.weightDate.isValid())
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The row %1 has no weight date.").arg(code));
         inTransaction([&](Transaction& tx) {
-            QVariant group = arrProd.prodSN;
-            if (arrProd.isVariety) {
-                const QString product = code.left(kProductCodeLength);
-                QSqlQuery owner = tx.exec(
-                    {"SELECT ProdSN FROM tblProd WHERE EstSN = ? AND [Code] = ? AND IsProd = TRUE", {estSN, product}});
-                if (!owner.next())
-                    throw AppError(ErrorNumber::Refused,
-                                   QStringLiteral("The variety %1 cannot be saved: its product %2 is not stored for "
-                                                  "this outlet. Save the product first.")
-                                       .arg(code, product));
-                group = owner.value(0);
-            }
-            tx.exec({"INSERT INTO tblProd (EstSN, [Code], ProdSN, [Group], IsProd, [Desc], [Unit], Excl_imputation) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
-                     "ON CONFLICT (EstSN, [Code]) DO UPDATE SET ProdSN = excluded.ProdSN, [Group] = excluded.[Group], "
-                     "IsProd = excluded.IsProd, [Desc] = COALESCE(excluded.[Desc], tblProd.[Desc]), "
-                     "[Unit] = COALESCE(excluded.[Unit], tblProd.[Unit]), Excl_imputation = excluded.Excl_imputation",
-                     {estSN, code, arrProd.isVariety ? 0 : arrProd.prodSN, group, !arrProd.isVariety,
-                      textOrNull(arrProd.desc), textOrNull(arrProd.unit), !arrProd.active}});
-
-            const QVariant weight = numberOrNull(arrProd.weight);
-            const QVariant share = numberOrNull(arrProd.share);
-            QSqlQuery updated = tx.exec({"UPDATE tblProdWeight SET Weight = COALESCE(?, Weight), "
-                                         "Share = COALESCE(?, Share) WHERE EstSN = ? AND [Code] = ? AND [Date] = ?",
-                                         {weight, share, estSN, code, arrProd.weightDate}});
-            if (updated.numRowsAffected() <= 0)
-                tx.exec({"INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) VALUES (?, ?, ?, ?, ?)",
-                         {estSN, code, arrProd.weightDate, weight, share}});
-
+            if (parts.record)
+                writeProductRecord(tx, arrProd);
+            if (parts.weight)
+                writeWeightRecord(tx, arrProd);
             // Every product and variety keeps a price row: the price screens list them through it.
             if (!priced)
                 SaveObs(code, estSN, arrProd.weightDate, 0.0);
         });
         return true;
     });
+}
+
+void ProductStore::writeProductRecord(Transaction& tx, const ProductRow& arrProd) {
+    const QString code = arrProd.code.trimmed();
+    const int estSN = arrProd.estSN;
+    QVariant group = arrProd.prodSN;
+    if (arrProd.isVariety) {
+        const QString product = code.left(kProductCodeLength);
+        QSqlQuery owner =
+            tx.exec({"SELECT ProdSN FROM tblProd WHERE EstSN = ? AND [Code] = ? AND IsProd = TRUE", {estSN, product}});
+        if (!owner.next())
+            throw AppError(ErrorNumber::Refused,
+                           QStringLiteral("The variety %1 cannot be saved: its product %2 is not stored for "
+                                          "this outlet. Save the product first.")
+                               .arg(code, product));
+        group = owner.value(0);
+    }
+    tx.exec({"INSERT INTO tblProd (EstSN, [Code], ProdSN, [Group], IsProd, [Desc], [Unit], Excl_imputation) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+             "ON CONFLICT (EstSN, [Code]) DO UPDATE SET ProdSN = excluded.ProdSN, [Group] = excluded.[Group], "
+             "IsProd = excluded.IsProd, [Desc] = COALESCE(excluded.[Desc], tblProd.[Desc]), "
+             "[Unit] = COALESCE(excluded.[Unit], tblProd.[Unit]), Excl_imputation = excluded.Excl_imputation",
+             {estSN, code, arrProd.isVariety ? 0 : arrProd.prodSN, group, !arrProd.isVariety, textOrNull(arrProd.desc),
+              textOrNull(arrProd.unit), !arrProd.active}});
+}
+
+void ProductStore::writeWeightRecord(Transaction& tx, const ProductRow& arrProd) {
+    const QString code = arrProd.code.trimmed();
+    const int estSN = arrProd.estSN;
+    const QVariant weight = numberOrNull(arrProd.weight);
+    const QVariant share = numberOrNull(arrProd.share);
+    QSqlQuery updated = tx.exec({"UPDATE tblProdWeight SET Weight = COALESCE(?, Weight), "
+                                 "Share = COALESCE(?, Share) WHERE EstSN = ? AND [Code] = ? AND [Date] = ?",
+                                 {weight, share, estSN, code, arrProd.weightDate}});
+    if (updated.numRowsAffected() <= 0)
+        tx.exec({"INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) VALUES (?, ?, ?, ?, ?)",
+                 {estSN, code, arrProd.weightDate, weight, share}});
 }
 
 void ProductStore::requireCodeFree(int EstSN, const QString& oldCode, const QString& newCode) const {

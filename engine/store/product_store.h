@@ -16,8 +16,8 @@ public:
     // code have no price yet, a placeholder price at the weight date, all in one
     // transaction. A variety takes its Group from its product's row in the same outlet
     // (the first 13 characters of its code), which must be saved first. False when the
-    // row has no code or no outlet.
-    bool SaveProd(const ProductRow& arrProd) const;
+    // row has no code or no outlet. parts: which of the row's records are written.
+    bool SaveProd(const ProductRow& arrProd, ProductParts parts = {}) const;
     // Renames a code in the products, prices and weights of the outlet, in one
     // transaction. False when the two codes are equal; refused when the outlet has any
     // product, price or weight row under the new code.
@@ -44,4 +44,6 @@ private:
     // Refuses a new code that is empty or that the outlet holds in its basket tables.
     void requireCodeFree(int EstSN, const QString& oldCode, const QString& newCode) const;
     static void moveCode(Transaction& tx, int EstSN, const QString& oldCode, const QString& newCode);
+    static void writeProductRecord(Transaction& tx, const ProductRow& arrProd);
+    static void writeWeightRecord(Transaction& tx, const ProductRow& arrProd);
 };

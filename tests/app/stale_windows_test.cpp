@@ -30,6 +30,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -198,10 +199,11 @@ TEST_P(StaleWindowsInTheProgram, CancelInThePriceHistoryLeavesOnePriceWindowShow
         EXPECT_TRUE(after.contains(stored)) << stored.toStdString();
 }
 
-// Two windows of one kind on the same records, opened side by side as a user does: what
-// the second one saves, the first one's later Save names and asks about. Cancel writes
-// nothing, No shows what is stored now, and the first window's own edit then goes in
-// beside the second's.
+// Two windows of one kind on the same records, opened side by side as a user does, each
+// user changing another record. A window that writes what its user changed puts its own
+// edit in beside the second's at once, asking nothing. A window that saves its whole list
+// names what the second saved and asks: Cancel writes nothing, No shows what is stored
+// now, and the first window's own edit then goes in beside the second's.
 struct TwoWindowsCase {
     const char* kind;
     std::function<QWidget*()> open;
@@ -408,8 +410,18 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
         EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
         ASSERT_EQ(c.stored(), c.theirs);
 
-        // The first window read the record before: its Save names it and asks.
         c.editMine(first);
+        if (std::string(c.kind).find("area window") == std::string::npos) {
+            shell->program.clear();
+            shell->program.answers = c.confirm;
+            saveWith(first.data(), c.save);
+            EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
+            EXPECT_EQ(c.stored(), c.both);
+            main->mdiArea()->closeAllSubWindows();
+            QCoreApplication::processEvents();
+            continue;
+        }
+        // The first window read the list before: its Save names the record and asks.
         shell->program.clear();
         shell->program.answers = c.confirm + QList{QMessageBox::Cancel};
         saveWith(first.data(), c.save);
@@ -434,6 +446,433 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
         QCoreApplication::processEvents();
     }
 }
+
+// One saving window over records of the example register: M, which its user changes, and
+// U, which it shows and its user leaves alone. Values are texts as the database reads
+// them back.
+struct SavingWindowCase {
+    const char* kind;
+    std::function<QWidget*()> open;
+    const char* save;                                            // the Save button
+    QList<QMessageBox::StandardButton> confirm;                  // the answers to the Save's own questions before
+    std::function<void(QWidget*, const QString&)> editMine;      // the user gives M a value
+    std::function<void(const QString&)> theirsOnMine;            // another user gives M a value
+    std::function<QString()> mine;                               // M as stored
+    QString named;                                               // the question's line on M, stored "T1" when read
+    std::function<void()> removeMine;                            // another user renames or deletes M
+    QString namedGone;                                           // the question's line on M then
+    std::function<void(const QString&)> theirsOnUntouched = {};  // none: the window shows M alone
+    std::function<QString()> untouched = {};                     // U as stored
+    bool wholeList = false;                                      // the Save replaces its list: U is asked about
+};
+
+class SavingWindows : public StaleWindowsInTheProgram {
+protected:
+    // Outlet 1's first variety, its product and its second variety.
+    QString variety, product, other;
+
+    void SetUp() override {
+        StaleWindowsInTheProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        variety = scalar(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = 1 AND IsProd = FALSE ORDER BY "
+                                        "[Group], [Code] LIMIT 1"))
+                      .toString()
+                      .trimmed();
+        product = variety.left(13);
+        other = product + QLatin1Char('b');
+    }
+    QWidget* run(const std::function<void()>& command) {
+        command();
+        QCoreApplication::processEvents();
+        return main->activeChild();
+    }
+    QString text(const QString& sql, const QVariantList& params) {
+        const QVariant v = scalar(sql, params);
+        if (!v.isValid() || v.isNull())
+            return QStringLiteral("<none>");
+        bool number = false;
+        const double d = v.toDouble(&number);
+        return number && v.typeId() != QMetaType::QString ? QString::number(d) : v.toString();
+    }
+    void press(QWidget* window, const char* button, const QList<QMessageBox::StandardButton>& answers) {
+        shell->program.clear();
+        shell->program.answers = answers;
+        QTest::mouseClick(child<QPushButton>(window, QString::fromLatin1(button)), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // The window in front once a Save that may open a fresh one is done.
+    QWidget* now(const QPointer<QWidget>& window) const {
+        return window && window->isVisible() ? window.data() : main->activeChild();
+    }
+    std::vector<SavingWindowCase> cases();
+};
+
+std::vector<SavingWindowCase> SavingWindows::cases() {
+    const auto productGrid = [](QWidget* w) -> FlexGrid& { return *child<FlexGrid>(w, "fgProd"); };
+    const auto rowOf = [productGrid](QWidget* w, const QString& code) {
+        FlexGrid& g = productGrid(w);
+        for (int r = 1; r < g.rows(); ++r)
+            if (g.text(r, ProductCol::Code).trimmed() == code)
+                return r;
+        throw std::runtime_error("no row of " + code.toStdString());
+    };
+    const auto openProducts = [this] {
+        return run([] {
+            Commands::run(CommandId::LoadProduct, {1, QStringLiteral("Outlet 1"), QStringLiteral("ID"), {}});
+        });
+    };
+    const auto description = [this](const QString& code) {
+        return [this, code] {
+            return text(QStringLiteral("SELECT [Desc] FROM tblProd WHERE EstSN = 1 AND [Code] = ?"), {code});
+        };
+    };
+    const auto setDescription = [this](const QString& code) {
+        return [this, code](const QString& value) {
+            execAsAnotherUser(QStringLiteral("UPDATE tblProd SET [Desc] = ? WHERE EstSN = 1 AND [Code] = ?"),
+                              {value, code});
+        };
+    };
+    const auto editProduct = [=](QWidget* w, const QString& value) {
+        TypeIntoCell(productGrid(w), rowOf(w, product), ProductCol::Desc, value);
+    };
+    const QString productNamed = "- Product " + product + ": description: \"T1\" when read, \"T2\" now";
+    // The product window, the user changing the product's description.
+    const auto productCase = [=](const char* kind, const std::function<void()>& remove, const QString& namedGone,
+                                 const std::function<void(const QString&)>& theirsOnUntouched,
+                                 const std::function<QString()>& untouched) {
+        return SavingWindowCase{kind,
+                                openProducts,
+                                "cmdSaveProd",
+                                {},
+                                editProduct,
+                                setDescription(product),
+                                description(product),
+                                productNamed,
+                                remove,
+                                namedGone,
+                                theirsOnUntouched,
+                                untouched};
+    };
+
+    // The outlet weights window: an area's allocation shared by its outlets.
+    const auto weightGrid = [](QWidget* w) -> FlexGrid& { return *child<FlexGrid>(w, "fg"); };
+    const int outletsOfAR01 = scalar(QStringLiteral("SELECT COUNT(*) FROM tblEstWeight w INNER JOIN tblEst e ON "
+                                                    "e.EstSN = w.EstSN WHERE e.EstSICcode = 'AR01'"))
+                                  .toInt();
+    const int outletOfAR03 = scalar(QStringLiteral("SELECT MIN(w.EstSN) FROM tblEstWeight w INNER JOIN tblEst e ON "
+                                                   "e.EstSN = w.EstSN WHERE e.EstSICcode = 'AR03'"))
+                                 .toInt();
+    const auto outletWeight = [this](int estSN) {
+        return [this, estSN] {
+            return text(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = ?"), {estSN});
+        };
+    };
+    const auto setOutletWeight = [this](int estSN) {
+        return [this, estSN](const QString& value) {
+            execAsAnotherUser(QStringLiteral("UPDATE tblEstWeight SET EstWeight = ?, EstAdjWeight = ? WHERE EstSN = ?"),
+                              {value.toDouble(), value.toDouble(), estSN});
+        };
+    };
+
+    // The distribution window: shares of outlet 1's varieties at the default weight date.
+    const QDate weightDate(2000, 1, 1);
+    const auto distributionRow = [](QWidget* w, const QString& code) {
+        FlexGrid& g = *child<FlexGrid>(w, "fg");
+        for (int r = 1; r < g.rows(); ++r)
+            if (g.text(r, WeightDistributionCol::Code) == code && g.text(r, WeightDistributionCol::EstSN) == "1")
+                return r;
+        throw std::runtime_error("no distribution row of " + code.toStdString());
+    };
+    const auto share = [this, weightDate](const QString& code) {
+        return [this, code, weightDate] {
+            return text(QStringLiteral("SELECT Share FROM tblProdWeight WHERE EstSN = 1 AND [Code] = ? AND [Date] = ?"),
+                        {code, weightDate});
+        };
+    };
+    const auto setShare = [this, weightDate](const QString& code) {
+        return [this, code, weightDate](const QString& value) {
+            execAsAnotherUser(QStringLiteral(
+                                  "UPDATE tblProdWeight SET Share = ? WHERE EstSN = 1 AND [Code] = ? AND [Date] = ?"),
+                              {value.toDouble(), code, weightDate});
+        };
+    };
+
+    // The price history of outlet 1's variety: August 2002 changed, July left.
+    const QDate july(2002, 7, 1);
+    const QDate august(2002, 8, 1);
+    const auto priceRow = [](QWidget* w, const QDate& date) {
+        FlexGrid& g = *child<FlexGrid>(w, "fg");
+        for (int r = PriceHistoryGrid::FirstRow; r < g.rows(); ++r)
+            if (DateTexts::fromText(g.text(r, PriceHistoryCol::Date)) == date)
+                return r;
+        throw std::runtime_error("no price row");
+    };
+    const auto price = [this](const QString& code, const QDate& date) {
+        return [this, code, date] {
+            return text(QStringLiteral("SELECT Value1 FROM tblPrice WHERE EstSN = 1 AND [Code] = ? AND [Date] = ?"),
+                        {code, date});
+        };
+    };
+    const auto setPrice = [this](const QString& code, const QDate& date) {
+        return [this, code, date](const QString& value) {
+            execAsAnotherUser(QStringLiteral(
+                                  "UPDATE tblPrice SET Value1 = ? WHERE EstSN = 1 AND [Code] = ? AND [Date] = ?"),
+                              {value.toDouble(), code, date});
+        };
+    };
+
+    // The area list: a whole list, saved whole.
+    const auto areaGrid = [](QWidget* w) -> FlexGrid& { return *child<FlexGrid>(w, "vsfg"); };
+    const auto areaDescription = [this](const QString& area) {
+        return [this, area] { return text(QStringLiteral("SELECT AreaDesc FROM tblArea WHERE AreaCode = ?"), {area}); };
+    };
+    const auto setAreaDescription = [this](const QString& area) {
+        return [this, area](const QString& value) {
+            execAsAnotherUser(QStringLiteral("UPDATE tblArea SET AreaDesc = ? WHERE AreaCode = ?"), {value, area});
+        };
+    };
+
+    return {
+        // Another window swapped the codes of two products: the code read holds another product.
+        productCase(
+            "product window, codes swapped",
+            [this, product = product] {
+                const QString second =
+                    scalar(QStringLiteral(
+                               "SELECT [Code] FROM tblProd WHERE EstSN = 1 AND IsProd = TRUE AND [Code] <> ? "
+                               "ORDER BY [Code] LIMIT 1"),
+                           {product})
+                        .toString();
+                for (const auto& [from, to] : {std::pair{product, QStringLiteral("swap")}, std::pair{second, product},
+                                               std::pair{QStringLiteral("swap"), second}})
+                    execAsAnotherUser(QStringLiteral("UPDATE tblProd SET [Code] = ? WHERE EstSN = 1 AND [Code] = ?"),
+                                      {to, from});
+            },
+            "- Product " + product + ": renamed since it was read; another record stands under its key now", {}, {}),
+        productCase(
+            "product window",
+            [this, product = product] {
+                execAsAnotherUser(QStringLiteral(
+                                      "UPDATE tblProd SET [Code] = '11.01.99.9_98' WHERE EstSN = 1 AND [Code] = ?"),
+                                  {product});
+            },
+            "- Product " + product + ": deleted since it was read", setDescription(variety), description(variety)),
+        {"outlet weights window",
+         [this] { return run([] { Commands::run(CommandId::AreaWeightDistribution); }); },
+         "cmdSave",
+         {QMessageBox::Yes},
+         [=](QWidget* w, const QString& value) {
+             FlexGrid& g = weightGrid(w);
+             int row = 1;
+             while (row < g.rows() && g.text(row, AreaWeightCol::Area) != "AR01")
+                 ++row;
+             TypeIntoCell(g, row, AreaWeightCol::Allocate, QString::number(value.toDouble() * outletsOfAR01));
+         },
+         setOutletWeight(1),
+         outletWeight(1),
+         "- Outlet weight of O-0001: outlet weight: T1 when read, T2 now",
+         [this] { execAsAnotherUser(QStringLiteral("DELETE FROM tblEstWeight WHERE EstSN = 1")); },
+         "- Outlet weight of O-0001: deleted since it was read",
+         setOutletWeight(outletOfAR03),
+         outletWeight(outletOfAR03)},
+        {"item weights distribution window",
+         [this] { return run([] { Commands::run(CommandId::WeightDistribution); }); },
+         "cmdSave",
+         {},
+         [=](QWidget* w, const QString& value) {
+             TypeIntoCell(*child<FlexGrid>(w, "fg"), distributionRow(w, other), WeightDistributionCol::Share, value);
+         },
+         setShare(other),
+         share(other),
+         "- Weight of " + other + " of outlet 1 at 01/2000: share: T1 when read, T2 now",
+         [this, other = other, weightDate] {
+             execAsAnotherUser(QStringLiteral(
+                                   "DELETE FROM tblProdWeight WHERE EstSN = 1 AND [Code] = ? AND [Date] = ?"),
+                               {other, weightDate});
+         },
+         "- Weight of " + other + " of outlet 1 at 01/2000: deleted since it was read",
+         setShare(variety),
+         share(variety)},
+        {"price history",
+         [this] { return run([this] {
+                      Commands::run(CommandId::LoadEditPrice, {1, variety});
+                  }); },
+         "cmdSave",
+         {},
+         [=](QWidget* w, const QString& value) {
+             TypeIntoCell(*child<FlexGrid>(w, "fg"), priceRow(w, august), PriceHistoryCol::Price, value);
+         },
+         setPrice(variety, august),
+         price(variety, august),
+         "- Price of " + variety + " on 1 Aug 2002: price: T1 when read, T2 now",
+         [this, variety = variety, august] {
+             execAsAnotherUser(QStringLiteral("DELETE FROM tblPrice WHERE EstSN = 1 AND [Code] = ? AND [Date] = ?"),
+                               {variety, august});
+         },
+         "- Price of " + variety + " on 1 Aug 2002: deleted since it was read",
+         setPrice(variety, july),
+         price(variety, july)},
+        {"area list",
+         [this] { return run([] { Commands::run(CommandId::LoadArea); }); },
+         "cmdSave",
+         {},
+         [=](QWidget* w, const QString& value) { TypeIntoCell(areaGrid(w), 1, AreaListCol::Description, value); },
+         setAreaDescription("AR01"),
+         areaDescription("AR01"),
+         "- Area AR01: description: \"T1\" when read, \"T2\" now",
+         [this] { execAsAnotherUser(QStringLiteral("UPDATE tblArea SET AreaCode = 'AR09' WHERE AreaCode = 'AR01'")); },
+         "- Area AR01: deleted since it was read",
+         setAreaDescription("AR03"),
+         areaDescription("AR03"),
+         true},
+        {"outlet window",
+         [this] { return run([] { Commands::run(CommandId::LoadOutlet, {2}); }); },
+         "cmdSaveEst",
+         {},
+         [](QWidget* w, const QString& value) {
+             auto* phone = child<QLineEdit>(w, "txtPhone");
+             phone->setFocus();
+             phone->selectAll();
+             QTest::keyClick(phone, Qt::Key_Delete);
+             QTest::keyClicks(phone, value);
+         },
+         [this](const QString& value) {
+             execAsAnotherUser(QStringLiteral("UPDATE tblEst SET Phone = ? WHERE EstSN = 2"), {value});
+         },
+         [this] { return text(QStringLiteral("SELECT Phone FROM tblEst WHERE EstSN = 2"), {}); },
+         "Phone: \"T1\" when read, \"T2\" now",
+         [this] { execAsAnotherUser(QStringLiteral("DELETE FROM tblEst WHERE EstSN = 2")); },
+         ": deleted since it was read"},
+    };
+}
+
+// The values a case's records take: their two values in turn, mine in turn.
+QString valueOf(const SavingWindowCase& c, const char* which) {
+    const bool number = std::string(c.kind).find("weight") != std::string::npos ||
+                        std::string(c.kind).find("price") != std::string::npos;
+    const std::map<std::string, std::pair<QString, QString>> values = {{"T1", {"T1", "61"}},
+                                                                       {"T2", {"T2", "62"}},
+                                                                       {"M1", {"Mine one", "71"}},
+                                                                       {"M2", {"Mine two", "72"}},
+                                                                       {"U", {"Theirs", "81"}}};
+    const auto& v = values.at(which);
+    if (!number)
+        return v.first;
+    // Shares are fractions of 1.
+    return std::string(c.kind).find("distribution") != std::string::npos ? QString::number(v.second.toDouble() / 100)
+                                                                         : v.second;
+}
+
+QString named(const SavingWindowCase& c, const QString& line) {
+    QString named = line;
+    named.replace(QStringLiteral("\"T1\""), '"' + valueOf(c, "T1") + '"')
+        .replace(QStringLiteral("\"T2\""), '"' + valueOf(c, "T2") + '"');
+    named.replace(QStringLiteral(" T1 "), ' ' + valueOf(c, "T1") + ' ')
+        .replace(QStringLiteral(" T2 "), ' ' + valueOf(c, "T2") + ' ');
+    return named;
+}
+
+// Another user's change to a record the window shows and its user left alone: the Save
+// asks nothing and their change stays, beside the user's own. A whole list asks.
+TEST_P(SavingWindows, ARecordTheUserDidNotTouchIsNeitherAskedAboutNorWritten) {
+    for (const SavingWindowCase& c : cases()) {
+        if (!c.theirsOnUntouched)
+            continue;
+        SCOPED_TRACE(c.kind);
+        QWidget* window = c.open();
+        ASSERT_NE(window, nullptr);
+        c.editMine(window, valueOf(c, "M1"));
+        c.theirsOnUntouched(valueOf(c, "U"));
+        press(window, c.save, c.confirm + QList{QMessageBox::Cancel});
+        EXPECT_EQ(shell->program.saw(Changed), c.wholeList) << shell->program.texts().join('|').toStdString();
+        EXPECT_EQ(c.untouched(), valueOf(c, "U"));
+        if (!c.wholeList)
+            EXPECT_EQ(c.mine(), valueOf(c, "M1"));
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Another user's change to a record the user changed: Cancel keeps the window and writes
+// nothing, No shows what is stored, Yes writes over it; a change made after the answer is
+// refused by the Save's own transaction.
+TEST_P(SavingWindows, ARecordTheUserChangedIsAskedAboutAndEachAnswerHolds) {
+    for (const SavingWindowCase& c : cases()) {
+        if (std::string(c.kind).find("swapped") != std::string::npos)
+            continue;
+        SCOPED_TRACE(c.kind);
+        c.theirsOnMine(valueOf(c, "T1"));
+        QPointer<QWidget> window = c.open();
+        ASSERT_TRUE(window);
+        c.editMine(window, valueOf(c, "M1"));
+        c.theirsOnMine(valueOf(c, "T2"));
+        press(window, c.save, c.confirm + QList{QMessageBox::Cancel});
+        EXPECT_TRUE(shell->program.saw(named(c, c.named))) << shell->program.texts().join('|').toStdString();
+        EXPECT_EQ(c.mine(), valueOf(c, "T2"));
+        ASSERT_TRUE(window && window->isVisible());
+
+        press(window, c.save, c.confirm + QList{QMessageBox::No});
+        EXPECT_EQ(c.mine(), valueOf(c, "T2"));
+        QWidget* shown = now(window);
+        ASSERT_NE(shown, nullptr);
+
+        // Yes, on the window showing what is stored now: T2 read, T1 stored since.
+        c.editMine(shown, valueOf(c, "M1"));
+        c.theirsOnMine(valueOf(c, "T1"));
+        press(shown, c.save, c.confirm + QList{QMessageBox::Yes});
+        EXPECT_TRUE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
+        EXPECT_EQ(c.mine(), valueOf(c, "M1"));
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+
+        // Changed again between the answer and the write: refused, their change stays.
+        QWidget* last = c.open();
+        c.editMine(last, valueOf(c, "M2"));
+        c.theirsOnMine(valueOf(c, "T1"));
+        shell->program.clear();
+        const UserPrompts::BoxHandler answering = UserPrompts::boxHandler();
+        UserPrompts::setBoxHandler([&](const UserPrompts::Box& box) {
+            if (box.text.contains(Changed))
+                c.theirsOnMine(valueOf(c, "T2"));
+            return answering(box);
+        });
+        shell->program.answers = c.confirm + QList{QMessageBox::Yes};
+        QTest::mouseClick(child<QPushButton>(last, QString::fromLatin1(c.save)), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        UserPrompts::setBoxHandler(answering);
+        EXPECT_TRUE(shell->program.saw(QStringLiteral("Changed in the database since this window read it")))
+            << shell->program.texts().join('|').toStdString();
+        EXPECT_EQ(c.mine(), valueOf(c, "T2"));
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A record renamed or deleted by another user since the window read it: the question
+// names it and offers no Yes; nothing is written under the key the window read.
+TEST_P(SavingWindows, ARecordRenamedOrDeletedSinceReadCannotBeWrittenOver) {
+    for (const SavingWindowCase& c : cases()) {
+        SCOPED_TRACE(c.kind);
+        QWidget* window = c.open();
+        ASSERT_NE(window, nullptr);
+        c.editMine(window, valueOf(c, "M1"));
+        c.removeMine();
+        const QString before = c.mine();
+        press(window, c.save, c.confirm + QList{QMessageBox::Yes});
+        const auto question = std::find_if(shell->program.boxes.cbegin(), shell->program.boxes.cend(),
+                                           [](const UserPrompts::Box& b) { return b.text.contains(Changed); });
+        ASSERT_NE(question, shell->program.boxes.cend()) << shell->program.texts().join('|').toStdString();
+        EXPECT_TRUE(question->text.contains(c.namedGone)) << question->text.toStdString();
+        EXPECT_FALSE(question->buttons.testFlag(QMessageBox::Yes));
+        EXPECT_TRUE(question->buttons.testFlag(QMessageBox::No));
+        EXPECT_EQ(c.mine(), before);
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
+}
+
+VAD_BOTH_KINDS(SavingWindows);
 
 TEST_P(StaleWindowsInTheProgram, ApplyOfAnotherDatabaseClosesTheReportWindowFirst) {
     Commands::run(CommandId::Compile);

@@ -24,6 +24,9 @@
 #include <QPushButton>
 
 bool OutletWindow::cmdSaveEst_Click() {
+    // A stored outlet its user did not change is neither written nor asked about.
+    if (!changed_ && !estSN_->text().trimmed().isEmpty())
+        return true;
     if (!HasRequiredFields())
         return false;
     const std::optional<int> group = wholeNumber(sampleGroup_->currentText());

@@ -265,9 +265,15 @@ bool PriceHistoryWindow::cmdSave_Click() {
             }
     // A series another window or user changed since this editor read it is not put back
     // unasked.
+    // Only the observations its user changed, as they were read.
     QList<RecordWrite> writes;
+    QList<PricePoint> changed;
     for (const PricePoint& point : prices)
-        writes << read_.write(sn, code, point.date, point.value, point.flag);
+        if (RecordWrite write = read_.write(sn, code, point.date, point.value, point.flag); !writesWhatWasRead(write)) {
+            writes << write;
+            changed << point;
+        }
+    prices = changed;
     try {
         switch (checkBeforeSaving(writes)) {
         case BeforeSaving::Write: break;

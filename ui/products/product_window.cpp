@@ -211,6 +211,7 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
 
     showInFrame();
     showRecordCount();
+    rememberShown();
     host.setStatus(QStringLiteral("Ready..."));
 }
 
@@ -289,6 +290,7 @@ void ProductWindow::showOutletOnly(const QString& caption, int estSN, const QStr
     estSN_->setText(QString::number(estSN));
     estID_->setText(id.trimmed());
     estName_->setText(name);
+    rememberShown();
     showInFrame();
 }
 
@@ -381,11 +383,21 @@ void ProductWindow::txtEstWeight_KeyDown() {
         UserPrompts::inform(QStringLiteral("Weight date is not valid!"));
         return;
     }
+    // Not over a weight another user saved since this window read it, unasked.
+    QList<RecordWrite> writes{read_.outletWeightWrite(*weight, date)};
     try {
-        if (!EnginePart<OutletWeightStore>(context()).SaveWeight(estSN, *weight, date))
+        switch (checkBeforeSaving(writes)) {
+        case BeforeSaving::Write: break;
+        case BeforeSaving::ShowStored: showStored(); return;
+        case BeforeSaving::KeepEditing: return;
+        }
+        if (!EnginePart<OutletWeightStore>(context()).SaveWeight(estSN, *weight, date, &writes.first()))
             return;
     } catch (const AppError& e) {
-        reportError(e, QStringLiteral("txtEstWeight_KeyDown"));
+        if (e.number() == ErrorNumber::ChangedSinceRead)
+            UserPrompts::inform(e.description());
+        else
+            reportError(e, QStringLiteral("txtEstWeight_KeyDown"));
         return;
     }
     weightFrame_->setTitle(QStringLiteral("Weight Data has been saved."));

@@ -7,9 +7,11 @@
 #include "ui/shared/routed_window.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <optional>
 
@@ -119,6 +121,15 @@ private:
     void renumberProducts(bool paint);
     // The grid's rows as SaveProd takes them.
     QList<ProductRow> rowsToStore(int estSN) const;
+    // What the window shows as read or last saved: the rows by the code each is stored
+    // under, and the outlet weight's boxes. A Save writes what differs from it.
+    void rememberShown();
+    bool weightEdited() const;
+    // The codes of the product rows whose number differs from the one shown.
+    QSet<QString> productsRenumbered(const QList<ProductRow>& rows) const;
+    // The records of a grid row that its user changed (a rename changes the product or
+    // variety); none when it is as shown. A row added in this window writes both.
+    std::optional<ProductParts> partsChanged(int row, const ProductRow& now, const QSet<QString>& renumbered) const;
     std::optional<QDate> dateOfBox() const;
     std::optional<double> outletWeightOfBox() const;
     QDate productWeightDate() const;
@@ -143,11 +154,12 @@ private:
     // message shown, when another row holds it; restore goes back into the cell then. A
     // row of 0 checks a code about to be added.
     bool codeIsFree(int row, const QString& code, const QString& restore);
-    // Renames a stored product and its varieties, or a variety alone, in one transaction;
-    // the cells show the stored codes afterwards: the new ones, or on a failure (reported
-    // under procedure) the old ones. False when nothing was renamed.
-    bool renameCodes(int row, const QString& oldCode, const QString& newCode, bool markVarieties,
-                     const QString& procedure);
+    // A product and its varieties, or a variety alone, take new codes in the grid; each
+    // row keeps the code it is stored under for the next Save, which renames them.
+    void renameCodes(int row, const QString& oldCode, const QString& newCode);
+    // A code typed into row's cell that is not the form of a product's or a variety's
+    // code of the row ("Rice/Long-gra"): refused with a message, restore back in the cell.
+    bool codeFormRefused(int row, const QString& typed, const QString& restore);
     // The varieties below a product row whose codes follow the product's code from oldCode
     // to newCode, with their new codes.
     QList<std::pair<int, QString>> varietiesRenamed(int row, const QString& oldCode, const QString& newCode) const;
@@ -197,5 +209,7 @@ private:
     QPersistentModelIndex pickRow_;  // the code cell whose button opened the picker
     QDate weightsRead_;              // the date of the product weights shown: DefaultWeightDate at loading
     BasketRead read_;                // what the window read of the records its Save writes
+    QHash<QString, ProductRow> shownRows_;
+    std::pair<QString, QString> shownWeight_;  // the outlet weight's and weight date's boxes
     bool shown_ = false;
 };

@@ -1,5 +1,6 @@
 // The commands that change the basket: Add Product, Add Variety, Insert Product, Delete,
 // Clone Variety and Save.
+#include "engine/queries/basket_save.h"
 #include "engine/queries/outlet_weights.h"
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 
 namespace {
 
@@ -267,6 +269,48 @@ QList<ProductRow> ProductWindow::rowsToStore(int estSN) const {
     return rows;
 }
 
+void ProductWindow::rememberShown() {
+    shownRows_.clear();
+    try {
+        const QList<ProductRow> rows = rowsToStore(outletSN());
+        for (int i = 0; i < rows.size(); ++i)
+            shownRows_.insert(storedCode(i + 1), rows.at(i));
+    } catch (const AppError&) {
+        // A cell that is no number: such a row counts as changed.
+    }
+    shownWeight_ = {estWeight_->text(), weightDate_->text()};
+}
+
+bool ProductWindow::weightEdited() const { return std::pair{estWeight_->text(), weightDate_->text()} != shownWeight_; }
+
+QSet<QString> ProductWindow::productsRenumbered(const QList<ProductRow>& rows) const {
+    QSet<QString> renumbered;
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto shown = shownRows_.constFind(storedCode(i + 1));
+        if (!rows.at(i).isVariety && shown != shownRows_.constEnd() && shown->prodSN != rows.at(i).prodSN)
+            renumbered.insert(rows.at(i).code.trimmed());
+    }
+    return renumbered;
+}
+
+std::optional<ProductParts> ProductWindow::partsChanged(int row, const ProductRow& now,
+                                                        const QSet<QString>& renumbered) const {
+    const QString stored = storedCode(row);
+    const auto shown = shownRows_.constFind(stored);
+    if (shown == shownRows_.constEnd())
+        return ProductParts{};  // added in this window
+    // A variety is saved into its product's group: a product renumbered takes its varieties along.
+    const int product = now.isVariety ? productRowAbove(row) : 0;
+    const bool regrouped = product > 0 && renumbered.contains(codeAt(product));
+    const ProductParts parts{stored != codeAt(row) || regrouped || shown->isVariety != now.isVariety ||
+                                 shown->prodSN != now.prodSN || shown->desc != now.desc || shown->unit != now.unit ||
+                                 shown->active != now.active,
+                             shown->weight != now.weight || shown->share != now.share};
+    if (!parts.record && !parts.weight)
+        return std::nullopt;
+    return parts;
+}
+
 bool ProductWindow::cmdSaveProd_Click() {
     if (isBusy())
         return false;
@@ -302,15 +346,30 @@ bool ProductWindow::cmdSaveProd_Click() {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
         return false;
     }
-    // Records another window or user saved since this window read them are not put back
-    // unasked: the outlet weight first, then each row's records in grid order, under the
-    // code each is stored under now. A code picked in the classification is renamed by
-    // the save itself.
-    QList<RecordWrite> writes{read_.outletWeightWrite(*weight, *date)};
+    // What the user changed since the window read the outlet, and nothing else: the
+    // outlet weight typed, the codes renamed, the rows whose cells changed. Each is
+    // checked against what was read under the code it is stored under now.
+    BasketSave save;
+    save.estSN = estSN;
+    QList<RecordWrite>& writes = save.checked;
+    if (weightEdited()) {
+        save.outletWeight = BasketSave::OutletWeight{*weight, *date};
+        writes << read_.outletWeightWrite(*weight, *date);
+    }
+    save.renames = codesToRename();
+    const QSet<QString> renumbered = productsRenumbered(rows);
     for (int i = 0; i < rows.size(); ++i) {
+        const std::optional<ProductParts> parts = partsChanged(i + 1, rows.at(i), renumbered);
+        if (!parts)
+            continue;
         ProductRow asStored = rows.at(i);
         asStored.code = storedCode(i + 1);
-        writes << read_.rowWrites(asStored);
+        const QList<RecordWrite> rowWrites = read_.rowWrites(asStored);
+        if (parts->record)
+            writes << rowWrites.first();
+        if (parts->weight && rowWrites.size() > 1)
+            writes << rowWrites.at(1);
+        save.rows.append({rows.at(i), *parts});
     }
     try {
         switch (checkBeforeSaving(writes)) {
@@ -318,55 +377,24 @@ bool ProductWindow::cmdSaveProd_Click() {
         case BeforeSaving::ShowStored: showStored(); return false;
         case BeforeSaving::KeepEditing: return false;
         }
-    } catch (const AppError& e) {
-        reportError(e, QStringLiteral("cmdSaveProd_Click"));
-        return false;
-    }
-    const auto refusedAsChanged = [](const AppError& e) {
-        if (e.number() != ErrorNumber::ChangedSinceRead)
-            return false;
-        UserPrompts::inform(e.description());
-        return true;
-    };
-
-    const EnginePart<OutletWeightStore, ProductStore, RecordChecks> engine(context());
-    bool weightSaved = false;
-    try {
-        weightSaved = engine.SaveWeight(estSN, *weight, *date, &writes.first());
-    } catch (const AppError& e) {
-        if (!refusedAsChanged(e))
-            reportError(e, QStringLiteral("cmdSaveProd_Click"));
-    }
-    // A weight not stored is said; a stored one leaves the frame as loaded.
-    if (!weightSaved)
-        weightFrame_->setTitle(QStringLiteral("Weight Data has not been saved."));
-    else
-        read_.stored(writes.mid(0, 1));
-
-    // The rows are written top down: a variety's group is that of its product, saved first.
-    // All in one transaction: a row that fails leaves every row as it was. The records are
-    // checked where they are stored before the codes picked in the classification move them.
-    const QList<std::pair<QString, QString>> renames = codesToRename();
-    try {
-        engine.allOrNothing([&] {
-            engine.requireUnchanged(writes.mid(1));
-            engine.UpdateProdCodes(estSN, renames);
-            for (const ProductRow& row : rows) {
-                host.setStatus(QStringLiteral("Saving ") + row.code.trimmed());
-                if (!engine.SaveProd(row))
-                    throw AppError(ErrorNumber::General, QString());
-            }
-            return true;
-        });
+        // One transaction: the records checked again, then the weight, the renames and the rows.
+        host.setStatus(QStringLiteral("Saving products - varieties data, please wait..."));
+        if (save.outletWeight || !save.renames.isEmpty() || !save.rows.isEmpty())
+            EnginePart<BasketStore>(context()).SaveBasket(save);
     } catch (const AppError& e) {
         gridFrame_->setTitle(QStringLiteral("Error in saving, product or variety is NOT saved."));
-        if (!refusedAsChanged(e))
+        if (save.outletWeight)
+            weightFrame_->setTitle(QStringLiteral("Weight Data has not been saved."));
+        if (e.number() == ErrorNumber::ChangedSinceRead)
+            UserPrompts::inform(e.description());
+        else
             ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
         return false;
     }
-    read_.stored(writes.mid(1));
-    read_.renamed(renames);
+    read_.stored(writes);
+    read_.renamed(save.renames);
     forgetStoredCodes();
+    rememberShown();
     // The rows look as a window opened afresh shows them, and the frames as loaded.
     for (int r = 1; r < grid_->rows(); ++r)
         paintStoredRow(r, !isVarietyRow(r), grid_->cellChecked(r, ProductCol::Active) == 1);
@@ -374,5 +402,5 @@ bool ProductWindow::cmdSaveProd_Click() {
     dirty_ = false;
     ready.dismiss();
     host.setStatus(QStringLiteral("Product and variety data has been saved."));
-    return weightSaved;
+    return true;
 }

@@ -1,4 +1,4 @@
-// Editing in the product grid: codes renamed at once, shares turned into weights, the
+// Editing in the product grid: codes renamed until Save, shares turned into weights, the
 // Active column, the duplicate check, the code buttons, double-clicks and the pop-up menu.
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_part.h"
@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -147,9 +148,12 @@ void ProductWindow::chooseVariety(int row, const QString& productPart) {
     if (!selectVariety(productPart, grid_->text(row, ProductCol::Desc), code, desc) || code.trimmed().isEmpty())
         return;
     const QString old = oldCode_;
-    if (code.trimmed() != old && codeIsFree(row, code.trimmed(), old) &&
-        renameCodes(row, old, code.trimmed(), false, QStringLiteral("fgProd_MouseDown")))
+    if (code.trimmed() != old && codeIsFree(row, code.trimmed(), old)) {
+        renameCodes(row, old, code.trimmed());
         grid_->setValue(row, ProductCol::Desc, desc);
+        markRow(row);
+        dirty_ = true;
+    }
     grid_->setEditable(true);
 }
 
@@ -219,17 +223,41 @@ void ProductWindow::fgProd_AfterEdit(int row, int col) {
 void ProductWindow::codeEdited(int row) {
     const QString old = oldCode_;
     const QString typed = codeAt(row);
-    bool unstored = false;  // a new row's code, stored by Save
-    if (typed.isEmpty())
+    bool changed = false;  // stored by Save
+    if (typed.isEmpty()) {
         grid_->setValue(row, ProductCol::Code, old);  // a code cannot be taken away
-    else if (typed != old && codeIsFree(row, typed, old)) {
-        if (old.isEmpty() || outletSN() == 0)
-            unstored = true;
-        else
-            renameCodes(row, old, typed, false, QStringLiteral("fgProd_AfterEdit"));
+    } else if (typed != old && !codeFormRefused(row, typed, old) && codeIsFree(row, typed, old)) {
+        changed = true;
+        if (!old.isEmpty() && outletSN() != 0)
+            renameCodes(row, old, typed);
     }
-    // A rename is stored at once: it leaves the window's mark as it was before the edit.
-    dirty_ = dirtyBeforeEdit_ || unstored;
+    dirty_ = dirtyBeforeEdit_ || changed;
+}
+
+bool ProductWindow::codeFormRefused(int row, const QString& typed, const QString& restore) {
+    static const QRegularExpression productCode(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d\\.\\d_[0-9A-Za-z]{2}$"));
+    QString refusal;
+    if (!isVarietyRow(row)) {
+        if (!productCode.match(typed).hasMatch())
+            refusal = QStringLiteral("%1 is not a product code: a product code is a level-6 classification code, "
+                                     "\"_\" and a description code, as 11.01.11.1_01. Pick one with the cell's "
+                                     "button.")
+                          .arg(typed);
+    } else {
+        const int product = productRowAbove(row);
+        const QString parent = product > 0 ? codeAt(product) : restore.left(kProductCodeLength);
+        static const QRegularExpression suffix(QStringLiteral("^[a-z][0-9]*$"));
+        if (!typed.startsWith(parent) || !suffix.match(typed.mid(parent.size())).hasMatch())
+            refusal = QStringLiteral("%1 is not a variety code of the product %2: a variety code is its product's "
+                                     "code followed by a letter a to z, as %2a. Pick one with the cell's button.")
+                          .arg(typed, parent);
+    }
+    if (refusal.isEmpty())
+        return false;
+    markCode(row);
+    UserPrompts::show({QMessageBox::Critical, {}, refusal});
+    grid_->setValue(row, ProductCol::Code, restore);
+    return true;
 }
 
 bool ProductWindow::codeIsFree(int row, const QString& code, const QString& restore) {
@@ -291,31 +319,18 @@ void ProductWindow::forgetStoredCodes() {
         grid_->setCellData(r, ProductCol::Code, QVariant());
 }
 
-bool ProductWindow::renameCodes(int row, const QString& oldCode, const QString& newCode, bool markVarieties,
-                                const QString& procedure) {
-    // The database holds each row under its stored code, which a pick not yet saved left.
+void ProductWindow::renameCodes(int row, const QString& oldCode, const QString& newCode) {
+    // Shown at once, stored by Save: each row keeps the code it is stored under.
     const QList<std::pair<int, QString>> varieties = varietiesRenamed(row, oldCode, newCode);
-    const QVariant pending = grid_->cellData(row, ProductCol::Code);
-    QList<std::pair<QString, QString>> renames{{pending.isValid() ? pending.toString() : oldCode, newCode}};
-    for (const auto& [r, code] : varieties)
-        renames.append({storedCode(r), code});
-    try {
-        EnginePart<ProductStore>(context()).UpdateProdCodes(outletSN(), renames);
-    } catch (const AppError& e) {
-        grid_->setValue(row, ProductCol::Code, oldCode);
-        reportError(e, procedure);
-        return false;
-    }
-    read_.renamed(renames);
+    // A typed code stands in the cell already: the row is stored under the old one.
+    if (!grid_->cellData(row, ProductCol::Code).isValid())
+        grid_->setCellData(row, ProductCol::Code, oldCode);
     grid_->setValue(row, ProductCol::Code, newCode);
-    grid_->setCellData(row, ProductCol::Code, QVariant());
     for (const auto& [r, code] : varieties) {
+        keepStoredCode(r);
         grid_->setValue(r, ProductCol::Code, code);
-        grid_->setCellData(r, ProductCol::Code, QVariant());
-        if (markVarieties)
-            markRow(r);
+        markRow(r);
     }
-    return true;
 }
 
 void ProductWindow::weightEdited(int row) {
@@ -422,15 +437,7 @@ void ProductWindow::ApplyPickedCode(const QString& code, const QString& desc) {
     } else if (old != picked) {
         if (!codeIsFree(row, picked, old))
             return;
-        // Shown at once, stored by Save: each row keeps the code it is stored under.
-        const QList<std::pair<int, QString>> varieties = varietiesRenamed(row, old, picked);
-        keepStoredCode(row);
-        grid_->setValue(row, ProductCol::Code, picked);
-        for (const auto& [r, code] : varieties) {
-            keepStoredCode(r);
-            grid_->setValue(r, ProductCol::Code, code);
-            markRow(r);
-        }
+        renameCodes(row, old, picked);
         grid_->setValue(row, ProductCol::Desc, desc);
     }
     markRow(row);

@@ -129,13 +129,17 @@ bool NotesEditorDialog::mnuFileSave_Click() {
         // A note another window or user saved since the editor read it is not written over
         // unasked.
         QList<RecordWrite> writes{NotesStore::noteWrite(key_.tblCode, key_.intEstSN, note, read_, code, date)};
-        switch (askAboutChangedRecords(context_, writes)) {
-        case BeforeSaving::Write: break;
-        case BeforeSaving::ShowStored: showStored(); return false;
-        case BeforeSaving::KeepEditing: return false;
+        // The note as read is no change of the user's: nothing to write or ask about.
+        saved = writesWhatWasRead(writes.first());
+        if (!saved) {
+            switch (askAboutChangedRecords(context_, writes)) {
+            case BeforeSaving::Write: break;
+            case BeforeSaving::ShowStored: showStored(); return false;
+            case BeforeSaving::KeepEditing: return false;
+            }
+            saved = EnginePart<NotesStore>(context_).SaveNotes(key_.tblCode, key_.intEstSN, note, code, date,
+                                                               &writes.first());
         }
-        saved =
-            EnginePart<NotesStore>(context_).SaveNotes(key_.tblCode, key_.intEstSN, note, code, date, &writes.first());
     } catch (const AppError& e) {
         if (e.number() == ErrorNumber::ChangedSinceRead) {
             UserPrompts::inform(e.description());

@@ -3,9 +3,7 @@
 #include "engine/queries/outlet_weights.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
-#include "engine/store/record_checks.h"
 #include "engine/store/stepped_work.h"
-#include "engine/weights/weight_writer.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/number_format.h"
@@ -60,6 +58,7 @@ AreaWeightWindow* AreaWeightWindow::LoadAreaWeightDistribution(EngineContext& co
             window->read_ = OutletWeightsRead(rotation);
             // A national register's areas are made up beside the event loop.
             window->fillGrid(whileStepping(context.hostOrSilent(), [&] { return GroupByArea(rotation); }));
+            window->rememberShown();
         } catch (...) {
             delete window;
             throw;
@@ -251,9 +250,9 @@ void AreaWeightWindow::cmdSave_Click() {
         return;
     // Weights another window or user saved since this window read them are not put back
     // unasked.
-    QList<RecordWrite> writes = rowWrites();
+    OutletWeightUpdate update = rowsChanged(weightDate);
     try {
-        switch (checkBeforeSaving(writes)) {
+        switch (checkBeforeSaving(update.checked)) {
         case BeforeSaving::Write: break;
         case BeforeSaving::ShowStored:
             closeWindow();
@@ -267,89 +266,71 @@ void AreaWeightWindow::cmdSave_Click() {
     }
     {
         const BusyScope busy(*this);
-        if (!updateRows(weightDate, writes))
+        try {
+            if (!updateRows(update))
+                return;
+        } catch (const AppError& e) {
+            reportError(e, QStringLiteral("cmdSave_Click"));
             return;
+        }
     }
     UserPrompts::inform(QStringLiteral("All the outlets weights have successfully updated!"));
     closeWindow();
     LoadAreaWeightDistribution(context(), frame_);
 }
 
-QList<RecordWrite> AreaWeightWindow::rowWrites() const {
-    QList<RecordWrite> writes;
+void AreaWeightWindow::rememberShown() {
+    shownDate_ = date_->currentText().trimmed();
+    shown_.clear();
     for (int r = 1; r < grid_->rows(); ++r)
-        if (double weight = 0; ReadNumber(grid_->value(r, AreaWeightCol::Weight), &weight))
-            writes << read_.estWeightWrite(grid_->text(r, AreaWeightCol::EstSN).trimmed().toInt(), weight);
-    return writes;
+        shown_ << grid_->value(r, AreaWeightCol::Weight);
 }
 
-bool AreaWeightWindow::updateRows(const QDate& weightDate, const QList<RecordWrite>& checked) {
+OutletWeightUpdate AreaWeightWindow::rowsChanged(const QDate& weightDate) const {
     using namespace AreaWeightCol;
+    OutletWeightUpdate update{weightDate, {}, {}};
+    // Another date than the one shown moves every outlet's weight to it.
+    const bool everyRow = date_->currentText().trimmed() != shownDate_;
+    for (int r = 1; r < grid_->rows(); ++r) {
+        double weight = 0;
+        // An outlet without a weight keeps none until it is given one.
+        if (!ReadNumber(grid_->value(r, Weight), &weight))
+            continue;
+        if (!everyRow && r - 1 < shown_.size() && grid_->value(r, Weight) == shown_.at(r - 1))
+            continue;
+        const int estSN = grid_->text(r, EstSN).trimmed().toInt();
+        const QString id = grid_->text(r, EstID);
+        update.rows.append({estSN, id.isEmpty() ? grid_->text(r, EstName) : id, weight});
+        update.checked << read_.estWeightWrite(estSN, weight);
+    }
+    return update;
+}
+
+bool AreaWeightWindow::updateRows(const OutletWeightUpdate& update) {
     EngineHost& host = context().hostOrSilent();
     const std::unique_ptr<ProgressSink> progress =
         host.openProgress(QStringLiteral("Update Outlets Weights"),
                           QStringLiteral("Updating outlets weights, please wait ..."));
-    progress->setRange(0, grid_->rows() - 1);
-    const EnginePart<OutletWeightStore, RecordChecks> engine(context());
-    // Each attempt first checks, in its transaction, that no record changed since the
-    // user's answer; a change is said, and nothing is written.
-    bool changed = false;
-    const auto checkedAllOrNothing = [&](const std::function<bool()>& work) {
-        try {
-            return engine.allOrNothing([&] {
-                engine.requireUnchanged(checked);
-                return work();
-            });
-        } catch (const AppError& e) {
-            if (e.number() != ErrorNumber::ChangedSinceRead)
-                throw;
-            UserPrompts::inform(e.description());
-            changed = true;
-            return false;
-        }
-    };
-    const auto estSN = [this](int r) { return grid_->text(r, EstSN).trimmed().toInt(); };
-    // An outlet without a weight keeps none until it is given one.
-    const auto weightOf = [this](int r, double& weight) { return ReadNumber(grid_->value(r, Weight), &weight); };
-    // Every outlet or none: a failure, an error, a close of the progress window or a kill
-    // leaves the weights as they were. All rows go in one set write, which turns the
-    // event loop while it runs: a close meanwhile stops it before the commit.
-    WeightWriter writer(context(), [](WeightWrite::Kind) {});
-    for (int r = 1; r < grid_->rows(); ++r)
-        if (double weight = 0; weightOf(r, weight))
-            writer.saveEstWeight(estSN(r), weight, weightDate);
-    bool written = checkedAllOrNothing([&] { return writer.flush() && !host.cancelRequested(); });
-    if (written || changed || host.cancelRequested()) {
-        progress->setValue(grid_->rows() - 1);
-        return written;
+    progress->setRange(0, int(update.rows.size()));
+    OutletWeightUpdates::Outcome outcome;
+    try {
+        outcome = EnginePart<OutletWeightUpdates>(context()).UpdateEstWeights(update, [&](int i) {
+            progress->setValue(i + 1);
+            progress->setText(QStringLiteral("Updating outlet: ") + update.rows.at(i).label +
+                              QStringLiteral(" weight, please wait ..."));
+        });
+    } catch (const AppError& e) {
+        // A record changed after the user's answer: said, and nothing written.
+        if (e.number() != ErrorNumber::ChangedSinceRead)
+            throw;
+        UserPrompts::inform(e.description());
+        return false;
     }
-    // The set write failed as a whole: one row at a time finds the outlet to name.
-    QString failed;
-    written = checkedAllOrNothing([&] {
-        for (int r = 1; r < grid_->rows(); ++r) {
-            const QString id = grid_->text(r, EstID);
-            const QString label = id.isEmpty() ? grid_->text(r, EstName) : id;
-            double weight = 0;
-            if (!weightOf(r, weight))
-                continue;
-            bool saved = false;
-            try {
-                saved = engine.SaveEstWeight(estSN(r), weight, weightDate);
-            } catch (const AppError&) {
-                saved = false;
-            }
-            if (!saved) {
-                failed = label;
-                return false;
-            }
-            progress->setValue(r);
-            progress->setText(QStringLiteral("Updating outlet: ") + label + QStringLiteral(" weight, please wait ..."));
-        }
-        return true;
-    });
-    if (!written && !changed && !host.cancelRequested())
-        UserPrompts::inform(QStringLiteral("Error: Outlet ") + failed + QStringLiteral(" weight is not updated! "));
-    return written;
+    progress->setValue(int(update.rows.size()));
+    if (!outcome.written && !outcome.failed.isEmpty())
+        UserPrompts::inform(QStringLiteral("Error: Outlet ") + outcome.failed +
+                            QStringLiteral(" weight is not updated! "));
+    return outcome.written;
 }
 
 void AreaWeightWindow::cmdCancel_Click() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/queries/outlet_weights.h"
+#include "engine/weights/outlet_weight_update.h"
 #include "ui/shared/child_window.h"
 
+#include <QVariantList>
 #include <vector>
 
 class FlexGrid;
@@ -42,17 +44,21 @@ protected:
 private:
     void fillDates(const QList<QDate>& dates);
     void fillGrid(const std::vector<AreaWeightRow>& rows);
-    // The records Update writes: every row's weight, with what the window read of it.
-    QList<RecordWrite> rowWrites() const;
-    // Writes every row's weight at the date; false when one failed or a record changed
-    // after the check (said so).
-    bool updateRows(const QDate& weightDate, const QList<RecordWrite>& checked);
+    // The weights and the date as loaded: Update writes the outlets whose weight the user
+    // changed (an area's allocation), or every one at another date.
+    void rememberShown();
+    // The outlets Update writes at the date, with what the window read of them.
+    OutletWeightUpdate rowsChanged(const QDate& weightDate) const;
+    // Writes them; false when one failed or a record changed after the check (said so).
+    bool updateRows(const OutletWeightUpdate& update);
 
     MainFrame& frame_;
     OutletWeightsRead read_;  // what the window read of the weights Update writes
-    QGroupBox* gridFrame_;    // "Frame1"
-    QComboBox* date_;         // "cmbDate"
-    FlexGrid* grid_;          // "fg"
-    QPushButton* update_;     // "cmdSave"
-    QPushButton* cancel_;     // "cmdCancel"
+    QVariantList shown_;      // the weight of each row as loaded
+    QString shownDate_;
+    QGroupBox* gridFrame_;  // "Frame1"
+    QComboBox* date_;       // "cmbDate"
+    FlexGrid* grid_;        // "fg"
+    QPushButton* update_;   // "cmdSave"
+    QPushButton* cancel_;   // "cmdCancel"
 };

@@ -195,6 +195,7 @@ bool WeightDistributionWindow::LoadWeightDistByArea(const QString& areaCode) {
         loadedArea_ = areaCode;
         gridFrame_->setTitle(QString());
         fillGrid(rows);
+        rememberShown(*date);
     }
     return true;
 }
@@ -343,66 +344,71 @@ void WeightDistributionWindow::cmdSave_Click() {
     try {
         // Weights a product window or another user saved since this window read them are
         // not put back unasked.
-        QList<RecordWrite> writes = rowWrites(*date);
-        switch (checkBeforeSaving(writes)) {
+        DistributionSave save = rowsChanged(*date);
+        switch (checkBeforeSaving(save.checked)) {
         case BeforeSaving::Write: break;
         case BeforeSaving::ShowStored: LoadWeightDistByArea(loadedArea_); return;
         case BeforeSaving::KeepEditing: return;
         }
-        if (saveRows(*date, writes))
+        if (saveRows(save))
             gridFrame_->setTitle(QStringLiteral("Product and variety weights have successfully been updated"));
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdSave_Click"));
     }
 }
 
-QList<RecordWrite> WeightDistributionWindow::rowWrites(const QDate& weightDate) const {
-    QList<RecordWrite> writes;
-    for (int r = 1; r < grid_->rows(); ++r) {
-        const QString code = grid_->text(r, WeightDistributionCol::Code);
-        const std::optional<double> weight = cellNumber(*grid_, r, WeightDistributionCol::Weight);
-        if (isItemRow(r)) {
-            if (weight)
-                writes << read_.itemWrite(code, *weight);
-        } else if (const std::optional<RecordWrite> write =
-                       read_.productWrite(grid_->text(r, WeightDistributionCol::EstSN).trimmed().toInt(), code,
-                                          weightDate, weight, cellNumber(*grid_, r, WeightDistributionCol::Share))) {
-            writes << *write;
-        }
-    }
-    return writes;
+void WeightDistributionWindow::rememberShown(const QDate& date) {
+    shownDate_ = date;
+    shown_.clear();
+    for (int r = 1; r < grid_->rows(); ++r)
+        shown_ << std::pair{cellNumber(*grid_, r, WeightDistributionCol::Weight),
+                            cellNumber(*grid_, r, WeightDistributionCol::Share)};
 }
 
-bool WeightDistributionWindow::saveRows(const QDate& weightDate, const QList<RecordWrite>& checked) {
+DistributionSave WeightDistributionWindow::rowsChanged(const QDate& weightDate) const {
+    DistributionSave save{loadedArea_, weightDate, {}, {}};
+    for (int r = 1; r < grid_->rows(); ++r) {
+        const QString code = grid_->text(r, WeightDistributionCol::Code);
+        std::optional<double> weight = cellNumber(*grid_, r, WeightDistributionCol::Weight);
+        std::optional<double> share = cellNumber(*grid_, r, WeightDistributionCol::Share);
+        // Cells as shown are no change of the user's, unless they go to another date: a
+        // value left out is kept as stored.
+        if (weightDate == shownDate_ && r - 1 < shown_.size()) {
+            if (shown_.at(r - 1).first == weight)
+                weight.reset();
+            if (shown_.at(r - 1).second == share)
+                share.reset();
+        }
+        if (!weight && !share)
+            continue;
+        if (isItemRow(r)) {
+            if (!weight)
+                continue;  // an item's empty weight is kept
+            save.rows.append({true, 0, code, weight, {}});
+            save.checked << read_.itemWrite(code, *weight);
+        } else {
+            const int estSN = grid_->text(r, WeightDistributionCol::EstSN).trimmed().toInt();
+            save.rows.append({false, estSN, code, weight, share});
+            if (const std::optional<RecordWrite> write = read_.productWrite(estSN, code, weightDate, weight, share))
+                save.checked << *write;
+        }
+    }
+    return save;
+}
+
+bool WeightDistributionWindow::saveRows(DistributionSave& save) {
     EngineHost& host = context().hostOrSilent();
     WaitCursor wait;
     const std::unique_ptr<ProgressSink> progress =
         host.openProgress(QStringLiteral("Saving Item Weights into Database, Please wait..."),
                           QStringLiteral("Saving Item, Product and Variety Weights, please wait..."));
-    progress->setRange(0, grid_->rows() - 1);
-    const EnginePart<ProductWeightStore, ItemWeightStore, RecordChecks> engine(context());
+    progress->setRange(0, int(save.rows.size()));
     // Every row or none: a failure, an error, a kill or a record changed after the user's
     // answer leaves the weights as they were.
     QString failure;
-    bool saved = false;
     try {
-        saved = engine.allOrNothing([&] {
-            engine.requireUnchanged(checked);
-            for (int r = 1; r < grid_->rows(); ++r) {
-                const QString code = grid_->text(r, WeightDistributionCol::Code);
-                const std::optional<double> weight = cellNumber(*grid_, r, WeightDistributionCol::Weight);
-                if (!isItemRow(r)) {
-                    if (!engine.SaveProdWeight(grid_->text(r, WeightDistributionCol::EstSN).trimmed().toInt(), code,
-                                               weightDate, weight, cellNumber(*grid_, r, WeightDistributionCol::Share)))
-                        failure = QStringLiteral("Save Product Weight Error!");
-                } else if (weight && !engine.SaveWeightByItem(code, loadedArea_, *weight)) {
-                    failure = QStringLiteral("Save Item Weight Error!");
-                }
-                if (!failure.isEmpty())
-                    return false;
-                progress->setValue(r);
-            }
-            return true;
+        failure = EnginePart<DistributionStore>(context()).SaveDistribution(save, [&progress](int row) {
+            progress->setValue(row + 1);
         });
     } catch (const AppError& e) {
         if (e.number() != ErrorNumber::ChangedSinceRead)
@@ -410,11 +416,12 @@ bool WeightDistributionWindow::saveRows(const QDate& weightDate, const QList<Rec
         UserPrompts::inform(e.description());
         return false;
     }
-    if (!saved) {
+    if (!failure.isEmpty()) {
         UserPrompts::inform(failure);
         return false;
     }
-    read_.stored(checked);
+    read_.stored(save.checked);
+    rememberShown(save.date);
     return true;
 }
 

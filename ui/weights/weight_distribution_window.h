@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/queries/distribution_read.h"
+#include "engine/queries/distribution_save.h"
 #include "engine/store/reference_lists.h"
 #include "ui/shared/child_window.h"
 
@@ -55,11 +56,13 @@ private:
     // Spreads an item's value over the varieties below it, up to the next item row,
     // and gives each product there the sum of its varieties.
     void spreadItemWeight(int itemRow, double value);
-    // The records Save writes at the weight date, with what the window read of them.
-    QList<RecordWrite> rowWrites(const QDate& weightDate) const;
-    // Writes the grid's rows at the weight date; false when a row failed or a record
-    // changed after the check (said so).
-    bool saveRows(const QDate& weightDate, const QList<RecordWrite>& checked);
+    // The weights and shares as loaded or last saved, at their date: Save writes the
+    // rows whose cells differ, or all of them at another date.
+    void rememberShown(const QDate& date);
+    // The rows Save writes at the weight date, with what the window read of them.
+    DistributionSave rowsChanged(const QDate& weightDate) const;
+    // Writes them; false when a row failed or a record changed after the check (said so).
+    bool saveRows(DistributionSave& save);
 
     QList<AreaRow> areas_;
     QComboBox* area_;          // "cmbArea"
@@ -71,4 +74,6 @@ private:
     QPushButton* cancel_;      // "cmdCancel"
     QString loadedArea_;       // the area the grid shows
     DistributionRead read_;    // what the window read of the weights Save writes
+    QList<std::pair<std::optional<double>, std::optional<double>>> shown_;  // weight and share by row
+    QDate shownDate_;
 };

@@ -99,10 +99,10 @@ TEST_P(OutletStoreTest, SaveOutletOfBannerAndTitlesOnlyWritesNothing) {
     EXPECT_EQ(count("tblEst"), 0);
 }
 
-// The outlet sheet the program wrote saved over the outlets it names once the user
+// The outlet sheet the program wrote saved over the outlets its user changed once the user
 // answered: an outlet another user changed after that is refused, naming it and the
 // field, and nothing is written; the sheet goes in otherwise. An outlet the sheet leaves
-// out is no record of it.
+// out, or keeps as read, is no record of it: another user's change to it stays.
 TEST_P(OutletStoreTest, SaveOutletRefusesAnOutletChangedAfterItsRecordsWereChecked) {
     struct Case {
         const char* what;
@@ -119,7 +119,7 @@ TEST_P(OutletStoreTest, SaveOutletRefusesAnOutletChangedAfterItsRecordsWereCheck
          QStringLiteral("Outlet E-1: Outlet Status: 5 when read, 2 now")},
         {"an outlet the sheet keeps as read renamed",
          QStringLiteral("UPDATE tblEst SET EstName = 'Theirs' WHERE EstID = 'E-2'"),
-         QStringLiteral("Outlet E-2: Outlet Name: \"Second\" when read, \"Theirs\" now")},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,7 +142,7 @@ TEST_P(OutletStoreTest, SaveOutletRefusesAnOutletChangedAfterItsRecordsWereCheck
         const QList<QVariantList> edited = sheet({{first, "E-1", "First, renamed", "AR01", "", "North", 5},
                                                   {second, "E-2", "Second", "AR01", "", "North", 5}});
         const QList<RecordWrite> writes = read.writes(SheetOutlet::rowsOf(edited));
-        ASSERT_EQ(writes.size(), 2);
+        ASSERT_EQ(writes.size(), 1);
         ASSERT_TRUE(engine().changedSinceRead(writes).isEmpty());
         if (!c.change.isEmpty())
             execAsAnotherUser(c.change);
@@ -152,6 +152,8 @@ TEST_P(OutletStoreTest, SaveOutletRefusesAnOutletChangedAfterItsRecordsWereCheck
         if (c.refusal.isEmpty()) {
             EXPECT_TRUE(save());
             EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {first}).toString(), "First, renamed");
+            EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {second}).toString(),
+                      c.change.contains("E-2") ? "Theirs" : "Second");
         } else {
             const AppError error = raised(save);
             EXPECT_EQ(error.number(), ErrorNumber::ChangedSinceRead);

@@ -101,13 +101,18 @@ TEST_P(OutletCommandsTest, YesWithARefusedSaveKeepsTheWindowOpenWithItsEdits) {
     EXPECT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstID = 'Y-1'")), 1);
 }
 
-TEST_P(OutletCommandsTest, YesWithAFailingSaveKeepsTheWindowAndReportsTheError) {
+// An outlet deleted meanwhile cannot be written over: the question names it without a
+// Yes, and the window stays with its edits.
+TEST_P(OutletCommandsTest, YesToSavingAnOutletDeletedMeanwhileKeepsTheWindow) {
     OutletWindow* w = loaded(1);
     type(box(w, "txtEstName"), QStringLiteral("Edited"));
     exec(QStringLiteral("DELETE FROM tblEst WHERE EstSN = 1"));  // gone meanwhile
     program.answer = QMessageBox::Yes;
     EXPECT_FALSE(closeByUser(w));
-    EXPECT_TRUE(program.saw(QStringLiteral("cmdSaveEst_Click, frmEstNew")));
+    ASSERT_EQ(program.boxes.size(), 2) << program.texts().join('|').toStdString();
+    EXPECT_TRUE(program.boxes[1].text.contains(QStringLiteral(": deleted since it was read")));
+    EXPECT_FALSE(program.boxes[1].buttons.testFlag(QMessageBox::Yes));
+    EXPECT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstSN = 1")), 0);
     EXPECT_EQ(box(w, "txtEstName")->text(), QStringLiteral("Edited"));
     EXPECT_EQ(w->slotNumber(), 1);
 }

@@ -157,21 +157,26 @@ TEST_P(StalePriceWindowsTest, OnlyTheUsersYesPutsAChangedPriceBack) {
     EXPECT_TRUE(program.saw(Changed));
     EXPECT_EQ(stored(Variety1, Jul), QVariantList({11.0, "Actual"}));
     EXPECT_EQ(stored(Variety3, Aug), QVariantList({6.0, "Actual"}));
-    // The history editor asks the same way.
+    // The history editor asks about the prices its user changed alone: June, changed by
+    // another user and left by this one, is neither asked about nor written over.
     PriceHistoryWindow* editor = history(Variety1);
     exec(QStringLiteral("UPDATE tblPrice SET Value1_Flag = 'Imputed' WHERE [Code] = ? AND [Date] = ?"),
          {Variety1, Jun});
+    exec(QStringLiteral("UPDATE tblPrice SET Value1 = 13 WHERE [Code] = ? AND [Date] = ?"), {Variety1, Aug});
     TypeIntoCell(fg(editor), 8, 3, QStringLiteral("12.5"));
     program.clear();
     program.answers = {QMessageBox::Cancel};
     click(editor, "cmdSave");
     EXPECT_TRUE(editor->hasUnsavedChanges());
-    EXPECT_TRUE(program.saw("- Price of " + Variety1 + " on 1 Jun 2002: flag: \"Actual\" when read, \"Imputed\" now"));
-    EXPECT_EQ(stored(Variety1, Aug), QVariantList({12.0, "Imputed"}));
+    ASSERT_EQ(program.boxes.size(), 1) << program.texts().join('|').toStdString();
+    EXPECT_TRUE(program.saw("- Price of " + Variety1 + " on 1 Aug 2002: price: 12 when read, 13 now"));
+    EXPECT_FALSE(program.saw("1 Jun 2002"));
+    EXPECT_EQ(stored(Variety1, Aug), QVariantList({13.0, "Imputed"}));
     program.answers = {QMessageBox::No};
     click(editor, "cmdSave");
-    EXPECT_EQ(stored(Variety1, Aug), QVariantList({12.0, "Imputed"}));
-    EXPECT_EQ(fg(editor).text(8, PriceHistoryCol::Price), "12");
+    EXPECT_EQ(stored(Variety1, Aug), QVariantList({13.0, "Imputed"}));
+    EXPECT_EQ(stored(Variety1, Jun).value(1), "Imputed");
+    EXPECT_EQ(fg(editor).text(8, PriceHistoryCol::Price), "13");
     EXPECT_FALSE(editor->hasUnsavedChanges());
 }
 

@@ -291,7 +291,8 @@ TEST_P(ClassificationTest, APickedCodeIsSavedAskingOnlyAboutWhatAnotherWindowSav
     const Case cases[] = {
         {"nothing else changed", 1, {}, 0, {}, QMessageBox::NoButton},
         {"a description, No", 11, 'a', ProductCol::Desc, QStringLiteral("Riverbend, 2 kg"), QMessageBox::No},
-        {"a share, Yes", 16, 'b', ProductCol::Share, QStringLiteral("0.25"), QMessageBox::Yes},
+        // The weight rows are no change of this window's: neither asked about nor written.
+        {"a share", 16, 'b', ProductCol::Share, QStringLiteral("0.25"), QMessageBox::NoButton},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,13 +316,9 @@ TEST_P(ClassificationTest, APickedCodeIsSavedAskingOnlyAboutWhatAnotherWindowSav
         }
         const QString changed = P + c.variety;
         QString named;
-        if (!c.variety.isNull()) {
-            named = c.col == ProductCol::Desc
-                        ? "- Variety " + changed + ": description: \"" + desc(c.estSN, changed) + "\" when read, \"" +
-                              c.typed + "\" now"
-                        : "- Weight of " + changed + " at 01/2000: share: " + QString::number(share(c.estSN, changed)) +
-                              " when read, " + c.typed + " now";
-        }
+        if (c.col == ProductCol::Desc)
+            named = "- Variety " + changed + ": description: \"" + desc(c.estSN, changed) + "\" when read, \"" +
+                    c.typed + "\" now";
 
         pick(pickerFor(mine, 1), QStringLiteral("01"));
         ASSERT_EQ(codes(grid).mid(0, after.size()), after);
@@ -361,7 +358,9 @@ TEST_P(ClassificationTest, APickedCodeIsSavedAskingOnlyAboutWhatAnotherWindowSav
                 EXPECT_EQ(held(c.estSN, after[i]), heldBefore[i]);
                 EXPECT_EQ(desc(c.estSN, after[i]),
                           i == 0 ? QStringLiteral("Rice/Long-grain white rice, 1 kg") : descsBefore[i]);
-                EXPECT_DOUBLE_EQ(share(c.estSN, after[i]), sharesBefore[i]);
+                EXPECT_DOUBLE_EQ(share(c.estSN, after[i]), c.col == ProductCol::Share && before[i] == changed
+                                                               ? c.typed.toDouble()
+                                                               : sharesBefore[i]);
             }
             // The window holds what it wrote: its next Save asks nothing.
             type(grid, 2, ProductCol::Desc, QStringLiteral("Second save"));

@@ -449,9 +449,10 @@ TEST_P(ProductBasketTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
     EXPECT_TRUE(window->hasUnsavedChanges());
 }
 
-// Another user changes what the window read: its Save names the records and writes
-// over them only on the user's Yes. A weight the window shows rounded is no change.
-TEST_P(ProductBasketTest, ARecordAnotherUserChangedIsWrittenOverOnlyOnYes) {
+// Another user changes what the window read. A record its user did not touch is neither
+// asked about nor written (a weight shown rounded stays as stored); one its user changed
+// is named, and written over only on Yes.
+TEST_P(ProductBasketTest, OnlyWhatTheUserChangedIsAskedAboutAndWritten) {
     arrangeTwoDates();
     const QDate defaultDate(2000, 1, 1);
     exec(QStringLiteral(
@@ -461,35 +462,46 @@ TEST_P(ProductBasketTest, ARecordAnotherUserChangedIsWrittenOverOnlyOnYes) {
     ASSERT_NE(window, nullptr);
     FlexGrid* grid = gridOf(window);
     ASSERT_DOUBLE_EQ(grid->value(2, ProductCol::Weight).toDouble(), 10.1235);
-    exec(QStringLiteral("UPDATE tblEstWeight SET EstAdjWeight = 450 WHERE EstSN = 44"));
-    exec(QStringLiteral("UPDATE tblProdWeight SET Share = 0.4 WHERE EstSN = 44 AND [Code] = ? AND [Date] = ?"),
-         {P + 'b', defaultDate});
+    execAsAnotherUser(QStringLiteral("UPDATE tblEstWeight SET EstAdjWeight = 450 WHERE EstSN = 44"));
+    execAsAnotherUser(QStringLiteral(
+                          "UPDATE tblProdWeight SET Share = 0.4 WHERE EstSN = 44 AND [Code] = ? AND [Date] = ?"),
+                      {P + 'b', defaultDate});
+    execAsAnotherUser(QStringLiteral("UPDATE tblProd SET [Desc] = 'Their b' WHERE EstSN = 44 AND [Code] = ?"),
+                      {P + 'b'});
     type(grid, 1, ProductCol::Desc, QStringLiteral("Rice, any"));
 
+    program.clear();
+    press(window, "cmdSaveProd");
+    EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_EQ(storedField(44, P, "[Desc]").toString(), QStringLiteral("Rice, any"));
+    EXPECT_EQ(storedField(44, P + 'b', "[Desc]").toString(), QStringLiteral("Their b"));
+    EXPECT_DOUBLE_EQ(weightAt(44, P + 'b', defaultDate, "Share").toDouble(), 0.4);
+    EXPECT_DOUBLE_EQ(weightAt(44, P + 'a', defaultDate).toDouble(), 10.123456789);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 44")).toDouble(), 450);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 44")).toDouble(), 500);
+
+    // The user's own change to a record another user changed: Cancel, then Yes.
+    type(grid, 3, ProductCol::Desc, QStringLiteral("Mine b"));
     program.clear();
     program.answers = {QMessageBox::Cancel};
     press(window, "cmdSaveProd");
     ASSERT_EQ(program.boxes.size(), 1) << program.texts().join('|').toStdString();
     const QString question = program.boxes[0].text;
-    EXPECT_TRUE(question.contains("- Outlet weight: adjusted weight: 500 when read, 450 now"))
+    EXPECT_TRUE(question.contains("- Variety " + P + "b: description: \"Rice b\" when read, \"Their b\" now"))
         << question.toStdString();
-    EXPECT_TRUE(question.contains("- Weight of " + P + "b at 01/2000: share: 0.5 when read, 0.4 now"))
-        << question.toStdString();
+    EXPECT_TRUE(program.boxes[0].buttons.testFlag(QMessageBox::Yes));
     EXPECT_FALSE(question.contains(P + "a")) << question.toStdString();
-    EXPECT_EQ(storedField(44, P, "[Desc]").toString(), QStringLiteral("Rice"));
-    EXPECT_DOUBLE_EQ(weightAt(44, P + 'b', defaultDate, "Share").toDouble(), 0.4);
+    EXPECT_EQ(storedField(44, P + 'b', "[Desc]").toString(), QStringLiteral("Their b"));
     EXPECT_TRUE(window->hasUnsavedChanges());
 
-    // Yes: what the window shows goes over them; the adjusted weight is not the Save's.
     program.clear();
     program.answers = {QMessageBox::Yes};
     press(window, "cmdSaveProd");
     EXPECT_EQ(program.boxes.size(), 1) << program.texts().join('|').toStdString();
     EXPECT_FALSE(window->hasUnsavedChanges());
-    EXPECT_EQ(storedField(44, P, "[Desc]").toString(), QStringLiteral("Rice, any"));
-    EXPECT_DOUBLE_EQ(weightAt(44, P + 'b', defaultDate, "Share").toDouble(), 0.5);
-    EXPECT_DOUBLE_EQ(weightAt(44, P + 'a', defaultDate).toDouble(), 10.1235);
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 44")).toDouble(), 450);
+    EXPECT_EQ(storedField(44, P + 'b', "[Desc]").toString(), QStringLiteral("Mine b"));
+    EXPECT_DOUBLE_EQ(weightAt(44, P + 'b', defaultDate, "Share").toDouble(), 0.4);
 
     // Saved, the window holds what it wrote: the next Save asks nothing.
     type(grid, 2, ProductCol::Desc, QStringLiteral("Rice a, 1 kg"));
@@ -499,9 +511,9 @@ TEST_P(ProductBasketTest, ARecordAnotherUserChangedIsWrittenOverOnlyOnYes) {
     EXPECT_EQ(storedField(44, P + 'a', "[Desc]").toString(), QStringLiteral("Rice a, 1 kg"));
 }
 
-// What the window stores at once, a renamed code and a deleted row, is what it holds
-// afterwards: its Save asks nothing about them.
-TEST_P(ProductBasketTest, ARenameOrDeletionOfTheWindowsOwnIsNoChangeToAskAbout) {
+// A code typed into the grid renames nothing until Save, which renames the product and its
+// varieties; a row the window deleted is gone at once. Neither is asked about.
+TEST_P(ProductBasketTest, ATypedCodeIsStoredBySaveAndNothingOfTheWindowsOwnIsAskedAbout) {
     arrangeTwoDates();
     ProductWindow* window = open(44);
     ASSERT_NE(window, nullptr);
@@ -509,18 +521,58 @@ TEST_P(ProductBasketTest, ARenameOrDeletionOfTheWindowsOwnIsNoChangeToAskAbout) 
     const QString renamed = QStringLiteral("11.01.11.1_07");
     type(grid, 1, ProductCol::Code, renamed);
     ASSERT_EQ(codes(grid), QStringList({renamed, renamed + 'a', renamed + 'b'}));
-    ASSERT_EQ(storedField(44, renamed + 'b', "[Desc]").toString(), QStringLiteral("Rice b"));
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_EQ(storedField(44, P + 'b', "[Desc]").toString(), QStringLiteral("Rice b"));
+    EXPECT_FALSE(storedField(44, renamed, "[Desc]").isValid());
     click(grid, 3, ProductCol::SN);
     program.answers = {QMessageBox::Yes};
     press(window, "cmdDelete");
     ASSERT_EQ(codes(grid), QStringList({renamed, renamed + 'a'}));
+    EXPECT_FALSE(storedField(44, P + 'b', "[Desc]").isValid());
     type(grid, 2, ProductCol::Desc, QStringLiteral("Rice a, 1 kg"));
     program.clear();
     press(window, "cmdSaveProd");
     EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
     EXPECT_EQ(storedField(44, renamed + 'a', "[Desc]").toString(), QStringLiteral("Rice a, 1 kg"));
+    EXPECT_EQ(storedField(44, renamed, "[Desc]").toString(), QStringLiteral("Rice"));
     EXPECT_FALSE(storedField(44, renamed + 'b', "[Desc]").isValid());
     EXPECT_FALSE(storedField(44, P, "[Desc]").isValid());
+    EXPECT_FALSE(storedField(44, P + 'a', "[Desc]").isValid());
+}
+
+// A question about many records names the first in its text and every one in its
+// details: 186 weight rows the user's share worked out again, each changed by another user.
+TEST_P(ProductBasketTest, TheQuestionShowsEveryRecordItNames) {
+    constexpr int kVarieties = 185;
+    addOutlet(60, 5);
+    addOutletWeight(60, 100);
+    addProd(60, P, 1, 1);
+    addWeight(60, P, 50, 0.5);
+    for (int i = 1; i <= kVarieties; ++i) {
+        addProd(60, P + 'a' + QString::number(i), 0, 1);
+        addWeight(60, P + 'a' + QString::number(i), 0, 0.005);
+    }
+    ProductWindow* window = open(60);
+    ASSERT_NE(window, nullptr);
+    FlexGrid* grid = gridOf(window);
+    type(grid, 1, ProductCol::Share, QStringLiteral("1"));
+    execAsAnotherUser(QStringLiteral("UPDATE tblProdWeight SET Share = 0.004 WHERE EstSN = 60 AND [Code] <> ?"), {P});
+    execAsAnotherUser(QStringLiteral("UPDATE tblProdWeight SET Share = 0.25 WHERE EstSN = 60 AND [Code] = ?"), {P});
+    program.clear();
+    program.answers = {QMessageBox::Cancel};
+    press(window, "cmdSaveProd");
+    ASSERT_EQ(program.boxes.size(), 1) << program.texts().join('|').toStdString();
+    const UserPrompts::Box& box = program.boxes[0];
+    EXPECT_TRUE(box.text.contains(QStringLiteral("- and %1 more (Show Details...).").arg(kVarieties + 1 - 12)))
+        << box.text.toStdString();
+    const QStringList details = box.details.split('\n');
+    ASSERT_EQ(details.size(), kVarieties + 1) << box.details.toStdString();
+    EXPECT_EQ(details[0], "- Weight of " + P + " at 01/2000: share: 0.5 when read, 0.25 now");
+    for (int i = 1; i <= kVarieties; ++i)
+        EXPECT_TRUE(details.contains(
+            QStringLiteral("- Weight of %1a%2 at 01/2000: share: 0.005 when read, 0.004 now").arg(P).arg(i)))
+            << i;
+    EXPECT_DOUBLE_EQ(weightAt(60, P, QDate(2000, 1, 1), "Share").toDouble(), 0.25);
 }
 
 TEST_P(ProductBasketTest, PriceInputAndRefreshOpenThroughTheCommands) {

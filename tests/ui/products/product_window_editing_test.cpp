@@ -33,6 +33,10 @@ QAction* menuItem(const ProductWindow* window, const char* name) {
 
 class ProductEditingTest : public ProductScreen {
 protected:
+    QString storedDesc(int estSN, const QString& code) {
+        return scalar(QStringLiteral("SELECT [Desc] FROM tblProd WHERE EstSN = ? AND [Code] = ?"), {estSN, code})
+            .toString();
+    }
     // Outlet 47, adjusted weight 1000: product A with varieties a and b, product B; every
     // share 0.
     ProductWindow* openShares() {
@@ -185,7 +189,8 @@ TEST_P(ProductEditingTest, EachClickOrSpaceTurnsTheActiveBoxOverOnce) {
     }
 }
 
-TEST_P(ProductEditingTest, ATypedCodeRenamesTheProductAndItsVarietiesAtOnce) {
+// A typed code is shown at once and stored by Save, with the varieties that follow it.
+TEST_P(ProductEditingTest, ATypedCodeRenamesTheProductAndItsVarietiesAtSave) {
     ASSERT_TRUE(engine().CloneTrans(1, A + 'a'));
     const QString clone =
         scalar(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = 1 AND [Code] LIKE ? AND [Code] <> ?"),
@@ -199,6 +204,12 @@ TEST_P(ProductEditingTest, ATypedCodeRenamesTheProductAndItsVarietiesAtOnce) {
     type(grid, 1, 1, Q);
     EXPECT_TRUE(program.texts().isEmpty());
     EXPECT_EQ(codes(grid).mid(0, 4), (QStringList{Q, Q + 'a', Q + QStringLiteral("a1"), Q + 'b'}));
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_EQ(stored(1, A) + stored(1, A + 'a') + stored(1, A + 'b') + stored(1, clone), before);
+    EXPECT_EQ(stored(1, Q) + stored(1, Q + 'a'), 0);
+
+    QTest::mouseClick(child<QPushButton>(window, "cmdSaveProd"), Qt::LeftButton);
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
     for (const QString& code : {A, A + 'a', A + 'b', clone})
         EXPECT_EQ(stored(1, code), 0) << code.toStdString();
     EXPECT_EQ(stored(1, Q) + stored(1, Q + 'a') + stored(1, Q + 'b') + stored(1, Q + QStringLiteral("a1")), before);
@@ -206,22 +217,53 @@ TEST_P(ProductEditingTest, ATypedCodeRenamesTheProductAndItsVarietiesAtOnce) {
         EXPECT_GT(count(QLatin1String(table), QStringLiteral("EstSN = 1 AND [Code] = ?"), {Q + QStringLiteral("a1")}),
                   0)
             << table;
-    EXPECT_GT(stored(11, A), 0);                // another outlet's product keeps its code
-    EXPECT_FALSE(window->hasUnsavedChanges());  // stored at once, nothing else changed
+    EXPECT_GT(stored(11, A), 0);  // another outlet's product keeps its code
+    EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
-TEST_P(ProductEditingTest, AFailingRenameChangesNothingAndShowsTheStoredCodes) {
+// A Save whose rename fails writes nothing of what it holds, the description typed with
+// it included, and keeps the window's edits.
+TEST_P(ProductEditingTest, AFailingRenameAtSaveStoresNothing) {
     const int before = stored(1, A);
+    const QString description = storedDesc(1, A);
     breakWrites(QStringLiteral("tblProdWeight"), {QStringLiteral("UPDATE")});
     ProductWindow* window = open(1);
     FlexGrid* grid = gridOf(window);
     type(grid, 1, 2, QStringLiteral("Rice, edited"));
     type(grid, 1, 1, Q);
-    EXPECT_TRUE(program.saw(QStringLiteral("Error Source: fgProd_AfterEdit, frmProd")));
-    EXPECT_EQ(codes(grid).mid(0, 3), (QStringList{A, A + 'a', A + 'b'}));
+    EXPECT_TRUE(program.texts().isEmpty());
+    QTest::mouseClick(child<QPushButton>(window, "cmdSaveProd"), Qt::LeftButton);
+    EXPECT_TRUE(program.saw(QStringLiteral("cmdSaveProd"))) << program.texts().join('|').toStdString();
+    EXPECT_EQ(codes(grid).mid(0, 3), (QStringList{Q, Q + 'a', Q + 'b'}));
     EXPECT_EQ(stored(1, A), before);
+    EXPECT_EQ(storedDesc(1, A), description);
     EXPECT_EQ(stored(1, Q) + stored(1, Q + 'a'), 0);
-    EXPECT_TRUE(window->hasUnsavedChanges());  // the description is still unsaved
+    EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
+// Free text typed into a code cell is refused there, naming it; the cell keeps its code
+// and nothing is stored or marked as changed.
+TEST_P(ProductEditingTest, FreeTextInACodeCellIsRefusedAtTheCell) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    const QStringList before = codes(grid);
+    const struct {
+        int row;
+        QString named;
+    } cases[] = {{2, QStringLiteral("Rice/Long-gra is not a variety code of the product ") + A},
+                 {1, QStringLiteral("Rice/Long-gra is not a product code")},
+                 {2, QStringLiteral("11.01.11.1_03a is not a variety code of the product ") + A}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named.toStdString());
+        program.clear();
+        type(grid, c.row, 1, c.named.left(c.named.indexOf(' ')));
+        ASSERT_EQ(program.boxes.size(), 1) << program.texts().join('|').toStdString();
+        EXPECT_EQ(program.boxes[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(program.boxes[0].text.startsWith(c.named)) << program.boxes[0].text.toStdString();
+        EXPECT_EQ(codes(grid), before);
+        EXPECT_FALSE(window->hasUnsavedChanges());
+    }
+    EXPECT_GT(stored(1, A + 'a'), 0);
 }
 
 TEST_P(ProductEditingTest, ACodeUsedTwiceIsRefusedAndNothingIsRenamed) {

@@ -163,18 +163,19 @@ TEST_P(NotesEditor, AKeyWithoutOutletOrCodeStoresNothingAndSaysNothing) {
     EXPECT_EQ(outletNote(), QStringLiteral("kept"));
 }
 
-// The save names the note as deleted since it was read; written over all the same, it
-// gives the saving error.
-TEST_P(NotesEditor, TheNoteOfAnOutletDeletedMeanwhileGivesTheSavingError) {
+// The save names the note as deleted since it was read and offers no Yes: nothing can be
+// written over a record that is gone. Cancel keeps the editor as it is.
+TEST_P(NotesEditor, TheNoteOfAnOutletDeletedMeanwhileCannotBeWrittenOver) {
     type(QStringLiteral("about a gone outlet"));
     exec(QStringLiteral("DELETE FROM tblEst WHERE EstSN = ?"), {estSN});
-    program.answers = {QMessageBox::Yes};
+    program.answers = {QMessageBox::Cancel};
     EXPECT_FALSE(editor->mnuFileSave_Click());
-    ASSERT_EQ(program.texts().size(), 2);
+    ASSERT_EQ(program.texts().size(), 1);
     EXPECT_TRUE(
         program.texts()[0].contains(QStringLiteral("- Note of outlet %1: deleted since it was read").arg(estSN)))
         << program.texts()[0].toStdString();
-    EXPECT_EQ(program.texts()[1], kSavingError);
+    EXPECT_FALSE(program.boxes[0].buttons.testFlag(QMessageBox::Yes));
+    EXPECT_TRUE(program.boxes[0].buttons.testFlag(QMessageBox::No));
     EXPECT_EQ(editor->windowTitle(), kCaption);
     EXPECT_TRUE(editor->IsFormDirty());
     EXPECT_EQ(box()->toPlainText(), QStringLiteral("about a gone outlet"));
@@ -367,10 +368,16 @@ TEST_P(NotesEditor, YesWithATextThatCannotBeStoredKeepsTheWindowOpen) {
         if (outletGone)
             exec(QStringLiteral("DELETE FROM tblEst WHERE EstSN = ?"), {estSN});
         program.clear();
-        // A gone outlet's note is asked about first, and written over all the same.
+        // A gone outlet's note is asked about, and cannot be written over: the answer
+        // Yes is not among its buttons and keeps the window.
         program.answers = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok};
         editor->close();
-        EXPECT_EQ(program.texts().value(outletGone ? 2 : 1), outletGone ? kSavingError : kTooLong);
+        if (outletGone) {
+            EXPECT_EQ(program.texts().size(), 2);
+            EXPECT_TRUE(program.texts().value(1).contains(QStringLiteral("deleted since it was read")));
+        } else {
+            EXPECT_EQ(program.texts().value(1), kTooLong);
+        }
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(box()->toPlainText(), outletGone ? QStringLiteral("short") : tooLong);
         EXPECT_TRUE(editor->IsFormDirty());

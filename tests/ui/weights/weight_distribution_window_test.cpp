@@ -215,9 +215,10 @@ TEST_P(WeightDistributionTest, SaveWritesEveryRowAtTheWeightDate) {
 
 // Items 011 and 0111 overlap: the rows of 0111 are listed under both items, which come in
 // the order they were saved. 30 typed into item 011 gives its three varieties 10 each and
-// its products 20 (0111_01) and 10 (0112_01); Save writes the grid top down, so the rows
-// under the item saved later keep their values.
-TEST_P(WeightDistributionTest, OverlappingItemsComeInTheOrderSavedAndTheLaterWins) {
+// its products 20 (0111_01) and 10 (0112_01); Save writes the rows its user changed, so
+// the same records listed unchanged under the other item do not put back what was stored,
+// whichever comes first.
+TEST_P(WeightDistributionTest, OverlappingItemsComeInTheOrderSavedAndTheUsersChangeIsStored) {
     struct Case {
         const char* name;
         std::pair<const char*, double> first, second;  // saved in this order
@@ -236,15 +237,15 @@ TEST_P(WeightDistributionTest, OverlappingItemsComeInTheOrderSavedAndTheLaterWin
          20,
          10,
          10},
-        // The rows under 0111 come last and keep what was stored: 1, 0.5 and 0.5.
+        // The rows under 0111 come last and show what was stored: 1, 0.5 and 0.5.
         {"shorter first",
          {"011", 6.0},
          {"0111", 4.0},
          {"011", "0111_01", "0111_01a", "0111_01b", "0112_01", "0112_01a", "0111", "0111_01", "0111_01a", "0111_01b"},
          1,
          {30, 20, 10, 10, 10, 10, 4, 1, 0.5, 0.5},
-         1,
-         0.5,
+         20,
+         10,
          10},
     };
     for (const Case& c : cases) {

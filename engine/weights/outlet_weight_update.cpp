@@ -1,0 +1,39 @@
+#include "engine/weights/outlet_weight_update.h"
+
+#include "engine/store/engine_host.h"
+#include "engine/weights/weight_writer.h"
+#include "platform/core/app_error.h"
+
+OutletWeightUpdates::Outcome OutletWeightUpdates::UpdateEstWeights(const OutletWeightUpdate& update,
+                                                                   const std::function<void(int)>& done) const {
+    Outcome outcome;
+    WeightWriter writer(context(), [](WeightWrite::Kind) {});
+    for (const OutletWeightUpdate::Row& row : update.rows)
+        writer.saveEstWeight(row.estSN, row.weight, update.date);
+    outcome.written = allOrNothing([&] {
+        requireUnchanged(update.checked);
+        return writer.flush() && !host().cancelRequested();
+    });
+    if (outcome.written || host().cancelRequested())
+        return outcome;
+    outcome.written = allOrNothing([&] {
+        requireUnchanged(update.checked);
+        for (int i = 0; i < update.rows.size(); ++i) {
+            const OutletWeightUpdate::Row& row = update.rows.at(i);
+            bool saved = false;
+            try {
+                saved = SaveEstWeight(row.estSN, row.weight, update.date);
+            } catch (const AppError&) {
+                saved = false;
+            }
+            if (!saved) {
+                outcome.failed = row.label;
+                return false;
+            }
+            if (done)
+                done(i);
+        }
+        return true;
+    });
+    return outcome;
+}
