@@ -85,9 +85,10 @@ namespace {
 const std::vector<const FormulaFunction*>& Library() {
     static const std::vector<const FormulaFunction*> library = [] {
         std::vector<const FormulaFunction*> all;
-        for (const auto& table : {MathFunctions(), StatisticsFunctions(), OrderFunctions(), LogicFunctions(),
-                                  InformationFunctions(), ConditionFunctions(), LookupFunctions(), ReferenceFunctions(),
-                                  TextFunctions(), CharacterFunctions(), DateFunctions()})
+        for (const auto& table :
+             {MathFunctions(), StatisticsFunctions(), OrderFunctions(), LogicFunctions(), InformationFunctions(),
+              ConditionFunctions(), LookupFunctions(), ReferenceFunctions(), TextFunctions(), CharacterFunctions(),
+              DateFunctions(), DescriptiveFunctions(), DistributionFunctions()})
             for (const FormulaFunction& f : table)
                 all.push_back(&f);
         return all;

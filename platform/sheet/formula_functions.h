@@ -124,6 +124,8 @@ std::span<const FormulaFunction> ReferenceFunctions();
 std::span<const FormulaFunction> TextFunctions();
 std::span<const FormulaFunction> CharacterFunctions();
 std::span<const FormulaFunction> DateFunctions();
+std::span<const FormulaFunction> DescriptiveFunctions();
+std::span<const FormulaFunction> DistributionFunctions();
 
 // Throws the error as a function's result.
 [[noreturn]] void Fail(FormulaError error);

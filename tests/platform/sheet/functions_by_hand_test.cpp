@@ -311,3 +311,67 @@ TEST(FunctionsByHand, TruthValuesAndErrorsOfFormulasKeepTheirTypeInWorkbooks) {
     EXPECT_EQ(read.value(6, 1), ErrorValue(QStringLiteral("#VALUE!")));
     EXPECT_EQ(read.entry(1, 1), QStringLiteral("=1<2"));
 }
+
+// Statistics and distributions where LibreOffice takes a text typed as an argument for 0,
+// rounds PERCENTRANK, gives #VALUE! for samples of different sizes or arguments outside a
+// function's domain, or a value beyond the ends of a distribution.
+TEST(FunctionsByHand, StatisticsAndDistributionsAsTheFilesProgramGivesThem) {
+    ExpectByHand({
+        {"=AVERAGEA(TRUE,\"3\")", "2"},  // a text typed as an argument counts as the number it reads as
+        {"=AVERAGEA(\"x\")", "#VALUE!"},
+        {"=PERCENTRANK(B1:B3,2.5,1)", "0.7"},  // 0.75 cut to one digit, not rounded
+        {"=PERCENTRANK(B1:B3,4)", "#N/A"},     // beyond the numbers
+        {"=CORREL(B1:B3,B1:B2)", "#N/A"},      // samples of different sizes
+        {"=COVAR(B1:B3,B1:B2)", "#N/A"},
+        {"=FORECAST(1,B1:B3,B1:B2)", "#N/A"},
+        {"=CHITEST(B1:B3,B1:B2)", "#N/A"},
+        {"=SLOPE(B1:B3,A1:A3)", "#DIV/0!"},  // one pair of numbers only
+        {"=STEYX(B1:B2,B2:B3)", "#DIV/0!"},  // fewer than three
+        {"=FTEST(B1,B1:B3)", "#DIV/0!"},
+        {"=NEGBINOMDIST(0,1,0.5)", "0.5"},  // no failures before the first success
+        {"=POISSON(0,0,FALSE)", "1"},       // a mean of 0
+        {"=LOGNORMDIST(0,3.5,1.2)", "#NUM!"},
+        {"=EXPONDIST(-1,10,TRUE)", "#NUM!"},
+        {"=GAMMADIST(-1,9,2,TRUE)", "#NUM!"},
+        {"=BETADIST(4,8,10,1,3)", "#NUM!"},  // beyond the upper bound
+        {"=BETAINV(0,2,3)", "#NUM!"},
+        {"=CHIDIST(-1,3)", "#NUM!"},
+        {"=NEGBINOMDIST(10,0,0.25)", "#NUM!"},
+    });
+    // Outside the domain.
+    ExpectByHand({
+        {"=TRIMMEAN(B1:B3,1)", "#NUM!"},
+        {"=STANDARDIZE(1,2,0)", "#NUM!"},
+        {"=FISHER(1)", "#NUM!"},
+        {"=PERMUT(2,3)", "#NUM!"},
+        {"=PERCENTRANK(B1:B3,2,0)", "#NUM!"},
+        {"=PROB(B1:B3,B1:B3,1)", "#NUM!"},  // probabilities above 1
+        {"=NORMDIST(42,40,-1,TRUE)", "#NUM!"},
+        {"=NORMINV(0,40,1.5)", "#NUM!"},
+        {"=NORMSINV(1.5)", "#NUM!"},
+        {"=LOGINV(1,0,1)", "#NUM!"},
+        {"=EXPONDIST(1,0,TRUE)", "#NUM!"},
+        {"=WEIBULL(-1,20,100,TRUE)", "#NUM!"},
+        {"=GAMMAINV(1,9,2)", "#NUM!"},
+        {"=GAMMALN(0)", "#NUM!"},
+        {"=BETADIST(0.3,0,3)", "#NUM!"},
+        {"=CHIDIST(3,0)", "#NUM!"},
+        {"=CHIINV(0,3)", "#NUM!"},
+        {"=TDIST(-1,60,2)", "#NUM!"},
+        {"=TDIST(1,60,3)", "#NUM!"},
+        {"=TINV(0,10)", "#NUM!"},
+        {"=FDIST(-1,6,4)", "#NUM!"},
+        {"=FDIST(2,0,4)", "#NUM!"},
+        {"=FINV(0,6,4)", "#NUM!"},
+        {"=BINOMDIST(11,10,0.5,FALSE)", "#NUM!"},
+        {"=BINOMDIST(6,10,1.5,FALSE)", "#NUM!"},
+        {"=CRITBINOM(10,1.5,0.5)", "#NUM!"},
+        {"=POISSON(-1,5,TRUE)", "#NUM!"},
+        {"=HYPGEOMDIST(5,4,8,20)", "#NUM!"},
+        {"=HYPGEOMDIST(1,4,25,20)", "#NUM!"},
+        {"=CONFIDENCE(1,2.5,50)", "#NUM!"},
+        {"=CONFIDENCE(0.05,2.5,0)", "#NUM!"},
+        {"=TTEST(B1:B3,B1:B3,3,2)", "#NUM!"},
+        {"=TTEST(B1:B3,B1:B3,2,4)", "#NUM!"},
+    });
+}
