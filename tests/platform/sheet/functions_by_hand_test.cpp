@@ -32,9 +32,32 @@ void HandInputs(SheetBook& book) {
         book.setValue(r, 2, double(r));
 }
 
-void ExpectByHand(const QList<HandCase>& cases) {
+// D1:E5 a list of items and prices, G1:H2, I1:I2 and J1:J2 criteria for it; K1:L2 a
+// matrix with no inverse.
+void ListInputs(SheetBook& book) {
+    const char* items[] = {"Item", "Rice", "rice", "Rice cake", "Tea"};
+    const double prices[] = {0, 10, 30, 4, 7};
+    for (int r = 1; r <= 5; ++r) {
+        book.setValue(r, 4, QString::fromUtf8(items[r - 1]));
+        if (r > 1)
+            book.setValue(r, 5, prices[r - 1]);
+    }
+    book.setValue(1, 5, QStringLiteral("Price"));
+    book.setValue(1, 7, QStringLiteral("Item"));
+    book.setValue(2, 7, QStringLiteral("Rice"));
+    book.setValue(1, 9, QStringLiteral("Item"));
+    book.setValue(2, 9, QStringLiteral("=Rice"));
+    book.setValue(1, 10, QStringLiteral("Item"));
+    book.setValue(2, 10, QStringLiteral("Tea"));
+    book.setValue(1, 11, 1.0);
+    book.setValue(1, 12, 2.0);
+    book.setValue(2, 11, 2.0);
+    book.setValue(2, 12, 4.0);
+}
+
+void ExpectByHand(const QList<HandCase>& cases, void (*inputs)(SheetBook&) = HandInputs) {
     SheetBook book;
-    HandInputs(book);
+    inputs(book);
     int row = 10;
     for (const HandCase& c : cases) {
         ASSERT_TRUE(book.setEntry(row, 3, QString::fromUtf8(c.formula))) << c.formula;
@@ -310,4 +333,159 @@ TEST(FunctionsByHand, TruthValuesAndErrorsOfFormulasKeepTheirTypeInWorkbooks) {
     EXPECT_EQ(book.value(6, 1), ErrorValue(QStringLiteral("Err:522")));
     EXPECT_EQ(read.value(6, 1), ErrorValue(QStringLiteral("#VALUE!")));
     EXPECT_EQ(read.entry(1, 1), QStringLiteral("=1<2"));
+}
+
+// Statistics and distributions where LibreOffice takes a text typed as an argument for 0,
+// rounds PERCENTRANK, gives #VALUE! for samples of different sizes or arguments outside a
+// function's domain, or a value beyond the ends of a distribution.
+TEST(FunctionsByHand, StatisticsAndDistributionsAsTheFilesProgramGivesThem) {
+    ExpectByHand({
+        {"=AVERAGEA(TRUE,\"3\")", "2"},  // a text typed as an argument counts as the number it reads as
+        {"=AVERAGEA(\"x\")", "#VALUE!"},
+        {"=PERCENTRANK(B1:B3,2.5,1)", "0.7"},  // 0.75 cut to one digit, not rounded
+        {"=PERCENTRANK(B1:B3,4)", "#N/A"},     // beyond the numbers
+        {"=CORREL(B1:B3,B1:B2)", "#N/A"},      // samples of different sizes
+        {"=COVAR(B1:B3,B1:B2)", "#N/A"},
+        {"=FORECAST(1,B1:B3,B1:B2)", "#N/A"},
+        {"=CHITEST(B1:B3,B1:B2)", "#N/A"},
+        {"=SLOPE(B1:B3,A1:A3)", "#DIV/0!"},  // one pair of numbers only
+        {"=STEYX(B1:B2,B2:B3)", "#DIV/0!"},  // fewer than three
+        {"=FTEST(B1,B1:B3)", "#DIV/0!"},
+        {"=NEGBINOMDIST(0,1,0.5)", "0.5"},  // no failures before the first success
+        {"=POISSON(0,0,FALSE)", "1"},       // a mean of 0
+        {"=LOGNORMDIST(0,3.5,1.2)", "#NUM!"},
+        {"=EXPONDIST(-1,10,TRUE)", "#NUM!"},
+        {"=GAMMADIST(-1,9,2,TRUE)", "#NUM!"},
+        {"=BETADIST(4,8,10,1,3)", "#NUM!"},  // beyond the upper bound
+        {"=BETAINV(0,2,3)", "#NUM!"},
+        {"=CHIDIST(-1,3)", "#NUM!"},
+        {"=NEGBINOMDIST(10,0,0.25)", "#NUM!"},
+    });
+    // Outside the domain.
+    ExpectByHand({
+        {"=TRIMMEAN(B1:B3,1)", "#NUM!"},
+        {"=STANDARDIZE(1,2,0)", "#NUM!"},
+        {"=FISHER(1)", "#NUM!"},
+        {"=PERMUT(2,3)", "#NUM!"},
+        {"=PERCENTRANK(B1:B3,2,0)", "#NUM!"},
+        {"=PROB(B1:B3,B1:B3,1)", "#NUM!"},  // probabilities above 1
+        {"=NORMDIST(42,40,-1,TRUE)", "#NUM!"},
+        {"=NORMINV(0,40,1.5)", "#NUM!"},
+        {"=NORMSINV(1.5)", "#NUM!"},
+        {"=LOGINV(1,0,1)", "#NUM!"},
+        {"=EXPONDIST(1,0,TRUE)", "#NUM!"},
+        {"=WEIBULL(-1,20,100,TRUE)", "#NUM!"},
+        {"=GAMMAINV(1,9,2)", "#NUM!"},
+        {"=GAMMALN(0)", "#NUM!"},
+        {"=BETADIST(0.3,0,3)", "#NUM!"},
+        {"=CHIDIST(3,0)", "#NUM!"},
+        {"=CHIINV(0,3)", "#NUM!"},
+        {"=TDIST(-1,60,2)", "#NUM!"},
+        {"=TDIST(1,60,3)", "#NUM!"},
+        {"=TINV(0,10)", "#NUM!"},
+        {"=FDIST(-1,6,4)", "#NUM!"},
+        {"=FDIST(2,0,4)", "#NUM!"},
+        {"=FINV(0,6,4)", "#NUM!"},
+        {"=BINOMDIST(11,10,0.5,FALSE)", "#NUM!"},
+        {"=BINOMDIST(6,10,1.5,FALSE)", "#NUM!"},
+        {"=CRITBINOM(10,1.5,0.5)", "#NUM!"},
+        {"=POISSON(-1,5,TRUE)", "#NUM!"},
+        {"=HYPGEOMDIST(5,4,8,20)", "#NUM!"},
+        {"=HYPGEOMDIST(1,4,25,20)", "#NUM!"},
+        {"=CONFIDENCE(1,2.5,50)", "#NUM!"},
+        {"=CONFIDENCE(0.05,2.5,0)", "#NUM!"},
+        {"=TTEST(B1:B3,B1:B3,3,2)", "#NUM!"},
+        {"=TTEST(B1:B3,B1:B3,2,4)", "#NUM!"},
+    });
+}
+TEST(FunctionsByHand, NewerFunctionsOutsideTheirDomainAsTheFilesProgramGivesThem) {
+    ExpectByHand({
+        {"=ATAN2(0,0)", "#DIV/0!"},  // the point (0, 0) has no angle
+        {"=SIN(2^27)", "#NUM!"},     // beyond 2^27 a double no longer tells the angle
+        {"=COS(-1E10)", "#NUM!"},
+        {"=ACOSH(0.5)", "#NUM!"},
+        {"=ATANH(1)", "#NUM!"},
+        {"=SQRTPI(-1)", "#NUM!"},
+        {"=GCD(-4,2)", "#NUM!"},
+        {"=LCM(-2,4)", "#NUM!"},
+        {"=QUOTIENT(1,0)", "#DIV/0!"},
+        {"=MULTINOMIAL(-1,2)", "#NUM!"},
+        {"=FACTDOUBLE(-1)", "#NUM!"},
+        {"=FACTDOUBLE(400)", "#NUM!"},
+        {"=RANDBETWEEN(3,2)", "#NUM!"},
+        {"=SUMXMY2(B1:B3,B1:B2)", "#N/A"},  // arrays of different sizes
+        {"=SERIESSUM(2,0,1,A1:A2)", "#VALUE!"},
+        {"=ECMA.CEILING(4.3,-2)", "#NUM!"},
+        {"=TIME(0,-1,0)", "#NUM!"},
+        {"=TIME(12.9,30.5,0)=TIME(12,30,0)", "TRUE"},  // each part taken to its whole number
+        {"=TIME(32768,0,0)", "#NUM!"},
+        {"=HOUR(-0.5)", "#NUM!"},
+        {"=SECOND(-1)", "#NUM!"},
+        {"=DAYS360(-1,5)", "#NUM!"},
+        {"=WORKDAY(-1,5)", "#NUM!"},
+        {"=WEEKNUM(45000,3)", "#NUM!"},
+        {"=WORKDAY.INTL(45000,3,8)", "#NUM!"},
+        {"=NETWORKDAYS.INTL(45000,45010,99)", "#NUM!"},
+        {"=YEARFRAC(45000,45100,5)", "#NUM!"},
+        {"=BIN2DEC(\"12\")", "#NUM!"},
+        {"=BIN2DEC(\"11111111111\")", "#NUM!"},  // more than ten digits
+        {"=DEC2BIN(512)", "#NUM!"},
+        {"=DEC2BIN(9,2)", "#NUM!"},  // "1001" needs four places
+        {"=DEC2BIN(9,-1)", "#NUM!"},
+        {"=HEX2DEC(\"G1\")", "#NUM!"},
+        {"=OCT2BIN(\"1000\")", "#NUM!"},  // 512 is beyond ten binary digits
+        {"=BESSELJ(1.9,-1)", "#NUM!"},
+        {"=BESSELK(0,1)", "#NUM!"},
+        {"=BESSELY(-1,1)", "#NUM!"},
+        {"=DELTA(\"5\",5)", "#VALUE!"},  // a text is no number here
+        {"=CONVERT(1,\"xyz\",\"m\")", "#N/A"},
+        {"=CONVERT(1,\"m\",\"g\")", "#N/A"},
+        {"=IMDIV(\"1+i\",\"0\")", "#NUM!"},
+        {"=IMARGUMENT(\"0\")", "#DIV/0!"},
+        {"=IMLN(\"0\")", "#NUM!"},
+        {"=IMABS(\"abc\")", "#NUM!"},
+        {"=IMREAL(\"4x\")", "#NUM!"},
+        {"=IMREAL(TRUE)", "#VALUE!"},
+        {"=IMSUM(\"1+i\",\"2+j\")", "#VALUE!"},  // i and j do not mix
+        {"=ERROR.TYPE(SQRT(-1))", "6"},
+        {"=ERROR.TYPE(#NULL!)", "1"},
+    });
+}
+
+TEST(FunctionsByHand, NewerFunctionsAsTheFilesProgramGivesThem) {
+    ExpectByHand({
+        {"=ROMAN(999,TRUE)", "CMXCIX"},  // TRUE the classic form, FALSE the most concise
+        {"=ROMAN(999,FALSE)", "IM"},
+        {"=ECMA.CEILING(4.3,2)", "6"},  // as CEILING
+        {"=ECMA.CEILING(-4.3,-2)", "-6"},
+        {"=ECMA.CEILING(-4.3,2)", "-4"},
+        {"=SUMX2PY2(B1:B4,B2:B5)", "18"},       // pairs with an empty cell are passed over: 1+4, 4+9
+        {"=DOLLAR(-1234.567)", "($1,234.57)"},  // negative amounts in brackets
+        {"=DOLLAR(-1234.567,-2)", "($1,200)"},
+        {"=TYPE(TRUE)", "4"},
+        {"=TYPE(A3)", "4"},
+        {"=TYPE(1=1)", "4"},
+        {"=WEEKNUM(DATE(2024,12,31))", "53"},  // weeks run on to the year's end
+        {"=WEEKNUM(DATE(2024,12,31),2)", "53"},
+        {"=CONVERT(1,\"lbm\",\"kg\")", "0.45359237"},  // the pound as defined
+        {"=CONVERT(1,\"cal\",\"J\")", "4.1868"},
+        {"=CONVERT(1,\"ozm\",\"g\")", "28.349523125"},
+    });
+}
+
+// A text in a list's criteria finds the texts that begin with it; "=Rice" only Rice.
+TEST(FunctionsByHand, ListCriteriaFindTheTextsThatBeginWithThem) {
+    ExpectByHand(
+        {
+            {"=DSUM(D1:E5,\"Price\",G1:G2)", "44"},
+            {"=DCOUNTA(D1:E5,\"Item\",G1:G2)", "3"},
+            {"=DSUM(D1:E5,\"Price\",I1:I2)", "40"},
+            {"=DGET(D1:E5,\"Price\",J1:J2)", "7"},
+            {"=DGET(D1:E5,\"Price\",G1:G2)", "#NUM!"},  // more than one record
+            {"=DGET(D1:E5,\"Price\",I1:I1)", "#NUM!"},
+            {"=DVAR(D1:E5,\"Price\",J1:J2)", "#DIV/0!"},  // one number has no spread
+            {"=MINVERSE(K1:L2)", "#NUM!"},                // no inverse
+            {"=MDETERM(K1:L2)", "0"},
+        },
+        ListInputs);
 }
