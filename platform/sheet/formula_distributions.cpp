@@ -185,9 +185,7 @@ FormulaOperand TInv(const FormulaArgs& a) {
 }
 
 // The chance of more than x under the F distribution.
-double FUpper(double x, double df1, double df2) {
-    return BetaRegularized(df2 / (df2 + df1 * x), df2 / 2, df1 / 2);
-}
+double FUpper(double x, double df1, double df2) { return BetaRegularized(df2 / (df2 + df1 * x), df2 / 2, df1 / 2); }
 
 FormulaOperand FDist(const FormulaArgs& a) {
     const double x = a.number(0), df1 = Freedom(a, 1), df2 = Freedom(a, 2);
@@ -291,9 +289,8 @@ FormulaOperand ZTest(const FormulaArgs& a) {
     if (n.size() < 2 && (a.count() < 3 || a.missing(2)))
         Fail(FormulaError::DivByZero);
     const double mean = MeanOf(n);
-    const double sigma = a.count() > 2 && !a.missing(2)
-                             ? a.number(2)
-                             : std::sqrt(SquaredDeviationsOf(n) / double(n.size() - 1));
+    const double sigma =
+        a.count() > 2 && !a.missing(2) ? a.number(2) : std::sqrt(SquaredDeviationsOf(n) / double(n.size() - 1));
     if (n.empty() || sigma == 0)
         Fail(FormulaError::DivByZero);
     return Number(1 - NormalProbability((mean - x) / (sigma / std::sqrt(double(n.size())))));

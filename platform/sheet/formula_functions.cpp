@@ -88,7 +88,8 @@ const std::vector<const FormulaFunction*>& Library() {
         for (const auto& table :
              {MathFunctions(), StatisticsFunctions(), OrderFunctions(), LogicFunctions(), InformationFunctions(),
               ConditionFunctions(), LookupFunctions(), ReferenceFunctions(), TextFunctions(), CharacterFunctions(),
-              DateFunctions(), DescriptiveFunctions(), DistributionFunctions()})
+              DateFunctions(), DescriptiveFunctions(), DistributionFunctions(), RegressionFunctions(),
+              FinanceFunctions(), BondFunctions(), OddCouponFunctions()})
             for (const FormulaFunction& f : table)
                 all.push_back(&f);
         return all;

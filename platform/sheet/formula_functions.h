@@ -126,6 +126,10 @@ std::span<const FormulaFunction> CharacterFunctions();
 std::span<const FormulaFunction> DateFunctions();
 std::span<const FormulaFunction> DescriptiveFunctions();
 std::span<const FormulaFunction> DistributionFunctions();
+std::span<const FormulaFunction> RegressionFunctions();
+std::span<const FormulaFunction> FinanceFunctions();
+std::span<const FormulaFunction> BondFunctions();
+std::span<const FormulaFunction> OddCouponFunctions();
 
 // Throws the error as a function's result.
 [[noreturn]] void Fail(FormulaError error);

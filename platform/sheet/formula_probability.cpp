@@ -218,7 +218,7 @@ double BinomialTerm(double k, double n, double p) {
             ways = ways * (n - fewer + i) / i;
         return ways * std::pow(p, k) * std::pow(1 - p, n - k);
     }
-    const double log = std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1) + k * std::log(p) +
-                       (n - k) * std::log1p(-p);
+    const double log =
+        std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1) + k * std::log(p) + (n - k) * std::log1p(-p);
     return std::exp(log);
 }
