@@ -268,7 +268,8 @@ FormulaOperand TBillYield(const FormulaArgs& a) {
 // The yield of a bill as a bond's, its days counted in 30-day months, and one more.
 FormulaOperand TBillEq(const FormulaArgs& a) {
     BillDays(a);
-    const double days = DaysByBasis(SecurityDay(a, 0), SecurityDay(a, 1), DayBasis::Us30360) + 1, discount = a.number(2);
+    const double days = DaysByBasis(SecurityDay(a, 0), SecurityDay(a, 1), DayBasis::Us30360) + 1,
+                 discount = a.number(2);
     RequireInDomain(discount > 0);
     return Number(365 * discount / (360 - discount * days));
 }

@@ -105,8 +105,7 @@ FormulaOperand Ppmt(const FormulaArgs& a) {
 FormulaOperand Cumulative(const FormulaArgs& a, bool principal) {
     const double rate = a.number(0), nper = a.integer(1), pv = a.number(2);
     const double first = a.integer(3), last = a.integer(4), type = a.number(5);
-    Require(rate > 0 && nper > 0 && pv > 0 && first >= 1 && last >= first && last <= nper &&
-            (type == 0 || type == 1));
+    Require(rate > 0 && nper > 0 && pv > 0 && first >= 1 && last >= first && last <= nper && (type == 0 || type == 1));
     const bool atStart = type == 1;
     const double pmt = Payment(rate, nper, pv, 0, atStart);
     CompensatedSum s;
@@ -349,8 +348,8 @@ FormulaOperand Vdb(const FormulaArgs& a) {
     const double cost = a.number(0), salvage = a.number(1), life = a.number(2);
     const double start = a.number(3), end = a.number(4), factor = Optional(a, 5, 2);
     const bool noSwitch = a.truth(6, false);
-    Require(cost >= 0 && salvage >= 0 && salvage <= cost && life > 0 && start >= 0 && end >= start &&
-            end <= life && factor > 0);
+    Require(cost >= 0 && salvage >= 0 && salvage <= cost && life > 0 && start >= 0 && end >= start && end <= life &&
+            factor > 0);
     CompensatedSum s;
     double total = 0;
     bool straight = false;

@@ -44,11 +44,11 @@ double DaysWithin(const QDate& from, const QDate& to, const QDate& start, const 
 // from the first coupon, each counting the days of the odd period within it, the days
 // accrued to the settlement, and where the settlement lies.
 struct OddFirst {
-    double counted = 0;   // Σ DC_i / NL_i
-    double accrued = 0;   // Σ A_i / NL_i
-    double toNext = 0;    // DSC / E: the settlement's quasi-period still to run
-    double whole = 0;     // Nq: quasi-periods after the settlement's up to the first coupon
-    double coupons = 0;   // N: coupons after the first up to maturity
+    double counted = 0;  // Σ DC_i / NL_i
+    double accrued = 0;  // Σ A_i / NL_i
+    double toNext = 0;   // DSC / E: the settlement's quasi-period still to run
+    double whole = 0;    // Nq: quasi-periods after the settlement's up to the first coupon
+    double coupons = 0;  // N: coupons after the first up to maturity
 };
 
 OddFirst OddFirstOf(const QDate& settlement, const QDate& maturity, const QDate& issue, const QDate& first,

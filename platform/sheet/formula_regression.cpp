@@ -49,7 +49,8 @@ std::vector<Column> Variables(const FormulaArray& array, Known::Along along, siz
                 vars[size_t(c)][size_t(r)] = numbers[size_t(r) * size_t(array.cols) + size_t(c)];
     } else {
         for (int r = 0; r < array.rows; ++r)
-            vars.emplace_back(numbers.begin() + ptrdiff_t(r) * array.cols, numbers.begin() + ptrdiff_t(r + 1) * array.cols);
+            vars.emplace_back(numbers.begin() + ptrdiff_t(r) * array.cols,
+                              numbers.begin() + ptrdiff_t(r + 1) * array.cols);
     }
     for (const Column& v : vars)
         if (count && v.size() != count)
@@ -67,7 +68,7 @@ Known KnownOf(const FormulaArgs& a, bool logarithms) {
                 Fail(FormulaError::Num);
             v = std::log(v);
         }
-    k.along = k.yShape.cols == 1 ? Known::Along::Columns
+    k.along = k.yShape.cols == 1   ? Known::Along::Columns
               : k.yShape.rows == 1 ? Known::Along::Rows
                                    : Known::Along::Whole;
     if (a.count() > 1 && !a.missing(1)) {
@@ -256,10 +257,10 @@ FormulaOperand Project(const FormulaArgs& a, bool exponential) {
     std::vector<Column> x;
     if (a.count() > 2 && !a.missing(2)) {
         shape = ArrayArgument(a, 2);
-        const Known::Along along = k.x.size() == 1 && k.along != Known::Along::Whole &&
-                                           (shape.rows == 1 || shape.cols == 1)
-                                       ? Known::Along::Whole
-                                       : k.along;
+        const Known::Along along =
+            k.x.size() == 1 && k.along != Known::Along::Whole && (shape.rows == 1 || shape.cols == 1)
+                ? Known::Along::Whole
+                : k.along;
         x = Variables(shape, along, 0);
         if (x.size() != k.x.size())
             Fail(FormulaError::Ref);

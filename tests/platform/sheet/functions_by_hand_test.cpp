@@ -32,9 +32,32 @@ void HandInputs(SheetBook& book) {
         book.setValue(r, 2, double(r));
 }
 
-void ExpectByHand(const QList<HandCase>& cases) {
+// D1:E5 a list of items and prices, G1:H2, I1:I2 and J1:J2 criteria for it; K1:L2 a
+// matrix with no inverse.
+void ListInputs(SheetBook& book) {
+    const char* items[] = {"Item", "Rice", "rice", "Rice cake", "Tea"};
+    const double prices[] = {0, 10, 30, 4, 7};
+    for (int r = 1; r <= 5; ++r) {
+        book.setValue(r, 4, QString::fromUtf8(items[r - 1]));
+        if (r > 1)
+            book.setValue(r, 5, prices[r - 1]);
+    }
+    book.setValue(1, 5, QStringLiteral("Price"));
+    book.setValue(1, 7, QStringLiteral("Item"));
+    book.setValue(2, 7, QStringLiteral("Rice"));
+    book.setValue(1, 9, QStringLiteral("Item"));
+    book.setValue(2, 9, QStringLiteral("=Rice"));
+    book.setValue(1, 10, QStringLiteral("Item"));
+    book.setValue(2, 10, QStringLiteral("Tea"));
+    book.setValue(1, 11, 1.0);
+    book.setValue(1, 12, 2.0);
+    book.setValue(2, 11, 2.0);
+    book.setValue(2, 12, 4.0);
+}
+
+void ExpectByHand(const QList<HandCase>& cases, void (*inputs)(SheetBook&) = HandInputs) {
     SheetBook book;
-    HandInputs(book);
+    inputs(book);
     int row = 10;
     for (const HandCase& c : cases) {
         ASSERT_TRUE(book.setEntry(row, 3, QString::fromUtf8(c.formula))) << c.formula;
@@ -435,4 +458,96 @@ TEST(FunctionsByHand, FinanceAsTheFilesProgramGivesIt) {
         {"=ODDFPRICE(DATE(2008,9,11),DATE(2021,3,1),DATE(2008,10,15),DATE(2009,3,1),0.0785,0.0625,100,2,1)", "#NUM!"},
         {"=ODDLPRICE(DATE(2008,2,7),DATE(2008,6,15),DATE(2008,3,15),0.0375,0.0405,100,2,0)", "#NUM!"},
     });
+}
+
+TEST(FunctionsByHand, NewerFunctionsOutsideTheirDomainAsTheFilesProgramGivesThem) {
+    ExpectByHand({
+        {"=ATAN2(0,0)", "#DIV/0!"},  // the point (0, 0) has no angle
+        {"=SIN(2^27)", "#NUM!"},     // beyond 2^27 a double no longer tells the angle
+        {"=COS(-1E10)", "#NUM!"},
+        {"=ACOSH(0.5)", "#NUM!"},
+        {"=ATANH(1)", "#NUM!"},
+        {"=SQRTPI(-1)", "#NUM!"},
+        {"=GCD(-4,2)", "#NUM!"},
+        {"=LCM(-2,4)", "#NUM!"},
+        {"=QUOTIENT(1,0)", "#DIV/0!"},
+        {"=MULTINOMIAL(-1,2)", "#NUM!"},
+        {"=FACTDOUBLE(-1)", "#NUM!"},
+        {"=FACTDOUBLE(400)", "#NUM!"},
+        {"=RANDBETWEEN(3,2)", "#NUM!"},
+        {"=SUMXMY2(B1:B3,B1:B2)", "#N/A"},  // arrays of different sizes
+        {"=SERIESSUM(2,0,1,A1:A2)", "#VALUE!"},
+        {"=ECMA.CEILING(4.3,-2)", "#NUM!"},
+        {"=TIME(0,-1,0)", "#NUM!"},
+        {"=TIME(12.9,30.5,0)=TIME(12,30,0)", "TRUE"},  // each part taken to its whole number
+        {"=TIME(32768,0,0)", "#NUM!"},
+        {"=HOUR(-0.5)", "#NUM!"},
+        {"=SECOND(-1)", "#NUM!"},
+        {"=DAYS360(-1,5)", "#NUM!"},
+        {"=WORKDAY(-1,5)", "#NUM!"},
+        {"=WEEKNUM(45000,3)", "#NUM!"},
+        {"=WORKDAY.INTL(45000,3,8)", "#NUM!"},
+        {"=NETWORKDAYS.INTL(45000,45010,99)", "#NUM!"},
+        {"=YEARFRAC(45000,45100,5)", "#NUM!"},
+        {"=BIN2DEC(\"12\")", "#NUM!"},
+        {"=BIN2DEC(\"11111111111\")", "#NUM!"},  // more than ten digits
+        {"=DEC2BIN(512)", "#NUM!"},
+        {"=DEC2BIN(9,2)", "#NUM!"},  // "1001" needs four places
+        {"=DEC2BIN(9,-1)", "#NUM!"},
+        {"=HEX2DEC(\"G1\")", "#NUM!"},
+        {"=OCT2BIN(\"1000\")", "#NUM!"},  // 512 is beyond ten binary digits
+        {"=BESSELJ(1.9,-1)", "#NUM!"},
+        {"=BESSELK(0,1)", "#NUM!"},
+        {"=BESSELY(-1,1)", "#NUM!"},
+        {"=DELTA(\"5\",5)", "#VALUE!"},  // a text is no number here
+        {"=CONVERT(1,\"xyz\",\"m\")", "#N/A"},
+        {"=CONVERT(1,\"m\",\"g\")", "#N/A"},
+        {"=IMDIV(\"1+i\",\"0\")", "#NUM!"},
+        {"=IMARGUMENT(\"0\")", "#DIV/0!"},
+        {"=IMLN(\"0\")", "#NUM!"},
+        {"=IMABS(\"abc\")", "#NUM!"},
+        {"=IMREAL(\"4x\")", "#NUM!"},
+        {"=IMREAL(TRUE)", "#VALUE!"},
+        {"=IMSUM(\"1+i\",\"2+j\")", "#VALUE!"},  // i and j do not mix
+        {"=ERROR.TYPE(SQRT(-1))", "6"},
+        {"=ERROR.TYPE(#NULL!)", "1"},
+    });
+}
+
+TEST(FunctionsByHand, NewerFunctionsAsTheFilesProgramGivesThem) {
+    ExpectByHand({
+        {"=ROMAN(999,TRUE)", "CMXCIX"},  // TRUE the classic form, FALSE the most concise
+        {"=ROMAN(999,FALSE)", "IM"},
+        {"=ECMA.CEILING(4.3,2)", "6"},  // as CEILING
+        {"=ECMA.CEILING(-4.3,-2)", "-6"},
+        {"=ECMA.CEILING(-4.3,2)", "-4"},
+        {"=SUMX2PY2(B1:B4,B2:B5)", "18"},       // pairs with an empty cell are passed over: 1+4, 4+9
+        {"=DOLLAR(-1234.567)", "($1,234.57)"},  // negative amounts in brackets
+        {"=DOLLAR(-1234.567,-2)", "($1,200)"},
+        {"=TYPE(TRUE)", "4"},
+        {"=TYPE(A3)", "4"},
+        {"=TYPE(1=1)", "4"},
+        {"=WEEKNUM(DATE(2024,12,31))", "53"},  // weeks run on to the year's end
+        {"=WEEKNUM(DATE(2024,12,31),2)", "53"},
+        {"=CONVERT(1,\"lbm\",\"kg\")", "0.45359237"},  // the pound as defined
+        {"=CONVERT(1,\"cal\",\"J\")", "4.1868"},
+        {"=CONVERT(1,\"ozm\",\"g\")", "28.349523125"},
+    });
+}
+
+// A text in a list's criteria finds the texts that begin with it; "=Rice" only Rice.
+TEST(FunctionsByHand, ListCriteriaFindTheTextsThatBeginWithThem) {
+    ExpectByHand(
+        {
+            {"=DSUM(D1:E5,\"Price\",G1:G2)", "44"},
+            {"=DCOUNTA(D1:E5,\"Item\",G1:G2)", "3"},
+            {"=DSUM(D1:E5,\"Price\",I1:I2)", "40"},
+            {"=DGET(D1:E5,\"Price\",J1:J2)", "7"},
+            {"=DGET(D1:E5,\"Price\",G1:G2)", "#NUM!"},  // more than one record
+            {"=DGET(D1:E5,\"Price\",I1:I1)", "#NUM!"},
+            {"=DVAR(D1:E5,\"Price\",J1:J2)", "#DIV/0!"},  // one number has no spread
+            {"=MINVERSE(K1:L2)", "#NUM!"},                // no inverse
+            {"=MDETERM(K1:L2)", "0"},
+        },
+        ListInputs);
 }
