@@ -713,6 +713,29 @@ std::vector<SavingWindowCase> SavingWindows::cases() {
          "- Price of " + variety + " on 1 Aug 2002: deleted since it was read",
          setPrice(variety, july),
          price(variety, july)},
+        {"price input",
+         [this] { return run([] {
+                      Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
+                  }); },
+         "cmdSavePrice",
+         {},
+         [=](QWidget* w, const QString& value) {
+             FlexGrid& g = *child<FlexGrid>(w, "fgPrice");
+             int row = 1;
+             while (row < g.rows() && g.text(row, PriceInputCol::Code).trimmed() != variety)
+                 ++row;
+             TypeIntoCell(g, row, PriceInputCol::SecondMonth, value);
+         },
+         setPrice(variety, july),
+         price(variety, july),
+         "- Price of " + variety + " on 1 Jul 2002: price: T1 when read, T2 now",
+         [this, variety = variety, july] {
+             execAsAnotherUser(QStringLiteral("DELETE FROM tblPrice WHERE EstSN = 1 AND [Code] = ? AND [Date] = ?"),
+                               {variety, july});
+         },
+         "- Price of " + variety + " on 1 Jul 2002: deleted since it was read",
+         setPrice(other, july),
+         price(other, july)},
         {"area list",
          [this] { return run([] { Commands::run(CommandId::LoadArea); }); },
          "cmdSave",
