@@ -33,8 +33,9 @@ void SheetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
     // The part of a text from the left that crosses this empty cell.
     if (const int source = RunOnSource(*book_, book_->activeSheet(), row, col))
-        paintText(painter, opt, row, source, opt.rect.left() - (view_->columnViewportPosition(col - 1) -
-                                                                 view_->columnViewportPosition(source - 1)));
+        paintText(painter, opt, row, source,
+                  opt.rect.left() -
+                      (view_->columnViewportPosition(col - 1) - view_->columnViewportPosition(source - 1)));
 }
 
 // Paints the text of the cell (row, col) whose left border is at left, within the cell
@@ -44,16 +45,17 @@ void SheetCellDelegate::paintText(QPainter* painter, const QStyleOptionViewItem&
     const CellFormat format = book_->format(row, col);
     const QFont font = SheetModel::fontOf(format, book_->viewScale());
     const int width = view_->columnWidth(col - 1);
-    const QString text = TextInRoom(*book_, book_->activeSheet(), row, col, width - 2 * Pad,
-                                    QFontMetricsF(font, view_->viewport()));
+    const QString text =
+        TextInRoom(*book_, book_->activeSheet(), row, col, width - 2 * Pad, QFontMetricsF(font, view_->viewport()));
     const Qt::Alignment align = SheetModel::alignmentOf(format, book_->value(row, col));
     QRect box(left + Pad, option.rect.top(), width - 2 * Pad, option.rect.height());
     // A text running on is laid out from its cell's left border, as wide as it is.
     if (RunsOn(*book_, book_->activeSheet(), row, col))
         box.setWidth(std::max(box.width(), int(QFontMetricsF(font, view_->viewport()).horizontalAdvance(text)) + 1));
     const bool selected = option.state & QStyle::State_Selected;
-    QColor colour = format.color.isValid() ? format.color
-                                           : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    QColor colour = format.color.isValid()
+                        ? format.color
+                        : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     painter->save();
     painter->setClipRect(option.rect);
     painter->setFont(font);

@@ -1659,6 +1659,16 @@ const char Cases[] = R"CASES(
 =TTEST(Figures!A1:A8,Figures!H1:H6,2,2)
 =TTEST(Figures!A1:A8,Figures!H1:H6,2,3)
 =TTEST(Flows!F1:F6,Flows!G1:G6,1,3)
+-- references across a run of sheets (Cases, Data, Item weights, Figures, Flows, Records)
+=SUM(Data:Figures!B1) → 12
+=SUM(Figures:Data!B1:B2) → 46
+=SUM(Figures:'Item weights'!D1:D2) → 12.5
+=COUNT(Data:Flows!B1:B2) → 7
+=AVERAGE(Data:Figures!B1:B2) → 9.2
+=MAX(Cases:Data!H1:H3) → 4
+=COUNTA(Data:Figures!A1) → 3
+=PRODUCT(Data:'Item weights'!B2) → 120
+=SUMSQ(Figures:Flows!C1) → 100.0025
 )CASES";
 
 // The workbook: the formulas in column A of "Cases" (whose H1:J5 hold inputs of its own),
