@@ -97,12 +97,13 @@ const std::vector<const FormulaFunction*>& Library() {
     static const std::vector<const FormulaFunction*> library = [] {
         std::vector<const FormulaFunction*> all;
         for (const auto& table :
-             {MathFunctions(),         StatisticsFunctions(), OrderFunctions(),    LogicFunctions(),
-              InformationFunctions(),  ConditionFunctions(),  LookupFunctions(),   ReferenceFunctions(),
-              TextFunctions(),         CharacterFunctions(),  DateFunctions(),     DescriptiveFunctions(),
-              DistributionFunctions(), TimeFunctions(),       CalendarFunctions(), TrigonometryFunctions(),
-              ArithmeticFunctions(),   MatrixFunctions(),     DatabaseFunctions(), EngineeringFunctions(),
-              ComplexFunctions(),      UnitFunctions()})
+             {MathFunctions(),         StatisticsFunctions(), OrderFunctions(),      LogicFunctions(),
+              InformationFunctions(),  ConditionFunctions(),  LookupFunctions(),     ReferenceFunctions(),
+              TextFunctions(),         CharacterFunctions(),  DateFunctions(),       DescriptiveFunctions(),
+              DistributionFunctions(), TimeFunctions(),       CalendarFunctions(),   TrigonometryFunctions(),
+              ArithmeticFunctions(),   MatrixFunctions(),     DatabaseFunctions(),   EngineeringFunctions(),
+              ComplexFunctions(),      UnitFunctions(),       RegressionFunctions(), FinanceFunctions(),
+              BondFunctions(),         OddCouponFunctions()})
             for (const FormulaFunction& f : table)
                 all.push_back(&f);
         return all;

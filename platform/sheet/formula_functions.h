@@ -138,6 +138,10 @@ std::span<const FormulaFunction> DatabaseFunctions();
 std::span<const FormulaFunction> EngineeringFunctions();
 std::span<const FormulaFunction> ComplexFunctions();
 std::span<const FormulaFunction> UnitFunctions();
+std::span<const FormulaFunction> RegressionFunctions();
+std::span<const FormulaFunction> FinanceFunctions();
+std::span<const FormulaFunction> BondFunctions();
+std::span<const FormulaFunction> OddCouponFunctions();
 
 // Throws the error as a function's result.
 [[noreturn]] void Fail(FormulaError error);

@@ -398,6 +398,68 @@ TEST(FunctionsByHand, StatisticsAndDistributionsAsTheFilesProgramGivesThem) {
         {"=TTEST(B1:B3,B1:B3,2,4)", "#NUM!"},
     });
 }
+
+// Regression, finance and securities where LibreOffice gives #VALUE! (or #N/A) for
+// arguments outside a function's domain, computes no ODDFPRICE and ODDFYIELD, takes no
+// calc_method in ACCRINT, prices a last coupon period in YIELD as in the periods before,
+// weights DURATION's times otherwise, and counts a Treasury bill's days in 30-day months.
+// The values are those of the file format's program, worked out by hand.
+TEST(FunctionsByHand, FinanceAsTheFilesProgramGivesIt) {
+    ExpectByHand({
+        // Within the last coupon period, in closed form: (100 + 2.5 - paid) / paid * 2 * 180 / 164,
+        // paid = 100.3 + 2.5 * 16 / 180.
+        {"=ROUND(YIELD(DATE(2024,3,1),DATE(2024,8,15),0.05,100.3,100,2,0),8)", "0.04318909"},
+        {"=ROUND(DURATION(DATE(2018,7,1),DATE(2048,1,1),0.08,0.09,2,1),7)", "10.9191453"},
+        {"=ROUND(MDURATION(DATE(2008,1,1),DATE(2016,1,1),0.08,0.09,2,1),5)", "5.73567"},
+        {"=ROUND(ODDFPRICE(DATE(2008,11,11),DATE(2021,3,1),DATE(2008,10,15),DATE(2009,3,1),0.0785,0.0625,100,2,1),6)",
+         "113.597717"},
+        {"=ROUND(ODDFYIELD(DATE(2008,11,11),DATE(2021,3,1),DATE(2008,10,15),DATE(2009,3,1),0.0575,84.5,100,2,0),4)",
+         "0.0772"},
+        // 335 days: 100 (1 - 0.05 * 335 / 360), and 5 / 95 * 360 / 335.
+        {"=ROUND(TBILLPRICE(DATE(2008,1,1),DATE(2008,12,1),0.05),6)", "95.347222"},
+        {"=ROUND(TBILLYIELD(DATE(2008,1,1),DATE(2008,12,1),95),8)", "0.05655931"},
+        // From the first interest date, 241 days of 30-day months: 1000 * 0.1 * 241 / 360.
+        {"=ROUND(ACCRINT(DATE(2008,3,5),DATE(2008,8,31),DATE(2009,5,1),0.1,1000,2,0,FALSE),6)", "66.944444"},
+        {"=SYD(30000,7500,10,11)", "#NUM!"},  // beyond the life (LibreOffice: 0)
+        {"=RATE(3,10,100)", "#NUM!"},         // no rate pays it (LibreOffice: #N/A)
+        {"=LINEST(B1:B3,B1:B2)", "#REF!"},    // known x that do not fit the known y
+        {"=ISPMT(0.1,1,0,100)", "#DIV/0!"},
+        {"=NPV(-1,100)", "#DIV/0!"},
+        {"=MIRR(B1:B3,0.1,0.12)", "#DIV/0!"},  // no payment out
+        {"=DOLLARDE(1.1,0)", "#DIV/0!"},
+    });
+    // Outside the domain.
+    ExpectByHand({
+        {"=LOGEST(B1:B3-2)", "#NUM!"},
+        {"=GROWTH(B1:B3-2,B1:B3,4)", "#NUM!"},
+        {"=IPMT(0.1,4,3,8000)", "#NUM!"},
+        {"=CUMIPMT(0.0075,360,125000,13,24,2)", "#NUM!"},
+        {"=CUMPRINC(0.0075,360,125000,24,13,0)", "#NUM!"},
+        {"=IRR(B1:B3)", "#NUM!"},
+        {"=XNPV(0.09,B1:B3,B1:B2)", "#NUM!"},
+        {"=XIRR(B1:B3,B1:B3)", "#NUM!"},
+        {"=EFFECT(0.1,0.5)", "#NUM!"},
+        {"=NOMINAL(-0.1,4)", "#NUM!"},
+        {"=DB(1000000,100000,6,8,7)", "#NUM!"},
+        {"=DDB(2400,300,10,11)", "#NUM!"},
+        {"=VDB(2400,300,10,5,11)", "#NUM!"},
+        {"=DOLLARDE(1.02,-1)", "#NUM!"},
+        {"=COUPNUM(DATE(2011,11,15),DATE(2011,11,15),2,1)", "#NUM!"},
+        {"=COUPNUM(DATE(2011,1,25),DATE(2011,11,15),3,1)", "#NUM!"},
+        {"=COUPNUM(DATE(2011,1,25),DATE(2011,11,15),2,5)", "#NUM!"},
+        {"=PRICE(DATE(2024,3,1),DATE(2030,8,31),0.05,-0.04,100,1,3)", "#NUM!"},
+        {"=YIELD(DATE(2024,3,1),DATE(2030,8,31),0.05,0,100,4,2)", "#NUM!"},
+        {"=MDURATION(DATE(2024,3,1),DATE(2026,8,31),-0.05,0.04,4,3)", "#NUM!"},
+        {"=ACCRINT(DATE(2008,3,1),DATE(2008,8,31),DATE(2008,1,1),0.1,1000,2,0)", "#NUM!"},
+        {"=ACCRINTM(DATE(2008,6,15),DATE(2008,4,1),0.1)", "#NUM!"},
+        {"=DISC(DATE(2024,1,31),DATE(2024,7,31),0,100)", "#NUM!"},
+        {"=TBILLEQ(DATE(2008,3,31),DATE(2009,6,1),0.0914)", "#NUM!"},
+        {"=TBILLPRICE(DATE(2008,3,31),DATE(2008,6,1),0)", "#NUM!"},
+        {"=ODDFPRICE(DATE(2008,9,11),DATE(2021,3,1),DATE(2008,10,15),DATE(2009,3,1),0.0785,0.0625,100,2,1)", "#NUM!"},
+        {"=ODDLPRICE(DATE(2008,2,7),DATE(2008,6,15),DATE(2008,3,15),0.0375,0.0405,100,2,0)", "#NUM!"},
+    });
+}
+
 TEST(FunctionsByHand, NewerFunctionsOutsideTheirDomainAsTheFilesProgramGivesThem) {
     ExpectByHand({
         {"=ATAN2(0,0)", "#DIV/0!"},  // the point (0, 0) has no angle
