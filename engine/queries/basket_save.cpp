@@ -1,12 +1,30 @@
 #include "engine/queries/basket_save.h"
 
+#include "engine/store/record_locks.h"
 #include "platform/core/app_error.h"
 
 void BasketStore::SaveBasket(const BasketSave& save) const {
     guarded("SaveBasket", [&] {
-        allOrNothing([&] {
+        inTransaction([&](Transaction& tx) {
+            // Every row the save writes is locked before its first write, in one order:
+            // the outlet weight, and the basket rows under the codes read, renamed and
+            // written.
+            QStringList codes;
+            for (const auto& [from, to] : save.renames)
+                codes << from.trimmed() << to.trimmed();
+            for (const auto& [row, parts] : save.rows)
+                codes << row.code.trimmed();
+            for (const RecordWrite& write : save.checked)
+                if (write.keyColumns.size() > 1)
+                    codes << write.key.value(1).toString().trimmed();
+            codes.removeDuplicates();
+            if (save.outletWeight)
+                RecordLocks()
+                    .rowsWhere(QStringLiteral("tblEstWeight"), {QStringLiteral("EstSN = ?"), {save.estSN}})
+                    .take(tx);
+            lockCodes(tx, save.estSN, codes);
             // Checked where the records are stored now, before the renames move them.
-            requireUnchanged(save.checked);
+            requireUnchangedLocked(tx, save.checked);
             if (save.outletWeight)
                 SaveWeight(save.estSN, save.outletWeight->weight, save.outletWeight->date);
             if (!save.renames.isEmpty())
@@ -16,7 +34,6 @@ void BasketStore::SaveBasket(const BasketSave& save) const {
                 if (!SaveProd(row, parts))
                     throw AppError(ErrorNumber::General,
                                    QStringLiteral("The row %1 has no code or no outlet.").arg(row.code.trimmed()));
-            return true;
         });
     });
 }

@@ -1,9 +1,27 @@
 #include "engine/queries/distribution_save.h"
 
+#include "engine/store/record_locks.h"
+
 QString DistributionStore::SaveDistribution(const DistributionSave& save, const std::function<void(int)>& done) const {
     QString failure;
     allOrNothing([&] {
-        requireUnchanged(save.checked);
+        // Every row it writes locked before the first write, in one order.
+        inTransaction([&](Transaction& tx) {
+            QList<QVariantList> weights;
+            QList<QVariantList> items;
+            for (const DistributionSave::Row& row : save.rows)
+                if (row.item)
+                    items.append({row.code, save.area});
+                else
+                    weights.append({row.estSN, row.code, save.date});
+            RecordLocks locks;
+            locks.records(QStringLiteral("tblProdWeight"), RecordLocks::keyOf(QStringLiteral("tblProdWeight")), weights)
+                .records(QStringLiteral("tblItemWeight"), RecordLocks::keyOf(QStringLiteral("tblItemWeight")), items);
+            for (const RecordWrite& write : save.checked)
+                locks.records(write.table, write.keyColumns, {write.key});
+            locks.take(tx);
+            requireUnchangedLocked(tx, save.checked);
+        });
         for (int i = 0; i < save.rows.size(); ++i) {
             const DistributionSave::Row& row = save.rows.at(i);
             if (!row.item) {

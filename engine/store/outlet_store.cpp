@@ -3,6 +3,7 @@
 #include "engine/store/cell_value.h"
 #include "engine/store/outlet_record.h"
 #include "engine/store/outlet_sheet.h"
+#include "engine/store/record_locks.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -31,13 +32,21 @@ bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr, const QList<Recor
         const QDateTime now = QDateTime::currentDateTime();
         inTransaction([&](Transaction& tx) {
             // A sheet the program wrote: of its stored outlets, those checked alone, the
-            // ones its user changed.
+            // ones its user changed; each outlet written is locked before the first write.
             QSet<int> written;
-            if (checked) {
-                requireUnchanged(tx, *checked);
-                for (const RecordWrite& write : *checked)
-                    written.insert(write.key.value(0).toInt());
-            }
+            for (const RecordWrite& write : checked ? *checked : QList<RecordWrite>{})
+                written.insert(write.key.value(0).toInt());
+            QList<QVariantList> stored;
+            for (const SheetOutlet& o : outlets)
+                if (o.estSN && (!checked || written.contains(*o.estSN)))
+                    stored.append({*o.estSN});
+            RecordLocks locks;
+            locks.records(QStringLiteral("tblEst"), RecordLocks::keyOf(QStringLiteral("tblEst")), stored);
+            for (const RecordWrite& write : checked ? *checked : QList<RecordWrite>{})
+                locks.records(write.table, write.keyColumns, {write.key});
+            locks.take(tx);
+            if (checked)
+                requireUnchangedLocked(tx, *checked);
             for (const SheetOutlet& o : outlets) {
                 if (checked && o.estSN && !written.contains(*o.estSN))
                     continue;
@@ -98,8 +107,12 @@ bool OutletStore::CheckOutletID(const QString& KeyWord) const {
 bool OutletStore::DelEst(const QString& EstCode) const {
     return guarded("DelEst", [&] {
         const int estSN = requireWholeNumber(EstCode, QStringLiteral("outlet serial number"));
-        QSqlQuery rs;
-        DataReader({QStringLiteral("DELETE FROM tblEst WHERE EstSN = ?"), {estSN}}, rs);
+        inTransaction([&](Transaction& tx) {
+            RecordLocks()
+                .records(QStringLiteral("tblEst"), RecordLocks::keyOf(QStringLiteral("tblEst")), {{estSN}})
+                .take(tx);
+            tx.exec({QStringLiteral("DELETE FROM tblEst WHERE EstSN = ?"), {estSN}});
+        });
         return true;
     });
 }
@@ -107,6 +120,10 @@ bool OutletStore::DelEst(const QString& EstCode) const {
 bool OutletStore::CloneEst(int intEstSN) const {
     return guardedAs(QStringLiteral("CloneEst,ZOREngine"), [&] {
         inTransaction([&](Transaction& tx) {
+            // The outlet copied stays as it is until the copy is stored.
+            RecordLocks()
+                .records(QStringLiteral("tblEst"), RecordLocks::keyOf(QStringLiteral("tblEst")), {{intEstSN}})
+                .take(tx);
             int newSN = 0;
             {
                 QSqlQuery q = tx.exec({QStringLiteral("INSERT INTO tblEst (%1) SELECT %1 FROM tblEst WHERE EstSN = ? "

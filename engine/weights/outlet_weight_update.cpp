@@ -1,23 +1,38 @@
 #include "engine/weights/outlet_weight_update.h"
 
 #include "engine/store/engine_host.h"
+#include "engine/store/record_locks.h"
 #include "engine/weights/weight_writer.h"
 #include "platform/core/app_error.h"
 
 OutletWeightUpdates::Outcome OutletWeightUpdates::UpdateEstWeights(const OutletWeightUpdate& update,
                                                                    const std::function<void(int)>& done) const {
     Outcome outcome;
+    // Every outlet's weight row locked before the first write, in one order.
+    const auto lockAndCheck = [&] {
+        inTransaction([&](Transaction& tx) {
+            QList<QVariantList> outlets;
+            for (const OutletWeightUpdate::Row& row : update.rows)
+                outlets.append({row.estSN});
+            RecordLocks locks;
+            locks.records(QStringLiteral("tblEstWeight"), {QStringLiteral("EstSN")}, outlets);
+            for (const RecordWrite& write : update.checked)
+                locks.records(write.table, write.keyColumns, {write.key});
+            locks.take(tx);
+            requireUnchangedLocked(tx, update.checked);
+        });
+    };
     WeightWriter writer(context(), [](WeightWrite::Kind) {});
     for (const OutletWeightUpdate::Row& row : update.rows)
         writer.saveEstWeight(row.estSN, row.weight, update.date);
     outcome.written = allOrNothing([&] {
-        requireUnchanged(update.checked);
+        lockAndCheck();
         return writer.flush() && !host().cancelRequested();
     });
     if (outcome.written || host().cancelRequested())
         return outcome;
     outcome.written = allOrNothing([&] {
-        requireUnchanged(update.checked);
+        lockAndCheck();
         for (int i = 0; i < update.rows.size(); ++i) {
             const OutletWeightUpdate::Row& row = update.rows.at(i);
             bool saved = false;
