@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -116,6 +117,14 @@ bool openWithDesktop(const QUrl& url, const LateFailure& failedLater) {
         if (const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open")); !launcher.isEmpty())
             return launchWatched(launcher, url, failedLater);
     return QDesktopServices::openUrl(url);
+}
+
+void tellWrittenFile(const QString& path) {
+    show({QMessageBox::Information,
+          {},
+          QStringLiteral("The file was written to \"%1\". No program of the desktop opens it: open it from there "
+                         "with a program that reads it.")
+              .arg(QDir::toNativeSeparators(path))});
 }
 
 QString openFileWithDesktop(const QString& path, const QString& fragment, const LateFailure& failedLater) {

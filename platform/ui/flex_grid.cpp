@@ -1,6 +1,7 @@
 #include "platform/ui/flex_grid.h"
 
 #include "platform/ui/column_text_widths.h"
+#include "platform/ui/flex_grid_frozen_rows.h"
 #include "platform/ui/flex_grid_model.h"
 #include "platform/ui/number_format.h"
 #include "platform/ui/updates_paused.h"
@@ -55,6 +56,7 @@ FlexGrid::FlexGrid(QWidget* parent)
             [this](const QModelIndex& topLeft) { emit cellChanged(topLeft.row(), topLeft.column()); });
     connect(this, &FlexGrid::cellClicked, this, &FlexGrid::onCellClicked);
     installDelegate();
+    frozen_ = new FrozenRowsView(*this);
 }
 
 FlexGrid::~FlexGrid() = default;
@@ -71,6 +73,11 @@ QModelIndex FlexGrid::cellIndex(int row, int col) const { return cells_->index(r
 
 void FlexGrid::setFixedRows(int n) {
     fixedRows_ = n;
+    frozen_->clearSpans();
+    for (const QRect& range : std::as_const(merged_))
+        if (range.top() < n)
+            frozen_->setSpan(range.top(), range.left(), range.height(), range.width());
+    frozen_->follow();
     viewport()->update();
 }
 
@@ -85,6 +92,7 @@ void FlexGrid::clearGrid() {
     for (int r = 0; r < rowCount(); ++r)
         setRowHidden(r, false);
     clearSpans();
+    frozen_->clearSpans();
     cells_->clear();
     colAlign_.clear();
     colType_.clear();
@@ -264,6 +272,8 @@ void FlexGrid::mergeCells(int row, int col, int rowSpan, int colSpan) {
                   merged_.end());
     merged_.append(range);
     setSpan(row, col, rowSpan, colSpan);
+    if (row < fixedRows_)
+        frozen_->setSpan(row, col, rowSpan, colSpan);
 }
 
 QRect FlexGrid::mergedRange(int row, int col) const {
@@ -420,7 +430,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* event) {
             dragStart_ = at;
         }
     }
-    QTableView::mousePressEvent(event);
+    inPlace([&] { QTableView::mousePressEvent(event); });
 }
 
 void FlexGrid::mouseMoveEvent(QMouseEvent* event) {

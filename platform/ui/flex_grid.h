@@ -16,6 +16,7 @@
 
 class ColumnTextWidths;
 class FlexGridModel;
+class FrozenRowsView;
 class QMenu;
 
 // The grid of the system's windows, over Qt's table view and a model that holds each
@@ -218,8 +219,14 @@ public:
     // Data kept with a cell and not shown (a note).
     void setCellData(int row, int col, const QVariant& data);
     QVariant cellData(int row, int col) const;
-    // Where a cell stands in the viewport.
+    // Where a cell stands in the viewport. The fixed rows stay at its top while the other
+    // rows scroll under them: there the cells, the rows and the places are theirs.
     QRect cellRect(int row, int col) const;
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& pos) const override;
+    int rowAt(int y) const;
+    // Scrolls so that the cell shows, below the fixed rows.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     // Scrolls the grid so that the cell shows.
     void scrollToCell(int row, int col, ScrollHint hint = EnsureVisible);
     // A cell that opens no editor and whose check box the user does not turn: the host
@@ -321,6 +328,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -371,8 +380,12 @@ private:
     bool menuMouse(QMouseEvent* event);
     // Makes a cell the current one as the pointer reaches it for the menu.
     void pointAt(int row, int col);
+    // Runs a press's change of the current cell without scrolling: the row the user
+    // clicks stays under the pointer, also the last one, shown in part.
+    void inPlace(const std::function<void()>& change);
 
     FlexGridModel* cells_;
+    FrozenRowsView* frozen_ = nullptr;
     int fixedRows_ = 1;
     int fixedCols_ = 1;
     int outlineCol_ = 0;
