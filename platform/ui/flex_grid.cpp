@@ -55,8 +55,11 @@ FlexGrid::FlexGrid(QWidget* parent)
     connect(cells_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft) { emit cellChanged(topLeft.row(), topLeft.column()); });
     connect(this, &FlexGrid::cellClicked, this, &FlexGrid::onCellClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int col, int, int width) { widthSet(col, width); });
     installDelegate();
     frozen_ = new FrozenRowsView(*this);
+    setColumnsFitText(true);
 }
 
 FlexGrid::~FlexGrid() = default;
@@ -106,6 +109,7 @@ void FlexGrid::clearGrid() {
     wholeColumnsToFit_.clear();
     userWidths_.clear();
     userSized_.clear();
+    setWidths_.clear();
     lastSortCol_ = -1;
 }
 
@@ -381,6 +385,7 @@ void FlexGrid::moveColumn(int from, int to) {
     remap(colFormat_);
     remap(hiddenWidth_);
     remap(userWidths_);
+    remap(setWidths_);
     QSet<int> userSized;
     for (const int c : std::as_const(userSized_))
         userSized.insert(newPlace(c));

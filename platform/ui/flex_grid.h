@@ -113,15 +113,18 @@ public:
     // Widths as shares of the grid's visible width, kept on resizing until replaced;
     // a column beyond the list keeps its width.
     void setColumnShares(const QList<double>& shares);
-    // Report grids: on the screen a column is never narrower than its widest text (its
-    // headings and values, each in its own font, with the room a cell keeps beside its
-    // text). The widths of the shares (or, for a column without one, the default width)
-    // grow to it, an extended last column still reaches the right edge, and a horizontal
+    // On the screen a column is never narrower than its widest text (its headings and
+    // values, each in its own font, with the room a cell keeps beside its text): every
+    // grid starts so. The widths of the shares (or, for a column without one, the width
+    // the window set, else the default width) grow to it, an extended last column still reaches the right edge, and a horizontal
     // scroll bar takes what does not fit. Rows are measured as they come in, a part of a
     // long table at a time. A column the user has sized keeps the user's width. The
     // widths layouts count (colWidth: the print, the HTML page) stay those of the shares.
     void setColumnsFitText(bool on);
     bool columnsFitText() const { return fitText_; }
+    // The width a column's widest text takes with the room beside it, measured now: what a
+    // small grid needs of each column to show its texts whole without a scroll bar.
+    int textWidth(int col);
     // Hides or shows a column; a hidden column keeps the width it had for layouts
     // that count it (colWidth), while the view shows it at none.
     void setColHidden(int col, bool hidden);
@@ -362,6 +365,8 @@ private:
     void applyCollapse();
     // Sets the columns' widths: the shares' and, fitting texts, the texts'.
     void layOutColumns();
+    // A column's width was set from outside the grid's own lay-out.
+    void widthSet(int col, int width);
     // Each column's width by the shares, the default or the user's drag, with the last
     // shown column reaching the right edge when extended; withTexts, never narrower than
     // the column's widest text.
@@ -413,6 +418,8 @@ private:
     std::unique_ptr<ColumnTextWidths> textWidths_;
     QSet<int> wholeColumnsToFit_;  // columns to measure whole (shown again, new format)
     QHash<int, int> userWidths_;   // fitting texts: widths that stand since the user sized a column
+    QHash<int, int> setWidths_;    // fitting texts: the widths the window set, which texts may widen
+    bool layingOut_ = false;       // the grid sets the columns' widths itself
     QSet<int> userSized_;          // the columns the user sized, which keep the user's width
     QHash<int, int> colAlign_;
     QHash<int, int> colType_;

@@ -8,7 +8,9 @@
 FrozenRowsView::FrozenRowsView(FlexGrid& grid) : QTableView(&grid), grid_(grid) {
     setModel(grid.model());
     setSelectionModel(grid.selectionModel());
+    // The grid's delegate paints here too; its editors are the grid's alone.
     setItemDelegate(grid.itemDelegate());
+    disconnect(grid.itemDelegate(), nullptr, this, nullptr);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setFrameShape(QFrame::NoFrame);

@@ -39,7 +39,8 @@ struct LongGrid {
     }
     // What the grid paints in the heading row's band at the top of its viewport.
     QImage headingBand() {
-        const QRect band(grid.viewport()->mapTo(&grid, QPoint(0, 0)), QSize(grid.viewport()->width(), grid.rowHeight(0)));
+        const QRect band(grid.viewport()->mapTo(&grid, QPoint(0, 0)),
+                         QSize(grid.viewport()->width(), grid.rowHeight(0)));
         return grid.grab(band).toImage();
     }
     // The text painted at a point of the viewport.

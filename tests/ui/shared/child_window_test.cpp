@@ -182,8 +182,8 @@ TEST_F(ChildWindowTest, AGridPageIsOpenedOnlyWhenItWasWritten) {
 }
 
 // The desktop's launcher (xdg-open) may start and then find no program for the page; it
-// says so only on its standard error, so the window says so in a box once the launcher
-// has ended. A launcher that opens the page leaves no box.
+// says so only on its standard error, so the window says where the page was written, in
+// a box once the launcher has ended. A launcher that opens the page leaves no box.
 TEST_F(ChildWindowTest, APageThatNoProgramOpensIsReportedInABox) {
     QTemporaryDir dir;
     static QString page;
@@ -233,10 +233,11 @@ TEST_F(ChildWindowTest, APageThatNoProgramOpensIsReportedInABox) {
         EXPECT_EQ(QUrl(QString::fromLocal8Bit(question.readAll())), QUrl::fromLocalFile(page));
         ASSERT_EQ(program.boxes.size(), c.box ? 1 : 0);
         if (c.box) {
+            EXPECT_EQ(program.boxes[0].icon, QMessageBox::Information);
             EXPECT_EQ(program.boxes[0].text,
-                      QStringLiteral("ZUV Avavuzuzuze Error.\nError Message: The file \"%1\" cannot be opened: no "
-                                     "program of the desktop opens it.\nError Source: cmdSaveHTML, frmSample. ")
-                          .arg(page));
+                      QStringLiteral("The file was written to \"%1\". No program of the desktop opens it: open it "
+                                     "from there with a program that reads it.")
+                          .arg(QDir::toNativeSeparators(page)));
         }
     }
 }
