@@ -170,10 +170,12 @@ TEST_P(AreaWindowTest, ACellLeftAsItWasLosesTheMarkOfItsClick) {
     EXPECT_FALSE(grid->cellFont(2, AreaListCol::Description).bold());
     clickInto(1, AreaListCol::Description);
     QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor takes Enter before it commits
     EXPECT_NE(grid->cellBackColor(1, AreaListCol::Description), yellow);
     clickInto(3, AreaListCol::Name);
     QTest::keyClicks(grid->cellEditor(), QStringLiteral("X"));
     QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
     EXPECT_EQ(grid->cellBackColor(3, AreaListCol::Name), yellow);
     // As painted: no yellow left in the first two rows' descriptions.
     for (const int row : {1, 2}) {
@@ -201,6 +203,7 @@ TEST_P(AreaWindowTest, AnOutletWindowFollowsTheAreasSavedInTheAreaList) {
     ASSERT_NE(grid->cellEditor(), nullptr);
     QTest::keyClicks(grid->cellEditor(), QStringLiteral("AR09"));
     QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
     clickButton(w, "cmdSave");
     ASSERT_EQ(storedAreas().size(), 1);
     ASSERT_EQ(areas->count(), 1);
