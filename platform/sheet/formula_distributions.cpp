@@ -251,28 +251,32 @@ FormulaOperand Poisson(const FormulaArgs& a) {
     return Number(std::exp(x * std::log(mean) - mean - std::lgamma(x + 1)));
 }
 
+double LogChoose(double n, double k) { return std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1); }
+
 // The chance of s successes in a sample of n from a population of N holding M successes.
 FormulaOperand HypGeomDist(const FormulaArgs& a) {
     const double s = a.integer(0), n = a.integer(1), m = a.integer(2), total = a.integer(3);
     Require(s >= 0 && n >= 0 && m >= 0 && s <= n && s <= m && n <= total && m <= total && n - s <= total - m);
-    // C(M, s) C(N-M, n-s) / C(N, n) as a product of fractions that stay near 1.
-    auto logChoose = [](double nn, double kk) {
-        return std::lgamma(nn + 1) - std::lgamma(kk + 1) - std::lgamma(nn - kk + 1);
+    if (total > 1e7)
+        return Number(std::exp(LogChoose(m, s) + LogChoose(total - m, n - s) - LogChoose(total, n)));
+    // C(M, s) C(N-M, n-s) / C(N, n) as the product of its factors, the power of two kept
+    // apart so that it neither overflows nor underflows: each of the n drawn is one of
+    // the M or one of the rest, in C(n, s) orders.
+    double p = 1;
+    int exponent = 0;
+    auto times = [&](double factor) {
+        int e = 0;
+        p = std::frexp(p * factor, &e);
+        exponent += e;
     };
-    if (total <= 1000) {
-        double p = 1;
-        // Each of the n drawn: s of them from the M, n - s from the rest.
-        for (double i = 0; i < s; ++i)
-            p *= (m - i) / (total - i);
-        for (double i = 0; i < n - s; ++i)
-            p *= (total - m - i) / (total - s - i);
-        double ways = 1;
-        const double fewer = std::min(s, n - s);
-        for (double i = 1; i <= fewer; ++i)
-            ways = ways * (n - fewer + i) / i;
-        return Number(p * ways);
-    }
-    return Number(std::exp(logChoose(m, s) + logChoose(total - m, n - s) - logChoose(total, n)));
+    for (double i = 0; i < s; ++i)
+        times((m - i) / (total - i));
+    for (double i = 0; i < n - s; ++i)
+        times((total - m - i) / (total - s - i));
+    const double fewer = std::min(s, n - s);
+    for (double i = 1; i <= fewer; ++i)
+        times((n - fewer + i) / i);
+    return Number(std::ldexp(p, exponent));
 }
 
 FormulaOperand Confidence(const FormulaArgs& a) {

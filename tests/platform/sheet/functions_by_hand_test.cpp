@@ -420,9 +420,10 @@ TEST(FunctionsByHand, FinanceAsTheFilesProgramGivesIt) {
         {"=ROUND(TBILLYIELD(DATE(2008,1,1),DATE(2008,12,1),95),8)", "0.05655931"},
         // From the first interest date, 241 days of 30-day months: 1000 * 0.1 * 241 / 360.
         {"=ROUND(ACCRINT(DATE(2008,3,5),DATE(2008,8,31),DATE(2009,5,1),0.1,1000,2,0,FALSE),6)", "66.944444"},
-        {"=SYD(30000,7500,10,11)", "#NUM!"},  // beyond the life (LibreOffice: 0)
-        {"=RATE(3,10,100)", "#NUM!"},         // no rate pays it (LibreOffice: #N/A)
-        {"=LINEST(B1:B3,B1:B2)", "#REF!"},    // known x that do not fit the known y
+        {"=SYD(30000,7500,10,11)", "#NUM!"},        // beyond the life (LibreOffice: 0)
+        {"=RATE(3,10,100)", "#NUM!"},               // no rate pays it (LibreOffice: #N/A)
+        {"=RATE(10,-100,1000,0,0,-0.9)", "#NUM!"},  // none found from the guess
+        {"=LINEST(B1:B3,B1:B2)", "#REF!"},          // known x that do not fit the known y
         {"=ISPMT(0.1,1,0,100)", "#DIV/0!"},
         {"=NPV(-1,100)", "#DIV/0!"},
         {"=MIRR(B1:B3,0.1,0.12)", "#DIV/0!"},  // no payment out
