@@ -299,6 +299,8 @@ FormulaOperand AmorDegrc(const FormulaArgs& a) {
     double rest = cost - salvage;
     for (double n = 0; n < period; ++n) {
         amount = round(rate * cost);
+        if (amount == 0)
+            return Number(0);
         rest -= amount;
         if (rest < 0)
             return Number(period - n <= 1 ? round(cost * 0.5) : 0);

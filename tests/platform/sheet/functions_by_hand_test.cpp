@@ -351,6 +351,10 @@ TEST(FunctionsByHand, StatisticsAndDistributionsAsTheFilesProgramGivesThem) {
         {"=SLOPE(B1:B3,A1:A3)", "#DIV/0!"},  // one pair of numbers only
         {"=STEYX(B1:B2,B2:B3)", "#DIV/0!"},  // fewer than three
         {"=FTEST(B1,B1:B3)", "#DIV/0!"},
+        // A billion trials, which LibreOffice takes minutes over: half the chance, and half the
+        // middle term sqrt(2 / (pi n)), and the middle itself.
+        {"=ROUND(BINOMDIST(500000000,1000000000,0.5,TRUE),9)", "0.500012616"},
+        {"=CRITBINOM(1000000000,0.5,0.5)", "500000000"},
         {"=NEGBINOMDIST(0,1,0.5)", "0.5"},  // no failures before the first success
         {"=POISSON(0,0,FALSE)", "1"},       // a mean of 0
         {"=LOGNORMDIST(0,3.5,1.2)", "#NUM!"},
