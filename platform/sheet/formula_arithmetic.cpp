@@ -202,7 +202,8 @@ FormulaOperand Subtotal(const FormulaArgs& a) {
             const QString formula = cx.formula(area.sheet, row, col);
             if (formula.contains(QLatin1String("SUBTOTAL("), Qt::CaseInsensitive))
                 return;
-            if (v.isError())
+            // The counts pass errors over; the other functions stop at one.
+            if (v.isError() && f != 2 && f != 3)
                 throw FormulaFailure{v};
             if (v.isNumber())
                 n.push_back(v.number);

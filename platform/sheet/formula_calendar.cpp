@@ -1,5 +1,6 @@
 // WORKDAY, WORKDAY.INTL, NETWORKDAYS, NETWORKDAYS.INTL, DAYS360, WEEKNUM, YEARFRAC.
 #include "platform/sheet/formula_dates.h"
+#include "platform/sheet/formula_day_count.h"
 #include "platform/sheet/formula_numbers.h"
 
 #include <set>
@@ -108,20 +109,17 @@ FormulaOperand WorkdayIntl(const FormulaArgs& a) { return AddWorkdays(a, Weekend
 
 bool LastOfFebruary(const QDate& d) { return d.month() == 2 && d.day() == d.daysInMonth(); }
 
-// Days counted as twelve months of 30 days: the day 31 counts as the 30th; in the
-// American way (european false) the last day of February starting the span counts as
-// the 30th too, and a 31st ending it only when the start is the 30th or later.
+// Days counted as twelve months of 30 days: in the European way the 31st counts as the
+// 30th; in the American way so does the last day of February starting the span, and a
+// 31st ending it only when the start is the 30th or later.
 double Days360(const QDate& start, const QDate& end, bool european) {
+    if (european)
+        return DaysByBasis(start, end, DayBasis::European30360);
     int d1 = start.day(), d2 = end.day();
-    if (european) {
-        d1 = std::min(d1, 30);
-        d2 = std::min(d2, 30);
-    } else {
-        if (d1 == 31 || LastOfFebruary(start))
-            d1 = 30;
-        if (d2 == 31 && d1 == 30)
-            d2 = 30;
-    }
+    if (d1 == 31 || LastOfFebruary(start))
+        d1 = 30;
+    if (d2 == 31 && d1 == 30)
+        d2 = 30;
     return (end.year() - start.year()) * 360.0 + (end.month() - start.month()) * 30.0 + d2 - d1;
 }
 
@@ -151,63 +149,16 @@ FormulaOperand WeekNum(const FormulaArgs& a) {
     return Number(double((january.daysTo(d) + before) / 7 + 1));
 }
 
-// The days of the whole years from the start's to the end's, over their number.
-double MeanYearLength(const QDate& start, const QDate& end) {
-    const qint64 days = QDate(start.year(), 1, 1).daysTo(QDate(end.year() + 1, 1, 1));
-    return double(days) / (end.year() - start.year() + 1);
-}
-
-// Actual days over the length of the year: of 366 days where the span lies within a year
-// that holds 29 February (a leap year, or the 29th within the span), else of the mean
-// length of the years it touches.
-double ActualYears(const QDate& start, const QDate& end) {
-    const double days = double(start.daysTo(end));
-    const bool withinAYear = start.year() == end.year() || (end.year() == start.year() + 1 && start.addYears(1) >= end);
-    if (!withinAYear)
-        return days / MeanYearLength(start, end);
-    bool leapDay = start.year() == end.year() && QDate::isLeapYear(start.year());
-    for (int y = start.year(); y <= end.year() && !leapDay; ++y) {
-        const QDate feb29(y, 2, 29);
-        leapDay = feb29.isValid() && feb29 >= start && feb29 <= end;
-    }
-    return days / (leapDay ? 366 : 365);
-}
-
-// 30-day months in the American way of YEARFRAC: the last days of February count as
-// the 30th when the span starts on one.
-double UsDays360(const QDate& start, const QDate& end) {
-    int d1 = start.day(), d2 = end.day();
-    if (d1 == 31 && d2 == 31) {
-        d1 = d2 = 30;
-    } else if (d1 == 31) {
-        d1 = 30;
-    } else if (d1 == 30 && d2 == 31) {
-        d2 = 30;
-    } else if (LastOfFebruary(start) && LastOfFebruary(end)) {
-        d1 = d2 = 30;
-    } else if (LastOfFebruary(start)) {
-        d1 = 30;
-    }
-    return (end.year() - start.year()) * 360.0 + (end.month() - start.month()) * 30.0 + d2 - d1;
-}
-
 // The fraction of a year between two dates by a basis: 0 30/360 American, 1 actual
 // days over the year's, 2 actual/360, 3 actual/365, 4 30/360 European.
 FormulaOperand YearFrac(const FormulaArgs& a) {
     QDate start = DateAt(a, 0), end = DateAt(a, 1);
-    const double basis = a.integer(2, 0);
-    if (basis < 0 || basis > 4)
+    DayBasis basis = DayBasis::Us30360;
+    if (!DayBasisOf(a.number(2, 0), &basis))
         Fail(FormulaError::Num);
     if (start > end)
         std::swap(start, end);
-    const double days = double(start.daysTo(end));
-    switch (int(basis)) {
-    case 0: return Number(UsDays360(start, end) / 360);
-    case 1: return Number(ActualYears(start, end));
-    case 2: return Number(days / 360);
-    case 3: return Number(days / 365);
-    default: return Number(Days360(start, end, true) / 360);
-    }
+    return Number(YearsByBasis(start, end, basis));
 }
 
 const FormulaFunction Functions[] = {

@@ -210,7 +210,8 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
         default: return;
         }
     } catch (const AppError& e) {
-        if (e.number() == ErrorNumber::ChangedSinceRead)
+        // A refusal is said in the save's own words.
+        if (e.number() == ErrorNumber::ChangedSinceRead || e.number() == ErrorNumber::Refused)
             UserPrompts::inform(e.description());
         else
             ErrorReporter::ShowAppError(e.number(), kErrorSource, e.description());
