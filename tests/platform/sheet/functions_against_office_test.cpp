@@ -1075,6 +1075,9 @@ const char Cases[] = R"CASES(
 =AREAS(Data!A1) → 1
 =AREAS(Data!A:A) → 1
 =AREAS(INDIRECT("Data!A1:C3")) → 1
+=AREAS(Data:Figures!B1) → 1
+=ISREF(Data:Figures!B1) → TRUE
+=AREAS(1) → #VALUE!
 -- EDATE, EOMONTH, DAYS, DATEDIF, NETWORKDAYS
 =EDATE(DATE(2024,1,31),1) → 45351
 =EDATE(DATE(2024,3,31),-1) → 45351
@@ -1279,6 +1282,8 @@ const char Cases[] = R"CASES(
 =DVARP(Records!A1:D7,"Price",Records!L1:L2)
 =DSTDEV(Records!A1:D7,"Price",Records!L1:L2)
 =DSUM(Records!A1:D7,"Price",Records!F1:F1) → 83.5
+=DSUM(Figures:Flows!A1:D7,1,Records!L1:L2) → #VALUE!
+=DCOUNT(Records!A1:D7,"Price",Data:Figures!A1:A2) → #VALUE!
 -- BIN2DEC, BIN2HEX, BIN2OCT, DEC2BIN, DEC2HEX, DEC2OCT, HEX2BIN, HEX2DEC, HEX2OCT, OCT2BIN, OCT2DEC, OCT2HEX
 =BIN2DEC(1100100) → 100
 =BIN2DEC("1111111111") → -1

@@ -556,3 +556,18 @@ TEST(FunctionsByHand, ListCriteriaFindTheTextsThatBeginWithThem) {
         },
         ListInputs);
 }
+
+// SUBTOTAL refuses a reference across a run of sheets (LibreOffice sums it).
+TEST(FunctionsByHand, SubtotalsRefuseRunsOfSheets) {
+    SheetBook book;
+    book.insertSheets(2, 1);
+    book.setValue(1, 1, 1, 2.0);
+    book.setValue(2, 1, 1, 3.0);
+    book.setActiveSheet(1);
+    ASSERT_TRUE(book.setEntry(3, 1, QStringLiteral("=SUBTOTAL(9,Sheet1:Sheet2!A1)")));
+    ASSERT_TRUE(book.setEntry(4, 1, QStringLiteral("=SUM(Sheet1:Sheet2!A1)")));
+    ASSERT_TRUE(book.setEntry(5, 1, QStringLiteral("=SUBTOTAL(9,Sheet1!A1,Sheet2!A1)")));
+    EXPECT_EQ(book.text(3, 1), QStringLiteral("#VALUE!"));
+    EXPECT_EQ(book.text(4, 1), QStringLiteral("5"));
+    EXPECT_EQ(book.text(5, 1), QStringLiteral("5"));
+}
