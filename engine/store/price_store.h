@@ -87,7 +87,17 @@ public:
     // Deletes the imputed prices, of every date or of the date given as "m/d/yyyy" text.
     bool DelImputedPrice(const QString& iDate = {}) const;
 
+    // The key of a price record, as statements name its columns.
+    static QStringList priceKeyColumns();
+
 protected:
+    // Inside a save's transaction: every price record locked, those with a record in
+    // checked (by index) checked, then each written as obsWrite writes it, in key order;
+    // written(n) after the nth.
+    static void writePrices(Transaction& tx, const QList<PriceObservation>& prices, const QList<RecordWrite>& checked,
+                            const std::function<void(int)>& written);
+    // The statement that adds one observation not stored yet; nothing where one is.
+    static SqlStatement obsInsert(int estSN, const QString& code, const QDate& date, double value, const QString& flag);
     // The statement that writes one observation: added, or its price, flag and time
     // stamp overwritten; the note stays.
     static SqlStatement obsWrite(int estSN, const QString& code, const QDate& date, double value, const QString& flag);
