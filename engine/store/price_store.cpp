@@ -198,7 +198,10 @@ bool PriceStore::UpdateObsDate(int EstSN, const QString& iCode, const QDate& Old
                      {NewDate, QDateTime::currentDateTime(), EstSN, code, OldDate}});
             moved = true;
         });
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        // Another user's save of it is told; the cell shows the stored date again.
+        if (e.number() == ErrorNumber::RecordsBusy || e.number() == ErrorNumber::SavedAtOnce)
+            host().showMessage(e.description());
         return false;
     }
     if (clash)

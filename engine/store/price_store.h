@@ -70,8 +70,9 @@ public:
     // True when the outlet and code have any price row, placeholders included.
     bool PriceExist(int EstSN, const QString& ProdCode) const;
     bool DelObs(int EstSN, const QString& iCode, const QDate& iDate) const;
-    // Moves one observation to another date. False when there is none to move, or when
-    // the outlet and code already have a price in the new date's month (the user is told).
+    // Moves one observation to another date. False when there is none to move, when the
+    // outlet and code already have a price in the new date's month, or when another
+    // user's save holds it (the user is told both), or on another error.
     bool UpdateObsDate(int EstSN, const QString& iCode, const QDate& OldDate, const QDate& NewDate) const;
     // The stored price, 0 when there is no row.
     double GetPriceObs(int iEstSN, const QString& iCode, const QDate& iDate) const;

@@ -120,7 +120,12 @@ QList<SqlStatement> RecordLocks::statements(const SqlDialect& dialect) const {
     QList<SqlStatement> locks;
     if (dialect.kind() != SqlDialect::Kind::PostgreSQL || sets_.isEmpty())
         return locks;
-    locks.append(QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(kLockWaitSeconds));
+    // The wait's bound for the rest of the transaction; a shorter one the server's
+    // administrator set is kept.
+    locks.append(QStringLiteral("SELECT set_config('lock_timeout', CASE WHEN current_setting('lock_timeout') <> '0' "
+                                "AND current_setting('lock_timeout')::interval < interval '%1 s' THEN "
+                                "current_setting('lock_timeout') ELSE '%1s' END, true)")
+                     .arg(kLockWaitSeconds));
     // One order for every command: tables by name, then each table's rows by key.
     QList<Set> sets = sets_;
     std::stable_sort(sets.begin(), sets.end(),

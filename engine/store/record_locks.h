@@ -53,7 +53,8 @@ private:
     QList<Set> sets_;
 };
 
-// How long a command waits for another user's save to let go of a record.
+// How long a command waits for another user's save to let go of a record (a server whose
+// own lock_timeout is shorter keeps its own).
 constexpr int kLockWaitSeconds = 10;
 
 // "(a = ? AND b = ?) OR (…)" (or "a IN (?, …)" for one column) for keys of keyColumns,

@@ -1,4 +1,5 @@
 #include "engine/store/record_locks.h"
+#include "engine/weights/weight_batch_store.h"
 #include "platform/db/connections.h"
 #include "tests/engine/store/basket_fixture.h"
 #include "tests/support/kill_harness.h"
@@ -42,7 +43,8 @@ TEST(RecordLockOrder, KeysLockInKeyOrderWhateverTheOrderAndTypeTheyCameIn) {
             .records(QStringLiteral("tblPrice"), RecordLocks::keyOf(QStringLiteral("tblPrice")), keys)
             .statements(server());
     ASSERT_EQ(locks.size(), 2);
-    EXPECT_EQ(locks.at(0).text, QStringLiteral("SET LOCAL lock_timeout = '10s'"));
+    EXPECT_TRUE(locks.at(0).text.startsWith(QStringLiteral("SELECT set_config('lock_timeout', ")));
+    EXPECT_TRUE(locks.at(0).text.contains(QStringLiteral("ELSE '10s' END, true)")));
     EXPECT_EQ(boundKeys(locks.at(1), 3),
               QStringList({"2|b|2024-01-01", "2|b|2024-02-01", "2|z|2024-01-01", "12|B|2024-01-01", "12|é|2024-01-01",
                            "100|a_1|2024-01-01", "100|b|2024-02-01"}));
@@ -106,10 +108,13 @@ public:
         QSqlDatabase::removeDatabase(kName);
     }
     // The prices of the outlet locked as a save of them locks them.
-    void holdPricesOf(int estSN) {
+    void holdPricesOf(int estSN) { hold(QStringLiteral("tblPrice"), QStringLiteral("EstSN = ?"), {estSN}); }
+    // The rows of table that where selects, as a save of them locks them (on a file the
+    // write transaction already holds them all).
+    void hold(const QString& table, const QString& where, const QVariantList& params) {
         if (dialect_.kind() == SqlDialect::Kind::PostgreSQL)
             execStatement(db_, dialect_,
-                          {QStringLiteral("SELECT 1 FROM tblPrice WHERE EstSN = ? FOR UPDATE"), {estSN}});
+                          {QStringLiteral("SELECT 1 FROM %1 WHERE %2 FOR UPDATE").arg(table, where), params});
     }
     void done() { execStatement(db_, dialect_, {QStringLiteral("ROLLBACK")}); }
 
@@ -170,6 +175,94 @@ TEST_P(RecordLockWaitTest, AnotherUsersSaveHoldsOnlyItsOwnRecordsAndAWaitEndsWit
 }
 
 VAD_BOTH_KINDS(RecordLockWaitTest);
+
+// Every command that changes stored rows waits for another user's save of them only as
+// long as the bound, then ends in the program's words, having changed nothing. The server
+// database's own shorter bound (1 s) keeps the table quick.
+class EveryWriterTest : public BasketTest {
+protected:
+    void arrange() override {
+        addOutlet(1, 5);
+        addOutletWeight(1, 3);
+        addProd(1, Code, 0, 1);
+        addWeight(1, Code, 2, 0.5);
+        addPrice(1, Code, Jan, 10, QStringLiteral("Imputed"));
+        exec(QStringLiteral("INSERT INTO tblItemWeight (ItemCode, Area, Weight) VALUES ('11', 'North', 4)"));
+        exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '1s'").arg(pgDatabase));
+        Connections::release(ctx.connString);
+    }
+    // Every row of the register, to see that nothing changed.
+    QStringList everything() {
+        QStringList rows;
+        for (const char* table : {"tblEst", "tblEstWeight", "tblProd", "tblProdWeight", "tblPrice", "tblItemWeight"})
+            rows += rowTexts(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+        return rows;
+    }
+};
+
+TEST_P(EveryWriterTest, AWriterOfRecordsAnotherUserIsSavingWaitsTheBoundAndSaysSo) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QDate Feb(2024, 2, 1);
+    const ZOREngine e = engine();
+    struct Case {
+        const char* what;
+        std::function<bool()> run;  // false: refused without raising
+    };
+    const Case cases[] = {
+        {"a save of prices",
+         [&] {
+             return e.SavePrices({{Code, 1, Jan, 11, QStringLiteral("Actual")}});
+         }},
+        {"the price history's delete", [&] { return e.DelObs(1, Code, Jan); }},
+        {"the price history's date move", [&] { return e.UpdateObsDate(1, Code, Jan, Feb); }},
+        {"the imputed-price removal", [&] { return e.DelImputedPrice(); }},
+        {"a code renamed", [&] { return e.UpdateProdCode(1, Code, Code + QStringLiteral("x")); }},
+        {"a variety cloned", [&] { return e.CloneTrans(1, Code); }},
+        {"a product deleted", [&] { return e.DelProd(1, Code); }},
+        {"every product made active", [&] { return e.ActivateProd(); }},
+        {"a product weight", [&] { return e.SaveProdWeight(1, Code, QDate(2000, 1, 1), 7.0, 0.7); }},
+        {"an outlet deleted", [&] { return e.DelEst(QStringLiteral("1")); }},
+        {"an outlet cloned", [&] { return e.CloneEst(1); }},
+        {"an outlet's weight", [&] { return e.SaveEstWeight(1, 9, QDate(2000, 1, 1)); }},
+        {"the weight date moved", [&] { return e.UpDateWeight(QDate(2000, 1, 1), Feb); }},
+        {"an item's weight", [&] { return e.SaveWeightByItem(QStringLiteral("11"), QStringLiteral("North"), 8); }},
+        {"a weights run",
+         [&] {
+             WeightWrite::Kind failed = WeightWrite::Kind::Product;
+             WeightBatchStore(ctx).applyWeightWrites({{WeightWrite::Kind::Outlet, 1, {}, Feb, 6, 0}}, failed);
+             return true;
+         }},
+    };
+    const QStringList before = everything();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.messages.clear();
+        Colleague colleague(ctx);
+        for (const char* table : {"tblEst", "tblEstWeight", "tblProd", "tblProdWeight", "tblPrice"})
+            colleague.hold(QLatin1String(table), QStringLiteral("EstSN = ?"), {1});
+        colleague.hold(QStringLiteral("tblItemWeight"), QStringLiteral("ItemCode = ?"), {QStringLiteral("11")});
+        QElapsedTimer waited;
+        waited.start();
+        QString told;
+        try {
+            if (!c.run())
+                told = host.messages.join(QLatin1Char('\n'));
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), ErrorNumber::RecordsBusy);
+            told = error.description();
+        }
+        EXPECT_GE(waited.elapsed(), 900);
+        EXPECT_LT(waited.elapsed(), 8000);
+        // Told in the program's words where the command tells at all, never the server's.
+        if (!told.isEmpty())
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Another user is saving these records."))) << told.toStdString();
+        colleague.done();
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+VAD_SERVER_KIND(EveryWriterTest);
 
 // A part of the engine that opens its transactions itself, as every store does.
 class TransactionProbe : public virtual EngineCore {
