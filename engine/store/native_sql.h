@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/engine_core.h"
+#include "engine/store/stepped_work.h"
 
 #include <QDateTime>
 #include <functional>
@@ -66,6 +67,10 @@ private:
     bool postgres_;
     void* handle_;  // sqlite3* or PGcancel*
 };
+
+// How a wait on a statement of db's (text: its SQL) is broken into, cut and its server
+// probed, for besideTheWindows. Made on db's thread while the statement runs beside it.
+StatementWait waitOn(const QSqlDatabase& db, const QString& text);
 
 // The values of one row to write, given in column order.
 class NativeValues {

@@ -93,3 +93,40 @@ auto whileStepping(EngineHost& host, F&& calculation) -> decltype(calculation())
         return std::move(*value);
     }
 }
+
+// What a wait on one statement of the windows' thread needs to know of it, made only
+// once the statement has taken longer than a glance.
+struct StatementWait {
+    QString what;    // what the statement does ("reading tblReport"), for the progress window
+    QString server;  // the server it waits on, for messages; empty for a file
+    // Breaks into the statement (the server's cancel request, sqlite3_interrupt); returns at once.
+    std::function<void()> interrupt;
+    // Ends the statement for good where the interrupt is not heard (a frozen server): the
+    // connection's socket is shut, and the connection is opened afresh by the next
+    // command. Null for a file.
+    std::function<void()> cut;
+    // Whether the server answers a new connection's first words now; waits a few
+    // seconds at most, on a thread of its own. Null for a file.
+    std::function<bool()> serverAnswers;
+};
+
+// Runs one statement of the windows' thread (its execution and the reading of its rows)
+// on a thread beside the event loop. A statement that ends within 100 ms is waited on
+// without a turn; beyond, this thread turns the event loop every 100 ms through the
+// host, from 0.2 s a progress window says what it waits for, and a command started in a
+// turn is refused where it would use the connection (TransactionGate::StatementBeside).
+// The progress window's close (the cancel flag) breaks into the statement, and cuts it
+// a second later if it is not heard: AppError Cancelled. A server that answers no new
+// connection for serverSilenceMs() while the statement waits is cut: AppError
+// Connection. Otherwise what statement raised is raised here. Off the windows' thread,
+// or with no host, statement runs here at once.
+void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wait,
+                      const std::function<void()>& statement);
+
+// Whether this is the thread of the windows (the application's main thread).
+bool onTheWindowsThread();
+
+// How long a server may answer nothing while a statement waits on it: 30 s. Tests
+// shorten it.
+int serverSilenceMs();
+void setServerSilenceMs(int ms);

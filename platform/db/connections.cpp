@@ -12,7 +12,9 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <mutex>
+#include <libpq-fe.h>
 #include <optional>
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -224,6 +226,29 @@ void close(const QString& name) {
         return;
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
+}
+
+bool dropIfEnded(QSqlDatabase& db) {
+    if (!db.isOpen())
+        return false;
+    const QVariant handle = db.driver()->handle();
+    if (!QByteArray(handle.typeName()).contains("conn*"))
+        return false;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    if (!conn)
+        return false;
+    // Nothing runs on it: whatever the server sent meanwhile is its farewell (or a
+    // notice), and the end of the stream after it says the connection is gone.
+    bool ended = PQstatus(conn) == CONNECTION_BAD;
+    pollfd socket{PQsocket(conn), POLLIN, 0};
+    for (int reads = 0; !ended && reads < 4 && socket.fd >= 0 && ::poll(&socket, 1, 0) > 0; ++reads)
+        ended = !PQconsumeInput(conn) || PQstatus(conn) == CONNECTION_BAD;
+    if (!ended)
+        return false;
+    const QString name = db.connectionName();
+    db = QSqlDatabase();
+    forget(name);
+    return true;
 }
 
 void ensureNotReplaced(const QSqlDatabase& db) {

@@ -23,6 +23,12 @@ namespace Connections {
 // AppError that says the database was replaced, as is everything else that goes wrong.
 QSqlDatabase pooled(const QString& connection, PasswordSource* passwords);
 
+// For a kept connection with no transaction open: when its server ended it meanwhile (a
+// restart), it is closed and forgotten, db left empty, so that the next pooled() opens it
+// afresh. True when so. A connection that breaks inside a transaction is left as it is:
+// that command ends with its message.
+bool dropIfEnded(QSqlDatabase& db);
+
 // For a kept connection that has just begun a transaction: throws the AppError of
 // pooled() when its file was replaced meanwhile, so nothing is written to the old one.
 void ensureNotReplaced(const QSqlDatabase& db);
