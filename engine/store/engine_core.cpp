@@ -115,7 +115,7 @@ QSqlDatabase EngineCore::connection() const {
     // A server restarted while the connection stood idle: opened again, once.
     if (!openTransactions().contains(db.connectionName()) && Connections::dropIfEnded(db))
         db = Connections::pooled(context_.connString, context_.passwords);
-    SchemaUpgrade::onOpen(db, dialect());
+    SchemaUpgrade::onOpen(db, dialect(), &host());
     return db;
 }
 

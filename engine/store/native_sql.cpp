@@ -11,7 +11,6 @@
 #include <sqlite3.h>
 #include <string>
 #include <sys/socket.h>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -644,7 +643,10 @@ StatementWait waitOn(const QSqlDatabase& db, const QString& text) {
         return wait;
     if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
         sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
-        wait.interrupt = [sqlite] { sqlite3_interrupt(sqlite); };
+        wait.interrupt = [sqlite]() -> std::function<void()> {
+            sqlite3_interrupt(sqlite);
+            return {};
+        };
         return wait;
     }
     PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
@@ -652,16 +654,16 @@ StatementWait waitOn(const QSqlDatabase& db, const QString& text) {
         return wait;
     wait.server = QStringLiteral("%1:%2").arg(QString::fromUtf8(PQhost(conn)), QString::fromUtf8(PQport(conn)));
     // The cancel request goes through the server's main process, which may be frozen too:
-    // it is sent from a thread of its own, left to end by itself.
-    wait.interrupt = [conn] {
+    // it is taken now and sent on a thread of its own.
+    wait.interrupt = [conn]() -> std::function<void()> {
         PGcancel* cancel = PQgetCancel(conn);
         if (!cancel)
-            return;
-        std::thread([cancel] {
+            return {};
+        return [cancel] {
             char message[256];
             PQcancel(cancel, message, int(sizeof message));
             PQfreeCancel(cancel);
-        }).detach();
+        };
     };
     // The statement's wait in libpq ends at once on its own socket shut; the socket stays
     // open until the connection closes, so no other file takes its number meanwhile.

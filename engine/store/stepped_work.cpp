@@ -251,6 +251,15 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// Breaks into the statement; a request that may wait goes from a thread of its own, left
+// to end by itself.
+void breakInto(const StatementWait& on) {
+    if (!on.interrupt)
+        return;
+    if (std::function<void()> request = on.interrupt())
+        std::thread(std::move(request)).detach();
+}
+
 QString waitingText(const StatementWait& wait, qint64 ms) {
     const QString on = wait.server.isEmpty() ? QStringLiteral("the database")
                                              : QStringLiteral("the database server %1").arg(wait.server);
@@ -304,8 +313,7 @@ void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wa
             ~Finish() {
                 if (thread.ended(0))
                     return;
-                if (on.interrupt)
-                    on.interrupt();
+                breakInto(on);
                 if (on.cut && !thread.ended(kCutAfterCancelMs)) {
                     on.cut();
                     cut = true;
@@ -327,8 +335,7 @@ void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wa
             }
             if (cancelledAt < 0 && host->cancelRequested()) {
                 cancelledAt = ms;
-                if (on.interrupt)
-                    on.interrupt();
+                breakInto(on);
             }
             if (!cut && on.cut &&
                 ((cancelledAt >= 0 && ms - cancelledAt >= kCutAfterCancelMs) ||

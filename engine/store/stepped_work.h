@@ -99,8 +99,9 @@ auto whileStepping(EngineHost& host, F&& calculation) -> decltype(calculation())
 struct StatementWait {
     QString what;    // what the statement does ("reading tblReport"), for the progress window
     QString server;  // the server it waits on, for messages; empty for a file
-    // Breaks into the statement (the server's cancel request, sqlite3_interrupt); returns at once.
-    std::function<void()> interrupt;
+    // Breaks into the statement (sqlite3_interrupt), or gives the request that does, to be
+    // sent on a thread of its own (the server's cancel request, which may wait).
+    std::function<std::function<void()>()> interrupt;
     // Ends the statement for good where the interrupt is not heard (a frozen server): the
     // connection's socket is shut, and the connection is opened afresh by the next
     // command. Null for a file.

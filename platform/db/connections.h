@@ -49,6 +49,11 @@ void close(const QString& name);
 // cannot run in a transaction (CREATE DATABASE). Throws AppError.
 void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement = {});
 
+// For the test builds' check that no statement runs on the windows' thread: watcher hears
+// the text of every statement that a kept SQLite connection opened from now on begins,
+// on the thread that runs it. Null stops nothing already watched.
+void watchStatements(void (*watcher)(const char* statement));
+
 // Closes the kept connections of this string (before a file is replaced or a server
 // database dropped); all of them when the string is empty.
 void release(const QString& connection = {});
