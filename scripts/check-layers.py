@@ -68,14 +68,14 @@ TURN_HOMES = (
     "app/app_host.cpp",
     "ui/shared/operation_progress.cpp",
 )
-# Threads of the program's own: the worker beside the event loop (whileStepping, the
-# statements of the windows' thread and their cancel requests and server probes) and
-# the grid's part loader start them, nothing else.
+# Threads of the program's own: the worker beside the event loop (runBeside, which
+# whileStepping and the grid's part loader use) and the statements of the windows'
+# thread with their cancel requests and server probes start them, nothing else.
 THREAD_START = re.compile(
     r"\bstd::(thread|jthread|async)\b|\bQThread\s*::\s*create\b|\bQtConcurrent\b|\bQThreadPool\b"
     r"|\bpublic\s+QThread\b|\bpthread_create\s*\("
 )
-THREAD_HOMES = ("engine/store/stepped_work.cpp", "platform/ui/flex_grid_parts.cpp")
+THREAD_HOMES = ("platform/core/beside_loop.cpp", "engine/store/stepped_work.cpp")
 # Nested event loops: an event loop run inside a turn of another, where the user's
 # commands run. A QEventLoop, wherever it is; the static boxes and choosers of Qt's
 # dialogs; and, in a folder without SQL (where exec() is no statement), any exec() of a
@@ -285,7 +285,7 @@ def main():
                 )
             if here.split("/")[0] not in ("bench", "data") and path not in THREAD_HOMES and THREAD_START.search(code):
                 report(
-                    "Threads started outside whileStepping and besideTheWindows (engine/store/stepped_work.cpp)",
+                    "Threads started outside runBeside and besideTheWindows (platform/core/beside_loop.cpp, engine/store/stepped_work.cpp)",
                     f"{where}: {text.strip()}",
                 )
             top = here.split("/")[0]

@@ -3,7 +3,7 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
 #include "engine/store/schema_upgrade.h"
-#include "engine/store/transaction_gate.h"
+#include "platform/core/transaction_gate.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 
@@ -184,7 +184,8 @@ void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) co
     // The transaction's own statements, beside the windows as every other statement is.
     auto onDb = [&](const QString& text, const std::function<bool()>& statement) {
         bool done = false;
-        besideTheWindows(waiter, [&] { return waitOn(db, text); }, [&] { done = statement(); });
+        besideTheWindows(
+            waiter, [&] { return waitOn(db, text); }, [&] { done = statement(); });
         return done;
     };
     // A rollback after a failure: the failure is what the user reads.

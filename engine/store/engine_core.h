@@ -35,6 +35,7 @@ public:
     QSqlQuery exec(const SqlStatement& statement);  // throws AppError
     const SqlDialect& dialect() const { return dialect_; }
     QSqlDatabase database() const { return db_; }
+    EngineHost* host() const { return host_; }
 
 private:
     QSqlDatabase db_;

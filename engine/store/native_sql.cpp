@@ -528,8 +528,10 @@ void nativeRead(const NativeHandle& db, const SqlStatement& statement,
 }
 
 void nativeRead(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement,
-                const std::function<void(const NativeRow&)>& row) {
-    nativeRead(NativeHandle(db, dialect), statement, row);
+                const std::function<void(const NativeRow&)>& row, EngineHost* host) {
+    const NativeHandle handle(db, dialect);
+    besideTheWindows(
+        host, [&] { return waitOn(db, statement.text); }, [&] { nativeRead(handle, statement, row); });
 }
 
 void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements) {
@@ -566,7 +568,10 @@ void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements) {
 
 void nativeInsert(Transaction& tx, const QString& table, const QStringList& columns, int rows,
                   const std::function<void(int, NativeValues&)>& row) {
-    nativeInsert(NativeHandle(tx.database(), tx.dialect()), table, columns, rows, row);
+    const NativeHandle handle(tx.database(), tx.dialect());
+    besideTheWindows(
+        tx.host(), [&] { return waitOn(tx.database(), QStringLiteral("INSERT INTO ") + table); },
+        [&] { nativeInsert(handle, table, columns, rows, row); });
 }
 
 void nativeInsert(const NativeHandle& tx, const QString& table, const QStringList& columns, int rows,
@@ -605,9 +610,8 @@ namespace {
 
 // What a statement does, in a few words: "reading tblReport", "writing tblPrice".
 QString statementDoes(const QString& text) {
-    static const QRegularExpression write(
-        QStringLiteral(R"(^\s*(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM)\s+\[?(\w+))"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression write(QStringLiteral(R"(^\s*(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM)\s+\[?(\w+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression read(QStringLiteral(R"(\bFROM\s+\[?(\w+))"),
                                          QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch m = write.match(text); m.hasMatch())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/engine_host.h"
+#include "platform/core/beside_loop.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -11,55 +12,8 @@
 #include <utility>
 #include <vector>
 
-// The one way the engine works beside the event loop: the work runs on a thread of its
-// own while the thread of the windows turns the event loop (engine/store/stepped_work.h;
-// docs/house.md says when).
-
-// The steps a work on another thread reports (rows read, say), whether the thread that
-// waits for it asked it to stop, and how to break into what it waits on meanwhile.
-class WorkSteps {
-public:
-    // What the works of one whileStepping share with the waiting thread.
-    struct Shared {
-        explicit Shared(int batch) : batch(batch) {}
-        const int batch;
-        std::mutex mutex;
-        std::condition_variable changed;
-        long long batches = 0;  // whole batches of the works' steps
-        int running = 0;
-        std::atomic<bool> stop{false};
-        std::vector<WorkSteps*> works;  // under mutex
-        // Asks every work to stop and breaks into what each waits on.
-        void requestStop();
-    };
-
-    explicit WorkSteps(Shared& shared) : shared_(shared) {}
-
-    // One step done; on the work's thread.
-    void step();
-    // Asked to stop: the work should pass over what is left and end.
-    bool stopped() const { return shared_.stop.load(std::memory_order_relaxed); }
-
-    // While one lives, a stop also calls interrupt (from the waiting thread): a running
-    // statement is broken into. Made on the work's thread; one at a time per work.
-    class Interruptible {
-    public:
-        Interruptible(WorkSteps& steps, std::function<void()> interrupt);
-        ~Interruptible();
-        Interruptible(const Interruptible&) = delete;
-        Interruptible& operator=(const Interruptible&) = delete;
-
-    private:
-        WorkSteps& steps_;
-    };
-
-private:
-    Shared& shared_;
-    long long counted_ = 0;            // this work's own count
-    std::function<void()> interrupt_;  // under shared_.mutex
-};
-
-using SteppedWork = std::function<void(WorkSteps&)>;
+// The engine's way beside the event loop (platform/core/beside_loop.h), its turns those
+// of the host; and the statements of the windows' thread beside it (besideTheWindows).
 
 // Runs the works at once, each on a thread of its own, while this thread turns the host's
 // event loop once per batch of steps the works report and once when they end, so that a
@@ -71,8 +25,10 @@ using SteppedWork = std::function<void(WorkSteps&)>;
 // transaction, where the gate refuses other commands). The first work, in the order
 // given, that raised has its error raised here once all have ended, and its raising
 // stops the others. False when the works were asked to stop.
-bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& works,
-                   const std::function<bool()>& turned);
+inline bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& works,
+                          const std::function<bool()>& turned) {
+    return runBeside([&host] { host.yield(); }, batch, works, turned);
+}
 
 inline bool whileStepping(EngineHost& host, int batch, const SteppedWork& work, const std::function<bool()>& turned) {
     return whileStepping(host, batch, std::vector<SteppedWork>{work}, turned);

@@ -12,8 +12,8 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
-#include <mutex>
 #include <libpq-fe.h>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <sqlite3.h>

@@ -1,12 +1,13 @@
-#include "tests/support/clicks/button_record.h"
 #include "platform/db/connections.h"
+#include "tests/support/clicks/button_record.h"
+#include "tests/support/db_fixture.h"
 #include "tests/support/pg_test_server.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -20,15 +21,14 @@ int t_delivering = 0;
 // both kinds) fails the test it happens in. The test's own statements, made between
 // events, are its own affair.
 void onStatement(const char* statement) {
-    if (t_delivering > 0 && QThread::currentThread() == QCoreApplication::instance()->thread())
+    if (t_delivering > 0 && !TestsOwnStatements::now() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
         ADD_FAILURE() << "A statement ran on the windows' thread while it handled an event: " << statement;
 }
 
 class CheckedApplication : public QApplication {
 public:
-    CheckedApplication(int& argc, char** argv) : QApplication(argc, argv) {
-        Connections::watchStatements(onStatement);
-    }
+    CheckedApplication(int& argc, char** argv) : QApplication(argc, argv) { Connections::watchStatements(onStatement); }
     ~CheckedApplication() override { Connections::watchStatements(nullptr); }
     bool notify(QObject* receiver, QEvent* event) override {
         struct Delivering {

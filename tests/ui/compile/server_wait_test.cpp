@@ -149,7 +149,8 @@ TEST_P(ServerWaitTest, AFrozenServerEndsTheCompileWithinTheBoundAndTheNextOneRun
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_FALSE(window->isBusy());
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("has not answered for 3 seconds"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("has not answered for 3 seconds")))
+        << boxes[0].text.toStdString();
 
     boxes.clear();
     clickCompile();

@@ -51,8 +51,7 @@ TEST_P(WindowsThreadPlantedTest, AStatementRunOnTheWindowsThreadByAClickFailsThe
 TEST_P(WindowsThreadCheckTest, TheSameReadThroughTheEngineRunsBesideAndPasses) {
     loadExample();
     QList<QDate> dates;
-    const QStringList failures =
-        failuresOfClick([&] { dates = EnginePart<OutletWeightStore>(ctx).GetWeightDate(); });
+    const QStringList failures = failuresOfClick([&] { dates = EnginePart<OutletWeightStore>(ctx).GetWeightDate(); });
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(dates.isEmpty());
 }

@@ -1,4 +1,4 @@
-#include "engine/store/transaction_gate.h"
+#include "platform/core/transaction_gate.h"
 
 #include <vector>
 
