@@ -3,6 +3,7 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
+#include "platform/workbook/cell_address.h"
 
 namespace {
 
@@ -16,14 +17,35 @@ QVariant readWeight(const QVariant& cell) {
     return ok ? weight : 0.0;
 }
 
+// A column without an area heading holding anything (a user's own figures beside the
+// weights) would store weights of no area: refused, naming the column.
+void requireAreaHeadings(const QList<QVariantList>& inArr) {
+    const QVariantList& headings = inArr.first();
+    for (int c = 3; c < headings.size(); ++c) {
+        if (!headings.at(c).toString().trimmed().isEmpty())
+            continue;
+        for (int r = 1; r < inArr.size(); ++r)
+            if (!isEmptyCell(inArr.at(r).value(c)))
+                throw AppError(ErrorNumber::Refused,
+                               QStringLiteral("Column %1 holds values but no area in its first row, and every weight "
+                                              "is stored for an area. Nothing has been saved to the database: head "
+                                              "the column with an area, or clear it.")
+                                   .arg(CellAddress::ColumnLetters(c + 1)));
+    }
+}
+
 }  // namespace
 
 QList<ItemWeightRow> ItemWeightRow::sheetRows(const QList<QVariantList>& inArr) {
     QList<ItemWeightRow> rows;
     if (inArr.isEmpty())
         return rows;
+    requireAreaHeadings(inArr);
     const QVariantList& headings = inArr.first();
-    for (int c = 3; c < headings.size(); ++c)
+    for (int c = 3; c < headings.size(); ++c) {
+        // A column with neither an area nor a value is no area's.
+        if (headings.at(c).toString().trimmed().isEmpty())
+            continue;
         for (int r = 1; r + 1 < inArr.size(); ++r) {
             const QVariantList& row = inArr.at(r);
             if (isEmptyCell(row.value(0)))
@@ -32,6 +54,7 @@ QList<ItemWeightRow> ItemWeightRow::sheetRows(const QList<QVariantList>& inArr) 
                          requireSheetInteger(row.value(1), QStringLiteral("the level")), headings.at(c).toString(),
                          readWeight(row.value(c))});
         }
+    }
     return rows;
 }
 

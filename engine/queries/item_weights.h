@@ -14,7 +14,9 @@ struct ItemWeightRow {
     static QList<ItemWeightRow> rowsOf(const QueryResult& rows);
     // The rows SaveItemWeight stores of an item-weight sheet, in the order it stores them:
     // codes and areas as text, the level a whole number, the weight a number or Null. A
-    // level that is no number, or beyond 16 bits, raises error 13.
+    // level that is no number, or beyond 16 bits, raises error 13. A column without an
+    // area heading is passed over when it is empty and refused (ErrorNumber::Refused,
+    // naming its letter) when it holds a value.
     static QList<ItemWeightRow> sheetRows(const QList<QVariantList>& inArr);
 };
 

@@ -23,6 +23,25 @@ bool VarietyCodeStore::ChkVCodeInUse(const QString& KeyWord) const {
     });
 }
 
+void VarietyCodeStore::requireCodesOfParent(Transaction& tx, const QVariantList& codes, const QString& parent) {
+    for (const QVariant& listed : codes) {
+        const QString code = listed.toString().trimmed();
+        QSqlQuery other = tx.exec({QStringLiteral("SELECT vParent FROM tblCountryVCode WHERE TRIM(vCode) = ? AND "
+                                                  "(vParent IS NULL OR vParent <> ?)"),
+                                   {code, parent}});
+        if (other.next())
+            throw AppError(ErrorNumber::Refused,
+                           QStringLiteral("The variety code %1 is stored under the parent code %2 already, and a "
+                                          "code stands under one parent. Nothing has been saved.")
+                               .arg(code, other.value(0).toString()));
+        if (!code.startsWith(parent.trimmed()))
+            throw AppError(ErrorNumber::Refused,
+                           QStringLiteral("The variety code %1 does not begin with its parent code %2. Nothing has "
+                                          "been saved.")
+                               .arg(code, parent));
+    }
+}
+
 bool VarietyCodeStore::SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc, const QString& strParent,
                                      const QVariantList& blnActive, const QList<RecordWrite>* checked) const {
     return guarded("SaveVCodeToDb", [&] {
@@ -32,6 +51,7 @@ bool VarietyCodeStore::SaveVCodeToDB(const QVariantList& strCode, const QVariant
                                         {QStringLiteral("SELECT vParent, vCode FROM tblCountryVCode WHERE vParent = ?"),
                                          {strParent}},
                                         QStringLiteral("Variety code %2"));
+            requireCodesOfParent(tx, strCode, strParent);
             tx.exec({QStringLiteral("DELETE FROM tblCountryVCode WHERE vParent = ?"), {strParent}});
             for (int i = 0; i < strCode.size(); ++i)
                 tx.exec({QStringLiteral("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) "

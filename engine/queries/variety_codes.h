@@ -27,6 +27,13 @@ public:
     // stored False). Empty arrays remove every variety of the product. Given what the
     // chooser read of the list (VarietyListRead::writes), a code changed, added or
     // removed since is refused (ErrorNumber::ChangedSinceRead) and nothing is written.
+    // A code that does not begin with the parent code, or that another parent holds, is
+    // refused (ErrorNumber::Refused, naming it) and nothing is written.
     bool SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc, const QString& strParent,
                        const QVariantList& blnActive, const QList<RecordWrite>* checked = nullptr) const;
+
+private:
+    // Every code begins with the parent code and stands under no other parent: the
+    // product window would offer a code of two parents under the wrong product.
+    static void requireCodesOfParent(Transaction& tx, const QVariantList& codes, const QString& parent);
 };

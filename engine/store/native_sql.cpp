@@ -584,6 +584,34 @@ void nativeInsert(const NativeHandle& tx, const QString& table, const QStringLis
         insertSqlite(tx, table, columns, rows, row);
 }
 
+// ---- committing part of a run ----
+
+void nativeCommitAndBegin(const NativeHandle& db, const std::function<bool()>& waitOn) {
+    const SqlDialect& dialect = db.dialect();
+    if (dialect.kind() == SqlDialect::Kind::PostgreSQL) {
+        // The server's readers never hold a commit back.
+        nativeExec(db, {"COMMIT", dialect.beginWrite()});
+        return;
+    }
+    sqlite3* handle = static_cast<sqlite3*>(db.handle());
+    // A reader of another connection holds the file: the commit is tried again every
+    // 100 ms, so that each try asks whether to go on waiting. The connection's own wait
+    // is put back after.
+    int timeout = 0;
+    nativeRead(db, {"PRAGMA busy_timeout"}, [&](const NativeRow& row) { timeout = int(row.toInt(0)); });
+    sqlite3_busy_timeout(handle, 100);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        if ((rc & 0xff) != SQLITE_BUSY || !waitOn())
+            break;
+    }
+    const QString failure = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_busy_timeout(handle, timeout);
+    if (rc != SQLITE_OK)
+        throw AppError(ErrorNumber::General, failure);
+    nativeExec(db, {dialect.beginWrite()});
+}
+
 // ---- stopping a statement from another thread ----
 
 NativeInterrupt::NativeInterrupt(const NativeHandle& db)

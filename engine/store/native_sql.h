@@ -55,6 +55,14 @@ void nativeRead(const NativeHandle& db, const SqlStatement& statement,
 // it has open). The first error is raised as nativeRead raises it.
 void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements);
 
+// Commits what the transaction open on the handle holds, and opens the next one
+// (beginWrite) for the rest of the caller's transaction: a long run keeps what it wrote
+// part by part. Where another connection's read holds the database file (SQLite), the
+// commit waits for it, asking waitOn every 100 ms whether to go on waiting; when it
+// answers false, or the commit fails otherwise, the error is raised (General, the
+// database's text) and the transaction stays open with what it holds.
+void nativeCommitAndBegin(const NativeHandle& db, const std::function<bool()>& waitOn);
+
 // Stops the statement running on db's handle from any other thread (the statement is
 // then refused with the database's error). Gone before db closes.
 class NativeInterrupt {

@@ -4,6 +4,7 @@
 #include "engine/store/native_sql.h"
 #include "engine/store/stepped_work.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <atomic>
 #include <optional>
@@ -13,6 +14,8 @@ namespace {
 
 // Rows written between two turns of the event loop (and every 100 ms besides).
 constexpr int kRowsPerTurn = 64;
+// Rows committed at once: a run that fails or is stopped keeps the parts before.
+constexpr int kRowsPerCommit = 256;
 
 }  // namespace
 
@@ -56,40 +59,73 @@ RepairStore::RepairOutcome RepairStore::RepairMissingPrices(const QDate& weightD
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Type mismatch: the weight date is no date."));
 
         // The placeholders are written beside the event loop on the working connection's
-        // own handle, in one transaction (other commands are refused meanwhile). Closing
-        // the progress window stops the writing between two rows, and the rows written
-        // until then are kept.
+        // own handle (other commands are refused meanwhile), and committed part by part:
+        // the rows committed stay, however the run ends. Where another program's read
+        // holds the file, a commit waits for it, and the progress window says so. Closing
+        // the progress window stops the writing between two rows (or the wait), and the
+        // rows written until then are kept when they can be committed.
         std::atomic<int> written{0};
+        std::atomic<int> kept{0};
+        std::atomic<bool> waiting{false};
+        const auto keep = qScopeGuard([&] { fixed = kept.load(); });
+        struct NotCommitted {};
         int shown = 0;
+        bool shownWaiting = false;
         bool whole = true;
-        if (!missing.isEmpty())
-            inTransaction([&](Transaction& tx) {
-                const NativeHandle handle(tx.database(), tx.dialect());
-                whole = whileStepping(
-                    screens, kRowsPerTurn,
-                    [&](WorkSteps& steps) {
-                        for (const Missing& m : missing) {
-                            if (steps.stopped())
-                                return;
-                            nativeExec(handle, {obsWrite(m.estSN, m.code, weightDate, 0, {})});
-                            written.fetch_add(1, std::memory_order_release);
-                            steps.step();
-                        }
-                    },
-                    [&] {
-                        const int now = written.load(std::memory_order_acquire);
-                        if (now > shown) {
-                            shown = now;
-                            progress->setValue(missing.at(now - 1).index);
-                            progress->setText(QStringLiteral("It is now fixing %1 record of total %2 records, please "
-                                                             "wait ...")
-                                                  .arg(now)
-                                                  .arg(total));
-                        }
-                        return screens.cancelRequested();
-                    });
-            });
-        fixed = written;
+        try {
+            if (!missing.isEmpty())
+                inTransaction([&](Transaction& tx) {
+                    const NativeHandle handle(tx.database(), tx.dialect());
+                    whole = whileStepping(
+                        screens, kRowsPerTurn,
+                        [&](WorkSteps& steps) {
+                            const auto commit = [&] {
+                                nativeCommitAndBegin(handle, [&] {
+                                    waiting.store(true, std::memory_order_release);
+                                    return !steps.stopped();
+                                });
+                                waiting.store(false, std::memory_order_release);
+                                kept.store(written.load());
+                            };
+                            for (const Missing& m : missing) {
+                                if (steps.stopped())
+                                    break;
+                                nativeExec(handle, {obsWrite(m.estSN, m.code, weightDate, 0, {})});
+                                written.fetch_add(1, std::memory_order_release);
+                                steps.step();
+                                if (written.load() % kRowsPerCommit == 0)
+                                    commit();
+                            }
+                            if (kept.load() < written.load())
+                                commit();
+                        },
+                        [&] {
+                            if (waiting.load(std::memory_order_acquire) != shownWaiting) {
+                                shownWaiting = !shownWaiting;
+                                shown = shownWaiting ? shown : 0;
+                                if (shownWaiting)
+                                    progress->setText(QStringLiteral(
+                                        "Another program is reading the database: the repair waits until it has "
+                                        "finished to store the records it fixed, please wait ... (Closing this "
+                                        "window stops the repair.)"));
+                            }
+                            const int now = written.load(std::memory_order_acquire);
+                            if (!shownWaiting && now > shown) {
+                                shown = now;
+                                progress->setValue(missing.at(now - 1).index);
+                                progress->setText(QStringLiteral("It is now fixing %1 record of total %2 records, "
+                                                                 "please wait ...")
+                                                      .arg(now)
+                                                      .arg(total));
+                            }
+                            return screens.cancelRequested();
+                        });
+                    // Stopped in a wait: what the last part holds cannot be stored.
+                    if (kept.load() < written.load())
+                        throw NotCommitted{};
+                });
+        } catch (const NotCommitted&) {
+        }
         if (!whole)
             return RepairOutcome::Cancelled;
         progress->setValue(total - 1);

@@ -16,10 +16,13 @@ public:
 
     // Gives each pair of EstSN and Code of tblProd without any price row a placeholder
     // row (price 0, empty flag) dated weightDate, with progress and the cancel flag; the
-    // reads and the writes run beside the event loop. fixed counts the rows written (and
-    // kept, also when the user stops the run). An invalid weightDate fails before the
-    // first row when a pair needs one. Errors are raised with the source
-    // "DiagnoseAndRepairDatabase"; the rows of a run that failed are taken back.
+    // reads and the writes run beside the event loop. The rows are committed a part at a
+    // time, each commit waiting for another program's read that holds the file (the
+    // progress window says so; the user's stop ends the wait). fixed counts the rows
+    // committed, which stay however the run ends; the rows of a part not committed
+    // when the user stops or an error comes are taken back. An invalid weightDate fails
+    // before the first row when a pair needs one. Errors are raised with the source
+    // "DiagnoseAndRepairDatabase".
     RepairOutcome RepairMissingPrices(const QDate& weightDate, int& fixed) const;
 
 private:

@@ -13,6 +13,15 @@ FormulaValue FormulaContext::cell(int sheet, int row, int col) const {
     return ValueOfCell(sheetData(sheet).value(row, col));
 }
 
+QString FormulaContext::formula(int sheet, int row, int col) const {
+    const CellData* c = sheet >= 1 && sheet <= int(sheets_.size()) ? sheetData(sheet).cell(row, col) : nullptr;
+    return c ? c->formula : QString();
+}
+
+bool FormulaContext::rowHidden(int sheet, int row) const {
+    return sheet >= 1 && sheet <= int(sheets_.size()) && sheetData(sheet).hiddenRows.contains(row);
+}
+
 CellRange FormulaContext::used(const FormulaArea& area) const {
     if (area.sheet < 1 || area.sheet > int(sheets_.size()))
         return {};

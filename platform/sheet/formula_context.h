@@ -23,6 +23,9 @@ public:
     // The sheet of that name (letter case ignored), 0 when none has it.
     int sheetIndex(const QString& name) const;
     FormulaValue cell(int sheet, int row, int col) const;
+    // A cell's formula (the text after "="), empty for none; whether a row is hidden.
+    QString formula(int sheet, int row, int col) const;
+    bool rowHidden(int sheet, int row) const;
 
     // The part of an area that may hold values: within its sheet's last used row and
     // column; empty when no cell of the area does.

@@ -1,9 +1,32 @@
-// DATE, YEAR, MONTH, DAY, TODAY, NOW, WEEKDAY, EDATE, EOMONTH, DAYS, DATEDIF, NETWORKDAYS.
+// DATE, YEAR, MONTH, DAY, TODAY, NOW, WEEKDAY, EDATE, EOMONTH, DAYS, DATEDIF.
+#include "platform/sheet/formula_dates.h"
+
 #include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_numbers.h"
 
 #include <QDateTime>
-#include <set>
+
+namespace DateLibrary {
+namespace {
+
+const QDate LastDate(9999, 12, 31);
+
+}  // namespace
+}  // namespace DateLibrary
+
+QDate DateAt(const FormulaArgs& a, int i) {
+    const double serial = a.number(i);
+    if (serial < 0 || serial > SerialOfDate(DateLibrary::LastDate) + 1)
+        Fail(FormulaError::Num);
+    return DateOfSerial(serial);
+}
+
+FormulaOperand DateResult(const QDate& date) {
+    const double serial = SerialOfDate(date);
+    if (!date.isValid() || serial < 0 || date > DateLibrary::LastDate)
+        Fail(FormulaError::Num);
+    return FormulaValue::ofNumber(serial);
+}
 
 // Named, so that the names below stay apart from other files compiled with this one.
 namespace DateLibrary {
@@ -29,25 +52,7 @@ FormulaOperand Date(const FormulaArgs& a) {
     return Number(serial);
 }
 
-const QDate LastDate(9999, 12, 31);
-
-// The day of argument i, a time of day dropped; #NUM! before the first or after the last.
-QDate DateAt(const FormulaArgs& a, int i) {
-    const double serial = a.number(i);
-    if (serial < 0 || serial > SerialOfDate(LastDate) + 1)
-        Fail(FormulaError::Num);
-    return DateOfSerial(serial);
-}
-
 QDate DateOf(const FormulaArgs& a) { return DateAt(a, 0); }
-
-// A day as a result; #NUM! outside the days a serial number counts.
-FormulaOperand DateResult(const QDate& date) {
-    const double serial = SerialOfDate(date);
-    if (!date.isValid() || serial < 0 || date > LastDate)
-        Fail(FormulaError::Num);
-    return Number(serial);
-}
 
 // The day so many months on (back, when negative); past the end of the month, its last.
 QDate MonthsOn(const FormulaArgs& a) {
@@ -123,30 +128,6 @@ FormulaOperand DateDif(const FormulaArgs& a) {
     Fail(FormulaError::Num);
 }
 
-// The days Monday to Friday from one date to another, both counted, less the holidays
-// among them; fewer than 0 when the second comes first.
-FormulaOperand NetworkDays(const FormulaArgs& a) {
-    QDate from = DateAt(a, 0), to = DateAt(a, 1);
-    const bool backwards = from > to;
-    if (backwards)
-        std::swap(from, to);
-    std::set<qint64> holidays;
-    if (a.count() > 2)
-        for (double h : NumbersOf(a, 2)) {
-            if (h < 0)
-                Fail(FormulaError::Num);
-            const QDate day = DateOfSerial(h);
-            if (day >= from && day <= to && day.dayOfWeek() <= 5)
-                holidays.insert(day.toJulianDay());
-        }
-    const qint64 days = from.daysTo(to) + 1;
-    qint64 workdays = days / 7 * 5;
-    for (QDate d = from.addDays(days / 7 * 7); d <= to; d = d.addDays(1))
-        workdays += d.dayOfWeek() <= 5;
-    workdays -= qint64(holidays.size());
-    return Number(double(backwards ? -workdays : workdays));
-}
-
 FormulaOperand Today(const FormulaArgs&) { return Number(SerialOfDate(QDate::currentDate())); }
 
 FormulaOperand Now(const FormulaArgs&) {
@@ -166,7 +147,6 @@ const FormulaFunction Functions[] = {
     {"EOMONTH", 2, 2, EoMonth, true},
     {.name = "DAYS", .minArgs = 2, .maxArgs = 2, .compute = Days, .elementwise = true, .newerThanFormat = true},
     {"DATEDIF", 3, 3, DateDif, true},
-    {"NETWORKDAYS", 2, 3, NetworkDays, false},
 };
 
 }  // namespace

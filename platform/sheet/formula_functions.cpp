@@ -2,6 +2,7 @@
 
 #include "platform/sheet/formula_evaluator.h"
 #include "platform/sheet/formula_lexer.h"
+#include "platform/sheet/formula_numbers.h"
 
 #include <QHash>
 
@@ -77,6 +78,16 @@ std::vector<double> NumbersOf(const FormulaArgs& args) {
     return numbers;
 }
 
+double Variance(const std::vector<double>& numbers, size_t less) {
+    if (numbers.size() <= less)
+        Fail(FormulaError::DivByZero);
+    const double mean = CompensatedTotal(numbers) / double(numbers.size());
+    CompensatedSum s;
+    for (double v : numbers)
+        s.add((v - mean) * (v - mean));
+    return s.result() / double(numbers.size() - less);
+}
+
 void Fail(FormulaError error) { throw FormulaFailure{FormulaValue::ofError(error)}; }
 
 namespace {
@@ -85,9 +96,14 @@ namespace {
 const std::vector<const FormulaFunction*>& Library() {
     static const std::vector<const FormulaFunction*> library = [] {
         std::vector<const FormulaFunction*> all;
-        for (const auto& table : {MathFunctions(), StatisticsFunctions(), OrderFunctions(), LogicFunctions(),
-                                  InformationFunctions(), ConditionFunctions(), LookupFunctions(), ReferenceFunctions(),
-                                  TextFunctions(), CharacterFunctions(), DateFunctions()})
+        for (const auto& table :
+             {MathFunctions(),         StatisticsFunctions(), OrderFunctions(),      LogicFunctions(),
+              InformationFunctions(),  ConditionFunctions(),  LookupFunctions(),     ReferenceFunctions(),
+              TextFunctions(),         CharacterFunctions(),  DateFunctions(),       DescriptiveFunctions(),
+              DistributionFunctions(), TimeFunctions(),       CalendarFunctions(),   TrigonometryFunctions(),
+              ArithmeticFunctions(),   MatrixFunctions(),     DatabaseFunctions(),   EngineeringFunctions(),
+              ComplexFunctions(),      UnitFunctions(),       RegressionFunctions(), FinanceFunctions(),
+              BondFunctions(),         OddCouponFunctions()})
             for (const FormulaFunction& f : table)
                 all.push_back(&f);
         return all;

@@ -78,6 +78,9 @@ void FormulaArgs::forEachValueIn(int i, Each each) const {
 // first error stops the function. Of every argument, or of argument i alone.
 std::vector<double> NumbersOf(const FormulaArgs& args);
 std::vector<double> NumbersOf(const FormulaArgs& args, int i);
+// The squared distances of the numbers from their mean, summed, over their count less
+// `less` (1 for a sample); #DIV/0! for no more numbers than that.
+double Variance(const std::vector<double>& numbers, size_t less);
 
 // A function the worksheet computes: its name, how many arguments it takes, and how.
 struct FormulaFunction {
@@ -124,6 +127,21 @@ std::span<const FormulaFunction> ReferenceFunctions();
 std::span<const FormulaFunction> TextFunctions();
 std::span<const FormulaFunction> CharacterFunctions();
 std::span<const FormulaFunction> DateFunctions();
+std::span<const FormulaFunction> DescriptiveFunctions();
+std::span<const FormulaFunction> DistributionFunctions();
+std::span<const FormulaFunction> TimeFunctions();
+std::span<const FormulaFunction> CalendarFunctions();
+std::span<const FormulaFunction> TrigonometryFunctions();
+std::span<const FormulaFunction> ArithmeticFunctions();
+std::span<const FormulaFunction> MatrixFunctions();
+std::span<const FormulaFunction> DatabaseFunctions();
+std::span<const FormulaFunction> EngineeringFunctions();
+std::span<const FormulaFunction> ComplexFunctions();
+std::span<const FormulaFunction> UnitFunctions();
+std::span<const FormulaFunction> RegressionFunctions();
+std::span<const FormulaFunction> FinanceFunctions();
+std::span<const FormulaFunction> BondFunctions();
+std::span<const FormulaFunction> OddCouponFunctions();
 
 // Throws the error as a function's result.
 [[noreturn]] void Fail(FormulaError error);

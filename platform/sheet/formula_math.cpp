@@ -1,4 +1,4 @@
-// ROUND, ROUNDUP, ROUNDDOWN, INT, TRUNC, CEILING, FLOOR, MROUND, EVEN, ODD, ABS, MOD,
+// ROUND, ROUNDUP, ROUNDDOWN, INT, TRUNC, CEILING, ECMA.CEILING, ISO.CEILING, FLOOR, MROUND, EVEN, ODD, ABS, MOD,
 // POWER, SQRT, EXP, LN, LOG, LOG10, SIGN, PI, FACT, COMBIN.
 #include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_numbers.h"
@@ -38,6 +38,14 @@ FormulaOperand Ceiling(const FormulaArgs& a) {
         return Number(0);
     if (x > 0 && significance < 0)
         Fail(FormulaError::Num);
+    return Number(Multiple(x, significance, std::ceil));
+}
+
+// Up toward plus infinity to a multiple of the significance's size (1 when not given).
+FormulaOperand IsoCeiling(const FormulaArgs& a) {
+    const double x = a.number(0), significance = std::fabs(a.number(1, 1));
+    if (x == 0 || significance == 0)
+        return Number(0);
     return Number(Multiple(x, significance, std::ceil));
 }
 
@@ -163,14 +171,30 @@ FormulaOperand Combin(const FormulaArgs& a) {
 }
 
 const FormulaFunction Functions[] = {
-    {"ROUND", 1, 2, Round, true},   {"ROUNDUP", 1, 2, RoundUp, true}, {"ROUNDDOWN", 1, 2, RoundDown, true},
-    {"INT", 1, 1, Int, true},       {"TRUNC", 1, 2, RoundDown, true}, {"CEILING", 2, 2, Ceiling, true},
-    {"FLOOR", 2, 2, Floor, true},   {"MROUND", 2, 2, MRound, true},   {"EVEN", 1, 1, Even, true},
-    {"ODD", 1, 1, Odd, true},       {"ABS", 1, 1, Abs, true},         {"MOD", 2, 2, Mod, true},
-    {"POWER", 2, 2, Power, true},   {"SQRT", 1, 1, Sqrt, true},       {"EXP", 1, 1, Exp, true},
-    {"LN", 1, 1, Ln, true},         {"LOG", 1, 2, Log, true},         {"LOG10", 1, 1, Log10, true},
-    {"SIGN", 1, 1, Sign, true},     {"PI", 0, 0, Pi, false},          {"FACT", 1, 1, Fact, true},
+    {"ROUND", 1, 2, Round, true},
+    {"ROUNDUP", 1, 2, RoundUp, true},
+    {"ROUNDDOWN", 1, 2, RoundDown, true},
+    {"INT", 1, 1, Int, true},
+    {"TRUNC", 1, 2, RoundDown, true},
+    {"CEILING", 2, 2, Ceiling, true},
+    {"FLOOR", 2, 2, Floor, true},
+    {"MROUND", 2, 2, MRound, true},
+    {"EVEN", 1, 1, Even, true},
+    {"ODD", 1, 1, Odd, true},
+    {"ABS", 1, 1, Abs, true},
+    {"MOD", 2, 2, Mod, true},
+    {"POWER", 2, 2, Power, true},
+    {"SQRT", 1, 1, Sqrt, true},
+    {"EXP", 1, 1, Exp, true},
+    {"LN", 1, 1, Ln, true},
+    {"LOG", 1, 2, Log, true},
+    {"LOG10", 1, 1, Log10, true},
+    {"SIGN", 1, 1, Sign, true},
+    {"PI", 0, 0, Pi, false},
+    {"FACT", 1, 1, Fact, true},
     {"COMBIN", 2, 2, Combin, true},
+    {"ECMA.CEILING", 2, 2, Ceiling, true},
+    {"ISO.CEILING", 1, 2, IsoCeiling, true},
 };
 
 }  // namespace

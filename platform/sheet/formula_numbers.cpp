@@ -116,21 +116,12 @@ double CompensatedTotal(const std::vector<double>& numbers) {
 bool TextToNumber(const QString& text, double* number) {
     static const QRegularExpression numberForm(QStringLiteral(
         R"(^([+-]?)(\$?)(\(?)(\$?)((?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d*)?|\.\d+)([eE][+-]?\d+)?(\)?)(%?)$)"));
-    static const QRegularExpression dateForm(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})$)"));
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
-    const QRegularExpressionMatch date = dateForm.match(t);
-    if (date.hasMatch()) {
-        const QDate d(date.captured(1).toInt(), date.captured(2).toInt(), date.captured(3).toInt());
-        if (!d.isValid())
-            return false;
-        *number = SerialOfDate(d);
-        return true;
-    }
     const QRegularExpressionMatch m = numberForm.match(t);
     if (!m.hasMatch())
-        return false;
+        return TextToDateTime(t, number);
     const bool bracket = !m.captured(3).isEmpty();
     if (bracket != !m.captured(7).isEmpty() || (bracket && !m.captured(1).isEmpty()) ||
         (!m.captured(2).isEmpty() && !m.captured(4).isEmpty()))
@@ -145,6 +136,98 @@ bool TextToNumber(const QString& text, double* number) {
         v /= 100;
     *number = v;
     return true;
+}
+
+namespace {
+
+// The month a name or its first three letters give, 1 to 12; 0 for none.
+int MonthOfName(const QString& name) {
+    static const char* const names[] = {"january", "february", "march",     "april",   "may",      "june",
+                                        "july",    "august",   "september", "october", "november", "december"};
+    const QString n = name.toLower();
+    for (int i = 0; i < 12; ++i) {
+        const QString full = QString::fromLatin1(names[i]);
+        if (n == full || (n.size() >= 3 && full.startsWith(n)))
+            return i + 1;
+    }
+    return 0;
+}
+
+// A year as written: two digits below 30 are of the 2000s, others of the 1900s.
+int FullYear(const QString& year) {
+    const int y = year.toInt();
+    return year.size() > 2 ? y : y < 30 ? 2000 + y : 1900 + y;
+}
+
+// The serial day of a date text; false for none.
+bool DateText(const QString& t, double* day) {
+    static const QRegularExpression yearFirst(QStringLiteral(R"(^(\d{4})[-/](\d{1,2})[-/](\d{1,2})$)"));
+    static const QRegularExpression monthFirst(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})/(\d{4}|\d{2})$)"));
+    static const QRegularExpression dayName(QStringLiteral(R"(^(\d{1,2})[- ]([A-Za-z]{3,9})[- ](\d{4}|\d{2})$)"));
+    static const QRegularExpression nameDay(QStringLiteral(R"(^([A-Za-z]{3,9}) (\d{1,2}),? (\d{4}|\d{2})$)"));
+    int year = 0, month = 0, dayOfMonth = 0;
+    if (const QRegularExpressionMatch m = yearFirst.match(t); m.hasMatch()) {
+        year = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+        dayOfMonth = m.captured(3).toInt();
+    } else if (const QRegularExpressionMatch m = monthFirst.match(t); m.hasMatch()) {
+        year = FullYear(m.captured(3));
+        month = m.captured(1).toInt();
+        dayOfMonth = m.captured(2).toInt();
+    } else if (const QRegularExpressionMatch m = dayName.match(t); m.hasMatch()) {
+        year = FullYear(m.captured(3));
+        month = MonthOfName(m.captured(2));
+        dayOfMonth = m.captured(1).toInt();
+    } else if (const QRegularExpressionMatch m = nameDay.match(t); m.hasMatch()) {
+        year = FullYear(m.captured(3));
+        month = MonthOfName(m.captured(1));
+        dayOfMonth = m.captured(2).toInt();
+    } else {
+        return false;
+    }
+    const QDate d(year, month, dayOfMonth);
+    if (!d.isValid() || year < 1900 || year > 9999)
+        return false;
+    *day = SerialOfDate(d);
+    return true;
+}
+
+// The fraction of a day a time text gives (beyond 1 for 24 hours and more); false for none.
+bool TimeText(const QString& t, double* time) {
+    static const QRegularExpression clock(
+        QStringLiteral(R"(^(\d{1,5})(?::(\d{1,2})(?::(\d{1,2}(?:\.\d*)?))?)?\s*([AaPp][Mm])?$)"));
+    const QRegularExpressionMatch m = clock.match(t);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(4).isEmpty()))
+        return false;
+    double hours = m.captured(1).toDouble();
+    const double minutes = m.captured(2).toDouble(), seconds = m.captured(3).toDouble();
+    if (minutes >= 60 || seconds >= 60)
+        return false;
+    if (!m.captured(4).isEmpty()) {
+        if (hours > 12)
+            return false;
+        hours = std::fmod(hours, 12) + (m.captured(4).toLower() == QLatin1String("pm") ? 12 : 0);
+    }
+    *time = (hours * 3600 + minutes * 60 + seconds) / 86400;
+    return true;
+}
+
+}  // namespace
+
+bool TextToDateTime(const QString& text, double* serial) {
+    const QString t = text.trimmed().simplified();
+    double day = 0, time = 0;
+    if (DateText(t, &day) || TimeText(t, &time)) {
+        *serial = day + time;
+        return true;
+    }
+    // A date and a time after it.
+    for (qsizetype at = t.indexOf(' '); at > 0; at = t.indexOf(' ', at + 1))
+        if (DateText(t.left(at), &day) && TimeText(t.mid(at + 1), &time)) {
+            *serial = day + time;
+            return true;
+        }
+    return false;
 }
 
 double SerialOfDate(const QDate& date) { return double(QDate(1899, 12, 30).daysTo(date)); }

@@ -38,8 +38,15 @@ double CompensatedTotal(const std::vector<double>& numbers);
 // A text read as a number the way a spreadsheet reads one typed into a formula: blanks
 // around it, a sign, thousands separators in groups of three, decimals, an exponent, a
 // "$" before it, brackets for a negative, "%" after it, or a date written yyyy-mm-dd
-// (its serial day). False for anything else, the empty text among them.
+// (its serial day), or a date or time as TextToDateTime reads it. False for anything else,
+// the empty text among them.
 bool TextToNumber(const QString& text, double* number);
+
+// A date, a time of day or both written as a text, as a spreadsheet reads one: the date
+// "2024-01-15", "2024/1/15", "1/15/2024", "15-Jan-2024", "15 January 2024" or
+// "Jan 15, 2024" (a year of two digits below 30 in the 2000s), the time "18:45",
+// "18:45:30.5", "6:45 PM" or "6 PM"; its serial number. False for anything else.
+bool TextToDateTime(const QString& text, double* serial);
 
 // Dates as serial day numbers, day 0 being 30 December 1899 (as every spreadsheet counts
 // from March 1900 on); a time of day is the fraction of its day.

@@ -1,4 +1,4 @@
-// ROW, COLUMN, ROWS, COLUMNS, OFFSET, INDIRECT, ADDRESS: references as values.
+// ROW, COLUMN, ROWS, COLUMNS, OFFSET, INDIRECT, ADDRESS, AREAS: references as values.
 #include "platform/sheet/formula_evaluator.h"
 #include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_lexer.h"
@@ -50,6 +50,12 @@ FormulaOperand Size(const FormulaArgs& a, bool across) {
         return Number(across ? array->cols : array->rows);
     if (const FormulaValue& v = std::get<FormulaValue>(o); v.isError())
         return v;
+    return Number(1);
+}
+
+// The ranges a reference names: one, as the worksheet writes no list of ranges.
+FormulaOperand Areas(const FormulaArgs& a) {
+    a.area(0);
     return Number(1);
 }
 
@@ -193,6 +199,7 @@ const FormulaFunction Functions[] = {
      .elementwise = false,
      .makesReferences = true},
     {"ADDRESS", 2, 5, Address, true},
+    {.name = "AREAS", .minArgs = 1, .maxArgs = 1, .compute = Areas, .elementwise = false, .placeOfFirst = true},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // LEFT, RIGHT, MID, LEN, TRIM, UPPER, LOWER, PROPER, EXACT, CONCATENATE, TEXT, FIXED,
-// VALUE, REPT, SUBSTITUTE, FIND, SEARCH.
+// VALUE, REPT, SUBSTITUTE, FIND, SEARCH, REPLACE, DOLLAR, HYPERLINK.
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/formula_criteria.h"
 #include "platform/sheet/formula_functions.h"
@@ -121,22 +121,59 @@ QString PlainDigits(double v, int decimals) {
     return out;
 }
 
-// A number rounded to so many decimals (2 when not given; before the point when
-// negative), written with a point and, unless told not to, commas between thousands.
-FormulaOperand Fixed(const FormulaArgs& a) {
-    const double x = a.number(0);
-    const double decimals = a.integer(1, 2);
+// A number rounded to so many decimals (before the point when negative), written with
+// a point and, with commas, commas between thousands; its sign apart.
+QString Rounded(double x, double decimals, bool commas, bool* negative) {
     if (decimals > 127)
         Fail(FormulaError::Value);
-    const bool noCommas = a.truth(2, false);
     const double rounded = RoundDecimals(x, int(std::max(decimals, -400.0)), Rounding::Nearest);
     QString digits = PlainDigits(std::fabs(rounded), int(std::max(decimals, 0.0)));
-    if (!noCommas) {
+    if (commas) {
         const qsizetype point = digits.indexOf('.');
         for (qsizetype at = (point < 0 ? digits.size() : point) - 3; at > 0; at -= 3)
             digits.insert(at, ',');
     }
-    return Text(rounded < 0 ? '-' + digits : digits);
+    *negative = rounded < 0;
+    return digits;
+}
+
+// 2 decimals when not given; commas unless told not to.
+FormulaOperand Fixed(const FormulaArgs& a) {
+    const double x = a.number(0);
+    const double decimals = a.integer(1, 2);
+    bool negative = false;
+    const QString digits = Rounded(x, decimals, !a.truth(2, false), &negative);
+    return Text(negative ? '-' + digits : digits);
+}
+
+// As a currency format shows it: "$1,234.50", a negative amount in brackets.
+FormulaOperand Dollar(const FormulaArgs& a) {
+    const double x = a.number(0);
+    bool negative = false;
+    const QString digits = Rounded(x, a.integer(1, 2), true, &negative);
+    return Text(negative ? QStringLiteral("($") + digits + ')' : '$' + digits);
+}
+
+// So many characters from a position on (counted from 1) replaced by another text.
+FormulaOperand Replace(const FormulaArgs& a) {
+    const QString t = a.text(0);
+    const double start = a.integer(1);
+    if (start < 1)
+        Fail(FormulaError::Value);
+    const qsizetype n = Count(a, 2, 0);
+    const QString with = a.text(3);
+    const qsizetype at = qsizetype(std::min(start, double(t.size()) + 1)) - 1;
+    const QString out = t.left(at) + with + t.mid(at + n);
+    if (out.size() > MaxText)
+        Fail(FormulaError::Value);
+    return Text(out);
+}
+
+// A link's text as the cell shows it: the name given for it, else the link itself.
+FormulaOperand Hyperlink(const FormulaArgs& a) {
+    if (a.count() > 1 && !a.missing(1))
+        return a.value(1);
+    return Text(a.text(0));
 }
 
 FormulaOperand Value(const FormulaArgs& a) {
@@ -223,6 +260,9 @@ const FormulaFunction Functions[] = {
     {"SUBSTITUTE", 3, 4, Substitute, true},
     {"FIND", 2, 3, Find, true},
     {"SEARCH", 2, 3, Search, true},
+    {"REPLACE", 4, 4, Replace, true},
+    {"DOLLAR", 1, 2, Dollar, true},
+    {"HYPERLINK", 1, 2, Hyperlink, true},
 };
 
 }  // namespace

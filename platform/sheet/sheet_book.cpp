@@ -7,6 +7,7 @@
 #include "platform/ui/number_format.h"
 
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <tuple>
 #include <utility>
@@ -247,6 +248,8 @@ void SheetBook::putCell(SheetData& s, int row, int col, const QVariant& value) {
 bool SheetBook::setValue(int sheet, int row, int col, const QVariant& value) {
     if (!validSheet(sheet) || !ValidCell(row, col) || !editable(sheet, {row, col, row, col}))
         return false;
+    recordBefore(sheet, {row, col, row, col});
+    const QScopedValueRollback<bool> recording(recording_, true);
     putCell(*sheets_[sheet - 1], row, col, Normalized(value));
     edited(sheet, {row, col, row, col});
     return true;
@@ -279,6 +282,8 @@ bool SheetBook::setFormula(int sheet, int row, int col, const QString& formula) 
         return setValue(sheet, row, col, QVariant());
     if (!validSheet(sheet) || !ValidCell(row, col) || !editable(sheet, {row, col, row, col}))
         return false;
+    recordBefore(sheet, {row, col, row, col});
+    const QScopedValueRollback<bool> recording(recording_, true);
     CellData& c = sheets_[sheet - 1]->cells[SheetData::key(row, col)];
     c.formula = formula;
     c.value = QVariant();
@@ -332,6 +337,8 @@ bool SheetBook::copyFromArray(int sheet, int row1, int col1, int row2, int col2,
     const CellRange range{row1, col1, row2, col2};
     if (!editable(sheet, range))
         return false;
+    recordBefore(sheet, range);
+    const QScopedValueRollback<bool> recording(recording_, true);
     SheetData& s = *sheets_[sheet - 1];
     for (int i = 0; i < values.size() && row1 + i <= row2; ++i) {
         const QVariantList& row = values.at(i);
@@ -609,7 +616,9 @@ void SheetBook::touch(int sheet, const CellRange& range) {
 }
 
 void SheetBook::edited(int sheet, const CellRange& range) {
-    if (!recording_)
+    if (recording_)
+        endCut();
+    else
         dropHistory();
     touch(sheet, range);
     if (formulas_) {

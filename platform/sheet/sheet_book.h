@@ -157,21 +157,27 @@ public:
     // ignored) before Booleans, and empty cells last either way; equal rows keep their order.
     bool sort(int row1, int col1, int row2, int col2, int key1, int key2 = 0, int key3 = 0);
     // The clipboard's edits. copyText() gives the selection's first range, as far as the
-    // sheet is used, as tab-separated values. cutSelection() gives the same text, empties
-    // those cells and keeps what they held for pasteCut(), which moves it to the
+    // sheet is used, as tab-separated values. cutSelection() gives the same text and marks
+    // those cells as cut; they stay as they are until pasteCut() moves them to the
     // selection's top left cell as a spreadsheet's cut and paste does: the references of
     // every formula of the book to the moved cells follow them, those to the cells written
-    // over become "#REF!" (false when nothing cut is kept or the cells cannot take it).
-    // pasteText() writes a tab-separated text from there on (its values read as entries,
-    // quoted fields as texts) and selects what it wrote.
+    // over become "#REF!" (false when no cut is marked or the cells cannot take it). The
+    // mark ends with endCut(), a new cut, and any other edit of the book; nothing is lost
+    // then. pasteText() writes a tab-separated text from there on (its values read as
+    // entries, quoted fields as texts) and selects what it wrote.
     QString copyText() const;
     bool cutSelection(QString* text);
     bool hasCut() const { return cut_.has_value(); }
+    // The sheet and block marked as cut; 0 and an empty block when none is.
+    std::pair<int, CellRange> cutMark() const;
+    void endCut();
     bool pasteCut();
     bool pasteText(const QString& text);
-    // Undo takes back the last Cut or Paste (a cut with the paste that moved it, in one
-    // step) and selects what was selected before it; any other change of the cells'
-    // contents, sheets or lines since leaves nothing to take back.
+    // Undo takes back the last edits of the cells' contents (typed entries, values
+    // written, Clear, Fill, Sort, Replace, Paste and the move of a cut, each in one step)
+    // and selects what was selected before it. Inserting or deleting cells, lines or
+    // sheets, renaming a sheet, a file read and a table the program writes leave nothing
+    // to take back.
     bool canUndo() const { return !undo_.empty(); }
     bool undo();
 
@@ -202,8 +208,15 @@ public:
     // the book's last table.
     class ProgramWriting {
     public:
-        explicit ProgramWriting(SheetBook& book) : book_(book), changed_(book.isChanged()) { ++book.programWritings_; }
-        ~ProgramWriting() { book_.setChanged(changed_); }
+        explicit ProgramWriting(SheetBook& book) : book_(book), changed_(book.isChanged()) {
+            ++book.programWritings_;
+            ++book.writing_;
+            book.dropHistory();
+        }
+        ~ProgramWriting() {
+            --book_.writing_;
+            book_.setChanged(changed_);
+        }
         ProgramWriting(const ProgramWriting&) = delete;
         ProgramWriting& operator=(const ProgramWriting&) = delete;
 
@@ -227,6 +240,8 @@ signals:
     void selectionChanged(int sheet);
     // A calculation has ended: after an edit that computed formulas, and after recalc().
     void recalculated();
+    // A block was marked as cut, or its mark ended.
+    void cutMarkChanged();
 
 private:
     bool validSheet(int sheet) const { return sheet >= 1 && sheet <= sheetCount(); }
@@ -265,19 +280,21 @@ private:
         QList<Before> before;
         SheetData* activeSheet = nullptr;
         SheetSelection selection;
-        bool cut = false;  // a cut whose paste has not come yet
     };
-    // Cells cut and not yet pasted: where they were and what they held.
+    // Cells marked as cut and not yet pasted.
     struct PendingCut {
         SheetData* sheet = nullptr;
         CellRange range;
-        QList<std::pair<quint64, CellData>> cells;
     };
-    void beginUndoStep(bool cut);
+    void beginUndoStep();
     // Keeps the contents of a block for the step being recorded.
-    const Before& remember(int sheet, const CellRange& range);
-    // A change that Undo does not take back: what it could take back, and the cells
-    // kept by a cut, are dropped (edits being recorded keep them).
+    void remember(int sheet, const CellRange& range);
+    // Keeps the contents of a block before an edit changes them: in the step being
+    // recorded, or in a step of its own. The caller then records (recording_) until its
+    // edit is done; a table the program writes keeps nothing.
+    void recordBefore(int sheet, const CellRange& range);
+    // A change that Undo does not take back: what it could take back is dropped, and the
+    // cut mark ends.
     void dropHistory();
 
     std::vector<std::unique_ptr<SheetData>> sheets_;
@@ -291,4 +308,5 @@ private:
     std::vector<UndoStep> undo_;
     std::optional<PendingCut> cut_;
     bool recording_ = false;  // an edit that Undo can take back is under way
+    int writing_ = 0;         // program writings standing
 };

@@ -49,62 +49,84 @@ QString SheetBook::copyText() const {
 
 void SheetBook::dropHistory() {
     undo_.clear();
-    cut_.reset();
+    endCut();
 }
 
-void SheetBook::beginUndoStep(bool cut) {
+void SheetBook::endCut() {
+    if (cut_) {
+        cut_.reset();
+        emit cutMarkChanged();
+    }
+}
+
+std::pair<int, CellRange> SheetBook::cutMark() const {
+    const int sheet = cut_ ? sheetNumber(cut_->sheet) : 0;
+    return {sheet, sheet != 0 ? cut_->range : CellRange()};
+}
+
+void SheetBook::beginUndoStep() {
     if (undo_.size() >= MaxUndoSteps)
         undo_.erase(undo_.begin());
-    undo_.push_back({{}, sheets_[active_ - 1].get(), selection(), cut});
+    undo_.push_back({{}, sheets_[active_ - 1].get(), selection()});
 }
 
-const SheetBook::Before& SheetBook::remember(int sheet, const CellRange& range) {
+void SheetBook::remember(int sheet, const CellRange& range) {
     SheetData& s = *sheets_[sheet - 1];
     Before before{&s, range, {}};
     for (quint64 key : s.keysIn(range))
         if (const CellData& c = s.cells[key]; c.hasContent())
             before.cells.append({key, c});
     undo_.back().before.append(std::move(before));
-    return undo_.back().before.constLast();
+}
+
+void SheetBook::recordBefore(int sheet, const CellRange& range) {
+    if (writing_ > 0) {
+        dropHistory();
+        return;
+    }
+    if (!recording_)
+        beginUndoStep();
+    remember(sheet, range);
 }
 
 bool SheetBook::cutSelection(QString* text) {
     const CellRange r = copiedRange();
     *text = EncodeTabText(copyToArray(active_, r.row1, r.col1, r.row2, r.col2));
+    endCut();
     if (!editable(active_, r))
         return false;
-    const QScopedValueRollback<bool> recording(recording_, true);
-    beginUndoStep(true);
-    const Before& held = remember(active_, r);
-    cut_ = PendingCut{held.sheet, r, held.cells};
-    sheets_[active_ - 1]->clearContents(r);
-    edited(active_, r);
+    cut_ = PendingCut{sheets_[active_ - 1].get(), r};
+    emit cutMarkChanged();
     return true;
 }
 
 bool SheetBook::pasteCut() {
-    if (!cut_)
-        return false;
-    const PendingCut cut = *cut_;
-    if (sheetNumber(cut.sheet) == 0)
+    const auto [from, range] = cutMark();
+    if (from == 0)
         return false;
     const CellRange at = firstRange();
-    const CellRange to{at.row1, at.col1, at.row1 + cut.range.rows() - 1, at.col1 + cut.range.cols() - 1};
-    if (to.row2 > MaxRow || to.col2 > MaxCol || !editable(active_, to))
+    const CellRange to{at.row1, at.col1, at.row1 + range.rows() - 1, at.col1 + range.cols() - 1};
+    if (to.row2 > MaxRow || to.col2 > MaxCol || !editable(active_, to) || !editable(from, range))
         return false;
+    endCut();
+    // The cut cells, the cells written over and the formulas that follow make one step,
+    // restored last to first: the source comes back last, over the target where they meet.
+    beginUndoStep();
     const QScopedValueRollback<bool> recording(recording_, true);
-    // The paste joins its cut's step, so that one Undo puts back what was there before the cut.
-    if (undo_.empty() || !undo_.back().cut)
-        beginUndoStep(false);
-    undo_.back().cut = false;
-    cut_.reset();
-
-    SheetData& target = *sheets_[active_ - 1];
+    remember(from, range);
     remember(active_, to);
+
+    SheetData& source = *sheets_[from - 1];
+    SheetData& target = *sheets_[active_ - 1];
+    QList<std::pair<quint64, CellData>> moving;
+    for (quint64 key : source.keysIn(range))
+        if (const CellData& c = source.cells[key]; c.hasContent())
+            moving.append({key, c});
+    source.clearContents(range);
     target.clearContents(to);
     // The formulas of the book follow the cells; the moved formulas keep naming the cells
     // they named, those they move with excepted.
-    const BlockMove move{cut.sheet->name, cut.range, target.name, to.row1, to.col1};
+    const BlockMove move{source.name, range, target.name, to.row1, to.col1};
     QList<std::tuple<int, int, int>> rewritten;
     rewriteFormulas(
         [&](const QString& f, const QString& own) { return MoveBlockInFormula(f, own, own, move); },
@@ -115,19 +137,20 @@ bool SheetBook::pasteCut() {
             was.formula = before;
             undo_.back().before.append({&s, CellRange{row, col, row, col}, {{SheetData::key(row, col), was}}});
         });
-    const int rows = to.row1 - cut.range.row1, cols = to.col1 - cut.range.col1;
-    for (auto [key, cell] : cut.cells) {
+    const int rows = to.row1 - range.row1, cols = to.col1 - range.col1;
+    for (auto [key, cell] : moving) {
         if (!cell.formula.isEmpty())
-            cell.formula = MoveBlockInFormula(cell.formula, cut.sheet->name, target.name, move);
+            cell.formula = MoveBlockInFormula(cell.formula, source.name, target.name, move);
         PutContent(target, SheetData::key(SheetData::rowOf(key) + rows, SheetData::colOf(key) + cols), cell);
     }
-    if (std::any_of(cut.cells.cbegin(), cut.cells.cend(), [](const auto& c) { return !c.second.formula.isEmpty(); }))
+    if (std::any_of(moving.cbegin(), moving.cend(), [](const auto& c) { return !c.second.formula.isEmpty(); }))
         formulas();
     if (formulas_) {
         formulas_->invalidate();
         for (const auto& [sheet, row, col] : std::as_const(rewritten))
             formulas_->changed(sheets_, sheet, {row, col, row, col});
     }
+    edited(from, range);
     edited(active_, to);
     setSelection(SheetSelection{{to}, to.row1, to.col1});
     return true;
@@ -144,9 +167,8 @@ bool SheetBook::pasteText(const QString& text) {
     const CellRange target{at.row1, at.col1, at.row1 + int(rows.size()) - 1, at.col1 + int(width) - 1};
     if (target.row2 > MaxRow || target.col2 > MaxCol || !editable(active_, target))
         return false;
+    recordBefore(active_, target);
     const QScopedValueRollback<bool> recording(recording_, true);
-    beginUndoStep(false);
-    remember(active_, target);
     SheetData& s = *sheets_[active_ - 1];
     for (int i = 0; i < rows.size(); ++i)
         for (int j = 0; j < width; ++j)
@@ -161,7 +183,7 @@ bool SheetBook::undo() {
         return false;
     const UndoStep step = std::exchange(undo_.back(), {});
     undo_.pop_back();
-    cut_.reset();
+    endCut();
     bool anyFormula = false;
     for (auto b = step.before.crbegin(); b != step.before.crend(); ++b) {
         b->sheet->clearContents(b->range);

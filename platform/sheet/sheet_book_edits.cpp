@@ -7,6 +7,7 @@
 #include "platform/sheet/sheet_text.h"
 #include "platform/ui/number_format.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <numeric>
 #include <tuple>
@@ -114,10 +115,15 @@ bool SheetBook::clearSelection(int kind) {
             for (const CellRange& range : ranges)
                 if (!editable(sheet, range))
                     return false;
+    const QScopedValueRollback<bool> recording(recording_);
     for (int sheet : group) {
         SheetData& s = *sheets_[sheet - 1];
         bool layout = false;
         for (const CellRange& range : ranges) {
+            if (kind != ClearKind::Formats) {
+                recordBefore(sheet, range);
+                recording_ = true;
+            }
             for (quint64 key : s.keysIn(range)) {
                 CellData& c = s.cells[key];
                 if (kind != ClearKind::Formats) {
@@ -200,6 +206,11 @@ bool SheetBook::fill(bool down) {
             return false;
         if (!editable(active_, target))
             return false;
+    }
+    const QScopedValueRollback<bool> recording(recording_);
+    for (const CellRange& r : ranges) {
+        recordBefore(active_, r);
+        recording_ = true;
     }
     SheetData& s = *sheets_[active_ - 1];
     QList<std::pair<quint64, CellData>> writes;
@@ -362,6 +373,8 @@ bool SheetBook::sort(int row1, int col1, int row2, int col2, int key1, int key2,
     }
     if (keys.isEmpty() || !editable(active_, range) || qint64(range.rows()) * range.cols() > 4'000'000)
         return false;
+    recordBefore(active_, range);
+    const QScopedValueRollback<bool> recording(recording_, true);
 
     QList<QList<CellData>> rows(range.rows(), QList<CellData>(range.cols()));
     for (quint64 key : s.keysIn(range)) {
@@ -477,8 +490,13 @@ int SheetBook::replaceAll(const QString& what, const QString& with, const FindOp
     QList<quint64> keys;
     for (const CellRange& r : scope)
         keys += s.keysIn(r);
+    // Every replacement made is one step for Undo.
+    beginUndoStep();
+    const QScopedValueRollback<bool> recording(recording_, true);
     int count = 0;
     for (quint64 key : keys)
         count += replaceIn(SheetData::rowOf(key), SheetData::colOf(key), what, with, options) ? 1 : 0;
+    if (count == 0)
+        undo_.pop_back();
     return count;
 }

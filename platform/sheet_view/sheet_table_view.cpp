@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <cmath>
 
@@ -44,6 +45,7 @@ SheetTableView::SheetTableView(SheetBook* book, QWidget* parent)
             viewport()->update();  // fonts follow the view scale
         }
     });
+    connect(book_, &SheetBook::cutMarkChanged, viewport(), qOverload<>(&QWidget::update));
     connect(book_, &SheetBook::selectionChanged, this, [this](int sheet) {
         if (sheet == book_->activeSheet())
             pullSelection();
@@ -193,11 +195,32 @@ void SheetTableView::keyPressEvent(QKeyEvent* event) {
         book_->undo();
         return;
     }
+    if (event->key() == Qt::Key_Escape && state() != EditingState && book_->hasCut()) {
+        book_->endCut();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
         moveActive(event->modifiers() & Qt::ShiftModifier ? -1 : 1);
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// Cells marked as cut show a dashed frame until the mark ends.
+void SheetTableView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const auto [sheet, range] = book_->cutMark();
+    if (sheet != book_->activeSheet() || range.isEmpty())
+        return;
+    const int lastRow = model_->rowCount(), lastCol = model_->columnCount();
+    if (range.row1 > lastRow || range.col1 > lastCol)
+        return;
+    const QRect first = visualRect(model_->index(range.row1 - 1, range.col1 - 1));
+    const QRect last = visualRect(model_->index(std::min(range.row2, lastRow) - 1, std::min(range.col2, lastCol) - 1));
+    QPainter painter(viewport());
+    QPen pen(palette().color(QPalette::Highlight), 2, Qt::DashLine);
+    painter.setPen(pen);
+    painter.drawRect(first.united(last).adjusted(1, 1, -1, -1));
 }
 
 // Ctrl+Home goes to A1, Ctrl+End to the last row and column the sheet uses.

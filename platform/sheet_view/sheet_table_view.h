@@ -9,7 +9,8 @@
 // selection of one or more rectangles with an active cell that it keeps in step with the
 // book's. A selection made from the column (row) headers or by selecting all stands for
 // whole columns (rows), down (across) to the sheet's end. Ctrl+Home goes to A1, Ctrl+End
-// to the last row and column in use, and Ctrl+Z takes back the book's last Cut or Paste.
+// to the last row and column in use, Ctrl+Z takes back the book's last edit, and Escape
+// ends the mark of cut cells, which show a dashed frame.
 class SheetTableView : public QTableView {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;

@@ -43,6 +43,7 @@ SheetWidget::SheetWidget(QWidget* parent)
     });
     connect(view_, &SheetTableView::entryStored, this, &SheetWidget::entryStored);
     connect(book_, &SheetBook::sheetsChanged, this, &SheetWidget::refreshTabs);
+    connect(book_, &SheetBook::cutMarkChanged, this, &SheetWidget::cutMarkEnded);
     tabs_->installEventFilter(this);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (!refreshingTabs_ && index >= 0)
@@ -100,7 +101,7 @@ const QString CutFormat = QStringLiteral("application/x-vad-sheet-cut");
 }  // namespace
 
 bool SheetWidget::copy() {
-    cutMark_.clear();
+    book_->endCut();
     QApplication::clipboard()->setText(book_->copyText());
     return true;
 }
@@ -119,6 +120,17 @@ bool SheetWidget::cut() {
         data->setData(CutFormat, cutMark_);
     QApplication::clipboard()->setMimeData(data);
     return cut;
+}
+
+// Once the mark of a cut ends, its content leaves the clipboard, as a spreadsheet's does:
+// a paste then neither moves the cells nor writes their values elsewhere.
+void SheetWidget::cutMarkEnded() {
+    if (book_->hasCut() || cutMark_.isEmpty())
+        return;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (data && data->data(CutFormat) == cutMark_)
+        QApplication::clipboard()->clear();
+    cutMark_.clear();
 }
 
 bool SheetWidget::canPaste() const {

@@ -29,11 +29,12 @@ public:
     void setFormulaBarShown(bool shown);
     bool isFormulaBarShown() const;
 
-    // The selection's first range to the clipboard as tab-separated text; Cut then
-    // empties those cells. Paste moves the cells of the last Cut to the selection's top
-    // left cell while the clipboard still holds what that Cut put there (the book's
-    // formulas follow them), and else writes the clipboard's text from there; false when
-    // there is no text or the book refuses it.
+    // The selection's first range to the clipboard as tab-separated text; Cut then marks
+    // those cells. Paste moves the cells of the marked Cut to the selection's top left
+    // cell while the clipboard still holds what that Cut put there (the book's formulas
+    // follow them), and else writes the clipboard's text from there; false when there is
+    // no text or the book refuses it. When the mark ends without a paste (Escape, an
+    // edit, a Copy), what the Cut put on the clipboard leaves it and the cells stay.
     bool copy();
     bool cut();
     bool paste();
@@ -64,6 +65,7 @@ protected:
 
 private:
     void refreshTabs();
+    void cutMarkEnded();
 
     SheetBook* book_;
     FormulaBar* formulaBar_;

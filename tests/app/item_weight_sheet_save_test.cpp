@@ -83,6 +83,10 @@ protected:
     void typeWeight(const QString& code, const QString& area, const QString& weight) {
         const QString cell = cellOf(code, area);
         ASSERT_FALSE(cell.isEmpty()) << code.toStdString() << " " << area.toStdString();
+        typeInto(cell, weight);
+    }
+    // A click on a cell, a text typed and Return.
+    void typeInto(const QString& cell, const QString& weight) {
         ClickSheetCell(sheet, cell);
         SheetTableView* view = sheet->ss()->view();
         QTest::keyClick(view, weight.at(0).toLatin1());
@@ -189,6 +193,56 @@ TEST_P(ItemWeightSheetInTheProgram, ASheetOpenedFromAFileIsSavedAsItStands) {
     EXPECT_FALSE(shell->program.saw(Changed));
     EXPECT_TRUE(shell->program.saw(AskToDistribute));
     EXPECT_EQ(stored(), (QStringList{"01.1.1|North|10", "01.1.1|South|20", "01.1.2|North|5", "01.1.2|South|7"}));
+}
+
+// A weight stored as Null shows as an empty cell, and an empty cell, left so or cleared
+// with Del, is stored as Null: no weight becomes 0 unasked.
+TEST_P(ItemWeightSheetInTheProgram, NoWeightStaysNoWeightThroughTheSheet) {
+    exec(QStringLiteral("UPDATE tblItemWeight SET Weight = NULL WHERE ItemCode = '01.1.2' AND Area = 'North'"));
+    openItemWeights();
+    EXPECT_EQ(shown("01.1.2", "North"), "");
+    EXPECT_EQ(shown("01.1.1", "North"), "10");
+    typeWeight("01.1.1", "South", "21");
+    ClickSheetCell(sheet, cellOf("01.1.2", "South"));
+    QTest::keyClick(sheet->ss()->view(), Qt::Key_Delete);
+    ASSERT_EQ(shown("01.1.2", "South"), "");
+    shell->program.answers = {QMessageBox::No};
+    saveToDatabase();
+    EXPECT_TRUE(shell->program.saw(AskToDistribute));
+    EXPECT_EQ(rowTexts(QStringLiteral("SELECT ItemCode, Area FROM tblItemWeight WHERE Weight IS NULL ORDER BY "
+                                      "ItemCode, Area")),
+              (QStringList{"01.1.2|North", "01.1.2|South"}));
+    EXPECT_EQ(rowTexts(QStringLiteral("SELECT ItemCode, Area, Weight FROM tblItemWeight WHERE Weight IS NOT NULL "
+                                      "ORDER BY ItemCode, Area")),
+              (QStringList{"01.1.1|North|10", "01.1.1|South|21"}));
+}
+
+// Figures of the user's own in a column with no area in its first row (a formula beside
+// the weights): the Save names the column and stores nothing; the column cleared, the
+// sheet is stored.
+TEST_P(ItemWeightSheetInTheProgram, AColumnWithoutAnAreaIsRefusedNamingIt) {
+    openItemWeights();
+    ASSERT_EQ(sheet->book().text(1, 6), "");
+    typeWeight("01.1.1", "North", "11");
+    typeInto(QStringLiteral("F2"), QStringLiteral("=D2+E2"));
+    ASSERT_EQ(ShownInSheet(sheet, QStringLiteral("F2")), "31");
+    const QStringList before = stored();
+    shell->program.clear();
+    saveToDatabase();
+    EXPECT_EQ(shell->program.texts(),
+              QStringList{QStringLiteral("Column F holds values but no area in its first row, and every weight is "
+                                         "stored for an area. Nothing has been saved to the database: head the column "
+                                         "with an area, or clear it.")});
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(count(QStringLiteral("tblItemWeight"), QStringLiteral("Area IS NULL OR Area = ''")), 0);
+
+    ClickSheetCell(sheet, QStringLiteral("F2"));
+    QTest::keyClick(sheet->ss()->view(), Qt::Key_Delete);
+    shell->program.clear();
+    shell->program.answers = {QMessageBox::No};
+    saveToDatabase();
+    EXPECT_TRUE(shell->program.saw(AskToDistribute));
+    EXPECT_EQ(stored(), (QStringList{"01.1.1|North|11", "01.1.1|South|20", "01.1.2|North|5", "01.1.2|South|6"}));
 }
 
 VAD_BOTH_KINDS(ItemWeightSheetInTheProgram);

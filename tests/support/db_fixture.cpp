@@ -48,6 +48,7 @@ void DbTest::SetUp() {
 }
 
 void DbTest::TearDown() {
+    endAnotherProgramsRead();
     releaseWrites();
     Connections::release(ctx.connString);
     if (!pgDatabase.isEmpty())
@@ -88,6 +89,27 @@ void DbTest::execAsAnotherUser(const QString& sql, const QVariantList& params) {
     }
     QSqlDatabase::removeDatabase(name);
 }
+
+namespace {
+const QString kAnotherProgram = QStringLiteral("another program");
+}  // namespace
+
+void DbTest::beginAnotherProgramsRead() {
+    QSqlDatabase db = Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, kAnotherProgram);
+    QSqlQuery read(db);
+    ASSERT_TRUE(read.exec(QStringLiteral("BEGIN"))) << read.lastError().text().toStdString();
+    ASSERT_TRUE(read.exec(QStringLiteral("SELECT COUNT(*) FROM tblPrice")) && read.next())
+        << read.lastError().text().toStdString();
+}
+
+void DbTest::endAnotherProgramsRead() {
+    if (!anotherProgramReads())
+        return;
+    QSqlQuery(QSqlDatabase::database(kAnotherProgram, false)).exec(QStringLiteral("COMMIT"));
+    Connections::close(kAnotherProgram);
+}
+
+bool DbTest::anotherProgramReads() const { return QSqlDatabase::contains(kAnotherProgram); }
 
 void DbTest::holdReads(const QString& table) {
     const QString never = isPg() ? QStringLiteral("SELECT 1 FROM (SELECT pg_sleep(86400)) s")

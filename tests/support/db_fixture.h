@@ -42,6 +42,12 @@ protected:
     void exec(const QString& sql, const QVariantList& params = {});
     // A change another user makes, on a connection of its own.
     void execAsAnotherUser(const QString& sql, const QVariantList& params = {});
+    // Another program's read, open from beginAnotherProgramsRead() until
+    // endAnotherProgramsRead() or the test's end: on a file it holds the file's shared
+    // lock, which a commit must wait for; on a server it holds nothing back.
+    void beginAnotherProgramsRead();
+    void endAnotherProgramsRead();
+    bool anotherProgramReads() const;
     QueryResult query(const QString& sql, const QVariantList& params = {});
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // Every row read, its fields as text joined by "|": rows to compare as a whole.

@@ -20,32 +20,50 @@ QDate weightDateFromSetting(const QString& text) {
     }
 }
 
-bool DiagnoseAndRepairDatabase(const EngineContext& context, const QString& weightDateSetting, AdminPrompt& prompt) {
+namespace {
+
+enum class RunEnd { Complete, Empty, Cancelled, Failed };
+
+// The repair with its outcome told: the fixed count when complete, the cause when it
+// failed (and how many rows it kept); the caller tells an empty table and a stop.
+RunEnd runRepair(const EngineContext& context, const QString& weightDateSetting, AdminPrompt& prompt) {
+    const EnginePart<RepairStore> engine(context);
+    int fixed = 0;
     try {
-        const EnginePart<RepairStore> engine(context);
-        int fixed = 0;
-        if (engine.RepairMissingPrices(weightDateFromSetting(weightDateSetting), fixed) !=
-            RepairStore::RepairOutcome::Completed)
-            return false;
-        prompt.tell(fixed == 0 ? QStringLiteral("No error has been found.")
-                               : QStringLiteral("Total %1 error has been fixed").arg(fixed));
-        return true;
-    } catch (const AppError&) {
-        return false;
+        switch (engine.RepairMissingPrices(weightDateFromSetting(weightDateSetting), fixed)) {
+        case RepairStore::RepairOutcome::Empty: return RunEnd::Empty;
+        case RepairStore::RepairOutcome::Cancelled: return RunEnd::Cancelled;
+        case RepairStore::RepairOutcome::Completed: break;
+        }
+    } catch (const AppError& e) {
+        prompt.tell(QStringLiteral("Error: the repair has stopped: %1 %2")
+                        .arg(e.description().trimmed(),
+                             fixed == 0 ? QStringLiteral("No record has been fixed.")
+                                        : QStringLiteral("The %1 records fixed before are kept.").arg(fixed)));
+        return RunEnd::Failed;
     }
+    prompt.tell(fixed == 0 ? QStringLiteral("No error has been found.")
+                           : QStringLiteral("Total %1 error has been fixed").arg(fixed));
+    return RunEnd::Complete;
+}
+
+}  // namespace
+
+bool DiagnoseAndRepairDatabase(const EngineContext& context, const QString& weightDateSetting, AdminPrompt& prompt) {
+    return runRepair(context, weightDateSetting, prompt) == RunEnd::Complete;
 }
 
 void DiagnoseRepairAndCompact(const EngineContext& context, const QString& weightDateSetting, AdminPrompt& prompt) {
     EngineHost& host = context.hostOrSilent();
     try {
-        if (!DiagnoseAndRepairDatabase(context, weightDateSetting, prompt)) {
-            if (host.cancelRequested()) {
-                prompt.tell(QStringLiteral("Operation was terminated by the user. "));
-                host.setCancel(false);
-            } else {
-                prompt.tell(QStringLiteral("Error: database is empty or can't be repaired. "));
-            }
+        switch (runRepair(context, weightDateSetting, prompt)) {
+        case RunEnd::Complete: break;
+        case RunEnd::Empty: prompt.tell(QStringLiteral("Error: database is empty or can't be repaired. ")); return;
+        case RunEnd::Cancelled:
+            prompt.tell(QStringLiteral("Operation was terminated by the user. "));
+            host.setCancel(false);
             return;
+        case RunEnd::Failed: return;
         }
         if (context.dataSource == 2)
             return;

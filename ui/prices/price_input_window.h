@@ -109,8 +109,9 @@ private:
     // refusal is said.
     void refuseMonth(const QString& why);
 
-    // Stores every priced cell; false when a write failed (the saving-error message shown)
-    // or two columns of one month hold different prices (monthStoredTwice).
+    // Stores the cells the user typed (typed); false when a write failed (the saving-error
+    // message shown) or two columns of one month were typed with different prices
+    // (monthTypedTwice).
     bool storePrices();
     // What a cell stores: 0 when empty, and the flag its colour shows.
     struct CellPrice {
@@ -120,9 +121,13 @@ private:
         bool operator==(const CellPrice&) const = default;
     };
     CellPrice cellPrice(int row, int col) const;
-    // The refusal of a Save where two columns hold one month and a row's prices in them
-    // differ (written both, the later would win); empty when none does.
-    QString monthStoredTwice() const;
+    // Whether Save stores the cell: its price was typed, or its column's month picked.
+    bool typed(int row, int col) const;
+    // The column before col that shows col's month; -1 when none does.
+    int sameMonthBefore(int col) const;
+    // The refusal of a Save where two columns show one month and a row's prices were
+    // typed into both and differ; empty when none was.
+    QString monthTypedTwice() const;
     MainFrame& frame_;
     // The changes were stored or let go (No to a question): the window closes unasked.
     bool settled_ = false;

@@ -57,18 +57,30 @@ PriceInputWindow::CellPrice PriceInputWindow::cellPrice(int row, int col) const 
             fgPrice_->cellForeColor(row, col) == kImputedColor ? kImputedFlag : kActualFlag};
 }
 
-QString PriceInputWindow::monthStoredTwice() const {
-    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col)
-        for (int other = col + 1; other <= PriceInputCol::LastMonth; ++other) {
-            if (!headingDate(col).isValid() || headingDate(col) != headingDate(other))
-                continue;
-            for (int row = 1; row < fgPrice_->rows(); ++row)
-                if (!codes_.value(row).isEmpty() && cellPrice(row, col) != cellPrice(row, other))
-                    return QStringLiteral("Two columns hold the month %1 with different prices of %2, and one would "
-                                          "be stored over the other. Nothing has been saved: give one of them another "
-                                          "month, or the same prices.")
-                        .arg(heading(col), codes_.value(row));
-        }
+bool PriceInputWindow::typed(int row, int col) const {
+    // A month picked over a heading takes the whole column there.
+    return heading(col) != loadedHeadings_.value(col - PriceInputCol::FirstMonth) || priceChanged(row, col);
+}
+
+int PriceInputWindow::sameMonthBefore(int col) const {
+    for (int other = PriceInputCol::FirstMonth; other < col; ++other)
+        if (headingDate(other) == headingDate(col))
+            return other;
+    return -1;
+}
+
+QString PriceInputWindow::monthTypedTwice() const {
+    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col) {
+        const int other = sameMonthBefore(col);
+        if (other < 0 || !headingDate(col).isValid())
+            continue;
+        for (int row = 1; row < fgPrice_->rows(); ++row)
+            if (!codes_.value(row).isEmpty() && typed(row, col) && typed(row, other) &&
+                cellPrice(row, col) != cellPrice(row, other))
+                return QStringLiteral("Two columns hold the month %1, and different prices of %2 were typed into "
+                                      "them. Nothing has been saved: type one price, or the same price into both.")
+                    .arg(heading(col), codes_.value(row));
+    }
     return {};
 }
 
@@ -77,7 +89,7 @@ bool PriceInputWindow::storePrices() {
         return true;
     fgPrice_->finishEdit();
     fgPrice_->setCurrentCell(0, PriceInputCol::Code);
-    if (const QString refusal = monthStoredTwice(); !refusal.isEmpty()) {
+    if (const QString refusal = monthTypedTwice(); !refusal.isEmpty()) {
         UserPrompts::inform(refusal);
         return false;
     }
@@ -87,8 +99,9 @@ bool PriceInputWindow::storePrices() {
     // However the save ends, stored, refused or asked away, the status bar is at rest again.
     const auto ready = qScopeGuard([&host] { host.setStatus(QStringLiteral("Ready...")); });
     EnginePart<ProductQueries, PriceStore> engine(context());
-    // An empty cell is stored as 0, except in a month the outlet priced on another day:
-    // that 0 would enter the month's average beside the real price.
+    // The cells the user typed, and the columns of a month picked; a cell emptied is
+    // stored as 0, except in a month the outlet priced on another day: that 0 would
+    // enter the month's average beside the real price.
     const QHash<QString, QList<QDate>> observed = ObservedDays(engine.GetProdAndPrice(estSN));
     // Gathered first and stored in one transaction: a failure or a kill stores none.
     QList<PriceObservation> prices;
@@ -97,7 +110,10 @@ bool PriceInputWindow::storePrices() {
         for (int row = 1; row < fgPrice_->rows(); ++row) {
             const QString code = codes_.value(row);
             const QDate date = headingDate(col);
-            if (code.isEmpty() || !date.isValid())
+            if (code.isEmpty() || !date.isValid() || !typed(row, col))
+                continue;
+            // Two columns of one month: the one typed into, once.
+            if (const int other = sameMonthBefore(col); other >= 0 && typed(row, other))
                 continue;
             host.setStatus(QStringLiteral("Saving price data for %1,  please wait...").arg(code));
             const CellPrice cell = cellPrice(row, col);

@@ -260,7 +260,8 @@ VarietyPicker::ListSave VarietyPicker::saveList() {
             return ListSave::NotStored;
         }
     } catch (const AppError& e) {
-        if (e.number() == ErrorNumber::ChangedSinceRead)
+        // A refusal is said in the save's own words; other failures are reported.
+        if (e.number() == ErrorNumber::ChangedSinceRead || e.number() == ErrorNumber::Refused)
             UserPrompts::inform(e.description());
         else
             report(e, QStringLiteral("cmdSave_Click"));

@@ -11,8 +11,9 @@ QList<QVariantList> ItemWeightTableBlock(const QueryResult& stored) {
     QList<QVariantList> block = {
         {QStringLiteral("COICOP-ICP"), QStringLiteral("Level"), QStringLiteral("Description")}};
     // Placed by (item, area) rather than by position, so that areas of unequal items
-    // keep every weight under its own item.
-    QHash<QString, QHash<QString, double>> weights;
+    // keep every weight under its own item. No weight stored (Null, or no row) is an
+    // empty cell, which the sheet's save stores as Null again.
+    QHash<QString, QHash<QString, QVariant>> weights;
     for (const ItemWeightRow& row : ItemWeightRow::rowsOf(stored)) {
         const QString code = row.ItemCode.toString();
         const QString area = row.Area.toString();
@@ -22,16 +23,15 @@ QList<QVariantList> ItemWeightTableBlock(const QueryResult& stored) {
             itemRow.insert(code, int(block.size()));
             block << QVariantList{code, row.ItemLevel, row.ItemDesc};
         }
-        const QVariant& weight = row.Weight;
         if (!weights[code].contains(area))
-            weights[code].insert(area, weight.isNull() ? 0.0 : weight.toDouble());
+            weights[code].insert(area, row.Weight.isNull() ? QVariant() : QVariant(row.Weight.toDouble()));
     }
     for (const QString& area : areas)
         block[0] << area;
     for (int b = 1; b < block.size(); ++b) {
-        const QHash<QString, double>& own = weights.value(block[b].at(0).toString());
+        const QHash<QString, QVariant>& own = weights.value(block[b].at(0).toString());
         for (const QString& area : areas)
-            block[b] << own.value(area, 0.0);
+            block[b] << own.value(area);
     }
     return block;
 }

@@ -170,6 +170,8 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
                 UserPrompts::inform(QStringLiteral("Can not save to item weights to database"));
                 return;
             }
+            // What the database holds now is the sheet: closing asks nothing.
+            book().setChanged(false);
             if (checked)
                 keepSheetRead(ItemWeightsRead(rows));
             if (askToDistribute())
@@ -193,6 +195,8 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
                 const WaitCursor wait;
                 saved = engine.SaveOutlet(block, checked ? &*checked : nullptr);
             }
+            if (saved)
+                book().setChanged(false);
             if (saved && readAfterSaving)
                 keepSheetRead(*readAfterSaving);
             UserPrompts::inform(saved ? QStringLiteral("Outlet information has been save to the database.")
@@ -206,7 +210,8 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
         default: return;
         }
     } catch (const AppError& e) {
-        if (e.number() == ErrorNumber::ChangedSinceRead)
+        // A refusal is said in the save's own words.
+        if (e.number() == ErrorNumber::ChangedSinceRead || e.number() == ErrorNumber::Refused)
             UserPrompts::inform(e.description());
         else
             ErrorReporter::ShowAppError(e.number(), kErrorSource, e.description());

@@ -148,6 +148,7 @@ bool WorksheetWindow::saveAs() {
     }
     fileName_ = path;
     fileFormat_ = format;
+    setWindowTitle(path);
     book().setChanged(false);
     return true;
 }

@@ -68,6 +68,45 @@ TEST_P(ItemWeightsTest, ALevelThatIsNoNumberKeepsTheOldTable) {
     EXPECT_EQ(count("tblItemWeight", "ItemCode = 'old'"), 1);
 }
 
+// A column with no area in its first row that holds a value (a user's own figures) is
+// refused naming its letter, the table keeping its rows; one with nothing in it is no
+// area's and stores no row.
+TEST_P(ItemWeightsTest, AColumnWithoutAnAreaIsRefusedNamingItAndAnEmptyOneIsPassedOver) {
+    exec("INSERT INTO tblItemWeight (ItemCode, Area, Weight) VALUES ('old', 'A9', 1)");
+    const QString refusal = QStringLiteral("Column %1 holds values but no area in its first row, and every weight is "
+                                           "stored for an area. Nothing has been saved to the database: head the "
+                                           "column with an area, or clear it.");
+    const struct {
+        const char* what;
+        QVariant heading;
+        QVariant value;  // in the column, on the row of an item without code
+        int rowOfValue;
+    } refused[] = {
+        {"empty heading, a number", QVariant(), 30, 1},
+        {"blank heading, a text", QStringLiteral("  "), QStringLiteral("note"), 4},
+        {"empty text heading, on a row without code", QStringLiteral(""), 0, 2},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        QList<QVariantList> scratch = sheet();
+        for (QVariantList& row : scratch)
+            row << QVariant() << QVariant();
+        scratch[0][6] = c.heading;
+        scratch[c.rowOfValue][6] = c.value;
+        const AppError e = raised([&] { engine().SaveItemWeight(scratch); });
+        EXPECT_EQ(e.number(), ErrorNumber::Refused);
+        EXPECT_EQ(e.description(), refusal.arg("G"));
+        EXPECT_EQ(rowTexts("SELECT ItemCode, Area FROM tblItemWeight"), QStringList{"old|A9"});
+    }
+    // Columns F and G empty, heading and all: the areas A1 and A2 alone are stored.
+    QList<QVariantList> wide = sheet();
+    for (QVariantList& row : wide)
+        row << QVariant() << QString();
+    ASSERT_TRUE(engine().SaveItemWeight(wide));
+    EXPECT_EQ(rowTexts("SELECT DISTINCT Area FROM tblItemWeight ORDER BY Area"), (QStringList{"A1", "A2"}));
+    EXPECT_EQ(count("tblItemWeight"), 6);
+}
+
 // The level is read into a 16-bit column: an empty cell is 0, a fraction is rounded to
 // the nearest whole number with halves to even, a text of a number is that number.
 TEST_P(ItemWeightsTest, AnEmptyLevelIsNoughtAndAFractionIsRoundedHalvesToEven) {
@@ -234,6 +273,50 @@ TEST_P(VarietyCodesTest, AFailedSaveKeepsTheOldList) {
         EXPECT_EQ(e.source(), "SaveVCodeToDb, ZOREngine");
     }
     EXPECT_EQ(engine().GetVCodeFromDB("P_01").rowCount(), 2);
+}
+
+// A code of another parent's list, or one that does not begin with the parent code, is
+// refused naming it; the parent's list and the other parent's stay as they were.
+TEST_P(VarietyCodesTest, ACodeOfAnotherParentOrNotBeginningWithTheParentIsRefused) {
+    const QString mine = QStringLiteral("11.01.12.4_02");
+    const QString theirs = QStringLiteral("11.01.11.1_02");
+    ASSERT_TRUE(engine().SaveVCodeToDB({theirs + 'a'}, {"Theirs"}, theirs, {true}));
+    ASSERT_TRUE(engine().SaveVCodeToDB({mine + 'a'}, {"Mine"}, mine, {true}));
+    const QString refusedUnder = QStringLiteral("The variety code %1 is stored under the parent code %2 already, and a "
+                                                "code stands under one parent. Nothing has been saved.");
+    const QString refusedBeginning =
+        QStringLiteral("The variety code %1 does not begin with its parent code %2. Nothing has been saved.");
+    const struct {
+        const char* what;
+        QVariantList codes;
+        QString refusal;
+    } cases[] = {
+        {"another parent's code", {mine + 'a', theirs + 'a'}, refusedUnder.arg(theirs + 'a', theirs)},
+        {"another parent's code with blanks",
+         {QStringLiteral(" %1a ").arg(theirs)},
+         refusedUnder.arg(theirs + 'a', theirs)},
+        {"a code beginning with another parent", {mine + 'a', theirs + 'b'}, refusedBeginning.arg(theirs + 'b', mine)},
+        {"a code beginning with a part of the parent",
+         {QStringLiteral("11.01.12.4_0b")},
+         refusedBeginning.arg(QStringLiteral("11.01.12.4_0b"), mine)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariantList descs, flags;
+        for (int i = 0; i < c.codes.size(); ++i) {
+            descs << QStringLiteral("typed");
+            flags << true;
+        }
+        const AppError e = raised([&] { engine().SaveVCodeToDB(c.codes, descs, mine, flags); });
+        EXPECT_EQ(e.number(), ErrorNumber::Refused);
+        EXPECT_EQ(e.description(), c.refusal);
+        EXPECT_EQ(rowTexts("SELECT vCode, vParent, vDesc FROM tblCountryVCode ORDER BY vCode"),
+                  (QStringList{theirs + "a|" + theirs + "|Theirs", mine + "a|" + mine + "|Mine"}));
+    }
+    // Its own codes, and new ones of its own, are stored.
+    ASSERT_TRUE(engine().SaveVCodeToDB({mine + 'a', mine + 'b'}, {"Mine", "New"}, mine, {true, true}));
+    EXPECT_EQ(rowTexts("SELECT vCode, vParent FROM tblCountryVCode ORDER BY vCode"),
+              (QStringList{theirs + "a|" + theirs, mine + "a|" + mine, mine + "b|" + mine}));
 }
 
 TEST_P(VarietyCodesTest, CodeInUseByAnyOutlet) {

@@ -2,6 +2,8 @@
 
 namespace {
 
+const QString kWaiting = QStringLiteral("text Another program is reading the database: the repair waits");
+
 class RepairStoreTest : public DbTest {
 protected:
     int pairCount() {
@@ -104,6 +106,90 @@ TEST_P(RepairStoreTest, AWeightDateThatIsNoDateFailsAtTheFirstMissingRow) {
         EXPECT_EQ(e.source(), QStringLiteral("DiagnoseAndRepairDatabase, ZOREngine"));
     }
     EXPECT_EQ(host.progressLog.last(), QStringLiteral("close"));
+}
+
+// Another program reads the database all through the repair: on a file every commit
+// waits for it, the progress window saying so, and once the read ends every row is
+// stored; a server's readers hold nothing back.
+TEST_P(RepairStoreTest, ACommitWaitsForAnotherProgramsReadAndThenStoresEveryRow) {
+    loadExample();
+    exec(QStringLiteral("DELETE FROM tblPrice"));
+    const int pairs = pairCount();
+    ASSERT_GT(pairs, 300);  // more than one part
+    beginAnotherProgramsRead();
+    bool waitedFor = false;
+    host.duringYield = [&](int) {
+        for (const QString& line : host.progressLog)
+            waitedFor = waitedFor || line.startsWith(kWaiting);
+        if (waitedFor)
+            endAnotherProgramsRead();
+    };
+    int fixed = 0;
+    EXPECT_EQ(engine().RepairMissingPrices(QDate(2000, 1, 1), fixed), RepairStore::RepairOutcome::Completed);
+    EXPECT_EQ(waitedFor, !isPg());
+    EXPECT_EQ(fixed, pairs);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE [Date] = ?"), {QDate(2000, 1, 1)}).toInt(),
+              pairs);
+    // The progress goes on after the wait.
+    const QString last =
+        QStringLiteral("text It is now fixing %1 record of total %1 records, please wait ...").arg(pairs);
+    ASSERT_TRUE(host.progressLog.contains(last));
+    if (waitedFor)
+        EXPECT_LT(host.progressLog.indexOf(kWaiting + QStringLiteral(" until it has finished to store the records it "
+                                                                     "fixed, please wait ... (Closing this window "
+                                                                     "stops the repair.)")),
+                  host.progressLog.lastIndexOf(last));
+}
+
+// A read begins while the repair writes its second part; on a file that part's commit
+// waits for it, and the user stops the repair there: the part committed before stays,
+// the part waiting is taken back. On a server the read holds nothing back.
+TEST_P(RepairStoreTest, AStopWhileACommitWaitsKeepsThePartsCommittedBefore) {
+    loadExample();
+    exec(QStringLiteral("DELETE FROM tblPrice"));
+    const int pairs = pairCount();
+    // The first outlet with at least one part of pairs before it.
+    const QueryResult outlets = query(
+        QStringLiteral("SELECT EstSN, COUNT(*) FROM (SELECT DISTINCT EstSN, [Code] FROM tblProd) p GROUP BY EstSN "
+                       "ORDER BY EstSN"));
+    int held = 0;
+    int before = 0;  // the pairs of the outlets before it
+    for (int r = 0; r < outlets.rowCount() && held == 0; ++r) {
+        if (before >= 256)
+            held = outlets.cell(r, 0).toInt();
+        else
+            before += outlets.cell(r, 1).toInt();
+    }
+    ASSERT_NE(held, 0);
+    holdWrites(held);
+    bool waitedFor = false;
+    host.duringYield = [&](int) {
+        if (!anotherProgramReads() && writeHeld()) {
+            beginAnotherProgramsRead();
+            releaseWrites();
+        }
+        for (const QString& line : host.progressLog)
+            waitedFor = waitedFor || line.startsWith(kWaiting);
+        if (waitedFor)
+            host.setCancel(true);
+    };
+    int fixed = 0;
+    const RepairStore::RepairOutcome outcome = engine().RepairMissingPrices(QDate(2000, 1, 1), fixed);
+    ASSERT_TRUE(anotherProgramReads());
+    const int stored =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE [Date] = ?"), {QDate(2000, 1, 1)}).toInt();
+    if (isPg()) {
+        EXPECT_FALSE(waitedFor);
+        EXPECT_EQ(outcome, RepairStore::RepairOutcome::Completed);
+        EXPECT_EQ(fixed, pairs);
+        EXPECT_EQ(stored, pairs);
+        return;
+    }
+    EXPECT_TRUE(waitedFor);
+    EXPECT_EQ(outcome, RepairStore::RepairOutcome::Cancelled);
+    EXPECT_EQ(fixed, before / 256 * 256);
+    EXPECT_EQ(stored, before / 256 * 256);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE EstSN >= ?"), {held}).toInt(), 0);
 }
 
 VAD_BOTH_KINDS(RepairStoreTest);

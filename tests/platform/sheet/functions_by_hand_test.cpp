@@ -32,9 +32,32 @@ void HandInputs(SheetBook& book) {
         book.setValue(r, 2, double(r));
 }
 
-void ExpectByHand(const QList<HandCase>& cases) {
+// D1:E5 a list of items and prices, G1:H2, I1:I2 and J1:J2 criteria for it; K1:L2 a
+// matrix with no inverse.
+void ListInputs(SheetBook& book) {
+    const char* items[] = {"Item", "Rice", "rice", "Rice cake", "Tea"};
+    const double prices[] = {0, 10, 30, 4, 7};
+    for (int r = 1; r <= 5; ++r) {
+        book.setValue(r, 4, QString::fromUtf8(items[r - 1]));
+        if (r > 1)
+            book.setValue(r, 5, prices[r - 1]);
+    }
+    book.setValue(1, 5, QStringLiteral("Price"));
+    book.setValue(1, 7, QStringLiteral("Item"));
+    book.setValue(2, 7, QStringLiteral("Rice"));
+    book.setValue(1, 9, QStringLiteral("Item"));
+    book.setValue(2, 9, QStringLiteral("=Rice"));
+    book.setValue(1, 10, QStringLiteral("Item"));
+    book.setValue(2, 10, QStringLiteral("Tea"));
+    book.setValue(1, 11, 1.0);
+    book.setValue(1, 12, 2.0);
+    book.setValue(2, 11, 2.0);
+    book.setValue(2, 12, 4.0);
+}
+
+void ExpectByHand(const QList<HandCase>& cases, void (*inputs)(SheetBook&) = HandInputs) {
     SheetBook book;
-    HandInputs(book);
+    inputs(book);
     int row = 10;
     for (const HandCase& c : cases) {
         ASSERT_TRUE(book.setEntry(row, 3, QString::fromUtf8(c.formula))) << c.formula;
@@ -310,4 +333,221 @@ TEST(FunctionsByHand, TruthValuesAndErrorsOfFormulasKeepTheirTypeInWorkbooks) {
     EXPECT_EQ(book.value(6, 1), ErrorValue(QStringLiteral("Err:522")));
     EXPECT_EQ(read.value(6, 1), ErrorValue(QStringLiteral("#VALUE!")));
     EXPECT_EQ(read.entry(1, 1), QStringLiteral("=1<2"));
+}
+
+// Statistics and distributions where LibreOffice takes a text typed as an argument for 0,
+// rounds PERCENTRANK, gives #VALUE! for samples of different sizes or arguments outside a
+// function's domain, or a value beyond the ends of a distribution.
+TEST(FunctionsByHand, StatisticsAndDistributionsAsTheFilesProgramGivesThem) {
+    ExpectByHand({
+        {"=AVERAGEA(TRUE,\"3\")", "2"},  // a text typed as an argument counts as the number it reads as
+        {"=AVERAGEA(\"x\")", "#VALUE!"},
+        {"=PERCENTRANK(B1:B3,2.5,1)", "0.7"},  // 0.75 cut to one digit, not rounded
+        {"=PERCENTRANK(B1:B3,4)", "#N/A"},     // beyond the numbers
+        {"=CORREL(B1:B3,B1:B2)", "#N/A"},      // samples of different sizes
+        {"=COVAR(B1:B3,B1:B2)", "#N/A"},
+        {"=FORECAST(1,B1:B3,B1:B2)", "#N/A"},
+        {"=CHITEST(B1:B3,B1:B2)", "#N/A"},
+        {"=SLOPE(B1:B3,A1:A3)", "#DIV/0!"},  // one pair of numbers only
+        {"=STEYX(B1:B2,B2:B3)", "#DIV/0!"},  // fewer than three
+        {"=FTEST(B1,B1:B3)", "#DIV/0!"},
+        {"=NEGBINOMDIST(0,1,0.5)", "0.5"},  // no failures before the first success
+        {"=POISSON(0,0,FALSE)", "1"},       // a mean of 0
+        {"=LOGNORMDIST(0,3.5,1.2)", "#NUM!"},
+        {"=EXPONDIST(-1,10,TRUE)", "#NUM!"},
+        {"=GAMMADIST(-1,9,2,TRUE)", "#NUM!"},
+        {"=BETADIST(4,8,10,1,3)", "#NUM!"},  // beyond the upper bound
+        {"=BETAINV(0,2,3)", "#NUM!"},
+        {"=CHIDIST(-1,3)", "#NUM!"},
+        {"=NEGBINOMDIST(10,0,0.25)", "#NUM!"},
+    });
+    // Outside the domain.
+    ExpectByHand({
+        {"=TRIMMEAN(B1:B3,1)", "#NUM!"},
+        {"=STANDARDIZE(1,2,0)", "#NUM!"},
+        {"=FISHER(1)", "#NUM!"},
+        {"=PERMUT(2,3)", "#NUM!"},
+        {"=PERCENTRANK(B1:B3,2,0)", "#NUM!"},
+        {"=PROB(B1:B3,B1:B3,1)", "#NUM!"},  // probabilities above 1
+        {"=NORMDIST(42,40,-1,TRUE)", "#NUM!"},
+        {"=NORMINV(0,40,1.5)", "#NUM!"},
+        {"=NORMSINV(1.5)", "#NUM!"},
+        {"=LOGINV(1,0,1)", "#NUM!"},
+        {"=EXPONDIST(1,0,TRUE)", "#NUM!"},
+        {"=WEIBULL(-1,20,100,TRUE)", "#NUM!"},
+        {"=GAMMAINV(1,9,2)", "#NUM!"},
+        {"=GAMMALN(0)", "#NUM!"},
+        {"=BETADIST(0.3,0,3)", "#NUM!"},
+        {"=CHIDIST(3,0)", "#NUM!"},
+        {"=CHIINV(0,3)", "#NUM!"},
+        {"=TDIST(-1,60,2)", "#NUM!"},
+        {"=TDIST(1,60,3)", "#NUM!"},
+        {"=TINV(0,10)", "#NUM!"},
+        {"=FDIST(-1,6,4)", "#NUM!"},
+        {"=FDIST(2,0,4)", "#NUM!"},
+        {"=FINV(0,6,4)", "#NUM!"},
+        {"=BINOMDIST(11,10,0.5,FALSE)", "#NUM!"},
+        {"=BINOMDIST(6,10,1.5,FALSE)", "#NUM!"},
+        {"=CRITBINOM(10,1.5,0.5)", "#NUM!"},
+        {"=POISSON(-1,5,TRUE)", "#NUM!"},
+        {"=HYPGEOMDIST(5,4,8,20)", "#NUM!"},
+        {"=HYPGEOMDIST(1,4,25,20)", "#NUM!"},
+        {"=CONFIDENCE(1,2.5,50)", "#NUM!"},
+        {"=CONFIDENCE(0.05,2.5,0)", "#NUM!"},
+        {"=TTEST(B1:B3,B1:B3,3,2)", "#NUM!"},
+        {"=TTEST(B1:B3,B1:B3,2,4)", "#NUM!"},
+    });
+}
+
+// Regression, finance and securities where LibreOffice gives #VALUE! (or #N/A) for
+// arguments outside a function's domain, computes no ODDFPRICE and ODDFYIELD, takes no
+// calc_method in ACCRINT, prices a last coupon period in YIELD as in the periods before,
+// weights DURATION's times otherwise, and counts a Treasury bill's days in 30-day months.
+// The values are those of the file format's program, worked out by hand.
+TEST(FunctionsByHand, FinanceAsTheFilesProgramGivesIt) {
+    ExpectByHand({
+        // Within the last coupon period, in closed form: (100 + 2.5 - paid) / paid * 2 * 180 / 164,
+        // paid = 100.3 + 2.5 * 16 / 180.
+        {"=ROUND(YIELD(DATE(2024,3,1),DATE(2024,8,15),0.05,100.3,100,2,0),8)", "0.04318909"},
+        {"=ROUND(DURATION(DATE(2018,7,1),DATE(2048,1,1),0.08,0.09,2,1),7)", "10.9191453"},
+        {"=ROUND(MDURATION(DATE(2008,1,1),DATE(2016,1,1),0.08,0.09,2,1),5)", "5.73567"},
+        {"=ROUND(ODDFPRICE(DATE(2008,11,11),DATE(2021,3,1),DATE(2008,10,15),DATE(2009,3,1),0.0785,0.0625,100,2,1),6)",
+         "113.597717"},
+        {"=ROUND(ODDFYIELD(DATE(2008,11,11),DATE(2021,3,1),DATE(2008,10,15),DATE(2009,3,1),0.0575,84.5,100,2,0),4)",
+         "0.0772"},
+        // 335 days: 100 (1 - 0.05 * 335 / 360), and 5 / 95 * 360 / 335.
+        {"=ROUND(TBILLPRICE(DATE(2008,1,1),DATE(2008,12,1),0.05),6)", "95.347222"},
+        {"=ROUND(TBILLYIELD(DATE(2008,1,1),DATE(2008,12,1),95),8)", "0.05655931"},
+        // From the first interest date, 241 days of 30-day months: 1000 * 0.1 * 241 / 360.
+        {"=ROUND(ACCRINT(DATE(2008,3,5),DATE(2008,8,31),DATE(2009,5,1),0.1,1000,2,0,FALSE),6)", "66.944444"},
+        {"=SYD(30000,7500,10,11)", "#NUM!"},  // beyond the life (LibreOffice: 0)
+        {"=RATE(3,10,100)", "#NUM!"},         // no rate pays it (LibreOffice: #N/A)
+        {"=LINEST(B1:B3,B1:B2)", "#REF!"},    // known x that do not fit the known y
+        {"=ISPMT(0.1,1,0,100)", "#DIV/0!"},
+        {"=NPV(-1,100)", "#DIV/0!"},
+        {"=MIRR(B1:B3,0.1,0.12)", "#DIV/0!"},  // no payment out
+        {"=DOLLARDE(1.1,0)", "#DIV/0!"},
+    });
+    // Outside the domain.
+    ExpectByHand({
+        {"=LOGEST(B1:B3-2)", "#NUM!"},
+        {"=GROWTH(B1:B3-2,B1:B3,4)", "#NUM!"},
+        {"=IPMT(0.1,4,3,8000)", "#NUM!"},
+        {"=CUMIPMT(0.0075,360,125000,13,24,2)", "#NUM!"},
+        {"=CUMPRINC(0.0075,360,125000,24,13,0)", "#NUM!"},
+        {"=IRR(B1:B3)", "#NUM!"},
+        {"=XNPV(0.09,B1:B3,B1:B2)", "#NUM!"},
+        {"=XIRR(B1:B3,B1:B3)", "#NUM!"},
+        {"=EFFECT(0.1,0.5)", "#NUM!"},
+        {"=NOMINAL(-0.1,4)", "#NUM!"},
+        {"=DB(1000000,100000,6,8,7)", "#NUM!"},
+        {"=DDB(2400,300,10,11)", "#NUM!"},
+        {"=VDB(2400,300,10,5,11)", "#NUM!"},
+        {"=DOLLARDE(1.02,-1)", "#NUM!"},
+        {"=COUPNUM(DATE(2011,11,15),DATE(2011,11,15),2,1)", "#NUM!"},
+        {"=COUPNUM(DATE(2011,1,25),DATE(2011,11,15),3,1)", "#NUM!"},
+        {"=COUPNUM(DATE(2011,1,25),DATE(2011,11,15),2,5)", "#NUM!"},
+        {"=PRICE(DATE(2024,3,1),DATE(2030,8,31),0.05,-0.04,100,1,3)", "#NUM!"},
+        {"=YIELD(DATE(2024,3,1),DATE(2030,8,31),0.05,0,100,4,2)", "#NUM!"},
+        {"=MDURATION(DATE(2024,3,1),DATE(2026,8,31),-0.05,0.04,4,3)", "#NUM!"},
+        {"=ACCRINT(DATE(2008,3,1),DATE(2008,8,31),DATE(2008,1,1),0.1,1000,2,0)", "#NUM!"},
+        {"=ACCRINTM(DATE(2008,6,15),DATE(2008,4,1),0.1)", "#NUM!"},
+        {"=DISC(DATE(2024,1,31),DATE(2024,7,31),0,100)", "#NUM!"},
+        {"=TBILLEQ(DATE(2008,3,31),DATE(2009,6,1),0.0914)", "#NUM!"},
+        {"=TBILLPRICE(DATE(2008,3,31),DATE(2008,6,1),0)", "#NUM!"},
+        {"=ODDFPRICE(DATE(2008,9,11),DATE(2021,3,1),DATE(2008,10,15),DATE(2009,3,1),0.0785,0.0625,100,2,1)", "#NUM!"},
+        {"=ODDLPRICE(DATE(2008,2,7),DATE(2008,6,15),DATE(2008,3,15),0.0375,0.0405,100,2,0)", "#NUM!"},
+    });
+}
+
+TEST(FunctionsByHand, NewerFunctionsOutsideTheirDomainAsTheFilesProgramGivesThem) {
+    ExpectByHand({
+        {"=ATAN2(0,0)", "#DIV/0!"},  // the point (0, 0) has no angle
+        {"=SIN(2^27)", "#NUM!"},     // beyond 2^27 a double no longer tells the angle
+        {"=COS(-1E10)", "#NUM!"},
+        {"=ACOSH(0.5)", "#NUM!"},
+        {"=ATANH(1)", "#NUM!"},
+        {"=SQRTPI(-1)", "#NUM!"},
+        {"=GCD(-4,2)", "#NUM!"},
+        {"=LCM(-2,4)", "#NUM!"},
+        {"=QUOTIENT(1,0)", "#DIV/0!"},
+        {"=MULTINOMIAL(-1,2)", "#NUM!"},
+        {"=FACTDOUBLE(-1)", "#NUM!"},
+        {"=FACTDOUBLE(400)", "#NUM!"},
+        {"=RANDBETWEEN(3,2)", "#NUM!"},
+        {"=SUMXMY2(B1:B3,B1:B2)", "#N/A"},  // arrays of different sizes
+        {"=SERIESSUM(2,0,1,A1:A2)", "#VALUE!"},
+        {"=ECMA.CEILING(4.3,-2)", "#NUM!"},
+        {"=TIME(0,-1,0)", "#NUM!"},
+        {"=TIME(12.9,30.5,0)=TIME(12,30,0)", "TRUE"},  // each part taken to its whole number
+        {"=TIME(32768,0,0)", "#NUM!"},
+        {"=HOUR(-0.5)", "#NUM!"},
+        {"=SECOND(-1)", "#NUM!"},
+        {"=DAYS360(-1,5)", "#NUM!"},
+        {"=WORKDAY(-1,5)", "#NUM!"},
+        {"=WEEKNUM(45000,3)", "#NUM!"},
+        {"=WORKDAY.INTL(45000,3,8)", "#NUM!"},
+        {"=NETWORKDAYS.INTL(45000,45010,99)", "#NUM!"},
+        {"=YEARFRAC(45000,45100,5)", "#NUM!"},
+        {"=BIN2DEC(\"12\")", "#NUM!"},
+        {"=BIN2DEC(\"11111111111\")", "#NUM!"},  // more than ten digits
+        {"=DEC2BIN(512)", "#NUM!"},
+        {"=DEC2BIN(9,2)", "#NUM!"},  // "1001" needs four places
+        {"=DEC2BIN(9,-1)", "#NUM!"},
+        {"=HEX2DEC(\"G1\")", "#NUM!"},
+        {"=OCT2BIN(\"1000\")", "#NUM!"},  // 512 is beyond ten binary digits
+        {"=BESSELJ(1.9,-1)", "#NUM!"},
+        {"=BESSELK(0,1)", "#NUM!"},
+        {"=BESSELY(-1,1)", "#NUM!"},
+        {"=DELTA(\"5\",5)", "#VALUE!"},  // a text is no number here
+        {"=CONVERT(1,\"xyz\",\"m\")", "#N/A"},
+        {"=CONVERT(1,\"m\",\"g\")", "#N/A"},
+        {"=IMDIV(\"1+i\",\"0\")", "#NUM!"},
+        {"=IMARGUMENT(\"0\")", "#DIV/0!"},
+        {"=IMLN(\"0\")", "#NUM!"},
+        {"=IMABS(\"abc\")", "#NUM!"},
+        {"=IMREAL(\"4x\")", "#NUM!"},
+        {"=IMREAL(TRUE)", "#VALUE!"},
+        {"=IMSUM(\"1+i\",\"2+j\")", "#VALUE!"},  // i and j do not mix
+        {"=ERROR.TYPE(SQRT(-1))", "6"},
+        {"=ERROR.TYPE(#NULL!)", "1"},
+    });
+}
+
+TEST(FunctionsByHand, NewerFunctionsAsTheFilesProgramGivesThem) {
+    ExpectByHand({
+        {"=ROMAN(999,TRUE)", "CMXCIX"},  // TRUE the classic form, FALSE the most concise
+        {"=ROMAN(999,FALSE)", "IM"},
+        {"=ECMA.CEILING(4.3,2)", "6"},  // as CEILING
+        {"=ECMA.CEILING(-4.3,-2)", "-6"},
+        {"=ECMA.CEILING(-4.3,2)", "-4"},
+        {"=SUMX2PY2(B1:B4,B2:B5)", "18"},       // pairs with an empty cell are passed over: 1+4, 4+9
+        {"=DOLLAR(-1234.567)", "($1,234.57)"},  // negative amounts in brackets
+        {"=DOLLAR(-1234.567,-2)", "($1,200)"},
+        {"=TYPE(TRUE)", "4"},
+        {"=TYPE(A3)", "4"},
+        {"=TYPE(1=1)", "4"},
+        {"=WEEKNUM(DATE(2024,12,31))", "53"},  // weeks run on to the year's end
+        {"=WEEKNUM(DATE(2024,12,31),2)", "53"},
+        {"=CONVERT(1,\"lbm\",\"kg\")", "0.45359237"},  // the pound as defined
+        {"=CONVERT(1,\"cal\",\"J\")", "4.1868"},
+        {"=CONVERT(1,\"ozm\",\"g\")", "28.349523125"},
+    });
+}
+
+// A text in a list's criteria finds the texts that begin with it; "=Rice" only Rice.
+TEST(FunctionsByHand, ListCriteriaFindTheTextsThatBeginWithThem) {
+    ExpectByHand(
+        {
+            {"=DSUM(D1:E5,\"Price\",G1:G2)", "44"},
+            {"=DCOUNTA(D1:E5,\"Item\",G1:G2)", "3"},
+            {"=DSUM(D1:E5,\"Price\",I1:I2)", "40"},
+            {"=DGET(D1:E5,\"Price\",J1:J2)", "7"},
+            {"=DGET(D1:E5,\"Price\",G1:G2)", "#NUM!"},  // more than one record
+            {"=DGET(D1:E5,\"Price\",I1:I1)", "#NUM!"},
+            {"=DVAR(D1:E5,\"Price\",J1:J2)", "#DIV/0!"},  // one number has no spread
+            {"=MINVERSE(K1:L2)", "#NUM!"},                // no inverse
+            {"=MDETERM(K1:L2)", "0"},
+        },
+        ListInputs);
 }

@@ -137,19 +137,24 @@ TEST(SheetMoves, FormulasFollowTheCellsACutAndPasteMovesAndUndoPutsEverythingBac
             EXPECT_EQ(EntryAndText(book, QString::fromLatin1(e.cell)), QString::fromLatin1(e.entryAndText))
                 << c.name << ": " << e.cell;
 
-        // One Undo takes back the cut and the paste, the formulas that followed included.
+        // One Undo takes back the cut and the paste, the formulas that followed included;
+        // the next one the last entry typed.
         ASSERT_TRUE(book.undo()) << c.name;
         QStringList undone;
         for (const QString& cell : std::as_const(cells))
             undone << EntryAndText(book, cell);
         EXPECT_EQ(undone, before) << c.name;
-        EXPECT_FALSE(book.canUndo()) << c.name;
+        ASSERT_TRUE(book.undo()) << c.name;
+        EXPECT_EQ(EntryAndText(book, QString::fromLatin1(c.entries.constLast().first)), QStringLiteral(" -> "))
+            << c.name;
     }
 }
 
-// What Undo takes back: the last cuts and pastes, in turn; an edit of another kind in
-// between leaves nothing to take back, and the cells it cut nothing to move.
-TEST(SheetMoves, UndoTakesBackCutsAndPastesUntilAnotherEdit) {
+// A cut only marks its cells: they stay as they are until a paste moves them, and when
+// the mark ends first (an edit, endCut) nothing is lost. Undo takes back every edit of the
+// cells' contents in turn, typed entries among them; a change of the sheets or lines
+// leaves nothing to take back.
+TEST(SheetMoves, ACutLosesNothingUntilItsPasteAndUndoTakesBackEveryEdit) {
     SheetBook book;
     book.setEntry(1, 1, QStringLiteral("4"));
     book.setEntry(1, 2, QStringLiteral("=A1*2"));
@@ -159,28 +164,53 @@ TEST(SheetMoves, UndoTakesBackCutsAndPastesUntilAnotherEdit) {
     QString text;
     ASSERT_TRUE(book.cutSelection(&text));
     EXPECT_EQ(text, QStringLiteral("4\r\n"));
-    EXPECT_EQ(book.text(1, 2), QStringLiteral("0"));
-
-    // The cut alone, then the paste of text, each taken back.
-    ASSERT_TRUE(book.undo());
+    EXPECT_EQ(book.cutMark(), std::make_pair(1, CellRange{1, 1, 1, 1}));
     EXPECT_EQ(book.text(1, 1), QStringLiteral("4"));
     EXPECT_EQ(book.text(1, 2), QStringLiteral("8"));
-    EXPECT_EQ(book.selectionText(), QStringLiteral("A1"));
+
+    // The mark ends: the cell stays, nothing to move.
+    book.endCut();
     EXPECT_FALSE(book.hasCut());
+    EXPECT_EQ(book.cutMark().first, 0);
     EXPECT_FALSE(book.pasteCut());
+    EXPECT_EQ(book.text(1, 1), QStringLiteral("4"));
+
+    // A value typed between the cut and the paste ends the mark and can be taken back.
+    ASSERT_TRUE(book.cutSelection(&text));
+    book.setEntry(9, 9, QStringLiteral("typed"));
+    EXPECT_FALSE(book.hasCut());
+    book.setSelection(QStringLiteral("A5"));
+    EXPECT_FALSE(book.pasteCut());
+    EXPECT_EQ(book.entry(1, 1), QStringLiteral("4"));
+    EXPECT_EQ(book.entry(1, 2), QStringLiteral("=A1*2"));
+    ASSERT_TRUE(book.undo());
+    EXPECT_TRUE(book.value(9, 9).isNull());
+
+    // Cut and paste in one step, then the paste of text, then the two entries typed.
+    book.setSelection(QStringLiteral("A1"));
+    ASSERT_TRUE(book.cutSelection(&text));
+    book.setSelection(QStringLiteral("A5"));
+    ASSERT_TRUE(book.pasteCut());
+    EXPECT_EQ(book.entry(1, 2), QStringLiteral("=A5*2"));
+    EXPECT_TRUE(book.value(1, 1).isNull());
+    ASSERT_TRUE(book.undo());
+    EXPECT_EQ(book.entry(1, 2), QStringLiteral("=A1*2"));
+    EXPECT_EQ(book.text(1, 1), QStringLiteral("4"));
+    EXPECT_TRUE(book.value(5, 1).isNull());
+    EXPECT_EQ(book.selectionText(), QStringLiteral("A5"));
     ASSERT_TRUE(book.undo());
     EXPECT_TRUE(book.value(3, 3).isNull());
     EXPECT_TRUE(book.value(3, 4).isNull());
     EXPECT_EQ(book.selectionText(), QStringLiteral("C3"));
+    ASSERT_TRUE(book.undo());
+    EXPECT_EQ(book.entry(1, 2), QString());
+    ASSERT_TRUE(book.undo());
+    EXPECT_TRUE(book.value(1, 1).isNull());
     EXPECT_FALSE(book.undo());
 
-    // A value typed between the cut and the paste: nothing to move, nothing to take back.
-    book.setSelection(QStringLiteral("A1"));
-    ASSERT_TRUE(book.cutSelection(&text));
-    book.setEntry(9, 9, QStringLiteral("typed"));
-    EXPECT_FALSE(book.hasCut());
+    // A row inserted leaves nothing to take back.
+    book.setEntry(1, 1, QStringLiteral("1"));
+    ASSERT_TRUE(book.canUndo());
+    ASSERT_TRUE(book.insertRange(CellRange{1, 1, 1, CellAddress::MaxCol}, ShiftKind::Rows));
     EXPECT_FALSE(book.canUndo());
-    book.setSelection(QStringLiteral("A5"));
-    EXPECT_FALSE(book.pasteCut());
-    EXPECT_EQ(book.entry(1, 2), QStringLiteral("=A1*2"));
 }

@@ -172,7 +172,7 @@ TEST(SheetWidget, FormulaBarTabsAndClipboard) {
     QTest::keyClick(entry, Qt::Key_Return);
     EXPECT_EQ(book.value(7, 3), QVariant(true));
 
-    // Copy and paste through the clipboard; Cut clears what it copied.
+    // Copy and paste through the clipboard; Cut marks what it copied, and its paste moves it.
     book.setSelection(1, 1, 2, 1);
     ASSERT_TRUE(widget.copy());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Code\r\n12.5\r\n"));
@@ -182,10 +182,13 @@ TEST(SheetWidget, FormulaBarTabsAndClipboard) {
     EXPECT_EQ(book.value(2, 4), QVariant(12.5));
     book.setSelection(1, 4, 2, 4);
     ASSERT_TRUE(widget.cut());
-    EXPECT_FALSE(book.value(1, 4).isValid());
+    EXPECT_EQ(book.value(1, 4), QVariant(QStringLiteral("Code")));
     book.setSelection(QStringLiteral("F1"));
     ASSERT_TRUE(widget.paste());
     EXPECT_EQ(book.value(1, 6), QVariant(QStringLiteral("Code")));
+    EXPECT_FALSE(book.value(1, 4).isValid());
+    // The moved cells left the clipboard with the mark.
+    EXPECT_FALSE(widget.canPaste());
 
     // The tabs follow the sheets, and choosing one makes it active.
     book.insertSheets(1, 1);

@@ -65,10 +65,44 @@ TEST_P(RepairCommandTest, EmptyDatabaseAndCancelHaveTheirMessages) {
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Operation was terminated by the user. ")});
     EXPECT_FALSE(host.cancelRequested());
 
+    // An error during the run is told with its cause, not as an empty database.
     prompt.boxes.clear();
     host.cancelAtYield = -1;
     RepairCommand::DiagnoseRepairAndCompact(ctx, QStringLiteral("no date"), prompt);
-    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Error: database is empty or can't be repaired. ")});
+    EXPECT_EQ(prompt.texts(),
+              QStringList{QStringLiteral("Error: the repair has stopped: Type mismatch: the weight date "
+                                         "is no date. No record has been fixed.")});
+}
+
+// A write refused in the last outlet: the command names the cause and how many records
+// it fixed and kept, the parts committed before the refusal.
+TEST_P(RepairCommandTest, AFailedWriteIsToldWithItsCauseAndThePartsBeforeStay) {
+    loadExample();
+    exec(QStringLiteral("DELETE FROM tblPrice"));
+    const int last = scalar(QStringLiteral("SELECT MAX(EstSN) FROM tblProd")).toInt();
+    const int before =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT EstSN, [Code] FROM tblProd WHERE EstSN < ?) p"),
+               {last})
+            .toInt();
+    ASSERT_GE(before, 256);
+    if (isPg()) {
+        exec(QStringLiteral("CREATE FUNCTION vad_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused "
+                            "here'; END $$ LANGUAGE plpgsql"));
+        exec(QStringLiteral("CREATE TRIGGER vad_refuse BEFORE INSERT ON tblPrice FOR EACH ROW WHEN (NEW.EstSN = %1) "
+                            "EXECUTE FUNCTION vad_refuse()")
+                 .arg(last));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER vad_refuse BEFORE INSERT ON tblPrice WHEN NEW.EstSN = %1 BEGIN SELECT "
+                            "RAISE(ABORT, 'refused here'); END")
+                 .arg(last));
+    }
+    RepairCommand::DiagnoseRepairAndCompact(ctx, QString(), prompt);
+    const int kept = before / 256 * 256;
+    ASSERT_EQ(prompt.texts().size(), 1);
+    EXPECT_TRUE(prompt.texts()[0].startsWith(QStringLiteral("Error: the repair has stopped: ")));
+    EXPECT_TRUE(prompt.texts()[0].contains(QStringLiteral("refused here")));
+    EXPECT_TRUE(prompt.texts()[0].endsWith(QStringLiteral(" The %1 records fixed before are kept.").arg(kept)));
+    EXPECT_EQ(count(QStringLiteral("tblPrice")), kept);
 }
 
 VAD_BOTH_KINDS(RepairCommandTest);

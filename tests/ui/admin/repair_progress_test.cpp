@@ -71,6 +71,62 @@ TEST_P(RepairProgressTest, ThePaintedWindowStopsTheWritingAndTheRowsWrittenStay)
     EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("EstSN IN (2, 3, 4)")), beforeFour + 1);
 }
 
+// Another program reads the database while the repair runs. On a file the repair's
+// progress window says, painted, that it waits for that program; the read ended, every
+// row is stored; Escape in the window instead stops the repair, and no row of the part
+// waiting is stored. A server's readers hold nothing back: every row is stored.
+TEST_P(RepairProgressTest, TheWindowSaysTheRepairWaitsForAnotherProgramsRead) {
+    loadExample();
+    const QString pairs = QStringLiteral("SELECT DISTINCT EstSN, [Code] FROM tblProd WHERE EstSN IN (2, 3) ORDER BY "
+                                         "EstSN, [Code]");
+    const int missing = int(rowTexts(pairs).size());
+    ASSERT_GT(missing, 0);
+    const QString waiting = QStringLiteral("Another program is reading the database: the repair waits until it has "
+                                           "finished to store the records it fixed, please wait ... (Closing this "
+                                           "window stops the repair.)");
+    const struct {
+        const char* what;
+        bool escape;  // the user stops the wait; else the other program's read ends
+    } cases[] = {{"the read ends", false}, {"Escape", true}};
+    ctx.host = &screens;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM tblPrice WHERE EstSN IN (2, 3)"));
+        program.clear();
+        program.answers = {QMessageBox::No};  // no compaction
+        beginAnotherProgramsRead();
+        bool painted = false;
+        screens.onYield = [&](int) {
+            ProgressWindow* progress = ShowingProgressWindow();
+            if (!progress || painted)
+                return;
+            const auto* line = child<QLabel>(progress, QStringLiteral("Label1"));
+            if (line->text() != waiting)
+                return;
+            painted = OnScreen(*line) == AsPainted(*line);
+            if (c.escape)
+                QTest::keyClick(progress, Qt::Key_Escape);
+            else
+                endAnotherProgramsRead();
+        };
+        AdminCommands::repairAndCompact(ctx);
+        screens.onYield = nullptr;
+        endAnotherProgramsRead();
+
+        EXPECT_EQ(ShowingProgressWindow(), nullptr);
+        const int stored = count(QStringLiteral("tblPrice"), QStringLiteral("EstSN IN (2, 3)"));
+        if (isPg() || !c.escape) {
+            EXPECT_EQ(painted, !isPg());
+            EXPECT_EQ(program.texts().value(0), QStringLiteral("Total %1 error has been fixed").arg(missing));
+            EXPECT_EQ(stored, missing);
+        } else {
+            EXPECT_TRUE(painted);
+            EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Operation was terminated by the user. ")});
+            EXPECT_EQ(stored, 0);
+        }
+    }
+}
+
 VAD_BOTH_KINDS(RepairProgressTest);
 
 }  // namespace

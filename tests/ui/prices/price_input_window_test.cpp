@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -319,6 +320,7 @@ TEST_P(PriceInputWindowTest, MarksFollowRealChangesOnly) {
 // However a save ends (stored, its question answered No or Cancel, a write refused), the
 // status bar is at rest afterwards.
 TEST_P(PriceInputWindowTest, TheStatusBarIsAtRestWhenASaveEnds) {
+    // Another user changes the price the user types over.
     const QString changedMeanwhile = QStringLiteral("UPDATE tblPrice SET Value1 = ? WHERE [Code] = ? AND [Date] = ?");
     const struct {
         const char* what;
@@ -331,12 +333,13 @@ TEST_P(PriceInputWindowTest, TheStatusBarIsAtRestWhenASaveEnds) {
         SCOPED_TRACE(c.what);
         PriceInputWindow* window = open();
         FlexGrid& g = *grid(window);
-        TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("6"));
-        exec(changedMeanwhile, {price += 1, Variety1, Jul});
+        TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::LastMonth, QStringLiteral("6"));
+        exec(changedMeanwhile, {price += 1, Variety3, Aug});
         program.answers = {c.answer};
         host.statuses.clear();
         click(window, "cmdSavePrice");
         QCoreApplication::processEvents();
+        EXPECT_TRUE(program.saw(QStringLiteral("these records were changed in the database")));
         ASSERT_FALSE(host.statuses.isEmpty());
         EXPECT_TRUE(host.statuses.contains("Saving price data for " + Variety3 + ",  please wait..."));
         EXPECT_EQ(host.statuses.last(), "Ready...");
@@ -413,7 +416,15 @@ TEST_P(PriceInputWindowTest, TabAndEnterGoFromPriceToPrice) {
     EXPECT_EQ(stored(Product1, Jun), QVariantList({0.0, "Actual"}));
 }
 
-TEST_P(PriceInputWindowTest, SaveStoresEveryCodedRowUnderEachHeadingAndReloads) {
+// Save stores the cells the user typed, and no other row: the rows not typed keep even
+// their time stamps. The window is loaded again, showing what was stored.
+TEST_P(PriceInputWindowTest, SaveStoresTheTypedCellsAloneAndReloads) {
+    exec(QStringLiteral("UPDATE tblPrice SET Updated = ?"), {QDateTime(QDate(2001, 1, 1), QTime(9, 0))});
+    const QString untouched =
+        QStringLiteral("SELECT [Code], [Date], Value1, Value1_Flag, Updated FROM tblPrice WHERE NOT (([Code] = ? AND "
+                       "[Date] = ?) OR ([Code] = ? AND [Date] = ?)) ORDER BY [Code], [Date]");
+    const QVariantList typedCells = {Variety1, Aug, Variety3, Jun};
+    const QStringList before = rowTexts(untouched, typedCells);
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
     const int v3 = rowOf(g, Variety3), v1 = rowOf(g, Variety1);
@@ -422,15 +433,13 @@ TEST_P(PriceInputWindowTest, SaveStoresEveryCodedRowUnderEachHeadingAndReloads) 
     click(window, "cmdSavePrice");
     QCoreApplication::processEvents();
 
-    // 5 codes x 3 months, less Variety2's empty July (priced on 15 July): 14 writes, 7
-    // of them over stored rows; the 15 July price stays beside them.
-    EXPECT_EQ(count(QStringLiteral("tblPrice")), 15);
+    // The 8 rows stored and one new: Bread, white in June.
+    EXPECT_EQ(count(QStringLiteral("tblPrice")), 9);
     EXPECT_EQ(stored(Variety3, Jun), QVariantList({4.5, "Actual"}));
     EXPECT_EQ(stored(Variety1, Aug), QVariantList({13.0, "Imputed"}));
-    EXPECT_EQ(stored(Product1, Jul), QVariantList({0.0, "Actual"}));
-    EXPECT_EQ(stored(Variety2, Aug), QVariantList({0.0, "Actual"}));
-    EXPECT_TRUE(stored(Variety2, Jul).isEmpty());
-    EXPECT_EQ(stored(Variety2, Jul.addDays(14)), QVariantList({9.0, "Actual"}));
+    EXPECT_EQ(rowTexts(untouched, typedCells), before);
+    EXPECT_TRUE(stored(Product1, Jul).isEmpty());
+    EXPECT_TRUE(stored(Variety2, Jun).isEmpty());
 
     auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild());
     ASSERT_NE(next, nullptr);
@@ -438,8 +447,10 @@ TEST_P(PriceInputWindowTest, SaveStoresEveryCodedRowUnderEachHeadingAndReloads) 
     EXPECT_EQ(child<QGroupBox>(next, "Frame1")->title(), "Price data have been saved.");
     EXPECT_FALSE(child<QPushButton>(next, "cmdSavePrice")->isEnabled());
     EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety3), PriceInputCol::FirstMonth), "4.5");
+    EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety1), PriceInputCol::LastMonth), "13");
     EXPECT_TRUE(program.boxes.isEmpty());
     EXPECT_TRUE(host.statuses.contains("Saving price data for " + Variety3 + ",  please wait..."));
+    EXPECT_FALSE(host.statuses.contains("Saving price data for " + Variety2 + ",  please wait..."));
     EXPECT_EQ(host.statuses.last(), "Ready...");
 }
 
@@ -474,10 +485,13 @@ TEST_P(PriceInputWindowTest, AFailingWriteStoresNoPriceOfTheGrid) {
 TEST_P(PriceInputWindowTest, AnEmptyHeadingIsNotStored) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
+    type(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("4.5"));
+    type(g, rowOf(g, Variety3), PriceInputCol::SecondMonth, QStringLiteral("5.5"));
     g.setValue(0, PriceInputCol::SecondMonth, QString());
     window->cmdSavePrice_Click();
     EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {Jul}), 1);
-    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {Jun}), 5);
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {Jun}), 4);
+    EXPECT_EQ(stored(Variety3, Jun), QVariantList({4.5, "Actual"}));
     // Retrieve then names the column; the window stays.
     EXPECT_TRUE(program.saw("Row 0 and column 4 does not have a valid date format"));
 }
@@ -669,44 +683,74 @@ TEST_P(PriceInputWindowTest, AHeadingRefusesAMonthAnotherColumnHoldsOrThatIsNone
     }
 }
 
-// Months set by the settings may put one month over two columns (the base month and the
-// one before the current month). A Save where a row's prices differ in them is refused,
-// naming the month, and stores nothing; with the same prices in both it stores them.
-TEST_P(PriceInputWindowTest, ASaveRefusesTwoColumnsOfOneMonthHoldingDifferentPrices) {
+// Months set by the settings put one month over two columns (the base month one before
+// the current month, the first month after every base). Save stores the price typed into
+// either of them, or into both alike; both typed with different prices are refused,
+// naming the month and the code, and nothing is stored.
+TEST_P(PriceInputWindowTest, OfTwoColumnsOfOneMonthSaveStoresTheOneTypedInto) {
     program.settings.preset(SettingKey::DefaultBaseDate, QStringLiteral("07/2002"));
     program.settings.preset(SettingKey::DefaultCurrDate, QStringLiteral("08/2002"));
-    const QString refusal = QStringLiteral("Two columns hold the month 07/2002 with different prices of ") + Variety1 +
-                            QStringLiteral(", and one would be stored over the other. Nothing has been saved: give one "
-                                           "of them another month, or the same prices.");
-    PriceInputWindow* window = open();
-    QApplication::setActiveWindow(window);
-    FlexGrid& g = *grid(window);
-    ASSERT_EQ(g.text(0, PriceInputCol::FirstMonth), "07/2002");
-    ASSERT_EQ(g.text(0, PriceInputCol::SecondMonth), "07/2002");
-    const int v1 = rowOf(g, Variety1);
-    // Typed into either column of the month, the other still holding 11.
-    for (const auto& [col, typed] :
-         {std::pair{int(PriceInputCol::FirstMonth), "13"}, std::pair{int(PriceInputCol::SecondMonth), "14"}}) {
-        SCOPED_TRACE(col);
+    const QString refusal = QStringLiteral("Two columns hold the month 07/2002, and different prices of ") + Variety1 +
+                            QStringLiteral(" were typed into them. Nothing has been saved: type one price, or the same "
+                                           "price into both.");
+    const struct {
+        const char* what;
+        QString code;
+        const char* base;      // typed into the base column; null: not typed
+        const char* previous;  // typed into the previous month's column
+        QVariantList july;     // stored afterwards
+        bool refused;
+    } cases[] = {
+        {"the base column", Variety1, "13", nullptr, {13.0, "Actual"}, false},
+        {"the previous month's column", Variety1, nullptr, "14", {14.0, "Actual"}, false},
+        {"both, one price", Variety1, "15", "15", {15.0, "Actual"}, false},
+        {"both, two prices", Variety1, "16", "17", {15.0, "Actual"}, true},
+        {"a variety not priced in the month", Variety3, nullptr, "4.5", {4.5, "Actual"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         program.clear();
-        TypeIntoCell(g, v1, col, QString::fromLatin1(typed));
+        PriceInputWindow* window = open();
+        QApplication::setActiveWindow(window);
+        FlexGrid& g = *grid(window);
+        ASSERT_EQ(g.text(0, PriceInputCol::FirstMonth), "07/2002");
+        ASSERT_EQ(g.text(0, PriceInputCol::SecondMonth), "07/2002");
+        const int row = rowOf(g, c.code);
+        if (c.base)
+            TypeIntoCell(g, row, PriceInputCol::FirstMonth, QString::fromLatin1(c.base));
+        if (c.previous)
+            TypeIntoCell(g, row, PriceInputCol::SecondMonth, QString::fromLatin1(c.previous));
+        const QStringList others = rowTexts(
+            QStringLiteral("SELECT [Code], [Date], Value1 FROM tblPrice WHERE [Code] <> ? ORDER BY [Code], [Date]"),
+            {c.code});
         click(window, "cmdSavePrice");
         QCoreApplication::processEvents();
-        EXPECT_EQ(program.texts(), QStringList{refusal});
-        EXPECT_EQ(frame->activeChild(), window);
-        EXPECT_EQ(g.text(v1, col), typed);
-        EXPECT_EQ(stored(Variety1, Jul), QVariantList({11.0, "Actual"}));
-        EXPECT_EQ(stored(Variety3, Jul), QVariantList());
+        EXPECT_EQ(stored(c.code, Jul), c.july);
+        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Code] = ? AND [Date] >= ? AND [Date] < ?"),
+                        {c.code, Jul, Aug}),
+                  1);
+        EXPECT_EQ(rowTexts(QStringLiteral(
+                               "SELECT [Code], [Date], Value1 FROM tblPrice WHERE [Code] <> ? ORDER BY [Code], [Date]"),
+                           {c.code}),
+                  others);
+        if (c.refused) {
+            EXPECT_EQ(program.texts(), QStringList{refusal});
+            EXPECT_EQ(frame->activeChild(), window);
+            EXPECT_EQ(g.text(row, PriceInputCol::FirstMonth), c.base);
+            EXPECT_EQ(g.text(row, PriceInputCol::SecondMonth), c.previous);
+            program.answers = {QMessageBox::No};
+            EXPECT_TRUE(closeByUser(window));
+            continue;
+        }
+        EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+        auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild());
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(child<QGroupBox>(next, "Frame1")->title(), "Price data have been saved.");
+        const QString shown = QString::number(c.july.at(0).toDouble());
+        EXPECT_EQ(grid(next)->text(rowOf(*grid(next), c.code), PriceInputCol::FirstMonth), shown);
+        EXPECT_EQ(grid(next)->text(rowOf(*grid(next), c.code), PriceInputCol::SecondMonth), shown);
+        closeByUser(next);
     }
-    // The same price in both columns of the month: stored.
-    program.clear();
-    TypeIntoCell(g, v1, PriceInputCol::FirstMonth, QStringLiteral("14"));
-    click(window, "cmdSavePrice");
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
-    EXPECT_EQ(stored(Variety1, Jul), QVariantList({14.0, "Actual"}));
-    ASSERT_NE(frame->activeChild(), nullptr);
-    EXPECT_EQ(child<QGroupBox>(frame->activeChild(), "Frame1")->title(), "Price data have been saved.");
 }
 
 TEST_P(PriceInputWindowTest, EscapeInThePickerPutsTheHeadingBack) {
@@ -797,7 +841,7 @@ TEST_P(PriceInputWindowTest, EachWindowKeepsItsOwnUnsavedPrices) {
     program.answers = {QMessageBox::No};
     EXPECT_TRUE(closeByUser(first));
     EXPECT_EQ(program.count(question), 3);
-    EXPECT_EQ(stored(Variety3, Jun), QVariantList({0.0, "Actual"}));  // the second's empty cell, not the 7
+    EXPECT_TRUE(stored(Variety3, Jun).isEmpty());  // the second typed nothing, and the 7 is not stored
 }
 
 TEST_P(PriceInputWindowTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {

@@ -107,18 +107,30 @@ TEST_P(StalePriceWindowsTest, CancelInTheEditorLeavesOnePriceWindowShowingWhatTh
     EXPECT_EQ(stored(Variety1, Aug), QVariantList({12.0, "Imputed"}));
 }
 
+// A second window of the outlet still shows July's 11 after the first stored 3.25: a
+// price typed elsewhere is written alone, unasked, and 3.25 stays; a price typed over
+// July's is asked about, naming it.
 TEST_P(StalePriceWindowsTest, ASecondPriceWindowOfTheOutletNeverPutsAStoredPriceBack) {
     PriceInputWindow* first = open();
     PriceInputWindow* second = openBeside();
-    ASSERT_EQ(priceWindows().size(), 2);
+    PriceInputWindow* third = openBeside();
+    ASSERT_EQ(priceWindows().size(), 3);
     TypeIntoCell(*grid(first), rowOf(*grid(first), Variety1), 3, QStringLiteral("3.25"));
     click(first, "cmdSavePrice");
     ASSERT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
 
-    // The second window still shows July's 11: its save names the price and asks.
+    // The third's user typed Bread's August alone: stored without a question.
+    program.clear();
+    TypeIntoCell(*grid(third), rowOf(*grid(third), Variety3), 4, QStringLiteral("7"));
+    click(third, "cmdSavePrice");
+    EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(stored(Variety3, Aug), QVariantList({7.0, "Actual"}));
+    EXPECT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
+
+    // The second's user typed over July's 11: its save names the price and asks.
     FlexGrid& g = *grid(second);
-    const int v3 = rowOf(g, Variety3);
-    TypeIntoCell(g, v3, 4, QStringLiteral("6"));
+    const int v1 = rowOf(g, Variety1);
+    TypeIntoCell(g, v1, 3, QStringLiteral("4"));
     program.clear();
     program.answers = {QMessageBox::Cancel};
     click(second, "cmdSavePrice");
@@ -126,36 +138,37 @@ TEST_P(StalePriceWindowsTest, ASecondPriceWindowOfTheOutletNeverPutsAStoredPrice
     EXPECT_TRUE(
         program.boxes[0].text.contains("- Price of " + Variety1 + " on 1 Jul 2002: price: 11 when read, 3.25 now"))
         << program.boxes[0].text.toStdString();
+    EXPECT_FALSE(program.boxes[0].text.contains(Variety3)) << program.boxes[0].text.toStdString();
     EXPECT_EQ(program.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
-    EXPECT_EQ(stored(Variety3, Aug), QVariantList({5.0, "Actual"}));
-    EXPECT_EQ(g.text(v3, PriceInputCol::LastMonth), "6");
+    EXPECT_EQ(g.text(v1, PriceInputCol::SecondMonth), "4");
     EXPECT_TRUE(second->hasUnsavedPrices());
 
     // No: the window shows what is stored now, and then saves over that.
     program.answers = {QMessageBox::No};
     click(second, "cmdSavePrice");
-    EXPECT_EQ(stored(Variety3, Aug), QVariantList({5.0, "Actual"}));
+    EXPECT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
     EXPECT_EQ(shown(second, Variety1, "07/2002"), "3.25");
-    EXPECT_EQ(shown(second, Variety3, "08/2002"), "5");
+    EXPECT_EQ(shown(second, Variety3, "08/2002"), "7");
     EXPECT_FALSE(second->hasUnsavedPrices());
     program.clear();
-    TypeIntoCell(g, v3, 4, QStringLiteral("6"));
+    TypeIntoCell(g, v1, 3, QStringLiteral("4"));
     click(second, "cmdSavePrice");
     EXPECT_FALSE(program.saw(Changed));
-    EXPECT_EQ(stored(Variety3, Aug), QVariantList({6.0, "Actual"}));
-    EXPECT_EQ(stored(Variety1, Jul), QVariantList({3.25, "Actual"}));
+    EXPECT_EQ(stored(Variety1, Jul), QVariantList({4.0, "Actual"}));
+    EXPECT_EQ(stored(Variety3, Aug), QVariantList({7.0, "Actual"}));
 }
 
 TEST_P(StalePriceWindowsTest, OnlyTheUsersYesPutsAChangedPriceBack) {
     PriceInputWindow* first = open();
-    // Another user changes July's price; the first window has typed in another cell.
+    // Another user changes July's price; the first window's user types over it.
     exec(QStringLiteral("UPDATE tblPrice SET Value1 = 3.25 WHERE [Code] = ? AND [Date] = ?"), {Variety1, Jul});
+    TypeIntoCell(*grid(first), rowOf(*grid(first), Variety1), 3, QStringLiteral("11.5"));
     TypeIntoCell(*grid(first), rowOf(*grid(first), Variety3), 4, QStringLiteral("6"));
     program.answers = {QMessageBox::Yes};
     click(first, "cmdSavePrice");
     EXPECT_TRUE(program.saw(Changed));
-    EXPECT_EQ(stored(Variety1, Jul), QVariantList({11.0, "Actual"}));
+    EXPECT_EQ(stored(Variety1, Jul), QVariantList({11.5, "Actual"}));
     EXPECT_EQ(stored(Variety3, Aug), QVariantList({6.0, "Actual"}));
     // The history editor asks the same way.
     PriceHistoryWindow* editor = history(Variety1);

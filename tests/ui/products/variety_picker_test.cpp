@@ -305,6 +305,68 @@ TEST_P(VarietyPickerTest, AListHoldingACodeTwiceIsRefusedAndNothingIsStored) {
               (QStringList{QStringLiteral("Variety a"), QStringLiteral("Variety b")}));
 }
 
+// A code stored under another parent, or one that does not begin with its parent's
+// code, typed over a new row of the chooser or of Edit, Variety List: Save and the grey
+// button name the code and store nothing; the other parent keeps its code once.
+TEST_P(VarietyPickerTest, ACodeOfAnotherParentOrNotBeginningWithItsParentIsRefusedAndNothingIsStored) {
+    storeCodes(Q, QStringLiteral("a"));
+    const QString notOfQ = QStringLiteral("11.01.77.7_02a");  // stored under no parent
+    const QString underP = QStringLiteral("The variety code ") + P +
+                           QStringLiteral("a is stored under the parent code ") + P +
+                           QStringLiteral(" already, and a code stands under one parent. Nothing has been saved.");
+    const QString notBeginning = QStringLiteral("The variety code ") + notOfQ +
+                                 QStringLiteral(" does not begin with its parent code ") + Q +
+                                 QStringLiteral(". Nothing has been saved.");
+    const struct {
+        const char* what;
+        bool varietyList;  // Edit, Variety List: the parent typed into its box
+        QString typed;
+        QString refusal;
+    } cases[] = {
+        {"the chooser, another parent's code", false, P + 'a', underP},
+        {"the Variety List, another parent's code", true, P + 'a', underP},
+        {"the chooser, a code of no parent's beginning", false, notOfQ, notBeginning},
+        {"the Variety List, a code of no parent's beginning", true, notOfQ, notBeginning},
+        {"the chooser, another parent's code with blanks", false, QStringLiteral(" ") + P + QStringLiteral("a "),
+         underP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        program.clear();
+        QString caption;
+        bool stillOpen = false;
+        whenModal<VarietyPicker>([&](VarietyPicker* picker) {
+            QApplication::setActiveWindow(picker);
+            if (c.varietyList) {
+                auto* box = child<QLineEdit>(picker, "txtParentCode");
+                QTest::mouseClick(box, Qt::LeftButton);
+                QTest::keyClicks(box, Q);
+            }
+            QTest::mouseClick(child<QPushButton>(picker, "cmdGenCode"), Qt::LeftButton);
+            ASSERT_EQ(listed(picker), (QStringList{Q + 'a', Q + 'b'}));
+            TypeIntoCell(*listOf(picker), 2, VarietyCol::Code, c.typed);
+            QTest::mouseClick(child<QPushButton>(picker, "cmdSave"), Qt::LeftButton);
+            caption = child<QGroupBox>(picker, kListFrame)->title();
+            click(listOf(picker), 2, VarietyCol::Code, Qt::LeftButton, 5);  // the grey button
+            stillOpen = picker->isVisible();
+            QTest::mouseClick(child<QPushButton>(picker, "cmdCancel"), Qt::LeftButton);
+        });
+        const bool chosen =
+            c.varietyList
+                ? SelectVariety(ctx, *frame, {}, {}, code, desc, ClassificationWindow::parentCodeList(ctx, *frame))
+                : SelectVariety(ctx, *frame, Q, QStringLiteral("Parent description"), code, desc);
+        EXPECT_FALSE(chosen);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(program.texts(), (QStringList{c.refusal, c.refusal}));
+        EXPECT_NE(caption, QStringLiteral("Variety code and description has been successfully saved."));
+        EXPECT_EQ(storedCodes(Q), (QStringList{Q + 'a'}));
+        EXPECT_EQ(storedCodes(P), (QStringList{P + 'a', P + 'b'}));
+        EXPECT_EQ(rowTexts(QStringLiteral("SELECT vParent FROM tblCountryVCode WHERE TRIM(vCode) = ?"), {P + 'a'}),
+                  QStringList{P});
+        EXPECT_EQ(count(QStringLiteral("tblCountryVCode"), QStringLiteral("TRIM(vCode) = ?"), {notOfQ}), 0);
+    }
+}
+
 // Another user changes the parent's list while the chooser is open: its Save names the
 // code changed, added or deleted since the list was read. Yes writes the list as the
 // chooser shows it, No shows the list as stored, Cancel stores nothing.

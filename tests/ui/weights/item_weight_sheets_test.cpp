@@ -84,7 +84,8 @@ TEST_P(ItemWeightSheetsTest, TableFormOfOneArea) {
     EXPECT_EQ(WorksheetWindow::WhatIsThisSh(block), WorksheetWindow::ItemWeights);
 }
 
-TEST_P(ItemWeightSheetsTest, AnEmptyStoredWeightShowsZero) {
+// A Null weight is an empty cell, not 0: saved back, it stays Null.
+TEST_P(ItemWeightSheetsTest, AnEmptyStoredWeightShowsAnEmptyCell) {
     if (IsSkipped() || HasFatalFailure())
         return;
     store({{"01.1.1", "AR01", 1.0},
@@ -95,7 +96,8 @@ TEST_P(ItemWeightSheetsTest, AnEmptyStoredWeightShowsZero) {
            {"01.1.3", "AR02", 6.0}});
     showTable();
     EXPECT_EQ(sheetRows(), QStringList({"COICOP-ICP|Level|Description|AR01|AR02", "01.1.1|6|Item 01.1.1|1|4",
-                                        "01.1.2|6|Item 01.1.2|2|0", "01.1.3|6|Item 01.1.3|3|6"}));
+                                        "01.1.2|6|Item 01.1.2|2|", "01.1.3|6|Item 01.1.3|3|6"}));
+    EXPECT_TRUE(book().value(3, 5).isNull());
 }
 
 TEST_P(ItemWeightSheetsTest, ThreeAreasOfTwoItems) {
@@ -108,14 +110,15 @@ TEST_P(ItemWeightSheetsTest, ThreeAreasOfTwoItems) {
 }
 
 // Areas of unequal items: each weight stays under its own item; an item an area lacks
-// shows 0 there, and an item only a later area holds gets its own row.
+// shows an empty cell there (no weight), and an item only a later area holds gets its
+// own row.
 TEST_P(ItemWeightSheetsTest, AreasOfUnequalItemsArePlacedByItem) {
     if (IsSkipped() || HasFatalFailure())
         return;
     store({{"01", "A", 1.0}, {"02", "A", 2.0}, {"03", "A", 3.0}, {"01", "B", 4.0}, {"03", "B", 5.0}, {"04", "B", 7.0}});
     showTable();
-    EXPECT_EQ(sheetRows(), QStringList({"COICOP-ICP|Level|Description|A|B", "01|6|Item 01|1|4", "02|6|Item 02|2|0",
-                                        "03|6|Item 03|3|5", "04|6|Item 04|0|7"}));
+    EXPECT_EQ(sheetRows(), QStringList({"COICOP-ICP|Level|Description|A|B", "01|6|Item 01|1|4", "02|6|Item 02|2|",
+                                        "03|6|Item 03|3|5", "04|6|Item 04||7"}));
 }
 
 TEST_P(ItemWeightSheetsTest, TableFormWritesOverTheBookAndSaysWhenNothingIsStored) {

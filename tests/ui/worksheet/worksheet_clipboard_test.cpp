@@ -8,6 +8,7 @@
 #include "tests/ui/worksheet/worksheet_fixture.h"
 
 #include <QDir>
+#include <QImage>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTabBar>
@@ -36,6 +37,16 @@ protected:
         return out;
     }
     void ctrl(Qt::Key key) { QTest::keyClick(window->ss()->view(), key, Qt::ControlModifier); }
+    // The painted block of cells (with its frame's width around it).
+    QImage paintedBlock(const QString& first, const QString& last) {
+        int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        CellAddress::ParseCellRef(first, &r1, &c1);
+        CellAddress::ParseCellRef(last, &r2, &c2);
+        SheetTableView* view = window->ss()->view();
+        const QRect block = view->visualRect(view->model()->index(r1 - 1, c1 - 1))
+                                .united(view->visualRect(view->model()->index(r2 - 1, c2 - 1)));
+        return view->viewport()->grab(block.adjusted(-2, -2, 2, 2)).toImage();
+    }
     void clickSheetTab(int sheet) {
         QTabBar* tabs = window->ss()->sheetTabs();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(sheet - 1).center());
@@ -70,6 +81,90 @@ TEST_F(WorksheetClipboardTest, CtrlXAndCtrlVMoveTheCellsWithTheirReferencesAndCt
               QStringList({"4 -> 4", "6 -> 6", " -> ", " -> ", "=A1*2 -> 8", "=SUM(A1:A2) -> 10", "=A5 -> 0"}));
     EXPECT_EQ(book().formula(2, 1, 1), "Sheet1!A2+1");
     EXPECT_EQ(book().text(2, 1, 1), "7");
+}
+
+// A cut leaves its cells where they are, framed, until a paste moves them; Escape, a typed
+// entry or a Copy ends the frame and nothing is lost, and a paste afterwards moves nothing.
+// Every typed entry and the move itself are taken back by Ctrl+Z, one at a time.
+TEST_F(WorksheetClipboardTest, ACutStaysMarkedUntilItsPasteAndNothingIsLostWhenTheMarkEnds) {
+    typeIn("A1", "4");
+    typeIn("A2", "6");
+    typeIn("B1", "=A1*2");
+    typeIn("B2", "=SUM(A1:A2)");
+    typeIn("C1", "=SUM(B1:B2)");
+    const QStringList cells = {"B1", "B2", "C1", "D5", "E1", "E2"};
+    const QStringList whole = {"=A1*2 -> 8", "=SUM(A1:A2) -> 10", "=SUM(B1:B2) -> 18", " -> ", " -> ", " -> "};
+    ASSERT_EQ(entriesOf(cells), whole);
+
+    // Cut, then Escape: the cells framed, then as before.
+    ClickSheetCell(window, "B1");
+    ClickSheetCell(window, "B2", Qt::ShiftModifier);
+    const QImage unmarked = paintedBlock("B1", "B2");
+    ctrl(Qt::Key_X);
+    EXPECT_NE(paintedBlock("B1", "B2"), unmarked);
+    EXPECT_EQ(shown("B1"), "8");
+    EXPECT_EQ(shown("B2"), "10");
+    QTest::keyClick(window->ss()->view(), Qt::Key_Escape);
+    EXPECT_EQ(paintedBlock("B1", "B2"), unmarked);
+    ClickSheetCell(window, "E1");
+    ctrl(Qt::Key_V);
+    EXPECT_EQ(entriesOf(cells), whole);
+
+    // Cut, a text typed elsewhere, paste: nothing moves, nothing is lost.
+    ClickSheetCell(window, "B1");
+    ClickSheetCell(window, "B2", Qt::ShiftModifier);
+    ctrl(Qt::Key_X);
+    typeIn("D5", "typed");
+    ClickSheetCell(window, "E1");
+    ctrl(Qt::Key_V);
+    EXPECT_EQ(entriesOf(cells),
+              QStringList({"=A1*2 -> 8", "=SUM(A1:A2) -> 10", "=SUM(B1:B2) -> 18", "typed -> typed", " -> ", " -> "}));
+
+    // Cut, paste: the formulas move, and the sum follows them.
+    ClickSheetCell(window, "B1");
+    ClickSheetCell(window, "B2", Qt::ShiftModifier);
+    ctrl(Qt::Key_X);
+    ClickSheetCell(window, "E1");
+    ctrl(Qt::Key_V);
+    const QStringList moved = {" -> ",           " -> ",       "=SUM(E1:E2) -> 18",
+                               "typed -> typed", "=A1*2 -> 8", "=SUM(A1:A2) -> 10"};
+    EXPECT_EQ(entriesOf(cells), moved);
+
+    // Ctrl+Z: the move, then the text typed, then the entries typed one by one.
+    window->ss()->view()->setFocus();
+    ctrl(Qt::Key_Z);
+    EXPECT_EQ(entriesOf(cells),
+              QStringList({"=A1*2 -> 8", "=SUM(A1:A2) -> 10", "=SUM(B1:B2) -> 18", "typed -> typed", " -> ", " -> "}));
+    window->ss()->view()->setFocus();
+    ctrl(Qt::Key_Z);
+    EXPECT_EQ(entriesOf(cells), whole);
+    window->ss()->view()->setFocus();
+    ctrl(Qt::Key_Z);
+    EXPECT_EQ(entryOf("C1"), " -> ");
+    window->ss()->view()->setFocus();
+    ctrl(Qt::Key_Z);
+    EXPECT_EQ(entryOf("B2"), " -> ");
+    EXPECT_EQ(entryOf("B1"), "=A1*2 -> 8");
+}
+
+// Cut, then Copy of another cell, then Paste: the copied value is pasted, the cut cells
+// stay with their formulas, and Ctrl+Z takes the paste back.
+TEST_F(WorksheetClipboardTest, ACopyAfterACutEndsItsMarkAndThePasteWritesTheCopy) {
+    typeIn("A1", "4");
+    typeIn("A4", "2.5");
+    typeIn("B1", "=A1*2");
+    typeIn("B2", "=B1+1");
+    ClickSheetCell(window, "B1");
+    ClickSheetCell(window, "B2", Qt::ShiftModifier);
+    ctrl(Qt::Key_X);
+    ClickSheetCell(window, "A4");
+    ctrl(Qt::Key_C);
+    ClickSheetCell(window, "E1");
+    ctrl(Qt::Key_V);
+    EXPECT_EQ(entriesOf({"B1", "B2", "E1", "E2"}), QStringList({"=A1*2 -> 8", "=B1+1 -> 9", "2.5 -> 2.5", " -> "}));
+    window->ss()->view()->setFocus();
+    ctrl(Qt::Key_Z);
+    EXPECT_EQ(entriesOf({"B1", "B2", "E1"}), QStringList({"=A1*2 -> 8", "=B1+1 -> 9", " -> "}));
 }
 
 // Through the Edit menu, onto another sheet. The values the moved formulas give are those

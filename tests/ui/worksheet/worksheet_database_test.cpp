@@ -103,7 +103,10 @@ TEST_P(WorksheetSaveTest, ItemSheetReplacesTheTableAndNoLeavesTheDistribution) {
     itemSheet();
     book().setSelection(2, 2, 4, 4);
     program.answers = {QMessageBox::No};
+    ASSERT_TRUE(book().isChanged());
     save();
+    // The sheet is stored: closing asks nothing.
+    EXPECT_FALSE(book().isChanged());
     EXPECT_EQ(program.texts(), QStringList{kAskToDistribute});
     EXPECT_EQ(program.boxes.value(0).buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(distributed, 0);
@@ -207,7 +210,9 @@ TEST_P(WorksheetSaveTest, OutletSheetAddsAndUpdatesOutlets) {
     put(4, {second, "E-2", "Market", "A", "Area A", "North", 3});
     put(5, {QVariant(), "N-1", "New shop", "AR01", "Capital", "North"});
     put(6, {QVariant(), "N-2", QVariant(), "AR01", "Capital", "North", 5});
+    ASSERT_TRUE(book().isChanged());
     save();
+    EXPECT_FALSE(book().isChanged());
     EXPECT_EQ(program.texts(), QStringList{kOutletsSaved});
     EXPECT_EQ(count("tblEst"), 3);
     EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {first}).toString(), "Corner shop");

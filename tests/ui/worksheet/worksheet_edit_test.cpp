@@ -186,7 +186,9 @@ TEST_F(WorksheetEditTest, TheRightButtonMenuRunsTheEditCommandsWithThePass) {
     book().setSelection("A2");
     window->rightClickMenu();
     choose("mnuCut");
-    EXPECT_TRUE(book().value(2, 1).isNull());
+    // The cell stays, marked as cut, until a paste moves it.
+    EXPECT_EQ(book().text(2, 1), "r2c1");
+    EXPECT_EQ(book().cutMark(), std::make_pair(1, CellRange{2, 1, 2, 1}));
     EXPECT_EQ(marks(book(), 1, 1, 1), "");
     EXPECT_EQ(QApplication::clipboard()->text(), "r2c1\r\n");
 }
@@ -195,7 +197,7 @@ TEST_F(WorksheetEditTest, TheToolbarCutRunsNoPass) {
     markSheet(1, 2, 2);
     book().setSelection("B2");
     clickToolButton(window->standardButton("Cut"));
-    EXPECT_TRUE(book().value(2, 2).isNull());
+    EXPECT_EQ(book().cutMark(), std::make_pair(1, CellRange{2, 2, 2, 2}));
     EXPECT_EQ(marks(book(), 1, 1, 1), "red bold");
 }
 

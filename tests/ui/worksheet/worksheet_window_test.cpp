@@ -115,8 +115,8 @@ TEST_F(WorksheetWindowTest, SaveOfANamelessBookIsSaveAsAndThenSavesWithoutADialo
     EXPECT_EQ(window->fileName(), path + ".xlsx");
     EXPECT_EQ(window->fileFormat(), SheetFileFormat::Xlsx);
     EXPECT_FALSE(book().isChanged());
-    // The caption is not the file's.
-    EXPECT_EQ(window->windowTitle(), "Edit Reveiw Item Weights");
+    // The caption names the file saved.
+    EXPECT_EQ(window->windowTitle(), path + ".xlsx");
 
     book().setEntry(1, 1, "second");
     EXPECT_TRUE(book().isChanged());
@@ -133,6 +133,7 @@ TEST_F(WorksheetWindowTest, SaveAsTakesTheTypeOfANameThatHasOne) {
     book().setEntry(2, 2, "x");
     program.fileAnswers = {FileDialogs::Choice{dir.filePath("kept.txt"), 2}};
     choose("mnuFileSaveas");
+    EXPECT_EQ(window->windowTitle(), dir.filePath("kept.txt"));
     EXPECT_EQ(window->fileFormat(), SheetFileFormat::Text);
     EXPECT_EQ(readBack(dir.filePath("kept.txt")).format, SheetFileFormat::Text);
 }
