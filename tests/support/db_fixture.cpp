@@ -76,9 +76,7 @@ TestsOwnStatements::TestsOwnStatements() { ++t_ownStatements; }
 TestsOwnStatements::~TestsOwnStatements() { --t_ownStatements; }
 bool TestsOwnStatements::now() { return t_ownStatements > 0; }
 
-void DbTest::exec(const QString& sql, const QVariantList& params) {
-    ownStatement(ctx, {sql, params});
-}
+void DbTest::exec(const QString& sql, const QVariantList& params) { ownStatement(ctx, {sql, params}); }
 
 void DbTest::execAsAnotherUser(const QString& sql, const QVariantList& params) {
     const QString name = QStringLiteral("another user");
