@@ -63,6 +63,7 @@ EVENT_LOOP_TURN = re.compile(r"(\.|->)\s*yield\s*\(\s*\)|\bprocessEvents\s*\(")
 # the host the engine turns it through, and the print's page progress (a grid's pages
 # are painted on the windows' thread).
 TURN_HOMES = (
+    "engine/store/stepped_work.h",
     "engine/store/stepped_work.cpp",
     "platform/ui/flex_grid_parts.cpp",
     "app/app_host.cpp",
