@@ -1,6 +1,7 @@
 #include "engine/compile/imputed_prices.h"
 
 #include "engine/store/native_sql.h"
+#include "engine/store/record_locks.h"
 
 #include <QDateTime>
 #include <map>
@@ -131,11 +132,21 @@ MissingPriceOutcome writeImputedPrices(Transaction& tx, const ReportTable& repor
                      v.date(rows[size_t(i)].first.date);
                      v.real(rows[size_t(i)].second);
                  });
-    tx.exec({QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag, Updated) "
-                            "SELECT EstSN, [Code], [Date], Value1, 'Imputed', ? FROM vad_imputed_prices WHERE TRUE "
-                            "ON CONFLICT (EstSN, [Code], [Date]) DO UPDATE SET Value1 = excluded.Value1, "
-                            "Value1_Flag = excluded.Value1_Flag, Updated = excluded.Updated"),
-             {QDateTime::currentDateTime()}});
+    // The stored prices it overwrites are locked first, in the one lock order, and the
+    // new ones added in key order.
+    RecordLocks()
+        .rowsWhere(QStringLiteral("tblPrice"),
+                   QStringLiteral("EXISTS (SELECT 1 FROM vad_imputed_prices AS s WHERE s.EstSN = tblPrice.EstSN AND "
+                                  "s.[Code] = tblPrice.[Code] AND s.[Date] = tblPrice.[Date])"))
+        .take(tx);
+    tx.exec(
+        {QStringLiteral(
+             "INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag, Updated) "
+             "SELECT EstSN, [Code], [Date], Value1, 'Imputed', ? FROM vad_imputed_prices WHERE TRUE "
+             "ORDER BY EstSN, %1, [Date] ON CONFLICT (EstSN, [Code], [Date]) DO UPDATE SET Value1 = excluded.Value1, "
+             "Value1_Flag = excluded.Value1_Flag, Updated = excluded.Updated")
+             .arg(tx.dialect().byteOrder(QStringLiteral("[Code]"))),
+         {QDateTime::currentDateTime()}});
     tx.exec(QStringLiteral("DROP TABLE vad_imputed_prices"));
     return outcome;
 }

@@ -3,6 +3,7 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/record_locks.h"
 #include "platform/workbook/cell_address.h"
 
 namespace {
@@ -64,6 +65,7 @@ bool ItemWeightStore::SaveItemWeight(const QList<QVariantList>& inArr, const QLi
         // Emptied and filled in one transaction, not emptied by the caller and filled one
         // area column at a time: a sheet refused half-way leaves the old weights whole.
         inTransaction([&](Transaction& tx) {
+            RecordLocks().rowsWhere(QStringLiteral("tblItemWeight")).take(tx);
             if (checked)
                 requireWholeListChecked(tx, *checked, {QStringLiteral("SELECT ItemCode, Area FROM tblItemWeight")},
                                         QStringLiteral("Item %1 in area %2"));
@@ -100,9 +102,11 @@ QueryResult ItemWeightStore::GetItemWeight(const QString& AreaName) const {
 }
 
 bool ItemWeightStore::SaveWeightByItem(const QString& iItemCode, const QString& iArea, double iWeight) const {
-    QSqlQuery rs;
-    DataReader({QStringLiteral("UPDATE tblItemWeight SET Weight = ? WHERE ItemCode = ? AND Area = ?"),
-                {iWeight, iItemCode, iArea}},
-               rs);
+    inTransaction([&](Transaction& tx) {
+        const SqlStatement item(QStringLiteral("ItemCode = ? AND Area = ?"), {iItemCode, iArea});
+        RecordLocks().rowsWhere(QStringLiteral("tblItemWeight"), item).take(tx);
+        tx.exec({QStringLiteral("UPDATE tblItemWeight SET Weight = ? WHERE ") + item.text,
+                 QVariantList{iWeight} + item.params});
+    });
     return true;
 }

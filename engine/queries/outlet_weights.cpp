@@ -2,6 +2,7 @@
 
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
+#include "engine/store/record_locks.h"
 
 QList<QDate> OutletWeightStore::GetWeightDate() const {
     return guarded("GetWeightDate", [&] {
@@ -64,6 +65,8 @@ void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double w
     inTransaction([&](Transaction& tx) {
         if (checked)
             requireUnchanged(tx, *checked);
+        else
+            RecordLocks().rowsWhere(QStringLiteral("tblEstWeight"), {QStringLiteral("EstSN = ?"), {EstSN}}).take(tx);
         QSqlQuery first = tx.exec({QStringLiteral("SELECT [Date] FROM tblEstWeight WHERE EstSN = ? "
                                                   "ORDER BY [Date]"),
                                    {EstSN}});
@@ -106,10 +109,12 @@ bool OutletWeightStore::SaveEstWeight(int EstSN, double dblWeight, const QDate& 
 }
 
 bool OutletWeightStore::SaveAdjWeight(int intEstSN, const QDate& iDate, double dblAdjWeight) const {
-    QSqlQuery rs;
-    DataReader({QStringLiteral("UPDATE tblEstWeight SET EstAdjWeight = ? WHERE EstSN = ? AND [Date] = ?"),
-                {dblAdjWeight, intEstSN, iDate}},
-               rs);
+    inTransaction([&](Transaction& tx) {
+        const SqlStatement row(QStringLiteral("EstSN = ? AND [Date] = ?"), {intEstSN, iDate});
+        RecordLocks().rowsWhere(QStringLiteral("tblEstWeight"), row).take(tx);
+        tx.exec({QStringLiteral("UPDATE tblEstWeight SET EstAdjWeight = ? WHERE ") + row.text,
+                 QVariantList{dblAdjWeight} + row.params});
+    });
     return true;
 }
 
@@ -121,8 +126,16 @@ QueryResult OutletWeightStore::GetAdjWeightsAt(const QDate& date) const {
 
 bool OutletWeightStore::UpDateWeight(const QDate& bDate, const QDate& aDate) const {
     return guarded("UpDateWeight", [&] {
-        return DataCommand({QStringLiteral("UPDATE tblEstWeight SET [Date] = ? WHERE [Date] = ?"), {aDate, bDate}},
-                           {QStringLiteral("UPDATE tblProdWeight SET [Date] = ? WHERE [Date] = ?"), {aDate, bDate}});
+        inTransaction([&](Transaction& tx) {
+            const SqlStatement ofDate(QStringLiteral("[Date] = ?"), {bDate});
+            RecordLocks()
+                .rowsWhere(QStringLiteral("tblEstWeight"), ofDate)
+                .rowsWhere(QStringLiteral("tblProdWeight"), ofDate)
+                .take(tx);
+            tx.exec({QStringLiteral("UPDATE tblEstWeight SET [Date] = ? WHERE [Date] = ?"), {aDate, bDate}});
+            tx.exec({QStringLiteral("UPDATE tblProdWeight SET [Date] = ? WHERE [Date] = ?"), {aDate, bDate}});
+        });
+        return true;
     });
 }
 

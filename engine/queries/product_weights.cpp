@@ -5,6 +5,7 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
 #include "engine/store/read_place.h"
+#include "engine/store/record_locks.h"
 #include "engine/store/stepped_work.h"
 
 #include <QSet>
@@ -15,6 +16,13 @@ const SqlStatement kEmptyProdWeights("DELETE FROM tblProdWeight");
 // A run that empties the table comes back here to tell a failed write from a failed seeding.
 const SqlStatement kMarkEmptied("SAVEPOINT vad_prod_weights_emptied");
 const SqlStatement kBackToEmptied("ROLLBACK TO SAVEPOINT vad_prod_weights_emptied");
+
+// Empties the table inside a run's transaction, every other writer of it held off first.
+QList<SqlStatement> emptyingStatements(const SqlDialect& dialect) {
+    QList<SqlStatement> statements = RecordLocks().rowsWhere(QStringLiteral("tblProdWeight")).statements(dialect);
+    statements << kEmptyProdWeights << kMarkEmptied;
+    return statements;
+}
 
 SqlStatement seedStatement(const QDate& date) {
     return {QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date]) SELECT EstSN, [Code], ? FROM tblProd"),
@@ -27,7 +35,14 @@ bool ProductWeightStore::ProdToWeight(const QString& WeightDate) const {
     const QDate date = readDateText(WeightDate);
     // Both in one transaction: a seeding that fails must not leave the table emptied.
     // The table is emptied first, so dating the new rows dates every row.
-    return guarded("ProdToWeight", [&] { return execInRun({kEmptyProdWeights, seedStatement(date)}); });
+    return guarded("ProdToWeight", [&] {
+        bool done = false;
+        inTransaction([&](Transaction& tx) {
+            RecordLocks().rowsWhere(QStringLiteral("tblProdWeight")).take(tx);
+            done = execInRun({kEmptyProdWeights, seedStatement(date)});
+        });
+        return done;
+    });
 }
 
 bool ProductWeightStore::execInRun(const QList<SqlStatement>& statements) const {
@@ -57,7 +72,7 @@ std::optional<QueryResult> ProductWeightStore::emptyingWhileReadingProducts(cons
             guarded("ProdToWeight", [&] {
                 const NativeInterrupt interrupt(handle);
                 const WorkSteps::Interruptible stoppable(steps, [&interrupt] { interrupt(); });
-                nativeExec(handle, {kEmptyProdWeights, kMarkEmptied});
+                nativeExec(handle, emptyingStatements(handle.dialect()));
             });
         } catch (const AppError&) {
             if (!steps.stopped())
@@ -84,7 +99,7 @@ std::optional<QueryResult> ProductWeightStore::emptyingWhileReadingProducts(cons
 }
 
 bool ProductWeightStore::emptyProdWeightsForRun() const {
-    return guarded("ProdToWeight", [&] { return execInRun({kEmptyProdWeights, kMarkEmptied}); });
+    return guarded("ProdToWeight", [&] { return execInRun(emptyingStatements(dialect())); });
 }
 
 bool ProductWeightStore::seedProdWeights(const QDate& date) const {
@@ -269,6 +284,10 @@ bool ProductWeightStore::SaveProdWeight(int EstSN, const QString& ProdCode, cons
     const QVariant nothing(QMetaType::fromType<double>());
     try {
         inTransaction([&](Transaction& tx) {
+            RecordLocks()
+                .records(QStringLiteral("tblProdWeight"), RecordLocks::keyOf(QStringLiteral("tblProdWeight")),
+                         {{EstSN, ProdCode, WeightDate}})
+                .take(tx);
             QStringList set;
             QVariantList params;
             if (weight) {
@@ -297,8 +316,11 @@ bool ProductWeightStore::SaveProdWeight(int EstSN, const QString& ProdCode, cons
 }
 
 bool ProductWeightStore::DelWeightByDate(const QDate& iDate) const {
-    QSqlQuery rs;
-    DataReader({QStringLiteral("DELETE FROM tblProdWeight WHERE [Date] = ?"), {iDate}}, rs);
+    inTransaction([&](Transaction& tx) {
+        const SqlStatement ofDate(QStringLiteral("[Date] = ?"), {iDate});
+        RecordLocks().rowsWhere(QStringLiteral("tblProdWeight"), ofDate).take(tx);
+        tx.exec({QStringLiteral("DELETE FROM tblProdWeight WHERE ") + ofDate.text, ofDate.params});
+    });
     return true;
 }
 
@@ -338,11 +360,14 @@ bool ProductWeightStore::SaveProdWeightArr(const QueryResult& inArr) const {
             continue;
         done.insert(key);
         try {
-            QSqlQuery rs;
-            DataReader({QStringLiteral("UPDATE tblProdWeight SET [Date] = ?, Weight = ?, Share = ? "
-                                       "WHERE EstSN = ? AND [Code] = ?"),
-                        {toDate(inArr.cell(r, dateField)), inArr.cell(r, 3), inArr.cell(r, 4), key.first, key.second}},
-                       rs);
+            inTransaction([&](Transaction& tx) {
+                const SqlStatement ofCode(QStringLiteral("EstSN = ? AND [Code] = ?"), {key.first, key.second});
+                RecordLocks().rowsWhere(QStringLiteral("tblProdWeight"), ofCode).take(tx);
+                tx.exec(
+                    {QStringLiteral("UPDATE tblProdWeight SET [Date] = ?, Weight = ?, Share = ? WHERE ") + ofCode.text,
+                     QVariantList{toDate(inArr.cell(r, dateField)), inArr.cell(r, 3), inArr.cell(r, 4)} +
+                         ofCode.params});
+            });
         } catch (const AppError&) {
             allWritten = false;
         }

@@ -1,6 +1,7 @@
 #include "engine/queries/variety_codes.h"
 
 #include "engine/queries/query_support.h"
+#include "engine/store/record_locks.h"
 
 QList<VarietyCode> VarietyCode::rowsOf(const QueryResult& rows) {
     QList<VarietyCode> codes;
@@ -46,6 +47,9 @@ bool VarietyCodeStore::SaveVCodeToDB(const QVariantList& strCode, const QVariant
                                      const QVariantList& blnActive, const QList<RecordWrite>* checked) const {
     return guarded("SaveVCodeToDb", [&] {
         inTransaction([&](Transaction& tx) {
+            RecordLocks()
+                .rowsWhere(QStringLiteral("tblCountryVCode"), {QStringLiteral("vParent = ?"), {strParent}})
+                .take(tx);
             if (checked)
                 requireWholeListChecked(tx, *checked,
                                         {QStringLiteral("SELECT vParent, vCode FROM tblCountryVCode WHERE vParent = ?"),

@@ -2,6 +2,7 @@
 
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_core.h"
+#include "engine/store/record_locks.h"
 #include "engine/store/sql_dialect.h"
 #include "platform/core/app_error.h"
 
@@ -13,25 +14,6 @@
 #include <cmath>
 
 namespace {
-
-// The key of the advisory lock of one record on PostgreSQL: the same for every program
-// that writes the record, so it hashes the record's own texts.
-constexpr int kRecordLock = 0x56414443;
-// The records share out this many lock keys: a save of a national list takes at most
-// these, where a lock per record filled a server's lock table (64 per connection by
-// default) and failed the save with "out of shared memory". Two records of one key only
-// make their saves wait for each other.
-constexpr int kRecordLockKeys = 1024;
-
-int recordLockKey(const RecordWrite& write) {
-    quint32 hash = 2166136261u;
-    QString text = write.table;
-    for (const QVariant& part : write.key)
-        text += QLatin1Char('\x1f') + part.toString();
-    for (const char byte : text.toUtf8())
-        hash = (hash ^ quint8(byte)) * 16777619u;
-    return int(hash % kRecordLockKeys);
-}
 
 bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().isEmpty(); }
 
@@ -64,22 +46,14 @@ using StoredRows = QHash<QString, QVariantList>;  // by key text, the first row 
 // read: the key columns are read back, and each row goes by its key's text.
 StoredRows storedRows(const StatementRunner& exec, const QList<const RecordWrite*>& writes) {
     const RecordWrite& shape = *writes.first();
-    QStringList keyTests;
-    for (const QString& column : shape.keyColumns)
-        keyTests << column + QStringLiteral(" = ?");
-    const QString oneKey = keyTests.join(QStringLiteral(" AND "));
-    QStringList anyKey;
-    QVariantList params;
-    for (const RecordWrite* write : writes) {
-        anyKey << (shape.keyColumns.size() == 1 ? QStringLiteral("?") : QLatin1Char('(') + oneKey + QLatin1Char(')'));
-        params += write->key;
-    }
-    const QString where = shape.keyColumns.size() == 1 ? shape.keyColumns.first() + QStringLiteral(" IN (") +
-                                                             anyKey.join(QStringLiteral(", ")) + QLatin1Char(')')
-                                                       : anyKey.join(QStringLiteral(" OR "));
+    QList<const QVariantList*> writeKeys;
+    for (const RecordWrite* write : writes)
+        writeKeys << &write->key;
+    const SqlStatement where = keysCondition(shape.keyColumns, writeKeys);
+    const QVariantList& params = where.params;
     QString statement = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
                             .arg(shape.keyColumns.join(QStringLiteral(", ")), shape.columns.join(QStringLiteral(", ")),
-                                 shape.table, where);
+                                 shape.table, where.text);
     if (!shape.order.isEmpty())
         statement += QStringLiteral(" ORDER BY ") + shape.order;
     QSqlQuery rows = exec({statement, params});
@@ -211,24 +185,18 @@ QList<ChangedRecord> changedRecords(const StatementRunner& exec, const QList<Rec
 }
 
 QList<SqlStatement> recordLocks(const SqlDialect& dialect, const QList<RecordWrite>& writes) {
-    QList<SqlStatement> locks;
-    if (dialect.lockSetStatement().isEmpty())
-        return locks;
-    // Each key once, in one order for every save, so that two saves never wait for each
-    // other crosswise.
-    QList<int> keys;
-    for (const RecordWrite& write : writes)
-        keys << recordLockKey(write);
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (int from = 0; from < keys.size(); from += kRecordsPerRead) {
-        const int to = std::min(int(keys.size()), from + kRecordsPerRead);
-        QVariantList values;
-        for (int i = from; i < to; ++i)
-            values << kRecordLock << keys.at(i);
-        locks.append({dialect.lockSetStatement(to - from), values});
+    RecordLocks locks;
+    for (int from = 0; from < writes.size();) {
+        const RecordWrite& first = writes.at(from);
+        QList<QVariantList> keys;
+        int to = from;
+        for (; to < writes.size() && writes.at(to).table == first.table && writes.at(to).keyColumns == first.keyColumns;
+             ++to)
+            keys << writes.at(to).key;
+        locks.records(first.table, first.keyColumns, keys);
+        from = to;
     }
-    return locks;
+    return locks.statements(dialect);
 }
 
 void requireUnchangedLocked(Transaction& tx, const QList<RecordWrite>& writes) {

@@ -49,15 +49,16 @@ QList<ChangedRecord> changedRecords(Transaction& tx, const QList<RecordWrite>& w
 using StatementRunner = std::function<QSqlQuery(const SqlStatement&)>;
 QList<ChangedRecord> changedRecords(const StatementRunner& exec, const QList<RecordWrite>& writes);
 // Inside a save's transaction, before it writes the record: a record changed since it
-// was read is refused with ErrorNumber::ChangedSinceRead, naming what changed. On
-// PostgreSQL the record's key is locked first, so two saves of it check one after the
-// other (SQLite's write transactions already do).
+// was read is refused with ErrorNumber::ChangedSinceRead, naming what changed. The
+// record's stored row is locked first (RecordLocks), so two saves of it check one after
+// the other.
 void requireUnchanged(Transaction& tx, const RecordWrite& write);
-// The same for many records, read and locked a few hundred at a time; the first changed,
-// in their order, is named.
+// The same for many records, all locked first in the one lock order (RecordLocks), then
+// read a few hundred at a time; the first changed, in their order, is named. A save
+// writes them after this, in key order (RecordLocks::sortKeys) where it can.
 void requireUnchanged(Transaction& tx, const QList<RecordWrite>& writes);
-// Its two halves: the statements that lock the records, in their order (none where the
-// write transaction holds every other writer off), and the check once they are locked.
+// Its two halves: the statements that lock the records (RecordLocks::statements), and
+// the check once they are locked.
 QList<SqlStatement> recordLocks(const SqlDialect& dialect, const QList<RecordWrite>& writes);
 void requireUnchangedLocked(Transaction& tx, const QList<RecordWrite>& writes);
 // Inside the transaction of a save that replaces a whole list of stored rows: every

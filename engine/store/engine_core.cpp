@@ -2,6 +2,7 @@
 
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
+#include "engine/store/record_locks.h"
 #include "engine/store/schema_upgrade.h"
 #include "platform/core/transaction_gate.h"
 #include "platform/db/connection_string.h"
@@ -20,6 +21,8 @@ int errorNumber(const QSqlError& error) {
 }
 
 AppError fromSqlError(const QSqlError& error, const QString& statement = {}) {
+    if (std::optional<AppError> clash = SaveClash::fromCode(error.nativeErrorCode()))
+        return *clash;
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
@@ -175,11 +178,25 @@ bool EngineCore::allOrNothing(const std::function<bool()>& work) const {
 void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) const {
     QSqlDatabase db = connection();
     Transaction tx(db, dialect(), &host());
-    const QString name = db.connectionName();
-    if (openTransactions().contains(name)) {
+    if (openTransactions().contains(db.connectionName())) {
         work(tx);
         return;
     }
+    // Two saves that stood in each other's way (a deadlock, a row both inserted at once)
+    // are tried once more from the start: the locks, in one order, mostly keep them apart,
+    // and the retry's own check then names a record the other stored.
+    try {
+        transaction(db, work);
+    } catch (const AppError& e) {
+        if (!SaveClash::worthRetrying(e))
+            throw;
+        transaction(db, work);
+    }
+}
+
+void EngineCore::transaction(QSqlDatabase db, const std::function<void(Transaction&)>& work) const {
+    Transaction tx(db, dialect(), &host());
+    const QString name = db.connectionName();
     EngineHost* waiter = &host();
     // The transaction's own statements, beside the windows as every other statement is.
     auto onDb = [&](const QString& text, const std::function<bool()>& statement) {

@@ -129,6 +129,8 @@ private:
     // The reads of readRowsBeside and eachRowBeside: rows[i] reads the rows of
     // statements[i] until its goOn() answers false.
     using RowsReader = std::function<void(QSqlQuery& query, const std::function<bool()>& goOn)>;
+    // One outermost transaction of inTransaction on db: begun, work run, committed.
+    void transaction(QSqlDatabase db, const std::function<void(Transaction&)>& work) const;
     bool readBeside(const QList<SqlStatement>& statements, const QList<RowsReader>& rows,
                     const std::function<void()>& whileWaiting) const;
 

@@ -1,5 +1,7 @@
 #include "engine/store/native_sql.h"
 
+#include "engine/store/record_locks.h"
+
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <cctype>
@@ -33,6 +35,8 @@ constexpr int kPgStatementError = 1002;
 
 AppError pgError(PGconn* conn, const PGresult* res) {
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    if (std::optional<AppError> clash = SaveClash::fromCode(QString::fromLatin1(state ? state : "")))
+        return *clash;
     bool ok = false;
     const int number = state ? QByteArray(state).toInt(&ok) : 0;
     const char* text = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -57,6 +61,14 @@ private:
     sqlite3_stmt* s_;
 };
 
+// SQLite's error rc on db: a database busy past the wait in the program's words, else the
+// library's text under number (rc where none is given).
+AppError sqliteError(sqlite3* db, int rc, std::optional<int> number = std::nullopt) {
+    if (std::optional<AppError> busy = SaveClash::fromCode(QString::number(rc)))
+        return *busy;
+    return AppError(number.value_or(rc), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 // A prepared statement, finalized when it goes.
 struct SqliteStatement {
     sqlite3* db = nullptr;
@@ -65,7 +77,7 @@ struct SqliteStatement {
         const QByteArray sql = text.toUtf8();
         const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
         if (rc != SQLITE_OK)
-            throw AppError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+            throw sqliteError(db, rc);
     }
     ~SqliteStatement() { sqlite3_finalize(stmt); }
     SqliteStatement(const SqliteStatement&) = delete;
@@ -101,7 +113,7 @@ void readSqlite(sqlite3* db, const SqlDialect& dialect, const SqlStatement& stat
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW)
         row(current);
     if (rc != SQLITE_DONE)
-        throw AppError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+        throw sqliteError(db, rc);
 }
 
 // ---- PostgreSQL ----
@@ -382,7 +394,7 @@ void insertSqlite(const NativeHandle& tx, const QString& table, const QStringLis
         const int rc = sqlite3_step(s.stmt);
         sqlite3_reset(s.stmt);
         if (rc != SQLITE_DONE)
-            throw AppError(ErrorNumber::General, QString::fromUtf8(sqlite3_errmsg(db)));
+            throw sqliteError(db, rc, ErrorNumber::General);
     };
     if (rows >= batch) {
         many.emplace(db, insertText(batch));
@@ -562,7 +574,7 @@ void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements) {
         while ((rc = sqlite3_step(statement.stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
-            throw AppError(rc, QString::fromUtf8(sqlite3_errmsg(handle)));
+            throw sqliteError(handle, rc);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/store/notes_store.h"
 
 #include "engine/store/cell_value.h"
+#include "engine/store/record_locks.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ bool NotesStore::SaveNotes(int tblCode, int EstSN, const QString& iNotes, const 
         inTransaction([&](Transaction& tx) {
             if (checked)
                 requireUnchanged(tx, *checked);
+            else
+                RecordLocks().records(row.table, row.keyColumns, {row.keyValues}).take(tx);
             QSqlQuery rs =
                 tx.exec({QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(row.table, row.column, row.where()),
                          QVariantList{textValue(iNotes)} + row.keyValues});

@@ -1,6 +1,7 @@
 #include "engine/store/outlet_record.h"
 
 #include "engine/store/cell_value.h"
+#include "engine/store/record_locks.h"
 
 namespace {
 
@@ -156,6 +157,10 @@ int OutletRecord::Save(const QString& EstCode, const RecordWrite* checked) const
         inTransaction([&](Transaction& tx) {
             if (checked)
                 requireUnchanged(tx, *checked);
+            else
+                RecordLocks()
+                    .records(QStringLiteral("tblEst"), RecordLocks::keyOf(QStringLiteral("tblEst")), {{estSN}})
+                    .take(tx);
             rs = tx.exec({QStringLiteral("UPDATE tblEst SET %1 = ? WHERE EstSN = ?")
                               .arg(columns().join(QStringLiteral(" = ?, "))),
                           values});

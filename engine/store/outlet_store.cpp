@@ -3,6 +3,7 @@
 #include "engine/store/cell_value.h"
 #include "engine/store/outlet_record.h"
 #include "engine/store/outlet_sheet.h"
+#include "engine/store/record_locks.h"
 
 #include <QDateTime>
 #include <optional>
@@ -29,8 +30,19 @@ bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr, const QList<Recor
         const QList<SheetOutlet> outlets = SheetOutlet::rowsOf(inArr);
         const QDateTime now = QDateTime::currentDateTime();
         inTransaction([&](Transaction& tx) {
+            // Every stored outlet of the sheet is locked before the first write, the
+            // checked ones with the rest.
+            QList<QVariantList> stored;
+            for (const SheetOutlet& o : outlets)
+                if (o.estSN)
+                    stored.append({*o.estSN});
+            RecordLocks locks;
+            locks.records(QStringLiteral("tblEst"), RecordLocks::keyOf(QStringLiteral("tblEst")), stored);
+            for (const RecordWrite& write : checked ? *checked : QList<RecordWrite>{})
+                locks.records(write.table, write.keyColumns, {write.key});
+            locks.take(tx);
             if (checked)
-                requireUnchanged(tx, *checked);
+                requireUnchangedLocked(tx, *checked);
             for (const SheetOutlet& o : outlets) {
                 QVariantList values = o.values();
                 values << now;
@@ -89,8 +101,12 @@ bool OutletStore::CheckOutletID(const QString& KeyWord) const {
 bool OutletStore::DelEst(const QString& EstCode) const {
     return guarded("DelEst", [&] {
         const int estSN = requireWholeNumber(EstCode, QStringLiteral("outlet serial number"));
-        QSqlQuery rs;
-        DataReader({QStringLiteral("DELETE FROM tblEst WHERE EstSN = ?"), {estSN}}, rs);
+        inTransaction([&](Transaction& tx) {
+            RecordLocks()
+                .records(QStringLiteral("tblEst"), RecordLocks::keyOf(QStringLiteral("tblEst")), {{estSN}})
+                .take(tx);
+            tx.exec({QStringLiteral("DELETE FROM tblEst WHERE EstSN = ?"), {estSN}});
+        });
         return true;
     });
 }
@@ -98,6 +114,10 @@ bool OutletStore::DelEst(const QString& EstCode) const {
 bool OutletStore::CloneEst(int intEstSN) const {
     return guardedAs(QStringLiteral("CloneEst,ZOREngine"), [&] {
         inTransaction([&](Transaction& tx) {
+            // The outlet copied stays as it is until the copy is stored.
+            RecordLocks()
+                .records(QStringLiteral("tblEst"), RecordLocks::keyOf(QStringLiteral("tblEst")), {{intEstSN}})
+                .take(tx);
             int newSN = 0;
             {
                 QSqlQuery q = tx.exec({QStringLiteral("INSERT INTO tblEst (%1) SELECT %1 FROM tblEst WHERE EstSN = ? "

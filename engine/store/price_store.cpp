@@ -3,6 +3,7 @@
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/product_queries.h"
+#include "engine/store/record_locks.h"
 #include "platform/core/app_error.h"
 
 #include <QDateTime>
@@ -45,7 +46,7 @@ RecordWrite PricesRead::write(int estSN, const QString& code, const QDate& date,
     RecordWrite write;
     write.label = QStringLiteral("Price of %1 on %2").arg(code, dateToDay(date));
     write.table = QStringLiteral("tblPrice");
-    write.keyColumns = {QStringLiteral("EstSN"), QStringLiteral("[Code]"), QStringLiteral("[Date]")};
+    write.keyColumns = PriceStore::priceKeyColumns();
     write.key = {estSN, code, date};
     write.columns = {QStringLiteral("Value1"), QStringLiteral("Value1_Flag")};
     write.fieldNames = {QStringLiteral("price"), QStringLiteral("flag")};
@@ -65,6 +66,17 @@ void PricesRead::moved(const QString& code, const QDate& from, const QDate& to) 
 
 void PricesRead::removed(const QString& code, const QDate& date) { read_.remove(key(code, date)); }
 
+QStringList PriceStore::priceKeyColumns() {
+    return {QStringLiteral("EstSN"), QStringLiteral("[Code]"), QStringLiteral("[Date]")};
+}
+
+SqlStatement PriceStore::obsInsert(int estSN, const QString& code, const QDate& date, double value,
+                                   const QString& flag) {
+    return {QStringLiteral("INSERT INTO tblPrice (EstSN, [Code], [Date], Value1, Value1_Flag, Updated) "
+                           "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (EstSN, [Code], [Date]) DO NOTHING"),
+            {estSN, code, date, value, textValue(flag), QDateTime::currentDateTime()}};
+}
+
 SqlStatement PriceStore::obsWrite(int estSN, const QString& code, const QDate& date, double value,
                                   const QString& flag) {
     return {QStringLiteral(
@@ -78,9 +90,8 @@ bool PriceStore::SaveObs(const QString& iCode, int iEstSN, const QDate& iDate, d
                          const QString& iValue_Flag, const RecordWrite* checked) const {
     return guarded("SaveObs", [&] {
         inTransaction([&](Transaction& tx) {
-            if (checked)
-                requireUnchanged(tx, *checked);
-            tx.exec(obsWrite(iEstSN, iCode, iDate, iValue, iValue_Flag));
+            writePrices(tx, {{iCode, iEstSN, iDate, iValue, iValue_Flag}},
+                        checked ? QList<RecordWrite>{*checked} : QList<RecordWrite>{}, {});
         });
         return true;
     });
@@ -92,14 +103,11 @@ bool PriceStore::SaveObsArr(int EstSN, const QString& iCode, const QList<PricePo
         const auto progress = host().openProgress(QStringLiteral("Saving VAD prices"),
                                                   QStringLiteral("Saving VAD Prices, please wait..."));
         progress->setRange(0, int(prices.size()) - 1);
+        QList<PriceObservation> observations;
+        for (const PricePoint& p : prices)
+            observations.append({iCode, EstSN, p.date, p.value, p.flag});
         inTransaction([&](Transaction& tx) {
-            for (int i = 0; i < prices.size(); ++i) {
-                const PricePoint& p = prices.at(i);
-                if (i < checked.size())
-                    requireUnchanged(tx, checked.at(i));
-                tx.exec(obsWrite(EstSN, iCode, p.date, p.value, p.flag));
-                progress->setValue(i);
-            }
+            writePrices(tx, observations, checked, [&](int written) { progress->setValue(written); });
         });
         return true;
     });
@@ -107,16 +115,42 @@ bool PriceStore::SaveObsArr(int EstSN, const QString& iCode, const QList<PricePo
 
 bool PriceStore::SavePrices(const QList<PriceObservation>& prices, const QList<RecordWrite>& checked) const {
     return guarded("SavePrices", [&] {
-        inTransaction([&](Transaction& tx) {
-            for (int i = 0; i < prices.size(); ++i) {
-                if (i < checked.size())
-                    requireUnchanged(tx, checked.at(i));
-                const PriceObservation& p = prices.at(i);
-                tx.exec(obsWrite(p.estSN, p.code, p.date, p.value, p.flag));
-            }
-        });
+        inTransaction([&](Transaction& tx) { writePrices(tx, prices, checked, {}); });
         return true;
     });
+}
+
+void PriceStore::writePrices(Transaction& tx, const QList<PriceObservation>& prices, const QList<RecordWrite>& checked,
+                             const std::function<void(int)>& written) {
+    // Every record is locked before the first write, all in the one lock order, and
+    // written in that order: two saves of the same prices go one after the other, never
+    // crosswise.
+    const QStringList keyColumns = priceKeyColumns();
+    QList<QVariantList> keys;
+    for (const PriceObservation& p : prices)
+        keys.append({p.estSN, p.code, p.date});
+    RecordLocks().records(QStringLiteral("tblPrice"), keyColumns, keys).take(tx);
+    const QList<RecordWrite> checks = checked.mid(0, prices.size());
+    requireUnchangedLocked(tx, checks);
+    // The keys again with their places (beyond the key columns, which alone order them).
+    for (int i = 0; i < keys.size(); ++i)
+        keys[i] << i;
+    RecordLocks::sortKeys(keyColumns, keys);
+    for (int n = 0; n < keys.size(); ++n) {
+        const int i = keys.at(n).at(3).toInt();
+        const PriceObservation& p = prices.at(i);
+        if (i < checks.size() && !checks.at(i).read) {
+            // Not stored when read nor when checked: another user's save of it at the same
+            // moment stored it first (the unique index waited for theirs) when nothing is
+            // added here, and the check then names their price.
+            if (tx.exec(obsInsert(p.estSN, p.code, p.date, p.value, p.flag)).numRowsAffected() == 0)
+                requireUnchangedLocked(tx, {checks.at(i)});
+        } else {
+            tx.exec(obsWrite(p.estSN, p.code, p.date, p.value, p.flag));
+        }
+        if (written)
+            written(n);
+    }
 }
 
 bool PriceStore::PriceExist(int EstSN, const QString& ProdCode) const {
@@ -125,7 +159,11 @@ bool PriceStore::PriceExist(int EstSN, const QString& ProdCode) const {
 
 bool PriceStore::DelObs(int EstSN, const QString& iCode, const QDate& iDate) const {
     return guarded("DelObs", [&] {
-        DataCommand({"DELETE FROM tblPrice WHERE EstSN = ? AND [Code] = ? AND [Date] = ?", {EstSN, iCode, iDate}});
+        inTransaction([&](Transaction& tx) {
+            const QVariantList key{EstSN, iCode, iDate};
+            RecordLocks().records(QStringLiteral("tblPrice"), priceKeyColumns(), {key}).take(tx);
+            tx.exec({"DELETE FROM tblPrice WHERE EstSN = ? AND [Code] = ? AND [Date] = ?", key});
+        });
         return true;
     });
 }
@@ -138,6 +176,11 @@ bool PriceStore::UpdateObsDate(int EstSN, const QString& iCode, const QDate& Old
         if (!NewDate.isValid())
             return false;
         inTransaction([&](Transaction& tx) {
+            // The observation and the one of the new date, were there one.
+            RecordLocks()
+                .records(QStringLiteral("tblPrice"), priceKeyColumns(),
+                         {{EstSN, code, OldDate}, {EstSN, code, NewDate}})
+                .take(tx);
             QSqlQuery found = tx.exec(
                 {"SELECT 1 FROM tblPrice WHERE EstSN = ? AND [Code] = ? AND [Date] = ?", {EstSN, code, OldDate}});
             if (!found.next())
@@ -155,7 +198,10 @@ bool PriceStore::UpdateObsDate(int EstSN, const QString& iCode, const QDate& Old
                      {NewDate, QDateTime::currentDateTime(), EstSN, code, OldDate}});
             moved = true;
         });
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        // Another user's save of it is told; the cell shows the stored date again.
+        if (e.number() == ErrorNumber::RecordsBusy || e.number() == ErrorNumber::SavedAtOnce)
+            host().showMessage(e.description());
         return false;
     }
     if (clash)
@@ -219,12 +265,15 @@ int PriceStore::getNoImpPrice(QString& iDate) const {
 
 bool PriceStore::DelImputedPrice(const QString& iDate) const {
     return guardedAs(QStringLiteral("Save Imputed Price Error"), [&] {
-        SqlStatement remove("DELETE FROM tblPrice WHERE Value1_Flag = 'Imputed'");
+        SqlStatement imputed("Value1_Flag = 'Imputed'");
         if (!iDate.trimmed().isEmpty()) {
-            remove.text += QStringLiteral(" AND [Date] = ?");
-            remove.params << dateFromText(iDate);
+            imputed.text += QStringLiteral(" AND [Date] = ?");
+            imputed.params << dateFromText(iDate);
         }
-        DataCommand(remove);
+        inTransaction([&](Transaction& tx) {
+            RecordLocks().rowsWhere(QStringLiteral("tblPrice"), imputed).take(tx);
+            tx.exec({QStringLiteral("DELETE FROM tblPrice WHERE ") + imputed.text, imputed.params});
+        });
         return true;
     });
 }

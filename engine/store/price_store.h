@@ -70,8 +70,9 @@ public:
     // True when the outlet and code have any price row, placeholders included.
     bool PriceExist(int EstSN, const QString& ProdCode) const;
     bool DelObs(int EstSN, const QString& iCode, const QDate& iDate) const;
-    // Moves one observation to another date. False when there is none to move, or when
-    // the outlet and code already have a price in the new date's month (the user is told).
+    // Moves one observation to another date. False when there is none to move, when the
+    // outlet and code already have a price in the new date's month, or when another
+    // user's save holds it (the user is told both), or on another error.
     bool UpdateObsDate(int EstSN, const QString& iCode, const QDate& OldDate, const QDate& NewDate) const;
     // The stored price, 0 when there is no row.
     double GetPriceObs(int iEstSN, const QString& iCode, const QDate& iDate) const;
@@ -87,7 +88,17 @@ public:
     // Deletes the imputed prices, of every date or of the date given as "m/d/yyyy" text.
     bool DelImputedPrice(const QString& iDate = {}) const;
 
+    // The key of a price record, as statements name its columns.
+    static QStringList priceKeyColumns();
+
 protected:
+    // Inside a save's transaction: every price record locked, those with a record in
+    // checked (by index) checked, then each written as obsWrite writes it, in key order;
+    // written(n) after the nth.
+    static void writePrices(Transaction& tx, const QList<PriceObservation>& prices, const QList<RecordWrite>& checked,
+                            const std::function<void(int)>& written);
+    // The statement that adds one observation not stored yet; nothing where one is.
+    static SqlStatement obsInsert(int estSN, const QString& code, const QDate& date, double value, const QString& flag);
     // The statement that writes one observation: added, or its price, flag and time
     // stamp overwritten; the note stays.
     static SqlStatement obsWrite(int estSN, const QString& code, const QDate& date, double value, const QString& flag);

@@ -74,6 +74,8 @@ bool ProductCloning::CloneTrans(int intEstSN, const QString& iCode) const {
             return false;
         }
         inTransaction([&](Transaction& tx) {
+            // The variety copied stays as it is until the copy is stored.
+            lockCodes(tx, intEstSN, {code, newCode});
             for (const char* copy : kCopies)
                 tx.exec({copy, {newCode, intEstSN, code}});
             tx.exec({kCopyVCode, {newCode, code, newCode}});

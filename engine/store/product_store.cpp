@@ -1,5 +1,7 @@
 #include "engine/store/product_store.h"
 
+#include "engine/store/record_locks.h"
+
 namespace {
 
 // The product code a variety belongs to: a level-6 code, "_" and the level-7 code.
@@ -48,6 +50,12 @@ bool ProductStore::SaveProd(const ProductRow& arrProd) const {
         if (!arrProd.weightDate.isValid())
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The row %1 has no weight date.").arg(code));
         inTransaction([&](Transaction& tx) {
+            RecordLocks()
+                .records(QStringLiteral("tblPrice"), priceKeyColumns(), {{estSN, code, arrProd.weightDate}})
+                .records(QStringLiteral("tblProd"), RecordLocks::keyOf(QStringLiteral("tblProd")), {{estSN, code}})
+                .records(QStringLiteral("tblProdWeight"), RecordLocks::keyOf(QStringLiteral("tblProdWeight")),
+                         {{estSN, code, arrProd.weightDate}})
+                .take(tx);
             QVariant group = arrProd.prodSN;
             if (arrProd.isVariety) {
                 const QString product = code.left(kProductCodeLength);
@@ -94,6 +102,21 @@ void ProductStore::requireCodeFree(int EstSN, const QString& oldCode, const QStr
             QStringLiteral("The code %1 is already used in this outlet; %2 was not renamed.").arg(newCode, oldCode));
 }
 
+void ProductStore::lockCodes(Transaction& tx, int EstSN, const QStringList& codes) {
+    if (codes.isEmpty())
+        return;
+    RecordLocks locks;
+    for (const QString& table : kBasketTables) {
+        SqlStatement ofCodes(QStringLiteral("EstSN = ? AND [Code] IN (%1)")
+                                 .arg(QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                             {EstSN});
+        for (const QString& code : codes)
+            ofCodes.params << code;
+        locks.rowsWhere(table, ofCodes);
+    }
+    locks.take(tx);
+}
+
 void ProductStore::moveCode(Transaction& tx, int EstSN, const QString& oldCode, const QString& newCode) {
     for (const QString& table : kBasketTables)
         tx.exec({QStringLiteral("UPDATE %1 SET [Code] = ? WHERE EstSN = ? AND [Code] = ?").arg(table),
@@ -107,7 +130,10 @@ bool ProductStore::UpdateProdCode(int EstSN, const QString& OldProdCode, const Q
         return false;
     return guarded("UpdateProdCode", [&] {
         requireCodeFree(EstSN, oldCode, newCode);
-        inTransaction([&](Transaction& tx) { moveCode(tx, EstSN, oldCode, newCode); });
+        inTransaction([&](Transaction& tx) {
+            lockCodes(tx, EstSN, {oldCode, newCode});
+            moveCode(tx, EstSN, oldCode, newCode);
+        });
         return true;
     });
 }
@@ -129,6 +155,10 @@ bool ProductStore::UpdateProdCodes(int EstSN, const QList<std::pair<QString, QSt
             if (!leaving.contains(newCode))
                 requireCodeFree(EstSN, oldCode, newCode);
         inTransaction([&](Transaction& tx) {
+            QStringList codes;
+            for (const auto& [oldCode, newCode] : moves)
+                codes << oldCode << newCode;
+            lockCodes(tx, EstSN, codes);
             for (const auto& [oldCode, newCode] : moves)
                 moveCode(tx, EstSN, oldCode, aside(oldCode));
             for (const auto& [oldCode, newCode] : moves)
@@ -140,7 +170,14 @@ bool ProductStore::UpdateProdCodes(int EstSN, const QList<std::pair<QString, QSt
 
 bool ProductStore::DelProd(int EstSN, const QString& ProdCode) const {
     try {
-        return DataCommand({"DELETE FROM tblProd WHERE EstSN = ? AND [Code] = ?", {EstSN, ProdCode.trimmed()}});
+        inTransaction([&](Transaction& tx) {
+            const QVariantList key{EstSN, ProdCode.trimmed()};
+            RecordLocks()
+                .records(QStringLiteral("tblProd"), RecordLocks::keyOf(QStringLiteral("tblProd")), {key})
+                .take(tx);
+            tx.exec({"DELETE FROM tblProd WHERE EstSN = ? AND [Code] = ?", key});
+        });
+        return true;
     } catch (const AppError&) {
         return false;
     }
@@ -148,7 +185,11 @@ bool ProductStore::DelProd(int EstSN, const QString& ProdCode) const {
 
 bool ProductStore::ActivateProd() const {
     try {
-        return DataCommand("UPDATE tblProd SET Excl_imputation = FALSE");
+        inTransaction([&](Transaction& tx) {
+            RecordLocks().rowsWhere(QStringLiteral("tblProd")).take(tx);
+            tx.exec("UPDATE tblProd SET Excl_imputation = FALSE");
+        });
+        return true;
     } catch (const AppError&) {
         return false;
     }

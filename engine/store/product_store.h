@@ -36,6 +36,8 @@ public:
 
 protected:
     bool ProdExist(int EstSN, const QString& code) const;
+    // Locks the outlet's basket rows under codes (a rename's old and new codes).
+    static void lockCodes(Transaction& tx, int EstSN, const QStringList& codes);
     // The first of tables (each with EstSN and Code) that holds rows of the outlet and
     // code; empty when none does. Rows a deleted code left behind count.
     QString tableHoldingCode(int EstSN, const QString& code, const QStringList& tables) const;

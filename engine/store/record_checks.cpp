@@ -23,8 +23,8 @@ QList<ChangedRecord> RecordChecks::changedSinceRead(const QList<RecordWrite>& wr
 
 void RecordChecks::requireUnchanged(const QList<RecordWrite>& writes) const {
     inTransaction([&](Transaction& tx) {
-        // A national list's locks (at most 1,024) are taken on the transaction's handle
-        // beside the event loop; the gate refuses other commands meanwhile.
+        // A national list's rows are locked on the transaction's handle beside the event
+        // loop; the gate refuses other commands meanwhile.
         const QList<SqlStatement> locks = recordLocks(tx.dialect(), writes);
         if (!locks.isEmpty()) {
             const NativeHandle handle(tx.database(), tx.dialect());

@@ -1,5 +1,6 @@
 #include "engine/store/reference_lists.h"
 
+#include "engine/store/record_locks.h"
 #include "platform/core/app_error.h"
 
 QList<AreaRow> AreaRow::rowsOf(const QueryResult& areas) {
@@ -39,6 +40,7 @@ bool ReferenceLists::SaveAreaData(const QueryResult& arrIn, const QList<RecordWr
                            QStringLiteral("An area list has two fields: code and description."));
         inTransaction([&](Transaction& tx) {
             // The save removes every row it does not write.
+            RecordLocks().rowsWhere(QStringLiteral("tblArea")).take(tx);
             if (checked)
                 requireWholeListChecked(tx, *checked, {"SELECT AreaCode FROM tblArea"}, QStringLiteral("Area %1"));
             tx.exec("DELETE FROM tblArea");

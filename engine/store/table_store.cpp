@@ -3,6 +3,7 @@
 #include "engine/store/dedicated_connection.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
+#include "engine/store/record_locks.h"
 #include "engine/store/schema.h"
 #include "engine/store/sql_script.h"
 #include "engine/store/stepped_work.h"
@@ -27,8 +28,10 @@ bool TableStore::DelTableData(const QString& strTableName, const QString& DBName
     return guarded("DelTableData", [&] {
         const SqlStatement statement(QStringLiteral("DELETE FROM ") + checkedTable(strTableName));
         if (DBName.trimmed().isEmpty()) {
-            QSqlQuery rs;
-            DataReader(statement, rs);
+            inTransaction([&](Transaction& tx) {
+                RecordLocks().rowsWhere(checkedTable(strTableName)).take(tx);
+                tx.exec(statement);
+            });
             return true;
         }
         DedicatedConnection other(DedicatedConnection::file(DBName), nullptr);
@@ -41,6 +44,7 @@ bool TableStore::SaveTableData(const QList<QVariantList>& arrIn, const QString& 
     return guarded("SaveTableData", [&] {
         const QString table = checkedTable(strTableName);
         inTransaction([&](Transaction& tx) {
+            RecordLocks().rowsWhere(table).take(tx);
             tx.exec(QStringLiteral("DELETE FROM ") + table);
             const QString insert = QStringLiteral("INSERT INTO ") + table +
                                    QStringLiteral(" (ID, [Code], Digit, [Description]) VALUES (?, ?, ?, ?)");

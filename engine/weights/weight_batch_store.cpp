@@ -2,6 +2,7 @@
 
 #include "engine/store/bulk_insert.h"
 #include "engine/store/native_sql.h"
+#include "engine/store/record_locks.h"
 #include "engine/store/stepped_work.h"
 
 #include <QSet>
@@ -132,6 +133,20 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
         // the database: beside the event loop either way, as the statements below.
         besideTheWindows(
             &host(), [&] { return waitOn(tx.database(), QStringLiteral("INSERT INTO ") + kStage); }, stage);
+        // Every stored row the batch writes is locked before its first write, in the one
+        // lock order.
+        if (!rows.empty())
+            runStatements(
+                tx, rows.size(),
+                RecordLocks()
+                    .rowsWhere(QStringLiteral("tblEstWeight"),
+                               QStringLiteral("EstSN IN (SELECT EstSN FROM %1 WHERE Kind IN (2, 3))").arg(kStage))
+                    .rowsWhere(QStringLiteral("tblProdWeight"),
+                               QStringLiteral("EXISTS (SELECT 1 FROM %1 AS s WHERE s.Kind = 1 AND s.EstSN = "
+                                              "tblProdWeight.EstSN AND s.[Code] = tblProdWeight.[Code] AND "
+                                              "s.[Date] = tblProdWeight.[Date])")
+                                   .arg(kStage))
+                    .statements(tx.dialect()));
         // Product weights: the row of that outlet, code and date, added when missing.
         if (products)
             runStatements(tx, rows.size(),

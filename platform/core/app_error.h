@@ -36,5 +36,7 @@ constexpr int Connection = 3704;        // no usable connection to the database
 constexpr int Refused = 1001;           // a change refused to keep the data sound
 constexpr int Cancelled = 1200;         // the user stopped the operation (database errors take 1000 to 1004)
 constexpr int ChangedSinceRead = 1100;  // a record changed in the database since the window read it
+constexpr int RecordsBusy = 1101;       // another user's save held the records past the wait's bound
+constexpr int SavedAtOnce = 1102;       // two saves stood in each other's way (a deadlock), again on the retry
 constexpr int NoCurrentRecord = 3021;   // the row to change is not stored
 }  // namespace ErrorNumber

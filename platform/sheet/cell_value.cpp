@@ -64,6 +64,56 @@ QString GeneralNumberText(double value) {
     return text;
 }
 
+namespace {
+
+// The scientific form of general numbers with a given count of decimals ("1.2346E+10").
+QString ScientificText(double value, int decimals) {
+    QString text = QString::number(value, 'E', decimals);
+    const qsizetype e = text.indexOf('E');
+    QString mantissa = text.left(e);
+    if (mantissa.contains('.')) {
+        while (mantissa.endsWith('0'))
+            mantissa.chop(1);
+        if (mantissa.endsWith('.'))
+            mantissa.chop(1);
+    }
+    QString exponent = text.mid(e + 2);
+    while (exponent.size() > 2 && exponent.startsWith('0'))
+        exponent.remove(0, 1);
+    return mantissa + 'E' + text.at(e + 1) + exponent.rightJustified(2, '0');
+}
+
+}  // namespace
+
+QString NoRoomText(const std::function<bool(const QString&)>& fits) {
+    QString hashes = QStringLiteral("#");
+    while (hashes.size() < 255 && fits(hashes + '#'))
+        hashes += '#';
+    return hashes;
+}
+
+QString FittedGeneralNumber(double value, const std::function<bool(const QString&)>& fits) {
+    const QString whole = GeneralNumberText(value);
+    if (fits(whole))
+        return whole;
+    // The fraction rounded, while the number keeps a digit that is not 0 and its
+    // whole part is shown whole.
+    if (!whole.contains('E') && std::abs(value) >= 1e-4) {
+        const qsizetype dot = whole.indexOf('.');
+        for (int decimals = dot < 0 ? -1 : int(whole.size() - dot - 2); decimals >= 0; --decimals) {
+            const QString rounded = GeneralNumberText(QString::number(value, 'f', decimals).toDouble());
+            if (rounded != QLatin1String("0") && rounded != QLatin1String("-0") && fits(rounded))
+                return rounded;
+        }
+    }
+    for (int decimals = 14; decimals >= 0; --decimals) {
+        const QString scientific = ScientificText(value, decimals);
+        if (fits(scientific))
+            return scientific;
+    }
+    return NoRoomText(fits);
+}
+
 QString EntryText(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::UnknownType: return {};

@@ -3,6 +3,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // The error a formula gives, as a spreadsheet shows it ("#DIV/0!", "#REF!", "#NAME?",
 // "Err:522" for a circular reference, ...). A cell value of its own type, so that no
@@ -36,6 +37,13 @@ bool SameValue(const QVariant& a, const QVariant& b);
 
 // A number in general form: at most 15 significant digits, no trailing zeros.
 QString GeneralNumberText(double value);
+
+// A number in general form fitted to a cell's room, as a spreadsheet's General format
+// shows it: whole when it fits, else its fraction rounded to the digits that fit, else the
+// scientific form with as many digits as fit, else as many "#" as fit (at least one).
+QString FittedGeneralNumber(double value, const std::function<bool(const QString&)>& fits);
+// "#" as many times as fit (at least once), for a number that has no form that fits.
+QString NoRoomText(const std::function<bool(const QString&)>& fits);
 
 // A value as a cell shows it under its number format ("General", "0.00", "#,##0",
 // "0%", "@", "mm-dd-yy" and the like, with an optional second section for negatives).

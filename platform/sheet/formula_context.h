@@ -32,7 +32,7 @@ public:
     CellRange used(const FormulaArea& area) const;
 
     // Calls each(row, col, value) for the cells of an area that hold a value or a
-    // formula, column by column and down each column.
+    // formula, column by column and down each column, sheet after sheet of a run.
     template <typename Each>
     void forEachCell(const FormulaArea& area, Each each) const;
 
@@ -49,6 +49,11 @@ private:
 
 template <typename Each>
 void FormulaContext::forEachCell(const FormulaArea& area, Each each) const {
+    if (area.acrossSheets()) {
+        for (int sheet = area.sheet; sheet <= area.lastSheet; ++sheet)
+            forEachCell(FormulaArea{sheet, area.range}, each);
+        return;
+    }
     const CellRange r = used(area);
     if (r.isEmpty())
         return;

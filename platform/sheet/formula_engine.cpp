@@ -130,16 +130,29 @@ struct FormulaEngine::Model {
         // What it reads, written for the library; sheet names are compared as a workbook
         // compares them, letter case ignored, and a sheet the book lacks is read by none.
         QStringList reads;
+        const auto indexOf = [&](const QString& sheet) {
+            for (qsizetype i = 0; i < sheetNames.size(); ++i)
+                if (sheetNames.at(i).compare(sheet, Qt::CaseInsensitive) == 0)
+                    return i;
+            return qsizetype(-1);
+        };
         for (FormulaRef ref : std::as_const(refs)) {
-            if (!ref.sheet.isEmpty()) {
-                const auto name = std::find_if(sheetNames.cbegin(), sheetNames.cend(), [&](const QString& n) {
-                    return n.compare(ref.sheet, Qt::CaseInsensitive) == 0;
-                });
-                if (name == sheetNames.cend())
-                    continue;
-                ref.sheet = *name;
+            if (ref.sheet.isEmpty()) {
+                reads << ReferenceText(ref);
+                continue;
             }
-            reads << ReferenceText(ref);
+            // A run of sheets reads the same cells of each sheet of the run.
+            qsizetype first = indexOf(ref.sheet);
+            qsizetype last = ref.lastSheet.isEmpty() ? first : indexOf(ref.lastSheet);
+            if (first < 0 || last < 0)
+                continue;
+            if (last < first)
+                std::swap(first, last);
+            ref.lastSheet.clear();
+            for (qsizetype i = first; i <= last; ++i) {
+                ref.sheet = sheetNames.at(i);
+                reads << ReferenceText(ref);
+            }
         }
         auto store = ixion::formula_tokens_store::create();
         try {

@@ -10,15 +10,19 @@ using CellAddress::MaxRow;
 using NodeKind = FormulaNode::Kind;
 
 FormulaOperand AreaOfReference(const FormulaRef& ref, const FormulaContext& cx) {
-    const int sheet = ref.sheet.isEmpty() ? cx.sheet : cx.sheetIndex(ref.sheet);
-    if (sheet == 0)
+    int sheet = ref.sheet.isEmpty() ? cx.sheet : cx.sheetIndex(ref.sheet);
+    // A run of sheets goes from the one that comes first in the book, either way written.
+    int lastSheet = ref.lastSheet.isEmpty() ? 0 : cx.sheetIndex(ref.lastSheet);
+    if (sheet == 0 || (!ref.lastSheet.isEmpty() && lastSheet == 0))
         return FormulaValue::ofError(FormulaError::Ref);
+    if (lastSheet != 0 && lastSheet < sheet)
+        std::swap(sheet, lastSheet);
     CellRange r;
     r.row1 = ref.wholeCols() ? 1 : std::min(ref.row1, ref.row2);
     r.row2 = ref.wholeCols() ? MaxRow : std::max(ref.row1, ref.row2);
     r.col1 = ref.wholeRows() ? 1 : std::min(ref.col1, ref.col2);
     r.col2 = ref.wholeRows() ? MaxCol : std::max(ref.col1, ref.col2);
-    return FormulaArea{sheet, r};
+    return FormulaArea{sheet, r, lastSheet == sheet ? 0 : lastSheet};
 }
 
 namespace {
@@ -160,6 +164,9 @@ FormulaOperand Evaluate(const FormulaNode& node, FormulaContext& cx, bool arrays
     case NodeKind::Missing: return FormulaValue();
     case NodeKind::Reference: {
         FormulaOperand area = AreaOfReference(node.ref, cx);
+        // A run of sheets is read only by the functions that go through its values.
+        if (arrays && std::holds_alternative<FormulaArea>(area) && std::get<FormulaArea>(area).acrossSheets())
+            return FormulaValue::ofError(FormulaError::Value);
         if (arrays && std::holds_alternative<FormulaArea>(area))
             return cx.arrayOf(std::get<FormulaArea>(area));
         return area;
@@ -177,6 +184,8 @@ FormulaValue ScalarOf(const FormulaOperand& operand, const FormulaContext& cx) {
         return a->rows > 0 && a->cols > 0 ? a->at(0, 0) : FormulaValue::ofError(FormulaError::Value);
     const FormulaArea& area = std::get<FormulaArea>(operand);
     const CellRange& r = area.range;
+    if (area.acrossSheets())
+        return FormulaValue::ofError(FormulaError::Value);
     if (r.rows() == 1 && r.cols() == 1)
         return cx.cell(area.sheet, r.row1, r.col1);
     // The cell of a column in the formula's own row, of a row in its own column.
@@ -190,8 +199,10 @@ FormulaValue ScalarOf(const FormulaOperand& operand, const FormulaContext& cx) {
 FormulaArray ArrayOf(const FormulaOperand& operand, const FormulaContext& cx) {
     if (const FormulaArray* a = std::get_if<FormulaArray>(&operand))
         return *a;
-    if (const FormulaArea* area = std::get_if<FormulaArea>(&operand))
+    if (const FormulaArea* area = std::get_if<FormulaArea>(&operand); area && !area->acrossSheets())
         return cx.arrayOf(*area);
+    if (std::holds_alternative<FormulaArea>(operand))
+        Fail(FormulaError::Value);
     FormulaArray one;
     one.rows = one.cols = 1;
     one.values.push_back(std::get<FormulaValue>(operand));

@@ -49,7 +49,7 @@ bool FormulaArgs::truth(int i, bool absent) const { return i < count() ? TruthOf
 FormulaArea FormulaArgs::area(int i) const {
     // A reference stays one in an array formula too.
     const FormulaOperand o = nodes_ ? Evaluate((*nodes_)[size_t(i)], cx_, false) : FormulaOperand(values_[size_t(i)]);
-    if (const FormulaArea* a = std::get_if<FormulaArea>(&o))
+    if (const FormulaArea* a = std::get_if<FormulaArea>(&o); a && !a->acrossSheets())
         return *a;
     if (const FormulaValue* v = std::get_if<FormulaValue>(&o); v && v->isError())
         throw FormulaFailure{*v};

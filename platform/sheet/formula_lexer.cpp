@@ -90,6 +90,19 @@ bool ReadBody(QStringView body, FormulaRef* ref) {
     return true;
 }
 
+// The sheet part of a reference: one sheet's name, or the two ends of a run of sheets
+// ("Sheet1:Sheet3"); a sheet's name holds no ":".
+bool ReadSheets(QStringView names, FormulaRef* ref) {
+    const qsizetype colon = names.indexOf(':');
+    if (colon < 0) {
+        ref->sheet = names.toString();
+        return true;
+    }
+    ref->sheet = names.left(colon).toString();
+    ref->lastSheet = names.mid(colon + 1).toString();
+    return !ref->sheet.isEmpty() && !ref->lastSheet.isEmpty() && !ref->lastSheet.contains(':');
+}
+
 // The end of a run of name characters from i, with ":" and "!" inside it.
 qsizetype RunEnd(const QString& f, qsizetype i) {
     while (i < f.size() && (IsWordChar(f.at(i)) || f.at(i) == ':' || f.at(i) == '!'))
@@ -140,47 +153,75 @@ FormulaToken Token(TokenKind kind, qsizetype start, qsizetype end, const QString
     return t;
 }
 
-// A quoted sheet name from i ('My sheet'!A1): the reference, or an unreadable token.
+// A name in quotes from i ('My sheet', '' for a quote inside): the index after its
+// closing quote, -1 when it is not closed.
+qsizetype QuotedName(const QString& f, qsizetype i, QString* name) {
+    for (qsizetype j = i + 1; j < f.size(); ++j) {
+        if (f.at(j) != '\'')
+            *name += f.at(j);
+        else if (j + 1 < f.size() && f.at(j + 1) == '\'')
+            *name += f.at(++j);
+        else
+            return j + 1;
+    }
+    return -1;
+}
+
+// The reference after the sheets' "!" at start, as a token from i.
+FormulaToken SheetReference(const QString& f, qsizetype i, qsizetype start, const QString& sheets) {
+    const qsizetype end = RunEnd(f, start);
+    FormulaToken t = Token(TokenKind::Unreadable, i, end);
+    if (!IsCallOrTable(f, end) && ReadBody(QStringView(f).mid(start, end - start), &t.ref) &&
+        ReadSheets(sheets, &t.ref))
+        t.kind = TokenKind::Reference;
+    return t;
+}
+
+// A quoted sheet name from i ('My sheet'!A1), or a run of sheets quoted whole ('Jan
+// 26:Mar 26'!A1) or name by name ('Jan 26':'Mar 26'!A1, 'Jan 26':Mar!A1): the
+// reference, or an unreadable token.
 FormulaToken QuotedReference(const QString& f, qsizetype i) {
     const qsizetype n = f.size();
     QString name;
-    qsizetype j = i + 1;
-    for (; j < n; ++j) {
-        if (f.at(j) == '\'') {
-            if (j + 1 < n && f.at(j + 1) == '\'') {
-                name += '\'';
-                ++j;
-                continue;
-            }
-            break;
+    qsizetype j = QuotedName(f, i, &name);
+    if (j < 0)
+        return Token(TokenKind::Unreadable, i, n);
+    if (j + 1 < n && f.at(j) == ':' && !name.isEmpty()) {
+        QString last;
+        qsizetype k = j + 1;
+        if (f.at(k) == '\'') {
+            k = QuotedName(f, k, &last);
+        } else {
+            while (k < n && IsWordChar(f.at(k)))
+                last += f.at(k++);
         }
-        name += f.at(j);
+        if (k > 0 && k < n && f.at(k) == '!' && !last.isEmpty())
+            return SheetReference(f, i, k + 1, name + ':' + last);
+        return Token(TokenKind::Unreadable, i, std::max(k, j));
     }
-    if (j + 1 < n && f.at(j + 1) == '!' && !name.isEmpty()) {
-        const qsizetype start = j + 2;
-        const qsizetype end = RunEnd(f, start);
-        FormulaToken t = Token(TokenKind::Unreadable, i, end);
-        if (!IsCallOrTable(f, end) && ReadBody(QStringView(f).mid(start, end - start), &t.ref)) {
-            t.kind = TokenKind::Reference;
-            t.ref.sheet = name;
-        }
-        return t;
-    }
-    return Token(TokenKind::Unreadable, i, std::min(j + 1, n));
+    if (j < n && f.at(j) == '!' && !name.isEmpty())
+        return SheetReference(f, i, j + 1, name);
+    return Token(TokenKind::Unreadable, i, j);
 }
 
 // A run of name characters from i: a reference, a number, a function's or other name.
 FormulaToken Word(const QString& f, qsizetype i) {
     const qsizetype end = RunEnd(f, i);
     const QStringView run = QStringView(f).mid(i, end - i);
+    // A run of sheets whose last name is quoted: Data:'Item weights'!B2.
+    if (run.size() > 1 && run.endsWith(':') && end < f.size() && f.at(end) == '\'' && !run.chopped(1).contains(':') &&
+        !run.contains('!')) {
+        QString last;
+        const qsizetype k = QuotedName(f, end, &last);
+        if (k > 0 && k < f.size() && f.at(k) == '!' && !last.isEmpty())
+            return SheetReference(f, i, k + 1, run.toString() + last);
+        return Token(TokenKind::Unreadable, i, k < 0 ? f.size() : k);
+    }
     if (!IsCallOrTable(f, end)) {
         FormulaToken t = Token(TokenKind::Reference, i, end);
         const qsizetype bang = run.lastIndexOf('!');
-        if (bang != 0 && ReadBody(run.mid(bang + 1), &t.ref)) {
-            if (bang > 0)
-                t.ref.sheet = run.left(bang).toString();
+        if (bang != 0 && ReadBody(run.mid(bang + 1), &t.ref) && (bang < 0 || ReadSheets(run.left(bang), &t.ref)))
             return t;
-        }
     }
     if (IsAsciiDigit(f.at(i)) || f.at(i) == '.') {
         // A number may end before the run does ("1E" of "1E-3") and go on beyond it.

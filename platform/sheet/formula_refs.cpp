@@ -85,6 +85,12 @@ QList<FormulaRef> FormulaReferences(const QString& formula) {
 
 QString ReferenceText(const FormulaRef& ref) {
     QString t = ref.sheet.isEmpty() ? QString() : QuotedSheetName(ref.sheet) + '!';
+    // A run of sheets is quoted whole when either name needs quotes.
+    if (!ref.lastSheet.isEmpty())
+        t = (QuotedSheetName(ref.sheet) == ref.sheet && QuotedSheetName(ref.lastSheet) == ref.lastSheet
+                 ? ref.sheet + ':' + ref.lastSheet
+                 : QuotedSheetName(ref.sheet + ':' + ref.lastSheet)) +
+            '!';
     t += CornerText(ref.row1, ref.col1, ref.absRow1, ref.absCol1);
     if (ref.range)
         t += ':' + CornerText(ref.row2, ref.col2, ref.absRow2, ref.absCol2);
@@ -110,7 +116,8 @@ QString ShiftFormula(const QString& formula, const QString& ownSheet, const Line
     const int otherMax = shift.rows ? MaxCol : MaxRow;
     const int span2 = shift.span2 > 0 ? shift.span2 : otherMax;
     return RewriteReferences(formula, [&](const FormulaRef& ref) -> std::optional<FormulaRef> {
-        if (!SameSheet(ref.sheet.isEmpty() ? ownSheet : ref.sheet, shift.sheet))
+        // A run of sheets names the same cells on each: lines of one sheet leave it alone.
+        if (!ref.lastSheet.isEmpty() || !SameSheet(ref.sheet.isEmpty() ? ownSheet : ref.sheet, shift.sheet))
             return ref;
         FormulaRef to = ref;
         int& a = shift.rows ? to.row1 : to.col1;
@@ -156,13 +163,18 @@ QString RenameSheetInFormula(const QString& formula, const QString& from, const 
         FormulaRef renamed = ref;
         if (!ref.sheet.isEmpty() && SameSheet(ref.sheet, from))
             renamed.sheet = to;
+        if (!ref.lastSheet.isEmpty() && SameSheet(ref.lastSheet, from))
+            renamed.lastSheet = to;
         return std::optional<FormulaRef>(renamed);
     });
 }
 
 QString DropSheetInFormula(const QString& formula, const QString& sheet) {
     return RewriteReferences(formula, [&](const FormulaRef& ref) -> std::optional<FormulaRef> {
+        // A run of sheets loses a sheet inside it quietly; without one of its ends it is gone.
         if (!ref.sheet.isEmpty() && SameSheet(ref.sheet, sheet))
+            return std::nullopt;
+        if (!ref.lastSheet.isEmpty() && SameSheet(ref.lastSheet, sheet))
             return std::nullopt;
         return ref;
     });
@@ -183,6 +195,8 @@ QString MoveBlockInFormula(const QString& formula, const QString& ownBefore, con
                             move.toCol + move.from.cols() - 1};
     const bool ownMoved = !SameSheet(ownBefore, ownAfter);
     return RewriteReferences(formula, [&](const FormulaRef& ref) -> std::optional<FormulaRef> {
+        if (!ref.lastSheet.isEmpty())
+            return ref;  // a run of sheets keeps naming its cells on every sheet
         const QString named = ref.sheet.isEmpty() ? ownBefore : ref.sheet;
         const CellRange cells = CoveredCells(ref);
         FormulaRef to = ref;

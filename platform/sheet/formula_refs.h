@@ -8,7 +8,7 @@
 #include <optional>
 
 // A reference as a formula writes it, read: the sheet it names (empty for the formula's
-// own sheet), one cell or the corners of a range, each row and column absolute ("$") or
+// own sheet) or the first and last sheet of a run of sheets (Sheet1:Sheet3!A1), one cell or the corners of a range, each row and column absolute ("$") or
 // relative. A range of whole columns has no rows (0), one of whole rows no columns.
 struct FormulaRef {
     QString sheet;
@@ -21,6 +21,7 @@ struct FormulaRef {
     bool absRow2 = false;
     bool absCol2 = false;
     bool range = false;  // written with two corners
+    QString lastSheet;   // the other end of a run of sheets, empty for one sheet
 
     bool wholeCols() const { return row1 == 0; }
     bool wholeRows() const { return col1 == 0; }

@@ -46,10 +46,14 @@ struct FormulaArray {
     const FormulaValue& at(int row, int col) const { return values[size_t(row) * size_t(cols) + size_t(col)]; }
 };
 
-// A range of cells of one sheet (sheets count from 1), as a reference names it.
+// A range of cells of one sheet (sheets count from 1), or of each sheet of a run of
+// sheets up to lastSheet, as a reference names it.
 struct FormulaArea {
     int sheet = 0;
     CellRange range;
+    int lastSheet = 0;  // beyond sheet for a run of sheets, else 0
+
+    bool acrossSheets() const { return lastSheet > sheet; }
 };
 
 // What an expression gives: a value, an array or a reference.

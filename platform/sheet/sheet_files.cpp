@@ -158,32 +158,40 @@ bool DecodeFileText(const QByteArray& data, QString* text, QString* error) {
     return false;
 }
 
-// Takes the bytes over and lets them go once decoded: a large file is not kept twice.
+// Takes the bytes over and lets them go once decoded: a large file is not kept twice. The
+// cells go straight into the sheet the book then takes over, with no rows between.
 bool ReadText(QByteArray data, SheetBook* book, QString* error) {
     QString text;
     const bool decoded = DecodeFileText(data, &text, error);
     data = QByteArray();
     if (!decoded)
         return false;
-    QList<QVariantList> rows;
-    const TabTextRead read =
-        DecodeTabText(text, {MaxTextField, CellAddress::MaxRow, CellAddress::MaxCol, MaxTextCells}, &rows);
+    auto sheet = std::make_unique<SheetData>();
+    sheet->name = QStringLiteral("Sheet1");
+    const TabTextRead read = DecodeTabText(
+        text, {MaxTextField, CellAddress::MaxRow, CellAddress::MaxCol, MaxTextCells},
+        [&](qint64 values) { sheet->cells.reserve(values); },
+        [&](int row, int col, const QVariant& value) {
+            sheet->cells.insert(SheetData::key(row, col), CellData{value, NoFormat, {}});
+        });
     text = QString();
-    if (read == TabTextRead::FieldTooLong) {
+    switch (read) {
+    case TabTextRead::Whole: break;
+    case TabTextRead::FieldTooLong:
         *error = QStringLiteral("the file holds a text longer than %1 MB").arg(MaxTextField >> 20);
         return false;
-    }
-    if (read == TabTextRead::TooManyCells) {
-        *error = QStringLiteral("the file holds more cells than a sheet");
+    case TabTextRead::TooManyRows:
+        *error = QStringLiteral("the file holds more rows than a sheet (%L1)").arg(CellAddress::MaxRow);
         return false;
+    case TabTextRead::TooManyColumns:
+        *error = QStringLiteral("the file holds more columns than a sheet (%L1)").arg(CellAddress::MaxCol);
+        return false;
+    case TabTextRead::TooManyCells: *error = QStringLiteral("the file holds more cells than a sheet"); return false;
     }
-    int width = 0;
-    for (const QVariantList& row : rows)
-        width = std::max(width, int(row.size()));
-    SheetBook loaded;
-    if (!rows.isEmpty())
-        loaded.copyFromArray(1, 1, 1, int(rows.size()), std::max(width, 1), rows);
-    book->assign(loaded);
+    book->setProtected(false);
+    std::vector<std::unique_ptr<SheetData>> sheets;
+    sheets.push_back(std::move(sheet));
+    book->setSheets(std::move(sheets), {}, 1);
     return true;
 }
 

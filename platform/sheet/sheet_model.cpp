@@ -165,6 +165,7 @@ void SheetModel::onCellsChanged(int sheet, const CellRange& range) {
     if (!range.wholeCols() && !range.wholeRows())
         ensureShown(range.row2, range.col2);
     const int r1 = std::min(range.row1, rows_) - 1, r2 = std::min(range.row2, rows_) - 1;
-    const int c1 = std::min(range.col1, cols_) - 1, c2 = std::min(range.col2, cols_) - 1;
+    // A text may run on into the cells to its right: they are painted anew with it.
+    const int c1 = std::min(range.col1, cols_) - 1, c2 = cols_ - 1;
     emit dataChanged(index(r1, c1), index(r2, c2));
 }

@@ -1,8 +1,11 @@
 #include "platform/sheet/sheet_render.h"
 
+#include "platform/sheet/cell_value.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_model.h"
+#include "platform/ui/number_format.h"
 
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -27,7 +30,38 @@ QList<QList<int>> Pages(const QList<int>& lines, const QList<double>& sizes, dou
     return pages;
 }
 
+// How far left a text is looked for that runs on into an empty cell.
+constexpr int RunOnReach = 64;
+
 }  // namespace
+
+QString TextInRoom(const SheetBook& book, int sheet, int row, int col, double room, const QFontMetricsF& metrics) {
+    const QVariant v = book.value(sheet, row, col);
+    const QString text = book.text(sheet, row, col);
+    if (!IsNumberValue(v))
+        return SheetModel::shownText(text);
+    const auto fits = [&](const QString& t) { return metrics.horizontalAdvance(t) <= room; };
+    const QString format = book.format(sheet, row, col).numberFormat;
+    if (format.isEmpty() || format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return FittedGeneralNumber(v.toDouble(), fits);
+    return fits(text) ? text : NoRoomText(fits);
+}
+
+bool RunsOn(const SheetBook& book, int sheet, int row, int col) {
+    const QVariant v = book.value(sheet, row, col);
+    return v.typeId() == QMetaType::QString &&
+           (SheetModel::alignmentOf(book.format(sheet, row, col), v) & Qt::AlignHorizontal_Mask) == Qt::AlignLeft;
+}
+
+int RunOnSource(const SheetBook& book, int sheet, int row, int col) {
+    const SheetData& s = book.sheet(sheet);
+    if (s.value(row, col).isValid())
+        return 0;
+    for (int c = col - 1; c >= 1 && c >= col - RunOnReach; --c)
+        if (s.value(row, c).isValid())
+            return RunsOn(book, sheet, row, c) ? c : 0;
+    return 0;
+}
 
 int RenderSheet(QPagedPaintDevice& device, const SheetBook& book, int sheet) {
     const SheetData& s = book.sheet(sheet);
@@ -71,6 +105,8 @@ int RenderSheet(QPagedPaintDevice& device, const SheetBook& book, int sheet) {
             for (int r : rowPage) {
                 const double h = s.rowHeight(r) / 20.0;
                 double x = 0;
+                // Cells first, then their texts, so that a text running on stays above the
+                // empty cells it crosses.
                 for (int c : colPage) {
                     const double w = ColumnPoints(s.colWidth(c));
                     const QRectF box(x * unit, y * unit, w * unit, h * unit);
@@ -79,13 +115,28 @@ int RenderSheet(QPagedPaintDevice& device, const SheetBook& book, int sheet) {
                         p.fillRect(box, f.fill);
                     p.setPen(QColor(0xD0, 0xD0, 0xD0));
                     p.drawRect(box);
+                    x += w;
+                }
+                x = 0;
+                for (qsizetype i = 0; i < colPage.size(); ++i) {
+                    const int c = colPage.at(i);
+                    const double w = ColumnPoints(s.colWidth(c));
                     const QVariant v = s.value(r, c);
                     if (v.isValid()) {
-                        p.setFont(SheetModel::fontOf(f));
+                        // A text running on reaches across the empty cells to its right.
+                        double reach = w;
+                        if (RunsOn(book, sheet, r, c))
+                            for (qsizetype j = i + 1; j < colPage.size() && !s.value(r, colPage.at(j)).isValid(); ++j)
+                                reach += ColumnPoints(s.colWidth(colPage.at(j)));
+                        const QRectF box(x * unit, y * unit, reach * unit, h * unit);
+                        const CellFormat f = book.format(sheet, r, c);
+                        const QFont font = SheetModel::fontOf(f);
+                        p.setFont(font);
                         p.setPen(f.color.isValid() ? f.color : QColor(Qt::black));
                         const double pad = 2 * unit;
-                        p.drawText(box.adjusted(pad, 0, -pad, 0), int(SheetModel::alignmentOf(f, v)),
-                                   SheetModel::shownText(book.text(sheet, r, c)));
+                        const QString text =
+                            TextInRoom(book, sheet, r, c, (w - 4) * unit, QFontMetricsF(font, &device));
+                        p.drawText(box.adjusted(pad, 0, -pad, 0), int(SheetModel::alignmentOf(f, v)), text);
                     }
                     x += w;
                 }

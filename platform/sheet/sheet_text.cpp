@@ -130,7 +130,35 @@ QList<QVariantList> DecodeTabText(const QString& text) {
 TabTextRead DecodeTabText(const QString& text, const TabTextLimits& limits, QList<QVariantList>* out) {
     QList<QVariantList>& rows = *out;
     rows.clear();
-    qint64 cells = 0, lines = 0, column = 0, width = 0;
+    QList<QVariantList> read;
+    const TabTextRead answer = DecodeTabText(text, limits, {}, [&](int row, int col, const QVariant& value) {
+        while (read.size() < row)
+            read.append(QVariantList());
+        QVariantList& line = read[row - 1];
+        line.insert(line.size(), col - 1 - line.size(), QVariant());
+        line.append(value);
+    });
+    if (answer != TabTextRead::Whole)
+        return answer;
+    // Lines without a value count as rows too, the last ones among them.
+    qint64 lines = 0;
+    walkTabText(
+        text, limits.maxField, [](QStringView, bool) { return true; },
+        [&] {
+            ++lines;
+            return true;
+        });
+    while (read.size() < lines)
+        read.append(QVariantList());
+    rows = std::move(read);
+    return TabTextRead::Whole;
+}
+
+TabTextRead DecodeTabText(const QString& text, const TabTextLimits& limits,
+                          const std::function<void(qint64 values)>& values,
+                          const std::function<void(int row, int col, const QVariant& value)>& cell) {
+    qint64 cells = 0, lines = 0, column = 0, width = 0, filled = 0;
+    TabTextRead beyond = TabTextRead::TooManyCells;
     const WalkEnd counted = walkTabText(
         text, limits.maxField,
         [&](QStringView field, bool quoted) {
@@ -138,38 +166,43 @@ TabTextRead DecodeTabText(const QString& text, const TabTextLimits& limits, QLis
             if (quoted ? field.isEmpty() : IsBlankEntry(field))
                 return true;
             width = column;
-            return width <= limits.maxColumns && cells + width <= limits.maxCells;
+            ++filled;
+            if (width > limits.maxColumns) {
+                beyond = TabTextRead::TooManyColumns;
+                return false;
+            }
+            return cells + width <= limits.maxCells;
         },
         [&] {
             cells += width;
             column = width = 0;
-            return ++lines <= limits.maxRows;
+            if (++lines > limits.maxRows) {
+                beyond = TabTextRead::TooManyRows;
+                return false;
+            }
+            return true;
         });
     if (counted == WalkEnd::FieldTooLong)
         return TabTextRead::FieldTooLong;
     if (counted == WalkEnd::Stopped)
-        return TabTextRead::TooManyCells;
+        return beyond;
+    if (values)
+        values(filled);
 
-    QVariantList row;
-    qsizetype blanks = 0;  // empty fields not yet added: only a value after them adds them
+    int row = 1, col = 0;
     walkTabText(
         text, limits.maxField,
         [&](QStringView field, bool quoted) {
+            ++col;
             const QVariant value =
                 quoted ? (field.isEmpty() ? QVariant() : QVariant(field.toString())) : ParseEntry(field.toString());
-            if (!value.isValid()) {
-                ++blanks;
-                return true;
-            }
-            row.insert(row.size(), blanks, QVariant());
-            blanks = 0;
-            row.append(value);
+            if (value.isValid())
+                cell(row, col, value);
             return true;
         },
         [&] {
-            rows.append(row);
-            row.clear();
-            blanks = 0;
+            ++row;
+            col = 0;
             return true;
         });
     return TabTextRead::Whole;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // Tab-separated text, as the ".txt" files and the clipboard carry it: one line per row,
 // fields apart by tabs. A text that holds a tab, a line break or a quote, or that would
@@ -21,8 +22,13 @@ struct TabTextLimits {
     qint64 maxColumns;
     qint64 maxCells;  // of all rows together
 };
-enum class TabTextRead { Whole, FieldTooLong, TooManyCells };
+enum class TabTextRead { Whole, FieldTooLong, TooManyCells, TooManyRows, TooManyColumns };
 // The same within limits. The text is walked and counted first, with no row built, and
 // refused at the first field or line beyond a limit: a text too large costs no more than
 // the text itself. *rows is filled only when the answer is Whole.
 TabTextRead DecodeTabText(const QString& text, const TabTextLimits& limits, QList<QVariantList>* rows);
+// The same, each value given to cell(row, column, value) in place of rows, from 1, along
+// each row; `values` is told how many cells hold a value before the first of them comes.
+TabTextRead DecodeTabText(const QString& text, const TabTextLimits& limits,
+                          const std::function<void(qint64 values)>& values,
+                          const std::function<void(int row, int col, const QVariant& value)>& cell);

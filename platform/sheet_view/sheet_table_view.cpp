@@ -1,5 +1,7 @@
 #include "platform/sheet_view/sheet_table_view.h"
 
+#include "platform/sheet_view/sheet_cell_delegate.h"
+
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,8 +13,9 @@ using CellAddress::MaxCol;
 using CellAddress::MaxRow;
 
 SheetTableView::SheetTableView(SheetBook* book, QWidget* parent)
-    : QTableView(parent), book_(book), model_(new SheetModel(book, this)) {
+    : QTableView(parent), book_(book), model_(new SheetModel(book, this)), cells_(new SheetCellDelegate(book, this)) {
     setModel(model_);
+    setItemDelegate(cells_);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

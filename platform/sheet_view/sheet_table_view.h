@@ -4,6 +4,8 @@
 
 #include <QTableView>
 
+class SheetCellDelegate;
+
 // The table view of the active sheet: lettered columns, numbered rows, the sheet's widths,
 // heights, hidden rows and columns at its view scale, editing in the cell, and a
 // selection of one or more rectangles with an active cell that it keeps in step with the
@@ -17,6 +19,8 @@ public:
     explicit SheetTableView(SheetBook* book, QWidget* parent = nullptr);
 
     SheetBook* book() const { return book_; }
+    // The painter of the cells, which knows the text each shows at its column's width.
+    SheetCellDelegate* cells() const { return cells_; }
 
     // Screen sizes at the sheet's view scale, and back.
     int columnPixels(int width256) const;
@@ -54,6 +58,7 @@ private:
 
     SheetBook* book_;
     SheetModel* model_;
+    SheetCellDelegate* cells_;
     bool syncing_ = false;
     bool wholeColumns_ = false;  // the selection came from the headers or select-all
     bool wholeRows_ = false;

@@ -225,13 +225,15 @@ TEST_P(ManyRecordsTest, EveryChangeIsNamedAtItsPlaceAndTheReadsTurnTheLoop) {
     EXPECT_TRUE(engine().allOrNothing([&] {
         engine().requireUnchanged(writes);
         // A server's lock table holds 64 locks per connection by default: a national save
-        // takes a bounded number of them, not one per record.
-        if (isPg())
-            EXPECT_LE(query(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
-                                           "pid = pg_backend_pid()"))
-                          .cell(0, 0)
+        // locks its rows in the rows themselves and takes a handful of the table's (its
+        // tables' and its transaction's), no key shared with other records.
+        if (isPg()) {
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                            "pid = pg_backend_pid()"))
                           .toInt(),
-                      1024);
+                      0);
+            EXPECT_LT(scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid()")).toInt(), 16);
+        }
         return true;
     }));
 }

@@ -17,9 +17,9 @@ TEST(FormulaRefs, ReadsTheReferencesAndNothingElse) {
     const QList<FormulaRef> refs = FormulaReferences(
         QStringLiteral("SUM($A$1:B2)+'My sheet'!C$3&\"D4\"+LOG10(E5)+Rate*1.5E-7+#REF!+F:F+2:3+[1]Other!G7+Data!H8"));
     ASSERT_EQ(refs.size(), 6);
-    EXPECT_EQ(refs.at(0), (FormulaRef{{}, 1, 1, 2, 2, true, true, false, false, true}));
-    EXPECT_EQ(refs.at(1), (FormulaRef{"My sheet", 3, 3, 3, 3, true, false, true, false, false}));
-    EXPECT_EQ(refs.at(2), (FormulaRef{{}, 5, 5, 5, 5, false, false, false, false, false}));
+    EXPECT_EQ(refs.at(0), (FormulaRef{{}, 1, 1, 2, 2, true, true, false, false, true, {}}));
+    EXPECT_EQ(refs.at(1), (FormulaRef{"My sheet", 3, 3, 3, 3, true, false, true, false, false, {}}));
+    EXPECT_EQ(refs.at(2), (FormulaRef{{}, 5, 5, 5, 5, false, false, false, false, false, {}}));
     EXPECT_TRUE(refs.at(3).wholeCols());
     EXPECT_EQ(refs.at(3).col1, 6);
     EXPECT_TRUE(refs.at(4).wholeRows());
@@ -30,6 +30,36 @@ TEST(FormulaRefs, ReadsTheReferencesAndNothingElse) {
     EXPECT_TRUE(FormulaReferences(QStringLiteral("XFE1+A1048577")).isEmpty());
     EXPECT_EQ(LastReferencedColumn(QStringLiteral("A1+C3:D4")), 4);
     EXPECT_EQ(LastReferencedColumn(QStringLiteral("SUM(2:2)")), 16384);
+}
+
+// A run of sheets: read with both ends in either order, written back as read, renamed at
+// either end, gone with an end deleted and kept when a sheet inside goes; lines of one
+// sheet and moved cells leave it alone.
+TEST(FormulaRefs, ARunOfSheetsIsReadWrittenAndRenamed) {
+    const QList<FormulaRef> refs =
+        FormulaReferences(QStringLiteral("SUM(Sheet2:Sheet1!A3)+SUM('My sheet:Data'!$A$1:B2)+SUM(a:b!C1)+"
+                                         "'Jan 26':Feb!A1+Feb:'Mar 26'!A1+'Jan 26':'Mar 26'!A1+'x:'!A1"));
+    ASSERT_EQ(refs.size(), 6);
+    EXPECT_EQ(ReferenceText(refs.at(3)), "'Jan 26:Feb'!A1");
+    EXPECT_EQ(ReferenceText(refs.at(4)), "'Feb:Mar 26'!A1");
+    EXPECT_EQ(ReferenceText(refs.at(5)), "'Jan 26:Mar 26'!A1");
+    EXPECT_EQ(refs.at(0), (FormulaRef{"Sheet2", 3, 1, 3, 1, false, false, false, false, false, "Sheet1"}));
+    EXPECT_EQ(refs.at(1), (FormulaRef{"My sheet", 1, 1, 2, 2, true, true, false, false, true, "Data"}));
+    EXPECT_EQ(refs.at(2).sheet, "a");
+    EXPECT_EQ(refs.at(2).lastSheet, "b");
+    EXPECT_EQ(ReferenceText(refs.at(0)), "Sheet2:Sheet1!A3");
+    EXPECT_EQ(ReferenceText(refs.at(1)), "'My sheet:Data'!$A$1:B2");
+    const QList<RewriteCase> cases = {
+        {"renamed first", RenameSheetInFormula("SUM(Sheet1:Sheet3!A1)", "sheet1", "Jan"), "SUM(Jan:Sheet3!A1)"},
+        {"renamed last", RenameSheetInFormula("SUM(Sheet1:Sheet3!A1)", "Sheet3", "Mar 26"), "SUM('Sheet1:Mar 26'!A1)"},
+        {"end deleted", DropSheetInFormula("SUM(Sheet1:Sheet3!A1)", "Sheet3"), "SUM(#REF!)"},
+        {"inside deleted", DropSheetInFormula("SUM(Sheet1:Sheet3!A1)", "Sheet2"), "SUM(Sheet1:Sheet3!A1)"},
+        {"rows inserted", ShiftFormula("SUM(Sheet1:Sheet3!A5)", "Sheet1", LineShift{"Sheet1", true, 3, 2, 1, 0}),
+         "SUM(Sheet1:Sheet3!A5)"},
+        {"filled down", MoveFormula("SUM(Sheet1:Sheet3!A5)", 1, 0), "SUM(Sheet1:Sheet3!A6)"},
+    };
+    for (const RewriteCase& c : cases)
+        EXPECT_EQ(c.before, c.after) << c.name;
 }
 
 // Rows 3 and 4 inserted (count 2 at 3) or deleted on the sheet "Data", whose formulas

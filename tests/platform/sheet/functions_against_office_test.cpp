@@ -1972,6 +1972,16 @@ const char Cases[] = R"CASES(
 =ODDLPRICE(DATE(2008,2,7),DATE(2008,6,15),DATE(2007,10,15),0.0375,0.0405,100,2,0)
 =ODDLPRICE(DATE(2008,2,7),DATE(2008,12,15),DATE(2007,10,15),0.0375,0.0405,100,4,3)
 =ODDLYIELD(DATE(2008,4,20),DATE(2008,6,15),DATE(2007,12,24),0.0375,99.875,100,2,0)
+-- references across a run of sheets (Cases, Data, Item weights, Figures, Flows, Records)
+=SUM(Data:Figures!B1) → 12
+=SUM(Figures:Data!B1:B2) → 46
+=SUM(Figures:'Item weights'!D1:D2) → 12.5
+=COUNT(Data:Flows!B1:B2) → 7
+=AVERAGE(Data:Figures!B1:B2) → 9.2
+=MAX(Cases:Data!H1:H3) → 4
+=COUNTA(Data:Figures!A1) → 3
+=PRODUCT(Data:'Item weights'!B2) → 120
+=SUMSQ(Figures:Flows!C1) → 100.0025
 )CASES";
 
 // The workbook: the formulas in column A of "Cases" (whose H1:J5 hold inputs of its own),

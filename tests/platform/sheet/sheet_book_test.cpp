@@ -316,9 +316,9 @@ TEST(SheetBook, TabTextLimitsCountUpToEachLinesLastValue) {
         {"a\tb\r\nc\r\n", {any, any, any, 3}, TabTextRead::Whole, 2},
         {"a\tb\r\nc\r\n", {any, any, any, 2}, TabTextRead::TooManyCells, 0},
         {"a\t\t\"\"\t'\t\r\n", {any, any, 1, 1}, TabTextRead::Whole, 1},
-        {"\t\ta\r\n", {any, any, 2, any}, TabTextRead::TooManyCells, 0},
+        {"\t\ta\r\n", {any, any, 2, any}, TabTextRead::TooManyColumns, 0},
         {"\"x\ty\r\nz\"\tw", {any, 1, 2, 2}, TabTextRead::Whole, 1},
-        {"a\r\n\r\nb", {any, 2, any, any}, TabTextRead::TooManyCells, 0},
+        {"a\r\n\r\nb", {any, 2, any, any}, TabTextRead::TooManyRows, 0},
         {"a\r\n\r\nb", {any, 3, any, any}, TabTextRead::Whole, 3},
         {"abcdef\tb", {5, any, any, any}, TabTextRead::FieldTooLong, 0},
     };

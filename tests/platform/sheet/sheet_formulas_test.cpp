@@ -1,8 +1,10 @@
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/sheet_book.h"
+#include "platform/sheet/sheet_files.h"
 #include "tests/support/qstring_printer.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -210,4 +212,46 @@ TEST(SheetFormulas, EveryCalculationEndsWithItsSignal) {
     book.recalc();
     EXPECT_EQ(ended.count(), 4);
     EXPECT_EQ(book.text(1, 2), QStringLiteral("15"));
+}
+
+// A reference across a run of sheets reads the same cells of every sheet of the run,
+// from the one first in the book, whichever end is written first: a sheet put into the run
+// counts, a sheet renamed keeps its place in it, an end deleted breaks it. A workbook
+// saved and read again keeps it. Sums worked out by hand.
+TEST(SheetFormulas, AReferenceAcrossSheetsSumsEachSheetOfTheRun) {
+    SheetBook book;
+    book.insertSheets(2, 3);  // Sheet1 to Sheet4
+    for (int sheet = 2; sheet <= 4; ++sheet)
+        ASSERT_TRUE(book.setValue(sheet, 3, 1, double(sheet * 10)));  // A3: 20, 30, 40
+    ASSERT_TRUE(book.setFormula(1, 1, 1, QStringLiteral("SUM(Sheet4:Sheet2!A3)")));
+    ASSERT_TRUE(book.setFormula(1, 2, 1, QStringLiteral("COUNT(Sheet2:Sheet3!A1:A3)")));
+    ASSERT_TRUE(book.setFormula(1, 3, 1, QStringLiteral("Sheet2:Sheet3!A3")));
+    ExpectShown(book, 1, {{"A1", "90"}, {"A2", "2"}, {"A3", "#VALUE!"}}, "typed");
+    // A value changed on a sheet inside the run.
+    ASSERT_TRUE(book.setValue(3, 3, 1, 35.0));
+    ExpectShown(book, 1, {{"A1", "95"}}, "changed");
+    // A sheet put between the ends counts.
+    book.setActiveSheet(1);
+    ASSERT_TRUE(book.insertSheets(4, 1));  // before Sheet4: Sheet5
+    ASSERT_EQ(book.sheetName(4), "Sheet5");
+    ASSERT_TRUE(book.setValue(4, 3, 1, 5.0));
+    ExpectShown(book, 1, {{"A1", "100"}}, "inserted");
+    ASSERT_TRUE(book.setSheetName(2, QStringLiteral("Jan 26")));
+    EXPECT_EQ(book.formula(1, 1, 1), "SUM('Sheet4:Jan 26'!A3)");
+    ExpectShown(book, 1, {{"A1", "100"}}, "renamed");
+
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("run.xlsx"));
+    QString error;
+    ASSERT_TRUE(SaveSheetBook(book, path, SheetFileFormat::Xlsx, &error)) << error.toStdString();
+    SheetBook read;
+    int format = 0;
+    ASSERT_TRUE(LoadSheetBook(&read, path, &format, &error)) << error.toStdString();
+    EXPECT_EQ(read.formula(1, 1, 1), "SUM('Sheet4:Jan 26'!A3)");
+    ASSERT_TRUE(read.setValue(5, 3, 1, 41.0));
+    ExpectShown(read, 1, {{"A1", "101"}}, "read again");
+
+    book.setActiveSheet(5);
+    ASSERT_TRUE(book.deleteSelectedSheets());
+    EXPECT_EQ(book.formula(1, 1, 1), "SUM(#REF!)");
 }

@@ -24,6 +24,10 @@ constexpr qint64 kPeakBoundKb = 192 * 1024;
 constexpr qint64 kLargeFilePeakBoundKb = 320 * 1024;
 // A text file of 50 MB beyond a sheet's cells: its bytes and its text of 100 MB, and no row.
 constexpr qint64 kRefusedTextPeakBoundKb = 200 * 1024;
+// A text file of 48 MB and 4 million cells, a sheet's limit, read whole: its text of 96 MB
+// while the cells go straight into the sheet, whose store takes about 72 bytes a cell
+// (290 MB here) and more while it grows. The unbounded read took 839 MB.
+constexpr qint64 kFullTextPeakBoundKb = 600 * 1024;
 
 // vad-sheet-child run to its end; its lines are read as those of vad-save-child.
 SaveChildRun RunChild(const QStringList& args) {
@@ -101,6 +105,20 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
     const QString manyCellsPath =
         WriteTestFile(dir.filePath(QStringLiteral("many cells.txt")), line.repeated((50 << 20) / line.size()));
 
+    // 48 MB of lines of 20 numbers: 4 million cells, as many as a sheet takes.
+    QByteArray numbers;
+    for (int c = 1; c <= 20; ++c)
+        numbers += (c > 1 ? "\t" : "") + QByteArray("123456.7890");
+    numbers += "\r\n";
+    const QString fullPath =
+        WriteTestFile(dir.filePath(QStringLiteral("full sheet.txt")), numbers.repeated(4'000'000 / 20));
+
+    // One column beyond a sheet's last, and one row beyond its last.
+    QByteArray wide = QByteArray("x\t").repeated(CellAddress::MaxCol) + "beyond\r\n";
+    const QString widePath = WriteTestFile(dir.filePath(QStringLiteral("wide.txt")), wide);
+    const QString longPath2 =
+        WriteTestFile(dir.filePath(QStringLiteral("long.txt")), QByteArray("1\r\n").repeated(CellAddress::MaxRow + 1));
+
     struct Case {
         const char* name;
         QStringList args;
@@ -139,6 +157,22 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
          {},
          {},
          kRefusedTextPeakBoundKb},
+        {"48 MB of 4 million numbers",
+         {QStringLiteral("open"), fullPath},
+         {},
+         QStringLiteral("4000000"),
+         QStringLiteral("0"),
+         kFullTextPeakBoundKb},
+        {"16,385 columns",
+         {QStringLiteral("open"), widePath},
+         QStringLiteral("the file holds more columns than a sheet (16,384)"),
+         {},
+         {}},
+        {"1,048,577 rows",
+         {QStringLiteral("open"), longPath2},
+         QStringLiteral("the file holds more rows than a sheet (1,048,576)"),
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         WriteTestFile(target, previous);

@@ -22,6 +22,10 @@
 //                                              it SAVED <n> (the line's number, from 1), or
 //                                              REFUSED <n> after its MESSAGE; ends with the input
 //                                              or the sheet
+//   save-prices-rounds <sheet>                 the whole sheet saved as one save each time a line
+//                                              comes on the standard input; after it SAVED <n>
+//                                              (the round, from 1), or REFUSED <n> after its
+//                                              MESSAGE; ends with the input
 // --wait: after READY, waits for a line on the standard input before the command.
 // --setting key=value: a setting the command reads (the settings are kept in memory).
 
@@ -195,6 +199,18 @@ int run(QStringList args) {
             for (qsizetype n = 1; n <= prices.size() && std::getline(std::cin, request); ++n) {
                 try {
                     engine.SavePrices({prices.at(n - 1)});
+                    say(QStringLiteral("SAVED %1").arg(n));
+                } catch (const AppError& e) {
+                    host.showMessage(QStringLiteral("ERROR ") + e.description());
+                    say(QStringLiteral("REFUSED %1").arg(n));
+                }
+            }
+        } else if (command == QLatin1String("save-prices-rounds") && args.size() == 1) {
+            const QList<PriceObservation> prices = readPrices(args.at(0));
+            std::string request;
+            for (int n = 1; std::getline(std::cin, request); ++n) {
+                try {
+                    engine.SavePrices(prices);
                     say(QStringLiteral("SAVED %1").arg(n));
                 } catch (const AppError& e) {
                     host.showMessage(QStringLiteral("ERROR ") + e.description());

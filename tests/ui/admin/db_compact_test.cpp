@@ -259,7 +259,8 @@ TEST_F(CompactTest, EverySaveAnotherProgramWasToldOfOutlivesTheCompactions) {
     EXPECT_EQ(lost, 0) << lost << " of the " << writer.saved.size() << " saves the writer was told of are gone";
     EXPECT_GT(writer.saved.size(), kRounds * 2);
     for (const QString& message : writer.messages)
-        EXPECT_TRUE(message.contains(QLatin1String("locked"))) << message.toStdString();
+        EXPECT_EQ(message, QStringLiteral("ERROR Another user is saving these records. Nothing has been saved; try "
+                                          "again once their save is done."));
     EXPECT_EQ(outcomes.count(DatabaseCompactor::Outcome::Compacted), kRounds)
         << prompt.texts().join('\n').toStdString();
     EXPECT_TRUE(usable());

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/store/engine_core.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+// The locks a command takes on the stored rows it is about to change, before its first
+// write: every writer of stored rows takes them the same way, so that two saves of one
+// record go one after the other and saves of different records never wait on each other.
+//
+// On a server each stored row is locked itself (SELECT … FOR UPDATE), in one order for
+// every command: by table, then by key (numbers and dates by value, texts by their bytes),
+// a few hundred keys a statement. Row locks live in the rows, not in the server's lock
+// table, so a national save fits a server with default settings. A row not stored yet has
+// no lock: the save inserts it in the same order and the table's unique index makes a
+// second insert of it wait for the first and then fail (see SaveClash). A wait for a lock
+// is bounded (kLockWaitSeconds): past it the command ends with RecordsBusy. On SQLite the
+// write transaction already holds every other writer off and nothing is locked here.
+class RecordLocks {
+public:
+    // The rows stored under these keys of table (key columns as statements name them:
+    // "EstSN", "[Code]", "[Date]"; each key gives its parts in that order).
+    RecordLocks& records(const QString& table, const QStringList& keyColumns, const QList<QVariantList>& keys);
+    // Every stored row of table that condition selects ("[Date] = ?" with its values), in
+    // the order of the table's key (keyOf). An empty condition: the whole table, locked
+    // against other writers as one (readers go on).
+    RecordLocks& rowsWhere(const QString& table, const SqlStatement& condition = {});
+    // The columns that order a table's rows for its locks: its key ("EstSN", "[Code]",
+    // "[Date]" for tblPrice); none for a table without one, whose rows lock in the order
+    // they are stored.
+    static QStringList keyOf(const QString& table);
+
+    // The statements that take the locks, in their order: the wait's bound first. None on
+    // a database whose write transaction holds every other writer off.
+    QList<SqlStatement> statements(const SqlDialect& dialect) const;
+    // Takes them inside tx.
+    void take(Transaction& tx) const;
+
+    // Sorts keys of one table in the lock order.
+    static void sortKeys(const QStringList& keyColumns, QList<QVariantList>& keys);
+
+private:
+    struct Set {
+        QString table;
+        QStringList keyColumns;
+        QList<QVariantList> keys;           // records()
+        std::optional<SqlStatement> where;  // rowsWhere()
+    };
+    QList<Set> sets_;
+};
+
+// How long a command waits for another user's save to let go of a record (a server whose
+// own lock_timeout is shorter keeps its own).
+constexpr int kLockWaitSeconds = 10;
+
+// "(a = ? AND b = ?) OR (…)" (or "a IN (?, …)" for one column) for keys of keyColumns,
+// with the values it binds: the rows stored under those keys.
+SqlStatement keysCondition(const QStringList& keyColumns, const QList<const QVariantList*>& keys);
+
+// Errors of a save that another user's save stood in the way of, in the program's words.
+namespace SaveClash {
+// The program's own error for a database error code (a server's SQLSTATE, SQLite's
+// result code) that says so; none for any other code.
+std::optional<AppError> fromCode(const QString& code);
+// Whether a save that failed with error is worth one more try from the start: a deadlock,
+// a serialization failure, or a new row another user inserted at the same moment.
+bool worthRetrying(const AppError& error);
+}  // namespace SaveClash
