@@ -184,7 +184,8 @@ FormulaOperand SumXMY2(const FormulaArgs& a) {
 }
 
 // One of eleven functions over the cells of references, passing over cells whose formula
-// is a subtotal itself, and for 101 to 111 the hidden rows.
+// is a subtotal itself, and for 101 to 111 the hidden rows. A reference across a run of
+// sheets is #VALUE!.
 FormulaOperand Subtotal(const FormulaArgs& a) {
     const double which = a.integer(0);
     const bool skipHidden = which > 100;

@@ -99,21 +99,8 @@ FormulaOperand Yield(const FormulaArgs& a) {
         const double paid = price + coupon * accrued / e;
         return Number((redemption + coupon - paid) / paid * f * e / dsc);
     }
-    double y = rate > 0 ? rate : 0.05;
-    for (int i = 0; i < 100; ++i) {
-        const double h = std::max(1e-7, std::fabs(y) * 1e-7);
-        const double p = PriceOf(c, rate, y, redemption) - price;
-        const double slope = (PriceOf(c, rate, y + h, redemption) - PriceOf(c, rate, y - h, redemption)) / (2 * h);
-        const double next = y - p / slope;
-        if (!std::isfinite(next))
-            break;
-        if (std::fabs(next - y) <= 1e-15 * std::max(1.0, std::fabs(next)))
-            return Number(next);
-        y = next;
-    }
-    if (std::fabs(PriceOf(c, rate, y, redemption) - price) < 1e-9 * price)
-        return Number(y);
-    Fail(FormulaError::Num);
+    return Number(
+        YieldForPrice([&](double y) { return PriceOf(c, rate, y, redemption); }, price, rate > 0 ? rate : 0.05));
 }
 
 // Macaulay's duration in years: the times of the payments weighted by their present
@@ -312,6 +299,8 @@ FormulaOperand AmorDegrc(const FormulaArgs& a) {
     double rest = cost - salvage;
     for (double n = 0; n < period; ++n) {
         amount = round(rate * cost);
+        if (amount == 0)
+            return Number(0);
         rest -= amount;
         if (rest < 0)
             return Number(period - n <= 1 ? round(cost * 0.5) : 0);

@@ -199,24 +199,58 @@ FormulaOperand FInv(const FormulaArgs& a) {
     return Found(InverseFromZero([&](double x) { return -FUpper(x, df1, df2); }, -p, 1));
 }
 
+// Beyond so many trials the terms of a tail are added only while they count, and the
+// fewest successes for a probability are found by halving.
+constexpr double ManyTrials = 1000;
+
+// The chance of at most k successes in n trials: the terms added from k down; of many
+// trials with k above the mean, 1 less the terms from k + 1 up, which fall from there.
+double BinomialCumulative(double k, double n, double p) {
+    if (k >= n)
+        return 1;
+    if (n <= ManyTrials) {
+        CompensatedSum s;
+        for (double i = 0; i <= k; ++i)
+            s.add(BinomialTerm(i, n, p));
+        return std::min(1.0, s.result());
+    }
+    const bool upper = k > n * p;
+    CompensatedSum s;
+    for (double i = upper ? k + 1 : k; i >= 0 && i <= n; i += upper ? 1 : -1) {
+        const double term = BinomialTerm(i, n, p);
+        s.add(term);
+        // Away from the mean the terms only fall.
+        if (term == 0 || term < s.result() * 1e-17)
+            break;
+    }
+    return upper ? 1 - s.result() : std::min(1.0, s.result());
+}
+
 FormulaOperand BinomDist(const FormulaArgs& a) {
     const double k = a.integer(0), n = a.integer(1), p = a.number(2);
     const bool cumulative = a.truth(3, false);
     Require(n >= 0 && k >= 0 && k <= n && p >= 0 && p <= 1);
     if (!cumulative)
         return Number(BinomialTerm(k, n, p));
-    if (k == n)
-        return Number(1);
-    CompensatedSum s;
-    for (double i = 0; i <= k; ++i)
-        s.add(BinomialTerm(i, n, p));
-    return Number(std::min(1.0, s.result()));
+    return Number(BinomialCumulative(k, n, p));
 }
 
-// The fewest successes whose cumulative binomial probability reaches alpha.
+// The fewest successes whose cumulative binomial probability reaches alpha: counted up
+// term by term, or of many trials found by halving.
 FormulaOperand CritBinom(const FormulaArgs& a) {
     const double n = a.integer(0), p = a.number(1), alpha = a.number(2);
     Require(n >= 0 && p >= 0 && p <= 1 && alpha >= 0 && alpha <= 1);
+    if (n > ManyTrials) {
+        double lo = 0, hi = n;
+        while (lo < hi) {
+            const double mid = std::floor((lo + hi) / 2);
+            if (BinomialCumulative(mid, n, p) >= alpha)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return Number(lo);
+    }
     CompensatedSum s;
     for (double k = 0; k < n; ++k) {
         s.add(BinomialTerm(k, n, p));
@@ -251,28 +285,32 @@ FormulaOperand Poisson(const FormulaArgs& a) {
     return Number(std::exp(x * std::log(mean) - mean - std::lgamma(x + 1)));
 }
 
+double LogChoose(double n, double k) { return std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1); }
+
 // The chance of s successes in a sample of n from a population of N holding M successes.
 FormulaOperand HypGeomDist(const FormulaArgs& a) {
     const double s = a.integer(0), n = a.integer(1), m = a.integer(2), total = a.integer(3);
     Require(s >= 0 && n >= 0 && m >= 0 && s <= n && s <= m && n <= total && m <= total && n - s <= total - m);
-    // C(M, s) C(N-M, n-s) / C(N, n) as a product of fractions that stay near 1.
-    auto logChoose = [](double nn, double kk) {
-        return std::lgamma(nn + 1) - std::lgamma(kk + 1) - std::lgamma(nn - kk + 1);
+    if (total > 1e7)
+        return Number(std::exp(LogChoose(m, s) + LogChoose(total - m, n - s) - LogChoose(total, n)));
+    // C(M, s) C(N-M, n-s) / C(N, n) as the product of its factors, the power of two kept
+    // apart so that it neither overflows nor underflows: each of the n drawn is one of
+    // the M or one of the rest, in C(n, s) orders.
+    double p = 1;
+    int exponent = 0;
+    auto times = [&](double factor) {
+        int e = 0;
+        p = std::frexp(p * factor, &e);
+        exponent += e;
     };
-    if (total <= 1000) {
-        double p = 1;
-        // Each of the n drawn: s of them from the M, n - s from the rest.
-        for (double i = 0; i < s; ++i)
-            p *= (m - i) / (total - i);
-        for (double i = 0; i < n - s; ++i)
-            p *= (total - m - i) / (total - s - i);
-        double ways = 1;
-        const double fewer = std::min(s, n - s);
-        for (double i = 1; i <= fewer; ++i)
-            ways = ways * (n - fewer + i) / i;
-        return Number(p * ways);
-    }
-    return Number(std::exp(logChoose(m, s) + logChoose(total - m, n - s) - logChoose(total, n)));
+    for (double i = 0; i < s; ++i)
+        times((m - i) / (total - i));
+    for (double i = 0; i < n - s; ++i)
+        times((total - m - i) / (total - s - i));
+    const double fewer = std::min(s, n - s);
+    for (double i = 1; i <= fewer; ++i)
+        times((n - fewer + i) / i);
+    return Number(std::ldexp(p, exponent));
 }
 
 FormulaOperand Confidence(const FormulaArgs& a) {

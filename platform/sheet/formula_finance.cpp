@@ -323,22 +323,16 @@ FormulaOperand Db(const FormulaArgs& a) {
     return Number(depreciation);
 }
 
-// The double-declining balance (or by another factor) of one period, never below the
-// salvage value.
-double DecliningPeriod(double cost, double salvage, double life, double period, double factor) {
-    double total = 0, depreciation = 0;
-    for (double p = 1; p <= period; ++p) {
-        depreciation = std::min((cost - total) * factor / life, std::max(0.0, cost - salvage - total));
-        total += depreciation;
-    }
-    return depreciation;
-}
-
+// The double-declining balance (or by another factor) of a period, never below the
+// salvage value: what the periods before left, at the rate factor / life; a fraction of a
+// period counts in proportion in the powers.
 FormulaOperand Ddb(const FormulaArgs& a) {
     const double cost = a.number(0), salvage = a.number(1), life = a.number(2), period = a.number(3);
     const double factor = Optional(a, 4, 2);
     Require(cost >= 0 && salvage >= 0 && life > 0 && period > 0 && period <= life && factor > 0);
-    return Number(DecliningPeriod(cost, salvage, life, std::ceil(period), factor));
+    const double rate = std::min(1.0, factor / life);
+    const double before = rate == 1 ? (period > 1 ? cost : 0) : cost * (1 - std::pow(1 - rate, period - 1));
+    return Number(std::max(0.0, std::min((cost - before) * rate, cost - salvage - before)));
 }
 
 // The declining balance from one point of the life to another, parts of periods in

@@ -41,14 +41,7 @@ FormulaOperand IsErr(const FormulaArgs& a) {
 }
 
 // A reference, however it is made (INDIRECT, OFFSET), not a value.
-FormulaOperand IsRef(const FormulaArgs& a) {
-    try {
-        a.area(0);
-        return Bool(true);
-    } catch (const FormulaFailure&) {
-        return Bool(false);
-    }
-}
+FormulaOperand IsRef(const FormulaArgs& a) { return Bool(std::holds_alternative<FormulaArea>(a.rangeOperand(0))); }
 
 // The number of an error: #NULL! 1, #DIV/0! 2, #VALUE! 3, #REF! 4, #NAME? 5, #NUM! 6,
 // #N/A 7; a value that is no error has none (#N/A).

@@ -99,19 +99,7 @@ FormulaOperand OddFYield(const FormulaArgs& a) {
     Terms t;
     const OddFirst o = OddFirstArgs(a, &t);
     RequireInDomain(t.third > 0);
-    double y = t.rate > 0 ? t.rate : 0.05;
-    for (int i = 0; i < 100; ++i) {
-        const double h = std::max(1e-7, std::fabs(y) * 1e-7);
-        const double p = OddFirstPrice(o, t, y) - t.third;
-        const double slope = (OddFirstPrice(o, t, y + h) - OddFirstPrice(o, t, y - h)) / (2 * h);
-        const double next = y - p / slope;
-        if (!std::isfinite(next))
-            break;
-        if (std::fabs(next - y) <= 1e-15 * std::max(1.0, std::fabs(next)))
-            return Number(next);
-        y = next;
-    }
-    Fail(FormulaError::Num);
+    return Number(YieldForPrice([&](double y) { return OddFirstPrice(o, t, y); }, t.third, t.rate > 0 ? t.rate : 0.05));
 }
 
 // The odd last period from the last coupon to maturity, in quasi-coupon periods forward

@@ -70,6 +70,40 @@ double BetaFraction(double x, double a, double b) {
     return h;
 }
 
+// log(n!) - log(sqrt(2 pi n) (n/e)^n): from the logarithm of the gamma function for a
+// small n, from its asymptotic series beyond.
+double StirlingError(double n) {
+    if (n <= 15)
+        return std::lgamma(n + 1) - (n + 0.5) * std::log(n) + n - 0.5 * std::log(2 * M_PI);
+    const double nn = n * n;
+    constexpr double s0 = 1.0 / 12, s1 = 1.0 / 360, s2 = 1.0 / 1260, s3 = 1.0 / 1680, s4 = 1.0 / 1188;
+    if (n > 500)
+        return (s0 - s1 / nn) / n;
+    if (n > 80)
+        return (s0 - (s1 - s2 / nn) / nn) / n;
+    if (n > 35)
+        return (s0 - (s1 - (s2 - s3 / nn) / nn) / nn) / n;
+    return (s0 - (s1 - (s2 - (s3 - s4 / nn) / nn) / nn) / nn) / n;
+}
+
+// x log(x / m) + m - x, by its series where x is near m and the terms would cancel.
+double Deviance(double x, double m) {
+    if (std::fabs(x - m) < 0.1 * (x + m)) {
+        double v = (x - m) / (x + m);
+        double s = (x - m) * v, ej = 2 * x * v;
+        v *= v;
+        for (int j = 1; j < 1000; ++j) {
+            ej *= v;
+            const double next = s + ej / (2 * j + 1);
+            if (next == s)
+                return next;
+            s = next;
+        }
+        return s;
+    }
+    return x * std::log(x / m) + m - x;
+}
+
 }  // namespace
 }  // namespace ProbabilityFunctions
 
@@ -211,14 +245,16 @@ double BinomialTerm(double k, double n, double p) {
         return k == 0 ? 1 : 0;
     if (p == 1)
         return k == n ? 1 : 0;
-    if (n <= 1000) {
-        double ways = 1;
-        const double fewer = std::min(k, n - k);
-        for (double i = 1; i <= fewer; ++i)
-            ways = ways * (n - fewer + i) / i;
-        return ways * std::pow(p, k) * std::pow(1 - p, n - k);
-    }
-    const double log =
-        std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1) + k * std::log(p) + (n - k) * std::log1p(-p);
-    return std::exp(log);
+    const double q = 1 - p;
+    if (k == 0)
+        return std::exp(n * std::log1p(-p));
+    if (k == n)
+        return std::exp(n * std::log(p));
+    // Loader's saddle-point form: the error terms of Stirling's formula and the deviances
+    // from the mean, each small, where the logarithms of the factorials would cancel.
+    const double lc = ProbabilityFunctions::StirlingError(n) - ProbabilityFunctions::StirlingError(k) -
+                      ProbabilityFunctions::StirlingError(n - k) - ProbabilityFunctions::Deviance(k, n * p) -
+                      ProbabilityFunctions::Deviance(n - k, n * q);
+    const double lf = std::log(2 * M_PI) + std::log(k) + std::log1p(-k / n);
+    return std::exp(lc - 0.5 * lf);
 }

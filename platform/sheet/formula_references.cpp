@@ -53,9 +53,14 @@ FormulaOperand Size(const FormulaArgs& a, bool across) {
     return Number(1);
 }
 
-// The ranges a reference names: one, as the worksheet writes no list of ranges.
+// The ranges a reference names: one (across a run of sheets too), as the worksheet
+// writes no list of ranges.
 FormulaOperand Areas(const FormulaArgs& a) {
-    a.area(0);
+    const FormulaOperand o = a.rangeOperand(0);
+    if (const FormulaValue* v = std::get_if<FormulaValue>(&o); v && v->isError())
+        return *v;
+    if (!std::holds_alternative<FormulaArea>(o))
+        Fail(FormulaError::Value);
     return Number(1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/sheet/formula_numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 void RequireInDomain(bool condition) {
@@ -34,4 +35,22 @@ double CouponPeriodDays(const QDate& start, const QDate& end, DayBasis basis, in
     case DayBasis::Actual365: return 365.0 / frequency;
     default: return 360.0 / frequency;
     }
+}
+
+double YieldForPrice(const std::function<double(double)>& priceAt, double price, double guess) {
+    double y = guess;
+    for (int i = 0; i < 100; ++i) {
+        const double h = std::max(1e-7, std::fabs(y) * 1e-7);
+        const double slope = (priceAt(y + h) - priceAt(y - h)) / (2 * h);
+        const double next = y - (priceAt(y) - price) / slope;
+        if (!std::isfinite(next))
+            break;
+        if (std::fabs(next - y) <= 1e-15 * std::max(1.0, std::fabs(next)))
+            return next;
+        y = next;
+    }
+    // Settled within the last digits, if not to the last one.
+    if (std::isfinite(y) && std::fabs(priceAt(y) - price) < 1e-9 * price)
+        return y;
+    Fail(FormulaError::Num);
 }

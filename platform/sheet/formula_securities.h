@@ -3,6 +3,8 @@
 #include "platform/sheet/formula_day_count.h"
 #include "platform/sheet/formula_functions.h"
 
+#include <functional>
+
 // What the functions of securities share in reading their arguments and laying out
 // coupon dates.
 
@@ -22,3 +24,7 @@ QDate CouponDate(const QDate& anchor, int k, int frequency);
 // The regular days of the coupon period from start to end: its actual days on basis 1,
 // a year of 365 or 360 days over the frequency on the others.
 double CouponPeriodDays(const QDate& start, const QDate& end, DayBasis basis, int frequency);
+
+// The yield at which a price function of the yield gives the price, by Newton's method
+// from a guess, the slope taken numerically; #NUM! when it does not settle.
+double YieldForPrice(const std::function<double(double)>& priceAt, double price, double guess);

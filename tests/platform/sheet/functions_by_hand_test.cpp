@@ -351,6 +351,10 @@ TEST(FunctionsByHand, StatisticsAndDistributionsAsTheFilesProgramGivesThem) {
         {"=SLOPE(B1:B3,A1:A3)", "#DIV/0!"},  // one pair of numbers only
         {"=STEYX(B1:B2,B2:B3)", "#DIV/0!"},  // fewer than three
         {"=FTEST(B1,B1:B3)", "#DIV/0!"},
+        // A billion trials, which LibreOffice takes minutes over: half the chance, and half the
+        // middle term sqrt(2 / (pi n)), and the middle itself.
+        {"=ROUND(BINOMDIST(500000000,1000000000,0.5,TRUE),9)", "0.500012616"},
+        {"=CRITBINOM(1000000000,0.5,0.5)", "500000000"},
         {"=NEGBINOMDIST(0,1,0.5)", "0.5"},  // no failures before the first success
         {"=POISSON(0,0,FALSE)", "1"},       // a mean of 0
         {"=LOGNORMDIST(0,3.5,1.2)", "#NUM!"},
@@ -420,9 +424,10 @@ TEST(FunctionsByHand, FinanceAsTheFilesProgramGivesIt) {
         {"=ROUND(TBILLYIELD(DATE(2008,1,1),DATE(2008,12,1),95),8)", "0.05655931"},
         // From the first interest date, 241 days of 30-day months: 1000 * 0.1 * 241 / 360.
         {"=ROUND(ACCRINT(DATE(2008,3,5),DATE(2008,8,31),DATE(2009,5,1),0.1,1000,2,0,FALSE),6)", "66.944444"},
-        {"=SYD(30000,7500,10,11)", "#NUM!"},  // beyond the life (LibreOffice: 0)
-        {"=RATE(3,10,100)", "#NUM!"},         // no rate pays it (LibreOffice: #N/A)
-        {"=LINEST(B1:B3,B1:B2)", "#REF!"},    // known x that do not fit the known y
+        {"=SYD(30000,7500,10,11)", "#NUM!"},        // beyond the life (LibreOffice: 0)
+        {"=RATE(3,10,100)", "#NUM!"},               // no rate pays it (LibreOffice: #N/A)
+        {"=RATE(10,-100,1000,0,0,-0.9)", "#NUM!"},  // none found from the guess
+        {"=LINEST(B1:B3,B1:B2)", "#REF!"},          // known x that do not fit the known y
         {"=ISPMT(0.1,1,0,100)", "#DIV/0!"},
         {"=NPV(-1,100)", "#DIV/0!"},
         {"=MIRR(B1:B3,0.1,0.12)", "#DIV/0!"},  // no payment out
@@ -550,4 +555,19 @@ TEST(FunctionsByHand, ListCriteriaFindTheTextsThatBeginWithThem) {
             {"=MDETERM(K1:L2)", "0"},
         },
         ListInputs);
+}
+
+// SUBTOTAL refuses a reference across a run of sheets (LibreOffice sums it).
+TEST(FunctionsByHand, SubtotalsRefuseRunsOfSheets) {
+    SheetBook book;
+    book.insertSheets(2, 1);
+    book.setValue(1, 1, 1, 2.0);
+    book.setValue(2, 1, 1, 3.0);
+    book.setActiveSheet(1);
+    ASSERT_TRUE(book.setEntry(3, 1, QStringLiteral("=SUBTOTAL(9,Sheet1:Sheet2!A1)")));
+    ASSERT_TRUE(book.setEntry(4, 1, QStringLiteral("=SUM(Sheet1:Sheet2!A1)")));
+    ASSERT_TRUE(book.setEntry(5, 1, QStringLiteral("=SUBTOTAL(9,Sheet1!A1,Sheet2!A1)")));
+    EXPECT_EQ(book.text(3, 1), QStringLiteral("#VALUE!"));
+    EXPECT_EQ(book.text(4, 1), QStringLiteral("5"));
+    EXPECT_EQ(book.text(5, 1), QStringLiteral("5"));
 }
