@@ -66,8 +66,7 @@ void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const
                         if (steps.stopped())
                             return;
                 }
-                if (steps.stopped())
-                    return;
+                // A part begun is made whole, so that the parts before a failing one stand.
                 const int from = p * RowsPerPart;
                 QList<QVariantList> rows = make(from, std::min(RowsPerPart, count - from));
                 {
@@ -94,10 +93,16 @@ void FlexGrid::loadRowsInParts(int first, int count, const RowMaker& make, const
         room.notify_all();
         return true;
     };
-    runBeside(turnLoop, 1, works, [&] {
-        loadNext();
-        return false;
-    });
+    try {
+        runBeside(turnLoop, 1, works, [&] {
+            loadNext();
+            return false;
+        });
+    } catch (...) {
+        while (loadNext()) {
+        }
+        throw;
+    }
     while (loadNext())
         turnLoop();
 }
