@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "platform/core/transaction_gate.h"
+#include "shell/status_texts.h"
 #include "ui/shared/child_window.h"
 
 #include <QApplication>
@@ -32,7 +33,8 @@ StatusRest::StatusRest(MainWindow& main) : main_(main) {
 }
 
 void StatusRest::written(const QString& text) {
-    written_ = text;
+    // A text the command leaves for the user is no text of its work.
+    written_ = StatusTexts::staysAtRest(text) ? kReady : text;
     // The first look comes once the event that runs the command has been handled.
     if (text != kReady && QThread::currentThread() == check_.thread() && !check_.isActive())
         check_.start(0);

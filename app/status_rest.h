@@ -9,7 +9,8 @@ class MainWindow;
 // host is its own while it runs; once the program waits for the user again (no window
 // busy, no box or chooser open, no turn of the event loop under way for the engine) the
 // line reads "Ready..." again, however the command ended. A text the main window writes
-// itself (the start menu's word on an empty database) stays.
+// itself (the start menu's word on an empty database) stays, and so does one a command
+// leaves for the user at its end (StatusTexts).
 class StatusRest {
 public:
     explicit StatusRest(MainWindow& main);

@@ -6,3 +6,5 @@ DatabaseChanges& DatabaseChanges::instance() {
 }
 
 void DatabaseChanges::announce() { emit instance().changed(); }
+
+void DatabaseChanges::announceAreas() { emit instance().areasSaved(); }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -78,6 +79,26 @@ void fitToScreen(QMessageBox& m, const QString& text) {
     m.setDetailedText(text);
 }
 
+// A text whose lines set their parts apart by tabs (a report of figures) shows them in
+// columns: tab stops in a proportional font leave figures after labels of different
+// widths at different places.
+void tabsAsColumns(QMessageBox& m, const QString& text) {
+    if (!text.contains(QLatin1Char('\t')) || !m.detailedText().isEmpty())
+        return;
+    QString rows;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+        rows += QStringLiteral("<tr>");
+        for (int p = 0; p < parts.size(); ++p)
+            rows += QStringLiteral("<td%1>%2</td>")
+                        .arg(p + 1 == parts.size() && parts.size() < 2 ? QStringLiteral(" colspan=\"2\"") : QString(),
+                             parts.at(p).trimmed().toHtmlEscaped());
+        rows += QStringLiteral("</tr>");
+    }
+    m.setTextFormat(Qt::RichText);
+    m.setText(QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">%1</table>").arg(rows));
+}
+
 }  // namespace
 
 QMessageBox::StandardButton show(const Box& box) {
@@ -86,6 +107,7 @@ QMessageBox::StandardButton show(const Box& box) {
     QMessageBox m(box.icon, box.title.isEmpty() ? QApplication::applicationName() : box.title, box.text, box.buttons,
                   QApplication::activeWindow());
     fitToScreen(m, box.text);
+    tabsAsColumns(m, box.text);
     if (box.defaultButton != QMessageBox::NoButton)
         m.setDefaultButton(box.defaultButton);
     return static_cast<QMessageBox::StandardButton>(m.exec());
@@ -116,6 +138,14 @@ bool openWithDesktop(const QUrl& url, const LateFailure& failedLater) {
         if (const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open")); !launcher.isEmpty())
             return launchWatched(launcher, url, failedLater);
     return QDesktopServices::openUrl(url);
+}
+
+void tellWrittenFile(const QString& path) {
+    show({QMessageBox::Information,
+          {},
+          QStringLiteral("The file was written to \"%1\". No program of the desktop opens it: open it from there "
+                         "with a program that reads it.")
+              .arg(QDir::toNativeSeparators(path))});
 }
 
 QString openFileWithDesktop(const QString& path, const QString& fragment, const LateFailure& failedLater) {

@@ -44,6 +44,9 @@ using LateFailure = std::function<void(const QString& why)>;
 // Opens a file or address with the desktop's program for it; false when that fails at
 // once, failedLater when the launcher fails afterwards.
 bool openWithDesktop(const QUrl& url, const LateFailure& failedLater = {});
+// Tells the user where a file the program wrote is, when no program of the desktop
+// opens it: the file is there to be opened by hand, no fault.
+void tellWrittenFile(const QString& path);
 // Opens a file of this computer (at an anchor in it, when given) with the desktop's
 // program for it. Empty when it opened or its launcher is still deciding (failedLater
 // hears of a later failure); otherwise why not, without the file's name: "it does not

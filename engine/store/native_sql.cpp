@@ -617,10 +617,11 @@ void nativeCommitAndBegin(const NativeHandle& db, const std::function<bool()>& w
         if ((rc & 0xff) != SQLITE_BUSY || !waitOn())
             break;
     }
-    const QString failure = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(handle));
+    const std::optional<AppError> failure =
+        rc == SQLITE_OK ? std::nullopt : std::optional(sqliteError(handle, rc, ErrorNumber::General));
     sqlite3_busy_timeout(handle, timeout);
-    if (rc != SQLITE_OK)
-        throw AppError(ErrorNumber::General, failure);
+    if (failure)
+        throw *failure;
     nativeExec(db, {dialect.beginWrite()});
 }
 

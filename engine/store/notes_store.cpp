@@ -21,7 +21,8 @@ struct NoteRow {
     }
 };
 
-NoteRow noteRow(int kind, int estSN, const QString& prodCode, const QDate& date) {
+NoteRow noteRow(int kind, int estSN, const QString& prodCode, const QDate& date, const QString& outletID = {}) {
+    const QString outlet = outletID.trimmed().isEmpty() ? QString::number(estSN) : outletID.trimmed();
     if (kind < NotesStore::OutletNote || kind > NotesStore::PriceNote)
         throw invalidArgumentError();
     if (kind != NotesStore::OutletNote && prodCode.isEmpty())
@@ -34,23 +35,22 @@ NoteRow noteRow(int kind, int estSN, const QString& prodCode, const QDate& date)
                 QStringLiteral("EstNote"),
                 {estSNColumn},
                 {estSN},
-                QStringLiteral("Note of outlet %1").arg(estSN)};
+                QStringLiteral("Note of outlet %1").arg(outlet)};
     case NotesStore::ProductNote:
         return {QStringLiteral("tblProd"),
                 QStringLiteral("ProdNote"),
                 {estSNColumn, codeColumn},
                 {estSN, prodCode},
-                QStringLiteral("Note of %1 of outlet %2").arg(prodCode).arg(estSN)};
+                QStringLiteral("Note of %1 of outlet %2").arg(prodCode, outlet)};
     default:
         // A price note without its month would address no row.
         if (!date.isValid())
             throw invalidArgumentError();
-        return {
-            QStringLiteral("tblPrice"),
-            QStringLiteral("Value2_Flag"),
-            {estSNColumn, codeColumn, QStringLiteral("[Date]")},
-            {estSN, prodCode, date},
-            QStringLiteral("Note of the price of %1 of outlet %2 on %3").arg(prodCode).arg(estSN).arg(dateToDay(date))};
+        return {QStringLiteral("tblPrice"),
+                QStringLiteral("Value2_Flag"),
+                {estSNColumn, codeColumn, QStringLiteral("[Date]")},
+                {estSN, prodCode, date},
+                QStringLiteral("Note of the price of %1 of outlet %2 on %3").arg(prodCode, outlet, dateToDay(date))};
     }
 }
 
@@ -67,8 +67,8 @@ bool NotesStore::GetNotes(int tblCode, int EstSN, QString& iNotes, const QString
 }
 
 RecordWrite NotesStore::noteWrite(int tblCode, int EstSN, const QString& iNotes, const QString& read,
-                                  const QString& ProdCode, const QDate& iDate) {
-    const NoteRow row = noteRow(tblCode, EstSN, ProdCode, iDate);
+                                  const QString& ProdCode, const QDate& iDate, const QString& outletID) {
+    const NoteRow row = noteRow(tblCode, EstSN, ProdCode, iDate, outletID);
     RecordWrite write;
     write.label = row.label;
     write.table = row.table;

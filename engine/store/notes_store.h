@@ -24,9 +24,10 @@ public:
     // and nothing is written.
     bool SaveNotes(int tblCode, int EstSN, const QString& iNotes, const QString& ProdCode = {}, const QDate& iDate = {},
                    const RecordWrite* checked = nullptr) const;
-    // The record SaveNotes writes of a note, with the note as it was read (GetNotes).
+    // The record SaveNotes writes of a note, with the note as it was read (GetNotes). Its
+    // label names the outlet by outletID, as the outlet's windows do, when given.
     static RecordWrite noteWrite(int tblCode, int EstSN, const QString& iNotes, const QString& read,
-                                 const QString& ProdCode = {}, const QDate& iDate = {});
+                                 const QString& ProdCode = {}, const QDate& iDate = {}, const QString& outletID = {});
 
     // Kind 2: False when the outlet is not active (status 5) or has no product; else
     // True with one flag per product and variety, in the order of the outlet's product

@@ -14,6 +14,8 @@ public:
     // Keeps a password the user typed for this login (the connection dialog fills the
     // keyring through it). Sources that cannot keep one ignore it.
     virtual void remember(const DatabaseTarget& /*target*/, const QString& /*password*/) {}
+    // Whether a password the user types is kept for the next start.
+    virtual bool keeps() { return false; }
 };
 
 // The one password typed for a single operation (a test of a connection, a new server

@@ -19,6 +19,7 @@ public:
 
     QString passwordFor(const DatabaseTarget& target) override;
     void remember(const DatabaseTarget& target, const QString& password) override;
+    bool keeps() override { return store_.reachable(); }
 
     static QString keyFor(const DatabaseTarget& target);
 

@@ -8,14 +8,15 @@ namespace {
 
 const QString kService = QStringLiteral("ZEREduvo");
 
-// Runs a job to its end, or gives up after the wait; true when it finished without error.
+// Runs a job to its end, or gives up after the wait; the job's error, OtherError when it
+// did not finish.
 // The keyring answers through the event loop, so the wait turns it: one of the house's
 // declared turns. The program reads the keyring while a connection opens (for a
 // server login's password), and Connections refuses every other connection of the
 // thread meanwhile, so a command the user starts in this wait does nothing
 // (platform/db/connections.h); and from the connection dialog's OK, which reads and
 // writes it while that modal dialog keeps every other window from starting a command.
-bool runJob(QKeychain::Job& job, int waitMs) {
+QKeychain::Error jobError(QKeychain::Job& job, int waitMs) {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
     QEventLoop loop;
@@ -28,8 +29,10 @@ bool runJob(QKeychain::Job& job, int waitMs) {
     job.start();
     if (!finished)
         loop.exec();
-    return finished && job.error() == QKeychain::NoError;
+    return finished ? job.error() : QKeychain::OtherError;
 }
+
+bool runJob(QKeychain::Job& job, int waitMs) { return jobError(job, waitMs) == QKeychain::NoError; }
 
 }  // namespace
 
@@ -46,4 +49,14 @@ bool QtKeychainStore::write(const QString& key, const QString& secret) {
     job.setKey(key);
     job.setTextData(secret);
     return runJob(job, waitMs_);
+}
+
+bool QtKeychainStore::reachable() {
+    if (!reachable_) {
+        QKeychain::ReadPasswordJob job(kService);
+        job.setKey(QStringLiteral("reachable"));
+        const QKeychain::Error error = jobError(job, waitMs_);
+        reachable_ = error == QKeychain::NoError || error == QKeychain::EntryNotFound;
+    }
+    return *reachable_;
 }

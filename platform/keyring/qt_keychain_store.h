@@ -10,7 +10,10 @@ public:
     explicit QtKeychainStore(int waitMs = 5000) : waitMs_(waitMs) {}
     std::optional<QString> read(const QString& key) override;
     bool write(const QString& key, const QString& secret) override;
+    // Asked once: a read that the keyring answers, with or without an entry.
+    bool reachable() override;
 
 private:
     int waitMs_;
+    std::optional<bool> reachable_;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/flex_grid.h"
 
 #include "platform/ui/column_text_widths.h"
+#include "platform/ui/flex_grid_frozen_rows.h"
 #include "platform/ui/flex_grid_model.h"
 #include "platform/ui/number_format.h"
 #include "platform/ui/updates_paused.h"
@@ -54,7 +55,11 @@ FlexGrid::FlexGrid(QWidget* parent)
     connect(cells_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft) { emit cellChanged(topLeft.row(), topLeft.column()); });
     connect(this, &FlexGrid::cellClicked, this, &FlexGrid::onCellClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int col, int, int width) { widthSet(col, width); });
     installDelegate();
+    frozen_ = new FrozenRowsView(*this);
+    setColumnsFitText(true);
 }
 
 FlexGrid::~FlexGrid() = default;
@@ -71,6 +76,11 @@ QModelIndex FlexGrid::cellIndex(int row, int col) const { return cells_->index(r
 
 void FlexGrid::setFixedRows(int n) {
     fixedRows_ = n;
+    frozen_->clearSpans();
+    for (const QRect& range : std::as_const(merged_))
+        if (range.top() < n)
+            frozen_->setSpan(range.top(), range.left(), range.height(), range.width());
+    frozen_->follow();
     viewport()->update();
 }
 
@@ -85,6 +95,7 @@ void FlexGrid::clearGrid() {
     for (int r = 0; r < rowCount(); ++r)
         setRowHidden(r, false);
     clearSpans();
+    frozen_->clearSpans();
     cells_->clear();
     colAlign_.clear();
     colType_.clear();
@@ -98,6 +109,7 @@ void FlexGrid::clearGrid() {
     wholeColumnsToFit_.clear();
     userWidths_.clear();
     userSized_.clear();
+    setWidths_.clear();
     lastSortCol_ = -1;
 }
 
@@ -264,6 +276,8 @@ void FlexGrid::mergeCells(int row, int col, int rowSpan, int colSpan) {
                   merged_.end());
     merged_.append(range);
     setSpan(row, col, rowSpan, colSpan);
+    if (row < fixedRows_)
+        frozen_->setSpan(row, col, rowSpan, colSpan);
 }
 
 QRect FlexGrid::mergedRange(int row, int col) const {
@@ -371,6 +385,7 @@ void FlexGrid::moveColumn(int from, int to) {
     remap(colFormat_);
     remap(hiddenWidth_);
     remap(userWidths_);
+    remap(setWidths_);
     QSet<int> userSized;
     for (const int c : std::as_const(userSized_))
         userSized.insert(newPlace(c));
@@ -420,7 +435,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* event) {
             dragStart_ = at;
         }
     }
-    QTableView::mousePressEvent(event);
+    inPlace([&] { QTableView::mousePressEvent(event); });
 }
 
 void FlexGrid::mouseMoveEvent(QMouseEvent* event) {

@@ -16,6 +16,7 @@
 
 class ColumnTextWidths;
 class FlexGridModel;
+class FrozenRowsView;
 class QMenu;
 
 // The grid of the system's windows, over Qt's table view and a model that holds each
@@ -112,15 +113,18 @@ public:
     // Widths as shares of the grid's visible width, kept on resizing until replaced;
     // a column beyond the list keeps its width.
     void setColumnShares(const QList<double>& shares);
-    // Report grids: on the screen a column is never narrower than its widest text (its
-    // headings and values, each in its own font, with the room a cell keeps beside its
-    // text). The widths of the shares (or, for a column without one, the default width)
-    // grow to it, an extended last column still reaches the right edge, and a horizontal
+    // On the screen a column is never narrower than its widest text (its headings and
+    // values, each in its own font, with the room a cell keeps beside its text): every
+    // grid starts so. The widths of the shares (or, for a column without one, the width
+    // the window set, else the default width) grow to it, an extended last column still reaches the right edge, and a horizontal
     // scroll bar takes what does not fit. Rows are measured as they come in, a part of a
     // long table at a time. A column the user has sized keeps the user's width. The
     // widths layouts count (colWidth: the print, the HTML page) stay those of the shares.
     void setColumnsFitText(bool on);
     bool columnsFitText() const { return fitText_; }
+    // The width a column's widest text takes with the room beside it, measured now: what a
+    // small grid needs of each column to show its texts whole without a scroll bar.
+    int textWidth(int col);
     // Hides or shows a column; a hidden column keeps the width it had for layouts
     // that count it (colWidth), while the view shows it at none.
     void setColHidden(int col, bool hidden);
@@ -218,8 +222,14 @@ public:
     // Data kept with a cell and not shown (a note).
     void setCellData(int row, int col, const QVariant& data);
     QVariant cellData(int row, int col) const;
-    // Where a cell stands in the viewport.
+    // Where a cell stands in the viewport. The fixed rows stay at its top while the other
+    // rows scroll under them: there the cells, the rows and the places are theirs.
     QRect cellRect(int row, int col) const;
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& pos) const override;
+    int rowAt(int y) const;
+    // Scrolls so that the cell shows, below the fixed rows.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     // Scrolls the grid so that the cell shows.
     void scrollToCell(int row, int col, ScrollHint hint = EnsureVisible);
     // A cell that opens no editor and whose check box the user does not turn: the host
@@ -321,6 +331,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -353,6 +365,8 @@ private:
     void applyCollapse();
     // Sets the columns' widths: the shares' and, fitting texts, the texts'.
     void layOutColumns();
+    // A column's width was set from outside the grid's own lay-out.
+    void widthSet(int col, int width);
     // Each column's width by the shares, the default or the user's drag, with the last
     // shown column reaching the right edge when extended; withTexts, never narrower than
     // the column's widest text.
@@ -371,8 +385,12 @@ private:
     bool menuMouse(QMouseEvent* event);
     // Makes a cell the current one as the pointer reaches it for the menu.
     void pointAt(int row, int col);
+    // Runs a press's change of the current cell without scrolling: the row the user
+    // clicks stays under the pointer, also the last one, shown in part.
+    void inPlace(const std::function<void()>& change);
 
     FlexGridModel* cells_;
+    FrozenRowsView* frozen_ = nullptr;
     int fixedRows_ = 1;
     int fixedCols_ = 1;
     int outlineCol_ = 0;
@@ -400,6 +418,8 @@ private:
     std::unique_ptr<ColumnTextWidths> textWidths_;
     QSet<int> wholeColumnsToFit_;  // columns to measure whole (shown again, new format)
     QHash<int, int> userWidths_;   // fitting texts: widths that stand since the user sized a column
+    QHash<int, int> setWidths_;    // fitting texts: the widths the window set, which texts may widen
+    bool layingOut_ = false;       // the grid sets the columns' widths itself
     QSet<int> userSized_;          // the columns the user sized, which keep the user's width
     QHash<int, int> colAlign_;
     QHash<int, int> colType_;

@@ -88,10 +88,10 @@ bool FlexGrid::menuMouse(QMouseEvent* event) {
 void FlexGrid::pointAt(int row, int col) {
     for (const QTableWidgetSelectionRange& range : selectedRanges())
         if (row >= range.topRow() && row <= range.bottomRow()) {
-            selectionModel()->setCurrentIndex(cellIndex(row, col), QItemSelectionModel::NoUpdate);
+            inPlace([&] { selectionModel()->setCurrentIndex(cellIndex(row, col), QItemSelectionModel::NoUpdate); });
             return;
         }
-    setCurrentCell(row, col);
+    inPlace([&] { setCurrentCell(row, col); });
 }
 
 bool FlexGrid::headingMouse(QMouseEvent* event) {

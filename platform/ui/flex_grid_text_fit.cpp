@@ -6,8 +6,22 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QStyle>
 #include <algorithm>
+
+void FlexGrid::widthSet(int col, int width) {
+    // A width the window sets is the column's least; its texts may widen it.
+    if (layingOut_ || width <= 0 || !fitText_)
+        return;
+    setWidths_.insert(col, width);
+    layOutColumns();
+}
+
+int FlexGrid::textWidth(int col) {
+    fitText();
+    return textWidths_->widest(col);
+}
 
 void FlexGrid::setColumnsFitText(bool on) {
     if (fitText_ == on)
@@ -28,7 +42,8 @@ QList<int> FlexGrid::fittedWidths(bool withTexts) const {
     QList<int> widths(cols, 0);
     for (int c = 0; c < cols; ++c) {
         const bool shared = c < shares_.size();
-        int width = shared ? int(shares_.at(c) * room) : userWidths_.value(c, horizontalHeader()->defaultSectionSize());
+        int width = shared ? int(shares_.at(c) * room)
+                           : userWidths_.value(c, setWidths_.value(c, horizontalHeader()->defaultSectionSize()));
         // A column of no share is one the design hides by its width.
         const bool hiddenByWidth = shared && shares_.at(c) <= 0;
         if (withTexts && !hiddenByWidth && !userSized_.contains(c))
@@ -53,6 +68,8 @@ QList<int> FlexGrid::fittedWidths(bool withTexts) const {
 }
 
 void FlexGrid::layOutColumns() {
+    const bool outer = std::exchange(layingOut_, true);
+    const auto done = qScopeGuard([this, outer] { layingOut_ = outer; });
     if (!fitText_) {
         const int width = viewport()->width();
         for (int c = 0; c < shares_.size() && c < columnCount(); ++c)

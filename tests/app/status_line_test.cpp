@@ -1,6 +1,6 @@
-// The status line as a new user sees it in the running program: once a command or a
-// chooser is done it reads "Ready..." again, whatever it said while it worked or at its
-// end.
+// The status line as a new user sees it in the running program: once a command is done
+// it reads "Ready..." again, whatever it said while it worked or at its end; after the
+// variety chooser it tells how a variety is chosen.
 #include "app/main_window.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
@@ -19,6 +19,7 @@
 namespace {
 
 const QString kReady = QStringLiteral("Ready...");
+const QString kPickVariety = QStringLiteral("Click the grey button to select");
 
 class StatusLine : public ExampleProgramTest {
 protected:
@@ -28,6 +29,11 @@ protected:
         (void)QTest::qWaitFor([this] { return status() == kReady; }, 3000);
         return status();
     }
+    // What the line shows once the looks at it after a command are over.
+    QString settled() const {
+        QTest::qWait(500);
+        return status();
+    }
     ProductWindow* products() {
         Commands::run(CommandId::LoadProduct, {1, {}, {}, {}});
         (void)QTest::qWaitFor([this] { return qobject_cast<ProductWindow*>(main->activeChild()) != nullptr; }, 5000);
@@ -35,7 +41,7 @@ protected:
     }
 };
 
-TEST_P(StatusLine, ReadsReadyOnceAChooserOrASaveIsDone) {
+TEST_P(StatusLine, ReadsReadyOnceASaveIsDoneAndAfterTheVarietyChooserHowToChoose) {
     ProductWindow* window = products();
     ASSERT_NE(window, nullptr);
     FlexGrid& grid = *child<FlexGrid>(window, "fgProd");
@@ -47,12 +53,12 @@ TEST_P(StatusLine, ReadsReadyOnceAChooserOrASaveIsDone) {
         ClickCell(grid, 1, ProductCol::SN);
         QTest::mouseClick(child<QPushButton>(window, "cmdAddTrans"), Qt::LeftButton);
         EXPECT_EQ(chooser.seen, 1);
-        EXPECT_EQ(atRest(), kReady);
+        EXPECT_EQ(settled(), kPickVariety);
 
         // The chooser of Edit, Variety List.
         main->menuItem(QStringLiteral("mnuVarietyList"))->trigger();
         EXPECT_EQ(chooser.seen, 2);
-        EXPECT_EQ(atRest(), kReady);
+        EXPECT_EQ(settled(), kPickVariety);
     }
 
     // A save of the product window.

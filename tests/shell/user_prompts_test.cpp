@@ -1,9 +1,12 @@
 #include "shell/user_prompts.h"
 #include "tests/support/screen/controls.h"
+#include "tests/support/screen/painted_texts.h"
 #include "tests/support/screen/program_state_guard.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +39,42 @@ TEST(UserPromptsInput, TheBoxShowsTheProposedPathWhole) {
     EXPECT_EQ(answer, proposed);
     EXPECT_GE(shownWidth, textWidth - 2);
     EXPECT_GT(textWidth, 300);
+}
+
+// A report whose lines set their figures apart by tabs (the compaction's sizes) shows the
+// figures one under the other, whatever the widths of the labels before them.
+TEST(UserPromptsBox, FiguresSetApartByTabsStandInOneColumn) {
+    ProgramStateGuard program;
+    UserPrompts::setBoxHandler(nullptr);
+    const QString report =
+        QStringLiteral("\n/data/RIV_Avuruva.db3\t\t\n\nOriginal File Size\t\t1,234,567   Bytes     \n"
+                       "Compressed File Size\t1,000,000   Bytes     \nFile Space Freed Up\t234,567     Bytes     \n"
+                       "Compression Percentage\t19.00%      ");
+    QList<PaintedText> painted;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label)
+            painted = PaintedTexts(*label);
+        box->accept();
+    });
+    UserPrompts::show({QMessageBox::Information, QStringLiteral("Database Maintenance Info"), report});
+    QList<qreal> figures;
+    QList<qreal> labels;
+    for (const PaintedText& t : painted) {
+        if (t.text.startsWith(QLatin1Char('1')) || t.text.startsWith(QLatin1Char('2')))
+            figures << t.place.left();
+        if (t.text.contains(QStringLiteral("Size")) || t.text.contains(QStringLiteral("Freed")) ||
+            t.text.contains(QStringLiteral("Percentage")))
+            labels << t.place.left();
+    }
+    ASSERT_EQ(figures.size(), 4) << painted.size();
+    ASSERT_EQ(labels.size(), 4);
+    for (const qreal x : figures) {
+        EXPECT_EQ(x, figures.first());
+        EXPECT_GT(x, labels.first());
+    }
+    for (const qreal x : labels)
+        EXPECT_EQ(x, labels.first());
 }
 
 }  // namespace

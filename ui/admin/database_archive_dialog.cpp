@@ -13,6 +13,7 @@
 #include "ui/admin/db_file_picker.h"
 #include "ui/admin/default_database.h"
 #include "ui/shared/named_widget.h"
+#include "ui/shared/whole_text_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,6 +53,8 @@ DatabaseArchiveDialog::DatabaseArchiveDialog(const EngineContext& context, const
     QToolButton* imgOpenDB =
         addFileRow(grid, row++, QStringLiteral("Current VAD Database:"), txtSourceDb_, "imgOpenDB");
     txtDestinationDB_ = named(new QLineEdit(this), "txtDestinationDB");
+    for (QLineEdit* path : {txtSourceDb_, txtDestinationDB_})
+        keepTextWhole(*path);
     grid->addWidget(new QLabel(QStringLiteral("New VAD Database:"), this), row, 0);
     grid->addWidget(txtDestinationDB_, row++, 1);
 

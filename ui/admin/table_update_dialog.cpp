@@ -6,6 +6,7 @@
 #include "ui/admin/box_prompt.h"
 #include "ui/admin/db_file_picker.h"
 #include "ui/shared/named_widget.h"
+#include "ui/shared/whole_text_box.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -34,6 +35,8 @@ TableUpdateDialog::TableUpdateDialog(const QString& dataFolder, const QString& w
     txtSourceDb_ = named(new QLineEdit(this), "txtSourceDb");
     QToolButton* imgOpenDB = addFileRow(grid, 0, QStringLiteral("Source Database:"), txtSourceDb_, "imgOpenDB");
     txtDesDB_ = named(new QLineEdit(this), "txtDesDB");
+    for (QLineEdit* path : {txtSourceDb_, txtDesDB_})
+        keepTextWhole(*path);
     QToolButton* image1 = addFileRow(grid, 1, QStringLiteral("Destination Database:"), txtDesDB_, "Image1");
 
     cmbTable_ = named(new QComboBox(this), "cmbTable");

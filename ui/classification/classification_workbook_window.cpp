@@ -164,11 +164,9 @@ void ClassificationWorkbookWindow::cmdOK_Click() {
 
 void ClassificationWorkbookWindow::showWorkbook(const QString& path) {
     gExcelFile() = path;
-    if (!UserPrompts::openWithDesktop(QUrl::fromLocalFile(path)))
-        ErrorReporter::ShowAppError(ErrorNumber::FileAccess, QStringLiteral("ExportClass, ZOREngine"),
-                                    QStringLiteral("The workbook ") + path +
-                                        QStringLiteral(
-                                            " was written but cannot be opened with the desktop's program."));
+    if (!UserPrompts::openWithDesktop(QUrl::fromLocalFile(path),
+                                      [path](const QString&) { UserPrompts::tellWrittenFile(path); }))
+        UserPrompts::tellWrittenFile(path);
 }
 
 void ClassificationWorkbookWindow::cmdCancel_Click() { closeWindow(); }

@@ -111,6 +111,8 @@ TimeSeriesReportWindow::TimeSeriesReportWindow(EngineContext& context, MainFrame
         commandLayout->addWidget(b);
     openWorkbook_ = named(new QToolButton(commands), "imgExcel");
     openWorkbook_->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    openWorkbook_->setText(QStringLiteral("Open Excel"));
+    openWorkbook_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     openWorkbook_->setToolTip(QStringLiteral("Open Excel"));
     openWorkbook_->setAutoRaise(true);
     openWorkbook_->hide();

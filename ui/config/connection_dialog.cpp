@@ -64,7 +64,9 @@ ConnectionDialog::ConnectionDialog(const QString& start, PasswordSource* passwor
     txtPassword_ = new QLineEdit(serverPage);
     txtPassword_->setObjectName(QStringLiteral("txtPassword"));
     txtPassword_->setEchoMode(QLineEdit::Password);
-    txtPassword_->setPlaceholderText(QStringLiteral("(kept in the keyring)"));
+    // Without a keyring service nothing keeps the password: it is asked at each start.
+    txtPassword_->setPlaceholderText(passwords_ && passwords_->keeps() ? QStringLiteral("(kept in the keyring)")
+                                                                       : QStringLiteral("(asked at each start)"));
     auto* serverForm = new QFormLayout(serverPage);
     serverForm->addRow(QStringLiteral("Host:"), txtHost_);
     serverForm->addRow(QStringLiteral("Port:"), spnPort_);

@@ -4,6 +4,7 @@
 #include "engine/store/reference_lists.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/database_changes.h"
 #include "shell/user_prompts.h"
 #include "ui/shared/main_frame.h"
 
@@ -57,6 +58,7 @@ AreaWindow::AreaWindow(EngineContext& context, MainFrame& frame, QWidget* parent
     connect(refresh_, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(grid_, &FlexGrid::cellClicked, this, [this](int row, int col) { vsfg_Click(row, col); });
+    connect(grid_, &FlexGrid::editClosed, this, [this](int row, int col) { editClosed(row, col); });
 }
 
 AreaWindow* AreaWindow::LoadArea(EngineContext& context, MainFrame& frame) {
@@ -70,6 +72,8 @@ AreaWindow* AreaWindow::LoadArea(EngineContext& context, MainFrame& frame) {
 
 void AreaWindow::load(const QList<AreaRow>& areas) {
     read_ = AreaListRead(areas);
+    changedCells_.clear();
+    clicked_ = {};
     grid_->clearGrid();
     grid_->setCols(AreaListCol::Count);
     grid_->setFixedRows(1);
@@ -118,12 +122,33 @@ void AreaWindow::vsfg_Click(int row, int col) {
     if (row < grid_->fixedRows())
         return;
     grid_->setEditable(true);
+    clicked_ = {row,
+                col,
+                grid_->text(row, col),
+                grid_->cellBackColor(row, col),
+                grid_->cellForeColor(row, col),
+                grid_->cellFont(row, col)};
     // The cell being edited stands out until the next save.
     grid_->setCellBackColor(row, col, QColor(255, 255, 0));
     grid_->setCellBold(row, col, true);
     grid_->setCellForeColor(row, col, QColor(0, 0, 255));
     grid_->setCellFontSize(row, col, 9);
     grid_->edit(grid_->model()->index(row, col));
+}
+
+void AreaWindow::editClosed(int row, int col) {
+    const std::pair<int, int> cell{row, col};
+    if (row != clicked_.row || col != clicked_.col || changedCells_.contains(cell))
+        return;
+    if (grid_->text(row, col) != clicked_.text) {
+        changedCells_.insert(cell);
+        return;
+    }
+    grid_->setCellBackColor(row, col, clicked_.back);
+    grid_->setCellForeColor(row, col, clicked_.fore);
+    grid_->setCellBold(row, col, clicked_.font.bold());
+    grid_->setCellFontSize(row, col, clicked_.font.pointSizeF());
+    clicked_ = {};
 }
 
 void AreaWindow::cmdDelete_Click() {
@@ -174,6 +199,8 @@ bool AreaWindow::cmdSave_Click() {
         return false;
     }
     read_ = AreaListRead(rows);
+    changedCells_.clear();
+    DatabaseChanges::announceAreas();
     for (int row = grid_->fixedRows(); row < grid_->rows(); ++row)
         paintRow(row);
     gridFrame_->setTitle(QStringLiteral("Area Information has been saved to the database"));

@@ -4,6 +4,10 @@
 #include "engine/store/reference_lists.h"
 #include "ui/shared/child_window.h"
 
+#include <QColor>
+#include <QFont>
+#include <QSet>
+
 class FlexGrid;
 class MainFrame;
 class QGroupBox;
@@ -36,9 +40,22 @@ public:
 private:
     void load(const QList<AreaRow>& areas);
     void paintRow(int row);
+    // An editor closed on a cell: one left as it was, and not changed before, loses the
+    // mark of its click.
+    void editClosed(int row, int col);
 
     MainFrame& frame_;
     AreaListRead read_;  // what the window read of the list its Save replaces
+    // The cell clicked for editing: its text and looks before the click.
+    struct Clicked {
+        int row = -1;
+        int col = -1;
+        QString text;
+        QColor back;
+        QColor fore;
+        QFont font;
+    } clicked_;
+    QSet<std::pair<int, int>> changedCells_;  // cells whose text changed since the last save
     QGroupBox* gridFrame_;
     FlexGrid* grid_;
     QPushButton* add_;

@@ -7,6 +7,7 @@
 #include "engine/store/reference_lists.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
+#include "shell/database_changes.h"
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
 #include "ui/outlets/outlet_fields.h"
@@ -242,6 +243,7 @@ void OutletWindow::connectFields() {
     connect(save_, &QPushButton::clicked, this, [this] { cmdSaveEst_Click(); });
     connect(delete_, &QPushButton::clicked, this, [this] { cmdDelEst_Click(); });
     connect(refresh_, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
+    connect(&DatabaseChanges::instance(), &DatabaseChanges::areasSaved, this, [this] { followAreas(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(product_, &QPushButton::clicked, this, [this] { cmdContinue_Click(); });
     connect(notes_, &QPushButton::clicked, this, [this] { cmdNotes_Click(); });
@@ -300,6 +302,23 @@ void OutletWindow::setAreaList(const QList<AreaRow>& areas) {
         area_->addItem(area.AreaCode.toString());
     area_->setCurrentIndex(0);
     area_->setEditText(areas.first().AreaCode.toString());
+}
+
+void OutletWindow::followAreas() {
+    if (isBusy())
+        return;
+    QList<AreaRow> areas;
+    try {
+        areas = AreaRow::rowsOf(EnginePart<ReferenceLists>(context()).GetArea());
+    } catch (const AppError&) {
+        return;  // the list shown stays; Refresh reports the failure
+    }
+    const QString shown = area_->currentText();
+    const bool changed = changed_;
+    setAreaList(areas);
+    if (!shown.trimmed().isEmpty() && shown != kNoAreas)
+        area_->setEditText(shown);
+    changed_ = changed;
 }
 
 QString OutletWindow::areaDefault() const { return area_->count() > 0 ? area_->itemText(0) : kNoAreas; }

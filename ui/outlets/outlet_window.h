@@ -106,6 +106,9 @@ private:
     void connectFields();
     void Form_Load();
     void setAreaList(const QList<AreaRow>& areas);
+    // The area list saved elsewhere: the window offers it, the area shown and the
+    // window's changes staying.
+    void followAreas();
     QString areaDefault() const;
     QString countryDefault() const;
     void fillFromRecord(const QueryResult& list, int row);

@@ -37,10 +37,9 @@ void CreateExcelInput(const EngineContext& context) {
                            QStringLiteral("The data input workbook cannot be copied to the temporary folder."));
         }
         QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        if (!UserPrompts::openWithDesktop(QUrl::fromLocalFile(copy)))
-            throw AppError(ErrorNumber::FileAccess,
-                           QStringLiteral("The workbook ") + copy +
-                               QStringLiteral(" cannot be opened with the desktop's program."));
+        if (!UserPrompts::openWithDesktop(QUrl::fromLocalFile(copy),
+                                          [copy](const QString&) { UserPrompts::tellWrittenFile(copy); }))
+            UserPrompts::tellWrittenFile(copy);
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), Source, e.description());
     }

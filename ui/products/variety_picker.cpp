@@ -8,6 +8,7 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/chooser_result.h"
 #include "shell/error_reporter.h"
+#include "shell/status_texts.h"
 #include "shell/user_prompts.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_pictures.h"
@@ -370,7 +371,7 @@ bool SelectVariety(EngineContext& context, MainFrame& frame, const QString& pare
     if (!picker.load(parentCode, parentDesc, bool(listParentCodes), outletVarieties))
         return false;
     picker.exec();
-    context.hostOrSilent().setStatus(QStringLiteral("Click the grey button to select"));
+    context.hostOrSilent().setStatus(StatusTexts::PickVariety);
     if (picker.wantsParentCode() && listParentCodes)
         listParentCodes();
     if (picker.cancelled())

@@ -184,6 +184,10 @@ void ChildWindow::openFileWithDesktop(const QString& path, const QString& proced
     // The launcher may fail after this window has gone: the report keeps its own texts.
     const QString source = procedure + QStringLiteral(", ") + objectName();
     const auto report = [path, source](const QString& why) {
+        if (why == UserPrompts::kNoDesktopProgram) {
+            UserPrompts::tellWrittenFile(path);
+            return;
+        }
         ErrorReporter::ShowAppError(ErrorNumber::FileAccess, source,
                                     QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(path, why));
     };

@@ -96,10 +96,12 @@ void NotesEditorDialog::buildMenus(QMenuBar* bar) {
          {QStringLiteral("mnuCompName"), QStringLiteral("Computer Name"), {}, [this] { mnuCompName_Click(); }}});
 }
 
-void NotesEditorDialog::setNote(const QString& caption, const QString& text, const NoteKey& key) {
+void NotesEditorDialog::setNote(const QString& caption, const QString& text, const NoteKey& key,
+                                const QString& outletID) {
     setWindowTitle(caption);
     Text1_->setPlainText(text);
     key_ = key;
+    outletID_ = outletID;
     read_ = text;
     // Filling the box marked it as changed.
     dirty_ = false;
@@ -128,7 +130,8 @@ bool NotesEditorDialog::mnuFileSave_Click() {
     try {
         // A note another window or user saved since the editor read it is not written over
         // unasked.
-        QList<RecordWrite> writes{NotesStore::noteWrite(key_.tblCode, key_.intEstSN, note, read_, code, date)};
+        QList<RecordWrite> writes{
+            NotesStore::noteWrite(key_.tblCode, key_.intEstSN, note, read_, code, date, outletID_)};
         switch (askAboutChangedRecords(context_, writes)) {
         case BeforeSaving::Write: break;
         case BeforeSaving::ShowStored: showStored(); return false;

@@ -27,7 +27,8 @@ public:
     explicit NotesEditorDialog(EngineContext& context, QWidget* parent = nullptr);
 
     // What the launcher hands over: the note as it read it. The editor is left unchanged.
-    void setNote(const QString& caption, const QString& text, const NoteKey& key);
+    // outletID names the outlet as its windows do, in the question before a save.
+    void setNote(const QString& caption, const QString& text, const NoteKey& key, const QString& outletID = {});
     const NoteKey& key() const { return key_; }
     bool IsFormDirty() const { return dirty_; }
     QString text() const;
@@ -69,6 +70,7 @@ private:
     EngineContext& context_;
     QPlainTextEdit* Text1_;
     NoteKey key_;
+    QString outletID_;
     QString read_;  // the note as stored when read or last saved, which a save checks against
     bool dirty_ = false;
 };

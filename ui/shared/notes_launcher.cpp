@@ -105,7 +105,7 @@ void OpenNotesEditor(EngineContext& context, MainFrame& frame, int kind) {
     }
     {
         NotesEditorDialog editor(context, frame.frameWidget());
-        editor.setNote(caption(kind, target), note, key);
+        editor.setNote(caption(kind, target), note, key, target.outletID);
         editor.exec();
     }
     if (window)

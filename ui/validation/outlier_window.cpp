@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 using namespace ValidationLooks;
 
@@ -271,7 +273,14 @@ void OutlierWindow::fillStatistics(const OutlierStatistics& stats) {
     }
     g.setRangeAlignment(0, 1, 0, 1, FlexGrid::RightCenter);
     g.setColumnsFitText(true);
-    g.setColumnShares({0.23, 0.23, 0.07, 0.23, 0.23});
+    const QList<double> shares{0.23, 0.23, 0.07, 0.23, 0.23};
+    g.setColumnShares(shares);
+    // The panel takes the room its figures need at their shares: a scroll bar would hide
+    // a row of them.
+    int room = 0;
+    for (int c = 0; c < shares.size(); ++c)
+        room = std::max(room, int(std::ceil(g.textWidth(c) / shares[c])));
+    g.setMinimumWidth(room + 2 * g.frameWidth());
 }
 
 void OutlierWindow::fillResults(const OutlierRun& run) {

@@ -17,7 +17,9 @@ public:
         secrets.insert(key, secret);
         return true;
     }
+    bool reachable() override { return answers; }
     QHash<QString, QString> secrets;
+    bool answers = true;
     int reads = 0;
 };
 
@@ -74,6 +76,17 @@ TEST(KeyringPasswordSource, RememberFillsTheKeyringAndTheRun) {
     source.remember(server(), QStringLiteral("new"));
     EXPECT_EQ(store.secrets.value(QStringLiteral("stat@db1:5433")), QStringLiteral("new"));
     EXPECT_EQ(source.passwordFor(server()), QStringLiteral("new"));
+}
+
+// A typed password is kept for the next start only where a keyring service answers.
+TEST(KeyringPasswordSource, KeepsPasswordsOnlyWhereTheKeyringAnswers) {
+    for (const bool answers : {true, false}) {
+        FakeStore store;
+        store.answers = answers;
+        KeyringPasswordSource source(store, {});
+        EXPECT_EQ(source.keeps(), answers);
+    }
+    EXPECT_FALSE(TypedPassword(QStringLiteral("x")).keeps());
 }
 
 TEST(KeyringPasswordSource, FilesHaveNoPassword) {

@@ -3,11 +3,20 @@
 #include "platform/ui/flex_grid.h"
 #include "tests/support/screen/painted_texts.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 
 namespace {
 
@@ -85,5 +94,146 @@ QStringList CutTexts(FlexGrid& grid) {
             if (Shown(grid, r, c) && !grid.text(r, c).isEmpty() && !drawn.contains({r, c}))
                 found << Cell(r, c, grid.text(r, c)) + QStringLiteral(" not drawn");
     }
+    return found;
+}
+
+namespace {
+
+QString Named(const QWidget& w) {
+    return w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName();
+}
+
+// The widest line of a text, without the marks of its keyboard shortcut.
+int TextWidth(const QFontMetrics& metrics, QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QChar(1), QLatin1Char('&'));
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+QString Finding(const QWidget& w, const QString& text, int width, int room) {
+    return QStringLiteral("%1 \"%2\" is %3 wide in a room of %4").arg(Named(w), text).arg(width).arg(room);
+}
+
+void LabelCut(const QLabel& label, QStringList& found) {
+    if (label.text().isEmpty())
+        return;
+    if (label.wordWrap()) {
+        const int tall = label.heightForWidth(label.width());
+        if (tall > label.height())
+            found << QStringLiteral("%1 \"%2\" needs %3 of height in %4")
+                         .arg(Named(label), label.text())
+                         .arg(tall)
+                         .arg(label.height());
+        return;
+    }
+    // Unwrapped: a plain text against the label's room, a rich one by the width it asks.
+    if (label.textFormat() == Qt::PlainText || !Qt::mightBeRichText(label.text())) {
+        const QFontMetrics metrics(label.font());
+        const int indent = label.indent() >= 0      ? label.indent()
+                           : label.frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2
+                                                    : 0;
+        const int room = label.contentsRect().width() - 2 * label.margin() - indent;
+        const int needed = TextWidth(metrics, label.text().trimmed());
+        if (needed > room)
+            found << Finding(label, label.text(), needed, room);
+    } else if (label.minimumSizeHint().width() > label.width()) {
+        found << Finding(label, label.text(), label.minimumSizeHint().width(), label.width());
+    }
+}
+
+void ButtonCut(const QAbstractButton& button, QStringList& found) {
+    if (button.text().isEmpty())
+        return;
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QRadioButton*>(&button))
+        contents = QStyle::SE_RadioButtonContents;
+    else if (qobject_cast<const QCheckBox*>(&button))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (!qobject_cast<const QPushButton*>(&button))
+        return;
+    int room = button.style()->subElementRect(contents, &option, &button).width();
+    if (!button.icon().isNull())
+        room -= button.iconSize().width() + 4;
+    const int needed = TextWidth(QFontMetrics(button.font()), button.text());
+    if (needed > room)
+        found << Finding(button, button.text(), needed, room);
+}
+
+void GroupTitleCut(const QGroupBox& box, QStringList& found) {
+    if (box.title().isEmpty())
+        return;
+    QStyleOptionGroupBox option;
+    option.initFrom(&box);
+    option.text = box.title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    if (box.isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    option.textAlignment = box.alignment();
+    const QRect label = box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
+    const int room = std::min(label.right(), box.width() - 1) - label.left() + 1;
+    const int needed = TextWidth(QFontMetrics(box.font()), box.title().trimmed());
+    if (needed > room)
+        found << Finding(box, box.title(), needed, room);
+}
+
+void LineCut(const QLineEdit& line, QStringList& found) {
+    const QString text = line.displayText();
+    if (text.isEmpty())
+        return;
+    // The frame and the margin a line box keeps on each side of its text.
+    const int frame = line.hasFrame() ? line.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &line) : 0;
+    const int room = line.width() - 2 * frame - 2 * 2 - line.textMargins().left() - line.textMargins().right();
+    const int needed = QFontMetrics(line.font()).horizontalAdvance(text);
+    if (needed > room)
+        found << Finding(line, text, needed, room);
+}
+
+// Shown: the widget and every parent up to the window are shown, and it has a size.
+bool ShownIn(const QWidget& w, const QWidget& window) {
+    return w.isVisibleTo(&window) && w.width() > 0 && w.height() > 0;
+}
+
+}  // namespace
+
+QStringList UnfitTexts(QWidget& window) {
+    QCoreApplication::processEvents();
+    QStringList found;
+    const QString name = Named(window);
+    auto add = [&found, &name](const QStringList& cut) {
+        for (const QString& c : cut)
+            found << name + QStringLiteral(": ") + c;
+    };
+    for (FlexGrid* grid : window.findChildren<FlexGrid*>())
+        if (ShownIn(*grid, window)) {
+            QStringList cut;
+            for (const QString& c : CutTexts(*grid))
+                cut << Named(*grid) + QStringLiteral(" ") + c;
+            add(cut);
+        }
+    QStringList cut;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (ShownIn(*label, window) && !label->inherits("QTipLabel"))
+            LabelCut(*label, cut);
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (ShownIn(*button, window))
+            ButtonCut(*button, cut);
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>())
+        if (ShownIn(*box, window))
+            GroupTitleCut(*box, cut);
+    for (const QLineEdit* line : window.findChildren<QLineEdit*>())
+        if (ShownIn(*line, window) && !line->parent()->inherits("QAbstractSpinBox") &&
+            !line->parent()->inherits("QComboBox") &&
+            !qobject_cast<const FlexGrid*>(line->parentWidget() ? line->parentWidget()->parentWidget() : nullptr))
+            LineCut(*line, cut);
+    add(cut);
     return found;
 }

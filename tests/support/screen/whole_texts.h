@@ -11,3 +11,11 @@ class FlexGrid;
 // columns over the rows of its first screen, each of which must be its cell's whole
 // text ("…" marks a cut one) inside its cell, every cell in view drawing its text.
 QStringList CutTexts(FlexGrid& grid);
+
+class QWidget;
+
+// What a window shows cut, each finding naming its control and text; empty when every
+// text reads whole. The window's shown grids as CutTexts reads them; its labels (a
+// wrapped one as tall as its lines), buttons, group box titles and line boxes, each
+// text against the room its control leaves for it, measured by the control's own font.
+QStringList UnfitTexts(QWidget& window);

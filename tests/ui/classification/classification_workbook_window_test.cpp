@@ -9,6 +9,7 @@
 #include "ui/classification/import_sheet_picker.h"
 #include "ui/shared/excel_export.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,8 +153,9 @@ TEST_P(ClassificationWorkbookWindowTest, OkExportsTheChosenTable) {
     EXPECT_TRUE(program.boxes.isEmpty());
 }
 
-// A workbook the desktop cannot open is reported; it stays the last one written.
-TEST_P(ClassificationWorkbookWindowTest, AWorkbookTheDesktopCannotOpenIsReported) {
+// A workbook the desktop cannot open is told as written, with its path; it stays the last
+// one written.
+TEST_P(ClassificationWorkbookWindowTest, AWorkbookTheDesktopCannotOpenIsToldAsWritten) {
     if (IsSkipped() || HasFatalFailure())
         return;
     exec("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES ('01_01', '01', 'Rice', TRUE)");
@@ -166,9 +168,9 @@ TEST_P(ClassificationWorkbookWindowTest, AWorkbookTheDesktopCannotOpenIsReported
     ASSERT_EQ(handed.size(), 1);
     EXPECT_EQ(gExcelFile(), handed.first());
     ASSERT_EQ(program.boxes.size(), 1);
-    EXPECT_TRUE(program.saw("ExportClass, ZOREngine"));
-    EXPECT_TRUE(program.saw("The workbook " + handed.first() +
-                            " was written but cannot be opened with the desktop's program."));
+    EXPECT_EQ(program.boxes[0].icon, QMessageBox::Information);
+    EXPECT_TRUE(program.saw("The file was written to \"" + QDir::toNativeSeparators(handed.first()) + "\"."));
+    EXPECT_FALSE(program.saw("ExportClass, ZOREngine"));
 }
 
 TEST_P(ClassificationWorkbookWindowTest, AFailedExportIsReportedWithItsSource) {

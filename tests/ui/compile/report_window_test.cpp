@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHash>
@@ -301,7 +302,8 @@ TEST_P(ReportWindow, ClosingTheProgressWindowCancelsThePrintPreview) {
     EXPECT_TRUE(report->previewShowing());
 }
 
-// A file the desktop cannot open is named, with the reason, in the error box.
+// A page written that the desktop cannot open is told as written, with its path; a file
+// that cannot be opened is named, with the reason, in the error box.
 TEST_P(ReportWindow, AFileThatCannotBeOpenedIsNamedWithTheReason) {
     CompileReportWindow* report = compile("optOutlet", "optGeo");
     ASSERT_NE(report, nullptr);
@@ -309,10 +311,11 @@ TEST_P(ReportWindow, AFileThatCannotBeOpenedIsNamedWithTheReason) {
     UserPrompts::setUrlHandler([](const QUrl&) { return false; });
     clickButton(report, "cmdSaveHTML");
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].text.contains(CompileReportWindow::htmlFile())) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("no program of the desktop opens it")))
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
+    EXPECT_TRUE(boxes[0].text.contains(QDir::toNativeSeparators(CompileReportWindow::htmlFile())))
         << boxes[0].text.toStdString();
-    EXPECT_FALSE(boxes[0].text.startsWith(QStringLiteral("General application error")));
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("was written"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(QFile::exists(CompileReportWindow::htmlFile()));
     UserPrompts::setUrlHandler(desktop);
 
     boxes.clear();

@@ -10,6 +10,7 @@
 #include "tests/support/printed_rows.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/screen/controls.h"
+#include "tests/support/screen/painted_texts.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
 #include "tests/support/screen/whole_texts.h"
@@ -458,9 +459,14 @@ TEST_P(TimeSeriesWindow, TheWorkbookHoldsWhatTheGridShowsAfterAColumnWasDragged)
     EXPECT_EQ(sheet[7].toArray(), QJsonArray({0, 105, "North", 7, "01.1.1.1.1.1", "Rice, long grain, 1 kg", 100,
                                               QJsonValue::Null, QJsonValue::Null}));
 
-    // The picture opens this window's workbook.
+    // The picture opens this window's workbook; it says so beside it.
     QToolButton* picture = child<QToolButton>(window, "imgExcel");
     EXPECT_TRUE(picture->isVisible());
+    QStringList captions;
+    for (const PaintedText& painted : PaintedTexts(*picture))
+        captions << painted.text;
+    EXPECT_EQ(captions, QStringList{QStringLiteral("Open Excel")});
+    EXPECT_TRUE(UnfitTexts(*window).isEmpty()) << UnfitTexts(*window).join('\n').toStdString();
     const QString workbook = gExcelFile();
     gExcelFile() = QStringLiteral("/elsewhere/other.xlsx");  // another window's export
     clickWithMouse(picture);

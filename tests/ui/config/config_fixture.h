@@ -20,9 +20,11 @@ public:
     void remember(const DatabaseTarget& target, const QString& pw) override {
         remembered.append(target.describe() + QLatin1Char('=') + pw);
     }
+    bool keeps() override { return keeping; }
     QString password;
     int asked = 0;
     QStringList remembered;
+    bool keeping = true;  // a keyring service answers
 };
 
 // The program's shared state for one test, guarded: settings in memory, boxes recorded

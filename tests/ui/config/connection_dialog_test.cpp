@@ -74,6 +74,18 @@ TEST_F(ConnectionDialogTest, OkSettlesTheLoginsPasswordBeforeClosing) {
     }
 }
 
+// The password's box says where a typed password goes: into the keyring, or, where no
+// keyring service answers, nowhere, so that it is asked at each start.
+TEST_F(ConnectionDialogTest, ThePasswordBoxSaysWhetherTheKeyringKeepsIt) {
+    for (const bool keyring : {true, false}) {
+        passwords.keeping = keyring;
+        ConnectionDialog d(QStringLiteral("Provider=PostgreSQL;User ID=stat;Initial Catalog=cpi;Data Source=db1:5433;"),
+                           &passwords);
+        EXPECT_EQ(box(d, "txtPassword")->placeholderText(),
+                  keyring ? QStringLiteral("(kept in the keyring)") : QStringLiteral("(asked at each start)"));
+    }
+}
+
 // The file kind shows the file's box; "Browse..." asks for a database file and puts the
 // chosen one in it, a cancelled choice leaves it.
 TEST_F(ConnectionDialogTest, BrowseChoosesTheFileOfTheFileKind) {

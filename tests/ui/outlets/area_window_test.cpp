@@ -1,8 +1,10 @@
 #include "platform/ui/flex_grid.h"
 #include "tests/ui/outlets/outlet_screen.h"
 #include "ui/outlets/area_window.h"
+#include "ui/outlets/outlet_window.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
@@ -147,6 +149,66 @@ TEST_P(AreaWindowTest, ClickingACellMarksItForEditing) {
     clickButton(w, "cmdSave");
     EXPECT_NE(grid->cellBackColor(2, 1), QColor(255, 255, 0));
     EXPECT_TRUE(grid->cellFont(2, 1).bold());  // bold stays until a refresh
+}
+
+// A click into a cell and Esc, or Enter on the text as it was, leaves the cell as it was
+// painted; a changed cell keeps its mark until the save.
+TEST_P(AreaWindowTest, ACellLeftAsItWasLosesTheMarkOfItsClick) {
+    AreaWindow* w = open();
+    QApplication::setActiveWindow(w);
+    const QColor yellow(255, 255, 0);
+    const QColor before = grid->cellBackColor(2, AreaListCol::Description);
+    const auto clickInto = [this](int row, int col) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(row, col).center());
+        ASSERT_NE(grid->cellEditor(), nullptr);
+        EXPECT_EQ(grid->cellBackColor(row, col), QColor(255, 255, 0));
+    };
+    clickInto(2, AreaListCol::Description);
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Escape);
+    EXPECT_EQ(grid->cellEditor(), nullptr);
+    EXPECT_EQ(grid->cellBackColor(2, AreaListCol::Description), before);
+    EXPECT_FALSE(grid->cellFont(2, AreaListCol::Description).bold());
+    clickInto(1, AreaListCol::Description);
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor takes Enter before it commits
+    EXPECT_NE(grid->cellBackColor(1, AreaListCol::Description), yellow);
+    clickInto(3, AreaListCol::Name);
+    QTest::keyClicks(grid->cellEditor(), QStringLiteral("X"));
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->cellBackColor(3, AreaListCol::Name), yellow);
+    // As painted: no yellow left in the first two rows' descriptions.
+    for (const int row : {1, 2}) {
+        const QRect cell = grid->cellRect(row, AreaListCol::Description);
+        const QImage painted = grid->viewport()->grab(cell).toImage();
+        int yellowPixels = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                yellowPixels += painted.pixelColor(x, y) == yellow ? 1 : 0;
+        EXPECT_EQ(yellowPixels, 0) << row;
+    }
+}
+
+// An outlet window opened while no area is stored offers the areas as soon as the area
+// list is saved, without a Refresh.
+TEST_P(AreaWindowTest, AnOutletWindowFollowsTheAreasSavedInTheAreaList) {
+    exec(QStringLiteral("DELETE FROM tblArea"));
+    OutletWindow* outlet = openNew();
+    ASSERT_NE(outlet, nullptr);
+    QComboBox* areas = list(outlet, "cmbArea");
+    EXPECT_EQ(areas->currentText(), QStringLiteral("Please add areas to the system"));
+    AreaWindow* w = open();
+    QApplication::setActiveWindow(w);
+    clickButton(w, "cmdAdd");
+    ASSERT_NE(grid->cellEditor(), nullptr);
+    QTest::keyClicks(grid->cellEditor(), QStringLiteral("AR09"));
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    clickButton(w, "cmdSave");
+    ASSERT_EQ(storedAreas().size(), 1);
+    ASSERT_EQ(areas->count(), 1);
+    EXPECT_EQ(areas->currentText(), QStringLiteral("AR09"));
+    EXPECT_EQ(outlet->AreaName().size(), 1);
 }
 
 VAD_BOTH_KINDS(AreaWindowTest);

@@ -8,6 +8,7 @@
 #include "ui/shared/child_window.h"
 #include "ui/shared/excel_export.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -130,25 +131,28 @@ TEST_F(ChildWindowTest, TheOpenExcelLinkOpensTheLastWorkbookOrSaysWhyNot) {
     EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(book));
     EXPECT_TRUE(program.boxes.isEmpty());
 
-    // A workbook the desktop cannot open, or one that is gone: the box names the file and
-    // why, and the log names the source.
+    // A workbook the desktop cannot open was written all the same: an information names
+    // where it is, and nothing is logged as an error. One that is gone: the box names the
+    // file and why, and the log names the source.
+    const auto logText = [] {
+        QFile log(ErrorReporter::DefaultLogFile());
+        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+    };
+    const QString logged = logText();
     UserPrompts::setUrlHandler([](const QUrl&) { return false; });  // no desktop program
     emit window->link->linkActivated(QStringLiteral("open"));
     ASSERT_EQ(program.boxes.size(), 1);
-    EXPECT_TRUE(program.boxes[0].text.contains(QStringLiteral("\"%1\" cannot be opened: no program of the desktop "
-                                                              "opens it.")
-                                                   .arg(book)))
+    EXPECT_EQ(program.boxes[0].icon, QMessageBox::Information);
+    EXPECT_TRUE(
+        program.boxes[0].text.contains(QStringLiteral("was written to \"%1\"").arg(QDir::toNativeSeparators(book))))
         << program.boxes[0].text.toStdString();
-    QFile log(ErrorReporter::DefaultLogFile());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromLocal8Bit(log.readAll())
-                    .trimmed()
-                    .contains(QStringLiteral("in component: lblOpenXLS_Click, frmSample; error ")));
+    EXPECT_EQ(logText(), logged);
     QFile::remove(book);
     emit window->link->linkActivated(QStringLiteral("open"));
     ASSERT_EQ(program.boxes.size(), 2);
     EXPECT_TRUE(program.boxes[1].text.contains(QStringLiteral("\"%1\" cannot be opened: it does not exist.").arg(book)))
         << program.boxes[1].text.toStdString();
+    EXPECT_TRUE(logText().contains(QStringLiteral("in component: lblOpenXLS_Click, frmSample; error ")));
     EXPECT_EQ(program.urls.size(), 1);
     gExcelFile().clear();
 }
@@ -178,8 +182,8 @@ TEST_F(ChildWindowTest, AGridPageIsOpenedOnlyWhenItWasWritten) {
 }
 
 // The desktop's launcher (xdg-open) may start and then find no program for the page; it
-// says so only on its standard error, so the window says so in a box once the launcher
-// has ended. A launcher that opens the page leaves no box.
+// says so only on its standard error, so the window says where the page was written, in
+// a box once the launcher has ended. A launcher that opens the page leaves no box.
 TEST_F(ChildWindowTest, APageThatNoProgramOpensIsReportedInABox) {
     QTemporaryDir dir;
     static QString page;
@@ -229,10 +233,11 @@ TEST_F(ChildWindowTest, APageThatNoProgramOpensIsReportedInABox) {
         EXPECT_EQ(QUrl(QString::fromLocal8Bit(question.readAll())), QUrl::fromLocalFile(page));
         ASSERT_EQ(program.boxes.size(), c.box ? 1 : 0);
         if (c.box) {
+            EXPECT_EQ(program.boxes[0].icon, QMessageBox::Information);
             EXPECT_EQ(program.boxes[0].text,
-                      QStringLiteral("ZUV Avavuzuzuze Error.\nError Message: The file \"%1\" cannot be opened: no "
-                                     "program of the desktop opens it.\nError Source: cmdSaveHTML, frmSample. ")
-                          .arg(page));
+                      QStringLiteral("The file was written to \"%1\". No program of the desktop opens it: open it "
+                                     "from there with a program that reads it.")
+                          .arg(QDir::toNativeSeparators(page)));
         }
     }
 }

@@ -202,8 +202,8 @@ TEST_P(NotesLaunch, ANoteThatCannotBeReadIsReportedAndNoEditorOpens) {
     EXPECT_TRUE(window->closed.isEmpty());
 }
 
-// Another user saves the note while the editor is open: the editor's Save names it with
-// what it read and what is stored now. Cancel stores nothing and keeps the text, No shows
+// Another user saves the note while the editor is open: the editor's Save names it, the
+// outlet by its ID as the windows name it, with what it read and what is stored now. Cancel stores nothing and keeps the text, No shows
 // the stored note, Yes writes the editor's over it. One kind of note each.
 TEST_P(NotesLaunch, ANoteAnotherUserSavedWhileTheEditorWasOpenIsNamedBeforeItIsWrittenOver) {
     const QString read = QStringLiteral("Open daily");
@@ -222,7 +222,7 @@ TEST_P(NotesLaunch, ANoteAnotherUserSavedWhileTheEditorWasOpenIsNamedBeforeItIsW
     const Case cases[] = {
         {1,
          QStringLiteral("frmEstNew"),
-         QStringLiteral("Note of outlet %1").arg(estSN),
+         QStringLiteral("Note of outlet %1").arg(estID.trimmed()),
          QStringLiteral("tblEst"),
          QStringLiteral("EstNote"),
          QStringLiteral("EstSN = ?"),
@@ -232,7 +232,7 @@ TEST_P(NotesLaunch, ANoteAnotherUserSavedWhileTheEditorWasOpenIsNamedBeforeItIsW
          theirs},
         {2,
          QStringLiteral("frmProd"),
-         QStringLiteral("Note of %1 of outlet %2").arg(productCode).arg(estSN),
+         QStringLiteral("Note of %1 of outlet %2").arg(productCode, estID.trimmed()),
          QStringLiteral("tblProd"),
          QStringLiteral("ProdNote"),
          QStringLiteral("EstSN = ? AND [Code] = ?"),
@@ -243,9 +243,7 @@ TEST_P(NotesLaunch, ANoteAnotherUserSavedWhileTheEditorWasOpenIsNamedBeforeItIsW
         {3,
          QStringLiteral("frmEditPrice"),
          QStringLiteral("Note of the price of %1 of outlet %2 on %3")
-             .arg(productCode)
-             .arg(estSN)
-             .arg(priceDate.toString(QStringLiteral("d MMM yyyy"))),
+             .arg(productCode, estID.trimmed(), priceDate.toString(QStringLiteral("d MMM yyyy"))),
          QStringLiteral("tblPrice"),
          QStringLiteral("Value2_Flag"),
          QStringLiteral("EstSN = ? AND [Code] = ? AND [Date] = ?"),

@@ -10,6 +10,7 @@
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
 #include "tests/support/screen/screen_host.h"
+#include "tests/support/screen/whole_texts.h"
 #include "ui/shared/progress_window.h"
 #include "ui/validation/outlier_window.h"
 
@@ -17,6 +18,7 @@
 #include <QGroupBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -243,6 +245,18 @@ TEST_F(OutlierWindowTest, LogNormalMarksFromTwoAndLeavesOutRelativesOf100) {
 
 // The box plot: fences from the quartiles 98 and 102 (IQR 4): mild beyond 92 and 108,
 // extreme beyond 86 and 114.
+// Maximized in the program's window on a screen of 1024 x 768, the statistics panel shows
+// every name and figure whole, without a scroll bar over its rows.
+TEST_F(OutlierWindowTest, TheStatisticsShowWholeOnAScreenOf1024By768) {
+    OutlierWindow* w = open(relatives({97.123456, 99.87654, 100.5, 101.25, 103.3333, 98.7654, 102.2222, 95.5}));
+    w->resize(1016, 600);  // the main area of the program's window, maximized
+    QCoreApplication::processEvents();
+    FlexGrid* stats = statistics(w);
+    ASSERT_GT(stats->rows(), 3);
+    EXPECT_FALSE(stats->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(UnfitTexts(*w).isEmpty()) << UnfitTexts(*w).join('\n').toStdString();
+}
+
 TEST_F(OutlierWindowTest, BoxPlotMarksMildAndExtremeByTheQuartilesShown) {
     QList<double> stpr{85, 91, 98, 98, 98, 98};
     for (int i = 0; i < 9; ++i)
