@@ -1,9 +1,9 @@
 #include "app/app_host.h"
 
 #include "app/main_window.h"
-#include "engine/store/transaction_gate.h"
 #include "platform/core/app_error.h"
 #include "platform/core/identity.h"
+#include "platform/core/transaction_gate.h"
 #include "shell/error_reporter.h"
 #include "shell/temp_files.h"
 #include "shell/user_prompts.h"

@@ -1,7 +1,7 @@
 #include "app/status_rest.h"
 
 #include "app/main_window.h"
-#include "engine/store/transaction_gate.h"
+#include "platform/core/transaction_gate.h"
 #include "shell/status_texts.h"
 #include "ui/shared/child_window.h"
 

@@ -63,11 +63,20 @@ EVENT_LOOP_TURN = re.compile(r"(\.|->)\s*yield\s*\(\s*\)|\bprocessEvents\s*\(")
 # the host the engine turns it through, and the print's page progress (a grid's pages
 # are painted on the windows' thread).
 TURN_HOMES = (
+    "engine/store/stepped_work.h",
     "engine/store/stepped_work.cpp",
     "platform/ui/flex_grid_parts.cpp",
     "app/app_host.cpp",
     "ui/shared/operation_progress.cpp",
 )
+# Threads of the program's own: the worker beside the event loop (runBeside, which
+# whileStepping and the grid's part loader use) and the statements of the windows'
+# thread with their cancel requests and server probes start them, nothing else.
+THREAD_START = re.compile(
+    r"\bstd::(thread|jthread|async)\b|\bQThread\s*::\s*create\b|\bQtConcurrent\b|\bQThreadPool\b"
+    r"|\bpublic\s+QThread\b|\bpthread_create\s*\("
+)
+THREAD_HOMES = ("platform/core/beside_loop.cpp", "engine/store/stepped_work.cpp")
 # Nested event loops: an event loop run inside a turn of another, where the user's
 # commands run. A QEventLoop, wherever it is; the static boxes and choosers of Qt's
 # dialogs; and, in a folder without SQL (where exec() is no statement), any exec() of a
@@ -273,6 +282,11 @@ def main():
             if here.split("/")[0] not in ("bench", "data") and path not in TURN_HOMES and EVENT_LOOP_TURN.search(code):
                 report(
                     "Turns of the event loop outside whileStepping, SideConnection and FlexGrid::loadRowsInParts",
+                    f"{where}: {text.strip()}",
+                )
+            if here.split("/")[0] not in ("bench", "data") and path not in THREAD_HOMES and THREAD_START.search(code):
+                report(
+                    "Threads started outside runBeside and besideTheWindows (platform/core/beside_loop.cpp, engine/store/stepped_work.cpp)",
                     f"{where}: {text.strip()}",
                 )
             top = here.split("/")[0]

@@ -3,6 +3,8 @@
 #include "engine/admin/admin_prompt.h"
 #include "engine/admin/db_file_names.h"
 #include "engine/admin/sqlite_file.h"
+#include "engine/store/engine_host.h"
+#include "engine/store/stepped_work.h"
 #include "engine/zor_engine.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
@@ -71,7 +73,7 @@ QList<QDate> keptIndexMonths(const QDate& start, int count) {
     return months;
 }
 
-ArchiveOutcome archiveDatabase(const ArchiveRequest& given, AdminPrompt& prompt,
+ArchiveOutcome archiveDatabase(const ArchiveRequest& given, AdminPrompt& prompt, EngineHost& host,
                                const std::function<void(const DefaultDatabase&)>& storeDefault) {
     ArchiveRequest request = given;
     request.source = request.source.trimmed();
@@ -110,8 +112,13 @@ ArchiveOutcome archiveDatabase(const ArchiveRequest& given, AdminPrompt& prompt,
         if (QFileInfo::exists(request.destination) && !QFile::remove(request.destination))
             throw AppError(ErrorNumber::General,
                            QStringLiteral("The file \"%1\" cannot be deleted.").arg(request.destination));
-        copyDatabaseFile(request.source, request.destination);
-        thinCopy(request);
+        // Seconds on a large file: a window with a busy bar says which step runs.
+        std::unique_ptr<ProgressSink> progress =
+            host.openProgress(QStringLiteral("Archive VAD Database"),
+                              QStringLiteral("Copying the database, please wait..."));
+        whileStepping(host, [&] { copyDatabaseFile(request.source, request.destination); });
+        progress->setText(QStringLiteral("Removing what the archive does not keep, please wait..."));
+        whileStepping(host, [&] { thinCopy(request); });
     } catch (const AppError& e) {
         QFile::remove(request.destination);
         prompt.tell(QStringLiteral("There is an error in this operation. ") + e.description());

@@ -6,6 +6,7 @@
 #include <functional>
 
 class AdminPrompt;
+class EngineHost;
 
 // What the archive window asks for: the copy and which months each table keeps.
 struct ArchiveRequest {
@@ -46,5 +47,6 @@ enum class ArchiveOutcome {
 // changes. Refusals and failures are shown through the prompt. After success asks
 // whether the copy becomes the default database and, on Yes, hands it to
 // storeDefault. The copy is not compacted here: the window does it once it has closed.
-ArchiveOutcome archiveDatabase(const ArchiveRequest& request, AdminPrompt& prompt,
+// The copy and its thinning run beside the event loop under a progress window of host's.
+ArchiveOutcome archiveDatabase(const ArchiveRequest& request, AdminPrompt& prompt, EngineHost& host,
                                const std::function<void(const DefaultDatabase&)>& storeDefault);

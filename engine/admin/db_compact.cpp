@@ -43,7 +43,21 @@ DatabaseCompactor::~DatabaseCompactor() = default;
 QString DatabaseCompactor::backupPath() const { return workFolder_ + backupName_; }
 QString DatabaseCompactor::workPath() const { return workFolder_ + workName_; }
 
-void DatabaseCompactor::step(Step s) const {
+void DatabaseCompactor::step(Step s) {
+    // A step of seconds on a large file: a window with a busy bar says which.
+    static const char* const texts[] = {
+        "Making a backup copy of the database, please wait...",
+        "Compacting the database, please wait...",
+        "Checking the compacted copy, please wait...",
+        "Putting the compacted copy in place of the database, please wait...",
+        "Removing the work files, please wait...",
+    };
+    const QString text = QString::fromUtf8(texts[int(s)]);
+    if (!progress_)
+        progress_ = host_.openProgress(QStringLiteral("Repair and Compact VAD Database"), text);
+    else
+        progress_->setText(text);
+    host_.setStatus(text);
     if (beforeStep)
         beforeStep(s);
 }
@@ -82,6 +96,7 @@ DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QSt
         }
         if (noBackup || !QFile::exists(backupPath())) {
             hold_.reset();
+            progress_.reset();
             prompt_.tell(QStringLiteral("Failed to make a backup copy of the database.\nTry again.") +
                              (noBackup ? QStringLiteral("\n\n") + errorLines(*noBackup) : QString()),
                          QStringLiteral("Bad Database Backup"));
@@ -93,6 +108,7 @@ DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QSt
         } catch (const AppError& e) {
             // The database itself was not touched: the work files go.
             hold_.reset();
+            progress_.reset();
             const auto answer = prompt_.ask(errorLines(e) + QStringLiteral("\n\n==> ") + databasePath_ +
                                                 QStringLiteral("\n\nDo you want to try this process again?  "),
                                             QStringLiteral("Error Compacting Database"), AdminPrompt::Buttons::YesNo,
@@ -110,6 +126,7 @@ DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QSt
             if (!RemoveTempDatabases())
                 return Outcome::LeftoversKept;
             compactedSize_ = QFileInfo(databasePath_).size();
+            progress_.reset();
             prompt_.tell(sizeReport(databasePath_, sizeBefore_, compactedSize_),
                          QStringLiteral("Database Maintenance Info"), AdminPrompt::Icon::Information);
             return Outcome::Compacted;
@@ -123,6 +140,7 @@ DatabaseCompactor::Outcome DatabaseCompactor::CompactAndRepairDatabase(const QSt
 }
 
 DatabaseCompactor::Outcome DatabaseCompactor::failed(const AppError& e) {
+    progress_.reset();
     prompt_.tell(errorLines(e) + QStringLiteral("\n\nDB:  ") + databasePath_ +
                      QStringLiteral("\n\nContact support personnel."),
                  QStringLiteral("Error Compacting Database"), AdminPrompt::Icon::Critical);
@@ -142,6 +160,7 @@ bool DatabaseCompactor::startPass() {
     try {
         hold_ = std::make_unique<ExclusiveHold>(databasePath_);
     } catch (const AppError&) {
+        progress_.reset();
         prompt_.tell(QStringLiteral("Database is currently being accessed by another application."),
                      QStringLiteral("Cannot continue"));
         return false;
@@ -162,6 +181,7 @@ bool DatabaseCompactor::RemoveTempDatabases() {
         QStringList lines;
         for (const QString& file : files)
             lines << QLatin1Char('\t') + file;
+        progress_.reset();
         prompt_.tell(QStringLiteral("An error occurred while attempting to remove some temporary databases.  "
                                     "These are their names:\r\n\r\n") +
                          lines.join(QStringLiteral("\r\n")),

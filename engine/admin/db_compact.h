@@ -8,6 +8,7 @@ class AdminPrompt;
 class AppError;
 class EngineHost;
 class ExclusiveHold;
+class ProgressSink;
 
 // Compacts a SQLite database file: takes the file for itself alone (nobody else may
 // use it now), takes the "BAK" copy, writes the compacted "NEW" file with VACUUM INTO,
@@ -57,11 +58,12 @@ private:
     bool RemoveTempDatabases();
     void makeCompactedFile();
     void replaceDatabase();
-    void step(Step s) const;
+    void step(Step s);
 
     QString workFolder_;
     AdminPrompt& prompt_;
     EngineHost& host_;
+    std::unique_ptr<ProgressSink> progress_;  // from the first step to the first box
 
     QString databasePath_;
     QString databaseFolder_;

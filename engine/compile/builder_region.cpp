@@ -65,12 +65,12 @@ PriceChain BuilderRegion::BldLocProdPrice(const CompileRequest& request, const B
             return code.isEmpty() ? QString() : titleText(titles.value(code.trimmed()));
         };
         QHash<QString, QString> productDescs;  // "EstSN|code" of products
-        nativeRead(connection(), dialect(),
-                   QStringLiteral("SELECT EstSN, [Code], [Desc] FROM tblProd WHERE IsProd = TRUE"),
-                   [&](const NativeRow& r) {
-                       productDescs.insert(QString::number(r.toInt(0)) + QLatin1Char('|') + r.toString(1),
-                                           r.toString(2));
-                   });
+        nativeRead(
+            connection(), dialect(), QStringLiteral("SELECT EstSN, [Code], [Desc] FROM tblProd WHERE IsProd = TRUE"),
+            [&](const NativeRow& r) {
+                productDescs.insert(QString::number(r.toInt(0)) + QLatin1Char('|') + r.toString(1), r.toString(2));
+            },
+            &host());
         auto productDesc = [&](int estSN, const QString& code) {
             return productDescs.value(QString::number(estSN) + QLatin1Char('|') + code);
         };

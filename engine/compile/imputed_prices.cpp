@@ -69,26 +69,28 @@ MissingPriceOutcome writeImputedPrices(Transaction& tx, const ReportTable& repor
         ranges << QStringLiteral("([Date] >= ? AND [Date] < ?)");
         params << QDate(m.year(), m.month(), 1) << QDate(m.year(), m.month(), 1).addMonths(1);
     }
-    nativeRead(tx.database(), tx.dialect(),
-               SqlStatement(QStringLiteral("SELECT EstSN, [Code], [Date], Value1 FROM tblPrice WHERE ") +
-                                ranges.join(QStringLiteral(" OR ")),
-                            params),
-               [&](const NativeRow& row) {
-                   const auto outlet = series.find(int(row.toInt(0)));
-                   if (outlet == series.end() || row.isNull(2))
-                       return;
-                   const auto item = outlet->second.find(std::string(row.text(1)));
-                   if (item == outlet->second.end())
-                       return;
-                   const std::string_view date = row.text(2);
-                   const int month = (date[0] - '0') * 12000 + (date[1] - '0') * 1200 + (date[2] - '0') * 120 +
-                                     (date[3] - '0') * 12 + (date[5] - '0') * 10 + (date[6] - '0') - 1;
-                   for (const int m : months)
-                       if (m == month) {
-                           item->second.take(month, date.substr(0, 10), row.toDouble(3));
-                           break;
-                       }
-               });
+    nativeRead(
+        tx.database(), tx.dialect(),
+        SqlStatement(QStringLiteral("SELECT EstSN, [Code], [Date], Value1 FROM tblPrice WHERE ") +
+                         ranges.join(QStringLiteral(" OR ")),
+                     params),
+        [&](const NativeRow& row) {
+            const auto outlet = series.find(int(row.toInt(0)));
+            if (outlet == series.end() || row.isNull(2))
+                return;
+            const auto item = outlet->second.find(std::string(row.text(1)));
+            if (item == outlet->second.end())
+                return;
+            const std::string_view date = row.text(2);
+            const int month = (date[0] - '0') * 12000 + (date[1] - '0') * 1200 + (date[2] - '0') * 120 +
+                              (date[3] - '0') * 12 + (date[5] - '0') * 10 + (date[6] - '0') - 1;
+            for (const int m : months)
+                if (m == month) {
+                    item->second.take(month, date.substr(0, 10), row.toDouble(3));
+                    break;
+                }
+        },
+        tx.host());
 
     // Derived in the report's order; a price written counts for a later row of the same
     // variety, as a read after the write would give it.

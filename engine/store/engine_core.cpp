@@ -1,9 +1,10 @@
 #include "engine/store/engine_core.h"
 
 #include "engine/store/engine_host.h"
+#include "engine/store/native_sql.h"
 #include "engine/store/record_locks.h"
 #include "engine/store/schema_upgrade.h"
-#include "engine/store/transaction_gate.h"
+#include "platform/core/transaction_gate.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 
@@ -43,9 +44,11 @@ QHash<QString, int>& openTransactions() {
 // for ever on the transaction's locks, which this very thread holds. It is refused.
 void refuseWhileAnotherWorks() {
     const QHash<QString, int>& open = openTransactions();
+    bool refused = TransactionGate::statementBesideBelow();
     for (auto it = open.cbegin(); it != open.cend(); ++it)
-        if (it.value() < TransactionGate::depth())
-            throw AppError(ErrorNumber::Refused, QString::fromUtf8(TransactionGate::busyText()));
+        refused = refused || it.value() < TransactionGate::depth();
+    if (refused)
+        throw AppError(ErrorNumber::Refused, QString::fromUtf8(TransactionGate::busyText()));
 }
 
 // Failed statements of a transaction, kept until it is rolled back. On PostgreSQL a
@@ -70,25 +73,34 @@ void releaseFailed(const QString& connection) { failedInTransaction().remove(con
 
 }  // namespace
 
-QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement) {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
+QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement, EngineHost* host) {
     const QString text = dialect.prepare(statement.text);
-    if (statement.params.isEmpty()) {
-        if (!query.exec(text))
-            throw failed(query, db, text);
-        return query;
-    }
-    if (!query.prepare(text))
-        throw failed(query, db, text);
-    for (const QVariant& value : statement.params)
-        query.addBindValue(dialect.bindValue(value));
-    if (!query.exec())
+    QSqlQuery query;
+    bool done = false;
+    const bool wholeRows = host && onTheWindowsThread() && dialect.kind() == SqlDialect::Kind::PostgreSQL;
+    besideTheWindows(
+        host, [&] { return waitOn(db, text); },
+        [&] {
+            query = QSqlQuery(db);
+            // Beside the windows, a server's rows come whole with the statement: its rows
+            // one at a time would be read on the windows' thread.
+            query.setForwardOnly(!wholeRows);
+            if (statement.params.isEmpty()) {
+                done = query.exec(text);
+                return;
+            }
+            if (!query.prepare(text))
+                return;
+            for (const QVariant& value : statement.params)
+                query.addBindValue(dialect.bindValue(value));
+            done = query.exec();
+        });
+    if (!done)
         throw failed(query, db, text);
     return query;
 }
 
-QSqlQuery Transaction::exec(const SqlStatement& statement) { return execStatement(db_, dialect_, statement); }
+QSqlQuery Transaction::exec(const SqlStatement& statement) { return execStatement(db_, dialect_, statement, host_); }
 
 EngineCore::EngineCore(const EngineContext& context) : context_(context) {}
 
@@ -103,7 +115,10 @@ EngineHost& EngineCore::host() const { return context_.hostOrSilent(); }
 QSqlDatabase EngineCore::connection() const {
     refuseWhileAnotherWorks();
     QSqlDatabase db = Connections::pooled(context_.connString, context_.passwords);
-    SchemaUpgrade::onOpen(db, dialect());
+    // A server restarted while the connection stood idle: opened again, once.
+    if (!openTransactions().contains(db.connectionName()) && Connections::dropIfEnded(db))
+        db = Connections::pooled(context_.connString, context_.passwords);
+    SchemaUpgrade::onOpen(db, dialect(), &host());
     return db;
 }
 
@@ -111,7 +126,7 @@ bool EngineCore::DataReader(const SqlStatement& statement, QSqlQuery& rs) const 
     if (statement.isEmpty())
         return false;
     return guarded("DataReader", [&] {
-        rs = execStatement(connection(), dialect(), statement);
+        rs = execStatement(connection(), dialect(), statement, &host());
         return true;
     });
 }
@@ -162,7 +177,7 @@ bool EngineCore::allOrNothing(const std::function<bool()>& work) const {
 
 void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) const {
     QSqlDatabase db = connection();
-    Transaction tx(db, dialect());
+    Transaction tx(db, dialect(), &host());
     if (openTransactions().contains(db.connectionName())) {
         work(tx);
         return;
@@ -180,18 +195,36 @@ void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) co
 }
 
 void EngineCore::transaction(QSqlDatabase db, const std::function<void(Transaction&)>& work) const {
-    Transaction tx(db, dialect());
+    Transaction tx(db, dialect(), &host());
     const QString name = db.connectionName();
-    {
-        QSqlQuery begin(db);
-        if (!begin.exec(dialect().beginWrite()))
-            throw fromSqlError(begin.lastError());
-    }
+    EngineHost* waiter = &host();
+    // The transaction's own statements, beside the windows as every other statement is.
+    auto onDb = [&](const QString& text, const std::function<bool()>& statement) {
+        bool done = false;
+        besideTheWindows(
+            waiter, [&] { return waitOn(db, text); }, [&] { done = statement(); });
+        return done;
+    };
+    // A rollback after a failure: the failure is what the user reads.
+    auto rollback = [&] {
+        try {
+            onDb(QStringLiteral("ROLLBACK"), [&] { return db.rollback(); });
+        } catch (const AppError&) {
+        }
+    };
+    QSqlError beginError;
+    if (!onDb(dialect().beginWrite(), [&] {
+            QSqlQuery begin(db);
+            const bool begun = begin.exec(dialect().beginWrite());
+            beginError = begin.lastError();
+            return begun;
+        }))
+        throw fromSqlError(beginError);
     // The begin may have waited for another program that meanwhile replaced the file.
     try {
         Connections::ensureNotReplaced(db);
     } catch (const AppError&) {
-        db.rollback();
+        rollback();
         throw;
     }
     openTransactions().insert(name, TransactionGate::depth());
@@ -199,16 +232,18 @@ void EngineCore::transaction(QSqlDatabase db, const std::function<void(Transacti
         work(tx);
     } catch (...) {
         openTransactions().remove(name);
-        db.rollback();
+        rollback();
         releaseFailed(name);
         throw;
     }
     openTransactions().remove(name);
-    if (!db.commit()) {
-        const AppError error = fromSqlError(db.lastError());
-        db.rollback();
+    try {
+        if (!onDb(QStringLiteral("COMMIT"), [&] { return db.commit(); }))
+            throw fromSqlError(db.lastError());
+    } catch (const AppError&) {
+        rollback();
         releaseFailed(name);
-        throw error;
+        throw;
     }
     releaseFailed(name);
 }

@@ -29,14 +29,18 @@ struct SqlStatement {
 // work completes. Opened through EngineCore::inTransaction.
 class Transaction {
 public:
-    Transaction(QSqlDatabase db, const SqlDialect& dialect) : db_(std::move(db)), dialect_(dialect) {}
+    // host: the one the statements of the windows' thread wait through (besideTheWindows).
+    Transaction(QSqlDatabase db, const SqlDialect& dialect, EngineHost* host = nullptr)
+        : db_(std::move(db)), dialect_(dialect), host_(host) {}
     QSqlQuery exec(const SqlStatement& statement);  // throws AppError
     const SqlDialect& dialect() const { return dialect_; }
     QSqlDatabase database() const { return db_; }
+    EngineHost* host() const { return host_; }
 
 private:
     QSqlDatabase db_;
     const SqlDialect& dialect_;
+    EngineHost* host_;
 };
 
 // The base of every part of the engine: the database layer that all SQL goes through.
@@ -133,6 +137,8 @@ private:
     const EngineContext& context_;
 };
 
-// Executes a statement on a connection with the dialect's rewriting and binding.
-// Throws AppError with the driver's number and text.
-QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement);
+// Executes a statement on a connection with the dialect's rewriting and binding; on the
+// windows' thread with a host, beside the event loop (besideTheWindows), and then a
+// server's rows come whole with it. Throws AppError with the driver's number and text.
+QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement,
+                        EngineHost* host = nullptr);

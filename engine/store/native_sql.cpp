@@ -2,6 +2,7 @@
 
 #include "engine/store/record_locks.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <cctype>
 #include <charconv>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 namespace {
@@ -538,8 +540,10 @@ void nativeRead(const NativeHandle& db, const SqlStatement& statement,
 }
 
 void nativeRead(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement,
-                const std::function<void(const NativeRow&)>& row) {
-    nativeRead(NativeHandle(db, dialect), statement, row);
+                const std::function<void(const NativeRow&)>& row, EngineHost* host) {
+    const NativeHandle handle(db, dialect);
+    besideTheWindows(
+        host, [&] { return waitOn(db, statement.text); }, [&] { nativeRead(handle, statement, row); });
 }
 
 void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements) {
@@ -576,7 +580,10 @@ void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements) {
 
 void nativeInsert(Transaction& tx, const QString& table, const QStringList& columns, int rows,
                   const std::function<void(int, NativeValues&)>& row) {
-    nativeInsert(NativeHandle(tx.database(), tx.dialect()), table, columns, rows, row);
+    const NativeHandle handle(tx.database(), tx.dialect());
+    besideTheWindows(
+        tx.host(), [&] { return waitOn(tx.database(), QStringLiteral("INSERT INTO ") + table); },
+        [&] { nativeInsert(handle, table, columns, rows, row); });
 }
 
 void nativeInsert(const NativeHandle& tx, const QString& table, const QStringList& columns, int rows,
@@ -638,4 +645,80 @@ void NativeInterrupt::operator()() const {
     }
     char message[256];
     PQcancel(static_cast<PGcancel*>(handle_), message, int(sizeof message));
+}
+
+namespace {
+
+// What a statement does, in a few words: "reading tblReport", "writing tblPrice".
+QString statementDoes(const QString& text) {
+    static const QRegularExpression write(QStringLiteral(R"(^\s*(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM)\s+\[?(\w+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression read(QStringLiteral(R"(\bFROM\s+\[?(\w+))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = write.match(text); m.hasMatch())
+        return QStringLiteral("writing %1").arg(m.captured(1));
+    if (const QRegularExpressionMatch m = read.match(text); m.hasMatch())
+        return QStringLiteral("reading %1").arg(m.captured(1));
+    return text.simplified().section(QLatin1Char(' '), 0, 1).toLower();
+}
+
+// A connection string of the server of conn for a probe, no password: the server answers
+// a new connection's first words whether or not it would let it in.
+std::string probeOf(PGconn* conn) {
+    auto quoted = [](const char* value) {
+        std::string out = "'";
+        for (const char* c = value ? value : ""; *c; ++c) {
+            if (*c == '\'' || *c == '\\')
+                out += '\\';
+            out += *c;
+        }
+        return out + "'";
+    };
+    return "host=" + quoted(PQhost(conn)) + " port=" + quoted(PQport(conn)) + " dbname=" + quoted(PQdb(conn)) +
+           " user=" + quoted(PQuser(conn)) + " connect_timeout=2";
+}
+
+}  // namespace
+
+StatementWait waitOn(const QSqlDatabase& db, const QString& text) {
+    StatementWait wait;
+    wait.what = statementDoes(text);
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid())
+        return wait;
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
+        wait.interrupt = [sqlite]() -> std::function<void()> {
+            sqlite3_interrupt(sqlite);
+            return {};
+        };
+        return wait;
+    }
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    if (!conn)
+        return wait;
+    wait.server = QStringLiteral("%1:%2").arg(QString::fromUtf8(PQhost(conn)), QString::fromUtf8(PQport(conn)));
+    // The cancel request goes through the server's main process, which may be frozen too:
+    // it is taken now and sent on a thread of its own.
+    wait.interrupt = [conn]() -> std::function<void()> {
+        PGcancel* cancel = PQgetCancel(conn);
+        if (!cancel)
+            return {};
+        return [cancel] {
+            char message[256];
+            PQcancel(cancel, message, int(sizeof message));
+            PQfreeCancel(cancel);
+        };
+    };
+    // The statement's wait in libpq ends at once on its own socket shut; the socket stays
+    // open until the connection closes, so no other file takes its number meanwhile.
+    wait.cut = [conn] {
+        if (PQsocket(conn) >= 0)
+            ::shutdown(PQsocket(conn), SHUT_RDWR);
+    };
+    wait.serverAnswers = [probe = probeOf(conn)] {
+        const PGPing ping = PQping(probe.c_str());
+        return ping == PQPING_OK || ping == PQPING_REJECT;
+    };
+    return wait;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/engine_core.h"
+#include "engine/store/stepped_work.h"
 
 #include <QDateTime>
 #include <functional>
@@ -27,8 +28,10 @@ public:
 // texts). On PostgreSQL the rows stream through COPY (SELECT ...) TO STDOUT, which takes
 // no parameters: the params become literals there, texts quoted by libpq. Errors are
 // raised as the Qt SQL layer raises them: the database's number and text.
+// With a host, on the windows' thread, the read runs beside it (besideTheWindows), row()
+// there too.
 void nativeRead(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement,
-                const std::function<void(const NativeRow&)>& row);
+                const std::function<void(const NativeRow&)>& row, EngineHost* host = nullptr);
 
 // db's own handle in the database's C library (sqlite3*, PGconn*), taken on db's thread.
 // The handle may be driven on another thread while db's thread leaves db alone (inside
@@ -75,6 +78,10 @@ private:
     void* handle_;  // sqlite3* or PGcancel*
 };
 
+// How a wait on a statement of db's (text: its SQL) is broken into, cut and its server
+// probed, for besideTheWindows. Made on db's thread while the statement runs beside it.
+StatementWait waitOn(const QSqlDatabase& db, const QString& text);
+
 // The values of one row to write, given in column order.
 class NativeValues {
 public:
@@ -100,7 +107,8 @@ public:
 // SQLite, COPY ... FROM STDIN on PostgreSQL. row(i, values) gives the values of row i in
 // the order of columns. The table and column names are the program's own, never outside
 // text. A refused row raises (number General, the database's text); the caller's
-// transaction then takes back everything.
+// transaction then takes back everything. On the windows' thread it runs beside it, as
+// the transaction's statements do.
 void nativeInsert(Transaction& tx, const QString& table, const QStringList& columns, int rows,
                   const std::function<void(int, NativeValues&)>& row);
 // The same on tx's handle taken before (in a work of whileStepping).

@@ -39,7 +39,7 @@ void PriceArchive::deleteOutside(const QString& path, const char* table, const c
     DedicatedConnection archive(DedicatedConnection::file(path), nullptr);
     const QString text = QStringLiteral("DELETE FROM %1 WHERE %2 NOT IN (%3)")
                              .arg(QLatin1String(table), QLatin1String(column), marks.join(QStringLiteral(", ")));
-    execStatement(archive.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), {text, params});
+    execStatement(archive.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), {text, params}, &host());
 }
 
 // No configured working database (the archive's own engine) leaves nothing to protect.

@@ -62,6 +62,8 @@ bool ReadPlace::run(EngineHost& host, int batch, Rows rows, const std::vector<Re
     // What found no side connection, and everything of a database in memory: here.
     for (size_t r = 0; r < reads.size(); ++r)
         if (!readBeside[r])
-            reads[r](ReadOn(nullptr, working_, handle_, nullptr));
+            besideTheWindows(
+                &host, [&] { return waitOn(working_, QStringLiteral("reading")); },
+                [&] { reads[r](ReadOn(nullptr, working_, handle_, nullptr)); });
     return true;
 }

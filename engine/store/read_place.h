@@ -41,7 +41,8 @@ private:
 //  - inside such a transaction: the working connection, the C library's rows on its
 //    handle in one work (the gate refuses other commands meanwhile), Qt SQL's rows here,
 //    without a turn, since they stay on the connection's thread;
-//  - a database in memory, which no other connection sees: here, without a turn.
+//  - a database in memory, which no other connection sees: here, without a turn of its
+//    own (the windows' thread waits on it as on any statement, besideTheWindows).
 class ReadPlace {
 public:
     enum class Rows { Qt, Native };

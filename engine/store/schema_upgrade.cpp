@@ -8,8 +8,8 @@ namespace {
 
 const char* const kChecked = "vadSchemaChecked";
 
-QStringList columnsOf(QSqlDatabase db, const SqlDialect& dialect, const QString& table) {
-    QSqlQuery q = execStatement(db, dialect, {dialect.columnNames(), {table}});
+QStringList columnsOf(QSqlDatabase db, const SqlDialect& dialect, const QString& table, EngineHost* host) {
+    QSqlQuery q = execStatement(db, dialect, {dialect.columnNames(), {table}}, host);
     QStringList names;
     while (q.next())
         names << q.value(0).toString().toLower();
@@ -18,8 +18,8 @@ QStringList columnsOf(QSqlDatabase db, const SqlDialect& dialect, const QString&
 
 // tblItemWeight keeps the order in which a sheet was saved. Rows stored before the
 // column existed are numbered in the order the table returns them.
-void addItemSequence(QSqlDatabase db, const SqlDialect& dialect) {
-    const QStringList columns = columnsOf(db, dialect, QStringLiteral("tblItemWeight"));
+void addItemSequence(QSqlDatabase db, const SqlDialect& dialect, EngineHost* host) {
+    const QStringList columns = columnsOf(db, dialect, QStringLiteral("tblItemWeight"), host);
     if (columns.isEmpty() || columns.contains(QStringLiteral("itemseq")))
         return;
     if (!db.transaction())
@@ -42,13 +42,13 @@ void addItemSequence(QSqlDatabase db, const SqlDialect& dialect) {
 
 namespace SchemaUpgrade {
 
-void onOpen(QSqlDatabase db, const SqlDialect& dialect) {
+void onOpen(QSqlDatabase db, const SqlDialect& dialect, EngineHost* host) {
     QSqlDriver* driver = db.driver();
     if (!driver || driver->property(kChecked).toBool())
         return;
     driver->setProperty(kChecked, true);
     try {
-        addItemSequence(db, dialect);
+        addItemSequence(db, dialect, host);
     } catch (const AppError&) {
         // a database that cannot be read here fails again, and is reported, where it is used
     }

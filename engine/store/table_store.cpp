@@ -35,7 +35,7 @@ bool TableStore::DelTableData(const QString& strTableName, const QString& DBName
             return true;
         }
         DedicatedConnection other(DedicatedConnection::file(DBName), nullptr);
-        execStatement(other.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), statement);
+        execStatement(other.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), statement, &host());
         return true;
     });
 }

@@ -104,8 +104,12 @@ std::optional<OutletWeightImputation::Start> OutletWeightImputation::start(Weigh
         outcome.end = WeightRunEnd::Cancelled;
         return std::nullopt;
     }
-    if (read->outlets.isEmpty())
+    if (read->outlets.isEmpty() || read->strata.isEmpty()) {
+        // Nothing to work on: said, so that the command is not taken for one that failed silently.
+        host.showMessage(QStringLiteral("No outlet has a weight stored: there is nothing to impute, and nothing "
+                                        "was changed."));
         return std::nullopt;
+    }
     bool confirmed = true;
     const std::optional<QDate> d = weightDateOrRefuse(defaultWeightDateText(prompt, confirmed), host);
     if (!d) {

@@ -57,7 +57,7 @@ std::vector<const WeightWrite*> lastOfEachRow(const std::vector<WeightWrite>& wr
 // A batch of a national run takes the database seconds a statement: those statements run
 // on the transaction's own handle in a work of whileStepping while the screens paint
 // (other commands are refused while the transaction is open). A small batch, as one
-// outlet's, runs here.
+// outlet's, runs as every statement of the windows' thread does (besideTheWindows).
 void WeightBatchStore::runStatements(Transaction& tx, size_t rows, const QList<SqlStatement>& statements) const {
     if (rows < kRowsWorthAThread) {
         for (const SqlStatement& s : statements)
@@ -129,11 +129,10 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
             insert(QStringLiteral("tblProdWeight"), {"EstSN", "[Code]", "[Date]", "Weight", "Share"}, false, added);
             insert(kStage, {"Kind", "EstSN", "[Code]", "[Date]", "Weight", "Share"}, true, rows);
         };
-        // Staging a national batch takes a few tenths of a second: as the statements below.
-        if (rows.size() + added.size() < kRowsWorthAThread)
-            stage();
-        else
-            whileStepping(host(), stage);
+        // Staging a national batch takes a few tenths of a second, a small one may wait on
+        // the database: beside the event loop either way, as the statements below.
+        besideTheWindows(
+            &host(), [&] { return waitOn(tx.database(), QStringLiteral("INSERT INTO ") + kStage); }, stage);
         // Every stored row the batch writes is locked before its first write, in the one
         // lock order.
         if (!rows.empty())

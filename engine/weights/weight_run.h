@@ -12,7 +12,7 @@ class EngineHost;
 
 // How a weights run ended, for the command that started it.
 enum class WeightRunEnd {
-    NothingToDo,  // no weight date confirmed, nothing to work on: no message
+    NothingToDo,  // no weight date confirmed, or nothing to work on (said so)
     Refused,      // the weight date is no date: said so before anything was written
     Cancelled,    // the user closed the progress display; nothing was changed
     Stopped,      // a write or a step failed and its message was shown; nothing was changed

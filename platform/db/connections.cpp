@@ -11,8 +11,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <atomic>
+#include <libpq-fe.h>
 #include <mutex>
 #include <optional>
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -124,6 +127,22 @@ void refuseWhileOpening() {
                                       "finished, then try again."));
 }
 
+std::atomic<void (*)(const char*)> g_statementWatcher{nullptr};
+
+int toldStatement(unsigned, void*, void*, void* text) {
+    if (auto* watcher = g_statementWatcher.load())
+        watcher(static_cast<const char*>(text));
+    return 0;
+}
+
+void watchIfAsked(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (!g_statementWatcher.load() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.data()))
+        sqlite3_trace_v2(sqlite, SQLITE_TRACE_STMT, toldStatement, nullptr);
+}
+
 AppError driverMissing(const QString& driver, const QString& what) {
     return AppError(ErrorNumber::Connection,
                     QStringLiteral("The %1 driver of Qt (%2) is not installed.").arg(what, driver));
@@ -203,6 +222,7 @@ QSqlDatabase pooled(const QString& connection, PasswordSource* passwords) {
     }
     const DatabaseTarget target = DatabaseTarget::fromConnectionString(connection);
     QSqlDatabase db = open(target, passwords, name);
+    watchIfAsked(db);
     Kept k{connection, {}, {}};
     if (target.kind == DatabaseTarget::Kind::File) {
         k.file = target.file;
@@ -224,6 +244,29 @@ void close(const QString& name) {
         return;
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
+}
+
+bool dropIfEnded(QSqlDatabase& db) {
+    if (!db.isOpen())
+        return false;
+    const QVariant handle = db.driver()->handle();
+    if (!QByteArray(handle.typeName()).contains("conn*"))
+        return false;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    if (!conn)
+        return false;
+    // Nothing runs on it: whatever the server sent meanwhile is its farewell (or a
+    // notice), and the end of the stream after it says the connection is gone.
+    bool ended = PQstatus(conn) == CONNECTION_BAD;
+    pollfd socket{PQsocket(conn), POLLIN, 0};
+    for (int reads = 0; !ended && reads < 4 && socket.fd >= 0 && ::poll(&socket, 1, 0) > 0; ++reads)
+        ended = !PQconsumeInput(conn) || PQstatus(conn) == CONNECTION_BAD;
+    if (!ended)
+        return false;
+    const QString name = db.connectionName();
+    db = QSqlDatabase();
+    forget(name);
+    return true;
 }
 
 void ensureNotReplaced(const QSqlDatabase& db) {
@@ -250,6 +293,8 @@ void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QStr
     if (!failure.isEmpty())
         throw AppError(ErrorNumber::General, failure);
 }
+
+void watchStatements(void (*watcher)(const char* statement)) { g_statementWatcher = watcher; }
 
 void release(const QString& connection) {
     const QStringList names = kept().keys();

@@ -23,6 +23,12 @@ namespace Connections {
 // AppError that says the database was replaced, as is everything else that goes wrong.
 QSqlDatabase pooled(const QString& connection, PasswordSource* passwords);
 
+// For a kept connection with no transaction open: when its server ended it meanwhile (a
+// restart), it is closed and forgotten, db left empty, so that the next pooled() opens it
+// afresh. True when so. A connection that breaks inside a transaction is left as it is:
+// that command ends with its message.
+bool dropIfEnded(QSqlDatabase& db);
+
 // For a kept connection that has just begun a transaction: throws the AppError of
 // pooled() when its file was replaced meanwhile, so nothing is written to the old one.
 void ensureNotReplaced(const QSqlDatabase& db);
@@ -42,6 +48,11 @@ void close(const QString& name);
 // seconds on a server) and closes it again: a connection test, or a statement that
 // cannot run in a transaction (CREATE DATABASE). Throws AppError.
 void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement = {});
+
+// For the test builds' check that no statement runs on the windows' thread: watcher hears
+// the text of every statement that a kept SQLite connection opened from now on begins,
+// on the thread that runs it. Null stops nothing already watched.
+void watchStatements(void (*watcher)(const char* statement));
 
 // Closes the kept connections of this string (before a file is replaced or a server
 // database dropped); all of them when the string is empty.

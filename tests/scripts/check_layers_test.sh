@@ -54,6 +54,11 @@ engine/admin/planted.cpp||void f(EngineHost& host) { host.yield(); }|engine/admi
 ui/weights/planted.cpp||void f(EngineHost* host) { host->yield(); }|ui/weights/planted.cpp:1: void f(EngineHost* host) { host->yield(); }
 shell/planted.cpp||void f() { QCoreApplication::processEvents(); }|shell/planted.cpp:1: void f() { QCoreApplication::processEvents(); }
 ui/compile/planted.cpp||QString f() { return "host.yield()"; } // no host.yield() here|
+engine/compile/planted.cpp||void f() { std::thread([] {}).detach(); }|engine/compile/planted.cpp:1: void f() { std::thread([] {}).detach(); }
+ui/shared/planted.cpp||auto f() { return std::async(std::launch::async, [] { return 1; }); }|ui/shared/planted.cpp:1: auto f() { return std::async
+platform/db/planted.cpp||void f() { QThreadPool::globalInstance()->start([] {}); }|platform/db/planted.cpp:1: void f() { QThreadPool
+ui/compile/planted.cpp||QString f() { return "std::thread"; } // no std::thread here|
+platform/ui/flex_grid_parts.cpp||auto f() { return std::async(std::launch::async, [] { return 1; }); }|platform/ui/flex_grid_parts.cpp:
 engine/store/planted.cpp||void f() { QEventLoop loop; loop.exec(); }|engine/store/planted.cpp:1: void f() { QEventLoop loop; loop.exec(); }
 ui/prices/planted.cpp||#include <QEventLoop>|ui/prices/planted.cpp:1: #include <QEventLoop>
 platform/core/planted.cpp||int f(QDialog& d) { return d.exec(); }|platform/core/planted.cpp:1: int f(QDialog& d) { return d.exec(); }

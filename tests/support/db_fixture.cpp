@@ -59,11 +59,24 @@ namespace {
 const SqlDialect& dialectOf(const EngineContext& ctx) {
     return SqlDialect::forKind(ctx.dataSource == 2 ? SqlDialect::Kind::PostgreSQL : SqlDialect::Kind::SQLite);
 }
+// A statement of the test's own on the working connection (arranging, checking), also
+// when a test makes it in the middle of a window's event, as another user would.
+QSqlQuery ownStatement(const EngineContext& ctx, const SqlStatement& statement) {
+    const TestsOwnStatements own;
+    return execStatement(Connections::pooled(ctx.connString, nullptr), dialectOf(ctx), statement);
+}
+
 }  // namespace
 
-void DbTest::exec(const QString& sql, const QVariantList& params) {
-    execStatement(Connections::pooled(ctx.connString, nullptr), dialectOf(ctx), {sql, params});
-}
+namespace {
+thread_local int t_ownStatements = 0;
+}  // namespace
+
+TestsOwnStatements::TestsOwnStatements() { ++t_ownStatements; }
+TestsOwnStatements::~TestsOwnStatements() { --t_ownStatements; }
+bool TestsOwnStatements::now() { return t_ownStatements > 0; }
+
+void DbTest::exec(const QString& sql, const QVariantList& params) { ownStatement(ctx, {sql, params}); }
 
 void DbTest::execAsAnotherUser(const QString& sql, const QVariantList& params) {
     const QString name = QStringLiteral("another user");
@@ -198,7 +211,7 @@ void DbTest::releaseWrites() {
 }
 
 QueryResult DbTest::query(const QString& sql, const QVariantList& params) {
-    QSqlQuery q = execStatement(Connections::pooled(ctx.connString, nullptr), dialectOf(ctx), {sql, params});
+    QSqlQuery q = ownStatement(ctx, {sql, params});
     return QueryResult::fromQuery(q);
 }
 
@@ -215,7 +228,7 @@ QStringList DbTest::rowTexts(const QString& sql, const QVariantList& params) {
 }
 
 QVariant DbTest::scalar(const QString& sql, const QVariantList& params) {
-    QSqlQuery q = execStatement(Connections::pooled(ctx.connString, nullptr), dialectOf(ctx), {sql, params});
+    QSqlQuery q = ownStatement(ctx, {sql, params});
     return q.next() ? q.value(0) : QVariant();
 }
 

@@ -19,6 +19,17 @@ enum class DbKind { SQLite, PostgreSQL, PostgreSQLIcu };
 
 // A fresh database of either kind for each test: a copy of the empty template file, or
 // a new database on the test server, both holding the schema and the reference rows.
+// While one lives, the statements this thread makes are the test's own (arranging,
+// checking), which the screen tests' check of the windows' thread leaves be.
+class TestsOwnStatements {
+public:
+    TestsOwnStatements();
+    ~TestsOwnStatements();
+    TestsOwnStatements(const TestsOwnStatements&) = delete;
+    TestsOwnStatements& operator=(const TestsOwnStatements&) = delete;
+    static bool now();
+};
+
 class DbTest : public ::testing::TestWithParam<DbKind> {
 protected:
     void SetUp() override;

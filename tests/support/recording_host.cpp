@@ -1,7 +1,7 @@
 #include "tests/support/recording_host.h"
 
-#include "engine/store/transaction_gate.h"
 #include "platform/core/app_error.h"
+#include "platform/core/transaction_gate.h"
 
 #include <QDir>
 #include <QUuid>

@@ -1,12 +1,45 @@
+#include "platform/db/connections.h"
 #include "tests/support/clicks/button_record.h"
+#include "tests/support/db_fixture.h"
 #include "tests/support/pg_test_server.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
+
+namespace {
+
+// How deep in the delivery of events the windows' thread is: a click, a key, a timer.
+int t_delivering = 0;
+
+// The windows' thread runs no statement: a window's event that runs one on the working
+// connection there (SQLite, whose every statement is heard; the same windows run on
+// both kinds) fails the test it happens in. The test's own statements, made between
+// events, are its own affair.
+void onStatement(const char* statement) {
+    if (t_delivering > 0 && !TestsOwnStatements::now() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+        ADD_FAILURE() << "A statement ran on the windows' thread while it handled an event: " << statement;
+}
+
+class CheckedApplication : public QApplication {
+public:
+    CheckedApplication(int& argc, char** argv) : QApplication(argc, argv) { Connections::watchStatements(onStatement); }
+    ~CheckedApplication() override { Connections::watchStatements(nullptr); }
+    bool notify(QObject* receiver, QEvent* event) override {
+        struct Delivering {
+            Delivering() { ++t_delivering; }
+            ~Delivering() { --t_delivering; }
+        } delivering;
+        return QApplication::notify(receiver, event);
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The per-user folders (error log, settings) of a test run are not the user's own,
@@ -33,7 +66,7 @@ int main(int argc, char** argv) {
     // No printer of the machine is reached: the printouts go into the files the tests read
     // back, wherever the tests run, and no page of a test goes to paper.
     qputenv("CUPS_SERVER", (runtime.path() + QStringLiteral("/no-print-server")).toUtf8());
-    QApplication app(argc, argv);
+    CheckedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZEREduvo"));
     QApplication::setApplicationName(QStringLiteral("ZEREduvo"));
     QStandardPaths::setTestModeEnabled(true);

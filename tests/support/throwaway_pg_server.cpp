@@ -3,6 +3,9 @@
 #include "platform/db/connection_string.h"
 #include "tests/support/db_fixture.h"
 
+#include <QFile>
+#include <csignal>
+
 namespace {
 
 QString script() { return sourceDir() + QStringLiteral("scripts/pg-server.sh"); }
@@ -24,6 +27,7 @@ ThrowawayPgServer::ThrowawayPgServer() {
 }
 
 ThrowawayPgServer::~ThrowawayPgServer() {
+    thaw();
     if (shutting_)
         shutting_->waitForFinished(60000);
     if (started())
@@ -73,4 +77,20 @@ bool ThrowawayPgServer::run(const QStringList& arguments, QString* output) {
     failure_ = QStringLiteral("pg-server.sh %1: %2")
                    .arg(arguments.join(QLatin1Char(' ')), QString::fromUtf8(process.readAllStandardError()));
     return false;
+}
+
+void ThrowawayPgServer::freeze(const QList<qint64>& sessions) {
+    QFile pidFile(dir_.path() + QStringLiteral("/data/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return;
+    const qint64 postmaster = QString::fromLatin1(pidFile.readLine()).trimmed().toLongLong();
+    for (const qint64 pid : QList<qint64>{postmaster} + sessions)
+        if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
+            frozen_.append(pid);
+}
+
+void ThrowawayPgServer::thaw() {
+    for (const qint64 pid : frozen_)
+        ::kill(pid_t(pid), SIGCONT);
+    frozen_.clear();
 }

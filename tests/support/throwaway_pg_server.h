@@ -30,6 +30,11 @@ public:
     // Starts it again on its port (after shutDownDone()).
     bool startAgain();
 
+    // Freezes its main process and the sessions given (SIGSTOP), as a machine that stops
+    // answering without going away; thaw() (and the destructor) lets them go on.
+    void freeze(const QList<qint64>& sessions);
+    void thaw();
+
 private:
     bool run(const QStringList& arguments, QString* output = nullptr);
 
@@ -38,4 +43,5 @@ private:
     int port_ = 0;
     QString failure_;
     std::unique_ptr<QProcess> shutting_;
+    QList<qint64> frozen_;
 };

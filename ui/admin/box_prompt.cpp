@@ -1,6 +1,6 @@
 #include "ui/admin/box_prompt.h"
 
-#include "engine/store/transaction_gate.h"
+#include "platform/core/transaction_gate.h"
 #include "shell/user_prompts.h"
 
 #include <QApplication>

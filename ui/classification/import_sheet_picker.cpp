@@ -1,6 +1,6 @@
 #include "ui/classification/import_sheet_picker.h"
 
-#include "engine/store/transaction_gate.h"
+#include "platform/core/transaction_gate.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

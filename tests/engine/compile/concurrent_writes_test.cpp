@@ -3,7 +3,7 @@
 // order. Interleaving goes through the host's yield and through the database's own
 // locks, never through sleeps.
 #include "engine/compile/compilation_run.h"
-#include "engine/store/transaction_gate.h"
+#include "platform/core/transaction_gate.h"
 #include "platform/db/connections.h"
 #include "platform/db/database_target.h"
 #include "tests/engine/compile/register_loader.h"

@@ -179,7 +179,8 @@ TEST_P(NativeSql, StatementsOnTheHandleInAWorkBelongToTheTransaction) {
 
 // Where ReadPlace sends a read: beside the event loop on a side connection, which sees
 // what is committed; inside a transaction whose writes the read must see, on the
-// working connection, its C library's rows in a work and Qt SQL's here.
+// working connection, its C library's rows in a work and Qt SQL's on the thread that
+// runs the windows' statements (besideTheWindows): none on this one.
 TEST_P(NativeSql, ReadPlaceSendsEachReadWhereItSeesWhatItMust) {
     exec("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus) VALUES (7, 'committed', 'Seven', 5)");
     struct Case {
@@ -193,7 +194,7 @@ TEST_P(NativeSql, ReadPlaceSendsEachReadWhereItSeesWhatItMust) {
     const Case cases[] = {
         {"Qt SQL's rows, no transaction", false, false, ReadPlace::Rows::Qt, false, "committed"},
         {"the C library's rows, no transaction", false, false, ReadPlace::Rows::Native, false, "committed"},
-        {"Qt SQL's rows in a transaction", true, true, ReadPlace::Rows::Qt, true, "written"},
+        {"Qt SQL's rows in a transaction", true, true, ReadPlace::Rows::Qt, false, "written"},
         {"the C library's rows in a transaction", true, true, ReadPlace::Rows::Native, false, "written"},
         {"a read that needs none of the transaction's writes", true, false, ReadPlace::Rows::Qt, false, "committed"},
     };

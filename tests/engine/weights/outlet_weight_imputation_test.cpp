@@ -148,11 +148,22 @@ TEST_P(OutletImputationTest, AnErrorThatEndsTheRunIsReported) {
         << screens.progressLog.join(',').toStdString();
 }
 
-TEST_P(OutletImputationTest, NoOutletDoesNothing) {
+TEST_P(OutletImputationTest, NoOutletDoesNothingAndSaysSo) {
     settings.preset("DefaultWeightDate", "");
     EXPECT_EQ(imputation().ImputeAllEstWeights(weightDate).end, WeightRunEnd::NothingToDo);
     EXPECT_EQ(weightDate.opened, 0);
-    EXPECT_TRUE(screens.messages.isEmpty());
+    EXPECT_EQ(screens.messages,
+              QStringList{"No outlet has a weight stored: there is nothing to impute, and nothing was changed."});
+    EXPECT_TRUE(screens.progressLog.isEmpty());
+}
+
+TEST_P(OutletImputationTest, OutletsWithoutAWeightRowDoNothingAndSaySo) {
+    settings.preset("DefaultWeightDate", "");
+    addGroupOutlet(1, "X", 1, 5);
+    exec("DELETE FROM tblEstWeight");
+    EXPECT_EQ(imputation().ImputeAllEstWeights(weightDate).end, WeightRunEnd::NothingToDo);
+    EXPECT_EQ(screens.messages,
+              QStringList{"No outlet has a weight stored: there is nothing to impute, and nothing was changed."});
     EXPECT_TRUE(screens.progressLog.isEmpty());
 }
 

@@ -1,6 +1,6 @@
 #include "tests/support/screen/screen_host.h"
 
-#include "engine/store/transaction_gate.h"
+#include "platform/core/transaction_gate.h"
 #include "ui/shared/progress_window.h"
 
 #include <QApplication>

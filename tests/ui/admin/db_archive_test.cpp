@@ -3,6 +3,7 @@
 #include "engine/admin/sqlite_file.h"
 #include "platform/core/qsettings_store.h"
 #include "platform/db/connection_string.h"
+#include "tests/support/recording_host.h"
 #include "tests/ui/admin/admin_test_support.h"
 #include "ui/admin/default_database.h"
 
@@ -45,7 +46,7 @@ protected:
     }
 
     ArchiveOutcome run() {
-        return archiveDatabase(request, prompt, [this](const DefaultDatabase& d) { stored << d; });
+        return archiveDatabase(request, prompt, host, [this](const DefaultDatabase& d) { stored << d; });
     }
     int pricesIn(const QString& path, const QStringList& months) {
         int n = 0;
@@ -59,6 +60,7 @@ protected:
     QString destination;
     ArchiveRequest request;
     ScriptedPrompt prompt;
+    RecordingHost host;
     QList<DefaultDatabase> stored;
 };
 
@@ -114,6 +116,9 @@ TEST_F(ArchiveTest, KeepsTheChosenMonthsOnlyAndLeavesTheSource) {
                                         QStringLiteral(" is created and ready for use.\n"
                                                        "Do you want to set it as default working database?"));
     EXPECT_TRUE(stored.isEmpty());
+    // The copy and its thinning under a progress window, closed before the question.
+    EXPECT_EQ(host.progressLog, (QStringList{"open Archive VAD Database", "text Copying the database, please wait...",
+                                             "text Removing what the archive does not keep, please wait...", "close"}));
 }
 
 TEST_F(ArchiveTest, BaseEqualToThePreviousMonthKeepsTwoMonths) {

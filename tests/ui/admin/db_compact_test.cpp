@@ -7,6 +7,7 @@
 #include "tests/support/file_locks.h"
 #include "tests/support/kill_harness.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/recording_host.h"
 #include "tests/ui/admin/admin_test_support.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ protected:
     QString dataFolder;
     QString database;
     ScriptedPrompt prompt;
-    SilentHost host;
+    RecordingHost host;
 };
 
 TEST(CompactNames, WorkAndBackupNamesFollowTheDatabaseName) {
@@ -100,6 +101,13 @@ TEST_F(CompactTest, CompactsDeletedRowsIntoASmallerFileWithTheSameData) {
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].title, QStringLiteral("Database Maintenance Info"));
     EXPECT_EQ(prompt.boxes[0].text, DatabaseCompactor::sizeReport(database, sizeBefore, sizeAfter));
+    // Each step said in a progress window with a busy bar (no range), gone before the report.
+    EXPECT_EQ(host.progressLog, (QStringList{"open Repair and Compact VAD Database",
+                                             "text Making a backup copy of the database, please wait...",
+                                             "text Compacting the database, please wait...",
+                                             "text Checking the compacted copy, please wait...",
+                                             "text Putting the compacted copy in place of the database, please wait...",
+                                             "text Removing the work files, please wait...", "close"}));
 }
 
 TEST_F(CompactTest, ACopyElsewhereIsReplacedThroughTheDatabaseFolder) {

@@ -1,4 +1,4 @@
-#include "engine/store/transaction_gate.h"
+#include "platform/core/transaction_gate.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/grid_print_preview.h"
 #include "tests/support/event_loop_turns.h"

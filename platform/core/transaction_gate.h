@@ -22,6 +22,20 @@ public:
 // How many turns of the event loop this thread is in now.
 int depth();
 
+// While one lives, a statement of this thread runs on a thread beside the event loop
+// (besideTheWindows), on the connection of this thread: a command started in a turn of
+// that wait is refused, as it is while a transaction is open below it.
+class StatementBeside {
+public:
+    StatementBeside();
+    ~StatementBeside();
+    StatementBeside(const StatementBeside&) = delete;
+    StatementBeside& operator=(const StatementBeside&) = delete;
+};
+
+// Whether a statement of this thread runs beside the event loop below the turn it is in now.
+bool statementBesideBelow();
+
 // The text of a command refused because another one holds a transaction open.
 const char* busyText();
 

@@ -1,0 +1,175 @@
+// The compilation window's statements wait beside the event loop: a lock another session
+// holds shows the progress window saying so within a moment, the windows turning all the
+// while, and its close ends the wait; a server that answers nothing ends the run within
+// the bound; a server restarted while the window stood idle serves the next compile.
+
+#include "engine/admin/server_database.h"
+#include "engine/store/stepped_work.h"
+#include "platform/db/connections.h"
+#include "tests/support/event_loop_turns.h"
+#include "tests/support/throwaway_pg_server.h"
+#include "tests/ui/compile/compile_screen_fixture.h"
+#include "ui/compile/compile_report_window.h"
+#include "ui/compile/compile_window.h"
+#include "ui/shared/progress_window.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace {
+
+class ServerWaitTest : public CompileScreen {
+protected:
+    void SetUp() override {
+        CompileScreen::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        server = std::make_unique<ThrowawayPgServer>();
+        ASSERT_TRUE(server->started()) << server->failure().toStdString();
+        const QString failure =
+            ServerDatabase::create(ctx, dataDir(), server->maintenance(), nullptr, QStringLiteral("vad"));
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        Connections::release(ctx.connString);
+        ctx.connString = server->connectionString(QStringLiteral("vad"));
+        loadExample();
+    }
+    void TearDown() override {
+        setServerSilenceMs(30000);
+        if (server)
+            server->thaw();
+        Connections::close(kOther);
+        CompileScreen::TearDown();
+        server.reset();
+    }
+
+    // A session of the test's own, beside the program's.
+    QSqlQuery other() {
+        if (!QSqlDatabase::contains(kOther))
+            Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, kOther);
+        return QSqlQuery(QSqlDatabase::database(kOther, false));
+    }
+    // The program's sessions on the server now.
+    QList<qint64> programSessions() {
+        QSqlQuery q = other();
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                          "AND pid <> pg_backend_pid() AND backend_type = 'client backend'")));
+        QList<qint64> pids;
+        while (q.next())
+            pids.append(q.value(0).toLongLong());
+        return pids;
+    }
+    void clickCompile() {
+        auto* button = child<QPushButton>(window, QStringLiteral("cmdCompile"));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+
+    // The longest stretch between two turns of the event loop while it counts.
+    struct Pauses {
+        QElapsedTimer clock;
+        qint64 last = -1, longest = 0;
+        bool counting = false;
+        void turn() {
+            const qint64 now = clock.elapsed();
+            if (counting && last >= 0)
+                longest = std::max(longest, now - last);
+            last = now;
+        }
+    };
+
+    const QString kOther = QStringLiteral("vad-test-other");
+    std::unique_ptr<ThrowawayPgServer> server;
+};
+
+TEST_P(ServerWaitTest, ALockHeldElsewhereShowsTheWaitAndItsCloseEndsIt) {
+    openCompile();
+    QSqlQuery lock = other();
+    ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(lock.exec(QStringLiteral("LOCK TABLE tblPrice IN ACCESS EXCLUSIVE MODE")));
+
+    Pauses pauses;
+    qint64 shownAt = -1, closedAt = -1;
+    QString shownText;
+    const EventLoopTurns turns([&] {
+        pauses.turn();
+        const ProgressWindow* progress = ShowingProgressWindow();
+        if (shownAt < 0 && progress && progress->text().contains(QStringLiteral("Waiting for"))) {
+            shownAt = pauses.clock.elapsed();
+            shownText = progress->text();
+            pauses.counting = true;
+        }
+        // A second of the wait watched, then closed as the user does.
+        if (shownAt >= 0 && closedAt < 0 && pauses.clock.elapsed() - shownAt > 1000) {
+            pauses.counting = false;
+            closedAt = pauses.clock.elapsed();
+            CloseShowingProgressWindow();
+        }
+    });
+    pauses.clock.start();
+    clickCompile();
+    const qint64 ended = pauses.clock.elapsed();
+    ASSERT_GE(shownAt, 0) << "no progress window said that the compile waits";
+
+    EXPECT_LT(shownAt, 400) << "the wait was shown only after " << shownAt << " ms";
+    EXPECT_TRUE(shownText.contains(QStringLiteral("another user may hold the records"))) << shownText.toStdString();
+    EXPECT_LE(pauses.longest, 150) << "the event loop stood still for " << pauses.longest << " ms";
+    ASSERT_GE(closedAt, 0);
+    EXPECT_LT(ended - closedAt, 1000) << "the compile went on " << ended - closedAt << " ms after the close";
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(ShowingProgressWindow(), nullptr);
+    EXPECT_FALSE(window->isBusy());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("stopped while it waited for the database")))
+        << boxes[0].text.toStdString();
+
+    // The lock gone, the same window compiles.
+    ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
+    boxes.clear();
+    clickCompile();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    EXPECT_EQ(reports.size(), 1);
+}
+
+TEST_P(ServerWaitTest, AFrozenServerEndsTheCompileWithinTheBoundAndTheNextOneRunsOnceItAnswers) {
+    openCompile();
+    setServerSilenceMs(3000);
+    server->freeze(programSessions());
+
+    Pauses pauses;
+    const EventLoopTurns turns([&] { pauses.turn(); });
+    pauses.counting = true;
+    pauses.clock.start();
+    clickCompile();
+    const qint64 ended = pauses.clock.elapsed();
+    server->thaw();
+
+    EXPECT_GT(ended, 3000);
+    EXPECT_LT(ended, 8000) << "the compile went on " << ended << " ms against a frozen server";
+    EXPECT_LE(pauses.longest, 300) << "the event loop stood still for " << pauses.longest << " ms";
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_FALSE(window->isBusy());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("has not answered for 3 seconds")))
+        << boxes[0].text.toStdString();
+
+    boxes.clear();
+    clickCompile();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    EXPECT_EQ(reports.size(), 1);
+}
+
+TEST_P(ServerWaitTest, TheServerRestartedWhileTheWindowStoodIdleServesTheNextCompile) {
+    openCompile();
+    server->shutDown();
+    while (!server->shutDownDone())
+        QTest::qWait(10);
+    ASSERT_TRUE(server->startAgain()) << server->failure().toStdString();
+
+    clickCompile();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    EXPECT_EQ(reports.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, ServerWaitTest, ::testing::Values(DbKind::PostgreSQL), dbKindName);
+
+}  // namespace
