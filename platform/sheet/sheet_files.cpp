@@ -93,11 +93,12 @@ bool TextOfActiveSheet(const SheetBook& book, QByteArray* bytes, QString* error)
     const int sheet = book.activeSheet();
     const SheetData& s = book.sheet(sheet);
     QHash<int, int> width;  // row -> its last column holding a value
-    for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it)
-        if (it.value().value.isValid()) {
-            int& w = width[SheetData::rowOf(it.key())];
-            w = std::max(w, SheetData::colOf(it.key()));
+    s.cells.forEachKey([&](quint64 key) {
+        if (s.cells.value(key).isValid()) {
+            int& w = width[SheetData::rowOf(key)];
+            w = std::max(w, SheetData::colOf(key));
         }
+    });
     const int lastRow = book.lastRow(sheet);
     qint64 fields = 0;  // as the reader counts them: an empty line is one field
     for (int r = 1; r <= lastRow; ++r)
@@ -171,9 +172,7 @@ bool ReadText(QByteArray data, SheetBook* book, QString* error) {
     const TabTextRead read = DecodeTabText(
         text, {MaxTextField, CellAddress::MaxRow, CellAddress::MaxCol, MaxTextCells},
         [&](qint64 values) { sheet->cells.reserve(values); },
-        [&](int row, int col, const QVariant& value) {
-            sheet->cells.insert(SheetData::key(row, col), CellData{value, NoFormat, {}});
-        });
+        [&](int row, int col, const QVariant& value) { sheet->cells.setValue(SheetData::key(row, col), value); });
     text = QString();
     switch (read) {
     case TabTextRead::Whole: break;
