@@ -28,7 +28,7 @@ private:
     QFile file_;
     qint64 maxBytes_ = 0;
     Coding coding_ = Coding::Utf8;
-    qint64 bom_ = 0;  // bytes of the byte-order mark
+    qint64 bom_ = 0;                       // bytes of the byte-order mark
     std::optional<QStringDecoder> utf16_;  // one for the whole file: it keeps what a piece cut
     QByteArray carried_;                   // the start of a UTF-8 character the last piece ended in
     bool first_ = true;
