@@ -301,11 +301,18 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
     // Every formula of the book follows the cells it refers to.
     const int across1 = rows ? range.col1 : range.row1;
     const int across2 = rows ? range.col2 : range.row2;
-    const LineShift shift{s.name, rows, from, insert ? n : -n, whole ? 1 : across1, whole ? 0 : across2};
+    LineShift shift{s.name, rows, from, insert ? n : -n, whole ? 1 : across1, whole ? 0 : across2, {}};
+    for (const auto& each : sheets_)
+        shift.sheets.append(each->name);
     QList<std::tuple<int, int, int>> rewritten;
     rewriteFormulas([&](const QString& f, const QString& own) { return ShiftFormula(f, own, shift); },
-                    [&](int i, int row, int col, const QString&) {
-                        rewritten.append({i, row, col});
+                    [&](int i, int row, int col, const QString& before) {
+                        // After an insertion only a run of sheets names other cells than
+                        // before: the cells of its other sheets stayed.
+                        const QList<FormulaRef> refs = insert ? FormulaReferences(before) : QList<FormulaRef>();
+                        if (!insert || std::any_of(refs.begin(), refs.end(),
+                                                   [](const FormulaRef& r) { return !r.lastSheet.isEmpty(); }))
+                            rewritten.append({i, row, col});
                     });
     if (whole) {
         if (rows) {
@@ -343,9 +350,9 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
         // whose references changed, and those depending on the cells that moved, are
         // computed anew.
         formulas_->invalidate();
+        for (const auto& [i, row, col] : std::as_const(rewritten))
+            formulas_->changed(sheets_, i, {row, col, row, col});
         if (!insert) {
-            for (const auto& [i, row, col] : std::as_const(rewritten))
-                formulas_->changed(sheets_, i, {row, col, row, col});
             const int otherMax = rows ? MaxCol : MaxRow;
             const int a1 = whole ? 1 : across1, a2 = whole ? otherMax : across2;
             formulas_->changed(sheets_, sheet, rows ? CellRange{from, a1, max, a2} : CellRange{a1, from, a2, max});
