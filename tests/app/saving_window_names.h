@@ -10,9 +10,9 @@
 namespace SavingWindowNames {
 
 inline QSet<QString> tried() {
-    return {QStringLiteral("frmProd"),    QStringLiteral("frmAddArea"),   QStringLiteral("frmReSetWeight"),
-            QStringLiteral("frmWtDist"),  QStringLiteral("frmEditPrice"), QStringLiteral("frmPrice"),
-            QStringLiteral("frmEstNew"),  QStringLiteral("frmNotePad"),   QStringLiteral("frmVariety"),
+    return {QStringLiteral("frmProd"),   QStringLiteral("frmAddArea"),   QStringLiteral("frmReSetWeight"),
+            QStringLiteral("frmWtDist"), QStringLiteral("frmEditPrice"), QStringLiteral("frmPrice"),
+            QStringLiteral("frmEstNew"), QStringLiteral("frmNotePad"),   QStringLiteral("frmVariety"),
             QStringLiteral("frmMain")};
 }
 
