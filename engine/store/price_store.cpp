@@ -7,6 +7,8 @@
 #include "platform/core/app_error.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <QSqlQuery>
 
 namespace {
 
@@ -41,8 +43,8 @@ QString PricesRead::key(const QString& code, const QDate& date) {
     return code + QLatin1Char('\x1f') + date.toString(Qt::ISODate);
 }
 
-RecordWrite PricesRead::write(int estSN, const QString& code, const QDate& date, double value,
-                              const QString& flag) const {
+RecordWrite priceRecordWrite(int estSN, const QString& code, const QDate& date, double value, const QString& flag,
+                             const std::optional<QVariantList>& read) {
     RecordWrite write;
     write.label = QStringLiteral("Price of %1 on %2").arg(code, dateToDay(date));
     write.table = QStringLiteral("tblPrice");
@@ -50,10 +52,17 @@ RecordWrite PricesRead::write(int estSN, const QString& code, const QDate& date,
     write.key = {estSN, code, date};
     write.columns = {QStringLiteral("Value1"), QStringLiteral("Value1_Flag")};
     write.fieldNames = {QStringLiteral("price"), QStringLiteral("flag")};
-    if (const auto found = read_.constFind(key(code, date)); found != read_.constEnd())
-        write.read = *found;
+    write.read = read;
     write.values = {value, textValue(flag)};
     return write;
+}
+
+RecordWrite PricesRead::write(int estSN, const QString& code, const QDate& date, double value,
+                              const QString& flag) const {
+    std::optional<QVariantList> read;
+    if (const auto found = read_.constFind(key(code, date)); found != read_.constEnd())
+        read = *found;
+    return priceRecordWrite(estSN, code, date, value, flag, read);
 }
 
 void PricesRead::moved(const QString& code, const QDate& from, const QDate& to) {
@@ -113,11 +122,67 @@ bool PriceStore::SaveObsArr(int EstSN, const QString& iCode, const QList<PricePo
     });
 }
 
-bool PriceStore::SavePrices(const QList<PriceObservation>& prices, const QList<RecordWrite>& checked) const {
+bool PriceStore::SavePrices(const QList<PriceObservation>& prices, const QList<RecordWrite>& checked,
+                            const QList<PriceObservation>& gaps) const {
     return guarded("SavePrices", [&] {
-        inTransaction([&](Transaction& tx) { writePrices(tx, prices, checked, {}); });
+        inTransaction([&](Transaction& tx) {
+            writePrices(tx, prices, checked, {});
+            fillGaps(tx, gaps);
+        });
         return true;
     });
+}
+
+void PriceStore::fillGaps(Transaction& tx, const QList<PriceObservation>& gaps) {
+    // The months of every gap's outlet and code that hold a price now, a few hundred
+    // outlets a statement: a gap there is left out, whatever day the price is of.
+    const auto monthOf = [](const QString& code, const QVariant& estSN, const QDate& date) {
+        return code + QLatin1Char('\x1f') + QString::number(estSN.toLongLong()) + QLatin1Char('\x1f') +
+               date.toString(QStringLiteral("yyyy-MM"));
+    };
+    QHash<QString, QList<QVariantList>> outletsOf;  // by code
+    QHash<QString, QSet<int>> seen;                 // by code, the outlets in outletsOf
+    QHash<QString, QSet<QDate>> monthsOf;           // by code, the first of each month
+    for (const PriceObservation& g : gaps) {
+        if (!seen[g.code].contains(g.estSN)) {
+            seen[g.code].insert(g.estSN);
+            outletsOf[g.code].append({g.estSN});
+        }
+        monthsOf[g.code].insert(QDate(g.date.year(), g.date.month(), 1));
+    }
+    constexpr int kOutletsAStatement = 300;
+    QSet<QString> priced;
+    for (auto it = outletsOf.cbegin(); it != outletsOf.cend(); ++it) {
+        QString months;
+        QVariantList monthValues;
+        for (const QDate& first : monthsOf.value(it.key())) {
+            months += (months.isEmpty() ? QString() : QStringLiteral(" OR ")) +
+                      QStringLiteral("([Date] >= ? AND [Date] < ?)");
+            monthValues << first << first.addMonths(1);
+        }
+        for (qsizetype from = 0; from < it->size(); from += kOutletsAStatement) {
+            QList<const QVariantList*> outlets;
+            for (qsizetype i = from; i < std::min(it->size(), from + kOutletsAStatement); ++i)
+                outlets << &it->at(i);
+            const SqlStatement among = keysCondition({QStringLiteral("EstSN")}, outlets);
+            SqlStatement read{QStringLiteral("SELECT EstSN, [Date] FROM tblPrice WHERE [Code] = ? AND (%1) AND (%2)")
+                                  .arg(among.text, months),
+                              QVariantList{it.key()} + among.params + monthValues};
+            QSqlQuery stored = tx.exec(read);
+            while (stored.next())
+                priced.insert(monthOf(it.key(), stored.value(0), toDate(stored.value(1))));
+        }
+    }
+    QList<QVariantList> keys;
+    for (int i = 0; i < gaps.size(); ++i)
+        if (const PriceObservation& g = gaps.at(i); !priced.contains(monthOf(g.code, g.estSN, g.date)))
+            keys.append({g.estSN, g.code, g.date, i});
+    // In key order, as every save of prices writes.
+    RecordLocks::sortKeys(priceKeyColumns(), keys);
+    for (const QVariantList& key : keys) {
+        const PriceObservation& g = gaps.at(key.at(3).toInt());
+        tx.exec(obsInsert(g.estSN, g.code, g.date, g.value, g.flag));
+    }
 }
 
 void PriceStore::writePrices(Transaction& tx, const QList<PriceObservation>& prices, const QList<RecordWrite>& checked,

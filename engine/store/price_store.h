@@ -15,6 +15,11 @@ struct PricePoint {
     QString flag;      // "Actual", "Imputed", or empty
 };
 
+// The price record of the outlet, code and date as a save writes it, with what its window
+// read of it (price and flag; none: no row then).
+RecordWrite priceRecordWrite(int estSN, const QString& code, const QDate& date, double value, const QString& flag,
+                             const std::optional<QVariantList>& read);
+
 // The prices a window read, by code and date, from GetProdAndPrice's rows: what its
 // saves compare with the stored prices before they write.
 class PricesRead {
@@ -65,8 +70,10 @@ public:
     bool SaveObsArr(int EstSN, const QString& iCode, const QList<PricePoint>& prices,
                     const QList<RecordWrite>& checked = {}) const;
     // Saves every observation as SaveObs does, in one transaction: all or none; checked
-    // as SaveObsArr checks.
-    bool SavePrices(const QList<PriceObservation>& prices, const QList<RecordWrite>& checked = {}) const;
+    // as SaveObsArr checks. With them each of gaps is added where its outlet and code
+    // have no price in its month, and only there: a gap never changes a stored row.
+    bool SavePrices(const QList<PriceObservation>& prices, const QList<RecordWrite>& checked = {},
+                    const QList<PriceObservation>& gaps = {}) const;
     // True when the outlet and code have any price row, placeholders included.
     bool PriceExist(int EstSN, const QString& ProdCode) const;
     bool DelObs(int EstSN, const QString& iCode, const QDate& iDate) const;
@@ -97,6 +104,9 @@ protected:
     // written(n) after the nth.
     static void writePrices(Transaction& tx, const QList<PriceObservation>& prices, const QList<RecordWrite>& checked,
                             const std::function<void(int)>& written);
+    // Inside a save's transaction: each of gaps added, in key order, where its outlet
+    // and code have no price in its month.
+    static void fillGaps(Transaction& tx, const QList<PriceObservation>& gaps);
     // The statement that adds one observation not stored yet; nothing where one is.
     static SqlStatement obsInsert(int estSN, const QString& code, const QDate& date, double value, const QString& flag);
     // The statement that writes one observation: added, or its price, flag and time

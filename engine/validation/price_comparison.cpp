@@ -4,7 +4,6 @@
 #include "engine/queries/time_series.h"
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
-#include "engine/store/price_store.h"
 
 #include <QLocale>
 
@@ -88,6 +87,7 @@ ComparisonSheet::ComparisonSheet(const QueryResult& rows, const QString& code, c
         Cell& cell = outlets_.back().months[size_t(date.month() - 1)];
         cell.text = priceText(rows.cell(r, FValue));
         cell.source = date;
+        cell.read = {rows.cell(r, FValue), rows.cell(r, FFlag)};
         if (rows.cell(r, FFlag).toString() == QLatin1String("Imputed"))
             cell.imputed = true;
     }
@@ -168,7 +168,8 @@ std::vector<std::array<ChangeMark, 12>> ComparisonSheet::highlight(double thresh
 
 QString ComparisonSheet::cellName(int row, int field) { return QChar(u'A' + field) + QString::number(row + 1); }
 
-QString ComparisonSheet::plan(std::vector<Write>& writes) const {
+QString ComparisonSheet::writes(ComparisonWrites& out) const {
+    out = {};
     std::array<QDate, 12> months;
     for (int m = 0; m < 12; ++m) {
         const int field = kFirstMonthField + m;
@@ -185,48 +186,53 @@ QString ComparisonSheet::plan(std::vector<Write>& writes) const {
             return QStringLiteral("The outlet number in cell %1, \"%2\", is not a whole number. Nothing was saved.")
                 .arg(cellName(row, 0), o.estSNText);
         const bool sameOutlet = o.estSN.toLongLong() == *estSN;
+        const qsizetype changedBefore = out.prices.size();
+        QList<PriceObservation> gaps;
         for (int m = 0; m < 12; ++m) {
             const int field = kFirstMonthField + m;
             const Cell& cell = o.months[size_t(m)];
-            const QString flag = cell.imputed ? QStringLiteral("Imputed") : QStringLiteral("Actual");
-            if (isEdited(row, field)) {
-                double price = 0;
-                if (!isNotAvailable(cell.text)) {
-                    bool ok = false;
-                    price = cell.text.trimmed().toDouble(&ok);
-                    if (!ok)
-                        return QStringLiteral("The price in cell %1, \"%2\", is not a number. Nothing was saved.")
-                            .arg(cellName(row, field), cell.text);
-                }
-                // The row the cell was loaded from, while the cell still addresses its
-                // outlet and month; else the first of the month.
-                const bool ownRow = cell.source.isValid() && sameOutlet &&
-                                    cell.source.year() == months[size_t(m)].year() &&
-                                    cell.source.month() == months[size_t(m)].month();
-                writes.push_back({row, field, *estSN, ownRow ? cell.source : months[size_t(m)], price, flag});
-            } else if (!cell.source.isValid()) {
-                writes.push_back({row, field, *estSN, months[size_t(m)], 0.0, QStringLiteral("Actual")});
+            const QDate month = months[size_t(m)];
+            if (!isEdited(row, field)) {
+                if (!cell.source.isValid())
+                    gaps.append({code_, *estSN, month, 0.0, QStringLiteral("Actual")});
+                continue;
             }
+            double price = 0;
+            if (!isNotAvailable(cell.text)) {
+                bool ok = false;
+                price = cell.text.trimmed().toDouble(&ok);
+                if (!ok)
+                    return QStringLiteral("The price in cell %1, \"%2\", is not a number. Nothing was saved.")
+                        .arg(cellName(row, field), cell.text);
+            }
+            // The row the cell was loaded from, while the cell still addresses its
+            // outlet and month; else the first of the month, where none was read.
+            const bool ownRow = cell.source.isValid() && sameOutlet && cell.source.year() == month.year() &&
+                                cell.source.month() == month.month();
+            const QDate date = ownRow ? cell.source : month;
+            const QString flag = cell.imputed ? QStringLiteral("Imputed") : QStringLiteral("Actual");
+            const RecordWrite write =
+                priceRecordWrite(*estSN, code_, date, price, flag, ownRow ? std::optional(cell.read) : std::nullopt);
+            if (writesWhatWasRead(write))
+                continue;
+            out.prices.append({code_, *estSN, date, price, flag});
+            out.checked.append(write);
         }
-        writes.push_back({row, -1, *estSN, kPlaceholderDate, 0.0, QString()});
+        // An outlet its user changed no price of writes nothing.
+        if (out.prices.size() == changedBefore)
+            continue;
+        out.gaps += gaps;
+        out.gaps.append({code_, *estSN, kPlaceholderDate, 0.0, QString()});
     }
     return {};
 }
 
-QString ComparisonSheet::save(const PriceStore& store, EngineHost& host) {
-    std::vector<Write> writes;
-    const QString refusal = plan(writes);
-    if (!refusal.isEmpty())
-        return refusal;
+void ComparisonSheet::save(const PriceStore& store, EngineHost& host, const ComparisonWrites& writes) {
     const auto progress = host.openProgress(QStringLiteral("Saving VAD Price Quotation"),
                                             QStringLiteral("Saving VAD Price Quotation, please wait ..."));
     progress->setRange(0, outletCount() + 1);
     // One transaction: a failure or a kill leaves every price as it was.
-    QList<PriceObservation> prices;
-    for (const Write& w : writes)
-        prices.append({code_, w.estSN, w.date, w.price, w.flag});
-    store.SavePrices(prices);
+    store.SavePrices(writes.prices, writes.checked, writes.gaps);
     progress->setValue(outletCount() + 1);
     edited_.clear();
-    return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/store/changed_since_read.h"
+#include "engine/store/price_store.h"
 #include "engine/store/query_result.h"
 
 #include <QDate>
@@ -12,7 +14,6 @@
 #include <vector>
 
 class EngineHost;
-class PriceStore;
 class TimeSeriesQueries;
 
 // The cross-outlet price comparison of one variety in one calendar year
@@ -30,6 +31,15 @@ enum class ChangeMark {
 // The threshold box's text as a fraction: nothing for an empty box (Enter does nothing
 // then), 0 for a text that is no number, else the number divided by 100.
 std::optional<double> readThreshold(const QString& boxText);
+
+// What a save of the comparison writes: the cells its user changed, each with what the
+// window read of its record (checked before it is written over), and the rows those
+// changes add where nothing is stored (a month without a price, an outlet's placeholder).
+struct ComparisonWrites {
+    QList<PriceObservation> prices;
+    QList<RecordWrite> checked;  // by index of prices
+    QList<PriceObservation> gaps;
+};
 
 // The comparison table behind one window. Its cells are addressed as the table's: row 0
 // the headings, rows 1 to outletCount() the outlets; field 0 EstSN, 1 the outlet name,
@@ -73,18 +83,22 @@ public:
     // (0.2 for 20 %): only rises count, from February on, each month against the one before.
     std::vector<std::array<ChangeMark, 12>> highlight(double threshold) const;
 
-    // Writes what the table holds, outlet row by outlet row with a progress display,
-    // yielding to the host between rows. An edited month cell updates the row it was
-    // loaded from, at that row's date, or is written on the first of its month when it
-    // showed "n.a"; its flag is "Imputed" when the month carries the imputed mark, else
-    // "Actual"; "n.a" and an emptied cell store 0. An unedited price writes nothing; an
-    // unedited "n.a" stores 0 "Actual" on the first of the month. Every outlet row also
-    // stores its placeholder (1 January 1900, 0, no flag).
+    // What a save writes. An edited month cell updates the row it was loaded from, at
+    // that row's date, or is written on the first of its month when it showed "n.a"; its
+    // flag is "Imputed" when the month carries the imputed mark, else "Actual"; "n.a" and
+    // an emptied cell store 0. A cell edited back to what was read, and an unedited
+    // price, write nothing. In an outlet row with a price its user changed, an unedited
+    // "n.a" adds 0 "Actual" on the first of the month and the row its placeholder
+    // (1 January 1900, 0, no flag), each only where the outlet has no price in that month
+    // when the save writes; an outlet row without such a change writes nothing.
     // A cell that cannot be read (an outlet number, a month heading, a price) refuses the
     // whole save: the refusal names the cell and nothing is written. Returns the refusal,
-    // empty when saved. A database failure stops the save and is raised; the cells written
-    // before it are no longer edited, the others stay edited.
-    QString save(const PriceStore& store, EngineHost& host);
+    // empty when the writes are made.
+    QString writes(ComparisonWrites& out) const;
+    // Writes them in one transaction with a progress display: all or nothing. The records
+    // checked changed since they were read are refused (ErrorNumber::ChangedSinceRead);
+    // a database failure is raised. Saved, no cell is edited any more.
+    void save(const PriceStore& store, EngineHost& host, const ComparisonWrites& writes);
 
     // The grid's name of a table cell: its column letter and row number ("C2").
     static QString cellName(int row, int field);
@@ -92,7 +106,8 @@ public:
 private:
     struct Cell {
         QString text;
-        QDate source;  // the date of the stored row the cell shows; invalid for "n.a"
+        QDate source;       // the date of the stored row the cell shows; invalid for "n.a"
+        QVariantList read;  // that row's price and flag as read
         bool imputed = false;
     };
     struct Outlet {
@@ -100,16 +115,6 @@ private:
         QString estSNText, name;
         std::array<Cell, 12> months;
     };
-    struct Write {
-        int row, field;  // field -1: the placeholder
-        int estSN;
-        QDate date;
-        double price;
-        QString flag;
-    };
-
-    // Every write of a save, or the refusal; writes grouped by outlet row, in order.
-    QString plan(std::vector<Write>& writes) const;
     static qint64 key(int row, int field) { return qint64(row) * kFieldCount + field; }
 
     QString code_, desc_;

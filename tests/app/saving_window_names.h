@@ -10,10 +10,10 @@
 namespace SavingWindowNames {
 
 inline QSet<QString> tried() {
-    return {QStringLiteral("frmProd"),   QStringLiteral("frmAddArea"),   QStringLiteral("frmReSetWeight"),
-            QStringLiteral("frmWtDist"), QStringLiteral("frmEditPrice"), QStringLiteral("frmPrice"),
-            QStringLiteral("frmEstNew"), QStringLiteral("frmNotePad"),   QStringLiteral("frmVariety"),
-            QStringLiteral("frmMain")};
+    return {QStringLiteral("frmProd"),   QStringLiteral("frmAddArea"),        QStringLiteral("frmReSetWeight"),
+            QStringLiteral("frmWtDist"), QStringLiteral("frmEditPrice"),      QStringLiteral("frmPrice"),
+            QStringLiteral("frmEstNew"), QStringLiteral("frmNotePad"),        QStringLiteral("frmVariety"),
+            QStringLiteral("frmMain"),   QStringLiteral("frmPriceComparison")};
 }
 
 // Windows with a Save that stores no record read and changed by their user, with why.

@@ -24,11 +24,14 @@
 #include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
 #include "ui/products/variety_picker.h"
+#include "ui/validation/price_comparison_window.h"
+#include "ui/validation/year_picker.h"
 #include "ui/weights/area_weight_window.h"
 #include "ui/weights/weight_distribution_window.h"
 #include "ui/worksheet/worksheet_window.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -672,6 +675,8 @@ std::vector<SavingWindowCase> SavingWindows::cases() {
     // The price history of outlet 1's variety: August 2002 changed, July left.
     const QDate july(2002, 7, 1);
     const QDate august(2002, 8, 1);
+    const QDate april(2002, 4, 1);
+    const QDate may(2002, 5, 1);
     const auto priceRow = [](QWidget* w, const QDate& date) {
         FlexGrid& g = *child<FlexGrid>(w, "fg");
         for (int r = PriceHistoryGrid::FirstRow; r < g.rows(); ++r)
@@ -683,6 +688,12 @@ std::vector<SavingWindowCase> SavingWindows::cases() {
         return [this, code, date] {
             return text(QStringLiteral("SELECT Value1 FROM tblPrice WHERE EstSN = 1 AND [Code] = ? AND [Date] = ?"),
                         {code, date});
+        };
+    };
+    const auto deletePrice = [this](const QString& code, const QDate& date) {
+        return [this, code, date] {
+            execAsAnotherUser(QStringLiteral("DELETE FROM tblPrice WHERE EstSN = 1 AND [Code] = ? AND [Date] = ?"),
+                              {code, date});
         };
     };
     const auto setPrice = [this](const QString& code, const QDate& date) {
@@ -820,10 +831,7 @@ std::vector<SavingWindowCase> SavingWindows::cases() {
          setPrice(variety, august),
          price(variety, august),
          "- Price of " + variety + " on 1 Aug 2002: price: T1 when read, T2 now",
-         [this, variety = variety, august] {
-             execAsAnotherUser(QStringLiteral("DELETE FROM tblPrice WHERE EstSN = 1 AND [Code] = ? AND [Date] = ?"),
-                               {variety, august});
-         },
+         deletePrice(variety, august),
          "- Price of " + variety + " on 1 Aug 2002: deleted since it was read",
          setPrice(variety, july),
          price(variety, july)},
@@ -843,10 +851,7 @@ std::vector<SavingWindowCase> SavingWindows::cases() {
          setPrice(variety, july),
          price(variety, july),
          "- Price of " + variety + " on 1 Jul 2002: price: T1 when read, T2 now",
-         [this, variety = variety, july] {
-             execAsAnotherUser(QStringLiteral("DELETE FROM tblPrice WHERE EstSN = 1 AND [Code] = ? AND [Date] = ?"),
-                               {variety, july});
-         },
+         deletePrice(variety, july),
          "- Price of " + variety + " on 1 Jul 2002: deleted since it was read",
          setPrice(other, july),
          price(other, july)},
@@ -985,6 +990,34 @@ std::vector<SavingWindowCase> SavingWindows::cases() {
          true,
          false,
          {QMessageBox::No}},
+        // Outlet 1's variety in 2002: May changed, April left, months the cases before leave
+        // stored. Last, as its Save adds 0 to the months without a price of the outlet.
+        {"price comparison",
+         [this] {
+             return run([this] {
+                 whenModal<YearPicker>([](YearPicker* picker) {
+                     child<QComboBox>(picker, "cmbYear")->setEditText(QStringLiteral("2002"));
+                     QTest::mouseClick(child<QPushButton>(picker, "cmdOK"), Qt::LeftButton);
+                 });
+                 Commands::run(CommandId::LoadPriceComparison, {variety, QStringLiteral("The variety")});
+             });
+         },
+         "cmdSave",
+         {},
+         [](QWidget* w, const QString& value) {
+             FlexGrid& g = *child<FlexGrid>(w, "vsfg");
+             int row = 2;
+             while (row < g.rows() && g.text(row, ComparisonCol::EstSN) != QLatin1String("1"))
+                 ++row;
+             TypeIntoCell(g, row, ComparisonCol::January + 4, value);
+         },
+         setPrice(variety, may),
+         price(variety, may),
+         "- Price of " + variety + " on 1 May 2002: price: T1 when read, T2 now",
+         deletePrice(variety, may),
+         "- Price of " + variety + " on 1 May 2002: deleted since it was read",
+         setPrice(variety, april),
+         price(variety, april)},
     };
 }
 

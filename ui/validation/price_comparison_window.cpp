@@ -223,25 +223,54 @@ void PriceComparisonWindow::vsfg_CellEdit(int row, int col) {
 bool PriceComparisonWindow::cmdSave_Click() {
     if (isBusy() || !sheet_)
         return false;
-    const BusyScope busy(*this);
     // Ends an edit in progress, keeping what was typed.
+    grid_->finishEdit();
     grid_->setCurrentCell(0, 0);
-    QString refusal;
-    try {
-        WaitCursor wait;
-        refusal = sheet_->save(EnginePart<PriceStore>(context()), context().hostOrSilent());
-    } catch (const AppError& e) {
-        clearWrittenCells();
-        reportError(e.number(), QStringLiteral("cmdSave_Click"),
-                    QStringLiteral("Error, not saved. ") + e.description());
+    ComparisonWrites writes;
+    if (const QString refusal = sheet_->writes(writes); !refusal.isEmpty()) {
+        UserPrompts::inform(refusal);
         return false;
     }
-    if (!refusal.isEmpty()) {
-        UserPrompts::inform(refusal);
+    try {
+        // Prices another window or user stored since this window read them are not put
+        // back unasked.
+        switch (checkBeforeSaving(writes.checked)) {
+        case BeforeSaving::Write: break;
+        case BeforeSaving::ShowStored: showStoredPrices(); return false;
+        case BeforeSaving::KeepEditing: return false;
+        }
+        const BusyScope busy(*this);
+        WaitCursor wait;
+        sheet_->save(EnginePart<PriceStore>(context()), context().hostOrSilent(), writes);
+    } catch (const AppError& e) {
+        if (e.number() == ErrorNumber::ChangedSinceRead)
+            UserPrompts::inform(e.description());
+        else
+            reportError(e.number(), QStringLiteral("cmdSave_Click"),
+                        QStringLiteral("Error, not saved. ") + e.description());
         return false;
     }
     clearWrittenCells();
     return true;
+}
+
+void PriceComparisonWindow::showStoredPrices() {
+    try {
+        std::optional<ComparisonSheet> stored;
+        {
+            WaitCursor wait;
+            stored = ComparisonSheet::load(EnginePart<TimeSeriesQueries>(context()), sheet_->code(), sheet_->desc(),
+                                           sheet_->year());
+        }
+        if (!stored) {
+            UserPrompts::inform(ComparisonSheet::noPricesMessage(sheet_->year()));
+            return;
+        }
+        load(*stored);
+        txtThreshholder_Enter();
+    } catch (const AppError& e) {
+        reportError(e.number(), QStringLiteral("cmdSave_Click"), e.description());
+    }
 }
 
 void PriceComparisonWindow::clearWrittenCells() {

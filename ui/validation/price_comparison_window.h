@@ -43,7 +43,8 @@ public:
     // Another year of the same variety, in a new window.
     void cmdChange_Click();
     // Writes the edited prices; true when every edit was written. A cell that cannot be
-    // read is named and nothing is written.
+    // read is named and nothing is written; prices changed in the database since they
+    // were read are asked about first.
     bool cmdSave_Click();
     void cmdCancel_Click();
 
@@ -60,6 +61,8 @@ protected:
 private:
     void vsfg_Click(int row, int col);
     void vsfg_CellEdit(int row, int col);
+    // The prices as stored now, in place of the window's edits.
+    void showStoredPrices();
     // After a save: cells written (and never edited) lose the edit's yellow.
     void clearWrittenCells();
 

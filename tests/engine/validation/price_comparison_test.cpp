@@ -1,6 +1,8 @@
 #include "engine/validation/price_comparison.h"
 #include "tests/engine/queries/query_fixture.h"
 
+#include <functional>
+
 namespace {
 
 using M = ChangeMark;
@@ -46,6 +48,14 @@ protected:
                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                      .arg(estSN));
         }
+    }
+    // The save of the window: its writes worked out, then written; the refusal, if any.
+    QString save(ComparisonSheet& sheet) {
+        ComparisonWrites writes;
+        if (const QString refusal = sheet.writes(writes); !refusal.isEmpty())
+            return refusal;
+        sheet.save(engine(), host, writes);
+        return {};
     }
     void dropFailure() { exec(isPg() ? "DROP TRIGGER refuse ON tblPrice" : "DROP TRIGGER refuse"); }
 };
@@ -143,7 +153,7 @@ TEST_P(PriceComparisonTest, SaveWritesEditsWhereTheyCameFrom) {
     };
     const QVariant untouchedStamp = stampOfJanuary();
 
-    ASSERT_EQ(sheet.save(engine(), host), QString());
+    ASSERT_EQ(save(sheet), QString());
     EXPECT_FALSE(sheet.dirty());
     EXPECT_FALSE(sheet.isEdited(1, field(3)));
     EXPECT_EQ(at(1, d(1)), std::make_pair(1.2345, QString("Actual")));
@@ -168,7 +178,8 @@ TEST_P(PriceComparisonTest, SaveWritesEditsWhereTheyCameFrom) {
 
     // Saving again writes nothing new.
     const int all = count("tblPrice");
-    ASSERT_EQ(ComparisonSheet(load()).save(engine(), host), QString());
+    ComparisonSheet again = load();
+    ASSERT_EQ(save(again), QString());
     EXPECT_EQ(count("tblPrice"), all);
 }
 
@@ -195,7 +206,7 @@ TEST_P(PriceComparisonTest, ACellThatCannotBeReadRefusesTheWholeSave) {
         ComparisonSheet sheet = load();
         sheet.edit(1, field(1), QStringLiteral("4.5"));
         sheet.edit(c.row, c.field, QString::fromLatin1(c.text));
-        EXPECT_EQ(sheet.save(engine(), host), QString::fromLatin1(c.refusal));
+        EXPECT_EQ(save(sheet), QString::fromLatin1(c.refusal));
         EXPECT_TRUE(sheet.dirty());
         EXPECT_EQ(count("tblPrice"), rows);
         EXPECT_EQ(at(1, d(1))->first, 4.0);
@@ -216,7 +227,7 @@ TEST_P(PriceComparisonTest, EachSheetKeepsItsOwnUnsavedChangesUntilTheyAreWritte
     EXPECT_FALSE(second.dirty());
 
     failInsertsOf(2);
-    const AppError e = raised([&] { first.save(engine(), host); });
+    const AppError e = raised([&] { save(first); });
     EXPECT_EQ(e.source(), "SavePrices, ZOREngine");
     EXPECT_EQ(host.progressLog.last(), "close");
     // One transaction: the outlet before the failing one is not written either.
@@ -227,10 +238,93 @@ TEST_P(PriceComparisonTest, EachSheetKeepsItsOwnUnsavedChangesUntilTheyAreWritte
     EXPECT_EQ(at(2, d(1))->first, 4.0);
 
     dropFailure();
-    ASSERT_EQ(first.save(engine(), host), QString());
+    ASSERT_EQ(save(first), QString());
     EXPECT_FALSE(first.dirty());
     EXPECT_EQ(at(1, d(1))->first, 4.1);
     EXPECT_EQ(at(2, d(1))->first, 4.2);
+}
+
+// Prices another user stored after the sheet was read: a month the sheet showed "n.a"
+// gets no 0 beside theirs, whatever its day, their placeholder stays, and a price the
+// user left alone is not written over; a month still without a price gets its 0, in the
+// outlet whose price the user changed only.
+TEST_P(PriceComparisonTest, ASaveAddsNothingWhereAnotherUserStoredAPriceSinceItWasRead) {
+    outlet(1);
+    outlet(2);
+    addPrice(1, V, d(1), 4.0);
+    addPrice(1, V, d(2), 5.0);
+    addPrice(2, V, d(1), 3.0);  // an outlet its user leaves alone
+    ComparisonSheet sheet = load();
+    sheet.edit(1, field(1), QStringLiteral("4.5"));
+    addPrice(1, V, d(3), 6.0);
+    addPrice(1, V, d(4, 15), 7.0);
+    exec("UPDATE tblPrice SET Value1 = 5.5 WHERE EstSN = 1 AND [Date] = ?", {d(2)});
+    addPrice(1, V, QDate(1900, 1, 1), 2.0, QStringLiteral("Theirs"));
+
+    ASSERT_EQ(save(sheet), QString());
+    EXPECT_EQ(at(1, d(1)), std::make_pair(4.5, QString("Actual")));
+    EXPECT_EQ(at(1, d(2)), std::make_pair(5.5, QString("Actual")));
+    EXPECT_EQ(at(1, d(3)), std::make_pair(6.0, QString("Actual")));
+    EXPECT_FALSE(at(1, d(4)));
+    EXPECT_EQ(at(1, d(4, 15)), std::make_pair(7.0, QString("Actual")));
+    EXPECT_EQ(at(1, QDate(1900, 1, 1)), std::make_pair(2.0, QString("Theirs")));
+    for (int m = 5; m <= 12; ++m)
+        EXPECT_EQ(at(1, d(m)), std::make_pair(0.0, QString("Actual"))) << m;
+    // January to April, their placeholder and May to December.
+    EXPECT_EQ(count("tblPrice", "EstSN = 1"), 4 + 1 + 8);
+    // The outlet left alone: neither its "n.a" months nor a placeholder.
+    EXPECT_EQ(count("tblPrice", "EstSN = 2"), 1);
+}
+
+// A cell its user changed whose record another user changed, deleted or stored since the
+// sheet read it: the save is refused naming it, and nothing of it is written. A cell typed
+// back to what was read is no change and writes nothing.
+TEST_P(PriceComparisonTest, APriceChangedSinceItWasReadIsRefusedAndNothingIsWritten) {
+    struct Case {
+        const char* what;
+        int row, month;
+        const char* named;
+        std::function<void()> since;
+    };
+    const Case cases[] = {
+        {"changed", 1, 1, "Price of P_01a on 1 Jan 2002: price: 4 when read, 4.4 now",
+         [this] { exec("UPDATE tblPrice SET Value1 = 4.4 WHERE EstSN = 1 AND [Date] = ?", {d(1)}); }},
+        {"deleted", 1, 1, "Price of P_01a on 1 Jan 2002: deleted since it was read",
+         [this] { exec("DELETE FROM tblPrice WHERE EstSN = 1 AND [Date] = ?", {d(1)}); }},
+        {"stored where \"n.a\" showed", 2, 2, "Price of P_01a on 1 Feb 2002", [this] { addPrice(2, V, d(2), 3.0); }},
+    };
+    outlet(1);
+    outlet(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM tblPrice");
+        addPrice(1, V, d(1), 4.0);
+        addPrice(2, V, d(1), 4.0);
+        ComparisonSheet sheet = load();
+        sheet.edit(c.row, field(c.month), QStringLiteral("9"));
+        sheet.edit(2, field(1), QStringLiteral("8"));
+        c.since();
+        const int rows = count("tblPrice");
+        ComparisonWrites writes;
+        ASSERT_EQ(sheet.writes(writes), QString());
+        const AppError e = raised([&] { sheet.save(engine(), host, writes); });
+        EXPECT_EQ(e.number(), ErrorNumber::ChangedSinceRead);
+        EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.named))) << e.description().toStdString();
+        EXPECT_TRUE(sheet.dirty());
+        EXPECT_EQ(count("tblPrice"), rows);
+        EXPECT_EQ(at(2, d(1))->first, 4.0);
+    }
+
+    exec("DELETE FROM tblPrice");
+    addPrice(1, V, d(1), 4.0);
+    ComparisonSheet sheet = load();
+    const QVariant stamp = scalar("SELECT Updated FROM tblPrice WHERE EstSN = 1 AND [Date] = ?", {d(1)});
+    sheet.edit(1, field(1), QStringLiteral("4.00"));
+    ComparisonWrites writes;
+    ASSERT_EQ(sheet.writes(writes), QString());
+    EXPECT_TRUE(writes.prices.isEmpty());
+    sheet.save(engine(), host, writes);
+    EXPECT_EQ(scalar("SELECT Updated FROM tblPrice WHERE EstSN = 1 AND [Date] = ?", {d(1)}), stamp);
 }
 
 VAD_BOTH_KINDS(PriceComparisonTest);

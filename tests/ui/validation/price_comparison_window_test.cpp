@@ -184,8 +184,8 @@ TEST_P(PriceComparisonWindowTest, AWordAsThresholdMarksEveryTestedMonthThatDidNo
     EXPECT_EQ(g->cellBackColor(rowOf(4), colOf(2)), kWhite);
 }
 
-// Save writes each edit where it came from, an untouched price nothing, "n.a" 0 on the
-// first of its month, and one placeholder per outlet.
+// Save writes each edit where it came from, an untouched price nothing, and in each
+// outlet changed "n.a" 0 on the first of its month and one placeholder.
 TEST_P(PriceComparisonWindowTest, SaveWritesTheEditsWhereTheyCameFrom) {
     PriceComparisonWindow* w = open();
     FlexGrid* g = grid(w);
@@ -219,10 +219,28 @@ TEST_P(PriceComparisonWindowTest, SaveWritesTheEditsWhereTheyCameFrom) {
     // Untouched 1.2345: no 1.23 twin.
     EXPECT_EQ(stored(1).count(std::make_pair(d(8), 1.2345)), 1);
     EXPECT_EQ(count("tblPrice", "EstSN = 1 AND [Date] = ?", {d(8)}), 1);
-    // One placeholder per outlet, also after a second save.
+    // One placeholder per outlet changed, also after a second save; none, nor any 0, in
+    // the outlet left alone.
     save(w);
-    for (int sn : {1, 2, 3, 4})
+    for (int sn : {2, 3, 4})
         EXPECT_EQ(count("tblPrice", "EstSN = ? AND [Date] = ?", {sn, QDate(1900, 1, 1)}), 1) << sn;
+    EXPECT_EQ(count("tblPrice", "EstSN = 1"), 3);
+}
+
+// What another user stored since the window read the prices, a price in a month it shows
+// "n.a" and a price its user left alone: the Save asks nothing and writes over neither.
+TEST_P(PriceComparisonWindowTest, ASaveLeavesWhatAnotherUserStoredSinceItWasRead) {
+    PriceComparisonWindow* w = open();
+    type(w, rowOf(1), colOf(3), "11");
+    addPrice(1, V, d(4, 10), 9.0);
+    exec("UPDATE tblPrice SET Value1 = 12.5 WHERE EstSN = 1 AND [Date] = ?", {d(5)});
+    save(w);
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_FALSE(w->dirty());
+    const QList<std::pair<QDate, double>> expected = {
+        {QDate(1900, 1, 1), 0}, {d(1), 0}, {d(2), 0},  {d(3), 11}, {d(4, 10), 9}, {d(5), 12.5}, {d(6), 0}, {d(7), 0},
+        {d(8), 1.2345},         {d(9), 0}, {d(10), 0}, {d(11), 0}, {d(12), 0}};
+    EXPECT_EQ(stored(1), expected);
 }
 
 TEST_P(PriceComparisonWindowTest, ACellThatCannotBeReadIsNamedAndNothingIsWritten) {
