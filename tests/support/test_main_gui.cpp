@@ -13,16 +13,17 @@
 
 namespace {
 
-// How deep in the delivery of events the windows' thread is: a click, a key, a timer.
-int t_delivering = 0;
+// How deep in the delivery of events a thread is: a click, a key, a timer. Each thread
+// counts its own; only the windows' thread's count is read.
+thread_local int t_delivering = 0;
 
 // The windows' thread runs no statement: a window's event that runs one on the working
 // connection there (SQLite, whose every statement is heard; the same windows run on
 // both kinds) fails the test it happens in. The test's own statements, made between
 // events, are its own affair.
 void onStatement(const char* statement) {
-    if (t_delivering > 0 && !TestsOwnStatements::now() &&
-        QThread::currentThread() == QCoreApplication::instance()->thread())
+    if (QThread::currentThread() == QCoreApplication::instance()->thread() && t_delivering > 0 &&
+        !TestsOwnStatements::now())
         ADD_FAILURE() << "A statement ran on the windows' thread while it handled an event: " << statement;
 }
 
