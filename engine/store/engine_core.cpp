@@ -71,6 +71,11 @@ AppError failed(QSqlQuery& query, const QSqlDatabase& db, const QString& text) {
 // Ends a transaction's work: the kept failed statements go after the rollback or commit.
 void releaseFailed(const QString& connection) { failedInTransaction().remove(connection); }
 
+// A server's connect on the windows' thread waits beside them, as their statements do.
+Connections::ConnectWait connectWait(EngineHost& host) {
+    return onTheWindowsThread() ? connectingBeside(&host) : nullptr;
+}
+
 }  // namespace
 
 QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement, EngineHost* host) {
@@ -114,10 +119,11 @@ EngineHost& EngineCore::host() const { return context_.hostOrSilent(); }
 
 QSqlDatabase EngineCore::connection() const {
     refuseWhileAnotherWorks();
-    QSqlDatabase db = Connections::pooled(context_.connString, context_.passwords);
+    const Connections::ConnectWait wait = connectWait(host());
+    QSqlDatabase db = Connections::pooled(context_.connString, context_.passwords, wait);
     // A server restarted while the connection stood idle: opened again, once.
     if (!openTransactions().contains(db.connectionName()) && Connections::dropIfEnded(db))
-        db = Connections::pooled(context_.connString, context_.passwords);
+        db = Connections::pooled(context_.connString, context_.passwords, wait);
     SchemaUpgrade::onOpen(db, dialect(), &host());
     return db;
 }
@@ -159,7 +165,8 @@ QVariant EngineCore::readValue(const SqlStatement& statement) const {
 }
 
 bool EngineCore::inOpenTransaction() const {
-    return openTransactions().contains(Connections::pooled(context_.connString, context_.passwords).connectionName());
+    return openTransactions().contains(
+        Connections::pooled(context_.connString, context_.passwords, connectWait(host())).connectionName());
 }
 
 bool EngineCore::allOrNothing(const std::function<bool()>& work) const {
