@@ -2,6 +2,7 @@
 #include "tests/support/clicks/button_record.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/pg_test_server.h"
+#include "tests/support/statements_heard.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,20 +17,20 @@ namespace {
 // How deep in the delivery of events the windows' thread is: a click, a key, a timer.
 int t_delivering = 0;
 
-// The windows' thread runs no statement: a window's event that runs one on the working
-// connection there (SQLite, whose every statement is heard; the same windows run on
-// both kinds) fails the test it happens in. The test's own statements, made between
-// events, are its own affair.
+// The windows' thread runs no statement: a window's event that begins one there, on
+// any connection of either kind, fails the test it happens in. A connection's login is
+// the one wait left there; the test's own statements, made between events or inside
+// TestsOwnStatements, are its own affair.
 void onStatement(const char* statement) {
-    if (t_delivering > 0 && !TestsOwnStatements::now() &&
+    if (t_delivering > 0 && !TestsOwnStatements::now() && !Connections::openingNow() &&
         QThread::currentThread() == QCoreApplication::instance()->thread())
         ADD_FAILURE() << "A statement ran on the windows' thread while it handled an event: " << statement;
 }
 
 class CheckedApplication : public QApplication {
 public:
-    CheckedApplication(int& argc, char** argv) : QApplication(argc, argv) { Connections::watchStatements(onStatement); }
-    ~CheckedApplication() override { Connections::watchStatements(nullptr); }
+    CheckedApplication(int& argc, char** argv) : QApplication(argc, argv) { StatementsHeard::listen(onStatement); }
+    ~CheckedApplication() override { StatementsHeard::listen(nullptr); }
     bool notify(QObject* receiver, QEvent* event) override {
         struct Delivering {
             Delivering() { ++t_delivering; }
