@@ -19,9 +19,7 @@ void BasketStore::SaveBasket(const BasketSave& save) const {
                     codes << write.key.value(1).toString().trimmed();
             codes.removeDuplicates();
             if (save.outletWeight)
-                RecordLocks()
-                    .rowsWhere(QStringLiteral("tblEstWeight"), {QStringLiteral("EstSN = ?"), {save.estSN}})
-                    .take(tx);
+                outletWeightLocks({{save.estSN}}).take(tx);
             lockCodes(tx, save.estSN, codes);
             // Checked where the records are stored now, before the renames move them.
             requireUnchangedLocked(tx, save.checked);

@@ -4,6 +4,13 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/record_locks.h"
 
+RecordLocks outletWeightLocks(const QList<QVariantList>& outlets) {
+    RecordLocks locks;
+    locks.records(QStringLiteral("tblEst"), RecordLocks::keyOf(QStringLiteral("tblEst")), outlets)
+        .records(QStringLiteral("tblEstWeight"), {QStringLiteral("EstSN")}, outlets);
+    return locks;
+}
+
 QList<QDate> OutletWeightStore::GetWeightDate() const {
     return guarded("GetWeightDate", [&] {
         // A row without a date is no weight date; the list ends in the one empty entry.
@@ -63,10 +70,12 @@ QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
 void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted,
                                           const RecordWrite* checked) const {
     inTransaction([&](Transaction& tx) {
+        RecordLocks locks = outletWeightLocks({{EstSN}});
         if (checked)
-            requireUnchanged(tx, *checked);
-        else
-            RecordLocks().rowsWhere(QStringLiteral("tblEstWeight"), {QStringLiteral("EstSN = ?"), {EstSN}}).take(tx);
+            locks.records(checked->table, checked->keyColumns, {checked->key});
+        locks.take(tx);
+        if (checked)
+            requireUnchangedLocked(tx, {*checked});
         QSqlQuery first = tx.exec({QStringLiteral("SELECT [Date] FROM tblEstWeight WHERE EstSN = ? "
                                                   "ORDER BY [Date]"),
                                    {EstSN}});

@@ -2,11 +2,19 @@
 
 #include "engine/store/changed_since_read.h"
 #include "engine/store/engine_core.h"
+#include "engine/store/record_locks.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QVariant>
+
+// The locks of a save of these outlets' weights (each key {EstSN}): each outlet's own row
+// and its weight rows. tblEstWeight has no key that keeps a second row of an outlet out,
+// and a row not stored yet has no lock, so every save that may add an outlet's weight row
+// locks the outlet's row first: two saves of its weight go one after the other, and the
+// second finds the first's row.
+RecordLocks outletWeightLocks(const QList<QVariantList>& outlets);
 
 // One row of GetEstWeight by its fields, as stored.
 struct OutletWeightRow {

@@ -282,7 +282,7 @@ bool ProductWeightStore::SaveProdWeight(int EstSN, const QString& ProdCode, cons
     if (!weight && !share)
         return true;
     const QVariant nothing(QMetaType::fromType<double>());
-    try {
+    return SaveClash::falseUnlessAnotherUsersSave("SaveProdWeight", [&] {
         inTransaction([&](Transaction& tx) {
             RecordLocks()
                 .records(QStringLiteral("tblProdWeight"), RecordLocks::keyOf(QStringLiteral("tblProdWeight")),
@@ -309,10 +309,7 @@ bool ProductWeightStore::SaveProdWeight(int EstSN, const QString& ProdCode, cons
                      {EstSN, ProdCode, WeightDate, weight ? QVariant(*weight) : nothing,
                       share ? QVariant(*share) : nothing}});
         });
-        return true;
-    } catch (const AppError&) {
-        return false;
-    }
+    });
 }
 
 bool ProductWeightStore::DelWeightByDate(const QDate& iDate) const {

@@ -99,7 +99,8 @@ public:
     // (readRowsBeside): no value when the user closed the progress display meanwhile.
     std::optional<QueryResult> areaProductWeightsBeside(const QString& area, const QDate& date) const;
 
-    // Writes one row (outlet, code, date), adding it when missing. False when it failed.
+    // Writes one row (outlet, code, date), adding it when missing. False when it failed;
+    // another user's save in its way is raised (SaveClash::anotherUsersSave).
     bool SaveProdWeight(int EstSN, const QString& ProdCode, const QDate& WeightDate, double dblWeight,
                         double dblShare = 0) const;
     // The same with either value left out: a value left out keeps what the row holds

@@ -27,6 +27,12 @@ bool VarietyCodeStore::ChkVCodeInUse(const QString& KeyWord) const {
 void VarietyCodeStore::requireCodesOfParent(Transaction& tx, const QVariantList& codes, const QString& parent) {
     for (const QVariant& listed : codes) {
         const QString code = listed.toString().trimmed();
+        // Every code would begin with an empty parent code, and no product stands under it.
+        if (parent.trimmed().isEmpty())
+            throw AppError(ErrorNumber::Refused,
+                           QStringLiteral("The variety code %1 has no parent code: enter or choose the product code "
+                                          "it stands under first. Nothing has been saved.")
+                               .arg(code));
         QSqlQuery other = tx.exec({QStringLiteral("SELECT vParent FROM tblCountryVCode WHERE TRIM(vCode) = ? AND "
                                                   "(vParent IS NULL OR vParent <> ?)"),
                                    {code, parent}});

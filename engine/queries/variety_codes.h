@@ -27,8 +27,9 @@ public:
     // stored False). Empty arrays remove every variety of the product. Given what the
     // chooser read of the list (VarietyListRead::writes), a code changed, added or
     // removed since is refused (ErrorNumber::ChangedSinceRead) and nothing is written.
-    // A code that does not begin with the parent code, or that another parent holds, is
-    // refused (ErrorNumber::Refused, naming it) and nothing is written.
+    // A code under an empty parent code, one that does not begin with the parent code, or
+    // one that another parent holds is refused (ErrorNumber::Refused, naming it) and
+    // nothing is written.
     bool SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc, const QString& strParent,
                        const QVariantList& blnActive, const QList<RecordWrite>* checked = nullptr) const;
 

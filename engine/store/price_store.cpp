@@ -200,7 +200,7 @@ bool PriceStore::UpdateObsDate(int EstSN, const QString& iCode, const QDate& Old
         });
     } catch (const AppError& e) {
         // Another user's save of it is told; the cell shows the stored date again.
-        if (e.number() == ErrorNumber::RecordsBusy || e.number() == ErrorNumber::SavedAtOnce)
+        if (SaveClash::anotherUsersSave(e))
             host().showMessage(e.description());
         return false;
     }

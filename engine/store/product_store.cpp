@@ -181,7 +181,7 @@ bool ProductStore::UpdateProdCodes(int EstSN, const QList<std::pair<QString, QSt
 }
 
 bool ProductStore::DelProd(int EstSN, const QString& ProdCode) const {
-    try {
+    return SaveClash::falseUnlessAnotherUsersSave("DelProd", [&] {
         inTransaction([&](Transaction& tx) {
             const QVariantList key{EstSN, ProdCode.trimmed()};
             RecordLocks()
@@ -189,22 +189,16 @@ bool ProductStore::DelProd(int EstSN, const QString& ProdCode) const {
                 .take(tx);
             tx.exec({"DELETE FROM tblProd WHERE EstSN = ? AND [Code] = ?", key});
         });
-        return true;
-    } catch (const AppError&) {
-        return false;
-    }
+    });
 }
 
 bool ProductStore::ActivateProd() const {
-    try {
+    return SaveClash::falseUnlessAnotherUsersSave("ActivateProd", [&] {
         inTransaction([&](Transaction& tx) {
             RecordLocks().rowsWhere(QStringLiteral("tblProd")).take(tx);
             tx.exec("UPDATE tblProd SET Excl_imputation = FALSE");
         });
-        return true;
-    } catch (const AppError&) {
-        return false;
-    }
+    });
 }
 
 bool ProductStore::IsValidTransCode(const QVariant& Anything) {

@@ -27,9 +27,11 @@ public:
     // another pair. All of them, or none when one is refused or fails. Pairs whose codes
     // are equal are passed over.
     bool UpdateProdCodes(int EstSN, const QList<std::pair<QString, QString>>& renames) const;
-    // Deletes the row of the outlet and code; its prices and weights stay. False on any error.
+    // Deletes the row of the outlet and code; its prices and weights stay. False on an
+    // error; another user's save in its way is raised (SaveClash::anotherUsersSave).
     bool DelProd(int EstSN, const QString& ProdCode) const;
-    // Makes every product and variety of every outlet active. False on any error.
+    // Makes every product and variety of every outlet active. False on an error; another
+    // user's save in its way is raised.
     bool ActivateProd() const;
     // True when Anything is one lower-case letter "a" to "z" (a variety's suffix).
     static bool IsValidTransCode(const QVariant& Anything);

@@ -199,4 +199,19 @@ bool worthRetrying(const AppError& error) {
     return error.number() == ErrorNumber::SavedAtOnce || error.number() == kUniqueViolation;
 }
 
+bool anotherUsersSave(const AppError& error) {
+    return error.number() == ErrorNumber::RecordsBusy || error.number() == ErrorNumber::SavedAtOnce;
+}
+
+bool falseUnlessAnotherUsersSave(const char* operation, const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const AppError& e) {
+        if (anotherUsersSave(e))
+            throw e.withSource(QString::fromUtf8(operation) + QStringLiteral(", ZOREngine"));
+        return false;
+    }
+}
+
 }  // namespace SaveClash

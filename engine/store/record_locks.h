@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 // The locks a command takes on the stored rows it is about to change, before its first
@@ -69,4 +70,11 @@ std::optional<AppError> fromCode(const QString& code);
 // Whether a save that failed with error is worth one more try from the start: a deadlock,
 // a serialization failure, or a new row another user inserted at the same moment.
 bool worthRetrying(const AppError& error);
+// Whether error tells, in the program's words, that another user's save stood in the way
+// (RecordsBusy, SavedAtOnce).
+bool anotherUsersSave(const AppError& error);
+// Runs work: true when it went through, false when it failed, except that another user's
+// save in its way is raised with the source "<operation>, ZOREngine", so that the user is
+// told so and an outer transaction can try again, never a silent "not stored".
+bool falseUnlessAnotherUsersSave(const char* operation, const std::function<void()>& work);
 }  // namespace SaveClash

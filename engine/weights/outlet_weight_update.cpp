@@ -14,8 +14,7 @@ OutletWeightUpdates::Outcome OutletWeightUpdates::UpdateEstWeights(const OutletW
             QList<QVariantList> outlets;
             for (const OutletWeightUpdate::Row& row : update.rows)
                 outlets.append({row.estSN});
-            RecordLocks locks;
-            locks.records(QStringLiteral("tblEstWeight"), {QStringLiteral("EstSN")}, outlets);
+            RecordLocks locks = outletWeightLocks(outlets);
             for (const RecordWrite& write : update.checked)
                 locks.records(write.table, write.keyColumns, {write.key});
             locks.take(tx);

@@ -14,8 +14,8 @@ FormulaValue FormulaContext::cell(int sheet, int row, int col) const {
 }
 
 QString FormulaContext::formula(int sheet, int row, int col) const {
-    const CellData* c = sheet >= 1 && sheet <= int(sheets_.size()) ? sheetData(sheet).cell(row, col) : nullptr;
-    return c ? c->formula : QString();
+    return sheet >= 1 && sheet <= int(sheets_.size()) ? sheetData(sheet).cells.formula(SheetData::key(row, col))
+                                                      : QString();
 }
 
 bool FormulaContext::rowHidden(int sheet, int row) const {
@@ -35,9 +35,10 @@ CellRange FormulaContext::used(const FormulaArea& area) const {
 
 std::vector<quint64> FormulaContext::keysIn(const SheetData& s, const CellRange& range) const {
     std::vector<quint64> keys;
-    for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it)
-        if (it->hasContent() && range.contains(SheetData::rowOf(it.key()), SheetData::colOf(it.key())))
-            keys.push_back(it.key());
+    s.cells.forEachFilledKey([&](quint64 key) {
+        if (range.contains(SheetData::rowOf(key), SheetData::colOf(key)))
+            keys.push_back(key);
+    });
     // Column by column, as the small ranges are walked.
     std::sort(keys.begin(), keys.end(), [](quint64 a, quint64 b) {
         return std::make_pair(SheetData::colOf(a), SheetData::rowOf(a)) <

@@ -61,10 +61,10 @@ void FormulaContext::forEachCell(const FormulaArea& area, Each each) const {
     if (qint64(r.rows()) * r.cols() <= 2 * qint64(s.cells.size())) {
         for (int c = r.col1; c <= r.col2; ++c)
             for (int w = r.row1; w <= r.row2; ++w)
-                if (const CellData* cell = s.cell(w, c); cell && cell->hasContent())
-                    each(w, c, ValueOfCell(cell->value));
+                if (const QVariant value = s.value(w, c); value.isValid() || s.cells.hasContent(SheetData::key(w, c)))
+                    each(w, c, ValueOfCell(value));
         return;
     }
     for (quint64 key : keysIn(s, r))
-        each(SheetData::rowOf(key), SheetData::colOf(key), ValueOfCell(s.cells.value(key).value));
+        each(SheetData::rowOf(key), SheetData::colOf(key), ValueOfCell(s.cells.value(key)));
 }

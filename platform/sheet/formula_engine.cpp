@@ -79,12 +79,13 @@ void ForCellsIn(const SheetData& s, const CellRange& range, Each each) {
     if (qint64(range.rows()) * range.cols() <= s.cells.size()) {
         for (int r = range.row1; r <= range.row2; ++r)
             for (int c = range.col1; c <= range.col2; ++c)
-                if (const CellData* cell = s.cell(r, c))
+                if (const std::optional<CellData> cell = s.cell(r, c))
                     each(r, c, *cell);
     } else {
-        for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it)
-            if (range.contains(SheetData::rowOf(it.key()), SheetData::colOf(it.key())))
-                each(SheetData::rowOf(it.key()), SheetData::colOf(it.key()), it.value());
+        s.cells.forEach([&](quint64 key, const CellData& cell) {
+            if (range.contains(SheetData::rowOf(key), SheetData::colOf(key)))
+                each(SheetData::rowOf(key), SheetData::colOf(key), cell);
+        });
     }
 }
 
@@ -213,12 +214,12 @@ void FormulaEngine::changed(const SheetList& sheets, int sheet, const CellRange&
     try {
         for (int r = range.row1; r <= range.row2; ++r)
             for (int c = range.col1; c <= range.col2; ++c) {
-                const CellData* cell = s.cell(r, c);
+                const std::optional<CellData> cell = s.cell(r, c);
                 if (cell && !cell->formula.isEmpty() && LastReferencedColumn(cell->formula) > model_->width) {
                     invalidate();
                     return;
                 }
-                model_->put(sheet, r, c, cell);
+                model_->put(sheet, r, c, cell ? &*cell : nullptr);
             }
     } catch (const std::exception&) {
         invalidate();  // built anew from the book
@@ -227,12 +228,11 @@ void FormulaEngine::changed(const SheetList& sheets, int sheet, const CellRange&
 
 void FormulaEngine::build(const SheetList& sheets) {
     int width = 1;
-    for (const auto& s : sheets)
-        for (auto it = s->cells.cbegin(); it != s->cells.cend(); ++it) {
-            width = std::max(width, SheetData::colOf(it.key()));
-            if (!it->formula.isEmpty())
-                width = std::max(width, LastReferencedColumn(it->formula));
-        }
+    for (const auto& s : sheets) {
+        s->cells.forEachKey([&](quint64 key) { width = std::max(width, SheetData::colOf(key)); });
+        for (const QString& formula : s->cells.formulas())
+            width = std::max(width, LastReferencedColumn(formula));
+    }
     model_ = std::make_unique<Model>(std::min(width + SpareColumns, MaxCol));
     Model& m = *model_;
     for (const auto& s : sheets) {
@@ -248,19 +248,17 @@ void FormulaEngine::build(const SheetList& sheets) {
         // Column by column and down each column: the library follows the dependencies of
         // formulas given in that order several times faster than in the book's own order.
         std::vector<quint64> keys;
-        for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it)
-            if (!it->formula.isEmpty())
-                keys.push_back(it.key());
+        for (quint64 key : s.cells.formulaKeys())
+            keys.push_back(key);
         std::sort(keys.begin(), keys.end(), [](quint64 a, quint64 b) {
             return std::make_pair(SheetData::colOf(a), SheetData::rowOf(a)) <
                    std::make_pair(SheetData::colOf(b), SheetData::rowOf(b));
         });
         for (quint64 key : keys) {
-            const auto it = s.cells.constFind(key);
             const int row = SheetData::rowOf(key), col = SheetData::colOf(key);
-            m.putFormula(i, row, col, it->formula);
+            m.putFormula(i, row, col, s.cells.formula(key));
             formulas.insert(ixion::abs_range_t(Address(i, row, col)));
-            if (it->value.isValid())
+            if (s.cells.value(key).isValid())
                 stored.push_back(Address(i, row, col));
             else
                 m.uncomputed.push_back(Address(i, row, col));
@@ -320,10 +318,8 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
         dirty.insert(ixion::abs_range_t(AddressOfKey(key)));
     if (all_)
         for (int i = 1; i <= int(sheets.size()); ++i)
-            for (auto it = sheets[i - 1]->cells.cbegin(); it != sheets[i - 1]->cells.cend(); ++it)
-                if (!it->formula.isEmpty())
-                    dirty.insert(
-                        ixion::abs_range_t(Address(i, SheetData::rowOf(it.key()), SheetData::colOf(it.key()))));
+            for (quint64 key : sheets[i - 1]->cells.formulaKeys())
+                dirty.insert(ixion::abs_range_t(Address(i, SheetData::rowOf(key), SheetData::colOf(key))));
     pending_.clear();
     all_ = false;
 
@@ -362,11 +358,11 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
             cell->set_result_cache(Computed);
         }
         SheetData& s = *sheets[sheet - 1];
-        const auto it = s.cells.find(SheetData::key(row, col));
-        if (it == s.cells.end())
+        const quint64 key = SheetData::key(row, col);
+        if (!s.cells.contains(key))
             return false;
-        const bool changed = !SameValue(it->value, value);
-        it->value = value;
+        const bool changed = !SameValue(s.cells.value(key), value);
+        s.cells.replaceValue(key, value);
         CellRange& b = bounds[sheet];
         b = b.isEmpty()
                 ? CellRange{row, col, row, col}

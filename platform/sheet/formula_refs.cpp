@@ -45,6 +45,17 @@ QString QuotedSheetName(const QString& name) {
 
 bool SameSheet(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// Whether the sheet lies in the run from one end to the other (either written first) of
+// the book's sheets.
+bool RunHolds(const QStringList& sheets, const QString& end1, const QString& end2, const QString& sheet) {
+    auto place = [&](const QString& name) {
+        return std::find_if(sheets.begin(), sheets.end(), [&](const QString& s) { return SameSheet(s, name); }) -
+               sheets.begin();
+    };
+    const qsizetype a = place(end1), b = place(end2), k = place(sheet);
+    return a < sheets.size() && b < sheets.size() && k >= std::min(a, b) && k <= std::max(a, b);
+}
+
 // The two ends of a range along the shifted direction after the shift; no value when the
 // whole range is deleted.
 std::optional<std::pair<int, int>> ShiftedEnds(int a, int b, const LineShift& s, int max) {
@@ -116,8 +127,9 @@ QString ShiftFormula(const QString& formula, const QString& ownSheet, const Line
     const int otherMax = shift.rows ? MaxCol : MaxRow;
     const int span2 = shift.span2 > 0 ? shift.span2 : otherMax;
     return RewriteReferences(formula, [&](const FormulaRef& ref) -> std::optional<FormulaRef> {
-        // A run of sheets names the same cells on each: lines of one sheet leave it alone.
-        if (!ref.lastSheet.isEmpty() || !SameSheet(ref.sheet.isEmpty() ? ownSheet : ref.sheet, shift.sheet))
+        const bool named = ref.lastSheet.isEmpty() ? SameSheet(ref.sheet.isEmpty() ? ownSheet : ref.sheet, shift.sheet)
+                                                   : RunHolds(shift.sheets, ref.sheet, ref.lastSheet, shift.sheet);
+        if (!named)
             return ref;
         FormulaRef to = ref;
         int& a = shift.rows ? to.row1 : to.col1;

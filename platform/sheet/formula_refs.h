@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -43,7 +44,8 @@ QString RewriteReferences(const QString& formula, const ReferenceChange& change)
 
 // Lines or cells inserted (count > 0) or deleted (count < 0) on one sheet: rows (else
 // columns) from `at` on; only the cells between span1 and span2 of the other direction
-// move (1 to the sheet's end for whole lines).
+// move (1 to the sheet's end for whole lines). sheets are the book's sheets in order: a
+// run of sheets holding the sheet shifted follows it, as one reference to it does.
 struct LineShift {
     QString sheet;
     bool rows = true;
@@ -51,6 +53,7 @@ struct LineShift {
     int count = 0;
     int span1 = 1;
     int span2 = 0;
+    QStringList sheets;
 };
 
 // A formula of the sheet ownSheet after such a shift: its references follow the cells they

@@ -83,11 +83,10 @@ void SheetBook::setSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<
     // Formulas read without a value are computed; the others keep theirs.
     bool anyFormula = false, anyUncomputed = false;
     for (const auto& s : sheets_)
-        for (const CellData& c : std::as_const(s->cells))
-            if (!c.formula.isEmpty()) {
-                anyFormula = true;
-                anyUncomputed |= !c.value.isValid();
-            }
+        for (auto it = s->cells.formulas().cbegin(); it != s->cells.formulas().cend(); ++it) {
+            anyFormula = true;
+            anyUncomputed |= !s->cells.value(it.key()).isValid();
+        }
     formulas_.reset();
     if (anyFormula) {
         formulas_ = std::make_unique<FormulaEngine>();
@@ -225,24 +224,19 @@ QVariant SheetBook::value(int sheet, int row, int col) const {
 
 void SheetBook::putCell(SheetData& s, int row, int col, const QVariant& value) {
     const quint64 key = SheetData::key(row, col);
-    auto it = s.cells.find(key);
     if (!value.isValid()) {
-        if (it == s.cells.end())
+        if (!s.cells.contains(key))
             return;
-        if (it->format == NoFormat) {
-            s.cells.erase(it);
+        if (s.cells.format(key) == NoFormat) {
+            s.cells.remove(key);
         } else {
-            it->value = QVariant();
-            it->formula.clear();
+            s.cells.setValue(key, QVariant());
+            s.cells.setFormula(key, QString());
         }
         return;
     }
-    if (it == s.cells.end()) {
-        s.cells.insert(key, CellData{value, NoFormat, {}});
-    } else {
-        it->value = value;
-        it->formula.clear();
-    }
+    s.cells.setValue(key, value);
+    s.cells.setFormula(key, QString());
 }
 
 bool SheetBook::setValue(int sheet, int row, int col, const QVariant& value) {
@@ -256,7 +250,7 @@ bool SheetBook::setValue(int sheet, int row, int col, const QVariant& value) {
 }
 
 QString SheetBook::entry(int row, int col) const {
-    const CellData* c = sheets_[active_ - 1]->cell(row, col);
+    const std::optional<CellData> c = sheets_[active_ - 1]->cell(row, col);
     if (c && !c->formula.isEmpty())
         return '=' + c->formula;
     return EntryText(c ? c->value : QVariant());
@@ -269,8 +263,7 @@ bool SheetBook::setEntry(int row, int col, const QString& entry) {
 }
 
 QString SheetBook::formula(int sheet, int row, int col) const {
-    const CellData* c = validSheet(sheet) ? sheets_[sheet - 1]->cell(row, col) : nullptr;
-    return c ? c->formula : QString();
+    return validSheet(sheet) ? sheets_[sheet - 1]->cells.formula(SheetData::key(row, col)) : QString();
 }
 
 QStringList SheetBook::functionsNotComputed(int sheet, int row, int col) const {
@@ -284,9 +277,9 @@ bool SheetBook::setFormula(int sheet, int row, int col, const QString& formula) 
         return false;
     recordBefore(sheet, {row, col, row, col});
     const QScopedValueRollback<bool> recording(recording_, true);
-    CellData& c = sheets_[sheet - 1]->cells[SheetData::key(row, col)];
-    c.formula = formula;
-    c.value = QVariant();
+    CellStore& cells = sheets_[sheet - 1]->cells;
+    cells.setFormula(SheetData::key(row, col), formula);
+    cells.setValue(SheetData::key(row, col), QVariant());
     formulas();
     edited(sheet, {row, col, row, col});
     return true;
@@ -326,8 +319,7 @@ QList<QVariantList> SheetBook::copyToArray(int sheet, int row1, int col1, int ro
     QList<QVariantList> rows(row2 - row1 + 1, QVariantList(col2 - col1 + 1));
     for (int r = row1; r <= row2; ++r)
         for (int c = col1; c <= col2; ++c)
-            if (const CellData* cell = s.cell(r, c))
-                rows[r - row1][c - col1] = cell->value;
+            rows[r - row1][c - col1] = s.value(r, c);
     return rows;
 }
 
@@ -393,9 +385,9 @@ bool SheetBook::formatOne(SheetData& s, const CellRange& range, const FormatChan
     };
     // Cells that hold their own format inside the range change with it.
     auto mutateOwn = [&] {
-        for (auto it = s.cells.begin(); it != s.cells.end(); ++it)
-            if (it->format != NoFormat && range.contains(SheetData::rowOf(it.key()), SheetData::colOf(it.key())))
-                it->format = mutate(it->format);
+        for (quint64 key : s.cells.formatKeys())
+            if (range.contains(SheetData::rowOf(key), SheetData::colOf(key)))
+                s.cells.setFormat(key, mutate(s.cells.format(key)));
     };
     // A cell takes a format of its own only where the change shows: where a row and a
     // column format cross (a row format wins over a column format), or in a block.
@@ -403,7 +395,7 @@ bool SheetBook::formatOne(SheetData& s, const CellRange& range, const FormatChan
         const int current = s.formatAt(row, col);
         const int id = mutate(current);
         if (id != current)
-            s.cells[SheetData::key(row, col)].format = id;
+            s.cells.setFormat(SheetData::key(row, col), id);
     };
     auto pinCrossings = [&](const QMap<int, int>& lines, bool linesAreRows) {
         for (auto line = lines.cbegin(); line != lines.cend(); ++line) {
@@ -412,8 +404,7 @@ bool SheetBook::formatOne(SheetData& s, const CellRange& range, const FormatChan
             for (int i = from; i <= to; ++i) {
                 const int row = linesAreRows ? line.key() : i;
                 const int col = linesAreRows ? i : line.key();
-                const CellData* c = s.cell(row, col);
-                if (!c || c->format == NoFormat)
+                if (s.cells.format(SheetData::key(row, col)) == NoFormat)
                     pin(row, col);
             }
         }
@@ -657,15 +648,14 @@ void SheetBook::rewriteFormulas(const std::function<QString(const QString&, cons
         return;
     for (int i = 1; i <= sheetCount(); ++i) {
         SheetData& s = *sheets_[i - 1];
-        for (auto it = s.cells.begin(); it != s.cells.end(); ++it) {
-            if (it->formula.isEmpty())
+        for (quint64 key : s.cells.formulaKeys()) {
+            const QString before = s.cells.formula(key);
+            const QString to = rewrite(before, s.name);
+            if (to == before)
                 continue;
-            QString to = rewrite(it->formula, s.name);
-            if (to == it->formula)
-                continue;
-            const QString before = std::exchange(it->formula, std::move(to));
+            s.cells.setFormula(key, to);
             if (changed)
-                changed(i, SheetData::rowOf(it.key()), SheetData::colOf(it.key()), before);
+                changed(i, SheetData::rowOf(key), SheetData::colOf(key), before);
         }
     }
 }

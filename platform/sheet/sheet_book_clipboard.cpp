@@ -19,9 +19,8 @@ constexpr std::size_t MaxUndoSteps = 20;
 
 // Puts a value and a formula into a cell; the cell's own format stays.
 void PutContent(SheetData& s, quint64 key, const CellData& content) {
-    CellData& c = s.cells[key];
-    c.value = content.value;
-    c.formula = content.formula;
+    s.cells.setValue(key, content.value);
+    s.cells.setFormula(key, content.formula);
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ void SheetBook::remember(int sheet, const CellRange& range) {
     SheetData& s = *sheets_[sheet - 1];
     Before before{&s, range, {}};
     for (quint64 key : s.keysIn(range))
-        if (const CellData& c = s.cells[key]; c.hasContent())
+        if (const CellData c = s.cells.at(key); c.hasContent())
             before.cells.append({key, c});
     undo_.back().before.append(std::move(before));
 }
@@ -120,7 +119,7 @@ bool SheetBook::pasteCut() {
     SheetData& target = *sheets_[active_ - 1];
     QList<std::pair<quint64, CellData>> moving;
     for (quint64 key : source.keysIn(range))
-        if (const CellData& c = source.cells[key]; c.hasContent())
+        if (const CellData c = source.cells.at(key); c.hasContent())
             moving.append({key, c});
     source.clearContents(range);
     target.clearContents(to);
@@ -133,7 +132,7 @@ bool SheetBook::pasteCut() {
         [&](int sheet, int row, int col, const QString& before) {
             rewritten.append({sheet, row, col});
             SheetData& s = *sheets_[sheet - 1];
-            CellData was = *s.cell(row, col);
+            CellData was = s.cells.at(SheetData::key(row, col));
             was.formula = before;
             undo_.back().before.append({&s, CellRange{row, col, row, col}, {{SheetData::key(row, col), was}}});
         });

@@ -20,10 +20,10 @@ namespace {
 // The last row and column of any stored cell, formatted ones included.
 void StoredExtent(const SheetData& s, int* lastRow, int* lastCol) {
     *lastRow = *lastCol = 0;
-    for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
-        *lastRow = std::max(*lastRow, SheetData::rowOf(it.key()));
-        *lastCol = std::max(*lastCol, SheetData::colOf(it.key()));
-    }
+    s.cells.forEachKey([&](quint64 key) {
+        *lastRow = std::max(*lastRow, SheetData::rowOf(key));
+        *lastCol = std::max(*lastCol, SheetData::colOf(key));
+    });
 }
 
 // Moves the keys of a row or column setting: on insertion those from `from` on move by
@@ -125,7 +125,7 @@ bool SheetBook::clearSelection(int kind) {
                 recording_ = true;
             }
             for (quint64 key : s.keysIn(range)) {
-                CellData& c = s.cells[key];
+                CellData c = s.cells.at(key);
                 if (kind != ClearKind::Formats) {
                     c.value = QVariant();
                     c.formula.clear();
@@ -134,6 +134,8 @@ bool SheetBook::clearSelection(int kind) {
                     c.format = NoFormat;
                 if (c.isBlank())
                     s.cells.remove(key);
+                else
+                    s.cells.set(key, c);
             }
             if (kind != ClearKind::Contents) {
                 if (range.wholeCols())
@@ -175,15 +177,13 @@ void FillRanges(const SheetData& s, const QList<CellRange>& ranges, bool down, P
             r.col2 = std::max(r.col1, lastCol);
         if (down) {
             for (int c = r.col1; c <= r.col2 && c <= std::max(lastCol, r.col1); ++c) {
-                const CellData* src = s.cell(r.row1, c);
-                const CellData source = src ? *src : CellData();
+                const CellData source = s.cells.at(SheetData::key(r.row1, c));
                 for (int row = r.row1 + 1; row <= r.row2; ++row)
                     put(row, c, source, r.row1, c);
             }
         } else {
             for (int row = r.row1; row <= r.row2 && row <= std::max(lastRow, r.row1); ++row) {
-                const CellData* src = s.cell(row, r.col1);
-                const CellData source = src ? *src : CellData();
+                const CellData source = s.cells.at(SheetData::key(row, r.col1));
                 for (int c = r.col1 + 1; c <= r.col2; ++c)
                     put(row, c, source, row, r.col1);
             }
@@ -225,7 +225,7 @@ bool SheetBook::fill(bool down) {
         if (cell.isBlank())
             s.cells.remove(key);
         else
-            s.cells.insert(key, cell);
+            s.cells.set(key, cell);
     }
     for (const CellRange& r : ranges)
         edited(active_, r);
@@ -271,10 +271,11 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
     const int max = rows ? MaxRow : MaxCol;
 
     SheetData& s = *sheets_[sheet - 1];
-    QHash<quint64, CellData> moved;
+    CellStore moved;
     moved.reserve(s.cells.size());
-    for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
-        int r = SheetData::rowOf(it.key()), c = SheetData::colOf(it.key());
+    bool fallsOff = false;
+    s.cells.forEach([&](quint64 key, const CellData& cell) {
+        int r = SheetData::rowOf(key), c = SheetData::colOf(key);
         // Only cells across the range's other extent move when cells (not lines) shift.
         const bool across =
             whole || (rows ? (c >= range.col1 && c <= range.col2) : (r >= range.row1 && r <= range.row2));
@@ -283,27 +284,35 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
             if (insert) {
                 k += n;
             } else if (k < from + n) {
-                continue;
+                return;
             } else {
                 k -= n;
             }
         }
         if (k > max) {
-            if (it.value().hasContent())
-                return false;  // a value would fall off the sheet's end
-            continue;
+            fallsOff |= cell.hasContent();  // a value would fall off the sheet's end
+            return;
         }
-        moved.insert(SheetData::key(r, c), it.value());
-    }
+        moved.set(SheetData::key(r, c), cell);
+    });
+    if (fallsOff)
+        return false;
     s.cells = std::move(moved);
     // Every formula of the book follows the cells it refers to.
     const int across1 = rows ? range.col1 : range.row1;
     const int across2 = rows ? range.col2 : range.row2;
-    const LineShift shift{s.name, rows, from, insert ? n : -n, whole ? 1 : across1, whole ? 0 : across2};
+    LineShift shift{s.name, rows, from, insert ? n : -n, whole ? 1 : across1, whole ? 0 : across2, {}};
+    for (const auto& each : sheets_)
+        shift.sheets.append(each->name);
     QList<std::tuple<int, int, int>> rewritten;
     rewriteFormulas([&](const QString& f, const QString& own) { return ShiftFormula(f, own, shift); },
-                    [&](int i, int row, int col, const QString&) {
-                        rewritten.append({i, row, col});
+                    [&](int i, int row, int col, const QString& before) {
+                        // After an insertion only a run of sheets names other cells than
+                        // before: the cells of its other sheets stayed.
+                        const QList<FormulaRef> refs = insert ? FormulaReferences(before) : QList<FormulaRef>();
+                        if (!insert || std::any_of(refs.begin(), refs.end(),
+                                                   [](const FormulaRef& r) { return !r.lastSheet.isEmpty(); }))
+                            rewritten.append({i, row, col});
                     });
     if (whole) {
         if (rows) {
@@ -341,9 +350,9 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
         // whose references changed, and those depending on the cells that moved, are
         // computed anew.
         formulas_->invalidate();
+        for (const auto& [i, row, col] : std::as_const(rewritten))
+            formulas_->changed(sheets_, i, {row, col, row, col});
         if (!insert) {
-            for (const auto& [i, row, col] : std::as_const(rewritten))
-                formulas_->changed(sheets_, i, {row, col, row, col});
             const int otherMax = rows ? MaxCol : MaxRow;
             const int a1 = whole ? 1 : across1, a2 = whole ? otherMax : across2;
             formulas_->changed(sheets_, sheet, rows ? CellRange{from, a1, max, a2} : CellRange{a1, from, a2, max});
@@ -409,7 +418,7 @@ bool SheetBook::sort(int row1, int col1, int row2, int col2, int key1, int key2,
             // A formula moves with its row as a copy does.
             if (!c.formula.isEmpty())
                 c.formula = MoveFormula(c.formula, i - order.at(i), 0);
-            s.cells.insert(SheetData::key(range.row1 + i, range.col1 + j), c);
+            s.cells.set(SheetData::key(range.row1 + i, range.col1 + j), c);
         }
     edited(active_, range);
     return true;
@@ -427,28 +436,26 @@ bool SheetBook::find(const QString& what, const FindOptions& options, int* row, 
     const qint64 start = options.byColumns ? qint64(*col) * (MaxRow + 1) + *row : qint64(*row) * (MaxCol + 1) + *col;
     qint64 bestAfter = -1, bestFirst = -1;
     quint64 keyAfter = 0, keyFirst = 0;
-    for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
-        const CellData& cell = it.value();
+    s.cells.forEach([&](quint64 key, const CellData& cell) {
         if (!cell.hasContent())
-            continue;
+            return;
         const QString shown =
             cell.formula.isEmpty()
-                ? DisplayText(
-                      cell.value,
-                      formats_.at(s.formatAt(SheetData::rowOf(it.key()), SheetData::colOf(it.key()))).numberFormat)
+                ? DisplayText(cell.value,
+                              formats_.at(s.formatAt(SheetData::rowOf(key), SheetData::colOf(key))).numberFormat)
                 : MatchText(cell);
         if (!Matches(shown, what, options))
-            continue;
-        const qint64 o = order(it.key());
+            return;
+        const qint64 o = order(key);
         if (o > start && (bestAfter < 0 || o < bestAfter)) {
             bestAfter = o;
-            keyAfter = it.key();
+            keyAfter = key;
         }
         if (bestFirst < 0 || o < bestFirst) {
             bestFirst = o;
-            keyFirst = it.key();
+            keyFirst = key;
         }
-    }
+    });
     if (bestFirst < 0)
         return false;
     const quint64 key = bestAfter >= 0 ? keyAfter : keyFirst;
@@ -458,7 +465,7 @@ bool SheetBook::find(const QString& what, const FindOptions& options, int* row, 
 }
 
 bool SheetBook::replaceIn(int row, int col, const QString& what, const QString& with, const FindOptions& options) {
-    const CellData* cell = sheets_[active_ - 1]->cell(row, col);
+    const std::optional<CellData> cell = sheets_[active_ - 1]->cell(row, col);
     if (!cell || !cell->hasContent() || what.isEmpty())
         return false;
     const QVariant v = cell->value;

@@ -4,11 +4,10 @@
 
 void SheetData::usedExtent(int* lastRow, int* lastCol) const {
     int r = 0, c = 0;
-    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
-        if (it.value().hasContent()) {
-            r = std::max(r, rowOf(it.key()));
-            c = std::max(c, colOf(it.key()));
-        }
+    cells.forEachFilledKey([&](quint64 k) {
+        r = std::max(r, rowOf(k));
+        c = std::max(c, colOf(k));
+    });
     *lastRow = r;
     *lastCol = c;
 }
@@ -22,19 +21,21 @@ QList<quint64> SheetData::keysIn(const CellRange& range) const {
                 if (cells.contains(key(r, c)))
                     keys.append(key(r, c));
     } else {
-        for (auto it = cells.cbegin(); it != cells.cend(); ++it)
-            if (range.contains(rowOf(it.key()), colOf(it.key())))
-                keys.append(it.key());
+        cells.forEachKey([&](quint64 k) {
+            if (range.contains(rowOf(k), colOf(k)))
+                keys.append(k);
+        });
     }
     return keys;
 }
 
 void SheetData::clearContents(const CellRange& range) {
     for (quint64 k : keysIn(range)) {
-        CellData& c = cells[k];
-        c.value = QVariant();
-        c.formula.clear();
-        if (c.isBlank())
+        if (cells.format(k) == NoFormat) {
             cells.remove(k);
+        } else {
+            cells.setValue(k, QVariant());
+            cells.setFormula(k, QString());
+        }
     }
 }

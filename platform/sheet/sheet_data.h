@@ -1,28 +1,13 @@
 #pragma once
 
+#include "platform/sheet/cell_store.h"
 #include "platform/workbook/cell_address.h"
 
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
 #include <QVariant>
-
-// One cell as it is kept: its value (double, QString, bool or CellError; invalid for
-// none), its formula (the text after "=", empty for none; the value is then the last one
-// computed) and its own format (an index into the book's formats, or NoFormat when it
-// follows its row, column or sheet).
-constexpr int NoFormat = -1;
-
-struct CellData {
-    QVariant value;
-    int format = NoFormat;
-    QString formula;
-
-    bool hasContent() const { return value.isValid() || !formula.isEmpty(); }
-    bool isBlank() const { return !hasContent() && format == NoFormat; }
-};
 
 // The selection of a sheet: one or more rectangles and the active cell, which lies in
 // one of them.
@@ -41,7 +26,7 @@ constexpr int StandardRowHeight = 255;  // 12.75 points
 // from the sheet's defaults, and its view and print settings.
 struct SheetData {
     QString name;
-    QHash<quint64, CellData> cells;
+    CellStore cells;
     int sheetFormat = 0;        // format of cells with no row, column or own format
     QMap<int, int> colFormats;  // column -> format
     QMap<int, int> rowFormats;  // row -> format
@@ -60,19 +45,12 @@ struct SheetData {
     static int rowOf(quint64 key) { return int(key >> 16); }
     static int colOf(quint64 key) { return int(key & 0xFFFF); }
 
-    const CellData* cell(int row, int col) const {
-        const auto it = cells.constFind(key(row, col));
-        return it == cells.cend() ? nullptr : &it.value();
-    }
-    QVariant value(int row, int col) const {
-        const CellData* c = cell(row, col);
-        return c ? c->value : QVariant();
-    }
+    std::optional<CellData> cell(int row, int col) const { return cells.cell(key(row, col)); }
+    QVariant value(int row, int col) const { return cells.value(key(row, col)); }
     // The format that applies: the cell's own, else its row's, else its column's, else the sheet's.
     int formatAt(int row, int col) const {
-        const CellData* c = cell(row, col);
-        if (c && c->format != NoFormat)
-            return c->format;
+        if (const int own = cells.format(key(row, col)); own != NoFormat)
+            return own;
         const auto r = rowFormats.constFind(row);
         if (r != rowFormats.cend())
             return r.value();

@@ -5,12 +5,12 @@
 #include "platform/sheet/sheet_native_file.h"
 #include "platform/sheet/sheet_text.h"
 #include "platform/sheet/sheet_xlsx_file.h"
+#include "platform/sheet/text_file_pieces.h"
 #include "platform/workbook/workbook_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace {
 
@@ -93,11 +93,12 @@ bool TextOfActiveSheet(const SheetBook& book, QByteArray* bytes, QString* error)
     const int sheet = book.activeSheet();
     const SheetData& s = book.sheet(sheet);
     QHash<int, int> width;  // row -> its last column holding a value
-    for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it)
-        if (it.value().value.isValid()) {
-            int& w = width[SheetData::rowOf(it.key())];
-            w = std::max(w, SheetData::colOf(it.key()));
+    s.cells.forEachKey([&](quint64 key) {
+        if (s.cells.value(key).isValid()) {
+            int& w = width[SheetData::rowOf(key)];
+            w = std::max(w, SheetData::colOf(key));
         }
+    });
     const int lastRow = book.lastRow(sheet);
     qint64 fields = 0;  // as the reader counts them: an empty line is one field
     for (int r = 1; r <= lastRow; ++r)
@@ -135,46 +136,26 @@ bool TextOfActiveSheet(const SheetBook& book, QByteArray* bytes, QString* error)
     return true;
 }
 
-// The text of a file's bytes: UTF-8 or UTF-16 by its byte-order mark, else UTF-8, else
-// a single-byte code page (older files). False for bytes that are no text.
-bool DecodeFileText(const QByteArray& data, QString* text, QString* error) {
-    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(data);
-    if (marked && (*marked == QStringConverter::Utf16LE || *marked == QStringConverter::Utf16BE)) {
-        QStringDecoder utf16(*marked);
-        *text = utf16.decode(data);
-        if (!utf16.hasError() && !text->contains(QChar(0)))
-            return true;
-    } else if (!data.contains('\0')) {
-        const QByteArrayView body =
-            data.startsWith("\xEF\xBB\xBF") ? QByteArrayView(data).sliced(3) : QByteArrayView(data);
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        *text = utf8.decode(body);
-        if (utf8.hasError())
-            *text = QString::fromLatin1(body);
-        return true;
-    }
-    *text = QString();
-    *error = QStringLiteral("the file is no text file");
-    return false;
-}
-
-// Takes the bytes over and lets them go once decoded: a large file is not kept twice. The
-// cells go straight into the sheet the book then takes over, with no rows between.
-bool ReadText(QByteArray data, SheetBook* book, QString* error) {
-    QString text;
-    const bool decoded = DecodeFileText(data, &text, error);
-    data = QByteArray();
-    if (!decoded)
+// The file is read in pieces, twice (to count, then to read), and its cells go straight
+// into the sheet the book then takes over: no more than a piece of its text is in memory.
+bool ReadText(const QString& path, SheetBook* book, QString* error) {
+    TextFilePieces file;
+    if (!file.open(path, MaxTextBytes, error))
         return false;
     auto sheet = std::make_unique<SheetData>();
     sheet->name = QStringLiteral("Sheet1");
     const TabTextRead read = DecodeTabText(
-        text, {MaxTextField, CellAddress::MaxRow, CellAddress::MaxCol, MaxTextCells},
+        [&] {
+            file.rewind();
+            return TabTextPieces([&](QString* piece) { return file.next(piece); });
+        },
+        {MaxTextField, CellAddress::MaxRow, CellAddress::MaxCol, MaxTextCells},
         [&](qint64 values) { sheet->cells.reserve(values); },
-        [&](int row, int col, const QVariant& value) {
-            sheet->cells.insert(SheetData::key(row, col), CellData{value, NoFormat, {}});
-        });
-    text = QString();
+        [&](int row, int col, const QVariant& value) { sheet->cells.setValue(SheetData::key(row, col), value); });
+    if (!file.failed().isEmpty()) {
+        *error = file.failed();
+        return false;
+    }
     switch (read) {
     case TabTextRead::Whole: break;
     case TabTextRead::FieldTooLong:
@@ -276,7 +257,7 @@ bool LoadSheetBook(SheetBook* book, const QString& path, int* format, QString* e
         *format = SheetFileFormat::Native;
         return true;
     }
-    if (!ReadBytes(path, MaxTextBytes, &bytes, error) || !ReadText(std::move(bytes), book, error))
+    if (!ReadText(path, book, error))
         return false;
     *format = SheetFileFormat::Text;
     return true;

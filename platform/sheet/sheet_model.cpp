@@ -31,10 +31,10 @@ SheetModel::SheetModel(SheetBook* book, QObject* parent) : QAbstractTableModel(p
 void SheetModel::fitExtent() {
     const SheetData& s = book_->sheet(book_->activeSheet());
     int lastRow = 0, lastCol = 0;
-    for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
-        lastRow = std::max(lastRow, SheetData::rowOf(it.key()));
-        lastCol = std::max(lastCol, SheetData::colOf(it.key()));
-    }
+    s.cells.forEachKey([&](quint64 key) {
+        lastRow = std::max(lastRow, SheetData::rowOf(key));
+        lastCol = std::max(lastCol, SheetData::colOf(key));
+    });
     for (const CellRange& r : s.selection.ranges) {
         if (!r.wholeCols())
             lastRow = std::max(lastRow, r.row2);

@@ -160,7 +160,7 @@ QByteArray EncodeNativeBook(const SheetBook& book) {
             std::sort(keys.begin(), keys.end());
             out << quint32(keys.size());
             for (quint64 key : keys) {
-                const CellData& c = s.cells.value(key);
+                const CellData c = s.cells.at(key);
                 out << qint32(SheetData::rowOf(key)) << qint32(SheetData::colOf(key)) << qint32(c.format);
                 switch (c.value.typeId()) {
                 case QMetaType::UnknownType: out << quint8(None); break;
@@ -306,7 +306,7 @@ bool DecodeNativeBook(const QByteArray& bytes, SheetBook* book, QString* error) 
                 cell.formula = in.text();
             if (IsErrorValue(cell.value) && cell.formula.isEmpty())
                 in.fail();  // errors come only from formulas
-            s->cells.insert(SheetData::key(row, col), cell);
+            s->cells.set(SheetData::key(row, col), cell);
         }
         sheets.push_back(std::move(s));
     }

@@ -19,22 +19,46 @@ QString Field(const QVariant& value) {
 
 enum class WalkEnd { Done, FieldTooLong, Stopped };
 
-// The fields of tab text in order: field(text, quoted) for each, a quoted field's text
-// without its quotes and with its doubled quotes single, an unquoted one's a view of the
-// text itself; line() after each line. Either answers false to stop the walk.
-template <class Field, class Line>
-WalkEnd walkTabText(const QString& text, qsizetype maxField, Field&& field, Line&& line) {
+// A whole text as the one piece of a walk.
+auto OnePiece(const QString& text) {
+    return [&text, given = false](QString* piece) mutable {
+        if (given)
+            return false;
+        *piece = text;
+        given = true;
+        return true;
+    };
+}
+
+// The fields of tab text in order, the text given in pieces by next(&piece) until it
+// answers false: field(text, quoted) for each, a quoted field's text without its quotes
+// and with its doubled quotes single, an unquoted one's a view of the piece itself where
+// it lies in one; line() after each line. Either answers false to stop the walk.
+template <class Next, class Field, class Line>
+WalkEnd walkTabPieces(Next&& next, qsizetype maxField, Field&& field, Line&& line) {
+    QString text;  // the piece walked
     QString quotedText;
+    QString carried;        // an unquoted field's characters from the pieces before
     bool quoted = false;    // the field started with a quote
     bool inQuotes = false;  // inside its quotes now
     bool fieldStarted = false;
     bool lineStarted = false;  // a field of this line has ended
-    // An unquoted field is the text's own characters, as long as it is.
+    bool quoteAtEnd = false;   // the piece before ended in a quote inside quotes
+    bool crAtEnd = false;      // the piece before ended in a carriage return
+    // An unquoted field is the piece's own characters, as long as it is.
     qsizetype plainStart = -1;
     WalkEnd end = WalkEnd::Done;
     auto endField = [&](qsizetype at) {
-        const QStringView view =
-            plainStart >= 0 ? QStringView(text).sliced(plainStart, at - plainStart) : QStringView(quotedText);
+        QStringView view;
+        if (quoted) {
+            view = quotedText;
+        } else if (!carried.isEmpty()) {
+            if (plainStart >= 0)
+                carried += QStringView(text).sliced(plainStart, at - plainStart);
+            view = carried;
+        } else if (plainStart >= 0) {
+            view = QStringView(text).sliced(plainStart, at - plainStart);
+        }
         if (view.size() > maxField) {
             end = WalkEnd::FieldTooLong;
             return false;
@@ -44,6 +68,7 @@ WalkEnd walkTabText(const QString& text, qsizetype maxField, Field&& field, Line
             return false;
         }
         quotedText.clear();
+        carried.clear();
         plainStart = -1;
         quoted = inQuotes = fieldStarted = false;
         lineStarted = true;
@@ -59,43 +84,76 @@ WalkEnd walkTabText(const QString& text, qsizetype maxField, Field&& field, Line
         }
         return true;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (quotedText.size() > maxField)
-            return WalkEnd::FieldTooLong;  // a quoted field is refused before it has grown any further
-        const QChar ch = text.at(i);
-        if (inQuotes) {
-            if (ch == '"') {
-                if (i + 1 < text.size() && text.at(i + 1) == '"') {
-                    quotedText += '"';
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
+    while (next(&text)) {
+        qsizetype i = 0;
+        if (crAtEnd && !text.isEmpty() && text.at(0) == '\n')
+            i = 1;
+        crAtEnd = false;
+        if (quoteAtEnd) {
+            quoteAtEnd = false;
+            if (!text.isEmpty() && text.at(0) == '"') {
+                quotedText += '"';
+                i = 1;
             } else {
-                quotedText += ch;
+                inQuotes = false;
             }
-        } else if (ch == '"' && !fieldStarted) {
-            quoted = inQuotes = fieldStarted = true;
-        } else if (ch == '\t') {
-            if (!endField(i))
-                return end;
-        } else if (ch == '\r' || ch == '\n') {
-            const qsizetype at = i;
-            if (ch == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
-                ++i;
-            if (!endLine(at))
-                return end;
-        } else {
-            if (quoted)
-                quotedText += ch;  // after the closing quote
-            else if (plainStart < 0)
-                plainStart = i;
-            fieldStarted = true;
+        }
+        for (; i < text.size(); ++i) {
+            if (quotedText.size() > maxField)
+                return WalkEnd::FieldTooLong;  // a quoted field is refused before it has grown any further
+            const QChar ch = text.at(i);
+            if (inQuotes) {
+                if (ch == '"') {
+                    if (i + 1 == text.size()) {
+                        quoteAtEnd = true;  // doubled or closing: the next piece tells
+                    } else if (text.at(i + 1) == '"') {
+                        quotedText += '"';
+                        ++i;
+                    } else {
+                        inQuotes = false;
+                    }
+                } else {
+                    quotedText += ch;
+                }
+            } else if (ch == '"' && !fieldStarted) {
+                quoted = inQuotes = fieldStarted = true;
+            } else if (ch == '\t') {
+                if (!endField(i))
+                    return end;
+            } else if (ch == '\r' || ch == '\n') {
+                const qsizetype at = i;
+                if (ch == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
+                    ++i;
+                else if (ch == '\r' && i + 1 == text.size())
+                    crAtEnd = true;
+                if (!endLine(at))
+                    return end;
+            } else {
+                if (quoted)
+                    quotedText += ch;  // after the closing quote
+                else if (plainStart < 0)
+                    plainStart = i;
+                fieldStarted = true;
+            }
+        }
+        // An unquoted field that runs on into the next piece keeps its start.
+        if (plainStart >= 0) {
+            carried += QStringView(text).sliced(plainStart);
+            plainStart = -1;
+            if (carried.size() > maxField)
+                return WalkEnd::FieldTooLong;
         }
     }
-    if ((fieldStarted || lineStarted) && !endLine(text.size()))
+    text = QString();
+    if ((fieldStarted || lineStarted) && !endLine(0))
         return end;
     return WalkEnd::Done;
+}
+
+// The same over a text given whole.
+template <class Field, class Line>
+WalkEnd walkTabText(const QString& text, qsizetype maxField, Field&& field, Line&& line) {
+    return walkTabPieces(OnePiece(text), maxField, field, line);
 }
 
 }  // namespace
@@ -157,10 +215,16 @@ TabTextRead DecodeTabText(const QString& text, const TabTextLimits& limits, QLis
 TabTextRead DecodeTabText(const QString& text, const TabTextLimits& limits,
                           const std::function<void(qint64 values)>& values,
                           const std::function<void(int row, int col, const QVariant& value)>& cell) {
+    return DecodeTabText([&] { return TabTextPieces(OnePiece(text)); }, limits, values, cell);
+}
+
+TabTextRead DecodeTabText(const std::function<TabTextPieces()>& open, const TabTextLimits& limits,
+                          const std::function<void(qint64 values)>& values,
+                          const std::function<void(int row, int col, const QVariant& value)>& cell) {
     qint64 cells = 0, lines = 0, column = 0, width = 0, filled = 0;
     TabTextRead beyond = TabTextRead::TooManyCells;
-    const WalkEnd counted = walkTabText(
-        text, limits.maxField,
+    const WalkEnd counted = walkTabPieces(
+        open(), limits.maxField,
         [&](QStringView field, bool quoted) {
             ++column;
             if (quoted ? field.isEmpty() : IsBlankEntry(field))
@@ -190,8 +254,8 @@ TabTextRead DecodeTabText(const QString& text, const TabTextLimits& limits,
         values(filled);
 
     int row = 1, col = 0;
-    walkTabText(
-        text, limits.maxField,
+    walkTabPieces(
+        open(), limits.maxField,
         [&](QStringView field, bool quoted) {
             ++col;
             const QVariant value =

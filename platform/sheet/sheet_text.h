@@ -32,3 +32,10 @@ TabTextRead DecodeTabText(const QString& text, const TabTextLimits& limits, QLis
 TabTextRead DecodeTabText(const QString& text, const TabTextLimits& limits,
                           const std::function<void(qint64 values)>& values,
                           const std::function<void(int row, int col, const QVariant& value)>& cell);
+// A text given in pieces: each call fills the next one, false after the last.
+using TabTextPieces = std::function<bool(QString* piece)>;
+// The same over a text read in pieces, so that a large file is never whole in memory. It
+// is walked twice, to count and to read: open() gives its pieces from its start each time.
+TabTextRead DecodeTabText(const std::function<TabTextPieces()>& open, const TabTextLimits& limits,
+                          const std::function<void(qint64 values)>& values,
+                          const std::function<void(int row, int col, const QVariant& value)>& cell);

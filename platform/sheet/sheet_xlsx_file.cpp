@@ -158,17 +158,18 @@ bool WriteRows(lxw_worksheet* ws, const SheetData& s, Formats& formats, QString*
 
 bool WriteCells(lxw_worksheet* ws, int sheet, const SheetData& s, Formats& formats, QList<TypedResult>* typed,
                 QString* error) {
-    for (auto it = s.cells.cbegin(); it != s.cells.cend(); ++it) {
-        const int r = SheetData::rowOf(it.key()), c = SheetData::colOf(it.key());
+    for (quint64 key : s.cells.keys()) {
+        const int r = SheetData::rowOf(key), c = SheetData::colOf(key);
         const lxw_row_t row = lxw_row_t(r - 1);
         const lxw_col_t col = lxw_col_t(c - 1);
         lxw_format* format = formats.get(s.formatAt(r, c));
-        const QVariant& v = it.value().value;
+        const CellData cell = s.cells.at(key);
+        const QVariant& v = cell.value;
         lxw_error e = LXW_NO_ERROR;
-        if (!it->formula.isEmpty()) {
+        if (!cell.formula.isEmpty()) {
             // The formula with its value; a Boolean or an error is written as its text and
             // typed once the package is written.
-            const QByteArray formula = FormulaForFile(it->formula).toUtf8();
+            const QByteArray formula = FormulaForFile(cell.formula).toUtf8();
             if (v.typeId() == QMetaType::Bool || IsErrorValue(v))
                 typed->append({sheet, r, c, IsErrorValue(v)});
             // A circular reference's "Err:522" is no error a workbook knows: it is stored as
@@ -353,7 +354,7 @@ bool ReadXlsxBook(const QString& path, SheetBook* book, QString* error) {
             // A formula's stored error is an error value; a plain cell keeps its text.
             if (!cell.formula.isEmpty() && c.isError)
                 cell.value = ErrorValue(c.value.toString());
-            s->cells.insert(SheetData::key(c.row, c.col), cell);
+            s->cells.set(SheetData::key(c.row, c.col), cell);
         }
         if (content.defaultRowHeight > 0)
             s->defaultRowHeight = std::clamp(int(std::lround(content.defaultRowHeight * 20)), 0, 409 * 20);

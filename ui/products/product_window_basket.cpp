@@ -176,7 +176,15 @@ void ProductWindow::cmdDelete_Click() {
         if (answer != QMessageBox::Yes)
             return;
         const QString stored = storedCode(row);
-        if (!EnginePart<ProductStore>(context()).DelProd(estSN, stored)) {
+        bool deleted = false;
+        try {
+            deleted = EnginePart<ProductStore>(context()).DelProd(estSN, stored);
+        } catch (const AppError& e) {
+            // Another user is saving the row: said in the program's words; the row stays.
+            reportError(e, QStringLiteral("cmdDelete_Click"));
+            return;
+        }
+        if (!deleted) {
             UserPrompts::inform(QStringLiteral("Can't delete from the database."));
         } else {
             read_.removed(stored);

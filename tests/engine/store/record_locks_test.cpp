@@ -117,6 +117,9 @@ public:
                           {QStringLiteral("SELECT 1 FROM %1 WHERE %2 FOR UPDATE").arg(table, where), params});
     }
     void done() { execStatement(db_, dialect_, {QStringLiteral("ROLLBACK")}); }
+    // A write of their save, and its end with what it wrote stored.
+    void write(const SqlStatement& statement) { execStatement(db_, dialect_, statement); }
+    void commit() { execStatement(db_, dialect_, {QStringLiteral("COMMIT")}); }
 
 private:
     inline static const QString kName = QStringLiteral("colleague");
@@ -254,15 +257,97 @@ TEST_P(EveryWriterTest, AWriterOfRecordsAnotherUserIsSavingWaitsTheBoundAndSaysS
         }
         EXPECT_GE(waited.elapsed(), 900);
         EXPECT_LT(waited.elapsed(), 8000);
-        // Told in the program's words where the command tells at all, never the server's.
-        if (!told.isEmpty())
-            EXPECT_TRUE(told.startsWith(QStringLiteral("Another user is saving these records."))) << told.toStdString();
+        // Told in the program's words, never the server's, and never a silent failure.
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Another user is saving these records."))) << told.toStdString();
         colleague.done();
         EXPECT_EQ(everything(), before);
     }
 }
 
 VAD_SERVER_KIND(EveryWriterTest);
+
+// tblEstWeight has no key that keeps a second row of an outlet out. Another user's save
+// of an outlet's weight, which has locked the outlet as such a save does and added the
+// outlet's first weight row but not yet ended: every save that may add that row waits for
+// it (the bound, 1 s on the server) and says so, storing nothing; once theirs is stored,
+// the same save rewrites their row instead of adding a second.
+class OutletWeightRowTest : public BasketTest {
+protected:
+    void arrange() override {
+        addOutlet(1, 5);
+        if (isPg()) {
+            exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '1s'").arg(pgDatabase));
+            Connections::release(ctx.connString);
+        }
+    }
+    // The outlet's weight rows: their weights, those of January marked.
+    QStringList weightRows() {
+        return rowTexts(QStringLiteral("SELECT EstWeight, CASE WHEN [Date] = ? THEN 'Jan' ELSE 'other' END FROM "
+                                       "tblEstWeight WHERE EstSN = 1"),
+                        {Jan});
+    }
+};
+
+TEST_P(OutletWeightRowTest, ASecondSaveOfAnOutletsFirstWeightWaitsForTheFirstAndRewritesItsRow) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const ZOREngine e = engine();
+    struct Case {
+        const char* what;
+        std::function<bool()> run;  // false: refused without raising
+    };
+    const Case cases[] = {
+        {"an outlet's weight", [&] { return e.SaveEstWeight(1, 9, Jan); }},
+        {"the product window's outlet weight", [&] { return e.SaveWeight(1, 9, Jan); }},
+        {"the product window's Save",
+         [&] {
+             BasketSave save;
+             save.estSN = 1;
+             save.outletWeight = BasketSave::OutletWeight{9, Jan};
+             e.SaveBasket(save);
+             return true;
+         }},
+        {"the outlet weights window's Update",
+         [&] {
+             OutletWeightUpdate update;
+             update.date = Jan;
+             update.rows = {{1, QStringLiteral("Outlet"), 9}};
+             return e.UpdateEstWeights(update).written;
+         }},
+        {"a weights run",
+         [&] {
+             WeightWrite::Kind failed = WeightWrite::Kind::Product;
+             WeightBatchStore(ctx).applyWeightWrites({{WeightWrite::Kind::Outlet, 1, {}, Jan, 9, 0}}, failed);
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM tblEstWeight"));
+        host.messages.clear();
+        QString told;
+        {
+            Colleague colleague(ctx);
+            colleague.hold(QStringLiteral("tblEst"), QStringLiteral("EstSN = ?"), {1});
+            colleague.write({QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
+                                            "VALUES (1, ?, 5, 5)"),
+                             {Jan}});
+            try {
+                if (!c.run())
+                    told = host.messages.join(QLatin1Char('\n'));
+            } catch (const AppError& error) {
+                told = error.description();
+            }
+            colleague.commit();
+        }
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Another user is saving these records."))) << told.toStdString();
+        EXPECT_EQ(weightRows(), QStringList{QStringLiteral("5|Jan")});
+        ASSERT_TRUE(c.run());
+        EXPECT_EQ(weightRows(), QStringList{QStringLiteral("9|Jan")});
+    }
+}
+
+VAD_BOTH_KINDS(OutletWeightRowTest);
 
 // A part of the engine that opens its transactions itself, as every store does.
 class TransactionProbe : public virtual EngineCore {

@@ -33,8 +33,8 @@ TEST(FormulaRefs, ReadsTheReferencesAndNothingElse) {
 }
 
 // A run of sheets: read with both ends in either order, written back as read, renamed at
-// either end, gone with an end deleted and kept when a sheet inside goes; lines of one
-// sheet and moved cells leave it alone.
+// either end, gone with an end deleted and kept when a sheet inside goes; a copy moves
+// its relative rows.
 TEST(FormulaRefs, ARunOfSheetsIsReadWrittenAndRenamed) {
     const QList<FormulaRef> refs =
         FormulaReferences(QStringLiteral("SUM(Sheet2:Sheet1!A3)+SUM('My sheet:Data'!$A$1:B2)+SUM(a:b!C1)+"
@@ -54,8 +54,6 @@ TEST(FormulaRefs, ARunOfSheetsIsReadWrittenAndRenamed) {
         {"renamed last", RenameSheetInFormula("SUM(Sheet1:Sheet3!A1)", "Sheet3", "Mar 26"), "SUM('Sheet1:Mar 26'!A1)"},
         {"end deleted", DropSheetInFormula("SUM(Sheet1:Sheet3!A1)", "Sheet3"), "SUM(#REF!)"},
         {"inside deleted", DropSheetInFormula("SUM(Sheet1:Sheet3!A1)", "Sheet2"), "SUM(Sheet1:Sheet3!A1)"},
-        {"rows inserted", ShiftFormula("SUM(Sheet1:Sheet3!A5)", "Sheet1", LineShift{"Sheet1", true, 3, 2, 1, 0}),
-         "SUM(Sheet1:Sheet3!A5)"},
         {"filled down", MoveFormula("SUM(Sheet1:Sheet3!A5)", 1, 0), "SUM(Sheet1:Sheet3!A6)"},
     };
     for (const RewriteCase& c : cases)
@@ -65,8 +63,8 @@ TEST(FormulaRefs, ARunOfSheetsIsReadWrittenAndRenamed) {
 // Rows 3 and 4 inserted (count 2 at 3) or deleted on the sheet "Data", whose formulas
 // name it as their own sheet; the other sheet's references stay.
 TEST(FormulaRefs, RowsInsertedOrDeletedMoveWhatFormulasReferTo) {
-    const LineShift insert{QStringLiteral("Data"), true, 3, 2, 1, 0};
-    const LineShift remove{QStringLiteral("Data"), true, 3, -2, 1, 0};
+    const LineShift insert{QStringLiteral("Data"), true, 3, 2, 1, 0, {}};
+    const LineShift remove{QStringLiteral("Data"), true, 3, -2, 1, 0, {}};
     const QList<RewriteCase> inserted = {
         {"above", "A2*2", "A2*2"},
         {"at", "A3*2", "A5*2"},
@@ -96,13 +94,49 @@ TEST(FormulaRefs, RowsInsertedOrDeletedMoveWhatFormulasReferTo) {
               QStringLiteral("A5+data!A7"));
 }
 
+// Rows 3 and 4 inserted or deleted, or column B inserted, on one sheet of the book
+// Sheet1 to Sheet4: a run of sheets holding that sheet, at an end or inside, follows the
+// cells as a reference to that sheet alone does; lines of a sheet outside the run leave
+// it alone, also in a formula of that sheet.
+TEST(FormulaRefs, LinesOfASheetInARunMoveTheRun) {
+    const QStringList book = {"Sheet1", "Sheet2", "Sheet3", "Sheet4"};
+    auto rows = [&](const char* sheet, int count) { return LineShift{sheet, true, 3, count, 1, 0, book}; };
+    const QString formula = "SUM(Sheet1:Sheet3!A5)+SUM(sheet3:sheet1!A2:A8)+SUM(Sheet1:Sheet3!B1:C1)+Sheet1:Sheet2!A3";
+    const struct {
+        const char* name;
+        LineShift shift;
+        QString after;
+    } cases[] = {
+        {"inserted inside", rows("Sheet2", 2),
+         "SUM(Sheet1:Sheet3!A7)+SUM(sheet3:sheet1!A2:A10)+SUM(Sheet1:Sheet3!B1:C1)+Sheet1:Sheet2!A5"},
+        {"inserted at the first end", rows("sheet1", 2),
+         "SUM(Sheet1:Sheet3!A7)+SUM(sheet3:sheet1!A2:A10)+SUM(Sheet1:Sheet3!B1:C1)+Sheet1:Sheet2!A5"},
+        {"inserted at the last end", rows("Sheet3", 2),
+         "SUM(Sheet1:Sheet3!A7)+SUM(sheet3:sheet1!A2:A10)+SUM(Sheet1:Sheet3!B1:C1)+Sheet1:Sheet2!A3"},
+        {"inserted outside", rows("Sheet4", 2), formula},
+        {"deleted inside", rows("Sheet2", -2),
+         "SUM(Sheet1:Sheet3!A3)+SUM(sheet3:sheet1!A2:A6)+SUM(Sheet1:Sheet3!B1:C1)+#REF!"},
+        {"deleted outside", rows("Sheet4", -2), formula},
+        {"column inserted inside", LineShift{"Sheet2", false, 2, 1, 1, 0, book},
+         "SUM(Sheet1:Sheet3!A5)+SUM(sheet3:sheet1!A2:A8)+SUM(Sheet1:Sheet3!C1:D1)+Sheet1:Sheet2!A3"},
+        {"no book's sheets", LineShift{"Sheet2", true, 3, 2, 1, 0, {}}, formula},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShiftFormula(formula, QStringLiteral("Sheet4"), c.shift), c.after) << c.name;
+        EXPECT_EQ(ShiftFormula(formula, QStringLiteral("Sheet2"), c.shift), c.after) << c.name;
+    }
+    // A run naming a sheet the book does not hold is left alone.
+    EXPECT_EQ(ShiftFormula(QStringLiteral("Sheet1:Gone!A5"), QStringLiteral("Sheet1"), rows("Sheet1", 2)),
+              QStringLiteral("Sheet1:Gone!A5"));
+}
+
 TEST(FormulaRefs, CellsShiftedMoveOnlyReferencesAcrossThem) {
     // Cells B3:C3 inserted, cells below in columns B to C move down one row.
-    const LineShift shift{QStringLiteral("S"), true, 3, 1, 2, 3};
+    const LineShift shift{QStringLiteral("S"), true, 3, 1, 2, 3, {}};
     EXPECT_EQ(ShiftFormula(QStringLiteral("A3+B3+C5+D3+SUM(B1:C9)+SUM(A1:D9)"), QStringLiteral("S"), shift),
               QStringLiteral("A3+B4+C6+D3+SUM(B1:C10)+SUM(A1:D9)"));
     // Columns B and C deleted.
-    const LineShift columns{QStringLiteral("S"), false, 2, -2, 1, 0};
+    const LineShift columns{QStringLiteral("S"), false, 2, -2, 1, 0, {}};
     EXPECT_EQ(ShiftFormula(QStringLiteral("A1+B1+D1+SUM(A1:E1)+SUM(C:C)"), QStringLiteral("S"), columns),
               QStringLiteral("A1+#REF!+B1+SUM(A1:C1)+SUM(#REF!)"));
 }

@@ -372,7 +372,7 @@ TEST(SheetFiles, AFileThatCannotBeReadLeavesTheBookAsItWas) {
 TEST(SheetFiles, TextFilesByTheirMarkAndFilesByTheirNames) {
     QTemporaryDir dir;
     const QString text = QStringLiteral("Code\tCaf\u00e9 cr\u00e8me\r\n'0110\t\u20ac 12\r\n");
-    auto utf16 = [&text](bool little) {
+    auto utf16Of = [](const QString& text, bool little = true) {
         QByteArray bytes = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
         for (const QChar ch : text) {
             const char hi = char(ch.unicode() >> 8), lo = char(ch.unicode() & 0xFF);
@@ -380,7 +380,15 @@ TEST(SheetFiles, TextFilesByTheirMarkAndFilesByTheirNames) {
         }
         return bytes;
     };
+    auto utf16 = [&](bool little) { return utf16Of(text, little); };
     const QString mb4(qsizetype(4) << 20, QLatin1Char('x'));
+    // The file is read in pieces of a megabyte: characters, line ends and doubled quotes
+    // cut by the first piece's end, and a byte that is no UTF-8 only after it.
+    constexpr qsizetype piece = qsizetype(1) << 20;
+    const QString xs(piece - 1, QLatin1Char('x'));
+    const QString ys(piece - 2, QLatin1Char('y'));
+    const QString halfXs(piece / 2 - 2, QLatin1Char('x'));  // after the mark, in two bytes each
+    const QString face = QString::fromUcs4(U"\U0001F600");
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -397,6 +405,20 @@ TEST(SheetFiles, TextFilesByTheirMarkAndFilesByTheirNames) {
         {"4 MB.txt", (mb4 + QStringLiteral("\tb\r\n")).toUtf8(), {}, {mb4, QStringLiteral("b")}},
         {"4 MB and one.txt", (mb4 + QStringLiteral("y\tb\r\n")).toUtf8(),
          QStringLiteral("the file holds a text longer than 4 MB")},
+        {"\u00e9 cut.txt",
+         (xs + QStringLiteral("\u00e9\tb\r\n")).toUtf8(),
+         {},
+         {xs + QStringLiteral("\u00e9"), QStringLiteral("b")}},
+        {"line end cut.txt", (xs + QStringLiteral("\r\nb\r\n")).toUtf8(), {}, {xs, QStringLiteral("b")}},
+        {"quote cut.txt",
+         ("\"" + ys + QStringLiteral("\"\"z\"\tb\r\n")).toUtf8(),
+         {},
+         {ys + QStringLiteral("\"z"), QStringLiteral("b")}},
+        {"pair cut.txt", utf16Of(halfXs + face + QStringLiteral("\tb\r\n")), {}, {halfXs + face, QStringLiteral("b")}},
+        {"code page late.txt",
+         xs.toLatin1() + "x\xE9\tb\r\n",
+         {},
+         {xs + QStringLiteral("x\u00e9"), QStringLiteral("b")}},
         {"4 MB and one quoted.txt", (QStringLiteral("a\t\"") + mb4 + QStringLiteral("\ty\"\r\n")).toUtf8(),
          QStringLiteral("the file holds a text longer than 4 MB")},
     };

@@ -255,3 +255,35 @@ TEST(SheetFormulas, AReferenceAcrossSheetsSumsEachSheetOfTheRun) {
     ASSERT_TRUE(book.deleteSelectedSheets());
     EXPECT_EQ(book.formula(1, 1, 1), "SUM(#REF!)");
 }
+
+// Rows inserted or deleted on a sheet of a run move the run's reference with that sheet's
+// cells, on whichever sheet the formula stands; rows of a sheet outside the run leave it.
+// Sums worked out by hand: A5 holds 1, 2 and 4 on Sheet1 to Sheet3.
+TEST(SheetFormulas, ARunOfSheetsFollowsTheRowsOfItsSheets) {
+    SheetBook book;
+    book.insertSheets(2, 3);  // Sheet1 to Sheet4
+    for (int sheet = 1; sheet <= 3; ++sheet)
+        ASSERT_TRUE(book.setValue(sheet, 5, 1, double(1 << (sheet - 1))));
+    ASSERT_TRUE(book.setFormula(4, 1, 2, QStringLiteral("SUM(Sheet1:Sheet3!A5)")));
+    ASSERT_TRUE(book.setFormula(1, 1, 2, QStringLiteral("SUM(Sheet3:Sheet1!A2:A6)")));
+    ExpectShown(book, 4, {{"B1", "7"}}, "typed");
+    const CellRange rows3to4 = CellRange::parse(u"3:4");
+    book.setActiveSheet(4);
+    ASSERT_TRUE(book.insertRange(rows3to4, ShiftKind::Rows));
+    EXPECT_EQ(book.formula(4, 1, 2), "SUM(Sheet1:Sheet3!A5)");
+    ExpectShown(book, 4, {{"B1", "7"}}, "rows outside the run");
+    book.setActiveSheet(2);
+    ASSERT_TRUE(book.insertRange(rows3to4, ShiftKind::Rows));
+    EXPECT_EQ(book.formula(4, 1, 2), "SUM(Sheet1:Sheet3!A7)");
+    EXPECT_EQ(book.formula(1, 1, 2), "SUM(Sheet3:Sheet1!A2:A8)");
+    ExpectShown(book, 4, {{"B1", "2"}}, "rows inside the run");    // only Sheet2's 2 sits in A7 now
+    ExpectShown(book, 1, {{"B1", "7"}}, "rows inside the range");  // A2:A8 holds 1, 2 and 4
+    book.setActiveSheet(3);
+    ASSERT_TRUE(book.deleteRange(CellRange::parse(u"5:5"), ShiftKind::Rows));  // Sheet3's 4 goes
+    EXPECT_EQ(book.formula(4, 1, 2), "SUM(Sheet1:Sheet3!A6)");
+    EXPECT_EQ(book.formula(1, 1, 2), "SUM(Sheet3:Sheet1!A2:A7)");
+    ExpectShown(book, 4, {{"B1", "0"}}, "a row deleted at the run's end");
+    ExpectShown(book, 1, {{"B1", "3"}}, "a row deleted at the run's end");
+    ASSERT_TRUE(book.deleteRange(CellRange::parse(u"6:6"), ShiftKind::Rows));
+    EXPECT_EQ(book.formula(4, 1, 2), "SUM(#REF!)");
+}

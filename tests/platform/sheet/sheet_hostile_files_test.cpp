@@ -17,17 +17,14 @@
 
 namespace {
 
-// Well above what a sound read of these files takes, far below what the unbounded one
-// took. The large files take more: a line of 60 MB is 120 MB of text in memory before
-// its one text is refused, and 200,000 rows go through a list each.
+// Well above what a sound read of these files takes (a text file is read in pieces, and
+// one beyond a limit is refused before a cell is made), far below what the unbounded one
+// took.
 constexpr qint64 kPeakBoundKb = 192 * 1024;
-constexpr qint64 kLargeFilePeakBoundKb = 320 * 1024;
-// A text file of 50 MB beyond a sheet's cells: its bytes and its text of 100 MB, and no row.
-constexpr qint64 kRefusedTextPeakBoundKb = 200 * 1024;
-// A text file of 48 MB and 4 million cells, a sheet's limit, read whole: its text of 96 MB
-// while the cells go straight into the sheet, whose store takes about 72 bytes a cell
-// (290 MB here) and more while it grows. The unbounded read took 839 MB.
-constexpr qint64 kFullTextPeakBoundKb = 600 * 1024;
+// A text file of 48 MB and 4 million cells, a sheet's limit, half numbers and half texts,
+// read whole: the file is read in pieces, and the sheet's store takes 20 bytes a cell
+// (80 MB here) and its texts 26 bytes each (52 MB). The unbounded read took 839 MB.
+constexpr qint64 kFullTextPeakBoundKb = 200 * 1024;
 
 // vad-sheet-child run to its end; its lines are read as those of vad-save-child.
 SaveChildRun RunChild(const QStringList& args) {
@@ -105,10 +102,10 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
     const QString manyCellsPath =
         WriteTestFile(dir.filePath(QStringLiteral("many cells.txt")), line.repeated((50 << 20) / line.size()));
 
-    // 48 MB of lines of 20 numbers: 4 million cells, as many as a sheet takes.
+    // 48 MB of lines of 10 numbers and 10 texts: 4 million cells, as many as a sheet takes.
     QByteArray numbers;
     for (int c = 1; c <= 20; ++c)
-        numbers += (c > 1 ? "\t" : "") + QByteArray("123456.7890");
+        numbers += (c > 1 ? "\t" : "") + QByteArray(c % 2 ? "123456.7890" : "price.notes");
     numbers += "\r\n";
     const QString fullPath =
         WriteTestFile(dir.filePath(QStringLiteral("full sheet.txt")), numbers.repeated(4'000'000 / 20));
@@ -143,25 +140,22 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
          {QStringLiteral("resave"), raggedPath, target},
          {},
          QStringLiteral("200029"),
-         QStringLiteral("7"),
-         kLargeFilePeakBoundKb},
+         QStringLiteral("7")},
         {"one 60 MB line",
          {QStringLiteral("open"), longPath},
          QStringLiteral("the file holds a text longer than 4 MB"),
          {},
-         {},
-         kLargeFilePeakBoundKb},
+         {}},
         {"50 MB of more cells than a sheet",
          {QStringLiteral("open"), manyCellsPath},
          QStringLiteral("the file holds more cells than a sheet"),
          {},
-         {},
-         kRefusedTextPeakBoundKb},
-        {"48 MB of 4 million numbers",
+         {}},
+        {"48 MB of 4 million numbers and texts",
          {QStringLiteral("open"), fullPath},
          {},
          QStringLiteral("4000000"),
-         QStringLiteral("0"),
+         QStringLiteral("11"),
          kFullTextPeakBoundKb},
         {"16,385 columns",
          {QStringLiteral("open"), widePath},

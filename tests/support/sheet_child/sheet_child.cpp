@@ -28,11 +28,11 @@ void say(const QString& line) {
 void describe(const SheetBook& book) {
     qint64 cells = 0, longest = 0;
     for (int i = 1; i <= book.sheetCount(); ++i)
-        for (const CellData& cell : book.sheet(i).cells) {
+        book.sheet(i).cells.forEach([&](quint64, const CellData& cell) {
             ++cells;
             if (cell.value.typeId() == QMetaType::QString)
                 longest = std::max(longest, qint64(cell.value.toString().size()));
-        }
+        });
     say(QStringLiteral("CELLS %1").arg(cells));
     say(QStringLiteral("LONGEST %1").arg(longest));
 }

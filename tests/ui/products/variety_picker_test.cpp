@@ -367,6 +367,40 @@ TEST_P(VarietyPickerTest, ACodeOfAnotherParentOrNotBeginningWithItsParentIsRefus
     }
 }
 
+// Every code begins with a parent code of blanks, and no product stands under one: Save
+// names the code added and stores nothing, in Edit, Variety List with the blanks typed
+// into its parent box and in a chooser handed them by its caller.
+TEST_P(VarietyPickerTest, ACodeWithoutAParentCodeIsRefusedAndNothingIsStored) {
+    const QString blanks = QStringLiteral("   ");
+    for (const bool varietyList : {true, false}) {
+        SCOPED_TRACE(varietyList ? "Edit, Variety List" : "the chooser");
+        program.clear();
+        QStringList shown;
+        whenModal<VarietyPicker>([&](VarietyPicker* picker) {
+            QApplication::setActiveWindow(picker);
+            if (varietyList) {
+                auto* box = child<QLineEdit>(picker, "txtParentCode");
+                QTest::mouseClick(box, Qt::LeftButton);
+                QTest::keyClicks(box, blanks);
+            }
+            QTest::mouseClick(child<QPushButton>(picker, "cmdGenCode"), Qt::LeftButton);
+            shown = listed(picker);
+            QTest::mouseClick(child<QPushButton>(picker, "cmdSave"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(picker, "cmdCancel"), Qt::LeftButton);
+        });
+        const bool chosen =
+            varietyList
+                ? SelectVariety(ctx, *frame, {}, {}, code, desc, ClassificationWindow::parentCodeList(ctx, *frame))
+                : SelectVariety(ctx, *frame, blanks, QStringLiteral("Parent description"), code, desc);
+        EXPECT_FALSE(chosen);
+        ASSERT_EQ(shown, QStringList{blanks + 'a'});
+        EXPECT_EQ(program.texts(), QStringList{QStringLiteral("The variety code a has no parent code: enter or choose "
+                                                              "the product code it stands under first. Nothing has "
+                                                              "been saved.")});
+        EXPECT_EQ(count(QStringLiteral("tblCountryVCode"), QStringLiteral("vParent IS NULL OR TRIM(vParent) = ''")), 0);
+    }
+}
+
 // Another user changes the parent's list while the chooser is open: its Save names the
 // code changed, added or deleted since the list was read. Yes writes the list as the
 // chooser shows it, No shows the list as stored, Cancel stores nothing.
