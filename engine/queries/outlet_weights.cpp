@@ -3,6 +3,7 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/record_locks.h"
+#include "platform/db/connections.h"
 
 RecordLocks outletWeightLocks(const QList<QVariantList>& outlets) {
     RecordLocks locks;
@@ -54,7 +55,7 @@ RecordWrite OutletWeightsRead::estWeightWrite(int estSN, double weight) const {
 
 QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
     return guardedAs(QStringLiteral("GetEstWeight"), [&] {
-        QSqlQuery rs;
+        QSqlQuery rs = Connections::emptyQuery();
         DataReader({QStringLiteral("SELECT tblEst.EstSN, tblEst.EstName, tblEst.EstID, tblEstWeight.[Date], "
                                    "tblEstWeight.EstWeight, tblEstWeight.EstAdjWeight "
                                    "FROM tblEst INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN "

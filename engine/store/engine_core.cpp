@@ -131,7 +131,7 @@ bool execPreparedHere(QSqlQuery& query, const QSqlDatabase& db, const SqlDialect
 
 QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement, EngineHost* host) {
     const QString text = dialect.prepare(statement.text);
-    QSqlQuery query;
+    QSqlQuery query(db);
     bool done = false;
     QString leftPrepared;
     const bool wholeRows = host && onTheWindowsThread() && dialect.kind() == SqlDialect::Kind::PostgreSQL;
@@ -209,14 +209,14 @@ bool EngineCore::DataCommand(const SqlStatement& first, const SqlStatement& seco
 }
 
 QueryResult EngineCore::readRows(const SqlStatement& statement, bool spareRow) const {
-    QSqlQuery rs;
+    QSqlQuery rs = Connections::emptyQuery();
     if (!DataReader(statement, rs))
         return {};
     return QueryResult::fromQuery(rs, spareRow);
 }
 
 QVariant EngineCore::readValue(const SqlStatement& statement) const {
-    QSqlQuery rs;
+    QSqlQuery rs = Connections::emptyQuery();
     if (!DataReader(statement, rs) || !rs.isSelect() || !rs.next())
         return {};
     return rs.value(0);

@@ -2,6 +2,7 @@
 
 #include "engine/store/cell_value.h"
 #include "engine/store/record_locks.h"
+#include "platform/db/connections.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ QVariantList OutletRecord::readOf(const QueryResult& list, int row) {
 int OutletRecord::Save(const QString& EstCode, const RecordWrite* checked) const {
     return guardedAs(QStringLiteral("Save, Entity"), [&] {
         QVariantList values = this->values();
-        QSqlQuery rs;
+        QSqlQuery rs = Connections::emptyQuery();
         if (EstCode.trimmed().isEmpty()) {
             const QString marks = QStringLiteral("?, ").repeated(values.size() - 1) + QStringLiteral("?");
             DataReader({QStringLiteral("INSERT INTO tblEst (%1) VALUES (%2) RETURNING EstSN")

@@ -4,6 +4,7 @@
 #include "engine/store/native_sql.h"
 #include "engine/store/record_locks.h"
 #include "engine/store/stepped_work.h"
+#include "platform/db/connections.h"
 
 #include <QSet>
 #include <algorithm>
@@ -71,7 +72,7 @@ void WeightBatchStore::runStatements(Transaction& tx, size_t rows, const QList<S
 // The stage lives as long as the connection; made again when a rolled-back transaction
 // took it along.
 void WeightBatchStore::ensureStage() const {
-    QSqlQuery rs;
+    QSqlQuery rs = Connections::emptyQuery();
     DataReader(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (Kind INTEGER, EstSN INTEGER, [Code] TEXT, "
                               "[Date] DATE, OldDate DATE, HasRow INTEGER, Weight DOUBLE PRECISION, "
                               "Share DOUBLE PRECISION)")

@@ -228,6 +228,11 @@ void close(const QString& name) {
     QSqlDatabase::removeDatabase(name);
 }
 
+QSqlQuery emptyQuery() {
+    const std::scoped_lock lock(registryLock());
+    return QSqlQuery();
+}
+
 bool dropIfEnded(QSqlDatabase& db) {
     if (!db.isOpen())
         return false;

@@ -3,6 +3,7 @@
 #include "platform/db/database_target.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 class PasswordSource;
@@ -43,6 +44,9 @@ QSqlDatabase clone(const QString& other, const QString& name);
 // Closes the connection of its own of that name and forgets the name; the caller keeps
 // no copy of it. Nothing when there is none.
 void close(const QString& name);
+// An empty query, to be given one later. Qt's own default query looks its default
+// connection up in the list of names; made here, under the lock that list is kept with.
+QSqlQuery emptyQuery();
 
 // Opens a connection of its own, runs the statement when one is given (at most ten
 // seconds on a server) and closes it again: a connection test, or a statement that

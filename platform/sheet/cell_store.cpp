@@ -111,8 +111,7 @@ QVariant CellStore::valueOf(const Slot& s) const {
 CellData CellStore::cellOf(const Slot& s) const {
     CellData c;
     c.value = valueOf(s);
-    if (s.word & HasFormat)
-        c.format = formats_.value(keyOf(s), NoFormat);
+    c.format = formatOf(s);
     if (s.word & HasFormula)
         c.formula = formulas_.value(keyOf(s));
     return c;
@@ -170,14 +169,23 @@ void CellStore::putFormula(Slot& s, const QString& formula) {
 }
 
 void CellStore::putFormat(Slot& s, int format) {
-    if (format == NoFormat) {
-        if (s.word & HasFormat)
-            formats_.remove(keyOf(s));
-        s.word &= ~HasFormat;
-    } else {
+    if (((s.word & FormatMask) >> FormatShift) == FormatBeside)
+        formats_.remove(keyOf(s));
+    quint64 held = 0;
+    if (format >= 0 && quint64(format) + 1 < FormatBeside) {
+        held = quint64(format) + 1;
+    } else if (format != NoFormat) {
         formats_.insert(keyOf(s), format);
-        s.word |= HasFormat;
+        held = FormatBeside;
     }
+    s.word = (s.word & ~FormatMask) | (held << FormatShift);
+}
+
+int CellStore::formatOf(const Slot& s) const {
+    const quint64 held = (s.word & FormatMask) >> FormatShift;
+    if (held == 0)
+        return NoFormat;
+    return held == FormatBeside ? formats_.value(keyOf(s), NoFormat) : int(held - 1);
 }
 
 std::optional<CellData> CellStore::cell(quint64 key) const {
@@ -196,7 +204,7 @@ QVariant CellStore::value(quint64 key) const {
 
 int CellStore::format(quint64 key) const {
     const qsizetype at = find(key);
-    return at >= 0 && (slots_[size_t(at)].word & HasFormat) ? formats_.value(key, NoFormat) : NoFormat;
+    return at >= 0 ? formatOf(slots_[size_t(at)]) : NoFormat;
 }
 
 QString CellStore::formula(quint64 key) const {
@@ -249,6 +257,14 @@ CellData CellStore::take(quint64 key) {
     CellData c = cellOf(slots_[size_t(at)]);
     remove(key);
     return c;
+}
+
+QList<quint64> CellStore::formatKeys() const {
+    QList<quint64> keys;
+    for (const Slot& s : slots_)
+        if ((s.word & Used) && (s.word & FormatMask))
+            keys.append(keyOf(s));
+    return keys;
 }
 
 QList<quint64> CellStore::keys() const {

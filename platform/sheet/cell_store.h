@@ -24,9 +24,9 @@ struct CellData {
 
 // The cells of a sheet by key, kept small: a sheet of millions of plain values costs
 // about 20 bytes a cell. Each cell is a slot of 16 bytes in an open-addressing table (its
-// key, the kind of its value and the value itself: a number or Boolean inline, a text or
-// an error as a place in a pool of characters); the few formulas, own formats and values
-// of other types lie in maps beside it. Cells are read as copies; the order in which
+// key, the kind of its value, its own format and the value itself: a number or Boolean
+// inline, a text or an error as a place in a pool of characters); the few formulas and
+// values of other types lie in maps beside it. Cells are read as copies; the order in which
 // they are walked is none in particular.
 class CellStore {
 public:
@@ -79,22 +79,25 @@ public:
     QList<quint64> keys() const;
     // The cells that hold a formula, and those with a format of their own.
     QList<quint64> formulaKeys() const { return formulas_.keys(); }
-    QList<quint64> formatKeys() const { return formats_.keys(); }
+    QList<quint64> formatKeys() const;
     const QHash<quint64, QString>& formulas() const { return formulas_; }
 
 private:
-    // A slot's word: the key in the low 48 bits, the value's kind above it, then whether
-    // the cell has an own format and a formula, and the top bit for a slot in use.
+    // A slot's word: the key in the low 40 bits, the value's kind above it, then the own
+    // format (none, the format + 1, or in the map beside), whether the cell has a formula,
+    // and the top bit for a slot in use.
     struct Slot {
         quint64 word = 0;
         quint64 bits = 0;  // the number, the Boolean, or the text's place in the pool
     };
     enum Kind : quint64 { Empty, Number, Boolean, Text, Error, Other };
-    static constexpr quint64 KeyMask = (quint64(1) << 48) - 1;
-    static constexpr int KindShift = 48;
+    static constexpr quint64 KeyMask = (quint64(1) << 40) - 1;
+    static constexpr int KindShift = 40;
     static constexpr quint64 KindMask = quint64(0xF) << KindShift;
-    static constexpr quint64 HasFormat = quint64(1) << 56;
-    static constexpr quint64 HasFormula = quint64(1) << 57;
+    static constexpr int FormatShift = 44;
+    static constexpr quint64 FormatMask = quint64(0xFFFF) << FormatShift;
+    static constexpr quint64 FormatBeside = 0xFFFF;
+    static constexpr quint64 HasFormula = quint64(1) << 60;
     static constexpr quint64 Used = quint64(1) << 63;
 
     static quint64 keyOf(const Slot& s) { return s.word & KeyMask; }
@@ -112,6 +115,7 @@ private:
     void dropValue(Slot& s);
     void putFormula(Slot& s, const QString& formula);
     void putFormat(Slot& s, int format);
+    int formatOf(const Slot& s) const;
 
     // Texts in the pool: their length in two characters, then their characters.
     quint64 addText(QStringView text);
@@ -125,6 +129,6 @@ private:
     qsizetype openChunk_ = -1;  // the chunk new short texts go to
     qint64 liveChars_ = 0, deadChars_ = 0;
     QHash<quint64, QString> formulas_;
-    QHash<quint64, int> formats_;
+    QHash<quint64, int> formats_;      // formats beyond what a slot holds
     QHash<quint64, QVariant> others_;  // values of a type with no slot form
 };

@@ -107,8 +107,6 @@ FormulaOperand AddWorkdays(const FormulaArgs& a, const Weekend& w, int holidaysA
 FormulaOperand Workday(const FormulaArgs& a) { return AddWorkdays(a, WeekendOf(a, 99), 2); }
 FormulaOperand WorkdayIntl(const FormulaArgs& a) { return AddWorkdays(a, WeekendOf(a, 2), 3); }
 
-bool LastOfFebruary(const QDate& d) { return d.month() == 2 && d.day() == d.daysInMonth(); }
-
 // Days counted as twelve months of 30 days: in the European way the 31st counts as the
 // 30th; in the American way so does the last day of February starting the span, and a
 // 31st ending it only when the start is the 30th or later.

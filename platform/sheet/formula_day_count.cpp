@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-namespace {
-
 bool LastOfFebruary(const QDate& d) { return d.month() == 2 && d.day() == d.daysInMonth(); }
+
+namespace {
 
 // 30-day months the American way: the 31st counts as the 30th, the end's only when the
 // start is the 30th or 31st; the last day of February as the 30th when the span starts

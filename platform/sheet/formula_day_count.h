@@ -7,6 +7,9 @@
 // actual/360, 3 actual/365, 4 30/360 the European way.
 enum class DayBasis { Us30360 = 0, Actual = 1, Actual360 = 2, Actual365 = 3, European30360 = 4 };
 
+// Whether the date is the last day of February (28th or, in a leap year, 29th).
+bool LastOfFebruary(const QDate& d);
+
 // Argument basis as a number 0 to 4 (a fraction dropped); false for any other.
 bool DayBasisOf(double basis, DayBasis* out);
 

@@ -173,6 +173,7 @@ FormulaOperand Evaluate(const FormulaNode& node, FormulaContext& cx, bool arrays
     }
     case NodeKind::Operator: return Operator(node, cx, arrays);
     case NodeKind::Call: return Call(node, cx, arrays);
+    case NodeKind::List: break;  // read only by the functions that take one (FormulaArgs::areas)
     }
     return FormulaValue::ofError(FormulaError::Value);
 }

@@ -56,6 +56,40 @@ FormulaArea FormulaArgs::area(int i) const {
     Fail(FormulaError::Value);
 }
 
+bool FormulaArgs::list(int i) const {
+    return nodes_ && i < count() && (*nodes_)[size_t(i)].kind == FormulaNode::Kind::List;
+}
+
+namespace {
+
+void AddAreas(const FormulaNode& node, FormulaContext& cx, std::vector<FormulaArea>* areas) {
+    if (node.kind == FormulaNode::Kind::List) {
+        for (const FormulaNode& part : node.children)
+            AddAreas(part, cx, areas);
+        return;
+    }
+    const FormulaOperand o = Evaluate(node, cx, false);
+    if (const FormulaArea* a = std::get_if<FormulaArea>(&o))
+        areas->push_back(*a);
+    else if (const FormulaValue* v = std::get_if<FormulaValue>(&o); v && v->isError())
+        throw FormulaFailure{*v};
+    else
+        Fail(FormulaError::Value);
+}
+
+}  // namespace
+
+std::vector<FormulaArea> FormulaArgs::areas(int i) const {
+    if (!nodes_) {
+        if (values_[size_t(i)].isError())
+            throw FormulaFailure{values_[size_t(i)]};
+        Fail(FormulaError::Value);
+    }
+    std::vector<FormulaArea> found;
+    AddAreas((*nodes_)[size_t(i)], cx_, &found);
+    return found;
+}
+
 std::vector<double> NumbersOf(const FormulaArgs& args, int i) {
     std::vector<double> numbers;
     args.forEachValueIn(i, [&](const FormulaValue& v, bool direct) {

@@ -37,6 +37,11 @@ public:
     bool truth(int i, bool absent) const;
     // A reference; #VALUE! for anything else.
     FormulaArea area(int i) const;
+    // Written as a list of references in brackets: (A1:B2,C3).
+    bool list(int i) const;
+    // The references of such a list in order, or the one reference given (a run of sheets
+    // is one); the first error among them, or #VALUE! for anything else.
+    std::vector<FormulaArea> areas(int i) const;
     // Computed as an array formula's argument.
     bool arrays() const { return arrays_; }
 
@@ -63,6 +68,11 @@ void FormulaArgs::forEachValue(Each each) const {
 
 template <typename Each>
 void FormulaArgs::forEachValueIn(int i, Each each) const {
+    if (list(i)) {
+        for (const FormulaArea& area : areas(i))
+            cx_.forEachCell(area, [&](int, int, const FormulaValue& v) { each(v, false); });
+        return;
+    }
     const FormulaOperand o = operand(i);
     if (const FormulaArea* area = std::get_if<FormulaArea>(&o))
         cx_.forEachCell(*area, [&](int, int, const FormulaValue& v) { each(v, false); });

@@ -170,9 +170,21 @@ FormulaOperand Match(const FormulaArgs& a) {
 }
 
 // The cell at a row and column of a range (0 for all of them); one index alone counts
-// along a range of one row or column.
+// along a range of one row or column. Of a list of ranges, (A1:B2,C3), the range the
+// fourth argument counts, the first when it is not given.
 FormulaOperand Index(const FormulaArgs& a) {
-    const FormulaOperand source = a.rangeOperand(0);
+    FormulaOperand source;
+    if (a.count() > 3 || a.list(0)) {
+        const std::vector<FormulaArea> areas = a.areas(0);
+        const double area = a.count() > 3 && !a.missing(3) ? a.integer(3) : 1;
+        if (area < 1)
+            Fail(FormulaError::Value);
+        if (area > double(areas.size()))
+            Fail(FormulaError::Ref);
+        source = areas[size_t(area) - 1];
+    } else {
+        source = a.rangeOperand(0);
+    }
     const Table t(source, a.context());
     double row = a.integer(1, 0), col = a.integer(2, 0);
     if (a.count() < 3) {
@@ -212,7 +224,7 @@ FormulaOperand Choose(const FormulaArgs& a) {
 }
 
 const FormulaFunction Functions[] = {
-    {"VLOOKUP", 3, 4, VLookup, false}, {"HLOOKUP", 3, 4, HLookup, false},     {"INDEX", 2, 3, Index, false},
+    {"VLOOKUP", 3, 4, VLookup, false}, {"HLOOKUP", 3, 4, HLookup, false},     {"INDEX", 2, 4, Index, false},
     {"MATCH", 2, 3, Match, false},     {"LOOKUP", 2, 3, LookupSorted, false}, {"CHOOSE", 2, 255, Choose, false},
 };
 

@@ -117,6 +117,19 @@ private:
         case TokenKind::Function: return call(t.text);
         case TokenKind::Open: {
             std::optional<FormulaNode> e = comparison();
+            if (e && at(TokenKind::Comma)) {
+                FormulaNode list;
+                list.kind = NodeKind::List;
+                list.children.push_back(std::move(*e));
+                while (e && at(TokenKind::Comma)) {
+                    ++pos_;
+                    e = comparison();
+                    if (e)
+                        list.children.push_back(std::move(*e));
+                }
+                if (e)
+                    e = std::move(list);
+            }
             if (!e || !at(TokenKind::Close))
                 return std::nullopt;
             ++pos_;

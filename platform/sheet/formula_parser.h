@@ -36,7 +36,8 @@ struct FormulaNode {
         Name,       // text: a name the worksheet does not define
         Missing,    // an argument left empty: IF(A1,,1)
         Operator,   // op over one or two children
-        Call        // text: the function's name in capitals; children: its arguments
+        Call,       // text: the function's name in capitals; children: its arguments
+        List        // references apart by commas in brackets, (A1:B2,C3); children: them
     };
     Kind kind = Kind::Missing;
     double number = 0;  // a number, or 1 and 0 for TRUE and FALSE

@@ -53,16 +53,8 @@ FormulaOperand Size(const FormulaArgs& a, bool across) {
     return Number(1);
 }
 
-// The ranges a reference names: one (across a run of sheets too), as the worksheet
-// writes no list of ranges.
-FormulaOperand Areas(const FormulaArgs& a) {
-    const FormulaOperand o = a.rangeOperand(0);
-    if (const FormulaValue* v = std::get_if<FormulaValue>(&o); v && v->isError())
-        return *v;
-    if (!std::holds_alternative<FormulaArea>(o))
-        Fail(FormulaError::Value);
-    return Number(1);
-}
+// The ranges a list of references names (a run of sheets is one).
+FormulaOperand Areas(const FormulaArgs& a) { return Number(double(a.areas(0).size())); }
 
 FormulaOperand Rows(const FormulaArgs& a) { return Size(a, false); }
 FormulaOperand Columns(const FormulaArgs& a) { return Size(a, true); }

@@ -14,16 +14,17 @@
 
 namespace {
 
-// How deep in the delivery of events the windows' thread is: a click, a key, a timer.
-int t_delivering = 0;
+// How deep in the delivery of events a thread is: a click, a key, a timer. Each thread
+// counts its own; only the windows' thread's count is read.
+thread_local int t_delivering = 0;
 
 // The windows' thread runs no statement: a window's event that begins one there, on
 // any connection of either kind, fails the test it happens in. A connection's login is
 // the one wait left there; the test's own statements, made between events or inside
 // TestsOwnStatements, are its own affair.
 void onStatement(const char* statement) {
-    if (t_delivering > 0 && !TestsOwnStatements::now() && !Connections::openingNow() &&
-        QThread::currentThread() == QCoreApplication::instance()->thread())
+    if (QThread::currentThread() == QCoreApplication::instance()->thread() && t_delivering > 0 &&
+        !TestsOwnStatements::now() && !Connections::openingNow())
         ADD_FAILURE() << "A statement ran on the windows' thread while it handled an event: " << statement;
 }
 

@@ -1,10 +1,11 @@
 // The compact cell store against a plain map given the same edits: every cell, its value
-// of each kind, formula and own format, through growth, removals and the packing of its
-// texts.
+// of each kind, formula and own format (small and large), through growth, removals and
+// the packing of its texts.
 #include "platform/sheet/cell_store.h"
 #include "platform/sheet/cell_value.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -34,6 +35,18 @@ void ExpectSame(const CellStore& store, const std::map<quint64, CellData>& expec
         EXPECT_EQ(got->format, cell.format) << "step " << step;
         EXPECT_EQ(got->formula, cell.formula) << "step " << step;
     }
+    QList<quint64> formatted, withFormula;
+    for (const auto& [key, cell] : expected) {
+        if (cell.format != NoFormat)
+            formatted.append(key);
+        if (!cell.formula.isEmpty())
+            withFormula.append(key);
+    }
+    QList<quint64> formatKeys = store.formatKeys(), formulaKeys = store.formulaKeys();
+    std::sort(formatKeys.begin(), formatKeys.end());
+    std::sort(formulaKeys.begin(), formulaKeys.end());
+    EXPECT_EQ(formatKeys, formatted) << "step " << step;
+    EXPECT_EQ(formulaKeys, withFormula) << "step " << step;
     qsizetype walked = 0;
     store.forEach([&](quint64 key, const CellData&) {
         ++walked;
@@ -71,7 +84,8 @@ TEST(CellStore, HoldsWhatAPlainMapHoldsThroughEveryKindOfEdit) {
             break;
         }
         case 3: {
-            const int format = random.bounded(2) ? int(random.bounded(5)) : NoFormat;
+            // Now and then one beyond what a slot holds.
+            const int format = random.bounded(2) ? int(random.bounded(5)) + (random.bounded(8) ? 0 : 70000) : NoFormat;
             store.setFormat(key, format);
             expected[key].format = format;
             break;

@@ -1078,6 +1078,22 @@ const char Cases[] = R"CASES(
 =AREAS(Data:Figures!B1) → 1
 =ISREF(Data:Figures!B1) → TRUE
 =AREAS(1) → #VALUE!
+-- lists of ranges: AREAS, INDEX of an area, the values of each range
+=AREAS((Data!A1:B2,Data!C3)) → 2
+=AREAS((Data!A1:B2,Data!C3,Data!D4:E5)) → 3
+=AREAS((Data!A1,Data!A1)) → 2
+=AREAS((Data!A1:B2,1))
+=INDEX((Data!A1:B2,Data!B5:C6),2,1,2) → 50
+=INDEX((Data!A1:B2,Data!B5:C6),1,2) → 10
+=INDEX((Data!A1:B2,Data!C3),1,1,3) → #REF!
+=INDEX(Data!B1:C3,2,1,1) → 20
+=INDEX(Data!B1:C3,2,1,2) → #REF!
+=SUM(INDEX((Data!B1:B2,Data!B5:B6),0,1,2)) → 90
+=SUM((Data!B1:B2,Data!B5)) → 70
+=COUNT((Data!B1:B3,Data!C1:C3)) → 5
+=MAX((Data!B1:B3,Data!B6)) → 50
+=ROWS((Data!A1:B2,Data!C3))
+=COLUMNS((Data!A1:B2,Data!C3))
 -- EDATE, EOMONTH, DAYS, DATEDIF, NETWORKDAYS
 =EDATE(DATE(2024,1,31),1) → 45351
 =EDATE(DATE(2024,3,31),-1) → 45351
