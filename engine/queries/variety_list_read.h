@@ -18,6 +18,7 @@ public:
     const QString& parent() const { return parent_; }
     // The records a save of rows writes over the parent's list stored now (storedNow:
     // GetVCodeFromDB at the save). A code it leaves out is removed: written as no code.
+    // None when rows are the list as read.
     QList<RecordWrite> writes(const QList<VarietyCode>& rows, const QList<VarietyCode>& storedNow) const;
 
 private:

@@ -18,6 +18,7 @@ public:
     // The records a save of rows writes over the list stored now (storedNow: GetArea at
     // the save). A name it leaves out is removed: written as no name and no description.
     // Of two rows of one name the first counts.
+    // None when rows are the list as read.
     QList<RecordWrite> writes(const QList<AreaRow>& rows, const QList<AreaRow>& storedNow) const;
 
 private:

@@ -94,20 +94,34 @@ QList<RecordWrite> OutletSheetRead::writes(const QList<SheetOutlet>& outlets) co
         write.columns = sheetColumns();
         for (const QString& column : sheetColumns())
             write.fieldNames << OutletRecord::fieldName(column);
+        write.values = o.values();
+        if (asWritten(o))
+            continue;
         if (const auto found = read_.constFind(*o.estSN); found != read_.constEnd())
             write.read = *found;
-        write.values = o.values();
-        // A row as the program wrote it is no change of the user's.
-        if (!writesWhatWasRead(write))
-            writes << write;
+        writes << write;
     }
     return writes;
+}
+
+bool OutletSheetRead::asWritten(const SheetOutlet& o) const {
+    const auto found = read_.constFind(*o.estSN);
+    if (found == read_.constEnd())
+        return false;
+    // Its one "Area Compilable" column shows the compilable area, which a save also gives
+    // the district, whatever district was read.
+    RecordWrite shown;
+    shown.values = o.values();
+    shown.read = *found;
+    (*shown.read)[sheetColumns().indexOf(QStringLiteral("Dist"))] =
+        found->value(sheetColumns().indexOf(QStringLiteral("GeographicCode")));
+    return writesWhatWasRead(shown);
 }
 
 OutletSheetRead OutletSheetRead::afterSaving(const QList<SheetOutlet>& outlets) const {
     OutletSheetRead saved = *this;
     for (const SheetOutlet& o : outlets)
-        if (o.estSN)
+        if (o.estSN && !asWritten(o))
             saved.read_.insert(*o.estSN, o.values());
     return saved;
 }

@@ -42,5 +42,9 @@ public:
     OutletSheetRead afterSaving(const QList<SheetOutlet>& outlets) const;
 
 private:
+    // Whether a stored outlet's row is as the program wrote it: no change of the user's,
+    // which a save leaves as stored.
+    bool asWritten(const SheetOutlet& o) const;
+
     QHash<int, QVariantList> read_;  // by serial number, by column
 };

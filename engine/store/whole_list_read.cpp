@@ -27,6 +27,8 @@ WholeListRead::WholeListRead(RecordWrite shape, Label label, const QList<ListedR
 
 QList<RecordWrite> WholeListRead::writes(const QList<ListedRow>& rows, const QList<ListedRow>& storedNow) const {
     const QHash<QString, QVariantList> kept = byKey(rows);
+    if (isAsRead(kept))
+        return {};
     QList<RecordWrite> writes;
     QSet<QString> seen;
     for (const QList<ListedRow>* list : {&rows, &storedNow})
@@ -46,4 +48,20 @@ QList<RecordWrite> WholeListRead::writes(const QList<ListedRow>& rows, const QLi
             writes << write;
         }
     return writes;
+}
+
+bool WholeListRead::isAsRead(const QHash<QString, QVariantList>& kept) const {
+    if (kept.size() != read_.size())
+        return false;
+    for (auto row = kept.cbegin(); row != kept.cend(); ++row) {
+        const auto found = read_.constFind(row.key());
+        if (found == read_.constEnd())
+            return false;
+        RecordWrite write = shape_;
+        write.values = row.value();
+        write.read = *found;
+        if (!writesWhatWasRead(write))
+            return false;
+    }
+    return true;
 }

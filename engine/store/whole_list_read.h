@@ -28,10 +28,14 @@ public:
     WholeListRead(RecordWrite shape, Label label, const QList<ListedRow>& read);
 
     // The records a save of rows writes over the list stored now (storedNow). A key it
-    // leaves out is removed: written as no row, every column Null.
+    // leaves out is removed: written as no row, every column Null. None when rows are the
+    // list as read: its user changed nothing, and the save writes nothing.
     QList<RecordWrite> writes(const QList<ListedRow>& rows, const QList<ListedRow>& storedNow) const;
 
 private:
+    // Whether rows by key are the list as read, value for value.
+    bool isAsRead(const QHash<QString, QVariantList>& kept) const;
+
     RecordWrite shape_;
     Label label_;
     QHash<QString, QVariantList> read_;  // values by key

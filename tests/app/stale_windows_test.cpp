@@ -1,12 +1,17 @@
 #include "app/start_menu_window.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
+#include "platform/sheet/sheet_book.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/workbook/cell_address.h"
 #include "shell/command_ids.h"
+#include "shell/command_requests.h"
 #include "shell/commands.h"
 #include "shell/date_texts.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/saving_window_names.h"
 #include "tests/support/screen/grid_mouse.h"
+#include "tests/ui/worksheet/worksheet_fixture.h"
 #include "ui/compile/compile_report_window.h"
 #include "ui/compile/compile_window.h"
 #include "ui/config/config_window.h"
@@ -18,15 +23,23 @@
 #include "ui/prices/price_input_window.h"
 #include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
+#include "ui/products/variety_picker.h"
 #include "ui/weights/area_weight_window.h"
 #include "ui/weights/weight_distribution_window.h"
+#include "ui/worksheet/worksheet_window.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 #include <functional>
@@ -464,6 +477,9 @@ struct SavingWindowCase {
     std::function<void(const QString&)> theirsOnUntouched = {};  // none: the window shows M alone
     std::function<QString()> untouched = {};                     // U as stored
     bool wholeList = false;                                      // the Save replaces its list: U is asked about
+    bool modal = false;                                          // a dialog over the program while it shows
+    QList<QMessageBox::StandardButton> after = {};               // the answers to the Save's own questions after
+    std::function<void(QWidget*)> show = {};                     // what the user does first to show M and U
 };
 
 class SavingWindows : public StaleWindowsInTheProgram {
@@ -495,11 +511,66 @@ protected:
         const double d = v.toDouble(&number);
         return number && v.typeId() != QMetaType::QString ? QString::number(d) : v.toString();
     }
-    void press(QWidget* window, const char* button, const QList<QMessageBox::StandardButton>& answers) {
+    // The window's Save: its button clicked, or its menu item chosen from the menu bar
+    // that shows the window's menus.
+    void press(QWidget* window, const char* control, const QList<QMessageBox::StandardButton>& answers) {
         shell->program.clear();
         shell->program.answers = answers;
-        QTest::mouseClick(child<QPushButton>(window, QString::fromLatin1(button)), Qt::LeftButton);
+        const QString name = QString::fromLatin1(control);
+        if (auto* button = window->findChild<QPushButton*>(name))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            chooseMenuItem(window, name);
         QCoreApplication::processEvents();
+    }
+    void chooseMenuItem(QWidget* window, const QString& name) {
+        auto* item = window->findChild<QAction*>(name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        // A window of the main area shows its menus in the main window's bar.
+        QMenuBar* bar = window->findChild<QMenuBar*>();
+        if (!bar || !bar->isVisible())
+            bar = main->menuBar();
+        QMenu* menu = nullptr;
+        for (QAction* title : bar->actions())
+            if (title->isVisible() && title->menu() && title->menu()->actions().contains(item))
+                menu = title->menu();
+        ASSERT_NE(menu, nullptr) << name.toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QPoint at = menu->actionGeometry(item).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    }
+    // Opens the case's window and hands it to body while it shows, then closes every
+    // window, saving nothing more. A dialog is handed over from inside its own wait.
+    void withWindow(const SavingWindowCase& c, const std::function<void(QWidget*)>& body) {
+        if (c.modal) {
+            bool shown = false;
+            whenModal<QDialog>([&](QDialog* dialog) {
+                shown = true;
+                QApplication::setActiveWindow(dialog);
+                if (c.show)
+                    c.show(dialog);
+                body(dialog);
+                shell->program.answer = QMessageBox::No;
+                dialog->close();
+            });
+            c.open();
+            EXPECT_TRUE(shown) << "no dialog showed";
+        } else if (QWidget* window = c.open()) {
+            if (c.show)
+                c.show(window);
+            body(window);
+        } else {
+            ADD_FAILURE() << "no window opened";
+        }
+        shell->program.answers.clear();
+        shell->program.answer = QMessageBox::No;
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+        // Gone, as the event loop leaves them before the user's next command.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shell->program.answer = QMessageBox::NoButton;
     }
     // The window in front once a Save that may open a fresh one is done.
     QWidget* now(const QPointer<QWidget>& window) const {
@@ -630,6 +701,49 @@ std::vector<SavingWindowCase> SavingWindows::cases() {
     const auto setAreaDescription = [this](const QString& area) {
         return [this, area](const QString& value) {
             execAsAnotherUser(QStringLiteral("UPDATE tblArea SET AreaDesc = ? WHERE AreaCode = ?"), {value, area});
+        };
+    };
+
+    // Outlets by their IDs, as the questions name them (the outlet window's case takes
+    // outlet 2, the notes editor's 3, the outlet sheet's 4 and 5); their names.
+    const auto outletID = [this](int estSN) {
+        return scalar(QStringLiteral("SELECT EstID FROM tblEst WHERE EstSN = ?"), {estSN}).toString().trimmed();
+    };
+    const auto outletName = [this](int estSN) {
+        return [this, estSN] { return text(QStringLiteral("SELECT EstName FROM tblEst WHERE EstSN = ?"), {estSN}); };
+    };
+    const auto setOutletName = [this](int estSN) {
+        return [this, estSN](const QString& value) {
+            execAsAnotherUser(QStringLiteral("UPDATE tblEst SET EstName = ? WHERE EstSN = ?"), {value, estSN});
+        };
+    };
+
+    // The variety codes of a parent, a list saved whole: the first's description changed.
+    const QString varietyParent = QStringLiteral("11.01.11.1_02");
+    const QString chosenCode = varietyParent + QLatin1Char('a');
+    const QString otherCode = varietyParent + QLatin1Char('b');
+    const auto varietyDescription = [this](const QString& code) {
+        return
+            [this, code] { return text(QStringLiteral("SELECT vDesc FROM tblCountryVCode WHERE vCode = ?"), {code}); };
+    };
+    const auto setVarietyDescription = [this](const QString& code) {
+        return [this, code](const QString& value) {
+            execAsAnotherUser(QStringLiteral("UPDATE tblCountryVCode SET vDesc = ? WHERE vCode = ?"), {value, code});
+        };
+    };
+
+    // The item weights of area AR01, a table saved whole.
+    const auto itemWeight = [this](const QString& item) {
+        return [this, item] {
+            return text(QStringLiteral("SELECT Weight FROM tblItemWeight WHERE ItemCode = ? AND Area = 'AR01'"),
+                        {item});
+        };
+    };
+    const auto setItemWeight = [this](const QString& item) {
+        return [this, item](const QString& value) {
+            execAsAnotherUser(QStringLiteral(
+                                  "UPDATE tblItemWeight SET Weight = ? WHERE ItemCode = ? AND Area = 'AR01'"),
+                              {value.toDouble(), item});
         };
     };
 
@@ -767,6 +881,110 @@ std::vector<SavingWindowCase> SavingWindows::cases() {
          "Phone: \"T1\" when read, \"T2\" now",
          [this] { execAsAnotherUser(QStringLiteral("DELETE FROM tblEst WHERE EstSN = 2")); },
          ": deleted since it was read"},
+        {"notes editor",
+         [this] {
+             return run([] {
+                 Commands::run(CommandId::LoadOutlet, {3});
+                 QCoreApplication::processEvents();
+                 Commands::run(CommandId::OpenNotesEditor, NoteKind::Outlet);
+             });
+         },
+         "mnuFileSave",
+         {},
+         [](QWidget* w, const QString& value) {
+             auto* box = child<QPlainTextEdit>(w, "Text1");
+             box->setFocus();
+             box->selectAll();
+             QTest::keyClick(box, Qt::Key_Delete);
+             QTest::keyClicks(box, value);
+         },
+         [this](const QString& value) {
+             execAsAnotherUser(QStringLiteral("UPDATE tblEst SET EstNote = ? WHERE EstSN = 3"), {value});
+         },
+         [this] { return text(QStringLiteral("SELECT EstNote FROM tblEst WHERE EstSN = 3"), {}); },
+         "- Note of outlet " + outletID(3) + ": note: \"T1\" when read, \"T2\" now",
+         [this] { execAsAnotherUser(QStringLiteral("DELETE FROM tblEst WHERE EstSN = 3")); },
+         "- Note of outlet " + outletID(3) + ": deleted since it was read",
+         {},
+         {},
+         false,
+         true},
+        {"variety chooser",
+         [this] { return run([] { Commands::run(CommandId::VarietyList); }); },
+         "cmdSave",
+         {},
+         [=](QWidget* w, const QString& value) {
+             FlexGrid& g = *child<FlexGrid>(w, "fg");
+             int row = 1;
+             while (row < g.rows() && g.text(row, VarietyCol::Code).trimmed() != chosenCode)
+                 ++row;
+             TypeIntoCell(g, row, VarietyCol::Desc, value);
+         },
+         setVarietyDescription(chosenCode),
+         varietyDescription(chosenCode),
+         "- Variety code " + chosenCode + ": description: \"T1\" when read, \"T2\" now",
+         [this, chosenCode] {
+             execAsAnotherUser(QStringLiteral("DELETE FROM tblCountryVCode WHERE vCode = ?"), {chosenCode});
+         },
+         "- Variety code " + chosenCode + ": deleted since it was read",
+         setVarietyDescription(otherCode),
+         varietyDescription(otherCode),
+         true,
+         true,
+         {},
+         // The parent typed into its box lists its codes.
+         [=](QWidget* w) {
+             auto* box = child<QLineEdit>(w, "txtParentCode");
+             QTest::mouseClick(box, Qt::LeftButton);
+             QTest::keyClicks(box, varietyParent);
+             QTest::keyClick(box, Qt::Key_Tab);
+         }},
+        {"worksheet, outlet sheet",
+         [this] { return run([] { Commands::run(CommandId::OutletUpload); }); },
+         "mnuFileSaveDB",
+         {},
+         [](QWidget* w, const QString& value) {
+             auto* sheet = qobject_cast<WorksheetWindow*>(w);
+             int row = 3;
+             while (row <= sheet->book().lastRow() && sheet->book().text(row, 1) != QLatin1String("4"))
+                 ++row;
+             TypeIntoSheet(sheet, CellAddress::CellRef(row, 3), value);
+         },
+         setOutletName(4),
+         outletName(4),
+         "- Outlet " + outletID(4) + ": Outlet Name: \"T1\" when read, \"T2\" now",
+         [this] { execAsAnotherUser(QStringLiteral("DELETE FROM tblEst WHERE EstSN = 4")); },
+         "- Outlet " + outletID(4) + ": deleted since it was read",
+         setOutletName(5),
+         outletName(5)},
+        // Saved, it asks whether to distribute the weights: No.
+        {"worksheet, item weights sheet",
+         [this] { return run([] { Commands::run(CommandId::ItemWeights); }); },
+         "mnuFileSaveDB",
+         {},
+         [](QWidget* w, const QString& value) {
+             auto* sheet = qobject_cast<WorksheetWindow*>(w);
+             int row = 2;
+             while (row <= sheet->book().lastRow() && sheet->book().text(row, 1) != QLatin1String("11.01.11.1"))
+                 ++row;
+             int col = 4;
+             while (col <= sheet->book().lastCol() && sheet->book().text(1, col) != QLatin1String("AR01"))
+                 ++col;
+             TypeIntoSheet(sheet, CellAddress::CellRef(row, col), value);
+         },
+         setItemWeight(QStringLiteral("11.01.11.1")),
+         itemWeight(QStringLiteral("11.01.11.1")),
+         "- Item 11.01.11.1 in area AR01: weight: T1 when read, T2 now",
+         [this] {
+             execAsAnotherUser(
+                 QStringLiteral("DELETE FROM tblItemWeight WHERE ItemCode = '11.01.11.1' AND Area = 'AR01'"));
+         },
+         "- Item 11.01.11.1 in area AR01: deleted since it was read",
+         setItemWeight(QStringLiteral("11.01.11.2")),
+         itemWeight(QStringLiteral("11.01.11.2")),
+         true,
+         false,
+         {QMessageBox::No}},
     };
 }
 
@@ -803,17 +1021,34 @@ TEST_P(SavingWindows, ARecordTheUserDidNotTouchIsNeitherAskedAboutNorWritten) {
         if (!c.theirsOnUntouched)
             continue;
         SCOPED_TRACE(c.kind);
-        QWidget* window = c.open();
-        ASSERT_NE(window, nullptr);
-        c.editMine(window, valueOf(c, "M1"));
-        c.theirsOnUntouched(valueOf(c, "U"));
-        press(window, c.save, c.confirm + QList{QMessageBox::Cancel});
-        EXPECT_EQ(shell->program.saw(Changed), c.wholeList) << shell->program.texts().join('|').toStdString();
+        withWindow(c, [&](QWidget* window) {
+            c.editMine(window, valueOf(c, "M1"));
+            c.theirsOnUntouched(valueOf(c, "U"));
+            press(window, c.save, c.confirm + QList{QMessageBox::Cancel} + c.after);
+            EXPECT_EQ(shell->program.saw(Changed), c.wholeList) << shell->program.texts().join('|').toStdString();
+        });
         EXPECT_EQ(c.untouched(), valueOf(c, "U"));
         if (!c.wholeList)
             EXPECT_EQ(c.mine(), valueOf(c, "M1"));
-        main->mdiArea()->closeAllSubWindows();
-        QCoreApplication::processEvents();
+    }
+}
+
+// Saved with nothing changed by its user, a window writes nothing and asks nothing: what
+// another user stored meanwhile, in the records it shows, stays.
+TEST_P(SavingWindows, ASaveWithNothingChangedWritesNothing) {
+    for (const SavingWindowCase& c : cases()) {
+        SCOPED_TRACE(c.kind);
+        c.theirsOnMine(valueOf(c, "T1"));
+        withWindow(c, [&](QWidget* window) {
+            c.theirsOnMine(valueOf(c, "T2"));
+            if (c.theirsOnUntouched)
+                c.theirsOnUntouched(valueOf(c, "U"));
+            press(window, c.save, c.confirm + QList{QMessageBox::Yes} + c.after);
+            EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
+        });
+        EXPECT_EQ(c.mine(), valueOf(c, "T2"));
+        if (c.untouched)
+            EXPECT_EQ(c.untouched(), valueOf(c, "U"));
     }
 }
 
@@ -826,73 +1061,70 @@ TEST_P(SavingWindows, ARecordTheUserChangedIsAskedAboutAndEachAnswerHolds) {
             continue;
         SCOPED_TRACE(c.kind);
         c.theirsOnMine(valueOf(c, "T1"));
-        QPointer<QWidget> window = c.open();
-        ASSERT_TRUE(window);
-        c.editMine(window, valueOf(c, "M1"));
-        c.theirsOnMine(valueOf(c, "T2"));
-        press(window, c.save, c.confirm + QList{QMessageBox::Cancel});
-        EXPECT_TRUE(shell->program.saw(named(c, c.named))) << shell->program.texts().join('|').toStdString();
-        EXPECT_EQ(c.mine(), valueOf(c, "T2"));
-        ASSERT_TRUE(window && window->isVisible());
+        withWindow(c, [&](QWidget* opened) {
+            const QPointer<QWidget> window = opened;
+            c.editMine(window, valueOf(c, "M1"));
+            c.theirsOnMine(valueOf(c, "T2"));
+            press(window, c.save, c.confirm + QList{QMessageBox::Cancel});
+            EXPECT_TRUE(shell->program.saw(named(c, c.named))) << shell->program.texts().join('|').toStdString();
+            EXPECT_EQ(c.mine(), valueOf(c, "T2"));
+            ASSERT_TRUE(window && window->isVisible());
 
-        press(window, c.save, c.confirm + QList{QMessageBox::No});
-        EXPECT_EQ(c.mine(), valueOf(c, "T2"));
-        QWidget* shown = now(window);
-        ASSERT_NE(shown, nullptr);
+            press(window, c.save, c.confirm + QList{QMessageBox::No});
+            EXPECT_EQ(c.mine(), valueOf(c, "T2"));
+            QWidget* shown = now(window);
+            ASSERT_NE(shown, nullptr);
 
-        // Yes, on the window showing what is stored now: T2 read, T1 stored since.
-        c.editMine(shown, valueOf(c, "M1"));
-        c.theirsOnMine(valueOf(c, "T1"));
-        press(shown, c.save, c.confirm + QList{QMessageBox::Yes});
-        EXPECT_TRUE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
-        EXPECT_EQ(c.mine(), valueOf(c, "M1"));
-        main->mdiArea()->closeAllSubWindows();
-        QCoreApplication::processEvents();
+            // Yes, on the window showing what is stored now: T2 read, T1 stored since.
+            c.editMine(shown, valueOf(c, "M1"));
+            c.theirsOnMine(valueOf(c, "T1"));
+            press(shown, c.save, c.confirm + QList{QMessageBox::Yes} + c.after);
+            EXPECT_TRUE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
+            EXPECT_EQ(c.mine(), valueOf(c, "M1"));
+        });
 
         // Changed again between the answer and the write: refused, their change stays.
-        QWidget* last = c.open();
-        c.editMine(last, valueOf(c, "M2"));
-        c.theirsOnMine(valueOf(c, "T1"));
-        shell->program.clear();
-        const UserPrompts::BoxHandler answering = UserPrompts::boxHandler();
-        UserPrompts::setBoxHandler([&](const UserPrompts::Box& box) {
-            if (box.text.contains(Changed))
-                c.theirsOnMine(valueOf(c, "T2"));
-            return answering(box);
+        withWindow(c, [&](QWidget* last) {
+            c.editMine(last, valueOf(c, "M2"));
+            c.theirsOnMine(valueOf(c, "T1"));
+            const UserPrompts::BoxHandler answering = UserPrompts::boxHandler();
+            UserPrompts::setBoxHandler([&](const UserPrompts::Box& box) {
+                if (box.text.contains(Changed))
+                    c.theirsOnMine(valueOf(c, "T2"));
+                return answering(box);
+            });
+            press(last, c.save, c.confirm + QList{QMessageBox::Yes} + c.after);
+            UserPrompts::setBoxHandler(answering);
+            EXPECT_TRUE(shell->program.saw(QStringLiteral("Changed in the database since this window read it")))
+                << shell->program.texts().join('|').toStdString();
         });
-        shell->program.answers = c.confirm + QList{QMessageBox::Yes};
-        QTest::mouseClick(child<QPushButton>(last, QString::fromLatin1(c.save)), Qt::LeftButton);
-        QCoreApplication::processEvents();
-        UserPrompts::setBoxHandler(answering);
-        EXPECT_TRUE(shell->program.saw(QStringLiteral("Changed in the database since this window read it")))
-            << shell->program.texts().join('|').toStdString();
         EXPECT_EQ(c.mine(), valueOf(c, "T2"));
-        main->mdiArea()->closeAllSubWindows();
-        QCoreApplication::processEvents();
     }
 }
 
 // A record renamed or deleted by another user since the window read it: the question
-// names it and offers no Yes; nothing is written under the key the window read.
+// names it and offers no Yes; nothing is written under the key the window read. The
+// table holds every window that saves records its user changed (SavingWindowNames).
 TEST_P(SavingWindows, ARecordRenamedOrDeletedSinceReadCannotBeWrittenOver) {
+    QSet<QString> windows;
     for (const SavingWindowCase& c : cases()) {
         SCOPED_TRACE(c.kind);
-        QWidget* window = c.open();
-        ASSERT_NE(window, nullptr);
-        c.editMine(window, valueOf(c, "M1"));
-        c.removeMine();
-        const QString before = c.mine();
-        press(window, c.save, c.confirm + QList{QMessageBox::Yes});
-        const auto question = std::find_if(shell->program.boxes.cbegin(), shell->program.boxes.cend(),
-                                           [](const UserPrompts::Box& b) { return b.text.contains(Changed); });
-        ASSERT_NE(question, shell->program.boxes.cend()) << shell->program.texts().join('|').toStdString();
-        EXPECT_TRUE(question->text.contains(c.namedGone)) << question->text.toStdString();
-        EXPECT_FALSE(question->buttons.testFlag(QMessageBox::Yes));
-        EXPECT_TRUE(question->buttons.testFlag(QMessageBox::No));
-        EXPECT_EQ(c.mine(), before);
-        main->mdiArea()->closeAllSubWindows();
-        QCoreApplication::processEvents();
+        withWindow(c, [&](QWidget* window) {
+            windows << window->objectName();
+            c.editMine(window, valueOf(c, "M1"));
+            c.removeMine();
+            const QString before = c.mine();
+            press(window, c.save, c.confirm + QList{QMessageBox::Yes} + c.after);
+            const auto question = std::find_if(shell->program.boxes.cbegin(), shell->program.boxes.cend(),
+                                               [](const UserPrompts::Box& b) { return b.text.contains(Changed); });
+            ASSERT_NE(question, shell->program.boxes.cend()) << shell->program.texts().join('|').toStdString();
+            EXPECT_TRUE(question->text.contains(c.namedGone)) << question->text.toStdString();
+            EXPECT_FALSE(question->buttons.testFlag(QMessageBox::Yes));
+            EXPECT_TRUE(question->buttons.testFlag(QMessageBox::No));
+            EXPECT_EQ(c.mine(), before);
+        });
     }
+    EXPECT_EQ(windows, SavingWindowNames::tried());
 }
 
 VAD_BOTH_KINDS(SavingWindows);

@@ -176,20 +176,25 @@ bool AreaWindow::cmdSave_Click() {
     for (int row = grid_->fixedRows(); row < grid_->rows(); ++row)
         if (!grid_->text(row, AreaListCol::Name).isEmpty())
             rows.append({grid_->text(row, AreaListCol::Name), grid_->text(row, AreaListCol::Description)});
+    bool nothingWritten = false;
     try {
         // The whole list replaces the stored one at once: a failure keeps the old one. An
         // area another window or user saved since this window read the list is not put
         // back or dropped unasked.
         const EnginePart<ReferenceLists> engine(context());
         QList<RecordWrite> writes = read_.writes(rows, AreaRow::rowsOf(engine.GetArea()));
-        switch (checkBeforeSaving(writes)) {
-        case BeforeSaving::Write: break;
-        case BeforeSaving::ShowStored: load(AreaRow::rowsOf(engine.GetArea())); return false;
-        case BeforeSaving::KeepEditing: return false;
-        }
-        if (!engine.SaveAreaData(AreaRow::resultOf(rows), &writes)) {
-            UserPrompts::inform(QStringLiteral("Can not SAVE Area Table"));
-            return false;
+        // The list as read: nothing of the user's to write, and nothing written.
+        nothingWritten = writes.isEmpty();
+        if (!nothingWritten) {
+            switch (checkBeforeSaving(writes)) {
+            case BeforeSaving::Write: break;
+            case BeforeSaving::ShowStored: load(AreaRow::rowsOf(engine.GetArea())); return false;
+            case BeforeSaving::KeepEditing: return false;
+            }
+            if (!engine.SaveAreaData(AreaRow::resultOf(rows), &writes)) {
+                UserPrompts::inform(QStringLiteral("Can not SAVE Area Table"));
+                return false;
+            }
         }
     } catch (const AppError& e) {
         if (e.number() == ErrorNumber::ChangedSinceRead)
@@ -198,11 +203,13 @@ bool AreaWindow::cmdSave_Click() {
             reportError(e, QStringLiteral("cmdSave_Click"));
         return false;
     }
-    read_ = AreaListRead(rows);
     changedCells_.clear();
-    DatabaseChanges::announceAreas();
     for (int row = grid_->fixedRows(); row < grid_->rows(); ++row)
         paintRow(row);
+    if (nothingWritten)
+        return true;
+    read_ = AreaListRead(rows);
+    DatabaseChanges::announceAreas();
     gridFrame_->setTitle(QStringLiteral("Area Information has been saved to the database"));
     return true;
 }

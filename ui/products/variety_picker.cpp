@@ -251,6 +251,9 @@ VarietyPicker::ListSave VarietyPicker::saveList() {
         // not put back or dropped unasked.
         const EnginePart<VarietyCodeStore> engine(context_);
         QList<RecordWrite> writes = read_.writes(rows, VarietyCode::rowsOf(engine.GetVCodeFromDB(parent)));
+        // The list as read: nothing of the user's to write.
+        if (writes.isEmpty())
+            return ListSave::Stored;
         switch (askAboutChangedRecords(context_, writes)) {
         case BeforeSaving::Write: break;
         case BeforeSaving::ShowStored: listStored(parent); return ListSave::ShowsStored;

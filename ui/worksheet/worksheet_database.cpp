@@ -157,6 +157,11 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
             if (const auto* read = lastSheetRead<ItemWeightsRead>()) {
                 rows = ItemWeightRow::sheetRows(block);
                 checked = read->writes(rows, ItemWeightRow::rowsOf(engine.GetItemWeight()));
+                if (checked->isEmpty()) {
+                    UserPrompts::inform(QStringLiteral("No item weight of this sheet was changed since the program "
+                                                       "wrote it: nothing has been saved to the database."));
+                    return;
+                }
                 if (!mayWriteOver(*checked, CommandId::ItemWeights))
                     return;
             }

@@ -1,6 +1,8 @@
+#include "tests/ui/worksheet/worksheet_fixture.h"
 #include "tests/ui/worksheet/worksheet_save_fixture.h"
 
 #include <QAction>
+#include <QTest>
 
 namespace {
 
@@ -115,6 +117,28 @@ TEST_P(WorksheetSaveTest, ItemSheetReplacesTheTableAndNoLeavesTheDistribution) {
               QStringList({"01.1.1|6|Rice|AR01|10", "01.1.2|6|Bread|AR01|null", "01.1.3|6|Meat|AR01|2",
                            "01.1.1|6|Rice|AR02|0", "01.1.2|6|Bread|AR02|4.5", "01.1.3|6|Meat|AR02|3"}));
     EXPECT_EQ(book().selectionText(), "A1");
+}
+
+// A weight typed, File > Save to VAD Database and then File > Exit clicked: once the
+// sheet is stored the window closes asking nothing more.
+TEST_P(WorksheetSaveTest, ExitAfterASaveToTheDatabaseAsksNothing) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    put(1, {"COICOP-ICP", "Level", "Description", "AR01"});
+    put(2, {"01.1.1", 6, "Rice", 10});
+    book().setChanged(false);
+    TypeIntoSheet(window, "D2", "12.5");
+    ASSERT_TRUE(book().isChanged());
+    program.answers = {QMessageBox::No};
+    ClickMenuItem(window, "mnuFile", "mnuFileSaveDB");
+    EXPECT_EQ(program.texts(), QStringList{kAskToDistribute});
+    EXPECT_EQ(storedWeights(), QStringList{"01.1.1|6|Rice|AR01|12.5"});
+    program.clear();
+    ClickMenuItem(window, "mnuFile", "mnuFileExit");
+    EXPECT_TRUE(program.boxes.isEmpty());
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_P(WorksheetSaveTest, YesDistributesTheSavedWeights) {

@@ -73,7 +73,9 @@ void WorksheetTest::openEditMenu() {
             emit menu->aboutToShow();
 }
 
-void WorksheetTest::clickMenuItem(const char* menu, const char* item) {
+void WorksheetTest::clickMenuItem(const char* menu, const char* item) { ClickMenuItem(window, menu, item); }
+
+void ClickMenuItem(WorksheetWindow* window, const char* menu, const char* item) {
     for (QMenu* m : window->menus())
         if (m->objectName() == QLatin1String(menu)) {
             m->popup(window->mapToGlobal(QPoint(20, 20)));

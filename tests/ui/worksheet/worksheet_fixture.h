@@ -18,6 +18,8 @@ void TypeIntoSheet(WorksheetWindow* window, const QString& cell, const QString& 
 void ClickSheetCell(WorksheetWindow* window, const QString& cell, Qt::KeyboardModifiers modifiers = {});
 // What the sheet shows in a cell of the active sheet.
 QString ShownInSheet(WorksheetWindow* window, const QString& cell);
+// A menu of the window's menu bar ("mnuEdit") opened, and one of its items clicked.
+void ClickMenuItem(WorksheetWindow* window, const char* menu, const char* item);
 
 // The worksheet window on a recording frame, the default printer answered by the test
 // (there is one unless a test says otherwise), boxes and file dialogs answered.

@@ -138,6 +138,27 @@ TEST_F(WorksheetWindowTest, SaveAsTakesTheTypeOfANameThatHasOne) {
     EXPECT_EQ(readBack(dir.filePath("kept.txt")).format, SheetFileFormat::Text);
 }
 
+// Save As of a book that has a file already, through the clicked menu: the caption names
+// the new file, and Ctrl+S afterwards writes the new one and leaves the old.
+TEST_F(WorksheetWindowTest, SaveAsOfANamedBookRenamesTheCaption) {
+    const QString first = dir.filePath("first.xlsx"), second = dir.filePath("second.xlsx");
+    TypeIntoSheet(window, "A1", "one");
+    program.fileAnswers = {FileDialogs::Choice{first, 1}};
+    clickMenuItem("mnuFile", "mnuFileSaveas");
+    EXPECT_EQ(window->windowTitle(), first);
+    TypeIntoSheet(window, "A1", "two");
+    program.fileAnswers = {FileDialogs::Choice{second, 1}};
+    clickMenuItem("mnuFile", "mnuFileSaveas");
+    EXPECT_EQ(window->windowTitle(), second);
+    TypeIntoSheet(window, "A1", "three");
+    QTest::keyClick(window->ss()->view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(program.fileDialogs.size(), 2);
+    EXPECT_EQ(readBack(first).a1, "one");
+    EXPECT_EQ(readBack(second).a1, "three");
+    EXPECT_EQ(window->windowTitle(), second);
+    EXPECT_TRUE(program.boxes.isEmpty());
+}
+
 TEST_F(WorksheetWindowTest, CancelledDialogsEndSilentlyAndChangeNothing) {
     book().setEntry(1, 1, "kept");
     choose("mnuFileSaveas");
