@@ -65,6 +65,21 @@ void SheetBook::assign(const SheetBook& other) {
     changed_ = false;
 }
 
+std::vector<std::unique_ptr<SheetData>> SheetBook::takeOver(SheetBook& other) {
+    // The book keeps as many sheets, empty, until the new ones are in.
+    std::vector<std::unique_ptr<SheetData>> replaced;
+    for (auto& s : sheets_) {
+        replaced.push_back(std::make_unique<SheetData>());
+        std::swap(*replaced.back(), *s);
+    }
+    const bool wasProtected = other.protected_;
+    setSheets(std::exchange(other.sheets_, {}), std::exchange(other.formats_, {}), other.active_);
+    protected_ = wasProtected;
+    changed_ = false;
+    other.clear();
+    return replaced;
+}
+
 void SheetBook::setSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<CellFormat> formats, int active) {
     if (sheets.empty()) {
         clear();

@@ -55,6 +55,10 @@ public:
     void clear();
     // Takes over another book's content (used when a file has been read in full).
     void assign(const SheetBook& other);
+    // The same without a copy: the other book's sheets move here and it is left empty.
+    // The sheets replaced are given back, for the caller to let go of where it likes (a
+    // large one takes a while).
+    std::vector<std::unique_ptr<SheetData>> takeOver(SheetBook& other);
 
     // Sheets.
     int sheetCount() const { return int(sheets_.size()); }

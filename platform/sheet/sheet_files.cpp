@@ -22,11 +22,29 @@ constexpr qint64 MaxTextCells = 4'000'000;
 constexpr qint64 MaxTextField = WorkbookLimits().maxPieceBytes;
 const QString kWiderFormats = QStringLiteral("a workbook (.xlsx) or a worksheet file (.vws)");
 
-// Every byte, a short write continued; the first failure with its reason.
-bool WriteAll(QIODevice& device, const QByteArray& bytes, QString* error) {
+QString Stopped() { return QStringLiteral("the work was stopped"); }
+
+// Whether a read or a write may go on to its next piece; *error says why not.
+bool GoesOn(const SheetFileGoing& going, QString* error) {
+    if (!going || going())
+        return true;
+    *error = Stopped();
+    return false;
+}
+
+// Bytes written at once, and rows of a sheet turned into text, between two questions
+// whether to go on.
+constexpr qint64 WritePiece = qint64(1) << 20;
+constexpr int TextRowsPiece = 16'384;
+
+// Every byte, a short write continued, a piece at a time; the first failure with its
+// reason.
+bool WriteAll(QIODevice& device, const QByteArray& bytes, QString* error, const SheetFileGoing& going) {
     qint64 done = 0;
     while (done < bytes.size()) {
-        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
+        if (!GoesOn(going, error))
+            return false;
+        const qint64 written = device.write(bytes.constData() + done, std::min(WritePiece, bytes.size() - done));
         if (written <= 0) {
             *error = device.errorString();
             return false;
@@ -36,7 +54,7 @@ bool WriteAll(QIODevice& device, const QByteArray& bytes, QString* error) {
     return true;
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes, QString* error) {
+bool WriteBytes(const QString& path, const QByteArray& bytes, QString* error, const SheetFileGoing& going) {
     QSaveFile file(path);
     // Unbuffered: a write the disk cannot take (a full disk) fails here with its reason.
     // A buffered one fails only as the file is committed, which then loses the reason and
@@ -45,7 +63,7 @@ bool WriteBytes(const QString& path, const QByteArray& bytes, QString* error) {
         *error = file.errorString();
         return false;
     }
-    if (!WriteAll(file, bytes, error)) {
+    if (!WriteAll(file, bytes, error, going)) {
         file.cancelWriting();
         return false;
     }
@@ -89,7 +107,7 @@ QString Counted(qint64 n, const char* what) { return QStringLiteral("%L1 ").arg(
 // The active sheet row by row as its cells lie, each line up to its own last value, so
 // that a ragged sheet needs no array as wide as its widest row times its length. Refused
 // before anything is written when the text reader would not take the file back.
-bool TextOfActiveSheet(const SheetBook& book, QByteArray* bytes, QString* error) {
+bool TextOfActiveSheet(const SheetBook& book, QByteArray* bytes, QString* error, const SheetFileGoing& going) {
     const int sheet = book.activeSheet();
     const SheetData& s = book.sheet(sheet);
     QHash<int, int> width;  // row -> its last column holding a value
@@ -111,6 +129,8 @@ bool TextOfActiveSheet(const SheetBook& book, QByteArray* bytes, QString* error)
     QString text;
     bool tooLong = false;
     for (int r = 1; r <= lastRow && !tooLong; ++r) {
+        if (r % TextRowsPiece == 0 && !GoesOn(going, error))
+            return false;
         QVariantList row(width.value(r));
         for (int c = 1; c <= row.size(); ++c) {
             row[c - 1] = s.value(r, c);
@@ -138,8 +158,8 @@ bool TextOfActiveSheet(const SheetBook& book, QByteArray* bytes, QString* error)
 
 // The file is read in pieces, twice (to count, then to read), and its cells go straight
 // into the sheet the book then takes over: no more than a piece of its text is in memory.
-bool ReadText(const QString& path, SheetBook* book, QString* error) {
-    TextFilePieces file;
+bool ReadText(const QString& path, SheetBook* book, QString* error, const SheetFileGoing& going) {
+    TextFilePieces file(going);
     if (!file.open(path, MaxTextBytes, error))
         return false;
     auto sheet = std::make_unique<SheetData>();
@@ -152,6 +172,10 @@ bool ReadText(const QString& path, SheetBook* book, QString* error) {
         {MaxTextField, CellAddress::MaxRow, CellAddress::MaxCol, MaxTextCells},
         [&](qint64 values) { sheet->cells.reserve(values); },
         [&](int row, int col, const QVariant& value) { sheet->cells.setValue(SheetData::key(row, col), value); });
+    if (file.stopped()) {
+        *error = Stopped();
+        return false;
+    }
     if (!file.failed().isEmpty()) {
         *error = file.failed();
         return false;
@@ -195,15 +219,16 @@ int SheetFileFormatOfName(const QString& path) {
     return 0;
 }
 
-bool SaveSheetBook(const SheetBook& book, const QString& path, int format, QString* error) {
+bool SaveSheetBook(const SheetBook& book, const QString& path, int format, QString* error,
+                   const SheetFileGoing& going) {
     switch (format) {
     case SheetFileFormat::Text: {
         QByteArray bytes;
-        return TextOfActiveSheet(book, &bytes, error) && WriteBytes(path, bytes, error);
+        return TextOfActiveSheet(book, &bytes, error, going) && WriteBytes(path, bytes, error, going);
     }
     case SheetFileFormat::Xlsx: {
         QByteArray bytes;
-        return EncodeXlsxBook(book, &bytes, error) && WriteBytes(path, bytes, error);
+        return EncodeXlsxBook(book, &bytes, error) && WriteBytes(path, bytes, error, going);
     }
     case SheetFileFormat::Native: {
         const qint64 cells = NativeBookCells(book);
@@ -212,13 +237,13 @@ bool SaveSheetBook(const SheetBook& book, const QString& path, int format, QStri
                               Counted(MaxNativeCells, "cells"), QStringLiteral("a workbook (.xlsx)"));
             return false;
         }
-        return WriteBytes(path, EncodeNativeBook(book), error);
+        return WriteBytes(path, EncodeNativeBook(book), error, going);
     }
     default: *error = QStringLiteral("the file format %1 is not known").arg(format); return false;
     }
 }
 
-bool LoadSheetBook(SheetBook* book, const QString& path, int* format, QString* error) {
+bool LoadSheetBook(SheetBook* book, const QString& path, int* format, QString* error, const SheetFileGoing& going) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
@@ -228,9 +253,9 @@ bool LoadSheetBook(SheetBook* book, const QString& path, int* format, QString* e
     file.close();
     if (start.startsWith("PK\x03\x04")) {
         SheetBook loaded;
-        if (!ReadXlsxBook(path, &loaded, error))
+        if (!GoesOn(going, error) || !ReadXlsxBook(path, &loaded, error) || !GoesOn(going, error))
             return false;
-        book->assign(loaded);
+        book->takeOver(loaded);
         *format = SheetFileFormat::Xlsx;
         return true;
     }
@@ -251,13 +276,14 @@ bool LoadSheetBook(SheetBook* book, const QString& path, int* format, QString* e
     QByteArray bytes;
     if (IsNativeBookHeader(start)) {
         SheetBook loaded;
-        if (!ReadBytes(path, MaxNativeBytes, &bytes, error) || !DecodeNativeBook(bytes, &loaded, error))
+        if (!GoesOn(going, error) || !ReadBytes(path, MaxNativeBytes, &bytes, error) || !GoesOn(going, error) ||
+            !DecodeNativeBook(bytes, &loaded, error) || !GoesOn(going, error))
             return false;
-        book->assign(loaded);
+        book->takeOver(loaded);
         *format = SheetFileFormat::Native;
         return true;
     }
-    if (!ReadText(path, book, error))
+    if (!ReadText(path, book, error, going))
         return false;
     *format = SheetFileFormat::Text;
     return true;

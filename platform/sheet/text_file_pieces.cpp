@@ -34,6 +34,10 @@ bool TextFilePieces::open(const QString& path, qint64 maxBytes, QString* error) 
     QString piece;
     while (next(&piece)) {
     }
+    if (stopped_) {
+        *error = QStringLiteral("the work was stopped");
+        return false;
+    }
     if (!failed_.isEmpty()) {
         *error = failed_;
         return false;
@@ -94,8 +98,12 @@ QString TextFilePieces::decode(QByteArrayView bytes) {
 }
 
 bool TextFilePieces::next(QString* piece) {
-    if (!failed_.isEmpty())
+    if (!failed_.isEmpty() || stopped_)
         return false;
+    if (going_ && !going_()) {
+        stopped_ = true;
+        return false;
+    }
     QByteArray bytes = std::exchange(carried_, QByteArray());
     const qsizetype before = bytes.size();
     bytes.resize(before + PieceBytes);

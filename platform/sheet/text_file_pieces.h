@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringDecoder>
+#include <functional>
 #include <optional>
 
 // A text file read in pieces of a megabyte, decoded as the whole file would be: UTF-8 or
@@ -10,8 +11,12 @@
 // when its bytes are no UTF-8. A piece never ends inside a character.
 class TextFilePieces {
 public:
+    // Asked before each piece: false ends the pieces there, as if the file had ended,
+    // and stopped() says so.
+    explicit TextFilePieces(std::function<bool()> going = {}) : going_(std::move(going)) {}
+
     // Reads the file through once to learn how it is encoded; false with *error when it
-    // cannot be read, is larger than maxBytes or holds no text.
+    // cannot be read, is larger than maxBytes or holds no text, or when it was stopped.
     bool open(const QString& path, qint64 maxBytes, QString* error);
     // Back to the file's start.
     void rewind();
@@ -19,12 +24,15 @@ public:
     bool next(QString* piece);
     // Why reading failed, empty when it did not.
     QString failed() const { return failed_; }
+    bool stopped() const { return stopped_; }
 
 private:
     enum class Coding { Utf8, Latin1, Utf16LE, Utf16BE };
     qsizetype wholeCharacters(const QByteArray& bytes) const;
     QString decode(QByteArrayView bytes);
 
+    std::function<bool()> going_;
+    bool stopped_ = false;
     QFile file_;
     qint64 maxBytes_ = 0;
     Coding coding_ = Coding::Utf8;

@@ -1,5 +1,7 @@
 // The worksheet window's File menu: New, Open, Save, Save As, the print commands, Exit
 // and the public clipboard and clear operations.
+#include "engine/store/late_progress.h"
+#include "engine/store/stepped_work.h"
 #include "platform/core/app_error.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_files.h"
@@ -33,7 +35,68 @@ QMessageBox::StandardButton AskToSave() {
                               QMessageBox::Yes});
 }
 
+// Pieces of a file read or written between two turns of the event loop (a turn comes at
+// least every 100 ms besides): a small file turns it never and shows no progress window.
+constexpr int kPiecesPerTurn = 4;
+
 }  // namespace
+
+std::optional<bool> WorksheetWindow::fileWorkBeside(const QString& caption, const QString& text, bool finishedStands,
+                                                    const std::function<bool(const std::function<bool()>&)>& work) {
+    EngineHost& host = context().hostOrSilent();
+    const BusyScope busy(*this);
+    host.setCancel(false);  // a new command: a stop left from an earlier one is not this one's
+    // Opens at the first turn: the work has then outlasted a glance.
+    LateProgress progress(host, caption, text, 0);
+    bool answer = false;
+    const bool whole = whileStepping(
+        host, kPiecesPerTurn,
+        [&](WorkSteps& steps) {
+            answer = work([&steps] {
+                steps.step();
+                return !steps.stopped();
+            });
+        },
+        [&] {
+            // Asked before the display is touched again: touching a closed one clears it.
+            if (host.cancelRequested()) {
+                progress.close();
+                return true;
+            }
+            progress.poke();
+            return false;
+        });
+    progress.close();
+    const bool stopped = !whole || host.cancelRequested();
+    host.setCancel(false);  // the stop was this command's alone
+    // A work that ended before it heard the stop has done what it did (a file written).
+    if (stopped && !(answer && finishedStands))
+        return std::nullopt;
+    return answer;
+}
+
+std::optional<bool> WorksheetWindow::writeBeside(const QString& path, int format, QString* error) {
+    // The window is busy meanwhile: nothing changes the book the writer reads.
+    return fileWorkBeside(
+        QStringLiteral("Save"), QStringLiteral("Writing ") + path + QStringLiteral(", please wait..."), true,
+        [&](const std::function<bool()>& going) { return SaveSheetBook(book(), path, format, error, going); });
+}
+
+void WorksheetWindow::busyChanged(bool busy) {
+    // Nothing edits the book nor starts another command while a file is read or written.
+    ss_->setEnabled(!busy);
+    if (busy) {
+        for (QAction* action : findChildren<QAction*>())
+            if (action->isEnabled()) {
+                lockedWhileBusy_.append(action);
+                action->setEnabled(false);
+            }
+    } else {
+        for (const QPointer<QAction>& action : std::exchange(lockedWhileBusy_, {}))
+            if (action)
+                action->setEnabled(true);
+    }
+}
 
 bool WorksheetWindow::mayDiscardChanges() {
     if (!book().isChanged())
@@ -88,10 +151,20 @@ bool WorksheetWindow::openFile(const QString& path) {
     const WaitCursor wait;
     int format = 0;
     QString error;
-    if (!LoadSheetBook(&book(), path, &format, &error)) {
+    // Read into a book of its own, which the window's takes over once it is whole.
+    SheetBook loaded;
+    const std::optional<bool> read = fileWorkBeside(
+        QStringLiteral("Open"), QStringLiteral("Reading ") + path + QStringLiteral(", please wait..."), false,
+        [&](const std::function<bool()>& going) { return LoadSheetBook(&loaded, path, &format, &error, going); });
+    if (!read)
+        return false;  // stopped: the book as it was
+    if (!*read) {
         UserPrompts::inform(QStringLiteral("Error Loading file!\n") + path + QStringLiteral(": ") + error);
         return false;
     }
+    std::vector<std::unique_ptr<SheetData>> replaced = book().takeOver(loaded);
+    // Millions of cells take a while to let go of: beside the event loop too.
+    whileStepping(context().hostOrSilent(), [&] { replaced.clear(); });
     // The file's table is the user's, whatever the program wrote before.
     sheetRead_.reset();
     setWindowTitle(path);
@@ -109,7 +182,10 @@ bool WorksheetWindow::save() {
         return saveAs();
     const WaitCursor wait;
     QString error;
-    if (!SaveSheetBook(book(), fileName_, fileFormat_, &error)) {
+    const std::optional<bool> saved = writeBeside(fileName_, fileFormat_, &error);
+    if (!saved)
+        return false;  // stopped: the file as it was
+    if (!*saved) {
         UserPrompts::inform(QStringLiteral("The worksheet was not saved (") + error +
                             QStringLiteral("). It could not be written to ") + fileName_);
         return false;
@@ -140,7 +216,10 @@ bool WorksheetWindow::saveAs() {
         path += SheetFileSuffix(format);
     const WaitCursor wait;
     QString error;
-    if (!SaveSheetBook(book(), path, format, &error)) {
+    const std::optional<bool> saved = writeBeside(path, format, &error);
+    if (!saved)
+        return false;  // stopped: the file as it was
+    if (!*saved) {
         UserPrompts::show(
             {QMessageBox::Warning, QStringLiteral("Save As"),
              QStringLiteral("The worksheet could not be saved as ") + path + QStringLiteral(": ") + error});

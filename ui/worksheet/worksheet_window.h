@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QVariantList>
 #include <QVector>
 #include <functional>
@@ -92,6 +93,7 @@ protected:
     void closingAgreed() override { hideTip(); }
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void busyChanged(bool busy) override;
 
 private:
     // Construction.
@@ -113,6 +115,14 @@ private:
     bool save();
     bool saveAs();
     bool openFile(const QString& path);
+    // A file read or written beside the event loop under a progress window, the window
+    // busy meanwhile; work is told between pieces whether to go on. What work answered,
+    // or nothing when the progress window was closed: work then stopped, or ended, which
+    // stands when finishedStands (a file written) and is dropped otherwise (a file read).
+    std::optional<bool> fileWorkBeside(const QString& caption, const QString& text, bool finishedStands,
+                                       const std::function<bool(const std::function<bool()>& going)>& work);
+    // The book written to a file through fileWorkBeside.
+    std::optional<bool> writeBeside(const QString& path, int format, QString* error);
     // The question before New and Open: true when the command may go on.
     bool mayDiscardChanges();
     // The used block of sheet 1 with one empty row below it.
@@ -194,7 +204,8 @@ private:
         QString readFrom;     // the database it was read from
     };
     std::optional<KeptSheetRead> sheetRead_;
-    int savedRow_ = 0;  // the saved cell of the edit commands
+    QList<QPointer<QAction>> lockedWhileBusy_;  // the commands a busy window turned off
+    int savedRow_ = 0;                          // the saved cell of the edit commands
     int savedCol_ = 0;
     QColor lastColor_ = Qt::black;
     QString functionNote_;   // the note status panel 1 shows of the chosen or entered cell

@@ -1086,6 +1086,7 @@ const char Cases[] = R"CASES(
 =INDEX((Data!A1:B2,Data!B5:C6),2,1,2) → 50
 =INDEX((Data!A1:B2,Data!B5:C6),1,2) → 10
 =INDEX((Data!A1:B2,Data!C3),1,1,3) → #REF!
+=INDEX((Data!A1:B2,Data!C3),1,1,0)
 =INDEX(Data!B1:C3,2,1,1) → 20
 =INDEX(Data!B1:C3,2,1,2) → #REF!
 =SUM(INDEX((Data!B1:B2,Data!B5:B6),0,1,2)) → 90
