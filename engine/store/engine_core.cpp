@@ -127,6 +127,11 @@ bool execPreparedHere(QSqlQuery& query, const QSqlDatabase& db, const SqlDialect
     return done;
 }
 
+// A server's connect on the windows' thread waits beside them, as their statements do.
+Connections::ConnectWait connectWait(EngineHost& host) {
+    return onTheWindowsThread() ? connectingBeside(&host) : nullptr;
+}
+
 }  // namespace
 
 QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement, EngineHost* host) {
@@ -178,10 +183,11 @@ EngineHost& EngineCore::host() const { return context_.hostOrSilent(); }
 
 QSqlDatabase EngineCore::connection() const {
     refuseWhileAnotherWorks();
-    QSqlDatabase db = Connections::pooled(context_.connString, context_.passwords);
+    const Connections::ConnectWait wait = connectWait(host());
+    QSqlDatabase db = Connections::pooled(context_.connString, context_.passwords, wait);
     // A server restarted while the connection stood idle: opened again, once.
     if (!openTransactions().contains(db.connectionName()) && Connections::dropIfEnded(db))
-        db = Connections::pooled(context_.connString, context_.passwords);
+        db = Connections::pooled(context_.connString, context_.passwords, wait);
     SchemaUpgrade::onOpen(db, dialect(), &host());
     return db;
 }
@@ -223,7 +229,8 @@ QVariant EngineCore::readValue(const SqlStatement& statement) const {
 }
 
 bool EngineCore::inOpenTransaction() const {
-    return openTransactions().contains(Connections::pooled(context_.connString, context_.passwords).connectionName());
+    return openTransactions().contains(
+        Connections::pooled(context_.connString, context_.passwords, connectWait(host())).connectionName());
 }
 
 bool EngineCore::allOrNothing(const std::function<bool()>& work) const {

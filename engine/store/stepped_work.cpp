@@ -143,10 +143,13 @@ void breakInto(const StatementWait& on) {
 QString waitingText(const StatementWait& wait, qint64 ms) {
     const QString on = wait.server.isEmpty() ? QStringLiteral("the database")
                                              : QStringLiteral("the database server %1").arg(wait.server);
-    return QStringLiteral("Waiting for %1 (%2) for %3 s: another user may hold the records this command needs, "
-                          "or the server may be busy. Close this window to stop the command.")
+    const QString why = wait.why.isEmpty() ? QStringLiteral("another user may hold the records this command needs, "
+                                                            "or the server may be busy")
+                                           : wait.why;
+    return QStringLiteral("Waiting for %1 (%2) for %3 s: %4. Close this window to stop the command.")
         .arg(on, wait.what)
-        .arg(ms / 1000);
+        .arg(ms / 1000)
+        .arg(why);
 }
 
 }  // namespace
@@ -239,4 +242,24 @@ void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wa
     }
     if (const std::exception_ptr error = thread.error())
         std::rethrow_exception(error);
+}
+
+Connections::ConnectWait connectingBeside(EngineHost* host) {
+    return [host](const QString& server, const std::function<void()>& waitForIt, const std::function<void()>& giveUp) {
+        besideTheWindows(
+            host,
+            [&] {
+                StatementWait wait;
+                wait.what = QStringLiteral("connecting");
+                wait.server = server;
+                wait.why = QStringLiteral("the server may be busy, or out of reach; it is given up after its "
+                                          "connect timeout");
+                wait.interrupt = [&]() -> std::function<void()> {
+                    giveUp();
+                    return {};
+                };
+                return wait;
+            },
+            waitForIt);
+    };
 }

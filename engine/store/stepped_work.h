@@ -2,6 +2,7 @@
 
 #include "engine/store/engine_host.h"
 #include "platform/core/beside_loop.h"
+#include "platform/db/connections.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -55,6 +56,9 @@ auto whileStepping(EngineHost& host, F&& calculation) -> decltype(calculation())
 struct StatementWait {
     QString what;    // what the statement does ("reading tblReport"), for the progress window
     QString server;  // the server it waits on, for messages; empty for a file
+    // Why it may wait, for the progress window; empty: another user's records or a
+    // busy server.
+    QString why;
     // Breaks into the statement (sqlite3_interrupt), or gives the request that does, to be
     // sent on a thread of its own (the server's cancel request, which may wait).
     std::function<std::function<void()>()> interrupt;
@@ -79,6 +83,11 @@ struct StatementWait {
 // or with no host, statement runs here at once.
 void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wait,
                       const std::function<void()>& statement);
+
+// The connect of a connection that host's command opens (a server's answer to a new
+// connection, bounded by the connect timeout), waited on as besideTheWindows waits on
+// a statement: the progress window's close gives it up, nothing kept.
+Connections::ConnectWait connectingBeside(EngineHost* host);
 
 // Whether this is the thread of the windows (the application's main thread).
 bool onTheWindowsThread();

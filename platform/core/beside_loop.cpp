@@ -124,3 +124,5 @@ bool runBeside(const std::function<void()>& turnLoop, int batch, const std::vect
             std::rethrow_exception(failure);
     return !stopAsked;
 }
+
+void runLeftAlone(std::function<void()> work) { std::thread(std::move(work)).detach(); }

@@ -66,3 +66,8 @@ using SteppedWork = std::function<void(WorkSteps&)>;
 // when the works were asked to stop. whileStepping says what a work may touch.
 bool runBeside(const std::function<void()>& turn, int batch, const std::vector<SteppedWork>& works,
                const std::function<bool()>& turned);
+
+// Runs work on a thread of its own that nobody joins: for a wait the caller may give up
+// while the work goes on to its end (a server's connect, which its library lets run to
+// its timeout). The work owns whatever it shares with the caller.
+void runLeftAlone(std::function<void()> work);

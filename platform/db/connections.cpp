@@ -1,6 +1,7 @@
 #include "platform/db/connections.h"
 
 #include "platform/core/app_error.h"
+#include "platform/core/beside_loop.h"
 #include "platform/db/password_source.h"
 
 #include <QCryptographicHash>
@@ -11,12 +12,16 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <atomic>
+#include <condition_variable>
 #include <libpq-fe.h>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -35,6 +40,12 @@ std::mutex& registryLock() {
     return lock;
 }
 
+// This thread's kept connection of each string: its pooled name and the number of its
+// opening. An opening given up holds its name until its connect, alone on a thread of
+// its own, has ended; the next opening must not meet it there.
+thread_local QHash<QString, QString> t_keptNames;
+std::atomic<int> g_openings{0};
+
 std::optional<QSqlDatabase> lookUp(const QString& name) {
     const std::scoped_lock lock(registryLock());
     if (!QSqlDatabase::contains(name))
@@ -46,6 +57,13 @@ std::optional<QSqlDatabase> lookUp(const QString& name) {
 QSqlDatabase added(const QString& driver, const QString& name) {
     const std::scoped_lock lock(registryLock());
     return QSqlDatabase::addDatabase(driver, name);
+}
+
+// Forgets the name of a connection no one holds a copy of, on any thread: Qt's look-up
+// by name answers only the thread that made the connection.
+void removeName(const QString& name) {
+    const std::scoped_lock lock(registryLock());
+    QSqlDatabase::removeDatabase(name);
 }
 
 bool driverAvailable(const QString& driver) {
@@ -122,8 +140,91 @@ void refuseWhileOpening() {
     if (t_opening > 0)
         throw AppError(ErrorNumber::Refused,
                        QStringLiteral("Another command is opening the connection to the database right now (it waits "
-                                      "for the keyring or for a password). Nothing was done: wait until it has "
-                                      "finished, then try again."));
+                                      "for the keyring, a password or the server). Nothing was done: wait until it "
+                                      "has finished, then try again."));
+}
+
+// Opens a server connection and sets its session up.
+bool connectNow(QSqlDatabase& db) {
+    if (!db.open())
+        return false;
+    // Monthly keys and text dates must not depend on the server's locale settings.
+    QSqlQuery(db).exec(QStringLiteral("SET DateStyle TO ISO, MDY"));
+    return true;
+}
+
+// A connect alone on a thread of its own: what it shares with the thread that waits.
+struct Connecting {
+    std::mutex mutex;
+    std::condition_variable changed;
+    QSqlDatabase db;  // the connecting thread's until done
+    bool done = false;
+    bool opened = false;
+    bool givenUp = false;  // the connect then closes and forgets what it made
+};
+
+// connectNow, through wait when one is given: the network's wait (a server that answers
+// nothing holds it for the connect timeout) on a thread left alone, so that the waiting
+// thread can give it up at once. db is handed back once the connect has ended.
+bool connected(QSqlDatabase& db, const QString& name, const QString& server, const Connections::ConnectWait& wait) {
+    if (!wait)
+        return connectNow(db);
+    auto state = std::make_shared<Connecting>();
+    state->db = std::exchange(db, QSqlDatabase());
+    runLeftAlone([state, name] {
+        const bool opened = connectNow(state->db);
+        std::unique_lock lock(state->mutex);
+        state->done = true;
+        state->opened = opened;
+        state->changed.notify_all();
+        if (!state->givenUp)
+            return;
+        QSqlDatabase left = std::exchange(state->db, QSqlDatabase());
+        lock.unlock();
+        left.close();
+        left = QSqlDatabase();
+        removeName(name);
+    });
+    const auto giveUp = [state] {
+        {
+            const std::lock_guard lock(state->mutex);
+            state->givenUp = true;
+        }
+        state->changed.notify_all();
+    };
+    // Takes the connection back once its connect has ended; one still under way, or given
+    // up already, is left to close itself.
+    const auto takeBack = [&] {
+        const std::lock_guard lock(state->mutex);
+        if (!state->done || state->givenUp) {
+            state->givenUp = true;
+            return false;
+        }
+        db = std::exchange(state->db, QSqlDatabase());
+        return true;
+    };
+    try {
+        wait(
+            server,
+            [state] {
+                std::unique_lock lock(state->mutex);
+                state->changed.wait(lock, [&] { return state->done || state->givenUp; });
+            },
+            giveUp);
+    } catch (...) {
+        if (takeBack()) {
+            db = QSqlDatabase();
+            Connections::close(name);
+        }
+        throw;
+    }
+    if (!takeBack())
+        throw AppError(ErrorNumber::Cancelled,
+                       QStringLiteral("The command was stopped while it waited for the database server %1; "
+                                      "nothing was done.")
+                           .arg(server));
+    const std::lock_guard lock(state->mutex);
+    return state->opened;
 }
 
 AppError driverMissing(const QString& driver, const QString& what) {
@@ -135,7 +236,8 @@ AppError driverMissing(const QString& driver, const QString& what) {
 
 namespace Connections {
 
-QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const QString& name) {
+QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const QString& name,
+                  const ConnectWait& wait) {
     refuseWhileOpening();
     const Opening opening;
     if (target.kind == DatabaseTarget::Kind::File) {
@@ -176,41 +278,43 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
     // still answers these probes, so a long statement is not cut short.
     db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=5;keepalives_interval=2;"
                                         "keepalives_count=3;tcp_user_timeout=10000"));
-    if (!db.open()) {
+    if (!connected(db, name, QStringLiteral("%1:%2").arg(target.host).arg(target.port), wait)) {
         const QString text = db.lastError().text().trimmed();
         db = QSqlDatabase();
         close(name);
         throw AppError(ErrorNumber::Connection,
                        QStringLiteral("Cannot connect to the PostgreSQL database %1: %2").arg(target.describe(), text));
     }
-    // Monthly keys and text dates must not depend on the server's locale settings.
-    QSqlQuery(db).exec(QStringLiteral("SET DateStyle TO ISO, MDY"));
     return db;
 }
 
-QSqlDatabase pooled(const QString& connection, PasswordSource* passwords) {
+QSqlDatabase pooled(const QString& connection, PasswordSource* passwords, const ConnectWait& wait) {
     refuseWhileOpening();
-    const QString name = pooledName(connection);
-    if (std::optional<QSqlDatabase> db = lookUp(name)) {
-        if (db->isOpen()) {
-            if (!replaced(kept().value(name)))
-                return *db;
-            // Work under way stays on the file it began on; anything else opens the file
-            // now at the name.
-            if (inTransaction(*db))
-                throw replacedError(kept().value(name).file);
+    const QString base = pooledName(connection);
+    if (const QString was = t_keptNames.value(base); !was.isEmpty()) {
+        if (std::optional<QSqlDatabase> db = lookUp(was)) {
+            if (db->isOpen()) {
+                if (!replaced(kept().value(was)))
+                    return *db;
+                // Work under way stays on the file it began on; anything else opens the
+                // file afresh.
+                if (inTransaction(*db))
+                    throw replacedError(kept().value(was).file);
+            }
         }
-        db.reset();
-        forget(name);
+        forget(was);
+        t_keptNames.remove(base);
     }
+    const QString name = QStringLiteral("%1-%2").arg(base).arg(++g_openings);
     const DatabaseTarget target = DatabaseTarget::fromConnectionString(connection);
-    QSqlDatabase db = open(target, passwords, name);
+    QSqlDatabase db = open(target, passwords, name, wait);
     Kept k{connection, {}, {}};
     if (target.kind == DatabaseTarget::Kind::File) {
         k.file = target.file;
         k.identity = identityOf(target.file);
     }
     kept().insert(name, k);
+    t_keptNames.insert(base, name);
     return db;
 }
 

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 
 class PasswordSource;
 
@@ -14,15 +15,24 @@ class PasswordSource;
 namespace Connections {
 
 // While a connection of a thread is being opened (a server's password may be awaited
-// in a loop of the event loop's own: the keyring, the user), every other look-up,
+// in a loop of the event loop's own: the keyring, the user; its connect beside the
+// event loop, through a ConnectWait), every other look-up,
 // opening or copy of a connection on that thread is refused with an AppError
 // (ErrorNumber::Refused): a command the user started in that wait does nothing.
+
+// How the connect to a server (the network's part of an opening, after the password)
+// is waited on; empty: on this thread. wait(server, waitForIt, giveUp) runs waitForIt,
+// which returns once the connect has ended or once giveUp() is called (from any
+// thread). A connect given up goes on alone to its end and closes what it made; the
+// opening then raises what wait raised, or a Cancelled AppError, nothing kept.
+using ConnectWait = std::function<void(const QString& server, const std::function<void()>& waitForIt,
+                                       const std::function<void()>& giveUp)>;
 
 // The kept connection for this connection string; opens it when needed. A database
 // file that another program has replaced since (a copy renamed over it, say) is opened
 // afresh; a transaction still open on the old file is refused with an
 // AppError that says the database was replaced, as is everything else that goes wrong.
-QSqlDatabase pooled(const QString& connection, PasswordSource* passwords);
+QSqlDatabase pooled(const QString& connection, PasswordSource* passwords, const ConnectWait& wait = {});
 
 // For a kept connection with no transaction open: when its server ended it meanwhile (a
 // restart), it is closed and forgotten, db left empty, so that the next pooled() opens it
@@ -35,7 +45,8 @@ bool dropIfEnded(QSqlDatabase& db);
 void ensureNotReplaced(const QSqlDatabase& db);
 
 // A connection of its own, closed by the caller (close()).
-QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const QString& name);
+QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const QString& name,
+                  const ConnectWait& wait = {});
 
 // A connection of its own under the name, with the settings of the connection named
 // other; not yet open. Made on the thread that uses it. Closed by the caller.

@@ -2,6 +2,7 @@
 // connection properties and the creation of a new database.
 #include "engine/store/engine_part.h"
 #include "engine/store/reference_lists.h"
+#include "engine/store/stepped_work.h"
 #include "platform/core/settings_store.h"
 #include "platform/db/connections.h"
 #include "platform/db/database_target.h"
@@ -102,7 +103,7 @@ void ConfigWindow::setStatus() {
     try {
         const QString country = SettingsStore::current().read(SettingKey::CountryName);
         // Opening first names the real reason (a wrong password, a missing file).
-        Connections::pooled(shown.connString, shown.passwords);
+        Connections::pooled(shown.connString, shown.passwords, connectingBeside(&shown.hostOrSilent()));
         const QList<CountryRow> rows = CountryRow::rowsOf(EnginePart<ReferenceLists>(shown).GetCountryName());
         if (rows.isEmpty()) {
             showStatus(QStringLiteral("Off Line"), QColor(255, 0, 0), true);

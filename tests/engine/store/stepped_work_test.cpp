@@ -183,3 +183,61 @@ TEST(SteppedWork, ACalculationGivesItsValue) {
     RecordingHost host;
     EXPECT_EQ(whileStepping(host, [] { return 6 * 7; }), 42);
 }
+
+// A statement of the windows' thread on a server that answers no new connection is cut
+// once the server has been silent for serverSilenceMs(), 30 s unless a test shortens it,
+// and its command ends with a message that says so; a server that answers is waited on
+// past that bound.
+TEST(StatementsBesideTheWindows, AServerSilentForTheBoundIsCutAndTheCommandEndsWithAMessage) {
+    EXPECT_EQ(serverSilenceMs(), 30000);
+    setServerSilenceMs(2000);
+    struct Restore {
+        ~Restore() { setServerSilenceMs(30000); }
+    } restore;
+    struct Case {
+        const char* name;
+        bool answers;
+    };
+    for (const Case c : {Case{"a silent server", false}, Case{"a server that answers", true}}) {
+        SCOPED_TRACE(c.name);
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool cut = false, ended = false;
+        const auto wait = [&] {
+            StatementWait on;
+            on.what = QStringLiteral("reading tblPrice");
+            on.server = QStringLiteral("db.example:5432");
+            on.cut = [&] {
+                {
+                    const std::lock_guard lock(mutex);
+                    cut = true;
+                }
+                changed.notify_all();
+            };
+            on.serverAnswers = [answers = c.answers] { return answers; };
+            return on;
+        };
+        // The statement ends by itself past the bound, or at once when cut.
+        const auto statement = [&] {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::milliseconds(3000), [&] { return cut; });
+            ended = !cut;
+        };
+        RecordingHost host;
+        if (c.answers) {
+            EXPECT_NO_THROW(besideTheWindows(&host, wait, statement));
+            EXPECT_TRUE(ended);
+            continue;
+        }
+        try {
+            besideTheWindows(&host, wait, statement);
+            ADD_FAILURE() << "the wait on a silent server was not cut";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), ErrorNumber::Connection);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("db.example:5432 has not answered for 2 seconds")))
+                << e.description().toStdString();
+        }
+        EXPECT_TRUE(cut);
+        EXPECT_FALSE(ended);
+    }
+}

@@ -1,7 +1,8 @@
 // The compilation window's statements wait beside the event loop: a lock another session
 // holds shows the progress window saying so within a moment, the windows turning all the
 // while, and its close ends the wait; a server that answers nothing ends the run within
-// the bound; a server restarted while the window stood idle serves the next compile.
+// the bound; a server restarted while the window stood idle serves the next compile; a
+// connect to a server that answers no new connection waits beside the windows too.
 
 #include "engine/admin/server_database.h"
 #include "engine/store/stepped_work.h"
@@ -77,6 +78,54 @@ protected:
         }
     };
 
+    // A compile that waits, as the user sees it: when the progress window first said so
+    // (its text holding marker), its close a second later as the user does, and the
+    // compile's end; the event loop's longest pause until the close, counted from the
+    // click or from the window's showing.
+    struct ClosedWait {
+        qint64 shownAt = -1, closedAt = -1, ended = -1, longestPause = 0;
+        QString shownText;
+    };
+    ClosedWait compileClosingTheWait(const QString& marker, bool countFromClick) {
+        ClosedWait seen;
+        Pauses pauses;
+        const EventLoopTurns turns([&] {
+            pauses.turn();
+            const ProgressWindow* progress = ShowingProgressWindow();
+            if (seen.shownAt < 0 && progress && progress->text().contains(marker)) {
+                seen.shownAt = pauses.clock.elapsed();
+                seen.shownText = progress->text();
+                pauses.counting = true;
+            }
+            if (seen.shownAt >= 0 && seen.closedAt < 0 && pauses.clock.elapsed() - seen.shownAt > 1000) {
+                pauses.counting = false;
+                seen.closedAt = pauses.clock.elapsed();
+                CloseShowingProgressWindow();
+            }
+        });
+        pauses.counting = countFromClick;
+        pauses.clock.start();
+        clickCompile();
+        seen.ended = pauses.clock.elapsed();
+        seen.longestPause = pauses.longest;
+        return seen;
+    }
+    // The wait was shown within a moment, the windows turned all through it, and its
+    // close ended the compile at once with the message that says so.
+    void expectEndedByTheClose(const ClosedWait& seen) {
+        ASSERT_GE(seen.shownAt, 0) << "no progress window said that the compile waits";
+        EXPECT_LT(seen.shownAt, 400) << "the wait was shown only after " << seen.shownAt << " ms";
+        EXPECT_LE(seen.longestPause, 150) << "the event loop stood still for " << seen.longestPause << " ms";
+        ASSERT_GE(seen.closedAt, 0);
+        EXPECT_LT(seen.ended - seen.closedAt, 1000)
+            << "the compile went on " << seen.ended - seen.closedAt << " ms after the close";
+        EXPECT_EQ(ShowingProgressWindow(), nullptr);
+        EXPECT_FALSE(window->isBusy());
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("stopped while it waited for the database")))
+            << boxes[0].text.toStdString();
+    }
+
     const QString kOther = QStringLiteral("vad-test-other");
     std::unique_ptr<ThrowawayPgServer> server;
 };
@@ -87,40 +136,11 @@ TEST_P(ServerWaitTest, ALockHeldElsewhereShowsTheWaitAndItsCloseEndsIt) {
     ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN")));
     ASSERT_TRUE(lock.exec(QStringLiteral("LOCK TABLE tblPrice IN ACCESS EXCLUSIVE MODE")));
 
-    Pauses pauses;
-    qint64 shownAt = -1, closedAt = -1;
-    QString shownText;
-    const EventLoopTurns turns([&] {
-        pauses.turn();
-        const ProgressWindow* progress = ShowingProgressWindow();
-        if (shownAt < 0 && progress && progress->text().contains(QStringLiteral("Waiting for"))) {
-            shownAt = pauses.clock.elapsed();
-            shownText = progress->text();
-            pauses.counting = true;
-        }
-        // A second of the wait watched, then closed as the user does.
-        if (shownAt >= 0 && closedAt < 0 && pauses.clock.elapsed() - shownAt > 1000) {
-            pauses.counting = false;
-            closedAt = pauses.clock.elapsed();
-            CloseShowingProgressWindow();
-        }
-    });
-    pauses.clock.start();
-    clickCompile();
-    const qint64 ended = pauses.clock.elapsed();
-    ASSERT_GE(shownAt, 0) << "no progress window said that the compile waits";
-
-    EXPECT_LT(shownAt, 400) << "the wait was shown only after " << shownAt << " ms";
-    EXPECT_TRUE(shownText.contains(QStringLiteral("another user may hold the records"))) << shownText.toStdString();
-    EXPECT_LE(pauses.longest, 150) << "the event loop stood still for " << pauses.longest << " ms";
-    ASSERT_GE(closedAt, 0);
-    EXPECT_LT(ended - closedAt, 1000) << "the compile went on " << ended - closedAt << " ms after the close";
+    const ClosedWait seen = compileClosingTheWait(QStringLiteral("Waiting for"), false);
+    expectEndedByTheClose(seen);
+    EXPECT_TRUE(seen.shownText.contains(QStringLiteral("another user may hold the records")))
+        << seen.shownText.toStdString();
     EXPECT_TRUE(reports.isEmpty());
-    EXPECT_EQ(ShowingProgressWindow(), nullptr);
-    EXPECT_FALSE(window->isBusy());
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("stopped while it waited for the database")))
-        << boxes[0].text.toStdString();
 
     // The lock gone, the same window compiles.
     ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
@@ -168,6 +188,41 @@ TEST_P(ServerWaitTest, TheServerRestartedWhileTheWindowStoodIdleServesTheNextCom
     clickCompile();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
     EXPECT_EQ(reports.size(), 1);
+}
+
+// A command that has to open the connection (the program's was closed, or the server
+// restarted under it) while the server answers no new connection: the windows turn all
+// through the connect, the progress window says so and its close ends the wait, nothing
+// kept; once the server answers, the next compile runs.
+TEST_P(ServerWaitTest, AConnectToAFrozenServerWaitsBesideTheWindowsAndItsCloseEndsIt) {
+    struct Case {
+        const char* name;
+        bool restart;  // else the program's connection is closed
+    };
+    openCompile();
+    for (const Case c : {Case{"opened afresh", false}, Case{"opened again after a restart", true}}) {
+        SCOPED_TRACE(c.name);
+        const qsizetype reported = reports.size();
+        if (c.restart) {
+            server->shutDown();
+            while (!server->shutDownDone())
+                QTest::qWait(10);
+            ASSERT_TRUE(server->startAgain()) << server->failure().toStdString();
+        } else {
+            Connections::release(ctx.connString);
+        }
+        server->freeze({});
+
+        expectEndedByTheClose(compileClosingTheWait(QStringLiteral("(connecting)"), true));
+        EXPECT_EQ(reports.size(), reported);
+
+        server->thaw();
+        boxes.clear();
+        clickCompile();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+        EXPECT_EQ(reports.size(), reported + 1);
+        boxes.clear();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, ServerWaitTest, ::testing::Values(DbKind::PostgreSQL), dbKindName);
