@@ -11,6 +11,7 @@
 #include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -18,13 +19,17 @@ namespace {
 // counts its own; only the windows' thread's count is read.
 thread_local int t_delivering = 0;
 
+// Whether a connection was being opened already when the event now delivered began: its
+// login's statements are then not that event's.
+thread_local bool t_openingBeforeEvent = false;
+
 // The windows' thread runs no statement: a window's event that begins one there, on
-// any connection of either kind, fails the test it happens in. A connection's login is
-// the one wait left there; the test's own statements, made between events or inside
-// TestsOwnStatements, are its own affair.
+// any connection of either kind, fails the test it happens in. A connection the event
+// opens may run its login's statements there; the test's own statements, made between
+// events or inside TestsOwnStatements, are its own affair.
 void onStatement(const char* statement) {
     if (QThread::currentThread() == QCoreApplication::instance()->thread() && t_delivering > 0 &&
-        !TestsOwnStatements::now() && !Connections::openingNow())
+        !TestsOwnStatements::now() && !(Connections::openingNow() && !t_openingBeforeEvent))
         ADD_FAILURE() << "A statement ran on the windows' thread while it handled an event: " << statement;
 }
 
@@ -34,8 +39,16 @@ public:
     ~CheckedApplication() override { StatementsHeard::listen(nullptr); }
     bool notify(QObject* receiver, QEvent* event) override {
         struct Delivering {
-            Delivering() { ++t_delivering; }
-            ~Delivering() { --t_delivering; }
+            Delivering() : openingBefore(std::exchange(t_openingBeforeEvent, Connections::openingNow())) {
+                ++t_delivering;
+            }
+            ~Delivering() {
+                --t_delivering;
+                t_openingBeforeEvent = openingBefore;
+            }
+            Delivering(const Delivering&) = delete;
+            Delivering& operator=(const Delivering&) = delete;
+            const bool openingBefore;
         } delivering;
         return QApplication::notify(receiver, event);
     }
