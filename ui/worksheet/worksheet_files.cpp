@@ -76,10 +76,13 @@ std::optional<bool> WorksheetWindow::fileWorkBeside(const QString& caption, cons
 }
 
 std::optional<bool> WorksheetWindow::writeBeside(const QString& path, int format, QString* error) {
-    // The window is busy meanwhile: nothing changes the book the writer reads.
+    // The writer reads a copy: the window is busy meanwhile, but the sheet writers of
+    // other windows may still write into the book in a turn of the event loop.
+    SheetBook copy;
+    copy.assign(book());
     return fileWorkBeside(
         QStringLiteral("Save"), QStringLiteral("Writing ") + path + QStringLiteral(", please wait..."), true,
-        [&](const std::function<bool()>& going) { return SaveSheetBook(book(), path, format, error, going); });
+        [&](const std::function<bool()>& going) { return SaveSheetBook(copy, path, format, error, going); });
 }
 
 void WorksheetWindow::busyChanged(bool busy) {
