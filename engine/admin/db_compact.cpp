@@ -158,7 +158,7 @@ bool DatabaseCompactor::startPass() {
     // another program.
     Connections::release();
     try {
-        hold_ = std::make_unique<ExclusiveHold>(databasePath_);
+        hold_ = std::make_unique<ExclusiveHold>(databasePath_, &host_);
     } catch (const AppError&) {
         progress_.reset();
         prompt_.tell(QStringLiteral("Database is currently being accessed by another application."),

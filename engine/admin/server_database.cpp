@@ -1,6 +1,8 @@
 #include "engine/admin/server_database.h"
 
+#include "engine/store/dedicated_connection.h"
 #include "engine/store/engine_context.h"
+#include "engine/store/engine_core.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/table_store.h"
 #include "platform/core/app_error.h"
@@ -18,6 +20,18 @@ QString delimitedName(const QString& name) {
     return QLatin1Char('"') + inner.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+// A statement that cannot run in a transaction (CREATE DATABASE), on a session of its
+// own with the master database: opened here, where its login may ask for the password;
+// the statement beside the event loop, at most ten seconds.
+void runOnMaster(const EngineContext& context, const DatabaseTarget& master, PasswordSource* passwords,
+                 const QString& statement) {
+    DedicatedConnection session(master, passwords);
+    const SqlDialect& dialect = SqlDialect::forKind(SqlDialect::Kind::PostgreSQL);
+    EngineHost* host = &context.hostOrSilent();
+    execStatement(session.db(), dialect, QStringLiteral("SET statement_timeout = 10000"), host);
+    execStatement(session.db(), dialect, statement, host);
+}
+
 }  // namespace
 
 bool isPlainName(const QString& name) {
@@ -31,7 +45,7 @@ QString create(const EngineContext& context, const QString& scriptFolder, const 
     fresh.database = name;
     const QString connection = fresh.connectionString();
     try {
-        Connections::runOnce(master, passwords, QStringLiteral("CREATE DATABASE ") + delimitedName(name));
+        runOnMaster(context, master, passwords, QStringLiteral("CREATE DATABASE ") + delimitedName(name));
     } catch (const AppError& e) {
         return e.description();
     }
@@ -52,7 +66,7 @@ QString create(const EngineContext& context, const QString& scriptFolder, const 
     // Leave no half-made database behind.
     Connections::release(connection);
     try {
-        Connections::runOnce(master, passwords, QStringLiteral("DROP DATABASE IF EXISTS ") + delimitedName(name));
+        runOnMaster(context, master, passwords, QStringLiteral("DROP DATABASE IF EXISTS ") + delimitedName(name));
     } catch (const AppError& e) {
         failure += QStringLiteral("\nThe new database could not be removed again: ") + e.description();
     }

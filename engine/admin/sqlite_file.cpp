@@ -56,18 +56,19 @@ void removeHalfMade(const QString& path) {
 
 }  // namespace
 
-SqliteFile::SqliteFile(const QString& path) : connection_(DedicatedConnection::file(path), nullptr) {}
+SqliteFile::SqliteFile(const QString& path, EngineHost* host)
+    : connection_(DedicatedConnection::file(path), nullptr), host_(host) {}
 
 QSqlQuery SqliteFile::exec(const SqlStatement& statement) {
-    return execStatement(connection_.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), statement);
+    return execStatement(connection_.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), statement, host_);
 }
 
 void SqliteFile::setBusyTimeout(int milliseconds) {
     exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, milliseconds)));
 }
 
-ExclusiveHold::ExclusiveHold(const QString& path)
-    : file_(path), handle_(file_.database(), SqlDialect::forKind(SqlDialect::Kind::SQLite)) {
+ExclusiveHold::ExclusiveHold(const QString& path, EngineHost* host)
+    : file_(path, host), handle_(file_.database(), SqlDialect::forKind(SqlDialect::Kind::SQLite)) {
     file_.setBusyTimeout(0);
     // In the exclusive locking mode a lock, once taken, is kept until the connection
     // closes; an empty exclusive transaction takes the strongest one.

@@ -8,10 +8,11 @@
 #include <QString>
 
 // A connection of its own to one SQLite file, closed when the object goes. Opening a
-// missing file fails: it is never created.
+// missing file fails: it is never created. With a host, its statements of the windows'
+// thread run beside it (execStatement).
 class SqliteFile {
 public:
-    explicit SqliteFile(const QString& path);
+    explicit SqliteFile(const QString& path, EngineHost* host = nullptr);
 
     // Throws AppError with the driver's text.
     QSqlQuery exec(const SqlStatement& statement);
@@ -21,6 +22,7 @@ public:
 
 private:
     DedicatedConnection connection_;
+    EngineHost* host_;
 };
 
 // Holds a SQLite file for this connection alone until the object goes: no other
@@ -34,7 +36,7 @@ private:
 // whileStepping while the thread that made the hold leaves it alone.
 class ExclusiveHold {
 public:
-    explicit ExclusiveHold(const QString& path);
+    explicit ExclusiveHold(const QString& path, EngineHost* host = nullptr);
 
     // A copy of the database in a new file at path, page by page through this
     // connection. A failure leaves no file there and raises an AppError naming path.

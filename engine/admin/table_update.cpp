@@ -47,7 +47,7 @@ const QStringList& tableNames() {
 }
 
 bool UpdateTable(const QString& strSourceDB, const QString& strDesDB, const QString& strTBName, long& lngRec,
-                 long& lngOldRec, AdminPrompt& prompt) {
+                 long& lngOldRec, AdminPrompt& prompt, EngineHost* host) {
     if (!tableNames().contains(strTBName)) {
         prompt.tell(QStringLiteral("You need to select the database table."));
         return false;
@@ -58,7 +58,7 @@ bool UpdateTable(const QString& strSourceDB, const QString& strDesDB, const QStr
         for (const QString& path : {strSourceDB, strDesDB})
             if (!QFileInfo(path).isFile())
                 throw missingFile(path);
-        destination = std::make_unique<SqliteFile>(strDesDB);
+        destination = std::make_unique<SqliteFile>(strDesDB, host);
         destination->exec({QStringLiteral("ATTACH DATABASE ? AS source"), {strSourceDB}});
     } catch (const AppError& e) {
         prompt.tell(e.description() + QStringLiteral("\nThe file does not exist? "));
@@ -101,7 +101,7 @@ bool UpdateTable(const QString& strSourceDB, const QString& strDesDB, const QStr
 }
 
 bool runUpdate(const QString& source, const QString& destination, const QString& table, const QString& dataFolder,
-               AdminPrompt& prompt) {
+               AdminPrompt& prompt, EngineHost* host) {
     const QString des = destination.trimmed();
     const QString src = source.trimmed();
     const QString tb = table.trimmed();
@@ -123,7 +123,7 @@ bool runUpdate(const QString& source, const QString& destination, const QString&
         return false;
     long copied = 0;
     long deleted = 0;
-    if (!UpdateTable(srcPath, desPath, tb, copied, deleted, prompt))
+    if (!UpdateTable(srcPath, desPath, tb, copied, deleted, prompt, host))
         return false;
     prompt.tell(QStringLiteral("Update ") + tb + QStringLiteral(" is successful!\nTotal ") + QString::number(deleted) +
                 QStringLiteral(" records in the old table!\nTotal ") + QString::number(copied) +

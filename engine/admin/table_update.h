@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class AdminPrompt;
+class EngineHost;
 
 // Replacement of one table of a SQLite file by the same table of another file.
 namespace TableUpdate {
@@ -14,13 +15,13 @@ const QStringList& tableNames();
 // Deletes every row of the destination's table and copies in the source's rows, column
 // by column by name, in one transaction: a failure leaves the table as it was. The
 // source is reached by an ATTACH with a bound path. Failures are shown through the
-// prompt and answer False.
+// prompt and answer False. With a host, the statements of the windows' thread run beside it.
 bool UpdateTable(const QString& strSourceDB, const QString& strDesDB, const QString& strTBName, long& lngRec,
-                 long& lngOldRec, AdminPrompt& prompt);
+                 long& lngOldRec, AdminPrompt& prompt, EngineHost* host = nullptr);
 
 // The window's OK: the refusals, the question, the update and its report. Bare file
 // names are taken from the data folder.
 bool runUpdate(const QString& source, const QString& destination, const QString& table, const QString& dataFolder,
-               AdminPrompt& prompt);
+               AdminPrompt& prompt, EngineHost* host = nullptr);
 
 }  // namespace TableUpdate

@@ -124,8 +124,8 @@ public:
         // The items and the prices come at once, each on a side connection of its own where
         // one is to be had; the prices wait as read until the items give them their keys. An
         // error of the items goes first, as when they are read first.
-        ReadPlace(db_, core_.dialect(), s_.inTransaction)
-            .run(host, kYieldBatch, ReadPlace::Rows::Native,
+        ReadPlace(db_, core_.dialect(), s_.inTransaction, host)
+            .run(kYieldBatch, ReadPlace::Rows::Native,
                  {[&](const ReadOn& on) { readItems(on); }, [&](const ReadOn& on) { readRawPrices(months, on); }},
                  [] { return false; });
         // The rows are put together beside the event loop: it needs no database.

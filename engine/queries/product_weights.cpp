@@ -80,8 +80,8 @@ std::optional<QueryResult> ProductWeightStore::emptyingWhileReadingProducts(cons
             throw;
         }
     };
-    const bool whole = ReadPlace(db, dialect(), false)
-                           .run(host(), 0, ReadPlace::Rows::Qt, {[&](const ReadOn& on) {
+    const bool whole = ReadPlace(db, dialect(), false, host())
+                           .run(0, ReadPlace::Rows::Qt, {[&](const ReadOn& on) {
                                     guarded("GetProdListForWeigthDist", [&] {
                                         QSqlQuery query = on.exec(list);
                                         products = QueryResult::fromQuery(query, true, [&] { return !on.stopped(); });

@@ -25,7 +25,7 @@ bool EngineCore::readBeside(const QList<SqlStatement>& statements, const QList<R
                 QSqlQuery query = on.exec(statements.at(s));
                 rows.at(s)(query, [&on] { return !on.stopped(); });
             });
-        return ReadPlace(connection(), dialect(), inOpenTransaction()).run(host(), 0, ReadPlace::Rows::Qt, reads, [&] {
+        return ReadPlace(connection(), dialect(), inOpenTransaction(), host()).run(0, ReadPlace::Rows::Qt, reads, [&] {
             if (whileWaiting)
                 whileWaiting();
             return host().cancelRequested();
@@ -65,8 +65,8 @@ bool EngineCore::eachRowBeside(const SqlStatement& statement, const std::functio
 bool EngineCore::eachNativeRowBeside(const SqlStatement& statement, int batch,
                                      const std::function<void(const NativeRow&)>& row,
                                      const std::function<void()>& after, const std::function<bool()>& turned) const {
-    const ReadPlace place(connection(), dialect(), inOpenTransaction());
-    return place.run(host(), batch, ReadPlace::Rows::Native, {[&](const ReadOn& on) {
+    const ReadPlace place(connection(), dialect(), inOpenTransaction(), host());
+    return place.run(batch, ReadPlace::Rows::Native, {[&](const ReadOn& on) {
                          on.read(statement, [&](const NativeRow& r) {
                              if (on.stopped())
                                  return;

@@ -10,7 +10,10 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
+#include <atomic>
 
 namespace {
 
@@ -60,6 +63,13 @@ QHash<QString, QList<QSqlQuery>>& failedInTransaction() {
     return queries;
 }
 
+// The same for the prepared statements execStatement makes itself (execPreparedHere):
+// their names, deallocated after the rollback.
+QHash<QString, QStringList>& preparedInTransaction() {
+    thread_local QHash<QString, QStringList> names;
+    return names;
+}
+
 AppError failed(QSqlQuery& query, const QSqlDatabase& db, const QString& text) {
     const AppError error = fromSqlError(query.lastError(), text);
     query.finish();
@@ -68,8 +78,54 @@ AppError failed(QSqlQuery& query, const QSqlDatabase& db, const QString& text) {
     return error;
 }
 
-// Ends a transaction's work: the kept failed statements go after the rollback or commit.
-void releaseFailed(const QString& connection) { failedInTransaction().remove(connection); }
+// The statement's '?' as $1, $2, … outside quoted texts and names, as the server's
+// driver numbers them.
+QString numberedPlaceholders(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 16);
+    QChar closing;
+    int number = 0;
+    for (const QChar c : text) {
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+            out += c;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++number);
+        } else {
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+                closing = c;
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A server's statement with parameters, run as the server's driver runs a prepared query
+// (PREPARE, then EXECUTE with the values written by the driver), its rows in query; but
+// deallocated here at once, beside the windows: the driver deallocates a prepared query
+// of its own when the query goes, which is on the windows' thread. After a failure inside
+// a transaction the server refuses the deallocation until the transaction ends; the
+// prepared statement then stays with the session, under a name used once.
+bool execPreparedHere(QSqlQuery& query, const QSqlDatabase& db, const SqlDialect& dialect, const QString& text,
+                      const QVariantList& params, QString& left) {
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("vad_statement_%1").arg(++counter);
+    if (!query.exec(QStringLiteral("PREPARE %1 AS %2").arg(name, numberedPlaceholders(text))))
+        return false;
+    QStringList values;
+    for (const QVariant& param : params) {
+        const QVariant value = dialect.bindValue(param);
+        QSqlField field(QString(), value.metaType());
+        if (!value.isNull())
+            field.setValue(value);
+        values << db.driver()->formatValue(field);
+    }
+    const bool done = query.exec(QStringLiteral("EXECUTE %1 (%2)").arg(name, values.join(QStringLiteral(", "))));
+    if (!QSqlQuery(db).exec(QStringLiteral("DEALLOCATE ") + name))
+        left = name;
+    return done;
+}
 
 // A server's connect on the windows' thread waits beside them, as their statements do.
 Connections::ConnectWait connectWait(EngineHost& host) {
@@ -82,6 +138,7 @@ QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlSta
     const QString text = dialect.prepare(statement.text);
     QSqlQuery query(db);
     bool done = false;
+    QString leftPrepared;
     const bool wholeRows = host && onTheWindowsThread() && dialect.kind() == SqlDialect::Kind::PostgreSQL;
     besideTheWindows(
         host, [&] { return waitOn(db, text); },
@@ -92,14 +149,21 @@ QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlSta
             query.setForwardOnly(!wholeRows);
             if (statement.params.isEmpty()) {
                 done = query.exec(text);
-                return;
+            } else if (wholeRows) {
+                done = execPreparedHere(query, db, dialect, text, statement.params, leftPrepared);
+            } else if (query.prepare(text)) {
+                for (const QVariant& value : statement.params)
+                    query.addBindValue(dialect.bindValue(value));
+                done = query.exec();
             }
-            if (!query.prepare(text))
-                return;
-            for (const QVariant& value : statement.params)
-                query.addBindValue(dialect.bindValue(value));
-            done = query.exec();
+            // The server's driver looks up the tables of a result's columns the first
+            // time its fields are asked for, with a statement: here, not on the windows'
+            // thread (the driver keeps what it found).
+            if (done && wholeRows)
+                query.record();
         });
+    if (!leftPrepared.isEmpty() && openTransactions().contains(db.connectionName()))
+        preparedInTransaction()[db.connectionName()].append(leftPrepared);
     if (!done)
         throw failed(query, db, text);
     return query;
@@ -219,6 +283,24 @@ void EngineCore::transaction(QSqlDatabase db, const std::function<void(Transacti
         } catch (const AppError&) {
         }
     };
+    // Ends the transaction's work: the failed statements kept go after the rollback or
+    // commit, their deallocation beside the windows too.
+    auto releaseFailed = [&] {
+        QList<QSqlQuery> queries = failedInTransaction().take(name);
+        const QStringList prepared = preparedInTransaction().take(name);
+        if (queries.isEmpty() && prepared.isEmpty())
+            return;
+        try {
+            onDb(QStringLiteral("DEALLOCATE"), [&] {
+                queries.clear();
+                for (const QString& statement : prepared)
+                    QSqlQuery(db).exec(QStringLiteral("DEALLOCATE ") + statement);
+                return true;
+            });
+        } catch (const AppError&) {
+            // what stays with the session ends with it
+        }
+    };
     QSqlError beginError;
     if (!onDb(dialect().beginWrite(), [&] {
             QSqlQuery begin(db);
@@ -240,7 +322,7 @@ void EngineCore::transaction(QSqlDatabase db, const std::function<void(Transacti
     } catch (...) {
         openTransactions().remove(name);
         rollback();
-        releaseFailed(name);
+        releaseFailed();
         throw;
     }
     openTransactions().remove(name);
@@ -249,8 +331,8 @@ void EngineCore::transaction(QSqlDatabase db, const std::function<void(Transacti
             throw fromSqlError(db.lastError());
     } catch (const AppError&) {
         rollback();
-        releaseFailed(name);
+        releaseFailed();
         throw;
     }
-    releaseFailed(name);
+    releaseFailed();
 }

@@ -23,10 +23,10 @@ void ReadOn::step() const {
         steps_->step();
 }
 
-ReadPlace::ReadPlace(QSqlDatabase working, const SqlDialect& dialect, bool transactionToSee)
-    : working_(std::move(working)), handle_(working_, dialect) {
+ReadPlace::ReadPlace(QSqlDatabase working, const SqlDialect& dialect, bool transactionToSee, EngineHost& host)
+    : working_(std::move(working)), handle_(working_, dialect), host_(host) {
     if (!transactionToSee)
-        side_.emplace(working_, dialect);
+        side_.emplace(working_, dialect, &host_);
 }
 
 ReadPlace::Place ReadPlace::placeFor(Rows rows) const {
@@ -35,8 +35,8 @@ ReadPlace::Place ReadPlace::placeFor(Rows rows) const {
     return side_->available() ? Place::Side : Place::Here;
 }
 
-bool ReadPlace::run(EngineHost& host, int batch, Rows rows, const std::vector<Read>& reads,
-                    const std::function<bool()>& turned, const std::vector<SteppedWork>& others) const {
+bool ReadPlace::run(int batch, Rows rows, const std::vector<Read>& reads, const std::function<bool()>& turned,
+                    const std::vector<SteppedWork>& others) const {
     const Place place = placeFor(rows);
     std::vector<char> readBeside(reads.size(), place == Place::Handle ? 1 : 0);
     std::vector<SteppedWork> works = others;
@@ -57,13 +57,13 @@ bool ReadPlace::run(EngineHost& host, int batch, Rows rows, const std::vector<Re
                 reads[r](ReadOn(nullptr, working_, handle_, &steps));
         });
     }
-    if (!works.empty() && !whileStepping(host, batch, works, turned))
+    if (!works.empty() && !whileStepping(host_, batch, works, turned))
         return false;
     // What found no side connection, and everything of a database in memory: here.
     for (size_t r = 0; r < reads.size(); ++r)
         if (!readBeside[r])
             besideTheWindows(
-                &host, [&] { return waitOn(working_, QStringLiteral("reading")); },
+                &host_, [&] { return waitOn(working_, QStringLiteral("reading")); },
                 [&] { reads[r](ReadOn(nullptr, working_, handle_, nullptr)); });
     return true;
 }

@@ -50,16 +50,16 @@ public:
 
     // working: the working connection, on this thread. transactionToSee: a transaction is
     // open on it whose writes the reads must see (inOpenTransaction(); false for reads
-    // that need none of its writes).
-    ReadPlace(QSqlDatabase working, const SqlDialect& dialect, bool transactionToSee);
+    // that need none of its writes). host: whose event loop turns while the reads run.
+    ReadPlace(QSqlDatabase working, const SqlDialect& dialect, bool transactionToSee, EngineHost& host);
 
     // Runs the reads, each beside the event loop where one is to be had, while this thread
     // turns it as whileStepping does (batch, turned); others are works that run beside
     // them at once, on no connection of this choice. A read runs in its order on the
     // place chosen, once. False when the works were asked to stop: the reads left over do
     // not run. The first error is raised, as whileStepping raises it.
-    bool run(EngineHost& host, int batch, Rows rows, const std::vector<Read>& reads,
-             const std::function<bool()>& turned, const std::vector<SteppedWork>& others = {}) const;
+    bool run(int batch, Rows rows, const std::vector<Read>& reads, const std::function<bool()>& turned,
+             const std::vector<SteppedWork>& others = {}) const;
 
 private:
     enum class Place { Side, Handle, Here };
@@ -67,5 +67,6 @@ private:
 
     QSqlDatabase working_;
     NativeHandle handle_;
+    EngineHost& host_;
     std::optional<SideSource> side_;  // none inside a transaction to see
 };

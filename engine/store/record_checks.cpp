@@ -11,8 +11,8 @@ QList<ChangedRecord> RecordChecks::changedSinceRead(const QList<RecordWrite>& wr
             return changed;
         // A national list of records is read beside the event loop (not stopped: the
         // read is short); the save checks them again in its own transaction.
-        ReadPlace(connection(), dialect(), inOpenTransaction())
-            .run(host(), 0, ReadPlace::Rows::Qt, {[&](const ReadOn& on) {
+        ReadPlace(connection(), dialect(), inOpenTransaction(), host())
+            .run(0, ReadPlace::Rows::Qt, {[&](const ReadOn& on) {
                      changed =
                          changedRecords([&on](const SqlStatement& statement) { return on.exec(statement); }, writes);
                  }},

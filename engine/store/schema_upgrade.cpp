@@ -22,20 +22,20 @@ void addItemSequence(QSqlDatabase db, const SqlDialect& dialect, EngineHost* hos
     const QStringList columns = columnsOf(db, dialect, QStringLiteral("tblItemWeight"), host);
     if (columns.isEmpty() || columns.contains(QStringLiteral("itemseq")))
         return;
-    if (!db.transaction())
-        return;
+    // Its transaction's begin and end too run beside the windows.
+    execStatement(db, dialect, QStringLiteral("BEGIN"), host);
     try {
-        execStatement(db, dialect, QStringLiteral("ALTER TABLE tblItemWeight ADD COLUMN ItemSeq INTEGER"));
+        execStatement(db, dialect, QStringLiteral("ALTER TABLE tblItemWeight ADD COLUMN ItemSeq INTEGER"), host);
         execStatement(db, dialect,
                       QStringLiteral("UPDATE tblItemWeight SET ItemSeq = n.rn FROM (SELECT %1 AS r, "
                                      "ROW_NUMBER() OVER () AS rn FROM tblItemWeight) AS n "
                                      "WHERE tblItemWeight.%1 = n.r")
-                          .arg(dialect.rowLocator()));
+                          .arg(dialect.rowLocator()),
+                      host);
+        execStatement(db, dialect, QStringLiteral("COMMIT"), host);
     } catch (const AppError&) {
-        db.rollback();
-        return;
+        execStatement(db, dialect, QStringLiteral("ROLLBACK"), host);
     }
-    db.commit();
 }
 
 }  // namespace

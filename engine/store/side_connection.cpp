@@ -8,11 +8,11 @@ namespace {
 
 // SET statements that give another session db's own session settings (the date style),
 // and its transactions read-only.
-QList<SqlStatement> sessionSettings(QSqlDatabase db, const SqlDialect& dialect) {
+QList<SqlStatement> sessionSettings(QSqlDatabase db, const SqlDialect& dialect, EngineHost* host) {
     QList<SqlStatement> out;
     if (dialect.kind() != SqlDialect::Kind::PostgreSQL)
         return out;
-    QSqlQuery rs = execStatement(db, dialect, "SELECT name, setting FROM pg_settings WHERE source = 'session'");
+    QSqlQuery rs = execStatement(db, dialect, "SELECT name, setting FROM pg_settings WHERE source = 'session'", host);
     while (rs.next())
         out << SqlStatement(QStringLiteral("SELECT set_config(?, ?, false)"), {rs.value(0), rs.value(1)});
     out << SqlStatement("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
@@ -26,10 +26,10 @@ bool inMemory(const QSqlDatabase& db) {
 
 }  // namespace
 
-SideSource::SideSource(QSqlDatabase db, const SqlDialect& dialect)
+SideSource::SideSource(QSqlDatabase db, const SqlDialect& dialect, EngineHost* host)
     : connectionName_(db.connectionName()), dialect_(dialect), available_(!inMemory(db)) {
     if (available_)
-        settings_ = sessionSettings(db, dialect);
+        settings_ = sessionSettings(db, dialect, host);
 }
 
 SideConnection::SideConnection(const SideSource& source, WorkSteps& steps) : source_(source) {

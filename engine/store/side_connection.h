@@ -8,10 +8,11 @@
 #include <optional>
 
 // Where a side connection goes: db's file, or db's server, database and user with db's
-// session settings. Taken on db's thread; copied freely.
+// session settings. Taken on db's thread (the settings read beside the windows through
+// host, as execStatement reads); copied freely.
 class SideSource {
 public:
-    SideSource(QSqlDatabase db, const SqlDialect& dialect);
+    SideSource(QSqlDatabase db, const SqlDialect& dialect, EngineHost* host);
     // False for a database in memory: no other connection sees it.
     bool available() const { return available_; }
     const SqlDialect& dialect() const { return dialect_; }

@@ -81,15 +81,13 @@ bool TableStore::CreateSQLDB(const QString& strConn) const {
         const QStringList batches = SqlScript::splitBatches(QString::fromUtf8(file.readAll()));
 
         DedicatedConnection server(target, context().passwords);
-        QSqlDatabase& db = server.db();
         const SqlDialect& dialect = SqlDialect::forKind(SqlDialect::Kind::PostgreSQL);
-        if (!db.transaction())
-            throw AppError(ErrorNumber::Connection, db.lastError().text());
-        // The script runs on the new connection's own handle beside the event loop: no
-        // command reaches that connection meanwhile.
-        const NativeHandle handle(db, dialect);
-        try {
-            whileStepping(host(), [&] {
+        // The script runs in one transaction on the new connection's own handle beside the
+        // event loop, its begin and end too: no command reaches that connection meanwhile.
+        const NativeHandle handle(server.db(), dialect);
+        whileStepping(host(), [&] {
+            nativeExec(handle, {SqlStatement("BEGIN")});
+            try {
                 for (int b = 0; b < batches.size(); ++b) {
                     QList<SqlStatement> statements;
                     for (const QString& statement : SqlScript::splitStatements(batches.at(b)))
@@ -103,16 +101,16 @@ bool TableStore::CreateSQLDB(const QString& strConn) const {
                                                        .arg(e.description()));
                     }
                 }
-            });
-        } catch (const AppError&) {
-            db.rollback();
-            throw;
-        }
-        if (!db.commit()) {
-            const QString text = db.lastError().text();
-            db.rollback();
-            throw AppError(ErrorNumber::General, text);
-        }
+                nativeExec(handle, {SqlStatement("COMMIT")});
+            } catch (const AppError&) {
+                try {
+                    nativeExec(handle, {SqlStatement("ROLLBACK")});
+                } catch (const AppError&) {
+                    // the connection closes with the scope, which ends the transaction too
+                }
+                throw;
+            }
+        });
         return true;
     });
 }

@@ -144,22 +144,6 @@ void refuseWhileOpening() {
                                       "has finished, then try again."));
 }
 
-std::atomic<void (*)(const char*)> g_statementWatcher{nullptr};
-
-int toldStatement(unsigned, void*, void*, void* text) {
-    if (auto* watcher = g_statementWatcher.load())
-        watcher(static_cast<const char*>(text));
-    return 0;
-}
-
-void watchIfAsked(const QSqlDatabase& db) {
-    const QVariant handle = db.driver()->handle();
-    if (!g_statementWatcher.load() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    if (sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.data()))
-        sqlite3_trace_v2(sqlite, SQLITE_TRACE_STMT, toldStatement, nullptr);
-}
-
 // Opens a server connection and sets its session up.
 bool connectNow(QSqlDatabase& db) {
     if (!db.open())
@@ -324,7 +308,6 @@ QSqlDatabase pooled(const QString& connection, PasswordSource* passwords, const 
     const QString name = QStringLiteral("%1-%2").arg(base).arg(++g_openings);
     const DatabaseTarget target = DatabaseTarget::fromConnectionString(connection);
     QSqlDatabase db = open(target, passwords, name, wait);
-    watchIfAsked(db);
     Kept k{connection, {}, {}};
     if (target.kind == DatabaseTarget::Kind::File) {
         k.file = target.file;
@@ -402,7 +385,7 @@ void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QStr
         throw AppError(ErrorNumber::General, failure);
 }
 
-void watchStatements(void (*watcher)(const char* statement)) { g_statementWatcher = watcher; }
+bool openingNow() { return t_opening > 0; }
 
 void release(const QString& connection) {
     const QStringList names = kept().keys();

@@ -64,10 +64,10 @@ QSqlQuery emptyQuery();
 // cannot run in a transaction (CREATE DATABASE). Throws AppError.
 void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement = {});
 
-// For the test builds' check that no statement runs on the windows' thread: watcher hears
-// the text of every statement that a kept SQLite connection opened from now on begins,
-// on the thread that runs it. Null stops nothing already watched.
-void watchStatements(void (*watcher)(const char* statement));
+// Whether this thread is opening a connection now, whose login runs statements of its
+// own (the server's settings): the test builds' check that no statement runs on the
+// windows' thread lets those be.
+bool openingNow();
 
 // Closes the kept connections of this string (before a file is replaced or a server
 // database dropped); all of them when the string is empty.

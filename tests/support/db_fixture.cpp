@@ -60,9 +60,10 @@ const SqlDialect& dialectOf(const EngineContext& ctx) {
     return SqlDialect::forKind(ctx.dataSource == 2 ? SqlDialect::Kind::PostgreSQL : SqlDialect::Kind::SQLite);
 }
 // A statement of the test's own on the working connection (arranging, checking), also
-// when a test makes it in the middle of a window's event, as another user would.
+// when a test makes it in the middle of a window's event, as another user would. The
+// caller holds TestsOwnStatements while it has the query: its reading and its end (a
+// server's prepared statement is deallocated then) are the test's own too.
 QSqlQuery ownStatement(const EngineContext& ctx, const SqlStatement& statement) {
-    const TestsOwnStatements own;
     return execStatement(Connections::pooled(ctx.connString, nullptr), dialectOf(ctx), statement);
 }
 
@@ -76,9 +77,13 @@ TestsOwnStatements::TestsOwnStatements() { ++t_ownStatements; }
 TestsOwnStatements::~TestsOwnStatements() { --t_ownStatements; }
 bool TestsOwnStatements::now() { return t_ownStatements > 0; }
 
-void DbTest::exec(const QString& sql, const QVariantList& params) { ownStatement(ctx, {sql, params}); }
+void DbTest::exec(const QString& sql, const QVariantList& params) {
+    const TestsOwnStatements own;
+    ownStatement(ctx, {sql, params});
+}
 
 void DbTest::execAsAnotherUser(const QString& sql, const QVariantList& params) {
+    const TestsOwnStatements own;
     const QString name = QStringLiteral("another user");
     {
         QSqlDatabase db = Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, name);
@@ -93,6 +98,7 @@ const QString kAnotherProgram = QStringLiteral("another program");
 }  // namespace
 
 void DbTest::beginAnotherProgramsRead() {
+    const TestsOwnStatements own;
     QSqlDatabase db = Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, kAnotherProgram);
     QSqlQuery read(db);
     ASSERT_TRUE(read.exec(QStringLiteral("BEGIN"))) << read.lastError().text().toStdString();
@@ -103,6 +109,7 @@ void DbTest::beginAnotherProgramsRead() {
 void DbTest::endAnotherProgramsRead() {
     if (!anotherProgramReads())
         return;
+    const TestsOwnStatements own;
     QSqlQuery(QSqlDatabase::database(kAnotherProgram, false)).exec(QStringLiteral("COMMIT"));
     Connections::close(kAnotherProgram);
 }
@@ -211,6 +218,7 @@ void DbTest::releaseWrites() {
 }
 
 QueryResult DbTest::query(const QString& sql, const QVariantList& params) {
+    const TestsOwnStatements own;
     QSqlQuery q = ownStatement(ctx, {sql, params});
     return QueryResult::fromQuery(q);
 }
@@ -228,6 +236,7 @@ QStringList DbTest::rowTexts(const QString& sql, const QVariantList& params) {
 }
 
 QVariant DbTest::scalar(const QString& sql, const QVariantList& params) {
+    const TestsOwnStatements own;
     QSqlQuery q = ownStatement(ctx, {sql, params});
     return q.next() ? q.value(0) : QVariant();
 }

@@ -2,6 +2,7 @@
 #include "tests/support/clicks/button_record.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/pg_test_server.h"
+#include "tests/support/statements_heard.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -17,24 +19,36 @@ namespace {
 // counts its own; only the windows' thread's count is read.
 thread_local int t_delivering = 0;
 
-// The windows' thread runs no statement: a window's event that runs one on the working
-// connection there (SQLite, whose every statement is heard; the same windows run on
-// both kinds) fails the test it happens in. The test's own statements, made between
-// events, are its own affair.
+// Whether a connection was being opened already when the event now delivered began: its
+// login's statements are then not that event's.
+thread_local bool t_openingBeforeEvent = false;
+
+// The windows' thread runs no statement: a window's event that begins one there, on
+// any connection of either kind, fails the test it happens in. A connection the event
+// opens may run its login's statements there; the test's own statements, made between
+// events or inside TestsOwnStatements, are its own affair.
 void onStatement(const char* statement) {
     if (QThread::currentThread() == QCoreApplication::instance()->thread() && t_delivering > 0 &&
-        !TestsOwnStatements::now())
+        !TestsOwnStatements::now() && !(Connections::openingNow() && !t_openingBeforeEvent))
         ADD_FAILURE() << "A statement ran on the windows' thread while it handled an event: " << statement;
 }
 
 class CheckedApplication : public QApplication {
 public:
-    CheckedApplication(int& argc, char** argv) : QApplication(argc, argv) { Connections::watchStatements(onStatement); }
-    ~CheckedApplication() override { Connections::watchStatements(nullptr); }
+    CheckedApplication(int& argc, char** argv) : QApplication(argc, argv) { StatementsHeard::listen(onStatement); }
+    ~CheckedApplication() override { StatementsHeard::listen(nullptr); }
     bool notify(QObject* receiver, QEvent* event) override {
         struct Delivering {
-            Delivering() { ++t_delivering; }
-            ~Delivering() { --t_delivering; }
+            Delivering() : openingBefore(std::exchange(t_openingBeforeEvent, Connections::openingNow())) {
+                ++t_delivering;
+            }
+            ~Delivering() {
+                --t_delivering;
+                t_openingBeforeEvent = openingBefore;
+            }
+            Delivering(const Delivering&) = delete;
+            Delivering& operator=(const Delivering&) = delete;
+            const bool openingBefore;
         } delivering;
         return QApplication::notify(receiver, event);
     }

@@ -38,7 +38,8 @@ void openDatabaseArchive(const EngineContext& context) {
 }
 
 void openTableUpdate(const EngineContext& context) {
-    TableUpdateDialog::showUpdate(SettingsStore::current().read(SettingKey::DefaultAccessLoc), context.dbName);
+    TableUpdateDialog::showUpdate(SettingsStore::current().read(SettingKey::DefaultAccessLoc), context.dbName,
+                                  context.hostOrSilent());
 }
 
 void repairAndCompact(const EngineContext& context) {

@@ -26,8 +26,9 @@ QPointer<TableUpdateDialog>& instance() {
 
 }  // namespace
 
-TableUpdateDialog::TableUpdateDialog(const QString& dataFolder, const QString& workingDbName, QWidget* parent)
-    : QDialog(parent), dataFolder_(dataFolder) {
+TableUpdateDialog::TableUpdateDialog(const QString& dataFolder, const QString& workingDbName, EngineHost& host,
+                                     QWidget* parent)
+    : QDialog(parent), dataFolder_(dataFolder), host_(host) {
     setObjectName(QStringLiteral("frmUpdate"));
     setWindowTitle(QStringLiteral("Database Table Update"));
     auto* grid = new QGridLayout(this);
@@ -62,13 +63,14 @@ TableUpdateDialog::TableUpdateDialog(const QString& dataFolder, const QString& w
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
 }
 
-TableUpdateDialog* TableUpdateDialog::showUpdate(const QString& dataFolder, const QString& workingDbName) {
+TableUpdateDialog* TableUpdateDialog::showUpdate(const QString& dataFolder, const QString& workingDbName,
+                                                 EngineHost& host) {
     if (instance()) {
         instance()->raise();
         instance()->activateWindow();
         return instance();
     }
-    auto* window = new TableUpdateDialog(dataFolder, workingDbName);
+    auto* window = new TableUpdateDialog(dataFolder, workingDbName, host);
     instance() = window;
     showCentred(window);
     return window;
@@ -76,5 +78,6 @@ TableUpdateDialog* TableUpdateDialog::showUpdate(const QString& dataFolder, cons
 
 void TableUpdateDialog::cmdOK_Click() {
     BoxPrompt prompt;
-    TableUpdate::runUpdate(txtSourceDb_->text(), txtDesDB_->text(), cmbTable_->currentText(), dataFolder_, prompt);
+    TableUpdate::runUpdate(txtSourceDb_->text(), txtDesDB_->text(), cmbTable_->currentText(), dataFolder_, prompt,
+                           &host_);
 }

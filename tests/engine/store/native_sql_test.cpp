@@ -98,7 +98,7 @@ TEST_P(NativeSql, AFailedReadRaisesTheDatabasesError) {
 // read-only, on a file the file is opened read-only.
 TEST_P(NativeSql, ASideConnectionReadsAndRefusesWrites) {
     exec("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus) VALUES (7, 'O-7', 'Seven', 5)");
-    const SideSource source(db(), dialect());
+    const SideSource source(db(), dialect(), nullptr);
     ASSERT_TRUE(source.available());
     RecordingHost host;
     QString viaQt, viaNative;
@@ -132,7 +132,7 @@ TEST_P(NativeSql, ASideConnectionReadsAndRefusesWrites) {
 // committed and leave no connection behind.
 TEST_P(NativeSql, SideConnectionsOpenAndCloseOnSeveralWorksAtOnce) {
     exec("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus) VALUES (9, 'O-9', 'Nine', 5)");
-    const SideSource source(db(), dialect());
+    const SideSource source(db(), dialect(), nullptr);
     ASSERT_TRUE(source.available());
     QStringList before = QSqlDatabase::connectionNames();
     before.sort();
@@ -208,8 +208,8 @@ TEST_P(NativeSql, ReadPlaceSendsEachReadWhereItSeesWhatItMust) {
         std::thread::id readOn;
         QString seen;
         RecordingHost host;
-        EXPECT_TRUE(ReadPlace(conn, dialect(), c.transactionToSee)
-                        .run(host, 0, c.rows, {[&](const ReadOn& on) {
+        EXPECT_TRUE(ReadPlace(conn, dialect(), c.transactionToSee, host)
+                        .run(0, c.rows, {[&](const ReadOn& on) {
                                  readOn = std::this_thread::get_id();
                                  if (c.rows == ReadPlace::Rows::Native) {
                                      on.read(statement, [&](const NativeRow& r) { seen = r.toString(0); });

@@ -108,7 +108,7 @@ TEST_F(AdminDialogsTest, TheTableUpdateWindowReplacesTheChosenTableOfTheChosenDa
     const QString other = copyOfDataFile(QStringLiteral("RIV_Avuruva.db3"), folder + QStringLiteral("other.db3"));
     const QStringList workingClassification = tableDump(working, QStringLiteral("tblICPSPD"));
 
-    QPointer<TableUpdateDialog> window = TableUpdateDialog::showUpdate(dir.path(), working);
+    QPointer<TableUpdateDialog> window = TableUpdateDialog::showUpdate(dir.path(), working, context.hostOrSilent());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(text(window, "txtSourceDb"), source);
     EXPECT_EQ(text(window, "txtDesDB"), working);

@@ -43,6 +43,7 @@ protected:
     // A session of the test's own holds the report table: the run's removal of the set
     // it replaces, beside the event loop, waits for it.
     void holdReportTable() {
+        const TestsOwnStatements own;
         QSqlDatabase lock = Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, kLock);
         QSqlQuery q(lock);
         ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
@@ -50,6 +51,7 @@ protected:
     }
     // Whether a session of the server waits for a lock now.
     bool runWaits() {
+        const TestsOwnStatements own;
         QSqlQuery q(QSqlDatabase::database(kLock, false));
         return q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'")) &&
                q.next() && q.value(0).toInt() > 0;

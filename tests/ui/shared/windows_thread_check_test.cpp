@@ -1,9 +1,10 @@
 // The test builds' check that the windows' thread runs no statement: a button whose
-// click runs one on the working connection there fails its test; the same read through
-// the engine, which runs it beside the event loop, does not.
+// click runs one there, on any connection of either kind, fails its test; the same read
+// through the engine, which runs it beside the event loop, does not.
 
 #include "engine/queries/outlet_weights.h"
 #include "engine/store/engine_part.h"
+#include "engine/store/native_sql.h"
 #include "platform/db/connections.h"
 #include "tests/support/db_fixture.h"
 
@@ -34,18 +35,46 @@ protected:
     }
 };
 
-// The check hears the statements of SQLite; the windows are the same on both kinds.
 class WindowsThreadPlantedTest : public WindowsThreadCheckTest {};
+
+// The statement planted in a click, on each way to the database the program has.
+struct PlantedRead {
+    const char* way;
+    void (*read)(const EngineContext& ctx, const QString& sql);
+};
+
+const PlantedRead plantedReads[] = {
+    {"Qt SQL on the working connection",
+     [](const EngineContext& ctx, const QString& sql) {
+         QSqlQuery(Connections::pooled(ctx.connString, nullptr)).exec(sql);
+     }},
+    {"Qt SQL on a connection of its own",
+     [](const EngineContext& ctx, const QString& sql) {
+         const QString name = QStringLiteral("planted");
+         {
+             QSqlDatabase db = Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, name);
+             QSqlQuery(db).exec(sql);
+         }
+         Connections::close(name);
+     }},
+    {"the database's C library on the working connection",
+     [](const EngineContext& ctx, const QString& sql) {
+         const SqlDialect& dialect =
+             SqlDialect::forKind(ctx.dataSource == 2 ? SqlDialect::Kind::PostgreSQL : SqlDialect::Kind::SQLite);
+         nativeRead(Connections::pooled(ctx.connString, nullptr), dialect, {sql, {}}, [](const NativeRow&) {});
+     }},
+};
 
 TEST_P(WindowsThreadPlantedTest, AStatementRunOnTheWindowsThreadByAClickFailsTheTest) {
     loadExample();
-    const QStringList failures = failuresOfClick([&] {
-        QSqlQuery planted(Connections::pooled(ctx.connString, nullptr));
-        planted.exec(QStringLiteral("SELECT COUNT(*) FROM tblEst"));
-    });
-    ASSERT_EQ(failures.size(), 1) << failures.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(failures[0].contains(QStringLiteral("ran on the windows' thread")));
-    EXPECT_TRUE(failures[0].contains(QStringLiteral("SELECT COUNT(*) FROM tblEst"))) << failures[0].toStdString();
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM tblEst");
+    for (const PlantedRead& planted : plantedReads) {
+        SCOPED_TRACE(planted.way);
+        const QStringList failures = failuresOfClick([&] { planted.read(ctx, sql); });
+        ASSERT_EQ(failures.size(), 1) << failures.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("ran on the windows' thread")));
+        EXPECT_TRUE(failures[0].contains(sql)) << failures[0].toStdString();
+    }
 }
 
 TEST_P(WindowsThreadCheckTest, TheSameReadThroughTheEngineRunsBesideAndPasses) {
@@ -57,6 +86,6 @@ TEST_P(WindowsThreadCheckTest, TheSameReadThroughTheEngineRunsBesideAndPasses) {
 }
 
 VAD_BOTH_KINDS(WindowsThreadCheckTest);
-INSTANTIATE_TEST_SUITE_P(File, WindowsThreadPlantedTest, ::testing::Values(DbKind::SQLite), dbKindName);
+VAD_BOTH_KINDS(WindowsThreadPlantedTest);
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "tests/support/statements_heard.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <string>
+
+namespace {
+
+std::atomic<void (*)(const char*)> g_listener{nullptr};
+
+// The libraries enter their own entry points too (PQexec sends with PQsendQuery,
+// sqlite3_exec steps with sqlite3_step): a statement is told once, at the outermost.
+thread_local int t_inside = 0;
+
+struct Heard {
+    explicit Heard(const char* statement) {
+        if (t_inside++ == 0 && statement)
+            if (auto* listener = g_listener.load())
+                listener(statement);
+    }
+    ~Heard() { --t_inside; }
+    Heard(const Heard&) = delete;
+    Heard& operator=(const Heard&) = delete;
+};
+
+// What a library does inside the making of a statement (SQLite reads its schema with a
+// statement of its own) belongs to the statement, told when it runs.
+struct Making : Heard {
+    Making() : Heard(nullptr) {}
+};
+
+std::string prepared(const char* name) { return std::string("the prepared statement \"") + (name ? name : "") + "\""; }
+
+// The library's own function of that name, the one this program's stands in front of.
+template <class F>
+F next(F, const char* name) {
+    void* found = ::dlsym(RTLD_NEXT, name);
+    if (!found) {
+        std::fprintf(stderr, "The test program finds no %s in the libraries it is linked with.\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<F>(found);
+}
+
+}  // namespace
+
+namespace StatementsHeard {
+void listen(void (*listener)(const char* statement)) { g_listener = listener; }
+}  // namespace StatementsHeard
+
+// The entry points, with the libraries' own signatures. Each test program exports them
+// (tests/CMakeLists.txt), so that a library loaded later binds to them first.
+
+PGresult* PQexec(PGconn* conn, const char* query) {
+    static const auto library = next(&PQexec, "PQexec");
+    const Heard heard(query);
+    return library(conn, query);
+}
+
+PGresult* PQexecParams(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
+                       const char* const* paramValues, const int* paramLengths, const int* paramFormats,
+                       int resultFormat) {
+    static const auto library = next(&PQexecParams, "PQexecParams");
+    const Heard heard(command);
+    return library(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
+}
+
+PGresult* PQprepare(PGconn* conn, const char* stmtName, const char* query, int nParams, const Oid* paramTypes) {
+    static const auto library = next(&PQprepare, "PQprepare");
+    const Heard heard(query);
+    return library(conn, stmtName, query, nParams, paramTypes);
+}
+
+PGresult* PQexecPrepared(PGconn* conn, const char* stmtName, int nParams, const char* const* paramValues,
+                         const int* paramLengths, const int* paramFormats, int resultFormat) {
+    static const auto library = next(&PQexecPrepared, "PQexecPrepared");
+    const Heard heard(prepared(stmtName).c_str());
+    return library(conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
+}
+
+int PQsendQuery(PGconn* conn, const char* query) {
+    static const auto library = next(&PQsendQuery, "PQsendQuery");
+    const Heard heard(query);
+    return library(conn, query);
+}
+
+int PQsendQueryParams(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
+                      const char* const* paramValues, const int* paramLengths, const int* paramFormats,
+                      int resultFormat) {
+    static const auto library = next(&PQsendQueryParams, "PQsendQueryParams");
+    const Heard heard(command);
+    return library(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
+}
+
+int PQsendPrepare(PGconn* conn, const char* stmtName, const char* query, int nParams, const Oid* paramTypes) {
+    static const auto library = next(&PQsendPrepare, "PQsendPrepare");
+    const Heard heard(query);
+    return library(conn, stmtName, query, nParams, paramTypes);
+}
+
+int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams, const char* const* paramValues,
+                        const int* paramLengths, const int* paramFormats, int resultFormat) {
+    static const auto library = next(&PQsendQueryPrepared, "PQsendQueryPrepared");
+    const Heard heard(prepared(stmtName).c_str());
+    return library(conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
+}
+
+int sqlite3_step(sqlite3_stmt* statement) {
+    static const auto library = next(&sqlite3_step, "sqlite3_step");
+    // A statement under way reads its next row: it was told when it began.
+    if (sqlite3_stmt_busy(statement))
+        return library(statement);
+    const Heard heard(sqlite3_sql(statement));
+    return library(statement);
+}
+
+int sqlite3_exec(sqlite3* db, const char* sql, int (*callback)(void*, int, char**, char**), void* argument,
+                 char** errmsg) {
+    static const auto library = next(&sqlite3_exec, "sqlite3_exec");
+    const Heard heard(sql);
+    return library(db, sql, callback, argument, errmsg);
+}
+
+int sqlite3_prepare_v2(sqlite3* db, const char* sql, int bytes, sqlite3_stmt** statement, const char** tail) {
+    static const auto library = next(&sqlite3_prepare_v2, "sqlite3_prepare_v2");
+    const Making making;
+    return library(db, sql, bytes, statement, tail);
+}
+
+int sqlite3_prepare_v3(sqlite3* db, const char* sql, int bytes, unsigned flags, sqlite3_stmt** statement,
+                       const char** tail) {
+    static const auto library = next(&sqlite3_prepare_v3, "sqlite3_prepare_v3");
+    const Making making;
+    return library(db, sql, bytes, flags, statement, tail);
+}
+
+int sqlite3_prepare16_v2(sqlite3* db, const void* sql, int bytes, sqlite3_stmt** statement, const void** tail) {
+    static const auto library = next(&sqlite3_prepare16_v2, "sqlite3_prepare16_v2");
+    const Making making;
+    return library(db, sql, bytes, statement, tail);
+}
+
+int sqlite3_prepare16_v3(sqlite3* db, const void* sql, int bytes, unsigned flags, sqlite3_stmt** statement,
+                         const void** tail) {
+    static const auto library = next(&sqlite3_prepare16_v3, "sqlite3_prepare16_v3");
+    const Making making;
+    return library(db, sql, bytes, flags, statement, tail);
+}
