@@ -5,11 +5,13 @@
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
 #include "tests/support/screen/screen_host.h"
+#include "tests/support/throwaway_pg_server.h"
 
 #include <QList>
 #include <QPointer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class CompileWindow;
 class CompileReportWindow;
@@ -38,4 +40,14 @@ protected:
     QList<QPointer<CompileReportWindow>> reports;
     QPointer<CompileWindow> window;
     QByteArray savedRuntime;
+};
+
+// The same, with the example register on a PostgreSQL server of the test's own, which the
+// test may freeze, shut down and start again.
+class CompileOnOwnServer : public CompileScreen {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<ThrowawayPgServer> server;
 };

@@ -18,26 +18,11 @@
 
 namespace {
 
-class ServerStopTest : public CompileScreen {
+class ServerStopTest : public CompileOnOwnServer {
 protected:
-    void SetUp() override {
-        CompileScreen::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // The example register on a server of the test's own, which it shuts down.
-        server = std::make_unique<ThrowawayPgServer>();
-        ASSERT_TRUE(server->started()) << server->failure().toStdString();
-        const QString failure =
-            ServerDatabase::create(ctx, dataDir(), server->maintenance(), nullptr, QStringLiteral("vad"));
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        Connections::release(ctx.connString);
-        ctx.connString = server->connectionString(QStringLiteral("vad"));
-        loadExample();
-    }
     void TearDown() override {
         Connections::close(kLock);
-        CompileScreen::TearDown();
-        server.reset();
+        CompileOnOwnServer::TearDown();
     }
 
     // A session of the test's own holds the report table: the run's removal of the set
@@ -58,7 +43,6 @@ protected:
     }
 
     const QString kLock = QStringLiteral("vad-test-lock");
-    std::unique_ptr<ThrowawayPgServer> server;
 };
 
 TEST_P(ServerStopTest, TheCompileEndsWithTheServersReasonAndTheNextOneRunsOnceItIsBack) {

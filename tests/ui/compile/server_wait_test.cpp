@@ -20,28 +20,14 @@
 
 namespace {
 
-class ServerWaitTest : public CompileScreen {
+class ServerWaitTest : public CompileOnOwnServer {
 protected:
-    void SetUp() override {
-        CompileScreen::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        server = std::make_unique<ThrowawayPgServer>();
-        ASSERT_TRUE(server->started()) << server->failure().toStdString();
-        const QString failure =
-            ServerDatabase::create(ctx, dataDir(), server->maintenance(), nullptr, QStringLiteral("vad"));
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        Connections::release(ctx.connString);
-        ctx.connString = server->connectionString(QStringLiteral("vad"));
-        loadExample();
-    }
     void TearDown() override {
         setServerSilenceMs(30000);
         if (server)
             server->thaw();
         Connections::close(kOther);
-        CompileScreen::TearDown();
-        server.reset();
+        CompileOnOwnServer::TearDown();
     }
 
     // A session of the test's own, beside the program's.
@@ -127,7 +113,6 @@ protected:
     }
 
     const QString kOther = QStringLiteral("vad-test-other");
-    std::unique_ptr<ThrowawayPgServer> server;
 };
 
 TEST_P(ServerWaitTest, ALockHeldElsewhereShowsTheWaitAndItsCloseEndsIt) {
