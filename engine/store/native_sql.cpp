@@ -62,11 +62,11 @@ private:
 };
 
 // SQLite's error rc on db: a database busy past the wait in the program's words, else the
-// library's text under number (rc where none is given).
-AppError sqliteError(sqlite3* db, int rc, std::optional<int> number = std::nullopt) {
+// library's text under rc, as Qt SQL numbers it.
+AppError sqliteError(sqlite3* db, int rc) {
     if (std::optional<AppError> busy = SaveClash::fromCode(QString::number(rc)))
         return *busy;
-    return AppError(number.value_or(rc), QString::fromUtf8(sqlite3_errmsg(db)));
+    return AppError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 // A prepared statement, finalized when it goes.
@@ -137,7 +137,7 @@ QByteArray pgLiteral(PGconn* conn, const QVariant& value) {
     const QByteArray text = value.toString().toUtf8();
     char* quoted = PQescapeLiteral(conn, text.constData(), size_t(text.size()));
     if (!quoted)
-        throw AppError(ErrorNumber::General, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        throw pgError(conn, nullptr);
     const QByteArray out(quoted);
     PQfreemem(quoted);
     return out;
@@ -394,7 +394,7 @@ void insertSqlite(const NativeHandle& tx, const QString& table, const QStringLis
         const int rc = sqlite3_step(s.stmt);
         sqlite3_reset(s.stmt);
         if (rc != SQLITE_DONE)
-            throw sqliteError(db, rc, ErrorNumber::General);
+            throw sqliteError(db, rc);
     };
     if (rows >= batch) {
         many.emplace(db, insertText(batch));
@@ -479,10 +479,10 @@ void insertPostgres(const NativeHandle& tx, const QString& table, const QStringL
             .toUtf8();
     PGresult* res = PQexec(conn, sql.constData());
     if (PQresultStatus(res) != PGRES_COPY_IN) {
-        const QString text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        const AppError error = pgError(conn, res);
         PQclear(res);
         finishCopy(conn);
-        throw AppError(ErrorNumber::General, text);
+        throw error;
     }
     PQclear(res);
     QByteArray buffer;
@@ -508,13 +508,13 @@ void insertPostgres(const NativeHandle& tx, const QString& table, const QStringL
     std::optional<AppError> error;
     while ((res = PQgetResult(conn)) != nullptr) {
         if (PQresultStatus(res) != PGRES_COMMAND_OK && !error)
-            error = AppError(ErrorNumber::General, QString::fromUtf8(PQresultErrorMessage(res)).trimmed());
+            error = pgError(conn, res);
         PQclear(res);
     }
     if (failure)
         throw *failure;
     if (!sent || error)
-        throw error ? *error : AppError(ErrorNumber::General, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        throw error ? *error : pgError(conn, nullptr);
 }
 
 }  // namespace
@@ -617,8 +617,7 @@ void nativeCommitAndBegin(const NativeHandle& db, const std::function<bool()>& w
         if ((rc & 0xff) != SQLITE_BUSY || !waitOn())
             break;
     }
-    const std::optional<AppError> failure =
-        rc == SQLITE_OK ? std::nullopt : std::optional(sqliteError(handle, rc, ErrorNumber::General));
+    const std::optional<AppError> failure = rc == SQLITE_OK ? std::nullopt : std::optional(sqliteError(handle, rc));
     sqlite3_busy_timeout(handle, timeout);
     if (failure)
         throw *failure;

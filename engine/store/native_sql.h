@@ -106,8 +106,8 @@ public:
 // Inserts rows into one table inside the open transaction tx: one prepared statement on
 // SQLite, COPY ... FROM STDIN on PostgreSQL. row(i, values) gives the values of row i in
 // the order of columns. The table and column names are the program's own, never outside
-// text. A refused row raises (number General, the database's text); the caller's
-// transaction then takes back everything. On the windows' thread it runs beside it, as
+// text. A refused row raises the database's error under its number, as Qt SQL's
+// statements do; the caller's transaction then takes back everything. On the windows' thread it runs beside it, as
 // the transaction's statements do.
 void nativeInsert(Transaction& tx, const QString& table, const QStringList& columns, int rows,
                   const std::function<void(int, NativeValues&)>& row);

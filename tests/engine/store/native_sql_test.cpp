@@ -177,6 +177,38 @@ TEST_P(NativeSql, StatementsOnTheHandleInAWorkBelongToTheTransaction) {
     EXPECT_EQ(query("SELECT EstName FROM tblEst WHERE EstSN = 8").cell(0, 0).toString(), QStringLiteral("Eight"));
 }
 
+// A row the database refuses raises its own error as Qt SQL's statements do: the
+// number a user's box reports (never the general one, which hides the reason) and the
+// database's text; the transaction takes back the rows before it.
+TEST_P(NativeSql, ARefusedInsertRaisesTheDatabasesNumberAndText) {
+    exec("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus) VALUES (9, 'O-9', 'Nine', 5)");
+    const AppError viaQt =
+        raised([&] { exec("INSERT INTO tblEst (EstSN, EstID, EstName, EstStatus) VALUES (9, 'O-9', 'Nine', 5)"); });
+    QSqlDatabase conn = db();
+    ASSERT_TRUE(conn.transaction());
+    const NativeHandle handle(conn, dialect());
+    RecordingHost host;
+    const AppError native = raised([&] {
+        whileStepping(host, [&] {
+            nativeInsert(handle, QStringLiteral("tblEst"), {"EstSN", "EstID", "EstName", "EstStatus"}, 2,
+                         [](int i, NativeValues& v) {
+                             v.integer(i == 0 ? 10 : 9);
+                             v.text(std::string_view("O-x"));
+                             v.text(std::string_view("Refused"));
+                             v.integer(5);
+                         });
+        });
+    });
+    conn.rollback();
+    EXPECT_NE(native.number(), ErrorNumber::General);
+    EXPECT_EQ(native.number() & 0xff, viaQt.number() & 0xff) << "Qt SQL gives " << viaQt.number();
+    if (isPg())
+        EXPECT_EQ(native.number(), 23505);
+    EXPECT_TRUE(native.description().contains(isPg() ? "duplicate key" : "UNIQUE", Qt::CaseInsensitive))
+        << native.description().toStdString();
+    EXPECT_EQ(query("SELECT COUNT(*) FROM tblEst WHERE EstSN = 10").cell(0, 0).toInt(), 0);
+}
+
 // Where ReadPlace sends a read: beside the event loop on a side connection, which sees
 // what is committed; inside a transaction whose writes the read must see, on the
 // working connection, its C library's rows in a work and Qt SQL's on the thread that
