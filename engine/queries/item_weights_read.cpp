@@ -26,12 +26,12 @@ RecordWrite itemWeightRecord() {
 }  // namespace
 
 ItemWeightsRead::ItemWeightsRead(const QList<ItemWeightRow>& read)
-    : read_(
-          itemWeightRecord(),
-          [](const QVariantList& key) {
-              return QStringLiteral("Item %1 in area %2").arg(key.at(0).toString(), key.at(1).toString());
-          },
-          listed(read)) {}
+    : read_(itemWeightRecord(),
+            [](const QVariantList& key) {
+                return QStringLiteral("Item %1 in area %2").arg(key.at(0).toString(), key.at(1).toString());
+            },
+            // The sheet's rows of items and columns of areas are stored in their order.
+            listed(read), {0, 1}) {}
 
 QList<RecordWrite> ItemWeightsRead::writes(const QList<ItemWeightRow>& rows,
                                            const QList<ItemWeightRow>& storedNow) const {

@@ -17,7 +17,7 @@ public:
     // The records a save of rows (ItemWeightRow::sheetRows) writes over the table stored
     // now (storedNow: GetItemWeight at the save). A weight it leaves out is removed:
     // written as no row. Of two rows of one item and area the first counts.
-    // None when rows are the table as read.
+    // None when rows are the table as read, items and areas in the order read.
     QList<RecordWrite> writes(const QList<ItemWeightRow>& rows, const QList<ItemWeightRow>& storedNow) const;
 
 private:

@@ -22,12 +22,28 @@ QHash<QString, QVariantList> byKey(const QList<ListedRow>& rows) {
 
 }  // namespace
 
-WholeListRead::WholeListRead(RecordWrite shape, Label label, const QList<ListedRow>& read)
-    : shape_(std::move(shape)), label_(std::move(label)), read_(byKey(read)) {}
+WholeListRead::WholeListRead(RecordWrite shape, Label label, const QList<ListedRow>& read, QList<int> orderedParts)
+    : shape_(std::move(shape)), label_(std::move(label)), read_(byKey(read)), orderedParts_(std::move(orderedParts)),
+      readOrder_(orderOf(read)) {}
+
+QList<QStringList> WholeListRead::orderOf(const QList<ListedRow>& rows) const {
+    QList<QStringList> order;
+    for (const int part : orderedParts_) {
+        QStringList values;
+        QSet<QString> seen;
+        for (const ListedRow& row : rows)
+            if (const QString value = row.key.value(part).toString(); !seen.contains(value)) {
+                seen.insert(value);
+                values << value;
+            }
+        order << values;
+    }
+    return order;
+}
 
 QList<RecordWrite> WholeListRead::writes(const QList<ListedRow>& rows, const QList<ListedRow>& storedNow) const {
     const QHash<QString, QVariantList> kept = byKey(rows);
-    if (isAsRead(kept))
+    if (isAsRead(kept) && orderOf(rows) == readOrder_)
         return {};
     QList<RecordWrite> writes;
     QSet<QString> seen;

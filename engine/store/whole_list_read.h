@@ -24,8 +24,9 @@ public:
     using Label = std::function<QString(const QVariantList& key)>;
 
     // shape: the records' table, key columns, columns, field names and order; label names
-    // the record of a key for the user.
-    WholeListRead(RecordWrite shape, Label label, const QList<ListedRow>& read);
+    // the record of a key for the user. orderedParts: the parts of the key whose order (of
+    // first showing) the list stores, so that rows only moved are a change too.
+    WholeListRead(RecordWrite shape, Label label, const QList<ListedRow>& read, QList<int> orderedParts = {});
 
     // The records a save of rows writes over the list stored now (storedNow). A key it
     // leaves out is removed: written as no row, every column Null. None when rows are the
@@ -35,8 +36,12 @@ public:
 private:
     // Whether rows by key are the list as read, value for value.
     bool isAsRead(const QHash<QString, QVariantList>& kept) const;
+    // The values of each ordered part of the key in the order rows first show them.
+    QList<QStringList> orderOf(const QList<ListedRow>& rows) const;
 
     RecordWrite shape_;
     Label label_;
     QHash<QString, QVariantList> read_;  // values by key
+    QList<int> orderedParts_;
+    QList<QStringList> readOrder_;
 };

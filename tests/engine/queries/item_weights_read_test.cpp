@@ -97,6 +97,45 @@ TEST_P(ItemWeightsReadTest, TheCheckNamesTheWeightsChangedSinceTheRead) {
     EXPECT_EQ(changed.first().describe(), "Item 01.1.1 in area South: weight: 20 when read, 30 now");
 }
 
+// The sheet's order is stored: items or areas only moved are a change that the save
+// writes, in the new order; the sheet as read, in its order, writes nothing.
+TEST_P(ItemWeightsReadTest, ItemsOrAreasOnlyMovedAreSavedInTheirNewOrder) {
+    struct Case {
+        const char* what;
+        QList<QVariantList> sheet;
+        QStringList stored;  // empty: nothing to write
+    };
+    const QVariantList header = {"COICOP-ICP", "Level", "Description", "North", "South"};
+    const QVariantList rice = {"01.1.1", 6, "Rice", 10, 20}, bread = {"01.1.2", 6, "Bread", 5, QVariant()};
+    const Case cases[] = {
+        {"as read", {header, rice, bread, QVariantList(5)}, {}},
+        {"bread moved above rice",
+         {header, bread, rice, QVariantList(5)},
+         {"01.1.2|North|5", "01.1.1|North|10", "01.1.2|South|null", "01.1.1|South|20"}},
+        {"the south before the north",
+         {{"COICOP-ICP", "Level", "Description", "South", "North"},
+          {"01.1.1", 6, "Rice", 20, 10},
+          {"01.1.2", 6, "Bread", QVariant(), 5},
+          QVariantList(5)},
+         {"01.1.1|South|20", "01.1.2|South|null", "01.1.1|North|10", "01.1.2|North|5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(engine().SaveItemWeight(sheet(10)));
+        const ItemWeightsRead read(ItemWeightRow::rowsOf(engine().GetItemWeight()));
+        const QList<RecordWrite> writes =
+            read.writes(ItemWeightRow::sheetRows(c.sheet), ItemWeightRow::rowsOf(engine().GetItemWeight()));
+        if (c.stored.isEmpty()) {
+            EXPECT_TRUE(writes.isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(writes.isEmpty());
+        EXPECT_TRUE(engine().changedSinceRead(writes).isEmpty());
+        ASSERT_TRUE(engine().SaveItemWeight(c.sheet, &writes));
+        EXPECT_EQ(stored(), c.stored);
+    }
+}
+
 VAD_BOTH_KINDS(ItemWeightsReadTest);
 
 }  // namespace
