@@ -109,6 +109,30 @@ int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams, const c
     return library(conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
 }
 
+PGresult* PQdescribePrepared(PGconn* conn, const char* stmt) {
+    static const auto library = next(&PQdescribePrepared, "PQdescribePrepared");
+    const Heard heard(("a description of " + prepared(stmt)).c_str());
+    return library(conn, stmt);
+}
+
+PGresult* PQdescribePortal(PGconn* conn, const char* portal) {
+    static const auto library = next(&PQdescribePortal, "PQdescribePortal");
+    const Heard heard("a description of a portal");
+    return library(conn, portal);
+}
+
+int PQsendDescribePrepared(PGconn* conn, const char* stmt) {
+    static const auto library = next(&PQsendDescribePrepared, "PQsendDescribePrepared");
+    const Heard heard(("a description of " + prepared(stmt)).c_str());
+    return library(conn, stmt);
+}
+
+int PQsendDescribePortal(PGconn* conn, const char* portal) {
+    static const auto library = next(&PQsendDescribePortal, "PQsendDescribePortal");
+    const Heard heard("a description of a portal");
+    return library(conn, portal);
+}
+
 int sqlite3_step(sqlite3_stmt* statement) {
     static const auto library = next(&sqlite3_step, "sqlite3_step");
     // A statement under way reads its next row: it was told when it began.
@@ -149,4 +173,11 @@ int sqlite3_prepare16_v3(sqlite3* db, const void* sql, int bytes, unsigned flags
     static const auto library = next(&sqlite3_prepare16_v3, "sqlite3_prepare16_v3");
     const Making making;
     return library(db, sql, bytes, flags, statement, tail);
+}
+
+// A copy of a database's pages waits on its files as a statement does.
+int sqlite3_backup_step(sqlite3_backup* backup, int pages) {
+    static const auto library = next(&sqlite3_backup_step, "sqlite3_backup_step");
+    const Heard heard("a copy of the database's pages (backup)");
+    return library(backup, pages);
 }

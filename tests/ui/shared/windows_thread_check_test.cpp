@@ -12,28 +12,28 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest-spi.h>
+#include <sqlite3.h>
 
 namespace {
 
-class WindowsThreadCheckTest : public DbTest {
-protected:
-    // The failures the check reports while a button runs read on its click.
-    QStringList failuresOfClick(const std::function<void()>& read) {
-        QPushButton button(QStringLiteral("Read"));
-        QObject::connect(&button, &QPushButton::clicked, read);
-        button.show();
-        ::testing::TestPartResultArray results;
-        {
-            const ::testing::ScopedFakeTestPartResultReporter reporter(
-                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-            QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
-        }
-        QStringList failures;
-        for (int i = 0; i < results.size(); ++i)
-            failures << QString::fromUtf8(results.GetTestPartResult(i).message());
-        return failures;
+// The failures the check reports while a button runs read on its click.
+QStringList failuresOfClick(const std::function<void()>& read) {
+    QPushButton button(QStringLiteral("Read"));
+    QObject::connect(&button, &QPushButton::clicked, read);
+    button.show();
+    ::testing::TestPartResultArray results;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
     }
-};
+    QStringList failures;
+    for (int i = 0; i < results.size(); ++i)
+        failures << QString::fromUtf8(results.GetTestPartResult(i).message());
+    return failures;
+}
+
+class WindowsThreadCheckTest : public DbTest {};
 
 class WindowsThreadPlantedTest : public WindowsThreadCheckTest {};
 
@@ -83,6 +83,25 @@ TEST_P(WindowsThreadCheckTest, TheSameReadThroughTheEngineRunsBesideAndPasses) {
     const QStringList failures = failuresOfClick([&] { dates = EnginePart<OutletWeightStore>(ctx).GetWeightDate(); });
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(dates.isEmpty());
+}
+
+// A copy of a database file's pages (the archive's and compaction's way) waits on the
+// files as a statement does, and is held to the same rule.
+TEST(WindowsThreadPlantedCopy, ACopyOfADatabasesPagesOnTheWindowsThreadFailsTheTest) {
+    sqlite3 *from = nullptr, *to = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &from), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(":memory:", &to), SQLITE_OK);
+    const QStringList failures = failuresOfClick([&] {
+        if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main")) {
+            sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+        }
+    });
+    sqlite3_close(to);
+    sqlite3_close(from);
+    ASSERT_EQ(failures.size(), 1) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("ran on the windows' thread")));
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("backup"))) << failures[0].toStdString();
 }
 
 VAD_BOTH_KINDS(WindowsThreadCheckTest);
