@@ -15,8 +15,8 @@ QString DistributionStore::SaveDistribution(const DistributionSave& save, const 
                 else
                     weights.append({row.estSN, row.code, save.date});
             RecordLocks locks;
-            locks.records(QStringLiteral("tblProdWeight"), RecordLocks::keyOf(QStringLiteral("tblProdWeight")), weights)
-                .records(QStringLiteral("tblItemWeight"), RecordLocks::keyOf(QStringLiteral("tblItemWeight")), items);
+            locks.productWeights(weights).records(QStringLiteral("tblItemWeight"),
+                                                  RecordLocks::keyOf(QStringLiteral("tblItemWeight")), items);
             for (const RecordWrite& write : save.checked)
                 locks.records(write.table, write.keyColumns, {write.key});
             locks.take(tx);

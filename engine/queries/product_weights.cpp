@@ -284,10 +284,7 @@ bool ProductWeightStore::SaveProdWeight(int EstSN, const QString& ProdCode, cons
     const QVariant nothing(QMetaType::fromType<double>());
     return SaveClash::falseUnlessAnotherUsersSave("SaveProdWeight", [&] {
         inTransaction([&](Transaction& tx) {
-            RecordLocks()
-                .records(QStringLiteral("tblProdWeight"), RecordLocks::keyOf(QStringLiteral("tblProdWeight")),
-                         {{EstSN, ProdCode, WeightDate}})
-                .take(tx);
+            RecordLocks().productWeights({{EstSN, ProdCode, WeightDate}}).take(tx);
             QStringList set;
             QVariantList params;
             if (weight) {

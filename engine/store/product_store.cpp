@@ -53,8 +53,7 @@ bool ProductStore::SaveProd(const ProductRow& arrProd, ProductParts parts) const
             RecordLocks()
                 .records(QStringLiteral("tblPrice"), priceKeyColumns(), {{estSN, code, arrProd.weightDate}})
                 .records(QStringLiteral("tblProd"), RecordLocks::keyOf(QStringLiteral("tblProd")), {{estSN, code}})
-                .records(QStringLiteral("tblProdWeight"), RecordLocks::keyOf(QStringLiteral("tblProdWeight")),
-                         {{estSN, code, arrProd.weightDate}})
+                .productWeights({{estSN, code, arrProd.weightDate}})
                 .take(tx);
             if (parts.record)
                 writeProductRecord(tx, arrProd);

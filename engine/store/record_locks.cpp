@@ -89,6 +89,14 @@ RecordLocks& RecordLocks::rowsWhere(const QString& table, const SqlStatement& co
     return *this;
 }
 
+RecordLocks& RecordLocks::productWeights(const QList<QVariantList>& keys) {
+    QList<QVariantList> outlets;
+    for (const QVariantList& key : keys)
+        outlets.append({key.value(0)});
+    records(QStringLiteral("tblEst"), keyOf(QStringLiteral("tblEst")), outlets);
+    return records(QStringLiteral("tblProdWeight"), keyOf(QStringLiteral("tblProdWeight")), keys);
+}
+
 QStringList RecordLocks::keyOf(const QString& table) {
     static const QHash<QString, QStringList> keys = {
         {QStringLiteral("tblest"), {QStringLiteral("EstSN")}},

@@ -30,6 +30,10 @@ public:
     // the order of the table's key (keyOf). An empty condition: the whole table, locked
     // against other writers as one (readers go on).
     RecordLocks& rowsWhere(const QString& table, const SqlStatement& condition = {});
+    // The product weight rows under keys (EstSN, [Code], [Date]), each outlet's own row
+    // first: no unique key keeps a second weight row of a product out, so a save that
+    // may add one is held off by its outlet, as the outlet's weight rows are.
+    RecordLocks& productWeights(const QList<QVariantList>& keys);
     // The columns that order a table's rows for its locks: its key ("EstSN", "[Code]",
     // "[Date]" for tblPrice); none for a table without one, whose rows lock in the order
     // they are stored.

@@ -140,10 +140,10 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
             runStatements(
                 tx, rows.size(),
                 RecordLocks()
-                    // An outlet's row first: its weight row may not be stored yet
-                    // (outletWeightLocks).
+                    // An outlet's row first: its weight row or a product's may not be
+                    // stored yet (outletWeightLocks, RecordLocks::productWeights).
                     .rowsWhere(QStringLiteral("tblEst"),
-                               QStringLiteral("EstSN IN (SELECT EstSN FROM %1 WHERE Kind = 2)").arg(kStage))
+                               QStringLiteral("EstSN IN (SELECT EstSN FROM %1 WHERE Kind IN (1, 2))").arg(kStage))
                     .rowsWhere(QStringLiteral("tblEstWeight"),
                                QStringLiteral("EstSN IN (SELECT EstSN FROM %1 WHERE Kind IN (2, 3))").arg(kStage))
                     .rowsWhere(QStringLiteral("tblProdWeight"),

@@ -349,6 +349,90 @@ TEST_P(OutletWeightRowTest, ASecondSaveOfAnOutletsFirstWeightWaitsForTheFirstAnd
 
 VAD_BOTH_KINDS(OutletWeightRowTest);
 
+// Nor does tblProdWeight keep a second weight row of a product out. Another user's save
+// that has locked the outlet and added the product's January weight row but not yet
+// ended: every save that may add that row waits for it and says so, storing nothing;
+// once theirs is stored, the same save rewrites their row instead of adding a second.
+class ProductWeightRowTest : public OutletWeightRowTest {
+protected:
+    void arrange() override {
+        OutletWeightRowTest::arrange();
+        addProd(1, Code, 0, 1);
+    }
+    QStringList weightRows() {
+        return rowTexts(QStringLiteral("SELECT Weight, Share FROM tblProdWeight WHERE EstSN = 1 AND [Code] = ? AND "
+                                       "[Date] = ?"),
+                        {Code, Jan});
+    }
+};
+
+TEST_P(ProductWeightRowTest, ASecondSaveOfAProductsWeightRowWaitsForTheFirstAndRewritesItsRow) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const ZOREngine e = engine();
+    struct Case {
+        const char* what;
+        std::function<bool()> run;  // false: refused without raising
+    };
+    const Case cases[] = {
+        {"a product weight", [&] { return e.SaveProdWeight(1, Code, Jan, 9.0, 0.5); }},
+        {"the product window's Save",
+         [&] {
+             ProductRow row;
+             row.isVariety = true;
+             row.code = Code;
+             row.weight = 9;
+             row.share = 0.5;
+             row.estSN = 1;
+             row.weightDate = Jan;
+             BasketSave save;
+             save.estSN = 1;
+             save.rows = {{row, ProductParts{false, true}}};
+             e.SaveBasket(save);
+             return true;
+         }},
+        {"the distribution window's Save",
+         [&] {
+             DistributionSave save;
+             save.date = Jan;
+             save.rows = {{false, 1, Code, 9.0, 0.5}};
+             return e.SaveDistribution(save).isEmpty();
+         }},
+        {"a weights run",
+         [&] {
+             WeightWrite::Kind failed = WeightWrite::Kind::Outlet;
+             WeightBatchStore(ctx).applyWeightWrites({{WeightWrite::Kind::Product, 1, Code, Jan, 9, 0.5}}, failed);
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM tblProdWeight"));
+        host.messages.clear();
+        QString told;
+        {
+            Colleague colleague(ctx);
+            colleague.hold(QStringLiteral("tblEst"), QStringLiteral("EstSN = ?"), {1});
+            colleague.write({QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) "
+                                            "VALUES (1, ?, ?, 5, 0.25)"),
+                             {Code, Jan}});
+            try {
+                if (!c.run())
+                    told = host.messages.join(QLatin1Char('\n'));
+            } catch (const AppError& error) {
+                told = error.description();
+            }
+            colleague.commit();
+        }
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Another user is saving these records."))) << told.toStdString();
+        EXPECT_EQ(weightRows(), QStringList{QStringLiteral("5|0.25")});
+        ASSERT_TRUE(c.run());
+        EXPECT_EQ(weightRows(), QStringList{QStringLiteral("9|0.5")});
+    }
+}
+
+VAD_BOTH_KINDS(ProductWeightRowTest);
+
 // A part of the engine that opens its transactions itself, as every store does.
 class TransactionProbe : public virtual EngineCore {
 public:
