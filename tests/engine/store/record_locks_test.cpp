@@ -286,6 +286,23 @@ protected:
                                        "tblEstWeight WHERE EstSN = 1"),
                         {Jan});
     }
+    // What run told while another user's save, which locked outlet 1 and made their
+    // insert, had not yet ended; theirs is stored after.
+    QString toldWhileAnotherUserAdds(const SqlStatement& insert, const std::function<bool()>& run) {
+        host.messages.clear();
+        QString told;
+        Colleague colleague(ctx);
+        colleague.hold(QStringLiteral("tblEst"), QStringLiteral("EstSN = ?"), {1});
+        colleague.write(insert);
+        try {
+            if (!run())
+                told = host.messages.join(QLatin1Char('\n'));
+        } catch (const AppError& error) {
+            told = error.description();
+        }
+        colleague.commit();
+        return told;
+    }
 };
 
 TEST_P(OutletWeightRowTest, ASecondSaveOfAnOutletsFirstWeightWaitsForTheFirstAndRewritesItsRow) {
@@ -324,22 +341,10 @@ TEST_P(OutletWeightRowTest, ASecondSaveOfAnOutletsFirstWeightWaitsForTheFirstAnd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         exec(QStringLiteral("DELETE FROM tblEstWeight"));
-        host.messages.clear();
-        QString told;
-        {
-            Colleague colleague(ctx);
-            colleague.hold(QStringLiteral("tblEst"), QStringLiteral("EstSN = ?"), {1});
-            colleague.write({QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
-                                            "VALUES (1, ?, 5, 5)"),
-                             {Jan}});
-            try {
-                if (!c.run())
-                    told = host.messages.join(QLatin1Char('\n'));
-            } catch (const AppError& error) {
-                told = error.description();
-            }
-            colleague.commit();
-        }
+        const QString told = toldWhileAnotherUserAdds(
+            {QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) VALUES (1, ?, 5, 5)"),
+             {Jan}},
+            c.run);
         EXPECT_TRUE(told.startsWith(QStringLiteral("Another user is saving these records."))) << told.toStdString();
         EXPECT_EQ(weightRows(), QStringList{QStringLiteral("5|Jan")});
         ASSERT_TRUE(c.run());
@@ -359,7 +364,7 @@ protected:
         OutletWeightRowTest::arrange();
         addProd(1, Code, 0, 1);
     }
-    QStringList weightRows() {
+    QStringList productWeightRows() {
         return rowTexts(QStringLiteral("SELECT Weight, Share FROM tblProdWeight WHERE EstSN = 1 AND [Code] = ? AND "
                                        "[Date] = ?"),
                         {Code, Jan});
@@ -408,26 +413,15 @@ TEST_P(ProductWeightRowTest, ASecondSaveOfAProductsWeightRowWaitsForTheFirstAndR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         exec(QStringLiteral("DELETE FROM tblProdWeight"));
-        host.messages.clear();
-        QString told;
-        {
-            Colleague colleague(ctx);
-            colleague.hold(QStringLiteral("tblEst"), QStringLiteral("EstSN = ?"), {1});
-            colleague.write({QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date], Weight, Share) "
-                                            "VALUES (1, ?, ?, 5, 0.25)"),
-                             {Code, Jan}});
-            try {
-                if (!c.run())
-                    told = host.messages.join(QLatin1Char('\n'));
-            } catch (const AppError& error) {
-                told = error.description();
-            }
-            colleague.commit();
-        }
+        const QString told =
+            toldWhileAnotherUserAdds({QStringLiteral("INSERT INTO tblProdWeight (EstSN, [Code], [Date], "
+                                                     "Weight, Share) VALUES (1, ?, ?, 5, 0.25)"),
+                                      {Code, Jan}},
+                                     c.run);
         EXPECT_TRUE(told.startsWith(QStringLiteral("Another user is saving these records."))) << told.toStdString();
-        EXPECT_EQ(weightRows(), QStringList{QStringLiteral("5|0.25")});
+        EXPECT_EQ(productWeightRows(), QStringList{QStringLiteral("5|0.25")});
         ASSERT_TRUE(c.run());
-        EXPECT_EQ(weightRows(), QStringList{QStringLiteral("9|0.5")});
+        EXPECT_EQ(productWeightRows(), QStringList{QStringLiteral("9|0.5")});
     }
 }
 
