@@ -127,6 +127,12 @@ private:
     const SqlDialect& dialect_;
 };
 
+// A command of the tables that write stored rows, by what the user did.
+struct Writer {
+    const char* what;
+    std::function<bool()> run;  // false: refused without raising
+};
+
 const QString Code = QStringLiteral("11.01.11.1_01a");
 const QDate Jan(2024, 1, 1);
 
@@ -208,11 +214,7 @@ TEST_P(EveryWriterTest, AWriterOfRecordsAnotherUserIsSavingWaitsTheBoundAndSaysS
         return;
     const QDate Feb(2024, 2, 1);
     const ZOREngine e = engine();
-    struct Case {
-        const char* what;
-        std::function<bool()> run;  // false: refused without raising
-    };
-    const Case cases[] = {
+    const Writer cases[] = {
         {"a save of prices",
          [&] {
              return e.SavePrices({{Code, 1, Jan, 11, QStringLiteral("Actual")}});
@@ -238,7 +240,7 @@ TEST_P(EveryWriterTest, AWriterOfRecordsAnotherUserIsSavingWaitsTheBoundAndSaysS
          }},
     };
     const QStringList before = everything();
-    for (const Case& c : cases) {
+    for (const Writer& c : cases) {
         SCOPED_TRACE(c.what);
         host.messages.clear();
         Colleague colleague(ctx);
@@ -309,11 +311,7 @@ TEST_P(OutletWeightRowTest, ASecondSaveOfAnOutletsFirstWeightWaitsForTheFirstAnd
     if (IsSkipped() || HasFatalFailure())
         return;
     const ZOREngine e = engine();
-    struct Case {
-        const char* what;
-        std::function<bool()> run;  // false: refused without raising
-    };
-    const Case cases[] = {
+    const Writer cases[] = {
         {"an outlet's weight", [&] { return e.SaveEstWeight(1, 9, Jan); }},
         {"the product window's outlet weight", [&] { return e.SaveWeight(1, 9, Jan); }},
         {"the product window's Save",
@@ -338,7 +336,7 @@ TEST_P(OutletWeightRowTest, ASecondSaveOfAnOutletsFirstWeightWaitsForTheFirstAnd
              return true;
          }},
     };
-    for (const Case& c : cases) {
+    for (const Writer& c : cases) {
         SCOPED_TRACE(c.what);
         exec(QStringLiteral("DELETE FROM tblEstWeight"));
         const QString told = toldWhileAnotherUserAdds(
@@ -375,11 +373,7 @@ TEST_P(ProductWeightRowTest, ASecondSaveOfAProductsWeightRowWaitsForTheFirstAndR
     if (IsSkipped() || HasFatalFailure())
         return;
     const ZOREngine e = engine();
-    struct Case {
-        const char* what;
-        std::function<bool()> run;  // false: refused without raising
-    };
-    const Case cases[] = {
+    const Writer cases[] = {
         {"a product weight", [&] { return e.SaveProdWeight(1, Code, Jan, 9.0, 0.5); }},
         {"the product window's Save",
          [&] {
@@ -410,7 +404,7 @@ TEST_P(ProductWeightRowTest, ASecondSaveOfAProductsWeightRowWaitsForTheFirstAndR
              return true;
          }},
     };
-    for (const Case& c : cases) {
+    for (const Writer& c : cases) {
         SCOPED_TRACE(c.what);
         exec(QStringLiteral("DELETE FROM tblProdWeight"));
         const QString told =
