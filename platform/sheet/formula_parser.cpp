@@ -10,6 +10,9 @@ using TokenKind = FormulaToken::Kind;
 namespace {
 
 // Recursive descent over the tokens; any token out of place makes the formula unreadable.
+// Each bracket, call and sign nests one level deeper, and the reading stops beyond the
+// bound, so that no text drives it past the stack. Operators of one level in a row (1+2+3)
+// nest to the left without a level each: their depth is bound by the formula's length.
 class Parser {
 public:
     explicit Parser(const QList<FormulaToken>& tokens) : tokens_(tokens) {}
@@ -21,7 +24,25 @@ public:
         return e;
     }
 
+    bool beyondBounds() const { return beyond_; }
+
 private:
+    // One level deeper while it stands; false (and the reading stops) beyond the bound.
+    class Deeper {
+    public:
+        explicit Deeper(Parser& p) : p_(p) {
+            if (++p_.nesting_ > MaxFormulaNesting)
+                p_.beyond_ = true;
+        }
+        ~Deeper() { --p_.nesting_; }
+        explicit operator bool() const { return !p_.beyond_; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+
+    private:
+        Parser& p_;
+    };
+
     bool atOperator(const char* text) const {
         return pos_ < tokens_.size() && tokens_[pos_].kind == TokenKind::Operator &&
                tokens_[pos_].text == QLatin1String(text);
@@ -73,7 +94,12 @@ private:
 
     std::optional<FormulaNode> percent() {
         std::optional<FormulaNode> e = sign();
+        int percents = 0;
         while (e && atOperator("%")) {
+            if (nesting_ + ++percents > MaxFormulaNesting) {
+                beyond_ = true;
+                return std::nullopt;
+            }
             ++pos_;
             e = op(FormulaOp::Percent, {std::move(*e)});
         }
@@ -82,6 +108,9 @@ private:
 
     std::optional<FormulaNode> sign() {
         if (atOperator("-") || atOperator("+")) {
+            const Deeper deeper(*this);
+            if (!deeper)
+                return std::nullopt;
             const FormulaOp o = atOperator("-") ? FormulaOp::Negate : FormulaOp::Identity;
             ++pos_;
             std::optional<FormulaNode> e = sign();
@@ -116,6 +145,9 @@ private:
         case TokenKind::Name: n.kind = NodeKind::Name; return n;
         case TokenKind::Function: return call(t.text);
         case TokenKind::Open: {
+            const Deeper deeper(*this);
+            if (!deeper)
+                return std::nullopt;
             std::optional<FormulaNode> e = comparison();
             if (e && at(TokenKind::Comma)) {
                 FormulaNode list;
@@ -144,7 +176,8 @@ private:
         FormulaNode n;
         n.kind = NodeKind::Call;
         n.text = name;
-        if (!at(TokenKind::Open))
+        const Deeper deeper(*this);
+        if (!deeper || !at(TokenKind::Open))
             return std::nullopt;
         ++pos_;
         if (at(TokenKind::Close)) {
@@ -172,6 +205,8 @@ private:
 
     const QList<FormulaToken>& tokens_;
     qsizetype pos_ = 0;
+    int nesting_ = 0;
+    bool beyond_ = false;
 };
 
 void CollectCalls(const FormulaNode& node, QStringList* names) {
@@ -183,9 +218,38 @@ void CollectCalls(const FormulaNode& node, QStringList* names) {
 
 }  // namespace
 
-std::optional<FormulaNode> ParseFormula(const QString& formula) {
+std::optional<FormulaNode> ParseFormula(const QString& formula, bool* beyondBounds) {
+    if (beyondBounds)
+        *beyondBounds = formula.size() > MaxFormulaLength;
+    if (formula.size() > MaxFormulaLength)
+        return std::nullopt;
     const QList<FormulaToken> tokens = FormulaTokens(formula);
-    return Parser(tokens).formula();
+    Parser parser(tokens);
+    std::optional<FormulaNode> node = parser.formula();
+    if (beyondBounds)
+        *beyondBounds = parser.beyondBounds();
+    return parser.beyondBounds() ? std::nullopt : node;
+}
+
+bool FormulaBeyondBounds(const QString& formula) {
+    if (formula.size() > MaxFormulaLength)
+        return true;
+    // Each level is a bracket, a sign or a percent sign: fewer of them nest no deeper.
+    qsizetype marks = 0;
+    for (const QChar ch : formula)
+        marks += ch == '(' || ch == '-' || ch == '+' || ch == '%';
+    if (marks <= MaxFormulaNesting)
+        return false;
+    bool beyond = false;
+    ParseFormula(formula, &beyond);
+    return beyond;
+}
+
+QString FormulaBeyondBoundsMessage() {
+    return QStringLiteral("The formula is too long or nested too deeply: a formula holds at most %L1 characters "
+                          "and %2 levels of brackets, functions and signs.")
+        .arg(MaxFormulaLength)
+        .arg(MaxFormulaNesting);
 }
 
 QStringList CalledFunctions(const FormulaNode& node) {

@@ -3,6 +3,7 @@
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/formula_engine.h"
 #include "platform/sheet/formula_functions.h"
+#include "platform/sheet/formula_parser.h"
 #include "platform/sheet/formula_refs.h"
 #include "platform/ui/number_format.h"
 
@@ -95,11 +96,14 @@ void SheetBook::setSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<
         formatIds_.insert(formats_.at(i), i);
     active_ = std::clamp(active, 1, sheetCount());
     changed_ = false;
-    // Formulas read without a value are computed; the others keep theirs.
+    // Formulas read without a value are computed; the others keep theirs, but for those
+    // beyond the bounds of a formula, which show their error whatever the file gave them.
     bool anyFormula = false, anyUncomputed = false;
     for (const auto& s : sheets_)
         for (auto it = s->cells.formulas().cbegin(); it != s->cells.formulas().cend(); ++it) {
             anyFormula = true;
+            if (FormulaBeyondBounds(it.value()))
+                s->cells.replaceValue(it.key(), QVariant());
             anyUncomputed |= !s->cells.value(it.key()).isValid();
         }
     formulas_.reset();
@@ -290,6 +294,10 @@ bool SheetBook::setFormula(int sheet, int row, int col, const QString& formula) 
         return setValue(sheet, row, col, QVariant());
     if (!validSheet(sheet) || !ValidCell(row, col) || !editable(sheet, {row, col, row, col}))
         return false;
+    if (FormulaBeyondBounds(formula)) {
+        emit formulaRefused(FormulaBeyondBoundsMessage());
+        return false;
+    }
     recordBefore(sheet, {row, col, row, col});
     const QScopedValueRollback<bool> recording(recording_, true);
     CellStore& cells = sheets_[sheet - 1]->cells;

@@ -85,7 +85,8 @@ public:
     // The entry that gives the cell back: "=" and its formula, or its value as typed.
     QString entry(int row, int col) const;
     bool setEntry(int row, int col, const QString& entry);
-    // A cell's formula (its text after "="), empty for none; setting one computes it.
+    // A cell's formula (its text after "="), empty for none; setting one computes it. A
+    // formula beyond the bounds of a formula is refused (formulaRefused()).
     QString formula(int sheet, int row, int col) const;
     bool setFormula(int sheet, int row, int col, const QString& formula);
     // The functions a cell's formula calls that the worksheet does not compute (the
@@ -246,6 +247,8 @@ signals:
     void recalculated();
     // A block was marked as cut, or its mark ended.
     void cutMarkChanged();
+    // A formula was refused where it was to be stored; why, in words for the user.
+    void formulaRefused(const QString& why);
 
 private:
     bool validSheet(int sheet) const { return sheet >= 1 && sheet <= sheetCount(); }
