@@ -138,10 +138,9 @@ bool SheetBook::setSheetName(int sheet, const QString& name) {
     const QString old = sheets_[sheet - 1]->name;
     rewriteFormulas([&](const QString& f, const QString&) { return RenameSheetInFormula(f, old, name); });
     sheets_[sheet - 1]->name = name;
-    if (formulas_)
-        formulas_->invalidate();
     changed_ = true;
     emit sheetsChanged();
+    computeAllAnew();
     return true;
 }
 
@@ -184,10 +183,9 @@ bool SheetBook::insertSheets(int at, int count) {
     }
     if (at <= active_)
         active_ += count;
-    if (formulas_)
-        formulas_->invalidate();
     changed_ = true;
     emit sheetsChanged();
+    computeAllAnew();
     return true;
 }
 
@@ -204,28 +202,18 @@ bool SheetBook::deleteSelectedSheets() {
     for (auto& s : sheets_)
         s->selected = false;
     active_ = std::clamp(group.first(), 1, sheetCount());
-    // References to a deleted sheet become "#REF!", and their formulas are computed anew.
-    QList<std::tuple<int, int, int>> broken;
-    rewriteFormulas(
-        [&](const QString& f, const QString&) {
-            QString out = f;
-            for (const QString& name : std::as_const(gone))
-                out = DropSheetInFormula(out, name);
-            return out;
-        },
-        [&](int sheet, int row, int col, const QString&) {
-            broken.append({sheet, row, col});
-        });
-    if (formulas_) {
-        formulas_->invalidate();
-        for (const auto& [sheet, row, col] : std::as_const(broken))
-            formulas_->changed(sheets_, sheet, {row, col, row, col});
-    }
+    // References to a deleted sheet become "#REF!".
+    rewriteFormulas([&](const QString& f, const QString&) {
+        QString out = f;
+        for (const QString& name : std::as_const(gone))
+            out = DropSheetInFormula(out, name);
+        return out;
+    });
     changed_ = true;
     emit sheetsChanged();
     emit layoutChanged(active_);
     emit selectionChanged(active_);
-    calculate();
+    computeAllAnew();
     return true;
 }
 
@@ -645,6 +633,14 @@ FormulaEngine& SheetBook::formulas() {
     if (!formulas_)
         formulas_ = std::make_unique<FormulaEngine>();
     return *formulas_;
+}
+
+void SheetBook::computeAllAnew() {
+    if (!formulas_)
+        return;
+    formulas_->invalidate();
+    formulas_->markAll();
+    calculate();
 }
 
 bool SheetBook::calculate() {

@@ -258,6 +258,10 @@ private:
     void edited(int sheet, const CellRange& range);
     // Computes what the formulas have pending; false when nothing was computed.
     bool calculate();
+    // Sheets inserted, deleted or renamed, lines inserted or deleted: any formula may read
+    // other cells than before with the same text (a run of sheets, ROW(), INDEX over a
+    // column, INDIRECT), so every one is computed anew at once.
+    void computeAllAnew();
     FormulaEngine& formulas();
     // Rewrites the formula of every cell of every sheet (the rewrite gets the formula and
     // the name of its sheet); calls changed with the sheet, row and column of each one

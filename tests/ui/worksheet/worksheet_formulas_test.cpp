@@ -98,8 +98,8 @@ TEST_F(WorksheetFormulasTest, AFunctionNotComputedIsNamedInTheStatusBarWhileItsC
 // refused with a message once the editor has let it go; the cell keeps what it held. One
 // at the bound is stored and computed.
 TEST_F(WorksheetFormulasTest, AFormulaBeyondTheBoundIsRefusedWithAMessageWhereItIsTyped) {
-    const QString tooDeep = "=" + QString("(").repeated(MaxFormulaNesting + 1) + "1" +
-                            QString(")").repeated(MaxFormulaNesting + 1);
+    const QString tooDeep =
+        "=" + QString("(").repeated(MaxFormulaNesting + 1) + "1" + QString(")").repeated(MaxFormulaNesting + 1);
     typeIn("A1", "kept");
     typeIn("A1", tooDeep);
     QTest::qWait(0);  // the box comes on a queued call
