@@ -218,6 +218,32 @@ QString DateText(double serial, const QString& code) {
 
 }  // namespace
 
+bool IsReadableNumberFormat(const QString& numberFormat) {
+    static const QRegularExpression bracketed(
+        QStringLiteral("^(black|blue|cyan|green|magenta|red|white|yellow|color\\d{1,2}|[<>=].*|\\$.*|h+|m+|s+|"
+                       "natnum\\d+|dbnum\\d+)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    int sections = 1;
+    for (qsizetype i = 0; i < numberFormat.size(); ++i) {
+        const QChar ch = numberFormat.at(i);
+        if (ch == '"') {
+            i = numberFormat.indexOf('"', i + 1);
+            if (i < 0)
+                return false;
+        } else if (ch == '\\') {
+            ++i;
+        } else if (ch == '[') {
+            const qsizetype end = numberFormat.indexOf(']', i);
+            if (end < 0 || !bracketed.match(numberFormat.mid(i + 1, end - i - 1)).hasMatch())
+                return false;
+            i = end;
+        } else if (ch == ';' && ++sections > 4) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString DisplayText(const QVariant& value, const QString& numberFormat) {
     if (!value.isValid())
         return {};

@@ -45,13 +45,13 @@ TEST(SheetStructureValues, FormulasShowTheirNewValuesAtOnceAndASaveWritesThem) {
     ASSERT_TRUE(book.setEntry(8, 5, QStringLiteral("=COLUMN()")));
     ASSERT_TRUE(book.setEntry(1, 6, QStringLiteral("=INDEX(A:A,3)")));
     ExpectShownAfter(book,
-                {{"Sheet1", "B1", "111"},
-                 {"Sheet1", "B2", "FALSE"},
-                 {"Sheet1", "B3", "TRUE"},
-                 {"Lines", "E5", "5"},
-                 {"Lines", "E8", "5"},
-                 {"Lines", "F1", "7"}},
-                "typing");
+                     {{"Sheet1", "B1", "111"},
+                      {"Sheet1", "B2", "FALSE"},
+                      {"Sheet1", "B3", "TRUE"},
+                      {"Lines", "E5", "5"},
+                      {"Lines", "E8", "5"},
+                      {"Lines", "F1", "7"}},
+                     "typing");
 
     book.setActiveSheet(2);
     ASSERT_TRUE(book.deleteSelectedSheets());
@@ -74,14 +74,15 @@ TEST(SheetStructureValues, FormulasShowTheirNewValuesAtOnceAndASaveWritesThem) {
     const QString path = dir.filePath(QStringLiteral("structure.xlsx"));
     QString error;
     ASSERT_TRUE(SaveSheetBook(book, path, SheetFileFormat::Xlsx, &error)) << error.toStdString();
-    const QJsonObject read = RunPythonJson(QStringLiteral("import sys, json, openpyxl\n"
-                                                          "wb = openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
-                                                          "cells = [('Sheet1', 'B1'), ('Sheet1', 'B2'), ('Sheet1', 'B3'),\n"
-                                                          "         ('Lines', 'D6'), ('Lines', 'D9'), ('Lines', 'E2')]\n"
-                                                          "print(json.dumps({s + '!' + c: str(wb[s][c].value) "
-                                                          "for s, c in cells}))\n"),
-                                           {path})
-                                 .object();
+    const QJsonObject read =
+        RunPythonJson(QStringLiteral("import sys, json, openpyxl\n"
+                                     "wb = openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
+                                     "cells = [('Sheet1', 'B1'), ('Sheet1', 'B2'), ('Sheet1', 'B3'),\n"
+                                     "         ('Lines', 'D6'), ('Lines', 'D9'), ('Lines', 'E2')]\n"
+                                     "print(json.dumps({s + '!' + c: str(wb[s][c].value) "
+                                     "for s, c in cells}))\n"),
+                      {path})
+            .object();
     EXPECT_EQ(read.value("Sheet1!B1").toString(), "101");
     EXPECT_EQ(read.value("Sheet1!B2").toString(), "True");
     EXPECT_EQ(read.value("Sheet1!B3").toString(), "True");
