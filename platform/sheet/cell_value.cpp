@@ -1,8 +1,10 @@
 #include "platform/sheet/cell_value.h"
 
+#include "platform/sheet/formula_numbers.h"
 #include "platform/ui/number_format.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
 
@@ -42,6 +44,31 @@ QVariant ParseEntry(const QString& entry) {
             return d;
     }
     return entry;
+}
+
+TypedEntry ReadTypedEntry(const QString& entry) {
+    static const QRegularExpression percent(QStringLiteral(R"(^[+-]?(?:\d{1,3}(?:,\d{3})+|\d+)?(?:\.(\d+))?%$)"));
+    static const QRegularExpression grouped(QStringLiteral(R"(^[+-]?\d{1,3}(?:,\d{3})+(?:\.(\d+))?$)"));
+    const QVariant parsed = ParseEntry(entry);
+    if (parsed.typeId() != QMetaType::QString || entry.startsWith('\''))
+        return {parsed, IsNumberValue(parsed) && entry.contains('e', Qt::CaseInsensitive) ? QStringLiteral("0.00E+00")
+                                                                                          : QString()};
+    const QString t = entry.trimmed();
+    const auto decimals = [](const QRegularExpressionMatch& m) {
+        return m.captured(1).isEmpty() ? QString() : '.' + QString(m.capturedLength(1), '0');
+    };
+    double number = 0;
+    if (const QRegularExpressionMatch m = percent.match(t);
+        m.hasMatch() && t.size() > 1 && t.at(t.size() - 2).isDigit()) {
+        if (TextToNumber(t, &number))
+            return {number, '0' + decimals(m) + '%'};
+    } else if (const QRegularExpressionMatch m = grouped.match(t); m.hasMatch()) {
+        if (TextToNumber(t, &number))
+            return {number, QStringLiteral("#,##0") + decimals(m)};
+    } else if (QString format; TextToDateTime(t, &number, &format)) {
+        return {number, format};
+    }
+    return {parsed, {}};
 }
 
 bool SameValue(const QVariant& a, const QVariant& b) { return a.typeId() == b.typeId() && a == b; }
@@ -120,7 +147,7 @@ QString EntryText(const QVariant& value) {
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case QMetaType::QString: {
         const QString text = value.toString();
-        return SameValue(ParseEntry(text), value) && !IsFormulaEntry(text) ? text : '\'' + text;
+        return SameValue(ReadTypedEntry(text).value, value) && !IsFormulaEntry(text) ? text : '\'' + text;
     }
     default:
         if (IsErrorValue(value))

@@ -260,13 +260,30 @@ QString SheetBook::entry(int row, int col) const {
     const std::optional<CellData> c = sheets_[active_ - 1]->cell(row, col);
     if (c && !c->formula.isEmpty())
         return '=' + c->formula;
+    // A date, a time, a percentage or a number with an exponent as it shows, where that
+    // reads back as the same value.
+    if (c && IsNumberValue(c->value)) {
+        const QString shown = text(row, col);
+        const TypedEntry read = ReadTypedEntry(shown);
+        if (!read.numberFormat.isEmpty() && !read.numberFormat.startsWith(QLatin1String("#,##0")) &&
+            SameValue(read.value, c->value))
+            return shown;
+    }
     return EntryText(c ? c->value : QVariant());
 }
 
 bool SheetBook::setEntry(int row, int col, const QString& entry) {
     if (IsFormulaEntry(entry))
         return setFormula(active_, row, col, entry.mid(1));
-    return setValue(row, col, ParseEntry(entry));
+    const TypedEntry typed = ReadTypedEntry(entry);
+    if (!setValue(row, col, typed.value))
+        return false;
+    // A cell of the General format takes the format that shows the entry as typed.
+    const QString now = format(row, col).numberFormat;
+    if (!typed.numberFormat.isEmpty() &&
+        (now.isEmpty() || now.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0))
+        formatRange(active_, {row, col, row, col}, FormatChange{.numberFormat = typed.numberFormat});
+    return true;
 }
 
 QString SheetBook::formula(int sheet, int row, int col) const {
