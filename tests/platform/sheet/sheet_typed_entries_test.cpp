@@ -12,10 +12,10 @@ namespace {
 
 struct Typed {
     const char* entry;
-    QVariant value;   // a double for a number, a QString for a text
-    QString shown;    // what the cell shows
-    QString format;   // the number format the cell takes
-    QString back;     // what the cell's editor and the formula bar show again
+    QVariant value;  // a double for a number, a QString for a text
+    QString shown;   // what the cell shows
+    QString format;  // the number format the cell takes
+    QString back;    // what the cell's editor and the formula bar show again
 };
 
 TEST(SheetTypedEntries, DatesTimesPercentagesAndGroupedNumbersAreNumbersShownAsTyped) {
@@ -60,8 +60,7 @@ TEST(SheetTypedEntries, DatesTimesPercentagesAndGroupedNumbersAreNumbersShownAsT
             EXPECT_EQ(v, c.value) << c.entry;
         }
         EXPECT_EQ(book.text(row, 1), c.shown) << c.entry;
-        EXPECT_EQ(book.format(row, 1).numberFormat.isEmpty() ? general : book.format(row, 1).numberFormat,
-                  c.format)
+        EXPECT_EQ(book.format(row, 1).numberFormat.isEmpty() ? general : book.format(row, 1).numberFormat, c.format)
             << c.entry;
         EXPECT_EQ(book.entry(row, 1), c.back) << c.entry;
         // What a formula reads of it.
