@@ -49,11 +49,15 @@ private:
     }
     bool at(TokenKind kind) const { return pos_ < tokens_.size() && tokens_[pos_].kind == kind; }
 
-    static FormulaNode op(FormulaOp o, std::vector<FormulaNode> children) {
+    // An operator over its operands, moved in (a list in braces would copy each, and a
+    // long row of operators would be copied over and over).
+    template <typename... Operands>
+    static FormulaNode op(FormulaOp o, Operands&&... operands) {
         FormulaNode n;
         n.kind = NodeKind::Operator;
         n.op = o;
-        n.children = std::move(children);
+        n.children.reserve(sizeof...(operands));
+        (n.children.push_back(std::move(operands)), ...);
         return n;
     }
 
@@ -69,7 +73,7 @@ private:
             std::optional<FormulaNode> right = (this->*next)();
             if (!right)
                 return std::nullopt;
-            left = op(found->second, {std::move(*left), std::move(*right)});
+            left = op(found->second, std::move(*left), std::move(*right));
         }
         return left;
     }
@@ -101,7 +105,7 @@ private:
                 return std::nullopt;
             }
             ++pos_;
-            e = op(FormulaOp::Percent, {std::move(*e)});
+            e = op(FormulaOp::Percent, std::move(*e));
         }
         return e;
     }
@@ -116,7 +120,7 @@ private:
             std::optional<FormulaNode> e = sign();
             if (!e)
                 return std::nullopt;
-            return op(o, {std::move(*e)});
+            return op(o, std::move(*e));
         }
         return primary();
     }

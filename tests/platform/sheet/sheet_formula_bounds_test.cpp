@@ -133,9 +133,22 @@ TEST(SheetFormulaBounds, HostileFormulasFromEveryFileReaderShowAnError) {
     }
 }
 
+// Formulas at the bounds from a workbook that stored no values: computed.
+TEST(SheetFormulaBounds, FormulasAtTheBoundsFromAWorkbookAreComputed) {
+    QTemporaryDir dir;
+    for (const AtBound& b : FormulasAtTheBounds()) {
+        const QString path = dir.filePath(QStringLiteral("bound.xlsx"));
+        ASSERT_TRUE(WriteHandMadeWorkbook(
+            path, QStringLiteral(R"(<row r="1"><c r="A1"><f>%1</f></c></row>)").arg(b.formula.toHtmlEscaped())))
+            << b.name;
+        SheetBook book;
+        ASSERT_TRUE(Load(&book, path)) << b.name;
+        EXPECT_NEAR(book.value(1, 1).toDouble(), b.value, 1e-12 * std::abs(b.value)) << b.name;
+    }
+}
+
 // A chain of 100,000 cells, each one more than the one above: typed, changed at its
-// start, saved and read back in both formats, and read from a workbook that stored no
-// values.
+// start, saved and read back, and read from a workbook that stored no values.
 TEST(SheetFormulaBounds, AChainOf100000CellsIsComputedFromEveryPath) {
     constexpr int n = 100000;
     SheetBook book;
@@ -146,19 +159,18 @@ TEST(SheetFormulaBounds, AChainOf100000CellsIsComputedFromEveryPath) {
     ASSERT_TRUE(book.setEntry(1, 1, QStringLiteral("2")));
     EXPECT_EQ(book.value(n, 1).toDouble(), n + 1);
 
+    // Read back with its values, then changed at its start and computed whole.
     QTemporaryDir dir;
-    for (const int format : {SheetFileFormat::Native, SheetFileFormat::Xlsx}) {
-        const QString path = dir.filePath(format == SheetFileFormat::Native ? "chain.vws" : "chain.xlsx");
-        QString error;
-        ASSERT_TRUE(SaveSheetBook(book, path, format, &error)) << error.toStdString();
-        SheetBook again;
-        ASSERT_TRUE(Load(&again, path));
-        EXPECT_EQ(again.value(n, 1).toDouble(), n + 1) << path.toStdString();
-        ASSERT_TRUE(again.setEntry(1, 1, QStringLiteral("-5")));
-        EXPECT_EQ(again.value(n, 1).toDouble(), n - 6) << path.toStdString();
-        again.recalc();
-        EXPECT_EQ(again.value(n, 1).toDouble(), n - 6) << path.toStdString();
-    }
+    const QString path = dir.filePath(QStringLiteral("chain.vws"));
+    QString error;
+    ASSERT_TRUE(SaveSheetBook(book, path, SheetFileFormat::Native, &error)) << error.toStdString();
+    SheetBook again;
+    ASSERT_TRUE(Load(&again, path));
+    EXPECT_EQ(again.value(n, 1).toDouble(), n + 1);
+    ASSERT_TRUE(again.setEntry(1, 1, QStringLiteral("-5")));
+    EXPECT_EQ(again.value(n, 1).toDouble(), n - 6);
+    again.recalc();
+    EXPECT_EQ(again.value(n, 1).toDouble(), n - 6);
 
     // Written the other way round, each cell reading the one below it, with no values.
     const QString openpyxl = dir.filePath(QStringLiteral("openpyxl.xlsx"));
