@@ -216,6 +216,12 @@ QString DateText(double serial, const QString& code) {
             i = end < 0 ? code.size() : end;
         } else if (ch == '[') {
             const qsizetype end = code.indexOf(']', i);
+            const QString inside = code.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            // Elapsed hours: all of them, beyond a day's 24 too.
+            if (!inside.isEmpty() && inside.count(QLatin1Char('h'), Qt::CaseInsensitive) == inside.size()) {
+                pattern += '\'' + QString::number(ms / 3600000) + '\'';
+                hours = true;
+            }
             i = end < 0 ? code.size() : end;
         } else if (lower == 'h') {
             hours = true;
