@@ -66,13 +66,19 @@ bool CallsAny(const FormulaNode& formula, Test test) {
 // The references whose cells a formula reads; that of ROW(A1) or OFFSET(A1, 1, 0) only
 // says where, and a formula is not taken to depend on its cell (nor, in A1, to stand in a
 // circle).
-void CollectReferences(const FormulaNode& node, QList<FormulaRef>* refs) {
-    if (node.kind == FormulaNode::Kind::Reference)
-        refs->append(node.ref);
-    const FormulaFunction* f = node.kind == FormulaNode::Kind::Call ? FindFunction(node.text) : nullptr;
-    for (size_t i = 0; i < node.children.size(); ++i)
-        if (!(i == 0 && f && f->placeOfFirst && node.children[0].kind == FormulaNode::Kind::Reference))
-            CollectReferences(node.children[i], refs);
+// In the order written, on a stack of its own.
+void CollectReferences(const FormulaNode& root, QList<FormulaRef>* refs) {
+    std::vector<const FormulaNode*> stack{&root};
+    while (!stack.empty()) {
+        const FormulaNode& node = *stack.back();
+        stack.pop_back();
+        if (node.kind == FormulaNode::Kind::Reference)
+            refs->append(node.ref);
+        const FormulaFunction* f = node.kind == FormulaNode::Kind::Call ? FindFunction(node.text) : nullptr;
+        for (size_t i = node.children.size(); i-- > 0;)
+            if (!(i == 0 && f && f->placeOfFirst && node.children[0].kind == FormulaNode::Kind::Reference))
+                stack.push_back(&node.children[i]);
+    }
 }
 
 // The keys of the cells of a sheet inside a range, found the cheaper way round.

@@ -213,11 +213,18 @@ private:
     bool beyond_ = false;
 };
 
-void CollectCalls(const FormulaNode& node, QStringList* names) {
-    if (node.kind == NodeKind::Call && !names->contains(node.text))
-        names->append(node.text);
-    for (const FormulaNode& child : node.children)
-        CollectCalls(child, names);
+// In the order written, on a stack of its own: a row of operators nests as deep as the
+// formula is long.
+void CollectCalls(const FormulaNode& root, QStringList* names) {
+    std::vector<const FormulaNode*> stack{&root};
+    while (!stack.empty()) {
+        const FormulaNode& node = *stack.back();
+        stack.pop_back();
+        if (node.kind == NodeKind::Call && !names->contains(node.text))
+            names->append(node.text);
+        for (auto child = node.children.crbegin(); child != node.children.crend(); ++child)
+            stack.push_back(&*child);
+    }
 }
 
 }  // namespace
@@ -232,7 +239,9 @@ std::optional<FormulaNode> ParseFormula(const QString& formula, bool* beyondBoun
     std::optional<FormulaNode> node = parser.formula();
     if (beyondBounds)
         *beyondBounds = parser.beyondBounds();
-    return parser.beyondBounds() ? std::nullopt : node;
+    if (parser.beyondBounds())
+        return std::nullopt;
+    return node;
 }
 
 bool FormulaBeyondBounds(const QString& formula) {
