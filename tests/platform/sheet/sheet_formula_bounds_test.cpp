@@ -12,9 +12,11 @@
 #include "tests/support/qstring_printer.h"
 #include "tests/support/test_files.h"
 
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +147,26 @@ TEST(SheetFormulaBounds, FormulasAtTheBoundsFromAWorkbookAreComputed) {
         ASSERT_TRUE(Load(&book, path)) << b.name;
         EXPECT_NEAR(book.value(1, 1).toDouble(), b.value, 1e-12 * std::abs(b.value)) << b.name;
     }
+}
+
+// Read, computed, walked and let go on a thread of 1 MB of stack, an eighth of what the
+// program's threads have: no formula within the bounds comes near the end of a stack.
+TEST(SheetFormulaBounds, FormulasAtTheBoundsTakeLittleStack) {
+    QList<QString> failures;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        for (const AtBound& b : FormulasAtTheBounds()) {
+            SheetBook book;
+            if (!book.setEntry(1, 1, "=" + b.formula) ||
+                std::abs(book.value(1, 1).toDouble() - b.value) > 1e-12 * std::abs(b.value) ||
+                !book.functionsNotComputed(1, 1, 1).isEmpty())
+                failures << QString::fromLatin1(b.name);
+            book.recalc();
+        }
+    }));
+    thread->setStackSize(1 << 20);
+    thread->start();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(120000)));
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(", ").toStdString();
 }
 
 // A chain of 100,000 cells, each one more than the one above: typed, changed at its
