@@ -336,6 +336,7 @@ void EngineCore::transaction(QSqlDatabase db, const std::function<void(Transacti
         throw;
     }
     openTransactions().insert(name, TransactionGate::depth());
+    RecordLocks::transactionBegins(name);
     try {
         work(tx);
     } catch (...) {

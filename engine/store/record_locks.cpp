@@ -3,6 +3,7 @@
 #include "engine/store/cell_value.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -220,8 +221,52 @@ QList<SqlStatement> RecordLocks::statements(const SqlDialect& dialect) const {
     return locks;
 }
 
+namespace {
+
+// What the transaction of a connection (by name) has locked so far: the last table in
+// the order, and the tables it holds whole.
+struct TakenSoFar {
+    QString last;
+    QSet<QString> whole;
+};
+
+QHash<QString, TakenSoFar>& takenSoFar() {
+    thread_local QHash<QString, TakenSoFar> taken;
+    return taken;
+}
+
+std::function<void(const QString&)>& outOfOrderHandler() {
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
+}  // namespace
+
+void RecordLocks::transactionBegins(const QString& connectionName) { takenSoFar().remove(connectionName); }
+
+void RecordLocks::whenOutOfOrder(std::function<void(const QString&)> handler) {
+    outOfOrderHandler() = std::move(handler);
+}
+
 void RecordLocks::take(Transaction& tx) const {
-    for (const SqlStatement& lock : statements(tx.dialect()))
+    TakenSoFar& taken = takenSoFar()[tx.database().connectionName()];
+    RecordLocks left;
+    QString last = taken.last;
+    for (const Set& set : sets_) {
+        const QString table = set.table.toLower();
+        if (taken.whole.contains(table))
+            continue;  // held already, its rows with it
+        if (!taken.last.isEmpty() && byteOrderLess(table, taken.last) && outOfOrderHandler())
+            outOfOrderHandler()(QStringLiteral("%1 locked after %2").arg(set.table, taken.last));
+        left.sets_.append(set);
+        if (byteOrderLess(last, table))
+            last = table;
+    }
+    for (const Set& set : left.sets_)
+        if (set.where && set.where->isEmpty())
+            taken.whole.insert(set.table.toLower());
+    taken.last = last;
+    for (const SqlStatement& lock : left.statements(tx.dialect()))
         tx.exec(lock);
 }
 

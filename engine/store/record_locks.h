@@ -46,8 +46,14 @@ public:
     // it by what is left of the save's bound. None on a database whose write transaction
     // holds every other writer off.
     QList<SqlStatement> statements(const SqlDialect& dialect) const;
-    // Takes them inside tx.
+    // Takes them inside tx, but for tables tx holds whole already. Every take of one
+    // transaction keeps to the one order: a take of a table before one an earlier take
+    // of the transaction locked could wait on a save that waits on this one, and is told
+    // to the handler of whenOutOfOrder (the tests fail on it).
     void take(Transaction& tx) const;
+    // A new outermost transaction on the connection: nothing locked yet.
+    static void transactionBegins(const QString& connectionName);
+    static void whenOutOfOrder(std::function<void(const QString&)> handler);
 
     // Sorts keys of one table in the lock order.
     static void sortKeys(const QStringList& keyColumns, QList<QVariantList>& keys);

@@ -80,6 +80,15 @@ void WeightBatchStore::ensureStage() const {
                rs);
 }
 
+void WeightBatchStore::holdForRun(const QStringList& tables) const {
+    inTransaction([&](Transaction& tx) {
+        RecordLocks locks;
+        for (const QString& table : tables)
+            locks.rowsWhere(table);
+        locks.take(tx);
+    });
+}
+
 void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes, WeightWrite::Kind& failedKind,
                                          bool productRowsAreNew) const {
     if (writes.empty())
