@@ -227,6 +227,7 @@ namespace {
 // the order, and the tables it holds whole.
 struct TakenSoFar {
     QString last;
+    QSet<QString> tables;
     QSet<QString> whole;
 };
 
@@ -256,15 +257,19 @@ void RecordLocks::take(Transaction& tx) const {
         const QString table = set.table.toLower();
         if (taken.whole.contains(table))
             continue;  // held already, its rows with it
-        if (!taken.last.isEmpty() && byteOrderLess(table, taken.last) && outOfOrderHandler())
+        // A table locked before in this transaction may come again: a save locks its
+        // records first, and the parts it runs then lock them once more (no wait).
+        if (!taken.tables.contains(table) && byteOrderLess(table, taken.last) && outOfOrderHandler())
             outOfOrderHandler()(QStringLiteral("%1 locked after %2").arg(set.table, taken.last));
         left.sets_.append(set);
         if (byteOrderLess(last, table))
             last = table;
     }
-    for (const Set& set : left.sets_)
+    for (const Set& set : left.sets_) {
+        taken.tables.insert(set.table.toLower());
         if (set.where && set.where->isEmpty())
             taken.whole.insert(set.table.toLower());
+    }
     taken.last = last;
     for (const SqlStatement& lock : left.statements(tx.dialect()))
         tx.exec(lock);

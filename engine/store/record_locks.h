@@ -49,7 +49,8 @@ public:
     // Takes them inside tx, but for tables tx holds whole already. Every take of one
     // transaction keeps to the one order: a take of a table before one an earlier take
     // of the transaction locked could wait on a save that waits on this one, and is told
-    // to the handler of whenOutOfOrder (the tests fail on it).
+    // to the handler of whenOutOfOrder (the tests fail on it); a table the transaction
+    // locked before may come again (a part of a save locking the save's rows once more).
     void take(Transaction& tx) const;
     // A new outermost transaction on the connection: nothing locked yet.
     static void transactionBegins(const QString& connectionName);
