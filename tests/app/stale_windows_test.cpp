@@ -1160,6 +1160,37 @@ TEST_P(SavingWindows, ARecordRenamedOrDeletedSinceReadCannotBeWrittenOver) {
     EXPECT_EQ(windows, SavingWindowNames::tried());
 }
 
+// Another user's save that has changed the record the user changed and not yet ended:
+// the window's Save waits for the bound and then tells, in the program's words, that
+// another user is saving these records (a window's own text for a failed save followed
+// by them); nothing of the user's is stored, and once the other save ends the record is
+// as it was. A shorter bound (1 s: the server database's own, the file connection's busy
+// wait) keeps the table quick.
+TEST_P(SavingWindows, ARecordAnotherUserIsSavingIsToldInThePlainWords) {
+    if (isPg()) {
+        exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '1s'").arg(pgDatabase));
+        Connections::release(ctx.connString);
+    } else {
+        exec(QStringLiteral("PRAGMA busy_timeout = 1000"));
+    }
+    const QString busy = QStringLiteral("Another user is saving these records. Nothing has been saved");
+    for (const SavingWindowCase& c : cases()) {
+        SCOPED_TRACE(c.kind);
+        c.theirsOnMine(valueOf(c, "T1"));
+        withWindow(c, [&](QWidget* window) {
+            c.editMine(window, valueOf(c, "M1"));
+            beginAnotherUsersSave();
+            c.theirsOnMine(valueOf(c, "T2"));
+            press(window, c.save, c.confirm + QList{QMessageBox::Yes} + c.after);
+            endAnotherUsersSave();
+            EXPECT_TRUE(shell->program.saw(busy)) << shell->program.texts().join('|').toStdString();
+            EXPECT_FALSE(shell->program.saw(QStringLiteral("lock timeout")))
+                << shell->program.texts().join('|').toStdString();
+        });
+        EXPECT_EQ(c.mine(), valueOf(c, "T1"));
+    }
+}
+
 VAD_BOTH_KINDS(SavingWindows);
 
 TEST_P(StaleWindowsInTheProgram, ApplyOfAnotherDatabaseClosesTheReportWindowFirst) {

@@ -54,8 +54,10 @@ const Writer kWriters[] = {
          ZOREngine(c).SaveBasket(save);
          return true;
      }},
-    {"product weight", [](const EngineContext& c,
-                          WeightDatePrompt&) { return ZOREngine(c).SaveProdWeight(1, V, QDate(2000, 1, 1), 7.0, 0.7); }},
+    {"product weight",
+     [](const EngineContext& c, WeightDatePrompt&) {
+         return ZOREngine(c).SaveProdWeight(1, V, QDate(2000, 1, 1), 7.0, 0.7);
+     }},
     {"outlet weight",
      [](const EngineContext& c, WeightDatePrompt&) { return ZOREngine(c).SaveEstWeight(1, 900, QDate(2000, 1, 1)); }},
     {"item weight",
