@@ -1,3 +1,4 @@
+#include "engine/admin/server_database.h"
 #include "engine/queries/basket_save.h"
 #include "engine/queries/distribution_save.h"
 #include "engine/weights/item_weight_distribution.h"
@@ -7,7 +8,9 @@
 #include "platform/db/connections.h"
 #include "tests/engine/weights/weights_fixture.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/throwaway_pg_server.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -221,3 +224,123 @@ TEST_P(WriterPairsTest, EveryPairOfWritersAtOnceEndsStoredOrToldNeverInADeadlock
 }
 
 VAD_SERVER_KIND(WriterPairsTest);
+
+// The weights runs, each while another user's save holds the weights it writes: each
+// tells, in the program's words, that another user is saving these records (its own
+// text for a failed save, where it has one, before them), and stores nothing. A shorter
+// bound (1 s: the server database's own, the file connection's busy wait) keeps the
+// table quick.
+using RunsTest = WriterPairsTest;
+
+// Everything the screens were told, in one text.
+QString toldOn(WeightsHost& screens) {
+    QStringList told = screens.messages + screens.criticals;
+    for (const AppError& e : screens.errors)
+        told << e.description();
+    return told.join('|');
+}
+
+void clearScreens(WeightsHost& screens) {
+    screens.messages.clear();
+    screens.criticals.clear();
+    screens.errors.clear();
+}
+
+TEST_P(RunsTest, EveryRunWhileAnotherUsersSaveHoldsItsWeightsIsToldInThePlainWords) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    if (isPg()) {
+        exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '1s'").arg(pgDatabase));
+        Connections::release(ctx.connString);
+    } else {
+        exec(QStringLiteral("PRAGMA busy_timeout = 1000"));
+    }
+    arrange();
+    const QStringList before =
+        rowTexts(QStringLiteral("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY "
+                                "EstSN, [Code]"));
+    for (const Writer& w : kWriters) {
+        const std::string what = w.what;
+        if (what.find("Global") == std::string::npos && what.find("Impute") == std::string::npos)
+            continue;
+        SCOPED_TRACE(what);
+        beginAnotherUsersSave();
+        execAsAnotherUser(QStringLiteral("UPDATE tblEstWeight SET EstWeight = EstWeight"));
+        execAsAnotherUser(QStringLiteral("UPDATE tblProdWeight SET Weight = Weight"));
+        clearScreens(screens);
+        bool stored = true;
+        try {
+            stored = w.run(ctx, weightDate);
+        } catch (const AppError& e) {
+            screens.messages << e.description();
+            stored = false;
+        }
+        endAnotherUsersSave();
+        EXPECT_FALSE(stored);
+        EXPECT_TRUE(toldOn(screens).contains(QStringLiteral("Another user is saving these records.")))
+            << toldOn(screens).toStdString();
+        EXPECT_EQ(rowTexts(
+                      QStringLiteral("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]")),
+                  before);
+    }
+}
+
+VAD_BOTH_KINDS(RunsTest);
+
+// The weights runs, their server stopped before they start: each tells that the server
+// closed the connection and nothing was stored, never the library's text.
+class RunsOnOwnServerTest : public WriterPairsTest {
+protected:
+    void SetUp() override {
+        WriterPairsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        server = std::make_unique<ThrowawayPgServer>();
+        ASSERT_TRUE(server->started()) << server->failure().toStdString();
+        const QString failure =
+            ServerDatabase::create(ctx, dataDir(), server->maintenance(), nullptr, QStringLiteral("vad"));
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        Connections::release(ctx.connString);
+        ctx.connString = server->connectionString(QStringLiteral("vad"));
+    }
+    void TearDown() override {
+        WriterPairsTest::TearDown();
+        server.reset();
+    }
+    std::unique_ptr<ThrowawayPgServer> server;
+};
+
+TEST_P(RunsOnOwnServerTest, EveryRunWhoseServerStoppedIsToldInThePlainWords) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    arrange();
+    for (const Writer& w : kWriters) {
+        const std::string what = w.what;
+        if (what.find("Global") == std::string::npos && what.find("Impute") == std::string::npos)
+            continue;
+        SCOPED_TRACE(what);
+        // Connected, as a program that has shown its windows is.
+        ASSERT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblArea")).toInt(), 1);
+        server->shutDown();
+        QElapsedTimer waited;
+        waited.start();
+        while (!server->shutDownDone() && waited.elapsed() < 30000)
+            QThread::msleep(20);
+        ASSERT_TRUE(server->shutDownDone());
+        clearScreens(screens);
+        bool stored = true;
+        try {
+            stored = w.run(ctx, weightDate);
+        } catch (const AppError& e) {
+            screens.messages << e.description();
+            stored = false;
+        }
+        const QString told = toldOn(screens);
+        ASSERT_TRUE(server->startAgain()) << server->failure().toStdString();
+        EXPECT_FALSE(stored);
+        EXPECT_TRUE(told.contains(QStringLiteral("The database server closed the connection"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QLatin1Char('\t')) || told.contains(QStringLiteral("()"))) << told.toStdString();
+    }
+}
+
+VAD_SERVER_KIND(RunsOnOwnServerTest);
