@@ -35,10 +35,20 @@ bool connectionEnded(const QSqlDatabase& db) {
     return conn && PQstatus(conn) == CONNECTION_BAD;
 }
 
+// A server's message as the user reads it: its first line, without the severity the
+// library puts before it ("ERROR:  ") nor the lines of context and the code after it.
+QString primaryMessage(const QString& text) {
+    QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const char* severity : {"ERROR:", "FATAL:", "PANIC:"})
+        if (line.startsWith(QLatin1String(severity)))
+            line = line.mid(int(qstrlen(severity))).trimmed();
+    return line.isEmpty() ? text.trimmed() : line;
+}
+
 AppError fromSqlError(const QSqlError& error, const QString& statement = {}, const QSqlDatabase& db = {}) {
     if (std::optional<AppError> plain = SaveClash::fromCode(error.nativeErrorCode(), statement, connectionEnded(db)))
         return *plain;
-    QString text = error.databaseText().trimmed();
+    QString text = primaryMessage(error.databaseText());
     if (text.isEmpty())
         text = error.text().trimmed();
     return AppError(errorNumber(error), text);
