@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -103,10 +104,14 @@ struct Ended {
 };
 
 // A user's program: a thread that keeps its connection and runs one writer when asked.
+// The kept connections are the windows' thread's affair in the program: each user's
+// connection is opened while the other waits (warmUp), and closed by the test's thread
+// once both have ended.
 class User {
 public:
     User() {
-        thread_ = QThread::create([this] {
+        // A thread the thread checker sees end (Qt's own are not built with it).
+        thread_ = std::thread([this] {
             for (;;) {
                 std::function<void()> job;
                 {
@@ -119,9 +124,7 @@ public:
                 }
                 job();
             }
-            Connections::release();
         });
-        thread_->start();
     }
     ~User() {
         {
@@ -129,8 +132,14 @@ public:
             done_ = true;
         }
         asked_.notify_one();
-        thread_->wait();
-        delete thread_;
+        thread_.join();
+    }
+    // Opens this user's connection.
+    void warmUp(const QString& connection) {
+        ask([connection] {
+            Connections::pooled(connection, nullptr);
+            return Ended{true, {}};
+        }).wait();
     }
     std::future<Ended> ask(std::function<Ended()> work) {
         auto task = std::make_shared<std::packaged_task<Ended()>>(std::move(work));
@@ -144,7 +153,7 @@ public:
     }
 
 private:
-    QThread* thread_ = nullptr;
+    std::thread thread_;
     std::mutex mutex_;
     std::condition_variable asked_;
     std::function<void()> job_;
@@ -196,6 +205,8 @@ TEST_P(WriterPairsTest, EveryPairOfWritersAtOnceEndsStoredOrToldNeverInADeadlock
     const QString busy = QStringLiteral("Another user is saving these records.");
     User one;
     User two;
+    one.warmUp(ctx.connString);
+    two.warmUp(ctx.connString);
     for (const Writer& a : kWriters)
         for (const Writer& b : kWriters) {
             if (&b < &a)
