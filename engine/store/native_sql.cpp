@@ -35,8 +35,9 @@ constexpr int kPgStatementError = 1002;
 
 AppError pgError(PGconn* conn, const PGresult* res) {
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    if (std::optional<AppError> clash = SaveClash::fromCode(QString::fromLatin1(state ? state : "")))
-        return *clash;
+    if (std::optional<AppError> plain =
+            SaveClash::fromCode(QString::fromLatin1(state ? state : ""), {}, PQstatus(conn) == CONNECTION_BAD))
+        return *plain;
     bool ok = false;
     const int number = state ? QByteArray(state).toInt(&ok) : 0;
     const char* text = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;

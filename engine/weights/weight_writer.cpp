@@ -35,10 +35,10 @@ bool WeightWriter::flush() {
         store_.applyWeightWrites(batch, failedKind, productRowsAreNew_);
         written_ += int(batch.size());
         return true;
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
         // The transaction is lost with the failed statement: the run rolls back.
+        stopped_ = true;
+        onFailure_(failedKind, e);
     }
-    stopped_ = true;
-    onFailure_(failedKind);
     return false;
 }

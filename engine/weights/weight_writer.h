@@ -11,7 +11,7 @@
 class WeightWriter {
 public:
     // Tells the user of a failed write, by the kind of row that failed.
-    using FailureHandler = std::function<void(WeightWrite::Kind)>;
+    using FailureHandler = std::function<void(WeightWrite::Kind, const AppError& cause)>;
 
     WeightWriter(const EngineContext& context, FailureHandler onFailure, size_t batchRows = 50000);
 

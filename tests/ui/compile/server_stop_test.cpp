@@ -77,12 +77,15 @@ TEST_P(ServerStopTest, TheCompileEndsWithTheServersReasonAndTheNextOneRunsOnceIt
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(ShowingProgressWindow(), nullptr);
     EXPECT_FALSE(window->isBusy());
-    // The server's reason, or where the connection closed before its last words were
-    // read (the statement then running met a closed socket), the client library's.
+    // In the program's words, whether the server's last words were read or the statement
+    // then running met a closed socket; never the server's or the client library's text.
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Error Message:"))) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("terminating connection due to administrator command")) ||
-                boxes[0].text.contains(QStringLiteral("server closed the connection unexpectedly")))
+    EXPECT_TRUE(boxes[0].text.contains(
+        QStringLiteral("The database server closed the connection; nothing of this save was stored.")))
+        << boxes[0].text.toStdString();
+    EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("terminating connection due to administrator command")) ||
+                 boxes[0].text.contains(QStringLiteral("server closed the connection unexpectedly")))
         << boxes[0].text.toStdString();
 
     // The server back, the same window compiles on it.
