@@ -4,6 +4,7 @@
 #include "shell/window_sizes.h"
 #include "ui/outlets/outlet_slots.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/whole_text_box.h"
 #include "ui/worksheet/worksheet_window.h"
 
 #include <QAction>
@@ -58,6 +59,7 @@ private:
 MainWindow::MainWindow(EngineContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context), mdi_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("MDIppi"));
+    showLineBoxesFromTheirStart();
     setWindowTitle(QStringLiteral("Redozaro Varur Aveve Vodezevuzez Model"));
     mdi_->setObjectName(QStringLiteral("mdiArea"));
     // A window that closes gives the front back to the one that was there before it.

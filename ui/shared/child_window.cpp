@@ -11,6 +11,7 @@
 #include "ui/shared/changed_records_question.h"
 #include "ui/shared/excel_export.h"
 #include "ui/shared/html_export.h"
+#include "ui/shared/whole_text_box.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -41,6 +42,7 @@ ChildWindow::ChildWindow(EngineContext& context, const QString& formName, QWidge
     setObjectName(formName);
     resize(kStandardWidth, kStandardHeight);
     registry().append(this);
+    showLineBoxesFromTheirStart();
 }
 
 ChildWindow::~ChildWindow() {
