@@ -1,5 +1,6 @@
 #include "ui/shared/whole_text_box.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -25,10 +26,19 @@ bool fits(const QLineEdit& box) {
     return QFontMetrics(box.font()).horizontalAdvance(box.displayText()) <= textRoom(box);
 }
 
-// A box the person is not in shows its text from the start.
+// A box the person is not in (neither with the focus nor the control that takes it when
+// its window comes to the front) shows its text from the start; a selection the program
+// made stays.
 void toStart(QLineEdit& box) {
-    if (!box.hasFocus() && box.cursorPosition() != 0)
+    if (!box.hasFocus() && box.window()->focusWidget() != &box && box.cursorPosition() != 0 && !box.hasSelectedText())
         box.setCursorPosition(0);
+}
+
+// The editor a list or grid opens on a cell for typing is no value box: the view sets its
+// text and hands it the key that opened it.
+bool cellEditor(const QLineEdit& box) {
+    const QWidget* parent = box.parentWidget();
+    return parent && qobject_cast<const QAbstractItemView*>(parent->parentWidget());
 }
 
 class LineBoxStart : public QObject {
@@ -41,7 +51,7 @@ protected:
         if (type != QEvent::Polish && type != QEvent::FocusOut && type != QEvent::ToolTip)
             return false;
         auto* box = qobject_cast<QLineEdit*>(watched);
-        if (!box)
+        if (!box || cellEditor(*box))
             return false;
         switch (type) {
         case QEvent::Polish: {
