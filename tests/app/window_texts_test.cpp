@@ -1,5 +1,6 @@
-// Every window of the menus reads whole on a screen of 1024 x 768: no heading, value,
-// label, caption or panel text cut.
+// Every window of the menus reads whole on a screen of 1024 x 768: no heading, number,
+// label, caption or panel text cut, and every grid of numbers shows its first column of
+// numbers without scrolling sideways.
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -23,7 +24,13 @@ protected:
         main->showMaximized();
         QCoreApplication::processEvents();
     }
-    void lookAt(QWidget& window) override { cut << UnfitTexts(window); }
+    void lookAt(QWidget& window) override {
+        cut << UnfitTexts(window);
+        // A grid of numbers shows its first column of numbers without scrolling sideways.
+        for (FlexGrid* grid : window.findChildren<FlexGrid*>())
+            if (grid->isVisible() && grid->rows() > grid->fixedRows())
+                cut << NumbersHidden(*grid, true);
+    }
 
     QStringList cut;
 };

@@ -4,6 +4,7 @@
 #include "platform/core/app_error.h"
 #include "platform/db/database_target.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/database_changes.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrl>
 
@@ -132,6 +134,16 @@ bool ChildWindow::event(QEvent* event) {
     if (event->type() == QEvent::Close && event->isAccepted())
         closed_ = true;
     return handled;
+}
+
+void ChildWindow::followList(void (DatabaseChanges::*saved)(), std::function<void()> refill) {
+    connect(&DatabaseChanges::instance(), saved, this, [this, refill = std::move(refill)] {
+        if (isBusy())
+            return;
+        ++followingList_;
+        const auto done = qScopeGuard([this] { --followingList_; });
+        refill();
+    });
 }
 
 void ChildWindow::holdStandardSize() {

@@ -295,7 +295,7 @@ QStringList UnfitTexts(QWidget& window) {
     return found;
 }
 
-QStringList NumbersHidden(FlexGrid& grid) {
+QStringList NumbersHidden(FlexGrid& grid, bool firstOnly) {
     QCoreApplication::processEvents();
     grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->minimum());
     const int last = std::min(grid.rows(), grid.fixedRows() + 50);
@@ -322,6 +322,8 @@ QStringList NumbersHidden(FlexGrid& grid) {
                           .arg(left)
                           .arg(right)
                           .arg(grid.viewport()->width());
+        if (firstOnly)
+            break;
     }
     return hidden;
 }

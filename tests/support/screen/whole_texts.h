@@ -24,5 +24,6 @@ QStringList UnfitTexts(QWidget& window);
 
 // The columns of numbers of a grid (those whose values below the headings are mostly
 // numbers) that its view, scrolled to its left edge, does not show whole: each named with
-// where it stands; empty when the view shows every one.
-QStringList NumbersHidden(FlexGrid& grid);
+// where it stands; empty when the view shows every one. firstOnly looks at the leftmost
+// such column alone.
+QStringList NumbersHidden(FlexGrid& grid, bool firstOnly = false);
