@@ -10,8 +10,10 @@
 #include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
 #include "ui/products/variety_picker.h"
+#include "ui/weights/average_price_dialog.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -68,6 +70,34 @@ TEST_P(StatusLine, ReadsReadyOnceASaveIsDoneAndAfterTheVarietyChooserHowToChoose
     EXPECT_EQ(scalar(QStringLiteral("SELECT [Desc] FROM tblProd WHERE EstSN = 1 AND [Code] = ?"),
                      {grid.text(1, ProductCol::Code)}),
               desc);
+    EXPECT_EQ(atRest(), kReady);
+}
+
+// While a dialog waits for its user nothing runs: the line says no "please wait"; a box
+// at a command's end neither.
+TEST_P(StatusLine, ReadsNoPleaseWaitWhileADialogWaitsForItsUser) {
+    QString whileAsked;
+    whenModal<AveragePriceDialog>([&](AveragePriceDialog* dialog) {
+        QCoreApplication::processEvents();
+        whileAsked = status();
+        QTest::mouseClick(child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+    });
+    main->menuItem(QStringLiteral("mnuAvgPrice"))->trigger();
+    EXPECT_EQ(whileAsked, kReady);
+    EXPECT_EQ(atRest(), kReady);
+
+    // A command's last text gives way to the box it shows at its end.
+    whileAsked.clear();
+    QDialog box(main);
+    box.setObjectName(QStringLiteral("planted"));
+    whenModal<QDialog>([&](QDialog* shown) {
+        (void)QTest::qWaitFor([&] { return status() == kReady; }, 3000);
+        whileAsked = status();
+        shown->reject();
+    });
+    host->setStatus(QStringLiteral("Removing the work files, please wait..."));
+    box.exec();
+    EXPECT_EQ(whileAsked, kReady);
     EXPECT_EQ(atRest(), kReady);
 }
 

@@ -126,6 +126,12 @@ TEST_P(ServerWaitTest, ALockHeldElsewhereShowsTheWaitAndItsCloseEndsIt) {
     EXPECT_TRUE(seen.shownText.contains(QStringLiteral("another user may hold the records")))
         << seen.shownText.toStdString();
     EXPECT_TRUE(reports.isEmpty());
+    // The status line named the wait while it lasted.
+    ASSERT_EQ(screenHost.waits.size(), 2) << screenHost.waits.join('|').toStdString();
+    EXPECT_TRUE(screenHost.waits[0].startsWith(QStringLiteral("Waiting for the database server")));
+    EXPECT_TRUE(screenHost.waits[0].endsWith(QStringLiteral("(reading tblPrice), please wait...")))
+        << screenHost.waits[0].toStdString();
+    EXPECT_EQ(screenHost.waits[1], QString());
 
     // The lock gone, the same window compiles.
     ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
@@ -198,8 +204,12 @@ TEST_P(ServerWaitTest, AConnectToAFrozenServerWaitsBesideTheWindowsAndItsCloseEn
         }
         server->freeze({});
 
+        screenHost.waits.clear();
         expectEndedByTheClose(compileClosingTheWait(QStringLiteral("(connecting)"), true));
         EXPECT_EQ(reports.size(), reported);
+        ASSERT_EQ(screenHost.waits.size(), 2) << screenHost.waits.join('|').toStdString();
+        EXPECT_TRUE(screenHost.waits[0].endsWith(QStringLiteral("(connecting), please wait...")));
+        EXPECT_EQ(screenHost.waits[1], QString());
 
         server->thaw();
         boxes.clear();
