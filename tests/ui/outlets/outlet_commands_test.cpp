@@ -323,7 +323,7 @@ TEST_P(OutletCommandsTest, FilePrintNeverWritesThroughALinkAtThePrintFilesName) 
     ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
     victim.write("the victim's own words");
     victim.close();
-    const QString planted = TempFiles::TempFolder() + QStringLiteral("frmEstNew.pdf");
+    const QString planted = TempFiles::PrintFolder() + QStringLiteral("frmEstNew.pdf");
     QFile::remove(planted);
     ASSERT_TRUE(QFile::link(victim.fileName(), planted));
 
