@@ -8,6 +8,8 @@
 #include "tests/support/screen/whole_texts.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +32,18 @@ protected:
         for (FlexGrid* grid : window.findChildren<FlexGrid*>())
             if (grid->isVisible() && grid->rows() > grid->fixedRows())
                 cut << NumbersHidden(*grid, true);
+        // A dialog of its own on the screen is as wide as its title in the title bar's
+        // bold font, with room for the bar's icon and buttons.
+        if (window.isWindow() && qobject_cast<QDialog*>(&window)) {
+            QFont bold = QApplication::font();
+            bold.setBold(true);
+            const int title = QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 60;
+            if (window.width() < title)
+                cut << QStringLiteral("%1 \"%2\" is %3 wide for a title of %4")
+                           .arg(window.objectName(), window.windowTitle())
+                           .arg(window.width())
+                           .arg(title);
+        }
     }
 
     QStringList cut;

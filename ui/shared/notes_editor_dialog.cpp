@@ -99,7 +99,6 @@ void NotesEditorDialog::buildMenus(QMenuBar* bar) {
 void NotesEditorDialog::setNote(const QString& caption, const QString& text, const NoteKey& key,
                                 const QString& outletID) {
     setWindowTitle(caption);
-    UserPrompts::wideAsTitle(*this);
     Text1_->setPlainText(text);
     key_ = key;
     outletID_ = outletID;

@@ -117,6 +117,7 @@ TEST_F(WindowPrinting, ALinkPlantedAtThePdfsNameIsNotWrittenThrough) {
 }
 
 TEST_F(WindowPrinting, CancellingThePrintDialogPrintsNothing) {
+    QFile::remove(TempFiles::PrintFolder() + QStringLiteral("Edit Outlet.pdf"));
     whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
     WindowPrinter::print(WindowPrinter::gridJob(grid, {QStringLiteral("Edit Outlet"), true, 740, 1440}), nullptr);
     EXPECT_FALSE(QFile::exists(TempFiles::PrintFolder() + QStringLiteral("Edit Outlet.pdf")));
