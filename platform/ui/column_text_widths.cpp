@@ -79,6 +79,12 @@ double& ColumnTextWidths::widestOf(int col) {
     return widest_[size_t(col)];
 }
 
+void ColumnTextWidths::markNumbers(int col) {
+    if (size_t(col) >= numbers_.size())
+        numbers_.resize(size_t(col) + 1, false);
+    numbers_[size_t(col)] = true;
+}
+
 void ColumnTextWidths::countWhole(int col, double width) {
     if (size_t(col) >= widestWhole_.size())
         widestWhole_.resize(size_t(col) + 1, 0.0);
@@ -86,16 +92,18 @@ void ColumnTextWidths::countWhole(int col, double width) {
 }
 
 bool ColumnTextWidths::count(int col, const QString& text, CellLooks::Id look, const QFont& font, double room,
-                             bool heading) {
+                             Kind kind) {
     if (col < 0)
         return false;
     Advances& advances = advancesOf(look, font);
-    if (heading)
-        countWhole(col, advances.whole(text) + room);
     // A line break shows the lines one under the other: the sum of a text without one
     // stands for its width.
     const bool lines = text.contains(QLatin1Char('\n'));
     const double summed = (lines ? advances.whole(text) : advances.sum(text)) + room;
+    if (kind == Kind::Number)
+        markNumbers(col);
+    if (kind != Kind::Value && summed > widestWhole(col))
+        countWhole(col, std::max(summed, advances.whole(text) + room));
     double& widest = widestOf(col);
     if (summed <= widest)
         return false;
@@ -109,9 +117,7 @@ bool ColumnTextWidths::countNumber(int col, double value, const NumberFormatPart
     *counted = shape.has_value() && col >= 0;
     if (!*counted)
         return false;
-    if (size_t(col) >= numbers_.size())
-        numbers_.resize(size_t(col) + 1, false);
-    numbers_[size_t(col)] = true;
+    markNumbers(col);
     Advances& advances = advancesOf(look, font);
     const double reckoned = advances.sum(*shape) + room;
     double& widest = widestOf(col);

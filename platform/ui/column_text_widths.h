@@ -27,10 +27,12 @@ public:
 
     // Forgets every column and font: the looks' numbers mean other looks after it.
     void clear();
+    // What a text is: a value's, a heading's or a number's (the last two must show whole).
+    enum class Kind { Value, Heading, Number };
     // Counts a text shown in a column in the font of a look (by the look's number),
-    // with room beside it, a heading's among the texts that must show whole; true when
-    // the column's widest grew.
-    bool count(int col, const QString& text, CellLooks::Id look, const QFont& font, double room, bool heading = false);
+    // with room beside it; true when the column's widest grew.
+    bool count(int col, const QString& text, CellLooks::Id look, const QFont& font, double room,
+               Kind kind = Kind::Value);
     // The same for a number shown under a format, reckoned from the characters it shows
     // (each digit as wide as the widest); only a number that may pass the widest is
     // formatted and laid out. False, and nothing counted, for a number it cannot reckon.
@@ -51,6 +53,7 @@ private:
     double& widestOf(int col);
     // Counts a width among those that must show whole.
     void countWhole(int col, double width);
+    void markNumbers(int col);
 
     const QPaintDevice* device_;
     std::vector<double> widest_;

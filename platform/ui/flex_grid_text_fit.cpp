@@ -169,8 +169,12 @@ void FlexGrid::fitText() {
                 const QString text = value.typeId() == QMetaType::QString && format.isEmpty()
                                          ? *static_cast<const QString*>(value.constData())
                                          : cells_->shownText(r, c, format);
+                using Kind = ColumnTextWidths::Kind;
                 if (!text.isEmpty())
-                    grew |= textWidths_->count(c, text, id, shownFont, beside, r < fixedRows_);
+                    grew |= textWidths_->count(c, text, id, shownFont, beside,
+                                               r < fixedRows_         ? Kind::Heading
+                                               : IsNumberValue(value) ? Kind::Number
+                                                                      : Kind::Value);
             });
     }
     if (grew)

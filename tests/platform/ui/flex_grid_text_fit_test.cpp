@@ -163,8 +163,10 @@ TEST(FlexGridTextFit, DescriptionsGiveTheNumbersTheirRoom) {
     struct Case {
         const char* name;
         bool numbers;
+        bool formats;  // the number columns have formats
     };
-    for (const Case& each : {Case{"numbers", true}, Case{"texts alone", false}}) {
+    for (const Case& each : {Case{"numbers", true, true}, Case{"numbers without a format", true, false},
+                             Case{"texts alone", false, true}}) {
         SCOPED_TRACE(each.name);
         FlexGrid grid;
         StartFitting(grid, {480, 200}, 3,
@@ -174,8 +176,10 @@ TEST(FlexGridTextFit, DescriptionsGiveTheNumbersTheirRoom) {
         const QVariant value = each.numbers ? QVariant(1234.5678) : QVariant(QStringLiteral("some words"));
         grid.loadRows({{QStringLiteral("C1"), longText, QStringLiteral("A note of middle length"), value, value},
                        {QStringLiteral("C2"), QStringLiteral("Short"), QStringLiteral("n"), value, value}});
-        grid.setColFormat(3, QStringLiteral("#.##"));
-        grid.setColFormat(4, QStringLiteral("#.####"));
+        if (each.formats) {
+            grid.setColFormat(3, QStringLiteral("#.##"));
+            grid.setColFormat(4, QStringLiteral("#.####"));
+        }
         grid.grab();
         const int room = CellRoom(grid);
         const int view = grid.viewport()->width();
@@ -193,8 +197,9 @@ TEST(FlexGridTextFit, DescriptionsGiveTheNumbersTheirRoom) {
         EXPECT_GE(grid.columnWidth(3), TextWidthOf(grid, 1, 3) + room);
         EXPECT_GE(grid.columnWidth(4), TextWidthOf(grid, 1, 4) + room);
         EXPECT_LT(grid.columnWidth(1), TextWidthOf(grid, 1, 1) + room);
-        // The note, narrower than the description, is cut no more than the description.
-        EXPECT_GE(grid.columnWidth(2), std::min(TextWidthOf(grid, 1, 2) + room, grid.columnWidth(1) - 1));
+        // The note, a text too, keeps a short text's room at least.
+        EXPECT_GE(grid.columnWidth(2),
+                  std::min(TextWidthOf(grid, 1, 2) + room, 12 * grid.fontMetrics().averageCharWidth()));
         EXPECT_EQ(TipAt(*grid.viewport(), grid.cellRect(1, 1).center()), longText);
         EXPECT_EQ(TipAt(*grid.viewport(), grid.cellRect(2, 1).center()), QString());
         EXPECT_EQ(CutTexts(grid), QStringList());
