@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidget* parent)
     : ChildWindow(context, QStringLiteral("frmMain"), parent), frame_(frame), ss_(new SheetWidget(this)),
@@ -64,6 +66,17 @@ WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidg
         if (sheet == book().activeSheet())
             noteFunctionNotComputed(sheet, book().activeRow(), book().activeCol());
     });
+    // A formula refused as typed is told once the cell's editor has let it go; a Replace
+    // All that refused many tells it once.
+    auto refusal = std::make_shared<QString>();
+    connect(&book(), &SheetBook::formulaRefused, this, [this, refusal](const QString& why) {
+        if (!refusal->isEmpty())
+            return;
+        *refusal = why;
+        QTimer::singleShot(0, this, [refusal] {
+            UserPrompts::show({QMessageBox::Warning, {}, std::exchange(*refusal, {})});
+        });
+    });
     frame_.setChildMenus(this, menus_);
 }
 
@@ -75,6 +88,13 @@ WorksheetWindow* WorksheetWindow::open(EngineContext& context, MainFrame& frame)
         [](WorksheetWindow& w) { w.Form_Load(); });
     frame.activateChild(window);
     return window;
+}
+
+WorksheetWindow& WorksheetWindow::openForSheet(EngineContext& context, MainFrame& frame, const QString& sheetTitle) {
+    WorksheetWindow* window = open(context, frame);
+    window->setWindowTitle(sheetTitle);
+    window->fileName_.clear();
+    return *window;
 }
 
 void WorksheetWindow::Form_Load() {
