@@ -13,6 +13,7 @@ public:
     explicit AppHost(MainWindow& main) : main_(main), rest_(main) {}
 
     void setStatus(const QString& text) override;
+    void setWaiting(const QString& wait) override;
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
     void yield() override;
     void showMessage(const QString& text) override;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -152,6 +153,27 @@ QString waitingText(const StatementWait& wait, qint64 ms) {
         .arg(why);
 }
 
+// The status line's words for a wait.
+QString waitingLine(const StatementWait& wait) {
+    const QString on = wait.server.isEmpty() ? QStringLiteral("the database")
+                                             : QStringLiteral("the database server %1").arg(wait.server);
+    return QStringLiteral("Waiting for %1 (%2), please wait...").arg(on, wait.what);
+}
+
+// The wait named in the status line from its progress on, until it ends however it ends.
+struct NamedWait {
+    EngineHost* host;
+    bool named = false;
+    void name(const StatementWait& wait) {
+        if (!std::exchange(named, true))
+            host->setWaiting(waitingLine(wait));
+    }
+    ~NamedWait() {
+        if (named)
+            host->setWaiting({});
+    }
+};
+
 }  // namespace
 
 bool onTheWindowsThread() {
@@ -185,6 +207,7 @@ void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wa
         std::optional<ServerProbe> probe;
         if (on.serverAnswers)
             probe.emplace(on.serverAnswers);
+        NamedWait named{host};
         std::unique_ptr<ProgressSink> progress;
         qint64 cancelledAt = -1;
         bool cut = false, silent = false;
@@ -211,6 +234,7 @@ void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wa
                 // Opening clears the cancel flag: a stop asked before still counts.
                 const bool stopAsked = host->cancelRequested();
                 progress = host->openProgress(QStringLiteral("Waiting for the database"), waitingText(on, ms));
+                named.name(on);
                 if (stopAsked)
                     host->setCancel(true);
             } else if (progress) {

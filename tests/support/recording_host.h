@@ -10,6 +10,7 @@
 class RecordingHost : public EngineHost {
 public:
     void setStatus(const QString& text) override { statuses << text; }
+    void setWaiting(const QString& wait) override { waits << wait; }
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
     void yield() override;
     void showMessage(const QString& text) override { messages << text; }
@@ -24,6 +25,7 @@ public:
     QString machineName() const override { return QStringLiteral("testbox"); }
 
     QStringList statuses;
+    QStringList waits;        // the waits named, each ended by an empty text
     QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
     // The progress log less a display that only stood open during a slow read (opened and
     // closed with nothing shown in it): whether a read is slow depends on the machine.

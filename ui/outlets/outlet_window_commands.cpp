@@ -189,7 +189,8 @@ void OutletWindow::cmdNotes_Click() {
 }
 
 void OutletWindow::cmdAddArea_Click() {
-    for (QPushButton* b : {save_, refresh_, new_})
+    // Opening the area list is no edit of the outlet: Save stays as it was.
+    for (QPushButton* b : {refresh_, new_})
         b->setEnabled(true);
     try {
         Commands::run(CommandId::LoadArea);

@@ -4,6 +4,7 @@
 #include "platform/core/app_error.h"
 #include "platform/db/database_target.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/database_changes.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
@@ -12,11 +13,13 @@
 #include "ui/shared/excel_export.h"
 #include "ui/shared/front_focus.h"
 #include "ui/shared/html_export.h"
+#include "ui/shared/whole_text_box.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrl>
 
@@ -42,6 +45,7 @@ ChildWindow::ChildWindow(EngineContext& context, const QString& formName, QWidge
     setObjectName(formName);
     resize(kStandardWidth, kStandardHeight);
     registry().append(this);
+    showLineBoxesFromTheirStart();
 }
 
 ChildWindow::~ChildWindow() {
@@ -128,6 +132,16 @@ bool ChildWindow::event(QEvent* event) {
     if (event->type() == QEvent::Close && event->isAccepted())
         closed_ = true;
     return handled;
+}
+
+void ChildWindow::followList(void (DatabaseChanges::*saved)(), std::function<void()> refill) {
+    connect(&DatabaseChanges::instance(), saved, this, [this, refill = std::move(refill)] {
+        if (isBusy())
+            return;
+        ++followingList_;
+        const auto done = qScopeGuard([this] { --followingList_; });
+        refill();
+    });
 }
 
 void ChildWindow::holdStandardSize() {

@@ -121,11 +121,19 @@ TEST_P(ServerWaitTest, ALockHeldElsewhereShowsTheWaitAndItsCloseEndsIt) {
     ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN")));
     ASSERT_TRUE(lock.exec(QStringLiteral("LOCK TABLE tblPrice IN ACCESS EXCLUSIVE MODE")));
 
+    screenHost.waits.clear();
     const ClosedWait seen = compileClosingTheWait(QStringLiteral("Waiting for"), false);
     expectEndedByTheClose(seen);
     EXPECT_TRUE(seen.shownText.contains(QStringLiteral("another user may hold the records")))
         << seen.shownText.toStdString();
     EXPECT_TRUE(reports.isEmpty());
+    // The status line named the wait while it lasted.
+    ASSERT_EQ(screenHost.waits.size(), 2) << screenHost.waits.join('|').toStdString();
+    EXPECT_TRUE(screenHost.waits[0].startsWith(QStringLiteral("Waiting for the database server")));
+    EXPECT_TRUE(screenHost.waits[0].contains(QStringLiteral("(reading tbl")) &&
+                screenHost.waits[0].endsWith(QStringLiteral("), please wait...")))
+        << screenHost.waits[0].toStdString();
+    EXPECT_EQ(screenHost.waits[1], QString());
 
     // The lock gone, the same window compiles.
     ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
@@ -198,8 +206,12 @@ TEST_P(ServerWaitTest, AConnectToAFrozenServerWaitsBesideTheWindowsAndItsCloseEn
         }
         server->freeze({});
 
+        screenHost.waits.clear();
         expectEndedByTheClose(compileClosingTheWait(QStringLiteral("(connecting)"), true));
         EXPECT_EQ(reports.size(), reported);
+        ASSERT_EQ(screenHost.waits.size(), 2) << screenHost.waits.join('|').toStdString();
+        EXPECT_TRUE(screenHost.waits[0].endsWith(QStringLiteral("(connecting), please wait...")));
+        EXPECT_EQ(screenHost.waits[1], QString());
 
         server->thaw();
         boxes.clear();
