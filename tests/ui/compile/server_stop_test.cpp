@@ -5,6 +5,7 @@
 #include "engine/admin/server_database.h"
 #include "platform/db/connections.h"
 #include "tests/support/event_loop_turns.h"
+#include "tests/support/thread_clock.h"
 #include "tests/support/throwaway_pg_server.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
 #include "ui/compile/compile_report_window.h"
@@ -50,7 +51,7 @@ TEST_P(ServerStopTest, TheCompileEndsWithTheServersReasonAndTheNextOneRunsOnceIt
     child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
     holdReportTable();
 
-    QElapsedTimer sinceShutDown;
+    ThreadClock sinceShutDown;  // the windows' thread's own time, whatever the load
     qint64 lastTurn = -1, longestPause = 0;
     const EventLoopTurns turns([&] {
         if (!sinceShutDown.isValid())

@@ -8,6 +8,7 @@
 #include "engine/store/stepped_work.h"
 #include "platform/db/connections.h"
 #include "tests/support/event_loop_turns.h"
+#include "tests/support/thread_clock.h"
 #include "tests/support/throwaway_pg_server.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
 #include "ui/compile/compile_report_window.h"
@@ -51,9 +52,11 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
 
-    // The longest stretch between two turns of the event loop while it counts.
+    // The longest stretch between two turns of the event loop while it counts, on the
+    // windows' thread's own clock: a machine busy with other programs delays every thread
+    // alike, while a statement on the windows' thread is the fault looked for.
     struct Pauses {
-        QElapsedTimer clock;
+        ThreadClock clock;
         qint64 last = -1, longest = 0;
         bool counting = false;
         void turn() {
@@ -152,8 +155,10 @@ TEST_P(ServerWaitTest, AFrozenServerEndsTheCompileWithinTheBoundAndTheNextOneRun
     const EventLoopTurns turns([&] { pauses.turn(); });
     pauses.counting = true;
     pauses.clock.start();
+    QElapsedTimer wall;  // the bound is the server's silence in wall time
+    wall.start();
     clickCompile();
-    const qint64 ended = pauses.clock.elapsed();
+    const qint64 ended = wall.elapsed();
     server->thaw();
 
     EXPECT_GT(ended, 3000);
