@@ -181,6 +181,8 @@ bool onTheWindowsThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
+bool turnForTheTime() { return t_statementDepth > 0 || inATimedTurn(); }
+
 int serverSilenceMs() { return g_serverSilenceMs; }
 void setServerSilenceMs(int ms) { g_serverSilenceMs = ms; }
 

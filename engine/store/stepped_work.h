@@ -92,6 +92,11 @@ Connections::ConnectWait connectingBeside(EngineHost* host);
 // Whether this is the thread of the windows (the application's main thread).
 bool onTheWindowsThread();
 
+// Whether the turn of the event loop under way on this thread came because time passed
+// (a statement's wait beside the windows, a work's 100 ms without a batch of steps), not
+// for a work's steps: how many such turns come depends on how busy the machine is.
+bool turnForTheTime();
+
 // How long a server may answer nothing while a statement waits on it: 30 s. Tests
 // shorten it.
 int serverSilenceMs();

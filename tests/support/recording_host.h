@@ -33,6 +33,9 @@ public:
     QStringList messages;
     QString temporaryFolder;
     int yields = 0;
+    int waitTurns = 0;  // of the yields, those that came because time passed (turnForTheTime)
+    // The turns the work itself took: a wait's turns depend on how busy the machine is.
+    int workTurns() const { return yields - waitTurns; }
     int cancelAtYield = -1;  // sets the cancel flag when this many yields have happened
     // Runs at every yield (given the count) as a command of the user would run there.
     std::function<void(int)> duringYield;
