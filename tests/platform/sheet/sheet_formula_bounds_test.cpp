@@ -169,31 +169,13 @@ TEST(SheetFormulaBounds, FormulasAtTheBoundsTakeLittleStack) {
     EXPECT_TRUE(failures.isEmpty()) << failures.join(", ").toStdString();
 }
 
-// A chain of 100,000 cells, each one more than the one above: typed, changed at its
-// start, saved and read back, and read from a workbook that stored no values.
-TEST(SheetFormulaBounds, AChainOf100000CellsIsComputedFromEveryPath) {
-    constexpr int n = 100000;
-    SheetBook book;
-    ASSERT_TRUE(book.setEntry(1, 1, QStringLiteral("1")));
-    for (int r = 2; r <= n; ++r)
-        ASSERT_TRUE(book.setEntry(r, 1, QStringLiteral("=A%1+1").arg(r - 1)));
-    EXPECT_EQ(book.value(n, 1).toDouble(), n);
-    ASSERT_TRUE(book.setEntry(1, 1, QStringLiteral("2")));
-    EXPECT_EQ(book.value(n, 1).toDouble(), n + 1);
-
-    // Read back with its values, then changed at its start and computed whole.
+// A chain of 20,000 cells, each one more than the one above, on a thread of 1 MB of stack:
+// a walk that took stack for every cell of the chain would end the thread long before its
+// end. Typed, changed at its start, saved and read back, and read from a workbook that
+// stored no values.
+TEST(SheetFormulaBounds, AChainOf20000CellsIsComputedFromEveryPathOnALittleStack) {
+    constexpr int n = 20000;
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("chain.vws"));
-    QString error;
-    ASSERT_TRUE(SaveSheetBook(book, path, SheetFileFormat::Native, &error)) << error.toStdString();
-    SheetBook again;
-    ASSERT_TRUE(Load(&again, path));
-    EXPECT_EQ(again.value(n, 1).toDouble(), n + 1);
-    ASSERT_TRUE(again.setEntry(1, 1, QStringLiteral("-5")));
-    EXPECT_EQ(again.value(n, 1).toDouble(), n - 6);
-    again.recalc();
-    EXPECT_EQ(again.value(n, 1).toDouble(), n - 6);
-
     // Written the other way round, each cell reading the one below it, with no values.
     const QString openpyxl = dir.filePath(QStringLiteral("openpyxl.xlsx"));
     ASSERT_TRUE(RunPythonJson(QStringLiteral("import sys, json, openpyxl\n"
@@ -209,9 +191,35 @@ TEST(SheetFormulaBounds, AChainOf100000CellsIsComputedFromEveryPath) {
                     .object()
                     .value("ok")
                     .toBool());
-    SheetBook read;
-    ASSERT_TRUE(Load(&read, openpyxl));
-    EXPECT_EQ(read.value(1, 2).toDouble(), n + 2);
+
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        SheetBook book;
+        ASSERT_TRUE(book.setEntry(1, 1, QStringLiteral("1")));
+        for (int r = 2; r <= n; ++r)
+            ASSERT_TRUE(book.setEntry(r, 1, QStringLiteral("=A%1+1").arg(r - 1)));
+        EXPECT_EQ(book.value(n, 1).toDouble(), n);
+        ASSERT_TRUE(book.setEntry(1, 1, QStringLiteral("2")));
+        EXPECT_EQ(book.value(n, 1).toDouble(), n + 1);
+
+        // Read back with its values, then changed at its start and computed whole.
+        const QString path = dir.filePath(QStringLiteral("chain.vws"));
+        QString error;
+        ASSERT_TRUE(SaveSheetBook(book, path, SheetFileFormat::Native, &error)) << error.toStdString();
+        SheetBook again;
+        ASSERT_TRUE(Load(&again, path));
+        EXPECT_EQ(again.value(n, 1).toDouble(), n + 1);
+        ASSERT_TRUE(again.setEntry(1, 1, QStringLiteral("-5")));
+        EXPECT_EQ(again.value(n, 1).toDouble(), n - 6);
+        again.recalc();
+        EXPECT_EQ(again.value(n, 1).toDouble(), n - 6);
+
+        SheetBook read;
+        ASSERT_TRUE(Load(&read, openpyxl));
+        EXPECT_EQ(read.value(1, 2).toDouble(), n + 2);
+    }));
+    thread->setStackSize(1 << 20);
+    thread->start();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(300000)));
 }
 
 }  // namespace
