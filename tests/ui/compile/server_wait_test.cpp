@@ -105,7 +105,7 @@ protected:
         ASSERT_GE(seen.shownAt, 0) << "no progress window said that the compile waits";
         EXPECT_LT(seen.shownAt, kBeat + 300 * TreeSlowness())
             << "the wait was shown only after " << seen.shownAt << " ms";
-        EXPECT_LE(seen.longestPause, kBeat + 50 * TreeSlowness())
+        EXPECT_LE(seen.longestPause, kBeat + kTurnWork * TreeSlowness())
             << "the event loop stood still for " << seen.longestPause << " ms";
         ASSERT_GE(seen.closedAt, 0);
         EXPECT_LT(seen.ended - seen.closedAt, 1000)
@@ -121,6 +121,10 @@ protected:
     // A statement that waits turns the windows every 100 ms: the pause the design makes,
     // to which a turn's own work adds.
     static constexpr int kBeat = 100;
+    // The most a turn's own work may add to it, as shipped: the click's turn starts the
+    // command and shows its window. A round trip on the windows' thread would stand still
+    // until the lock's or the silence's bound, seconds, far beyond it.
+    static constexpr int kTurnWork = 100;
 };
 
 TEST_P(ServerWaitTest, ALockHeldElsewhereShowsTheWaitAndItsCloseEndsIt) {
