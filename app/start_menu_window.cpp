@@ -106,8 +106,10 @@ void StartMenuWindow::SWFlash1_FSCommand(const QString& command, const QString&)
             UserPrompts::inform(kFeatureNotAvailable);
         main_.setStatusText(QStringLiteral("Ready..."));
     } catch (const AppError& e) {
+        // A stop or an unreachable server says so: the database itself may be sound.
+        const bool ownWords = e.number() == ErrorNumber::Cancelled || e.number() == ErrorNumber::Connection;
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("FSCommand,frmStartMenu"),
-                                    QStringLiteral("Invalid VAD database format"));
+                                    ownWords ? e.description() : QStringLiteral("Invalid VAD database format"));
     } catch (const std::exception&) {
         ErrorReporter::ShowAppError(ErrorNumber::General, QStringLiteral("FSCommand,frmStartMenu"),
                                     QStringLiteral("Invalid VAD database format"));

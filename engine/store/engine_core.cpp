@@ -327,8 +327,16 @@ void EngineCore::transaction(QSqlDatabase db, const std::function<void(Transacti
     }
     openTransactions().remove(name);
     try {
-        if (!onDb(QStringLiteral("COMMIT"), [&] { return db.commit(); }))
-            throw fromSqlError(db.lastError());
+        bool committed = false;
+        try {
+            if (!onDb(QStringLiteral("COMMIT"), [&] { return committed = db.commit(); }))
+                throw fromSqlError(db.lastError());
+        } catch (const AppError& e) {
+            // A stop that came once the commit had ended on the server stops nothing:
+            // everything is stored, and the command tells it so.
+            if (e.number() != ErrorNumber::Cancelled || !committed)
+                throw;
+        }
     } catch (const AppError&) {
         rollback();
         releaseFailed();

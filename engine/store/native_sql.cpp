@@ -2,6 +2,7 @@
 
 #include "engine/store/record_locks.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <cctype>
@@ -471,7 +472,7 @@ private:
 };
 
 void insertPostgres(const NativeHandle& tx, const QString& table, const QStringList& columns, int rows,
-                    const std::function<void(int, NativeValues&)>& row) {
+                    const std::function<void(int, NativeValues&)>& row, RoundTrip& trip) {
     PGconn* conn = static_cast<PGconn*>(tx.handle());
     const QByteArray sql =
         tx.dialect()
@@ -502,6 +503,7 @@ void insertPostgres(const NativeHandle& tx, const QString& table, const QStringL
         if (buffer.size() > (1 << 20) || i == rows - 1) {
             sent = PQputCopyData(conn, buffer.constData(), int(buffer.size())) == 1;
             buffer.clear();
+            trip.heard();
         }
     }
     PQputCopyEnd(conn, sent && !failure ? nullptr : "aborted");
@@ -533,10 +535,15 @@ NativeHandle::NativeHandle(QSqlDatabase db, const SqlDialect& dialect)
 
 void nativeRead(const NativeHandle& db, const SqlStatement& statement,
                 const std::function<void(const NativeRow&)>& row) {
+    RoundTrip trip([&] { return waitOn(db, statement.text); });
+    const auto heardRow = [&](const NativeRow& r) {
+        trip.heard();
+        row(r);
+    };
     if (db.dialect().kind() == SqlDialect::Kind::PostgreSQL)
-        readPostgres(static_cast<PGconn*>(db.handle()), db.dialect(), statement, row);
+        readPostgres(static_cast<PGconn*>(db.handle()), db.dialect(), statement, heardRow);
     else
-        readSqlite(static_cast<sqlite3*>(db.handle()), db.dialect(), statement, row);
+        readSqlite(static_cast<sqlite3*>(db.handle()), db.dialect(), statement, heardRow);
 }
 
 void nativeRead(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement,
@@ -547,6 +554,9 @@ void nativeRead(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& 
 }
 
 void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements) {
+    if (statements.isEmpty())
+        return;
+    const RoundTrip trip([&] { return waitOn(db, statements.first().text); });
     const SqlDialect& dialect = db.dialect();
     if (dialect.kind() == SqlDialect::Kind::PostgreSQL) {
         PGconn* conn = static_cast<PGconn*>(db.handle());
@@ -590,8 +600,9 @@ void nativeInsert(const NativeHandle& tx, const QString& table, const QStringLis
                   const std::function<void(int, NativeValues&)>& row) {
     if (rows <= 0)
         return;
+    RoundTrip trip([&] { return waitOn(tx, QStringLiteral("INSERT INTO ") + table); });
     if (tx.dialect().kind() == SqlDialect::Kind::PostgreSQL)
-        insertPostgres(tx, table, columns, rows, row);
+        insertPostgres(tx, table, columns, rows, row, trip);
     else
         insertSqlite(tx, table, columns, rows, row);
 }
@@ -627,23 +638,27 @@ void nativeCommitAndBegin(const NativeHandle& db, const std::function<bool()>& w
 // ---- stopping a statement from another thread ----
 
 NativeInterrupt::NativeInterrupt(const NativeHandle& db)
-    : postgres_(db.dialect().kind() == SqlDialect::Kind::PostgreSQL),
-      handle_(postgres_ ? static_cast<void*>(PQgetCancel(static_cast<PGconn*>(db.handle()))) : db.handle()) {}
-
-NativeInterrupt::~NativeInterrupt() {
-    if (postgres_ && handle_)
-        PQfreeCancel(static_cast<PGcancel*>(handle_));
+    : postgres_(db.dialect().kind() == SqlDialect::Kind::PostgreSQL), handle_(db.handle()) {
+    if (postgres_)
+        cancel_ = std::shared_ptr<void>(PQgetCancel(static_cast<PGconn*>(db.handle())),
+                                        [](void* c) { PQfreeCancel(static_cast<PGcancel*>(c)); });
 }
 
+NativeInterrupt::~NativeInterrupt() = default;
+
 void NativeInterrupt::operator()() const {
-    if (!handle_)
-        return;
     if (!postgres_) {
         sqlite3_interrupt(static_cast<sqlite3*>(handle_));
         return;
     }
-    char message[256];
-    PQcancel(static_cast<PGcancel*>(handle_), message, int(sizeof message));
+    if (!cancel_)
+        return;
+    // The request goes through the server's main process, which may answer nothing: it
+    // is sent on a thread of its own, so that the stop that asks it never waits.
+    runLeftAlone([cancel = cancel_] {
+        char message[256];
+        PQcancel(static_cast<PGcancel*>(cancel.get()), message, int(sizeof message));
+    });
 }
 
 namespace {
@@ -679,21 +694,33 @@ std::string probeOf(PGconn* conn) {
 
 }  // namespace
 
-StatementWait waitOn(const QSqlDatabase& db, const QString& text) {
+namespace {
+
+// Whether the server of conn runs on this machine, where its processes can be seen.
+bool serverHere(PGconn* conn) {
+    const QString host = QString::fromUtf8(PQhost(conn));
+    return host.startsWith(QLatin1Char('/')) || host == QLatin1String("localhost") ||
+           host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1");
+}
+
+// Whether the server process pid of this machine is stopped (a signal, a debugger): its
+// connection then hears nothing, however long its statement may take.
+bool processStopped(int pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    const QByteArray name = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
+    if (close < 0 || close + 2 >= line.size() || !name.startsWith("postgres"))
+        return false;
+    const char state = line.at(close + 2);
+    return state == 'T' || state == 't';
+}
+
+StatementWait waitOnPostgres(PGconn* conn, const QString& text) {
     StatementWait wait;
     wait.what = statementDoes(text);
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid())
-        return wait;
-    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
-        wait.interrupt = [sqlite]() -> std::function<void()> {
-            sqlite3_interrupt(sqlite);
-            return {};
-        };
-        return wait;
-    }
-    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
     if (!conn)
         return wait;
     wait.server = QStringLiteral("%1:%2").arg(QString::fromUtf8(PQhost(conn)), QString::fromUtf8(PQport(conn)));
@@ -715,9 +742,43 @@ StatementWait waitOn(const QSqlDatabase& db, const QString& text) {
         if (PQsocket(conn) >= 0)
             ::shutdown(PQsocket(conn), SHUT_RDWR);
     };
-    wait.serverAnswers = [probe = probeOf(conn)] {
+    // The server answers when it answers a new connection and, where its processes can
+    // be seen, this connection's own process runs: the others answer for a stopped one.
+    const int backend = serverHere(conn) ? PQbackendPID(conn) : 0;
+    wait.serverAnswers = [probe = probeOf(conn), backend] {
+        if (backend > 0 && processStopped(backend))
+            return false;
         const PGPing ping = PQping(probe.c_str());
         return ping == PQPING_OK || ping == PQPING_REJECT;
     };
     return wait;
+}
+
+StatementWait waitOnSqlite(sqlite3* sqlite, const QString& text) {
+    StatementWait wait;
+    wait.what = statementDoes(text);
+    if (!sqlite)
+        return wait;
+    wait.interrupt = [sqlite]() -> std::function<void()> {
+        sqlite3_interrupt(sqlite);
+        return {};
+    };
+    return wait;
+}
+
+}  // namespace
+
+StatementWait waitOn(const QSqlDatabase& db, const QString& text) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid())
+        return StatementWait{statementDoes(text), {}, {}, {}, {}, {}};
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return waitOnSqlite(*static_cast<sqlite3* const*>(handle.constData()), text);
+    return waitOnPostgres(*static_cast<PGconn* const*>(handle.constData()), text);
+}
+
+StatementWait waitOn(const NativeHandle& db, const QString& text) {
+    if (db.dialect().kind() == SqlDialect::Kind::PostgreSQL)
+        return waitOnPostgres(static_cast<PGconn*>(db.handle()), text);
+    return waitOnSqlite(static_cast<sqlite3*>(db.handle()), text);
 }

@@ -152,7 +152,204 @@ QString waitingText(const StatementWait& wait, qint64 ms) {
         .arg(why);
 }
 
+AppError silenceError(const QString& server) {
+    return AppError(ErrorNumber::Connection,
+                    QStringLiteral("The database server %1 has not answered for %2 seconds, so the command "
+                                   "was stopped; nothing more of it was stored. Try again once the server "
+                                   "answers.")
+                        .arg(server)
+                        .arg(serverSilenceMs() / 1000));
+}
+
+AppError cancelledError() {
+    return AppError(ErrorNumber::Cancelled, QStringLiteral("The command was stopped while it waited for the database; "
+                                                           "nothing more of it was stored."));
+}
+
+using Clock = std::chrono::steady_clock;
+
+qint64 msSince(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+// A cancel request not heard by then is taken as lost (a frozen server): the stop then
+// shuts the socket, so that the command ends within a second of it.
+constexpr int kCutAfterCancelMs = 600;
+
 }  // namespace
+
+// A round trip as the wait sees it.
+struct RoundTrip::Trip {
+    StatementWait wait;
+    Clock::time_point began = Clock::now();
+    std::atomic<long long> heard{0};
+    // The waiting thread's own, under the watch's lock:
+    long long heardSeen = 0;
+    Clock::time_point quietSince = began;
+    std::optional<ServerProbe> probe;
+    std::optional<Clock::time_point> brokenInto;
+    bool cut = false;
+};
+
+// The round trips of one wait beside the windows, made on the threads it waits for, and
+// what the waiting thread does with them after each turn: the one place where a wait on
+// the database is named, broken into, cut and bounded.
+class RoundTrip::Watch {
+public:
+    Watch() = default;
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    void add(const std::shared_ptr<Trip>& trip) {
+        const std::lock_guard lock(mutex_);
+        trips_.push_back(trip);
+    }
+    void remove(const Trip* trip) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(trips_, [&](const std::shared_ptr<Trip>& t) { return t.get() == trip; });
+    }
+
+    // On the waiting thread after a turn. stop: the command is to stop: each trip is
+    // broken into, and cut a second later. A trip whose server has been silent for the
+    // bound is cut.
+    void look(bool stop) {
+        const std::lock_guard lock(mutex_);
+        for (const std::shared_ptr<Trip>& trip : trips_) {
+            const long long heard = trip->heard.load(std::memory_order_relaxed);
+            if (heard != trip->heardSeen) {
+                trip->heardSeen = heard;
+                trip->quietSince = Clock::now();
+            }
+            if (!trip->probe && trip->wait.serverAnswers && msSince(trip->began) >= kProbeAfterMs)
+                trip->probe.emplace(trip->wait.serverAnswers);
+            if (stop && !trip->brokenInto) {
+                trip->brokenInto = Clock::now();
+                breakInto(trip->wait);
+            }
+            if (trip->cut || !trip->wait.cut)
+                continue;
+            const bool stopUnheard = trip->brokenInto && msSince(*trip->brokenInto) >= kCutAfterCancelMs;
+            const bool serverSilent = trip->probe && trip->probe->silentMs() >= serverSilenceMs();
+            if (!stopUnheard && !serverSilent)
+                continue;
+            if (!stopUnheard && !silentServer_)
+                silentServer_ = trip->wait.server;
+            trip->wait.cut();
+            trip->cut = true;
+        }
+    }
+
+    // Breaks into every trip and cuts those not ended a second later: the wait is left.
+    void endAll(const std::function<bool(int)>& endedWithin) {
+        look(true);
+        if (endedWithin(kCutAfterCancelMs))
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            for (const std::shared_ptr<Trip>& trip : trips_)
+                if (!trip->cut && trip->wait.cut) {
+                    trip->wait.cut();
+                    trip->cut = true;
+                }
+        }
+    }
+
+    // The trip that has heard nothing the longest, and for how long; none: -1.
+    qint64 quietest(StatementWait& wait) {
+        const std::lock_guard lock(mutex_);
+        qint64 longest = -1;
+        for (const std::shared_ptr<Trip>& trip : trips_) {
+            const qint64 quiet = msSince(trip->quietSince);
+            if (quiet > longest) {
+                longest = quiet;
+                wait = trip->wait;
+            }
+        }
+        return longest;
+    }
+
+    // The server of a trip cut for its silence.
+    std::optional<QString> silentServer() {
+        const std::lock_guard lock(mutex_);
+        return silentServer_;
+    }
+
+private:
+    static constexpr int kProbeAfterMs = 100;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Trip>> trips_;
+    std::optional<QString> silentServer_;
+};
+
+namespace {
+
+// The watch of the wait that runs this thread's work.
+thread_local RoundTrip::Watch* t_watch = nullptr;
+
+struct WatchedBy {
+    explicit WatchedBy(RoundTrip::Watch* watch) : was(std::exchange(t_watch, watch)) {}
+    ~WatchedBy() { t_watch = was; }
+    WatchedBy(const WatchedBy&) = delete;
+    WatchedBy& operator=(const WatchedBy&) = delete;
+    RoundTrip::Watch* was;
+};
+
+// A progress window that names the wait, opened once a trip has heard nothing for
+// showAfterMs, and closed again once none waits so long. Opening it keeps a stop asked
+// before.
+class WaitShown {
+public:
+    WaitShown(EngineHost& host, RoundTrip::Watch& watch, int showAfterMs)
+        : host_(host), watch_(watch), showAfterMs_(showAfterMs) {}
+    void update() {
+        StatementWait wait;
+        const qint64 quiet = watch_.quietest(wait);
+        if (quiet < showAfterMs_) {
+            if (closes_)
+                progress_.reset();
+            return;
+        }
+        const QString text = waitingText(wait, quiet);
+        if (progress_) {
+            progress_->setText(text);
+            return;
+        }
+        const bool stopAsked = host_.cancelRequested();
+        progress_ = host_.openProgress(QStringLiteral("Waiting for the database"), text);
+        if (stopAsked)
+            host_.setCancel(true);
+    }
+    // A wait on one statement shows until the statement ends.
+    void keepOpen() { closes_ = false; }
+
+private:
+    EngineHost& host_;
+    RoundTrip::Watch& watch_;
+    const int showAfterMs_;
+    bool closes_ = true;
+    std::unique_ptr<ProgressSink> progress_;
+};
+
+}  // namespace
+
+RoundTrip::RoundTrip(const std::function<StatementWait()>& wait) : watch_(t_watch) {
+    if (!watch_)
+        return;
+    trip_ = std::make_shared<Trip>();
+    if (wait)
+        trip_->wait = wait();
+    watch_->add(trip_);
+}
+
+RoundTrip::~RoundTrip() {
+    if (watch_)
+        watch_->remove(trip_.get());
+}
+
+void RoundTrip::heard() {
+    if (trip_)
+        trip_->heard.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool onTheWindowsThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -162,9 +359,47 @@ bool onTheWindowsThread() {
 int serverSilenceMs() { return g_serverSilenceMs; }
 void setServerSilenceMs(int ms) { g_serverSilenceMs = ms; }
 
+bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& works,
+                   const std::function<bool()>& turned) {
+    RoundTrip::Watch watch;
+    std::vector<SteppedWork> watched;
+    for (const SteppedWork& work : works)
+        watched.push_back([&watch, &work](WorkSteps& steps) {
+            const WatchedBy by(&watch);
+            work(steps);
+        });
+    constexpr int kShowQuietMs = 1000;
+    WaitShown shown(host, watch, kShowQuietMs);
+    bool stop = false;
+    bool goOn = false;
+    try {
+        goOn = runBeside(
+            [&] {
+                host.yield();
+                watch.look(stop);
+                shown.update();
+            },
+            batch, watched,
+            [&] {
+                stop = turned();
+                if (stop)
+                    watch.look(true);
+                return stop;
+            });
+    } catch (...) {
+        if (const std::optional<QString> server = watch.silentServer())
+            throw silenceError(*server);
+        throw;
+    }
+    if (const std::optional<QString> server = watch.silentServer())
+        throw silenceError(*server);
+    return goOn;
+}
+
 void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wait,
                       const std::function<void()>& statement) {
     if (!host || !onTheWindowsThread()) {
+        const RoundTrip trip(wait);
         statement();
         return;
     }
@@ -175,70 +410,46 @@ void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wa
         Deeper() { ++t_statementDepth; }
         ~Deeper() { --t_statementDepth; }
     } deeper;
-    QElapsedTimer since;
-    since.start();
-    thread.start(statement);
-    constexpr int kGlanceMs = 100, kTurnMs = 100, kShowMs = 200, kCutAfterCancelMs = 1000;
+    RoundTrip::Watch watch;
+    const std::function<void()> job = [&] {
+        const WatchedBy by(&watch);
+        statement();
+    };
+    thread.start(job);
+    constexpr int kGlanceMs = 100, kTurnMs = 100, kShowMs = 200;
     if (!thread.ended(kGlanceMs)) {
-        const StatementWait on = wait ? wait() : StatementWait{};
+        // The statement as a whole is a trip of its own, whatever its driver does.
+        std::optional<RoundTrip> whole;
+        {
+            const WatchedBy by(&watch);
+            whole.emplace(wait);
+        }
         const TransactionGate::StatementBeside beside;
-        std::optional<ServerProbe> probe;
-        if (on.serverAnswers)
-            probe.emplace(on.serverAnswers);
-        std::unique_ptr<ProgressSink> progress;
-        qint64 cancelledAt = -1;
-        bool cut = false, silent = false;
+        WaitShown shown(*host, watch, kShowMs - kGlanceMs);  // the trip began after the glance
+        shown.keepOpen();
+        bool cancelled = false;
         // A turn that raises (it should not) still waits for the statement, broken into.
         struct Finish {
             StatementThread& thread;
-            const StatementWait& on;
-            bool& cut;
+            RoundTrip::Watch& watch;
             ~Finish() {
                 if (thread.ended(0))
                     return;
-                breakInto(on);
-                if (on.cut && !thread.ended(kCutAfterCancelMs)) {
-                    on.cut();
-                    cut = true;
-                }
+                watch.endAll([&](int ms) { return thread.ended(ms); });
                 thread.ended(std::numeric_limits<int>::max());
             }
-        } finish{thread, on, cut};
+        } finish{thread, watch};
         do {
             host->yield();
-            const qint64 ms = since.elapsed();
-            if (!progress && ms >= kShowMs) {
-                // Opening clears the cancel flag: a stop asked before still counts.
-                const bool stopAsked = host->cancelRequested();
-                progress = host->openProgress(QStringLiteral("Waiting for the database"), waitingText(on, ms));
-                if (stopAsked)
-                    host->setCancel(true);
-            } else if (progress) {
-                progress->setText(waitingText(on, ms));
-            }
-            if (cancelledAt < 0 && host->cancelRequested()) {
-                cancelledAt = ms;
-                breakInto(on);
-            }
-            if (!cut && on.cut &&
-                ((cancelledAt >= 0 && ms - cancelledAt >= kCutAfterCancelMs) ||
-                 (probe && probe->silentMs() >= serverSilenceMs()))) {
-                silent = cancelledAt < 0;
-                on.cut();
-                cut = true;
-            }
+            if (!cancelled && host->cancelRequested())
+                cancelled = true;
+            watch.look(cancelled);
+            shown.update();
         } while (!thread.ended(kTurnMs));
-        if (silent)
-            throw AppError(ErrorNumber::Connection,
-                           QStringLiteral("The database server %1 has not answered for %2 seconds, so the command "
-                                          "was stopped; nothing more of it was stored. Try again once the server "
-                                          "answers.")
-                               .arg(on.server)
-                               .arg(serverSilenceMs() / 1000));
-        if (cancelledAt >= 0)
-            throw AppError(ErrorNumber::Cancelled,
-                           QStringLiteral("The command was stopped while it waited for the database; nothing more "
-                                          "of it was stored."));
+        if (const std::optional<QString> server = watch.silentServer(); server && !cancelled)
+            throw silenceError(*server);
+        if (cancelled)
+            throw cancelledError();
     }
     if (const std::exception_ptr error = thread.error())
         std::rethrow_exception(error);

@@ -366,12 +366,13 @@ void ensureNotReplaced(const QSqlDatabase& db) {
         throw replacedError(it.value().file);
 }
 
-void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement) {
+void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement,
+             const ConnectWait& wait) {
     static int counter = 0;
     const QString name = QStringLiteral("vad-once-%1").arg(++counter);
     QString failure;
     {
-        QSqlDatabase db = open(target, passwords, name);
+        QSqlDatabase db = open(target, passwords, name, wait);
         if (!statement.isEmpty()) {
             QSqlQuery query(db);
             if (target.kind == DatabaseTarget::Kind::Server)

@@ -62,7 +62,9 @@ QSqlQuery emptyQuery();
 // Opens a connection of its own, runs the statement when one is given (at most ten
 // seconds on a server) and closes it again: a connection test, or a statement that
 // cannot run in a transaction (CREATE DATABASE). Throws AppError.
-void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement = {});
+// Its connect waits through wait, as open()'s does.
+void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement = {},
+             const ConnectWait& wait = {});
 
 // Whether this thread is opening a connection now, whose login runs statements of its
 // own (the server's settings): the test builds' check that no statement runs on the

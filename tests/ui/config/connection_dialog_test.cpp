@@ -1,5 +1,6 @@
 #include "platform/db/connection_string.h"
 #include "tests/support/pg_test_server.h"
+#include "tests/support/screen/screen_host.h"
 #include "tests/ui/config/config_fixture.h"
 #include "ui/config/connection_dialog.h"
 
@@ -28,12 +29,14 @@ protected:
     static void press(ConnectionDialog& d, QDialogButtonBox::StandardButton which) {
         clickWithMouse(d.findChild<QDialogButtonBox*>()->button(which));
     }
+
+    ScreenHost host;
 };
 
 TEST_F(ConnectionDialogTest, StartsFromTheGivenServerString) {
     ConnectionDialog d(QStringLiteral("Provider=PostgreSQL;User ID=stat;Persist Security Info=False;"
                                       "Initial Catalog=cpi;Data Source=db1:5433;"),
-                       &passwords);
+                       &passwords, host);
     EXPECT_TRUE(d.findChild<QRadioButton*>(QStringLiteral("optServer"))->isChecked());
     EXPECT_EQ(box(d, "txtHost")->text(), QStringLiteral("db1"));
     EXPECT_EQ(d.findChild<QSpinBox*>(QStringLiteral("spnPort"))->value(), 5433);
@@ -42,7 +45,7 @@ TEST_F(ConnectionDialogTest, StartsFromTheGivenServerString) {
 }
 
 TEST_F(ConnectionDialogTest, OkGivesTheServerFormAndKeepsThePasswordOutOfIt) {
-    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords);
+    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords, host);
     fillServer(d, QStringLiteral("db1"), 5433, QStringLiteral("cpi"), QStringLiteral("stat"), QStringLiteral("pw1"));
     press(d, QDialogButtonBox::Ok);
     EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -64,7 +67,7 @@ TEST_F(ConnectionDialogTest, OkSettlesTheLoginsPasswordBeforeClosing) {
         SCOPED_TRACE(c.typed);
         passwords.asked = 0;
         passwords.remembered.clear();
-        ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords);
+        ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords, host);
         fillServer(d, QStringLiteral("db1"), 5433, QStringLiteral("cpi"), QStringLiteral("stat"),
                    QString::fromUtf8(c.typed));
         press(d, QDialogButtonBox::Ok);
@@ -80,7 +83,7 @@ TEST_F(ConnectionDialogTest, ThePasswordBoxSaysWhetherTheKeyringKeepsIt) {
     for (const bool keyring : {true, false}) {
         passwords.keeping = keyring;
         ConnectionDialog d(QStringLiteral("Provider=PostgreSQL;User ID=stat;Initial Catalog=cpi;Data Source=db1:5433;"),
-                           &passwords);
+                           &passwords, host);
         EXPECT_EQ(box(d, "txtPassword")->placeholderText(),
                   keyring ? QStringLiteral("(kept in the keyring)") : QStringLiteral("(asked at each start)"));
     }
@@ -90,7 +93,7 @@ TEST_F(ConnectionDialogTest, ThePasswordBoxSaysWhetherTheKeyringKeepsIt) {
 // chosen one in it, a cancelled choice leaves it.
 TEST_F(ConnectionDialogTest, BrowseChoosesTheFileOfTheFileKind) {
     ConnectionDialog d(QStringLiteral("Provider=PostgreSQL;User ID=stat;Initial Catalog=cpi;Data Source=db1:5433;"),
-                       &passwords);
+                       &passwords, host);
     d.show();
     EXPECT_FALSE(box(d, "txtFile")->isVisible());
     clickButton(&d, QStringLiteral("optFile"));
@@ -112,7 +115,7 @@ TEST_F(ConnectionDialogTest, BrowseChoosesTheFileOfTheFileKind) {
 
 TEST_F(ConnectionDialogTest, CancelGivesBackTheStartingString) {
     const QString start = FileConnectionString(QStringLiteral("/d/a.db3"));
-    ConnectionDialog d(start, &passwords);
+    ConnectionDialog d(start, &passwords, host);
     box(d, "txtFile")->setText(QStringLiteral("/d/b.db3"));
     press(d, QDialogButtonBox::Cancel);
     EXPECT_EQ(d.connectionString(), start);
@@ -122,7 +125,7 @@ TEST_F(ConnectionDialogTest, SemicolonInAnyValueIsRefused) {
     for (const char* field : {"txtHost", "txtDatabase", "txtUser", "txtPassword", "txtFile"}) {
         SCOPED_TRACE(field);
         const QString start = QStringLiteral("Provider=SQLite;");
-        ConnectionDialog d(start, &passwords);
+        ConnectionDialog d(start, &passwords, host);
         if (QString::fromUtf8(field) != QLatin1String("txtFile"))
             fillServer(d, QStringLiteral("h"), 5432, QStringLiteral("d"), QStringLiteral("u"), QStringLiteral("p"));
         box(d, field)->setText(QStringLiteral("a;b"));
@@ -137,7 +140,7 @@ TEST_F(ConnectionDialogTest, SemicolonInAnyValueIsRefused) {
 
 TEST_F(ConnectionDialogTest, TestOfAMissingFileFailsAndCreatesNothing) {
     const QString file = folder + QStringLiteral("missing.db3");
-    ConnectionDialog d(FileConnectionString(file), &passwords);
+    ConnectionDialog d(FileConnectionString(file), &passwords, host);
     test(d);
     ASSERT_EQ(program.texts().size(), 1);
     EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("Test Connection Failed")));
@@ -146,7 +149,7 @@ TEST_F(ConnectionDialogTest, TestOfAMissingFileFailsAndCreatesNothing) {
 }
 
 TEST_F(ConnectionDialogTest, TestOfAnExistingFileSucceeds) {
-    ConnectionDialog d(FileConnectionString(exampleCopy()), &passwords);
+    ConnectionDialog d(FileConnectionString(exampleCopy()), &passwords, host);
     test(d);
     EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Test Connection Succeeded")});
 }
@@ -156,7 +159,7 @@ TEST_F(ConnectionDialogTest, TestWithAWrongPasswordNamesTheRefusal) {
     if (PgServerMissing())
         GTEST_SKIP() << kNoPgServer;
     EnsurePasswordLogin();
-    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords);
+    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords, host);
     fillServer(d, server->host(), server->port(), QStringLiteral("postgres"), QStringLiteral("vad_pwcheck"),
                QStringLiteral("wrong"));
     test(d);
