@@ -95,11 +95,15 @@ public:
         std::thread([state = state_, answers = std::move(answers)] {
             std::unique_lock lock(state->mutex);
             while (!state->stop) {
+                const auto asked = std::chrono::steady_clock::now();
                 lock.unlock();
                 const bool answered = answers();
                 lock.lock();
+                // Silent from the first question left unanswered: never longer than it was.
                 if (answered)
-                    state->lastAnswer = std::chrono::steady_clock::now();
+                    state->silentSince.reset();
+                else if (!state->silentSince)
+                    state->silentSince = asked;
                 state->changed.wait_for(lock, std::chrono::seconds(1), [&] { return state->stop; });
             }
         }).detach();
@@ -116,8 +120,10 @@ public:
 
     long long silentMs() const {
         const std::lock_guard lock(state_->mutex);
+        if (!state_->silentSince)
+            return 0;
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                     state_->lastAnswer)
+                                                                     *state_->silentSince)
             .count();
     }
 
@@ -126,7 +132,7 @@ private:
         std::mutex mutex;
         std::condition_variable changed;
         bool stop = false;
-        std::chrono::steady_clock::time_point lastAnswer = std::chrono::steady_clock::now();
+        std::optional<std::chrono::steady_clock::time_point> silentSince;
     };
     std::shared_ptr<State> state_;
 };
