@@ -28,16 +28,22 @@ void AppHost::yield() {
 }
 
 void AppHost::showMessage(const QString& text) {
+    if (closing_)
+        return;
     const TransactionGate::EventLoopTurn turn;
     UserPrompts::inform(text);
 }
 
 void AppHost::showCritical(const QString& text) {
+    if (closing_)
+        return;
     const TransactionGate::EventLoopTurn turn;
     UserPrompts::show({QMessageBox::Critical, {}, text});
 }
 
 void AppHost::reportError(const AppError& error) {
+    if (closing_)
+        return;
     const TransactionGate::EventLoopTurn turn;
     ErrorReporter::ShowAppError(error.number(), error.source(), error.description());
 }

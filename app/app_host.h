@@ -19,8 +19,11 @@ public:
     void showCritical(const QString& text) override;
     void reportError(const AppError& error) override;
     QString temporaryFileName(const QString& extension) override;
-    bool cancelRequested() const override { return cancel_; }
+    bool cancelRequested() const override { return cancel_ || closing_; }
     void setCancel(bool value) override { cancel_ = value; }
+    // The main window was closed: every command under way is to stop, whatever a
+    // progress window clears, and what it would show is not shown.
+    void programCloses() { closing_ = true; }
     QString userName() const override;
     QString machineName() const override;
 
@@ -28,4 +31,5 @@ private:
     MainWindow& main_;
     StatusRest rest_;  // "Ready..." once the command that wrote the status is done
     bool cancel_ = false;
+    bool closing_ = false;
 };

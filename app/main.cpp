@@ -7,6 +7,7 @@
 #include "platform/keyring/keyring_password_source.h"
 #include "platform/keyring/password_prompt.h"
 #include "platform/keyring/qt_keychain_store.h"
+#include "shell/user_prompts.h"
 
 #include <QApplication>
 
@@ -32,6 +33,14 @@ int main(int argc, char** argv) {
     context.passwords = &passwords;
     CommandTable::provideChecks(context);
     CommandTable::provideWindows(context, window);
+    // Closed during a wait, the program stops what runs (each wait ends within a second of
+    // its Cancel), shows no more boxes, and ends once the waits have unwound.
+    QObject::connect(&window, &MainWindow::closing, [&host] {
+        host.programCloses();
+        UserPrompts::setBoxHandler([](const UserPrompts::Box&) { return QMessageBox::Cancel; });
+        UserPrompts::setInputHandler([](const UserPrompts::Input&) { return QString(); });
+        QCoreApplication::quit();
+    });
     window.showMaximized();
     window.MDIForm_Load();
     const int code = app.exec();

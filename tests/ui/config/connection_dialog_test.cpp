@@ -1,10 +1,15 @@
 #include "platform/db/connection_string.h"
+#include "tests/support/deadline.h"
+#include "tests/support/event_loop_turns.h"
 #include "tests/support/pg_test_server.h"
+#include "tests/support/throwaway_pg_server.h"
 #include "tests/support/screen/screen_host.h"
 #include "tests/ui/config/config_fixture.h"
 #include "ui/config/connection_dialog.h"
+#include "ui/shared/progress_window.h"
 
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +175,45 @@ TEST_F(ConnectionDialogTest, TestWithAWrongPasswordNamesTheRefusal) {
 
     program.clear();
     box(d, "txtPassword")->setText(QStringLiteral("right"));
+    test(d);
+    EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Test Connection Succeeded")});
+}
+
+// The test against a server that answers nothing waits beside the windows under the
+// progress window, which names the connect; its close ends the test at once, told as
+// stopped; once the server answers, the test succeeds.
+TEST_F(ConnectionDialogTest, TestAgainstAFrozenServerWaitsBesideTheWindowsAndItsCloseEndsIt) {
+    ThrowawayPgServer server;
+    ASSERT_TRUE(server.started()) << server.failure().toStdString();
+    const Deadline deadline(60, "a connection test against a frozen server", [&server] { server.thaw(); });
+    const DatabaseTarget target = server.maintenance();
+    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords, host);
+    fillServer(d, target.host, target.port, target.database, target.user, QStringLiteral("any"));
+    server.freezeAll();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 shownAt = -1, closedAt = -1;
+    QString shown;
+    const EventLoopTurns turns([&] {
+        const ProgressWindow* progress = ShowingProgressWindow();
+        if (shownAt < 0 && progress) {
+            shownAt = clock.elapsed();
+            shown = progress->text();
+        }
+        if (shownAt >= 0 && closedAt < 0 && clock.elapsed() - shownAt >= 300 && CloseShowingProgressWindow())
+            closedAt = clock.elapsed();
+    });
+    test(d);
+    const qint64 ended = clock.elapsed();
+    server.thaw();
+    ASSERT_GE(closedAt, 0) << "no progress window showed the wait";
+    EXPECT_TRUE(shown.contains(QStringLiteral("(connecting)"))) << shown.toStdString();
+    EXPECT_LT(ended - closedAt, 1000) << "the test went on " << ended - closedAt << " ms after the close";
+    ASSERT_EQ(program.texts().size(), 1);
+    EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("Test Connection Failed")));
+    EXPECT_TRUE(program.texts()[0].contains(QStringLiteral("stopped"))) << program.texts()[0].toStdString();
+
+    program.clear();
     test(d);
     EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Test Connection Succeeded")});
 }
