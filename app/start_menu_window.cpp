@@ -106,10 +106,11 @@ void StartMenuWindow::SWFlash1_FSCommand(const QString& command, const QString&)
             UserPrompts::inform(kFeatureNotAvailable);
         main_.setStatusText(QStringLiteral("Ready..."));
     } catch (const AppError& e) {
-        // A stop or an unreachable server says so: the database itself may be sound.
-        const bool ownWords = e.number() == ErrorNumber::Cancelled || e.number() == ErrorNumber::Connection;
+        // A stop (a connect given up) says so: the database itself may be sound.
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("FSCommand,frmStartMenu"),
-                                    ownWords ? e.description() : QStringLiteral("Invalid VAD database format"));
+                                    e.number() == ErrorNumber::Cancelled
+                                        ? e.description()
+                                        : QStringLiteral("Invalid VAD database format"));
     } catch (const std::exception&) {
         ErrorReporter::ShowAppError(ErrorNumber::General, QStringLiteral("FSCommand,frmStartMenu"),
                                     QStringLiteral("Invalid VAD database format"));

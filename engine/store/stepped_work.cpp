@@ -179,8 +179,8 @@ qint64 msSince(Clock::time_point t) {
 }
 
 // A cancel request not heard by then is taken as lost (a frozen server): the stop then
-// shuts the socket, so that the command ends within a second of it.
-constexpr int kCutAfterCancelMs = 600;
+// shuts the socket, so that the command ends within a second of it (with a work's grace).
+constexpr int kCutAfterCancelMs = 500;
 
 }  // namespace
 
@@ -202,7 +202,9 @@ struct RoundTrip::Trip {
 // the database is named, broken into, cut and bounded.
 class RoundTrip::Watch {
 public:
-    Watch() = default;
+    // A stop breaks into the trips under way graceMs after it: a work that checks its stop
+    // between statements ends its statement by itself first.
+    explicit Watch(int graceMs) : graceMs_(graceMs) {}
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
 
@@ -215,11 +217,15 @@ public:
         std::erase_if(trips_, [&](const std::shared_ptr<Trip>& t) { return t.get() == trip; });
     }
 
-    // On the waiting thread after a turn. stop: the command is to stop: each trip is
-    // broken into, and cut a second later. A trip whose server has been silent for the
+    // On the waiting thread after a turn. stop: the command is to stop: each trip under way
+    // then is broken into after the grace, and cut a moment later; a trip begun after the
+    // stop (a work's wrap-up) is left to end. A trip whose server has been silent for the
     // bound is cut.
     void look(bool stop) {
         const std::lock_guard lock(mutex_);
+        if (stop && !stopAt_)
+            stopAt_ = Clock::now();
+        const bool breakIn = stopAt_ && msSince(*stopAt_) >= graceMs_;
         for (const std::shared_ptr<Trip>& trip : trips_) {
             const long long heard = trip->heard.load(std::memory_order_relaxed);
             if (heard != trip->heardSeen) {
@@ -228,7 +234,7 @@ public:
             }
             if (!trip->probe && trip->wait.serverAnswers && msSince(trip->began) >= kProbeAfterMs)
                 trip->probe.emplace(trip->wait.serverAnswers);
-            if (stop && !trip->brokenInto) {
+            if (breakIn && !trip->brokenInto && trip->began <= *stopAt_) {
                 trip->brokenInto = Clock::now();
                 breakInto(trip->wait);
             }
@@ -245,8 +251,12 @@ public:
         }
     }
 
-    // Breaks into every trip and cuts those not ended a second later: the wait is left.
+    // Breaks into every trip and cuts those not ended a moment later: the wait is left.
     void endAll(const std::function<bool(int)>& endedWithin) {
+        {
+            const std::lock_guard lock(mutex_);
+            stopAt_ = Clock::now() - std::chrono::milliseconds(graceMs_);
+        }
         look(true);
         if (endedWithin(kCutAfterCancelMs))
             return;
@@ -282,6 +292,8 @@ public:
 
 private:
     static constexpr int kProbeAfterMs = 100;
+    const int graceMs_;
+    std::optional<Clock::time_point> stopAt_;
     std::mutex mutex_;
     std::vector<std::shared_ptr<Trip>> trips_;
     std::optional<QString> silentServer_;
@@ -367,7 +379,8 @@ void setServerSilenceMs(int ms) { g_serverSilenceMs = ms; }
 
 bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& works,
                    const std::function<bool()>& turned) {
-    RoundTrip::Watch watch;
+    constexpr int kGraceMs = 200;
+    RoundTrip::Watch watch(kGraceMs);
     std::vector<SteppedWork> watched;
     for (const SteppedWork& work : works)
         watched.push_back([&watch, &work](WorkSteps& steps) {
@@ -416,7 +429,7 @@ void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wa
         Deeper() { ++t_statementDepth; }
         ~Deeper() { --t_statementDepth; }
     } deeper;
-    RoundTrip::Watch watch;
+    RoundTrip::Watch watch(0);
     const std::function<void()> job = [&] {
         const WatchedBy by(&watch);
         statement();
