@@ -150,9 +150,11 @@ TEST_P(ServerSilence, ACancelEndsTheTripWithinASecondAndTheBoundEndsItWithItsMes
         EXPECT_GE(ended - stoppedAt, kBoundMs - 100);
         EXPECT_LT(ended - stoppedAt, kBoundMs + 5000) << "the work went on " << ended - stoppedAt << " ms";
     }
-    // The progress window named what the trip waited for.
-    EXPECT_TRUE(host.progressLog.join(QLatin1Char('\n')).contains(QStringLiteral("Waiting for the database server")))
-        << host.progressLog.join(QLatin1Char('\n')).toStdString();
+    // A trip that heard nothing for a second was named in a progress window.
+    if (c.end == End::Bound)
+        EXPECT_TRUE(
+            host.progressLog.join(QLatin1Char('\n')).contains(QStringLiteral("Waiting for the database server")))
+            << host.progressLog.join(QLatin1Char('\n')).toStdString();
 
     // The server going on, a new connection serves the next statement.
     pid = QSqlQuery();
