@@ -3,6 +3,8 @@
 #include "app/status_rest.h"
 #include "engine/store/engine_host.h"
 
+#include <memory>
+
 class MainWindow;
 
 // The engine's way to the screens: the main window's status panel, progress windows
@@ -10,7 +12,10 @@ class MainWindow;
 // in a box the user must close and its errors through the error reporter.
 class AppHost : public EngineHost {
 public:
-    explicit AppHost(MainWindow& main) : main_(main), rest_(main) {}
+    explicit AppHost(MainWindow& main);
+    ~AppHost() override;
+    AppHost(const AppHost&) = delete;
+    AppHost& operator=(const AppHost&) = delete;
 
     void setStatus(const QString& text) override;
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
@@ -32,4 +37,9 @@ private:
     StatusRest rest_;  // "Ready..." once the command that wrote the status is done
     bool cancel_ = false;
     bool closing_ = false;
+    // The user's stop belongs to the command it stopped: a click or a key that starts
+    // a command while none waits (outside the turns) clears one left standing.
+    int turns_ = 0;
+    class NewCommands;
+    std::unique_ptr<NewCommands> newCommands_;
 };

@@ -236,6 +236,7 @@ public:
                 trip->probe.emplace(trip->wait.serverAnswers);
             if (breakIn && !trip->brokenInto && trip->began <= *stopAt_) {
                 trip->brokenInto = Clock::now();
+                brokeIn_ = true;
                 breakInto(trip->wait);
             }
             if (trip->cut || !trip->wait.cut)
@@ -289,6 +290,11 @@ public:
         const std::lock_guard lock(mutex_);
         return silentServer_;
     }
+    // Whether a stop broke into a trip: what the trip raised then is the stop's.
+    bool brokeIn() {
+        const std::lock_guard lock(mutex_);
+        return brokeIn_;
+    }
 
 private:
     static constexpr int kProbeAfterMs = 100;
@@ -297,6 +303,7 @@ private:
     std::mutex mutex_;
     std::vector<std::shared_ptr<Trip>> trips_;
     std::optional<QString> silentServer_;
+    bool brokeIn_ = false;
 };
 
 namespace {
@@ -391,27 +398,36 @@ bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& 
     WaitShown shown(host, watch, kShowQuietMs);
     bool stop = false;
     bool goOn = false;
+    // The user's stop breaks into the round trips under way whether the works heed it or
+    // not (a read that is not stopped between its rows still ends within a second).
+    const auto stopped = [&] { return stop || host.cancelRequested(); };
     try {
         goOn = runBeside(
             [&] {
                 host.yield();
-                watch.look(stop);
+                watch.look(stopped());
                 shown.update();
             },
             batch, watched,
             [&] {
                 stop = turned();
-                if (stop)
+                if (stopped())
                     watch.look(true);
                 return stop;
             });
     } catch (...) {
         if (const std::optional<QString> server = watch.silentServer())
             throw silenceError(*server);
+        if (watch.brokeIn())
+            throw cancelledError();
         throw;
     }
     if (const std::optional<QString> server = watch.silentServer())
         throw silenceError(*server);
+    // Works that went on to their end although a round trip of theirs was broken into
+    // have no whole result.
+    if (goOn && watch.brokeIn())
+        throw cancelledError();
     return goOn;
 }
 
@@ -444,6 +460,9 @@ void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wa
             whole.emplace(wait);
         }
         const TransactionGate::StatementBeside beside;
+        // A statement begun once the command was stopped (its wrap-up) that does not end
+        // at once is cut at once: the stop's second is already running.
+        const bool stoppedBefore = host->cancelRequested();
         WaitShown shown(*host, watch, kShowMs - kGlanceMs);  // the trip began after the glance
         shown.keepOpen();
         bool cancelled = false;
@@ -462,7 +481,10 @@ void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wa
             host->yield();
             if (!cancelled && host->cancelRequested())
                 cancelled = true;
-            watch.look(cancelled);
+            if (cancelled && stoppedBefore)
+                watch.endAll([](int) { return false; });
+            else
+                watch.look(cancelled);
             shown.update();
         } while (!thread.ended(kTurnMs));
         if (const std::optional<QString> server = watch.silentServer(); server && !cancelled)

@@ -324,6 +324,12 @@ QSqlDatabase clone(const QString& other, const QString& name) {
     return QSqlDatabase::cloneDatabase(other, name);
 }
 
+bool openClone(QSqlDatabase& db, const ConnectWait& wait) {
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return db.open();
+    return connected(db, db.connectionName(), QStringLiteral("%1:%2").arg(db.hostName()).arg(db.port()), wait);
+}
+
 void close(const QString& name) {
     const std::scoped_lock lock(registryLock());
     if (!QSqlDatabase::contains(name))

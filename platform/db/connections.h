@@ -52,6 +52,11 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
 // other; not yet open. Made on the thread that uses it. Closed by the caller.
 QSqlDatabase clone(const QString& other, const QString& name);
 
+// Opens a connection clone() made, on its thread; a server's connect waits through wait
+// as open()'s does (a connect given up raises its Cancelled AppError). False when it
+// could not be opened.
+bool openClone(QSqlDatabase& db, const ConnectWait& wait = {});
+
 // Closes the connection of its own of that name and forgets the name; the caller keeps
 // no copy of it. Nothing when there is none.
 void close(const QString& name);
