@@ -5,12 +5,11 @@
 // command and run; the seed is told where a case fails.
 
 #include "app/app_host.h"
-#include "engine/admin/server_database.h"
 #include "engine/store/stepped_work.h"
 #include "platform/db/connections.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/deadline.h"
-#include "tests/support/event_loop_turns.h"
+#include "tests/support/screen/frozen_run.h"
 #include "tests/support/screen/screen_host.h"
 #include "tests/support/throwaway_pg_server.h"
 #include "ui/compile/compile_window.h"
@@ -39,14 +38,8 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        server = std::make_unique<ThrowawayPgServer>();
-        ASSERT_TRUE(server->started()) << server->failure().toStdString();
-        const QString failure =
-            ServerDatabase::create(ctx, dataDir(), server->maintenance(), nullptr, QStringLiteral("vad"));
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        Connections::release(ctx.connString);
-        ctx.connString = server->connectionString(QStringLiteral("vad"));
-        loadExample();
+        server = exampleOnOwnServer();
+        ASSERT_NE(server, nullptr);
         // Stored compilations of 2002 by region for the time-series report.
         exec(QStringLiteral("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, ISIC, Digit, [Code], "
                             "[Description], Curr_Date, Prev_Date, Base_Date, STPR, DIZ, UpdateWeight, STPR_Flag, "
@@ -139,7 +132,8 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
          [&] { return child<QGroupBox>(compile, "Frame3")->title().startsWith(QStringLiteral("Total ")); }},
         {"the time-series report", [&] { clickButton(series, "cmdPreview"); },
          [&] { return child<QGroupBox>(series, "Frame6")->isVisible() && noFailure(); }},
-        {"the global distribution of item weights", [&] { chooseMenuItem(main, QStringLiteral("mnuDistItemWt")); }, noFailure},
+        {"the global distribution of item weights", [&] { chooseMenuItem(main, QStringLiteral("mnuDistItemWt")); },
+         noFailure},
         {"the global imputation of product weights", [&] { chooseMenuItem(main, QStringLiteral("mnuImputeWeights")); },
          noFailure},
         {"the start menu's connect",
@@ -165,32 +159,15 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
         command.run();  // the first run tells how long one takes here
         const qint64 whole = clock.elapsed();
         ASSERT_TRUE(command.didItsWork()) << boxes().join('|').toStdString();
-        const qint64 moment =
-            command.frozenBefore ? 0 : std::uniform_int_distribution<qint64>(0, std::max<qint64>(whole - 20, 1))(random);
+        const qint64 moment = command.frozenBefore
+                                  ? 0
+                                  : std::uniform_int_distribution<qint64>(1, std::max<qint64>(whole - 20, 1))(random);
         const bool closes = std::bernoulli_distribution(0.5)(random);
         SCOPED_TRACE(testing::Message() << (closes ? "closed" : "left to the bound") << ", frozen at " << moment
                                         << " ms of a run of " << whole << " ms");
 
         shell->program.clear();
-        qint64 frozenAt = -1, closedAt = -1;
-        if (command.frozenBefore) {
-            server->freezeAll();
-            frozenAt = 0;
-        }
-        {
-            const EventLoopTurns turns([&] {
-                if (frozenAt < 0 && clock.elapsed() >= moment) {
-                    frozenAt = clock.elapsed();
-                    server->freezeAll();
-                }
-                if (closes && frozenAt >= 0 && closedAt < 0 && clock.elapsed() - frozenAt >= 500 &&
-                    CloseShowingProgressWindow())
-                    closedAt = clock.elapsed();
-            });
-            clock.restart();
-            command.run();
-        }
-        const qint64 ended = clock.elapsed();
+        const auto [frozenAt, closedAt, ended] = RunFrozenFrom(*server, moment, closes, command.run);
         server->thaw();
         EXPECT_EQ(ShowingProgressWindow(), nullptr);
         if (closes && closedAt >= 0) {

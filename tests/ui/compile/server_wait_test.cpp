@@ -9,6 +9,7 @@
 #include "platform/db/connections.h"
 #include "tests/support/deadline.h"
 #include "tests/support/event_loop_turns.h"
+#include "tests/support/screen/frozen_run.h"
 #include "tests/support/throwaway_pg_server.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
 #include "ui/compile/compile_report_window.h"
@@ -233,19 +234,8 @@ TEST_P(ServerWaitTest, AServerFrozenAtAnyMomentOfACompileEndsItByTheCloseOrTheBo
         const qint64 moment = std::uniform_int_distribution<qint64>(0, std::max<qint64>(whole - 50, 1))(random);
         boxes.clear();
         const qsizetype reported = reports.size();
-        qint64 frozenAt = -1, closedAt = -1;
-        const EventLoopTurns turns([&] {
-            if (frozenAt < 0 && clock.elapsed() >= moment) {
-                frozenAt = clock.elapsed();
-                server->freezeAll();
-            }
-            if (closes && frozenAt >= 0 && closedAt < 0 && clock.elapsed() - frozenAt >= 500 &&
-                CloseShowingProgressWindow())
-                closedAt = clock.elapsed();
-        });
-        clock.restart();
-        clickCompile();
-        const qint64 ended = clock.elapsed();
+        const auto [frozenAt, closedAt, ended] =
+            RunFrozenFrom(*server, std::max<qint64>(moment, 1), closes, [this] { clickCompile(); });
         server->thaw();
         EXPECT_FALSE(window->isBusy());
         EXPECT_EQ(ShowingProgressWindow(), nullptr);

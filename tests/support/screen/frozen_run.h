@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+
+class ThrowawayPgServer;
+
+// A command run while the whole server is frozen from a moment of it on: at the first
+// turn of the event loop from moment ms after the start (0 and before: before the
+// start), and, where the user closes, its showing progress window closed half a second
+// after the freeze as the user does. The server stays frozen: the caller thaws it.
+// Times in ms from the command's start; -1 where it did not come.
+struct FrozenRun {
+    qint64 frozenAt = -1;
+    qint64 closedAt = -1;
+    qint64 ended = -1;
+};
+FrozenRun RunFrozenFrom(ThrowawayPgServer& server, qint64 moment, bool closes, const std::function<void()>& command);
