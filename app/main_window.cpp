@@ -156,7 +156,9 @@ QMdiSubWindow* MainWindow::showChild(QWidget* window, Show how) {
     return sub;
 }
 
-WorksheetPage& MainWindow::openWorksheet() { return *WorksheetWindow::open(context_, *this); }
+WorksheetPage& MainWindow::openWorksheet(const QString& sheetTitle) {
+    return WorksheetWindow::openForSheet(context_, *this, sheetTitle);
+}
 
 void MainWindow::setChildMenus(QWidget* window, const QList<QMenu*>& menus) {
     QList<QPointer<QMenu>>& kept = childMenus_[window];

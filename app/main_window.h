@@ -72,7 +72,7 @@ public:
     void showDataSourceKind(int dataSource) override;
     QWidget* frameWidget() override { return this; }
     void setChildMenus(QWidget* window, const QList<QMenu*>& menus) override;
-    WorksheetPage& openWorksheet() override;
+    WorksheetPage& openWorksheet(const QString& sheetTitle) override;
 
 signals:
     // The user closed the main window and every child window agreed: the program ends.

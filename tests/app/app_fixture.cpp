@@ -4,6 +4,9 @@
 #include "shell/first_run_settings.h"
 #include "shell/setting_keys.h"
 
+#include <QMenu>
+#include <QMenuBar>
+
 Shell::~Shell() { window.reset(); }
 
 MainWindow& Shell::start() { return launch(false); }
@@ -39,6 +42,22 @@ void ChooseAugust2002ByOutlet(MemorySettings& settings) {
                                      {"chk2Step", "0"},
                                      {"chkConstantWT", "1"}})
         settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
+}
+
+void ChooseFromMenuBar(MainWindow& main, QAction* item) {
+    ASSERT_NE(item, nullptr);
+    QMenuBar* bar = main.menuBar();
+    QMenu* menu = nullptr;
+    for (QAction* title : bar->actions())
+        if (title->isVisible() && title->menu() && title->menu()->actions().contains(item))
+            menu = title->menu();
+    ASSERT_NE(menu, nullptr) << item->objectName().toStdString();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QPoint at = menu->actionGeometry(item).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
 }
 
 void AppDbTest::SetUp() {

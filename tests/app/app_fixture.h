@@ -43,6 +43,10 @@ protected:
 // one pass and with constant weights: written over the settings.
 void ChooseAugust2002ByOutlet(MemorySettings& settings);
 
+// An item of the menus the main window's menu bar shows chosen with the mouse: the
+// menu's title clicked, then the item.
+void ChooseFromMenuBar(MainWindow& main, QAction* item);
+
 // The shell over a fresh database of either kind, configured in the settings.
 class AppDbTest : public DbTest {
 protected:

@@ -44,23 +44,7 @@ protected:
         AppDbTest::TearDown();
     }
 
-    // An item of the menus the menu bar shows chosen with the mouse: the menu's title
-    // clicked, then the item.
-    void chooseFromMenuBar(QAction* item) {
-        ASSERT_NE(item, nullptr);
-        QMenuBar* bar = main->menuBar();
-        QMenu* menu = nullptr;
-        for (QAction* title : bar->actions())
-            if (title->isVisible() && title->menu() && title->menu()->actions().contains(item))
-                menu = title->menu();
-        ASSERT_NE(menu, nullptr) << item->objectName().toStdString();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        const QPoint at = menu->actionGeometry(item).center();
-        QTest::mouseMove(menu, at);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-        QCoreApplication::processEvents();
-    }
+    void chooseFromMenuBar(QAction* item) { ChooseFromMenuBar(*main, item); }
     // Edit, Item Weights: the worksheet in front with the stored table.
     void openItemWeights() {
         chooseFromMenuBar(main->menuItem(QStringLiteral("mnuItemWeight")));

@@ -114,19 +114,10 @@ void OutletSearchWindow::optionChosen(Option option) {
 }
 
 void OutletSearchWindow::busyChanged(bool busy) {
-    // While the engine works nothing else starts; the box being typed in keeps the focus.
-    // Meanwhile the window itself holds it: a box disabled with the focus would hand it
-    // on to another window, which a turn of the event loop would then bring to the front.
-    QWidget* focused = window()->focusWidget();
-    if (busy) {
-        focusBeforeBusy_ = focused && isAncestorOf(focused) ? focused : nullptr;
-        if (focusBeforeBusy_)
-            setFocus(Qt::OtherFocusReason);
-    }
+    // While the engine works nothing else starts; the box being typed in takes the focus
+    // back afterwards (ChildWindow::BusyScope).
     for (QWidget* w : {static_cast<QWidget*>(searchFrame_), static_cast<QWidget*>(buttonFrame_)})
         w->setEnabled(!busy);
-    if (!busy && focusBeforeBusy_)
-        focusBeforeBusy_->setFocus();
 }
 
 void OutletSearchWindow::cmdCancel_Click() { closeWindow(); }

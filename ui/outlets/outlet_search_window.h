@@ -84,5 +84,4 @@ private:
     QGroupBox* buttonFrame_;
     FlexGrid* grid_;
     QueryResult found_;
-    QPointer<QWidget> focusBeforeBusy_;
 };

@@ -45,7 +45,7 @@ void WriteOutletSheet(EngineContext& context, MainFrame& frame) {
         table << row;
     }
 
-    WorksheetPage& worksheet = frame.openWorksheet();
+    WorksheetPage& worksheet = frame.openWorksheet(QStringLiteral("Outlets Batch Edit/Upload"));
     SheetBook& book = worksheet.book();
     const SheetBook::ProgramWriting writing(book);
     const int cols = int(headings().size());

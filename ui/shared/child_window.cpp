@@ -10,6 +10,7 @@
 #include "shell/window_sizes.h"
 #include "ui/shared/changed_records_question.h"
 #include "ui/shared/excel_export.h"
+#include "ui/shared/front_focus.h"
 #include "ui/shared/html_export.h"
 
 #include <QCloseEvent>
@@ -37,7 +38,7 @@ QString described(const QString& connection) {
 }  // namespace
 
 ChildWindow::ChildWindow(EngineContext& context, const QString& formName, QWidget* parent)
-    : QWidget(parent), context_(context), readFrom_(context.connString) {
+    : QWidget(parent), context_(context), readFrom_(context.connString), frontFocus_(new FrontFocus(*this)) {
     setObjectName(formName);
     resize(kStandardWidth, kStandardHeight);
     registry().append(this);
@@ -63,7 +64,7 @@ ChildWindow* ChildWindow::openWindowNamed(const QString& formName) {
 ChildWindow::BusyScope::BusyScope(ChildWindow& window) : window_(window) {
     if (window_.busy_++ != 0)
         return;
-    window_.focusBeforeBusy_ = window_.focusWidget();
+    window_.frontFocus_->busyBegins();
     window_.busyChanged(true);
 }
 
@@ -71,11 +72,8 @@ ChildWindow::BusyScope::~BusyScope() {
     if (--window_.busy_ != 0)
         return;
     window_.busyChanged(false);
-    QWidget* before = window_.focusBeforeBusy_;
-    const QWidget* now = window_.window()->focusWidget();
-    const bool lost = !now || !now->isVisible() || !now->isEnabled();
-    if (lost && before && before->isVisible() && before->isEnabled() && !window_.isClosing())
-        before->setFocus(Qt::OtherFocusReason);
+    if (!window_.isClosing())
+        window_.frontFocus_->busyEnds();
 }
 
 void ChildWindow::busyChanged(bool) {}

@@ -12,6 +12,7 @@
 #include <functional>
 
 class AppError;
+class FrontFocus;
 class FlexGrid;
 class QLabel;
 struct EngineContext;
@@ -96,9 +97,8 @@ protected:
 
     // While one lives the window is busy: it refuses to close and busyChanged() locks
     // its commands. An operation that yields to the event loop holds one throughout.
-    // The control that had the focus takes it back afterwards when locking it left the
-    // focus nowhere: the main window would otherwise give it to the first control it
-    // has, in another window, and bring that window to the front.
+    // Meanwhile the window itself holds the focus, and the control that had it takes it
+    // back afterwards (FrontFocus).
     class BusyScope {
     public:
         explicit BusyScope(ChildWindow& window);
@@ -178,7 +178,7 @@ private:
     EngineContext& context_;
     QString readFrom_;  // the connection string of the database in use when the window was made
     int busy_ = 0;
-    QPointer<QWidget> focusBeforeBusy_;
+    FrontFocus* frontFocus_;
     bool holdsStandardSize_ = false;
     bool closed_ = false;
 };

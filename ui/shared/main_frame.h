@@ -4,6 +4,7 @@
 
 class QMdiSubWindow;
 class QMenu;
+class QString;
 class QWidget;
 class WorksheetPage;
 
@@ -36,6 +37,8 @@ public:
     // place of the main window's. The window owns them; they go with it.
     virtual void setChildMenus(QWidget* window, const QList<QMenu*>& menus) = 0;
     // Shows the one worksheet window as the active child, made and loaded first when
-    // none is open, for a sheet writer of another window to write into.
-    virtual WorksheetPage& openWorksheet() = 0;
+    // none is open, for a sheet writer of another window to write its table into. The
+    // window takes the sheet's title and leaves the file it showed: that file holds
+    // another sheet, and the next Save asks for a name.
+    virtual WorksheetPage& openWorksheet(const QString& sheetTitle) = 0;
 };

@@ -91,7 +91,7 @@ bool LoadAvgPrice(EngineContext& context, MainFrame& frame) {
             host.setStatus(kReady);
             return false;
         }
-        writeSheet(frame.openWorksheet().book(), months, sheet.block());
+        writeSheet(frame.openWorksheet(QStringLiteral("Average Prices")).book(), months, sheet.block());
         host.setStatus(kReady);
         return true;
     } catch (const AppError& e) {

@@ -41,7 +41,7 @@ void gItemWeightTable(EngineContext& context, MainFrame& frame) {
         return;
     }
     const QList<QVariantList> block = ItemWeightTableBlock(stored);
-    WorksheetPage& worksheet = frame.openWorksheet();
+    WorksheetPage& worksheet = frame.openWorksheet(QStringLiteral("Item Weights"));
     SheetBook& book = worksheet.book();
     const SheetBook::ProgramWriting writing(book);
     book.copyFromArray(1, 1, 1, int(block.size()), int(block.first().size()), block);

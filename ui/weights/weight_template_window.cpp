@@ -225,7 +225,8 @@ void WeightTemplateWindow::cmdOK_Click() {
         return;
     }
     try {
-        ItemWeightSheets::BuildItemWeightTemplate(frame_.openWorksheet().book(), items, areas);
+        ItemWeightSheets::BuildItemWeightTemplate(
+            frame_.openWorksheet(QStringLiteral("Item Weights Upload Template")).book(), items, areas);
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdOK_Click"));
     }

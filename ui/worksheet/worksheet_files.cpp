@@ -184,17 +184,30 @@ bool WorksheetWindow::save() {
     if (fileName_.isEmpty())
         return saveAs();
     const WaitCursor wait;
+    const QString path = fileName_;
+    const quint64 writing = book().programWritings();
     QString error;
-    const std::optional<bool> saved = writeBeside(fileName_, fileFormat_, &error);
+    const std::optional<bool> saved = writeBeside(path, fileFormat_, &error);
     if (!saved)
         return false;  // stopped: the file as it was
     if (!*saved) {
         UserPrompts::inform(QStringLiteral("The worksheet was not saved (") + error +
-                            QStringLiteral("). It could not be written to ") + fileName_);
+                            QStringLiteral("). It could not be written to ") + path);
         return false;
     }
-    book().setChanged(false);
+    savedTo(path, fileFormat_, writing);
     return true;
+}
+
+void WorksheetWindow::savedTo(const QString& path, int format, quint64 writing) {
+    book().setChanged(false);
+    // A sheet writer wrote into the book while it was written (its window left the
+    // file then): the file holds the book as it was before.
+    if (book().programWritings() != writing)
+        return;
+    fileName_ = path;
+    fileFormat_ = format;
+    setWindowTitle(path);
 }
 
 void WorksheetWindow::mnuFileSaveas_Click() { saveAs(); }
@@ -218,6 +231,7 @@ bool WorksheetWindow::saveAs() {
     else if (QFileInfo(path).suffix().isEmpty())
         path += SheetFileSuffix(format);
     const WaitCursor wait;
+    const quint64 writing = book().programWritings();
     QString error;
     const std::optional<bool> saved = writeBeside(path, format, &error);
     if (!saved)
@@ -228,10 +242,7 @@ bool WorksheetWindow::saveAs() {
              QStringLiteral("The worksheet could not be saved as ") + path + QStringLiteral(": ") + error});
         return false;
     }
-    fileName_ = path;
-    fileFormat_ = format;
-    setWindowTitle(path);
-    book().setChanged(false);
+    savedTo(path, format, writing);
     return true;
 }
 

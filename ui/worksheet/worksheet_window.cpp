@@ -77,6 +77,13 @@ WorksheetWindow* WorksheetWindow::open(EngineContext& context, MainFrame& frame)
     return window;
 }
 
+WorksheetWindow& WorksheetWindow::openForSheet(EngineContext& context, MainFrame& frame, const QString& sheetTitle) {
+    WorksheetWindow* window = open(context, frame);
+    window->setWindowTitle(sheetTitle);
+    window->fileName_.clear();
+    return *window;
+}
+
 void WorksheetWindow::Form_Load() {
     const WaitCursor wait;
     // Without a default printer the print commands stay off for the window's life.

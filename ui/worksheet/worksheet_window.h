@@ -39,6 +39,10 @@ public:
     // Shows the one worksheet window, made and loaded first when none is open, as the
     // active child of the main window, and returns it.
     static WorksheetWindow* open(EngineContext& context, MainFrame& frame);
+    // The same for a sheet writer (MainFrame::openWorksheet): the window takes the
+    // sheet's title and no file name, so that no Save writes the sheet over the file the
+    // book was opened from or saved as before.
+    static WorksheetWindow& openForSheet(EngineContext& context, MainFrame& frame, const QString& sheetTitle);
 
     // What the sheet writers use.
     SheetWidget* ss() const { return ss_; }
@@ -47,7 +51,9 @@ public:
     QLabel* statusPanel(int number) const;             // 1 to 7
     void setStatusText(const QString& text) override;  // panel 1
     void keepSheetRead(SheetRead read) override;
-    // The workbook's file and the format it is kept in (0 before Open or Save As).
+    // The workbook's file and the format it is kept in (0 before Open or Save As). The
+    // file name is empty until Open or Save As and again once New, Clear All or a sheet
+    // writer changed the book.
     const QString& fileName() const { return fileName_; }
     int fileFormat() const { return fileFormat_; }
 
@@ -114,6 +120,9 @@ private:
     // Save and Save As: true when the book was written.
     bool save();
     bool saveAs();
+    // The book was written to path in format; it is that file's from now on, unless a
+    // sheet writer wrote into it after writing counted its tables.
+    void savedTo(const QString& path, int format, quint64 writing);
     bool openFile(const QString& path);
     // A file read or written beside the event loop under a progress window, the window
     // busy meanwhile; work is told between pieces whether to go on. What work answered,

@@ -8,7 +8,9 @@
 class WorksheetFrame : public RecordingFrame {
 public:
     explicit WorksheetFrame(EngineContext& context) : context_(context) {}
-    WorksheetPage& openWorksheet() override { return *WorksheetWindow::open(context_, *this); }
+    WorksheetPage& openWorksheet(const QString& sheetTitle) override {
+        return WorksheetWindow::openForSheet(context_, *this, sheetTitle);
+    }
 
 private:
     EngineContext& context_;

@@ -1,0 +1,272 @@
+// A window of the main area that opens a dialog, a box or a progress window is the window
+// in front again once it has closed, with the focus; the Main Menu behind it does not come
+// forward. The desktop hands the main window the focus back after each (DesktopFocus).
+#include "app/command_table.h"
+#include "platform/sheet/sheet_book.h"
+#include "platform/sheet_view/sheet_table_view.h"
+#include "platform/sheet_view/sheet_widget.h"
+#include "shell/file_dialogs.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/clicks/button_record.h"
+#include "tests/support/screen/desktop_focus.h"
+#include "ui/shared/child_window.h"
+#include "ui/worksheet/default_printer.h"
+#include "ui/worksheet/worksheet_window.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Row r of 400,000 holds r and twice r: a text whose read shows the progress window.
+QString WriteText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray text;
+    for (int r = 1; r <= 400'000; ++r)
+        text += QByteArray::number(r) + '\t' + QByteArray::number(2 * r) + "\r\n";
+    file.write(text);
+    return path;
+}
+
+class FrontAfterDialogs : public ExampleProgramTest {
+protected:
+    void SetUp() override {
+        ExampleProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        DefaultPrinter::setSource([] { return false; });
+        desktop = std::make_unique<DesktopFocus>(*main);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        // The boxes and file dialogs themselves, as the user meets them.
+        UserPrompts::setBoxHandler(nullptr);
+        UserPrompts::setInputHandler(nullptr);
+        FileDialogs::setHandler(nullptr);
+    }
+    void TearDown() override {
+        if (auto* sheet = ChildWindow::openInstance<WorksheetWindow>())
+            sheet->book().setChanged(false);
+        DefaultPrinter::setSource({});
+        desktop.reset();
+        ExampleProgramTest::TearDown();
+    }
+
+    // The event loop turned until the desktop has handed the focus back.
+    static void settle() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    // The window is the one in front, holds the focus, and the main area shows it.
+    ::testing::AssertionResult inFront(QWidget* window) const {
+        settle();
+        if (main->activeChild() != window)
+            return ::testing::AssertionFailure()
+                   << "in front: " << (main->activeChild() ? main->activeChild()->objectName().toStdString() : "none");
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !window->parentWidget()->isAncestorOf(focus))
+            return ::testing::AssertionFailure()
+                   << "focus: "
+                   << (focus ? focus->objectName().toStdString() + " in " + focus->window()->objectName().toStdString()
+                             : "none")
+                   << ", active window "
+                   << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
+                   << ", handed back " << desktop->handedBack;
+        // The main area as painted where the window is shows the window as it paints itself
+        // there, no other window over it.
+        QWidget* area = main->mdiArea()->viewport();
+        const QPoint at = window->mapTo(area, QPoint(0, 0));
+        const QRect place = QRect(at, window->size()) & area->rect();
+        if (place.isEmpty() || area->grab(place).toImage().convertToFormat(QImage::Format_RGB32) !=
+                                   window->grab(place.translated(-at)).toImage().convertToFormat(QImage::Format_RGB32))
+            return ::testing::AssertionFailure() << "the main area shows another window over it";
+        return ::testing::AssertionSuccess();
+    }
+
+    std::unique_ptr<DesktopFocus> desktop;
+};
+
+// The file dialog answered as a person does: the name typed, Return.
+void TypeFileName(const QString& path) {
+    whenModal<QFileDialog>([path](QFileDialog* dialog) {
+        auto* name = child<QLineEdit>(dialog, "fileNameEdit");
+        name->setFocus();
+        // The whole name at once, as pasted: typed letter by letter, the completer's list
+        // comes up as the folder's files are read, at times over the Return.
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+        // A dialog that did not take the name fails the test instead of holding it.
+        QTimer::singleShot(5000, dialog, [dialog] {
+            ADD_FAILURE() << "the file dialog did not take the name typed";
+            dialog->reject();
+        });
+    });
+}
+
+// The worksheet's File > Open of a text read under the progress window, Save As, and the
+// box Save to VAD Database shows for a blank sheet: the worksheet is in front after each,
+// the sheet with the focus.
+TEST_P(FrontAfterDialogs, TheWorksheetStaysInFrontAfterItsFileDialogsProgressAndBoxes) {
+    const QString text = WriteText(QDir(shell->programDir.path()).filePath("large.txt"));
+    ASSERT_FALSE(text.isEmpty());
+    ChooseFromMenuBar(*main, main->menuItem("mnuBlankWorksheet"));
+    auto* sheet = qobject_cast<WorksheetWindow*>(main->activeChild());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(inFront(sheet));
+    const struct {
+        const char* what;
+        const char* item;
+        std::function<void()> answer;
+    } steps[] = {
+        {"Save to VAD Database on a blank sheet, its box", "mnuFileSaveDB",
+         [] { whenModal<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }); }},
+        {"File > Open, the read's progress window", "mnufileopen", [text] { TypeFileName(text); }},
+        {"File > Save As", "mnuFileSaveas",
+         [this] { TypeFileName(QDir(shell->programDir.path()).filePath("copy.txt")); }},
+        {"File > Open cancelled", "mnufileopen",
+         [] { whenModal<QFileDialog>([](QFileDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.answer();
+        ChooseFromMenuBar(*main, sheet->menuItem(step.item));
+        EXPECT_TRUE(inFront(sheet));
+    }
+    EXPECT_EQ(sheet->fileName(), QDir(shell->programDir.path()).filePath("copy.txt"));
+    EXPECT_EQ(sheet->book().text(400'000, 2), "800000");
+}
+
+// What shows over the main window while a command runs: each dialog, box or progress
+// window counted as it shows, and each modal one closed with Escape, as a person who
+// cancels does.
+class OverTheMainWindow : public QObject {
+public:
+    OverTheMainWindow() {
+        qApp->installEventFilter(this);
+        connect(&timer_, &QTimer::timeout, this, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                QTest::keyClick(modal, Qt::Key_Escape);
+                if (QApplication::activeModalWidget() == modal)
+                    modal->close();  // a modal window that Escape does not close
+            }
+        });
+        timer_.start(20);
+    }
+    ~OverTheMainWindow() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto* widget = static_cast<QWidget*>(watched);
+            const Qt::WindowType type = widget->windowType();
+            if (widget->isWindow() && (type == Qt::Dialog || type == Qt::Window))
+                shown << (widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                         : widget->objectName());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// The buttons by which a window closes itself.
+const QSet<QString> kClosingButtons = {QStringLiteral("cmdCancel"), QStringLiteral("cmdClose"),
+                                       QStringLiteral("cmdcancelP"), QStringLiteral("exitbutton")};
+
+// Every window of the main area the menus open, and in it every push or tool button that
+// opens a dialog, a box or a progress window while the window stays open: the window is in
+// front again afterwards, with the focus. The walk finds those buttons by clicking each
+// one in a window just opened, every modal window cancelled with Escape.
+TEST_P(FrontAfterDialogs, EveryWindowIsInFrontAgainAfterTheDialogsItsButtonsOpen) {
+    QStringList cases;
+    QSet<QString> walked;
+    // Every window of the main area but the Main Menu closed, nothing saved.
+    auto closeAll = [&] {
+        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() != "frmStartMenu") {
+                if (auto* sheet = qobject_cast<WorksheetWindow*>(sub->widget()))
+                    sheet->book().setChanged(false);
+                OverTheMainWindow cancelled;
+                sub->close();
+                settle();
+            }
+    };
+    for (const MenuRow& row : CommandTable::menuItems()) {
+        QAction* item = main->menuItem(row.control);
+        if (!item || !item->isEnabled() || row.action.command.isEmpty() || row.control == "mnuExit" ||
+            row.control == "mnuSystemReset")
+            continue;
+        // The window's buttons as first opened.
+        auto open = [&]() -> ChildWindow* {
+            {
+                OverTheMainWindow cancelled;
+                item->trigger();
+                settle();
+            }
+            return qobject_cast<ChildWindow*>(main->activeChild());
+        };
+        ChildWindow* window = open();
+        if (!window || walked.contains(window->objectName())) {
+            closeAll();
+            continue;
+        }
+        walked << window->objectName();
+        QStringList buttons;
+        for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && ButtonRecord::isCommand(b) && !ButtonRecord::keyOf(b).isEmpty() &&
+                !kClosingButtons.contains(b->objectName()))
+                buttons << ButtonRecord::keyOf(b);
+        closeAll();
+        for (const QString& key : buttons) {
+            SCOPED_TRACE(key.toStdString());
+            QPointer<ChildWindow> w = open();
+            if (!w)
+                continue;
+            QAbstractButton* button = nullptr;
+            for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+                if (ButtonRecord::keyOf(b) == key && b->isVisible() && b->isEnabled())
+                    button = b;
+            if (!button) {
+                closeAll();
+                continue;
+            }
+            const QList<QMdiSubWindow*> before = main->mdiArea()->subWindowList();
+            QStringList shown;
+            {
+                OverTheMainWindow over;
+                clickWithMouse(button);
+                settle();
+                shown = over.shown;
+            }
+            settle();
+            // A button that opened or closed a window of the main area is no case here.
+            if (w && !w->isClosing() && main->mdiArea()->subWindowList() == before && !shown.isEmpty()) {
+                cases << key + " (" + shown.join(", ") + ")";
+                EXPECT_TRUE(inFront(w)) << shown.join(", ").toStdString();
+            }
+            closeAll();
+        }
+    }
+    // The walk found the windows' boxes, dialogs and progress windows.
+    for (const char* known : {"frmEstEdit/cmdDelete (QMessageBox)", "frmEstNew/cmdGetEstCode (frmEstCoding)",
+                              "frmConfig/cmdSetDate (frmDateSetter)", "frmWtDist/cmdSave (frmProgbar)"})
+        EXPECT_TRUE(cases.contains(QString::fromLatin1(known))) << known << "\n" << cases.join('\n').toStdString();
+}
+
+VAD_BOTH_KINDS(FrontAfterDialogs);
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// Keeps the focus in a child window of the main area while it is the one in front, so
+// that the area does not bring another window forward. The desktop hands the main
+// window the focus back once a dialog, box or progress window over it has closed; Qt
+// gives it to the main window's focus control or, with none (a control disabled, hidden
+// or deleted meanwhile), to the first control of the main area, in whichever window that
+// is, and the area brings that window to the front. The window's last control with the
+// focus takes it back instead, or the window itself while that control cannot.
+class FrontFocus : public QObject {
+public:
+    explicit FrontFocus(QWidget& window);
+
+    // While the window's commands are locked the window itself holds the focus: a
+    // control locked with the focus would hand it on, perhaps to another window.
+    void busyBegins();
+    // The control that had the focus takes it back, unless the user has put it
+    // elsewhere meanwhile.
+    void busyEnds();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool inFront() const;
+    // The focus is where the window parked it, or nowhere the user can type.
+    bool focusLost() const;
+    void takeFocusBack();
+
+    QWidget& window_;
+    QPointer<QWidget> last_;  // the window's control that had the focus last
+    bool parked_ = false;     // busyBegins took the focus from one of its controls
+};
