@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -104,8 +105,8 @@ struct Command {
     std::function<void()> run;
     std::function<bool()> didItsWork;
     bool frozenBefore = false;
-    // What its message says when the bound ends it.
-    QString boundSays = QStringLiteral("has not answered for 3 seconds");
+    // What its message says when the bound ends it (one of these).
+    QStringList boundSays{QStringLiteral("has not answered for 3 seconds")};
 };
 
 }  // namespace
@@ -123,7 +124,7 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
     const auto noFailure = [this] {
         for (const QString& text : boxes())
             if (text.contains(QStringLiteral("stopped")) || text.contains(QStringLiteral("not answered")) ||
-                text.contains(QStringLiteral("Error")) || text.contains(QStringLiteral("connect")))
+                text.contains(QStringLiteral("error"), Qt::CaseInsensitive) || text.contains(QStringLiteral("connect")))
                 return false;
         return true;
     };
@@ -134,8 +135,12 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
          [&] { return child<QGroupBox>(series, "Frame6")->isVisible() && noFailure(); }},
         {"the global distribution of item weights", [&] { chooseMenuItem(main, QStringLiteral("mnuDistItemWt")); },
          noFailure},
-        {"the global imputation of product weights", [&] { chooseMenuItem(main, QStringLiteral("mnuImputeWeights")); },
-         noFailure},
+        {"the global imputation of product weights",
+         [&] { chooseMenuItem(main, QStringLiteral("mnuImputeWeights")); },
+         noFailure,
+         false,
+         // Its save tells a failed write in its own words.
+         {QStringLiteral("has not answered for 3 seconds"), QStringLiteral("Saving Adjusted Weights error")}},
         {"the start menu's connect",
          [&] {
              Connections::release(EngineContext::global().connString);
@@ -143,9 +148,10 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
              main.menuItem("mnuMain")->trigger();
              clickWithMouse(main.startMenu()->button(6));
          },
-         [&] { return noFailure() && opened<TimeSeriesReportWindow>(); }, true,
+         [&] { return noFailure() && opened<TimeSeriesReportWindow>(); },
+         true,
          // The start menu tells every failed opening of the database in these words.
-         QStringLiteral("Invalid VAD database format")},
+         {QStringLiteral("Invalid VAD database format")}},
     };
 
     const unsigned seed = std::random_device()();
@@ -177,7 +183,10 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
             ASSERT_FALSE(boxes().isEmpty()) << "the command ended without its result or a message";
             {
                 EXPECT_LT(ended - frozenAt, kBoundMs + kSlackMs) << "it went on " << ended - frozenAt << " ms";
-                EXPECT_TRUE(boxes().join('|').contains(command.boundSays)) << boxes().join('|').toStdString();
+                const QString said = boxes().join('|');
+                EXPECT_TRUE(std::any_of(command.boundSays.begin(), command.boundSays.end(), [&](const QString& words) {
+                    return said.contains(words);
+                })) << said.toStdString();
             }
         }
         // The server going on, the command does its work again.
