@@ -351,8 +351,9 @@ TEST_P(TimeSeriesWindow, CancelDuringTheThirdMonthLeavesTheGridAndItsExport) {
 TEST_P(TimeSeriesWindow, AStopThatIsNotTheUsersCloseIsSaid) {
     storeRegionCompilations();
     open();
+    // Set again at every turn: a progress window that opens clears it.
     screenHost.onYield = [&](int yields) {
-        if (yields == 3)
+        if (yields >= 3)
             screenHost.setCancel(true);
     };
     preview(3);
