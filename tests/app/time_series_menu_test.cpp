@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -65,7 +66,7 @@ public:
             if (opened > 0) {
                 if (ShowingProgressWindow())
                     ++escapesOverProgress;
-                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+                pressEscape();
             }
             bar_->window()->windowHandle()->requestActivate();
             QTest::mouseClick(bar_, Qt::LeftButton, {}, bar_->actionGeometry(menu_).center());
@@ -77,7 +78,7 @@ public:
     }
     ~MenuOpenedAndClosed() {
         if (QApplication::activePopupWidget())
-            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+            pressEscape();
     }
     MenuOpenedAndClosed(const MenuOpenedAndClosed&) = delete;
     MenuOpenedAndClosed& operator=(const MenuOpenedAndClosed&) = delete;
@@ -86,6 +87,12 @@ public:
     int escapesOverProgress = 0;  // pressed while a progress window showed
 
 private:
+    // Where the keyboard is; with no window holding it, the key goes nowhere.
+    static void pressEscape() {
+        if (QWindow* keyboard = QGuiApplication::focusWindow())
+            QTest::keyClick(keyboard, Qt::Key_Escape);
+    }
+
     QMenuBar* bar_;
     QAction* menu_ = nullptr;
     QTimer every_;
