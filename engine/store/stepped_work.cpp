@@ -92,7 +92,7 @@ std::atomic<int> g_serverSilenceMs{30000};
 class ServerProbe {
 public:
     explicit ServerProbe(std::function<bool()> answers) : state_(std::make_shared<State>()) {
-        std::thread([state = state_, answers = std::move(answers)] {
+        runLeftAlone([state = state_, answers = std::move(answers)] {
             std::unique_lock lock(state->mutex);
             while (!state->stop) {
                 const auto asked = std::chrono::steady_clock::now();
@@ -106,7 +106,7 @@ public:
                     state->silentSince = asked;
                 state->changed.wait_for(lock, std::chrono::seconds(1), [&] { return state->stop; });
             }
-        }).detach();
+        });
     }
     ~ServerProbe() {
         {
@@ -143,7 +143,7 @@ void breakInto(const StatementWait& on) {
     if (!on.interrupt)
         return;
     if (std::function<void()> request = on.interrupt())
-        std::thread(std::move(request)).detach();
+        runLeftAlone(std::move(request));
 }
 
 QString waitingText(const StatementWait& wait, qint64 ms) {
@@ -380,6 +380,8 @@ bool onTheWindowsThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
+
+bool roundTripsWatchedHere() { return t_watch != nullptr; }
 
 int serverSilenceMs() { return g_serverSilenceMs; }
 void setServerSilenceMs(int ms) { g_serverSilenceMs = ms; }

@@ -121,6 +121,11 @@ Connections::ConnectWait connectingBeside(EngineHost* host);
 // Whether this is the thread of the windows (the application's main thread).
 bool onTheWindowsThread();
 
+// Whether a wait beside the windows watches this thread's round trips (a work of
+// whileStepping's): what it leaves to wait on after its trip (rows read one at a time)
+// would wait unwatched.
+bool roundTripsWatchedHere();
+
 // How long a server may answer nothing while a statement waits on it: 30 s. Tests
 // shorten it.
 int serverSilenceMs();

@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new PgTestEnvironment);
-    return TestProgramStatus(RUN_ALL_TESTS());
+    return OnceLeftAloneEnded(TestProgramStatus(RUN_ALL_TESTS()));
 }

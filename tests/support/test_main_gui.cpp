@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     const int result = RUN_ALL_TESTS();
     if (!buttons.write(qEnvironmentVariable("VAD_BUTTON_RECORD"))) {
         std::fprintf(stderr, "The record of the buttons could not be written.\n");
-        return TestProgramStatus(1);
+        return OnceLeftAloneEnded(TestProgramStatus(1));
     }
-    return TestProgramStatus(result);
+    return OnceLeftAloneEnded(TestProgramStatus(result));
 }
