@@ -139,8 +139,10 @@ QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlSta
     QSqlQuery query(db);
     bool done = false;
     QString leftPrepared;
-    const bool wholeRows = host && onTheWindowsThread();
     const bool postgres = dialect.kind() == SqlDialect::Kind::PostgreSQL;
+    // So too in a watched work: a server's rows read one at a time after the statement
+    // would wait where no Cancel or bound reaches.
+    const bool wholeRows = (host && onTheWindowsThread()) || (postgres && roundTripsWatchedHere());
     besideTheWindows(
         host, [&] { return waitOn(db, text); },
         [&] {

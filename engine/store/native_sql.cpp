@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <deque>
@@ -637,11 +638,25 @@ void nativeCommitAndBegin(const NativeHandle& db, const std::function<bool()>& w
 
 // ---- stopping a statement from another thread ----
 
+// A server's cancel request, sent at most once at a time: a server whose main process
+// answers nothing holds a request until it goes on, and a stop asked again and again
+// must not pile them up.
+struct NativeInterrupt::Request {
+    explicit Request(PGconn* conn) : cancel(PQgetCancel(conn)) {}
+    ~Request() {
+        if (cancel)
+            PQfreeCancel(cancel);
+    }
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+    PGcancel* cancel;
+    std::atomic<bool> underWay{false};
+};
+
 NativeInterrupt::NativeInterrupt(const NativeHandle& db)
     : postgres_(db.dialect().kind() == SqlDialect::Kind::PostgreSQL), handle_(db.handle()) {
     if (postgres_)
-        cancel_ = std::shared_ptr<void>(PQgetCancel(static_cast<PGconn*>(db.handle())),
-                                        [](void* c) { PQfreeCancel(static_cast<PGcancel*>(c)); });
+        request_ = std::make_shared<Request>(static_cast<PGconn*>(db.handle()));
 }
 
 NativeInterrupt::~NativeInterrupt() = default;
@@ -651,13 +666,14 @@ void NativeInterrupt::operator()() const {
         sqlite3_interrupt(static_cast<sqlite3*>(handle_));
         return;
     }
-    if (!cancel_)
+    if (!request_ || !request_->cancel || request_->underWay.exchange(true))
         return;
     // The request goes through the server's main process, which may answer nothing: it
     // is sent on a thread of its own, so that the stop that asks it never waits.
-    runLeftAlone([cancel = cancel_] {
+    runLeftAlone([request = request_] {
         char message[256];
-        PQcancel(static_cast<PGcancel*>(cancel.get()), message, int(sizeof message));
+        PQcancel(request->cancel, message, int(sizeof message));
+        request->underWay = false;
     });
 }
 

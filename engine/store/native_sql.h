@@ -75,9 +75,10 @@ public:
     void operator()() const;
 
 private:
+    struct Request;
     bool postgres_;
-    void* handle_;                  // sqlite3* or PGconn*
-    std::shared_ptr<void> cancel_;  // PGcancel*, kept by a request under way
+    void* handle_;                      // sqlite3* or PGconn*
+    std::shared_ptr<Request> request_;  // a server's cancel request, kept by one under way
 };
 
 // How a wait on a statement of db's (text: its SQL) is broken into, cut and its server

@@ -1,7 +1,7 @@
 #include "engine/weights/weight_writer.h"
 
 WeightWriter::WeightWriter(const EngineContext& context, FailureHandler onFailure, size_t batchRows)
-    : store_(context), onFailure_(std::move(onFailure)), batchRows_(batchRows) {}
+    : store_(context), onFailure_(std::move(onFailure)), batchRows_(batchRows), host_(context.hostOrSilent()) {}
 
 void WeightWriter::saveProdWeight(int estSN, const QString& code, const QDate& date, double weight, double share) {
     pending_.push_back({WeightWrite::Kind::Product, estSN, code, date, weight, share});
@@ -35,10 +35,13 @@ bool WeightWriter::flush() {
         store_.applyWeightWrites(batch, failedKind, productRowsAreNew_);
         written_ += int(batch.size());
         return true;
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
         // The transaction is lost with the failed statement: the run rolls back.
+        stopped_ = true;
+        if (e.number() == ErrorNumber::Connection)
+            host_.reportError(e);
+        else if (e.number() != ErrorNumber::Cancelled)
+            onFailure_(failedKind);
     }
-    stopped_ = true;
-    onFailure_(failedKind);
     return false;
 }
