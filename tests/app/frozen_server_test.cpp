@@ -7,13 +7,18 @@
 #include "app/app_host.h"
 #include "engine/store/stepped_work.h"
 #include "platform/db/connections.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/deadline.h"
 #include "tests/support/screen/frozen_run.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/screen_host.h"
 #include "tests/support/throwaway_pg_server.h"
 #include "ui/compile/compile_window.h"
 #include "ui/compile/time_series_report_window.h"
+#include "ui/prices/price_input_window.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,6 +30,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -69,10 +76,11 @@ protected:
         server.reset();
     }
 
+    // The window of that kind the user sees (a closed one may still be in the list).
     template <class W>
     W* opened() {
         for (QMdiSubWindow* sub : shell->main().mdiArea()->subWindowList())
-            if (auto* w = qobject_cast<W*>(sub->widget()))
+            if (auto* w = qobject_cast<W*>(sub->widget()); w && sub->isVisible())
                 return w;
         return nullptr;
     }
@@ -111,8 +119,24 @@ struct Command {
 
 }  // namespace
 
+// The first variety's row of a price window's grid.
+int firstVarietyRow(FlexGrid& grid) {
+    int row = 1;
+    while (row < grid.rows() && grid.cellPicture(row, PriceInputCol::Code).isNull())
+        ++row;
+    return row;
+}
+
 TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTheServerGoesOn) {
-    const Deadline deadline(400, "the long commands against a frozen server", [this] { server->thaw(); });
+    // VAD_TEST_SEED runs again the moments of a run that failed.
+    const unsigned seed =
+        qEnvironmentVariableIsSet("VAD_TEST_SEED") ? qgetenv("VAD_TEST_SEED").toUInt() : std::random_device()();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::atomic<const char*> under{"the set-up"};
+    const Deadline deadline(400, "the long commands against a frozen server", [this, seed, &under] {
+        std::fprintf(stderr, "Seed %u; hung in %s.\n", seed, under.load());
+        server->thaw();
+    });
     MainWindow& main = shell->main();
     main.menuItem("mnuImputation")->trigger();
     CompileWindow* compile = opened<CompileWindow>();
@@ -128,6 +152,17 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
                 return false;
         return true;
     };
+    Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
+    ASSERT_NE(opened<PriceInputWindow>(), nullptr) << boxes().join('|').toStdString();
+    // Each save stores a price of its own in the month the window shows last.
+    int saves = 0;
+    const auto pricesCell = [&]() -> std::pair<FlexGrid*, int> {
+        PriceInputWindow* window = opened<PriceInputWindow>();
+        if (!window)
+            return {nullptr, 0};
+        FlexGrid* grid = child<FlexGrid>(window, "fgPrice");
+        return {grid, firstVarietyRow(*grid)};
+    };
     const QList<Command> commands = {
         {"the compilation's preview", [&] { clickButton(compile, "cmdOK"); },
          [&] { return child<QGroupBox>(compile, "Frame3")->title().startsWith(QStringLiteral("Total ")); }},
@@ -141,6 +176,20 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
          false,
          // Its save tells a failed write in its own words.
          {QStringLiteral("has not answered for 3 seconds"), QStringLiteral("Saving Adjusted Weights error")}},
+        {"the price input window's save",
+         [&] {
+             const auto [grid, row] = pricesCell();
+             ASSERT_NE(grid, nullptr);
+             TypeIntoCell(*grid, row, PriceInputCol::LastMonth, QString::number(20 + ++saves));
+             clickButton(opened<PriceInputWindow>(), "cmdSavePrice");
+         },
+         [&] {
+             // The window opened afresh from what was stored shows the price and says so.
+             const auto [grid, row] = pricesCell();
+             return grid && grid->text(row, PriceInputCol::LastMonth) == QString::number(20 + saves) &&
+                    child<QGroupBox>(opened<PriceInputWindow>(), "Frame1")->title() ==
+                        QStringLiteral("Price data have been saved.");
+         }},
         {"the start menu's connect",
          [&] {
              Connections::release(EngineContext::global().connString);
@@ -154,11 +203,10 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
          {QStringLiteral("Invalid VAD database format")}},
     };
 
-    const unsigned seed = std::random_device()();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);
+        under = command.name;
         shell->program.clear();
         QElapsedTimer clock;
         clock.start();

@@ -95,7 +95,11 @@ void ThrowawayPgServer::freezeAll() {
     if (!pidFile.open(QIODevice::ReadOnly))
         return;
     const qint64 postmaster = QString::fromLatin1(pidFile.readLine()).trimmed().toLongLong();
-    QList<qint64> children;
+    // The main process first: it starts no process of the server once its children are
+    // looked for.
+    if (postmaster <= 0 || ::kill(pid_t(postmaster), SIGSTOP) != 0)
+        return;
+    frozen_.append(postmaster);
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
         const qint64 pid = entry.toLongLong(&number);
@@ -104,10 +108,9 @@ void ThrowawayPgServer::freezeAll() {
             continue;
         const QByteArray line = stat.readAll();
         const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (after.size() > 1 && after[1].toLongLong() == postmaster)
-            children.append(pid);
+        if (after.size() > 1 && after[1].toLongLong() == postmaster && ::kill(pid_t(pid), SIGSTOP) == 0)
+            frozen_.append(pid);
     }
-    freeze(children);
 }
 
 void ThrowawayPgServer::thaw() {
