@@ -38,6 +38,8 @@ void AppHost::setStatus(const QString& text) {
     rest_.written(text);
 }
 
+void AppHost::setWaiting(const QString& wait) { rest_.waiting(wait); }
+
 std::unique_ptr<ProgressSink> AppHost::openProgress(const QString& caption, const QString& text) {
     return OpenProgressWindow(*this, caption, text, &main_);
 }

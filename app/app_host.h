@@ -18,6 +18,7 @@ public:
     AppHost& operator=(const AppHost&) = delete;
 
     void setStatus(const QString& text) override;
+    void setWaiting(const QString& wait) override;
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
     void yield() override;
     void showMessage(const QString& text) override;

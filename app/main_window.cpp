@@ -4,6 +4,7 @@
 #include "shell/window_sizes.h"
 #include "ui/outlets/outlet_slots.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/whole_text_box.h"
 #include "ui/worksheet/worksheet_window.h"
 
 #include <QAction>
@@ -58,6 +59,7 @@ private:
 MainWindow::MainWindow(EngineContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context), mdi_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("MDIppi"));
+    showLineBoxesFromTheirStart();
     setWindowTitle(QStringLiteral("Redozaro Varur Aveve Vodezevuzez Model"));
     mdi_->setObjectName(QStringLiteral("mdiArea"));
     // A window that closes gives the front back to the one that was there before it.
@@ -221,6 +223,7 @@ void MainWindow::updateClockPanels() {
     panels_[5]->setText(QStringLiteral("INS"));
     panels_[5]->setEnabled(insertMode_);
     panels_[6]->setText(QStringLiteral("NUM"));
+    layoutPanels();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -266,8 +269,15 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::layoutPanels() {
     const int width = statusBar()->width();
-    for (int i = 0; i < panels_.size(); ++i)
-        panels_[i]->setFixedWidth(std::max(0, (i == 0 ? width * 3 : width) / 10 - 4));
+    // Each panel its share of the bar, and never less than its text (the date, the time)
+    // needs; the status text takes what the others leave.
+    for (int i = 1; i < panels_.size(); ++i) {
+        QLabel& panel = *panels_[i];
+        const int text = panel.fontMetrics().horizontalAdvance(panel.text()) + panel.contentsMargins().left() +
+                         panel.contentsMargins().right() + 2 * panel.margin() + panel.fontMetrics().averageCharWidth();
+        panel.setFixedWidth(std::max(width / 10 - 4, text));
+    }
+    panels_[0]->setFixedWidth(std::max(0, width * 3 / 10 - 4));
 }
 
 StartMenuWindow* MainWindow::startMenu() const { return startMenu_.data(); }

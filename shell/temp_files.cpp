@@ -86,15 +86,27 @@ QString TempFolder() {
     return folder + QLatin1Char('/');
 }
 
-QString TempFilePath(const QString& name) {
-    const QString path = TempFolder() + name;
-    // A plain file with other names too (a hard link) would be written through as well.
+namespace {
+// A path a fixed name is written at: a link standing there (or a plain file with other
+// names too, a hard link) would be written through, and is removed first.
+QString plainFileAt(const QString& path) {
     struct stat st {};
     const bool standing = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
     if (standing && (!S_ISREG(st.st_mode) || st.st_nlink > 1) && !QFile::remove(path))
         throw unusable(path, QStringLiteral("something that is no plain file stands at that name"));
     return path;
 }
+}  // namespace
+
+QString TempFilePath(const QString& name) { return plainFileAt(TempFolder() + name); }
+
+QString PrintFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString PrintFilePath(const QString& name) { return plainFileAt(PrintFolder() + name); }
 
 bool MakeTempFolder() {
     try {

@@ -17,6 +17,14 @@ QString TempFolder();
 // other thing that is no plain file standing at that name is removed first, so the
 // writer never writes through to another file. Throws AppError as TempFolder().
 QString TempFilePath(const QString& name);
+// The folder a printout's PDF goes to, one that lasts (the runtime folder is emptied at
+// logout): the user's documents folder where it stands, else the home folder; with a
+// final "/".
+QString PrintFolder();
+// The path of a printout's PDF of a fixed name in PrintFolder(), what stands at that name
+// checked as TempFilePath checks it. Throws AppError when something that is no plain file
+// stands there and cannot be removed.
+QString PrintFilePath(const QString& name);
 // Makes TempFolder() where it is missing, for the user alone; false when it cannot be made.
 bool MakeTempFolder();
 // A new file in TempFolder() with that extension, created empty (mode 0600) under an

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QProcess>
@@ -101,6 +102,35 @@ void tabsAsColumns(QMessageBox& m, const QString& text) {
 
 }  // namespace
 
+int titleWidth(const QDialog& dialog) {
+    // Title bars show the title in a bold font; their icon and buttons take about as much
+    // as eight average characters on each side.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int wanted = metrics.horizontalAdvance(dialog.windowTitle()) + 16 * metrics.averageCharWidth();
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    return std::min(wanted, screen ? screen->availableGeometry().width() * 9 / 10 : wanted);
+}
+
+void wideAsTitle(QDialog& dialog) {
+    const int width = titleWidth(dialog);
+    dialog.setMinimumWidth(std::max(dialog.minimumWidth(), width));
+    // A box or question that sizes itself by its layout (a question lays itself out when
+    // first measured) is held open by an empty row as wide as the title.
+    (void)dialog.minimumSizeHint();
+    QLayout* layout = dialog.layout();
+    if (!layout)
+        return;
+    const QMargins margins = layout->contentsMargins();
+    auto* row =
+        new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(row, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addItem(row);
+}
+
 QMessageBox::StandardButton show(const Box& box) {
     if (g_boxes)
         return g_boxes(box);
@@ -112,6 +142,7 @@ QMessageBox::StandardButton show(const Box& box) {
         m.setDetailedText(box.details);
     if (box.defaultButton != QMessageBox::NoButton)
         m.setDefaultButton(box.defaultButton);
+    wideAsTitle(m);
     return static_cast<QMessageBox::StandardButton>(m.exec());
 }
 
@@ -130,6 +161,7 @@ QString input(const Input& box) {
         const int wanted = edit->fontMetrics().horizontalAdvance(box.text) + 4 * edit->fontMetrics().averageCharWidth();
         edit->setMinimumWidth(std::min(wanted, screen * 3 / 4));
     }
+    wideAsTitle(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 

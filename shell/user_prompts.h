@@ -22,6 +22,13 @@ struct Box {
 // Shows the box modally and returns the button chosen.
 QMessageBox::StandardButton show(const Box& box);
 
+// A box or dialog at least as wide as its title with the title bar's icon and buttons, so
+// that the window manager need not cut the title; as far as the screen allows. Every box
+// and question of these helpers is so.
+void wideAsTitle(QDialog& dialog);
+// The width that takes.
+int titleWidth(const QDialog& dialog);
+
 // An OK box without a title of its own.
 void inform(const QString& text);
 

@@ -125,6 +125,10 @@ std::optional<ChangedRecord> changedRecord(const RecordWrite& write, const std::
     // Writing what is stored now puts nothing older back.
     if (stored && sameRow(write.values, *stored))
         return std::nullopt;
+    // A row stored since with nothing in the columns written holds no value to keep: the
+    // same as no row (a new product's weight row, added empty by the save of the product).
+    if (stored && !write.read && std::all_of(stored->cbegin(), stored->cend(), isEmptyValue))
+        return std::nullopt;
     ChangedRecord changed{-1, write.label, {}, stored};
     if (!stored) {
         changed.changes << QStringLiteral("deleted since it was read");

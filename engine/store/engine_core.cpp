@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <atomic>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -23,13 +24,33 @@ int errorNumber(const QSqlError& error) {
     return ok ? native : 1000 + int(error.type());
 }
 
-AppError fromSqlError(const QSqlError& error, const QString& statement = {}) {
-    if (std::optional<AppError> clash = SaveClash::fromCode(error.nativeErrorCode()))
-        return *clash;
-    QString text = error.databaseText().trimmed();
+// Whether db is a server connection that has ended.
+bool connectionEnded(const QSqlDatabase& db) {
+    if (!db.isValid() || !db.isOpen())
+        return false;
+    const QVariant handle = db.driver()->handle();
+    if (!QByteArray(handle.typeName()).contains("conn*"))
+        return false;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    return conn && PQstatus(conn) == CONNECTION_BAD;
+}
+
+// A server's message as the user reads it: its first line, without the severity the
+// library puts before it ("ERROR:  ") nor the lines of context and the code after it.
+QString primaryMessage(const QString& text) {
+    QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const char* severity : {"ERROR:", "FATAL:", "PANIC:"})
+        if (line.startsWith(QLatin1String(severity)))
+            line = line.mid(int(qstrlen(severity))).trimmed();
+    return line.isEmpty() ? text.trimmed() : line;
+}
+
+AppError fromSqlError(const QSqlError& error, const QString& statement = {}, const QSqlDatabase& db = {}) {
+    if (std::optional<AppError> plain = SaveClash::fromCode(error.nativeErrorCode(), statement, connectionEnded(db)))
+        return *plain;
+    QString text = primaryMessage(error.databaseText());
     if (text.isEmpty())
         text = error.text().trimmed();
-    Q_UNUSED(statement);
     return AppError(errorNumber(error), text);
 }
 
@@ -71,7 +92,7 @@ QHash<QString, QStringList>& preparedInTransaction() {
 }
 
 AppError failed(QSqlQuery& query, const QSqlDatabase& db, const QString& text) {
-    const AppError error = fromSqlError(query.lastError(), text);
+    const AppError error = fromSqlError(query.lastError(), text, db);
     query.finish();
     if (openTransactions().contains(db.connectionName()))
         failedInTransaction()[db.connectionName()].append(query);
@@ -193,9 +214,17 @@ QSqlDatabase EngineCore::connection() const {
     refuseWhileAnotherWorks();
     const Connections::ConnectWait wait = connectWait(host());
     QSqlDatabase db = Connections::pooled(context_.connString, context_.passwords, wait);
-    // A server restarted while the connection stood idle: opened again, once.
-    if (!openTransactions().contains(db.connectionName()) && Connections::dropIfEnded(db))
-        db = Connections::pooled(context_.connString, context_.passwords, wait);
+    // A server restarted while the connection stood idle: opened again, once. One that
+    // does not answer the new connection has gone.
+    if (!openTransactions().contains(db.connectionName()) && Connections::dropIfEnded(db)) {
+        try {
+            db = Connections::pooled(context_.connString, context_.passwords, wait);
+        } catch (const AppError& e) {
+            if (e.number() != ErrorNumber::Connection)
+                throw;
+            throw SaveClash::serverGone();
+        }
+    }
     SchemaUpgrade::onOpen(db, dialect(), &host());
     return db;
 }
@@ -316,7 +345,7 @@ void EngineCore::transaction(QSqlDatabase db, const std::function<void(Transacti
             beginError = begin.lastError();
             return begun;
         }))
-        throw fromSqlError(beginError);
+        throw fromSqlError(beginError, {}, db);
     // The begin may have waited for another program that meanwhile replaced the file.
     try {
         Connections::ensureNotReplaced(db);
@@ -325,6 +354,7 @@ void EngineCore::transaction(QSqlDatabase db, const std::function<void(Transacti
         throw;
     }
     openTransactions().insert(name, TransactionGate::depth());
+    RecordLocks::transactionBegins(name);
     try {
         work(tx);
     } catch (...) {
@@ -338,7 +368,7 @@ void EngineCore::transaction(QSqlDatabase db, const std::function<void(Transacti
         bool committed = false;
         try {
             if (!onDb(QStringLiteral("COMMIT"), [&] { return committed = db.commit(); }))
-                throw fromSqlError(db.lastError());
+                throw fromSqlError(db.lastError(), {}, db);
         } catch (const AppError& e) {
             // A stop that came once the commit had ended on the server stops nothing:
             // everything is stored, and the command tells it so.

@@ -28,6 +28,10 @@ public:
     virtual ~EngineHost() = default;
 
     virtual void setStatus(const QString& text) = 0;
+    // A statement waits beside the windows (a lock another user holds, a connect): the
+    // status line names the wait while it lasts and reads as before once an empty text
+    // ends it.
+    virtual void setWaiting(const QString& wait) = 0;
     virtual std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) = 0;
     // One turn of the event loop. The engine turns it through whileStepping
     // (engine/store/stepped_work.h), never from a loop of its own.
@@ -67,6 +71,7 @@ public:
 class SilentHost : public EngineHost {
 public:
     void setStatus(const QString&) override {}
+    void setWaiting(const QString&) override {}
     std::unique_ptr<ProgressSink> openProgress(const QString&, const QString&) override;
     void yield() override {}
     void showMessage(const QString&) override {}

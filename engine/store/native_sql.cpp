@@ -37,8 +37,9 @@ constexpr int kPgStatementError = 1002;
 
 AppError pgError(PGconn* conn, const PGresult* res) {
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    if (std::optional<AppError> clash = SaveClash::fromCode(QString::fromLatin1(state ? state : "")))
-        return *clash;
+    if (std::optional<AppError> plain =
+            SaveClash::fromCode(QString::fromLatin1(state ? state : ""), {}, PQstatus(conn) == CONNECTION_BAD))
+        return *plain;
     bool ok = false;
     const int number = state ? QByteArray(state).toInt(&ok) : 0;
     const char* text = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -694,18 +695,25 @@ QString statementDoes(const QString& text) {
 
 // A connection string of the server of conn for a probe, no password: the server answers
 // a new connection's first words whether or not it would let it in.
+std::string quoted(const char* value) {
+    std::string out = "'";
+    for (const char* c = value ? value : ""; *c; ++c) {
+        if (*c == '\'' || *c == '\\')
+            out += '\\';
+        out += *c;
+    }
+    return out + "'";
+}
+
 std::string probeOf(PGconn* conn) {
-    auto quoted = [](const char* value) {
-        std::string out = "'";
-        for (const char* c = value ? value : ""; *c; ++c) {
-            if (*c == '\'' || *c == '\\')
-                out += '\\';
-            out += *c;
-        }
-        return out + "'";
-    };
     return "host=" + quoted(PQhost(conn)) + " port=" + quoted(PQport(conn)) + " dbname=" + quoted(PQdb(conn)) +
            " user=" + quoted(PQuser(conn)) + " connect_timeout=2";
+}
+
+// A server that answers a probe's first words, whether or not it would let it in.
+bool answers(const std::string& probe) {
+    const PGPing ping = PQping(probe.c_str());
+    return ping == PQPING_OK || ping == PQPING_REJECT;
 }
 
 }  // namespace
@@ -764,8 +772,7 @@ StatementWait waitOnPostgres(PGconn* conn, const QString& text) {
     wait.serverAnswers = [probe = probeOf(conn), backend] {
         if (backend > 0 && processStopped(backend))
             return false;
-        const PGPing ping = PQping(probe.c_str());
-        return ping == PQPING_OK || ping == PQPING_REJECT;
+        return answers(probe);
     };
     return wait;
 }
@@ -783,6 +790,13 @@ StatementWait waitOnSqlite(sqlite3* sqlite, const QString& text) {
 }
 
 }  // namespace
+
+std::function<bool()> serverAnswersAt(const QString& server) {
+    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
+    const std::string probe = "host=" + quoted(server.left(colon).toUtf8().constData()) +
+                              " port=" + quoted(server.mid(colon + 1).toUtf8().constData()) + " connect_timeout=2";
+    return [probe] { return answers(probe); };
+}
 
 StatementWait waitOn(const QSqlDatabase& db, const QString& text) {
     const QVariant handle = db.driver()->handle();

@@ -3,6 +3,7 @@
 #include "engine/store/cell_value.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -124,29 +125,87 @@ void RecordLocks::sortKeys(const QStringList& keyColumns, QList<QVariantList>& k
     });
 }
 
+namespace {
+
+// The save's bound over all its lock statements, kept in the transaction's own settings
+// (gone with it): vad.lock_budget the milliseconds left, vad.lock_began when the lock
+// statement now running began. Before each lock statement the time the one before took
+// comes off the budget, and both the lock wait and the statement (which may wait on
+// several rows, and on a row's queue before the row) are bounded by what is left; a
+// shorter lock_timeout the server's administrator set is kept. (OFFSET 0 keeps each
+// value worked out once, before the settings change.)
+QString budgetLeft() {
+    return QStringLiteral(
+               "GREATEST(1, COALESCE(NULLIF(current_setting('vad.lock_budget', true), '')::bigint, %1) - "
+               "COALESCE(CEIL(EXTRACT(EPOCH FROM clock_timestamp() - NULLIF(current_setting('vad.lock_began', "
+               "true), '')::timestamptz) * 1000)::bigint, 0))")
+        .arg(kLockWaitSeconds * 1000);
+}
+
+// The setting as the transaction had it before its first lock.
+QString before(const char* setting) {
+    return QStringLiteral("COALESCE(NULLIF(current_setting('vad.%1', true), ''), current_setting('%1'))")
+        .arg(QLatin1String(setting));
+}
+
+SqlStatement boundBeforeLock() {
+    return QStringLiteral(
+               "SELECT set_config('vad.lock_timeout', admin, true), set_config('vad.statement_timeout', "
+               "statement, true), set_config('vad.lock_budget', budget::text, true), set_config('vad.lock_began', "
+               "clock_timestamp()::text, true), set_config('lock_timeout', bound, true), "
+               "set_config('statement_timeout', bound, true) FROM (SELECT admin, statement, budget, CASE WHEN "
+               "admin <> '0' AND admin::interval < budget * interval '1 ms' THEN admin ELSE budget || 'ms' END "
+               "AS bound FROM (SELECT %1 AS admin, %2 AS statement, %3 AS budget OFFSET 0) AS settings OFFSET 0) AS "
+               "bounds")
+        .arg(before("lock_timeout"), before("statement_timeout"), budgetLeft());
+}
+
+// After the last lock: its time off the budget, the statements that follow bounded as
+// before the locks (their waits on a row another save inserts as a lock's).
+SqlStatement boundAfterLocks() {
+    return QStringLiteral(
+               "SELECT set_config('vad.lock_budget', budget::text, true), set_config('vad.lock_began', '', true), "
+               "set_config('statement_timeout', current_setting('vad.statement_timeout'), true), "
+               "set_config('lock_timeout', CASE WHEN admin <> '0' AND admin::interval < interval '%1 s' THEN "
+               "admin ELSE '%1s' END, true) FROM (SELECT %2 AS budget, current_setting('vad.lock_timeout') AS "
+               "admin OFFSET 0) AS settings")
+        .arg(kLockWaitSeconds)
+        .arg(budgetLeft());
+}
+
+}  // namespace
+
 QList<SqlStatement> RecordLocks::statements(const SqlDialect& dialect) const {
     QList<SqlStatement> locks;
     if (dialect.kind() != SqlDialect::Kind::PostgreSQL || sets_.isEmpty())
         return locks;
-    // The wait's bound for the rest of the transaction; a shorter one the server's
-    // administrator set is kept.
-    locks.append(QStringLiteral("SELECT set_config('lock_timeout', CASE WHEN current_setting('lock_timeout') <> '0' "
-                                "AND current_setting('lock_timeout')::interval < interval '%1 s' THEN "
-                                "current_setting('lock_timeout') ELSE '%1s' END, true)")
-                     .arg(kLockWaitSeconds));
-    // One order for every command: tables by name, then each table's rows by key.
+    const auto lock = [&](const SqlStatement& statement) { locks << boundBeforeLock() << statement; };
+    // One order for every command: tables by name, then each table's rows by key; a
+    // table locked whole before its rows.
     QList<Set> sets = sets_;
-    std::stable_sort(sets.begin(), sets.end(),
-                     [](const Set& a, const Set& b) { return byteOrderLess(a.table.toLower(), b.table.toLower()); });
+    std::stable_sort(sets.begin(), sets.end(), [](const Set& a, const Set& b) {
+        const QString x = a.table.toLower();
+        const QString y = b.table.toLower();
+        if (x != y)
+            return byteOrderLess(x, y);
+        const bool wholeA = a.where && a.where->isEmpty();
+        const bool wholeB = b.where && b.where->isEmpty();
+        return wholeA && !wholeB;
+    });
+    QString whole;
     for (Set& set : sets) {
+        if (set.table.compare(whole, Qt::CaseInsensitive) == 0)
+            continue;  // its rows are held with it
         if (set.where && set.where->isEmpty()) {
-            // The whole table: one lock that lets readers in and holds every other writer
-            // off, in place of a row lock on each of a national table's rows.
-            locks.append(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(set.table));
+            // The whole table: one lock that lets readers in and holds off every other
+            // writer, row locks (FOR UPDATE) included, in place of a row lock on each of a
+            // national table's rows.
+            whole = set.table;
+            lock(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(set.table));
             continue;
         }
         if (set.where) {
-            locks.append(lockStatement(dialect, set.table, set.keyColumns, *set.where));
+            lock(lockStatement(dialect, set.table, set.keyColumns, *set.where));
             continue;
         }
         sortKeys(set.keyColumns, set.keys);
@@ -155,14 +214,64 @@ QList<SqlStatement> RecordLocks::statements(const SqlDialect& dialect) const {
             QList<const QVariantList*> chunk;
             for (int i = from; i < std::min(int(set.keys.size()), from + kKeysPerLock); ++i)
                 chunk << &set.keys.at(i);
-            locks.append(lockStatement(dialect, set.table, set.keyColumns, keysCondition(set.keyColumns, chunk)));
+            lock(lockStatement(dialect, set.table, set.keyColumns, keysCondition(set.keyColumns, chunk)));
         }
     }
+    locks << boundAfterLocks();
     return locks;
 }
 
+namespace {
+
+// What the transaction of a connection (by name) has locked so far: the last table in
+// the order, and the tables it holds whole.
+struct TakenSoFar {
+    QString last;
+    QSet<QString> tables;
+    QSet<QString> whole;
+};
+
+QHash<QString, TakenSoFar>& takenSoFar() {
+    thread_local QHash<QString, TakenSoFar> taken;
+    return taken;
+}
+
+std::function<void(const QString&)>& outOfOrderHandler() {
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
+}  // namespace
+
+void RecordLocks::transactionBegins(const QString& connectionName) { takenSoFar().remove(connectionName); }
+
+void RecordLocks::whenOutOfOrder(std::function<void(const QString&)> handler) {
+    outOfOrderHandler() = std::move(handler);
+}
+
 void RecordLocks::take(Transaction& tx) const {
-    for (const SqlStatement& lock : statements(tx.dialect()))
+    TakenSoFar& taken = takenSoFar()[tx.database().connectionName()];
+    RecordLocks left;
+    QString last = taken.last;
+    for (const Set& set : sets_) {
+        const QString table = set.table.toLower();
+        if (taken.whole.contains(table))
+            continue;  // held already, its rows with it
+        // A table locked before in this transaction may come again: a save locks its
+        // records first, and the parts it runs then lock them once more (no wait).
+        if (!taken.tables.contains(table) && byteOrderLess(table, taken.last) && outOfOrderHandler())
+            outOfOrderHandler()(QStringLiteral("%1 locked after %2").arg(set.table, taken.last));
+        left.sets_.append(set);
+        if (byteOrderLess(last, table))
+            last = table;
+    }
+    for (const Set& set : left.sets_) {
+        taken.tables.insert(set.table.toLower());
+        if (set.where && set.where->isEmpty())
+            taken.whole.insert(set.table.toLower());
+    }
+    taken.last = last;
+    for (const SqlStatement& lock : left.statements(tx.dialect()))
         tx.exec(lock);
 }
 
@@ -183,14 +292,25 @@ SqlStatement keysCondition(const QStringList& keyColumns, const QList<const QVar
     return {where, params};
 }
 
+bool isLockStatement(const QString& statement) {
+    return statement.startsWith(QLatin1String("LOCK TABLE ")) ||
+           statement.endsWith(QLatin1String(" FOR UPDATE) AS locked"));
+}
+
 namespace SaveClash {
 
-std::optional<AppError> fromCode(const QString& code) {
-    // 55P03: a lock not had within lock_timeout; SQLite's 5 and 6: the database or a
-    // table busy past the connection's wait (extended codes keep the low byte).
+AppError serverGone() {
+    return AppError(ErrorNumber::ServerGone,
+                    QStringLiteral("The database server closed the connection; nothing of this save was stored."));
+}
+
+std::optional<AppError> fromCode(const QString& code, const QString& statement, bool connectionEnded) {
+    // 55P03: a lock not had within lock_timeout; 57014 in a lock statement: the save's
+    // bound over its locks reached (statement_timeout); SQLite's 5 and 6: the database
+    // or a table busy past the connection's wait (extended codes keep the low byte).
     bool number = false;
     const int sqlite = code.toInt(&number);
-    if (code == QLatin1String("55P03") ||
+    if (code == QLatin1String("55P03") || (code == QLatin1String("57014") && isLockStatement(statement)) ||
         (number && code.size() <= 4 && ((sqlite & 0xff) == 5 || (sqlite & 0xff) == 6)))
         return AppError(ErrorNumber::RecordsBusy,
                         QStringLiteral("Another user is saving these records. Nothing has been saved; try again "
@@ -200,6 +320,11 @@ std::optional<AppError> fromCode(const QString& code) {
         return AppError(ErrorNumber::SavedAtOnce,
                         QStringLiteral("Another user saved these records at the same moment. Nothing has been "
                                        "saved; try again."));
+    // The connection gone, or the server ending it (class 08; 57P01 to 57P03: stopped,
+    // crashed, not taking connections).
+    if (connectionEnded || code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+        code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+        return serverGone();
     return std::nullopt;
 }
 
@@ -211,12 +336,21 @@ bool anotherUsersSave(const AppError& error) {
     return error.number() == ErrorNumber::RecordsBusy || error.number() == ErrorNumber::SavedAtOnce;
 }
 
+bool toldPlainly(const AppError& error) { return anotherUsersSave(error) || error.number() == ErrorNumber::ServerGone; }
+
+QString failedSaveText(const QString& ownText, const AppError& cause) {
+    const QString said = cause.description().trimmed();
+    if (said.isEmpty() || said == ownText.trimmed())
+        return ownText;
+    return ownText.trimmed() + QLatin1Char('\n') + said;
+}
+
 bool falseUnlessAnotherUsersSave(const char* operation, const std::function<void()>& work) {
     try {
         work();
         return true;
     } catch (const AppError& e) {
-        if (anotherUsersSave(e))
+        if (toldPlainly(e))
             throw e.withSource(QString::fromUtf8(operation) + QStringLiteral(", ZOREngine"));
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/store/engine_core.h"
+#include "platform/db/save_bound.h"
 
 #include <QList>
 #include <QString>
@@ -18,8 +19,9 @@
 // a few hundred keys a statement. Row locks live in the rows, not in the server's lock
 // table, so a national save fits a server with default settings. A row not stored yet has
 // no lock: the save inserts it in the same order and the table's unique index makes a
-// second insert of it wait for the first and then fail (see SaveClash). A wait for a lock
-// is bounded (kLockWaitSeconds): past it the command ends with RecordsBusy. On SQLite the
+// second insert of it wait for the first and then fail (see SaveClash). The waits of one
+// save for all its locks together are bounded (kLockWaitSeconds): past it the command
+// ends with RecordsBusy. On SQLite the
 // write transaction already holds every other writer off and nothing is locked here.
 class RecordLocks {
 public:
@@ -28,7 +30,8 @@ public:
     RecordLocks& records(const QString& table, const QStringList& keyColumns, const QList<QVariantList>& keys);
     // Every stored row of table that condition selects ("[Date] = ?" with its values), in
     // the order of the table's key (keyOf). An empty condition: the whole table, locked
-    // against other writers as one (readers go on).
+    // against other writers as one, their row locks included (readers go on), in the
+    // table's place in the order.
     RecordLocks& rowsWhere(const QString& table, const SqlStatement& condition = {});
     // The product weight rows under keys (EstSN, [Code], [Date]), each outlet's own row
     // first: no unique key keeps a second weight row of a product out, so a save that
@@ -39,11 +42,19 @@ public:
     // they are stored.
     static QStringList keyOf(const QString& table);
 
-    // The statements that take the locks, in their order: the wait's bound first. None on
-    // a database whose write transaction holds every other writer off.
+    // The statements that take the locks, in their order, each after the one that bounds
+    // it by what is left of the save's bound. None on a database whose write transaction
+    // holds every other writer off.
     QList<SqlStatement> statements(const SqlDialect& dialect) const;
-    // Takes them inside tx.
+    // Takes them inside tx, but for tables tx holds whole already. Every take of one
+    // transaction keeps to the one order: a take of a table before one an earlier take
+    // of the transaction locked could wait on a save that waits on this one, and is told
+    // to the handler of whenOutOfOrder (the tests fail on it); a table the transaction
+    // locked before may come again (a part of a save locking the save's rows once more).
     void take(Transaction& tx) const;
+    // A new outermost transaction on the connection: nothing locked yet.
+    static void transactionBegins(const QString& connectionName);
+    static void whenOutOfOrder(std::function<void(const QString&)> handler);
 
     // Sorts keys of one table in the lock order.
     static void sortKeys(const QStringList& keyColumns, QList<QVariantList>& keys);
@@ -58,27 +69,37 @@ private:
     QList<Set> sets_;
 };
 
-// How long a command waits for another user's save to let go of a record (a server whose
-// own lock_timeout is shorter keeps its own).
-constexpr int kLockWaitSeconds = 10;
+// Whether statement is one of those that take locks (statements()).
+bool isLockStatement(const QString& statement);
 
 // "(a = ? AND b = ?) OR (…)" (or "a IN (?, …)" for one column) for keys of keyColumns,
 // with the values it binds: the rows stored under those keys.
 SqlStatement keysCondition(const QStringList& keyColumns, const QList<const QVariantList*>& keys);
 
-// Errors of a save that another user's save stood in the way of, in the program's words.
+// Errors of a save that another user's save, or the server's going, stood in the way of,
+// in the program's words: the one translation every statement's failure goes through,
+// on both kinds and both connections (Qt SQL's, the C library's).
 namespace SaveClash {
-// The program's own error for a database error code (a server's SQLSTATE, SQLite's
-// result code) that says so; none for any other code.
-std::optional<AppError> fromCode(const QString& code);
+// The program's own error for a failed statement whose code (a server's SQLSTATE,
+// SQLite's result code) or ended connection says so; none for any other failure.
+// statement: the failed statement's text, when known (a lock statement's bound).
+std::optional<AppError> fromCode(const QString& code, const QString& statement = {}, bool connectionEnded = false);
+// "The database server closed the connection; nothing of this save was stored."
+AppError serverGone();
 // Whether a save that failed with error is worth one more try from the start: a deadlock,
 // a serialization failure, or a new row another user inserted at the same moment.
 bool worthRetrying(const AppError& error);
 // Whether error tells, in the program's words, that another user's save stood in the way
 // (RecordsBusy, SavedAtOnce).
 bool anotherUsersSave(const AppError& error);
-// Runs work: true when it went through, false when it failed, except that another user's
-// save in its way is raised with the source "<operation>, ZOREngine", so that the user is
-// told so and an outer transaction can try again, never a silent "not stored".
+// Whether error is one of the program's plain words above (another user's save, the
+// server gone), which no window or run may put its own text in place of.
+bool toldPlainly(const AppError& error);
+// What a window or run that has its own text for a failed save tells: that text, then
+// on a line of its own the cause in the program's words.
+QString failedSaveText(const QString& ownText, const AppError& cause);
+// Runs work: true when it went through, false when it failed, except that an error told
+// plainly (toldPlainly) is raised with the source "<operation>, ZOREngine", so that the
+// user is told so and an outer transaction can try again, never a silent "not stored".
 bool falseUnlessAnotherUsersSave(const char* operation, const std::function<void()>& work);
 }  // namespace SaveClash

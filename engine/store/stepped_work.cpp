@@ -1,5 +1,6 @@
 #include "engine/store/stepped_work.h"
 
+#include "engine/store/native_sql.h"
 #include "platform/core/app_error.h"
 #include "platform/core/transaction_gate.h"
 
@@ -11,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -182,6 +184,27 @@ qint64 msSince(Clock::time_point t) {
 // shuts the socket, so that the command ends within a second of it (with a work's grace).
 constexpr int kCutAfterCancelMs = 500;
 
+// The status line's words for a wait.
+QString waitingLine(const StatementWait& wait) {
+    const QString on = wait.server.isEmpty() ? QStringLiteral("the database")
+                                             : QStringLiteral("the database server %1").arg(wait.server);
+    return QStringLiteral("Waiting for %1 (%2), please wait...").arg(on, wait.what);
+}
+
+// The wait named in the status line from its progress on, until it ends however it ends.
+struct NamedWait {
+    EngineHost* host;
+    bool named = false;
+    void name(const StatementWait& wait) {
+        if (!std::exchange(named, true))
+            host->setWaiting(waitingLine(wait));
+    }
+    ~NamedWait() {
+        if (named)
+            host->setWaiting({});
+    }
+};
+
 }  // namespace
 
 // A round trip as the wait sees it.
@@ -330,8 +353,10 @@ public:
         StatementWait wait;
         const qint64 quiet = watch_.quietest(wait);
         if (quiet < showAfterMs_) {
-            if (closes_)
+            if (closes_ && progress_) {
                 progress_.reset();
+                named_.reset();
+            }
             return;
         }
         const QString text = waitingText(wait, quiet);
@@ -341,6 +366,8 @@ public:
         }
         const bool stopAsked = host_.cancelRequested();
         progress_ = host_.openProgress(QStringLiteral("Waiting for the database"), text);
+        named_.emplace(NamedWait{&host_});
+        named_->name(wait);
         if (stopAsked)
             host_.setCancel(true);
     }
@@ -353,6 +380,7 @@ private:
     const int showAfterMs_;
     bool closes_ = true;
     std::unique_ptr<ProgressSink> progress_;
+    std::optional<NamedWait> named_;  // the status line's, while the progress window shows
 };
 
 }  // namespace
@@ -382,6 +410,7 @@ bool onTheWindowsThread() {
 }
 
 bool roundTripsWatchedHere() { return t_watch != nullptr; }
+bool turnForTheTime() { return t_statementDepth > 0 || inATimedTurn(); }
 
 int serverSilenceMs() { return g_serverSilenceMs; }
 void setServerSilenceMs(int ms) { g_serverSilenceMs = ms; }
@@ -508,10 +537,14 @@ Connections::ConnectWait connectingBeside(EngineHost* host) {
                 wait.server = server;
                 wait.why = QStringLiteral("the server may be busy, or out of reach; it is given up after its "
                                           "connect timeout");
-                wait.interrupt = [&]() -> std::function<void()> {
+                wait.interrupt = [giveUp]() -> std::function<void()> {
                     giveUp();
                     return {};
                 };
+                // The connect's part past the network's (the session's first settings) has
+                // no timeout of its own: a server silent for the bound gives it up too.
+                wait.cut = giveUp;
+                wait.serverAnswers = serverAnswersAt(server);
                 return wait;
             },
             waitForIt);

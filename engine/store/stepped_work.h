@@ -126,6 +126,11 @@ bool onTheWindowsThread();
 // would wait unwatched.
 bool roundTripsWatchedHere();
 
+// Whether the turn of the event loop under way on this thread came because time passed
+// (a statement's wait beside the windows, a work's 100 ms without a batch of steps), not
+// for a work's steps: how many such turns come depends on how busy the machine is.
+bool turnForTheTime();
+
 // How long a server may answer nothing while a statement waits on it: 30 s. Tests
 // shorten it.
 int serverSilenceMs();

@@ -3,7 +3,9 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/late_progress.h"
+#include "engine/store/record_locks.h"
 #include "engine/store/stepped_work.h"
+#include "engine/weights/weight_batch_store.h"
 #include "engine/weights/weight_writer.h"
 #include "engine/zor_engine.h"
 
@@ -131,7 +133,7 @@ class Distribution {
 public:
     Distribution(const EngineContext& context, EngineHost& host, const QDate& date)
         : engine_(context), host_(host), date_(date),
-          writer_(context, [this](WeightWrite::Kind kind) { failed(kind); }) {}
+          writer_(context, [this](WeightWrite::Kind kind, const AppError& cause) { failed(kind, cause); }) {}
 
     // The product list of pass 2, read beside the event loop before the run's transaction
     // opens (the run writes no table it reads); pass 2's progress display opens when the
@@ -155,8 +157,8 @@ public:
     bool empty(WeightRunOutcome& outcome) {
         try {
             engine_.emptyProdWeightsForRun();
-        } catch (const AppError&) {
-            return seedingFailed(outcome);
+        } catch (const AppError& e) {
+            return seedingFailed(outcome, e);
         }
         return true;
     }
@@ -165,8 +167,8 @@ public:
     bool seedOnly(WeightRunOutcome& outcome) {
         try {
             engine_.seedProdWeights(date_);
-        } catch (const AppError&) {
-            return seedingFailed(outcome);
+        } catch (const AppError& e) {
+            return seedingFailed(outcome, e);
         }
         return true;
     }
@@ -179,10 +181,10 @@ public:
         std::optional<QueryResult> products;
         try {
             products = engine_.emptyingWhileReadingProducts([this] { late_.poke(); }, emptyingFailed);
-        } catch (const AppError&) {
+        } catch (const AppError& e) {
             if (!emptyingFailed)
                 throw;
-            return seedingFailed(outcome);
+            return seedingFailed(outcome, e);
         }
         if (!products)
             return cancelled(outcome);
@@ -328,6 +330,13 @@ public:
     }
     const ZOREngine& engine() const { return engine_; }
 
+    // A failed emptying or seeding: the run's own text, then its cause. False.
+    bool seedingFailed(WeightRunOutcome& outcome, const AppError& cause) {
+        host_.showCritical(SaveClash::failedSaveText(kSeedingFailed, cause));
+        outcome.end = WeightRunEnd::Stopped;
+        return false;
+    }
+
 private:
     struct Assignment {
         int estSN;
@@ -370,8 +379,8 @@ private:
                 rest.emplace_back(w.estSN, w.code);
         try {
             engine_.addUndistributedRows(rest, date_);
-        } catch (const AppError&) {
-            failed(WeightWrite::Kind::Product);
+        } catch (const AppError& e) {
+            failed(WeightWrite::Kind::Product, e);
             return false;
         }
         return true;
@@ -418,23 +427,20 @@ private:
     // A failed write of product rows into the emptied table (nothing is written before the
     // emptying) is the seeding's when the seed's own insert fails there too: the run then
     // says what a failed re-seed says.
-    void failed(WeightWrite::Kind kind) {
-        if (kind == WeightWrite::Kind::Product && engine_.seedingFailsAtMark(date_)) {
-            host_.showCritical(kSeedingFailed);
+    void failed(WeightWrite::Kind kind, const AppError& cause) {
+        if (kind == WeightWrite::Kind::Product && !SaveClash::toldPlainly(cause) && engine_.seedingFailsAtMark(date_)) {
+            host_.showCritical(SaveClash::failedSaveText(kSeedingFailed, cause));
             return;
         }
-        host_.showMessage(kind == WeightWrite::Kind::Outlet ? QStringLiteral("Saving Outlet Weight Error!")
-                                                            : QStringLiteral("Saving Product Weight Error!"));
+        host_.showMessage(SaveClash::failedSaveText(kind == WeightWrite::Kind::Outlet
+                                                        ? QStringLiteral("Saving Outlet Weight Error!")
+                                                        : QStringLiteral("Saving Product Weight Error!"),
+                                                    cause));
     }
 
     bool cancelled(WeightRunOutcome& outcome) {
         outcome.end = WeightRunEnd::Cancelled;
         return false;
-    }
-
-    bool seedingFailed(WeightRunOutcome& outcome) {
-        host_.showCritical(kSeedingFailed);
-        return stopped(outcome);
     }
 
     bool stopped(WeightRunOutcome& outcome) {
@@ -485,6 +491,16 @@ WeightRunOutcome ItemWeightDistribution::RedistributeItemWeights(WeightDatePromp
             return outcome;
         }
         const bool done = run.engine().allOrNothing([&] {
+            // Another user's save in the way of the emptying is told as a failed seeding,
+            // with its cause.
+            try {
+                WeightBatchStore(context_).holdForRun(
+                    {QStringLiteral("tblEst"), QStringLiteral("tblEstWeight"), QStringLiteral("tblProdWeight")});
+            } catch (const AppError& e) {
+                if (!SaveClash::toldPlainly(e))
+                    throw;
+                return run.seedingFailed(outcome, e);
+            }
             if (alongside) {
                 if (!run.emptyReadingProducts(outcome))
                     return false;

@@ -5,7 +5,9 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/outlet_search.h"
+#include "engine/store/record_locks.h"
 #include "engine/store/stepped_work.h"
+#include "engine/weights/weight_batch_store.h"
 #include "engine/weights/weight_writer.h"
 
 #include <QHash>
@@ -88,7 +90,9 @@ std::vector<int> everyRow(const QueryResult& rows) {
 }
 
 WeightWriter writerFor(const EngineContext& context, EngineHost& host) {
-    return WeightWriter(context, [&host](WeightWrite::Kind) { host.showMessage(kSavingError); });
+    return WeightWriter(context, [&host](WeightWrite::Kind, const AppError& cause) {
+        host.showMessage(SaveClash::failedSaveText(kSavingError, cause));
+    });
 }
 
 }  // namespace
@@ -179,8 +183,10 @@ WeightRunOutcome OutletWeightImputation::ImputeAllEstWeights(WeightDatePrompt& p
         if (!run)
             return outcome;
         // All areas in one transaction: the adjusted weights are all new or all old.
-        const bool done =
-            EnginePart<OutletSearch>(context_).allOrNothing([&] { return imputeEveryArea(*run, adjusted); });
+        const bool done = EnginePart<OutletSearch>(context_).allOrNothing([&] {
+            WeightBatchStore(context_).holdForRun({QStringLiteral("tblEstWeight")});
+            return imputeEveryArea(*run, adjusted);
+        });
         outcome.end = done ? WeightRunEnd::Completed : WeightRunEnd::Stopped;
         outcome.rowsWritten = done ? adjusted.written() : 0;
     } catch (const AppError& e) {

@@ -21,7 +21,8 @@ OutletWeightUpdates::Outcome OutletWeightUpdates::UpdateEstWeights(const OutletW
             requireUnchangedLocked(tx, update.checked);
         });
     };
-    WeightWriter writer(context(), [](WeightWrite::Kind) {});
+    std::optional<AppError> cause;
+    WeightWriter writer(context(), [&cause](WeightWrite::Kind, const AppError& e) { cause = e; });
     for (const OutletWeightUpdate::Row& row : update.rows)
         writer.saveEstWeight(row.estSN, row.weight, update.date);
     outcome.written = allOrNothing([&] {
@@ -30,6 +31,9 @@ OutletWeightUpdates::Outcome OutletWeightUpdates::UpdateEstWeights(const OutletW
     });
     if (outcome.written || host().cancelRequested())
         return outcome;
+    // Another user's save, or the server gone, is told as such: no row would fare better.
+    if (cause && SaveClash::toldPlainly(*cause))
+        throw *cause;
     outcome.written = allOrNothing([&] {
         lockAndCheck();
         for (int i = 0; i < update.rows.size(); ++i) {
@@ -37,7 +41,9 @@ OutletWeightUpdates::Outcome OutletWeightUpdates::UpdateEstWeights(const OutletW
             bool saved = false;
             try {
                 saved = SaveEstWeight(row.estSN, row.weight, update.date);
-            } catch (const AppError&) {
+            } catch (const AppError& e) {
+                if (SaveClash::toldPlainly(e))
+                    throw;
                 saved = false;
             }
             if (!saved) {

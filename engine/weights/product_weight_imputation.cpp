@@ -6,8 +6,10 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/late_progress.h"
+#include "engine/store/record_locks.h"
 #include "engine/store/stepped_work.h"
 #include "engine/weights/outlet_weight_imputation.h"
+#include "engine/weights/weight_batch_store.h"
 #include "engine/weights/weight_writer.h"
 #include "engine/zor_engine.h"
 
@@ -239,8 +241,8 @@ bool writeProductWeights(EngineHost& host, const std::vector<DataRow>& rows, con
 
 WeightWriter productWriter(const EngineContext& context) {
     EngineHost& host = context.hostOrSilent();
-    return WeightWriter(context, [&host](WeightWrite::Kind) {
-        host.showCritical(QStringLiteral("Saving Product Weights Error"));
+    return WeightWriter(context, [&host](WeightWrite::Kind, const AppError& cause) {
+        host.showCritical(SaveClash::failedSaveText(QStringLiteral("Saving Product Weights Error"), cause));
     });
 }
 
@@ -295,8 +297,10 @@ WeightRunOutcome ProductWeightImputation::ImputeAllProdWeights(WeightDatePrompt&
     QStringList passedOver;
     try {
         // One transaction: stopped anywhere, the product weights stay as they were.
-        if (!ZOREngine(context_).allOrNothing(
-                [&] { return writeProductWeights(host, *rows, *date, progress, writer, passedOver); })) {
+        if (!ZOREngine(context_).allOrNothing([&] {
+                WeightBatchStore(context_).holdForRun({QStringLiteral("tblEst"), QStringLiteral("tblProdWeight")});
+                return writeProductWeights(host, *rows, *date, progress, writer, passedOver);
+            })) {
             outcome.end = WeightRunEnd::Stopped;
             return outcome;
         }
@@ -348,6 +352,8 @@ WeightRunOutcome globalImputeProductWeights(const EngineContext& context, Weight
         std::unique_ptr<ProgressSink> progress;
         QStringList passedOver;
         const bool done = ZOREngine(context).allOrNothing([&] {
+            WeightBatchStore(context).holdForRun(
+                {QStringLiteral("tblEst"), QStringLiteral("tblEstWeight"), QStringLiteral("tblProdWeight")});
             failedIn = OutletWeightImputation::failureSource();
             if (!outlets.imputeEveryArea(*run, adjusted))
                 return false;

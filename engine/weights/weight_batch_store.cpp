@@ -80,6 +80,15 @@ void WeightBatchStore::ensureStage() const {
                rs);
 }
 
+void WeightBatchStore::holdForRun(const QStringList& tables) const {
+    inTransaction([&](Transaction& tx) {
+        RecordLocks locks;
+        for (const QString& table : tables)
+            locks.rowsWhere(table);
+        locks.take(tx);
+    });
+}
+
 void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes, WeightWrite::Kind& failedKind,
                                          bool productRowsAreNew) const {
     if (writes.empty())
@@ -135,23 +144,25 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
         besideTheWindows(
             &host(), [&] { return waitOn(tx.database(), QStringLiteral("INSERT INTO ") + kStage); }, stage);
         // Every stored row the batch writes is locked before its first write, in the one
-        // lock order.
-        if (!rows.empty())
-            runStatements(
-                tx, rows.size(),
-                RecordLocks()
-                    // An outlet's row first: its weight row or a product's may not be
-                    // stored yet (outletWeightLocks, RecordLocks::productWeights).
-                    .rowsWhere(QStringLiteral("tblEst"),
-                               QStringLiteral("EstSN IN (SELECT EstSN FROM %1 WHERE Kind IN (1, 2))").arg(kStage))
-                    .rowsWhere(QStringLiteral("tblEstWeight"),
-                               QStringLiteral("EstSN IN (SELECT EstSN FROM %1 WHERE Kind IN (2, 3))").arg(kStage))
-                    .rowsWhere(QStringLiteral("tblProdWeight"),
-                               QStringLiteral("EXISTS (SELECT 1 FROM %1 AS s WHERE s.Kind = 1 AND s.EstSN = "
-                                              "tblProdWeight.EstSN AND s.[Code] = tblProdWeight.[Code] AND "
-                                              "s.[Date] = tblProdWeight.[Date])")
-                                   .arg(kStage))
-                    .statements(tx.dialect()));
+        // lock order (on the connection, whose statements wait beside the windows too); a
+        // table the batch does not write is not named (even a lock of no row takes a lock
+        // of its table).
+        RecordLocks locks;
+        // An outlet's row first: its weight row or a product's may not be stored yet
+        // (outletWeightLocks, RecordLocks::productWeights).
+        if (products || outlets)
+            locks.rowsWhere(QStringLiteral("tblEst"),
+                            QStringLiteral("EstSN IN (SELECT EstSN FROM %1 WHERE Kind IN (1, 2))").arg(kStage));
+        if (outlets || adjusted)
+            locks.rowsWhere(QStringLiteral("tblEstWeight"),
+                            QStringLiteral("EstSN IN (SELECT EstSN FROM %1 WHERE Kind IN (2, 3))").arg(kStage));
+        if (products)
+            locks.rowsWhere(QStringLiteral("tblProdWeight"),
+                            QStringLiteral("EXISTS (SELECT 1 FROM %1 AS s WHERE s.Kind = 1 AND s.EstSN = "
+                                           "tblProdWeight.EstSN AND s.[Code] = tblProdWeight.[Code] AND "
+                                           "s.[Date] = tblProdWeight.[Date])")
+                                .arg(kStage));
+        locks.take(tx);
         // Product weights: the row of that outlet, code and date, added when missing.
         if (products)
             runStatements(tx, rows.size(),

@@ -41,6 +41,12 @@ public:
     void applyWeightWrites(const std::vector<WeightWrite>& writes, WeightWrite::Kind& failedKind,
                            bool productRowsAreNew = false) const;
 
+    // A national run's tables, held whole at the start of its transaction in the one lock
+    // order (tblEst, tblEstWeight, tblProdWeight), so that its batches' row locks, which
+    // come batch after batch, take nothing more and never wait on a save that waits on
+    // the run. Joins the run's transaction.
+    void holdForRun(const QStringList& tables) const;
+
 private:
     void ensureStage() const;
     void runStatements(Transaction& tx, size_t rows, const QList<SqlStatement>& statements) const;

@@ -1,7 +1,7 @@
 #include "engine/weights/weight_writer.h"
 
 WeightWriter::WeightWriter(const EngineContext& context, FailureHandler onFailure, size_t batchRows)
-    : store_(context), onFailure_(std::move(onFailure)), batchRows_(batchRows), host_(context.hostOrSilent()) {}
+    : store_(context), onFailure_(std::move(onFailure)), batchRows_(batchRows) {}
 
 void WeightWriter::saveProdWeight(int estSN, const QString& code, const QDate& date, double weight, double share) {
     pending_.push_back({WeightWrite::Kind::Product, estSN, code, date, weight, share});
@@ -38,10 +38,9 @@ bool WeightWriter::flush() {
     } catch (const AppError& e) {
         // The transaction is lost with the failed statement: the run rolls back.
         stopped_ = true;
-        if (e.number() == ErrorNumber::Connection)
-            host_.reportError(e);
-        else if (e.number() != ErrorNumber::Cancelled)
-            onFailure_(failedKind);
+        // A write stopped by its user tells nothing more.
+        if (e.number() != ErrorNumber::Cancelled)
+            onFailure_(failedKind, e);
     }
     return false;
 }

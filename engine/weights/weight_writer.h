@@ -10,11 +10,9 @@
 // kept in memory.
 class WeightWriter {
 public:
-    // Tells the user of a failed write, by the kind of row that failed. A write stopped by
-    // its user tells nothing more, and one that lost its server (silent, gone) is told in
-    // the connection's own words through the context's host: neither asks the server
-    // anything more.
-    using FailureHandler = std::function<void(WeightWrite::Kind)>;
+    // Tells the user of a failed write, by the kind of row that failed, and its cause; a
+    // write stopped by its user is not told.
+    using FailureHandler = std::function<void(WeightWrite::Kind, const AppError& cause)>;
 
     WeightWriter(const EngineContext& context, FailureHandler onFailure, size_t batchRows = 50000);
 
@@ -40,7 +38,6 @@ private:
     FailureHandler onFailure_;
     size_t batchRows_;
     std::vector<WeightWrite> pending_;
-    EngineHost& host_;
     bool productRowsAreNew_ = false;
     bool stopped_ = false;
     int written_ = 0;

@@ -38,5 +38,6 @@ constexpr int Cancelled = 1200;         // the user stopped the operation (datab
 constexpr int ChangedSinceRead = 1100;  // a record changed in the database since the window read it
 constexpr int RecordsBusy = 1101;       // another user's save held the records past the wait's bound
 constexpr int SavedAtOnce = 1102;       // two saves stood in each other's way (a deadlock), again on the retry
+constexpr int ServerGone = 1103;        // the database server closed the connection during the command
 constexpr int NoCurrentRecord = 3021;   // the row to change is not stored
 }  // namespace ErrorNumber

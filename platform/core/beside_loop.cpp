@@ -7,6 +7,20 @@
 #include <mutex>
 #include <thread>
 
+namespace {
+
+thread_local int t_timedTurns = 0;
+
+// A turn that came because time passed: how many come is the machine's, not the work's.
+struct TimedTurn {
+    TimedTurn() { ++t_timedTurns; }
+    ~TimedTurn() { --t_timedTurns; }
+    TimedTurn(const TimedTurn&) = delete;
+    TimedTurn& operator=(const TimedTurn&) = delete;
+};
+
+}  // namespace
+
 void WorkSteps::step() {
     if (shared_.batch <= 0 || ++counted_ % shared_.batch != 0)
         return;
@@ -113,8 +127,10 @@ bool runBeside(const std::function<void()>& turnLoop, int batch, const std::vect
         // A statement that began just after a stop broke in is broken into again.
         if (waitedLong && shared.stop)
             shared.requestStop();
-        if (waitedLong)
+        if (waitedLong) {
+            const TimedTurn timed;
             turn();
+        }
         for (; turnedBatches < batches; ++turnedBatches)
             turn();
     }
@@ -126,6 +142,8 @@ bool runBeside(const std::function<void()>& turnLoop, int batch, const std::vect
             std::rethrow_exception(failure);
     return !stopAsked;
 }
+
+bool inATimedTurn() { return t_timedTurns > 0; }
 
 namespace {
 

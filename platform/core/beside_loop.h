@@ -67,6 +67,10 @@ using SteppedWork = std::function<void(WorkSteps&)>;
 bool runBeside(const std::function<void()>& turn, int batch, const std::vector<SteppedWork>& works,
                const std::function<bool()>& turned);
 
+// Whether runBeside's turn under way on this thread came because 100 ms passed without a
+// batch, not for the works' steps.
+bool inATimedTurn();
+
 // Runs work on a thread of its own that nobody joins: for a wait the caller may give up
 // while the work goes on to its end (a server's connect, which its library lets run to
 // its timeout). The work owns whatever it shares with the caller.

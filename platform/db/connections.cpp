@@ -3,6 +3,7 @@
 #include "platform/core/app_error.h"
 #include "platform/core/beside_loop.h"
 #include "platform/db/password_source.h"
+#include "platform/db/save_bound.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -250,7 +251,7 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
                            QStringLiteral("The database file \"%1\" does not exist.").arg(target.file));
         QSqlDatabase db = added(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(target.file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitSeconds * 1000));
         if (!db.open()) {
             const QString text = db.lastError().text();
             db = QSqlDatabase();

@@ -274,8 +274,28 @@ QList<quint64> CellStore::keys() const {
     return keys;
 }
 
+namespace {
+
+// A text of Latin-1 characters lies in the pool a byte a character, two to a place; the
+// top bit of its length says so.
+constexpr quint32 Narrow = quint32(1) << 31;
+
+quint32 LengthAt(const std::vector<char16_t>& c, size_t offset) {
+    return quint32(c[offset]) | (quint32(c[offset + 1]) << 16);
+}
+
+// The places of the pool a text takes after its length.
+qsizetype PlacesOf(quint32 length) {
+    const qsizetype n = qsizetype(length & ~Narrow);
+    return (length & Narrow) ? (n + 1) / 2 : n;
+}
+
+}  // namespace
+
 quint64 CellStore::addText(QStringView text) {
-    const qsizetype need = text.size() + 2;
+    const bool narrow = std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 256; });
+    const quint32 length = quint32(text.size()) | (narrow ? Narrow : 0);
+    const qsizetype need = PlacesOf(length) + 2;
     qsizetype chunk = openChunk_;
     if (need > OwnChunkChars) {
         chunks_.emplace_back();
@@ -288,10 +308,16 @@ quint64 CellStore::addText(QStringView text) {
     }
     std::vector<char16_t>& c = chunks_[size_t(chunk)];
     const quint64 offset = c.size();
-    const quint32 length = quint32(text.size());
     c.push_back(char16_t(length & 0xFFFF));
     c.push_back(char16_t(length >> 16));
-    c.insert(c.end(), text.utf16(), text.utf16() + text.size());
+    if (narrow) {
+        c.resize(c.size() + size_t(PlacesOf(length)));
+        char* bytes = reinterpret_cast<char*>(c.data() + offset + 2);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            bytes[i] = char(text[i].unicode());
+    } else {
+        c.insert(c.end(), text.utf16(), text.utf16() + text.size());
+    }
     liveChars_ += need;
     return (quint64(chunk) << 32) | offset;
 }
@@ -299,14 +325,16 @@ quint64 CellStore::addText(QStringView text) {
 QString CellStore::textAt(quint64 place) const {
     const std::vector<char16_t>& c = chunks_[size_t(place >> 32)];
     const size_t offset = size_t(place & 0xFFFFFFFF);
-    const qsizetype length = qsizetype(c[offset]) | (qsizetype(c[offset + 1]) << 16);
-    return QString(reinterpret_cast<const QChar*>(c.data() + offset + 2), length);
+    const quint32 length = LengthAt(c, offset);
+    const qsizetype n = qsizetype(length & ~Narrow);
+    if (length & Narrow)
+        return QString::fromLatin1(reinterpret_cast<const char*>(c.data() + offset + 2), n);
+    return QString(reinterpret_cast<const QChar*>(c.data() + offset + 2), n);
 }
 
 void CellStore::releaseText(quint64 place) {
     const std::vector<char16_t>& c = chunks_[size_t(place >> 32)];
-    const size_t offset = size_t(place & 0xFFFFFFFF);
-    const qint64 need = (qint64(c[offset]) | (qint64(c[offset + 1]) << 16)) + 2;
+    const qint64 need = PlacesOf(LengthAt(c, size_t(place & 0xFFFFFFFF))) + 2;
     liveChars_ -= need;
     deadChars_ += need;
     if (deadChars_ > MinDeadChars && deadChars_ > liveChars_)

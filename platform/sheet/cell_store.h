@@ -25,7 +25,8 @@ struct CellData {
 // The cells of a sheet by key, kept small: a sheet of millions of plain values costs
 // about 20 bytes a cell. Each cell is a slot of 16 bytes in an open-addressing table (its
 // key, the kind of its value, its own format and the value itself: a number or Boolean
-// inline, a text or an error as a place in a pool of characters); the few formulas and
+// inline, a text or an error as a place in a pool of characters, a byte a character for
+// texts of Latin-1); the few formulas and
 // values of other types lie in maps beside it. Cells are read as copies; the order in which
 // they are walked is none in particular.
 class CellStore {
@@ -117,7 +118,8 @@ private:
     void putFormat(Slot& s, int format);
     int formatOf(const Slot& s) const;
 
-    // Texts in the pool: their length in two characters, then their characters.
+    // Texts in the pool: their length in two places, then their characters (those of
+    // Latin-1 a byte each).
     quint64 addText(QStringView text);
     QString textAt(quint64 place) const;
     void releaseText(quint64 place);

@@ -1,8 +1,10 @@
 #include "platform/sheet/cell_value.h"
 
+#include "platform/sheet/formula_numbers.h"
 #include "platform/ui/number_format.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
 
@@ -42,6 +44,31 @@ QVariant ParseEntry(const QString& entry) {
             return d;
     }
     return entry;
+}
+
+TypedEntry ReadTypedEntry(const QString& entry) {
+    static const QRegularExpression percent(QStringLiteral(R"(^[+-]?(?:\d{1,3}(?:,\d{3})+|\d+)?(?:\.(\d+))?%$)"));
+    static const QRegularExpression grouped(QStringLiteral(R"(^[+-]?\d{1,3}(?:,\d{3})+(?:\.(\d+))?$)"));
+    const QVariant parsed = ParseEntry(entry);
+    if (parsed.typeId() != QMetaType::QString || entry.startsWith('\''))
+        return {parsed, IsNumberValue(parsed) && entry.contains('e', Qt::CaseInsensitive) ? QStringLiteral("0.00E+00")
+                                                                                          : QString()};
+    const QString t = entry.trimmed();
+    const auto decimals = [](const QRegularExpressionMatch& m) {
+        return m.captured(1).isEmpty() ? QString() : '.' + QString(m.capturedLength(1), '0');
+    };
+    double number = 0;
+    if (const QRegularExpressionMatch m = percent.match(t);
+        m.hasMatch() && t.size() > 1 && t.at(t.size() - 2).isDigit()) {
+        if (TextToNumber(t, &number))
+            return {number, '0' + decimals(m) + '%'};
+    } else if (const QRegularExpressionMatch m = grouped.match(t); m.hasMatch()) {
+        if (TextToNumber(t, &number))
+            return {number, QStringLiteral("#,##0") + decimals(m)};
+    } else if (QString format; TextToDateTime(t, &number, &format)) {
+        return {number, format};
+    }
+    return {parsed, {}};
 }
 
 bool SameValue(const QVariant& a, const QVariant& b) { return a.typeId() == b.typeId() && a == b; }
@@ -120,7 +147,7 @@ QString EntryText(const QVariant& value) {
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case QMetaType::QString: {
         const QString text = value.toString();
-        return SameValue(ParseEntry(text), value) && !IsFormulaEntry(text) ? text : '\'' + text;
+        return SameValue(ReadTypedEntry(text).value, value) && !IsFormulaEntry(text) ? text : '\'' + text;
     }
     default:
         if (IsErrorValue(value))
@@ -189,6 +216,12 @@ QString DateText(double serial, const QString& code) {
             i = end < 0 ? code.size() : end;
         } else if (ch == '[') {
             const qsizetype end = code.indexOf(']', i);
+            const QString inside = code.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            // Elapsed hours: all of them, beyond a day's 24 too.
+            if (!inside.isEmpty() && inside.count(QLatin1Char('h'), Qt::CaseInsensitive) == inside.size()) {
+                pattern += '\'' + QString::number(ms / 3600000) + '\'';
+                hours = true;
+            }
             i = end < 0 ? code.size() : end;
         } else if (lower == 'h') {
             hours = true;
@@ -217,6 +250,32 @@ QString DateText(double serial, const QString& code) {
 }
 
 }  // namespace
+
+bool IsReadableNumberFormat(const QString& numberFormat) {
+    static const QRegularExpression bracketed(
+        QStringLiteral("^(black|blue|cyan|green|magenta|red|white|yellow|color\\d{1,2}|[<>=].*|\\$.*|h+|m+|s+|"
+                       "natnum\\d+|dbnum\\d+)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    int sections = 1;
+    for (qsizetype i = 0; i < numberFormat.size(); ++i) {
+        const QChar ch = numberFormat.at(i);
+        if (ch == '"') {
+            i = numberFormat.indexOf('"', i + 1);
+            if (i < 0)
+                return false;
+        } else if (ch == '\\') {
+            ++i;
+        } else if (ch == '[') {
+            const qsizetype end = numberFormat.indexOf(']', i);
+            if (end < 0 || !bracketed.match(numberFormat.mid(i + 1, end - i - 1)).hasMatch())
+                return false;
+            i = end;
+        } else if (ch == ';' && ++sections > 4) {
+            return false;
+        }
+    }
+    return true;
+}
 
 QString DisplayText(const QVariant& value, const QString& numberFormat) {
     if (!value.isValid())

@@ -24,12 +24,22 @@ bool IsFormulaEntry(const QString& entry);
 // allowed), TRUE or FALSE (any case) as a Boolean, the empty text as no value, and
 // anything else as text. A leading apostrophe keeps the rest as text.
 QVariant ParseEntry(const QString& entry);
+// A typed entry that is no formula as a spreadsheet reads it: as ParseEntry, and besides
+// a date or time in the forms TextToDateTime reads, a percentage ("12%", "-2.5%") and a
+// number with thousands separators ("1,234.5") as numbers, with the number format that
+// shows them as typed; a number written with an exponent ("1.5E+3") takes the scientific
+// format. No format for the others.
+struct TypedEntry {
+    QVariant value;
+    QString numberFormat;
+};
+TypedEntry ReadTypedEntry(const QString& entry);
 // Whether ParseEntry gives no value for the entry: the empty text or a lone apostrophe.
 bool IsBlankEntry(QStringView entry);
 
 // The entry that gives the value back: numbers in general form, Booleans as TRUE or
-// FALSE, errors as their text, and a text that would read as something else (a formula
-// among them) behind an apostrophe.
+// FALSE, errors as their text, and a text that would be typed as something else (a
+// formula or a date among them) behind an apostrophe.
 QString EntryText(const QVariant& value);
 
 // Equal values of the same type (a text "12" is not the number 12).
@@ -48,3 +58,7 @@ QString NoRoomText(const std::function<bool(const QString&)>& fits);
 // A value as a cell shows it under its number format ("General", "0.00", "#,##0",
 // "0%", "@", "mm-dd-yy" and the like, with an optional second section for negatives).
 QString DisplayText(const QVariant& value, const QString& numberFormat);
+// Whether a number format reads as one: at most four sections, its quotes and brackets
+// closed, and in brackets only a colour, a condition, a currency or language, elapsed
+// hours, minutes or seconds, or a native numbering.
+bool IsReadableNumberFormat(const QString& numberFormat);

@@ -1,6 +1,7 @@
 #include "platform/sheet/formula_engine.h"
 
 #include "platform/sheet/cell_value.h"
+#include "platform/sheet/formula_dependencies.h"
 #include "platform/sheet/formula_evaluator.h"
 #include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_refs.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ixion/cell.hpp>
+#include <ixion/dirty_cell_tracker.hpp>
 #include <ixion/formula.hpp>
 #include <ixion/formula_name_resolver.hpp>
 #include <ixion/formula_result.hpp>
@@ -64,13 +66,19 @@ bool CallsAny(const FormulaNode& formula, Test test) {
 // The references whose cells a formula reads; that of ROW(A1) or OFFSET(A1, 1, 0) only
 // says where, and a formula is not taken to depend on its cell (nor, in A1, to stand in a
 // circle).
-void CollectReferences(const FormulaNode& node, QList<FormulaRef>* refs) {
-    if (node.kind == FormulaNode::Kind::Reference)
-        refs->append(node.ref);
-    const FormulaFunction* f = node.kind == FormulaNode::Kind::Call ? FindFunction(node.text) : nullptr;
-    for (size_t i = 0; i < node.children.size(); ++i)
-        if (!(i == 0 && f && f->placeOfFirst && node.children[0].kind == FormulaNode::Kind::Reference))
-            CollectReferences(node.children[i], refs);
+// In the order written, on a stack of its own.
+void CollectReferences(const FormulaNode& root, QList<FormulaRef>* refs) {
+    std::vector<const FormulaNode*> stack{&root};
+    while (!stack.empty()) {
+        const FormulaNode& node = *stack.back();
+        stack.pop_back();
+        if (node.kind == FormulaNode::Kind::Reference)
+            refs->append(node.ref);
+        const FormulaFunction* f = node.kind == FormulaNode::Kind::Call ? FindFunction(node.text) : nullptr;
+        for (size_t i = node.children.size(); i-- > 0;)
+            if (!(i == 0 && f && f->placeOfFirst && node.children[0].kind == FormulaNode::Kind::Reference))
+                stack.push_back(&node.children[i]);
+    }
 }
 
 // The keys of the cells of a sheet inside a range, found the cheaper way round.
@@ -105,6 +113,7 @@ struct FormulaEngine::Model {
             ixion::unregister_formula_cell(cxt, at);
             cxt.empty_cell(at);
             parsed.remove(Key(sheet, row, col));
+            beyondBounds.remove(Key(sheet, row, col));
             volatiles.remove(Key(sheet, row, col));
             referenceMakers.remove(Key(sheet, row, col));
         }
@@ -115,7 +124,10 @@ struct FormulaEngine::Model {
     void putFormula(int sheet, int row, int col, const QString& text) {
         const ixion::abs_address_t at = Address(sheet, row, col);
         const quint64 key = Key(sheet, row, col);
-        std::optional<FormulaNode> formula = ParseFormula(text);
+        bool beyond = false;
+        std::optional<FormulaNode> formula = ParseFormula(text, &beyond);
+        if (beyond)
+            beyondBounds.insert(key);
         QList<FormulaRef> refs;
         if (formula) {
             CollectReferences(*formula, &refs);
@@ -131,12 +143,6 @@ struct FormulaEngine::Model {
         // What it reads, written for the library; sheet names are compared as a workbook
         // compares them, letter case ignored, and a sheet the book lacks is read by none.
         QStringList reads;
-        const auto indexOf = [&](const QString& sheet) {
-            for (qsizetype i = 0; i < sheetNames.size(); ++i)
-                if (sheetNames.at(i).compare(sheet, Qt::CaseInsensitive) == 0)
-                    return i;
-            return qsizetype(-1);
-        };
         for (FormulaRef ref : std::as_const(refs)) {
             if (ref.sheet.isEmpty()) {
                 reads << ReferenceText(ref);
@@ -173,12 +179,61 @@ struct FormulaEngine::Model {
         ixion::register_formula_cell(cxt, at);
     }
 
+    // The index of a sheet in sheetNames, letter case ignored; -1 for none.
+    qsizetype indexOf(const QString& sheet) const {
+        for (qsizetype i = 0; i < sheetNames.size(); ++i)
+            if (sheetNames.at(i).compare(sheet, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+    // The cells a formula reads, as putFormula gives them to the library.
+    std::vector<FormulaReadArea> readsOf(const BookCell& cell) const {
+        std::vector<FormulaReadArea> areas;
+        const std::shared_ptr<const FormulaNode> formula = parsed.value(Key(cell.sheet, cell.row, cell.col));
+        if (!formula)
+            return areas;
+        QList<FormulaRef> refs;
+        CollectReferences(*formula, &refs);
+        for (const FormulaRef& ref : std::as_const(refs)) {
+            qsizetype first = ref.sheet.isEmpty() ? cell.sheet - 1 : indexOf(ref.sheet);
+            qsizetype last = ref.lastSheet.isEmpty() ? first : indexOf(ref.lastSheet);
+            if (first < 0 || last < 0)
+                continue;
+            if (last < first)
+                std::swap(first, last);
+            CellRange r;
+            r.row1 = ref.wholeCols() ? 1 : std::min(ref.row1, ref.row2);
+            r.row2 = ref.wholeCols() ? MaxRow : std::max(ref.row1, ref.row2);
+            r.col1 = ref.wholeRows() ? 1 : std::min(ref.col1, ref.col2);
+            r.col2 = ref.wholeRows() ? MaxCol : std::max(ref.col1, ref.col2);
+            areas.push_back({int(first) + 1, int(last) + 1, r});
+        }
+        return areas;
+    }
+
+    // Formula cells in the order of their dependencies.
+    std::vector<ixion::abs_address_t> sorted(const ixion::abs_range_set_t& cells) const {
+        std::vector<BookCell> list;
+        for (const ixion::abs_range_t& r : cells)
+            for (ixion::row_t row = r.first.row; row <= r.last.row; ++row)
+                for (ixion::col_t col = r.first.column; col <= r.last.column; ++col)
+                    list.push_back({r.first.sheet + 1, row + 1, col + 1});
+        std::vector<ixion::abs_address_t> order;
+        for (const BookCell& c : DependencyOrder(std::move(list), [this](const BookCell& c) { return readsOf(c); }))
+            order.push_back(Address(c.sheet, c.row, c.col));
+        return order;
+    }
+
     ixion::model_context cxt;
     std::unique_ptr<ixion::formula_name_resolver> resolver;
     QStringList sheetNames;
     int width;
     // Each formula read once; null for one that cannot be read.
     QHash<quint64, std::shared_ptr<const FormulaNode>> parsed;
+    // Formulas beyond the bounds of a formula: computed to their error, whatever value a
+    // file gave them.
+    QSet<quint64> beyondBounds;
     // Formulas computed at every calculation (TODAY, NOW, OFFSET, INDIRECT).
     QSet<quint64> volatiles;
     // Formulas whose references are made while they are computed (OFFSET, INDIRECT).
@@ -258,7 +313,7 @@ void FormulaEngine::build(const SheetList& sheets) {
             const int row = SheetData::rowOf(key), col = SheetData::colOf(key);
             m.putFormula(i, row, col, s.cells.formula(key));
             formulas.insert(ixion::abs_range_t(Address(i, row, col)));
-            if (s.cells.value(key).isValid())
+            if (s.cells.value(key).isValid() && !m.beyondBounds.contains(Key(i, row, col)))
                 stored.push_back(Address(i, row, col));
             else
                 m.uncomputed.push_back(Address(i, row, col));
@@ -267,9 +322,9 @@ void FormulaEngine::build(const SheetList& sheets) {
     // Every formula is checked for circles once, in the order of its dependencies: a
     // formula that is computed later trusts only those checked before it. Formulas in a
     // circle get their error here; the others keep the value they hold.
-    for (const ixion::abs_range_t& r : ixion::query_and_sort_dirty_cells(m.cxt, {}, &formulas))
-        if (ixion::formula_cell* cell = m.cxt.get_formula_cell(r.first))
-            cell->check_circular(m.cxt, r.first);
+    for (const ixion::abs_address_t& at : m.sorted(formulas))
+        if (ixion::formula_cell* cell = m.cxt.get_formula_cell(at))
+            cell->check_circular(m.cxt, at);
     for (const ixion::abs_address_t& at : stored)
         if (ixion::formula_cell* cell = m.cxt.get_formula_cell(at); cell && !HasResult(cell))
             cell->set_result_cache(Computed);
@@ -323,11 +378,17 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
     pending_.clear();
     all_ = false;
 
-    const std::vector<ixion::abs_range_t> order = ixion::query_and_sort_dirty_cells(m.cxt, modified, &dirty);
+    // The library's walk to the formulas depending on what changed keeps a list; its
+    // sort would go down a chain of references on the program's stack. Formulas computed
+    // anew change the formulas that read them too.
+    for (const ixion::abs_range_t& r : dirty)
+        modified.insert(r);
+    for (const ixion::abs_range_t& r : m.cxt.get_cell_tracker().query_dirty_cells(modified))
+        dirty.insert(r);
     std::vector<std::pair<ixion::abs_address_t, ixion::formula_cell*>> cells;
-    for (const ixion::abs_range_t& r : order)
-        if (ixion::formula_cell* cell = m.cxt.get_formula_cell(r.first))
-            cells.push_back({r.first, cell});
+    for (const ixion::abs_address_t& at : m.sorted(dirty))
+        if (ixion::formula_cell* cell = m.cxt.get_formula_cell(at))
+            cells.push_back({at, cell});
     if (cells.empty())
         return false;
 

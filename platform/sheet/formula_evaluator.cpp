@@ -111,10 +111,9 @@ FormulaOperand Elementwise(const std::vector<FormulaOperand>& operands, const Fo
     return result;
 }
 
-FormulaOperand Operator(const FormulaNode& node, FormulaContext& cx, bool arrays) {
-    std::vector<FormulaOperand> operands;
-    for (const FormulaNode& child : node.children)
-        operands.push_back(Evaluate(child, cx, arrays));
+// An operator applied to its operands.
+FormulaOperand Apply(const FormulaNode& node, const std::vector<FormulaOperand>& operands, FormulaContext& cx,
+                     bool arrays) {
     auto apply = [&](const std::vector<FormulaValue>& v) -> FormulaOperand {
         return v.size() == 1 ? Unary(node.op, v[0]) : Binary(node.op, v[0], v[1]);
     };
@@ -124,6 +123,24 @@ FormulaOperand Operator(const FormulaNode& node, FormulaContext& cx, bool arrays
     for (const FormulaOperand& o : operands)
         values.push_back(ScalarOf(o, cx));
     return apply(values);
+}
+
+bool IsBinary(const FormulaNode& node) { return node.kind == NodeKind::Operator && node.children.size() == 2; }
+
+// A row of operators (1+2+3) nests to the left as deep as the formula is long: it is
+// computed from its first operand on along the row, without a level of the stack each.
+FormulaOperand Operator(const FormulaNode& node, FormulaContext& cx, bool arrays) {
+    if (!IsBinary(node))
+        return Apply(node, {Evaluate(node.children.at(0), cx, arrays)}, cx, arrays);
+    std::vector<const FormulaNode*> row{&node};
+    while (IsBinary(row.back()->children[0]))
+        row.push_back(&row.back()->children[0]);
+    FormulaOperand left = Evaluate(row.back()->children[0], cx, arrays);
+    for (auto n = row.crbegin(); n != row.crend(); ++n) {
+        FormulaOperand right = Evaluate((*n)->children[1], cx, arrays);
+        left = Apply(**n, {std::move(left), std::move(right)}, cx, arrays);
+    }
+    return left;
 }
 
 FormulaOperand Call(const FormulaNode& node, FormulaContext& cx, bool arrays) {

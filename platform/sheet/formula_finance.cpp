@@ -396,15 +396,23 @@ FormulaOperand Rate(const FormulaArgs& a) {
     const double guess = Optional(a, 5, 0.1);
     Require(nper > 0);
     const double type = atStart ? 1 : 0;
-    // FV of everything as a function of the rate, and its slope.
+    // FV of everything as a function of the rate, and its slope. (1+r)^n - 1 is taken
+    // through log1p and expm1, and the annuity's slope near 0 from its series, where the
+    // plain forms lose their digits and the search never settles on a rate at or near 0.
     const double rate = NewtonRoot(
         [&](double r, double* slope) {
-            if (r == 0) {
-                *slope = pv * nper + pmt * (nper * (nper - 1) / 2 + type * nper);
-                return pv + pmt * nper + fv;
+            const double h = nper * std::log1p(r);
+            const double g = std::exp(h), dg = nper * g / (1 + r);
+            const double annuity = r == 0 ? nper : std::expm1(h) / r;
+            double dAnnuity = 0;
+            if (std::fabs(r) * std::max(1.0, std::fabs(nper)) < 1e-3) {
+                // (g - 1) / r = Σ C(n, k+1) r^k: its slope to the fourth term.
+                const double c2 = nper * (nper - 1) / 2, c3 = c2 * (nper - 2) / 3, c4 = c3 * (nper - 3) / 4,
+                             c5 = c4 * (nper - 4) / 5;
+                dAnnuity = c2 + r * (2 * c3 + r * (3 * c4 + r * 4 * c5));
+            } else {
+                dAnnuity = (dg * r - std::expm1(h)) / (r * r);
             }
-            const double g = std::pow(1 + r, nper), dg = nper * std::pow(1 + r, nper - 1);
-            const double annuity = (g - 1) / r, dAnnuity = (dg * r - (g - 1)) / (r * r);
             *slope = pv * dg + pmt * (type * annuity + (1 + r * type) * dAnnuity);
             return pv * g + pmt * (1 + r * type) * annuity + fv;
         },

@@ -8,11 +8,14 @@ namespace LookupLibrary {
 namespace {
 
 // A reference or an array looked through by position from 0; across (true) swaps rows
-// and columns, so that HLOOKUP reads as VLOOKUP.
+// and columns, so that HLOOKUP reads as VLOOKUP. A reference across a run of sheets is
+// no table: #VALUE!.
 class Table {
 public:
     Table(const FormulaOperand& operand, const FormulaContext& cx, bool across = false) : cx_(cx), across_(across) {
         if (const FormulaArea* a = std::get_if<FormulaArea>(&operand)) {
+            if (a->acrossSheets())
+                Fail(FormulaError::Value);
             area_ = *a;
             rows_ = a->range.rows();
             cols_ = a->range.cols();
@@ -135,13 +138,15 @@ FormulaOperand LookupSorted(const FormulaArgs& a) {
     const Table asGiven(range, a.context());
     const bool across = asGiven.cols() > asGiven.rows();
     const Table t(range, a.context(), across);
+    // The result range is read before the search: one that is no table is #VALUE!, found or not.
+    const std::optional<Table> given =
+        a.count() < 3 ? std::nullopt : std::optional<Table>(std::in_place, a.rangeOperand(2), a.context());
     const int r = SortedRow(t, 0, what, 1);
     if (r < 0)
         Fail(FormulaError::NotAvailable);
-    if (a.count() < 3)
+    if (!given)
         return t.at(r, t.cols() - 1);
-    const FormulaOperand results = a.rangeOperand(2);
-    const Table result(results, a.context());
+    const Table& result = *given;
     const bool resultAcross = result.rows() == 1 && result.cols() > 1;
     if (r < (resultAcross ? result.cols() : result.rows()))
         return resultAcross ? result.at(0, r) : result.at(r, 0);

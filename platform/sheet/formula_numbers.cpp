@@ -159,8 +159,11 @@ int FullYear(const QString& year) {
     return year.size() > 2 ? y : y < 30 ? 2000 + y : 1900 + y;
 }
 
-// The serial day of a date text; false for none.
-bool DateText(const QString& t, double* day) {
+// A day's or month's digits as written: "d" or "dd".
+QString Digits(const QString& written, QChar letter) { return QString(written.size() > 1 ? 2 : 1, letter); }
+
+// The serial day of a date text, and the format that shows it as written; false for none.
+bool DateText(const QString& t, double* day, QString* format) {
     static const QRegularExpression yearFirst(QStringLiteral(R"(^(\d{4})[-/](\d{1,2})[-/](\d{1,2})$)"));
     static const QRegularExpression monthFirst(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})/(\d{4}|\d{2})$)"));
     static const QRegularExpression dayName(QStringLiteral(R"(^(\d{1,2})[- ]([A-Za-z]{3,9})[- ](\d{4}|\d{2})$)"));
@@ -170,18 +173,30 @@ bool DateText(const QString& t, double* day) {
         year = m.captured(1).toInt();
         month = m.captured(2).toInt();
         dayOfMonth = m.captured(3).toInt();
+        const QChar separator = t.at(4);
+        *format =
+            QStringLiteral("yyyy") + separator + Digits(m.captured(2), 'm') + separator + Digits(m.captured(3), 'd');
     } else if (const QRegularExpressionMatch m = monthFirst.match(t); m.hasMatch()) {
         year = FullYear(m.captured(3));
         month = m.captured(1).toInt();
         dayOfMonth = m.captured(2).toInt();
+        *format = Digits(m.captured(1), 'm') + '/' + Digits(m.captured(2), 'd') + '/' +
+                  (m.captured(3).size() > 2 ? QStringLiteral("yyyy") : QStringLiteral("yy"));
     } else if (const QRegularExpressionMatch m = dayName.match(t); m.hasMatch()) {
         year = FullYear(m.captured(3));
         month = MonthOfName(m.captured(2));
         dayOfMonth = m.captured(1).toInt();
+        const QChar separator = t.at(m.capturedEnd(1));
+        *format = Digits(m.captured(1), 'd') + separator +
+                  (m.captured(2).size() > 3 ? QStringLiteral("mmmm") : QStringLiteral("mmm")) + separator +
+                  (m.captured(3).size() > 2 ? QStringLiteral("yyyy") : QStringLiteral("yy"));
     } else if (const QRegularExpressionMatch m = nameDay.match(t); m.hasMatch()) {
         year = FullYear(m.captured(3));
         month = MonthOfName(m.captured(1));
         dayOfMonth = m.captured(2).toInt();
+        *format = (m.captured(1).size() > 3 ? QStringLiteral("mmmm ") : QStringLiteral("mmm ")) +
+                  Digits(m.captured(2), 'd') + (t.contains(',') ? QStringLiteral(", ") : QStringLiteral(" ")) +
+                  (m.captured(3).size() > 2 ? QStringLiteral("yyyy") : QStringLiteral("yy"));
     } else {
         return false;
     }
@@ -192,8 +207,9 @@ bool DateText(const QString& t, double* day) {
     return true;
 }
 
-// The fraction of a day a time text gives (beyond 1 for 24 hours and more); false for none.
-bool TimeText(const QString& t, double* time) {
+// The fraction of a day a time text gives (beyond 1 for 24 hours and more), and the format
+// that shows it as written; false for none.
+bool TimeText(const QString& t, double* time, QString* format) {
     static const QRegularExpression clock(
         QStringLiteral(R"(^(\d{1,5})(?::(\d{1,2})(?::(\d{1,2}(?:\.\d*)?))?)?\s*([AaPp][Mm])?$)"));
     const QRegularExpressionMatch m = clock.match(t);
@@ -209,22 +225,31 @@ bool TimeText(const QString& t, double* time) {
         hours = std::fmod(hours, 12) + (m.captured(4).toLower() == QLatin1String("pm") ? 12 : 0);
     }
     *time = (hours * 3600 + minutes * 60 + seconds) / 86400;
+    *format = (hours >= 24 ? QStringLiteral("[h]") : Digits(m.captured(1), 'h')) +
+              (m.captured(2).isEmpty() ? QString() : QStringLiteral(":mm")) +
+              (m.captured(3).isEmpty() ? QString() : QStringLiteral(":ss")) +
+              (m.captured(4).isEmpty() ? QString() : QStringLiteral(" AM/PM"));
     return true;
 }
 
 }  // namespace
 
-bool TextToDateTime(const QString& text, double* serial) {
+bool TextToDateTime(const QString& text, double* serial, QString* format) {
     const QString t = text.trimmed().simplified();
     double day = 0, time = 0;
-    if (DateText(t, &day) || TimeText(t, &time)) {
+    QString dateFormat, timeFormat;
+    if (DateText(t, &day, &dateFormat) || TimeText(t, &time, &timeFormat)) {
         *serial = day + time;
+        if (format)
+            *format = dateFormat + timeFormat;
         return true;
     }
     // A date and a time after it.
     for (qsizetype at = t.indexOf(' '); at > 0; at = t.indexOf(' ', at + 1))
-        if (DateText(t.left(at), &day) && TimeText(t.mid(at + 1), &time)) {
+        if (DateText(t.left(at), &day, &dateFormat) && TimeText(t.mid(at + 1), &time, &timeFormat)) {
             *serial = day + time;
+            if (format)
+                *format = dateFormat + ' ' + timeFormat;
             return true;
         }
     return false;

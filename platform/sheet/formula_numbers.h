@@ -45,8 +45,10 @@ bool TextToNumber(const QString& text, double* number);
 // A date, a time of day or both written as a text, as a spreadsheet reads one: the date
 // "2024-01-15", "2024/1/15", "1/15/2024", "15-Jan-2024", "15 January 2024" or
 // "Jan 15, 2024" (a year of two digits below 30 in the 2000s), the time "18:45",
-// "18:45:30.5", "6:45 PM" or "6 PM"; its serial number. False for anything else.
-bool TextToDateTime(const QString& text, double* serial);
+// "18:45:30.5", "6:45 PM" or "6 PM"; its serial number. False for anything else. *format,
+// when asked, gets the number format that shows the value as written ("yyyy-mm-dd",
+// "d-mmm-yyyy", "h:mm AM/PM", ...).
+bool TextToDateTime(const QString& text, double* serial, QString* format = nullptr);
 
 // Dates as serial day numbers, day 0 being 30 December 1899 (as every spreadsheet counts
 // from March 1900 on); a time of day is the fraction of its day.

@@ -10,6 +10,9 @@ using TokenKind = FormulaToken::Kind;
 namespace {
 
 // Recursive descent over the tokens; any token out of place makes the formula unreadable.
+// Each bracket, call and sign nests one level deeper, and the reading stops beyond the
+// bound, so that no text drives it past the stack. Operators of one level in a row (1+2+3)
+// nest to the left without a level each: their depth is bound by the formula's length.
 class Parser {
 public:
     explicit Parser(const QList<FormulaToken>& tokens) : tokens_(tokens) {}
@@ -21,18 +24,40 @@ public:
         return e;
     }
 
+    bool beyondBounds() const { return beyond_; }
+
 private:
+    // One level deeper while it stands; false (and the reading stops) beyond the bound.
+    class Deeper {
+    public:
+        explicit Deeper(Parser& p) : p_(p) {
+            if (++p_.nesting_ > MaxFormulaNesting)
+                p_.beyond_ = true;
+        }
+        ~Deeper() { --p_.nesting_; }
+        explicit operator bool() const { return !p_.beyond_; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+
+    private:
+        Parser& p_;
+    };
+
     bool atOperator(const char* text) const {
         return pos_ < tokens_.size() && tokens_[pos_].kind == TokenKind::Operator &&
                tokens_[pos_].text == QLatin1String(text);
     }
     bool at(TokenKind kind) const { return pos_ < tokens_.size() && tokens_[pos_].kind == kind; }
 
-    static FormulaNode op(FormulaOp o, std::vector<FormulaNode> children) {
+    // An operator over its operands, moved in (a list in braces would copy each, and a
+    // long row of operators would be copied over and over).
+    template <typename... Operands>
+    static FormulaNode op(FormulaOp o, Operands&&... operands) {
         FormulaNode n;
         n.kind = NodeKind::Operator;
         n.op = o;
-        n.children = std::move(children);
+        n.children.reserve(sizeof...(operands));
+        (n.children.push_back(std::move(operands)), ...);
         return n;
     }
 
@@ -48,7 +73,7 @@ private:
             std::optional<FormulaNode> right = (this->*next)();
             if (!right)
                 return std::nullopt;
-            left = op(found->second, {std::move(*left), std::move(*right)});
+            left = op(found->second, std::move(*left), std::move(*right));
         }
         return left;
     }
@@ -73,21 +98,29 @@ private:
 
     std::optional<FormulaNode> percent() {
         std::optional<FormulaNode> e = sign();
+        int percents = 0;
         while (e && atOperator("%")) {
+            if (nesting_ + ++percents > MaxFormulaNesting) {
+                beyond_ = true;
+                return std::nullopt;
+            }
             ++pos_;
-            e = op(FormulaOp::Percent, {std::move(*e)});
+            e = op(FormulaOp::Percent, std::move(*e));
         }
         return e;
     }
 
     std::optional<FormulaNode> sign() {
         if (atOperator("-") || atOperator("+")) {
+            const Deeper deeper(*this);
+            if (!deeper)
+                return std::nullopt;
             const FormulaOp o = atOperator("-") ? FormulaOp::Negate : FormulaOp::Identity;
             ++pos_;
             std::optional<FormulaNode> e = sign();
             if (!e)
                 return std::nullopt;
-            return op(o, {std::move(*e)});
+            return op(o, std::move(*e));
         }
         return primary();
     }
@@ -116,6 +149,9 @@ private:
         case TokenKind::Name: n.kind = NodeKind::Name; return n;
         case TokenKind::Function: return call(t.text);
         case TokenKind::Open: {
+            const Deeper deeper(*this);
+            if (!deeper)
+                return std::nullopt;
             std::optional<FormulaNode> e = comparison();
             if (e && at(TokenKind::Comma)) {
                 FormulaNode list;
@@ -144,7 +180,8 @@ private:
         FormulaNode n;
         n.kind = NodeKind::Call;
         n.text = name;
-        if (!at(TokenKind::Open))
+        const Deeper deeper(*this);
+        if (!deeper || !at(TokenKind::Open))
             return std::nullopt;
         ++pos_;
         if (at(TokenKind::Close)) {
@@ -172,20 +209,60 @@ private:
 
     const QList<FormulaToken>& tokens_;
     qsizetype pos_ = 0;
+    int nesting_ = 0;
+    bool beyond_ = false;
 };
 
-void CollectCalls(const FormulaNode& node, QStringList* names) {
-    if (node.kind == NodeKind::Call && !names->contains(node.text))
-        names->append(node.text);
-    for (const FormulaNode& child : node.children)
-        CollectCalls(child, names);
+// In the order written, on a stack of its own: a row of operators nests as deep as the
+// formula is long.
+void CollectCalls(const FormulaNode& root, QStringList* names) {
+    std::vector<const FormulaNode*> stack{&root};
+    while (!stack.empty()) {
+        const FormulaNode& node = *stack.back();
+        stack.pop_back();
+        if (node.kind == NodeKind::Call && !names->contains(node.text))
+            names->append(node.text);
+        for (auto child = node.children.crbegin(); child != node.children.crend(); ++child)
+            stack.push_back(&*child);
+    }
 }
 
 }  // namespace
 
-std::optional<FormulaNode> ParseFormula(const QString& formula) {
+std::optional<FormulaNode> ParseFormula(const QString& formula, bool* beyondBounds) {
+    if (beyondBounds)
+        *beyondBounds = formula.size() > MaxFormulaLength;
+    if (formula.size() > MaxFormulaLength)
+        return std::nullopt;
     const QList<FormulaToken> tokens = FormulaTokens(formula);
-    return Parser(tokens).formula();
+    Parser parser(tokens);
+    std::optional<FormulaNode> node = parser.formula();
+    if (beyondBounds)
+        *beyondBounds = parser.beyondBounds();
+    if (parser.beyondBounds())
+        return std::nullopt;
+    return node;
+}
+
+bool FormulaBeyondBounds(const QString& formula) {
+    if (formula.size() > MaxFormulaLength)
+        return true;
+    // Each level is a bracket, a sign or a percent sign: fewer of them nest no deeper.
+    qsizetype marks = 0;
+    for (const QChar ch : formula)
+        marks += ch == '(' || ch == '-' || ch == '+' || ch == '%';
+    if (marks <= MaxFormulaNesting)
+        return false;
+    bool beyond = false;
+    ParseFormula(formula, &beyond);
+    return beyond;
+}
+
+QString FormulaBeyondBoundsMessage() {
+    return QStringLiteral("The formula is too long or nested too deeply: a formula holds at most %L1 characters "
+                          "and %2 levels of brackets, functions and signs.")
+        .arg(MaxFormulaLength)
+        .arg(MaxFormulaNesting);
 }
 
 QStringList CalledFunctions(const FormulaNode& node) {

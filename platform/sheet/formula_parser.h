@@ -47,10 +47,23 @@ struct FormulaNode {
     std::vector<FormulaNode> children;
 };
 
+// The bounds of a formula (its text after "="): as many characters as the ".xlsx" format
+// keeps, and as many levels of brackets, function calls, signs and percent signs nested
+// in each other. Every walk over a formula's tree goes no deeper than these allow.
+constexpr int MaxFormulaLength = 8192;
+constexpr int MaxFormulaNesting = 100;
+
 // The formula (its text after "=") as an expression, by the precedence spreadsheets
 // give the operators (from the weakest: comparisons, &, + and -, * and /, ^, %, a sign
-// before a value); no value when it cannot be read.
-std::optional<FormulaNode> ParseFormula(const QString& formula);
+// before a value); no value when it cannot be read, nor when it is beyond the bounds
+// (*beyondBounds then true).
+std::optional<FormulaNode> ParseFormula(const QString& formula, bool* beyondBounds = nullptr);
+
+// Whether a formula is beyond the bounds; read whole only when it may be.
+bool FormulaBeyondBounds(const QString& formula);
+
+// Why a formula beyond the bounds is refused where it is typed.
+QString FormulaBeyondBoundsMessage();
 
 // The names of the functions a formula calls, in capitals, each once, in order.
 QStringList CalledFunctions(const FormulaNode& node);

@@ -41,11 +41,15 @@ FormulaOperand Place(const FormulaArgs& a, bool across) {
 FormulaOperand Row(const FormulaArgs& a) { return Place(a, false); }
 FormulaOperand Column(const FormulaArgs& a) { return Place(a, true); }
 
-// The rows (columns) of a reference or an array; a single value has one.
+// The rows (columns) of a reference or an array; a single value has one. A reference
+// across a run of sheets is #VALUE!, as in the other functions of one range.
 FormulaOperand Size(const FormulaArgs& a, bool across) {
     const FormulaOperand o = a.rangeOperand(0);
-    if (const FormulaArea* area = std::get_if<FormulaArea>(&o))
+    if (const FormulaArea* area = std::get_if<FormulaArea>(&o)) {
+        if (area->acrossSheets())
+            Fail(FormulaError::Value);
         return Number(across ? area->range.cols() : area->range.rows());
+    }
     if (const FormulaArray* array = std::get_if<FormulaArray>(&o))
         return Number(across ? array->cols : array->rows);
     if (const FormulaValue& v = std::get<FormulaValue>(o); v.isError())

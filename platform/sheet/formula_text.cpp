@@ -87,10 +87,13 @@ FormulaOperand Concatenate(const FormulaArgs& a) {
     return Text(out);
 }
 
-// A number as a number format shows it; a text that reads as no number stays as it is.
+// A number as a number format shows it; a text that reads as no number stays as it is. A
+// format that reads as none is #VALUE!.
 FormulaOperand TextOfNumber(const FormulaArgs& a) {
     const FormulaValue v = a.value(0);
     const QString format = a.text(1);
+    if (!IsReadableNumberFormat(format))
+        Fail(FormulaError::Value);
     double number = 0;
     if (v.isText() && !TextToNumber(v.text, &number))
         return Text(v.text);

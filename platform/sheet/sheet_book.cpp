@@ -3,6 +3,7 @@
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/formula_engine.h"
 #include "platform/sheet/formula_functions.h"
+#include "platform/sheet/formula_parser.h"
 #include "platform/sheet/formula_refs.h"
 #include "platform/ui/number_format.h"
 
@@ -95,11 +96,14 @@ void SheetBook::setSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<
         formatIds_.insert(formats_.at(i), i);
     active_ = std::clamp(active, 1, sheetCount());
     changed_ = false;
-    // Formulas read without a value are computed; the others keep theirs.
+    // Formulas read without a value are computed; the others keep theirs, but for those
+    // beyond the bounds of a formula, which show their error whatever the file gave them.
     bool anyFormula = false, anyUncomputed = false;
     for (const auto& s : sheets_)
         for (auto it = s->cells.formulas().cbegin(); it != s->cells.formulas().cend(); ++it) {
             anyFormula = true;
+            if (FormulaBeyondBounds(it.value()))
+                s->cells.replaceValue(it.key(), QVariant());
             anyUncomputed |= !s->cells.value(it.key()).isValid();
         }
     formulas_.reset();
@@ -134,10 +138,9 @@ bool SheetBook::setSheetName(int sheet, const QString& name) {
     const QString old = sheets_[sheet - 1]->name;
     rewriteFormulas([&](const QString& f, const QString&) { return RenameSheetInFormula(f, old, name); });
     sheets_[sheet - 1]->name = name;
-    if (formulas_)
-        formulas_->invalidate();
     changed_ = true;
     emit sheetsChanged();
+    computeAllAnew();
     return true;
 }
 
@@ -180,10 +183,9 @@ bool SheetBook::insertSheets(int at, int count) {
     }
     if (at <= active_)
         active_ += count;
-    if (formulas_)
-        formulas_->invalidate();
     changed_ = true;
     emit sheetsChanged();
+    computeAllAnew();
     return true;
 }
 
@@ -200,28 +202,18 @@ bool SheetBook::deleteSelectedSheets() {
     for (auto& s : sheets_)
         s->selected = false;
     active_ = std::clamp(group.first(), 1, sheetCount());
-    // References to a deleted sheet become "#REF!", and their formulas are computed anew.
-    QList<std::tuple<int, int, int>> broken;
-    rewriteFormulas(
-        [&](const QString& f, const QString&) {
-            QString out = f;
-            for (const QString& name : std::as_const(gone))
-                out = DropSheetInFormula(out, name);
-            return out;
-        },
-        [&](int sheet, int row, int col, const QString&) {
-            broken.append({sheet, row, col});
-        });
-    if (formulas_) {
-        formulas_->invalidate();
-        for (const auto& [sheet, row, col] : std::as_const(broken))
-            formulas_->changed(sheets_, sheet, {row, col, row, col});
-    }
+    // References to a deleted sheet become "#REF!".
+    rewriteFormulas([&](const QString& f, const QString&) {
+        QString out = f;
+        for (const QString& name : std::as_const(gone))
+            out = DropSheetInFormula(out, name);
+        return out;
+    });
     changed_ = true;
     emit sheetsChanged();
     emit layoutChanged(active_);
     emit selectionChanged(active_);
-    calculate();
+    computeAllAnew();
     return true;
 }
 
@@ -268,13 +260,30 @@ QString SheetBook::entry(int row, int col) const {
     const std::optional<CellData> c = sheets_[active_ - 1]->cell(row, col);
     if (c && !c->formula.isEmpty())
         return '=' + c->formula;
+    // A date, a time, a percentage or a number with an exponent as it shows, where that
+    // reads back as the same value.
+    if (c && IsNumberValue(c->value)) {
+        const QString shown = text(row, col);
+        const TypedEntry read = ReadTypedEntry(shown);
+        if (!read.numberFormat.isEmpty() && !read.numberFormat.startsWith(QLatin1String("#,##0")) &&
+            SameValue(read.value, c->value))
+            return shown;
+    }
     return EntryText(c ? c->value : QVariant());
 }
 
 bool SheetBook::setEntry(int row, int col, const QString& entry) {
     if (IsFormulaEntry(entry))
         return setFormula(active_, row, col, entry.mid(1));
-    return setValue(row, col, ParseEntry(entry));
+    const TypedEntry typed = ReadTypedEntry(entry);
+    if (!setValue(row, col, typed.value))
+        return false;
+    // A cell of the General format takes the format that shows the entry as typed.
+    const QString now = format(row, col).numberFormat;
+    if (!typed.numberFormat.isEmpty() &&
+        (now.isEmpty() || now.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0))
+        formatRange(active_, {row, col, row, col}, FormatChange{.numberFormat = typed.numberFormat});
+    return true;
 }
 
 QString SheetBook::formula(int sheet, int row, int col) const {
@@ -290,6 +299,10 @@ bool SheetBook::setFormula(int sheet, int row, int col, const QString& formula) 
         return setValue(sheet, row, col, QVariant());
     if (!validSheet(sheet) || !ValidCell(row, col) || !editable(sheet, {row, col, row, col}))
         return false;
+    if (FormulaBeyondBounds(formula)) {
+        emit formulaRefused(FormulaBeyondBoundsMessage());
+        return false;
+    }
     recordBefore(sheet, {row, col, row, col});
     const QScopedValueRollback<bool> recording(recording_, true);
     CellStore& cells = sheets_[sheet - 1]->cells;
@@ -637,6 +650,14 @@ FormulaEngine& SheetBook::formulas() {
     if (!formulas_)
         formulas_ = std::make_unique<FormulaEngine>();
     return *formulas_;
+}
+
+void SheetBook::computeAllAnew() {
+    if (!formulas_)
+        return;
+    formulas_->invalidate();
+    formulas_->markAll();
+    calculate();
 }
 
 bool SheetBook::calculate() {

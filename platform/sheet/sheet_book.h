@@ -85,7 +85,8 @@ public:
     // The entry that gives the cell back: "=" and its formula, or its value as typed.
     QString entry(int row, int col) const;
     bool setEntry(int row, int col, const QString& entry);
-    // A cell's formula (its text after "="), empty for none; setting one computes it.
+    // A cell's formula (its text after "="), empty for none; setting one computes it. A
+    // formula beyond the bounds of a formula is refused (formulaRefused()).
     QString formula(int sheet, int row, int col) const;
     bool setFormula(int sheet, int row, int col, const QString& formula);
     // The functions a cell's formula calls that the worksheet does not compute (the
@@ -246,6 +247,8 @@ signals:
     void recalculated();
     // A block was marked as cut, or its mark ended.
     void cutMarkChanged();
+    // A formula was refused where it was to be stored; why, in words for the user.
+    void formulaRefused(const QString& why);
 
 private:
     bool validSheet(int sheet) const { return sheet >= 1 && sheet <= sheetCount(); }
@@ -255,6 +258,10 @@ private:
     void edited(int sheet, const CellRange& range);
     // Computes what the formulas have pending; false when nothing was computed.
     bool calculate();
+    // Sheets inserted, deleted or renamed, lines inserted or deleted: any formula may read
+    // other cells than before with the same text (a run of sheets, ROW(), INDEX over a
+    // column, INDIRECT), so every one is computed anew at once.
+    void computeAllAnew();
     FormulaEngine& formulas();
     // Rewrites the formula of every cell of every sheet (the rewrite gets the formula and
     // the name of its sheet); calls changed with the sheet, row and column of each one

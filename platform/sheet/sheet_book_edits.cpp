@@ -304,16 +304,7 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
     LineShift shift{s.name, rows, from, insert ? n : -n, whole ? 1 : across1, whole ? 0 : across2, {}};
     for (const auto& each : sheets_)
         shift.sheets.append(each->name);
-    QList<std::tuple<int, int, int>> rewritten;
-    rewriteFormulas([&](const QString& f, const QString& own) { return ShiftFormula(f, own, shift); },
-                    [&](int i, int row, int col, const QString& before) {
-                        // After an insertion only a run of sheets names other cells than
-                        // before: the cells of its other sheets stayed.
-                        const QList<FormulaRef> refs = insert ? FormulaReferences(before) : QList<FormulaRef>();
-                        if (!insert || std::any_of(refs.begin(), refs.end(),
-                                                   [](const FormulaRef& r) { return !r.lastSheet.isEmpty(); }))
-                            rewritten.append({i, row, col});
-                    });
+    rewriteFormulas([&](const QString& f, const QString& own) { return ShiftFormula(f, own, shift); });
     if (whole) {
         if (rows) {
             ShiftMap(s.rowFormats, from, n, insert, max);
@@ -345,20 +336,7 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
         }
     }
     touchLayout(sheet);
-    if (formulas_) {
-        // Inserted cells are empty and change no value; after a deletion the formulas
-        // whose references changed, and those depending on the cells that moved, are
-        // computed anew.
-        formulas_->invalidate();
-        for (const auto& [i, row, col] : std::as_const(rewritten))
-            formulas_->changed(sheets_, i, {row, col, row, col});
-        if (!insert) {
-            const int otherMax = rows ? MaxCol : MaxRow;
-            const int a1 = whole ? 1 : across1, a2 = whole ? otherMax : across2;
-            formulas_->changed(sheets_, sheet, rows ? CellRange{from, a1, max, a2} : CellRange{a1, from, a2, max});
-        }
-        calculate();
-    }
+    computeAllAnew();
     return true;
 }
 

@@ -59,6 +59,8 @@ ColumnTextWidths::~ColumnTextWidths() = default;
 
 void ColumnTextWidths::clear() {
     widest_.clear();
+    widestWhole_.clear();
+    numbers_.clear();
     advances_.clear();
 }
 
@@ -77,7 +79,20 @@ double& ColumnTextWidths::widestOf(int col) {
     return widest_[size_t(col)];
 }
 
-bool ColumnTextWidths::count(int col, const QString& text, CellLooks::Id look, const QFont& font, double room) {
+void ColumnTextWidths::markNumbers(int col) {
+    if (size_t(col) >= numbers_.size())
+        numbers_.resize(size_t(col) + 1, false);
+    numbers_[size_t(col)] = true;
+}
+
+void ColumnTextWidths::countWhole(int col, double width) {
+    if (size_t(col) >= widestWhole_.size())
+        widestWhole_.resize(size_t(col) + 1, 0.0);
+    widestWhole_[size_t(col)] = std::max(widestWhole_[size_t(col)], width);
+}
+
+bool ColumnTextWidths::count(int col, const QString& text, CellLooks::Id look, const QFont& font, double room,
+                             Kind kind) {
     if (col < 0)
         return false;
     Advances& advances = advancesOf(look, font);
@@ -85,6 +100,10 @@ bool ColumnTextWidths::count(int col, const QString& text, CellLooks::Id look, c
     // stands for its width.
     const bool lines = text.contains(QLatin1Char('\n'));
     const double summed = (lines ? advances.whole(text) : advances.sum(text)) + room;
+    if (kind == Kind::Number)
+        markNumbers(col);
+    if (kind != Kind::Value && summed > widestWhole(col))
+        countWhole(col, std::max(summed, advances.whole(text) + room));
     double& widest = widestOf(col);
     if (summed <= widest)
         return false;
@@ -98,12 +117,17 @@ bool ColumnTextWidths::countNumber(int col, double value, const NumberFormatPart
     *counted = shape.has_value() && col >= 0;
     if (!*counted)
         return false;
+    markNumbers(col);
     Advances& advances = advancesOf(look, font);
     const double reckoned = advances.sum(*shape) + room;
     double& widest = widestOf(col);
-    if (reckoned <= widest)
+    if (reckoned <= widest && reckoned <= widestWhole(col))
         return false;
-    widest = std::max(reckoned, advances.whole(FormatNumber(value, format)) + room);
+    const double width = std::max(reckoned, advances.whole(FormatNumber(value, format)) + room);
+    countWhole(col, width);
+    if (width <= widest)
+        return false;
+    widest = width;
     return true;
 }
 
@@ -111,10 +135,27 @@ int ColumnTextWidths::widest(int col) const {
     return col >= 0 && size_t(col) < widest_.size() ? int(std::ceil(widest_[size_t(col)])) : 0;
 }
 
-void ColumnTextWidths::reorder(const std::vector<int>& order) {
-    std::vector<double> moved(order.size(), 0.0);
+int ColumnTextWidths::widestWhole(int col) const {
+    return col >= 0 && size_t(col) < widestWhole_.size() ? int(std::ceil(widestWhole_[size_t(col)])) : 0;
+}
+
+bool ColumnTextWidths::holdsNumbers(int col) const {
+    return col >= 0 && size_t(col) < numbers_.size() && numbers_[size_t(col)];
+}
+
+namespace {
+template <class T>
+std::vector<T> reordered(const std::vector<T>& values, const std::vector<int>& order, T none) {
+    std::vector<T> moved(order.size(), none);
     for (size_t c = 0; c < order.size(); ++c)
-        if (order[c] >= 0 && size_t(order[c]) < widest_.size())
-            moved[c] = widest_[size_t(order[c])];
-    widest_ = std::move(moved);
+        if (order[c] >= 0 && size_t(order[c]) < values.size())
+            moved[c] = values[size_t(order[c])];
+    return moved;
+}
+}  // namespace
+
+void ColumnTextWidths::reorder(const std::vector<int>& order) {
+    widest_ = reordered(widest_, order, 0.0);
+    widestWhole_ = reordered(widestWhole_, order, 0.0);
+    numbers_ = reordered(numbers_, order, false);
 }

@@ -17,6 +17,7 @@
 class ColumnTextWidths;
 class FlexGridModel;
 class FrozenRowsView;
+class QHelpEvent;
 class QMenu;
 
 // The grid of the system's windows, over Qt's table view and a model that holds each
@@ -115,7 +116,9 @@ public:
     void setColumnShares(const QList<double>& shares);
     // On the screen a column is never narrower than its widest text (its headings and
     // values, each in its own font, with the room a cell keeps beside its text): every
-    // grid starts so. The widths of the shares (or, for a column without one, the width
+    // grid starts so. In a grid of numbers too wide for its view, the columns of texts
+    // give their width to the numbers, as far as their headings let them, their cut
+    // texts showing whole under the pointer. The widths of the shares (or, for a column without one, the width
     // the window set, else the default width) grow to it, an extended last column still reaches the right edge, and a horizontal
     // scroll bar takes what does not fit. Rows are measured as they come in, a part of a
     // long table at a time. A column the user has sized keeps the user's width. The
@@ -371,6 +374,15 @@ private:
     // shown column reaching the right edge when extended; withTexts, never narrower than
     // the column's widest text.
     QList<int> fittedWidths(bool withTexts) const;
+    // In a grid of numbers wider than its view, the columns of texts (descriptions) are
+    // cut, the widest first, to leave the numbers their room; each keeps its headings'
+    // width and a short text's. A cut text shows whole under the pointer.
+    void giveNumbersRoom(QList<int>& widths) const;
+    // The room a cell keeps beside its text, with a check box or without.
+    double besideText(bool check) const;
+    // The pointer rests over a cell whose text its column cuts: the whole text shows in a
+    // tip. False when the cell's text shows whole.
+    bool cutTipAt(const QHelpEvent& event);
     // Measures the texts changed since they were last measured (and the whole columns
     // waiting for it) and widens the columns they no longer fit.
     void fitText();

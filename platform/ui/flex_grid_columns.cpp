@@ -3,6 +3,7 @@
 #include "platform/ui/flex_grid.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -59,6 +60,8 @@ bool FlexGrid::viewportEvent(QEvent* event) {
             return true;
         }
     }
+    if (type == QEvent::ToolTip && cutTipAt(*static_cast<QHelpEvent*>(event)))
+        return true;
     const bool handled = QTableView::viewportEvent(event);
     if (type == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

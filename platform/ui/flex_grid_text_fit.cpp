@@ -3,11 +3,15 @@
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/flex_grid_model.h"
 #include "platform/ui/number_format.h"
+#include "platform/ui/text_lines.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScopeGuard>
 #include <QStyle>
+#include <QToolTip>
 #include <algorithm>
 
 void FlexGrid::widthSet(int col, int width) {
@@ -50,6 +54,8 @@ QList<int> FlexGrid::fittedWidths(bool withTexts) const {
             width = std::max(width, textWidths_->widest(c));
         widths[c] = width;
     }
+    if (withTexts)
+        giveNumbersRoom(widths);
     if (extendLastCol_) {
         int last = -1;
         int others = 0;
@@ -65,6 +71,51 @@ QList<int> FlexGrid::fittedWidths(bool withTexts) const {
             widths[last] = std::max(widths[last], room - others);
     }
     return widths;
+}
+
+void FlexGrid::giveNumbersRoom(QList<int>& widths) const {
+    const int room = viewport()->width();
+    int total = 0;
+    bool numbers = false;
+    // The columns of texts that may be cut, each with the width it keeps at least: its
+    // headings, and a short text's room.
+    QList<std::pair<int, int>> cuttable;
+    const int least = fontMetrics().averageCharWidth() * 12;
+    for (int c = 0; c < widths.size(); ++c) {
+        if (isColumnHidden(c) || widths[c] <= 0)
+            continue;
+        total += widths[c];
+        if (textWidths_->holdsNumbers(c)) {
+            numbers = true;
+            continue;
+        }
+        const int keeps = std::max(textWidths_->widestWhole(c), least);
+        if (!userSized_.contains(c) && widths[c] > keeps)
+            cuttable.append({c, keeps});
+    }
+    if (!numbers || total <= room || cuttable.isEmpty())
+        return;
+    // The widest texts give first: every cuttable column is cut to one width (or to what
+    // it keeps), the widest such that the columns fit.
+    const auto cutAt = [&](int width) {
+        qint64 cut = 0;
+        for (const auto& [c, keeps] : cuttable)
+            cut += std::max(0, widths[c] - std::max(width, keeps));
+        return cut;
+    };
+    const int excess = total - room;
+    int low = 0, high = 0;
+    for (const auto& [c, keeps] : cuttable)
+        high = std::max(high, widths[c]);
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (cutAt(mid) >= excess)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    for (const auto& [c, keeps] : cuttable)
+        widths[c] = std::min(widths[c], std::max(low, keeps));
 }
 
 void FlexGrid::layOutColumns() {
@@ -89,12 +140,8 @@ void FlexGrid::fitText() {
     const QSet<int> whole = std::exchange(wholeColumnsToFit_, {});
     if (changed.empty() && whole.isEmpty())
         return;
-    // The style keeps a margin on each side of a cell's text, and the grid line takes a
-    // pixel of the column; one more pixel covers the rounding of the text's width. A
-    // check box and the outline tree's indent take room of their own.
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const double room = 2 * margin + (showGrid() ? 1 : 0) + 1;
-    const double checkRoom = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 2 * margin;
+    const double room = besideText(false);
+    const double checkRoom = besideText(true) - room;
     bool grew = false;
     for (int c = 0; c < columnCount(); ++c) {
         if (isColumnHidden(c))
@@ -122,12 +169,41 @@ void FlexGrid::fitText() {
                 const QString text = value.typeId() == QMetaType::QString && format.isEmpty()
                                          ? *static_cast<const QString*>(value.constData())
                                          : cells_->shownText(r, c, format);
+                using Kind = ColumnTextWidths::Kind;
                 if (!text.isEmpty())
-                    grew |= textWidths_->count(c, text, id, shownFont, beside);
+                    grew |= textWidths_->count(c, text, id, shownFont, beside,
+                                               r < fixedRows_         ? Kind::Heading
+                                               : IsNumberValue(value) ? Kind::Number
+                                                                      : Kind::Value);
             });
     }
     if (grew)
         layOutColumns();
+}
+
+double FlexGrid::besideText(bool check) const {
+    // The style keeps a margin on each side of a cell's text, and the grid line takes a
+    // pixel of the column; one more pixel covers the rounding of the text's width. A
+    // check box takes room of its own.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const double room = 2 * margin + (showGrid() ? 1 : 0) + 1;
+    return check ? room + style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 2 * margin : room;
+}
+
+bool FlexGrid::cutTipAt(const QHelpEvent& event) {
+    const QModelIndex at = indexAt(event.pos());
+    if (!at.isValid())
+        return false;
+    const int r = at.row(), c = at.column();
+    const QString shown = text(r, c);
+    if (shown.isEmpty())
+        return false;
+    const QFontMetricsF metrics(cellFont(r, c), this);
+    const double needed = WidestLineWidth(metrics, shown) + besideText(cellChecked(r, c) != 0) + outlineIndent(r, c);
+    if (needed <= visualRect(at).width() + 1)
+        return false;
+    QToolTip::showText(event.globalPos(), shown, viewport(), visualRect(at));
+    return true;
 }
 
 void FlexGrid::paintEvent(QPaintEvent* event) {

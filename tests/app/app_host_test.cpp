@@ -98,3 +98,15 @@ TEST_F(AppTest, HostNamesFilesInTheTemporaryFolder) {
     EXPECT_TRUE(QFileInfo(name).isFile());
     EXPECT_EQ(QFileInfo(name).size(), 0);
 }
+
+// A statement's wait names itself in the status line while it lasts; the line then reads
+// what it read before.
+TEST_F(AppTest, HostNamesAWaitInTheStatusLineWhileItLasts) {
+    MainWindow& main = shell.start();
+    AppHost host(main);
+    host.setStatus("Saving price data, please wait...");
+    host.setWaiting("Waiting for the database server db:5432 (reading tblPrice), please wait...");
+    EXPECT_EQ(main.panel(1)->text(), "Waiting for the database server db:5432 (reading tblPrice), please wait...");
+    host.setWaiting({});
+    EXPECT_EQ(main.panel(1)->text(), "Saving price data, please wait...");
+}

@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -100,6 +102,50 @@ TEST_P(OutletWindowsInTheProgram, OtherWindowsOpenAStoredOutletByItsSerialNumber
     QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(shell->program.texts(),
               QStringList{"The Outlet ID O-0006 will be deleted from the database! \nDo you want to continue?"});
+}
+
+// A stored outlet its user did not touch asks nothing at its Cancel after a visit to the
+// area list, brought back through the Window menu: with the list saved there (the window
+// follows it) or not.
+TEST_P(OutletWindowsInTheProgram, AnUntouchedOutletAsksNothingAfterTheAreaList) {
+    for (const bool saveAreas : {false, true}) {
+        SCOPED_TRACE(saveAreas ? "areas saved" : "areas not saved");
+        Commands::run(CommandId::LoadOutlet, {5});
+        auto* w = qobject_cast<OutletWindow*>(main->activeChild());
+        ASSERT_NE(w, nullptr);
+        auto* save = child<QPushButton>(w, QStringLiteral("cmdSaveEst"));
+        ASSERT_FALSE(save->isEnabled());
+        clickButton(w, QStringLiteral("cmdAddArea"));
+        auto* areas = qobject_cast<AreaWindow*>(main->activeChild());
+        ASSERT_NE(areas, nullptr);
+        if (saveAreas)
+            clickButton(areas, QStringLiteral("cmdSave"));
+        QMenu* windowMenu = nullptr;
+        for (QAction* top : main->menuBar()->actions())
+            if (top->menu() && top->menu()->objectName() == QLatin1String("mnuWindow"))
+                windowMenu = top->menu();
+        ASSERT_NE(windowMenu, nullptr);
+        emit windowMenu->aboutToShow();
+        QAction* back = nullptr;
+        for (QAction* item : windowMenu->actions())
+            if (item->text().endsWith(w->windowTitle()))
+                back = item;
+        ASSERT_NE(back, nullptr);
+        back->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(main->activeChild(), w);
+        EXPECT_FALSE(save->isEnabled());
+        EXPECT_FALSE(w->isChanged());
+
+        shell->program.clear();
+        const QPointer<OutletWindow> open = w;
+        clickButton(w, QStringLiteral("cmdCancel"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shell->program.texts(), QStringList());
+        EXPECT_TRUE(open.isNull() || !open->isVisible());
+        clickButton(areas, QStringLiteral("cmdCancel"));
+        QCoreApplication::processEvents();
+    }
 }
 
 // A new user's first outlet: a new area added, the outlet ID generated, the area picked,

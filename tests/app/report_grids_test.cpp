@@ -1,5 +1,7 @@
 // Every report grid of the program, on the example register in a main window of a
-// 1024 x 768 screen, shows each heading and value whole where it paints it.
+// 1024 x 768 screen, shows each heading and number whole where it paints it, and its
+// first column of numbers without scrolling sideways; a description it cuts shows whole
+// under the pointer.
 #include "platform/ui/flex_grid.h"
 #include "shell/first_run_settings.h"
 #include "tests/app/app_fixture.h"
@@ -10,6 +12,7 @@
 #include "ui/shared/compilation_date_dialog.h"
 #include "ui/validation/data_status_window.h"
 #include "ui/validation/outlier_window.h"
+#include "ui/weights/weight_distribution_window.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -89,6 +92,11 @@ TEST_P(ReportGridsInTheProgram, EveryReportGridReadsWholeOnTheScreen) {
              main->menuItem(QStringLiteral("MnuchkData"))->trigger();
              return grid(open<DataStatusWindow>(), "flex");
          }},
+        {"item weights by area",
+         [&] {
+             main->menuItem(QStringLiteral("mnuReviewItemW"))->trigger();
+             return grid(open<WeightDistributionWindow>(), "fg");
+         }},
     };
     for (const ReportGrid& report : grids) {
         SCOPED_TRACE(report.name);
@@ -96,6 +104,7 @@ TEST_P(ReportGridsInTheProgram, EveryReportGridReadsWholeOnTheScreen) {
         ASSERT_TRUE(shown->isVisible());
         ASSERT_GT(shown->rows(), 1) << shell->program.texts().join('|').toStdString();
         EXPECT_EQ(CutTexts(*shown), QStringList());
+        EXPECT_EQ(NumbersHidden(*shown), QStringList());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/start_menu_window.h"
+#include "engine/admin/server_database.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 #include "platform/sheet/sheet_book.h"
@@ -11,6 +12,7 @@
 #include "tests/app/app_fixture.h"
 #include "tests/app/saving_window_names.h"
 #include "tests/support/screen/grid_mouse.h"
+#include "tests/support/throwaway_pg_server.h"
 #include "tests/ui/worksheet/worksheet_fixture.h"
 #include "ui/compile/compile_report_window.h"
 #include "ui/compile/compile_window.h"
@@ -33,6 +35,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -45,6 +48,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <functional>
 #include <map>
 
@@ -1160,7 +1164,98 @@ TEST_P(SavingWindows, ARecordRenamedOrDeletedSinceReadCannotBeWrittenOver) {
     EXPECT_EQ(windows, SavingWindowNames::tried());
 }
 
+// Another user's save that has changed the record the user changed and not yet ended:
+// the window's Save waits for the bound and then tells, in the program's words, that
+// another user is saving these records (a window's own text for a failed save followed
+// by them); nothing of the user's is stored, and once the other save ends the record is
+// as it was. A shorter bound (1 s: the server database's own, the file connection's busy
+// wait) keeps the table quick.
+TEST_P(SavingWindows, ARecordAnotherUserIsSavingIsToldInThePlainWords) {
+    if (isPg()) {
+        exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '1s'").arg(pgDatabase));
+        Connections::release(ctx.connString);
+    } else {
+        exec(QStringLiteral("PRAGMA busy_timeout = 1000"));
+    }
+    const QString busy = QStringLiteral("Another user is saving these records. Nothing has been saved");
+    for (const SavingWindowCase& c : cases()) {
+        SCOPED_TRACE(c.kind);
+        c.theirsOnMine(valueOf(c, "T1"));
+        withWindow(c, [&](QWidget* window) {
+            c.editMine(window, valueOf(c, "M1"));
+            beginAnotherUsersSave();
+            c.theirsOnMine(valueOf(c, "T2"));
+            press(window, c.save, c.confirm + QList{QMessageBox::Yes} + c.after);
+            endAnotherUsersSave();
+            EXPECT_TRUE(shell->program.saw(busy)) << shell->program.texts().join('|').toStdString();
+            EXPECT_FALSE(shell->program.saw(QStringLiteral("lock timeout")))
+                << shell->program.texts().join('|').toStdString();
+        });
+        EXPECT_EQ(c.mine(), valueOf(c, "T1"));
+    }
+}
+
 VAD_BOTH_KINDS(SavingWindows);
+
+// The saving windows over a server of the test's own, which it stops under them.
+class SavingWindowsOnOwnServer : public SavingWindows {
+protected:
+    void SetUp() override {
+        SavingWindows::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        server = std::make_unique<ThrowawayPgServer>();
+        ASSERT_TRUE(server->started()) << server->failure().toStdString();
+        const QString failure =
+            ServerDatabase::create(ctx, dataDir(), server->maintenance(), nullptr, QStringLiteral("vad"));
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        Connections::release(ctx.connString);
+        ctx.connString = server->connectionString(QStringLiteral("vad"));
+        EngineContext::global().connString = ctx.connString;
+        loadExample();
+    }
+    void TearDown() override {
+        SavingWindows::TearDown();
+        server.reset();
+    }
+    // The server shut down as an administrator does, its sessions ended.
+    void stopServer() {
+        server->shutDown();
+        QElapsedTimer waited;
+        waited.start();
+        while (!server->shutDownDone() && waited.elapsed() < 30000)
+            QThread::msleep(20);
+        ASSERT_TRUE(server->shutDownDone());
+    }
+    std::unique_ptr<ThrowawayPgServer> server;
+};
+
+// The server stopped while a window shows the record its user changed: its Save tells,
+// in the program's words, that the server closed the connection and nothing of the save
+// was stored (a window's own text for a failed save followed by them), never the
+// server's or the library's text; once the server is back, the record is as it was.
+TEST_P(SavingWindowsOnOwnServer, AServerStoppedUnderAWindowIsToldInThePlainWords) {
+    const QString gone = QStringLiteral("The database server closed the connection; nothing of this save was stored.");
+    for (const SavingWindowCase& c : cases()) {
+        SCOPED_TRACE(c.kind);
+        c.theirsOnMine(valueOf(c, "T1"));
+        withWindow(c, [&](QWidget* window) {
+            c.editMine(window, valueOf(c, "M1"));
+            stopServer();
+            press(window, c.save, c.confirm + QList{QMessageBox::Yes} + c.after);
+            const QString told = shell->program.texts().join('|');
+            EXPECT_TRUE(shell->program.saw(gone)) << told.toStdString();
+            EXPECT_FALSE(told.contains(QLatin1Char('\t')) || told.contains(QStringLiteral("()")) ||
+                         told.contains(QStringLiteral("server closed the connection unexpectedly")) ||
+                         told.contains(QStringLiteral("administrator command")))
+                << told.toStdString();
+            ASSERT_TRUE(server->startAgain()) << server->failure().toStdString();
+        });
+        EXPECT_EQ(c.mine(), valueOf(c, "T1"));
+    }
+}
+
+VAD_SERVER_KIND(SavingWindowsOnOwnServer);
 
 TEST_P(StaleWindowsInTheProgram, ApplyOfAnotherDatabaseClosesTheReportWindowFirst) {
     Commands::run(CommandId::Compile);

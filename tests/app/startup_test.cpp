@@ -8,6 +8,7 @@
 #include "shell/temp_files.h"
 #include "shell/window_sizes.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/screen/whole_texts.h"
 
 #include <QAction>
 #include <QDir>
@@ -214,4 +215,16 @@ TEST_F(AppTest, StatusBarGivesPanelOneThreeTenths) {
         EXPECT_NEAR(main.panel(n)->width(), width / 10, 6) << n;
     EXPECT_GE(main.minimumWidth(), kStandardWidth);
     EXPECT_GE(main.minimumHeight(), kStandardHeight);
+}
+
+// The main window as it first shows, at its standard size and maximised on a 1024 x 768
+// screen: every panel of its status bar shows its whole text (the date, the time).
+TEST_F(AppTest, EveryStatusPanelShowsItsWholeTextAtFirstShow) {
+    MainWindow& main = shell.start();
+    main.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(UnfitTexts(*main.statusBar()), QStringList());
+    main.showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(UnfitTexts(*main.statusBar()), QStringList());
 }

@@ -2,19 +2,25 @@
 // it reads "Ready..." again, whatever it said while it worked or at its end; after the
 // variety chooser it tells how a variety is chosen.
 #include "app/main_window.h"
+#include "platform/sheet/sheet_book.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/screen/grid_mouse.h"
+#include "tests/ui/worksheet/worksheet_fixture.h"
 #include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
 #include "ui/products/variety_picker.h"
+#include "ui/weights/average_price_dialog.h"
+#include "ui/worksheet/worksheet_window.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -69,6 +75,59 @@ TEST_P(StatusLine, ReadsReadyOnceASaveIsDoneAndAfterTheVarietyChooserHowToChoose
                      {grid.text(1, ProductCol::Code)}),
               desc);
     EXPECT_EQ(atRest(), kReady);
+}
+
+// While a dialog waits for its user nothing runs: the line says no "please wait"; a box
+// at a command's end neither.
+TEST_P(StatusLine, ReadsNoPleaseWaitWhileADialogWaitsForItsUser) {
+    QString whileAsked;
+    whenModal<AveragePriceDialog>([&](AveragePriceDialog* dialog) {
+        QCoreApplication::processEvents();
+        whileAsked = status();
+        QTest::mouseClick(child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+    });
+    main->menuItem(QStringLiteral("mnuAvgPrice"))->trigger();
+    EXPECT_EQ(whileAsked, kReady);
+    EXPECT_EQ(atRest(), kReady);
+
+    // A command's last text gives way to the box it shows at its end.
+    whileAsked.clear();
+    QDialog box(main);
+    box.setObjectName(QStringLiteral("planted"));
+    whenModal<QDialog>([&](QDialog* shown) {
+        (void)QTest::qWaitFor([&] { return status() == kReady; }, 3000);
+        whileAsked = status();
+        shown->reject();
+    });
+    host->setStatus(QStringLiteral("Removing the work files, please wait..."));
+    box.exec();
+    EXPECT_EQ(whileAsked, kReady);
+    EXPECT_EQ(atRest(), kReady);
+}
+
+// A distribution started from the item-weight sheet tells its outlets while it runs, and
+// the line reads "Ready..." once it has ended.
+TEST_P(StatusLine, ReadsReadyAfterADistributionStartedFromTheWorksheet) {
+    main->menuItem(QStringLiteral("mnuItemWeight"))->trigger();
+    auto* sheet = qobject_cast<WorksheetWindow*>(main->activeChild());
+    ASSERT_NE(sheet, nullptr);
+    TypeIntoSheet(sheet, QStringLiteral("D2"), QStringLiteral("7"));
+    shell->program.answers = {QMessageBox::Yes};
+    QStringList told;
+    QTimer listen;
+    QObject::connect(&listen, &QTimer::timeout, [&] {
+        if (told.value(told.size() - 1) != status())
+            told << status();
+    });
+    listen.start(1);
+    sheet->menuItem(QStringLiteral("mnuFileSaveDB"))->trigger();
+    listen.stop();
+    EXPECT_TRUE(shell->program.texts().join('|').contains(QStringLiteral("distribute the item weights")))
+        << shell->program.texts().join('|').toStdString();
+    EXPECT_TRUE(told.join('|').contains(QStringLiteral("Processing weights for outlet: ")))
+        << told.join('|').toStdString();
+    EXPECT_EQ(atRest(), kReady) << told.join('|').toStdString();
+    sheet->book().setChanged(false);
 }
 
 VAD_BOTH_KINDS(StatusLine);

@@ -1,5 +1,6 @@
-// Every window of the menus reads whole on a screen of 1024 x 768: no heading, value,
-// label, caption or panel text cut.
+// Every window of the menus reads whole on a screen of 1024 x 768: no heading, number,
+// label, caption or panel text cut, and every grid of numbers shows its first column of
+// numbers without scrolling sideways.
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -7,6 +8,8 @@
 #include "tests/support/screen/whole_texts.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,7 +26,25 @@ protected:
         main->showMaximized();
         QCoreApplication::processEvents();
     }
-    void lookAt(QWidget& window) override { cut << UnfitTexts(window); }
+    void lookAt(QWidget& window) override {
+        cut << UnfitTexts(window);
+        // A grid of numbers shows its first column of numbers without scrolling sideways.
+        for (FlexGrid* grid : window.findChildren<FlexGrid*>())
+            if (grid->isVisible() && grid->rows() > grid->fixedRows())
+                cut << NumbersHidden(*grid, true);
+        // A dialog of its own on the screen is as wide as its title in the title bar's
+        // bold font, with room for the bar's icon and buttons.
+        if (window.isWindow() && qobject_cast<QDialog*>(&window)) {
+            QFont bold = QApplication::font();
+            bold.setBold(true);
+            const int title = QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 60;
+            if (window.width() < title)
+                cut << QStringLiteral("%1 \"%2\" is %3 wide for a title of %4")
+                           .arg(window.objectName(), window.windowTitle())
+                           .arg(window.width())
+                           .arg(title);
+        }
+    }
 
     QStringList cut;
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A compile from the compilation window (window-bench run compile) whose PostgreSQL server
-# goes away under it ends within seconds with its message, the bench with it: once the
+# goes away under it ends within seconds with its message in the program's words (never
+# the server's or the client library's), the bench with it: once the
 # server shut down as an administrator does (its sessions ended), once cut off as when
 # its machine or the network is gone (loopback down, in a network namespace of the
 # test's own). The run is held mid-way deterministically: a session of the test's holds
@@ -57,7 +58,7 @@ serverGoesUnderACompile() {
       echo "ok: $action: the compile ended within $(($(date +%s) - start)) s: $(grep -o 'Error Message: .*Error Source' "$dir/bench.log")"
       rc=0
     else
-      echo "FAILED: $action: the bench did not end with the server's reason:"
+      echo "FAILED: $action: the bench did not end with the program's words for a server gone:"
       cat "$dir/bench.log"
       rc=1
     fi
@@ -73,12 +74,13 @@ work=$(mktemp -d)
 chmod 755 "$work"  # the server may run as another user
 trap 'rm -rf "$work"' EXIT
 status=0
-serverGoesUnderACompile "$work/shut" shut 20 "terminating connection due to administrator command" || status=1
+serverGoesUnderACompile "$work/shut" shut 20 "The database server closed the connection; nothing of this save was stored." ||
+  status=1
 
 if unshare -n true 2>/dev/null; then
   export -f serverGoesUnderACompile
   export src bin psqlBin
-  unshare -n bash -c 'ip link set lo up && serverGoesUnderACompile "$0" cut 60 "(timed out|could not receive)"' \
+  unshare -n bash -c 'ip link set lo up && serverGoesUnderACompile "$0" cut 60 "(has not answered|The database server closed the connection; nothing of this save was stored)"' \
     "$work/cut" || status=1
 else
   echo "skipped: the server cut off under a compile: no network namespace can be made here (unshare -n needs root)"

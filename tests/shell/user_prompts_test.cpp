@@ -3,6 +3,7 @@
 #include "tests/support/screen/painted_texts.h"
 #include "tests/support/screen/program_state_guard.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,3 +79,27 @@ TEST(UserPromptsBox, FiguresSetApartByTabsStandInOneColumn) {
 }
 
 }  // namespace
+
+// A box and a question are as wide as their titles, which the title bar shows whole.
+TEST(UserPromptsBox, ABoxAndAQuestionAreAsWideAsTheirTitles) {
+    ProgramStateGuard program;
+    UserPrompts::setBoxHandler(nullptr);
+    UserPrompts::setInputHandler(nullptr);
+    const QString title = QStringLiteral("Editing Notes for Product: 01.1.1.1.01 for Outlet O-0005");
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int titleText = QFontMetrics(bold).horizontalAdvance(title);
+    int boxWidth = 0, questionWidth = 0;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        boxWidth = box->width();
+        box->accept();
+    });
+    UserPrompts::show({QMessageBox::Question, title, QStringLiteral("Save?"), QMessageBox::Yes | QMessageBox::No});
+    whenModal<QInputDialog>([&](QInputDialog* dialog) {
+        questionWidth = dialog->width();
+        dialog->reject();
+    });
+    UserPrompts::input({QStringLiteral("Name:"), title, QString()});
+    EXPECT_GE(boxWidth, titleText + 100);
+    EXPECT_GE(questionWidth, titleText + 100);
+}

@@ -50,6 +50,7 @@ void DbTest::SetUp() {
 }
 
 void DbTest::TearDown() {
+    endAnotherUsersSave();
     endAnotherProgramsRead();
     releaseWrites();
     Connections::release(ctx.connString);
@@ -84,8 +85,35 @@ void DbTest::exec(const QString& sql, const QVariantList& params) {
     ownStatement(ctx, {sql, params});
 }
 
+namespace {
+const QString kAnotherUsersSave = QStringLiteral("another user's save");
+}  // namespace
+
+void DbTest::beginAnotherUsersSave() {
+    const TestsOwnStatements own;
+    QSqlDatabase db =
+        Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, kAnotherUsersSave);
+    execStatement(db, dialectOf(ctx), {dialectOf(ctx).beginWrite()});
+}
+
+void DbTest::endAnotherUsersSave() {
+    if (!QSqlDatabase::contains(kAnotherUsersSave))
+        return;
+    const TestsOwnStatements own;
+    {
+        QSqlDatabase db = QSqlDatabase::database(kAnotherUsersSave, false);
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(kAnotherUsersSave);
+}
+
 void DbTest::execAsAnotherUser(const QString& sql, const QVariantList& params) {
     const TestsOwnStatements own;
+    if (QSqlDatabase::contains(kAnotherUsersSave)) {
+        execStatement(QSqlDatabase::database(kAnotherUsersSave, false), dialectOf(ctx), {sql, params});
+        return;
+    }
     const QString name = QStringLiteral("another user");
     {
         QSqlDatabase db = Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, name);

@@ -44,6 +44,11 @@ protected:
     void exec(const QString& sql, const QVariantList& params = {});
     // A change another user makes, on a connection of its own.
     void execAsAnotherUser(const QString& sql, const QVariantList& params = {});
+    // Another user's save, open from beginAnotherUsersSave() until endAnotherUsersSave()
+    // or the test's end: execAsAnotherUser writes into it meanwhile, and what it wrote
+    // stays locked (on a file, the whole file for writers) and is undone at its end.
+    void beginAnotherUsersSave();
+    void endAnotherUsersSave();
     // Another program's read, open from beginAnotherProgramsRead() until
     // endAnotherProgramsRead() or the test's end: on a file it holds the file's shared
     // lock, which a commit must wait for; on a server it holds nothing back.

@@ -1,5 +1,6 @@
 #include "tests/support/recording_host.h"
 
+#include "engine/store/stepped_work.h"
 #include "platform/core/app_error.h"
 #include "platform/core/transaction_gate.h"
 
@@ -39,6 +40,8 @@ QStringList RecordingHost::progressOfWork() const {
 
 void RecordingHost::yield() {
     ++yields;
+    if (turnForTheTime())
+        ++waitTurns;
     if (cancelAtYield >= 0 && yields >= cancelAtYield)
         setCancel(true);
     if (duringYield) {

@@ -10,6 +10,7 @@
 class RecordingHost : public EngineHost {
 public:
     void setStatus(const QString& text) override { statuses << text; }
+    void setWaiting(const QString& wait) override { waits << wait; }
     std::unique_ptr<ProgressSink> openProgress(const QString& caption, const QString& text) override;
     void yield() override;
     void showMessage(const QString& text) override { messages << text; }
@@ -24,6 +25,7 @@ public:
     QString machineName() const override { return QStringLiteral("testbox"); }
 
     QStringList statuses;
+    QStringList waits;        // the waits named, each ended by an empty text
     QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
     // The progress log less a display that only stood open during a slow read (opened and
     // closed with nothing shown in it): whether a read is slow depends on the machine.
@@ -31,6 +33,9 @@ public:
     QStringList messages;
     QString temporaryFolder;
     int yields = 0;
+    int waitTurns = 0;  // of the yields, those that came because time passed (turnForTheTime)
+    // The turns the work itself took: a wait's turns depend on how busy the machine is.
+    int workTurns() const { return yields - waitTurns; }
     int cancelAtYield = -1;  // sets the cancel flag when this many yields have happened
     // Runs at every yield (given the count) as a command of the user would run there.
     std::function<void(int)> duringYield;

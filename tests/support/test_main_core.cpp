@@ -1,3 +1,4 @@
+#include "tests/support/lock_order_check.h"
 #include "tests/support/pg_test_server.h"
 
 #include <QCoreApplication>
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new PgTestEnvironment);
+    ::testing::AddGlobalTestEnvironment(new LockOrderCheck);
     return OnceLeftAloneEnded(TestProgramStatus(RUN_ALL_TESTS()));
 }

@@ -1,6 +1,7 @@
 #include "platform/db/connections.h"
 #include "tests/support/clicks/button_record.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/lock_order_check.h"
 #include "tests/support/pg_test_server.h"
 #include "tests/support/statements_heard.h"
 
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new PgTestEnvironment);
+    ::testing::AddGlobalTestEnvironment(new LockOrderCheck);
     // The buttons shown and clicked, for the check that every button is clicked in some
     // test (the file is named by the test command).
     const ButtonRecord::Recorder buttons;

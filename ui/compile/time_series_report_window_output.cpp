@@ -36,7 +36,7 @@ QString ContentsLine(SeriesContents contents) {
 
 }  // namespace
 
-QString TimeSeriesReportWindow::pdfFile() { return TempFiles::TempFilePath(QStringLiteral("TimeSeriesReport.pdf")); }
+QString TimeSeriesReportWindow::pdfFile() { return TempFiles::PrintFilePath(QStringLiteral("TimeSeriesReport.pdf")); }
 QString TimeSeriesReportWindow::htmlFile() { return TempFiles::TempFilePath(QStringLiteral("TimeSeriesReport.html")); }
 
 QString TimeSeriesReportWindow::printHeading() const {

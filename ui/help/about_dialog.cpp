@@ -22,6 +22,7 @@ AboutDialog::AboutDialog(const EngineContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), context_(context) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About VAD Compilation Model"));
+    UserPrompts::wideAsTitle(*this);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/outlet_store.h"
+#include "engine/store/record_locks.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/updates_paused.h"
@@ -166,13 +167,16 @@ void OutletSearchWindow::deleteSelectedOutlet(bool listAllAfter) {
         UserPrompts::show(DeleteOutletQuestion(context(), id, name, grid_->text(row, OutletListCol::Sn)));
     if (answer == QMessageBox::Yes) {
         bool deleted = false;
+        std::optional<AppError> cause;
         try {
             const BusyScope busy(*this);
             deleted = EnginePart<OutletStore>(context()).DelEst(grid_->text(row, OutletListCol::Sn));
-        } catch (const AppError&) {
+        } catch (const AppError& e) {
+            cause = e;
         }
         if (!deleted) {
-            UserPrompts::inform(QStringLiteral("Error: Outlet ") + name + QStringLiteral(" is not deleted!"));
+            const QString own = QStringLiteral("Error: Outlet ") + name + QStringLiteral(" is not deleted!");
+            UserPrompts::inform(cause ? SaveClash::failedSaveText(own, *cause) : own);
             return;
         }
         gridFrame_->setTitle(QStringLiteral("Outlet ID: ") + id +

@@ -243,7 +243,7 @@ void OutletWindow::connectFields() {
     connect(save_, &QPushButton::clicked, this, [this] { cmdSaveEst_Click(); });
     connect(delete_, &QPushButton::clicked, this, [this] { cmdDelEst_Click(); });
     connect(refresh_, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
-    connect(&DatabaseChanges::instance(), &DatabaseChanges::areasSaved, this, [this] { followAreas(); });
+    followList(&DatabaseChanges::areasSaved, [this] { followAreas(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(product_, &QPushButton::clicked, this, [this] { cmdContinue_Click(); });
     connect(notes_, &QPushButton::clicked, this, [this] { cmdNotes_Click(); });
@@ -305,8 +305,6 @@ void OutletWindow::setAreaList(const QList<AreaRow>& areas) {
 }
 
 void OutletWindow::followAreas() {
-    if (isBusy())
-        return;
     QList<AreaRow> areas;
     try {
         areas = AreaRow::rowsOf(EnginePart<ReferenceLists>(context()).GetArea());
@@ -314,11 +312,9 @@ void OutletWindow::followAreas() {
         return;  // the list shown stays; Refresh reports the failure
     }
     const QString shown = area_->currentText();
-    const bool changed = changed_;
     setAreaList(areas);
     if (!shown.trimmed().isEmpty() && shown != kNoAreas)
         area_->setEditText(shown);
-    changed_ = changed;
 }
 
 QString OutletWindow::areaDefault() const { return area_->count() > 0 ? area_->itemText(0) : kNoAreas; }
@@ -339,6 +335,8 @@ int OutletWindow::statusPosition() const {
 }
 
 void OutletWindow::MarkChanged() {
+    if (followingList())
+        return;
     // The main window's own menus follow only the window in front.
     if (frame_.activeChild() == this) {
         frame_.setMenuEnabled(MainFrame::MenuItem::Save, true);

@@ -96,7 +96,7 @@ void OutletWindow::runMenuItem(const QString& control, const std::function<void(
     }
 }
 
-QString OutletWindow::printFile() { return TempFiles::TempFilePath(QStringLiteral("frmEstNew.pdf")); }
+QString OutletWindow::printFile() { return TempFiles::PrintFilePath(QStringLiteral("frmEstNew.pdf")); }
 
 void OutletWindow::printWindow() {
     // The window's image, as it shows now; without a printer it goes into a PDF file.

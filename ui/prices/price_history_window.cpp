@@ -6,6 +6,7 @@
 #include "engine/store/price_store.h"
 #include "engine/store/product_queries.h"
 #include "engine/store/query_result.h"
+#include "engine/store/record_locks.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
@@ -290,7 +291,9 @@ bool PriceHistoryWindow::cmdSave_Click() {
             if (!EnginePart<PriceStore>(context()).SaveObsArr(sn, code, prices, writes))
                 throw AppError(ErrorNumber::General, kSavingError);
         } catch (const AppError& e) {
-            UserPrompts::inform(e.number() == ErrorNumber::ChangedSinceRead ? e.description() : kSavingError);
+            UserPrompts::inform(e.number() == ErrorNumber::ChangedSinceRead
+                                    ? e.description()
+                                    : SaveClash::failedSaveText(kSavingError, e));
             return false;
         }
     }

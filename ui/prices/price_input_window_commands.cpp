@@ -6,6 +6,7 @@
 #include "engine/store/price_store.h"
 #include "engine/store/product_queries.h"
 #include "engine/store/query_result.h"
+#include "engine/store/record_locks.h"
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
@@ -136,7 +137,8 @@ bool PriceInputWindow::storePrices() {
         if (!engine.SavePrices(prices, writes))
             throw AppError(ErrorNumber::General, kSavingError);
     } catch (const AppError& e) {
-        UserPrompts::inform(e.number() == ErrorNumber::ChangedSinceRead ? e.description() : kSavingError);
+        UserPrompts::inform(e.number() == ErrorNumber::ChangedSinceRead ? e.description()
+                                                                        : SaveClash::failedSaveText(kSavingError, e));
         return false;
     }
     return true;
@@ -180,11 +182,13 @@ PriceInputWindow* PriceInputWindow::cmdRetrieve_Click() {
     }
     EngineContext& context = this->context();
     MainFrame& frame = frame_;
+    // Closed, this window may be gone once the reading has turned the event loop.
+    const QString name = objectName();
     closeWindow();
     try {
         return LoadPrice(context, frame, request);
     } catch (const AppError& e) {
-        reportError(e, QStringLiteral("cmdRetrieve_Click"));
+        reportErrorOf(name, e, QStringLiteral("cmdRetrieve_Click"));
         return nullptr;
     }
 }

@@ -187,7 +187,9 @@ void ProductWindow::cmdDelete_Click() {
         if (!deleted) {
             UserPrompts::inform(QStringLiteral("Can't delete from the database."));
         } else {
+            // Gone from the database: a row added again under its code is a new record.
             read_.removed(stored);
+            shownRows_.remove(stored);
             grid_->removeGridRow(row);
             if (product)
                 --prodCount_;

@@ -4,6 +4,7 @@
 #include "platform/core/app_error.h"
 #include "platform/db/database_target.h"
 #include "platform/ui/flex_grid.h"
+#include "shell/database_changes.h"
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
@@ -12,11 +13,13 @@
 #include "ui/shared/excel_export.h"
 #include "ui/shared/front_focus.h"
 #include "ui/shared/html_export.h"
+#include "ui/shared/whole_text_box.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrl>
 
@@ -42,6 +45,7 @@ ChildWindow::ChildWindow(EngineContext& context, const QString& formName, QWidge
     setObjectName(formName);
     resize(kStandardWidth, kStandardHeight);
     registry().append(this);
+    showLineBoxesFromTheirStart();
 }
 
 ChildWindow::~ChildWindow() {
@@ -130,6 +134,16 @@ bool ChildWindow::event(QEvent* event) {
     return handled;
 }
 
+void ChildWindow::followList(void (DatabaseChanges::*saved)(), std::function<void()> refill) {
+    connect(&DatabaseChanges::instance(), saved, this, [this, refill = std::move(refill)] {
+        if (isBusy())
+            return;
+        ++followingList_;
+        const auto done = qScopeGuard([this] { --followingList_; });
+        refill();
+    });
+}
+
 void ChildWindow::holdStandardSize() {
     holdsStandardSize_ = true;
     setMinimumSize(kStandardWidth, kStandardHeight);
@@ -150,12 +164,16 @@ void ChildWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ChildWindow::reportError(const AppError& error, const QString& procedure) const {
+    reportErrorOf(objectName(), error, procedure);
+}
+
+void ChildWindow::reportErrorOf(const QString& windowName, const AppError& error, const QString& procedure) {
     // The user stopped it: no fault, and no handler to name.
     if (error.number() == ErrorNumber::Cancelled) {
         UserPrompts::show({QMessageBox::Information, {}, error.description()});
         return;
     }
-    reportError(error.number(), procedure, error.description());
+    ErrorReporter::ShowAppError(error.number(), procedure + QStringLiteral(", ") + windowName, error.description());
 }
 
 void ChildWindow::reportError(int number, const QString& procedure, const QString& description) const {

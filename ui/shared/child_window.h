@@ -12,6 +12,7 @@
 #include <functional>
 
 class AppError;
+class DatabaseChanges;
 class FrontFocus;
 class FlexGrid;
 class QLabel;
@@ -144,6 +145,13 @@ protected:
     // readFrom (a connection string).
     BeforeSaving checkBeforeSaving(QList<RecordWrite>& writes, const QString& readFrom) const;
 
+    // Follows a list that other windows save (DatabaseChanges::areasSaved): once it is
+    // saved, refill shows it anew, unless the window is busy. What refill changes is no
+    // edit of the user's: while it runs followingList() is true, and a window's change
+    // mark (its hasUnsavedChanges, its Save) stays as it was.
+    void followList(void (DatabaseChanges::*saved)(), std::function<void()> refill);
+    bool followingList() const { return followingList_ > 0; }
+
     // From now on the window never lays out below the standard size, and while it is
     // neither maximised nor minimised every resize gives it the standard size again.
     void holdStandardSize();
@@ -152,6 +160,9 @@ protected:
     // an operation the user stopped (ErrorNumber::Cancelled) is told in an information box.
     void reportError(const AppError& error, const QString& procedure) const;
     void reportError(int number, const QString& procedure, const QString& description) const;
+    // The same for the window of that name, which may be gone by now (closed to be opened
+    // afresh).
+    static void reportErrorOf(const QString& windowName, const AppError& error, const QString& procedure);
 
     // The hidden "lblOpenXLS" link with its caption; a click opens the last workbook
     // written with the desktop's program, and a failure is reported under procedure.
@@ -180,5 +191,6 @@ private:
     int busy_ = 0;
     FrontFocus* frontFocus_;
     bool holdsStandardSize_ = false;
+    int followingList_ = 0;
     bool closed_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/store/engine_part.h"
 #include "engine/store/notes_store.h"
+#include "engine/store/record_locks.h"
 #include "platform/core/app_error.h"
 #include "platform/core/identity.h"
 #include "platform/core/space_trim.h"
@@ -127,6 +128,7 @@ bool NotesEditorDialog::mnuFileSave_Click() {
     const QString code = needsCode ? key_.ProdCode : QString();
     const QDate date = key_.tblCode == 3 ? key_.iDate : QDate();
     bool saved = false;
+    std::optional<AppError> cause;
     try {
         // A note another window or user saved since the editor read it is not written over
         // unasked.
@@ -148,10 +150,12 @@ bool NotesEditorDialog::mnuFileSave_Click() {
             UserPrompts::inform(e.description());
             return false;
         }
+        cause = e;
         saved = false;
     }
     if (!saved) {
-        UserPrompts::inform(QStringLiteral("Saving Error, database may be in use or is ready-only"));
+        const QString own = QStringLiteral("Saving Error, database may be in use or is ready-only");
+        UserPrompts::inform(cause ? SaveClash::failedSaveText(own, *cause) : own);
         return false;
     }
     read_ = note;

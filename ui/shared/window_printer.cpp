@@ -28,8 +28,7 @@ QString pdfPath(const QString& documentName) {
     name.replace(QRegularExpression(QStringLiteral("[^\\w .-]")), QStringLiteral("_"));
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         name.prepend(QStringLiteral("Print"));
-    TempFiles::MakeTempFolder();  // a folder that cannot be made fails the print, which says so
-    return TempFiles::TempFilePath(name + QStringLiteral(".pdf"));
+    return TempFiles::PrintFilePath(name + QStringLiteral(".pdf"));
 }
 
 AppError printError(const QPrinter& printer) {

@@ -35,6 +35,7 @@ QRadioButton* option(QGroupBox* frame, const char* name, const QString& caption)
 AveragePriceDialog::AveragePriceDialog(const QDate& startPeriod, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAvgPrice"));
     setWindowTitle(QStringLiteral("Create a Spreadsheet for Average Price"));
+    UserPrompts::wideAsTitle(*this);
     setModal(true);
 
     // Each pair of options in a frame of its own, so that each pair is exclusive.

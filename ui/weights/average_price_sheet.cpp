@@ -53,16 +53,15 @@ void writeSheet(SheetBook& book, const QList<QDate>& months, const QList<QVarian
 
 bool LoadAvgPrice(EngineContext& context, MainFrame& frame) {
     EngineHost& host = context.hostOrSilent();
-    host.setStatus(QStringLiteral("Calculate average price, please wait..."));
     try {
         QDate start = DateTexts::fromText(SettingsStore::current().read(SettingKey::DefaultCurrDate));
         if (!start.isValid())
             start = QDate::currentDate();
         AveragePriceOptions options;
-        if (!AveragePriceDialog::choose(start, options, frame.frameWidget())) {
-            host.setStatus(kReady);
+        if (!AveragePriceDialog::choose(start, options, frame.frameWidget()))
             return false;
-        }
+        // The work begins once its options are chosen.
+        host.setStatus(QStringLiteral("Calculate average price, please wait..."));
         const QList<QDate> months = Months::MonthsFrom(options.startPeriod, options.periodCount);
         AveragePriceAccumulator sheet(months, options.geometric, options.decimals);
         bool any = false;

@@ -3,6 +3,7 @@
 #include "engine/queries/product_weights.h"
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_part.h"
+#include "engine/store/record_locks.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/error_reporter.h"
@@ -118,13 +119,16 @@ QStringList WeightTableRepairDialog::tickedDates() const {
 bool WeightTableRepairDialog::deleteDates(const QStringList& dates) {
     for (const QString& text : dates) {
         bool done = false;
+        std::optional<AppError> cause;
         try {
             done = EnginePart<ProductWeightStore>(context_).DelWeightByDate(readDateText(text));
-        } catch (const AppError&) {
+        } catch (const AppError& e) {
+            cause = e;
             done = false;
         }
         if (!done) {
-            UserPrompts::inform(QStringLiteral("Can't delete ") + text + QStringLiteral("."));
+            const QString own = QStringLiteral("Can't delete ") + text + QStringLiteral(".");
+            UserPrompts::inform(cause ? SaveClash::failedSaveText(own, *cause) : own);
             close();
             return false;
         }

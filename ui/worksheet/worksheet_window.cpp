@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidget* parent)
     : ChildWindow(context, QStringLiteral("frmMain"), parent), frame_(frame), ss_(new SheetWidget(this)),
@@ -63,6 +65,17 @@ WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidg
     connect(&book(), &SheetBook::selectionChanged, this, [this](int sheet) {
         if (sheet == book().activeSheet())
             noteFunctionNotComputed(sheet, book().activeRow(), book().activeCol());
+    });
+    // A formula refused as typed is told once the cell's editor has let it go; a Replace
+    // All that refused many tells it once.
+    auto refusal = std::make_shared<QString>();
+    connect(&book(), &SheetBook::formulaRefused, this, [this, refusal](const QString& why) {
+        if (!refusal->isEmpty())
+            return;
+        *refusal = why;
+        QTimer::singleShot(0, this, [refusal] {
+            UserPrompts::show({QMessageBox::Warning, {}, std::exchange(*refusal, {})});
+        });
     });
     frame_.setChildMenus(this, menus_);
 }

@@ -34,7 +34,7 @@ TEST_P(DataStatusTest, EstDatesListVarietyObservationsOfEveryOutlet) {
     addPrice(1, "P_01a", QDate(2002, 7, 1), 6.0, "Imputed");
     addPrice(2, "P_01a", QDate(2002, 6, 1), 0.0, QString());  // placeholder
     addPrice(3, "P_01b", QDate(2002, 7, 1), 2.5);
-    const int yieldsBefore = host.yields;
+    const int turnsBefore = host.workTurns();
     const QueryResult rows = engine().getEstDates();
     ASSERT_EQ(rows.fieldCount(), 8);
     struct Expected {
@@ -48,7 +48,7 @@ TEST_P(DataStatusTest, EstDatesListVarietyObservationsOfEveryOutlet) {
                                    {2, QDate(2002, 6, 1), 0.0, 2},
                                    {3, QDate(2002, 7, 1), 2.5, 5}};
     ASSERT_EQ(rows.rowCount(), expected.size());
-    EXPECT_EQ(host.yields, yieldsBefore);  // read at once: no turn per row
+    EXPECT_EQ(host.workTurns(), turnsBefore);  // read at once: no turn per row
     for (int r = 0; r < expected.size(); ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(rows.cell(r, 0).toInt(), expected[r].estSN);

@@ -22,9 +22,9 @@ protected:
 
 TEST_P(ItemWeightsTest, SheetBecomesOneRowPerItemAndArea) {
     exec("INSERT INTO tblItemWeight (ItemCode, Area, Weight) VALUES ('old', 'A9', 1)");
-    const int yieldsBefore = host.yields;
+    const int turnsBefore = host.workTurns();
     EXPECT_TRUE(engine().SaveItemWeight(sheet()));
-    EXPECT_EQ(host.yields, yieldsBefore);  // a sheet of items is written at once
+    EXPECT_EQ(host.workTurns(), turnsBefore);  // a sheet of items is written at once
     const QueryResult rows = stored();
     ASSERT_EQ(rows.rowCount(), 6);
     struct Expected {

@@ -38,7 +38,7 @@ TEST_P(OutletWeightsTest, EstWeightRowsOfOneOutletWithASpareRow) {
     addOutlet(2, "O-2", 5);
     addEstWeight(1, Jan2000, 12.5, 11.0);
     EXPECT_TRUE(engine().GetEstWeight(2).isEmpty());
-    const int yieldsBefore = host.yields;
+    const int turnsBefore = host.workTurns();
     const QueryResult rows = engine().GetEstWeight(1);
     ASSERT_EQ(rows.fieldCount(), 6);
     ASSERT_EQ(rows.rowCount(), 2);
@@ -50,7 +50,7 @@ TEST_P(OutletWeightsTest, EstWeightRowsOfOneOutletWithASpareRow) {
     EXPECT_DOUBLE_EQ(rows.cell(0, 5).toDouble(), 11.0);
     for (int f = 0; f < 6; ++f)
         EXPECT_FALSE(rows.cell(1, f).isValid() && !rows.cell(1, f).isNull());
-    EXPECT_EQ(host.yields, yieldsBefore);  // one outlet's rows, read at once
+    EXPECT_EQ(host.workTurns(), turnsBefore);  // one outlet's rows, read at once
 }
 
 TEST_P(OutletWeightsTest, GetEstWeightErrorsCarryTheOperationNameAlone) {

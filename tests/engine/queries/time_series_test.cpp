@@ -37,13 +37,13 @@ TEST_P(TimeSeriesTest, StoredRowsOfTheMonthsMethodAndFormula) {
     addReport(QDate(2002, 7, 1), 4, 5, "North", "11.01");
     addReport(QDate(2002, 6, 1), 3, 2, "North", "11.01");
     addReport(QDate(2002, 8, 1), 4, 2, "North", "11.01");
-    const int yieldsBefore = host.yields;
+    const int turnsBefore = host.workTurns();
     const QueryResult rows = engine().GetTSR({QDate(2002, 6, 1), QDate(2002, 7, 1)}, 4, 2);
     ASSERT_EQ(rows.fieldCount(), 19);
     const QList<QPair<QString, QString>> expected{
         {"North", "11"}, {"North", "11.01"}, {"North", "11.02"}, {"South", "11.01"}};
     ASSERT_EQ(rows.rowCount(), expected.size());
-    EXPECT_EQ(host.yields, yieldsBefore);  // read at once: no turn per row
+    EXPECT_EQ(host.workTurns(), turnsBefore);  // read at once: no turn per row
     for (int r = 0; r < expected.size(); ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(rows.cell(r, 6).toString(), expected[r].first);

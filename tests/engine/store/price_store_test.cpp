@@ -52,7 +52,7 @@ TEST_P(PriceStoreTest, SaveObsArrSavesTheSeriesWithProgressAndDoesNotStopOnCance
         EXPECT_EQ(rows.cell(i, 2).toString(), series[i].flag);
     }
     EXPECT_EQ(rows.cell(1, 3).toString(), QStringLiteral("kept"));
-    EXPECT_EQ(host.yields, 0);  // one outlet's series is written at once
+    EXPECT_EQ(host.workTurns(), 0);  // one outlet's series is written at once
     EXPECT_EQ(host.progressLog,
               (QStringList{QStringLiteral("open Saving VAD prices"),
                            QStringLiteral("text Saving VAD Prices, please wait..."), QStringLiteral("range 0..2"),

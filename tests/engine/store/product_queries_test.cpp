@@ -64,7 +64,7 @@ TEST_P(ProductQueriesTest, GetProdListsTheBasketOfCompiledOutlets) {
     ASSERT_EQ(r.rowCount(), 7);
     expectSpareRow(r);
     EXPECT_EQ(codes(r, 1, 6), (QStringList{P1, P1a, P1b, P2, P2a, P3}));
-    EXPECT_EQ(host.yields, 0);  // a basket is read at once: no turn per row
+    EXPECT_EQ(host.workTurns(), 0);  // a basket is read at once: no turn per row
     EXPECT_EQ(r.cell(0, 0).toInt(), 1);
     EXPECT_EQ(r.cell(0, 2).toInt(), 1);
     EXPECT_EQ(r.cell(4, 3).toInt(), 2);
@@ -102,7 +102,7 @@ TEST_P(ProductQueriesTest, GetProdAndPriceGivesOneRowPerPriceProductFirst) {
     EXPECT_EQ(r.cell(0, 12).toString(), QStringLiteral("O-0001"));
     EXPECT_EQ(r.cell(2, 13).toString(), QStringLiteral("Imputed"));
     EXPECT_EQ(r.cell(2, 14).toString(), QStringLiteral("estimated"));
-    EXPECT_EQ(host.yields, 0);  // a basket is read at once: no turn per row
+    EXPECT_EQ(host.workTurns(), 0);  // a basket is read at once: no turn per row
 
     // A product whose code sorts after its variety's still comes first in its group.
     exec(QStringLiteral("UPDATE tblProd SET [Code] = 'zz' WHERE EstSN = 1 AND [Code] = ?"), {P1});

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -27,6 +28,15 @@ QStringList boundKeys(const SqlStatement& lock, int parts) {
     return keys;
 }
 
+// The statements that take locks, without those that bound them.
+QList<SqlStatement> lockStatements(const QList<SqlStatement>& statements) {
+    QList<SqlStatement> locks;
+    for (const SqlStatement& s : statements)
+        if (isLockStatement(s.text))
+            locks << s;
+    return locks;
+}
+
 TEST(RecordLockOrder, KeysLockInKeyOrderWhateverTheOrderAndTypeTheyCameIn) {
     // Outlets by number (2, 12, 100; as texts they would go 100, 12, 2), codes by their
     // bytes ("B" 0x42 before "a" 0x61, "é" 0xC3 0xA9 after "z"), dates by day.
@@ -38,21 +48,24 @@ TEST(RecordLockOrder, KeysLockInKeyOrderWhateverTheOrderAndTypeTheyCameIn) {
         {2, QStringLiteral("b"), jan},   {100, QStringLiteral("a_1"), jan},
         {2, QStringLiteral("z"), jan},   {2, QStringLiteral("b"), jan},  // twice: locked once
     };
-    const QList<SqlStatement> locks =
+    const QList<SqlStatement> statements =
         RecordLocks()
             .records(QStringLiteral("tblPrice"), RecordLocks::keyOf(QStringLiteral("tblPrice")), keys)
             .statements(server());
-    ASSERT_EQ(locks.size(), 2);
-    EXPECT_TRUE(locks.at(0).text.startsWith(QStringLiteral("SELECT set_config('lock_timeout', ")));
-    EXPECT_TRUE(locks.at(0).text.contains(QStringLiteral("ELSE '10s' END, true)")));
-    EXPECT_EQ(boundKeys(locks.at(1), 3),
+    // Each lock after the statement that bounds it by what is left of the save's bound,
+    // and one after the last that gives the save's other statements their bound back.
+    ASSERT_EQ(statements.size(), 3);
+    EXPECT_TRUE(statements.at(0).text.contains(QStringLiteral("set_config('statement_timeout', bound, true)")));
+    EXPECT_TRUE(statements.at(2).text.contains(QStringLiteral("ELSE '10s' END, true)")));
+    const QList<SqlStatement> locks = lockStatements(statements);
+    EXPECT_EQ(boundKeys(locks.at(0), 3),
               QStringList({"2|b|2024-01-01", "2|b|2024-02-01", "2|z|2024-01-01", "12|B|2024-01-01", "12|é|2024-01-01",
                            "100|a_1|2024-01-01", "100|b|2024-02-01"}));
     // The server locks the rows found in the same order: texts by their bytes there too.
-    EXPECT_TRUE(locks.at(1).text.startsWith(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM tblPrice WHERE ")));
-    EXPECT_TRUE(locks.at(1).text.endsWith(
+    EXPECT_TRUE(locks.at(0).text.startsWith(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM tblPrice WHERE ")));
+    EXPECT_TRUE(locks.at(0).text.endsWith(
         QStringLiteral(" ORDER BY EstSN, ([Code]) COLLATE \"C\", [Date] FOR UPDATE) AS locked")))
-        << locks.at(1).text.toStdString();
+        << locks.at(0).text.toStdString();
     // SQLite's write transaction holds every other writer off: nothing to lock.
     EXPECT_TRUE(RecordLocks()
                     .records(QStringLiteral("tblPrice"), RecordLocks::keyOf(QStringLiteral("tblPrice")), keys)
@@ -64,26 +77,30 @@ TEST(RecordLockOrder, TablesLockByNameAndANationalListAFewHundredKeysAStatement)
     QList<QVariantList> outlets;
     for (int sn = 650; sn >= 1; --sn)
         outlets.append({sn});
-    const QList<SqlStatement> locks =
+    const QList<SqlStatement> locks = lockStatements(
         RecordLocks()
             .records(QStringLiteral("tblProd"), RecordLocks::keyOf(QStringLiteral("tblProd")),
                      {{7, QStringLiteral("01.1.1.1.1_01")}})
             .rowsWhere(QStringLiteral("tblItemWeight"))
+            .records(QStringLiteral("tblItemWeight"), RecordLocks::keyOf(QStringLiteral("tblItemWeight")),
+                     {{QStringLiteral("11"), QStringLiteral("North")}})
             .records(QStringLiteral("tblEst"), {QStringLiteral("EstSN")}, outlets)
             .rowsWhere(QStringLiteral("tblPrice"), {QStringLiteral("[Date] = ?"), {QDate(2024, 1, 1)}})
-            .statements(server());
-    ASSERT_EQ(locks.size(), 7);
+            .statements(server()));
+    ASSERT_EQ(locks.size(), 6);
     // tblest, tblitemweight, tblprice, tblprod: the order of their names' bytes.
+    EXPECT_TRUE(locks.at(0).text.contains(QLatin1String("FROM tblEst WHERE")));
     EXPECT_TRUE(locks.at(1).text.contains(QLatin1String("FROM tblEst WHERE")));
     EXPECT_TRUE(locks.at(2).text.contains(QLatin1String("FROM tblEst WHERE")));
-    EXPECT_TRUE(locks.at(3).text.contains(QLatin1String("FROM tblEst WHERE")));
-    EXPECT_EQ(locks.at(4).text, QStringLiteral("LOCK TABLE tblItemWeight IN SHARE ROW EXCLUSIVE MODE"));
-    EXPECT_TRUE(locks.at(5).text.contains(QLatin1String("FROM tblPrice WHERE [Date] = ? ORDER BY")));
-    EXPECT_TRUE(locks.at(6).text.contains(QLatin1String("FROM tblProd WHERE")));
+    // A table locked whole holds off row locks of it too (FOR UPDATE), and its rows are
+    // held with it.
+    EXPECT_EQ(locks.at(3).text, QStringLiteral("LOCK TABLE tblItemWeight IN EXCLUSIVE MODE"));
+    EXPECT_TRUE(locks.at(4).text.contains(QLatin1String("FROM tblPrice WHERE [Date] = ? ORDER BY")));
+    EXPECT_TRUE(locks.at(5).text.contains(QLatin1String("FROM tblProd WHERE")));
     // 650 outlets: 300, 300 and 50, each statement's keys after the one before's.
     QStringList all;
     for (int i = 1; i <= 3; ++i) {
-        const QStringList keys = boundKeys(locks.at(i), 1);
+        const QStringList keys = boundKeys(locks.at(i - 1), 1);
         EXPECT_EQ(keys.size(), i < 3 ? 300 : 50);
         all += keys;
     }
@@ -173,7 +190,7 @@ TEST_P(RecordLockWaitTest, AnotherUsersSaveHoldsOnlyItsOwnRecordsAndAWaitEndsWit
         EXPECT_EQ(error.number(), ErrorNumber::RecordsBusy);
         EXPECT_EQ(error.description(), busy);
         EXPECT_EQ(error.source(), QStringLiteral("SavePrices, ZOREngine"));
-        EXPECT_GE(waited.elapsed(), isPg() ? 9000 : 4000);
+        EXPECT_GE(waited.elapsed(), 9000);
         EXPECT_LT(waited.elapsed(), 20000);
         colleague.done();
     }
@@ -609,5 +626,57 @@ TEST_P(TwoInstancesTest, SavesOfDifferentOutletsNeverWaitOnEachOther) {
 }
 
 VAD_SERVER_KIND(TwoInstancesTest);
+
+// Three users save the same price while a fourth's save holds it: each waits in the
+// queue of the one before, and each is told within the bound of its own save, the
+// waits on the queue and on the record together (not a bound for each).
+class QueuedSavesTest : public TwoInstancesTest {
+protected:
+    // The saves of this database waiting for a lock now (on a file nothing shows it).
+    int waiting() {
+        return isPg() ? scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = "
+                                              "'Lock' AND datname = current_database()"))
+                            .toInt()
+                      : 0;
+    }
+};
+
+TEST_P(QueuedSavesTest, ASaveQueuedBehindTwoWaitingSavesIsToldWithinTheBound) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    addPrice(1, code(1), Jan, 5);
+    const QList<PriceObservation> price = {{code(1), 1, Jan, 7, QStringLiteral("Actual")}};
+    PriceSaver first(ctx.connString, sheet("first.tsv"), price);
+    PriceSaver second(ctx.connString, sheet("second.tsv"), price);
+    PriceSaver third(ctx.connString, sheet("third.tsv"), price);
+    ASSERT_TRUE(first.ready && second.ready && third.ready);
+    Colleague colleague(ctx);
+    colleague.holdPricesOf(1);
+    PriceSaver* savers[] = {&first, &second, &third};
+    QElapsedTimer asked[3];
+    for (int i = 0; i < 3; ++i) {
+        savers[i]->ask();
+        asked[i].start();
+        // On a server each joins the queue before the next asks.
+        QElapsedTimer deadline;
+        deadline.start();
+        while (isPg() && waiting() < i + 1 && deadline.elapsed() < 10000)
+            QThread::msleep(20);
+        ASSERT_LT(deadline.elapsed(), 10000) << "save " << i + 1 << " never waited";
+    }
+    constexpr int kBoundMs = kLockWaitSeconds * 1000;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(savers[i]->answer(40000), QStringLiteral("REFUSED 1"));
+        EXPECT_GE(asked[i].elapsed(), kBoundMs - 1000);
+        EXPECT_LT(asked[i].elapsed(), kBoundMs + 2500);
+        EXPECT_EQ(savers[i]->messages,
+                  QStringList{QStringLiteral("ERROR Another user is saving these records. Nothing has been saved; "
+                                             "try again once their save is done.")});
+    }
+    colleague.done();
+}
+
+VAD_BOTH_KINDS(QueuedSavesTest);
 
 }  // namespace

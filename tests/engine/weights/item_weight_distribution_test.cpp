@@ -198,7 +198,8 @@ TEST_P(DistributionTest, AFailedSeedingLeavesTheTableAsItWas) {
     addItem("11.01.11.1", "AR01", 6, 1);
     failOn("tblProdWeight", "INSERT");
     EXPECT_EQ(distribute().end, WeightRunEnd::Stopped);
-    EXPECT_EQ(screens.criticals, QStringList{"Database is being used, operation can't continue!"});
+    // The run's own text, then the cause.
+    EXPECT_EQ(screens.criticals, QStringList{"Database is being used, operation can't continue!\ninjected failure"});
     EXPECT_EQ(count("tblProdWeight", "[Date] = ? AND Weight = 7", {QDate(2002, 6, 1)}), 2);
     EXPECT_EQ(count("tblProdWeight"), 2);
 }
@@ -214,7 +215,7 @@ TEST_P(DistributionTest, AFailedWriteLeavesTheOldWeights) {
     addItem("11.01.13.1", "AR01", 2, 3);
     failWritesOf("11.01.12.1_01a");
     EXPECT_EQ(distribute().end, WeightRunEnd::Stopped);
-    EXPECT_EQ(screens.messages, QStringList{"Saving Product Weight Error!"});
+    EXPECT_EQ(screens.messages, QStringList{"Saving Product Weight Error!\ninjected failure"});
     EXPECT_EQ(count("tblProdWeight"), 1);
     EXPECT_EQ(count("tblProdWeight", "[Date] = ? AND Weight = 7", {QDate(2002, 6, 1)}), 1);
     EXPECT_EQ(count("tblEstWeight"), 0);

@@ -106,7 +106,7 @@ TEST_P(OutletImputationTest, OneAreaFromTheProductWindow) {
     EXPECT_DOUBLE_EQ(estWeight(4, Jan2000).toDouble(), 0);
     EXPECT_DOUBLE_EQ(estWeight(1, Jan2000).toDouble(), 1);  // another area
     EXPECT_EQ(screens.messages.size(), 2);
-    EXPECT_EQ(screens.yields, 0);
+    EXPECT_EQ(screens.workTurns(), 0);
 }
 
 TEST_P(OutletImputationTest, AWeightDateThatIsNoDateIsRefused) {

@@ -150,7 +150,8 @@ TEST_P(ProductImputationTest, AFailedWriteStopsWithItsMessageAndChangesNothing) 
     row(1, "P3", 1, 0.0);
     failWritesOf("P2");
     EXPECT_EQ(imputation().ImputeAllProdWeights(weightDate).end, WeightRunEnd::Stopped);
-    EXPECT_EQ(screens.criticals, QStringList{"Saving Product Weights Error"});
+    // The run's own text, then the cause.
+    EXPECT_EQ(screens.criticals, QStringList{"Saving Product Weights Error\ninjected failure"});
     expectRow(1, "P1", 1, 0.5);
     expectRow(1, "P3", 1, 0);
     EXPECT_TRUE(screens.messages.isEmpty());
@@ -178,7 +179,7 @@ TEST_P(ProductImputationTest, GlobalCommandWithAFailedProductWriteKeepsTheOutlet
     twoOutletsOfOneGroup();
     failWritesOf("P2");
     EXPECT_EQ(globalImputeProductWeights(ctx, weightDate).end, WeightRunEnd::Stopped);
-    EXPECT_EQ(screens.criticals, QStringList{"Saving Product Weights Error"});
+    EXPECT_EQ(screens.criticals, QStringList{"Saving Product Weights Error\ninjected failure"});
     expectRow(1, "P1", 1, 0.6);
     EXPECT_EQ(scalar("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 1").toDouble(), 1.0);
     EXPECT_EQ(scalar("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 2").toDouble(), 1.0);

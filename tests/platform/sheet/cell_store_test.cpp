@@ -18,9 +18,11 @@ QVariant SomeValue(QRandomGenerator& random) {
     case 2: return random.bounded(2) == 1;
     case 3: return QStringLiteral("text %1").arg(random.bounded(100000));
     case 4: return ErrorValue(QStringLiteral("#DIV/0!"));
-    case 5:  // now and then one long enough for a chunk of its own
-        return random.bounded(20) == 0 ? QString(int(random.bounded(300000, 400000)), QChar(0x3B1))
-                                       : QStringLiteral("été %1").arg(random.bounded(100));
+    case 5:  // now and then one long enough for a chunk of its own; Latin-1 or not, of odd and even lengths
+        if (random.bounded(20) == 0)
+            return QString(int(random.bounded(300000, 400000)), QChar(random.bounded(2) ? 0x3B1 : 0xFF));
+        return random.bounded(2) ? QStringLiteral("été %1").arg(random.bounded(1000))
+                                 : QStringLiteral("Ωmega ÿ %1").arg(random.bounded(1000));
     default: return QString();
     }
 }

@@ -557,8 +557,9 @@ TEST(FunctionsByHand, ListCriteriaFindTheTextsThatBeginWithThem) {
         ListInputs);
 }
 
-// SUBTOTAL refuses a reference across a run of sheets (LibreOffice sums it).
-TEST(FunctionsByHand, SubtotalsRefuseRunsOfSheets) {
+// SUBTOTAL refuses a reference across a run of sheets (LibreOffice sums it), and so do
+// ROWS and COLUMNS (LibreOffice counts the lines of every sheet of the run).
+TEST(FunctionsByHand, SubtotalsRowsAndColumnsRefuseRunsOfSheets) {
     SheetBook book;
     book.insertSheets(2, 1);
     book.setValue(1, 1, 1, 2.0);
@@ -567,7 +568,13 @@ TEST(FunctionsByHand, SubtotalsRefuseRunsOfSheets) {
     ASSERT_TRUE(book.setEntry(3, 1, QStringLiteral("=SUBTOTAL(9,Sheet1:Sheet2!A1)")));
     ASSERT_TRUE(book.setEntry(4, 1, QStringLiteral("=SUM(Sheet1:Sheet2!A1)")));
     ASSERT_TRUE(book.setEntry(5, 1, QStringLiteral("=SUBTOTAL(9,Sheet1!A1,Sheet2!A1)")));
+    ASSERT_TRUE(book.setEntry(6, 1, QStringLiteral("=ROWS(Sheet1:Sheet2!A1:B5)")));
+    ASSERT_TRUE(book.setEntry(7, 1, QStringLiteral("=COLUMNS(Sheet1:Sheet2!A1:B5)")));
+    ASSERT_TRUE(book.setEntry(8, 1, QStringLiteral("=ROWS(Sheet2!A1:B5)")));
     EXPECT_EQ(book.text(3, 1), QStringLiteral("#VALUE!"));
     EXPECT_EQ(book.text(4, 1), QStringLiteral("5"));
     EXPECT_EQ(book.text(5, 1), QStringLiteral("5"));
+    EXPECT_EQ(book.text(6, 1), QStringLiteral("#VALUE!"));
+    EXPECT_EQ(book.text(7, 1), QStringLiteral("#VALUE!"));
+    EXPECT_EQ(book.text(8, 1), QStringLiteral("5"));
 }

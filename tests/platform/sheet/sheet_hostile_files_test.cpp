@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -21,9 +22,10 @@ namespace {
 // one beyond a limit is refused before a cell is made), far below what the unbounded one
 // took.
 constexpr qint64 kPeakBoundKb = 192 * 1024;
-// A text file of 48 MB and 4 million cells, a sheet's limit, half numbers and half texts,
-// read whole: the file is read in pieces, and the sheet's store takes 20 bytes a cell
-// (80 MB here) and its texts 26 bytes each (52 MB). The unbounded read took 839 MB.
+// A text file of 48 MB and 4 million cells, a sheet's limit, read whole: the file is read
+// in pieces, and the sheet's store takes 20 bytes a cell (80 MB here) and a text of 11
+// Latin-1 letters 16 bytes (64 MB for 4 million). The unbounded read took 839 MB, texts
+// kept two bytes a letter 203 MB.
 constexpr qint64 kFullTextPeakBoundKb = 200 * 1024;
 
 // vad-sheet-child run to its end; its lines are read as those of vad-save-child.
@@ -110,6 +112,23 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
     const QString fullPath =
         WriteTestFile(dir.filePath(QStringLiteral("full sheet.txt")), numbers.repeated(4'000'000 / 20));
 
+    // 48 MB of 3.99 million cells of one text, of texts each its own, and of numbers each its own.
+    const auto lines = [](const std::function<QByteArray(int)>& field) {
+        QByteArray all;
+        all.reserve(48'100'000);
+        for (int n = 0; n < 3'990'000; ++n)
+            all += field(n) + (n % 20 == 19 ? "\r\n" : "\t");
+        return all;
+    };
+    const QString samePath =
+        WriteTestFile(dir.filePath(QStringLiteral("same.txt")), lines([](int) { return QByteArray("pricenotes1"); }));
+    const QString uniquePath =
+        WriteTestFile(dir.filePath(QStringLiteral("unique.txt")),
+                      lines([](int n) { return "u" + QByteArray::number(n).rightJustified(10, '0'); }));
+    const QString numbersPath =
+        WriteTestFile(dir.filePath(QStringLiteral("numbers.txt")),
+                      lines([](int n) { return QByteArray::number(n / 7.0, 'f', 3).rightJustified(11, '0'); }));
+
     // One column beyond a sheet's last, and one row beyond its last.
     QByteArray wide = QByteArray("x\t").repeated(CellAddress::MaxCol) + "beyond\r\n";
     const QString widePath = WriteTestFile(dir.filePath(QStringLiteral("wide.txt")), wide);
@@ -156,6 +175,24 @@ TEST(SheetHostileFiles, RefusedWithTheirMessageOrReadWholeInBoundedMemory) {
          {},
          QStringLiteral("4000000"),
          QStringLiteral("11"),
+         kFullTextPeakBoundKb},
+        {"48 MB of one text in 3.99 million cells",
+         {QStringLiteral("open"), samePath},
+         {},
+         QStringLiteral("3990000"),
+         QStringLiteral("11"),
+         kFullTextPeakBoundKb},
+        {"48 MB of 3.99 million texts each its own",
+         {QStringLiteral("open"), uniquePath},
+         {},
+         QStringLiteral("3990000"),
+         QStringLiteral("11"),
+         kFullTextPeakBoundKb},
+        {"48 MB of 3.99 million numbers each its own",
+         {QStringLiteral("open"), numbersPath},
+         {},
+         QStringLiteral("3990000"),
+         QStringLiteral("0"),
          kFullTextPeakBoundKb},
         {"16,385 columns",
          {QStringLiteral("open"), widePath},

@@ -1,6 +1,7 @@
 // A grid that fits its texts: on the screen no column is narrower than its widest text.
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/number_format.h"
+#include "tests/support/screen/hover_tip.h"
 #include "tests/support/screen/whole_texts.h"
 
 #include <QCoreApplication>
@@ -151,4 +152,61 @@ TEST(FlexGridTextFit, TheUsersWidthStands) {
     grid.setValue(1, 1, QStringLiteral("more"));
     grid.grab();
     EXPECT_NEAR(grid.columnWidth(0), fitted - 40, 2);
+}
+
+// In a grid of numbers too wide for its view, the descriptions give their width to the
+// numbers, the widest first, never below their headings; each cut one shows whole under
+// the pointer. A grid without numbers keeps every text whole and scrolls.
+TEST(FlexGridTextFit, DescriptionsGiveTheNumbersTheirRoom) {
+    const QString longText = QStringLiteral("A description of an item far wider than any column of numbers beside it");
+    const QString heading = QStringLiteral("Description of the item");
+    struct Case {
+        const char* name;
+        bool numbers;
+        bool formats;  // the number columns have formats
+    };
+    for (const Case& each : {Case{"numbers", true, true}, Case{"numbers without a format", true, false},
+                             Case{"texts alone", false, true}}) {
+        SCOPED_TRACE(each.name);
+        FlexGrid grid;
+        StartFitting(grid, {480, 200}, 3,
+                     {QStringLiteral("Code"), heading, QStringLiteral("Note"), QStringLiteral("Value"),
+                      QStringLiteral("Weight")});
+        grid.setColumnShares({0.1, 0.5, 0.2, 0.1, 0.1});
+        const QVariant value = each.numbers ? QVariant(1234.5678) : QVariant(QStringLiteral("some words"));
+        grid.loadRows({{QStringLiteral("C1"), longText, QStringLiteral("A note of middle length"), value, value},
+                       {QStringLiteral("C2"), QStringLiteral("Short"), QStringLiteral("n"), value, value}});
+        if (each.formats) {
+            grid.setColFormat(3, QStringLiteral("#.##"));
+            grid.setColFormat(4, QStringLiteral("#.####"));
+        }
+        grid.grab();
+        const int room = CellRoom(grid);
+        const int view = grid.viewport()->width();
+        const int right = grid.columnViewportPosition(4) + grid.columnWidth(4);
+        if (!each.numbers) {
+            EXPECT_GE(grid.columnWidth(1), TextWidthOf(grid, 1, 1) + room);
+            EXPECT_GT(right, view);
+            EXPECT_EQ(CutTexts(grid), QStringList());
+            continue;
+        }
+        // Every number in view, the headings whole, the long description cut.
+        EXPECT_LE(right, view);
+        for (int c : {0, 1, 2, 3, 4})
+            EXPECT_GE(grid.columnWidth(c), TextWidthOf(grid, 0, c) + room) << c;
+        EXPECT_GE(grid.columnWidth(3), TextWidthOf(grid, 1, 3) + room);
+        EXPECT_GE(grid.columnWidth(4), TextWidthOf(grid, 1, 4) + room);
+        EXPECT_LT(grid.columnWidth(1), TextWidthOf(grid, 1, 1) + room);
+        // The note, a text too, keeps a short text's room at least.
+        EXPECT_GE(grid.columnWidth(2),
+                  std::min(TextWidthOf(grid, 1, 2) + room, 12 * grid.fontMetrics().averageCharWidth()));
+        EXPECT_EQ(TipAt(*grid.viewport(), grid.cellRect(1, 1).center()), longText);
+        EXPECT_EQ(TipAt(*grid.viewport(), grid.cellRect(2, 1).center()), QString());
+        EXPECT_EQ(CutTexts(grid), QStringList());
+        // A heading cut shows as cut, tip or not.
+        grid.setValue(0, 1, heading + heading + heading);
+        grid.setColumnsFitText(false);
+        grid.setColumnWidth(1, TextWidthOf(grid, 0, 1) / 4);
+        EXPECT_FALSE(CutTexts(grid).isEmpty());
+    }
 }

@@ -1,6 +1,7 @@
 #include "tests/support/screen/whole_texts.h"
 
 #include "platform/ui/flex_grid.h"
+#include "tests/support/screen/hover_tip.h"
 #include "tests/support/screen/painted_texts.h"
 
 #include <QAbstractButton>
@@ -29,8 +30,27 @@ bool Shown(const FlexGrid& grid, int row, int col) {
            grid.mergedRange(row, col).width() == 1;
 }
 
-// Each text against its column's width, by the font metrics.
-QStringList TooWide(const FlexGrid& grid) {
+// A value that reads as a number: a number, or a text of one (separators and a percent
+// sign aside).
+bool IsNumber(const FlexGrid& grid, int row, int col) {
+    const QVariant value = grid.value(row, col);
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+        value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Float)
+        return true;
+    bool number = false;
+    QString text = grid.text(row, col).trimmed();
+    text.remove(QLatin1Char(',')).remove(QLatin1Char('%'));
+    text.toDouble(&number);
+    return number;
+}
+
+// A text the grid may cut on purpose: a value (no heading) that is no number.
+bool MayBeCut(const FlexGrid& grid, int row, int col) { return row >= grid.fixedRows() && !IsNumber(grid, row, col); }
+
+// Each text against its column's width, by the font metrics. A text that may be cut is
+// kept aside with its cell (column, row): it counts as cut unless the pointer resting on
+// it shows it whole.
+QStringList TooWide(const FlexGrid& grid, QList<std::pair<QPoint, QString>>& mayBeCut) {
     const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
     const int line = grid.showGrid() ? 1 : 0;
     QStringList found;
@@ -41,10 +61,33 @@ QStringList TooWide(const FlexGrid& grid) {
                 continue;
             const int width = QFontMetrics(grid.cellFont(r, c), &grid).horizontalAdvance(text);
             const int room = grid.columnWidth(c) - line - 2 * margin;
-            if (width > room)
-                found << Cell(r, c, text) + QStringLiteral(" is %1 wide in a room of %2").arg(width).arg(room);
+            if (width <= room)
+                continue;
+            const QString finding =
+                Cell(r, c, text) + QStringLiteral(" is %1 wide in a room of %2").arg(width).arg(room);
+            if (MayBeCut(grid, r, c))
+                mayBeCut.append({QPoint(c, r), finding});
+            else
+                found << finding;
         }
     return found;
+}
+
+// Whether the pointer resting on a cell in view shows its whole text.
+bool TipShowsWhole(FlexGrid& grid, int row, int col) {
+    const QRect cell = grid.cellRect(row, col).intersected(grid.viewport()->rect());
+    return !cell.isEmpty() && TipAt(*grid.viewport(), cell.center()) == grid.text(row, col);
+}
+
+// A cut text drawn in view: a value that is no number and shows whole under the pointer
+// is cut on purpose.
+QStringList CutWithoutTip(FlexGrid& grid, const QModelIndex& at) {
+    const QString whole = grid.text(at.row(), at.column());
+    if (!MayBeCut(grid, at.row(), at.column()))
+        return {Cell(at.row(), at.column(), whole) + QStringLiteral(" cut, a heading or a number")};
+    if (TipShowsWhole(grid, at.row(), at.column()))
+        return {};
+    return {Cell(at.row(), at.column(), whole) + QStringLiteral(" cut, and the pointer on it shows it no whole")};
 }
 
 // The texts drawn with the grid scrolled to where it stands now.
@@ -57,7 +100,11 @@ QStringList DrawnCut(FlexGrid& grid, QSet<QPair<int, int>>& drawn) {
             continue;
         const QString whole = grid.text(at.row(), at.column());
         const QRect cell = grid.visualRect(at);
-        if (painted.text != whole)
+        const bool elided = painted.text.endsWith(QChar(0x2026)) && whole.startsWith(painted.text.chopped(1));
+        if (painted.text != whole && elided) {
+            if (!drawn.contains({at.row(), at.column()}))
+                found << CutWithoutTip(grid, at);
+        } else if (painted.text != whole)
             found << Cell(at.row(), at.column(), whole) + QStringLiteral(" drawn as \"%1\"").arg(painted.text);
         else if (painted.place.left() < cell.left() - 1 || painted.place.right() > cell.right() + 1)
             found << Cell(at.row(), at.column(), whole) + QStringLiteral(" drawn past its cell");
@@ -70,7 +117,8 @@ QStringList DrawnCut(FlexGrid& grid, QSet<QPair<int, int>>& drawn) {
 
 QStringList CutTexts(FlexGrid& grid) {
     QCoreApplication::processEvents();  // the widths the last changes gave
-    QStringList found = TooWide(grid);
+    QList<std::pair<QPoint, QString>> mayBeCut;
+    QStringList found = TooWide(grid, mayBeCut);
     QScrollBar* across = grid.horizontalScrollBar();
     const int start = across->value();
     QSet<QPair<int, int>> drawn;
@@ -83,6 +131,15 @@ QStringList CutTexts(FlexGrid& grid) {
         if (at >= across->maximum())
             break;
     }
+    // Each value cut on purpose shows whole under the pointer, scrolled into view.
+    QScrollBar* down = grid.verticalScrollBar();
+    const int top = down->value();
+    for (const auto& [cell, finding] : mayBeCut) {
+        grid.scrollToCell(cell.y(), cell.x());
+        if (!TipShowsWhole(grid, cell.y(), cell.x()))
+            found << finding + QStringLiteral(", and the pointer on it shows it no whole");
+    }
+    down->setValue(top);
     across->setValue(start);
     // Every cell of the first screen's rows showed its text somewhere along the way.
     const QRect view = grid.viewport()->rect();
@@ -236,4 +293,37 @@ QStringList UnfitTexts(QWidget& window) {
             LineCut(*line, cut);
     add(cut);
     return found;
+}
+
+QStringList NumbersHidden(FlexGrid& grid, bool firstOnly) {
+    QCoreApplication::processEvents();
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->minimum());
+    const int last = std::min(grid.rows(), grid.fixedRows() + 50);
+    QStringList hidden;
+    for (int p = 0; p < grid.cols(); ++p) {
+        const int c = grid.colAtPosition(p);
+        if (grid.isColumnHidden(c) || grid.columnWidth(c) <= 0)
+            continue;
+        int numbers = 0, texts = 0;
+        for (int r = grid.fixedRows(); r < last; ++r) {
+            if (grid.text(r, c).trimmed().isEmpty())
+                continue;
+            ++(IsNumber(grid, r, c) ? numbers : texts);
+        }
+        if (numbers == 0 || numbers < texts)
+            continue;
+        const int left = grid.columnViewportPosition(c);
+        const int right = left + grid.columnWidth(c);
+        if (left < 0 || right > grid.viewport()->width())
+            hidden << QStringLiteral("%1: the numbers of column %2 (\"%3\") stand at %4..%5 of a view %6 wide")
+                          .arg(grid.objectName())
+                          .arg(c)
+                          .arg(grid.text(0, c))
+                          .arg(left)
+                          .arg(right)
+                          .arg(grid.viewport()->width());
+        if (firstOnly)
+            break;
+    }
+    return hidden;
 }

@@ -269,6 +269,7 @@ TEST_P(ReportWindow, PrintShowsAPreviewThatPrintsAndCancelReturnsToTheGrid) {
         heading.startsWith(QStringLiteral("VAD Index Compilation Report\r\nSTPR Period: 07/2002  --  08/2002\r\n"
                                           "LTPR Period: 06/2002  --  08/2002\r\nFormula/Method: ")));
     ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull()) << "the test reaches a printer";
+    QFile::remove(CompileReportWindow::pdfFile());  // an earlier test's printout in the folder that lasts
     report->printDocument();
     QFile pdf(CompileReportWindow::pdfFile());
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));

@@ -5,6 +5,7 @@
 #include "engine/admin/server_database.h"
 #include "platform/db/connections.h"
 #include "tests/support/event_loop_turns.h"
+#include "tests/support/thread_clock.h"
 #include "tests/support/throwaway_pg_server.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
 #include "ui/compile/compile_report_window.h"
@@ -50,7 +51,7 @@ TEST_P(ServerStopTest, TheCompileEndsWithTheServersReasonAndTheNextOneRunsOnceIt
     child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
     holdReportTable();
 
-    QElapsedTimer sinceShutDown;
+    ThreadClock sinceShutDown;  // the windows' thread's own time, whatever the load
     qint64 lastTurn = -1, longestPause = 0;
     const EventLoopTurns turns([&] {
         if (!sinceShutDown.isValid())
@@ -77,12 +78,15 @@ TEST_P(ServerStopTest, TheCompileEndsWithTheServersReasonAndTheNextOneRunsOnceIt
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(ShowingProgressWindow(), nullptr);
     EXPECT_FALSE(window->isBusy());
-    // The server's reason, or where the connection closed before its last words were
-    // read (the statement then running met a closed socket), the client library's.
+    // In the program's words, whether the server's last words were read or the statement
+    // then running met a closed socket; never the server's or the client library's text.
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Error Message:"))) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("terminating connection due to administrator command")) ||
-                boxes[0].text.contains(QStringLiteral("server closed the connection unexpectedly")))
+    EXPECT_TRUE(boxes[0].text.contains(
+        QStringLiteral("The database server closed the connection; nothing of this save was stored.")))
+        << boxes[0].text.toStdString();
+    EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("terminating connection due to administrator command")) ||
+                 boxes[0].text.contains(QStringLiteral("server closed the connection unexpectedly")))
         << boxes[0].text.toStdString();
 
     // The server back, the same window compiles on it.

@@ -10,6 +10,7 @@
 #include "tests/support/deadline.h"
 #include "tests/support/event_loop_turns.h"
 #include "tests/support/screen/frozen_run.h"
+#include "tests/support/thread_clock.h"
 #include "tests/support/throwaway_pg_server.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
 #include "ui/compile/compile_report_window.h"
@@ -54,9 +55,11 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
 
-    // The longest stretch between two turns of the event loop while it counts.
+    // The longest stretch between two turns of the event loop while it counts, on the
+    // windows' thread's own clock: a machine busy with other programs delays every thread
+    // alike, while a statement on the windows' thread is the fault looked for.
     struct Pauses {
-        QElapsedTimer clock;
+        ThreadClock clock;
         qint64 last = -1, longest = 0;
         bool counting = false;
         void turn() {
@@ -124,11 +127,19 @@ TEST_P(ServerWaitTest, ALockHeldElsewhereShowsTheWaitAndItsCloseEndsIt) {
     ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN")));
     ASSERT_TRUE(lock.exec(QStringLiteral("LOCK TABLE tblPrice IN ACCESS EXCLUSIVE MODE")));
 
+    screenHost.waits.clear();
     const ClosedWait seen = compileClosingTheWait(QStringLiteral("Waiting for"), false);
     expectEndedByTheClose(seen);
     EXPECT_TRUE(seen.shownText.contains(QStringLiteral("another user may hold the records")))
         << seen.shownText.toStdString();
     EXPECT_TRUE(reports.isEmpty());
+    // The status line named the wait while it lasted.
+    ASSERT_EQ(screenHost.waits.size(), 2) << screenHost.waits.join('|').toStdString();
+    EXPECT_TRUE(screenHost.waits[0].startsWith(QStringLiteral("Waiting for the database server")));
+    EXPECT_TRUE(screenHost.waits[0].contains(QStringLiteral("(reading tbl")) &&
+                screenHost.waits[0].endsWith(QStringLiteral("), please wait...")))
+        << screenHost.waits[0].toStdString();
+    EXPECT_EQ(screenHost.waits[1], QString());
 
     // The lock gone, the same window compiles.
     ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
@@ -147,8 +158,10 @@ TEST_P(ServerWaitTest, AFrozenServerEndsTheCompileWithinTheBoundAndTheNextOneRun
     const EventLoopTurns turns([&] { pauses.turn(); });
     pauses.counting = true;
     pauses.clock.start();
+    QElapsedTimer wall;  // the bound is the server's silence in wall time
+    wall.start();
     clickCompile();
-    const qint64 ended = pauses.clock.elapsed();
+    const qint64 ended = wall.elapsed();
     server->thaw();
 
     EXPECT_GT(ended, 3000);
@@ -201,8 +214,12 @@ TEST_P(ServerWaitTest, AConnectToAFrozenServerWaitsBesideTheWindowsAndItsCloseEn
         }
         server->freeze({});
 
+        screenHost.waits.clear();
         expectEndedByTheClose(compileClosingTheWait(QStringLiteral("(connecting)"), true));
         EXPECT_EQ(reports.size(), reported);
+        ASSERT_EQ(screenHost.waits.size(), 2) << screenHost.waits.join('|').toStdString();
+        EXPECT_TRUE(screenHost.waits[0].endsWith(QStringLiteral("(connecting), please wait...")));
+        EXPECT_EQ(screenHost.waits[1], QString());
 
         server->thaw();
         boxes.clear();

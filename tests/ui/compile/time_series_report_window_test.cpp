@@ -384,6 +384,7 @@ TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid
 
     // The second Print asks the print dialog; cancelled, nothing is printed.
     const QString pdf = TimeSeriesReportWindow::pdfFile();
+    QFile::remove(pdf);  // the folder that lasts keeps an earlier test's printout
     ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull()) << "the test reaches a printer";
     whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
     clickButton(window, "cmdPrint");

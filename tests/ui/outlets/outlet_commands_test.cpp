@@ -323,7 +323,7 @@ TEST_P(OutletCommandsTest, FilePrintNeverWritesThroughALinkAtThePrintFilesName) 
     ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
     victim.write("the victim's own words");
     victim.close();
-    const QString planted = TempFiles::TempFolder() + QStringLiteral("frmEstNew.pdf");
+    const QString planted = TempFiles::PrintFolder() + QStringLiteral("frmEstNew.pdf");
     QFile::remove(planted);
     ASSERT_TRUE(QFile::link(victim.fileName(), planted));
 
@@ -337,13 +337,16 @@ TEST_P(OutletCommandsTest, FilePrintNeverWritesThroughALinkAtThePrintFilesName) 
     EXPECT_TRUE(page.readAll().startsWith("%PDF"));
 }
 
-TEST_P(OutletCommandsTest, AddEditAreaOpensTheAreaWindowAndEnablesSaveNewRefresh) {
+// Opening the area list is no edit of the outlet: Save stays off, nothing is asked later.
+TEST_P(OutletCommandsTest, AddEditAreaOpensTheAreaWindowAndEnablesNewRefreshButNotSave) {
     record(CommandId::LoadArea);
     OutletWindow* w = openNew();
     QTest::mouseClick(button(w, "cmdAddArea"), Qt::LeftButton);
     EXPECT_EQ(ran, QStringList{"modZORVMain.LoadArea: "});
-    for (const char* on : {"cmdSaveEst", "cmdRefresh", "cmdAdd"})
+    for (const char* on : {"cmdRefresh", "cmdAdd"})
         EXPECT_TRUE(button(w, on)->isEnabled()) << on;
+    EXPECT_FALSE(button(w, "cmdSaveEst")->isEnabled());
+    EXPECT_FALSE(w->isChanged());
 }
 
 TEST_P(OutletCommandsTest, ADatabaseFailureOfACommandReachesTheErrorReporter) {

@@ -1,3 +1,5 @@
+#include "tests/support/screen/hover_tip.h"
+#include "tests/support/screen/painted_texts.h"
 #include "tests/ui/outlets/outlet_screen.h"
 #include "ui/outlets/outlet_window.h"
 
@@ -5,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 class OutletFillTest : public OutletScreen {
 protected:
@@ -156,6 +159,40 @@ TEST_P(OutletFillTest, FromAListRowNShowsRecordNMinusOne) {
     OutletWindow::LoadEstFromList(ctx, *frame, 1, QueryResult());
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(openWindows().size(), 1);
+}
+
+// A value wider than its box reads from its start, after the fill and after the person
+// leaves the box; the pointer resting on it shows it whole.
+TEST_P(OutletFillTest, AValueWiderThanItsBoxShowsItsStartAndWholeOnHover) {
+    const QString email = QStringLiteral("info@northwayservicestation-of-the-long-name.example");
+    const int stored = addOutlet({{"EstID", "L-1"}, {"EstName", "Long Mail"}, {"Email", email}});
+    OutletWindow::LoadEst(ctx, *frame, stored);
+    OutletWindow* w = openWindows()[0];
+    w->resize(800, 600);
+    QLineEdit* mail = box(w, "txtEmail");
+    ASSERT_LT(mail->width(), mail->fontMetrics().horizontalAdvance(email));
+    // Where the box draws its value: from its left edge on, cut at its right.
+    const auto startShown = [mail] {
+        const QList<PaintedText> painted = PaintedTexts(*mail);
+        return !painted.isEmpty() && painted.first().text.startsWith(QStringLiteral("info@")) &&
+               painted.first().place.left() >= 0 && painted.first().place.left() < mail->width() / 4;
+    };
+    EXPECT_TRUE(startShown());
+    EXPECT_EQ(TipAt(*mail, mail->rect().center()), email);
+
+    // Clicked into and left by Tab, it shows its start again.
+    QTest::mouseClick(mail, Qt::LeftButton, {}, QPoint(mail->width() - 5, mail->height() / 2));
+    ASSERT_TRUE(mail->hasFocus());
+    QTest::keyClick(mail, Qt::Key_End);
+    EXPECT_FALSE(startShown());
+    QTest::keyClick(mail, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mail->hasFocus());
+    EXPECT_TRUE(startShown());
+
+    // A value that fits shows no tip of its own.
+    EXPECT_EQ(TipAt(*box(w, "txtEstID"), box(w, "txtEstID")->rect().center()), QString());
+    EXPECT_FALSE(w->isChanged());
 }
 
 VAD_BOTH_KINDS(OutletFillTest);

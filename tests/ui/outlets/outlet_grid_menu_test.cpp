@@ -244,7 +244,9 @@ TEST_P(OutletSearchScreen, DeleteAsksDeletesAndSelectsTheRowAtItsPlace) {
     program.clear();
     const QString captionBefore = caption();
     click("cmdDelete");
-    EXPECT_EQ(program.texts(), QStringList({question, QStringLiteral("Error: Outlet Bakery O'Hara is not deleted!")}));
+    // The window's own text, then the cause.
+    EXPECT_EQ(program.texts(),
+              QStringList({question, QStringLiteral("Error: Outlet Bakery O'Hara is not deleted!\nrefused")}));
     EXPECT_EQ(count(QStringLiteral("tblEst")), 5);
     EXPECT_EQ(listedIds(), QStringList({"A-01", "B-02", "C-03", "Z-05"}));
     EXPECT_EQ(caption(), captionBefore);

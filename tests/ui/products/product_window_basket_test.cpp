@@ -697,4 +697,68 @@ TEST_P(ProductBasketTest, WithoutAnAdjustedOutletWeightATypedShareChangesNoWeigh
     EXPECT_DOUBLE_EQ(weightAt(49, Q, defaultDate).toDouble(), 3);
 }
 
+// A product deleted and added again under its code, with its description and unit, is
+// stored as the user left it: the window's record of what it showed forgets the row it
+// deleted, so the new row is no stored row to compare with.
+TEST_P(ProductBasketTest, AProductDeletedAndAddedAgainIsStoredAsTheUserLeftIt) {
+    addOutlet(52, 5);
+    addProd(52, P, 1, 1, QStringLiteral("Rice"));
+    addProd(52, Q, 2, 2, QStringLiteral("Beans"));
+    addWeight(52, P, 6, 0.6);
+    addWeight(52, Q, 4, 0.4);
+    ProductWindow* window = open(52);
+    ASSERT_NE(window, nullptr);
+    FlexGrid* grid = gridOf(window);
+    click(grid, rowOf(grid, Q), ProductCol::Desc);
+    program.answers << QMessageBox::Yes;
+    press(window, "cmdDelete");
+    EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 52 AND [Code] = ?"), {Q}), 0);
+    press(window, "cmdAddProd");
+    const int row = grid->rows() - 1;
+    type(grid, row, ProductCol::Code, Q);
+    type(grid, row, ProductCol::Desc, QStringLiteral("Beans"));
+    type(grid, row, ProductCol::Unit, QStringLiteral("kg"));
+    program.clear();
+    press(window, "cmdSaveProd");
+    EXPECT_EQ(program.texts(), QStringList());
+    EXPECT_EQ(storedField(52, Q, "[Desc]").toString(), QStringLiteral("Beans"));
+    EXPECT_EQ(storedField(52, Q, "[Unit]").toString(), QStringLiteral("kg"));
+    EXPECT_EQ(storedField(52, Q, "ProdSN").toInt(), 2);
+    EXPECT_FALSE(window->hasUnsavedChanges());
+}
+
+// The first Save of a new outlet's product and variety stores a weight row of the
+// variety with no weight and no share. A later Save of typed shares writes over it
+// without a question: a stored row with empty fields holds nothing to keep.
+TEST_P(ProductBasketTest, AStoredWeightRowWithEmptyFieldsIsNoChangeToAskAbout) {
+    addOutlet(53, 5);
+    ProductWindow* window = open(53);
+    ASSERT_NE(window, nullptr);
+    FlexGrid* grid = gridOf(window);
+    QLineEdit* weight = box(window, "txtEstWeight");
+    weight->selectAll();
+    QTest::keyClicks(weight, QStringLiteral("12"));
+    press(window, "cmdAddProd");
+    type(grid, 1, ProductCol::Code, P);
+    click(grid, 1, ProductCol::Desc);
+    chooseNewCode();
+    press(window, "cmdAddTrans");
+    program.clear();
+    press(window, "cmdSaveProd");
+    ASSERT_EQ(program.texts(), QStringList());
+    const QDate defaultDate(2000, 1, 1);
+    ASSERT_EQ(count(QStringLiteral("tblProdWeight"), QStringLiteral("EstSN = 53 AND Weight IS NULL AND Share IS NULL")),
+              1);
+
+    QLineEdit* adjusted = box(window, "txtadjWeight");
+    adjusted->selectAll();
+    QTest::keyClicks(adjusted, QStringLiteral("12"));
+    type(grid, 2, ProductCol::Share, QStringLiteral("1"));
+    press(window, "cmdSaveProd");
+    EXPECT_EQ(program.texts(), QStringList());
+    EXPECT_DOUBLE_EQ(weightAt(53, codes(grid).value(1), defaultDate, "Share").toDouble(), 1);
+    EXPECT_DOUBLE_EQ(weightAt(53, codes(grid).value(1), defaultDate).toDouble(), 12);
+    EXPECT_EQ(adjusted->text(), QStringLiteral("12"));
+}
+
 VAD_BOTH_KINDS(ProductBasketTest);

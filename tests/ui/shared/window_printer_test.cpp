@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -81,13 +82,21 @@ TEST_F(WindowPrinting, APrinterThatCannotBePaintedOnIsAnError) {
     }
 }
 
-// Without a printer the job goes into a PDF named after it in the program's temporary
-// folder; a name cannot lead out of that folder.
-TEST_F(WindowPrinting, WithoutAPrinterAJobWithoutDialogBecomesAPdfInTheTemporaryFolder) {
+// Without a printer the job goes into a PDF named after it in a folder that lasts, the
+// user's home (no documents folder here) and never the runtime folder emptied at logout;
+// a name cannot lead out of that folder.
+TEST_F(WindowPrinting, WithoutAPrinterAJobWithoutDialogBecomesAPdfInAFolderThatLasts) {
     WindowPrinter::print(WindowPrinter::imageJob(window), nullptr);
-    const QString expected = TempFiles::TempFolder() + QStringLiteral("Outlet_ A_01.pdf");
+    const QString expected = QDir::homePath() + QStringLiteral("/Outlet_ A_01.pdf");
     EXPECT_TRUE(ReadTestFile(expected).startsWith("%PDF")) << expected.toStdString();
-    EXPECT_EQ(QDir(TempFiles::TempFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Outlet_ A_01.pdf")});
+    EXPECT_FALSE(QFile::exists(TempFiles::TempFolder() + QStringLiteral("Outlet_ A_01.pdf")));
+
+    // A documents folder, once the user has one, takes the printouts.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    WindowPrinter::print(WindowPrinter::imageJob(window), nullptr);
+    EXPECT_TRUE(ReadTestFile(documents + QStringLiteral("/Outlet_ A_01.pdf")).startsWith("%PDF"));
+    QDir(documents).removeRecursively();
 }
 
 // The PDF's name is fixed: a link planted there is removed, not written through.
@@ -97,7 +106,7 @@ TEST_F(WindowPrinting, ALinkPlantedAtThePdfsNameIsNotWrittenThrough) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("the victim's own words");
     file.close();
-    const QString planted = TempFiles::TempFolder() + QStringLiteral("Outlet_ A_01.pdf");
+    const QString planted = TempFiles::PrintFolder() + QStringLiteral("Outlet_ A_01.pdf");
     QFile::remove(planted);
     ASSERT_TRUE(QFile::link(victim, planted));
 
@@ -108,9 +117,10 @@ TEST_F(WindowPrinting, ALinkPlantedAtThePdfsNameIsNotWrittenThrough) {
 }
 
 TEST_F(WindowPrinting, CancellingThePrintDialogPrintsNothing) {
+    QFile::remove(TempFiles::PrintFolder() + QStringLiteral("Edit Outlet.pdf"));
     whenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
     WindowPrinter::print(WindowPrinter::gridJob(grid, {QStringLiteral("Edit Outlet"), true, 740, 1440}), nullptr);
-    EXPECT_FALSE(QFile::exists(TempFiles::TempFolder() + QStringLiteral("Edit Outlet.pdf")));
+    EXPECT_FALSE(QFile::exists(TempFiles::PrintFolder() + QStringLiteral("Edit Outlet.pdf")));
 }
 
 namespace {
@@ -119,7 +129,7 @@ namespace {
 // read back by another program inside the layout's margins.
 PrintedPages PrintedGrid(const FlexGrid& grid, const PrintLayout& layout, const QList<int>& labels = {}) {
     WindowPrinter::print(WindowPrinter::gridJob(grid, layout, labels), nullptr);
-    return ReadPrintedPages(TempFiles::TempFolder() + layout.documentName + QStringLiteral(".pdf"),
+    return ReadPrintedPages(TempFiles::PrintFolder() + layout.documentName + QStringLiteral(".pdf"),
                             layout.sideMargin / 20.0, layout.verticalMargin / 20.0);
 }
 

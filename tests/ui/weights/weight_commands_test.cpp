@@ -59,7 +59,8 @@ TEST_P(WeightCommandsTest, AFailedOutletImputationIsReportedAndNotCalledASuccess
     const QStringList before = rowTexts("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY 1, 2");
     failOn("tblEstWeight", "UPDATE");
     Commands::run(CommandId::GlobalImputeWeights);
-    EXPECT_EQ(screens.messages, QStringList{"Saving Adjusted Weights error. "});
+    // The run's own text, then the cause.
+    EXPECT_EQ(screens.messages, QStringList{"Saving Adjusted Weights error.\ninjected failure"});
     EXPECT_EQ(rowTexts("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY 1, 2"), before);
 }
 

@@ -139,7 +139,8 @@ TEST_P(WeightTableRepairTest, ADeletionThatFailsIsNamedAndTheWindowCloses) {
     click(3, 0);
     program.answers = {QMessageBox::Yes};
     pressDelete();
-    EXPECT_EQ(program.texts().last(), "Can't delete 6/1/2002.");
+    // The window's own text, then the cause.
+    EXPECT_EQ(program.texts().last(), "Can't delete 6/1/2002.\ninjected failure");
     EXPECT_EQ(count("tblProdWeight"), 6);
     EXPECT_FALSE(window->isVisible());
 }

@@ -146,6 +146,22 @@ TEST_F(WorksheetDisplayTest, ADateShowsWholeOrAsHashesAcrossItsCell) {
     EXPECT_EQ(view()->cells()->shownText(1, 1), whole);
 }
 
+// Dates, times and percentages typed are numbers shown as typed: aligned right, and not
+// running on into the empty cell beside them.
+TEST_F(WorksheetDisplayTest, TypedDatesTimesAndPercentagesShowAsTypedAlignedRight) {
+    book().setColWidth(1, 3, 14 * 256);
+    const QStringList entries = {"2024-01-05", "12/25/2024", "15-Jan-2024", "18:30", "12%", "1,234.5"};
+    for (int row = 1; row <= entries.size(); ++row) {
+        TypeIntoSheet(window, QStringLiteral("A%1").arg(row), entries.at(row - 1));
+        writeExpected(row, 3, entries.at(row - 1));
+    }
+    ClickSheetCell(window, "E1");
+    for (int row = 1; row <= entries.size(); ++row) {
+        EXPECT_EQ(painted(row, 1), painted(row, 3)) << entries.at(row - 1).toStdString();
+        EXPECT_EQ(ink(painted(row, 2)), 0) << entries.at(row - 1).toStdString();
+    }
+}
+
 TEST_F(WorksheetDisplayTest, ATextRunsOnIntoTheEmptyCellsToItsRight) {
     const QString text = QStringLiteral("Weights of the items of the basket");
     TypeIntoSheet(window, "A1", text);

@@ -1,3 +1,4 @@
+#include "platform/sheet/formula_parser.h"
 #include "platform/sheet_view/formula_bar.h"
 #include "platform/sheet_view/sheet_table_view.h"
 #include "platform/sheet_view/sheet_widget.h"
@@ -91,4 +92,34 @@ TEST_F(WorksheetFormulasTest, AFunctionNotComputedIsNamedInTheStatusBarWhileItsC
     window->setStatusText("* indicates required fields.");
     ClickSheetCell(window, "A3");
     EXPECT_EQ(status->text(), "* indicates required fields.");
+}
+
+// A formula nested beyond the bound, typed into a cell and into the formula bar, is
+// refused with a message once the editor has let it go; the cell keeps what it held. One
+// at the bound is stored and computed.
+TEST_F(WorksheetFormulasTest, AFormulaBeyondTheBoundIsRefusedWithAMessageWhereItIsTyped) {
+    const QString tooDeep =
+        "=" + QString("(").repeated(MaxFormulaNesting + 1) + "1" + QString(")").repeated(MaxFormulaNesting + 1);
+    typeIn("A1", "kept");
+    typeIn("A1", tooDeep);
+    QTest::qWait(0);  // the box comes on a queued call
+    EXPECT_EQ(program.texts(), QStringList{FormulaBeyondBoundsMessage()});
+    EXPECT_EQ(shown("A1"), "kept");
+
+    program.clear();
+    book().setSelection(QStringLiteral("A1"));
+    QLineEdit* entry = window->ss()->formulaBar()->entryBox();
+    entry->setFocus();
+    entry->selectAll();
+    QTest::keyClicks(entry, tooDeep);
+    QTest::keyClick(entry, Qt::Key_Return);
+    QTest::qWait(0);
+    EXPECT_EQ(program.texts(), QStringList{FormulaBeyondBoundsMessage()});
+    EXPECT_EQ(shown("A1"), "kept");
+
+    program.clear();
+    typeIn("A2", "=" + QString("(").repeated(MaxFormulaNesting) + "2" + QString(")").repeated(MaxFormulaNesting));
+    QTest::qWait(0);
+    EXPECT_TRUE(program.texts().isEmpty());
+    EXPECT_EQ(shown("A2"), "2");
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+
+// Milliseconds of this thread's own time: wall time less the time the thread stood ready
+// to run while the machine ran other work (the kernel's run-queue wait). A pause of the
+// event loop measured on it counts what the thread did or waited on, not a busy machine's
+// share-out; where the kernel keeps no such count it is plain wall time. Read it on the
+// thread that started it.
+class ThreadClock {
+public:
+    void start() {
+        wall_.start();
+        readyAtStart_ = readyNs();
+    }
+    bool isValid() const { return wall_.isValid(); }
+    qint64 elapsed() const { return wall_.elapsed() - (readyNs() - readyAtStart_) / 1000000; }
+
+private:
+    // /proc/thread-self/schedstat: time on the CPU, time waiting on a run queue (both in ns),
+    // and the count of time slices.
+    static qint64 readyNs() {
+        QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        const QList<QByteArray> fields = file.readAll().split(' ');
+        return fields.size() >= 2 ? fields[1].toLongLong() : 0;
+    }
+
+    QElapsedTimer wall_;
+    qint64 readyAtStart_ = 0;
+};
