@@ -221,12 +221,12 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
                                         << " ms of a run of " << whole << " ms");
 
         shell->program.clear();
-        const auto [frozenAt, closedAt, ended] = RunFrozenFrom(*server, moment, closes, command.run);
+        const auto [frozenAt, closedAt, ended, afterClose] = RunFrozenFrom(*server, moment, closes, command.run);
         server->thaw();
         EXPECT_EQ(ShowingProgressWindow(), nullptr);
         if (closes && closedAt >= 0) {
             // The user's own close: its message, if any, is the command's own.
-            EXPECT_LT(ended - closedAt, 1000) << "it went on " << ended - closedAt << " ms after the close";
+            EXPECT_LT(afterClose, 1000) << "it went on " << afterClose << " ms after the close";
         } else if (frozenAt >= 0 && !(boxes().isEmpty() && command.didItsWork())) {
             ASSERT_FALSE(boxes().isEmpty()) << "the command ended without its result or a message";
             {

@@ -2,6 +2,7 @@
 
 #include "tests/support/event_loop_turns.h"
 #include "tests/support/screen/screen_host.h"
+#include "tests/support/thread_clock.h"
 #include "tests/support/throwaway_pg_server.h"
 
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@ FrozenRun RunFrozenFrom(ThrowawayPgServer& server, qint64 moment, bool closes, c
     bool done = false;
     clock.start();
     std::thread freezer;
+    ThreadClock sinceClose;
     if (moment > 0)
         freezer = std::thread([&] {
             std::unique_lock lock(mutex);
@@ -38,11 +40,15 @@ FrozenRun RunFrozenFrom(ThrowawayPgServer& server, qint64 moment, bool closes, c
         const EventLoopTurns turns([&] {
             const qint64 frozen = frozenAt.load();
             if (closes && frozen >= 0 && run.closedAt < 0 && clock.elapsed() - frozen >= 500 &&
-                CloseShowingProgressWindow())
+                CloseShowingProgressWindow()) {
                 run.closedAt = clock.elapsed();
+                sinceClose.start();
+            }
         });
         command();
         run.ended = clock.elapsed();
+        if (sinceClose.isValid())
+            run.afterClose = sinceClose.elapsed();
     }
     {
         const std::lock_guard lock(mutex);

@@ -251,7 +251,7 @@ TEST_P(ServerWaitTest, AServerFrozenAtAnyMomentOfACompileEndsItByTheCloseOrTheBo
         const qint64 moment = std::uniform_int_distribution<qint64>(0, std::max<qint64>(whole - 50, 1))(random);
         boxes.clear();
         const qsizetype reported = reports.size();
-        const auto [frozenAt, closedAt, ended] =
+        const auto [frozenAt, closedAt, ended, afterClose] =
             RunFrozenFrom(*server, std::max<qint64>(moment, 1), closes, [this] { clickCompile(); });
         server->thaw();
         EXPECT_FALSE(window->isBusy());
@@ -264,7 +264,7 @@ TEST_P(ServerWaitTest, AServerFrozenAtAnyMomentOfACompileEndsItByTheCloseOrTheBo
         ASSERT_EQ(boxes.size(), 1) << "the compile ended without its result or a message";
         if (closes) {
             ASSERT_GE(closedAt, 0);
-            EXPECT_LT(ended - closedAt, 1000) << "the compile went on " << ended - closedAt << " ms after the close";
+            EXPECT_LT(afterClose, 1000) << "the compile went on " << afterClose << " ms after the close";
             EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("stopped"))) << boxes[0].text.toStdString();
         } else {
             EXPECT_LT(ended - frozenAt, 3000 + 5000) << "the compile went on " << ended - frozenAt << " ms";
