@@ -117,8 +117,6 @@ struct Command {
     QStringList boundSays{QStringLiteral("has not answered for 3 seconds")};
 };
 
-}  // namespace
-
 // The first variety's row of a price window's grid.
 int firstVarietyRow(FlexGrid& grid) {
     int row = 1;
@@ -126,6 +124,8 @@ int firstVarietyRow(FlexGrid& grid) {
         ++row;
     return row;
 }
+
+}  // namespace
 
 TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTheServerGoesOn) {
     // VAD_TEST_SEED runs again the moments of a run that failed.
@@ -152,8 +152,14 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
                 return false;
         return true;
     };
-    Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
-    ASSERT_NE(opened<PriceInputWindow>(), nullptr) << boxes().join('|').toStdString();
+    // The first outlet's price window, opened again where a frozen reading after a save
+    // left it closed.
+    const auto pricesOpened = [&] {
+        if (!opened<PriceInputWindow>())
+            Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
+        return opened<PriceInputWindow>() != nullptr;
+    };
+    ASSERT_TRUE(pricesOpened()) << boxes().join('|').toStdString();
     // Each save stores a price of its own in the month the window shows last.
     int saves = 0;
     const auto pricesCell = [&]() -> std::pair<FlexGrid*, int> {
@@ -178,6 +184,7 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
          {QStringLiteral("has not answered for 3 seconds"), QStringLiteral("Saving Adjusted Weights error")}},
         {"the price input window's save",
          [&] {
+             ASSERT_TRUE(pricesOpened()) << boxes().join('|').toStdString();
              const auto [grid, row] = pricesCell();
              ASSERT_NE(grid, nullptr);
              TypeIntoCell(*grid, row, PriceInputCol::LastMonth, QString::number(20 + ++saves));

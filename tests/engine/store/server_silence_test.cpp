@@ -170,6 +170,40 @@ TEST_P(ServerSilence, ACancelEndsTheTripWithinASecondAndTheBoundEndsItWithItsMes
     EXPECT_EQ(next.value(0).toInt(), 1);
 }
 
+// The connect of a work's own connection (a side connection's) to a server frozen before
+// it: the silence bound ends it with its message, before the connect's own timeout, since
+// a connect's later part (its session's first settings) has no timeout of its own.
+class ConnectSilence : public ServerSilence {};
+
+TEST_F(ConnectSilence, AConnectToAFrozenServerEndsByTheBoundWithItsMessage) {
+    const Deadline deadline(60, "a connect to a frozen server", [] {
+        if (server_)
+            server_->thaw();
+    });
+    const QString name = QStringLiteral("vad-test-silence-connect");
+    RecordingHost host;
+    server_->freezeAll();
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<AppError> raised;
+    try {
+        whileStepping(
+            host, 0,
+            [&](WorkSteps&) { Connections::open(server_->maintenance(), nullptr, name, connectingBeside(&host)); },
+            [] { return false; });
+    } catch (const AppError& e) {
+        raised = e;
+    }
+    const qint64 ended = clock.elapsed();
+    server_->thaw();
+    ASSERT_TRUE(raised) << "the connect to a frozen server ended without a message";
+    EXPECT_EQ(raised->number(), ErrorNumber::Connection) << raised->description().toStdString();
+    EXPECT_TRUE(raised->description().contains(QStringLiteral("has not answered for 2 seconds")))
+        << raised->description().toStdString();
+    EXPECT_GE(ended, kBoundMs - 100);
+    EXPECT_LT(ended, kBoundMs + 5000) << "the connect went on " << ended << " ms";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Trips, ServerSilence,
     ::testing::Values(SilenceCase{"ReadWholeServerCancel", Trip::Read, Frozen::WholeServer, End::Cancel},
