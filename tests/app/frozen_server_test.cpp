@@ -206,8 +206,8 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
          },
          [&] { return noFailure() && opened<TimeSeriesReportWindow>(); },
          true,
-         // The start menu tells every failed opening of the database in these words.
-         {QStringLiteral("Invalid VAD database format")}},
+         // The start menu tells a connect that failed in the connection's own words.
+         {QStringLiteral("has not answered for 3 seconds"), QStringLiteral("Cannot connect")}},
     };
 
     std::mt19937 random(seed);
