@@ -265,7 +265,10 @@ TEST_P(ServerWaitTest, AServerFrozenAtAnyMomentOfACompileEndsItByTheCloseOrTheBo
         if (closes) {
             ASSERT_GE(closedAt, 0);
             EXPECT_LT(afterClose, 1000) << "the compile went on " << afterClose << " ms after the close";
-            EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("stopped"))) << boxes[0].text.toStdString();
+            // Stopped in a wait, or in its save, which tells its own cancel.
+            EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("stopped")) ||
+                        boxes[0].text.startsWith(QStringLiteral("The save was cancelled")))
+                << boxes[0].text.toStdString();
         } else {
             EXPECT_LT(ended - frozenAt, 3000 + 5000) << "the compile went on " << ended - frozenAt << " ms";
             EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("has not answered for 3 seconds")))
