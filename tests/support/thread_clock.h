@@ -31,3 +31,21 @@ private:
     QElapsedTimer wall_;
     qint64 readyAtStart_ = 0;
 };
+
+// How many times longer the program's own code takes in this tree than as built to ship:
+// the sanitizers check every memory access of it (the address checker about twice, the
+// thread checker five times and more). A bound on the windows' thread's own work in a turn
+// scales with it; a bound on a wait (the turn's beat, a server's silence) does not.
+constexpr int TreeSlowness() {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    return 6;
+#elif __has_feature(address_sanitizer)
+    return 3;
+#else
+    return 1;
+#endif
+#else
+    return 1;
+#endif
+}

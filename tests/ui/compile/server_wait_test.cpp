@@ -106,8 +106,10 @@ protected:
     // close ended the compile at once with the message that says so.
     void expectEndedByTheClose(const ClosedWait& seen) {
         ASSERT_GE(seen.shownAt, 0) << "no progress window said that the compile waits";
-        EXPECT_LT(seen.shownAt, 400) << "the wait was shown only after " << seen.shownAt << " ms";
-        EXPECT_LE(seen.longestPause, 150) << "the event loop stood still for " << seen.longestPause << " ms";
+        EXPECT_LT(seen.shownAt, kBeat + 300 * TreeSlowness())
+            << "the wait was shown only after " << seen.shownAt << " ms";
+        EXPECT_LE(seen.longestPause, kBeat + 50 * TreeSlowness())
+            << "the event loop stood still for " << seen.longestPause << " ms";
         ASSERT_GE(seen.closedAt, 0);
         EXPECT_LT(seen.ended - seen.closedAt, 1000)
             << "the compile went on " << seen.ended - seen.closedAt << " ms after the close";
@@ -119,6 +121,9 @@ protected:
     }
 
     const QString kOther = QStringLiteral("vad-test-other");
+    // A statement that waits turns the windows every 100 ms: the pause the design makes,
+    // to which a turn's own work adds.
+    static constexpr int kBeat = 100;
 };
 
 TEST_P(ServerWaitTest, ALockHeldElsewhereShowsTheWaitAndItsCloseEndsIt) {
@@ -166,7 +171,8 @@ TEST_P(ServerWaitTest, AFrozenServerEndsTheCompileWithinTheBoundAndTheNextOneRun
 
     EXPECT_GT(ended, 3000);
     EXPECT_LT(ended, 8000) << "the compile went on " << ended << " ms against a frozen server";
-    EXPECT_LE(pauses.longest, 300) << "the event loop stood still for " << pauses.longest << " ms";
+    EXPECT_LE(pauses.longest, kBeat + 200 * TreeSlowness())
+        << "the event loop stood still for " << pauses.longest << " ms";
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_FALSE(window->isBusy());
     ASSERT_EQ(boxes.size(), 1);
