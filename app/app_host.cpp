@@ -10,6 +10,28 @@
 #include "ui/shared/progress_window.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+
+class AppHost::NewCommands : public QObject {
+public:
+    explicit NewCommands(AppHost& host) : host_(host) { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (host_.turns_ == 0 && !host_.closing_ &&
+            (type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::Shortcut))
+            host_.cancel_ = false;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    AppHost& host_;
+};
+
+AppHost::AppHost(MainWindow& main) : main_(main), rest_(main), newCommands_(std::make_unique<NewCommands>(*this)) {}
+
+AppHost::~AppHost() = default;
 
 void AppHost::setStatus(const QString& text) {
     main_.setStatusText(text);
@@ -26,20 +48,28 @@ std::unique_ptr<ProgressSink> AppHost::openProgress(const QString& caption, cons
 // started there is refused while a transaction of the engine is open.
 void AppHost::yield() {
     const TransactionGate::EventLoopTurn turn;
+    ++turns_;
     QCoreApplication::processEvents();
+    --turns_;
 }
 
 void AppHost::showMessage(const QString& text) {
+    if (closing_)
+        return;
     const TransactionGate::EventLoopTurn turn;
     UserPrompts::inform(text);
 }
 
 void AppHost::showCritical(const QString& text) {
+    if (closing_)
+        return;
     const TransactionGate::EventLoopTurn turn;
     UserPrompts::show({QMessageBox::Critical, {}, text});
 }
 
 void AppHost::reportError(const AppError& error) {
+    if (closing_)
+        return;
     const TransactionGate::EventLoopTurn turn;
     ErrorReporter::ShowAppError(error.number(), error.source(), error.description());
 }

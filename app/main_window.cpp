@@ -251,6 +251,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     }
     event->accept();
+    emit closing();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -74,6 +74,10 @@ public:
     void setChildMenus(QWidget* window, const QList<QMenu*>& menus) override;
     WorksheetPage& openWorksheet(const QString& sheetTitle) override;
 
+signals:
+    // The user closed the main window and every child window agreed: the program ends.
+    void closing();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -25,9 +25,9 @@ QString delimitedName(const QString& name) {
 // the statement beside the event loop, at most ten seconds.
 void runOnMaster(const EngineContext& context, const DatabaseTarget& master, PasswordSource* passwords,
                  const QString& statement) {
-    DedicatedConnection session(master, passwords);
-    const SqlDialect& dialect = SqlDialect::forKind(SqlDialect::Kind::PostgreSQL);
     EngineHost* host = &context.hostOrSilent();
+    DedicatedConnection session(master, passwords, host);
+    const SqlDialect& dialect = SqlDialect::forKind(SqlDialect::Kind::PostgreSQL);
     execStatement(session.db(), dialect, QStringLiteral("SET statement_timeout = 10000"), host);
     execStatement(session.db(), dialect, statement, host);
 }

@@ -57,7 +57,7 @@ void removeHalfMade(const QString& path) {
 }  // namespace
 
 SqliteFile::SqliteFile(const QString& path, EngineHost* host)
-    : connection_(DedicatedConnection::file(path), nullptr), host_(host) {}
+    : connection_(DedicatedConnection::file(path), nullptr, host), host_(host) {}
 
 QSqlQuery SqliteFile::exec(const SqlStatement& statement) {
     return execStatement(connection_.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), statement, host_);

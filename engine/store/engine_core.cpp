@@ -160,17 +160,20 @@ QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlSta
     QSqlQuery query(db);
     bool done = false;
     QString leftPrepared;
-    const bool wholeRows = host && onTheWindowsThread() && dialect.kind() == SqlDialect::Kind::PostgreSQL;
+    const bool postgres = dialect.kind() == SqlDialect::Kind::PostgreSQL;
+    // So too in a watched work: a server's rows read one at a time after the statement
+    // would wait where no Cancel or bound reaches.
+    const bool wholeRows = (host && onTheWindowsThread()) || (postgres && roundTripsWatchedHere());
     besideTheWindows(
         host, [&] { return waitOn(db, text); },
         [&] {
             query = QSqlQuery(db);
-            // Beside the windows, a server's rows come whole with the statement: its rows
-            // one at a time would be read on the windows' thread.
+            // Beside the windows, the rows come whole with the statement: a server's or a
+            // file's rows one at a time would be read on the windows' thread.
             query.setForwardOnly(!wholeRows);
             if (statement.params.isEmpty()) {
                 done = query.exec(text);
-            } else if (wholeRows) {
+            } else if (wholeRows && postgres) {
                 done = execPreparedHere(query, db, dialect, text, statement.params, leftPrepared);
             } else if (query.prepare(text)) {
                 for (const QVariant& value : statement.params)
@@ -180,8 +183,13 @@ QSqlQuery execStatement(QSqlDatabase db, const SqlDialect& dialect, const SqlSta
             // The server's driver looks up the tables of a result's columns the first
             // time its fields are asked for, with a statement: here, not on the windows'
             // thread (the driver keeps what it found).
-            if (done && wholeRows)
+            if (done && wholeRows && postgres)
                 query.record();
+            // A file's rows are stepped here, kept by the query, and read from memory after.
+            if (done && wholeRows && !postgres && query.isSelect()) {
+                query.last();
+                query.seek(-1);
+            }
         });
     if (!leftPrepared.isEmpty() && openTransactions().contains(db.connectionName()))
         preparedInTransaction()[db.connectionName()].append(leftPrepared);
@@ -357,8 +365,16 @@ void EngineCore::transaction(QSqlDatabase db, const std::function<void(Transacti
     }
     openTransactions().remove(name);
     try {
-        if (!onDb(QStringLiteral("COMMIT"), [&] { return db.commit(); }))
-            throw fromSqlError(db.lastError(), {}, db);
+        bool committed = false;
+        try {
+            if (!onDb(QStringLiteral("COMMIT"), [&] { return committed = db.commit(); }))
+                throw fromSqlError(db.lastError(), {}, db);
+        } catch (const AppError& e) {
+            // A stop that came once the commit had ended on the server stops nothing:
+            // everything is stored, and the command tells it so.
+            if (e.number() != ErrorNumber::Cancelled || !committed)
+                throw;
+        }
     } catch (const AppError&) {
         rollback();
         releaseFailed();

@@ -2,8 +2,10 @@
 
 #include "engine/store/record_locks.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <deque>
@@ -472,7 +474,7 @@ private:
 };
 
 void insertPostgres(const NativeHandle& tx, const QString& table, const QStringList& columns, int rows,
-                    const std::function<void(int, NativeValues&)>& row) {
+                    const std::function<void(int, NativeValues&)>& row, RoundTrip& trip) {
     PGconn* conn = static_cast<PGconn*>(tx.handle());
     const QByteArray sql =
         tx.dialect()
@@ -503,6 +505,7 @@ void insertPostgres(const NativeHandle& tx, const QString& table, const QStringL
         if (buffer.size() > (1 << 20) || i == rows - 1) {
             sent = PQputCopyData(conn, buffer.constData(), int(buffer.size())) == 1;
             buffer.clear();
+            trip.heard();
         }
     }
     PQputCopyEnd(conn, sent && !failure ? nullptr : "aborted");
@@ -534,10 +537,15 @@ NativeHandle::NativeHandle(QSqlDatabase db, const SqlDialect& dialect)
 
 void nativeRead(const NativeHandle& db, const SqlStatement& statement,
                 const std::function<void(const NativeRow&)>& row) {
+    RoundTrip trip([&] { return waitOn(db, statement.text); });
+    const auto heardRow = [&](const NativeRow& r) {
+        trip.heard();
+        row(r);
+    };
     if (db.dialect().kind() == SqlDialect::Kind::PostgreSQL)
-        readPostgres(static_cast<PGconn*>(db.handle()), db.dialect(), statement, row);
+        readPostgres(static_cast<PGconn*>(db.handle()), db.dialect(), statement, heardRow);
     else
-        readSqlite(static_cast<sqlite3*>(db.handle()), db.dialect(), statement, row);
+        readSqlite(static_cast<sqlite3*>(db.handle()), db.dialect(), statement, heardRow);
 }
 
 void nativeRead(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& statement,
@@ -548,6 +556,9 @@ void nativeRead(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& 
 }
 
 void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements) {
+    if (statements.isEmpty())
+        return;
+    const RoundTrip trip([&] { return waitOn(db, statements.first().text); });
     const SqlDialect& dialect = db.dialect();
     if (dialect.kind() == SqlDialect::Kind::PostgreSQL) {
         PGconn* conn = static_cast<PGconn*>(db.handle());
@@ -591,8 +602,9 @@ void nativeInsert(const NativeHandle& tx, const QString& table, const QStringLis
                   const std::function<void(int, NativeValues&)>& row) {
     if (rows <= 0)
         return;
+    RoundTrip trip([&] { return waitOn(tx, QStringLiteral("INSERT INTO ") + table); });
     if (tx.dialect().kind() == SqlDialect::Kind::PostgreSQL)
-        insertPostgres(tx, table, columns, rows, row);
+        insertPostgres(tx, table, columns, rows, row, trip);
     else
         insertSqlite(tx, table, columns, rows, row);
 }
@@ -627,24 +639,43 @@ void nativeCommitAndBegin(const NativeHandle& db, const std::function<bool()>& w
 
 // ---- stopping a statement from another thread ----
 
-NativeInterrupt::NativeInterrupt(const NativeHandle& db)
-    : postgres_(db.dialect().kind() == SqlDialect::Kind::PostgreSQL),
-      handle_(postgres_ ? static_cast<void*>(PQgetCancel(static_cast<PGconn*>(db.handle()))) : db.handle()) {}
+// A server's cancel request, sent at most once at a time: a server whose main process
+// answers nothing holds a request until it goes on, and a stop asked again and again
+// must not pile them up.
+struct NativeInterrupt::Request {
+    explicit Request(PGconn* conn) : cancel(PQgetCancel(conn)) {}
+    ~Request() {
+        if (cancel)
+            PQfreeCancel(cancel);
+    }
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+    PGcancel* cancel;
+    std::atomic<bool> underWay{false};
+};
 
-NativeInterrupt::~NativeInterrupt() {
-    if (postgres_ && handle_)
-        PQfreeCancel(static_cast<PGcancel*>(handle_));
+NativeInterrupt::NativeInterrupt(const NativeHandle& db)
+    : postgres_(db.dialect().kind() == SqlDialect::Kind::PostgreSQL), handle_(db.handle()) {
+    if (postgres_)
+        request_ = std::make_shared<Request>(static_cast<PGconn*>(db.handle()));
 }
 
+NativeInterrupt::~NativeInterrupt() = default;
+
 void NativeInterrupt::operator()() const {
-    if (!handle_)
-        return;
     if (!postgres_) {
         sqlite3_interrupt(static_cast<sqlite3*>(handle_));
         return;
     }
-    char message[256];
-    PQcancel(static_cast<PGcancel*>(handle_), message, int(sizeof message));
+    if (!request_ || !request_->cancel || request_->underWay.exchange(true))
+        return;
+    // The request goes through the server's main process, which may answer nothing: it
+    // is sent on a thread of its own, so that the stop that asks it never waits.
+    runLeftAlone([request = request_] {
+        char message[256];
+        PQcancel(request->cancel, message, int(sizeof message));
+        request->underWay = false;
+    });
 }
 
 namespace {
@@ -664,37 +695,56 @@ QString statementDoes(const QString& text) {
 
 // A connection string of the server of conn for a probe, no password: the server answers
 // a new connection's first words whether or not it would let it in.
+std::string quoted(const char* value) {
+    std::string out = "'";
+    for (const char* c = value ? value : ""; *c; ++c) {
+        if (*c == '\'' || *c == '\\')
+            out += '\\';
+        out += *c;
+    }
+    return out + "'";
+}
+
 std::string probeOf(PGconn* conn) {
-    auto quoted = [](const char* value) {
-        std::string out = "'";
-        for (const char* c = value ? value : ""; *c; ++c) {
-            if (*c == '\'' || *c == '\\')
-                out += '\\';
-            out += *c;
-        }
-        return out + "'";
-    };
     return "host=" + quoted(PQhost(conn)) + " port=" + quoted(PQport(conn)) + " dbname=" + quoted(PQdb(conn)) +
            " user=" + quoted(PQuser(conn)) + " connect_timeout=2";
 }
 
+// A server that answers a probe's first words, whether or not it would let it in.
+bool answers(const std::string& probe) {
+    const PGPing ping = PQping(probe.c_str());
+    return ping == PQPING_OK || ping == PQPING_REJECT;
+}
+
 }  // namespace
 
-StatementWait waitOn(const QSqlDatabase& db, const QString& text) {
+namespace {
+
+// Whether the server of conn runs on this machine, where its processes can be seen.
+bool serverHere(PGconn* conn) {
+    const QString host = QString::fromUtf8(PQhost(conn));
+    return host.startsWith(QLatin1Char('/')) || host == QLatin1String("localhost") ||
+           host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1");
+}
+
+// Whether the server process pid of this machine is stopped (a signal, a debugger): its
+// connection then hears nothing, however long its statement may take.
+bool processStopped(int pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    const QByteArray name = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
+    if (close < 0 || close + 2 >= line.size() || !name.startsWith("postgres"))
+        return false;
+    const char state = line.at(close + 2);
+    return state == 'T' || state == 't';
+}
+
+StatementWait waitOnPostgres(PGconn* conn, const QString& text) {
     StatementWait wait;
     wait.what = statementDoes(text);
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid())
-        return wait;
-    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
-        wait.interrupt = [sqlite]() -> std::function<void()> {
-            sqlite3_interrupt(sqlite);
-            return {};
-        };
-        return wait;
-    }
-    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
     if (!conn)
         return wait;
     wait.server = QStringLiteral("%1:%2").arg(QString::fromUtf8(PQhost(conn)), QString::fromUtf8(PQport(conn)));
@@ -716,9 +766,49 @@ StatementWait waitOn(const QSqlDatabase& db, const QString& text) {
         if (PQsocket(conn) >= 0)
             ::shutdown(PQsocket(conn), SHUT_RDWR);
     };
-    wait.serverAnswers = [probe = probeOf(conn)] {
-        const PGPing ping = PQping(probe.c_str());
-        return ping == PQPING_OK || ping == PQPING_REJECT;
+    // The server answers when it answers a new connection and, where its processes can
+    // be seen, this connection's own process runs: the others answer for a stopped one.
+    const int backend = serverHere(conn) ? PQbackendPID(conn) : 0;
+    wait.serverAnswers = [probe = probeOf(conn), backend] {
+        if (backend > 0 && processStopped(backend))
+            return false;
+        return answers(probe);
     };
     return wait;
+}
+
+StatementWait waitOnSqlite(sqlite3* sqlite, const QString& text) {
+    StatementWait wait;
+    wait.what = statementDoes(text);
+    if (!sqlite)
+        return wait;
+    wait.interrupt = [sqlite]() -> std::function<void()> {
+        sqlite3_interrupt(sqlite);
+        return {};
+    };
+    return wait;
+}
+
+}  // namespace
+
+std::function<bool()> serverAnswersAt(const QString& server) {
+    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
+    const std::string probe = "host=" + quoted(server.left(colon).toUtf8().constData()) +
+                              " port=" + quoted(server.mid(colon + 1).toUtf8().constData()) + " connect_timeout=2";
+    return [probe] { return answers(probe); };
+}
+
+StatementWait waitOn(const QSqlDatabase& db, const QString& text) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid())
+        return StatementWait{statementDoes(text), {}, {}, {}, {}, {}};
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return waitOnSqlite(*static_cast<sqlite3* const*>(handle.constData()), text);
+    return waitOnPostgres(*static_cast<PGconn* const*>(handle.constData()), text);
+}
+
+StatementWait waitOn(const NativeHandle& db, const QString& text) {
+    if (db.dialect().kind() == SqlDialect::Kind::PostgreSQL)
+        return waitOnPostgres(static_cast<PGconn*>(db.handle()), text);
+    return waitOnSqlite(static_cast<sqlite3*>(db.handle()), text);
 }

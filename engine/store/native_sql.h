@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 // The compilation's hot paths on the database's own C library (sqlite3, libpq), on the
@@ -74,13 +75,21 @@ public:
     void operator()() const;
 
 private:
+    struct Request;
     bool postgres_;
-    void* handle_;  // sqlite3* or PGcancel*
+    void* handle_;                      // sqlite3* or PGconn*
+    std::shared_ptr<Request> request_;  // a server's cancel request, kept by one under way
 };
 
 // How a wait on a statement of db's (text: its SQL) is broken into, cut and its server
 // probed, for besideTheWindows. Made on db's thread while the statement runs beside it.
 StatementWait waitOn(const QSqlDatabase& db, const QString& text);
+// The same for a statement on a handle taken before, made on the thread that runs it.
+StatementWait waitOn(const NativeHandle& db, const QString& text);
+
+// Whether the server at "host:port" answers a new connection's first words (waits two
+// seconds at most): the probe of a wait that has no connection of its own yet (a connect).
+std::function<bool()> serverAnswersAt(const QString& server);
 
 // The values of one row to write, given in column order.
 class NativeValues {

@@ -36,7 +36,7 @@ void PriceArchive::deleteOutside(const QString& path, const char* table, const c
         params << date;
         marks << QStringLiteral("?");
     }
-    DedicatedConnection archive(DedicatedConnection::file(path), nullptr);
+    DedicatedConnection archive(DedicatedConnection::file(path), nullptr, &host());
     const QString text = QStringLiteral("DELETE FROM %1 WHERE %2 NOT IN (%3)")
                              .arg(QLatin1String(table), QLatin1String(column), marks.join(QStringLiteral(", ")));
     execStatement(archive.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), {text, params}, &host());

@@ -27,7 +27,7 @@ bool inMemory(const QSqlDatabase& db) {
 }  // namespace
 
 SideSource::SideSource(QSqlDatabase db, const SqlDialect& dialect, EngineHost* host)
-    : connectionName_(db.connectionName()), dialect_(dialect), available_(!inMemory(db)) {
+    : connectionName_(db.connectionName()), dialect_(dialect), available_(!inMemory(db)), host_(host) {
     if (available_)
         settings_ = sessionSettings(db, dialect, host);
 }
@@ -41,7 +41,7 @@ SideConnection::SideConnection(const SideSource& source, WorkSteps& steps) : sou
     db_ = Connections::clone(source.connectionName_, name_);
     if (source.dialect().kind() == SqlDialect::Kind::SQLite)
         db_.setConnectOptions(db_.connectOptions() + QStringLiteral(";QSQLITE_OPEN_READONLY"));
-    if (!db_.open())
+    if (!Connections::openClone(db_, connectingBeside(source.host_)))
         return;
     try {
         for (const SqlStatement& s : source.settings_)

@@ -23,6 +23,7 @@ private:
     const SqlDialect& dialect_;
     QList<SqlStatement> settings_;
     bool available_;
+    EngineHost* host_;  // whose stop gives a connect up
 };
 
 // The one connection for reads beside a run: read-only on both kinds (a SQLite file
@@ -34,7 +35,8 @@ private:
 class SideConnection {
 public:
     // Opens it; isOpen() is false when none could be had (refused, or a session setting
-    // refused): the caller then reads on the working connection.
+    // refused): the caller then reads on the working connection. Its connect is a round
+    // trip of the work's wait: a stop gives it up (AppError Cancelled).
     SideConnection(const SideSource& source, WorkSteps& steps);
     ~SideConnection();
     SideConnection(const SideConnection&) = delete;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <type_traits>
@@ -15,6 +16,51 @@
 
 // The engine's way beside the event loop (platform/core/beside_loop.h), its turns those
 // of the host; and the statements of the windows' thread beside it (besideTheWindows).
+
+// What a wait on one statement of the windows' thread needs to know of it, made only
+// once the statement has taken longer than a glance.
+struct StatementWait {
+    QString what;    // what the statement does ("reading tblReport"), for the progress window
+    QString server;  // the server it waits on, for messages; empty for a file
+    // Why it may wait, for the progress window; empty: another user's records or a
+    // busy server.
+    QString why;
+    // Breaks into the statement (sqlite3_interrupt), or gives the request that does, to be
+    // sent on a thread of its own (the server's cancel request, which may wait).
+    std::function<std::function<void()>()> interrupt;
+    // Ends the statement for good where the interrupt is not heard (a frozen server): the
+    // connection's socket is shut, and the connection is opened afresh by the next
+    // command. Null for a file.
+    std::function<void()> cut;
+    // Whether the server answers now: a new connection's first words, and where it can
+    // be told, the connection's own server process (one stopped is silent); waits a few
+    // seconds at most, on a thread of its own. Null for a file.
+    std::function<bool()> serverAnswers;
+};
+
+// A round trip of this thread with the database (a statement, a copy in or out, a
+// session's settings), from its start to its last answer. Where a wait beside the
+// windows runs this thread's work (besideTheWindows, whileStepping), that wait watches
+// it while it lives: names it in the progress window, breaks into it on Cancel and cuts
+// it a second later, and cuts it once its server has been silent for
+// serverSilenceMs(). Where none watches this thread, nothing, and wait is not asked.
+class RoundTrip {
+public:
+    explicit RoundTrip(const std::function<StatementWait()>& wait);
+    ~RoundTrip();
+    RoundTrip(const RoundTrip&) = delete;
+    RoundTrip& operator=(const RoundTrip&) = delete;
+    // The server answered (a row came, a part was taken): the trip is not waiting.
+    void heard();
+
+    // The wait's side of it, and the wait that watches (stepped_work.cpp).
+    struct Trip;
+    class Watch;
+
+private:
+    std::shared_ptr<Trip> trip_;  // null where none watches
+    Watch* watch_ = nullptr;
+};
 
 // Runs the works at once, each on a thread of its own, while this thread turns the host's
 // event loop once per batch of steps the works report and once when they end, so that a
@@ -26,10 +72,13 @@
 // transaction, where the gate refuses other commands). The first work, in the order
 // given, that raised has its error raised here once all have ended, and its raising
 // stops the others. False when the works were asked to stop.
-inline bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& works,
-                          const std::function<bool()>& turned) {
-    return runBeside([&host] { host.yield(); }, batch, works, turned);
-}
+// Every round trip with the database that a work makes (RoundTrip) is watched as
+// besideTheWindows watches its statement: one that hears nothing for a second is named
+// in a progress window; a stop breaks into it and cuts it a second later (the function
+// then answers false); a server silent for serverSilenceMs() has it cut, and the
+// function raises the silence's AppError Connection.
+bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& works,
+                   const std::function<bool()>& turned);
 
 inline bool whileStepping(EngineHost& host, int batch, const SteppedWork& work, const std::function<bool()>& turned) {
     return whileStepping(host, batch, std::vector<SteppedWork>{work}, turned);
@@ -51,26 +100,6 @@ auto whileStepping(EngineHost& host, F&& calculation) -> decltype(calculation())
     }
 }
 
-// What a wait on one statement of the windows' thread needs to know of it, made only
-// once the statement has taken longer than a glance.
-struct StatementWait {
-    QString what;    // what the statement does ("reading tblReport"), for the progress window
-    QString server;  // the server it waits on, for messages; empty for a file
-    // Why it may wait, for the progress window; empty: another user's records or a
-    // busy server.
-    QString why;
-    // Breaks into the statement (sqlite3_interrupt), or gives the request that does, to be
-    // sent on a thread of its own (the server's cancel request, which may wait).
-    std::function<std::function<void()>()> interrupt;
-    // Ends the statement for good where the interrupt is not heard (a frozen server): the
-    // connection's socket is shut, and the connection is opened afresh by the next
-    // command. Null for a file.
-    std::function<void()> cut;
-    // Whether the server answers a new connection's first words now; waits a few
-    // seconds at most, on a thread of its own. Null for a file.
-    std::function<bool()> serverAnswers;
-};
-
 // Runs one statement of the windows' thread (its execution and the reading of its rows)
 // on a thread beside the event loop. A statement that ends within 100 ms is waited on
 // without a turn; beyond, this thread turns the event loop every 100 ms through the
@@ -91,6 +120,11 @@ Connections::ConnectWait connectingBeside(EngineHost* host);
 
 // Whether this is the thread of the windows (the application's main thread).
 bool onTheWindowsThread();
+
+// Whether a wait beside the windows watches this thread's round trips (a work of
+// whileStepping's): what it leaves to wait on after its trip (rows read one at a time)
+// would wait unwatched.
+bool roundTripsWatchedHere();
 
 // Whether the turn of the event loop under way on this thread came because time passed
 // (a statement's wait beside the windows, a work's 100 ms without a batch of steps), not

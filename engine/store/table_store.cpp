@@ -34,7 +34,7 @@ bool TableStore::DelTableData(const QString& strTableName, const QString& DBName
             });
             return true;
         }
-        DedicatedConnection other(DedicatedConnection::file(DBName), nullptr);
+        DedicatedConnection other(DedicatedConnection::file(DBName), nullptr, &host());
         execStatement(other.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), statement, &host());
         return true;
     });
@@ -80,7 +80,7 @@ bool TableStore::CreateSQLDB(const QString& strConn) const {
                            QStringLiteral("The schema script \"%1\" cannot be read: %2").arg(path, file.errorString()));
         const QStringList batches = SqlScript::splitBatches(QString::fromUtf8(file.readAll()));
 
-        DedicatedConnection server(target, context().passwords);
+        DedicatedConnection server(target, context().passwords, &host());
         const SqlDialect& dialect = SqlDialect::forKind(SqlDialect::Kind::PostgreSQL);
         // The script runs in one transaction on the new connection's own handle beside the
         // event loop, its begin and end too: no command reaches that connection meanwhile.

@@ -38,7 +38,9 @@ bool WeightWriter::flush() {
     } catch (const AppError& e) {
         // The transaction is lost with the failed statement: the run rolls back.
         stopped_ = true;
-        onFailure_(failedKind, e);
+        // A write stopped by its user tells nothing more.
+        if (e.number() != ErrorNumber::Cancelled)
+            onFailure_(failedKind, e);
     }
     return false;
 }

@@ -10,7 +10,8 @@
 // kept in memory.
 class WeightWriter {
 public:
-    // Tells the user of a failed write, by the kind of row that failed.
+    // Tells the user of a failed write, by the kind of row that failed, and its cause; a
+    // write stopped by its user is not told.
     using FailureHandler = std::function<void(WeightWrite::Kind, const AppError& cause)>;
 
     WeightWriter(const EngineContext& context, FailureHandler onFailure, size_t batchRows = 50000);

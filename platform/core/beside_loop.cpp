@@ -1,8 +1,10 @@
 #include "platform/core/beside_loop.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -143,4 +145,40 @@ bool runBeside(const std::function<void()>& turnLoop, int batch, const std::vect
 
 bool inATimedTurn() { return t_timedTurns > 0; }
 
-void runLeftAlone(std::function<void()> work) { std::thread(std::move(work)).detach(); }
+namespace {
+
+// The works left alone that still run. Never destroyed: a work may end after the
+// program's static objects have gone.
+struct LeftAlone {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+LeftAlone& leftAlone() {
+    static auto* works = new LeftAlone;
+    return *works;
+}
+
+}  // namespace
+
+void runLeftAlone(std::function<void()> work) {
+    LeftAlone& works = leftAlone();
+    {
+        const std::lock_guard lock(works.mutex);
+        ++works.running;
+    }
+    std::thread([&works, work = std::move(work)]() mutable {
+        work();
+        work = nullptr;  // what it holds goes before it counts as ended
+        const std::lock_guard lock(works.mutex);
+        --works.running;
+        works.ended.notify_all();
+    }).detach();
+}
+
+bool leftAloneEnded(int ms) {
+    LeftAlone& works = leftAlone();
+    std::unique_lock lock(works.mutex);
+    return works.ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return works.running == 0; });
+}

@@ -75,3 +75,9 @@ bool inATimedTurn();
 // while the work goes on to its end (a server's connect, which its library lets run to
 // its timeout). The work owns whatever it shares with the caller.
 void runLeftAlone(std::function<void()> work);
+
+// Waits at most ms for every work left alone to end: whether none runs now. A program
+// asks it before its own state goes (its application object, the libraries' globals);
+// where one still runs (a connect to a silent server), the program ends at once
+// (std::_Exit) rather than free what that work may still touch.
+bool leftAloneEnded(int ms);

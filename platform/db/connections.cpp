@@ -325,6 +325,12 @@ QSqlDatabase clone(const QString& other, const QString& name) {
     return QSqlDatabase::cloneDatabase(other, name);
 }
 
+bool openClone(QSqlDatabase& db, const ConnectWait& wait) {
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return db.open();
+    return connected(db, db.connectionName(), QStringLiteral("%1:%2").arg(db.hostName()).arg(db.port()), wait);
+}
+
 void close(const QString& name) {
     const std::scoped_lock lock(registryLock());
     if (!QSqlDatabase::contains(name))
@@ -367,12 +373,13 @@ void ensureNotReplaced(const QSqlDatabase& db) {
         throw replacedError(it.value().file);
 }
 
-void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement) {
+void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement,
+             const ConnectWait& wait) {
     static int counter = 0;
     const QString name = QStringLiteral("vad-once-%1").arg(++counter);
     QString failure;
     {
-        QSqlDatabase db = open(target, passwords, name);
+        QSqlDatabase db = open(target, passwords, name, wait);
         if (!statement.isEmpty()) {
             QSqlQuery query(db);
             if (target.kind == DatabaseTarget::Kind::Server)

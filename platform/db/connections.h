@@ -52,6 +52,11 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
 // other; not yet open. Made on the thread that uses it. Closed by the caller.
 QSqlDatabase clone(const QString& other, const QString& name);
 
+// Opens a connection clone() made, on its thread; a server's connect waits through wait
+// as open()'s does (a connect given up raises its Cancelled AppError). False when it
+// could not be opened.
+bool openClone(QSqlDatabase& db, const ConnectWait& wait = {});
+
 // Closes the connection of its own of that name and forgets the name; the caller keeps
 // no copy of it. Nothing when there is none.
 void close(const QString& name);
@@ -62,7 +67,9 @@ QSqlQuery emptyQuery();
 // Opens a connection of its own, runs the statement when one is given (at most ten
 // seconds on a server) and closes it again: a connection test, or a statement that
 // cannot run in a transaction (CREATE DATABASE). Throws AppError.
-void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement = {});
+// Its connect waits through wait, as open()'s does.
+void runOnce(const DatabaseTarget& target, PasswordSource* passwords, const QString& statement = {},
+             const ConnectWait& wait = {});
 
 // Whether this thread is opening a connection now, whose login runs statements of its
 // own (the server's settings): the test builds' check that no statement runs on the

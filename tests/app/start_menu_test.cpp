@@ -5,6 +5,7 @@
 #include "tests/app/app_fixture.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -107,7 +108,31 @@ TEST_P(StartMenuTest, CompileWithoutWeightDateOpensNothing) {
     EXPECT_EQ(shell->main().panel(1)->text(), "Ready...");
 }
 
-TEST_P(StartMenuTest, FailingDatabaseIsReportedAsInvalidFormat) {
+// A database that opens but is not one of this program's is told as a bad database; one
+// that cannot be opened at all (missing here; a server out of reach or silent alike) is
+// told in the connection's own words, since the database itself may be sound.
+TEST_P(StartMenuTest, ADatabaseOfAnotherFormatIsReportedAsInvalidFormat) {
+    QFile empty(dir.filePath("empty.db3"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    shell->settings.preset("ConnectionString",
+                           isPg() ? BuildConnectionString(ParseConnectionString(ctx.connString, false), false)
+                                        .replace("Initial Catalog=" + pgDatabase, "Initial Catalog=postgres")
+                                  : FileConnectionString(empty.fileName()));
+    shell->start();
+    provideAll();
+    for (int b = 2; b <= 6; ++b)
+        click(b);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(shell->program.boxes.size(), 5);
+    for (const UserPrompts::Box& box : shell->program.boxes) {
+        EXPECT_EQ(box.title, "VAV Ozavudaziro");
+        EXPECT_EQ(box.text, "ZUV Avavuzuzuze Error.\nError Message: Invalid VAD database format\n"
+                            "Error Source: FSCommand,frmStartMenu. ");
+    }
+}
+
+TEST_P(StartMenuTest, ADatabaseThatCannotBeOpenedIsReportedInTheConnectionsWords) {
     shell->settings.preset("ConnectionString",
                            isPg() ? BuildConnectionString(ParseConnectionString(ctx.connString, false), false)
                                         .replace("Initial Catalog=" + pgDatabase, "Initial Catalog=no_such_db")
@@ -120,8 +145,9 @@ TEST_P(StartMenuTest, FailingDatabaseIsReportedAsInvalidFormat) {
     ASSERT_EQ(shell->program.boxes.size(), 5);
     for (const UserPrompts::Box& box : shell->program.boxes) {
         EXPECT_EQ(box.title, "VAV Ozavudaziro");
-        EXPECT_EQ(box.text, "ZUV Avavuzuzuze Error.\nError Message: Invalid VAD database format\n"
-                            "Error Source: FSCommand,frmStartMenu. ");
+        EXPECT_TRUE(box.text.contains(isPg() ? "no_such_db" : "missing.db3")) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains("does not exist")) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains("Invalid VAD database format")) << box.text.toStdString();
     }
 }
 

@@ -1,10 +1,12 @@
 #include "tests/support/db_fixture.h"
 
+#include "engine/admin/server_database.h"
 #include "engine/store/engine_core.h"
 #include "engine/store/sql_script.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 #include "tests/support/pg_test_server.h"
+#include "tests/support/throwaway_pg_server.h"
 
 #include <QFile>
 #include <QSqlDriver>
@@ -291,3 +293,21 @@ void DbTest::loadSqlFile(const QString& path) {
 }
 
 void DbTest::loadExample() { loadSqlFile(sourceDir() + QStringLiteral("data/seed/example.sql")); }
+
+std::unique_ptr<ThrowawayPgServer> DbTest::exampleOnOwnServer() {
+    auto server = std::make_unique<ThrowawayPgServer>();
+    if (!server->started()) {
+        ADD_FAILURE() << server->failure().toStdString();
+        return nullptr;
+    }
+    const QString failure =
+        ServerDatabase::create(ctx, dataDir(), server->maintenance(), nullptr, QStringLiteral("vad"));
+    if (!failure.isEmpty()) {
+        ADD_FAILURE() << failure.toStdString();
+        return nullptr;
+    }
+    Connections::release(ctx.connString);
+    ctx.connString = server->connectionString(QStringLiteral("vad"));
+    loadExample();
+    return server;
+}

@@ -30,6 +30,8 @@ public:
     static bool now();
 };
 
+class ThrowawayPgServer;
+
 class DbTest : public ::testing::TestWithParam<DbKind> {
 protected:
     void SetUp() override;
@@ -59,6 +61,10 @@ protected:
     QStringList rowTexts(const QString& sql, const QVariantList& params = {});
     void loadSqlFile(const QString& path);  // statements of a seed file, then identities catch up
     void loadExample();                     // the example register on top of the reference rows
+    // Moves the test onto a PostgreSQL server of its own, which it may freeze, shut down
+    // and start again: a database made there with the example register. Null, with the
+    // failure added, when none could be had.
+    std::unique_ptr<ThrowawayPgServer> exampleOnOwnServer();
     // Every later read of table waits until releaseReads(table), however fast the machine:
     // the table is swapped for a view of it whose rows never come (an endless count on
     // SQLite, a day's sleep on a server), which only a stop of the statement ends.

@@ -3,6 +3,7 @@
 #include "engine/store/engine_context.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
+#include "platform/core/beside_loop.h"
 #include "platform/db/connections.h"
 #include "tests/support/skipped_tests.h"
 
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -150,6 +152,16 @@ int TestProgramStatus(int testResult) {
         if (test.reason.contains(QLatin1String(kNoPgServer)))
             return VAD_TEST_SKIP_CODE;
     return 0;
+}
+
+int OnceLeftAloneEnded(int status) {
+    if (!leftAloneEnded(30000)) {
+        std::fprintf(stderr,
+                     "A connect or a probe of a server still runs 30 s after the tests: the program ends here.\n");
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 void PgTestEnvironment::TearDown() {

@@ -53,6 +53,11 @@ inline const char* const kNoPgServer =
 // cannot be written fails the program.
 int TestProgramStatus(int testResult);
 
+// The status again, once the works left alone (a connect or a probe of a server a test
+// froze or stopped) have ended; one that runs on past their timeouts ends the program at
+// once with it, so that it never touches what the program frees at its end.
+int OnceLeftAloneEnded(int status);
+
 // True when no test server was started, and the test is to skip with kNoPgServer. When
 // VAD_TEST_PG is set (the test command sets it) but names no server, the test fails.
 bool PgServerMissing();

@@ -133,11 +133,81 @@ int PQsendDescribePortal(PGconn* conn, const char* portal) {
     return library(conn, portal);
 }
 
+// What waits on the server after a statement was sent: its results, its rows of a copy,
+// a copy's data and end; and the connects, pings and resets that wait on it too.
+
+PGresult* PQgetResult(PGconn* conn) {
+    static const auto library = next(&PQgetResult, "PQgetResult");
+    // With no command under way it answers at once (Qt's driver asks so when a query goes).
+    if (PQtransactionStatus(conn) != PQTRANS_ACTIVE)
+        return library(conn);
+    const Heard heard("a wait for a statement's result (PQgetResult)");
+    return library(conn);
+}
+
+int PQgetCopyData(PGconn* conn, char** buffer, int async) {
+    static const auto library = next(&PQgetCopyData, "PQgetCopyData");
+    const Heard heard("a wait for a copy's rows (PQgetCopyData)");
+    return library(conn, buffer, async);
+}
+
+int PQputCopyData(PGconn* conn, const char* buffer, int nbytes) {
+    static const auto library = next(&PQputCopyData, "PQputCopyData");
+    const Heard heard("a copy's rows sent (PQputCopyData)");
+    return library(conn, buffer, nbytes);
+}
+
+int PQputCopyEnd(PGconn* conn, const char* errormsg) {
+    static const auto library = next(&PQputCopyEnd, "PQputCopyEnd");
+    const Heard heard("a copy's end sent (PQputCopyEnd)");
+    return library(conn, errormsg);
+}
+
+PGPing PQping(const char* conninfo) {
+    static const auto library = next(&PQping, "PQping");
+    const Heard heard("a ping of the server (PQping)");
+    return library(conninfo);
+}
+
+PGPing PQpingParams(const char* const* keywords, const char* const* values, int expand_dbname) {
+    static const auto library = next(&PQpingParams, "PQpingParams");
+    const Heard heard("a ping of the server (PQpingParams)");
+    return library(keywords, values, expand_dbname);
+}
+
+void PQreset(PGconn* conn) {
+    static const auto library = next(&PQreset, "PQreset");
+    const Heard heard("a connection reset (PQreset)");
+    library(conn);
+}
+
+PGconn* PQconnectdb(const char* conninfo) {
+    static const auto library = next(&PQconnectdb, "PQconnectdb");
+    const Heard heard("a connect to the server (PQconnectdb)");
+    return library(conninfo);
+}
+
+PGconn* PQconnectdbParams(const char* const* keywords, const char* const* values, int expand_dbname) {
+    static const auto library = next(&PQconnectdbParams, "PQconnectdbParams");
+    const Heard heard("a connect to the server (PQconnectdbParams)");
+    return library(keywords, values, expand_dbname);
+}
+
+int PQcancel(PGcancel* cancel, char* errbuf, int errbufsize) {
+    static const auto library = next(&PQcancel, "PQcancel");
+    const Heard heard("a cancel request to the server (PQcancel)");
+    return library(cancel, errbuf, errbufsize);
+}
+
 int sqlite3_step(sqlite3_stmt* statement) {
     static const auto library = next(&sqlite3_step, "sqlite3_step");
-    // A statement under way reads its next row: it was told when it began.
-    if (sqlite3_stmt_busy(statement))
+    // A statement under way reads its next row, which waits on the file as its first did.
+    if (sqlite3_stmt_busy(statement)) {
+        const std::string row =
+            std::string("the next row of ") + (sqlite3_sql(statement) ? sqlite3_sql(statement) : "");
+        const Heard heard(row.c_str());
         return library(statement);
+    }
     const Heard heard(sqlite3_sql(statement));
     return library(statement);
 }

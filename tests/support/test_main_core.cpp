@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new PgTestEnvironment);
     ::testing::AddGlobalTestEnvironment(new LockOrderCheck);
-    return TestProgramStatus(RUN_ALL_TESTS());
+    return OnceLeftAloneEnded(TestProgramStatus(RUN_ALL_TESTS()));
 }

@@ -24,13 +24,18 @@ thread_local int t_delivering = 0;
 // login's statements are then not that event's.
 thread_local bool t_openingBeforeEvent = false;
 
+// Whether the outermost event now delivered has failed its test already: a statement's
+// later waits (its result, its rows) are not told again.
+thread_local bool t_toldInEvent = false;
+
 // The windows' thread runs no statement: a window's event that begins one there, on
 // any connection of either kind, fails the test it happens in. A connection the event
 // opens may run its login's statements there; the test's own statements, made between
 // events or inside TestsOwnStatements, are its own affair.
 void onStatement(const char* statement) {
     if (QThread::currentThread() == QCoreApplication::instance()->thread() && t_delivering > 0 &&
-        !TestsOwnStatements::now() && !(Connections::openingNow() && !t_openingBeforeEvent))
+        !TestsOwnStatements::now() && !(Connections::openingNow() && !t_openingBeforeEvent) &&
+        !std::exchange(t_toldInEvent, true))
         ADD_FAILURE() << "A statement ran on the windows' thread while it handled an event: " << statement;
 }
 
@@ -41,7 +46,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override {
         struct Delivering {
             Delivering() : openingBefore(std::exchange(t_openingBeforeEvent, Connections::openingNow())) {
-                ++t_delivering;
+                if (t_delivering++ == 0)
+                    t_toldInEvent = false;
             }
             ~Delivering() {
                 --t_delivering;
@@ -95,7 +101,7 @@ int main(int argc, char** argv) {
     const int result = RUN_ALL_TESTS();
     if (!buttons.write(qEnvironmentVariable("VAD_BUTTON_RECORD"))) {
         std::fprintf(stderr, "The record of the buttons could not be written.\n");
-        return TestProgramStatus(1);
+        return OnceLeftAloneEnded(TestProgramStatus(1));
     }
-    return TestProgramStatus(result);
+    return OnceLeftAloneEnded(TestProgramStatus(result));
 }

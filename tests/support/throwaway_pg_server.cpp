@@ -3,6 +3,7 @@
 #include "platform/db/connection_string.h"
 #include "tests/support/db_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <csignal>
 
@@ -87,6 +88,29 @@ void ThrowawayPgServer::freeze(const QList<qint64>& sessions) {
     for (const qint64 pid : QList<qint64>{postmaster} + sessions)
         if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
             frozen_.append(pid);
+}
+
+void ThrowawayPgServer::freezeAll() {
+    QFile pidFile(dir_.path() + QStringLiteral("/data/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return;
+    const qint64 postmaster = QString::fromLatin1(pidFile.readLine()).trimmed().toLongLong();
+    // The main process first: it starts no process of the server once its children are
+    // looked for.
+    if (postmaster <= 0 || ::kill(pid_t(postmaster), SIGSTOP) != 0)
+        return;
+    frozen_.append(postmaster);
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1 && after[1].toLongLong() == postmaster && ::kill(pid_t(pid), SIGSTOP) == 0)
+            frozen_.append(pid);
+    }
 }
 
 void ThrowawayPgServer::thaw() {

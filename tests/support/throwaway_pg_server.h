@@ -33,6 +33,8 @@ public:
     // Freezes its main process and the sessions given (SIGSTOP), as a machine that stops
     // answering without going away; thaw() (and the destructor) lets them go on.
     void freeze(const QList<qint64>& sessions);
+    // Freezes the whole server: its main process and every process of it.
+    void freezeAll();
     void thaw();
 
 private:

@@ -308,6 +308,8 @@ void CompileWindow::cmdOK_Click() {
     const BusyScope busy(*this);
     EngineHost& host = context().hostOrSilent();
     bool noPriceData = false;
+    bool stoppedUnasked = false;
+    const int userCloses = ProgressWindowsClosedByTheUser();
     try {
         // One window from the click to the grid, which stops the preview when closed.
         CommandProgress progress(host, QStringLiteral("Preview Data"),
@@ -328,6 +330,7 @@ void CompileWindow::cmdOK_Click() {
             noPriceData = true;
         } else if (chain.state == ChainState::Cancelled || progress.closed()) {
             setStatus(kPreviewCancelled);  // the user's stop, not a want of data
+            stoppedUnasked = ProgressWindowsClosedByTheUser() == userCloses;
         } else if (chain.isEmpty()) {
             setStatus(kNoPreviewData);
         } else {
@@ -357,6 +360,9 @@ void CompileWindow::cmdOK_Click() {
     }
     if (noPriceData)
         showNoPriceData();
+    if (stoppedUnasked)
+        host.showMessage(QStringLiteral("The preview was stopped before its rows were read, so none are shown. "
+                                        "Please click Preview again."));
 }
 
 void CompileWindow::cmdCompile_Click() {

@@ -16,6 +16,7 @@
 #include "ui/compile/time_series_grid.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
+#include "ui/shared/progress_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -259,6 +260,7 @@ void TimeSeriesReportWindow::cmdPreview_Click() {
     const BusyScope busy(*this);
     EngineHost& host = context().hostOrSilent();
     TimeSeriesBuild build;
+    const int userCloses = ProgressWindowsClosedByTheUser();
     try {
         WaitCursor wait;
         build = BuildTimeSeriesTable(context(), *choices);
@@ -283,12 +285,17 @@ void TimeSeriesReportWindow::cmdPreview_Click() {
         return;
     }
     const bool noData = build.end == TimeSeriesEnd::NoData;
+    // Stopped, and not by its user's close of the progress window: said, never silent.
+    const bool stoppedUnasked = build.end == TimeSeriesEnd::Cancelled && ProgressWindowsClosedByTheUser() == userCloses;
     // The table's rows went into the grid; their memory, made on the reading thread, goes
     // back to the system, or each Preview would leave the process the larger by a table.
     build = {};
     GiveBackFreedMemory();
     if (noData)
         showFailure();
+    if (stoppedUnasked)
+        host.showMessage(QStringLiteral("The preview was stopped before its report was built, so nothing new is "
+                                        "shown. Please click Preview again."));
 }
 
 void TimeSeriesReportWindow::showFailure() {

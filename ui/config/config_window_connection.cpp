@@ -135,7 +135,7 @@ void ConfigWindow::cmdTestConn_Click() {
 
 void ConfigWindow::cmdDataSource_Click() {
     const QString start = connectionString_->text().isEmpty() ? kProviderOnly[chosenKind()] : connectionString_->text();
-    const QString edited = ConnectionDialog::edit(start, context().passwords, this);
+    const QString edited = ConnectionDialog::edit(start, context().passwords, context().hostOrSilent(), this);
     const ConnectionParts parts = ParseConnectionString(edited, true);
     const int kind = kindOfProvider(parts[PartProvider]);
     if (kind == 1 && parts[PartDataSource].isEmpty())

@@ -1,5 +1,6 @@
 #include "ui/config/connection_dialog.h"
 
+#include "engine/store/stepped_work.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
@@ -7,7 +8,6 @@
 #include "platform/db/password_source.h"
 #include "shell/file_dialogs.h"
 #include "shell/user_prompts.h"
-#include "shell/wait_cursor.h"
 #include "ui/config/config_texts.h"
 
 #include <QDialogButtonBox>
@@ -23,8 +23,8 @@
 
 namespace {}
 
-ConnectionDialog::ConnectionDialog(const QString& start, PasswordSource* passwords, QWidget* parent)
-    : QDialog(parent), passwords_(passwords), result_(start) {
+ConnectionDialog::ConnectionDialog(const QString& start, PasswordSource* passwords, EngineHost& host, QWidget* parent)
+    : QDialog(parent), passwords_(passwords), host_(host), result_(start) {
     setObjectName(QStringLiteral("ConnectionDialog"));
     setWindowTitle(QStringLiteral("Connection Properties"));
 
@@ -108,8 +108,8 @@ ConnectionDialog::ConnectionDialog(const QString& start, PasswordSource* passwor
     connect(buttons, &QDialogButtonBox::rejected, this, &ConnectionDialog::reject);
 }
 
-QString ConnectionDialog::edit(const QString& start, PasswordSource* passwords, QWidget* parent) {
-    ConnectionDialog dialog(start, passwords, parent);
+QString ConnectionDialog::edit(const QString& start, PasswordSource* passwords, EngineHost& host, QWidget* parent) {
+    ConnectionDialog dialog(start, passwords, host, parent);
     dialog.exec();
     return dialog.connectionString();
 }
@@ -161,10 +161,7 @@ void ConnectionDialog::test() {
         const DatabaseTarget target = DatabaseTarget::fromConnectionString(editedString());
         TypedPassword typed(txtPassword_->text());
         PasswordSource* source = txtPassword_->text().isEmpty() ? passwords_ : &typed;
-        {
-            WaitCursor wait;
-            Connections::runOnce(target, source);
-        }
+        Connections::runOnce(target, source, {}, connectingBeside(&host_));
         UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Test Connection Succeeded")});
     } catch (const AppError& e) {
         UserPrompts::show(

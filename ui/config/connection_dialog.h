@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class EngineHost;
 class PasswordSource;
 class QLineEdit;
 class QRadioButton;
@@ -16,13 +17,14 @@ class QStackedWidget;
 class ConnectionDialog : public QDialog {
     Q_OBJECT
 public:
-    ConnectionDialog(const QString& start, PasswordSource* passwords, QWidget* parent = nullptr);
+    // The test's connect waits beside the windows through host, under its progress window.
+    ConnectionDialog(const QString& start, PasswordSource* passwords, EngineHost& host, QWidget* parent = nullptr);
 
     // After OK the edited connection; otherwise the starting string.
     QString connectionString() const { return result_; }
 
     // Shows the dialog modally and returns its connectionString().
-    static QString edit(const QString& start, PasswordSource* passwords, QWidget* parent = nullptr);
+    static QString edit(const QString& start, PasswordSource* passwords, EngineHost& host, QWidget* parent = nullptr);
 
     void accept() override;
 
@@ -34,6 +36,7 @@ private:
     QString editedString() const;
 
     PasswordSource* passwords_;
+    EngineHost& host_;
     QString result_;
     QRadioButton* optFile_;
     QRadioButton* optServer_;

@@ -1,6 +1,7 @@
 #include "ui/config/server_database_dialog.h"
 
 #include "engine/admin/server_database.h"
+#include "engine/store/stepped_work.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
@@ -138,10 +139,8 @@ void ServerDatabaseDialog::testConnection() {
         return;
     TypedPassword typed(txtPassword_->text());
     try {
-        {
-            WaitCursor wait;
-            Connections::runOnce(master, optSQL_->isChecked() ? &typed : nullptr);
-        }
+        Connections::runOnce(master, optSQL_->isChecked() ? &typed : nullptr, {},
+                             connectingBeside(&context_.hostOrSilent()));
         UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Text connection succeeded! ")});
     } catch (const AppError& e) {
         UserPrompts::show(

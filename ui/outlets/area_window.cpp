@@ -217,11 +217,13 @@ bool AreaWindow::cmdSave_Click() {
 void AreaWindow::cmdRefresh_Click() {
     EngineContext& context = this->context();
     MainFrame& frame = frame_;
+    // Closed, this window may be gone once the reading has turned the event loop.
+    const QString name = objectName();
     closeWindow();
     try {
         LoadArea(context, frame);
     } catch (const AppError& e) {
-        reportError(e, QStringLiteral("cmdRefresh_Click"));
+        reportErrorOf(name, e, QStringLiteral("cmdRefresh_Click"));
     }
 }
 

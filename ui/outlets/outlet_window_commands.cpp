@@ -127,6 +127,7 @@ void OutletWindow::cmdDelEst_Click() {
 
 void OutletWindow::cmdRefresh_Click() {
     EngineContext& context = this->context();
+    const QString name = objectName();
     try {
         const QString estSN = estSN_->text().trimmed();
         if (!estSN.isEmpty()) {
@@ -136,10 +137,12 @@ void OutletWindow::cmdRefresh_Click() {
             return;
         }
         // A new outlet: a fresh window in its place, also when this one stays open.
+        MainFrame& frame = frame_;
         closeWindow();
-        AddEstNew(context, frame_);
+        AddEstNew(context, frame);
     } catch (const AppError& e) {
-        reportError(e, QStringLiteral("cmdRefresh_Click"));
+        // Closed, this window may be gone once the new one's reading turned the event loop.
+        reportErrorOf(name, e, QStringLiteral("cmdRefresh_Click"));
     }
 }
 

@@ -182,11 +182,13 @@ PriceInputWindow* PriceInputWindow::cmdRetrieve_Click() {
     }
     EngineContext& context = this->context();
     MainFrame& frame = frame_;
+    // Closed, this window may be gone once the reading has turned the event loop.
+    const QString name = objectName();
     closeWindow();
     try {
         return LoadPrice(context, frame, request);
     } catch (const AppError& e) {
-        reportError(e, QStringLiteral("cmdRetrieve_Click"));
+        reportErrorOf(name, e, QStringLiteral("cmdRetrieve_Click"));
         return nullptr;
     }
 }

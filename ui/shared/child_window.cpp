@@ -164,12 +164,16 @@ void ChildWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ChildWindow::reportError(const AppError& error, const QString& procedure) const {
+    reportErrorOf(objectName(), error, procedure);
+}
+
+void ChildWindow::reportErrorOf(const QString& windowName, const AppError& error, const QString& procedure) {
     // The user stopped it: no fault, and no handler to name.
     if (error.number() == ErrorNumber::Cancelled) {
         UserPrompts::show({QMessageBox::Information, {}, error.description()});
         return;
     }
-    reportError(error.number(), procedure, error.description());
+    ErrorReporter::ShowAppError(error.number(), procedure + QStringLiteral(", ") + windowName, error.description());
 }
 
 void ChildWindow::reportError(int number, const QString& procedure, const QString& description) const {

@@ -160,6 +160,9 @@ protected:
     // an operation the user stopped (ErrorNumber::Cancelled) is told in an information box.
     void reportError(const AppError& error, const QString& procedure) const;
     void reportError(int number, const QString& procedure, const QString& description) const;
+    // The same for the window of that name, which may be gone by now (closed to be opened
+    // afresh).
+    static void reportErrorOf(const QString& windowName, const AppError& error, const QString& procedure);
 
     // The hidden "lblOpenXLS" link with its caption; a click opens the last workbook
     // written with the desktop's program, and a failure is reported under procedure.

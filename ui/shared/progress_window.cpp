@@ -1,5 +1,6 @@
 #include "ui/shared/progress_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -39,6 +41,10 @@ ProgressWindow::ProgressWindow(EngineHost& host, const QString& caption, const Q
     setObjectName(QStringLiteral("frmProgbar"));
     setWindowTitle(caption.isEmpty() ? DefaultText : caption);
     setModal(false);
+    // It comes up while the user may be at work in another window or a menu: it does not
+    // take the keyboard from there, or the Escape that closes a menu would close it and
+    // stop the command. The user reaches it with a click.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(498, 152);  // 7470 x 2280 twips
 
     auto* frame = new QFrame(this);
@@ -135,16 +141,55 @@ void ProgressWindow::finish() {
     close();
 }
 
+void ProgressWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A window system that activates every window shown (it may not be asked otherwise)
+    // does so at once: the activation goes back to the window the user was at (the
+    // window of the menu the user had open). A click on this window is the user's own.
+    QWidget* before = QApplication::activeWindow();
+    while (before && before->windowType() == Qt::Popup && before->parentWidget())
+        before = before->parentWidget()->window();
+    activeBefore_ = before;
+    QTimer::singleShot(kShowingMs, this, [this] { activeBefore_ = nullptr; });
+}
+
+void ProgressWindow::mousePressEvent(QMouseEvent* event) {
+    activeBefore_ = nullptr;
+    QDialog::mousePressEvent(event);
+}
+
+bool ProgressWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && activeBefore_ && activeBefore_ != this) {
+        const QPointer<QWidget> back = std::exchange(activeBefore_, nullptr);
+        back->activateWindow();
+    }
+    return QDialog::event(event);
+}
+
+namespace {
+int g_closedByTheUser = 0;
+}  // namespace
+
+int ProgressWindowsClosedByTheUser() { return g_closedByTheUser; }
+
 void ProgressWindow::closeEvent(QCloseEvent* event) {
     if (!finishing_)
-        host_.setCancel(true);
+        userCloses();
     event->accept();
 }
 
 void ProgressWindow::reject() {
     if (!finishing_)
-        host_.setCancel(true);
+        userCloses();
     QDialog::reject();
+}
+
+void ProgressWindow::userCloses() {
+    // Escape rejects, and the rejection closes: one close.
+    if (!closedByUser_)
+        ++g_closedByTheUser;
+    closedByUser_ = true;
+    host_.setCancel(true);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -34,6 +35,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     EngineHost& host_;
@@ -41,6 +45,12 @@ private:
     QLabel* animation_;  // "ani1"
     QProgressBar* bar_;  // "PBar1"
     bool finishing_ = false;
+    bool closedByUser_ = false;
+    void userCloses();
+    // The window the user was at when this one showed, for a moment after: an activation
+    // the showing brings is handed back to it.
+    QPointer<QWidget> activeBefore_;
+    static constexpr int kShowingMs = 300;
     bool full_ = false;  // a range of fewer than two items, shown full
     // A run reports every row: the text line is shown at most every few hundredths of a
     // second, the latest one, so that painting does not take the run's time.
@@ -51,6 +61,11 @@ private:
     static constexpr int kPaintPaceMs = 30;
     QElapsedTimer lastPaint_;  // since the bar was last drawn
 };
+
+// How many progress windows the user has closed (their close button, Escape) since the
+// program started: a command that ends stopped although none was closed meanwhile was
+// not stopped by its user, and says so.
+int ProgressWindowsClosedByTheUser();
 
 // A progress display in its own window for the engine, closed when the sink goes. While
 // a CommandProgress stands, the display is that command's window instead.

@@ -254,10 +254,19 @@ void AreaWeightWindow::cmdSave_Click() {
     try {
         switch (checkBeforeSaving(update.checked)) {
         case BeforeSaving::Write: break;
-        case BeforeSaving::ShowStored:
+        case BeforeSaving::ShowStored: {
+            EngineContext& context = this->context();
+            MainFrame& frame = frame_;
+            const QString name = objectName();
             closeWindow();
-            LoadAreaWeightDistribution(context(), frame_);
+            try {
+                LoadAreaWeightDistribution(context, frame);
+            } catch (const AppError& e) {
+                // Closed, this window may be gone once the reading has turned the event loop.
+                reportErrorOf(name, e, QStringLiteral("cmdSave_Click"));
+            }
             return;
+        }
         case BeforeSaving::KeepEditing: return;
         }
     } catch (const AppError& e) {

@@ -26,7 +26,7 @@ protected:
         }
     }
     QList<QDate> archiveDates(const char* table, const char* column) {
-        DedicatedConnection db(DedicatedConnection::file(archive), nullptr);
+        DedicatedConnection db(DedicatedConnection::file(archive), nullptr, nullptr);
         QSqlQuery q = execStatement(db.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite),
                                     QStringLiteral("SELECT %2 FROM %1 ORDER BY %2").arg(table, column));
         QList<QDate> dates;
@@ -35,7 +35,7 @@ protected:
         return dates;
     }
     void onArchive(const SqlStatement& statement) {
-        DedicatedConnection db(DedicatedConnection::file(archive), nullptr);
+        DedicatedConnection db(DedicatedConnection::file(archive), nullptr, nullptr);
         execStatement(db.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), statement);
     }
     QString archive;

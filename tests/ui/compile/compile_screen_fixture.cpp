@@ -1,6 +1,5 @@
 #include "tests/ui/compile/compile_screen_fixture.h"
 
-#include "engine/admin/server_database.h"
 #include "platform/db/connections.h"
 #include "shell/first_run_settings.h"
 #include "ui/compile/compile_report_window.h"
@@ -81,14 +80,8 @@ void CompileOnOwnServer::SetUp() {
     CompileScreen::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    server = std::make_unique<ThrowawayPgServer>();
-    ASSERT_TRUE(server->started()) << server->failure().toStdString();
-    const QString failure =
-        ServerDatabase::create(ctx, dataDir(), server->maintenance(), nullptr, QStringLiteral("vad"));
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    Connections::release(ctx.connString);
-    ctx.connString = server->connectionString(QStringLiteral("vad"));
-    loadExample();
+    server = exampleOnOwnServer();
+    ASSERT_NE(server, nullptr);
 }
 
 void CompileOnOwnServer::TearDown() {

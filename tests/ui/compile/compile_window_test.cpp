@@ -313,11 +313,30 @@ TEST_P(CompileWindowTest, ClosingTheProgressWindowCancelsTheCompilation) {
     // The same close during a preview leaves no data set, and the status line says it
     // was cancelled, not that there is no data.
     closed = false;
+    const qsizetype messages = screenHost.messages.size();
     clickButton(window, "cmdOK");
     EXPECT_TRUE(closed);
     EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), QStringLiteral("The preview was cancelled."));
+    EXPECT_EQ(screenHost.messages.size(), messages) << "the user's own close is told no message";
     EXPECT_TRUE(window->OutPutDataSet().isEmpty());
     EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
+}
+
+// A preview stopped by anything but its user's close of the progress window says so;
+// the user's own close (above) shows no message.
+TEST_P(CompileWindowTest, APreviewStoppedNotByItsUserSaysSo) {
+    openCompile();
+    child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
+    screenHost.onYield = [&](int n) {
+        if (n >= 3)
+            screenHost.setCancel(true);
+    };
+    clickButton(window, "cmdOK");
+    screenHost.onYield = nullptr;
+    EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), QStringLiteral("The preview was cancelled."));
+    ASSERT_EQ(screenHost.messages.size(), 1) << screenHost.messages.join('|').toStdString();
+    EXPECT_TRUE(screenHost.messages[0].contains(QStringLiteral("stopped before its rows were read")))
+        << screenHost.messages[0].toStdString();
 }
 
 TEST_P(CompileWindowTest, WhileACompilationRunsItsCommandsAreDisabled) {

@@ -7,7 +7,9 @@
 #include "engine/admin/server_database.h"
 #include "engine/store/stepped_work.h"
 #include "platform/db/connections.h"
+#include "tests/support/deadline.h"
 #include "tests/support/event_loop_turns.h"
+#include "tests/support/screen/frozen_run.h"
 #include "tests/support/thread_clock.h"
 #include "tests/support/throwaway_pg_server.h"
 #include "tests/ui/compile/compile_screen_fixture.h"
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <random>
 
 namespace {
 
@@ -234,6 +237,58 @@ TEST_P(ServerWaitTest, AConnectToAFrozenServerWaitsBesideTheWindowsAndItsCloseEn
         EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
         EXPECT_EQ(reports.size(), reported + 1);
         boxes.clear();
+    }
+}
+
+// The whole server frozen at a random moment of a compile (its reads, its calculation,
+// its save, its report): closing the progress window ends the compile within a second,
+// and left alone the silence bound ends it with its message; once the server goes on,
+// the next compile runs.
+TEST_P(ServerWaitTest, AServerFrozenAtAnyMomentOfACompileEndsItByTheCloseOrTheBound) {
+    const Deadline deadline(90, "a compile against a frozen server", [this] { server->thaw(); });
+    openCompile();
+    QElapsedTimer clock;
+    clock.start();
+    clickCompile();  // the first compile tells how long one takes here
+    const qint64 whole = clock.elapsed();
+    ASSERT_EQ(reports.size(), 1);
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", a compile of " << whole << " ms");
+    std::mt19937 random(seed);
+    setServerSilenceMs(3000);
+    for (const bool closes : {true, false}) {
+        SCOPED_TRACE(closes ? "closed" : "left to the bound");
+        const qint64 moment = std::uniform_int_distribution<qint64>(0, std::max<qint64>(whole - 50, 1))(random);
+        boxes.clear();
+        const qsizetype reported = reports.size();
+        const auto [frozenAt, closedAt, ended, afterClose] =
+            RunFrozenFrom(*server, std::max<qint64>(moment, 1), closes, [this] { clickCompile(); });
+        server->thaw();
+        EXPECT_FALSE(window->isBusy());
+        EXPECT_EQ(ShowingProgressWindow(), nullptr);
+        if (frozenAt < 0 || reports.size() > reported) {
+            // Its last round trip was over before the freeze: it ended with its report.
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1) << "the compile ended without its result or a message";
+        if (closes) {
+            ASSERT_GE(closedAt, 0);
+            EXPECT_LT(afterClose, 1000) << "the compile went on " << afterClose << " ms after the close";
+            // Stopped in a wait, or in its save, which tells its own cancel.
+            EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("stopped")) ||
+                        boxes[0].text.startsWith(QStringLiteral("The save was cancelled")))
+                << boxes[0].text.toStdString();
+        } else {
+            EXPECT_LT(ended - frozenAt, 3000 + 5000) << "the compile went on " << ended - frozenAt << " ms";
+            EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("has not answered for 3 seconds")))
+                << boxes[0].text.toStdString();
+        }
+        // The server going on, the next compile runs.
+        boxes.clear();
+        clickCompile();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+        EXPECT_EQ(reports.size(), reported + 1);
     }
 }
 

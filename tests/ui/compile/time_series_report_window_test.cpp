@@ -346,6 +346,24 @@ TEST_P(TimeSeriesWindow, CancelDuringTheThirdMonthLeavesTheGridAndItsExport) {
     EXPECT_EQ(sheet[1].toArray(), QJsonArray({0, "All", 0, "All", "All regions", 100, 101.5, 102.25}));
 }
 
+// A stop that is not its user's close of the progress window (the cancel flag set by
+// something else) ends the Preview with a message, never silently.
+TEST_P(TimeSeriesWindow, AStopThatIsNotTheUsersCloseIsSaid) {
+    storeRegionCompilations();
+    open();
+    // Set again at every turn: a progress window that opens clears it.
+    screenHost.onYield = [&](int yields) {
+        if (yields >= 3)
+            screenHost.setCancel(true);
+    };
+    preview(3);
+    screenHost.onYield = nullptr;
+    EXPECT_FALSE(window->reportShown());
+    ASSERT_EQ(screenHost.messages.size(), 1) << screenHost.messages.join('|').toStdString();
+    EXPECT_TRUE(screenHost.messages[0].contains(QStringLiteral("stopped before its report was built")))
+        << screenHost.messages[0].toStdString();
+}
+
 TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid) {
     storeRegionCompilations();
     open();

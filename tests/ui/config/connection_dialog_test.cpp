@@ -1,9 +1,16 @@
 #include "platform/db/connection_string.h"
+#include "tests/support/deadline.h"
+#include "tests/support/event_loop_turns.h"
 #include "tests/support/pg_test_server.h"
+#include "tests/support/screen/screen_host.h"
+#include "tests/support/thread_clock.h"
+#include "tests/support/throwaway_pg_server.h"
 #include "tests/ui/config/config_fixture.h"
 #include "ui/config/connection_dialog.h"
+#include "ui/shared/progress_window.h"
 
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,12 +35,14 @@ protected:
     static void press(ConnectionDialog& d, QDialogButtonBox::StandardButton which) {
         clickWithMouse(d.findChild<QDialogButtonBox*>()->button(which));
     }
+
+    ScreenHost host;
 };
 
 TEST_F(ConnectionDialogTest, StartsFromTheGivenServerString) {
     ConnectionDialog d(QStringLiteral("Provider=PostgreSQL;User ID=stat;Persist Security Info=False;"
                                       "Initial Catalog=cpi;Data Source=db1:5433;"),
-                       &passwords);
+                       &passwords, host);
     EXPECT_TRUE(d.findChild<QRadioButton*>(QStringLiteral("optServer"))->isChecked());
     EXPECT_EQ(box(d, "txtHost")->text(), QStringLiteral("db1"));
     EXPECT_EQ(d.findChild<QSpinBox*>(QStringLiteral("spnPort"))->value(), 5433);
@@ -42,7 +51,7 @@ TEST_F(ConnectionDialogTest, StartsFromTheGivenServerString) {
 }
 
 TEST_F(ConnectionDialogTest, OkGivesTheServerFormAndKeepsThePasswordOutOfIt) {
-    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords);
+    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords, host);
     fillServer(d, QStringLiteral("db1"), 5433, QStringLiteral("cpi"), QStringLiteral("stat"), QStringLiteral("pw1"));
     press(d, QDialogButtonBox::Ok);
     EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -64,7 +73,7 @@ TEST_F(ConnectionDialogTest, OkSettlesTheLoginsPasswordBeforeClosing) {
         SCOPED_TRACE(c.typed);
         passwords.asked = 0;
         passwords.remembered.clear();
-        ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords);
+        ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords, host);
         fillServer(d, QStringLiteral("db1"), 5433, QStringLiteral("cpi"), QStringLiteral("stat"),
                    QString::fromUtf8(c.typed));
         press(d, QDialogButtonBox::Ok);
@@ -80,7 +89,7 @@ TEST_F(ConnectionDialogTest, ThePasswordBoxSaysWhetherTheKeyringKeepsIt) {
     for (const bool keyring : {true, false}) {
         passwords.keeping = keyring;
         ConnectionDialog d(QStringLiteral("Provider=PostgreSQL;User ID=stat;Initial Catalog=cpi;Data Source=db1:5433;"),
-                           &passwords);
+                           &passwords, host);
         EXPECT_EQ(box(d, "txtPassword")->placeholderText(),
                   keyring ? QStringLiteral("(kept in the keyring)") : QStringLiteral("(asked at each start)"));
     }
@@ -90,7 +99,7 @@ TEST_F(ConnectionDialogTest, ThePasswordBoxSaysWhetherTheKeyringKeepsIt) {
 // chosen one in it, a cancelled choice leaves it.
 TEST_F(ConnectionDialogTest, BrowseChoosesTheFileOfTheFileKind) {
     ConnectionDialog d(QStringLiteral("Provider=PostgreSQL;User ID=stat;Initial Catalog=cpi;Data Source=db1:5433;"),
-                       &passwords);
+                       &passwords, host);
     d.show();
     EXPECT_FALSE(box(d, "txtFile")->isVisible());
     clickButton(&d, QStringLiteral("optFile"));
@@ -112,7 +121,7 @@ TEST_F(ConnectionDialogTest, BrowseChoosesTheFileOfTheFileKind) {
 
 TEST_F(ConnectionDialogTest, CancelGivesBackTheStartingString) {
     const QString start = FileConnectionString(QStringLiteral("/d/a.db3"));
-    ConnectionDialog d(start, &passwords);
+    ConnectionDialog d(start, &passwords, host);
     box(d, "txtFile")->setText(QStringLiteral("/d/b.db3"));
     press(d, QDialogButtonBox::Cancel);
     EXPECT_EQ(d.connectionString(), start);
@@ -122,7 +131,7 @@ TEST_F(ConnectionDialogTest, SemicolonInAnyValueIsRefused) {
     for (const char* field : {"txtHost", "txtDatabase", "txtUser", "txtPassword", "txtFile"}) {
         SCOPED_TRACE(field);
         const QString start = QStringLiteral("Provider=SQLite;");
-        ConnectionDialog d(start, &passwords);
+        ConnectionDialog d(start, &passwords, host);
         if (QString::fromUtf8(field) != QLatin1String("txtFile"))
             fillServer(d, QStringLiteral("h"), 5432, QStringLiteral("d"), QStringLiteral("u"), QStringLiteral("p"));
         box(d, field)->setText(QStringLiteral("a;b"));
@@ -137,7 +146,7 @@ TEST_F(ConnectionDialogTest, SemicolonInAnyValueIsRefused) {
 
 TEST_F(ConnectionDialogTest, TestOfAMissingFileFailsAndCreatesNothing) {
     const QString file = folder + QStringLiteral("missing.db3");
-    ConnectionDialog d(FileConnectionString(file), &passwords);
+    ConnectionDialog d(FileConnectionString(file), &passwords, host);
     test(d);
     ASSERT_EQ(program.texts().size(), 1);
     EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("Test Connection Failed")));
@@ -146,7 +155,7 @@ TEST_F(ConnectionDialogTest, TestOfAMissingFileFailsAndCreatesNothing) {
 }
 
 TEST_F(ConnectionDialogTest, TestOfAnExistingFileSucceeds) {
-    ConnectionDialog d(FileConnectionString(exampleCopy()), &passwords);
+    ConnectionDialog d(FileConnectionString(exampleCopy()), &passwords, host);
     test(d);
     EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Test Connection Succeeded")});
 }
@@ -156,7 +165,7 @@ TEST_F(ConnectionDialogTest, TestWithAWrongPasswordNamesTheRefusal) {
     if (PgServerMissing())
         GTEST_SKIP() << kNoPgServer;
     EnsurePasswordLogin();
-    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords);
+    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords, host);
     fillServer(d, server->host(), server->port(), QStringLiteral("postgres"), QStringLiteral("vad_pwcheck"),
                QStringLiteral("wrong"));
     test(d);
@@ -167,6 +176,49 @@ TEST_F(ConnectionDialogTest, TestWithAWrongPasswordNamesTheRefusal) {
 
     program.clear();
     box(d, "txtPassword")->setText(QStringLiteral("right"));
+    test(d);
+    EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Test Connection Succeeded")});
+}
+
+// The test against a server that answers nothing waits beside the windows under the
+// progress window, which names the connect; its close ends the test at once, told as
+// stopped; once the server answers, the test succeeds.
+TEST_F(ConnectionDialogTest, TestAgainstAFrozenServerWaitsBesideTheWindowsAndItsCloseEndsIt) {
+    ThrowawayPgServer server;
+    ASSERT_TRUE(server.started()) << server.failure().toStdString();
+    const Deadline deadline(60, "a connection test against a frozen server", [&server] { server.thaw(); });
+    const DatabaseTarget target = server.maintenance();
+    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords, host);
+    fillServer(d, target.host, target.port, target.database, target.user, QStringLiteral("any"));
+    server.freezeAll();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 shownAt = -1, closedAt = -1;
+    ThreadClock sinceClose;
+    QString shown;
+    const EventLoopTurns turns([&] {
+        const ProgressWindow* progress = ShowingProgressWindow();
+        if (shownAt < 0 && progress) {
+            shownAt = clock.elapsed();
+            shown = progress->text();
+        }
+        if (shownAt >= 0 && closedAt < 0 && clock.elapsed() - shownAt >= 300 && CloseShowingProgressWindow()) {
+            closedAt = clock.elapsed();
+            sinceClose.start();
+        }
+    });
+    test(d);
+    server.thaw();
+    ASSERT_GE(closedAt, 0) << "no progress window showed the wait";
+    // On the windows' thread's own clock: what the bound holds whatever else the machine runs.
+    const qint64 afterClose = sinceClose.elapsed();
+    EXPECT_TRUE(shown.contains(QStringLiteral("(connecting)"))) << shown.toStdString();
+    EXPECT_LT(afterClose, 1000) << "the test went on " << afterClose << " ms after the close";
+    ASSERT_EQ(program.texts().size(), 1);
+    EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("Test Connection Failed")));
+    EXPECT_TRUE(program.texts()[0].contains(QStringLiteral("stopped"))) << program.texts()[0].toStdString();
+
+    program.clear();
     test(d);
     EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Test Connection Succeeded")});
 }

@@ -77,6 +77,25 @@ TEST_P(WindowsThreadPlantedTest, AStatementRunOnTheWindowsThreadByAClickFailsThe
     }
 }
 
+// A statement begun before the event whose next row the event reads waits on the file or
+// the server there as its beginning did.
+TEST_P(WindowsThreadPlantedTest, TheNextRowOfAStatementBegunBeforeFailsTheTest) {
+    loadExample();
+    const QString sql = QStringLiteral("SELECT EstSN FROM tblEst");
+    QSqlQuery query(Connections::pooled(ctx.connString, nullptr));
+    query.setForwardOnly(true);
+    ASSERT_TRUE(query.exec(sql));
+    ASSERT_TRUE(query.next());
+    const QStringList failures = failuresOfClick([&] {
+        while (query.next()) {
+        }
+    });
+    ASSERT_EQ(failures.size(), 1) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("ran on the windows' thread")));
+    EXPECT_TRUE(failures[0].contains(isPg() ? QStringLiteral("PQgetResult") : QStringLiteral("the next row of ") + sql))
+        << failures[0].toStdString();
+}
+
 TEST_P(WindowsThreadCheckTest, TheSameReadThroughTheEngineRunsBesideAndPasses) {
     loadExample();
     QList<QDate> dates;

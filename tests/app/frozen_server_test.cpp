@@ -1,0 +1,254 @@
+// The whole server frozen (SIGSTOP) at a random moment of each long command of the
+// windows: closing the progress window ends the command within a second, and left
+// alone the bound ends it, each with its message; once the server goes on, the next
+// run of the command does its work. One random moment (and one of the two ends) per
+// command and run; the seed is told where a case fails.
+
+#include "app/app_host.h"
+#include "engine/store/stepped_work.h"
+#include "platform/db/connections.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/deadline.h"
+#include "tests/support/screen/frozen_run.h"
+#include "tests/support/screen/grid_mouse.h"
+#include "tests/support/screen/screen_host.h"
+#include "tests/support/throwaway_pg_server.h"
+#include "ui/compile/compile_window.h"
+#include "ui/compile/time_series_report_window.h"
+#include "ui/prices/price_input_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int kSilenceMs = 3000;
+// A connect's own bound is its timeout (10 s); a statement's the silence. Slack beyond.
+constexpr int kBoundMs = 10000, kSlackMs = 5000;
+
+class FrozenServerProgram : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        server = exampleOnOwnServer();
+        ASSERT_NE(server, nullptr);
+        // Stored compilations of 2002 by region for the time-series report.
+        exec(QStringLiteral("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, ISIC, Digit, [Code], "
+                            "[Description], Curr_Date, Prev_Date, Base_Date, STPR, DIZ, UpdateWeight, STPR_Flag, "
+                            "UpdateWeight_Flag, PPI_Flag) "
+                            "SELECT o, 3, 5, 'R1', 8, 'C1', 'Variety', make_date(2002, m, 1), "
+                            "make_date(2002, m, 1), make_date(2002, 1, 1), 1000, 100 + o % 13, 2000, 'Actual', "
+                            "'Actual', 'Actual' FROM generate_series(1, 2000) o CROSS JOIN generate_series(1, 12) m"));
+        shell = std::make_unique<Shell>();
+        shell->configure(ctx);
+        ChooseAugust2002ByOutlet(shell->settings);
+        shell->settings.write(QStringLiteral("DefaultImpute"), QStringLiteral("5"));
+        shell->settings.write(QStringLiteral("DefaultCompile"), QStringLiteral("3"));
+        MainWindow& main = shell->startWithAllWindows();
+        host = std::make_unique<AppHost>(main);
+        EngineContext::global().host = host.get();
+        setServerSilenceMs(kSilenceMs);
+    }
+    void TearDown() override {
+        setServerSilenceMs(30000);
+        if (server)
+            server->thaw();
+        EngineContext::global().host = nullptr;
+        host.reset();
+        shell.reset();
+        DbTest::TearDown();
+        server.reset();
+    }
+
+    // The window of that kind the user sees (a closed one may still be in the list).
+    template <class W>
+    W* opened() {
+        for (QMdiSubWindow* sub : shell->main().mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<W*>(sub->widget()); w && sub->isVisible())
+                return w;
+        return nullptr;
+    }
+    QStringList boxes() const { return shell->program.texts(); }
+
+    std::unique_ptr<ThrowawayPgServer> server;
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<AppHost> host;
+};
+
+// The menu item of that control name chosen as a person does: a click on its menu's title
+// in the menu bar, then one on the item.
+void chooseMenuItem(MainWindow& main, const QString& control) {
+    QAction* item = main.menuItem(control);
+    for (QAction* title : main.menuBar()->actions()) {
+        QMenu* menu = title->menu();
+        if (!menu || !menu->actions().contains(item))
+            continue;
+        QTest::mouseClick(main.menuBar(), Qt::LeftButton, {}, main.menuBar()->actionGeometry(title).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        return;
+    }
+    ADD_FAILURE() << "no menu of the menu bar holds " << control.toStdString();
+}
+
+// A long command of the windows: how to start it, and whether it did its work. A
+// connect is over before a turn could freeze the server in it: frozen before it starts.
+struct Command {
+    const char* name;
+    std::function<void()> run;
+    std::function<bool()> didItsWork;
+    bool frozenBefore = false;
+    // What its message says when the bound ends it (one of these).
+    QStringList boundSays{QStringLiteral("has not answered for 3 seconds")};
+};
+
+// The first variety's row of a price window's grid.
+int firstVarietyRow(FlexGrid& grid) {
+    int row = 1;
+    while (row < grid.rows() && grid.cellPicture(row, PriceInputCol::Code).isNull())
+        ++row;
+    return row;
+}
+
+}  // namespace
+
+TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTheServerGoesOn) {
+    // VAD_TEST_SEED runs again the moments of a run that failed.
+    const unsigned seed =
+        qEnvironmentVariableIsSet("VAD_TEST_SEED") ? qgetenv("VAD_TEST_SEED").toUInt() : std::random_device()();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::atomic<const char*> under{"the set-up"};
+    const Deadline deadline(400, "the long commands against a frozen server", [this, seed, &under] {
+        std::fprintf(stderr, "Seed %u; hung in %s.\n", seed, under.load());
+        server->thaw();
+    });
+    MainWindow& main = shell->main();
+    main.menuItem("mnuImputation")->trigger();
+    CompileWindow* compile = opened<CompileWindow>();
+    ASSERT_NE(compile, nullptr) << boxes().join('|').toStdString();
+    main.menuItem("mnuTSR")->trigger();
+    TimeSeriesReportWindow* series = opened<TimeSeriesReportWindow>();
+    ASSERT_NE(series, nullptr) << boxes().join('|').toStdString();
+    child<QComboBox>(series, "cmbPeriod")->setEditText(QStringLiteral("12"));
+    const auto noFailure = [this] {
+        for (const QString& text : boxes())
+            if (text.contains(QStringLiteral("stopped")) || text.contains(QStringLiteral("not answered")) ||
+                text.contains(QStringLiteral("error"), Qt::CaseInsensitive) || text.contains(QStringLiteral("connect")))
+                return false;
+        return true;
+    };
+    // The first outlet's price window, opened again where a frozen reading after a save
+    // left it closed.
+    const auto pricesOpened = [&] {
+        if (!opened<PriceInputWindow>())
+            Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
+        return opened<PriceInputWindow>() != nullptr;
+    };
+    ASSERT_TRUE(pricesOpened()) << boxes().join('|').toStdString();
+    // Each save stores a price of its own in the month the window shows last.
+    int saves = 0;
+    const auto pricesCell = [&]() -> std::pair<FlexGrid*, int> {
+        PriceInputWindow* window = opened<PriceInputWindow>();
+        if (!window)
+            return {nullptr, 0};
+        FlexGrid* grid = child<FlexGrid>(window, "fgPrice");
+        return {grid, firstVarietyRow(*grid)};
+    };
+    const QList<Command> commands = {
+        {"the compilation's preview", [&] { clickButton(compile, "cmdOK"); },
+         [&] { return child<QGroupBox>(compile, "Frame3")->title().startsWith(QStringLiteral("Total ")); }},
+        {"the time-series report", [&] { clickButton(series, "cmdPreview"); },
+         [&] { return child<QGroupBox>(series, "Frame6")->isVisible() && noFailure(); }},
+        {"the global distribution of item weights", [&] { chooseMenuItem(main, QStringLiteral("mnuDistItemWt")); },
+         noFailure},
+        {"the global imputation of product weights",
+         [&] { chooseMenuItem(main, QStringLiteral("mnuImputeWeights")); },
+         noFailure,
+         false,
+         // Its save tells a failed write in its own words.
+         {QStringLiteral("has not answered for 3 seconds"), QStringLiteral("Saving Adjusted Weights error")}},
+        {"the price input window's save",
+         [&] {
+             ASSERT_TRUE(pricesOpened()) << boxes().join('|').toStdString();
+             const auto [grid, row] = pricesCell();
+             ASSERT_NE(grid, nullptr);
+             TypeIntoCell(*grid, row, PriceInputCol::LastMonth, QString::number(20 + ++saves));
+             clickButton(opened<PriceInputWindow>(), "cmdSavePrice");
+         },
+         [&] {
+             // The window opened afresh from what was stored shows the price and says so.
+             const auto [grid, row] = pricesCell();
+             return grid && grid->text(row, PriceInputCol::LastMonth) == QString::number(20 + saves) &&
+                    child<QGroupBox>(opened<PriceInputWindow>(), "Frame1")->title() ==
+                        QStringLiteral("Price data have been saved.");
+         }},
+        {"the start menu's connect",
+         [&] {
+             Connections::release(EngineContext::global().connString);
+             main.menuItem("mnuMain")->setEnabled(true);
+             main.menuItem("mnuMain")->trigger();
+             clickWithMouse(main.startMenu()->button(6));
+         },
+         [&] { return noFailure() && opened<TimeSeriesReportWindow>(); },
+         true,
+         // The start menu tells a connect that failed in the connection's own words.
+         {QStringLiteral("has not answered for 3 seconds"), QStringLiteral("Cannot connect")}},
+    };
+
+    std::mt19937 random(seed);
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        under = command.name;
+        shell->program.clear();
+        QElapsedTimer clock;
+        clock.start();
+        command.run();  // the first run tells how long one takes here
+        const qint64 whole = clock.elapsed();
+        ASSERT_TRUE(command.didItsWork()) << boxes().join('|').toStdString();
+        const qint64 moment = command.frozenBefore
+                                  ? 0
+                                  : std::uniform_int_distribution<qint64>(1, std::max<qint64>(whole - 20, 1))(random);
+        const bool closes = std::bernoulli_distribution(0.5)(random);
+        SCOPED_TRACE(testing::Message() << (closes ? "closed" : "left to the bound") << ", frozen at " << moment
+                                        << " ms of a run of " << whole << " ms");
+
+        shell->program.clear();
+        const auto [frozenAt, closedAt, ended, afterClose] = RunFrozenFrom(*server, moment, closes, command.run);
+        server->thaw();
+        EXPECT_EQ(ShowingProgressWindow(), nullptr);
+        if (closes && closedAt >= 0) {
+            // The user's own close: its message, if any, is the command's own.
+            EXPECT_LT(afterClose, 1000) << "it went on " << afterClose << " ms after the close";
+        } else if (frozenAt >= 0 && !(boxes().isEmpty() && command.didItsWork())) {
+            ASSERT_FALSE(boxes().isEmpty()) << "the command ended without its result or a message";
+            {
+                EXPECT_LT(ended - frozenAt, kBoundMs + kSlackMs) << "it went on " << ended - frozenAt << " ms";
+                const QString said = boxes().join('|');
+                EXPECT_TRUE(std::any_of(command.boundSays.begin(), command.boundSays.end(), [&](const QString& words) {
+                    return said.contains(words);
+                })) << said.toStdString();
+            }
+        }
+        // The server going on, the command does its work again.
+        shell->program.clear();
+        command.run();
+        EXPECT_TRUE(command.didItsWork()) << boxes().join('|').toStdString();
+    }
+}
+
+VAD_SERVER_KIND(FrozenServerProgram);
