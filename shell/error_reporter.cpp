@@ -59,6 +59,14 @@ void WriteErrorLog(int number, const QString& description, const QString& path, 
 }
 
 void ShowAppError(int number, const QString& source, const QString& description, bool log) {
+    // The user stopped it: no fault to log, and no handler to name.
+    if (number == ErrorNumber::Cancelled) {
+        try {
+            UserPrompts::show({QMessageBox::Information, {}, description});
+        } catch (...) {
+        }
+        return;
+    }
     if (log) {
         try {
             WriteErrorLog(number, description, {}, source, {});

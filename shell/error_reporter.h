@@ -6,6 +6,8 @@
 // warning box. It never fails towards its caller.
 namespace ErrorReporter {
 
+// An operation its user stopped (ErrorNumber::Cancelled) is told in an information box, its
+// description alone, and not logged.
 void ShowAppError(int number, const QString& source, const QString& description, bool log = true);
 
 // Appends one line to the log (empty path: the default log file). Throws AppError when

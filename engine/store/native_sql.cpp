@@ -1,6 +1,7 @@
 #include "engine/store/native_sql.h"
 
 #include "engine/store/record_locks.h"
+#include "platform/db/sqlite_busy_wait.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -622,16 +623,14 @@ void nativeCommitAndBegin(const NativeHandle& db, const std::function<bool()>& w
     // A reader of another connection holds the file: the commit is tried again every
     // 100 ms, so that each try asks whether to go on waiting. The connection's own wait
     // is put back after.
-    int timeout = 0;
-    nativeRead(db, {"PRAGMA busy_timeout"}, [&](const NativeRow& row) { timeout = int(row.toInt(0)); });
-    sqlite3_busy_timeout(handle, 100);
     int rc = SQLITE_OK;
-    while ((rc = sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) {
-        if ((rc & 0xff) != SQLITE_BUSY || !waitOn())
-            break;
-    }
+    SqliteBusyWait::withBound(handle, 100, [&] {
+        while ((rc = sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+            if ((rc & 0xff) != SQLITE_BUSY || !waitOn())
+                break;
+        }
+    });
     const std::optional<AppError> failure = rc == SQLITE_OK ? std::nullopt : std::optional(sqliteError(handle, rc));
-    sqlite3_busy_timeout(handle, timeout);
     if (failure)
         throw *failure;
     nativeExec(db, {dialect.beginWrite()});
@@ -664,7 +663,7 @@ NativeInterrupt::~NativeInterrupt() = default;
 
 void NativeInterrupt::operator()() const {
     if (!postgres_) {
-        sqlite3_interrupt(static_cast<sqlite3*>(handle_));
+        SqliteBusyWait::stop(static_cast<sqlite3*>(handle_));
         return;
     }
     if (!request_ || !request_->cancel || request_->underWay.exchange(true))
@@ -783,7 +782,7 @@ StatementWait waitOnSqlite(sqlite3* sqlite, const QString& text) {
     if (!sqlite)
         return wait;
     wait.interrupt = [sqlite]() -> std::function<void()> {
-        sqlite3_interrupt(sqlite);
+        SqliteBusyWait::stop(sqlite);
         return {};
     };
     return wait;

@@ -340,6 +340,9 @@ bool toldPlainly(const AppError& error) { return anotherUsersSave(error) || erro
 
 QString failedSaveText(const QString& ownText, const AppError& cause) {
     const QString said = cause.description().trimmed();
+    // A save its user stopped did not fail: the stop's own words tell what was stored.
+    if (cause.number() == ErrorNumber::Cancelled && !said.isEmpty())
+        return said;
     if (said.isEmpty() || said == ownText.trimmed())
         return ownText;
     return ownText.trimmed() + QLatin1Char('\n') + said;

@@ -96,7 +96,8 @@ bool anotherUsersSave(const AppError& error);
 // server gone), which no window or run may put its own text in place of.
 bool toldPlainly(const AppError& error);
 // What a window or run that has its own text for a failed save tells: that text, then
-// on a line of its own the cause in the program's words.
+// on a line of its own the cause in the program's words; a save its user stopped, the
+// stop's words alone.
 QString failedSaveText(const QString& ownText, const AppError& cause);
 // Runs work: true when it went through, false when it failed, except that an error told
 // plainly (toldPlainly) is raised with the source "<operation>, ZOREngine", so that the

@@ -4,6 +4,7 @@
 #include "platform/core/beside_loop.h"
 #include "platform/db/password_source.h"
 #include "platform/db/save_bound.h"
+#include "platform/db/sqlite_busy_wait.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -103,11 +104,15 @@ QHash<QString, Kept>& kept() {
 
 bool replaced(const Kept& k) { return !k.file.isEmpty() && identityOf(k.file) != k.identity; }
 
-bool inTransaction(const QSqlDatabase& db) {
+sqlite3* sqliteOf(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.data());
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+bool inTransaction(const QSqlDatabase& db) {
+    sqlite3* sqlite = sqliteOf(db);
     return sqlite && sqlite3_get_autocommit(sqlite) == 0;
 }
 
@@ -251,7 +256,6 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
                            QStringLiteral("The database file \"%1\" does not exist.").arg(target.file));
         QSqlDatabase db = added(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(target.file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitSeconds * 1000));
         if (!db.open()) {
             const QString text = db.lastError().text();
             db = QSqlDatabase();
@@ -259,6 +263,8 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
             throw AppError(ErrorNumber::Connection,
                            QStringLiteral("Cannot open the database file \"%1\": %2").arg(target.file, text));
         }
+        if (sqlite3* sqlite = sqliteOf(db))
+            SqliteBusyWait::install(sqlite, kLockWaitSeconds * 1000);
         return db;
     }
     if (!driverAvailable(QStringLiteral("QPSQL")))

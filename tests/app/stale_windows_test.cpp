@@ -11,7 +11,9 @@
 #include "shell/date_texts.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/saving_window_names.h"
+#include "tests/support/event_loop_turns.h"
 #include "tests/support/screen/grid_mouse.h"
+#include "tests/support/screen/screen_host.h"
 #include "tests/support/throwaway_pg_server.h"
 #include "tests/ui/worksheet/worksheet_fixture.h"
 #include "ui/compile/compile_report_window.h"
@@ -1190,6 +1192,38 @@ TEST_P(SavingWindows, ARecordAnotherUserIsSavingIsToldInThePlainWords) {
             EXPECT_TRUE(shell->program.saw(busy)) << shell->program.texts().join('|').toStdString();
             EXPECT_FALSE(shell->program.saw(QStringLiteral("lock timeout")))
                 << shell->program.texts().join('|').toStdString();
+        });
+        EXPECT_EQ(c.mine(), valueOf(c, "T1"));
+    }
+}
+
+// A save that waits on another user's and that its user stops by closing the progress
+// window is told as stopped, in the stop's words alone: no window's own text for a failed
+// save, which would read as a fault; nothing of it is stored.
+TEST_P(SavingWindows, ASaveItsUserStopsWhileItWaitsIsToldAsStoppedNotAsAFailure) {
+    const QString stopped = QStringLiteral("stopped while it waited for the database");
+    for (const SavingWindowCase& c : cases()) {
+        SCOPED_TRACE(c.kind);
+        c.theirsOnMine(valueOf(c, "T1"));
+        withWindow(c, [&](QWidget* window) {
+            c.editMine(window, valueOf(c, "M1"));
+            beginAnotherUsersSave();
+            c.theirsOnMine(valueOf(c, "T2"));
+            QElapsedTimer clock;
+            qint64 closedAt = -1;
+            const EventLoopTurns turns([&] {
+                if (closedAt < 0 && CloseShowingProgressWindow())
+                    closedAt = clock.elapsed();
+            });
+            clock.start();
+            press(window, c.save, c.confirm + QList{QMessageBox::Yes} + c.after);
+            const qint64 ended = clock.elapsed();
+            endAnotherUsersSave();
+            const QString told = shell->program.texts().join('|');
+            ASSERT_GE(closedAt, 0) << "no progress window showed the wait";
+            EXPECT_LT(ended - closedAt, 1000) << "the save went on " << ended - closedAt << " ms after the close";
+            EXPECT_TRUE(told.contains(stopped)) << told.toStdString();
+            EXPECT_FALSE(told.contains(QStringLiteral("error"), Qt::CaseInsensitive)) << told.toStdString();
         });
         EXPECT_EQ(c.mine(), valueOf(c, "T1"));
     }

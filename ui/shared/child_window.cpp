@@ -168,11 +168,6 @@ void ChildWindow::reportError(const AppError& error, const QString& procedure) c
 }
 
 void ChildWindow::reportErrorOf(const QString& windowName, const AppError& error, const QString& procedure) {
-    // The user stopped it: no fault, and no handler to name.
-    if (error.number() == ErrorNumber::Cancelled) {
-        UserPrompts::show({QMessageBox::Information, {}, error.description()});
-        return;
-    }
     ErrorReporter::ShowAppError(error.number(), procedure + QStringLiteral(", ") + windowName, error.description());
 }
 

@@ -245,6 +245,8 @@ bool PriceComparisonWindow::cmdSave_Click() {
     } catch (const AppError& e) {
         if (e.number() == ErrorNumber::ChangedSinceRead)
             UserPrompts::inform(e.description());
+        else if (e.number() == ErrorNumber::Cancelled)
+            reportError(e, QStringLiteral("cmdSave_Click"));
         else
             reportError(e.number(), QStringLiteral("cmdSave_Click"),
                         QStringLiteral("Error, not saved. ") + e.description());
