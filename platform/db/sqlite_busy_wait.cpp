@@ -13,9 +13,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Wait {
-    int bound = 0;           // milliseconds, 0: none
-    bool stopped = false;    // a stop came during the statement under way
-    Clock::time_point since; // the start of the wait under way
+    int bound = 0;            // milliseconds, 0: none
+    bool stopped = false;     // a stop came during the statement under way
+    Clock::time_point since;  // the start of the wait under way
 };
 
 std::mutex& waitsLock() {

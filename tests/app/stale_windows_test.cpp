@@ -1238,15 +1238,9 @@ protected:
         SavingWindows::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        server = std::make_unique<ThrowawayPgServer>();
-        ASSERT_TRUE(server->started()) << server->failure().toStdString();
-        const QString failure =
-            ServerDatabase::create(ctx, dataDir(), server->maintenance(), nullptr, QStringLiteral("vad"));
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        Connections::release(ctx.connString);
-        ctx.connString = server->connectionString(QStringLiteral("vad"));
+        server = exampleOnOwnServer();
+        ASSERT_NE(server, nullptr);
         EngineContext::global().connString = ctx.connString;
-        loadExample();
     }
     void TearDown() override {
         SavingWindows::TearDown();

@@ -36,6 +36,23 @@ protected:
             Commands::provide(Commands::Id<>(name), [this, name] { opened << name; });
         Commands::provideCheck("modUtil.IsTimeSeriesReportReady", [] { return true; });
     }
+    // The test's own server, its database named database.
+    QString onServerDatabase(const QString& database) const {
+        return BuildConnectionString(ParseConnectionString(ctx.connString, false), false)
+            .replace("Initial Catalog=" + pgDatabase, "Initial Catalog=" + database);
+    }
+    // The boxes that each button of a database's window tells when the program starts on
+    // connection: one each, and no window opened.
+    QList<UserPrompts::Box> boxesOfTheDatabaseButtons(const QString& connection) {
+        shell->settings.preset("ConnectionString", connection);
+        shell->start();
+        provideAll();
+        for (int b = 2; b <= 6; ++b)
+            click(b);
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(shell->program.boxes.size(), 5);
+        return shell->program.boxes;
+    }
     QStringList opened;
 };
 
@@ -115,17 +132,8 @@ TEST_P(StartMenuTest, ADatabaseOfAnotherFormatIsReportedAsInvalidFormat) {
     QFile empty(dir.filePath("empty.db3"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    shell->settings.preset("ConnectionString",
-                           isPg() ? BuildConnectionString(ParseConnectionString(ctx.connString, false), false)
-                                        .replace("Initial Catalog=" + pgDatabase, "Initial Catalog=postgres")
-                                  : FileConnectionString(empty.fileName()));
-    shell->start();
-    provideAll();
-    for (int b = 2; b <= 6; ++b)
-        click(b);
-    EXPECT_TRUE(opened.isEmpty());
-    ASSERT_EQ(shell->program.boxes.size(), 5);
-    for (const UserPrompts::Box& box : shell->program.boxes) {
+    for (const UserPrompts::Box& box :
+         boxesOfTheDatabaseButtons(isPg() ? onServerDatabase("postgres") : FileConnectionString(empty.fileName()))) {
         EXPECT_EQ(box.title, "VAV Ozavudaziro");
         EXPECT_EQ(box.text, "ZUV Avavuzuzuze Error.\nError Message: Invalid VAD database format\n"
                             "Error Source: FSCommand,frmStartMenu. ");
@@ -133,17 +141,8 @@ TEST_P(StartMenuTest, ADatabaseOfAnotherFormatIsReportedAsInvalidFormat) {
 }
 
 TEST_P(StartMenuTest, ADatabaseThatCannotBeOpenedIsReportedInTheConnectionsWords) {
-    shell->settings.preset("ConnectionString",
-                           isPg() ? BuildConnectionString(ParseConnectionString(ctx.connString, false), false)
-                                        .replace("Initial Catalog=" + pgDatabase, "Initial Catalog=no_such_db")
-                                  : FileConnectionString(dir.filePath("missing.db3")));
-    shell->start();
-    provideAll();
-    for (int b = 2; b <= 6; ++b)
-        click(b);
-    EXPECT_TRUE(opened.isEmpty());
-    ASSERT_EQ(shell->program.boxes.size(), 5);
-    for (const UserPrompts::Box& box : shell->program.boxes) {
+    for (const UserPrompts::Box& box : boxesOfTheDatabaseButtons(
+             isPg() ? onServerDatabase("no_such_db") : FileConnectionString(dir.filePath("missing.db3")))) {
         EXPECT_EQ(box.title, "VAV Ozavudaziro");
         EXPECT_TRUE(box.text.contains(isPg() ? "no_such_db" : "missing.db3")) << box.text.toStdString();
         EXPECT_TRUE(box.text.contains("does not exist")) << box.text.toStdString();

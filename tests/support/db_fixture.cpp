@@ -295,6 +295,13 @@ void DbTest::loadSqlFile(const QString& path) {
 void DbTest::loadExample() { loadSqlFile(sourceDir() + QStringLiteral("data/seed/example.sql")); }
 
 std::unique_ptr<ThrowawayPgServer> DbTest::exampleOnOwnServer() {
+    std::unique_ptr<ThrowawayPgServer> server = emptyOnOwnServer();
+    if (server)
+        loadExample();
+    return server;
+}
+
+std::unique_ptr<ThrowawayPgServer> DbTest::emptyOnOwnServer() {
     auto server = std::make_unique<ThrowawayPgServer>();
     if (!server->started()) {
         ADD_FAILURE() << server->failure().toStdString();
@@ -308,6 +315,5 @@ std::unique_ptr<ThrowawayPgServer> DbTest::exampleOnOwnServer() {
     }
     Connections::release(ctx.connString);
     ctx.connString = server->connectionString(QStringLiteral("vad"));
-    loadExample();
     return server;
 }

@@ -65,6 +65,8 @@ protected:
     // and start again: a database made there with the example register. Null, with the
     // failure added, when none could be had.
     std::unique_ptr<ThrowawayPgServer> exampleOnOwnServer();
+    // The same with the reference rows alone, no register.
+    std::unique_ptr<ThrowawayPgServer> emptyOnOwnServer();
     // Every later read of table waits until releaseReads(table), however fast the machine:
     // the table is swapped for a view of it whose rows never come (an endless count on
     // SQLite, a day's sleep on a server), which only a stop of the statement ends.

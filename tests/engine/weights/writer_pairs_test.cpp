@@ -257,6 +257,18 @@ void clearScreens(WeightsHost& screens) {
     screens.errors.clear();
 }
 
+// Runs w on screens cleared first: whether it stored its work; what it raised is told
+// on the screens, as the window that started it tells it.
+bool runTelling(const Writer& w, const EngineContext& ctx, WeightDatePrompt& weightDate, WeightsHost& screens) {
+    clearScreens(screens);
+    try {
+        return w.run(ctx, weightDate);
+    } catch (const AppError& e) {
+        screens.messages << e.description();
+        return false;
+    }
+}
+
 TEST_P(RunsTest, EveryRunWhileAnotherUsersSaveHoldsItsWeightsIsToldInThePlainWords) {
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -278,14 +290,7 @@ TEST_P(RunsTest, EveryRunWhileAnotherUsersSaveHoldsItsWeightsIsToldInThePlainWor
         beginAnotherUsersSave();
         execAsAnotherUser(QStringLiteral("UPDATE tblEstWeight SET EstWeight = EstWeight"));
         execAsAnotherUser(QStringLiteral("UPDATE tblProdWeight SET Weight = Weight"));
-        clearScreens(screens);
-        bool stored = true;
-        try {
-            stored = w.run(ctx, weightDate);
-        } catch (const AppError& e) {
-            screens.messages << e.description();
-            stored = false;
-        }
+        const bool stored = runTelling(w, ctx, weightDate, screens);
         endAnotherUsersSave();
         EXPECT_FALSE(stored);
         EXPECT_TRUE(toldOn(screens).contains(QStringLiteral("Another user is saving these records.")))
@@ -306,13 +311,8 @@ protected:
         WriterPairsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        server = std::make_unique<ThrowawayPgServer>();
-        ASSERT_TRUE(server->started()) << server->failure().toStdString();
-        const QString failure =
-            ServerDatabase::create(ctx, dataDir(), server->maintenance(), nullptr, QStringLiteral("vad"));
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        Connections::release(ctx.connString);
-        ctx.connString = server->connectionString(QStringLiteral("vad"));
+        server = emptyOnOwnServer();
+        ASSERT_NE(server, nullptr);
     }
     void TearDown() override {
         WriterPairsTest::TearDown();
@@ -338,14 +338,7 @@ TEST_P(RunsOnOwnServerTest, EveryRunWhoseServerStoppedIsToldInThePlainWords) {
         while (!server->shutDownDone() && waited.elapsed() < 30000)
             QThread::msleep(20);
         ASSERT_TRUE(server->shutDownDone());
-        clearScreens(screens);
-        bool stored = true;
-        try {
-            stored = w.run(ctx, weightDate);
-        } catch (const AppError& e) {
-            screens.messages << e.description();
-            stored = false;
-        }
+        const bool stored = runTelling(w, ctx, weightDate, screens);
         const QString told = toldOn(screens);
         ASSERT_TRUE(server->startAgain()) << server->failure().toStdString();
         EXPECT_FALSE(stored);
