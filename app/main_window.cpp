@@ -243,8 +243,11 @@ void MainWindow::closeActiveChild() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Every child window may ask about its unsaved changes; the first that stays open
-    // keeps the main window open, and the windows after it are not asked.
+    // keeps the main window open, and the windows after it are not asked. A window whose
+    // operation is under way cannot close: the program's close stops that operation.
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (const auto* window = qobject_cast<ChildWindow*>(sub->widget()); window && window->isBusy())
+            continue;
         if (!sub->close()) {
             event->ignore();
             return;

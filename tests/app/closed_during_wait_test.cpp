@@ -1,0 +1,192 @@
+// The program closed by its user while a command waits on a frozen server (or after the
+// wait ended) ends its process within two seconds of the close. The program runs as
+// itself in a process of its own (tests/support/program_child), its settings pointing at
+// the example register on a server of the test's own, and is driven with the mouse.
+
+#include "platform/core/qsettings_store.h"
+#include "shell/first_run_settings.h"
+#include "shell/setting_keys.h"
+#include "tests/support/db_fixture.h"
+#include "tests/support/deadline.h"
+#include "tests/support/thread_clock.h"
+#include "tests/support/throwaway_pg_server.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <atomic>
+#include <csignal>
+
+namespace {
+
+// From the close to the process's end: the waits end within a second of the close, then
+// the windows go and the program ends. The sanitizers' trees take longer over the work.
+constexpr qint64 kExitBoundMs = 2000 * TreeSlowness();
+// A step of the child that is no part of the bound (its start, a click before the freeze).
+constexpr int kStepMs = 30000 * TreeSlowness();
+
+// A close as the user makes it: the commands run before the server is frozen, the one
+// that then waits, and whether the server goes on (and the command ends) before the close.
+struct CloseCase {
+    const char* name;
+    QStringList before;
+    QString waiting;
+    bool wentOnBeforeClose = false;
+};
+
+class ClosedDuringWait : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        server = exampleOnOwnServer();
+        ASSERT_NE(server, nullptr);
+        ASSERT_TRUE(config.isValid());
+        // Stored compilations of 2002 by region, for the time-series report.
+        exec(QStringLiteral("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, ISIC, Digit, [Code], "
+                            "[Description], Curr_Date, Prev_Date, Base_Date, STPR, DIZ, UpdateWeight, STPR_Flag, "
+                            "UpdateWeight_Flag, PPI_Flag) "
+                            "SELECT o, 3, 5, 'R1', 8, 'C1', 'Variety', make_date(2002, m, 1), "
+                            "make_date(2002, m, 1), make_date(2002, 1, 1), 1000, 100 + o % 13, 2000, 'Actual', "
+                            "'Actual', 'Actual' FROM generate_series(1, 200) o CROSS JOIN generate_series(1, 12) m"));
+        // The user's own settings file, where the program reads it, as a configured
+        // register chosen for the compilation of August 2002 by outlet leaves it.
+        QSettingsStore settings(config.filePath(QStringLiteral("ZEREduvo/ZEREduvo.ini")));
+        for (const auto& [key, value] : {std::pair{SettingKey::DataSource, QString::number(ctx.dataSource)},
+                                         {SettingKey::ConnectionString, ctx.connString},
+                                         {SettingKey::DefaultCPIDB, ctx.dbName},
+                                         {SettingKey::DefaultAccessLoc, ctx.accessLoc},
+                                         {SettingKey::DefaultWeightDate, kFirstWeightDate}})
+            settings.write(key, value);
+        for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"},
+                                         {"DefaultCurrDate", "8/2002"},
+                                         {"DefaultImpute", "2"},
+                                         {"DefaultCompile", "2"},
+                                         {"chkImputed", "1"},
+                                         {"chk2Stage", "0"},
+                                         {"chk2Step", "0"},
+                                         {"chkConstantWT", "1"}})
+            settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
+    }
+    void TearDown() override {
+        if (server)
+            server->thaw();
+        DbTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<ThrowawayPgServer> server;
+    QTemporaryDir config;
+};
+
+// The child's lines, read as they come.
+class ChildLines {
+public:
+    explicit ChildLines(QProcess& child) : child_(child) {}
+    // Waits up to ms for a line that starts with prefix; returns it, or empty when none
+    // came (the child ended or the time ran out).
+    QString waitFor(const QString& prefix, int ms) {
+        const QDeadlineTimer deadline(ms);
+        for (;;) {
+            while (child_.canReadLine()) {
+                const QString line = QString::fromUtf8(child_.readLine()).trimmed();
+                lines_ << line;
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            if (deadline.hasExpired() || child_.state() == QProcess::NotRunning)
+                return {};
+            child_.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 100)));
+        }
+    }
+    std::string told() const { return lines_.join(QLatin1Char('|')).toStdString(); }
+
+private:
+    QProcess& child_;
+    QStringList lines_;
+};
+
+}  // namespace
+
+TEST_P(ClosedDuringWait, TheProcessEndsWithinTwoSecondsOfTheClose) {
+    const QList<CloseCase> cases = {
+        // A connect to a silent server cannot be stopped: it is left alone.
+        {"the start menu's connect", {}, QStringLiteral("start 5")},
+        {"the compilation's preview", {QStringLiteral("start 5")}, QStringLiteral("click cmdOK")},
+        {"the time-series report's preview", {QStringLiteral("start 6")}, QStringLiteral("click cmdPreview")},
+        {"the compilation's preview, the server gone on before the close",
+         {QStringLiteral("start 5")},
+         QStringLiteral("click cmdOK"),
+         true},
+    };
+    std::atomic<qint64> running{0};
+    const Deadline deadline(180 * TreeSlowness(), "the program closed during a wait", [this, &running] {
+        if (const qint64 pid = running.load())
+            ::kill(pid_t(pid), SIGKILL);
+        server->thaw();
+    });
+    for (const CloseCase& closeCase : cases) {
+        SCOPED_TRACE(closeCase.name);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vad-program-child"));
+        ASSERT_TRUE(child.waitForStarted(kStepMs)) << child.errorString().toStdString();
+        running = child.processId();
+        ChildLines lines(child);
+        const auto send = [&](const QString& command) {
+            child.write((command + QLatin1Char('\n')).toUtf8());
+            child.waitForBytesWritten(kStepMs);
+        };
+        const auto end = [&] {
+            server->thaw();
+            if (child.state() != QProcess::NotRunning) {
+                child.kill();
+                child.waitForFinished(kStepMs);
+            }
+            running = 0;
+        };
+
+        bool ready = !lines.waitFor(QStringLiteral("SHOWN"), kStepMs).isEmpty();
+        for (const QString& command : closeCase.before) {
+            send(command);
+            ready = ready && !lines.waitFor(QStringLiteral("DONE ") + command, kStepMs).isEmpty();
+        }
+        if (!ready) {
+            end();
+            FAIL() << "the program did not get ready: " << lines.told() << "\n"
+                   << child.readAllStandardError().toStdString();
+        }
+        server->freezeAll();
+        send(closeCase.waiting);
+        if (lines.waitFor(QStringLiteral("WAITING"), kStepMs).isEmpty()) {
+            end();
+            FAIL() << "no wait showed: " << lines.told() << "\n" << child.readAllStandardError().toStdString();
+        }
+        if (closeCase.wentOnBeforeClose) {
+            server->thaw();
+            if (lines.waitFor(QStringLiteral("DONE ") + closeCase.waiting, kStepMs).isEmpty()) {
+                end();
+                FAIL() << "the command did not end once the server went on: " << lines.told() << "\n"
+                       << child.readAllStandardError().toStdString();
+            }
+        }
+        send(QStringLiteral("close"));
+        const QString closed = lines.waitFor(QStringLiteral("CLOSED "), kStepMs);
+        const bool exited = !closed.isEmpty() && child.waitForFinished(int(kExitBoundMs) + 5000);
+        const qint64 afterClose = QDeadlineTimer::current().deadline() - closed.section(QLatin1Char(' '), 1).toLongLong();
+        end();
+        ASSERT_FALSE(closed.isEmpty()) << lines.told();
+        ASSERT_TRUE(exited) << "the process ran on after the close: " << lines.told() << "\n"
+                            << child.readAllStandardError().toStdString();
+        EXPECT_LT(afterClose, kExitBoundMs) << "it ended " << afterClose << " ms after the close";
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    }
+}
+
+VAD_SERVER_KIND(ClosedDuringWait);
