@@ -187,6 +187,7 @@ void waitForRelease(sqlite3_context* context, int, sqlite3_value**) {
 }  // namespace
 
 void DbTest::holdWrites(int estSN) {
+    const TestsOwnStatements own;
     writeHold_ = std::make_shared<DbWriteHold>();
     if (isPg()) {
         exec(QStringLiteral("CREATE FUNCTION vad_hold() RETURNS trigger LANGUAGE plpgsql AS $hold$ BEGIN "
@@ -215,6 +216,7 @@ void DbTest::holdWrites(int estSN) {
 }
 
 bool DbTest::writeHeld() {
+    const TestsOwnStatements own;
     if (!writeHold_)
         return false;
     if (!isPg()) {
@@ -229,6 +231,7 @@ bool DbTest::writeHeld() {
 }
 
 void DbTest::releaseWrites() {
+    const TestsOwnStatements own;
     if (!writeHold_)
         return;
     if (isPg()) {

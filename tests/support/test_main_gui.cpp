@@ -4,6 +4,7 @@
 #include "tests/support/lock_order_check.h"
 #include "tests/support/pg_test_server.h"
 #include "tests/support/statements_heard.h"
+#include "tests/support/windows_code.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,30 +25,46 @@ thread_local int t_delivering = 0;
 // login's statements are then not that event's.
 thread_local bool t_openingBeforeEvent = false;
 
-// Whether the outermost event now delivered has failed its test already: a statement's
-// later waits (its result, its rows) are not told again.
-thread_local bool t_toldInEvent = false;
+// The test the windows' thread has failed already since it last began an event: a
+// statement's later waits (its result, its rows) are not told again.
+thread_local const ::testing::TestInfo* t_toldIn = nullptr;
 
-// The windows' thread runs no statement: a window's event that begins one there, on
-// any connection of either kind, fails the test it happens in. A connection the event
-// opens may run its login's statements there; the test's own statements, made between
-// events or inside TestsOwnStatements, are its own affair.
+bool toldAlready() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return test && std::exchange(t_toldIn, test) == test;
+}
+
+// The windows' thread runs no statement: a window's event that begins one there, on any
+// connection of either kind, fails the test it happens in, and so does the windows' code
+// that begins one when a test calls it directly (a slot, a loader). A connection the
+// event or the call opens may run its login's statements there; the test's own
+// statements, made between events from its own code or inside TestsOwnStatements, are
+// its own affair.
 void onStatement(const char* statement) {
-    if (QThread::currentThread() == QCoreApplication::instance()->thread() && t_delivering > 0 &&
-        !TestsOwnStatements::now() && !(Connections::openingNow() && !t_openingBeforeEvent) &&
-        !std::exchange(t_toldInEvent, true))
-        ADD_FAILURE() << "A statement ran on the windows' thread while it handled an event: " << statement;
+    if (QThread::currentThread() != QCoreApplication::instance()->thread() || TestsOwnStatements::now())
+        return;
+    if (t_delivering > 0) {
+        if (!(Connections::openingNow() && !t_openingBeforeEvent) && !toldAlready())
+            ADD_FAILURE() << "A statement ran on the windows' thread while it handled an event: " << statement;
+    } else if (!Connections::openingNow() && windowsCodeCalls() && !toldAlready()) {
+        ADD_FAILURE() << "A statement ran on the windows' thread from the windows' code outside an event: "
+                      << statement;
+    }
 }
 
 class CheckedApplication : public QApplication {
 public:
-    CheckedApplication(int& argc, char** argv) : QApplication(argc, argv) { StatementsHeard::listen(onStatement); }
+    CheckedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+        // The stack's first walk loads the unwinder: here, not inside a library's call.
+        windowsCodeCalls();
+        StatementsHeard::listen(onStatement);
+    }
     ~CheckedApplication() override { StatementsHeard::listen(nullptr); }
     bool notify(QObject* receiver, QEvent* event) override {
         struct Delivering {
             Delivering() : openingBefore(std::exchange(t_openingBeforeEvent, Connections::openingNow())) {
                 if (t_delivering++ == 0)
-                    t_toldInEvent = false;
+                    t_toldIn = nullptr;
             }
             ~Delivering() {
                 --t_delivering;

@@ -1,12 +1,15 @@
 // The test builds' check that the windows' thread runs no statement: a button whose
-// click runs one there, on any connection of either kind, fails its test; the same read
-// through the engine, which runs it beside the event loop, does not.
+// click runs one there, on any connection of either kind, fails its test, and so does a
+// window's loader that runs one there when a test calls it directly; the same read
+// through the engine, which runs it beside the event loop, does not, nor a statement the
+// test's own code makes between events.
 
 #include "engine/queries/outlet_weights.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/native_sql.h"
 #include "platform/db/connections.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/planted_window/planted_window.h"
 
 #include <QPushButton>
 #include <QSqlQuery>
@@ -16,21 +19,26 @@
 
 namespace {
 
-// The failures the check reports while a button runs read on its click.
-QStringList failuresOfClick(const std::function<void()>& read) {
-    QPushButton button(QStringLiteral("Read"));
-    QObject::connect(&button, &QPushButton::clicked, read);
-    button.show();
+// The failures the check reports while call runs.
+QStringList failuresWhile(const std::function<void()>& call) {
     ::testing::TestPartResultArray results;
     {
         const ::testing::ScopedFakeTestPartResultReporter reporter(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-        QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+        call();
     }
     QStringList failures;
     for (int i = 0; i < results.size(); ++i)
         failures << QString::fromUtf8(results.GetTestPartResult(i).message());
     return failures;
+}
+
+// The failures the check reports while a button runs read on its click.
+QStringList failuresOfClick(const std::function<void()>& read) {
+    QPushButton button(QStringLiteral("Read"));
+    QObject::connect(&button, &QPushButton::clicked, read);
+    button.show();
+    return failuresWhile([&] { QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center()); });
 }
 
 class WindowsThreadCheckTest : public DbTest {};
@@ -63,6 +71,12 @@ const PlantedRead plantedReads[] = {
              SqlDialect::forKind(ctx.dataSource == 2 ? SqlDialect::Kind::PostgreSQL : SqlDialect::Kind::SQLite);
          nativeRead(Connections::pooled(ctx.connString, nullptr), dialect, {sql, {}}, [](const NativeRow&) {});
      }},
+    {"the engine's statement with no host to wait through",
+     [](const EngineContext& ctx, const QString& sql) {
+         const SqlDialect& dialect =
+             SqlDialect::forKind(ctx.dataSource == 2 ? SqlDialect::Kind::PostgreSQL : SqlDialect::Kind::SQLite);
+         execStatement(Connections::pooled(ctx.connString, nullptr), dialect, {sql, {}});
+     }},
 };
 
 TEST_P(WindowsThreadPlantedTest, AStatementRunOnTheWindowsThreadByAClickFailsTheTest) {
@@ -74,6 +88,52 @@ TEST_P(WindowsThreadPlantedTest, AStatementRunOnTheWindowsThreadByAClickFailsThe
         ASSERT_EQ(failures.size(), 1) << failures.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(failures[0].contains(QStringLiteral("ran on the windows' thread")));
         EXPECT_TRUE(failures[0].contains(sql)) << failures[0].toStdString();
+    }
+}
+
+// A window's loader that a test calls directly, outside any event, and that reads on the
+// windows' thread itself (the planted window, which the link counts as the windows'
+// code): the check hears it from the frames of the stack. The same read made by the
+// test's own code is the test's.
+const QString plantedSql = QStringLiteral("SELECT COUNT(*) FROM tblEst");
+
+void expectToldFromAWindow(const EngineContext& ctx, const PlantedRead& planted) {
+    PlantedWindow window([&] { planted.read(ctx, plantedSql); });
+    const QStringList failures = failuresWhile([&] { window.load(); });
+    ASSERT_EQ(failures.size(), 1) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        failures[0].contains(QStringLiteral("ran on the windows' thread from the windows' code outside an event")))
+        << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].contains(plantedSql)) << failures[0].toStdString();
+    EXPECT_TRUE(window.loaded());
+}
+
+TEST_P(WindowsThreadPlantedTest, AWindowsLoaderCalledDirectlyReadingWithQtSqlFailsTheTest) {
+    loadExample();
+    expectToldFromAWindow(ctx, plantedReads[0]);
+}
+
+TEST_P(WindowsThreadPlantedTest, AWindowsLoaderCalledDirectlyReadingOnAConnectionOfItsOwnFailsTheTest) {
+    loadExample();
+    expectToldFromAWindow(ctx, plantedReads[1]);
+}
+
+TEST_P(WindowsThreadPlantedTest, AWindowsLoaderCalledDirectlyReadingWithTheCLibraryFailsTheTest) {
+    loadExample();
+    expectToldFromAWindow(ctx, plantedReads[2]);
+}
+
+TEST_P(WindowsThreadPlantedTest, AWindowsLoaderCalledDirectlyReadingThroughTheEngineWithNoHostFailsTheTest) {
+    loadExample();
+    expectToldFromAWindow(ctx, plantedReads[3]);
+}
+
+TEST_P(WindowsThreadCheckTest, TheSameReadsMadeByTheTestsOwnCodeAreItsOwn) {
+    loadExample();
+    for (const PlantedRead& planted : plantedReads) {
+        SCOPED_TRACE(planted.way);
+        const QStringList failures = failuresWhile([&] { planted.read(ctx, plantedSql); });
+        EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     }
 }
 
