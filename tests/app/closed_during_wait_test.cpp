@@ -178,7 +178,8 @@ TEST_P(ClosedDuringWait, TheProcessEndsWithinTwoSecondsOfTheClose) {
         send(QStringLiteral("close"));
         const QString closed = lines.waitFor(QStringLiteral("CLOSED "), kStepMs);
         const bool exited = !closed.isEmpty() && child.waitForFinished(int(kExitBoundMs) + 5000);
-        const qint64 afterClose = QDeadlineTimer::current().deadline() - closed.section(QLatin1Char(' '), 1).toLongLong();
+        const qint64 afterClose =
+            QDeadlineTimer::current().deadline() - closed.section(QLatin1Char(' '), 1).toLongLong();
         end();
         ASSERT_FALSE(closed.isEmpty()) << lines.told();
         ASSERT_TRUE(exited) << "the process ran on after the close: " << lines.told() << "\n"
