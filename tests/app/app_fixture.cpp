@@ -32,7 +32,7 @@ void Shell::configure(const EngineContext& ctx) {
     settings.preset(SettingKey::DefaultWeightDate, kFirstWeightDate);
 }
 
-void ChooseAugust2002ByOutlet(MemorySettings& settings) {
+void ChooseAugust2002ByOutlet(SettingsStore& settings) {
     for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"},
                                      {"DefaultCurrDate", "8/2002"},
                                      {"DefaultImpute", "2"},
@@ -42,6 +42,16 @@ void ChooseAugust2002ByOutlet(MemorySettings& settings) {
                                      {"chk2Step", "0"},
                                      {"chkConstantWT", "1"}})
         settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
+}
+
+QString CompilationsOf2002ByRegion(int outlets) {
+    return QStringLiteral("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, ISIC, Digit, [Code], "
+                          "[Description], Curr_Date, Prev_Date, Base_Date, STPR, DIZ, UpdateWeight, STPR_Flag, "
+                          "UpdateWeight_Flag, PPI_Flag) "
+                          "SELECT o, 3, 5, 'R1', 8, 'C1', 'Variety', make_date(2002, m, 1), "
+                          "make_date(2002, m, 1), make_date(2002, 1, 1), 1000, 100 + o % 13, 2000, 'Actual', "
+                          "'Actual', 'Actual' FROM generate_series(1, %1) o CROSS JOIN generate_series(1, 12) m")
+        .arg(outlets);
 }
 
 void ChooseFromMenuBar(MainWindow& main, QAction* item) {

@@ -2,6 +2,7 @@
 
 #include "app/app_host.h"
 #include "app/main_window.h"
+#include "platform/core/settings_store.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
@@ -41,7 +42,10 @@ protected:
 // The choices a user leaves for the example register's compilation of August 2002 from
 // June, by outlet with the Jevons:Geo-Laspeyres formula, imputed prices included, in
 // one pass and with constant weights: written over the settings.
-void ChooseAugust2002ByOutlet(MemorySettings& settings);
+void ChooseAugust2002ByOutlet(SettingsStore& settings);
+// Stored compilations of 2002 by region, one per outlet and month for outlets 1 to
+// outlets, for the time-series report (a server's statement).
+QString CompilationsOf2002ByRegion(int outlets);
 
 // An item of the menus the main window's menu bar shows chosen with the mouse: the
 // menu's title clicked, then the item.

@@ -6,6 +6,7 @@
 #include "platform/core/qsettings_store.h"
 #include "shell/first_run_settings.h"
 #include "shell/setting_keys.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/deadline.h"
 #include "tests/support/thread_clock.h"
@@ -44,13 +45,7 @@ protected:
         server = exampleOnOwnServer();
         ASSERT_NE(server, nullptr);
         ASSERT_TRUE(config.isValid());
-        // Stored compilations of 2002 by region, for the time-series report.
-        exec(QStringLiteral("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, ISIC, Digit, [Code], "
-                            "[Description], Curr_Date, Prev_Date, Base_Date, STPR, DIZ, UpdateWeight, STPR_Flag, "
-                            "UpdateWeight_Flag, PPI_Flag) "
-                            "SELECT o, 3, 5, 'R1', 8, 'C1', 'Variety', make_date(2002, m, 1), "
-                            "make_date(2002, m, 1), make_date(2002, 1, 1), 1000, 100 + o % 13, 2000, 'Actual', "
-                            "'Actual', 'Actual' FROM generate_series(1, 200) o CROSS JOIN generate_series(1, 12) m"));
+        exec(CompilationsOf2002ByRegion(200));
         // The user's own settings file, where the program reads it, as a configured
         // register chosen for the compilation of August 2002 by outlet leaves it.
         QSettingsStore settings(config.filePath(QStringLiteral("ZEREduvo/ZEREduvo.ini")));
@@ -60,15 +55,7 @@ protected:
                                          {SettingKey::DefaultAccessLoc, ctx.accessLoc},
                                          {SettingKey::DefaultWeightDate, kFirstWeightDate}})
             settings.write(key, value);
-        for (const auto& [key, value] : {std::pair{"DefaultBaseDate", "6/2002"},
-                                         {"DefaultCurrDate", "8/2002"},
-                                         {"DefaultImpute", "2"},
-                                         {"DefaultCompile", "2"},
-                                         {"chkImputed", "1"},
-                                         {"chk2Stage", "0"},
-                                         {"chk2Step", "0"},
-                                         {"chkConstantWT", "1"}})
-            settings.write(QString::fromLatin1(key), QString::fromLatin1(value));
+        ChooseAugust2002ByOutlet(settings);
     }
     void TearDown() override {
         if (server)

@@ -48,13 +48,7 @@ protected:
             return;
         server = exampleOnOwnServer();
         ASSERT_NE(server, nullptr);
-        // Stored compilations of 2002 by region for the time-series report.
-        exec(QStringLiteral("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, ISIC, Digit, [Code], "
-                            "[Description], Curr_Date, Prev_Date, Base_Date, STPR, DIZ, UpdateWeight, STPR_Flag, "
-                            "UpdateWeight_Flag, PPI_Flag) "
-                            "SELECT o, 3, 5, 'R1', 8, 'C1', 'Variety', make_date(2002, m, 1), "
-                            "make_date(2002, m, 1), make_date(2002, 1, 1), 1000, 100 + o % 13, 2000, 'Actual', "
-                            "'Actual', 'Actual' FROM generate_series(1, 2000) o CROSS JOIN generate_series(1, 12) m"));
+        exec(CompilationsOf2002ByRegion(2000));
         shell = std::make_unique<Shell>();
         shell->configure(ctx);
         ChooseAugust2002ByOutlet(shell->settings);
