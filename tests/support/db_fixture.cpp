@@ -6,6 +6,7 @@
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 #include "tests/support/pg_test_server.h"
+#include "tests/support/thread_clock.h"
 #include "tests/support/throwaway_pg_server.h"
 
 #include <QFile>
@@ -89,7 +90,12 @@ namespace {
 const QString kAnotherUsersSave = QStringLiteral("another user's save");
 }  // namespace
 
+void DbTest::boundHold(const std::string& hold) {
+    holdBounds_[hold] = std::make_unique<Deadline>(120 * TreeSlowness(), "a wait on " + hold);
+}
+
 void DbTest::beginAnotherUsersSave() {
+    boundHold("another user's save");
     const TestsOwnStatements own;
     QSqlDatabase db =
         Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, kAnotherUsersSave);
@@ -97,6 +103,7 @@ void DbTest::beginAnotherUsersSave() {
 }
 
 void DbTest::endAnotherUsersSave() {
+    endHoldBound("another user's save");
     if (!QSqlDatabase::contains(kAnotherUsersSave))
         return;
     const TestsOwnStatements own;
@@ -128,6 +135,7 @@ const QString kAnotherProgram = QStringLiteral("another program");
 }  // namespace
 
 void DbTest::beginAnotherProgramsRead() {
+    boundHold("another program's read");
     const TestsOwnStatements own;
     QSqlDatabase db = Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, kAnotherProgram);
     QSqlQuery read(db);
@@ -137,6 +145,7 @@ void DbTest::beginAnotherProgramsRead() {
 }
 
 void DbTest::endAnotherProgramsRead() {
+    endHoldBound("another program's read");
     if (!anotherProgramReads())
         return;
     const TestsOwnStatements own;
@@ -187,6 +196,7 @@ void waitForRelease(sqlite3_context* context, int, sqlite3_value**) {
 }  // namespace
 
 void DbTest::holdWrites(int estSN) {
+    boundHold("the test's hold of writes");
     const TestsOwnStatements own;
     writeHold_ = std::make_shared<DbWriteHold>();
     if (isPg()) {
@@ -231,6 +241,7 @@ bool DbTest::writeHeld() {
 }
 
 void DbTest::releaseWrites() {
+    endHoldBound("the test's hold of writes");
     const TestsOwnStatements own;
     if (!writeHold_)
         return;

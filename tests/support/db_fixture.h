@@ -4,11 +4,13 @@
 #include "engine/store/query_result.h"
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
+#include "tests/support/deadline.h"
 #include "tests/support/recording_host.h"
 
 #include <QTemporaryDir>
 #include <QVariantList>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 // What holdWrites holds its inserts with.
@@ -98,6 +100,11 @@ protected:
     EngineContext ctx;
     RecordingHost host;
     std::shared_ptr<DbWriteHold> writeHold_;
+    // Each lock the test holds against the program bounds the test: a wait on it that
+    // never ends (a lost bound, a lost stop) fails in minutes, not at CTest's limit.
+    std::map<std::string, std::unique_ptr<Deadline>> holdBounds_;
+    void boundHold(const std::string& hold);
+    void endHoldBound(const std::string& hold) { holdBounds_.erase(hold); }
     QTemporaryDir dir;
     QString pgDatabase;
 };
