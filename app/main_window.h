@@ -75,7 +75,8 @@ public:
     WorksheetPage& openWorksheet(const QString& sheetTitle) override;
 
 signals:
-    // The user closed the main window and every child window agreed: the program ends.
+    // The program ends: the user closed the main window and every child window agreed,
+    // or chose Exit, which asks none. Either way the same end (program_run.cpp).
     void closing();
 
 protected:

@@ -15,7 +15,6 @@
 #include "ui/shared/help_files.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
@@ -31,7 +30,8 @@ void MainWindow::provideOwnCommands() {
              closeActiveChild();
          }},
         {CloseActiveWindow, [this] { closeActiveChild(); }},
-        {ExitProgram, [] { QCoreApplication::exit(0); }},
+        // Exit asks no window about its changes, and ends the program as its close does.
+        {ExitProgram, [this] { emit closing(); }},
         {ActivateAllProducts, [this] { activateAllProducts(); }},
         {SystemReset, [this] { systemReset(); }},
         {ToggleToolbar, [this] { toggleToolbar(); }},

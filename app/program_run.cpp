@@ -39,7 +39,7 @@ int RunProgram(int argc, char** argv, const std::function<void(MainWindow&)>& wh
         context.passwords = &passwords;
         CommandTable::provideChecks(context);
         CommandTable::provideWindows(context, window);
-        // Closed during a wait, the program stops what runs (each wait ends within a second of
+        // Closed or left by Exit during a wait, the program stops what runs (each wait ends within a second of
         // its Cancel), shows no more boxes, and ends once the waits have unwound.
         QObject::connect(&window, &MainWindow::closing, [&host] {
             host.programCloses();

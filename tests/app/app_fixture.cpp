@@ -56,18 +56,7 @@ QString CompilationsOf2002ByRegion(int outlets) {
 
 void ChooseFromMenuBar(MainWindow& main, QAction* item) {
     ASSERT_NE(item, nullptr);
-    QMenuBar* bar = main.menuBar();
-    QMenu* menu = nullptr;
-    for (QAction* title : bar->actions())
-        if (title->isVisible() && title->menu() && title->menu()->actions().contains(item))
-            menu = title->menu();
-    ASSERT_NE(menu, nullptr) << item->objectName().toStdString();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    const QPoint at = menu->actionGeometry(item).center();
-    QTest::mouseMove(menu, at);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(chooseFromMenuBar(main.menuBar(), item)) << item->objectName().toStdString();
 }
 
 void AppDbTest::SetUp() {

@@ -1,5 +1,6 @@
 // The program closed by its user while a command waits on a frozen server (or after the
-// wait ended) ends its process within two seconds of the close. The program runs as
+// wait ended), by its main window's close or by File > Exit, ends its process within two
+// seconds of the close. The program runs as
 // itself in a process of its own (tests/support/program_child), its settings pointing at
 // the example register on a server of the test's own, and is driven with the mouse.
 
@@ -28,12 +29,14 @@ constexpr qint64 kExitBoundMs = 2000 * TreeSlowness();
 constexpr int kStepMs = 30000 * TreeSlowness();
 
 // A close as the user makes it: the commands run before the server is frozen, the one
-// that then waits, and whether the server goes on (and the command ends) before the close.
+// that then waits, whether the server goes on (and the command ends) before the close,
+// and how the program is closed (its main window's close, or a menu item chosen).
 struct CloseCase {
     const char* name;
     QStringList before;
     QString waiting;
     bool wentOnBeforeClose = false;
+    QString closedBy = QStringLiteral("close");
 };
 
 class ClosedDuringWait : public DbTest {
@@ -107,6 +110,16 @@ TEST_P(ClosedDuringWait, TheProcessEndsWithinTwoSecondsOfTheClose) {
          {QStringLiteral("start 5")},
          QStringLiteral("click cmdOK"),
          true},
+        {"File > Exit during the start menu's connect",
+         {},
+         QStringLiteral("start 5"),
+         false,
+         QStringLiteral("menu mnuExit")},
+        {"File > Exit during the compilation's preview",
+         {QStringLiteral("start 5")},
+         QStringLiteral("click cmdOK"),
+         false,
+         QStringLiteral("menu mnuExit")},
     };
     std::atomic<qint64> running{0};
     const Deadline deadline(180 * TreeSlowness(), "the program closed during a wait", [this, &running] {
@@ -162,7 +175,7 @@ TEST_P(ClosedDuringWait, TheProcessEndsWithinTwoSecondsOfTheClose) {
                        << child.readAllStandardError().toStdString();
             }
         }
-        send(QStringLiteral("close"));
+        send(closeCase.closedBy);
         const QString closed = lines.waitFor(QStringLiteral("CLOSED "), kStepMs);
         const bool exited = !closed.isEmpty() && child.waitForFinished(int(kExitBoundMs) + 5000);
         const qint64 afterClose =

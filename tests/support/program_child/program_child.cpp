@@ -4,13 +4,16 @@
 //   SHOWN               the main window is shown and loaded
 //   DONE <command>      a command's click has returned (its work ended)
 //   WAITING             a progress window shows: a wait is under way
-//   CLOSED <ms>         the main window was closed, at ms of the machine's monotonic clock
+//   CLOSED <ms>         the main window was closed (or Exit chosen), at ms of the machine's
+//                       monotonic clock
 //   MISSING <what>      a command named a control the windows do not have
 //   ASKED               the server's password was asked (and answered empty)
 // Commands:
 //   start <n>           a click on the start menu's button n
 //   click <button>      a click on the button of that name in the active child window
 //   close               the main window closed as the window system closes it
+//   menu <control>      the main window's menu item of that design name chosen with the mouse
+//                       (menu mnuExit: File > Exit, told CLOSED as it is clicked)
 #include "app/main_window.h"
 #include "app/program_run.h"
 #include "app/start_menu_window.h"
@@ -21,6 +24,7 @@
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -42,6 +46,19 @@ void run(MainWindow& window, const QString& command) {
     if (verb == QLatin1String("close")) {
         say(QStringLiteral("CLOSED %1").arg(QDeadlineTimer::current().deadline()));
         window.windowHandle()->close();
+        return;
+    }
+    if (verb == QLatin1String("menu")) {
+        QAction* item = window.menuItem(what);
+        if (!item) {
+            say(QStringLiteral("MISSING ") + command);
+            return;
+        }
+        // Exit ends the program: its moment is told before the click, which may not return.
+        if (what == QLatin1String("mnuExit"))
+            say(QStringLiteral("CLOSED %1").arg(QDeadlineTimer::current().deadline()));
+        if (!chooseFromMenuBar(window.menuBar(), item))
+            say(QStringLiteral("MISSING ") + command);
         return;
     }
     QWidget* button = nullptr;

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QList>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
@@ -52,6 +54,25 @@ inline void clickWithMouse(QWidget* button) {
 // The same on the button of that design name in a window.
 inline void clickButton(const QObject* window, const QString& name) {
     clickWithMouse(child<QAbstractButton>(window, name));
+}
+
+// A menu item chosen as a person does: a click on the title of its menu in the menu bar,
+// then, once the menu shows, one on the item. False when no menu of the bar shows it.
+inline bool chooseFromMenuBar(QMenuBar* bar, QAction* item) {
+    QMenu* menu = nullptr;
+    for (QAction* title : bar->actions())
+        if (title->isVisible() && title->menu() && title->menu()->actions().contains(item))
+            menu = title->menu();
+    if (!menu)
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    if (!QTest::qWaitForWindowExposed(menu))
+        return false;
+    const QPoint at = menu->actionGeometry(item).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    return true;
 }
 
 // A click of the left mouse button in the middle of a control that waits in the queue,
