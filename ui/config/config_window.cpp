@@ -254,10 +254,11 @@ void ConfigWindow::Form_Load() {
     // stored connection by an empty one of the other kind.
     (storedKind == 2 ? serverKind_ : fileKind_)->setChecked(true);
     showConnection(stored, storedKind == 2 ? 2 : 1);
-    setStatus();
+    // A test its user stopped stops the window's reads: no second wait follows the stop.
+    const bool tested = setStatus();
     environmentFrame_->setTitle(QStringLiteral("Configure VAD Working Environment"));
     loadDefaults();
-    loadWeightDates();
+    loadWeightDates(tested);
 }
 
 void ConfigWindow::loadDefaults() {
@@ -280,11 +281,11 @@ void ConfigWindow::loadDefaults() {
         ->setChecked(true);
 }
 
-void ConfigWindow::loadWeightDates() {
+void ConfigWindow::loadWeightDates(bool read) {
     const QString remembered = SettingsStore::current().read(SettingKey::DefaultWeightDate);
     QStringList texts;
     try {
-        for (const QDate& date : EnginePart<OutletWeightStore>(context()).GetWeightDate())
+        for (const QDate& date : read ? EnginePart<OutletWeightStore>(context()).GetWeightDate() : QList<QDate>())
             if (date.isValid())
                 texts << weightDateText(date);
     } catch (const AppError&) {

@@ -55,7 +55,10 @@ private:
     void showConnection(const QString& connection, int kind);
     // The live context with the connection the window shows: what Apply would store.
     EngineContext windowContext() const;
-    void setStatus();
+    // The connection test: On Line or Off Line, and true; false when it tested nothing (its
+    // user stopped it, or another command is opening the connection), told so, the status
+    // then Unknown.
+    bool setStatus();
     void showStatus(const QString& text, const QColor& colour, bool bold);
     void SetProviderLabels(int kind);
     void cmdTestConn_Click();
@@ -66,7 +69,8 @@ private:
 
     // Defaults and Apply.
     void loadDefaults();
-    void loadWeightDates();
+    // The weight dates of the database, or only the stored one where read is false.
+    void loadWeightDates(bool read = true);
     void cmdSetDate_Click();
     void cmdRefresh_Click();
     void cmdCancel_Click();

@@ -13,6 +13,7 @@
 #include "ui/config/config_texts.h"
 #include "ui/config/config_window.h"
 #include "ui/config/connection_dialog.h"
+#include "ui/config/connection_test_end.h"
 #include "ui/config/file_database.h"
 #include "ui/config/server_database_dialog.h"
 
@@ -97,7 +98,7 @@ EngineContext ConfigWindow::windowContext() const {
 
 // The test runs on the connection the window shows, so that what is tested is what
 // Apply would store.
-void ConfigWindow::setStatus() {
+bool ConfigWindow::setStatus() {
     const QString procedure = QStringLiteral("setStatus");
     const EngineContext shown = windowContext();
     try {
@@ -111,7 +112,7 @@ void ConfigWindow::setStatus() {
             reportError(0, procedure,
                         QStringLiteral(
                             "Server is off line or VAD database is invalid. You need to re-configure DataSource"));
-            return;
+            return true;
         }
         showStatus(QStringLiteral("On Line"), QColor(0, 255, 0), false);
         country_->clear();
@@ -120,14 +121,22 @@ void ConfigWindow::setStatus() {
         country_->setEditText(country.isEmpty() ? QStringLiteral("Select a Country from the list") : country);
         SetProviderLabels(chosenKind());
     } catch (const AppError& e) {
+        if (NothingTested(e)) {
+            showStatus(QStringLiteral("Unknown"), QColor(255, 128, 0), false);
+            SetProviderLabels(chosenKind());
+            TellTestNotThrough({}, e);
+            return false;
+        }
         showStatus(QStringLiteral("Off Line"), QColor(255, 0, 0), true);
         SetProviderLabels(chosenKind());
         reportError(e, procedure);
     }
+    return true;
 }
 
 void ConfigWindow::cmdTestConn_Click() {
-    setStatus();
+    if (!setStatus())
+        return;
     UserPrompts::show({QMessageBox::NoIcon, kConfigTitle,
                        statusText() == QLatin1String("On Line") ? QStringLiteral("Test Connection Succeeded")
                                                                 : QStringLiteral("Test Connection Failed")});

@@ -9,6 +9,7 @@
 #include "shell/file_dialogs.h"
 #include "shell/user_prompts.h"
 #include "ui/config/config_texts.h"
+#include "ui/config/connection_test_end.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -164,8 +165,7 @@ void ConnectionDialog::test() {
         Connections::runOnce(target, source, {}, connectingBeside(&host_));
         UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Test Connection Succeeded")});
     } catch (const AppError& e) {
-        UserPrompts::show(
-            {QMessageBox::Warning, kConfigTitle, QStringLiteral("Test Connection Failed\n") + e.description()});
+        TellTestNotThrough(QStringLiteral("Test Connection Failed"), e);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "ui/config/config_texts.h"
+#include "ui/config/connection_test_end.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -143,8 +144,7 @@ void ServerDatabaseDialog::testConnection() {
                              connectingBeside(&context_.hostOrSilent()));
         UserPrompts::show({QMessageBox::Information, kConfigTitle, QStringLiteral("Text connection succeeded! ")});
     } catch (const AppError& e) {
-        UserPrompts::show(
-            {QMessageBox::Information, kConfigTitle, QStringLiteral("Text connection failed! ") + e.description()});
+        TellTestNotThrough(QStringLiteral("Text connection failed! "), e, QMessageBox::Information);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/store/outlet_record.h"
 #include "engine/store/outlet_search.h"
 #include "engine/store/outlet_store.h"
+#include "engine/store/record_locks.h"
 #include "platform/core/app_error.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -114,7 +115,8 @@ void OutletWindow::cmdDelEst_Click() {
     try {
         EnginePart<OutletStore>(context()).DelEst(estSN);
     } catch (const AppError& e) {
-        UserPrompts::inform(QStringLiteral("Error, ") + estSN + QStringLiteral("was not deleted. ") + e.description());
+        UserPrompts::inform(
+            SaveClash::failedSaveText(QStringLiteral("Error, ") + estSN + QStringLiteral("was not deleted. "), e));
         return;
     }
     createFrame_->setTitle(QStringLiteral("Outlet ID: ") + id + QStringLiteral(" has been deleted from the database!"));

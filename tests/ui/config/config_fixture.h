@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 // A password source that answers one password and records what the dialog keeps.
@@ -15,6 +16,8 @@ class FakePasswords final : public PasswordSource {
 public:
     QString passwordFor(const DatabaseTarget&) override {
         ++asked;
+        if (whileAsked)
+            whileAsked();
         return password;
     }
     void remember(const DatabaseTarget& target, const QString& pw) override {
@@ -25,6 +28,8 @@ public:
     int asked = 0;
     QStringList remembered;
     bool keeping = true;  // a keyring service answers
+    // What the user does while the password is awaited (the keyring's loop turns).
+    std::function<void()> whileAsked;
 };
 
 // The program's shared state for one test, guarded: settings in memory, boxes recorded

@@ -7,8 +7,12 @@
 #include "platform/keyring/password_prompt.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "tests/support/deadline.h"
+#include "tests/support/event_loop_turns.h"
 #include "tests/support/file_permissions.h"
 #include "tests/support/pg_test_server.h"
+#include "tests/support/screen/screen_host.h"
+#include "tests/support/throwaway_pg_server.h"
 #include "tests/ui/config/config_fixture.h"
 #include "ui/config/config_window.h"
 #include "ui/config/connection_dialog.h"
@@ -477,6 +481,56 @@ TEST_F(ConfigWindowTest, MissingFileGoesOffLineAndIsNotCreated) {
     program.clear();
     click(*w, "cmdTestConn");
     EXPECT_EQ(program.texts().last(), QStringLiteral("Test Connection Failed"));
+}
+
+// Test Connection clicked while another command opens the connection (its password
+// awaited) tests nothing and says so in plain words: no error box, nothing logged, no
+// "Test Connection Failed".
+TEST_F(ConfigWindowTest, TestConnectionWhileAnotherConnectOpensSaysSoPlainly) {
+    PgTestServer* server = PgTestServer::instance();
+    if (PgServerMissing())
+        GTEST_SKIP() << kNoPgServer;
+    storeServer(ServerConnectionString(server->host(), server->port(), QStringLiteral("postgres"), server->user()));
+    ConfigWindow w(EngineContext::global(), frame);
+    bool clicked = false;
+    passwords.whileAsked = [&] {
+        if (!std::exchange(clicked, true))
+            click(w, "cmdTestConn");
+    };
+    w.Form_Load();
+    ASSERT_TRUE(clicked);
+    ASSERT_FALSE(program.boxes.isEmpty());
+    EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("Another command is opening the connection")))
+        << program.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(program.boxes[0].icon, QMessageBox::Information);
+    EXPECT_EQ(program.count(QStringLiteral("Test Connection Failed")), 0);
+}
+
+// The user stops the connection test of the window's loading (the server answers
+// nothing): it is told as the stop, the status says nothing was tested, and no second
+// wait follows for the window's other reads.
+TEST_F(ConfigWindowTest, AStoppedTestIsToldAsTheStopAndTheLoadWaitsNoMore) {
+    ThrowawayPgServer server;
+    ASSERT_TRUE(server.started()) << server.failure().toStdString();
+    const Deadline deadline(60, "a configuration window loaded on a frozen server", [&server] { server.thaw(); });
+    const DatabaseTarget target = server.maintenance();
+    storeServer(ServerConnectionString(target.host, target.port, target.database, target.user));
+    ScreenHost host;
+    EngineContext::global().host = &host;
+    server.freezeAll();
+    int waits = 0;
+    const EventLoopTurns turns([&] {
+        if (CloseShowingProgressWindow())
+            ++waits;
+    });
+    auto w = load();
+    server.thaw();
+    EngineContext::global().host = nullptr;
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(w->statusText(), QStringLiteral("Unknown"));
+    ASSERT_EQ(program.boxes.size(), 1) << program.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(program.texts()[0].contains(QStringLiteral("stopped"))) << program.texts()[0].toStdString();
+    EXPECT_EQ(program.boxes[0].icon, QMessageBox::Information);
 }
 
 TEST_F(ConfigWindowTest, CancelAfterEditsStoresAndSwitchesNothing) {

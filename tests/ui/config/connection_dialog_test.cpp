@@ -182,7 +182,7 @@ TEST_F(ConnectionDialogTest, TestWithAWrongPasswordNamesTheRefusal) {
 
 // The test against a server that answers nothing waits beside the windows under the
 // progress window, which names the connect; its close ends the test at once, told as
-// stopped; once the server answers, the test succeeds.
+// the stop, not as a failure; once the server answers, the test succeeds.
 TEST_F(ConnectionDialogTest, TestAgainstAFrozenServerWaitsBesideTheWindowsAndItsCloseEndsIt) {
     ThrowawayPgServer server;
     ASSERT_TRUE(server.started()) << server.failure().toStdString();
@@ -214,9 +214,11 @@ TEST_F(ConnectionDialogTest, TestAgainstAFrozenServerWaitsBesideTheWindowsAndIts
     const qint64 afterClose = sinceClose.elapsed();
     EXPECT_TRUE(shown.contains(QStringLiteral("(connecting)"))) << shown.toStdString();
     EXPECT_LT(afterClose, 1000) << "the test went on " << afterClose << " ms after the close";
+    // A stop, told as the stop: no failure of the connection.
     ASSERT_EQ(program.texts().size(), 1);
-    EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("Test Connection Failed")));
+    EXPECT_FALSE(program.texts()[0].contains(QStringLiteral("Failed"))) << program.texts()[0].toStdString();
     EXPECT_TRUE(program.texts()[0].contains(QStringLiteral("stopped"))) << program.texts()[0].toStdString();
+    EXPECT_EQ(program.boxes[0].icon, QMessageBox::Information);
 
     program.clear();
     test(d);

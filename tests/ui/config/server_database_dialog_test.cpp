@@ -132,7 +132,7 @@ TEST_F(CreateServerDbTest, TestConnectionReportsBothWays) {
     w.findChild<QLineEdit*>(QStringLiteral("txtSQLServer"))->setText(QStringLiteral("127.0.0.1:1"));
     clickButton(&w, QStringLiteral("cmdTestConn"));
     ASSERT_EQ(program.texts().size(), 1);
-    EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("Text connection failed! ")));
+    EXPECT_TRUE(program.texts()[0].startsWith(QStringLiteral("Text connection failed!\n")));
 }
 
 // The way of logging on: the user name and password are typed only for the server's own

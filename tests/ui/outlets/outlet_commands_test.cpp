@@ -247,6 +247,27 @@ TEST_P(OutletCommandsTest, DeleteAsksRemovesTheOutletAndClosesTheWindow) {
     EXPECT_EQ(box(behind, "txtEstName")->text(), QStringLiteral("Northgate Market, Stall 4"));
 }
 
+// A Delete its user stops while it waits for another user's save of the outlet is told
+// as the stop, in the stop's own words, not as a failed delete; the outlet stays.
+TEST_P(OutletCommandsTest, ADeleteStoppedInItsWaitIsToldAsTheStop) {
+    OutletWindow* w = loaded(12);
+    beginAnotherUsersSave();
+    execAsAnotherUser(QStringLiteral("UPDATE tblEst SET EstName = EstName WHERE EstSN = 12"));
+    // The user closes the progress window once the wait shows.
+    screenHost.duringYield = [&](int) {
+        if (!screenHost.waits.isEmpty())
+            screenHost.setCancel(true);
+    };
+    program.answer = QMessageBox::Yes;
+    clickWithMouse(child<QPushButton>(w, "cmdDelEst"));
+    screenHost.duringYield = nullptr;
+    endAnotherUsersSave();
+    ASSERT_EQ(boxes.size(), 2) << program.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(boxes[1].text.contains(QStringLiteral("was not deleted"))) << boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("stopped"))) << boxes[1].text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstSN = 12")), 1);
+}
+
 TEST_P(OutletCommandsTest, ProductOpensTheOutletsProductsStoringANewOutletFirst) {
     record(CommandId::LoadProduct);
     OutletWindow* w = openNew();
