@@ -162,6 +162,62 @@ TEST(SteppedWork, AStopCallsTheInterruptsInForce) {
     EXPECT_GE(interrupted.load(), 1);
 }
 
+namespace {
+
+// A statement under way when the user stops, with the work's way of noting that it was
+// broken into.
+StatementWait notedBreakIn(std::atomic<bool>& brokenInto) {
+    StatementWait on;
+    on.what = QStringLiteral("reading tblPrice");
+    on.interrupt = [&brokenInto]() -> std::function<void()> {
+        brokenInto = true;
+        return {};
+    };
+    return on;
+}
+
+}  // namespace
+
+// A stop gives a work 0.2 s to end its statement by itself before the statement is broken
+// into: a work that checks its stop between short statements ends its last one whole.
+TEST(SteppedWork, AStatementThatEndsWithinTheGraceIsNotBrokenInto) {
+    RecordingHost host;
+    std::atomic<bool> brokenInto{false};
+    const bool whole = whileStepping(
+        host, 0,
+        [&](WorkSteps& steps) {
+            while (!steps.stopped()) {
+                const RoundTrip statement([&] { return notedBreakIn(brokenInto); });
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        },
+        [&] { return host.yields >= 1; });
+    EXPECT_FALSE(whole);
+    EXPECT_FALSE(brokenInto.load()) << "a statement that ended within the grace was broken into";
+}
+
+// A work whose statement the user's stop broke into has no whole result, even where it
+// heeds no stop and goes on to its end as though its statement had given all its rows.
+TEST(SteppedWork, AWorkBrokenIntoNeverReportsSuccess) {
+    RecordingHost host;
+    host.duringYield = [&](int) { host.setCancel(true); };
+    std::atomic<bool> brokenInto{false};
+    try {
+        const bool whole = whileStepping(
+            host, 0,
+            [&](WorkSteps&) {
+                const RoundTrip statement([&] { return notedBreakIn(brokenInto); });
+                for (int i = 0; i < 10000 && !brokenInto; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            },
+            [] { return false; });
+        ADD_FAILURE() << "the work broken into answered " << (whole ? "that it went through" : "that it stopped");
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrorNumber::Cancelled) << e.description().toStdString();
+    }
+    EXPECT_TRUE(brokenInto.load());
+}
+
 TEST(SteppedWork, TheFirstWorkToFailOnItsOwnHasItsErrorRaised) {
     RecordingHost host;
     try {
