@@ -27,6 +27,8 @@ stageLines=()
 testedTrees=()
 pgdir=""
 pgCpu=""
+# The folder of the servers tests start of their own (tests/support/throwaway_pg_server.h).
+serversDir=""
 # The CPU seconds of the finished child processes of this shell, from the second line
 # of the times builtin ("0m1.250s 0m0.310s"). times must run in this shell, not in a
 # command substitution, to see them.
@@ -60,6 +62,14 @@ serverCpu() {
 }
 finish() {
   local status=$?
+  # A server a test program left running (its watchdog killed with it) is thawed and
+  # stopped here.
+  if [ -n "$serversDir" ]; then
+    for left in "$serversDir"/*/; do
+      if [ -f "$left/data/postmaster.pid" ]; then bash "$root/scripts/pg-server.sh" stop "$left"; fi
+    done
+    rm -rf "$serversDir"
+  fi
   if [ -n "$pgdir" ]; then
     pgCpu=$(serverCpu)
     bash "$root/scripts/pg-server.sh" stop "$pgdir"
@@ -101,6 +111,9 @@ pgdir=$(mktemp -d /tmp/vad-pg.XXXXXX)
 chmod 755 "$pgdir"
 VAD_TEST_PG=$(bash "$root/scripts/pg-server.sh" start "$pgdir")
 export VAD_TEST_PG
+serversDir=$(mktemp -d /tmp/vad-pg-servers.XXXXXX)
+chmod 755 "$serversDir"
+export VAD_TEST_SERVERS=$serversDir
 
 # One tree's tests through CTest. Its log and the records of the cases each program
 # skipped (fresh for this run) stay for the closing list of skipped tests.

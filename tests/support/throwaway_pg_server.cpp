@@ -3,6 +3,7 @@
 #include "platform/db/connection_string.h"
 #include "tests/support/db_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <csignal>
@@ -11,9 +12,14 @@ namespace {
 
 QString script() { return sourceDir() + QStringLiteral("scripts/pg-server.sh"); }
 
+QString folderTemplate() {
+    const QString run = qEnvironmentVariable("VAD_TEST_SERVERS");
+    return (run.isEmpty() ? QDir::tempPath() : run) + QStringLiteral("/vad-pg-XXXXXX");
+}
+
 }  // namespace
 
-ThrowawayPgServer::ThrowawayPgServer() {
+ThrowawayPgServer::ThrowawayPgServer() : dir_(folderTemplate()) {
     QString address;
     if (!dir_.isValid() || !run({QStringLiteral("start"), dir_.path()}, &address))
         return;
@@ -25,9 +31,16 @@ ThrowawayPgServer::ThrowawayPgServer() {
     host_ = parts[0];
     user_ = parts[2];
     port_ = parts[1].toInt();
+    // Detached, so that a kill of this program's tree leaves it to do its work.
+    QProcess::startDetached(QStringLiteral("bash"),
+                            {script(), QStringLiteral("watch"), dir_.path(),
+                             QString::number(QCoreApplication::applicationPid())},
+                            {}, &watchdog_);
 }
 
 ThrowawayPgServer::~ThrowawayPgServer() {
+    if (watchdog_ > 0)
+        ::kill(pid_t(watchdog_), SIGTERM);
     thaw();
     if (shutting_)
         shutting_->waitForFinished(60000);
@@ -80,21 +93,24 @@ bool ThrowawayPgServer::run(const QStringList& arguments, QString* output) {
     return false;
 }
 
-void ThrowawayPgServer::freeze(const QList<qint64>& sessions) {
+qint64 ThrowawayPgServer::mainProcess() const {
     QFile pidFile(dir_.path() + QStringLiteral("/data/postmaster.pid"));
     if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    return QString::fromLatin1(pidFile.readLine()).trimmed().toLongLong();
+}
+
+void ThrowawayPgServer::freeze(const QList<qint64>& sessions) {
+    const qint64 postmaster = mainProcess();
+    if (postmaster <= 0)
         return;
-    const qint64 postmaster = QString::fromLatin1(pidFile.readLine()).trimmed().toLongLong();
     for (const qint64 pid : QList<qint64>{postmaster} + sessions)
         if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
             frozen_.append(pid);
 }
 
 void ThrowawayPgServer::freezeAll() {
-    QFile pidFile(dir_.path() + QStringLiteral("/data/postmaster.pid"));
-    if (!pidFile.open(QIODevice::ReadOnly))
-        return;
-    const qint64 postmaster = QString::fromLatin1(pidFile.readLine()).trimmed().toLongLong();
+    const qint64 postmaster = mainProcess();
     // The main process first: it starts no process of the server once its children are
     // looked for.
     if (postmaster <= 0 || ::kill(pid_t(postmaster), SIGSTOP) != 0)

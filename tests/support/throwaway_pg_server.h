@@ -8,7 +8,10 @@
 #include <memory>
 
 // A PostgreSQL server of one test's own (scripts/pg-server.sh), which the test shuts down
-// and starts again under the program; gone with the object.
+// and starts again under the program; gone with the object. However the test program
+// ends (a deadline, a crash, a kill), a watchdog of the server's own then thaws and stops
+// it; its folder lies in the test run's folder of servers (VAD_TEST_SERVERS) where one is
+// given, which the run sweeps at its end.
 class ThrowawayPgServer {
 public:
     // Starts it; started() tells whether it runs, why not in failure().
@@ -36,6 +39,8 @@ public:
     // Freezes the whole server: its main process and every process of it.
     void freezeAll();
     void thaw();
+    // Its main process; 0 when it runs none.
+    qint64 mainProcess() const;
 
 private:
     bool run(const QStringList& arguments, QString* output = nullptr);
@@ -46,4 +51,5 @@ private:
     QString failure_;
     std::unique_ptr<QProcess> shutting_;
     QList<qint64> frozen_;
+    qint64 watchdog_ = 0;
 };
