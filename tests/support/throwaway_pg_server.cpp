@@ -31,11 +31,16 @@ ThrowawayPgServer::ThrowawayPgServer() : dir_(folderTemplate()) {
     host_ = parts[0];
     user_ = parts[2];
     port_ = parts[1].toInt();
-    // Detached, so that a kill of this program's tree leaves it to do its work.
-    QProcess::startDetached(QStringLiteral("bash"),
-                            {script(), QStringLiteral("watch"), dir_.path(),
-                             QString::number(QCoreApplication::applicationPid())},
-                            {}, &watchdog_);
+    // Detached, so that a kill of this program's tree leaves it to do its work, and apart
+    // from this program's output, which CTest reads to its end.
+    QProcess watchdog;
+    watchdog.setProgram(QStringLiteral("bash"));
+    watchdog.setArguments(
+        {script(), QStringLiteral("watch"), dir_.path(), QString::number(QCoreApplication::applicationPid())});
+    watchdog.setStandardInputFile(QProcess::nullDevice());
+    watchdog.setStandardOutputFile(QProcess::nullDevice());
+    watchdog.setStandardErrorFile(QProcess::nullDevice());
+    watchdog.startDetached(&watchdog_);
 }
 
 ThrowawayPgServer::~ThrowawayPgServer() {

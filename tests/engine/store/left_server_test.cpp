@@ -55,8 +55,9 @@ TEST(LeftServer, AServerFrozenByAProgramThatEndsAbruptlyIsThawedAndStopped) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kChildEnds), QString::fromLatin1(how));
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=LeftServer.AServerFrozenByAProgramThatEndsAbruptlyIsThawedAndStopped")});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=LeftServer.AServerFrozenByAProgramThatEndsAbruptlyIsThawedAndStopped")});
         ASSERT_TRUE(child.waitForFinished(120000));
         const QString said = QString::fromUtf8(child.readAllStandardOutput());
         const qint64 server = said.section(QStringLiteral("SERVER "), 1).section(QLatin1Char('\n'), 0, 0).toLongLong();
