@@ -34,7 +34,7 @@ struct Token {
         DateLetter,   // 'd', 'y', "AM/PM": a date section
     };
     Kind kind;
-    QString text;  // a literal's text, the digit, the exponent's letter and sign, a unit letter
+    QString text;    // a literal's text, the digit, the exponent's letter and sign, a unit letter
     int number = 0;  // a fixed denominator; a unit's width
 };
 
@@ -79,8 +79,8 @@ bool IsDigitPlace(QChar ch) { return ch == '0' || ch == '#' || ch == '?'; }
 
 QColor NamedColor(const QString& name) {
     static const QHash<QString, QColor> names = {
-        {QStringLiteral("black"), QColor(0, 0, 0)},     {QStringLiteral("blue"), QColor(0, 0, 255)},
-        {QStringLiteral("cyan"), QColor(0, 255, 255)},  {QStringLiteral("green"), QColor(0, 255, 0)},
+        {QStringLiteral("black"), QColor(0, 0, 0)},       {QStringLiteral("blue"), QColor(0, 0, 255)},
+        {QStringLiteral("cyan"), QColor(0, 255, 255)},    {QStringLiteral("green"), QColor(0, 255, 0)},
         {QStringLiteral("magenta"), QColor(255, 0, 255)}, {QStringLiteral("red"), QColor(255, 0, 0)},
         {QStringLiteral("white"), QColor(255, 255, 255)}, {QStringLiteral("yellow"), QColor(255, 255, 0)},
     };
@@ -133,8 +133,7 @@ bool ReadBracket(const QString& inside, Section* s) {
         return true;
     }
     const QChar first = inside.at(0).toLower();
-    if ((first == 'h' || first == 'm' || first == 's') &&
-        inside.count(inside.at(0)) == inside.size()) {
+    if ((first == 'h' || first == 'm' || first == 's') && inside.count(inside.at(0)) == inside.size()) {
         s->tokens.append({Token::Elapsed, QString(first), int(inside.size())});
         return true;
     }
@@ -668,7 +667,9 @@ QString DateText(double serial, const QString& code) {
     const QDateTime at = start.addMSecs(ms);
     QString pattern;
     bool hours = false;
-    auto literal = [&](const QString& text) { pattern += '\'' + QString(text).replace('\'', QLatin1String("''")) + '\''; };
+    auto literal = [&](const QString& text) {
+        pattern += '\'' + QString(text).replace('\'', QLatin1String("''")) + '\'';
+    };
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar ch = code.at(i);
         const QChar lower = ch.toLower();
@@ -736,9 +737,8 @@ ShownValue NumberShown(const ParsedFormat& p, double value) {
     const Section& s = p.sections.at(index);
     // Only the first section shows the sign of its own accord, and not when its condition
     // asks for numbers below 0: that section writes the sign it wants.
-    const bool belowZeroSection =
-        s.condition && s.condition->limit == 0 &&
-        (s.condition->op == Condition::Less || s.condition->op == Condition::LessEqual);
+    const bool belowZeroSection = s.condition && s.condition->limit == 0 &&
+                                  (s.condition->op == Condition::Less || s.condition->op == Condition::LessEqual);
     const bool signed_ = value < 0 && index == 0 && !belowZeroSection;
     double v = std::fabs(value) * std::pow(100.0, s.percents) / std::pow(1000.0, s.scaling);
     bool nonZero = false;
@@ -775,7 +775,9 @@ ShownValue TextShown(const ParsedFormat& p, const QString& value) {
     const Section& s = p.sections.at(p.textSection);
     QString text;
     for (const Token& k : s.tokens)
-        text += k.kind == Token::Text ? value : k.kind == Token::Literal || k.kind == Token::Percent ? k.text : QString();
+        text += k.kind == Token::Text                                  ? value
+                : k.kind == Token::Literal || k.kind == Token::Percent ? k.text
+                                                                       : QString();
     return {text, s.color};
 }
 
