@@ -159,7 +159,7 @@ void Classify(Section* s) {
         case Token::Elapsed: elapsed = true; break;
         case Token::Digit: digits = true; break;
         case Token::Exponent: exponent = true; break;
-        case Token::Slash: fraction = fraction || digits; break;
+        case Token::Slash: fraction = fraction || (i > 0 && t[i - 1].kind == Token::Digit); break;
         case Token::Text: s->hasText = true; break;
         case Token::General: general = true; break;
         case Token::Percent: ++s->percents; break;
@@ -269,7 +269,7 @@ ParsedFormat Parse(const QString& f) {
                 ++end;
             const QString fixed = f.mid(i + 1, end - i - 1);
             t.append({Token::Slash, QStringLiteral("/")});
-            if (!fixed.isEmpty() && fixed.at(0) != '0' && fixed.size() <= 9) {
+            if (!fixed.isEmpty() && fixed.at(0) != '0' && fixed.size() <= 4) {
                 t.append({Token::Denominator, fixed, fixed.toInt()});
                 i = end - 1;
             }
@@ -332,6 +332,8 @@ struct Digits {
 };
 
 Digits RoundedDigits(double v, int decimals) {
+    if (!std::isfinite(v))
+        return {};
     char text[40];
     std::snprintf(text, sizeof text, "%.14e", v);  // d.dddddddddddddde+x
     QByteArray digits = QByteArray(text, 1) + QByteArray(text + 2, 14);
@@ -370,6 +372,9 @@ Digits RoundedDigits(double v, int decimals) {
         out.fraction += digit(power);
     return out;
 }
+
+// v times 10 to a power, in two steps so that neither factor leaves the range of a number.
+double Shifted(double v, int power) { return v * std::pow(10.0, power / 2) * std::pow(10.0, power - power / 2); }
 
 // The digits of a whole number in places written left to right ('0' pads with zeros,
 // '?' with spaces, '#' with nothing), the first place taking all the digits beyond the
@@ -450,10 +455,10 @@ QString NumberText(const Section& s, double v, bool* nonZero) {
                 --magnitude;
             exponent = engineering ? int(std::floor(double(magnitude) / step)) * step : magnitude - (places - 1);
         }
-        d = RoundedDigits(v / std::pow(10.0, exponent), int(decimals.size()));
+        d = RoundedDigits(Shifted(v, -exponent), int(decimals.size()));
         if (v != 0 && d.whole.size() > (engineering ? step : places)) {
             exponent += step;
-            d = RoundedDigits(v / std::pow(10.0, exponent), int(decimals.size()));
+            d = RoundedDigits(Shifted(v, -exponent), int(decimals.size()));
         }
     } else {
         d = RoundedDigits(v, int(decimals.size()));
@@ -521,8 +526,8 @@ void NearestFraction(double part, int largest, qint64* numerator, qint64* denomi
 // A fraction section ("# ?/?", "?/8") for a number not below 0.
 QString FractionText(const Section& s, double v, bool* nonZero) {
     const QList<Token>& t = s.tokens;
-    qsizetype slash = 0;
-    while (t[slash].kind != Token::Slash)
+    qsizetype slash = 1;
+    while (t[slash].kind != Token::Slash || t[slash - 1].kind != Token::Digit)
         ++slash;
     // The numerator is the run of digit places just before the slash; any places before
     // it are the whole part.
@@ -593,7 +598,8 @@ QString FractionText(const Section& s, double v, bool* nonZero) {
             if (i == numStart)
                 out += numOut.join(QString());
         } else if (k.kind == Token::Digit) {
-            out += wholeOut.at(w++);
+            if (i < numStart)
+                out += wholeOut.at(w++);  // places after the fraction show nothing
         } else if (k.kind == Token::Literal || k.kind == Token::Percent) {
             out += k.text;
         }
@@ -602,8 +608,8 @@ QString FractionText(const Section& s, double v, bool* nonZero) {
 }
 
 // Elapsed hours, minutes or seconds ("[h]:mm:ss", "[mm]:ss", "[s]") of a day count not
-// below 0; none when the count is too large to hold in seconds.
-std::optional<QString> ElapsedText(const Section& s, double v, bool* nonZero) {
+// below 0.
+QString ElapsedText(const Section& s, double v, bool* nonZero) {
     const QList<Token>& t = s.tokens;
     QChar largest;
     int fractionDigits = 0;
@@ -617,8 +623,6 @@ std::optional<QString> ElapsedText(const Section& s, double v, bool* nonZero) {
     }
     const double ticks = std::pow(10.0, fractionDigits);
     const double count = std::round(v * 86400 * ticks);
-    if (count > 9e15)
-        return std::nullopt;
     const qint64 total = qint64(count);
     const qint64 seconds = total / qint64(ticks);
     const qint64 fraction = total % qint64(ticks);
@@ -740,7 +744,10 @@ ShownValue NumberShown(const ParsedFormat& p, double value) {
     const bool belowZeroSection = s.condition && s.condition->limit == 0 &&
                                   (s.condition->op == Condition::Less || s.condition->op == Condition::LessEqual);
     const bool signed_ = value < 0 && index == 0 && !belowZeroSection;
-    double v = std::fabs(value) * std::pow(100.0, s.percents) / std::pow(1000.0, s.scaling);
+    const double v = std::fabs(value) * std::pow(100.0, s.percents) / std::pow(1000.0, s.scaling);
+    // Counts of seconds, numerators and denominators stay within whole numbers of 64 bits.
+    if (!std::isfinite(v) || (v >= 1e8 && s.form == Section::Elapsed) || (v >= 1e11 && s.form == Section::Fraction))
+        return {GeneralNumberText(value), {}};
     bool nonZero = false;
     QString text;
     switch (s.form) {
@@ -758,13 +765,7 @@ ShownValue NumberShown(const ParsedFormat& p, double value) {
     case Section::Number:
     case Section::Scientific: text = NumberText(s, v, &nonZero); break;
     case Section::Fraction: text = FractionText(s, v, &nonZero); break;
-    case Section::Elapsed: {
-        const std::optional<QString> elapsed = ElapsedText(s, v, &nonZero);
-        if (!elapsed)
-            return {GeneralNumberText(value), {}};
-        text = *elapsed;
-        break;
-    }
+    case Section::Elapsed: text = ElapsedText(s, v, &nonZero); break;
     }
     return {signed_ && nonZero ? '-' + text : text, s.color};
 }
