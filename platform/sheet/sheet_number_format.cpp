@@ -705,6 +705,14 @@ QString DateText(double serial, const QString& code) {
             hours = false;
         } else if (lower == 'd' || lower == 'y' || lower == 's') {
             pattern += lower;
+        } else if (ch == '.' && i > 0 && code.at(i - 1).toLower() == 's' && i + 1 < code.size() &&
+                   code.at(i + 1) == '0') {
+            // Tenths, hundredths or thousandths of the second, as many as there are zeros.
+            qsizetype zeros = 0;
+            while (i + 1 + zeros < code.size() && code.at(i + 1 + zeros) == '0' && zeros < 3)
+                ++zeros;
+            literal('.' + QString::number(at.time().msec()).rightJustified(3, '0').left(zeros));
+            i += zeros;
         } else if (code.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
             pattern += QStringLiteral("AP");
             i += 4;
