@@ -54,11 +54,3 @@ QString GeneralNumberText(double value);
 QString FittedGeneralNumber(double value, const std::function<bool(const QString&)>& fits);
 // "#" as many times as fit (at least once), for a number that has no form that fits.
 QString NoRoomText(const std::function<bool(const QString&)>& fits);
-
-// A value as a cell shows it under its number format ("General", "0.00", "#,##0",
-// "0%", "@", "mm-dd-yy" and the like, with an optional second section for negatives).
-QString DisplayText(const QVariant& value, const QString& numberFormat);
-// Whether a number format reads as one: at most four sections, its quotes and brackets
-// closed, and in brackets only a colour, a condition, a currency or language, elapsed
-// hours, minutes or seconds, or a native numbering.
-bool IsReadableNumberFormat(const QString& numberFormat);

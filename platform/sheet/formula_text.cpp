@@ -4,6 +4,7 @@
 #include "platform/sheet/formula_criteria.h"
 #include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_numbers.h"
+#include "platform/sheet/sheet_number_format.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,8 +88,8 @@ FormulaOperand Concatenate(const FormulaArgs& a) {
     return Text(out);
 }
 
-// A number as a number format shows it; a text that reads as no number stays as it is. A
-// format that reads as none is #VALUE!.
+// A number as a number format shows it; a text that reads as no number as the format's
+// text section shows it. A format that reads as none is #VALUE!.
 FormulaOperand TextOfNumber(const FormulaArgs& a) {
     const FormulaValue v = a.value(0);
     const QString format = a.text(1);
@@ -96,7 +97,7 @@ FormulaOperand TextOfNumber(const FormulaArgs& a) {
         Fail(FormulaError::Value);
     double number = 0;
     if (v.isText() && !TextToNumber(v.text, &number))
-        return Text(v.text);
+        return Text(DisplayText(v.text, format));
     if (!v.isText())
         number = NumberOf(v);
     return Text(DisplayText(number, format));

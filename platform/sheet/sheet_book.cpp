@@ -5,6 +5,7 @@
 #include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_parser.h"
 #include "platform/sheet/formula_refs.h"
+#include "platform/sheet/sheet_number_format.h"
 #include "platform/ui/number_format.h"
 
 #include <QRegularExpression>

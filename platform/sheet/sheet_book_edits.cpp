@@ -4,6 +4,7 @@
 #include "platform/sheet/formula_engine.h"
 #include "platform/sheet/formula_refs.h"
 #include "platform/sheet/sheet_book.h"
+#include "platform/sheet/sheet_number_format.h"
 #include "platform/sheet/sheet_text.h"
 #include "platform/ui/number_format.h"
 

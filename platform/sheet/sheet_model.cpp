@@ -1,6 +1,7 @@
 #include "platform/sheet/sheet_model.h"
 
 #include "platform/sheet/cell_value.h"
+#include "platform/sheet/sheet_number_format.h"
 #include "platform/ui/number_format.h"
 
 #include <QFont>
@@ -65,6 +66,11 @@ QFont SheetModel::fontOf(const CellFormat& format, int scale) {
     return font;
 }
 
+QColor SheetModel::colorOf(const CellFormat& format, const QVariant& value) {
+    const QColor shown = DisplayColor(value, format.numberFormat);
+    return shown.isValid() ? shown : format.color;
+}
+
 Qt::Alignment SheetModel::alignmentOf(const CellFormat& format, const QVariant& value) {
     Qt::Alignment h;
     switch (format.align) {
@@ -95,7 +101,7 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: return book_->entry(row, col);
     case Qt::FontRole: return fontOf(book_->format(row, col), book_->viewScale());
     case Qt::ForegroundRole: {
-        const QColor c = book_->format(row, col).color;
+        const QColor c = colorOf(book_->format(row, col), book_->value(row, col));
         return c.isValid() ? QVariant(c) : QVariant();
     }
     case Qt::BackgroundRole: {

@@ -34,6 +34,9 @@ public:
     static QFont fontOf(const CellFormat& format, int scale = 100);
     // The alignment a cell shows: its own, or by the kind of its value.
     static Qt::Alignment alignmentOf(const CellFormat& format, const QVariant& value);
+    // The colour of a value's text: the one its number format's section names, else the
+    // format's own; invalid for automatic.
+    static QColor colorOf(const CellFormat& format, const QVariant& value);
     // A cell's text as it is painted: a text longer than any cell can show is cut, so that
     // laying it out does not hold up the window. The cell keeps the whole text.
     static QString shownText(const QString& text);

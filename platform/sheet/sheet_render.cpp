@@ -132,7 +132,8 @@ int RenderSheet(QPagedPaintDevice& device, const SheetBook& book, int sheet) {
                         const CellFormat f = book.format(sheet, r, c);
                         const QFont font = SheetModel::fontOf(f);
                         p.setFont(font);
-                        p.setPen(f.color.isValid() ? f.color : QColor(Qt::black));
+                        const QColor colour = SheetModel::colorOf(f, v);
+                        p.setPen(colour.isValid() ? colour : QColor(Qt::black));
                         const double pad = 2 * unit;
                         const QString text =
                             TextInRoom(book, sheet, r, c, (w - 4) * unit, QFontMetricsF(font, &device));

@@ -53,9 +53,8 @@ void SheetCellDelegate::paintText(QPainter* painter, const QStyleOptionViewItem&
     if (RunsOn(*book_, book_->activeSheet(), row, col))
         box.setWidth(std::max(box.width(), int(QFontMetricsF(font, view_->viewport()).horizontalAdvance(text)) + 1));
     const bool selected = option.state & QStyle::State_Selected;
-    QColor colour = format.color.isValid()
-                        ? format.color
-                        : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor own = SheetModel::colorOf(format, book_->value(row, col));
+    QColor colour = own.isValid() ? own : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     painter->save();
     painter->setClipRect(option.rect);
     painter->setFont(font);

@@ -1,5 +1,6 @@
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/sheet_book.h"
+#include "platform/sheet/sheet_number_format.h"
 #include "platform/sheet/sheet_text.h"
 
 #include <QSignalSpy>

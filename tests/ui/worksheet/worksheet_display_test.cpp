@@ -186,3 +186,35 @@ TEST_F(WorksheetDisplayTest, ATextRunsOnIntoTheEmptyCellsToItsRight) {
 }
 
 }  // namespace
+
+// A number typed into a cell of a format paints the text its format's section gives, in
+// the section's colour: the same pixels as a text cell that holds that text in that
+// colour, aligned right.
+TEST_F(WorksheetDisplayTest, ANumberPaintsAsItsFormatSaysInItsSectionsColour) {
+    struct Case {
+        const char* format;
+        const char* entry;
+        const char* shown;
+        QColor color;  // invalid: automatic
+    };
+    const Case cases[] = {
+        {"0.00;[Red]-0.00", "-5", "-5.00", QColor(255, 0, 0)},
+        {"[Blue]#,##0;[Red]-#,##0", "1234567", "1,234,567", QColor(0, 0, 255)},
+        {"# ?/?", "3.5", "3 1/2", QColor()},
+        {"[h]", "1.5", "36", QColor()},
+        {"0 \\s", "5", "5 s", QColor()},
+    };
+    book().setColWidth(1, 2, 15 * 256);
+    int row = 1;
+    for (const Case& c : cases) {
+        book().formatRange(1, CellRange{row, 1, row, 1}, FormatChange{.numberFormat = QString::fromUtf8(c.format)});
+        TypeIntoSheet(window, CellAddress::CellRef(row, 1), QString::fromLatin1(c.entry));
+        writeExpected(row, 2, QString::fromUtf8(c.shown));
+        if (c.color.isValid())
+            book().formatRange(1, CellRange{row, 2, row, 2}, FormatChange{.color = c.color});
+        ClickSheetCell(window, CellAddress::CellRef(row, 3));
+        EXPECT_GT(ink(painted(row, 1)), 0) << c.format;
+        EXPECT_EQ(painted(row, 1), painted(row, 2)) << c.format << " " << c.entry;
+        ++row;
+    }
+}
