@@ -165,15 +165,14 @@ TEST_P(PriceMonthChangeTest, AColumnShowsAndStoresOnlyItsOwnMonthsPrices) {
 
             // No stored price of any month changed but the one typed and saved.
             EXPECT_EQ(rowTexts(AllPrices, {Variety3, Aug}), others);
-            EXPECT_EQ(stored(Variety3, Aug), edit == Edit::Yes ? QVariantList({7.8, "Actual"})
-                                                               : QVariantList({5.0, "Actual"}));
+            EXPECT_EQ(stored(Variety3, Aug),
+                      edit == Edit::Yes ? QVariantList({7.8, "Actual"}) : QVariantList({5.0, "Actual"}));
 
             if (edit == Edit::Cancel) {
                 // The window keeps the months it shows and the price typed.
                 ASSERT_FALSE(window.isNull());
                 EXPECT_TRUE(window->isVisible());
-                EXPECT_EQ(paintedColumn(g, PriceInputCol::LastMonth, rows),
-                          QStringList({"08/2002", "12", "", "7.8"}));
+                EXPECT_EQ(paintedColumn(g, PriceInputCol::LastMonth, rows), QStringList({"08/2002", "12", "", "7.8"}));
                 EXPECT_EQ(paintedColumn(g, PriceInputCol::FirstMonth, rows).first(), "06/2002");
                 EXPECT_EQ(g.cellBackColor(rows[3], PriceInputCol::LastMonth), kEditedColor);
                 EXPECT_TRUE(window->hasUnsavedPrices());
@@ -229,6 +228,46 @@ TEST_P(PriceMonthChangeTest, APriceTypedAfterTheMonthChangedIsStoredUnderTheNewM
     EXPECT_EQ(stored(Variety3, Sep), QVariantList({7.8, "Imputed"}));  // typed over the red mark
     EXPECT_EQ(rowTexts(AllPrices, {Variety3, Sep}), others);
     closeAll();
+}
+
+// Yes to the question before a month changes saves what was typed under the months shown,
+// checked against what the window read of those months: a price another user changed
+// since is named, and nothing is written over it. Keep editing leaves the window with
+// its months and the price typed; show stored shows what is stored now, in those months.
+TEST_P(PriceMonthChangeTest, TheSaveBeforeAMonthChangesChecksTheMonthsItWrites) {
+    const struct {
+        const char* what;
+        QMessageBox::StandardButton answer;  // to the changed-since-read question
+        const char* shownInAugust;
+        bool unsaved;
+    } cases[] = {{"keep editing", QMessageBox::Cancel, "7.8", true},
+                 {"show what is stored", QMessageBox::No, "6", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("UPDATE tblPrice SET Value1 = 5 WHERE [Code] = ? AND [Date] = ?"), {Variety3, Aug});
+        program.clear();
+        PriceInputWindow* window = open();
+        QApplication::setActiveWindow(window);
+        FlexGrid& g = *grid(window);
+        const int v3 = rowOf(g, Variety3);
+        // Another user changes August's 5 once the window read it.
+        exec(QStringLiteral("UPDATE tblPrice SET Value1 = 6 WHERE [Code] = ? AND [Date] = ?"), {Variety3, Aug});
+        const QStringList before = rowTexts(EveryPrice);
+        TypeIntoCell(g, v3, PriceInputCol::LastMonth, QStringLiteral("7.80"));
+        program.answers = {QMessageBox::Yes, c.answer};
+        changeMonths(Route::Picker, window);
+        ASSERT_EQ(program.boxes.size(), 2) << program.texts().join('|').toStdString();
+        EXPECT_EQ(program.boxes[0].text, Question);
+        EXPECT_TRUE(
+            program.boxes[1].text.contains("- Price of " + Variety3 + " on 1 Aug 2002: price: 5 when read, 6 now"))
+            << program.boxes[1].text.toStdString();
+        EXPECT_FALSE(program.boxes[1].text.contains("Sep")) << program.boxes[1].text.toStdString();
+        EXPECT_EQ(rowTexts(EveryPrice), before);
+        EXPECT_EQ(frame->activeChild(), window);
+        EXPECT_EQ(paintedColumn(g, PriceInputCol::LastMonth, {0, v3}), QStringList({"08/2002", c.shownInAugust}));
+        EXPECT_EQ(window->hasUnsavedPrices(), c.unsaved);
+        closeAll();
+    }
 }
 
 VAD_BOTH_KINDS(PriceMonthChangeTest);
