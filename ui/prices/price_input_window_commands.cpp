@@ -215,7 +215,8 @@ void PriceInputWindow::cmdSetDate_Click() {
 }
 
 void PriceInputWindow::showMonthsOfHeadings() {
-    if (isBusy() || fgPrice_->isHidden() || DT1_->isVisible() || headingMonths() == shownMonths_)
+    // Nothing when a reload or a close came first, or the picker is open again.
+    if (isBusy() || isClosing() || fgPrice_->isHidden() || DT1_->isVisible() || headingMonths() == shownMonths_)
         return;
     for (const QDate& month : headingMonths())
         if (!month.isValid())

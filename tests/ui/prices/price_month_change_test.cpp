@@ -3,6 +3,8 @@
 // a month, each with nothing typed and with a price typed for the months shown and the
 // question answered Yes, No or Cancel.
 #include "platform/ui/flex_grid.h"
+#include "shell/clock.h"
+#include "shell/date_texts.h"
 #include "shell/setting_keys.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/month_typing.h"
@@ -268,6 +270,29 @@ TEST_P(PriceMonthChangeTest, TheSaveBeforeAMonthChangesChecksTheMonthsItWrites) 
         EXPECT_EQ(window->hasUnsavedPrices(), c.unsaved);
         closeAll();
     }
+}
+
+// An outlet without prices shows months from the clock; a month picked there stays, and
+// a price typed under it is stored in it.
+TEST_P(PriceMonthChangeTest, AMonthPickedForAnOutletWithoutPricesStays) {
+    exec(QStringLiteral("DELETE FROM tblPrice"));
+    Clock::setToday(QDate(2011, 8, 15));
+    PriceInputWindow* window = open();
+    QApplication::setActiveWindow(window);
+    FlexGrid& g = *grid(window);
+    ASSERT_EQ(g.text(0, PriceInputCol::LastMonth), DateTexts::shortDate(QDate(2011, 6, 1)));
+    ClickHeading(g, PriceInputCol::LastMonth);
+    for (const QChar c : QStringLiteral("09/2011"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paintedColumn(g, PriceInputCol::LastMonth, {0}), QStringList{DateTexts::shortDate(QDate(2011, 9, 1))});
+    TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::LastMonth, QStringLiteral("4.5"));
+    click(window, "cmdSavePrice");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count(QStringLiteral("tblPrice")), 1);
+    EXPECT_EQ(stored(Variety3, QDate(2011, 9, 1)), QVariantList({4.5, "Actual"}));
+    closeAll();
 }
 
 VAD_BOTH_KINDS(PriceMonthChangeTest);
