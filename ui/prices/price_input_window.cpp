@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -156,14 +157,13 @@ QueryResult PriceInputWindow::readProducts(const EngineContext& context, int est
     return withoutPrices ? engine.GetProd(estSN) : rows;
 }
 
-void PriceInputWindow::showStoredPrices() {
+void PriceInputWindow::showStoredPrices(const PriceMonths& months) {
     PriceInputRequest request;
     request.estSN = wholeNumber(txtEstSN_->text()).value_or(0);
     if (request.estSN == 0 || fgPrice_->isHidden())
         return;
     request.estName = txtEstName_->text();
-    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col)
-        request.months[col - PriceInputCol::FirstMonth] = headingDate(col);
+    request.months = months;
     bool withoutPrices = false;
     const QueryResult rows = readProducts(context(), request.estSN, withoutPrices);
     if (rows.isEmpty())
@@ -174,11 +174,18 @@ void PriceInputWindow::showStoredPrices() {
         fgPrice_->setCurrentCell(row, PriceInputCol::Code);
 }
 
+PriceMonths PriceInputWindow::headingMonths() const {
+    PriceMonths months;
+    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col)
+        months[size_t(col - PriceInputCol::FirstMonth)] = headingDate(col);
+    return months;
+}
+
 void PriceInputWindow::cameBackToFront() {
     if (isBusy() || hasUnsavedPrices() || cmdSavePrice_->isEnabled())
         return;
     try {
-        showStoredPrices();
+        showStoredPrices(shownMonths_);
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdRetrieve_Click"));
     }
@@ -196,7 +203,12 @@ void PriceInputWindow::fill(const QueryResult& rows, bool withoutPrices, const P
     const PriceMonths months = ChoosePriceMonths(PriceRowDates(rows), settings.read(SettingKey::DefaultBaseDate),
                                                  settings.read(SettingKey::DefaultCurrDate), request.months);
     const QList<PriceInputRow> gridRows = BuildPriceInputRows(rows, months);
-    setUpGrid(withoutPrices ? MonthsWithoutPrices(Clock::today()) : months, withoutPrices);
+    // An outlet without price rows is shown months it may have been priced in, unless
+    // the months were chosen.
+    const bool monthsChosen =
+        std::all_of(request.months.begin(), request.months.end(), [](const QDate& m) { return m.isValid(); });
+    shownMonths_ = withoutPrices && !monthsChosen ? MonthsWithoutPrices(Clock::today()) : months;
+    setUpGrid(shownMonths_, withoutPrices);
     addRows(gridRows);
     selectProduct(request.productCode);
     loadedHeadings_.clear();

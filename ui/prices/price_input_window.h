@@ -73,9 +73,18 @@ private:
     // empty when it has neither.
     static QueryResult readProducts(const EngineContext& context, int estSN, bool& withoutPrices);
     void fill(const QueryResult& rows, bool withoutPrices, const PriceInputRequest& request);
-    // Reads the prices again for the months in the headings, in this window; what was
-    // typed is dropped. Errors are raised.
-    void showStoredPrices();
+    // Reads the prices of months again, in this window; what was typed is dropped.
+    // Errors are raised.
+    void showStoredPrices(const PriceMonths& months);
+    // The months the headings name, where one column's month was picked.
+    PriceMonths headingMonths() const;
+    // A heading shows another month than its column's prices: what was typed for the
+    // months shown is saved under them or let go, as the user answers the question, and
+    // the columns then show the stored prices of the headings' months. Cancel, or a save
+    // that fails, keeps the months shown and what was typed, and the headings go back.
+    void showMonthsOfHeadings();
+    // The headings as loaded, over the months shown.
+    void restoreHeadings();
     void setUpGrid(const PriceMonths& months, bool withoutPrices);
     void addRows(const QList<PriceInputRow>& rows);
     void selectProduct(const QString& code);
@@ -121,8 +130,10 @@ private:
         bool operator==(const CellPrice&) const = default;
     };
     CellPrice cellPrice(int row, int col) const;
-    // Whether Save stores the cell: its price was typed, or its column's month picked.
-    bool typed(int row, int col) const;
+    // Whether Save stores the cell: its price was typed.
+    bool typed(int row, int col) const { return priceChanged(row, col); }
+    // The month whose prices a column shows.
+    QDate shownMonth(int col) const { return shownMonths_[size_t(col - PriceInputCol::FirstMonth)]; }
     // The column before col that shows col's month; -1 when none does.
     int sameMonthBefore(int col) const;
     // The refusal of a Save where two columns show one month and a row's prices were
@@ -136,6 +147,9 @@ private:
     // The prices and headings as loaded, which tell a real change.
     QList<std::array<QVariant, 3>> loadedPrices_;
     QStringList loadedHeadings_;
+    // The months whose prices the columns show (first days), by column from the base
+    // month: what Save stores under, whatever a heading shows meanwhile.
+    PriceMonths shownMonths_{};
     // The prices as loaded, which Save checks before it writes over them.
     PricesRead read_;
     int hoverRow_ = 0;

@@ -10,6 +10,7 @@
 #include "platform/core/app_error.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/month_picker.h"
 #include "shell/clock.h"
 #include "shell/months.h"
 #include "shell/setting_keys.h"
@@ -58,14 +59,9 @@ PriceInputWindow::CellPrice PriceInputWindow::cellPrice(int row, int col) const 
             fgPrice_->cellForeColor(row, col) == kImputedColor ? kImputedFlag : kActualFlag};
 }
 
-bool PriceInputWindow::typed(int row, int col) const {
-    // A month picked over a heading takes the whole column there.
-    return heading(col) != loadedHeadings_.value(col - PriceInputCol::FirstMonth) || priceChanged(row, col);
-}
-
 int PriceInputWindow::sameMonthBefore(int col) const {
     for (int other = PriceInputCol::FirstMonth; other < col; ++other)
-        if (headingDate(other) == headingDate(col))
+        if (shownMonth(other) == shownMonth(col))
             return other;
     return -1;
 }
@@ -73,14 +69,14 @@ int PriceInputWindow::sameMonthBefore(int col) const {
 QString PriceInputWindow::monthTypedTwice() const {
     for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col) {
         const int other = sameMonthBefore(col);
-        if (other < 0 || !headingDate(col).isValid())
+        if (other < 0)
             continue;
         for (int row = 1; row < fgPrice_->rows(); ++row)
             if (!codes_.value(row).isEmpty() && typed(row, col) && typed(row, other) &&
                 cellPrice(row, col) != cellPrice(row, other))
                 return QStringLiteral("Two columns hold the month %1, and different prices of %2 were typed into "
                                       "them. Nothing has been saved: type one price, or the same price into both.")
-                    .arg(heading(col), codes_.value(row));
+                    .arg(dateToMonth(shownMonth(col)), codes_.value(row));
     }
     return {};
 }
@@ -100,9 +96,10 @@ bool PriceInputWindow::storePrices() {
     // However the save ends, stored, refused or asked away, the status bar is at rest again.
     const auto ready = qScopeGuard([&host] { host.setStatus(QStringLiteral("Ready...")); });
     EnginePart<ProductQueries, PriceStore> engine(context());
-    // The cells the user typed, and the columns of a month picked; a cell emptied is
-    // stored as 0, except in a month the outlet priced on another day: that 0 would
-    // enter the month's average beside the real price.
+    // The cells the user typed, each under the month its column's prices were read for,
+    // whatever its heading shows by now; a cell emptied is stored as 0, except in a
+    // month the outlet priced on another day: that 0 would enter the month's average
+    // beside the real price.
     const QHash<QString, QList<QDate>> observed = ObservedDays(engine.GetProdAndPrice(estSN));
     // Gathered first and stored in one transaction: a failure or a kill stores none.
     QList<PriceObservation> prices;
@@ -110,8 +107,8 @@ bool PriceInputWindow::storePrices() {
     for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col) {
         for (int row = 1; row < fgPrice_->rows(); ++row) {
             const QString code = codes_.value(row);
-            const QDate date = headingDate(col);
-            if (code.isEmpty() || !date.isValid() || !typed(row, col))
+            const QDate date = shownMonth(col);
+            if (code.isEmpty() || !headingDate(col).isValid() || !typed(row, col))
                 continue;
             // Two columns of one month: the one typed into, once.
             if (const int other = sameMonthBefore(col); other >= 0 && typed(row, other))
@@ -128,7 +125,7 @@ bool PriceInputWindow::storePrices() {
     // unasked.
     switch (checkBeforeSaving(writes)) {
     case BeforeSaving::Write: break;
-    case BeforeSaving::ShowStored: showStoredPrices(); return false;
+    case BeforeSaving::ShowStored: showStoredPrices(shownMonths_); return false;
     case BeforeSaving::KeepEditing: return false;
     }
     const BusyScope busy(*this);
@@ -184,7 +181,9 @@ PriceInputWindow* PriceInputWindow::cmdRetrieve_Click() {
     MainFrame& frame = frame_;
     // Closed, this window may be gone once the reading has turned the event loop.
     const QString name = objectName();
-    closeWindow();
+    // Kept open (its question cancelled), the window keeps the months its prices are of.
+    if (!closeWindow())
+        restoreHeadings();
     try {
         return LoadPrice(context, frame, request);
     } catch (const AppError& e) {
@@ -200,6 +199,11 @@ void PriceInputWindow::cmdSetDate_Click() {
     setter.exec();
     if (setter.selectMode() != 1)
         return;
+    // What was typed for the months shown is saved under them or let go before the
+    // headings name others; Cancel keeps both.
+    if (!mayCloseWithUnsavedChanges())
+        return;
+    settled_ = true;
     const SettingsStore& settings = SettingsStore::current();
     const QString base = settings.read(SettingKey::DefaultBaseDate);
     const QString current = settings.read(SettingKey::DefaultCurrDate);
@@ -208,6 +212,32 @@ void PriceInputWindow::cmdSetDate_Click() {
     fgPrice_->setValue(0, PriceInputCol::SecondMonth,
                        dateToMonth(Months::FirstDayOfPreviousMonth(monthToDate(current))));
     cmdRetrieve_Click();
+}
+
+void PriceInputWindow::showMonthsOfHeadings() {
+    // Nothing when a reload or a close came first, or the picker is open again.
+    if (isBusy() || isClosing() || fgPrice_->isHidden() || DT1_->isVisible() || headingMonths() == shownMonths_)
+        return;
+    for (const QDate& month : headingMonths())
+        if (!month.isValid())
+            return;
+    fgPrice_->finishEdit();
+    if (!mayCloseWithUnsavedChanges()) {
+        restoreHeadings();
+        return;
+    }
+    try {
+        showStoredPrices(headingMonths());
+    } catch (const AppError& e) {
+        restoreHeadings();
+        reportError(e, QStringLiteral("cmdRetrieve_Click"));
+    }
+}
+
+void PriceInputWindow::restoreHeadings() {
+    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col)
+        fgPrice_->setValue(0, col, loadedHeadings_.value(col - PriceInputCol::FirstMonth));
+    followChanges();
 }
 
 void PriceInputWindow::cmdSaveGrid_Click() {

@@ -144,9 +144,7 @@ bool PriceInputWindow::hasUnsavedPrices() const {
 }
 
 void PriceInputWindow::followChanges() {
-    bool headingChanged = false;
-    for (int col = PriceInputCol::FirstMonth; col <= PriceInputCol::LastMonth; ++col)
-        headingChanged = headingChanged || heading(col) != loadedHeadings_.value(col - PriceInputCol::FirstMonth);
+    const bool headingChanged = headingMonths() != shownMonths_;
     cmdSavePrice_->setEnabled(!fgPrice_->isHidden() && (headingChanged || hasUnsavedPrices()));
 }
 
@@ -202,6 +200,10 @@ void PriceInputWindow::hideMonthPicker() {
                 return;
             }
     followChanges();
+    // The column shows the prices of the month picked once the key or the focus change
+    // that ended the picker is over.
+    if (col >= 0 && headingDate(col) != shownMonth(col))
+        AfterEvent::run(this, [this] { showMonthsOfHeadings(); });
 }
 
 void PriceInputWindow::refuseMonth(const QString& why) {

@@ -533,9 +533,10 @@ TEST_P(PriceInputWindowTest, RetrieveOpensThePricesOfTheMonthsInTheHeadings) {
     }
 }
 
-// A day clicked in the picker's calendar gives its month: the heading shows the month and
-// Save stores the column on its first day, not on the day clicked.
-TEST_P(PriceInputWindowTest, ADayPickedInTheCalendarStoresTheColumnOnTheFirstOfItsMonth) {
+// A day clicked in the picker's calendar gives its month: the heading shows the month,
+// the column that month's stored prices (none), and a price typed there is stored on its
+// first day, not on the day clicked.
+TEST_P(PriceInputWindowTest, ADayPickedInTheCalendarGivesItsMonth) {
     PriceInputWindow* window = open();
     QApplication::setActiveWindow(window);
     FlexGrid& g = *grid(window);
@@ -549,15 +550,21 @@ TEST_P(PriceInputWindowTest, ADayPickedInTheCalendarStoresTheColumnOnTheFirstOfI
     EXPECT_EQ(g.text(0, PriceInputCol::LastMonth), "09/2002");
     EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(picker->isVisible());
-    window->cmdSavePrice_Click();
-    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {QDate(2002, 9, 1)}), 5);
-    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] > ?"), {QDate(2002, 9, 1)}), 0);
-    EXPECT_EQ(stored(Variety1, QDate(2002, 9, 1)), QVariantList({12.0, "Imputed"}));
+    EXPECT_EQ(g.text(0, PriceInputCol::LastMonth), "09/2002");
+    for (const QString& code : {Variety1, Variety3})
+        EXPECT_EQ(g.text(rowOf(g, code), PriceInputCol::LastMonth), "") << code.toStdString();
+    EXPECT_FALSE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
+    TypeIntoCell(g, rowOf(g, Variety1), PriceInputCol::LastMonth, QStringLiteral("12.5"));
+    click(window, "cmdSavePrice");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] >= ?"), {QDate(2002, 9, 1)}), 1);
+    EXPECT_EQ(stored(Variety1, QDate(2002, 9, 1)), QVariantList({12.5, "Actual"}));
     auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(grid(next)->text(0, PriceInputCol::LastMonth), "09/2002");
-    EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety1), PriceInputCol::LastMonth), "12");
+    EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety1), PriceInputCol::LastMonth), "12.5");
 }
 
 // Months handed to the window on another day than the first are shown and stored as their
@@ -582,8 +589,9 @@ TEST_P(PriceInputWindowTest, MonthsGivenOnAnotherDayAreTheirMonths) {
 
 // A month typed over a heading the ways a person starts: typed at once after a click on
 // the heading (the first key opens the month picker and goes into it), after Ctrl+A, or
-// into the picker F2 opened. The heading takes it as that month, the first of
-// it, and Save stores the column's prices there and on no other day.
+// into the picker F2 opened. The heading takes it as that month, the first of it, the
+// column shows that month's stored prices, and Save stores what is typed there on that
+// day alone.
 TEST_P(PriceInputWindowTest, AMonthTypedOverAHeadingIsTakenAsThatMonth) {
     struct Case {
         std::string what;
@@ -628,20 +636,24 @@ TEST_P(PriceInputWindowTest, AMonthTypedOverAHeadingIsTakenAsThatMonth) {
         EXPECT_EQ(QApplication::focusWidget(), picker);
         EXPECT_EQ(g.text(0, PriceInputCol::FirstMonth), "05/2002");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
         EXPECT_FALSE(picker->isVisible());
         EXPECT_EQ(g.text(0, PriceInputCol::FirstMonth), "05/2002");
+        EXPECT_EQ(g.rows() - 1, rows);
+        EXPECT_EQ(g.text(rowOf(g, Variety1), PriceInputCol::FirstMonth), "");  // none stored in May
+        TypeIntoCell(g, rowOf(g, Variety1), PriceInputCol::FirstMonth, QStringLiteral("9.5"));
         click(window, "cmdSavePrice");
         QCoreApplication::processEvents();
-        // Every coded row under 1 May 2002, none on another day before June or in June
-        // but its first; June's prices are there, flagged as they were.
-        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {may}), rows);
-        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] < ?"), {Jun}), rows);
+        // The price typed under 1 May 2002, none on another day before June or in June
+        // but its first; June's prices are there, as they were.
+        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] < ?"), {Jun}), 1);
+        EXPECT_EQ(stored(Variety1, may), QVariantList({9.5, "Actual"}));
         EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] > ? AND [Date] < ?"), {Jun, Jul}), 0);
-        EXPECT_EQ(stored(Variety1, may), QVariantList({10.0, "Actual"}));
+        EXPECT_EQ(stored(Variety1, Jun), QVariantList({10.0, "Actual"}));
         auto* next = qobject_cast<PriceInputWindow*>(frame->activeChild());
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(grid(next)->text(0, PriceInputCol::FirstMonth), "05/2002");
-        EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety1), PriceInputCol::FirstMonth), "10");
+        EXPECT_EQ(grid(next)->text(rowOf(*grid(next), Variety1), PriceInputCol::FirstMonth), "9.5");
         closeByUser(next);
     }
 }
