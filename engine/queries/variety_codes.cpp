@@ -41,8 +41,7 @@ void VarietyCodeStore::requireUsedCodesKept(Transaction& tx, const QVariantList&
             dropped << stored.value(0).toString();
     for (const QString& code : dropped)
         if (tx.exec({CodeInUse, {code}}).next())
-            throw AppError(ErrorNumber::Refused,
-                           QStringLiteral("This variety code is used by the other outlets. It can't be deleted."));
+            throw AppError(ErrorNumber::Refused, VarietyCodeInUse);
 }
 
 void VarietyCodeStore::requireCodesOfParent(Transaction& tx, const QVariantList& codes, const QString& parent) {

@@ -13,6 +13,10 @@ struct VarietyCode {
     static QList<VarietyCode> rowsOf(const QueryResult& rows);
 };
 
+// Why a code that outlets use stays in its parent's list.
+inline const QString VarietyCodeInUse =
+    QStringLiteral("This variety code is used by the other outlets. It can't be deleted.");
+
 // The office's own list of variety codes under each product code (tblCountryVCode).
 class VarietyCodeStore : public virtual EngineCore {
 public:
