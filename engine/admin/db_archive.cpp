@@ -3,6 +3,7 @@
 #include "engine/admin/admin_prompt.h"
 #include "engine/admin/db_file_names.h"
 #include "engine/admin/sqlite_file.h"
+#include "engine/store/engine_context.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/stepped_work.h"
 #include "engine/zor_engine.h"
@@ -73,7 +74,7 @@ QList<QDate> keptIndexMonths(const QDate& start, int count) {
     return months;
 }
 
-ArchiveOutcome archiveDatabase(const ArchiveRequest& given, AdminPrompt& prompt, EngineHost& host,
+ArchiveOutcome archiveDatabase(const ArchiveRequest& given, AdminPrompt& prompt, const EngineContext& context,
                                const std::function<void(const DefaultDatabase&)>& storeDefault) {
     ArchiveRequest request = given;
     request.source = request.source.trimmed();
@@ -98,6 +99,10 @@ ArchiveOutcome archiveDatabase(const ArchiveRequest& given, AdminPrompt& prompt,
         prompt.tell(QStringLiteral("Source DB name and Destination DB name can't be the same!"));
         return ArchiveOutcome::SameFile;
     }
+    if (DbFileNames::samePath(context.workingFile(), request.destination)) {
+        prompt.tell(QStringLiteral("Destination DB name can't be the working database in use!"));
+        return ArchiveOutcome::WorkingFile;
+    }
     if (QFileInfo::exists(request.destination)) {
         const auto answer =
             prompt.ask(QStringLiteral("Destination database already exists, do you want to overwrite it? "), {},
@@ -106,6 +111,7 @@ ArchiveOutcome archiveDatabase(const ArchiveRequest& given, AdminPrompt& prompt,
             return ArchiveOutcome::Declined;
     }
 
+    EngineHost& host = context.hostOrSilent();
     try {
         // The program's own connection must not stay on a file that is replaced.
         Connections::release();

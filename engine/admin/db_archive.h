@@ -6,7 +6,7 @@
 #include <functional>
 
 class AdminPrompt;
-class EngineHost;
+struct EngineContext;
 
 // What the archive window asks for: the copy and which months each table keeps.
 struct ArchiveRequest {
@@ -37,9 +37,10 @@ enum class ArchiveOutcome {
     EmptyDestination,
     BadSource,  // not a database file name
     BadDestination,
-    SameFile,  // the destination is the source itself
-    Declined,  // an existing destination and the answer was not Yes
-    Failed,    // reported; the half-made copy removed
+    SameFile,     // the destination is the source itself
+    WorkingFile,  // the destination is the database the program works on
+    Declined,     // an existing destination and the answer was not Yes
+    Failed,       // reported; the half-made copy removed
     Archived
 };
 
@@ -47,6 +48,7 @@ enum class ArchiveOutcome {
 // changes. Refusals and failures are shown through the prompt. After success asks
 // whether the copy becomes the default database and, on Yes, hands it to
 // storeDefault. The copy is not compacted here: the window does it once it has closed.
-// The copy and its thinning run beside the event loop under a progress window of host's.
-ArchiveOutcome archiveDatabase(const ArchiveRequest& request, AdminPrompt& prompt, EngineHost& host,
+// The working database of context is never a destination: the program goes on using it.
+// The copy and its thinning run beside the event loop under a progress window of context's host.
+ArchiveOutcome archiveDatabase(const ArchiveRequest& request, AdminPrompt& prompt, const EngineContext& context,
                                const std::function<void(const DefaultDatabase&)>& storeDefault);

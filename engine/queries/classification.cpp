@@ -176,6 +176,28 @@ QueryResult ClassificationQueries::GetCPIByCode(const QString& strSearch) const 
     });
 }
 
+ClassificationPick ClassificationQueries::productOfEntry(const QVariant& id) const {
+    return guarded("productOfEntry", [&] {
+        if (id.isNull() || !id.isValid())
+            return ClassificationPick{};
+        const QueryResult entry =
+            readRows({QStringLiteral("SELECT Digit, SPD, STitle FROM tblICPSPD WHERE ID = ?"), {id}});
+        if (entry.isEmpty() || isBlank(entry.cell(0, 1)))
+            return ClassificationPick{};
+        const int level = entry.cell(0, 0).toInt();
+        if (level != 6 && level != 7)
+            return ClassificationPick{};
+        const QueryResult node =
+            readRows({QStringLiteral("SELECT OCode, OTitle FROM tblICPSPD WHERE Digit = 6 AND ID <= ? "
+                                     "ORDER BY ID DESC LIMIT 1"),
+                      {id}});
+        if (node.isEmpty() || isBlank(node.cell(0, 0)))
+            return ClassificationPick{};
+        return ClassificationPick{node.cell(0, 0).toString() + u'_' + entry.cell(0, 1).toString(),
+                                  node.cell(0, 1).toString() + u'/' + entry.cell(0, 2).toString()};
+    });
+}
+
 QueryResult ClassificationQueries::GetSIC(const QString& strSearch) const {
     return guardedAs(QStringLiteral("GetSIC Module"), [&] {
         const QString columns = QStringLiteral("SELECT code1, [code], [description] FROM tblISIC");

@@ -13,6 +13,12 @@ struct ClassificationEntry {
     static QList<ClassificationEntry> rowsOf(const QueryResult& rows);
 };
 
+// A product code and description as a picked description gives them.
+struct ClassificationPick {
+    QString code;
+    QString desc;
+};
+
 // One row of GetSIC by its fields, as stored.
 struct IndustryCode {
     QVariant code1, code, description;
@@ -48,6 +54,13 @@ public:
     // it, in the 10-field layout; Empty when no code begins so. A database error is
     // raised ("GetCPIByCode, ZOREngine").
     QueryResult GetCPIByCode(const QString& strSearch = {}) const;
+
+    // The product a description gives, by the ID of its entry: the code of its own
+    // level-6 node (the entry itself for a level-6 entry, else the nearest one before it in
+    // stored order), "_" and its SPD code; the node's title, "/" and its SPD title. Never
+    // built from the rows a list shows above it: a search lists descriptions under other
+    // nodes. Empty when the ID names no description or no level-6 node stands before it.
+    ClassificationPick productOfEntry(const QVariant& id) const;
 
     // code1, code, description of tblISIC: all rows ("all" in any case) or those whose
     // description contains the text. Empty when none.

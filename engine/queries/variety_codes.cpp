@@ -18,10 +18,30 @@ QueryResult VarietyCodeStore::GetVCodeFromDB(const QString& strCode) const {
     });
 }
 
+namespace {
+
+const QString CodeInUse = QStringLiteral("SELECT [Code] FROM tblProd WHERE [Code] = ?");
+
+}  // namespace
+
 bool VarietyCodeStore::ChkVCodeInUse(const QString& KeyWord) const {
     return guardedAs(QStringLiteral("ChkVCodeInUser,ZOREngine"), [&] {
-        return readValue({QStringLiteral("SELECT [Code] FROM tblProd WHERE [Code] = ?"), {KeyWord}}).isValid();
+        return readValue({CodeInUse, {KeyWord}}).isValid();
     });
+}
+
+void VarietyCodeStore::requireUsedCodesKept(Transaction& tx, const QVariantList& codes, const QString& parent) {
+    QStringList kept;
+    for (const QVariant& listed : codes)
+        kept << listed.toString().trimmed();
+    QStringList dropped;
+    QSqlQuery stored = tx.exec({QStringLiteral("SELECT vCode FROM tblCountryVCode WHERE vParent = ?"), {parent}});
+    while (stored.next())
+        if (!kept.contains(stored.value(0).toString().trimmed()))
+            dropped << stored.value(0).toString();
+    for (const QString& code : dropped)
+        if (tx.exec({CodeInUse, {code}}).next())
+            throw AppError(ErrorNumber::Refused, VarietyCodeInUse);
 }
 
 void VarietyCodeStore::requireCodesOfParent(Transaction& tx, const QVariantList& codes, const QString& parent) {
@@ -62,6 +82,7 @@ bool VarietyCodeStore::SaveVCodeToDB(const QVariantList& strCode, const QVariant
                                          {strParent}},
                                         QStringLiteral("Variety code %2"));
             requireCodesOfParent(tx, strCode, strParent);
+            requireUsedCodesKept(tx, strCode, strParent);
             tx.exec({QStringLiteral("DELETE FROM tblCountryVCode WHERE vParent = ?"), {strParent}});
             for (int i = 0; i < strCode.size(); ++i)
                 tx.exec({QStringLiteral("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) "

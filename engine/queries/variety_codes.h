@@ -13,6 +13,10 @@ struct VarietyCode {
     static QList<VarietyCode> rowsOf(const QueryResult& rows);
 };
 
+// Why a code that outlets use stays in its parent's list.
+inline const QString VarietyCodeInUse =
+    QStringLiteral("This variety code is used by the other outlets. It can't be deleted.");
+
 // The office's own list of variety codes under each product code (tblCountryVCode).
 class VarietyCodeStore : public virtual EngineCore {
 public:
@@ -29,6 +33,8 @@ public:
     // removed since is refused (ErrorNumber::ChangedSinceRead) and nothing is written.
     // A code under an empty parent code, one that does not begin with the parent code, or
     // one that another parent holds is refused (ErrorNumber::Refused, naming it) and
+    // nothing is written. A stored code the list leaves out (deleted or renamed) that an
+    // outlet uses is refused as "Delete Code" refuses it (ErrorNumber::Refused) and
     // nothing is written.
     bool SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc, const QString& strParent,
                        const QVariantList& blnActive, const QList<RecordWrite>* checked = nullptr) const;
@@ -37,4 +43,7 @@ private:
     // Every code begins with the parent code and stands under no other parent: the
     // product window would offer a code of two parents under the wrong product.
     static void requireCodesOfParent(Transaction& tx, const QVariantList& codes, const QString& parent);
+    // No stored code of the parent that an outlet's product or variety carries leaves
+    // the list: the outlet's rows would stand under a code the list no longer has.
+    static void requireUsedCodesKept(Transaction& tx, const QVariantList& codes, const QString& parent);
 };

@@ -20,4 +20,6 @@ struct EngineContext {
     static EngineContext& global();
     // The host, or one SilentHost for headless use when none is given.
     EngineHost& hostOrSilent() const;
+    // The file the live connection works on; empty on a server or with no usable string.
+    QString workingFile() const;
 };

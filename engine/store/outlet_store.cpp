@@ -26,11 +26,14 @@ const QList<std::pair<QString, QString>>& basketTables() {
 
 }  // namespace
 
-bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr, const QList<RecordWrite>* checked) const {
+bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr, const QList<RecordWrite>* checked,
+                             QHash<int, int>* added) const {
     return guarded("SaveOutlet", [&] {
         const QList<SheetOutlet> outlets = SheetOutlet::rowsOf(inArr);
         const QDateTime now = QDateTime::currentDateTime();
+        QHash<int, int> newSerials;
         inTransaction([&](Transaction& tx) {
+            newSerials.clear();
             // A sheet the program wrote: of its stored outlets, those checked alone, the
             // ones its user changed; each outlet written is locked before the first write.
             QSet<int> written;
@@ -68,13 +71,18 @@ bool OutletStore::SaveOutlet(const QList<QVariantList>& inArr, const QList<Recor
                 } else {
                     // Only a new outlet starts in sample group 1: an existing one keeps the
                     // group the weight imputation relies on.
-                    tx.exec(
+                    QSqlQuery q = tx.exec(
                         {QStringLiteral("INSERT INTO tblEst (EstID, EstName, EstSICcode, EstSICdesc, GeographicCode, "
-                                        "Dist, EstStatus, Updated, SampleGroup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                                        "Dist, EstStatus, Updated, SampleGroup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1) "
+                                        "RETURNING EstSN"),
                          values});
+                    if (q.next())
+                        newSerials.insert(o.sheetRow, q.value(0).toInt());
                 }
             }
         });
+        if (added)
+            *added = newSerials;
         return true;
     });
 }

@@ -3,6 +3,7 @@
 #include "engine/store/changed_since_read.h"
 #include "engine/store/engine_core.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -29,7 +30,11 @@ public:
     // stored outlets the user changed in a sheet the program wrote: those are written, the
     // sheet's other stored outlets left as stored; an outlet changed since is refused and
     // nothing is written.
-    bool SaveOutlet(const QList<QVariantList>& inArr, const QList<RecordWrite>* checked = nullptr) const;
+    // added: the serial numbers the new outlets were stored under, by sheet row (as the
+    // spreadsheet counts rows, from 1), for the sheet to show them: a second save of the
+    // sheet then writes over those outlets instead of adding them again.
+    bool SaveOutlet(const QList<QVariantList>& inArr, const QList<RecordWrite>* checked = nullptr,
+                    QHash<int, int>* added = nullptr) const;
 
     // Every outlet's ID and name (fields EstID, EstName) in the order of the IDs;
     // False with arrCode untouched when there is no outlet.

@@ -44,13 +44,11 @@ void PriceArchive::deleteOutside(const QString& path, const char* table, const c
 
 // No configured working database (the archive's own engine) leaves nothing to protect.
 bool PriceArchive::isWorkingFile(const QString& path) const {
-    if (context().connString.trimmed().isEmpty())
-        return false;
-    const DatabaseTarget working = DatabaseTarget::fromConnectionString(context().connString);
-    if (working.kind != DatabaseTarget::Kind::File)
+    const QString working = context().workingFile();
+    if (working.isEmpty())
         return false;
     const QString archive = QFileInfo(path).canonicalFilePath();
-    return !archive.isEmpty() && archive == QFileInfo(working.file).canonicalFilePath();
+    return !archive.isEmpty() && archive == QFileInfo(working).canonicalFilePath();
 }
 
 void PriceArchive::KeepPriceDates(const QString& DBName, const QList<QDate>& keepDates) const {

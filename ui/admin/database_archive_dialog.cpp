@@ -180,7 +180,7 @@ void DatabaseArchiveDialog::cmdOK_Click() {
 
     BoxPrompt prompt;
     const auto storeDefault = [](const DefaultDatabase& d) { storeDefaultDatabase(SettingsStore::current(), d); };
-    switch (archiveDatabase(request, prompt, context_.hostOrSilent(), storeDefault)) {
+    switch (archiveDatabase(request, prompt, context_, storeDefault)) {
     case ArchiveOutcome::BadSource:
         txtSourceDb_->selectAll();
         txtSourceDb_->setFocus();

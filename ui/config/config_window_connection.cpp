@@ -169,15 +169,7 @@ void ConfigWindow::cmdDataSource_Click() {
 }
 
 // The file the live connection works on; empty on a server.
-QString ConfigWindow::workingFile() const {
-    try {
-        const DatabaseTarget live = DatabaseTarget::fromConnectionString(context().connString);
-        if (live.kind == DatabaseTarget::Kind::File)
-            return live.file;
-    } catch (const AppError&) {
-    }
-    return {};
-}
+QString ConfigWindow::workingFile() const { return context().workingFile(); }
 
 void ConfigWindow::cmdCreate_Click() {
     if (chosenKind() == 2) {

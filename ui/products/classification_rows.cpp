@@ -8,7 +8,7 @@ QList<ClassificationRow> ClassificationRows(const QueryResult& result) {
         const QString digit = entry.Digit.toString().trimmed();
         const QString spd = entry.SPD.toString().trimmed();
         const ClassificationRow leaf{
-            entry.SPD.toString(), {}, QStringLiteral("7"), entry.STitle.toString(), false, 7, {}, {}};
+            entry.SPD.toString(), {}, QStringLiteral("7"), entry.STitle.toString(), false, 7, {}, {}, entry.ID};
         if (digit == QLatin1String("7")) {
             if (!spd.isEmpty()) {
                 ClassificationRow own = leaf;
@@ -25,6 +25,7 @@ QList<ClassificationRow> ClassificationRows(const QueryResult& result) {
                                entry.OTitle.toString(),
                                true,
                                digit.toInt(),
+                               {},
                                {},
                                {}};
         if (digit == QLatin1String("6") && !spd.isEmpty()) {

@@ -16,6 +16,7 @@ struct ClassificationRow {
     int outlineLevel = 0;
     QString titleNote;  // explanatory notes, on level-6 nodes that carry a description
     QString coicopNote;
+    QVariant entryId;  // of a leaf: the stored entry it stands for, whose own code a pick gives
 };
 
 // The tree rows of a classification read (GetCPI, GetCPIByCode), in order: a level-7

@@ -252,6 +252,9 @@ void ClassificationWindow::PopGrid(const QueryResult& result) {
         grid_->setValue(r, Level, row.level);
         grid_->setValue(r, Title, row.title);
         grid_->setRowOutline(r, row.isNode, row.outlineLevel);
+        // The entry travels with its row when the list is sorted; no note is read off column 0.
+        if (!row.isNode)
+            grid_->setCellData(r, Code, row.entryId);
         const std::pair<int, QString> notes[] = {{Title, row.titleNote}, {Coicop, row.coicopNote}};
         for (const auto& [col, note] : notes)
             if (!note.isEmpty()) {
@@ -277,15 +280,20 @@ void ClassificationWindow::ApplySelectedCode() {
         UserPrompts::inform(kLevelMessage);
         return;
     }
-    int node = row;
-    while (node >= 1 && grid_->text(node, Level) != QLatin1String("6"))
-        --node;
-    if (node < 1) {
+    // The entry's own code: a search lists descriptions under nodes not their own.
+    ClassificationPick picked;
+    try {
+        picked = EnginePart<ClassificationQueries>(context()).productOfEntry(grid_->cellData(row, Code));
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("ApplySelectedCode"));
+        return;
+    }
+    if (picked.code.isEmpty()) {
         UserPrompts::inform(kLevelMessage);
         return;
     }
-    const QString code = grid_->text(node, Code) + QLatin1Char('_') + grid_->text(row, Code);
-    const QString desc = grid_->text(node, Title) + QLatin1Char('/') + grid_->text(row, Title);
+    const QString& code = picked.code;
+    const QString& desc = picked.desc;
     EngineContext& context = this->context();
     MainFrame& frame = frame_;
     const ProductCodeRequest request = request_;

@@ -292,7 +292,7 @@ void VarietyPicker::cmdDel_Click() {
     const QString code = grid_->text(row, VarietyCol::Code);
     try {
         if (EnginePart<VarietyCodeStore>(context_).ChkVCodeInUse(code)) {
-            UserPrompts::inform(QStringLiteral("This variety code is used by the other outlets. It can't be deleted."));
+            UserPrompts::inform(VarietyCodeInUse);
             return;
         }
     } catch (const AppError& e) {

@@ -123,8 +123,10 @@ AreaWeightWindow::AreaWeightWindow(EngineContext& context, MainFrame& frame, QWi
 
 void AreaWeightWindow::fillDates(const QList<QDate>& dates) {
     for (const QDate& date : dates)
-        if (date.isValid())  // the list ends with an empty one
+        if (date.isValid()) {  // the list ends with an empty one
             date_->addItem(DateTexts::shortDate(date));
+            storedDates_ << date;
+        }
     date_->setCurrentIndex(date_->count() - 1);
 }
 
@@ -289,7 +291,6 @@ void AreaWeightWindow::cmdSave_Click() {
 }
 
 void AreaWeightWindow::rememberShown() {
-    shownDate_ = date_->currentText().trimmed();
     shown_.clear();
     for (int r = 1; r < grid_->rows(); ++r)
         shown_ << grid_->value(r, AreaWeightCol::Weight);
@@ -298,8 +299,9 @@ void AreaWeightWindow::rememberShown() {
 OutletWeightUpdate AreaWeightWindow::rowsChanged(const QDate& weightDate) const {
     using namespace AreaWeightCol;
     OutletWeightUpdate update{weightDate, {}, {}};
-    // Another date than the one shown moves every outlet's weight to it.
-    const bool everyRow = date_->currentText().trimmed() != shownDate_;
+    // Unless every weight is stored at the date already, every outlet's weight moves to it:
+    // the table never ends with some outlets at the date and the others at another.
+    const bool everyRow = storedDates_ != QList<QDate>{weightDate};
     for (int r = 1; r < grid_->rows(); ++r) {
         double weight = 0;
         // An outlet without a weight keeps none until it is given one.

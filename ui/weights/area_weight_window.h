@@ -44,8 +44,8 @@ protected:
 private:
     void fillDates(const QList<QDate>& dates);
     void fillGrid(const std::vector<AreaWeightRow>& rows);
-    // The weights and the date as loaded: Update writes the outlets whose weight the user
-    // changed (an area's allocation), or every one at another date.
+    // The weights as loaded: Update writes the outlets whose weight the user changed (an
+    // area's allocation), or every one when not all are stored at the date chosen.
     void rememberShown();
     // The outlets Update writes at the date, with what the window read of them.
     OutletWeightUpdate rowsChanged(const QDate& weightDate) const;
@@ -53,12 +53,12 @@ private:
     bool updateRows(const OutletWeightUpdate& update);
 
     MainFrame& frame_;
-    OutletWeightsRead read_;  // what the window read of the weights Update writes
-    QVariantList shown_;      // the weight of each row as loaded
-    QString shownDate_;
-    QGroupBox* gridFrame_;  // "Frame1"
-    QComboBox* date_;       // "cmbDate"
-    FlexGrid* grid_;        // "fg"
-    QPushButton* update_;   // "cmdSave"
-    QPushButton* cancel_;   // "cmdCancel"
+    OutletWeightsRead read_;    // what the window read of the weights Update writes
+    QVariantList shown_;        // the weight of each row as loaded
+    QList<QDate> storedDates_;  // the weight dates the outlets' weights were stored at
+    QGroupBox* gridFrame_;      // "Frame1"
+    QComboBox* date_;           // "cmbDate"
+    FlexGrid* grid_;            // "fg"
+    QPushButton* update_;       // "cmdSave"
+    QPushButton* cancel_;       // "cmdCancel"
 };

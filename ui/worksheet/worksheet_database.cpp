@@ -111,6 +111,13 @@ const Read* WorksheetWindow::lastSheetRead() const {
     return std::get_if<Read>(&sheetRead_->read);
 }
 
+void WorksheetWindow::showAddedSerials(const QHash<int, int>& added) {
+    // What the database holds now: the program's writing, no change of the user's.
+    const SheetBook::ProgramWriting writing(book());
+    for (auto it = added.constBegin(); it != added.constEnd(); ++it)
+        book().setValue(it.key(), 1, it.value());
+}
+
 bool WorksheetWindow::mayWriteOver(QList<RecordWrite>& writes, const Commands::Id<>& showStored) {
     switch (checkBeforeSaving(writes, sheetRead_->readFrom)) {
     case BeforeSaving::Write: return true;
@@ -187,23 +194,30 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
             // As the item weights: the outlets the program wrote are checked, a sheet of
             // the user's own is saved as it stands.
             std::optional<QList<RecordWrite>> checked;
-            std::optional<OutletSheetRead> readAfterSaving;
-            if (const auto* read = lastSheetRead<OutletSheetRead>()) {
-                const QList<SheetOutlet> outlets = SheetOutlet::rowsOf(block);
+            const auto* read = lastSheetRead<OutletSheetRead>();
+            QList<SheetOutlet> outlets;
+            if (read) {
+                outlets = SheetOutlet::rowsOf(block);
                 checked = read->writes(outlets);
                 if (!mayWriteOver(*checked, CommandId::OutletUpload))
                     return;
-                readAfterSaving = read->afterSaving(outlets);
             }
             bool saved = false;
+            QHash<int, int> added;
             {
                 const WaitCursor wait;
-                saved = engine.SaveOutlet(block, checked ? &*checked : nullptr);
+                saved = engine.SaveOutlet(block, checked ? &*checked : nullptr, &added);
             }
-            if (saved)
+            if (saved) {
                 book().setChanged(false);
-            if (saved && readAfterSaving)
-                keepSheetRead(*readAfterSaving);
+                showAddedSerials(added);
+                if (read) {
+                    for (SheetOutlet& o : outlets)
+                        if (!o.estSN && added.contains(o.sheetRow))
+                            o.estSN = added.value(o.sheetRow);
+                    keepSheetRead(read->afterSaving(outlets));
+                }
+            }
             UserPrompts::inform(saved ? QStringLiteral("Outlet information has been save to the database.")
                                       : QStringLiteral("Error, Outlet Data is not saved"));
             return;

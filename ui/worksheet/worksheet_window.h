@@ -5,6 +5,7 @@
 #include "ui/shared/worksheet_page.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariantList>
@@ -144,6 +145,8 @@ private:
     // asked about. True when the save may go on; on No the stored table (written by
     // command) replaces the book.
     bool mayWriteOver(QList<RecordWrite>& writes, const Commands::Id<>& showStored);
+    // Column A of the outlet sheet's rows a save added: their serial numbers, by sheet row.
+    void showAddedSerials(const QHash<int, int>& added);
     void print(bool showDialog, const QString& procedure);
 
     // Edit and Insert commands.

@@ -1,6 +1,7 @@
 #include "tests/engine/queries/query_fixture.h"
 
 #include <QSet>
+#include <tuple>
 
 namespace {
 
@@ -152,6 +153,30 @@ TEST_P(ClassificationTest, ADescriptionBeforeAnyNodeGetsAnEmptyPrefix) {
     const QueryResult none = engine().GetCPI("ALL", "ICPSPD", 7, false);
     EXPECT_FALSE(none.isEmpty());
     EXPECT_EQ(none.rowCount(), 0);
+}
+
+// A picked description gives its own node's code and title, whatever stands above it in
+// a list: found by its stored ID, the node the nearest level-6 entry before it.
+TEST_P(ClassificationTest, APickedDescriptionGivesItsOwnNodesCode) {
+    arrange();
+    exec("INSERT INTO tblICPSPD (ID, OCode, Digit, SPD, STitle) VALUES (0, 'x', 7, '05', 'Lone')");
+    const QList<std::tuple<QVariant, QString, QString>> cases{
+        {6, "11.01.11.1_01", "Rice/Long rice"},
+        {7, "11.01.11.1_02", "Rice/Basmati rice"},
+        {11, "11.01.11.3_02", "  Bread  /Brown bread"},
+        {15, "11.02.11.1_02", "Coffee/Ground coffee"},
+        {12, "", ""},  // no SPD code
+        {9, "", ""},   // a level-6 node without a description
+        {5, "", ""},   // a level-5 node
+        {0, "", ""},   // no level-6 node before it
+        {99, "", ""},
+        {QVariant(), "", ""},
+    };
+    for (const auto& [id, code, desc] : cases) {
+        const ClassificationPick picked = engine().productOfEntry(id);
+        EXPECT_EQ(picked.code, code) << id.toString().toStdString();
+        EXPECT_EQ(picked.desc, desc) << id.toString().toStdString();
+    }
 }
 
 TEST_P(ClassificationTest, PickerSearchByCodeAndByWord) {

@@ -275,6 +275,53 @@ TEST_P(VarietyCodesTest, AFailedSaveKeepsTheOldList) {
     EXPECT_EQ(engine().GetVCodeFromDB("P_01").rowCount(), 2);
 }
 
+// A stored code that outlets' products carry is neither deleted nor renamed away by a
+// save, whichever path the list came from; one that no outlet carries is.
+TEST_P(VarietyCodesTest, ACodeThatOutletsUseStaysInTheList) {
+    loadExample();
+    const QString used = QStringLiteral("11.01.11.1_02");  // both varieties in outlets' baskets
+    const QString free = QStringLiteral("11.01.99.9_01");
+    ASSERT_TRUE(engine().ChkVCodeInUse(used + 'b'));
+    ASSERT_TRUE(engine().SaveVCodeToDB({free + 'a', free + 'b'}, {"a", "b"}, free, {true, true}));
+    const QString inUse = QStringLiteral("This variety code is used by the other outlets. It can't be deleted.");
+    const struct {
+        const char* what;
+        QString parent;
+        QVariantList codes;
+        QString refusal;  // empty: saved
+    } cases[] = {
+        {"a used code renamed", used, {used + 'a', used + 'z'}, inUse},
+        {"a used code renamed, with blanks", used, {used + 'a', QStringLiteral(" %1z ").arg(used)}, inUse},
+        {"a used code deleted", used, {used + 'a'}, inUse},
+        {"the used codes kept, one added", used, {used + 'a', used + 'b', used + 'c'}, {}},
+        {"a free code renamed", free, {free + 'a', free + 'z'}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before =
+            rowTexts(QStringLiteral("SELECT vCode, vDesc FROM tblCountryVCode WHERE vParent = ? ORDER BY vCode"),
+                     {c.parent});
+        QVariantList descs;
+        QVariantList actives;
+        for (int i = 0; i < c.codes.size(); ++i) {
+            descs << QStringLiteral("Variety");
+            actives << true;
+        }
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(engine().SaveVCodeToDB(c.codes, descs, c.parent, actives));
+            EXPECT_EQ(engine().GetVCodeFromDB(c.parent).rowCount(), c.codes.size());
+            continue;
+        }
+        const AppError e = raised([&] { engine().SaveVCodeToDB(c.codes, descs, c.parent, actives); });
+        EXPECT_EQ(e.number(), ErrorNumber::Refused);
+        EXPECT_EQ(e.description(), c.refusal);
+        EXPECT_EQ(rowTexts(QStringLiteral("SELECT vCode, vDesc FROM tblCountryVCode WHERE vParent = ? ORDER BY vCode"),
+                           {c.parent}),
+                  before);
+    }
+    EXPECT_EQ(VarietyCode::rowsOf(engine().GetVCodeFromDB(free)).last().vCode.toString(), free + 'z');
+}
+
 // A code of another parent's list, or one that does not begin with the parent code, is
 // refused naming it; the parent's list and the other parent's stay as they were.
 TEST_P(VarietyCodesTest, ACodeOfAnotherParentOrNotBeginningWithTheParentIsRefused) {

@@ -39,7 +39,8 @@ TEST_P(OutletStoreTest, SaveOutletAddsNewOutletsAndUpdatesListedOnes) {
         {"", "N-4", "   ", "AR01", "", "", "bad status on a skipped row"},
         {"", "N-5", "Short row"},
     });
-    EXPECT_TRUE(engine().SaveOutlet(rows));
+    QHash<int, int> serials;
+    EXPECT_TRUE(engine().SaveOutlet(rows, nullptr, &serials));
 
     const QueryResult updated = outletRow(existing);
     EXPECT_EQ(updated.value(0, "EstID").toString(), QStringLiteral("E-1 "));  // the ID as the sheet holds it
@@ -60,15 +61,19 @@ TEST_P(OutletStoreTest, SaveOutletAddsNewOutletsAndUpdatesListedOnes) {
         const char* name;
         const char* area;
         int status;
+        int sheetRow;  // below the banner and the titles
     };
-    const Expected added[] = {{"N-1", "Plain", "AR01", 5},
-                              {"N-2", "Zero status", "AR01", 5},
-                              {"N-3", "O'Hara's; DROP TABLE tblEst --", "AR%", 6},
-                              {"N-5", "Short row", "", 5}};
+    const Expected added[] = {{"N-1", "Plain", "AR01", 5, 4},
+                              {"N-2", "Zero status", "AR01", 5, 5},
+                              {"N-3", "O'Hara's; DROP TABLE tblEst --", "AR%", 6, 6},
+                              {"N-5", "Short row", "", 5, 9}};
     EXPECT_EQ(count("tblEst"), 5);
+    // The new outlets' serial numbers, by the sheet row each stands in.
+    EXPECT_EQ(serials.size(), 4);
     for (const Expected& x : added) {
         const int sn = scalar("SELECT EstSN FROM tblEst WHERE EstID = ?", {QString::fromUtf8(x.id)}).toInt();
         ASSERT_GT(sn, 0) << x.id;
+        EXPECT_EQ(serials.value(x.sheetRow), sn) << x.id;
         const QueryResult r = outletRow(sn);
         EXPECT_EQ(r.value(0, "EstName").toString(), QString::fromUtf8(x.name));
         EXPECT_EQ(r.value(0, "EstSICcode").toString(), QString::fromUtf8(x.area));

@@ -1,5 +1,6 @@
 #include "engine/admin/sqlite_file.h"
 #include "engine/store/engine_context.h"
+#include "platform/db/connection_string.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/ui/admin/admin_test_support.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +90,38 @@ TEST_F(AdminDialogsTest, TheArchiveWindowCopiesTheChosenDatabaseWithTheDataLeftT
     EXPECT_EQ(rowsIn(other, QStringLiteral("tblPrice")), prices);
     EXPECT_TRUE(program.saw(QStringLiteral("VAD Database is archived successfully.")));
     EXPECT_TRUE(window.isNull() || !window->isVisible());
+}
+
+// Another database chosen as the source, and the open one typed as the new database in
+// another form of its name: OK refuses it before any question, and the window stays.
+TEST_F(AdminDialogsTest, TheArchiveWindowRefusesTheOpenDatabaseAsTheNewOne) {
+    context.connString = FileConnectionString(working);
+    const ArchiveSetup setup{
+        folder, QStringLiteral("RIV_Avuruva.db3"), {}, {}, {QDate(2002, 8, 1)}, {QDate(2002, 8, 1)}};
+    QPointer<DatabaseArchiveDialog> window = DatabaseArchiveDialog::showArchive(context, setup);
+    ASSERT_NE(window, nullptr);
+    const QString other = copyOfDataFile(QStringLiteral("RIV_Avuruva.db3"), folder + QStringLiteral("other.db3"));
+    program.fileAnswers = {{other}};
+    clickButton(window, QStringLiteral("imgOpenDB"));
+    ASSERT_EQ(text(window, "txtSourceDb"), other);
+
+    auto* destination = child<QLineEdit>(window, QStringLiteral("txtDestinationDB"));
+    QTest::mouseClick(destination, Qt::LeftButton, {}, destination->rect().center());
+    QTest::keyClick(destination, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(destination, folder + QStringLiteral("./RIV_Avuruva.db3"));
+    ASSERT_EQ(text(window, "txtDestinationDB"), folder + QStringLiteral("./RIV_Avuruva.db3"));
+
+    const QByteArray bytes = fileBytes(working);
+    program.answers = {QMessageBox::Yes, QMessageBox::No};
+    clickButton(window, QStringLiteral("cmdOK"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(program.texts(),
+              QStringList{QStringLiteral("Destination DB name can't be the working database in use!")});
+    EXPECT_EQ(fileBytes(working), bytes);
+    EXPECT_EQ(rowsIn(working, QStringLiteral("tblPrice")), rowsIn(other, QStringLiteral("tblPrice")));
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    window->close();
 }
 
 TEST_F(AdminDialogsTest, TheArchiveWindowsCancelClosesItAndCopiesNothing) {

@@ -1,6 +1,7 @@
 #include "engine/admin/db_archive.h"
 #include "engine/admin/db_file_names.h"
 #include "engine/admin/sqlite_file.h"
+#include "engine/store/engine_context.h"
 #include "platform/core/qsettings_store.h"
 #include "platform/db/connection_string.h"
 #include "tests/support/recording_host.h"
@@ -43,10 +44,11 @@ protected:
         request.current = QDate(2002, 8, 1);
         request.indexStart = QDate(2010, 11, 1);
         request.indexCount = 3;
+        context.host = &host;
     }
 
     ArchiveOutcome run() {
-        return archiveDatabase(request, prompt, host, [this](const DefaultDatabase& d) { stored << d; });
+        return archiveDatabase(request, prompt, context, [this](const DefaultDatabase& d) { stored << d; });
     }
     int pricesIn(const QString& path, const QStringList& months) {
         int n = 0;
@@ -61,6 +63,7 @@ protected:
     ArchiveRequest request;
     ScriptedPrompt prompt;
     RecordingHost host;
+    EngineContext context;
     QList<DefaultDatabase> stored;
 };
 
@@ -193,6 +196,36 @@ TEST_F(ArchiveTest, Refusals) {
     }
     EXPECT_EQ(fileBytes(source), bytes);
     EXPECT_FALSE(QFile::exists(destination));
+}
+
+// The program goes on with its working database: whatever the form of its name, it is
+// refused as a destination before the overwrite question, and stays as it was.
+TEST_F(ArchiveTest, TheWorkingDatabaseIsNeverADestination) {
+    const QString working =
+        copyOfDataFile(QStringLiteral("RIV_Avuruva.db3"), dir.filePath(QStringLiteral("working.db3")));
+    context.connString = FileConnectionString(working);
+    QFile::link(working, dir.filePath(QStringLiteral("working-link.db3")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+    const QByteArray bytes = fileBytes(working);
+    for (const QString& destination :
+         {working, dir.path() + QStringLiteral("/./working.db3"), dir.filePath(QStringLiteral("sub/../working.db3")),
+          dir.filePath(QStringLiteral("working-link.db3"))}) {
+        prompt.boxes.clear();
+        prompt.answers = {AdminPrompt::Answer::Yes, AdminPrompt::Answer::No};
+        request.destination = destination;
+        EXPECT_EQ(run(), ArchiveOutcome::WorkingFile) << destination.toStdString();
+        EXPECT_EQ(prompt.texts(),
+                  QStringList{QStringLiteral("Destination DB name can't be the working database in use!")});
+    }
+    EXPECT_EQ(fileBytes(working), bytes);
+    EXPECT_TRUE(stored.isEmpty());
+    EXPECT_TRUE(host.progressLog.isEmpty());
+
+    // Another destination is archived as before.
+    request.destination = destination;
+    prompt.answers = {AdminPrompt::Answer::No};
+    EXPECT_EQ(run(), ArchiveOutcome::Archived);
+    EXPECT_EQ(fileBytes(working), bytes);
 }
 
 TEST_F(ArchiveTest, AnExistingDestinationStaysUnlessTheAnswerIsYes) {

@@ -1,9 +1,12 @@
 // "Batch Edit/Upload": every outlet into the worksheet window, edited there and stored.
 #include "platform/sheet/sheet_book.h"
+#include "platform/sheet_view/sheet_table_view.h"
+#include "platform/sheet_view/sheet_widget.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/engine/store/outlet_fixture.h"
 #include "tests/support/screen/controls.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/worksheet_frame.h"
 #include "ui/outlets/outlet_upload_sheet.h"
@@ -11,7 +14,10 @@
 #include "ui/worksheet/worksheet_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -46,6 +52,33 @@ protected:
         for (int c = 1; c <= 7; ++c)
             cells << book.text(r, c);
         return cells;
+    }
+
+    // A person's entry: a click on the cell, the keys into the editor the first one opens,
+    // Return.
+    static void typeOver(WorksheetWindow* worksheet, int row, int col, const QString& text) {
+        SheetTableView* view = worksheet->ss()->view();
+        const QModelIndex cell = view->model()->index(row - 1, col - 1);
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        QTest::keyClick(view, text.at(0).toLatin1());
+        const QList<QLineEdit*> editors = view->viewport()->findChildren<QLineEdit*>();
+        const auto shown = std::find_if(editors.begin(), editors.end(), [](QLineEdit* e) { return e->isVisible(); });
+        ASSERT_NE(shown, editors.end());
+        QTest::keyClicks(*shown, text.mid(1));
+        QTest::keyClick(*shown, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // File, Save to VAD Database, chosen with the mouse.
+    static void saveToDatabase(WorksheetWindow* worksheet) {
+        for (QMenu* menu : worksheet->menus())
+            if (menu->objectName() == QLatin1String("mnuFile")) {
+                menu->popup(worksheet->mapToGlobal(QPoint(20, 20)));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+                ChooseMenuItem(menu, "mnuFileSaveDB");
+                return;
+            }
+        FAIL() << "no File menu";
     }
 
     ProgramStateGuard program;
@@ -110,6 +143,49 @@ TEST_P(OutletUploadSheetTest, EveryOutletInTheSheetAndBackUnchanged) {
     ASSERT_EQ(added.rowCount(), 1);
     EXPECT_EQ(added.cell(0, 0).toInt(), 5);
     EXPECT_EQ(added.cell(0, 1).toInt(), 1);
+}
+
+// A new outlet typed at the bottom and saved gets its serial number in column A: a second
+// save, after another cell was changed, writes over it instead of adding it again.
+TEST_P(OutletUploadSheetTest, ANewOutletSavedTwiceIsStoredOnceUnderTheNumberColumnAShows) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const int shop = outlet("O-1", "Corner Shop", 5);
+    WorksheetWindow* worksheet = write();
+    ASSERT_NE(worksheet, nullptr);
+    worksheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(worksheet));
+    SheetBook& book = worksheet->book();
+    const QStringList typed{"N-1", "New Shop", "AR02", "", "North"};
+    for (int c = 0; c < typed.size(); ++c)
+        if (!typed.at(c).isEmpty())
+            typeOver(worksheet, 4, c + 2, typed.at(c));
+    ASSERT_EQ(row(book, 4).mid(1, 5), typed);
+    saveToDatabase(worksheet);
+    EXPECT_EQ(program.texts(), QStringList{"Outlet information has been save to the database."});
+    const auto newOutlets = [this] { return query("SELECT EstSN FROM tblEst WHERE EstID = 'N-1'"); };
+    ASSERT_EQ(newOutlets().rowCount(), 1);
+    const int added = newOutlets().cell(0, 0).toInt();
+    EXPECT_NE(added, shop);
+    EXPECT_EQ(book.text(4, 1), QString::number(added));
+    EXPECT_FALSE(book.isChanged());
+
+    typeOver(worksheet, 3, 3, "Corner Shop North");
+    program.clear();
+    saveToDatabase(worksheet);
+    EXPECT_EQ(program.texts(), QStringList{"Outlet information has been save to the database."});
+    EXPECT_EQ(count("tblEst"), 2);
+    ASSERT_EQ(newOutlets().rowCount(), 1);
+    EXPECT_EQ(newOutlets().cell(0, 0).toInt(), added);
+    EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {shop}).toString(), "Corner Shop North");
+    EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {added}).toString(), "New Shop");
+
+    // The new row typed over once more is written over its outlet.
+    typeOver(worksheet, 4, 3, "New Shop South");
+    program.clear();
+    saveToDatabase(worksheet);
+    EXPECT_EQ(count("tblEst"), 2);
+    EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {added}).toString(), "New Shop South");
 }
 
 TEST_P(OutletUploadSheetTest, WrittenOverAWiderSheetTheOldCellsStayAndTheWidthIsRefused) {

@@ -177,17 +177,59 @@ TEST_P(ClassificationTest, APickOnARowWithoutCodeFillsItWithoutTheDatabase) {
     EXPECT_TRUE(picker->isHidden());
 }
 
-TEST_P(ClassificationTest, ADescriptionWithoutItsNodeAboveGetsTheLevelMessage) {
+// A code search lists a description alone, without its node: the pick gives its own
+// code and its own node's title all the same.
+TEST_P(ClassificationTest, ADescriptionListedWithoutItsNodeGivesItsOwnCode) {
     smallClassification();
     ProductWindow* window = open(1);
     ClassificationWindow* picker = pickerFor(window, 1);
-    child<QLineEdit>(picker, "txtSearchProd")->setText(QStringLiteral("01.1.1.1_02"));
+    QTest::keyClicks(child<QLineEdit>(picker, "txtSearchProd"), QStringLiteral("01.1.1.1_02"));
     clickButton(picker, "cmdSearch");
     ASSERT_EQ(column(listOf(picker), 0), (QStringList{"02"}));
     pick(picker, QStringLiteral("02"));
-    EXPECT_EQ(lastBox(), kLevelMessage);
-    EXPECT_EQ(gridOf(window)->text(1, ProductCol::Code), P);
-    EXPECT_TRUE(picker->isVisible());
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(gridOf(window)->text(1, ProductCol::Code), QStringLiteral("01.1.1.1_02"));
+    EXPECT_EQ(gridOf(window)->text(1, ProductCol::Desc), QStringLiteral("Rice/Basmati rice"));
+}
+
+// A word search lists a description under a node not its own: "Beef stew with rice", a
+// restaurant meal, follows the rice node's descriptions. Picked and saved, the new
+// product takes the meal's own code and its own node's title.
+TEST_P(ClassificationTest, ADescriptionListedUnderAnotherNodeIsSavedWithItsOwnCode) {
+    const QString own = QStringLiteral("11.11.11.1_04");
+    const QString ownDesc = QStringLiteral("Restaurants, cafes and the like/Beef stew with rice");
+    const QString underRice = QStringLiteral("11.01.11.1_04");
+    ASSERT_EQ(stored(1, own), 0);
+    ProductWindow* window = open(1);
+    QApplication::setActiveWindow(window);
+    FlexGrid* grid = gridOf(window);
+    QTest::mouseClick(child<QPushButton>(window, "cmdAddProd"), Qt::LeftButton);
+    const int row = grid->rows() - 1;
+    ASSERT_TRUE(grid->text(row, ProductCol::Code).isEmpty());
+    ClassificationWindow* picker = pickerFor(window, row);
+    ASSERT_NE(picker, nullptr);
+    QTest::keyClicks(child<QLineEdit>(picker, "txtSearchProd"), QStringLiteral("rice"));
+    clickButton(picker, "cmdSearch");
+    const FlexGrid* list = listOf(picker);
+    int stew = -1;
+    for (int r = 1; r < list->rows(); ++r)
+        if (list->text(r, ClassificationCol::Title) == QLatin1String("Beef stew with rice"))
+            stew = r;
+    ASSERT_GT(stew, 0);
+    int node = stew;
+    while (node > 0 && list->text(node, ClassificationCol::Level) != QLatin1String("6"))
+        --node;
+    ASSERT_GT(node, 0);
+    ASSERT_EQ(list->text(node, ClassificationCol::Code), QStringLiteral("11.01.11.1"));
+    doubleClick(listOf(picker), stew, ClassificationCol::Title);
+    EXPECT_EQ(grid->text(row, ProductCol::Code), own);
+    EXPECT_EQ(grid->text(row, ProductCol::Desc), ownDesc);
+
+    QTest::mouseClick(child<QPushButton>(window, "cmdSaveProd"), Qt::LeftButton);
+    EXPECT_FALSE(window->hasUnsavedChanges()) << program.texts().join('|').toStdString();
+    EXPECT_GT(stored(1, own), 0);
+    EXPECT_EQ(stored(1, underRice), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT [Desc] FROM tblProd WHERE EstSN = 1 AND [Code] = ?"), {own}), ownDesc);
 }
 
 // A pick shows the new codes of a stored product and its varieties at once; the

@@ -305,6 +305,46 @@ TEST_P(VarietyPickerTest, AListHoldingACodeTwiceIsRefusedAndNothingIsStored) {
               (QStringList{QStringLiteral("Variety a"), QStringLiteral("Variety b")}));
 }
 
+// Edit, Variety List: a code that outlets use, typed over with another, is not renamed
+// away by Save, as Delete Code does not delete it; a code no outlet uses is renamed.
+TEST_P(VarietyPickerTest, ACodeInUseIsNotRenamedAwayBySave) {
+    storeCodes(Q, QStringLiteral("ab"));
+    const struct {
+        const char* what;
+        QString parent;
+        QStringList texts;
+        QStringList stored;
+    } cases[] = {
+        {"a code in use",
+         P,
+         {QStringLiteral("This variety code is used by the other outlets. It can't be deleted.")},
+         {P + 'a', P + 'b'}},
+        {"a code no outlet uses", Q, {}, {Q + 'a', Q + 'z'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        program.clear();
+        QString caption;
+        whenModal<VarietyPicker>([&](VarietyPicker* picker) {
+            QApplication::setActiveWindow(picker);
+            auto* box = child<QLineEdit>(picker, "txtParentCode");
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClicks(box, c.parent);
+            QTest::keyClick(box, Qt::Key_Return);  // lists the parent's codes
+            ASSERT_EQ(listed(picker), (QStringList{c.parent + 'a', c.parent + 'b'}));
+            TypeIntoCell(*listOf(picker), 2, VarietyCol::Code, c.parent + 'z');
+            QTest::mouseClick(child<QPushButton>(picker, "cmdSave"), Qt::LeftButton);
+            caption = child<QGroupBox>(picker, kListFrame)->title();
+            QTest::mouseClick(child<QPushButton>(picker, "cmdCancel"), Qt::LeftButton);
+        });
+        SelectVariety(ctx, *frame, {}, {}, code, desc, ClassificationWindow::parentCodeList(ctx, *frame));
+        EXPECT_EQ(program.texts(), c.texts);
+        EXPECT_EQ(caption == QStringLiteral("Variety code and description has been successfully saved."),
+                  c.texts.isEmpty());
+        EXPECT_EQ(storedCodes(c.parent), c.stored);
+    }
+}
+
 // A code stored under another parent, or one that does not begin with its parent's
 // code, typed over a new row of the chooser or of Edit, Variety List: Save and the grey
 // button name the code and store nothing; the other parent keeps its code once.

@@ -155,6 +155,45 @@ TEST_P(AreaWeightTest, UpdateWritesEveryRowAtTheChosenDateAndReopens) {
     EXPECT_DOUBLE_EQ(grid(windows.last()).value(1, AreaWeightCol::AreaWeight).toDouble(), 1000.0);
 }
 
+// One outlet's weight at a later date than the others': the box offers that date, and
+// Update, an area's weight typed or not, moves every outlet's weight to it; none stays
+// at the earlier date.
+TEST_P(AreaWeightTest, UpdateAtThePreselectedDateLeavesNoOutletAtAnotherDate) {
+    const QDate jan2001(2001, 1, 1);
+    const struct {
+        const char* what;
+        QString allocate;  // the area N's new weight; empty: nothing typed
+        double expected[6];
+    } cases[] = {
+        // The stored weights; N's 1000 over its four outlets is 250 each.
+        {"nothing typed", {}, {10, 20, 30, 40, 5, 15}},
+        {"area N's weight typed", "1000", {250, 250, 250, 250, 5, 15}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM tblEstWeight");
+        exec("DELETE FROM tblEst");
+        twoAreas();
+        exec("UPDATE tblEstWeight SET [Date] = ? WHERE EstSN = 6", {jan2001});
+        program.clear();
+        AreaWeightWindow* w = open();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(child<QComboBox>(w, "cmbDate")->currentText(), DateTexts::shortDate(jan2001));
+        if (!c.allocate.isEmpty())
+            typeInto(grid(w), 1, AreaWeightCol::Allocate, c.allocate);
+        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+        EXPECT_EQ(program.texts().last(), "All the outlets weights have successfully updated!");
+        EXPECT_EQ(count("tblEstWeight", "[Date] = ?", {jan2001}), 6);
+        EXPECT_EQ(count("tblEstWeight", "[Date] <> ?", {jan2001}), 0);
+        for (int sn = 1; sn <= 6; ++sn) {
+            EXPECT_DOUBLE_EQ(storedWeight(sn).toDouble(), c.expected[sn - 1]) << sn;
+            EXPECT_DOUBLE_EQ(storedWeight(sn, "EstAdjWeight").toDouble(), c.expected[sn - 1]) << sn;
+        }
+        for (AreaWeightWindow* open : ChildWindow::openInstances<AreaWeightWindow>())
+            open->close();
+    }
+}
+
 TEST_P(AreaWeightTest, AWeightDateThatIsNoDateIsRefused) {
     twoAreas();
     AreaWeightWindow* w = open();
