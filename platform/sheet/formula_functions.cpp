@@ -3,6 +3,7 @@
 #include "platform/sheet/formula_evaluator.h"
 #include "platform/sheet/formula_lexer.h"
 #include "platform/sheet/formula_numbers.h"
+#include "platform/sheet/formula_samples.h"
 
 #include <QHash>
 
@@ -115,11 +116,7 @@ std::vector<double> NumbersOf(const FormulaArgs& args) {
 double Variance(const std::vector<double>& numbers, size_t less) {
     if (numbers.size() <= less)
         Fail(FormulaError::DivByZero);
-    const double mean = CompensatedTotal(numbers) / double(numbers.size());
-    CompensatedSum s;
-    for (double v : numbers)
-        s.add((v - mean) * (v - mean));
-    return s.result() / double(numbers.size() - less);
+    return SquaredDeviationsOf(numbers) / double(numbers.size() - less);
 }
 
 void Fail(FormulaError error) { throw FormulaFailure{FormulaValue::ofError(error)}; }
