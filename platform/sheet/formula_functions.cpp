@@ -185,6 +185,10 @@ QString RewriteFunctionNames(const QString& formula, Change change) {
     return done == 0 ? formula : out + formula.mid(done);
 }
 
+// A formula the worksheet cannot read goes back to its file as it came: its names are
+// not rewritten either way.
+bool Readable(const QString& formula) { return ParseFormula(formula).has_value(); }
+
 }  // namespace
 
 QString FormulaForFile(const QString& formula) {
@@ -197,7 +201,8 @@ QString FormulaForFile(const QString& formula) {
         return names;
     }();
     if (std::none_of(newer.cbegin(), newer.cend(),
-                     [&](const QString& name) { return formula.contains(name, Qt::CaseInsensitive); }))
+                     [&](const QString& name) { return formula.contains(name, Qt::CaseInsensitive); }) ||
+        !Readable(formula))
         return formula;
     return RewriteFunctionNames(formula, [](const QString& name) -> std::optional<QString> {
         const FormulaFunction* f = FindFunction(name.toUpper());
@@ -208,7 +213,7 @@ QString FormulaForFile(const QString& formula) {
 }
 
 QString FormulaFromFile(const QString& formula) {
-    if (!formula.contains(FilePrefix, Qt::CaseInsensitive))
+    if (!formula.contains(FilePrefix, Qt::CaseInsensitive) || !Readable(formula))
         return formula;
     return RewriteFunctionNames(formula, [](const QString& name) -> std::optional<QString> {
         if (name.startsWith(FilePrefix, Qt::CaseInsensitive) && FindFunction(name.mid(FilePrefix.size()).toUpper()))

@@ -639,3 +639,24 @@ TEST(FunctionsByHand, ASumOrMeanBeyondTheLargestNumberIsAnErrorInEveryFunctionTh
         },
         EdgeInputs);
 }
+
+// A text a formula makes is at most 32,767 characters, as a cell holds: one longer is
+// #VALUE!, never a text cut short.
+TEST(FunctionsByHand, ATextLongerThanACellHoldsIsAnError) {
+    ExpectByHand({
+        {"=LEN(REPT(\"a\",32767))", "32767"},
+        {"=LEN(REPT(\"a\",32768))", "#VALUE!"},
+        {"=LEN(REPT(\"ab\",16384))", "#VALUE!"},
+        {"=LEN(REPT(\"a\",1E+300))", "#VALUE!"},
+        {"=LEN(REPT(\"\",1E+300))", "0"},
+        {"=LEN(REPT(\"a\",32767)&\"\")", "32767"},
+        {"=LEN(REPT(\"a\",32767)&\"b\")", "#VALUE!"},
+        {"=LEN(REPT(\"a\",20000)&REPT(\"a\",20000))", "#VALUE!"},
+        {"=LEN(CONCATENATE(REPT(\"a\",32766),\"b\"))", "32767"},
+        {"=LEN(CONCATENATE(REPT(\"a\",32767),\"b\"))", "#VALUE!"},
+        {"=LEN(SUBSTITUTE(REPT(\"a\",20000),\"a\",\"bb\"))", "#VALUE!"},
+        {"=LEN(SUBSTITUTE(REPT(\"a\",20000),\"a\",\"bb\",1))", "20001"},
+        {"=LEN(REPLACE(REPT(\"a\",32767),1,0,\"b\"))", "#VALUE!"},
+        {"=LEN(REPLACE(REPT(\"a\",32767),1,1,\"b\"))", "32767"},
+    });
+}
