@@ -17,6 +17,7 @@
 #include <ixion/formula_result.hpp>
 #include <ixion/formula_tokens.hpp>
 #include <ixion/model_context.hpp>
+#include <tuple>
 
 using CellAddress::MaxCol;
 using CellAddress::MaxRow;
@@ -110,7 +111,8 @@ struct FormulaEngine::Model {
     void put(int sheet, int row, int col, const CellData* cell) {
         const ixion::abs_address_t at = Address(sheet, row, col);
         if (cxt.get_celltype(at) == ixion::celltype_t::formula) {
-            ixion::unregister_formula_cell(cxt, at);
+            if (tracked)
+                ixion::unregister_formula_cell(cxt, at);
             cxt.empty_cell(at);
             parsed.remove(Key(sheet, row, col));
             beyondBounds.remove(Key(sheet, row, col));
@@ -176,7 +178,26 @@ struct FormulaEngine::Model {
             }
         }
         cxt.set_formula_cell(at, store);
-        ixion::register_formula_cell(cxt, at);
+        if (tracked)
+            ixion::register_formula_cell(cxt, at);
+    }
+
+    // Which formulas read which cells, kept by the library from the first time a change
+    // asks for the formulas depending on it: a book opened, computed and saved needs none
+    // of it, and it is the larger part of a large book's model.
+    void track() {
+        if (tracked)
+            return;
+        // Column by column and down each column: the library follows the dependencies of
+        // formulas given in that order many times faster than in any other.
+        std::vector<quint64> keys(parsed.keyBegin(), parsed.keyEnd());
+        std::sort(keys.begin(), keys.end(), [](quint64 a, quint64 b) {
+            const ixion::abs_address_t x = AddressOfKey(a), y = AddressOfKey(b);
+            return std::tie(x.sheet, x.column, x.row) < std::tie(y.sheet, y.column, y.row);
+        });
+        for (quint64 key : keys)
+            ixion::register_formula_cell(cxt, AddressOfKey(key));
+        tracked = true;
     }
 
     // The index of a sheet in sheetNames, letter case ignored; -1 for none.
@@ -240,6 +261,8 @@ struct FormulaEngine::Model {
     QSet<quint64> referenceMakers;
     // Formulas that hold no value yet.
     std::vector<ixion::abs_address_t> uncomputed;
+    // Whether the library follows which formulas read which cells (track()).
+    bool tracked = false;
 };
 
 FormulaEngine::FormulaEngine() = default;
@@ -300,8 +323,7 @@ void FormulaEngine::build(const SheetList& sheets) {
     std::vector<ixion::abs_address_t> stored;
     for (int i = 1; i <= int(sheets.size()); ++i) {
         const SheetData& s = *sheets[i - 1];
-        // Column by column and down each column: the library follows the dependencies of
-        // formulas given in that order several times faster than in the book's own order.
+        // In the order track() wants them.
         std::vector<quint64> keys;
         for (quint64 key : s.cells.formulaKeys())
             keys.push_back(key);
@@ -352,6 +374,8 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
     }
     uncomputed_ = false;
     Model& m = *model_;
+    // Every formula computed: none depends on what changed beyond them.
+    const bool every = all_ || m.uncomputed.size() == size_t(m.parsed.size());
     ixion::abs_range_set_t modified, dirty;
     for (const ixion::abs_address_t& at : m.uncomputed)
         dirty.insert(ixion::abs_range_t(at));
@@ -376,15 +400,19 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
             for (quint64 key : sheets[i - 1]->cells.formulaKeys())
                 dirty.insert(ixion::abs_range_t(Address(i, SheetData::rowOf(key), SheetData::colOf(key))));
     pending_.clear();
-    all_ = false;
 
     // The library's walk to the formulas depending on what changed keeps a list; its
     // sort would go down a chain of references on the program's stack. Formulas computed
-    // anew change the formulas that read them too.
-    for (const ixion::abs_range_t& r : dirty)
-        modified.insert(r);
-    for (const ixion::abs_range_t& r : m.cxt.get_cell_tracker().query_dirty_cells(modified))
-        dirty.insert(r);
+    // anew change the formulas that read them too; with all of them computed, there is
+    // nothing to look for.
+    if (!every && !(dirty.empty() && modified.empty())) {
+        m.track();
+        for (const ixion::abs_range_t& r : dirty)
+            modified.insert(r);
+        for (const ixion::abs_range_t& r : m.cxt.get_cell_tracker().query_dirty_cells(modified))
+            dirty.insert(r);
+    }
+    all_ = false;
     std::vector<std::pair<ixion::abs_address_t, ixion::formula_cell*>> cells;
     for (const ixion::abs_address_t& at : m.sorted(dirty))
         if (ixion::formula_cell* cell = m.cxt.get_formula_cell(at))
