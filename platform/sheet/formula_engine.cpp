@@ -18,6 +18,7 @@
 #include <ixion/formula_tokens.hpp>
 #include <ixion/model_context.hpp>
 #include <tuple>
+#include <unordered_map>
 
 using CellAddress::MaxCol;
 using CellAddress::MaxRow;
@@ -35,6 +36,8 @@ const QString CircularText = QStringLiteral("Err:522");
 quint64 Key(int sheet, int row, int col) { return (quint64(sheet) << 40) | SheetData::key(row, col); }
 
 ixion::abs_address_t Address(int sheet, int row, int col) { return {sheet - 1, row - 1, col - 1}; }
+
+quint64 KeyOf(const ixion::abs_address_t& at) { return Key(at.sheet + 1, at.row + 1, at.column + 1); }
 
 ixion::abs_address_t AddressOfKey(quint64 key) {
     const quint64 cell = key & ((quint64(1) << 40) - 1);
@@ -233,6 +236,40 @@ struct FormulaEngine::Model {
         return areas;
     }
 
+    // Checks the formulas for circles in this order (of their dependencies): the library
+    // gives those in a circle their error; true for them. Asking the library for it costs
+    // an exception for each formula outside one, so it is asked only where the check may
+    // have failed: a formula that reads single cells, each no formula or one checked
+    // before it and standing in no circle, passed.
+    std::vector<bool> checkCircles(const std::vector<ixion::abs_address_t>& order) {
+        std::unordered_map<quint64, size_t> placeInOrder;
+        placeInOrder.reserve(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            placeInOrder.emplace(KeyOf(order[i]), i);
+        std::vector<bool> inCircle;
+        inCircle.reserve(order.size());
+        const auto passed = [&](const ixion::abs_address_t& at) {
+            for (const FormulaReadArea& a : readsOf({at.sheet + 1, at.row + 1, at.column + 1})) {
+                if (a.sheet1 != a.sheet2 || a.range.rows() != 1 || a.range.cols() != 1)
+                    return false;
+                const quint64 read = Key(a.sheet1, a.range.row1, a.range.col1);
+                if (!parsed.contains(read))
+                    continue;
+                const auto before = placeInOrder.find(read);
+                if (before == placeInOrder.end() || before->second >= inCircle.size() || inCircle[before->second])
+                    return false;
+            }
+            return true;
+        };
+        for (const ixion::abs_address_t& at : order) {
+            ixion::formula_cell* cell = cxt.get_formula_cell(at);
+            if (cell)
+                cell->check_circular(cxt, at);
+            inCircle.push_back(cell && !passed(at) && HasResult(cell));
+        }
+        return inCircle;
+    }
+
     // Formula cells in the order of their dependencies.
     std::vector<ixion::abs_address_t> sorted(const ixion::abs_range_set_t& cells) const {
         std::vector<BookCell> list;
@@ -320,7 +357,6 @@ void FormulaEngine::build(const SheetList& sheets) {
     m.resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, &m.cxt);
 
     ixion::abs_range_set_t formulas;
-    std::vector<ixion::abs_address_t> stored;
     for (int i = 1; i <= int(sheets.size()); ++i) {
         const SheetData& s = *sheets[i - 1];
         // In the order track() wants them.
@@ -335,20 +371,20 @@ void FormulaEngine::build(const SheetList& sheets) {
             const int row = SheetData::rowOf(key), col = SheetData::colOf(key);
             m.putFormula(i, row, col, s.cells.formula(key));
             formulas.insert(ixion::abs_range_t(Address(i, row, col)));
-            if (s.cells.value(key).isValid() && !m.beyondBounds.contains(Key(i, row, col)))
-                stored.push_back(Address(i, row, col));
-            else
+            if (!s.cells.value(key).isValid() || m.beyondBounds.contains(Key(i, row, col)))
                 m.uncomputed.push_back(Address(i, row, col));
         }
     }
     // Every formula is checked for circles once, in the order of its dependencies: a
     // formula that is computed later trusts only those checked before it. Formulas in a
-    // circle get their error here; the others keep the value they hold.
-    for (const ixion::abs_address_t& at : m.sorted(formulas))
-        if (ixion::formula_cell* cell = m.cxt.get_formula_cell(at))
-            cell->check_circular(m.cxt, at);
-    for (const ixion::abs_address_t& at : stored)
-        if (ixion::formula_cell* cell = m.cxt.get_formula_cell(at); cell && !HasResult(cell))
+    // circle get their error here; the others keep the value they hold. Formulas that all
+    // hold no value are all checked when they are computed.
+    if (m.uncomputed.size() == size_t(m.parsed.size()))
+        return;
+    const std::vector<ixion::abs_address_t> order = m.sorted(formulas);
+    const std::vector<bool> inCircle = m.checkCircles(order);
+    for (size_t i = 0; i < order.size(); ++i)
+        if (ixion::formula_cell* cell = m.cxt.get_formula_cell(order[i]); cell && !inCircle[i])
             cell->set_result_cache(Computed);
 }
 
@@ -423,12 +459,10 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
     m.cxt.notify(ixion::formula_event_t::calculation_begins);
     for (auto& [at, cell] : cells)
         cell->reset();
+    std::vector<ixion::abs_address_t> places;
     for (auto& [at, cell] : cells)
-        cell->check_circular(m.cxt, at);
-    // The circle check gave the formulas in a circle their error.
-    std::vector<bool> inCircle;
-    for (auto& [at, cell] : cells)
-        inCircle.push_back(HasResult(cell));
+        places.push_back(at);
+    std::vector<bool> inCircle = m.checkCircles(places);
     QHash<int, CellRange> bounds;
     FormulaContext cx(sheets);
     // Computes the formula cells[i] into its cell; true when its value changed.
