@@ -4,7 +4,8 @@
 //
 // sheet-bench --recompute <workbook> <target.xlsx> opens a workbook as File Open does,
 // computes every formula anew as Tools > Recalc does, and saves it as a workbook, as Save
-// As does: the worksheet's own results, for another program to compare.
+// As does: the worksheet's own results, for another program to compare. It prints the time
+// of each step and the peak resident size after it.
 #include "platform/core/free_memory.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_files.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -29,10 +31,17 @@ int Recompute(const QString& from, const QString& to) {
     SheetBook book;
     int format = 0;
     QString error;
-    bool ok = LoadSheetBook(&book, from, &format, &error);
+    bool ok = false;
+    const auto step = [](const char* what, auto f) {
+        Time(what, f);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%-28s %8ld MB\n", "  peak memory", usage.ru_maxrss / 1024);  // kilobytes on Linux
+    };
+    step("open", [&] { ok = LoadSheetBook(&book, from, &format, &error); });
     if (ok) {
-        book.recalc();
-        ok = SaveSheetBook(book, to, SheetFileFormat::Xlsx, &error);
+        step("recalc", [&] { book.recalc(); });
+        step("save", [&] { ok = SaveSheetBook(book, to, SheetFileFormat::Xlsx, &error); });
     }
     if (!ok)
         std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -215,7 +215,7 @@ FormulaOperand Subtotal(const FormulaArgs& a) {
     case 1:
         if (n.empty())
             Fail(FormulaError::DivByZero);
-        return Number(CompensatedTotal(n) / double(n.size()));
+        return Number(MeanOf(n));
     case 2: return Number(double(n.size()));
     case 3: return Number(filled);
     case 4: return Number(n.empty() ? 0 : *std::max_element(n.begin(), n.end()));

@@ -103,7 +103,7 @@ FormulaOperand AverageIf(const FormulaArgs& a) {
     const Selection s = OneCondition(a);
     if (s.numbers.empty())
         Fail(FormulaError::DivByZero);
-    return FormulaValue::ofNumber(CompensatedTotal(s.numbers) / double(s.numbers.size()));
+    return FormulaValue::ofNumber(MeanOf(s.numbers));
 }
 
 FormulaOperand CountIf(const FormulaArgs& a) {
@@ -126,7 +126,7 @@ FormulaOperand AverageIfs(const FormulaArgs& a) {
     const std::vector<double> n = ValuesWhere(a);
     if (n.empty())
         Fail(FormulaError::DivByZero);
-    return FormulaValue::ofNumber(CompensatedTotal(n) / double(n.size()));
+    return FormulaValue::ofNumber(MeanOf(n));
 }
 
 // The smallest (largest) of the values selected; 0 when none is.

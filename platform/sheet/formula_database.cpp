@@ -119,7 +119,7 @@ FormulaOperand DAverage(const FormulaArgs& a) {
     const std::vector<double> n = SelectedNumbers(a);
     if (n.empty())
         Fail(FormulaError::DivByZero);
-    return Number(CompensatedTotal(n) / double(n.size()));
+    return Number(MeanOf(n));
 }
 
 // The numbers of the field, or with none the records.

@@ -17,6 +17,8 @@
 #include <ixion/formula_result.hpp>
 #include <ixion/formula_tokens.hpp>
 #include <ixion/model_context.hpp>
+#include <tuple>
+#include <unordered_map>
 
 using CellAddress::MaxCol;
 using CellAddress::MaxRow;
@@ -34,6 +36,8 @@ const QString CircularText = QStringLiteral("Err:522");
 quint64 Key(int sheet, int row, int col) { return (quint64(sheet) << 40) | SheetData::key(row, col); }
 
 ixion::abs_address_t Address(int sheet, int row, int col) { return {sheet - 1, row - 1, col - 1}; }
+
+quint64 KeyOf(const ixion::abs_address_t& at) { return Key(at.sheet + 1, at.row + 1, at.column + 1); }
 
 ixion::abs_address_t AddressOfKey(quint64 key) {
     const quint64 cell = key & ((quint64(1) << 40) - 1);
@@ -110,7 +114,8 @@ struct FormulaEngine::Model {
     void put(int sheet, int row, int col, const CellData* cell) {
         const ixion::abs_address_t at = Address(sheet, row, col);
         if (cxt.get_celltype(at) == ixion::celltype_t::formula) {
-            ixion::unregister_formula_cell(cxt, at);
+            if (tracked)
+                ixion::unregister_formula_cell(cxt, at);
             cxt.empty_cell(at);
             parsed.remove(Key(sheet, row, col));
             beyondBounds.remove(Key(sheet, row, col));
@@ -176,7 +181,26 @@ struct FormulaEngine::Model {
             }
         }
         cxt.set_formula_cell(at, store);
-        ixion::register_formula_cell(cxt, at);
+        if (tracked)
+            ixion::register_formula_cell(cxt, at);
+    }
+
+    // Which formulas read which cells, kept by the library from the first time a change
+    // asks for the formulas depending on it: a book opened, computed and saved needs none
+    // of it, and it is the larger part of a large book's model.
+    void track() {
+        if (tracked)
+            return;
+        // Column by column and down each column: the library follows the dependencies of
+        // formulas given in that order many times faster than in any other.
+        std::vector<quint64> keys(parsed.keyBegin(), parsed.keyEnd());
+        std::sort(keys.begin(), keys.end(), [](quint64 a, quint64 b) {
+            const ixion::abs_address_t x = AddressOfKey(a), y = AddressOfKey(b);
+            return std::tie(x.sheet, x.column, x.row) < std::tie(y.sheet, y.column, y.row);
+        });
+        for (quint64 key : keys)
+            ixion::register_formula_cell(cxt, AddressOfKey(key));
+        tracked = true;
     }
 
     // The index of a sheet in sheetNames, letter case ignored; -1 for none.
@@ -212,6 +236,40 @@ struct FormulaEngine::Model {
         return areas;
     }
 
+    // Checks the formulas for circles in this order (of their dependencies): the library
+    // gives those in a circle their error; true for them. Asking the library for it costs
+    // an exception for each formula outside one, so it is asked only where the check may
+    // have failed: a formula that reads single cells, each no formula or one checked
+    // before it and standing in no circle, passed.
+    std::vector<bool> checkCircles(const std::vector<ixion::abs_address_t>& order) {
+        std::unordered_map<quint64, size_t> placeInOrder;
+        placeInOrder.reserve(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            placeInOrder.emplace(KeyOf(order[i]), i);
+        std::vector<bool> inCircle;
+        inCircle.reserve(order.size());
+        const auto passed = [&](const ixion::abs_address_t& at) {
+            for (const FormulaReadArea& a : readsOf({at.sheet + 1, at.row + 1, at.column + 1})) {
+                if (a.sheet1 != a.sheet2 || a.range.rows() != 1 || a.range.cols() != 1)
+                    return false;
+                const quint64 read = Key(a.sheet1, a.range.row1, a.range.col1);
+                if (!parsed.contains(read))
+                    continue;
+                const auto before = placeInOrder.find(read);
+                if (before == placeInOrder.end() || before->second >= inCircle.size() || inCircle[before->second])
+                    return false;
+            }
+            return true;
+        };
+        for (const ixion::abs_address_t& at : order) {
+            ixion::formula_cell* cell = cxt.get_formula_cell(at);
+            if (cell)
+                cell->check_circular(cxt, at);
+            inCircle.push_back(cell && !passed(at) && HasResult(cell));
+        }
+        return inCircle;
+    }
+
     // Formula cells in the order of their dependencies.
     std::vector<ixion::abs_address_t> sorted(const ixion::abs_range_set_t& cells) const {
         std::vector<BookCell> list;
@@ -240,6 +298,8 @@ struct FormulaEngine::Model {
     QSet<quint64> referenceMakers;
     // Formulas that hold no value yet.
     std::vector<ixion::abs_address_t> uncomputed;
+    // Whether the library follows which formulas read which cells (track()).
+    bool tracked = false;
 };
 
 FormulaEngine::FormulaEngine() = default;
@@ -297,11 +357,9 @@ void FormulaEngine::build(const SheetList& sheets) {
     m.resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, &m.cxt);
 
     ixion::abs_range_set_t formulas;
-    std::vector<ixion::abs_address_t> stored;
     for (int i = 1; i <= int(sheets.size()); ++i) {
         const SheetData& s = *sheets[i - 1];
-        // Column by column and down each column: the library follows the dependencies of
-        // formulas given in that order several times faster than in the book's own order.
+        // In the order track() wants them.
         std::vector<quint64> keys;
         for (quint64 key : s.cells.formulaKeys())
             keys.push_back(key);
@@ -313,20 +371,20 @@ void FormulaEngine::build(const SheetList& sheets) {
             const int row = SheetData::rowOf(key), col = SheetData::colOf(key);
             m.putFormula(i, row, col, s.cells.formula(key));
             formulas.insert(ixion::abs_range_t(Address(i, row, col)));
-            if (s.cells.value(key).isValid() && !m.beyondBounds.contains(Key(i, row, col)))
-                stored.push_back(Address(i, row, col));
-            else
+            if (!s.cells.value(key).isValid() || m.beyondBounds.contains(Key(i, row, col)))
                 m.uncomputed.push_back(Address(i, row, col));
         }
     }
     // Every formula is checked for circles once, in the order of its dependencies: a
     // formula that is computed later trusts only those checked before it. Formulas in a
-    // circle get their error here; the others keep the value they hold.
-    for (const ixion::abs_address_t& at : m.sorted(formulas))
-        if (ixion::formula_cell* cell = m.cxt.get_formula_cell(at))
-            cell->check_circular(m.cxt, at);
-    for (const ixion::abs_address_t& at : stored)
-        if (ixion::formula_cell* cell = m.cxt.get_formula_cell(at); cell && !HasResult(cell))
+    // circle get their error here; the others keep the value they hold. Formulas that all
+    // hold no value are all checked when they are computed.
+    if (m.uncomputed.size() == size_t(m.parsed.size()))
+        return;
+    const std::vector<ixion::abs_address_t> order = m.sorted(formulas);
+    const std::vector<bool> inCircle = m.checkCircles(order);
+    for (size_t i = 0; i < order.size(); ++i)
+        if (ixion::formula_cell* cell = m.cxt.get_formula_cell(order[i]); cell && !inCircle[i])
             cell->set_result_cache(Computed);
 }
 
@@ -352,6 +410,8 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
     }
     uncomputed_ = false;
     Model& m = *model_;
+    // Every formula computed: none depends on what changed beyond them.
+    const bool every = all_ || m.uncomputed.size() == size_t(m.parsed.size());
     ixion::abs_range_set_t modified, dirty;
     for (const ixion::abs_address_t& at : m.uncomputed)
         dirty.insert(ixion::abs_range_t(at));
@@ -376,15 +436,19 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
             for (quint64 key : sheets[i - 1]->cells.formulaKeys())
                 dirty.insert(ixion::abs_range_t(Address(i, SheetData::rowOf(key), SheetData::colOf(key))));
     pending_.clear();
-    all_ = false;
 
     // The library's walk to the formulas depending on what changed keeps a list; its
     // sort would go down a chain of references on the program's stack. Formulas computed
-    // anew change the formulas that read them too.
-    for (const ixion::abs_range_t& r : dirty)
-        modified.insert(r);
-    for (const ixion::abs_range_t& r : m.cxt.get_cell_tracker().query_dirty_cells(modified))
-        dirty.insert(r);
+    // anew change the formulas that read them too; with all of them computed, there is
+    // nothing to look for.
+    if (!every && !(dirty.empty() && modified.empty())) {
+        m.track();
+        for (const ixion::abs_range_t& r : dirty)
+            modified.insert(r);
+        for (const ixion::abs_range_t& r : m.cxt.get_cell_tracker().query_dirty_cells(modified))
+            dirty.insert(r);
+    }
+    all_ = false;
     std::vector<std::pair<ixion::abs_address_t, ixion::formula_cell*>> cells;
     for (const ixion::abs_address_t& at : m.sorted(dirty))
         if (ixion::formula_cell* cell = m.cxt.get_formula_cell(at))
@@ -395,12 +459,10 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
     m.cxt.notify(ixion::formula_event_t::calculation_begins);
     for (auto& [at, cell] : cells)
         cell->reset();
+    std::vector<ixion::abs_address_t> places;
     for (auto& [at, cell] : cells)
-        cell->check_circular(m.cxt, at);
-    // The circle check gave the formulas in a circle their error.
-    std::vector<bool> inCircle;
-    for (auto& [at, cell] : cells)
-        inCircle.push_back(HasResult(cell));
+        places.push_back(at);
+    std::vector<bool> inCircle = m.checkCircles(places);
     QHash<int, CellRange> bounds;
     FormulaContext cx(sheets);
     // Computes the formula cells[i] into its cell; true when its value changed.

@@ -47,7 +47,7 @@ FormulaValue Binary(FormulaOp op, const FormulaValue& a, const FormulaValue& b) 
         switch (op) {
         case FormulaOp::Join:
             // The left side's error comes first, as for the other operators.
-            return FormulaValue::ofText(TextOf(a) + TextOf(b));
+            return FormulaValue::ofMadeText(TextOf(a) + TextOf(b));
         case FormulaOp::Equal: return FormulaValue::ofBool(CompareValues(a, b) == 0);
         case FormulaOp::NotEqual: return FormulaValue::ofBool(CompareValues(a, b) != 0);
         case FormulaOp::Less: return FormulaValue::ofBool(CompareValues(a, b) < 0);

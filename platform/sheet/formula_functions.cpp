@@ -3,6 +3,7 @@
 #include "platform/sheet/formula_evaluator.h"
 #include "platform/sheet/formula_lexer.h"
 #include "platform/sheet/formula_numbers.h"
+#include "platform/sheet/formula_samples.h"
 
 #include <QHash>
 
@@ -115,11 +116,7 @@ std::vector<double> NumbersOf(const FormulaArgs& args) {
 double Variance(const std::vector<double>& numbers, size_t less) {
     if (numbers.size() <= less)
         Fail(FormulaError::DivByZero);
-    const double mean = CompensatedTotal(numbers) / double(numbers.size());
-    CompensatedSum s;
-    for (double v : numbers)
-        s.add((v - mean) * (v - mean));
-    return s.result() / double(numbers.size() - less);
+    return SquaredDeviationsOf(numbers) / double(numbers.size() - less);
 }
 
 void Fail(FormulaError error) { throw FormulaFailure{FormulaValue::ofError(error)}; }
@@ -188,6 +185,10 @@ QString RewriteFunctionNames(const QString& formula, Change change) {
     return done == 0 ? formula : out + formula.mid(done);
 }
 
+// A formula the worksheet cannot read goes back to its file as it came: its names are
+// not rewritten either way.
+bool Readable(const QString& formula) { return ParseFormula(formula).has_value(); }
+
 }  // namespace
 
 QString FormulaForFile(const QString& formula) {
@@ -200,7 +201,8 @@ QString FormulaForFile(const QString& formula) {
         return names;
     }();
     if (std::none_of(newer.cbegin(), newer.cend(),
-                     [&](const QString& name) { return formula.contains(name, Qt::CaseInsensitive); }))
+                     [&](const QString& name) { return formula.contains(name, Qt::CaseInsensitive); }) ||
+        !Readable(formula))
         return formula;
     return RewriteFunctionNames(formula, [](const QString& name) -> std::optional<QString> {
         const FormulaFunction* f = FindFunction(name.toUpper());
@@ -211,7 +213,7 @@ QString FormulaForFile(const QString& formula) {
 }
 
 QString FormulaFromFile(const QString& formula) {
-    if (!formula.contains(FilePrefix, Qt::CaseInsensitive))
+    if (!formula.contains(FilePrefix, Qt::CaseInsensitive) || !Readable(formula))
         return formula;
     return RewriteFunctionNames(formula, [](const QString& name) -> std::optional<QString> {
         if (name.startsWith(FilePrefix, Qt::CaseInsensitive) && FindFunction(name.mid(FilePrefix.size()).toUpper()))

@@ -121,7 +121,8 @@ const FormulaFunction* FindFunction(const QString& name);
 QStringList FunctionsNotComputed(const QString& formula);
 
 // A formula (its text after "=") as ".xlsx" files write it, with "_xlfn." before the names
-// of functions newer than the format, and as the worksheet reads it, without.
+// of functions newer than the format, and as the worksheet reads it, without. A formula
+// the worksheet cannot read stays as it is both ways.
 QString FormulaForFile(const QString& formula);
 QString FormulaFromFile(const QString& formula);
 

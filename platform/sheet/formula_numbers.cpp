@@ -104,7 +104,12 @@ void CompensatedSum::add(double v) {
     sum_ = t;
 }
 
-double CompensatedSum::result() const { return ApproxAdd(sum_, error_); }
+double CompensatedSum::result() const {
+    // Past the largest number the error term is infinite too, and the two would cancel to 0.
+    if (!std::isfinite(sum_))
+        return sum_;
+    return ApproxAdd(sum_, error_);
+}
 
 double CompensatedTotal(const std::vector<double>& numbers) {
     CompensatedSum s;
@@ -112,6 +117,8 @@ double CompensatedTotal(const std::vector<double>& numbers) {
         s.add(v);
     return s.result();
 }
+
+double MeanOf(const std::vector<double>& numbers) { return CompensatedTotal(numbers) / double(numbers.size()); }
 
 bool TextToNumber(const QString& text, double* number) {
     static const QRegularExpression numberForm(QStringLiteral(

@@ -23,7 +23,9 @@ enum class Rounding { Nearest, Up, Down };
 double RoundDecimals(double v, int decimals, Rounding mode);
 
 // A sum kept with the error of each addition (Neumaier), so that long columns of
-// decimals add up as they would on paper.
+// decimals add up as they would on paper. Every function that adds up numbers adds them
+// here: once the running sum passes the largest number the result is not finite (and the
+// function's value #NUM!), whatever comes after it.
 class CompensatedSum {
 public:
     void add(double v);
@@ -34,6 +36,8 @@ private:
     double error_ = 0;
 };
 double CompensatedTotal(const std::vector<double>& numbers);
+// The mean of one number or more: their sum over their count, not finite when the sum is not.
+double MeanOf(const std::vector<double>& numbers);
 
 // A text read as a number the way a spreadsheet reads one typed into a formula: blanks
 // around it, a sign, thousands separators in groups of three, decimals, an exponent, a

@@ -35,8 +35,6 @@ NumberPairs PairedNumbers(const FormulaArgs& args, int iy, int ix) {
     return pairs;
 }
 
-double MeanOf(const std::vector<double>& numbers) { return CompensatedTotal(numbers) / double(numbers.size()); }
-
 double SquaredDeviationsOf(const std::vector<double>& numbers) { return CrossDeviationsOf(numbers, numbers); }
 
 double CrossDeviationsOf(const std::vector<double>& x, const std::vector<double>& y) {

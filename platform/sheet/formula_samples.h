@@ -21,7 +21,6 @@ struct NumberPairs {
 };
 NumberPairs PairedNumbers(const FormulaArgs& args, int iy, int ix);
 
-double MeanOf(const std::vector<double>& numbers);
 // The sum of the squared distances from the mean.
 double SquaredDeviationsOf(const std::vector<double>& numbers);
 // The sum of the products of the distances of x and y from their means.

@@ -2,6 +2,7 @@
 // MEDIAN, STDEV, STDEVP, VAR, VARP, DEVSQ, AVEDEV.
 #include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_numbers.h"
+#include "platform/sheet/formula_samples.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,15 +10,6 @@
 // Named, so that the names below stay apart from other files compiled with this one.
 namespace StatisticsLibrary {
 namespace {
-
-// The sum of the squared distances from the mean.
-double SquaredDeviations(const std::vector<double>& numbers) {
-    const double mean = CompensatedTotal(numbers) / double(numbers.size());
-    CompensatedSum s;
-    for (double v : numbers)
-        s.add((v - mean) * (v - mean));
-    return s.result();
-}
 
 FormulaOperand Number(double v) { return FormulaValue::ofNumber(v); }
 
@@ -44,7 +36,7 @@ FormulaOperand Average(const FormulaArgs& a) {
     const std::vector<double> n = NumbersOf(a);
     if (n.empty())
         Fail(FormulaError::DivByZero);
-    return Number(CompensatedTotal(n) / double(n.size()));
+    return Number(MeanOf(n));
 }
 
 // Numbers all above 0, and at least one.
@@ -101,21 +93,21 @@ FormulaOperand Var(const FormulaArgs& a) {
     const std::vector<double> n = NumbersOf(a);
     if (n.size() < 2)
         Fail(FormulaError::DivByZero);
-    return Number(SquaredDeviations(n) / double(n.size() - 1));
+    return Number(SquaredDeviationsOf(n) / double(n.size() - 1));
 }
 
 FormulaOperand VarP(const FormulaArgs& a) {
     const std::vector<double> n = NumbersOf(a);
     if (n.empty())
         Fail(FormulaError::DivByZero);
-    return Number(SquaredDeviations(n) / double(n.size()));
+    return Number(SquaredDeviationsOf(n) / double(n.size()));
 }
 
 FormulaOperand DevSq(const FormulaArgs& a) {
     const std::vector<double> n = NumbersOf(a);
     if (n.empty())
         Fail(FormulaError::Num);
-    return Number(SquaredDeviations(n));
+    return Number(SquaredDeviationsOf(n));
 }
 
 // The mean distance from the mean.
@@ -123,7 +115,7 @@ FormulaOperand AveDev(const FormulaArgs& a) {
     const std::vector<double> n = NumbersOf(a);
     if (n.empty())
         Fail(FormulaError::Num);
-    const double mean = CompensatedTotal(n) / double(n.size());
+    const double mean = MeanOf(n);
     CompensatedSum s;
     for (double v : n)
         s.add(std::fabs(ApproxSub(v, mean)));
@@ -134,14 +126,14 @@ FormulaOperand Stdev(const FormulaArgs& a) {
     const std::vector<double> n = NumbersOf(a);
     if (n.size() < 2)
         Fail(FormulaError::DivByZero);
-    return Number(std::sqrt(SquaredDeviations(n) / double(n.size() - 1)));
+    return Number(std::sqrt(SquaredDeviationsOf(n) / double(n.size() - 1)));
 }
 
 FormulaOperand StdevP(const FormulaArgs& a) {
     const std::vector<double> n = NumbersOf(a);
     if (n.empty())
         Fail(FormulaError::DivByZero);
-    return Number(std::sqrt(SquaredDeviations(n) / double(n.size())));
+    return Number(std::sqrt(SquaredDeviationsOf(n) / double(n.size())));
 }
 
 // Numbers, and an argument's own Boolean or text that reads as a number; errors are

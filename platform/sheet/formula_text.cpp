@@ -13,10 +13,7 @@
 namespace TextLibrary {
 namespace {
 
-// The longest text a cell holds.
-constexpr qsizetype MaxText = 32767;
-
-FormulaOperand Text(const QString& t) { return FormulaValue::ofText(t); }
+FormulaOperand Text(const QString& t) { return FormulaValue::ofMadeText(t); }
 FormulaOperand Number(double v) { return FormulaValue::ofNumber(v); }
 
 // A count of characters, 0 or more.
@@ -24,7 +21,7 @@ qsizetype Count(const FormulaArgs& a, int i, double absent) {
     const double n = a.integer(i, absent);
     if (n < 0)
         Fail(FormulaError::Value);
-    return qsizetype(std::min(n, double(MaxText)));
+    return qsizetype(std::min(n, double(MaxCellText)));
 }
 
 FormulaOperand Left(const FormulaArgs& a) {
@@ -83,8 +80,6 @@ FormulaOperand Concatenate(const FormulaArgs& a) {
     QString out;
     for (int i = 0; i < a.count(); ++i)
         out += a.text(i);
-    if (out.size() > MaxText)
-        Fail(FormulaError::Value);
     return Text(out);
 }
 
@@ -167,10 +162,7 @@ FormulaOperand Replace(const FormulaArgs& a) {
     const qsizetype n = Count(a, 2, 0);
     const QString with = a.text(3);
     const qsizetype at = qsizetype(std::min(start, double(t.size()) + 1)) - 1;
-    const QString out = t.left(at) + with + t.mid(at + n);
-    if (out.size() > MaxText)
-        Fail(FormulaError::Value);
-    return Text(out);
+    return Text(t.left(at) + with + t.mid(at + n));
 }
 
 // A link's text as the cell shows it: the name given for it, else the link itself.
@@ -189,10 +181,10 @@ FormulaOperand Value(const FormulaArgs& a) {
 
 FormulaOperand Rept(const FormulaArgs& a) {
     const QString t = a.text(0);
-    const qsizetype n = Count(a, 1, 0);
-    if (t.size() * n > MaxText)
+    const double n = a.integer(1);
+    if (n < 0 || double(t.size()) * n > double(MaxCellText))
         Fail(FormulaError::Value);
-    return Text(t.repeated(n));
+    return Text(t.repeated(qsizetype(n)));
 }
 
 // Every occurrence, or only the one counted by the fourth argument.

@@ -35,6 +35,12 @@ FormulaValue FormulaValue::ofText(const QString& t) {
     return r;
 }
 
+FormulaValue FormulaValue::ofMadeText(const QString& t) {
+    if (t.size() > MaxCellText)
+        return ofError(FormulaError::Value);
+    return ofText(t);
+}
+
 FormulaValue FormulaValue::ofBool(bool b) {
     FormulaValue r;
     r.kind = Kind::Bool;

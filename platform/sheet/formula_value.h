@@ -7,6 +7,9 @@
 #include <variant>
 #include <vector>
 
+// The longest text a cell holds, and so a formula's text.
+constexpr qsizetype MaxCellText = 32767;
+
 // The errors a formula gives, as spreadsheets show them.
 enum class FormulaError { Null, DivByZero, Value, Ref, Name, Num, NotAvailable };
 QString ErrorText(FormulaError error);
@@ -21,6 +24,9 @@ struct FormulaValue {
 
     static FormulaValue ofNumber(double v);  // a number that is not finite gives #NUM!
     static FormulaValue ofText(const QString& t);
+    // A text a formula made (its operators and text functions): one longer than a cell
+    // holds gives #VALUE!, never a text cut short.
+    static FormulaValue ofMadeText(const QString& t);
     static FormulaValue ofBool(bool b);
     static FormulaValue ofError(FormulaError e);
     static FormulaValue ofErrorText(const QString& t);

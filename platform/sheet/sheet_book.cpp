@@ -75,7 +75,8 @@ std::vector<std::unique_ptr<SheetData>> SheetBook::takeOver(SheetBook& other) {
         std::swap(*replaced.back(), *s);
     }
     const bool wasProtected = other.protected_;
-    setSheets(std::exchange(other.sheets_, {}), std::exchange(other.formats_, {}), other.active_);
+    putSheets(std::exchange(other.sheets_, {}), std::exchange(other.formats_, {}), other.active_,
+              std::move(other.formulas_));
     protected_ = wasProtected;
     changed_ = false;
     other.clear();
@@ -83,6 +84,11 @@ std::vector<std::unique_ptr<SheetData>> SheetBook::takeOver(SheetBook& other) {
 }
 
 void SheetBook::setSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<CellFormat> formats, int active) {
+    putSheets(std::move(sheets), std::move(formats), active, nullptr);
+}
+
+void SheetBook::putSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<CellFormat> formats, int active,
+                          std::unique_ptr<FormulaEngine> computed) {
     if (sheets.empty()) {
         clear();
         return;
@@ -97,21 +103,25 @@ void SheetBook::setSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<
         formatIds_.insert(formats_.at(i), i);
     active_ = std::clamp(active, 1, sheetCount());
     changed_ = false;
-    // Formulas read without a value are computed; the others keep theirs, but for those
-    // beyond the bounds of a formula, which show their error whatever the file gave them.
-    bool anyFormula = false, anyUncomputed = false;
-    for (const auto& s : sheets_)
-        for (auto it = s->cells.formulas().cbegin(); it != s->cells.formulas().cend(); ++it) {
-            anyFormula = true;
-            if (FormulaBeyondBounds(it.value()))
-                s->cells.replaceValue(it.key(), QVariant());
-            anyUncomputed |= !s->cells.value(it.key()).isValid();
+    // The formulas of a book that computed these very sheets keep its model: a large book's
+    // dependencies are not followed anew.
+    formulas_ = std::move(computed);
+    if (!formulas_) {
+        // Formulas read without a value are computed; the others keep theirs, but for those
+        // beyond the bounds of a formula, which show their error whatever the file gave them.
+        bool anyFormula = false, anyUncomputed = false;
+        for (const auto& s : sheets_)
+            for (auto it = s->cells.formulas().cbegin(); it != s->cells.formulas().cend(); ++it) {
+                anyFormula = true;
+                if (FormulaBeyondBounds(it.value()))
+                    s->cells.replaceValue(it.key(), QVariant());
+                anyUncomputed |= !s->cells.value(it.key()).isValid();
+            }
+        if (anyFormula) {
+            formulas_ = std::make_unique<FormulaEngine>();
+            if (anyUncomputed)
+                formulas_->loaded();
         }
-    formulas_.reset();
-    if (anyFormula) {
-        formulas_ = std::make_unique<FormulaEngine>();
-        if (anyUncomputed)
-            formulas_->loaded();
     }
     emit sheetsChanged();
     emit layoutChanged(active_);

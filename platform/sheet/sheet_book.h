@@ -307,6 +307,9 @@ private:
     // A change that Undo does not take back: what it could take back is dropped, and the
     // cut mark ends.
     void dropHistory();
+    // setSheets, with the formulas of the book the sheets come from when it computed them.
+    void putSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<CellFormat> formats, int active,
+                   std::unique_ptr<FormulaEngine> computed);
 
     std::vector<std::unique_ptr<SheetData>> sheets_;
     std::unique_ptr<FormulaEngine> formulas_;  // none while the book has held no formula

@@ -55,6 +55,20 @@ void ListInputs(SheetBook& book) {
     book.setValue(2, 12, 4.0);
 }
 
+// A1, A2 1E+308, A3 -1E+308, A4 7E+307; D1:D3 a list ("Value", 1E+308, 1E+308) and
+// F1:F2 its criterion ("Value", ">0").
+void EdgeInputs(SheetBook& book) {
+    book.setValue(1, 1, 1e308);
+    book.setValue(2, 1, 1e308);
+    book.setValue(3, 1, -1e308);
+    book.setValue(4, 1, 7e307);
+    book.setValue(1, 4, QStringLiteral("Value"));
+    book.setValue(2, 4, 1e308);
+    book.setValue(3, 4, 1e308);
+    book.setValue(1, 6, QStringLiteral("Value"));
+    book.setValue(2, 6, QStringLiteral(">0"));
+}
+
 void ExpectByHand(const QList<HandCase>& cases, void (*inputs)(SheetBook&) = HandInputs) {
     SheetBook book;
     inputs(book);
@@ -577,4 +591,72 @@ TEST(FunctionsByHand, SubtotalsRowsAndColumnsRefuseRunsOfSheets) {
     EXPECT_EQ(book.text(6, 1), QStringLiteral("#VALUE!"));
     EXPECT_EQ(book.text(7, 1), QStringLiteral("#VALUE!"));
     EXPECT_EQ(book.text(8, 1), QStringLiteral("5"));
+}
+
+// Every function that adds up numbers gives #NUM! once its sum passes the largest number
+// (about 1.7977E+308), as =A1+A2 does, and the number itself while it stays within.
+TEST(FunctionsByHand, ASumOrMeanBeyondTheLargestNumberIsAnErrorInEveryFunctionThatSums) {
+    ExpectByHand(
+        {
+            // 2E+308 is beyond the largest number.
+            {"=A1+A2", "#NUM!"},
+            {"=SUM(1E+308,1E+308)", "#NUM!"},
+            {"=SUM(A1:A2)", "#NUM!"},
+            {"=ISERROR(SUM(A1:A2))", "TRUE"},
+            {"=SUM(A1:A2)-SUM(A1:A2)", "#NUM!"},
+            {"=AVERAGE(1E+308,1E+308)-1", "#NUM!"},
+            {"=AVERAGE(A1:A2)", "#NUM!"},
+            {"=AVERAGEA(A1:A2)", "#NUM!"},
+            {"=TRIMMEAN(A1:A2,0)", "#NUM!"},
+            {"=SUBTOTAL(9,A1:A2)", "#NUM!"},
+            {"=SUBTOTAL(109,A1:A2)", "#NUM!"},
+            {"=SUBTOTAL(1,A1:A2)", "#NUM!"},
+            {"=SUMIF(A1:A2,\">0\")", "#NUM!"},
+            {"=SUMIFS(A1:A2,A1:A2,\">0\")", "#NUM!"},
+            {"=AVERAGEIF(A1:A2,\">0\")", "#NUM!"},
+            {"=AVERAGEIFS(A1:A2,A1:A2,\">0\")", "#NUM!"},
+            {"=DSUM(D1:D3,\"Value\",F1:F2)", "#NUM!"},
+            {"=DAVERAGE(D1:D3,\"Value\",F1:F2)", "#NUM!"},
+            {"=SUMPRODUCT(A1:A2)", "#NUM!"},
+            {"=SERIESSUM(1,0,0,A1:A2)", "#NUM!"},  // 1E+308 * 1^0 + 1E+308 * 1^0
+            // 1.79E+308 + 0.01E+308 = 1.80E+308, beyond; a sum that passed the largest number
+            // stays an error though later numbers would bring it back, as =A1+A2+A3 does.
+            {"=SUM(1.79E+308,1E+306)", "#NUM!"},
+            {"=SUM(A1,A2,A3)", "#NUM!"},
+            {"=A1+A2+A3", "#NUM!"},
+            // The squared distances from the mean 0 are 1E+616.
+            {"=VAR(A1,A3)", "#NUM!"},
+            {"=DEVSQ(A1,A3)", "#NUM!"},
+            // Within the largest number: the sum or mean itself.
+            {"=SUM(A1,A4)", "1.7E+308"},
+            {"=SUM(1.79E+308,1E+305)", "1.791E+308"},
+            {"=AVERAGE(A1,A4)", "8.5E+307"},
+            {"=SUBTOTAL(9,A1,A4)", "1.7E+308"},
+            {"=SUM(A1,A3,A2)", "1E+308"},
+            {"=SUM(A1,A3)", "0"},
+            {"=SUMIF(A1:A4,\"<0\")", "-1E+308"},
+            {"=MAX(A1:A2)", "1E+308"},
+        },
+        EdgeInputs);
+}
+
+// A text a formula makes is at most 32,767 characters, as a cell holds: one longer is
+// #VALUE!, never a text cut short.
+TEST(FunctionsByHand, ATextLongerThanACellHoldsIsAnError) {
+    ExpectByHand({
+        {"=LEN(REPT(\"a\",32767))", "32767"},
+        {"=LEN(REPT(\"a\",32768))", "#VALUE!"},
+        {"=LEN(REPT(\"ab\",16384))", "#VALUE!"},
+        {"=LEN(REPT(\"a\",1E+300))", "#VALUE!"},
+        {"=LEN(REPT(\"\",1E+300))", "0"},
+        {"=LEN(REPT(\"a\",32767)&\"\")", "32767"},
+        {"=LEN(REPT(\"a\",32767)&\"b\")", "#VALUE!"},
+        {"=LEN(REPT(\"a\",20000)&REPT(\"a\",20000))", "#VALUE!"},
+        {"=LEN(CONCATENATE(REPT(\"a\",32766),\"b\"))", "32767"},
+        {"=LEN(CONCATENATE(REPT(\"a\",32767),\"b\"))", "#VALUE!"},
+        {"=LEN(SUBSTITUTE(REPT(\"a\",20000),\"a\",\"bb\"))", "#VALUE!"},
+        {"=LEN(SUBSTITUTE(REPT(\"a\",20000),\"a\",\"bb\",1))", "20001"},
+        {"=LEN(REPLACE(REPT(\"a\",32767),1,0,\"b\"))", "#VALUE!"},
+        {"=LEN(REPLACE(REPT(\"a\",32767),1,1,\"b\"))", "32767"},
+    });
 }

@@ -13,6 +13,7 @@
 #include "tests/support/test_files.h"
 
 #include <QDeadlineTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -220,6 +221,52 @@ TEST(SheetFormulaBounds, AChainOf20000CellsIsComputedFromEveryPathOnALittleStack
     thread->setStackSize(1 << 20);
     thread->start();
     ASSERT_TRUE(thread->wait(QDeadlineTimer(300000)));
+}
+
+// Formulas the worksheet cannot read, from a workbook: each computes to #NAME? and a save
+// writes it back to the letter, the names of functions newer than the format as they
+// stood, read back by openpyxl.
+TEST(SheetFormulaBounds, UnreadableFormulasGoBackToTheirWorkbookAsTheyCame) {
+    const QStringList formulas = {
+        SumOfOnes(100001),  // 100,001 characters
+        Nested("(", 150, "1", ")"),
+        QStringLiteral("1+"),
+        QStringLiteral("SUM(1,2"),
+        QStringLiteral("\"a"),
+        QStringLiteral("_xlfn.IFNA(1+,2)"),
+        QStringLiteral("ifna(1,2)+"),
+        QStringLiteral("_xlfn.ifna(A1,2"),
+    };
+    QString rows;
+    for (int i = 0; i < formulas.size(); ++i)
+        rows += QStringLiteral(R"(<row r="%1"><c r="A%1"><f>%2</f><v>7</v></c></row>)")
+                    .arg(i + 1)
+                    .arg(formulas[i].toHtmlEscaped());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("unreadable.xlsx"));
+    ASSERT_TRUE(WriteHandMadeWorkbook(path, rows));
+    SheetBook book;
+    ASSERT_TRUE(Load(&book, path));
+    book.recalc();
+    for (int i = 0; i < formulas.size(); ++i)
+        EXPECT_EQ(book.text(i + 1, 1), QStringLiteral("#NAME?")) << i;
+    const QString saved = dir.filePath(QStringLiteral("saved.xlsx"));
+    QString error;
+    ASSERT_TRUE(SaveSheetBook(book, saved, SheetFileFormat::Xlsx, &error)) << error.toStdString();
+    const QJsonObject read =
+        RunPythonJson(QStringLiteral("import sys, json, openpyxl\n"
+                                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "print(json.dumps({'formulas': [ws.cell(row=r, column=1).value\n"
+                                     "    for r in range(1, int(sys.argv[2]) + 1)]}))\n"),
+                      {saved, QString::number(formulas.size())})
+            .object();
+    const QJsonArray written = read.value("formulas").toArray();
+    ASSERT_EQ(written.size(), formulas.size());
+    for (int i = 0; i < formulas.size(); ++i) {
+        const QString formula = written[i].toString();
+        EXPECT_EQ(formula.size(), formulas[i].size() + 1) << i;
+        EXPECT_TRUE(formula == "=" + formulas[i]) << i << ": " << formula.left(60).toStdString();
+    }
 }
 
 }  // namespace
