@@ -112,6 +112,41 @@ TEST_P(FileHeldTest, ASaveIsToldAsAnotherUsersSaveWithinOneBoundAndStoresNothing
     }
 }
 
+// Their write holds the save's begin for half the bound, their read then holds its commit:
+// the second wait has only what the first left, not the bound again.
+TEST_P(FileHeldTest, ASaveThatWaitsTwiceWaitsOneBoundInAll) {
+    const Deadline deadline(60, "a save on a held file");
+    constexpr int kLongBoundMs = 1500;
+    SqliteBusyWait::shortenForTests(milliseconds(kLongBoundMs));
+    hold(Hold::Write);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file()).constData(), &reader), SQLITE_OK);
+    const Clock::time_point began = Clock::now();
+    bool switched = false;
+    host.duringYield = [&](int) {
+        if (switched || Clock::now() - began < milliseconds(kLongBoundMs / 2))
+            return;
+        switched = true;
+        // Their read begins before their write ends, so the save's commit meets it.
+        EXPECT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM tblEst;", nullptr, nullptr, nullptr), SQLITE_OK);
+        letGo();
+    };
+    qint64 ms = 0;
+    const std::optional<AppError> error = timed(
+        [&] {
+            engine().SaveTableData({{"Code", "Digit", "Description"}, {"B", 1, "mine"}}, "tblUserDef");
+        },
+        ms);
+    host.duringYield = {};
+    sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_TRUE(switched) << "the save did not wait at its begin";
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->description().startsWith(kSaving)) << error->description().toStdString();
+    EXPECT_LT(ms, kLongBoundMs + kLongBoundMs / 3) << "the commit's wait began the bound again";
+    EXPECT_EQ(kept(), "1|A|kept");
+}
+
 // The first read of a new connection reads twice (its schema's check, then the version):
 // a file held whole is told as another program using it, within one bound.
 TEST_P(FileHeldTest, TheFirstReadIsToldAsAnotherProgramUsingTheDatabaseWithinOneBound) {
@@ -167,7 +202,10 @@ TEST_P(FileHeldTest, AStopInTheWaitIsToldAsAStop) {
     host.cancelAtYield = host.yields + 3;
     qint64 ms = 0;
     const std::optional<AppError> error = timed(
-        [&] { engine().SaveTableData({{"Code", "Digit", "Description"}, {"B", 1, "mine"}}, "tblUserDef"); }, ms);
+        [&] {
+            engine().SaveTableData({{"Code", "Digit", "Description"}, {"B", 1, "mine"}}, "tblUserDef");
+        },
+        ms);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->number(), ErrorNumber::Cancelled) << error->description().toStdString();
     EXPECT_LT(ms, 10000);
