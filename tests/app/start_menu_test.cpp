@@ -6,6 +6,7 @@
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/another_programs_hold.h"
 #include "tests/support/deadline.h"
 #include "tests/support/event_loop_turns.h"
 #include "tests/support/screen/screen_host.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
-#include <sqlite3.h>
 
 namespace {
 
@@ -201,24 +201,14 @@ protected:
         SqliteBusyWait::shortenForTests(std::chrono::milliseconds(0));
         StartMenuTest::TearDown();
     }
-    void hold(const char* sql) {
-        const QString file = DatabaseTarget::fromConnectionString(ctx.connString).file;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &other_), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other_);
-    }
-    void letGo() {
-        if (!other_)
-            return;
-        sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other_);
-        other_ = nullptr;
-    }
+    void hold(const char* sql) { theirs_.hold(DatabaseTarget::fromConnectionString(ctx.connString).file, sql); }
+    void letGo() { theirs_.letGo(); }
     static QString errorLog() {
         QFile log(ErrorReporter::DefaultLogFile());
         return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
     }
     static constexpr int kBoundMs = 700;
-    sqlite3* other_ = nullptr;
+    AnotherProgramsHold theirs_;
 };
 
 // List All Outlets on a file another program holds: held for reading or writing, the

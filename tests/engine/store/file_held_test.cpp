@@ -8,6 +8,7 @@
 #include "engine/store/record_locks.h"
 #include "platform/db/connections.h"
 #include "platform/db/sqlite_busy_wait.h"
+#include "tests/support/another_programs_hold.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/deadline.h"
 
@@ -52,20 +53,12 @@ protected:
     QString file() const { return DatabaseTarget::fromConnectionString(ctx.connString).file; }
     // Another program's connection to the file, holding it as asked.
     void hold(Hold how) {
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(file()).constData(), &other_), SQLITE_OK);
-        const char* sql = how == Hold::Read    ? "BEGIN; SELECT count(*) FROM tblEst;"
-                          : how == Hold::Write ? "BEGIN IMMEDIATE; INSERT INTO tblUserDef (ID, [Code], Digit, "
-                                                 "[Description]) VALUES (9, 'Z', 1, 'theirs');"
-                                               : "BEGIN EXCLUSIVE;";
-        ASSERT_EQ(sqlite3_exec(other_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other_);
+        theirs_.hold(file(), how == Hold::Read    ? "BEGIN; SELECT count(*) FROM tblEst;"
+                             : how == Hold::Write ? "BEGIN IMMEDIATE; INSERT INTO tblUserDef (ID, [Code], Digit, "
+                                                    "[Description]) VALUES (9, 'Z', 1, 'theirs');"
+                                                  : "BEGIN EXCLUSIVE;");
     }
-    void letGo() {
-        if (!other_)
-            return;
-        sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other_);
-        other_ = nullptr;
-    }
+    void letGo() { theirs_.letGo(); }
     // The error f raised, and how long it took; none when it went through.
     template <class F>
     std::optional<AppError> timed(F&& f, qint64& ms) {
@@ -89,7 +82,7 @@ protected:
         EXPECT_LT(ms, kBoundMs + kBoundMs / 2 + 400) << "the waits did not share one bound";
     }
     QString kept() { return rowTexts("SELECT ID, [Code], [Description] FROM tblUserDef ORDER BY ID").join(";"); }
-    sqlite3* other_ = nullptr;
+    AnotherProgramsHold theirs_;
 };
 
 // A save waits at its begin (their write or hold) or its commit (their read): told as

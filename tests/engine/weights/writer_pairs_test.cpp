@@ -6,11 +6,13 @@
 #include "engine/weights/product_weight_imputation.h"
 #include "engine/zor_engine.h"
 #include "platform/db/connections.h"
+#include "platform/db/sqlite_busy_wait.h"
 #include "tests/engine/weights/weights_fixture.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/throwaway_pg_server.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -275,9 +277,10 @@ TEST_P(RunsTest, EveryRunWhileAnotherUsersSaveHoldsItsWeightsIsToldInThePlainWor
     if (isPg()) {
         exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '1s'").arg(pgDatabase));
         Connections::release(ctx.connString);
-    } else {
-        exec(QStringLiteral("PRAGMA busy_timeout = 1000"));
     }
+    // The file's waits of one command: a second at most, for this test alone.
+    SqliteBusyWait::shortenForTests(std::chrono::milliseconds(1000));
+    const auto programsBound = qScopeGuard([] { SqliteBusyWait::shortenForTests(std::chrono::milliseconds(0)); });
     arrange();
     const QStringList before =
         rowTexts(QStringLiteral("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY "
