@@ -271,7 +271,9 @@ bool runTelling(const Writer& w, const EngineContext& ctx, WeightDatePrompt& wei
     }
 }
 
-TEST_P(RunsTest, EveryRunWhileAnotherUsersSaveHoldsItsWeightsIsToldInThePlainWords) {
+// A run held off by another user's save, or on a file by another program's read that its
+// commit must wait for, ends within the bound in the program's words, nothing stored.
+TEST_P(RunsTest, EveryRunHeldOffByAnotherUsersSaveOrAnotherProgramsReadIsToldInThePlainWords) {
     if (IsSkipped() || HasFatalFailure())
         return;
     if (isPg()) {
@@ -285,23 +287,31 @@ TEST_P(RunsTest, EveryRunWhileAnotherUsersSaveHoldsItsWeightsIsToldInThePlainWor
     const QStringList before =
         rowTexts(QStringLiteral("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY "
                                 "EstSN, [Code]"));
-    for (const Writer& w : kWriters) {
-        const std::string what = w.what;
-        if (what.find("Global") == std::string::npos && what.find("Impute") == std::string::npos)
-            continue;
-        SCOPED_TRACE(what);
-        beginAnotherUsersSave();
-        execAsAnotherUser(QStringLiteral("UPDATE tblEstWeight SET EstWeight = EstWeight"));
-        execAsAnotherUser(QStringLiteral("UPDATE tblProdWeight SET Weight = Weight"));
-        const bool stored = runTelling(w, ctx, weightDate, screens);
-        endAnotherUsersSave();
-        EXPECT_FALSE(stored);
-        EXPECT_TRUE(toldOn(screens).contains(QStringLiteral("Another user is saving these records.")))
-            << toldOn(screens).toStdString();
-        EXPECT_EQ(rowTexts(
-                      QStringLiteral("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]")),
-                  before);
-    }
+    // On a server another program's read holds no save back.
+    for (const bool theirRead : isPg() ? QList<bool>{false} : QList<bool>{false, true})
+        for (const Writer& w : kWriters) {
+            const std::string what = w.what;
+            if (what.find("Global") == std::string::npos && what.find("Impute") == std::string::npos)
+                continue;
+            SCOPED_TRACE(what + (theirRead ? ", another program's read" : ", another user's save"));
+            if (theirRead) {
+                beginAnotherProgramsRead();
+            } else {
+                beginAnotherUsersSave();
+                execAsAnotherUser(QStringLiteral("UPDATE tblEstWeight SET EstWeight = EstWeight"));
+                execAsAnotherUser(QStringLiteral("UPDATE tblProdWeight SET Weight = Weight"));
+            }
+            const bool stored = runTelling(w, ctx, weightDate, screens);
+            endAnotherProgramsRead();
+            endAnotherUsersSave();
+            EXPECT_FALSE(stored);
+            EXPECT_TRUE(toldOn(screens).contains(QStringLiteral("Another user is saving these records.")))
+                << toldOn(screens).toStdString();
+            EXPECT_FALSE(toldOn(screens).contains(QStringLiteral("locked"))) << toldOn(screens).toStdString();
+            EXPECT_EQ(rowTexts(QStringLiteral(
+                          "SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]")),
+                      before);
+        }
 }
 
 VAD_BOTH_KINDS(RunsTest);
