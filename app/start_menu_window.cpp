@@ -2,6 +2,7 @@
 
 #include "app/command_table.h"
 #include "app/main_window.h"
+#include "engine/store/record_locks.h"
 #include "platform/core/app_error.h"
 #include "platform/core/identity.h"
 #include "shell/commands.h"
@@ -106,10 +107,12 @@ void StartMenuWindow::SWFlash1_FSCommand(const QString& command, const QString&)
             UserPrompts::inform(kFeatureNotAvailable);
         main_.setStatusText(QStringLiteral("Ready..."));
     } catch (const AppError& e) {
-        // A stop (a connect given up) or a database that could not be opened (a server
-        // out of reach or silent, a file or database missing) says so in its own words:
-        // the database itself may be sound.
-        const bool ownWords = e.number() == ErrorNumber::Cancelled || e.number() == ErrorNumber::Connection;
+        // Only a database that opened and is not this program's is told as a bad one. A
+        // stop, a database that could not be opened (a server out of reach or silent, a
+        // file or database missing), one another program or user holds, or a command
+        // refused says so in its own words: the database itself may be sound.
+        const bool ownWords = e.number() == ErrorNumber::Cancelled || e.number() == ErrorNumber::Connection ||
+                              e.number() == ErrorNumber::Refused || SaveClash::toldPlainly(e);
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("FSCommand,frmStartMenu"),
                                     ownWords ? e.description() : QStringLiteral("Invalid VAD database format"));
     } catch (const std::exception&) {

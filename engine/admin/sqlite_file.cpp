@@ -1,6 +1,7 @@
 #include "engine/admin/sqlite_file.h"
 
 #include "platform/core/app_error.h"
+#include "platform/db/sqlite_busy_wait.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -63,13 +64,15 @@ QSqlQuery SqliteFile::exec(const SqlStatement& statement) {
     return execStatement(connection_.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite), statement, host_);
 }
 
-void SqliteFile::setBusyTimeout(int milliseconds) {
-    exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, milliseconds)));
+void SqliteFile::failAtOnceWhenHeld() {
+    SqliteBusyWait::install(static_cast<sqlite3*>(
+                                NativeHandle(connection_.db(), SqlDialect::forKind(SqlDialect::Kind::SQLite)).handle()),
+                            SqliteBusyWait::Waits::Never);
 }
 
 ExclusiveHold::ExclusiveHold(const QString& path, EngineHost* host)
     : file_(path, host), handle_(file_.database(), SqlDialect::forKind(SqlDialect::Kind::SQLite)) {
-    file_.setBusyTimeout(0);
+    file_.failAtOnceWhenHeld();
     // In the exclusive locking mode a lock, once taken, is kept until the connection
     // closes; an empty exclusive transaction takes the strongest one.
     file_.exec("PRAGMA locking_mode = EXCLUSIVE");
@@ -109,7 +112,7 @@ void ExclusiveHold::takeContentOf(const QString& path) const {
 bool IsDatabaseFree(const QString& path, QString* why) {
     try {
         SqliteFile file(path);
-        file.setBusyTimeout(0);
+        file.failAtOnceWhenHeld();
         file.exec("BEGIN EXCLUSIVE");
         file.exec("ROLLBACK");
         return true;

@@ -16,8 +16,8 @@ public:
 
     // Throws AppError with the driver's text.
     QSqlQuery exec(const SqlStatement& statement);
-    // Waits at most this long for another connection's lock before failing.
-    void setBusyTimeout(int milliseconds);
+    // From now on fails at once where another connection holds the file, waiting not at all.
+    void failAtOnceWhenHeld();
     QSqlDatabase& database() { return connection_.db(); }
 
 private:

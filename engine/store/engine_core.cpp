@@ -9,12 +9,14 @@
 #include "platform/db/connections.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <atomic>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -45,9 +47,24 @@ QString primaryMessage(const QString& text) {
     return line.isEmpty() ? text.trimmed() : line;
 }
 
+// Whether statement, refused on db, only read a file outside a transaction: another
+// program's write held it off, not another user's save.
+bool fileReadOnly(const QSqlDatabase& db, const QString& statement) {
+    static const QRegularExpression read(QStringLiteral(R"(^\s*(SELECT|WITH|PRAGMA|VALUES)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!db.isValid() || !db.isOpen() || !read.match(statement).hasMatch())
+        return false;
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    return sqlite && sqlite3_get_autocommit(sqlite) != 0;
+}
+
 AppError fromSqlError(const QSqlError& error, const QString& statement = {}, const QSqlDatabase& db = {}) {
     if (std::optional<AppError> plain = SaveClash::fromCode(error.nativeErrorCode(), statement, connectionEnded(db)))
-        return *plain;
+        return plain->number() == ErrorNumber::RecordsBusy && fileReadOnly(db, statement) ? SaveClash::fileInUse()
+                                                                                          : *plain;
     QString text = primaryMessage(error.databaseText());
     if (text.isEmpty())
         text = error.text().trimmed();
@@ -366,9 +383,22 @@ void EngineCore::transaction(QSqlDatabase db, const std::function<void(Transacti
     openTransactions().remove(name);
     try {
         bool committed = false;
+        QSqlError commitError;
         try {
-            if (!onDb(QStringLiteral("COMMIT"), [&] { return committed = db.commit(); }))
-                throw fromSqlError(db.lastError(), {}, db);
+            // On a file the commit runs as a statement: the driver's own commit keeps the
+            // file's text of a refusal but not its code, which tells a busy file.
+            if (!onDb(QStringLiteral("COMMIT"), [&] {
+                    if (dialect().kind() != SqlDialect::Kind::SQLite) {
+                        committed = db.commit();
+                        commitError = db.lastError();
+                        return committed;
+                    }
+                    QSqlQuery commit(db);
+                    committed = commit.exec(QStringLiteral("COMMIT"));
+                    commitError = commit.lastError();
+                    return committed;
+                }))
+                throw fromSqlError(commitError, {}, db);
         } catch (const AppError& e) {
             // A stop that came once the commit had ended on the server stops nothing:
             // everything is stored, and the command tells it so.

@@ -4,6 +4,7 @@
 #include "engine/store/query_result.h"
 #include "engine/store/sql_dialect.h"
 #include "platform/core/app_error.h"
+#include "platform/db/sqlite_busy_wait.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -113,6 +114,9 @@ protected:
     // The same with a source text of its own, for operations that report under another.
     template <class F>
     auto guardedAs(const QString& source, F&& f) const -> decltype(f()) {
+        // An operation is a command: its file waits share one bound, those of the
+        // operations it runs too.
+        const SqliteBusyWait::CommandBound waits;
         try {
             return f();
         } catch (const AppError& e) {

@@ -67,9 +67,13 @@ private:
 
 // SQLite's error rc on db: a database busy past the wait in the program's words, else the
 // library's text under rc, as Qt SQL numbers it.
-AppError sqliteError(sqlite3* db, int rc) {
-    if (std::optional<AppError> busy = SaveClash::fromCode(QString::number(rc)))
-        return *busy;
+// A refused statement that only read the file outside a transaction (stmt, when known)
+// was held off by another program's write, not by another user's save.
+AppError sqliteError(sqlite3* db, int rc, sqlite3_stmt* stmt = nullptr) {
+    if (std::optional<AppError> busy = SaveClash::fromCode(QString::number(rc))) {
+        const bool read = sqlite3_get_autocommit(db) != 0 && (!stmt || sqlite3_stmt_readonly(stmt));
+        return busy->number() == ErrorNumber::RecordsBusy && read ? SaveClash::fileInUse() : *busy;
+    }
     return AppError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
@@ -117,7 +121,7 @@ void readSqlite(sqlite3* db, const SqlDialect& dialect, const SqlStatement& stat
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW)
         row(current);
     if (rc != SQLITE_DONE)
-        throw sqliteError(db, rc);
+        throw sqliteError(db, rc, s.stmt);
 }
 
 // ---- PostgreSQL ----
@@ -587,7 +591,7 @@ void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements) {
         while ((rc = sqlite3_step(statement.stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
-            throw sqliteError(handle, rc);
+            throw sqliteError(handle, rc, statement.stmt);
     }
 }
 
@@ -612,28 +616,11 @@ void nativeInsert(const NativeHandle& tx, const QString& table, const QStringLis
 
 // ---- committing part of a run ----
 
-void nativeCommitAndBegin(const NativeHandle& db, const std::function<bool()>& waitOn) {
-    const SqlDialect& dialect = db.dialect();
-    if (dialect.kind() == SqlDialect::Kind::PostgreSQL) {
-        // The server's readers never hold a commit back.
-        nativeExec(db, {"COMMIT", dialect.beginWrite()});
-        return;
-    }
-    sqlite3* handle = static_cast<sqlite3*>(db.handle());
-    // A reader of another connection holds the file: the commit is tried again every
-    // 100 ms, so that each try asks whether to go on waiting. The connection's own wait
-    // is put back after.
-    int rc = SQLITE_OK;
-    SqliteBusyWait::withBound(handle, 100, [&] {
-        while ((rc = sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) {
-            if ((rc & 0xff) != SQLITE_BUSY || !waitOn())
-                break;
-        }
-    });
-    const std::optional<AppError> failure = rc == SQLITE_OK ? std::nullopt : std::optional(sqliteError(handle, rc));
-    if (failure)
-        throw *failure;
-    nativeExec(db, {dialect.beginWrite()});
+void nativeCommitAndBegin(const NativeHandle& db) { nativeExec(db, {"COMMIT", db.dialect().beginWrite()}); }
+
+bool nativeWaitsForLock(const NativeHandle& db) {
+    return db.dialect().kind() == SqlDialect::Kind::SQLite &&
+           SqliteBusyWait::waitingNow(static_cast<sqlite3*>(db.handle()));
 }
 
 // ---- stopping a statement from another thread ----

@@ -59,10 +59,13 @@ void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements);
 // Commits what the transaction open on the handle holds, and opens the next one
 // (beginWrite) for the rest of the caller's transaction: a long run keeps what it wrote
 // part by part. Where another connection's read holds the database file (SQLite), the
-// commit waits for it, asking waitOn every 100 ms whether to go on waiting; when it
-// answers false, or the commit fails otherwise, the error is raised (General, the
-// database's text) and the transaction stays open with what it holds.
-void nativeCommitAndBegin(const NativeHandle& db, const std::function<bool()>& waitOn);
+// commit waits for it as every statement of the file waits (within the command's bound,
+// ended by a stop); a commit that fails raises its error and the transaction stays
+// open with what it holds.
+void nativeCommitAndBegin(const NativeHandle& db);
+// Whether the statement running on the handle waits now for another connection's lock
+// on the file (false on a server).
+bool nativeWaitsForLock(const NativeHandle& db);
 
 // Stops the statement running on db's handle from any other thread (the statement is
 // then refused with the database's error). Gone before db closes.

@@ -304,6 +304,12 @@ AppError serverGone() {
                     QStringLiteral("The database server closed the connection; nothing of this save was stored."));
 }
 
+AppError fileInUse() {
+    return AppError(ErrorNumber::RecordsBusy,
+                    QStringLiteral("Another program is using the database, so it could not be read. Nothing has "
+                                   "been changed; try again once it has finished."));
+}
+
 std::optional<AppError> fromCode(const QString& code, const QString& statement, bool connectionEnded) {
     // 55P03: a lock not had within lock_timeout; 57014 in a lock statement: the save's
     // bound over its locks reached (statement_timeout); SQLite's 5 and 6: the database

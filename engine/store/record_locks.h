@@ -86,6 +86,9 @@ namespace SaveClash {
 std::optional<AppError> fromCode(const QString& code, const QString& statement = {}, bool connectionEnded = false);
 // "The database server closed the connection; nothing of this save was stored."
 AppError serverGone();
+// A file's read held off past the command's bound by another program's write (a save, a
+// compaction): RecordsBusy in the words of a read.
+AppError fileInUse();
 // Whether a save that failed with error is worth one more try from the start: a deadlock,
 // a serialization failure, or a new row another user inserted at the same moment.
 bool worthRetrying(const AppError& error);

@@ -66,7 +66,7 @@ RepairStore::RepairOutcome RepairStore::RepairMissingPrices(const QDate& weightD
         // rows written until then are kept when they can be committed.
         std::atomic<int> written{0};
         std::atomic<int> kept{0};
-        std::atomic<bool> waiting{false};
+        std::atomic<bool> committing{false};
         const auto keep = qScopeGuard([&] { fixed = kept.load(); });
         struct NotCommitted {};
         int shown = 0;
@@ -80,11 +80,10 @@ RepairStore::RepairOutcome RepairStore::RepairMissingPrices(const QDate& weightD
                         screens, kRowsPerTurn,
                         [&](WorkSteps& steps) {
                             const auto commit = [&] {
-                                nativeCommitAndBegin(handle, [&] {
-                                    waiting.store(true, std::memory_order_release);
-                                    return !steps.stopped();
-                                });
-                                waiting.store(false, std::memory_order_release);
+                                committing.store(true, std::memory_order_release);
+                                const auto done =
+                                    qScopeGuard([&] { committing.store(false, std::memory_order_release); });
+                                nativeCommitAndBegin(handle);
                                 kept.store(written.load());
                             };
                             for (const Missing& m : missing) {
@@ -100,7 +99,9 @@ RepairStore::RepairOutcome RepairStore::RepairMissingPrices(const QDate& weightD
                                 commit();
                         },
                         [&] {
-                            if (waiting.load(std::memory_order_acquire) != shownWaiting) {
+                            const bool waiting =
+                                committing.load(std::memory_order_acquire) && nativeWaitsForLock(handle);
+                            if (waiting != shownWaiting) {
                                 shownWaiting = !shownWaiting;
                                 shown = shownWaiting ? shown : 0;
                                 if (shownWaiting)

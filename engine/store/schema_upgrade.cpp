@@ -1,6 +1,7 @@
 #include "engine/store/schema_upgrade.h"
 
 #include "engine/store/engine_core.h"
+#include "engine/store/record_locks.h"
 
 #include <QSqlDriver>
 
@@ -49,8 +50,14 @@ void onOpen(QSqlDatabase db, const SqlDialect& dialect, EngineHost* host) {
     driver->setProperty(kChecked, true);
     try {
         addItemSequence(db, dialect, host);
-    } catch (const AppError&) {
-        // a database that cannot be read here fails again, and is reported, where it is used
+    } catch (const AppError& e) {
+        // A stop, or a file another program holds, ends the command here, in its own words,
+        // and the next opening checks again; a database that cannot be read here fails
+        // again, and is reported, where it is used.
+        if (e.number() == ErrorNumber::Cancelled || SaveClash::toldPlainly(e)) {
+            driver->setProperty(kChecked, false);
+            throw;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/store/native_sql.h"
 #include "platform/core/app_error.h"
 #include "platform/core/transaction_gate.h"
+#include "platform/db/sqlite_busy_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -417,6 +418,8 @@ void setServerSilenceMs(int ms) { g_serverSilenceMs = ms; }
 
 bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& works,
                    const std::function<bool()>& turned) {
+    // A run is one command: the file waits of its works and side connections share a bound.
+    const SqliteBusyWait::CommandBound waits;
     constexpr int kGraceMs = 200;
     RoundTrip::Watch watch(kGraceMs);
     std::vector<SteppedWork> watched;

@@ -3,7 +3,6 @@
 #include "platform/core/app_error.h"
 #include "platform/core/beside_loop.h"
 #include "platform/db/password_source.h"
-#include "platform/db/save_bound.h"
 #include "platform/db/sqlite_busy_wait.h"
 
 #include <QCryptographicHash>
@@ -114,6 +113,13 @@ sqlite3* sqliteOf(const QSqlDatabase& db) {
 bool inTransaction(const QSqlDatabase& db) {
     sqlite3* sqlite = sqliteOf(db);
     return sqlite && sqlite3_get_autocommit(sqlite) == 0;
+}
+
+// Every file connection, the working one and those of their own alike, waits for another
+// connection's lock the one way: stoppable, within its command's bound.
+void putFileWait(const QSqlDatabase& db) {
+    if (sqlite3* sqlite = sqliteOf(db))
+        SqliteBusyWait::install(sqlite);
 }
 
 AppError replacedError(const QString& file) {
@@ -263,8 +269,7 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
             throw AppError(ErrorNumber::Connection,
                            QStringLiteral("Cannot open the database file \"%1\": %2").arg(target.file, text));
         }
-        if (sqlite3* sqlite = sqliteOf(db))
-            SqliteBusyWait::install(sqlite, kLockWaitSeconds * 1000);
+        putFileWait(db);
         return db;
     }
     if (!driverAvailable(QStringLiteral("QPSQL")))
@@ -332,8 +337,12 @@ QSqlDatabase clone(const QString& other, const QString& name) {
 }
 
 bool openClone(QSqlDatabase& db, const ConnectWait& wait) {
-    if (db.driverName() != QLatin1String("QPSQL"))
-        return db.open();
+    if (db.driverName() != QLatin1String("QPSQL")) {
+        if (!db.open())
+            return false;
+        putFileWait(db);
+        return true;
+    }
     return connected(db, db.connectionName(), QStringLiteral("%1:%2").arg(db.hostName()).arg(db.port()), wait);
 }
 

@@ -1,8 +1,9 @@
 #include "platform/db/sqlite_busy_wait.h"
 
-#include <QScopeGuard>
+#include "platform/db/save_bound.h"
+
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
@@ -11,11 +12,19 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 struct Wait {
-    int bound = 0;            // milliseconds, 0: none
+    bool waits = true;        // false: the connection fails at once
     bool stopped = false;     // a stop came during the statement under way
-    Clock::time_point since;  // the start of the wait under way
+    bool waiting = false;     // the statement under way waits now
+    Clock::time_point since;  // the start of the wait under way, or its last step
+};
+
+// The waits of the command under way, while a CommandBound lives.
+struct Command {
+    int depth = 0;
+    Clock::duration spent{};
 };
 
 std::mutex& waitsLock() {
@@ -29,8 +38,15 @@ std::unordered_map<sqlite3*, Wait>& waits() {
     return all;
 }
 
+Command& command() {
+    static Command c;
+    return c;
+}
+
+std::atomic<long long> g_testBoundMs{0};
+
 // Short steps, so that a stop is heard within one; SQLite's own grow to 100 ms.
-constexpr int kStepMs = 20;
+constexpr milliseconds kStep(20);
 
 int busy(void* arg, int count) {
     auto* db = static_cast<sqlite3*>(arg);
@@ -38,15 +54,25 @@ int busy(void* arg, int count) {
     {
         const std::scoped_lock lock(waitsLock());
         Wait& wait = waits()[db];
-        if (wait.stopped)
+        const Clock::time_point now = Clock::now();
+        if (count == 0) {
+            wait.since = now;
+            wait.waiting = true;
+        }
+        if (command().depth > 0) {
+            // The time since the last step comes off the command's bound.
+            command().spent += now - wait.since;
+            wait.since = now;
+            left = SqliteBusyWait::bound() - command().spent;
+        } else {
+            left = SqliteBusyWait::bound() - (now - wait.since);
+        }
+        if (wait.stopped || !wait.waits || left <= Clock::duration::zero()) {
+            wait.waiting = false;
             return 0;
-        if (count == 0)
-            wait.since = Clock::now();
-        left = std::chrono::milliseconds(wait.bound) - (Clock::now() - wait.since);
+        }
     }
-    if (left <= Clock::duration::zero())
-        return 0;
-    std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(kStepMs)));
+    std::this_thread::sleep_for(std::min<Clock::duration>(left, kStep));
     return 1;
 }
 
@@ -57,33 +83,32 @@ int statementBegins(unsigned, void* arg, void*, void* text) {
     if (sql && sql[0] == '-' && sql[1] == '-')
         return 0;
     const std::scoped_lock lock(waitsLock());
-    if (auto found = waits().find(static_cast<sqlite3*>(arg)); found != waits().end())
+    if (auto found = waits().find(static_cast<sqlite3*>(arg)); found != waits().end()) {
         found->second.stopped = false;
+        found->second.waiting = false;
+    }
     return 0;
-}
-
-int ownBound(sqlite3* db) {
-    int bound = 0;
-    sqlite3_exec(
-        db, "PRAGMA busy_timeout",
-        [](void* out, int, char** values, char**) {
-            *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
-            return 0;
-        },
-        &bound, nullptr);
-    return bound;
 }
 
 }  // namespace
 
 namespace SqliteBusyWait {
 
-void install(sqlite3* db, int milliseconds) {
+milliseconds bound() {
+    const long long test = g_testBoundMs.load();
+    return test > 0 ? milliseconds(test) : milliseconds(kLockWaitSeconds * 1000);
+}
+
+void shortenForTests(milliseconds shorter) { g_testBoundMs = shorter.count(); }
+
+void install(sqlite3* db, Waits how) {
     {
         const std::scoped_lock lock(waitsLock());
-        waits()[db] = Wait{std::max(0, milliseconds), false, Clock::now()};
+        Wait& wait = waits()[db];
+        wait = Wait{};
+        wait.waits = how == Waits::UpToTheBound;
     }
-    sqlite3_busy_handler(db, milliseconds > 0 ? busy : nullptr, db);
+    sqlite3_busy_handler(db, busy, db);
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT, statementBegins, db);
 }
 
@@ -96,23 +121,21 @@ void stop(sqlite3* db) {
     sqlite3_interrupt(db);
 }
 
-void withBound(sqlite3* db, int milliseconds, const std::function<void()>& work) {
-    // SQLite tells its own bound only; with this wait on, it tells 0.
-    const int own = ownBound(db);
-    int ours = 0;
-    {
-        const std::scoped_lock lock(waitsLock());
-        if (auto found = waits().find(db); found != waits().end())
-            ours = found->second.bound;
-    }
-    sqlite3_busy_timeout(db, milliseconds);
-    const auto putBack = qScopeGuard([&] {
-        if (own > 0 || ours == 0)
-            sqlite3_busy_timeout(db, own);
-        else
-            install(db, ours);
-    });
-    work();
+bool waitingNow(sqlite3* db) {
+    const std::scoped_lock lock(waitsLock());
+    const auto found = waits().find(db);
+    return found != waits().end() && found->second.waiting;
+}
+
+CommandBound::CommandBound() {
+    const std::scoped_lock lock(waitsLock());
+    if (command().depth++ == 0)
+        command().spent = {};
+}
+
+CommandBound::~CommandBound() {
+    const std::scoped_lock lock(waitsLock());
+    --command().depth;
 }
 
 }  // namespace SqliteBusyWait

@@ -1,22 +1,42 @@
 #pragma once
 
-#include <functional>
+#include <chrono>
 
 struct sqlite3;
 
 // A file connection's wait for another connection's lock that its stop ends at once:
 // SQLite's own busy wait does not hear sqlite3_interrupt, so a Cancel would wait out the
 // whole bound. The wait sleeps in short steps, asks after each whether the statement
-// was stopped, and gives up (SQLITE_BUSY) once it has waited the connection's bound.
+// was stopped, and gives up (SQLITE_BUSY) once the bound is spent. Every file connection
+// of the program has it (Connections puts it on); nothing else sets a file's wait.
 namespace SqliteBusyWait {
 
-// Puts this wait on db, bounded by milliseconds (0: no wait at all).
-void install(sqlite3* db, int milliseconds);
+// The bound of one command's waits: kLockWaitSeconds, or what a test shortened it to.
+std::chrono::milliseconds bound();
+// A test's own shorter bound (the program keeps its own); a zero puts it back.
+void shortenForTests(std::chrono::milliseconds bound);
+
+// Puts this wait on db: bounded by bound(), or no wait at all for a connection that must
+// fail at once when another holds the file (a hold of the file for itself alone).
+enum class Waits { UpToTheBound, Never };
+void install(sqlite3* db, Waits waits = Waits::UpToTheBound);
 // Stops the statement db runs now: sqlite3_interrupt, and the wait under way, if any,
 // ends within a step. A stop asked between statements is not kept for the next one.
 void stop(sqlite3* db);
-// Runs work with db's wait bounded by milliseconds (SQLite's own), then puts back the
-// wait db had: this one, or SQLite's own set by a busy_timeout pragma.
-void withBound(sqlite3* db, int milliseconds, const std::function<void()>& work);
+// Whether the statement db runs now waits for another connection's lock.
+bool waitingNow(sqlite3* db);
+
+// One command's waits: while one lives, the waits of every file connection on every
+// thread draw on one bound between them, so that a command waits bound() in all, however
+// many statements, connections and works it runs; past it each wait gives up at once.
+// Outside one, each statement's wait has the bound to itself. Nested ones join the
+// outermost.
+class CommandBound {
+public:
+    CommandBound();
+    ~CommandBound();
+    CommandBound(const CommandBound&) = delete;
+    CommandBound& operator=(const CommandBound&) = delete;
+};
 
 }  // namespace SqliteBusyWait

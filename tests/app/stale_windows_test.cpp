@@ -2,6 +2,7 @@
 #include "engine/admin/server_database.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
+#include "platform/db/sqlite_busy_wait.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/workbook/cell_address.h"
@@ -47,6 +48,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
@@ -1176,9 +1178,10 @@ TEST_P(SavingWindows, ARecordAnotherUserIsSavingIsToldInThePlainWords) {
     if (isPg()) {
         exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '1s'").arg(pgDatabase));
         Connections::release(ctx.connString);
-    } else {
-        exec(QStringLiteral("PRAGMA busy_timeout = 1000"));
     }
+    // The file's waits of one command: a second at most, for this test alone.
+    SqliteBusyWait::shortenForTests(std::chrono::milliseconds(1000));
+    const auto programsBound = qScopeGuard([] { SqliteBusyWait::shortenForTests(std::chrono::milliseconds(0)); });
     const QString busy = QStringLiteral("Another user is saving these records. Nothing has been saved");
     for (const SavingWindowCase& c : cases()) {
         SCOPED_TRACE(c.kind);

@@ -1,15 +1,24 @@
+#include "app/app_host.h"
 #include "app/start_menu_window.h"
 #include "engine/store/engine_context.h"
 #include "platform/db/connection_string.h"
+#include "platform/db/sqlite_busy_wait.h"
 #include "shell/commands.h"
+#include "shell/error_reporter.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/another_programs_hold.h"
+#include "tests/support/deadline.h"
+#include "tests/support/event_loop_turns.h"
+#include "tests/support/screen/screen_host.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -176,3 +185,99 @@ TEST_P(StartMenuTest, MainMenuReopensTheStartMenuOnceClosed) {
 }
 
 VAD_BOTH_KINDS(StartMenuTest);
+
+namespace {
+
+// The start menu over a file another program holds (its read, its write, its exclusive
+// hold, as a compaction holds it), the bound of the file's waits short for the test.
+class StartMenuOnAHeldFile : public StartMenuTest {
+protected:
+    void SetUp() override {
+        StartMenuTest::SetUp();
+        SqliteBusyWait::shortenForTests(std::chrono::milliseconds(kBoundMs));
+    }
+    void TearDown() override {
+        letGo();
+        SqliteBusyWait::shortenForTests(std::chrono::milliseconds(0));
+        StartMenuTest::TearDown();
+    }
+    void hold(const char* sql) { theirs_.hold(DatabaseTarget::fromConnectionString(ctx.connString).file, sql); }
+    void letGo() { theirs_.letGo(); }
+    static QString errorLog() {
+        QFile log(ErrorReporter::DefaultLogFile());
+        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+    }
+    static constexpr int kBoundMs = 700;
+    AnotherProgramsHold theirs_;
+};
+
+// List All Outlets on a file another program holds: held for reading or writing, the
+// list opens; held whole, the user is told another program is using the database, within
+// the bound, never that the database is damaged nor the file's own text.
+TEST_P(StartMenuOnAHeldFile, ListAllOutletsOnAHeldFileIsToldAsBusyNeverAsDamaged) {
+    const Deadline deadline(60, "the start menu on a held file");
+    loadExample();
+    shell->start();
+    provideAll();
+    const struct {
+        const char* name;
+        const char* sql;
+        bool opens;
+    } holds[] = {{"read", "BEGIN; SELECT count(*) FROM tblEst;", true},
+                 {"write", "BEGIN IMMEDIATE; DELETE FROM tblUserDef;", true},
+                 {"exclusive", "BEGIN EXCLUSIVE;", false}};
+    for (const auto& h : holds) {
+        SCOPED_TRACE(h.name);
+        opened.clear();
+        shell->program.boxes.clear();
+        hold(h.sql);
+        QElapsedTimer clock;
+        clock.start();
+        click(2);
+        const qint64 ms = clock.elapsed();
+        letGo();
+        if (h.opens) {
+            EXPECT_EQ(opened, QStringList{kOpened[1]});
+            EXPECT_TRUE(shell->program.boxes.isEmpty()) << shell->program.texts().join('|').toStdString();
+            continue;
+        }
+        EXPECT_TRUE(opened.isEmpty());
+        ASSERT_EQ(shell->program.boxes.size(), 1) << shell->program.texts().join('|').toStdString();
+        const QString told = shell->program.boxes[0].text;
+        EXPECT_TRUE(told.contains("Another program is using the database")) << told.toStdString();
+        EXPECT_FALSE(told.contains("Invalid VAD database format")) << told.toStdString();
+        EXPECT_FALSE(told.contains("locked")) << told.toStdString();
+        EXPECT_LT(ms, kBoundMs * 2 + 1000) << "the waits of the command did not share one bound";
+    }
+}
+
+// Closing the progress window while List All Outlets waits on the held file is told as
+// the stop, in an information box, and logged as no error.
+TEST_P(StartMenuOnAHeldFile, AStopWhileListAllOutletsWaitsIsToldAsAStop) {
+    const Deadline deadline(60, "the start menu stopped on a held file");
+    SqliteBusyWait::shortenForTests(std::chrono::milliseconds(30000));  // only the stop ends this wait
+    loadExample();
+    shell->start();
+    provideAll();
+    // The program's own host, whose waits show in a progress window the user can close.
+    AppHost programHost(shell->main());
+    EngineContext::global().host = &programHost;
+    const auto noHost = qScopeGuard([] { EngineContext::global().host = nullptr; });
+    const QString logBefore = errorLog();
+    hold("BEGIN EXCLUSIVE;");
+    bool closed = false;
+    const EventLoopTurns turns([&] { closed = closed || CloseShowingProgressWindow(); });
+    click(2);
+    letGo();
+    ASSERT_TRUE(closed) << "no progress window showed the wait";
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(shell->program.boxes.size(), 1) << shell->program.texts().join('|').toStdString();
+    EXPECT_EQ(shell->program.boxes[0].icon, QMessageBox::Information);
+    EXPECT_TRUE(shell->program.boxes[0].text.contains("stopped")) << shell->program.boxes[0].text.toStdString();
+    EXPECT_FALSE(shell->program.boxes[0].text.contains("Invalid VAD database format"));
+    EXPECT_EQ(errorLog(), logBefore) << "the stop was logged as an error";
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(File, StartMenuOnAHeldFile, ::testing::Values(DbKind::SQLite), dbKindName);

@@ -1,7 +1,8 @@
 // A file connection's wait for another connection's lock: its stop ends the wait at once,
-// a stop between statements is not kept for the next one, and a wait bounded for a while
-// gives the connection its own wait back.
+// a stop between statements is not kept for the next one, the waits of one command share
+// one bound, and a connection that must not wait fails at once.
 
+#include "platform/db/save_bound.h"
 #include "platform/db/sqlite_busy_wait.h"
 #include "tests/support/deadline.h"
 
@@ -15,10 +16,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-qint64 msSince(Clock::time_point t) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
-}
+qint64 msSince(Clock::time_point t) { return std::chrono::duration_cast<milliseconds>(Clock::now() - t).count(); }
 
 class SqliteBusyWaitTest : public ::testing::Test {
 protected:
@@ -30,6 +30,7 @@ protected:
         ASSERT_EQ(sqlite3_exec(mine, "CREATE TABLE t (v INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     void TearDown() override {
+        SqliteBusyWait::shortenForTests(milliseconds(0));
         sqlite3_close(mine);
         sqlite3_close(theirs);
     }
@@ -43,27 +44,41 @@ protected:
             return rc;
         });
     }
+    // Until my statement waits for their lock (or has ended, which the caller then tells).
+    void untilMineWaits(std::future<int>& write) {
+        while (!SqliteBusyWait::waitingNow(mine) && write.wait_for(milliseconds(1)) == std::future_status::timeout) {
+        }
+    }
 
     QTemporaryDir dir;
     sqlite3* mine = nullptr;
     sqlite3* theirs = nullptr;
 };
 
+TEST_F(SqliteBusyWaitTest, TheProgramsBoundIsItsLockWait) {
+    EXPECT_EQ(SqliteBusyWait::bound(), milliseconds(kLockWaitSeconds * 1000));
+    SqliteBusyWait::shortenForTests(milliseconds(300));
+    EXPECT_EQ(SqliteBusyWait::bound(), milliseconds(300));
+    SqliteBusyWait::shortenForTests(milliseconds(0));
+    EXPECT_EQ(SqliteBusyWait::bound(), milliseconds(kLockWaitSeconds * 1000));
+}
+
 TEST_F(SqliteBusyWaitTest, AStopEndsTheWaitAtOnceAndTheNextStatementWaitsItsWholeBound) {
     const Deadline deadline(60, "a write waiting on another connection's lock");
-    SqliteBusyWait::install(mine, 20000);
+    SqliteBusyWait::install(mine);
     holdTheirLock();
     std::future<int> write = myWrite();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    untilMineWaits(write);
     ASSERT_EQ(write.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the write did not wait";
     const Clock::time_point stopped = Clock::now();
     SqliteBusyWait::stop(mine);
     const int rc = write.get();
     EXPECT_LT(msSince(stopped), 1000) << "the wait went on after its stop";
     EXPECT_TRUE((rc & 0xff) == SQLITE_BUSY || rc == SQLITE_INTERRUPT) << rc;
+    EXPECT_FALSE(SqliteBusyWait::waitingNow(mine));
 
     // The stop was for that statement: with a bound of 0.5 s, the next one waits it out.
-    SqliteBusyWait::install(mine, 500);
+    SqliteBusyWait::shortenForTests(milliseconds(500));
     const Clock::time_point began = Clock::now();
     EXPECT_EQ(myWrite().get() & 0xff, SQLITE_BUSY);
     EXPECT_GE(msSince(began), 450);
@@ -73,7 +88,8 @@ TEST_F(SqliteBusyWaitTest, AStopEndsTheWaitAtOnceAndTheNextStatementWaitsItsWhol
 
 TEST_F(SqliteBusyWaitTest, AStopBetweenStatementsIsNotKeptForTheNext) {
     const Deadline deadline(60, "a write waiting on another connection's lock");
-    SqliteBusyWait::install(mine, 500);
+    SqliteBusyWait::shortenForTests(milliseconds(500));
+    SqliteBusyWait::install(mine);
     SqliteBusyWait::stop(mine);
     holdTheirLock();
     const Clock::time_point began = Clock::now();
@@ -82,23 +98,40 @@ TEST_F(SqliteBusyWaitTest, AStopBetweenStatementsIsNotKeptForTheNext) {
     letGo();
 }
 
-TEST_F(SqliteBusyWaitTest, AWaitBoundedForAWhileGivesBackTheStoppableWait) {
-    const Deadline deadline(60, "a write waiting on another connection's lock");
-    SqliteBusyWait::install(mine, 20000);
-    SqliteBusyWait::withBound(mine, 100, [&] {
-        holdTheirLock();
+// Two statements of one command, on two connections: the second has only what the first
+// left of the bound; outside a command each has the bound to itself.
+TEST_F(SqliteBusyWaitTest, TheWaitsOfOneCommandShareOneBound) {
+    const Deadline deadline(60, "writes waiting on another connection's lock");
+    constexpr int kBoundMs = 600;
+    SqliteBusyWait::shortenForTests(milliseconds(kBoundMs));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("busy.db")).toUtf8().constData(), &other), SQLITE_OK);
+    SqliteBusyWait::install(mine);
+    SqliteBusyWait::install(other);
+    holdTheirLock();
+    {
+        const SqliteBusyWait::CommandBound command;
         const Clock::time_point began = Clock::now();
         EXPECT_EQ(myWrite().get() & 0xff, SQLITE_BUSY);
-        EXPECT_LT(msSince(began), 5000);
-    });
-    std::future<int> write = myWrite();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(write.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
-        << "the connection's own wait was not put back";
-    const Clock::time_point stopped = Clock::now();
-    SqliteBusyWait::stop(mine);
-    write.get();
-    EXPECT_LT(msSince(stopped), 1000);
+        EXPECT_GE(msSince(began), kBoundMs - 50);
+        const Clock::time_point second = Clock::now();
+        EXPECT_EQ(sqlite3_exec(other, "INSERT INTO t VALUES (2)", nullptr, nullptr, nullptr) & 0xff, SQLITE_BUSY);
+        EXPECT_LT(msSince(second), kBoundMs / 2) << "the second wait began the bound again";
+    }
+    const Clock::time_point after = Clock::now();
+    EXPECT_EQ(sqlite3_exec(other, "INSERT INTO t VALUES (3)", nullptr, nullptr, nullptr) & 0xff, SQLITE_BUSY);
+    EXPECT_GE(msSince(after), kBoundMs - 50) << "a new command did not have the bound to itself";
+    letGo();
+    sqlite3_close(other);
+}
+
+TEST_F(SqliteBusyWaitTest, AConnectionThatNeverWaitsFailsAtOnce) {
+    const Deadline deadline(60, "a write waiting on another connection's lock");
+    SqliteBusyWait::install(mine, SqliteBusyWait::Waits::Never);
+    holdTheirLock();
+    const Clock::time_point began = Clock::now();
+    EXPECT_EQ(myWrite().get() & 0xff, SQLITE_BUSY);
+    EXPECT_LT(msSince(began), 1000);
     letGo();
 }
 

@@ -6,11 +6,13 @@
 #include "engine/weights/product_weight_imputation.h"
 #include "engine/zor_engine.h"
 #include "platform/db/connections.h"
+#include "platform/db/sqlite_busy_wait.h"
 #include "tests/engine/weights/weights_fixture.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/throwaway_pg_server.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -269,36 +271,47 @@ bool runTelling(const Writer& w, const EngineContext& ctx, WeightDatePrompt& wei
     }
 }
 
-TEST_P(RunsTest, EveryRunWhileAnotherUsersSaveHoldsItsWeightsIsToldInThePlainWords) {
+// A run held off by another user's save, or on a file by another program's read that its
+// commit must wait for, ends within the bound in the program's words, nothing stored.
+TEST_P(RunsTest, EveryRunHeldOffByAnotherUsersSaveOrAnotherProgramsReadIsToldInThePlainWords) {
     if (IsSkipped() || HasFatalFailure())
         return;
     if (isPg()) {
         exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '1s'").arg(pgDatabase));
         Connections::release(ctx.connString);
-    } else {
-        exec(QStringLiteral("PRAGMA busy_timeout = 1000"));
     }
+    // The file's waits of one command: a second at most, for this test alone.
+    SqliteBusyWait::shortenForTests(std::chrono::milliseconds(1000));
+    const auto programsBound = qScopeGuard([] { SqliteBusyWait::shortenForTests(std::chrono::milliseconds(0)); });
     arrange();
     const QStringList before =
         rowTexts(QStringLiteral("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY "
                                 "EstSN, [Code]"));
-    for (const Writer& w : kWriters) {
-        const std::string what = w.what;
-        if (what.find("Global") == std::string::npos && what.find("Impute") == std::string::npos)
-            continue;
-        SCOPED_TRACE(what);
-        beginAnotherUsersSave();
-        execAsAnotherUser(QStringLiteral("UPDATE tblEstWeight SET EstWeight = EstWeight"));
-        execAsAnotherUser(QStringLiteral("UPDATE tblProdWeight SET Weight = Weight"));
-        const bool stored = runTelling(w, ctx, weightDate, screens);
-        endAnotherUsersSave();
-        EXPECT_FALSE(stored);
-        EXPECT_TRUE(toldOn(screens).contains(QStringLiteral("Another user is saving these records.")))
-            << toldOn(screens).toStdString();
-        EXPECT_EQ(rowTexts(
-                      QStringLiteral("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]")),
-                  before);
-    }
+    // On a server another program's read holds no save back.
+    for (const bool theirRead : isPg() ? QList<bool>{false} : QList<bool>{false, true})
+        for (const Writer& w : kWriters) {
+            const std::string what = w.what;
+            if (what.find("Global") == std::string::npos && what.find("Impute") == std::string::npos)
+                continue;
+            SCOPED_TRACE(what + (theirRead ? ", another program's read" : ", another user's save"));
+            if (theirRead) {
+                beginAnotherProgramsRead();
+            } else {
+                beginAnotherUsersSave();
+                execAsAnotherUser(QStringLiteral("UPDATE tblEstWeight SET EstWeight = EstWeight"));
+                execAsAnotherUser(QStringLiteral("UPDATE tblProdWeight SET Weight = Weight"));
+            }
+            const bool stored = runTelling(w, ctx, weightDate, screens);
+            endAnotherProgramsRead();
+            endAnotherUsersSave();
+            EXPECT_FALSE(stored);
+            EXPECT_TRUE(toldOn(screens).contains(QStringLiteral("Another user is saving these records.")))
+                << toldOn(screens).toStdString();
+            EXPECT_FALSE(toldOn(screens).contains(QStringLiteral("locked"))) << toldOn(screens).toStdString();
+            EXPECT_EQ(rowTexts(QStringLiteral(
+                          "SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]")),
+                      before);
+        }
 }
 
 VAD_BOTH_KINDS(RunsTest);

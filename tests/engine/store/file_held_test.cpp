@@ -1,0 +1,211 @@
+// Every command of a file that another program holds (its read, its write, its exclusive
+// hold, as a compaction holds it) ends within one bound for all its waits, told in the
+// program's words (a save: another user saving; a read: another program using the
+// database), nothing half-written, never the file's own text; a stop in the wait is a stop.
+
+#include "engine/store/engine_part.h"
+#include "engine/store/outlet_search.h"
+#include "engine/store/record_locks.h"
+#include "platform/db/connections.h"
+#include "platform/db/sqlite_busy_wait.h"
+#include "tests/support/another_programs_hold.h"
+#include "tests/support/db_fixture.h"
+#include "tests/support/deadline.h"
+
+#include <QFile>
+#include <chrono>
+#include <sqlite3.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A short bound for the tests; the program keeps its own ten seconds.
+constexpr int kBoundMs = 700;
+
+const QString kSaving = QStringLiteral("Another user is saving these records.");
+const QString kInUse = QStringLiteral("Another program is using the database");
+
+enum class Hold { Read, Write, Exclusive };
+
+const char* holdName(Hold hold) {
+    switch (hold) {
+    case Hold::Read: return "read";
+    case Hold::Write: return "write";
+    case Hold::Exclusive: return "exclusive";
+    }
+    return "";
+}
+
+class FileHeldTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        SqliteBusyWait::shortenForTests(milliseconds(kBoundMs));
+        exec("INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) VALUES (1, 'A', 1, 'kept')");
+    }
+    void TearDown() override {
+        letGo();
+        SqliteBusyWait::shortenForTests(milliseconds(0));
+        DbTest::TearDown();
+    }
+    QString file() const { return DatabaseTarget::fromConnectionString(ctx.connString).file; }
+    // Another program's connection to the file, holding it as asked.
+    void hold(Hold how) {
+        theirs_.hold(file(), how == Hold::Read    ? "BEGIN; SELECT count(*) FROM tblEst;"
+                             : how == Hold::Write ? "BEGIN IMMEDIATE; INSERT INTO tblUserDef (ID, [Code], Digit, "
+                                                    "[Description]) VALUES (9, 'Z', 1, 'theirs');"
+                                                  : "BEGIN EXCLUSIVE;");
+    }
+    void letGo() { theirs_.letGo(); }
+    // The error f raised, and how long it took; none when it went through.
+    template <class F>
+    std::optional<AppError> timed(F&& f, qint64& ms) {
+        const Clock::time_point began = Clock::now();
+        std::optional<AppError> error;
+        try {
+            f();
+        } catch (const AppError& e) {
+            error = e;
+        }
+        ms = std::chrono::duration_cast<milliseconds>(Clock::now() - began).count();
+        return error;
+    }
+    void expectToldPlainly(const std::optional<AppError>& error, const QString& words, qint64 ms) {
+        ASSERT_TRUE(error.has_value()) << "the command went through the held file";
+        EXPECT_EQ(error->number(), ErrorNumber::RecordsBusy) << error->description().toStdString();
+        EXPECT_TRUE(error->description().startsWith(words)) << error->description().toStdString();
+        EXPECT_FALSE(error->description().contains("locked")) << error->description().toStdString();
+        EXPECT_FALSE(error->description().contains("Invalid VAD database format"));
+        // One bound for the whole command, however many statements waited.
+        EXPECT_LT(ms, kBoundMs + kBoundMs / 2 + 400) << "the waits did not share one bound";
+    }
+    QString kept() { return rowTexts("SELECT ID, [Code], [Description] FROM tblUserDef ORDER BY ID").join(";"); }
+    AnotherProgramsHold theirs_;
+};
+
+// A save waits at its begin (their write or hold) or its commit (their read): told as
+// another user's save within the bound, nothing of it stored.
+TEST_P(FileHeldTest, ASaveIsToldAsAnotherUsersSaveWithinOneBoundAndStoresNothing) {
+    const Deadline deadline(60, "a save on a held file");
+    for (const Hold how : {Hold::Read, Hold::Write, Hold::Exclusive}) {
+        SCOPED_TRACE(holdName(how));
+        hold(how);
+        qint64 ms = 0;
+        const std::optional<AppError> error = timed(
+            [&] {
+                if (!engine().SaveTableData({{"Code", "Digit", "Description"}, {"B", 1, "mine"}}, "tblUserDef"))
+                    ADD_FAILURE() << "the save said no without a reason";
+            },
+            ms);
+        expectToldPlainly(error, kSaving, ms);
+        letGo();
+        EXPECT_EQ(kept(), "1|A|kept");
+    }
+}
+
+// Their write holds the save's begin for half the bound, their read then holds its commit:
+// the second wait has only what the first left, not the bound again.
+TEST_P(FileHeldTest, ASaveThatWaitsTwiceWaitsOneBoundInAll) {
+    const Deadline deadline(60, "a save on a held file");
+    constexpr int kLongBoundMs = 1500;
+    SqliteBusyWait::shortenForTests(milliseconds(kLongBoundMs));
+    hold(Hold::Write);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file()).constData(), &reader), SQLITE_OK);
+    const Clock::time_point began = Clock::now();
+    bool switched = false;
+    host.duringYield = [&](int) {
+        if (switched || Clock::now() - began < milliseconds(kLongBoundMs / 2))
+            return;
+        switched = true;
+        // Their read begins before their write ends, so the save's commit meets it.
+        EXPECT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM tblEst;", nullptr, nullptr, nullptr), SQLITE_OK);
+        letGo();
+    };
+    qint64 ms = 0;
+    const std::optional<AppError> error = timed(
+        [&] {
+            engine().SaveTableData({{"Code", "Digit", "Description"}, {"B", 1, "mine"}}, "tblUserDef");
+        },
+        ms);
+    host.duringYield = {};
+    sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_TRUE(switched) << "the save did not wait at its begin";
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->description().startsWith(kSaving)) << error->description().toStdString();
+    EXPECT_LT(ms, kLongBoundMs + kLongBoundMs / 3) << "the commit's wait began the bound again";
+    EXPECT_EQ(kept(), "1|A|kept");
+}
+
+// The first read of a new connection reads twice (its schema's check, then the version):
+// a file held whole is told as another program using it, within one bound.
+TEST_P(FileHeldTest, TheFirstReadIsToldAsAnotherProgramUsingTheDatabaseWithinOneBound) {
+    const Deadline deadline(60, "a first read on a held file");
+    for (const Hold how : {Hold::Read, Hold::Write, Hold::Exclusive}) {
+        SCOPED_TRACE(holdName(how));
+        Connections::release();
+        hold(how);
+        qint64 ms = 0;
+        int version = -1;
+        const std::optional<AppError> error = timed([&] { engine().GetDBVersion(file(), version); }, ms);
+        if (how == Hold::Exclusive) {
+            expectToldPlainly(error, kInUse, ms);
+        } else {
+            EXPECT_FALSE(error.has_value()) << error->description().toStdString();
+            EXPECT_EQ(version, 2);
+        }
+        letGo();
+    }
+}
+
+// A read on a side connection (every outlet, as the search panel lists them) waits the
+// one stoppable wait too: not the driver's own five seconds.
+TEST_P(FileHeldTest, ASideConnectionsReadIsToldAsAnotherProgramUsingTheDatabaseWithinOneBound) {
+    const Deadline deadline(60, "a side read on a held file");
+    exec("INSERT INTO tblEst (EstSN, EstName) VALUES (1, 'One')");
+    // The rows as read with the file free, the working connection open.
+    const std::optional<QueryResult> free = EnginePart<OutletSearch>(ctx).everyOutletBeside();
+    ASSERT_TRUE(free.has_value());
+    for (const Hold how : {Hold::Read, Hold::Write, Hold::Exclusive}) {
+        SCOPED_TRACE(holdName(how));
+        hold(how);
+        qint64 ms = 0;
+        std::optional<QueryResult> rows;
+        const std::optional<AppError> error =
+            timed([&] { rows = EnginePart<OutletSearch>(ctx).everyOutletBeside(); }, ms);
+        if (how == Hold::Exclusive) {
+            expectToldPlainly(error, kInUse, ms);
+        } else {
+            EXPECT_FALSE(error.has_value()) << error->description().toStdString();
+            ASSERT_TRUE(rows.has_value());
+            EXPECT_EQ(rows->rowCount(), free->rowCount());
+        }
+        letGo();
+    }
+}
+
+// A stop in the wait is told as the stop, not as a busy file.
+TEST_P(FileHeldTest, AStopInTheWaitIsToldAsAStop) {
+    const Deadline deadline(60, "a save stopped on a held file");
+    SqliteBusyWait::shortenForTests(milliseconds(30000));  // only the stop ends this wait
+    hold(Hold::Exclusive);
+    host.cancelAtYield = host.yields + 3;
+    qint64 ms = 0;
+    const std::optional<AppError> error = timed(
+        [&] {
+            engine().SaveTableData({{"Code", "Digit", "Description"}, {"B", 1, "mine"}}, "tblUserDef");
+        },
+        ms);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number(), ErrorNumber::Cancelled) << error->description().toStdString();
+    EXPECT_LT(ms, 10000);
+    letGo();
+    EXPECT_EQ(kept(), "1|A|kept");
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(File, FileHeldTest, ::testing::Values(DbKind::SQLite), dbKindName);
