@@ -24,15 +24,18 @@ int errorNumber(const QSqlError& error) {
     return ok ? native : 1000 + int(error.type());
 }
 
-// Whether db is a server connection that has ended.
-bool connectionEnded(const QSqlDatabase& db) {
+// Whether error on db tells that a server connection has ended: the connection says so,
+// or the client library gave its own text without the server's code (a write that
+// failed leaves the connection's status as it was until its next read).
+bool connectionEnded(const QSqlDatabase& db, const QSqlError& error) {
     if (!db.isValid() || !db.isOpen())
         return false;
     const QVariant handle = db.driver()->handle();
     if (!QByteArray(handle.typeName()).contains("conn*"))
         return false;
     PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
-    return conn && PQstatus(conn) == CONNECTION_BAD;
+    const bool libraryOwn = error.nativeErrorCode().isEmpty() && !error.databaseText().trimmed().isEmpty();
+    return conn && (PQstatus(conn) == CONNECTION_BAD || libraryOwn);
 }
 
 // A server's message as the user reads it: its first line, without the severity the
@@ -46,11 +49,14 @@ QString primaryMessage(const QString& text) {
 }
 
 AppError fromSqlError(const QSqlError& error, const QString& statement = {}, const QSqlDatabase& db = {}) {
-    if (std::optional<AppError> plain = SaveClash::fromCode(error.nativeErrorCode(), statement, connectionEnded(db)))
+    if (std::optional<AppError> plain =
+            SaveClash::fromCode(error.nativeErrorCode(), statement, connectionEnded(db, error)))
         return *plain;
     QString text = primaryMessage(error.databaseText());
     if (text.isEmpty())
         text = error.text().trimmed();
+    if (text.isEmpty())
+        text = SaveClash::unexplained(error.nativeErrorCode());
     return AppError(errorNumber(error), text);
 }
 
@@ -220,7 +226,8 @@ QSqlDatabase EngineCore::connection() const {
         try {
             db = Connections::pooled(context_.connString, context_.passwords, wait);
         } catch (const AppError& e) {
-            if (e.number() != ErrorNumber::Connection)
+            // A server silent through the connect is told so, never as closed.
+            if (e.number() != ErrorNumber::Connection || toldServerSilent(e))
                 throw;
             throw SaveClash::serverGone();
         }

@@ -56,7 +56,7 @@ TEST(RecordLockOrder, KeysLockInKeyOrderWhateverTheOrderAndTypeTheyCameIn) {
     // and one after the last that gives the save's other statements their bound back.
     ASSERT_EQ(statements.size(), 3);
     EXPECT_TRUE(statements.at(0).text.contains(QStringLiteral("set_config('statement_timeout', bound, true)")));
-    EXPECT_TRUE(statements.at(2).text.contains(QStringLiteral("ELSE '10s' END, true)")));
+    EXPECT_TRUE(statements.at(2).text.contains(QStringLiteral("ELSE budget || 'ms' END, true)")));
     const QList<SqlStatement> locks = lockStatements(statements);
     EXPECT_EQ(boundKeys(locks.at(0), 3),
               QStringList({"2|b|2024-01-01", "2|b|2024-02-01", "2|z|2024-01-01", "12|B|2024-01-01", "12|é|2024-01-01",
