@@ -28,14 +28,17 @@ int errorNumber(const QSqlError& error) {
 // or the client library gave its own text without the server's code (a write that
 // failed leaves the connection's status as it was until its next read).
 bool connectionEnded(const QSqlDatabase& db, const QSqlError& error) {
-    if (!db.isValid() || !db.isOpen())
+    if (!db.isValid() || db.driverName() != QLatin1String("QPSQL"))
         return false;
+    const bool libraryOwn = error.nativeErrorCode().isEmpty() && !error.databaseText().trimmed().isEmpty();
+    // The driver closes a connection its server ended.
+    if (libraryOwn || !db.isOpen())
+        return true;
     const QVariant handle = db.driver()->handle();
     if (!QByteArray(handle.typeName()).contains("conn*"))
         return false;
     PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
-    const bool libraryOwn = error.nativeErrorCode().isEmpty() && !error.databaseText().trimmed().isEmpty();
-    return conn && (PQstatus(conn) == CONNECTION_BAD || libraryOwn);
+    return conn && PQstatus(conn) == CONNECTION_BAD;
 }
 
 // A server's message as the user reads it: its first line, without the severity the

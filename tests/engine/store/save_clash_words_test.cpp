@@ -43,8 +43,8 @@ TEST(SaveClashWords, EachCodeOfAWaitOrAGoneServerIsToldInTheProgramsWords) {
     };
     for (const Translated& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<AppError> told = SaveClash::fromCode(QString::fromLatin1(c.code),
-                                                                 QString::fromLatin1(c.statement), c.connectionEnded);
+        const std::optional<AppError> told =
+            SaveClash::fromCode(QString::fromLatin1(c.code), QString::fromLatin1(c.statement), c.connectionEnded);
         ASSERT_TRUE(told.has_value());
         EXPECT_EQ(told->number(), c.number);
         EXPECT_TRUE(told->description().startsWith(c.begins)) << told->description().toStdString();
