@@ -83,10 +83,22 @@ protected:
         return nullptr;
     }
     QStringList boxes() const { return shell->program.texts(); }
+    // The compilation's window and the time-series report's, for twelve months.
+    void openCompilationAndSeries() {
+        shell->main().menuItem("mnuImputation")->trigger();
+        compile = opened<CompileWindow>();
+        ASSERT_NE(compile, nullptr) << boxes().join('|').toStdString();
+        shell->main().menuItem("mnuTSR")->trigger();
+        series = opened<TimeSeriesReportWindow>();
+        ASSERT_NE(series, nullptr) << boxes().join('|').toStdString();
+        child<QComboBox>(series, "cmbPeriod")->setEditText(QStringLiteral("12"));
+    }
 
     std::unique_ptr<ThrowawayPgServer> server;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<AppHost> host;
+    CompileWindow* compile = nullptr;
+    TimeSeriesReportWindow* series = nullptr;
 };
 
 // The menu item of that control name chosen as a person does: a click on its menu's title
@@ -136,13 +148,8 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
         server->thaw();
     });
     MainWindow& main = shell->main();
-    main.menuItem("mnuImputation")->trigger();
-    CompileWindow* compile = opened<CompileWindow>();
-    ASSERT_NE(compile, nullptr) << boxes().join('|').toStdString();
-    main.menuItem("mnuTSR")->trigger();
-    TimeSeriesReportWindow* series = opened<TimeSeriesReportWindow>();
-    ASSERT_NE(series, nullptr) << boxes().join('|').toStdString();
-    child<QComboBox>(series, "cmbPeriod")->setEditText(QStringLiteral("12"));
+    openCompilationAndSeries();
+    ASSERT_FALSE(HasFatalFailure());
     const auto noFailure = [this] {
         for (const QString& text : boxes())
             if (text.contains(QStringLiteral("stopped")) || text.contains(QStringLiteral("not answered")) ||
@@ -327,13 +334,8 @@ TEST_P(FrozenServerProgram, EachCommandEndsWithinItsBoundInTheProgramsWordsWithN
     };
     std::unique_ptr<TableHolder> holder;
     MainWindow& main = shell->main();
-    main.menuItem("mnuImputation")->trigger();
-    CompileWindow* compile = opened<CompileWindow>();
-    ASSERT_NE(compile, nullptr) << boxes().join('|').toStdString();
-    main.menuItem("mnuTSR")->trigger();
-    TimeSeriesReportWindow* series = opened<TimeSeriesReportWindow>();
-    ASSERT_NE(series, nullptr) << boxes().join('|').toStdString();
-    child<QComboBox>(series, "cmbPeriod")->setEditText(QStringLiteral("12"));
+    openCompilationAndSeries();
+    ASSERT_FALSE(HasFatalFailure());
     int saves = 0;
     PriceInputWindow* priceWindow = nullptr;
     const QList<WaitingCommand> commands = {
