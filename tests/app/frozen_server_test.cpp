@@ -20,6 +20,8 @@
 #include "tests/support/throwaway_pg_server.h"
 #include "ui/compile/compile_window.h"
 #include "ui/compile/time_series_report_window.h"
+#include "ui/prices/price_history_grid.h"
+#include "ui/prices/price_history_window.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/shared/progress_window.h"
 
@@ -338,6 +340,7 @@ TEST_P(FrozenServerProgram, EachCommandEndsWithinItsBoundInTheProgramsWordsWithN
     ASSERT_FALSE(HasFatalFailure());
     int saves = 0;
     PriceInputWindow* priceWindow = nullptr;
+    PriceHistoryWindow* historyWindow = nullptr;
     const QList<WaitingCommand> commands = {
         {"the compilation", QStringLiteral("tblReport"),
          [&] {
@@ -359,6 +362,17 @@ TEST_P(FrozenServerProgram, EachCommandEndsWithinItsBoundInTheProgramsWordsWithN
              ASSERT_NE(priceWindow, nullptr) << boxes().join('|').toStdString();
              FlexGrid* grid = child<FlexGrid>(priceWindow, "fgPrice");
              TypeIntoCell(*grid, firstVarietyRow(*grid), PriceInputCol::LastMonth, QString::number(20 + ++saves));
+         }},
+        {"the price history window's save", QStringLiteral("tblPrice"), [&] { clickButton(historyWindow, "cmdSave"); },
+         [&] {
+             if (!opened<PriceHistoryWindow>())
+                 Commands::run(CommandId::LoadEditPrice,
+                               {1,
+                                scalar(QStringLiteral("SELECT MIN([Code]) FROM tblPrice WHERE EstSN = 1")).toString()});
+             historyWindow = opened<PriceHistoryWindow>();
+             ASSERT_NE(historyWindow, nullptr) << boxes().join('|').toStdString();
+             TypeIntoCell(*child<FlexGrid>(historyWindow, "fg"), PriceHistoryGrid::FirstRow, PriceHistoryCol::Price,
+                          QString::number(30 + ++saves));
          }},
     };
     for (const During d : {During::LockHeld, During::ServerStopped, During::ServerFrozen}) {

@@ -146,7 +146,8 @@ TEST_P(ServerWaitTest, ALockHeldElsewhereShowsTheWaitAndItsCloseEndsIt) {
     ASSERT_EQ(screenHost.waits.size(), 2) << screenHost.waits.join('|').toStdString();
     EXPECT_TRUE(screenHost.waits[0].startsWith(QStringLiteral("Waiting for the database server")));
     // What it reads, in the user's words, never a table's name.
-    EXPECT_TRUE(screenHost.waits[0].contains(QStringLiteral("(reading prices")) &&
+    EXPECT_TRUE(screenHost.waits[0].contains(QStringLiteral("(reading ")) &&
+                !screenHost.waits[0].contains(QStringLiteral("tbl")) &&
                 screenHost.waits[0].endsWith(QStringLiteral("), please wait...")))
         << screenHost.waits[0].toStdString();
     EXPECT_EQ(screenHost.waits[1], QString());
