@@ -58,9 +58,7 @@ AppError fromSqlError(const QSqlError& error, const QString& statement = {}, con
     QString text = primaryMessage(error.databaseText());
     if (text.isEmpty())
         text = error.text().trimmed();
-    if (text.isEmpty())
-        text = SaveClash::unexplained(error.nativeErrorCode());
-    return AppError(errorNumber(error), text);
+    return SaveClash::asGiven(errorNumber(error), text, error.nativeErrorCode());
 }
 
 // Connections of this thread that are inside a transaction now (nested work joins it),

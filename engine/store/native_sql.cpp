@@ -48,8 +48,8 @@ AppError pgError(PGconn* conn, const PGresult* res, const QString& statement = {
         return *plain;
     bool ok = false;
     const int number = QByteArray(state).toInt(&ok);
-    const char* text = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
-    return AppError(ok ? number : kPgStatementError, QString::fromUtf8(text ? text : state).trimmed());
+    return SaveClash::asGiven(ok ? number : kPgStatementError,
+                              QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)), code);
 }
 
 // ---- SQLite ----

@@ -329,10 +329,13 @@ AppError serverGone() {
                     QStringLiteral("The database server closed the connection; nothing of this save was stored."));
 }
 
-QString unexplained(const QString& code) {
+AppError asGiven(int number, const QString& text, const QString& code) {
+    if (!text.trimmed().isEmpty())
+        return AppError(number, text.trimmed());
     const QString said = code.isEmpty() ? QString() : QStringLiteral(" (code %1)").arg(code);
-    return QStringLiteral("The database refused this command without saying why%1; nothing of it was stored.")
-        .arg(said);
+    return AppError(
+        number,
+        QStringLiteral("The database refused this command without saying why%1; nothing of it was stored.").arg(said));
 }
 
 std::optional<AppError> fromCode(const QString& code, const QString& statement, bool connectionEnded) {

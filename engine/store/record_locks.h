@@ -90,8 +90,9 @@ namespace SaveClash {
 std::optional<AppError> fromCode(const QString& code, const QString& statement = {}, bool connectionEnded = false);
 // "The database server closed the connection; nothing of this save was stored."
 AppError serverGone();
-// The words for a failure the database gave no text for, with its code when it gave one.
-QString unexplained(const QString& code);
+// A failure fromCode leaves as the database gave it: its number and text, or where the
+// database gave no text, words that say so (with its code, when it gave one).
+AppError asGiven(int number, const QString& text, const QString& code);
 // Whether a save that failed with error is worth one more try from the start: a deadlock,
 // a serialization failure, or a new row another user inserted at the same moment.
 bool worthRetrying(const AppError& error);

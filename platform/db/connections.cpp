@@ -271,7 +271,7 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
                            QStringLiteral("Cannot open the database file \"%1\": %2").arg(target.file, text));
         }
         if (sqlite3* sqlite = sqliteOf(db))
-            SqliteBusyWait::install(sqlite, kLockWaitSeconds * 1000);
+            SqliteBusyWait::install(sqlite, lockWaitMs());
         return db;
     }
     if (!driverAvailable(QStringLiteral("QPSQL")))

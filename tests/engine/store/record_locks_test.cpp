@@ -172,6 +172,19 @@ TEST_P(RecordLockWaitTest, AnotherUsersSaveHoldsOnlyItsOwnRecordsAndAWaitEndsWit
         return;
     const QString busy = QStringLiteral("Another user is saving these records. Nothing has been saved; try again once "
                                         "their save is done.");
+    // The bound shortened for the test, the program's own again after.
+    constexpr int kBoundMs = 2000;
+    struct ShortBound {
+        const QString& connection;
+        explicit ShortBound(const QString& c) : connection(c) {
+            setLockWaitMs(kBoundMs);
+            Connections::release(connection);
+        }
+        ~ShortBound() {
+            setLockWaitMs(kLockWaitSeconds * 1000);
+            Connections::release(connection);
+        }
+    } shortBound(ctx.connString);
     {
         Colleague colleague(ctx);
         colleague.holdPricesOf(1);
@@ -190,8 +203,8 @@ TEST_P(RecordLockWaitTest, AnotherUsersSaveHoldsOnlyItsOwnRecordsAndAWaitEndsWit
         EXPECT_EQ(error.number(), ErrorNumber::RecordsBusy);
         EXPECT_EQ(error.description(), busy);
         EXPECT_EQ(error.source(), QStringLiteral("SavePrices, ZOREngine"));
-        EXPECT_GE(waited.elapsed(), 9000);
-        EXPECT_LT(waited.elapsed(), 20000);
+        EXPECT_GE(waited.elapsed(), kBoundMs - 200);
+        EXPECT_LT(waited.elapsed(), kBoundMs + 5000);
         colleague.done();
     }
     EXPECT_EQ(stored(1), 10);

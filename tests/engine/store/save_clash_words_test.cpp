@@ -54,9 +54,20 @@ TEST(SaveClashWords, EachCodeOfAWaitOrAGoneServerIsToldInTheProgramsWords) {
     EXPECT_FALSE(SaveClash::fromCode(QStringLiteral("57014"), QStringLiteral("SELECT 1")).has_value());
 }
 
+// The one way every path gives a failure it does not translate: never with an empty text.
 TEST(SaveClashWords, AFailureWithoutTextStillSaysWhatHappened) {
-    EXPECT_FALSE(SaveClash::unexplained({}).trimmed().isEmpty());
-    EXPECT_TRUE(SaveClash::unexplained(QStringLiteral("XX000")).contains(QStringLiteral("XX000")));
+    const QString kWithout = QStringLiteral("The database refused this command without saying why");
+    for (const QString& empty : {QString(), QStringLiteral(" \n")}) {
+        const AppError withCode = SaveClash::asGiven(1002, empty, QStringLiteral("XX000"));
+        EXPECT_EQ(withCode.number(), 1002);
+        EXPECT_TRUE(withCode.description().startsWith(kWithout)) << withCode.description().toStdString();
+        EXPECT_TRUE(withCode.description().contains(QStringLiteral("(code XX000)")));
+        EXPECT_TRUE(SaveClash::asGiven(1002, empty, {}).description().startsWith(kWithout));
+    }
+    // A text given stays the database's own, as it reads.
+    EXPECT_EQ(SaveClash::asGiven(23502, QStringLiteral(" null value in column \"estsn\" "), QStringLiteral("23502"))
+                  .description(),
+              QStringLiteral("null value in column \"estsn\""));
 }
 
 }  // namespace
