@@ -4,6 +4,7 @@
 #include "engine/compile/imputed_prices.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
+#include "engine/store/record_locks.h"
 #include "engine/store/stepped_work.h"
 
 #include <QDateTime>
@@ -73,7 +74,9 @@ QList<SqlStatement> ReportStore::setRemoval(const Transaction& tx, const QString
     // rows that another is writing.
     const QString lock = tx.dialect().lockSetStatement();
     if (!lock.isEmpty())
-        statements.append({lock, {kReportSetLock, reportSetKey(curr, compileMethod, ImputeFormula)}});
+        statements =
+            RecordLocks::sharingTheBound(tx.dialect(),
+                                         {{lock, {kReportSetLock, reportSetKey(curr, compileMethod, ImputeFormula)}}});
     statements.append({QStringLiteral("DELETE FROM tblReport WHERE Curr_Date >= ? AND Curr_Date < ? "
                                       "AND ImputeFormula = ? AND CompileMethod = ?"),
                        {curr, curr.addMonths(1), ImputeFormula, compileMethod}});

@@ -26,10 +26,16 @@ int errorNumber(const QSqlError& error) {
     return ok ? native : 1000 + int(error.type());
 }
 
-// Whether db is a server connection that has ended.
-bool connectionEnded(const QSqlDatabase& db) {
-    if (!db.isValid() || !db.isOpen())
+// Whether error on db tells that a server connection has ended: the connection says so,
+// or the client library gave its own text without the server's code (a write that
+// failed leaves the connection's status as it was until its next read).
+bool connectionEnded(const QSqlDatabase& db, const QSqlError& error) {
+    if (!db.isValid() || db.driverName() != QLatin1String("QPSQL"))
         return false;
+    const bool libraryOwn = error.nativeErrorCode().isEmpty() && !error.databaseText().trimmed().isEmpty();
+    // The driver closes a connection its server ended.
+    if (libraryOwn || !db.isOpen())
+        return true;
     const QVariant handle = db.driver()->handle();
     if (!QByteArray(handle.typeName()).contains("conn*"))
         return false;
@@ -62,13 +68,14 @@ bool fileReadOnly(const QSqlDatabase& db, const QString& statement) {
 }
 
 AppError fromSqlError(const QSqlError& error, const QString& statement = {}, const QSqlDatabase& db = {}) {
-    if (std::optional<AppError> plain = SaveClash::fromCode(error.nativeErrorCode(), statement, connectionEnded(db)))
+    if (std::optional<AppError> plain =
+            SaveClash::fromCode(error.nativeErrorCode(), statement, connectionEnded(db, error)))
         return plain->number() == ErrorNumber::RecordsBusy && fileReadOnly(db, statement) ? SaveClash::fileInUse()
                                                                                           : *plain;
     QString text = primaryMessage(error.databaseText());
     if (text.isEmpty())
         text = error.text().trimmed();
-    return AppError(errorNumber(error), text);
+    return SaveClash::asGiven(errorNumber(error), text, error.nativeErrorCode());
 }
 
 // Connections of this thread that are inside a transaction now (nested work joins it),
@@ -237,7 +244,8 @@ QSqlDatabase EngineCore::connection() const {
         try {
             db = Connections::pooled(context_.connString, context_.passwords, wait);
         } catch (const AppError& e) {
-            if (e.number() != ErrorNumber::Connection)
+            // A server silent through the connect is told so, never as closed.
+            if (e.number() != ErrorNumber::Connection || toldServerSilent(e))
                 throw;
             throw SaveClash::serverGone();
         }

@@ -1,11 +1,12 @@
 #include "engine/store/native_sql.h"
 
 #include "engine/store/record_locks.h"
+#include "engine/store/wait_words.h"
 #include "platform/db/sqlite_busy_wait.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlDriver>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <charconv>
@@ -36,15 +37,19 @@ Handle* driverHandle(const QSqlDatabase& db, const char* typeName) {
 // the statement-error type.
 constexpr int kPgStatementError = 1002;
 
-AppError pgError(PGconn* conn, const PGresult* res) {
+// A failure without the server's code is the library's own: the connection broke (a
+// write that failed leaves the connection's status as it was until its next read), so
+// it is told as the server's going, never in the library's words.
+AppError pgError(PGconn* conn, const PGresult* res, const QString& statement = {}) {
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const QString code = QString::fromLatin1(state ? state : "");
     if (std::optional<AppError> plain =
-            SaveClash::fromCode(QString::fromLatin1(state ? state : ""), {}, PQstatus(conn) == CONNECTION_BAD))
+            SaveClash::fromCode(code, statement, code.isEmpty() || PQstatus(conn) == CONNECTION_BAD))
         return *plain;
     bool ok = false;
-    const int number = state ? QByteArray(state).toInt(&ok) : 0;
-    const char* text = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    return AppError(ok ? number : kPgStatementError, QString::fromUtf8(text ? text : PQerrorMessage(conn)).trimmed());
+    const int number = QByteArray(state).toInt(&ok);
+    return SaveClash::asGiven(ok ? number : kPgStatementError,
+                              QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)), code);
 }
 
 // ---- SQLite ----
@@ -145,7 +150,8 @@ QByteArray pgLiteral(PGconn* conn, const QVariant& value) {
     const QByteArray text = value.toString().toUtf8();
     char* quoted = PQescapeLiteral(conn, text.constData(), size_t(text.size()));
     if (!quoted)
-        throw pgError(conn, nullptr);
+        throw AppError(ErrorNumber::InvalidArgument,
+                       QStringLiteral("A text of this command is not valid in the server's character set."));
     const QByteArray out(quoted);
     PQfreemem(quoted);
     return out;
@@ -269,11 +275,11 @@ private:
 };
 
 // Ends a COPY: collects its results and raises the first error.
-void finishCopy(PGconn* conn) {
+void finishCopy(PGconn* conn, const QString& statement) {
     std::optional<AppError> error;
     while (PGresult* res = PQgetResult(conn)) {
         if (PQresultStatus(res) != PGRES_COMMAND_OK && !error)
-            error = pgError(conn, res);
+            error = pgError(conn, res, statement);
         PQclear(res);
     }
     if (error)
@@ -285,9 +291,9 @@ void readPostgres(PGconn* conn, const SqlDialect& dialect, const SqlStatement& s
     const QByteArray sql = "COPY (" + pgInline(conn, dialect.prepare(statement.text), statement.params) + ") TO STDOUT";
     PGresult* res = PQexec(conn, sql.constData());
     if (PQresultStatus(res) != PGRES_COPY_OUT) {
-        const AppError error = pgError(conn, res);
+        const AppError error = pgError(conn, res, statement.text);
         PQclear(res);
-        finishCopy(conn);
+        finishCopy(conn, statement.text);
         throw error;
     }
     PQclear(res);
@@ -306,7 +312,7 @@ void readPostgres(PGconn* conn, const SqlDialect& dialect, const SqlStatement& s
         }
         PQfreemem(line);
     }
-    finishCopy(conn);
+    finishCopy(conn, statement.text);
     if (failure)
         throw *failure;
 }
@@ -487,9 +493,9 @@ void insertPostgres(const NativeHandle& tx, const QString& table, const QStringL
             .toUtf8();
     PGresult* res = PQexec(conn, sql.constData());
     if (PQresultStatus(res) != PGRES_COPY_IN) {
-        const AppError error = pgError(conn, res);
+        const AppError error = pgError(conn, res, QString::fromUtf8(sql));
         PQclear(res);
-        finishCopy(conn);
+        finishCopy(conn, QString::fromUtf8(sql));
         throw error;
     }
     PQclear(res);
@@ -517,13 +523,13 @@ void insertPostgres(const NativeHandle& tx, const QString& table, const QStringL
     std::optional<AppError> error;
     while ((res = PQgetResult(conn)) != nullptr) {
         if (PQresultStatus(res) != PGRES_COMMAND_OK && !error)
-            error = pgError(conn, res);
+            error = pgError(conn, res, QString::fromUtf8(sql));
         PQclear(res);
     }
     if (failure)
         throw *failure;
     if (!sent || error)
-        throw error ? *error : pgError(conn, nullptr);
+        throw error ? *error : pgError(conn, nullptr, QString::fromUtf8(sql));
 }
 
 }  // namespace
@@ -563,7 +569,11 @@ void nativeRead(QSqlDatabase db, const SqlDialect& dialect, const SqlStatement& 
 void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements) {
     if (statements.isEmpty())
         return;
-    const RoundTrip trip([&] { return waitOn(db, statements.first().text); });
+    // Named by what it does, not by the settings that bound its locks.
+    const auto named = std::find_if(statements.begin(), statements.end(), [](const SqlStatement& s) {
+        return !s.text.contains(QLatin1String("set_config("));
+    });
+    const RoundTrip trip([&] { return waitOn(db, (named == statements.end() ? statements.first() : *named).text); });
     const SqlDialect& dialect = db.dialect();
     if (dialect.kind() == SqlDialect::Kind::PostgreSQL) {
         PGconn* conn = static_cast<PGconn*>(db.handle());
@@ -574,7 +584,7 @@ void nativeExec(const NativeHandle& db, const QList<SqlStatement>& statements) {
             PGresult* res = PQexec(conn, sql.constData());
             const ExecStatusType status = PQresultStatus(res);
             if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-                const AppError error = pgError(conn, res);
+                const AppError error = pgError(conn, res, s.text);
                 PQclear(res);
                 throw error;
             }
@@ -666,19 +676,6 @@ void NativeInterrupt::operator()() const {
 
 namespace {
 
-// What a statement does, in a few words: "reading tblReport", "writing tblPrice".
-QString statementDoes(const QString& text) {
-    static const QRegularExpression write(QStringLiteral(R"(^\s*(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM)\s+\[?(\w+))"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression read(QStringLiteral(R"(\bFROM\s+\[?(\w+))"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = write.match(text); m.hasMatch())
-        return QStringLiteral("writing %1").arg(m.captured(1));
-    if (const QRegularExpressionMatch m = read.match(text); m.hasMatch())
-        return QStringLiteral("reading %1").arg(m.captured(1));
-    return text.simplified().section(QLatin1Char(' '), 0, 1).toLower();
-}
-
 // A connection string of the server of conn for a probe, no password: the server answers
 // a new connection's first words whether or not it would let it in.
 std::string quoted(const char* value) {
@@ -730,7 +727,7 @@ bool processStopped(int pid) {
 
 StatementWait waitOnPostgres(PGconn* conn, const QString& text) {
     StatementWait wait;
-    wait.what = statementDoes(text);
+    wait.what = waitWords(text);
     if (!conn)
         return wait;
     wait.server = QStringLiteral("%1:%2").arg(QString::fromUtf8(PQhost(conn)), QString::fromUtf8(PQport(conn)));
@@ -765,7 +762,7 @@ StatementWait waitOnPostgres(PGconn* conn, const QString& text) {
 
 StatementWait waitOnSqlite(sqlite3* sqlite, const QString& text) {
     StatementWait wait;
-    wait.what = statementDoes(text);
+    wait.what = waitWords(text);
     if (!sqlite)
         return wait;
     wait.interrupt = [sqlite]() -> std::function<void()> {
@@ -787,7 +784,7 @@ std::function<bool()> serverAnswersAt(const QString& server) {
 StatementWait waitOn(const QSqlDatabase& db, const QString& text) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid())
-        return StatementWait{statementDoes(text), {}, {}, {}, {}, {}};
+        return StatementWait{waitWords(text), {}, {}, {}, {}, {}};
     if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
         return waitOnSqlite(*static_cast<sqlite3* const*>(handle.constData()), text);
     return waitOnPostgres(*static_cast<PGconn* const*>(handle.constData()), text);

@@ -139,7 +139,7 @@ QString budgetLeft() {
                "GREATEST(1, COALESCE(NULLIF(current_setting('vad.lock_budget', true), '')::bigint, %1) - "
                "COALESCE(CEIL(EXTRACT(EPOCH FROM clock_timestamp() - NULLIF(current_setting('vad.lock_began', "
                "true), '')::timestamptz) * 1000)::bigint, 0))")
-        .arg(kLockWaitSeconds * 1000);
+        .arg(lockWaitMs());
 }
 
 // The setting as the transaction had it before its first lock.
@@ -161,15 +161,15 @@ SqlStatement boundBeforeLock() {
 }
 
 // After the last lock: its time off the budget, the statements that follow bounded as
-// before the locks (their waits on a row another save inserts as a lock's).
+// before the locks, but for their lock waits (on a row another save inserts, a delete
+// meeting another program's table lock), which get what is left of the budget.
 SqlStatement boundAfterLocks() {
     return QStringLiteral(
                "SELECT set_config('vad.lock_budget', budget::text, true), set_config('vad.lock_began', '', true), "
                "set_config('statement_timeout', current_setting('vad.statement_timeout'), true), "
-               "set_config('lock_timeout', CASE WHEN admin <> '0' AND admin::interval < interval '%1 s' THEN "
-               "admin ELSE '%1s' END, true) FROM (SELECT %2 AS budget, current_setting('vad.lock_timeout') AS "
-               "admin OFFSET 0) AS settings")
-        .arg(kLockWaitSeconds)
+               "set_config('lock_timeout', CASE WHEN admin <> '0' AND admin::interval < budget * interval '1 ms' "
+               "THEN admin ELSE budget || 'ms' END, true) FROM (SELECT %1 AS budget, "
+               "current_setting('vad.lock_timeout') AS admin OFFSET 0) AS settings")
         .arg(budgetLeft());
 }
 
@@ -219,6 +219,15 @@ QList<SqlStatement> RecordLocks::statements(const SqlDialect& dialect) const {
     }
     locks << boundAfterLocks();
     return locks;
+}
+
+QList<SqlStatement> RecordLocks::sharingTheBound(const SqlDialect& dialect, const QList<SqlStatement>& locks) {
+    if (dialect.kind() != SqlDialect::Kind::PostgreSQL || locks.isEmpty())
+        return locks;
+    QList<SqlStatement> bounded;
+    for (const SqlStatement& lock : locks)
+        bounded << boundBeforeLock() << lock;
+    return bounded << boundAfterLocks();
 }
 
 namespace {
@@ -294,8 +303,24 @@ SqlStatement keysCondition(const QStringList& keyColumns, const QList<const QVar
 
 bool isLockStatement(const QString& statement) {
     return statement.startsWith(QLatin1String("LOCK TABLE ")) ||
-           statement.endsWith(QLatin1String(" FOR UPDATE) AS locked"));
+           statement.endsWith(QLatin1String(" FOR UPDATE) AS locked")) ||
+           statement.contains(QLatin1String("pg_advisory_xact_lock("));
 }
+
+namespace {
+
+// Whether statement only reads (a read's rows copied out included): what held it up was
+// another program's or user's use of the database, not a save of the same records.
+bool onlyReads(const QString& statement) {
+    const QString text = statement.trimmed();
+    const bool select = text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+                        text.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive) ||
+                        (text.startsWith(QLatin1String("COPY ("), Qt::CaseInsensitive) &&
+                         text.endsWith(QLatin1String("TO STDOUT"), Qt::CaseInsensitive));
+    return select && !isLockStatement(text) && !text.contains(QLatin1String("set_config("));
+}
+
+}  // namespace
 
 namespace SaveClash {
 
@@ -306,8 +331,17 @@ AppError serverGone() {
 
 AppError fileInUse() {
     return AppError(ErrorNumber::RecordsBusy,
-                    QStringLiteral("Another program is using the database, so it could not be read. Nothing has "
-                                   "been changed; try again once it has finished."));
+                    QStringLiteral("Another program or user is using the database and holds what this command "
+                                   "reads. Nothing was changed; try again once they are done."));
+}
+
+AppError asGiven(int number, const QString& text, const QString& code) {
+    if (!text.trimmed().isEmpty())
+        return AppError(number, text.trimmed());
+    const QString said = code.isEmpty() ? QString() : QStringLiteral(" (code %1)").arg(code);
+    return AppError(
+        number,
+        QStringLiteral("The database refused this command without saying why%1; nothing of it was stored.").arg(said));
 }
 
 std::optional<AppError> fromCode(const QString& code, const QString& statement, bool connectionEnded) {
@@ -317,10 +351,13 @@ std::optional<AppError> fromCode(const QString& code, const QString& statement, 
     bool number = false;
     const int sqlite = code.toInt(&number);
     if (code == QLatin1String("55P03") || (code == QLatin1String("57014") && isLockStatement(statement)) ||
-        (number && code.size() <= 4 && ((sqlite & 0xff) == 5 || (sqlite & 0xff) == 6)))
+        (number && code.size() <= 4 && ((sqlite & 0xff) == 5 || (sqlite & 0xff) == 6))) {
+        if (onlyReads(statement))
+            return fileInUse();
         return AppError(ErrorNumber::RecordsBusy,
                         QStringLiteral("Another user is saving these records. Nothing has been saved; try again "
                                        "once their save is done."));
+    }
     // 40P01: a deadlock; 40001: a serialization failure.
     if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
         return AppError(ErrorNumber::SavedAtOnce,

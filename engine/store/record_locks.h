@@ -52,6 +52,10 @@ public:
     // to the handler of whenOutOfOrder (the tests fail on it); a table the transaction
     // locked before may come again (a part of a save locking the save's rows once more).
     void take(Transaction& tx) const;
+    // Lock statements of a save's own (an advisory lock that serialises its saves), each
+    // after the one that bounds it by what is left of the save's bound, and the bound put
+    // back after them as after statements(): they share the save's one bound.
+    static QList<SqlStatement> sharingTheBound(const SqlDialect& dialect, const QList<SqlStatement>& locks);
     // A new outermost transaction on the connection: nothing locked yet.
     static void transactionBegins(const QString& connectionName);
     static void whenOutOfOrder(std::function<void(const QString&)> handler);
@@ -86,9 +90,12 @@ namespace SaveClash {
 std::optional<AppError> fromCode(const QString& code, const QString& statement = {}, bool connectionEnded = false);
 // "The database server closed the connection; nothing of this save was stored."
 AppError serverGone();
-// A file's read held off past the command's bound by another program's write (a save, a
-// compaction): RecordsBusy in the words of a read.
+// A read held off past the command's bound by another program's or user's hold (a save,
+// a compaction, a table lock): RecordsBusy in the words of a read.
 AppError fileInUse();
+// A failure fromCode leaves as the database gave it: its number and text, or where the
+// database gave no text, words that say so (with its code, when it gave one).
+AppError asGiven(int number, const QString& text, const QString& code);
 // Whether a save that failed with error is worth one more try from the start: a deadlock,
 // a serialization failure, or a new row another user inserted at the same moment.
 bool worthRetrying(const AppError& error);

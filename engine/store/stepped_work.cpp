@@ -161,12 +161,14 @@ QString waitingText(const StatementWait& wait, qint64 ms) {
         .arg(why);
 }
 
+const QLatin1String kSilenceSays(" has not answered for ");
+
 AppError silenceError(const QString& server) {
     return AppError(ErrorNumber::Connection,
-                    QStringLiteral("The database server %1 has not answered for %2 seconds, so the command "
+                    QStringLiteral("The database server %1%2%3 seconds, so the command "
                                    "was stopped; nothing more of it was stored. Try again once the server "
                                    "answers.")
-                        .arg(server)
+                        .arg(server, kSilenceSays)
                         .arg(serverSilenceMs() / 1000));
 }
 
@@ -412,6 +414,12 @@ bool onTheWindowsThread() {
 
 bool roundTripsWatchedHere() { return t_watch != nullptr; }
 bool turnForTheTime() { return t_statementDepth > 0 || inATimedTurn(); }
+
+bool toldServerSilent(const AppError& error) {
+    return error.number() == ErrorNumber::Connection &&
+           error.description().startsWith(QLatin1String("The database server ")) &&
+           error.description().contains(kSilenceSays);
+}
 
 int serverSilenceMs() { return g_serverSilenceMs; }
 void setServerSilenceMs(int ms) { g_serverSilenceMs = ms; }

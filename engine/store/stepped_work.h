@@ -20,7 +20,7 @@
 // What a wait on one statement of the windows' thread needs to know of it, made only
 // once the statement has taken longer than a glance.
 struct StatementWait {
-    QString what;    // what the statement does ("reading tblReport"), for the progress window
+    QString what;    // what the statement does in the user's words ("reading prices"), for the progress window
     QString server;  // the server it waits on, for messages; empty for a file
     // Why it may wait, for the progress window; empty: another user's records or a
     // busy server.
@@ -134,4 +134,6 @@ bool turnForTheTime();
 // How long a server may answer nothing while a statement waits on it: 30 s. Tests
 // shorten it.
 int serverSilenceMs();
+// Whether error is the one that tells a server silent for that bound.
+bool toldServerSilent(const AppError& error);
 void setServerSilenceMs(int ms);

@@ -162,6 +162,13 @@ bool connectNow(QSqlDatabase& db) {
         return false;
     // Monthly keys and text dates must not depend on the server's locale settings.
     QSqlQuery(db).exec(QStringLiteral("SET DateStyle TO ISO, MDY"));
+    // Every lock wait of the session (a read behind another program's table lock, a
+    // save's delete behind one) ends within the bound, unless the administrator set a
+    // shorter one; a save shares the bound over all its locks (RecordLocks).
+    QSqlQuery(db).exec(QStringLiteral("SELECT set_config('lock_timeout', CASE WHEN admin <> '0' AND admin::interval < "
+                                      "interval '%1 ms' THEN admin ELSE '%1ms' END, false) FROM (SELECT "
+                                      "current_setting('lock_timeout') AS admin) AS settings")
+                           .arg(lockWaitMs()));
     return true;
 }
 
@@ -285,11 +292,12 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
             db.setPassword(password);
     }
     // A server that goes away (its machine down, the network gone) answers nothing: the
-    // connection is given up within seconds of silence, instead of waiting for the
-    // system's two hours, and the command ends with its message. A busy server's system
-    // still answers these probes, so a long statement is not cut short.
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=5;keepalives_interval=2;"
-                                        "keepalives_count=3;tcp_user_timeout=10000"));
+    // connection and its connect are given up a little after the commands' 30 s bound on
+    // a silent server (which tells the user so), instead of waiting for the system's two
+    // hours; ending sooner, the socket would be told as closed, not as silent. A busy
+    // server's system still answers these probes, so a long statement is not cut short.
+    db.setConnectOptions(QStringLiteral("connect_timeout=36;keepalives=1;keepalives_idle=30;keepalives_interval=2;"
+                                        "keepalives_count=3;tcp_user_timeout=36000"));
     if (!connected(db, name, QStringLiteral("%1:%2").arg(target.host).arg(target.port), wait)) {
         const QString text = db.lastError().text().trimmed();
         db = QSqlDatabase();

@@ -43,8 +43,6 @@ Command& command() {
     return c;
 }
 
-std::atomic<long long> g_testBoundMs{0};
-
 // Short steps, so that a stop is heard within one; SQLite's own grow to 100 ms.
 constexpr milliseconds kStep(20);
 
@@ -94,12 +92,7 @@ int statementBegins(unsigned, void* arg, void*, void* text) {
 
 namespace SqliteBusyWait {
 
-milliseconds bound() {
-    const long long test = g_testBoundMs.load();
-    return test > 0 ? milliseconds(test) : milliseconds(kLockWaitSeconds * 1000);
-}
-
-void shortenForTests(milliseconds shorter) { g_testBoundMs = shorter.count(); }
+milliseconds bound() { return milliseconds(lockWaitMs()); }
 
 void install(sqlite3* db, Waits how) {
     {

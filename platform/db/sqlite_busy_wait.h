@@ -11,10 +11,8 @@ struct sqlite3;
 // of the program has it (Connections puts it on); nothing else sets a file's wait.
 namespace SqliteBusyWait {
 
-// The bound of one command's waits: kLockWaitSeconds, or what a test shortened it to.
+// The bound of one command's waits: lockWaitMs() (save_bound.h), which tests may shorten.
 std::chrono::milliseconds bound();
-// A test's own shorter bound (the program keeps its own); a zero puts it back.
-void shortenForTests(std::chrono::milliseconds bound);
 
 // Puts this wait on db: bounded by bound(), or no wait at all for a connection that must
 // fail at once when another holds the file (a hold of the file for itself alone).

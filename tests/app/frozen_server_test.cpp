@@ -7,18 +7,23 @@
 #include "app/app_host.h"
 #include "engine/store/stepped_work.h"
 #include "platform/db/connections.h"
+#include "platform/db/save_bound.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/deadline.h"
+#include "tests/support/event_loop_turns.h"
 #include "tests/support/screen/frozen_run.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/screen_host.h"
 #include "tests/support/throwaway_pg_server.h"
 #include "ui/compile/compile_window.h"
 #include "ui/compile/time_series_report_window.h"
+#include "ui/prices/price_history_grid.h"
+#include "ui/prices/price_history_window.h"
 #include "ui/prices/price_input_window.h"
+#include "ui/shared/progress_window.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -79,10 +85,22 @@ protected:
         return nullptr;
     }
     QStringList boxes() const { return shell->program.texts(); }
+    // The compilation's window and the time-series report's, for twelve months.
+    void openCompilationAndSeries() {
+        shell->main().menuItem("mnuImputation")->trigger();
+        compile = opened<CompileWindow>();
+        ASSERT_NE(compile, nullptr) << boxes().join('|').toStdString();
+        shell->main().menuItem("mnuTSR")->trigger();
+        series = opened<TimeSeriesReportWindow>();
+        ASSERT_NE(series, nullptr) << boxes().join('|').toStdString();
+        child<QComboBox>(series, "cmbPeriod")->setEditText(QStringLiteral("12"));
+    }
 
     std::unique_ptr<ThrowawayPgServer> server;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<AppHost> host;
+    CompileWindow* compile = nullptr;
+    TimeSeriesReportWindow* series = nullptr;
 };
 
 // The menu item of that control name chosen as a person does: a click on its menu's title
@@ -132,13 +150,8 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
         server->thaw();
     });
     MainWindow& main = shell->main();
-    main.menuItem("mnuImputation")->trigger();
-    CompileWindow* compile = opened<CompileWindow>();
-    ASSERT_NE(compile, nullptr) << boxes().join('|').toStdString();
-    main.menuItem("mnuTSR")->trigger();
-    TimeSeriesReportWindow* series = opened<TimeSeriesReportWindow>();
-    ASSERT_NE(series, nullptr) << boxes().join('|').toStdString();
-    child<QComboBox>(series, "cmbPeriod")->setEditText(QStringLiteral("12"));
+    openCompilationAndSeries();
+    ASSERT_FALSE(HasFatalFailure());
     const auto noFailure = [this] {
         for (const QString& text : boxes())
             if (text.contains(QStringLiteral("stopped")) || text.contains(QStringLiteral("not answered")) ||
@@ -242,6 +255,200 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
         shell->program.clear();
         command.run();
         EXPECT_TRUE(command.didItsWork()) << boxes().join('|').toStdString();
+    }
+}
+
+namespace {
+
+constexpr int kHeldLockMs = 1500;
+// A wait the test ends by shutting the server down or freezing it: longer than the
+// test's moves, shorter than a run's patience.
+constexpr int kLongLockMs = 20000;
+
+enum class During { LockHeld, ServerStopped, ServerFrozen };
+
+// Another program's transaction that holds table whole, readers kept out too.
+struct TableHolder {
+    QSqlDatabase db;
+    const QString name = QStringLiteral("vad-test-table-holder");
+    TableHolder(const QString& connString, const QString& table) {
+        db = Connections::open(DatabaseTarget::fromConnectionString(connString), nullptr, name);
+        QSqlQuery(db).exec(QStringLiteral("BEGIN"));
+        held = QSqlQuery(db).exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
+    }
+    ~TableHolder() {
+        if (db.isOpen())
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        db = QSqlDatabase();
+        Connections::close(name);
+    }
+    // Whether a session waits for a lock (the command's, on what this holds).
+    bool othersWait() {
+        const TestsOwnStatements own;
+        QSqlQuery waiting(db);
+        return waiting.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")) && waiting.next() &&
+               waiting.value(0).toInt() > 0;
+    }
+    bool held = false;
+};
+
+// A command of the windows, the table it needs that another program holds, and what it
+// writes there.
+struct WaitingCommand {
+    const char* name;
+    QString table;
+    std::function<void()> run;
+    std::function<void()> prepare = [] {};
+};
+
+const QStringList kBusyWords = {QStringLiteral("Another user is saving these records."),
+                                QStringLiteral("Another program or user is using the database")};
+const QStringList kGoneWords = {QStringLiteral("The database server closed the connection")};
+const QStringList kSilentWords = {QStringLiteral("has not answered for 3 seconds")};
+
+}  // namespace
+
+// Each command of the windows that reads or writes on the server, while another program
+// holds a table it needs: left alone it ends within the lock bound; with the server shut
+// down or frozen during the wait it ends at once or within the silence bound. Each time
+// it tells what happened in the program's words (never a driver's text, a table's name or
+// an empty text), and nothing of it is half-written. The test shortens both bounds.
+TEST_P(FrozenServerProgram, EachCommandEndsWithinItsBoundInTheProgramsWordsWithNothingHalfWritten) {
+    std::atomic<const char*> under{"the set-up"};
+    const Deadline deadline(400, "commands waiting on a held table", [this, &under] {
+        std::fprintf(stderr, "Hung in %s.\n", under.load());
+        server->thaw();
+    });
+    // The lock bound of the program's sessions from the next connect on; the program's
+    // own again at the end.
+    const auto lockBound = [this](int ms) {
+        setLockWaitMs(ms);
+        Connections::release(ctx.connString);
+    };
+    struct ProgramsBound {
+        ~ProgramsBound() { setLockWaitMs(kLockWaitSeconds * 1000); }
+    } programsBound;
+    // What table holds, as one text: to see that nothing of a command was half-written.
+    const auto contentOf = [this](const QString& table) {
+        return scalar(QStringLiteral("SELECT md5(COALESCE(string_agg(t::text, ',' ORDER BY t::text), '')) FROM %1 t")
+                          .arg(table))
+            .toString();
+    };
+    std::unique_ptr<TableHolder> holder;
+    MainWindow& main = shell->main();
+    openCompilationAndSeries();
+    ASSERT_FALSE(HasFatalFailure());
+    int saves = 0;
+    PriceInputWindow* priceWindow = nullptr;
+    PriceHistoryWindow* historyWindow = nullptr;
+    const QList<WaitingCommand> commands = {
+        {"the compilation", QStringLiteral("tblReport"),
+         [&] {
+             clickButton(compile, "cmdOK");
+             clickButton(compile, "cmdCompile");
+         }},
+        {"the time-series report", QStringLiteral("tblReport"), [&] { clickButton(series, "cmdPreview"); }},
+        {"the global distribution of item weights", QStringLiteral("tblItemWeight"),
+         [&] { chooseMenuItem(main, QStringLiteral("mnuDistItemWt")); }},
+        {"the global imputation of product weights", QStringLiteral("tblProdWeight"),
+         [&] { chooseMenuItem(main, QStringLiteral("mnuImputeWeights")); }},
+        {"the price input window's save", QStringLiteral("tblPrice"), [&] { clickButton(priceWindow, "cmdSavePrice"); },
+         [&] {
+             // The window opened, and a price typed, before the other program holds the
+             // prices.
+             if (!opened<PriceInputWindow>())
+                 Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
+             priceWindow = opened<PriceInputWindow>();
+             ASSERT_NE(priceWindow, nullptr) << boxes().join('|').toStdString();
+             FlexGrid* grid = child<FlexGrid>(priceWindow, "fgPrice");
+             TypeIntoCell(*grid, firstVarietyRow(*grid), PriceInputCol::LastMonth, QString::number(20 + ++saves));
+         }},
+        {"the price history window's save", QStringLiteral("tblPrice"), [&] { clickButton(historyWindow, "cmdSave"); },
+         [&] {
+             if (!opened<PriceHistoryWindow>())
+                 Commands::run(CommandId::LoadEditPrice,
+                               {1,
+                                scalar(QStringLiteral("SELECT MIN([Code]) FROM tblPrice WHERE EstSN = 1")).toString()});
+             historyWindow = opened<PriceHistoryWindow>();
+             ASSERT_NE(historyWindow, nullptr) << boxes().join('|').toStdString();
+             TypeIntoCell(*child<FlexGrid>(historyWindow, "fg"), PriceHistoryGrid::FirstRow, PriceHistoryCol::Price,
+                          QString::number(30 + ++saves));
+         }},
+    };
+    for (const During d : {During::LockHeld, During::ServerStopped, During::ServerFrozen}) {
+        lockBound(d == During::LockHeld ? kHeldLockMs : kLongLockMs);
+        for (const WaitingCommand& command : commands) {
+            const char* condition = d == During::LockHeld        ? "a held table"
+                                    : d == During::ServerStopped ? "the server shut down during the wait"
+                                                                 : "the server frozen during the wait";
+            SCOPED_TRACE(std::string(command.name) + ", " + condition);
+            under = command.name;
+            command.prepare();
+            const QString before = contentOf(command.table);
+            shell->program.clear();
+            holder = std::make_unique<TableHolder>(ctx.connString, command.table);
+            ASSERT_TRUE(holder->held);
+            QElapsedTimer clock;
+            clock.start();
+            qint64 struckAt = -1;
+            QString shownWait;
+            qint64 lookedAt = 0;
+            {
+                // The user's wait shows in its progress window; then the server goes.
+                const EventLoopTurns turns([&] {
+                    if (d == During::LockHeld || struckAt >= 0)
+                        return;
+                    if (const ProgressWindow* shown = ShowingProgressWindow();
+                        shown && shown->text().contains(QStringLiteral("Waiting for")))
+                        shownWait = shown->text();
+                    if (clock.elapsed() < lookedAt + 100)
+                        return;
+                    lookedAt = clock.elapsed();
+                    if (!holder->othersWait())
+                        return;
+                    struckAt = clock.elapsed();
+                    if (d == During::ServerStopped)
+                        server->shutDown();
+                    else
+                        server->freezeAll();
+                });
+                command.run();
+            }
+            const qint64 ended = clock.elapsed();
+            server->thaw();
+            if (d == During::ServerStopped && struckAt >= 0) {
+                while (!server->shutDownDone())
+                    ASSERT_LT(clock.elapsed(), 60000) << "the server did not shut down";
+                ASSERT_TRUE(server->startAgain());
+                Connections::release(ctx.connString);  // the test's own reads after
+            }
+            holder.reset();
+            const QString said = boxes().join('|');
+            // Told, in the program's words, within the bound of what it met.
+            ASSERT_FALSE(boxes().isEmpty()) << "the command ended without a message after " << ended << " ms";
+            for (const QString& box : boxes()) {
+                EXPECT_FALSE(box.trimmed().isEmpty());
+                EXPECT_FALSE(box.contains(QStringLiteral("tbl"))) << box.toStdString();
+                EXPECT_FALSE(box.contains(QStringLiteral("unexpectedly"))) << box.toStdString();
+            }
+            const QStringList& words = d == During::LockHeld        ? kBusyWords
+                                       : d == During::ServerStopped ? kGoneWords
+                                                                    : kSilentWords;
+            EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const QString& w) { return said.contains(w); }))
+                << said.toStdString();
+            if (d == During::LockHeld) {
+                EXPECT_LT(ended, kHeldLockMs + 3000) << "it waited " << ended << " ms";
+            } else {
+                ASSERT_GE(struckAt, 0) << "the command never waited";
+                // The wait named in the user's words, never a table's name or a statement.
+                EXPECT_FALSE(shownWait.contains(QStringLiteral("tbl")) ||
+                             shownWait.contains(QStringLiteral("select"), Qt::CaseInsensitive))
+                    << shownWait.toStdString();
+                const int bound = d == During::ServerStopped ? 0 : kSilenceMs;
+                EXPECT_LT(ended - struckAt, bound + 4000) << "it went on " << ended - struckAt << " ms";
+            }
+            EXPECT_EQ(contentOf(command.table), before);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "engine/admin/server_database.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
+#include "platform/db/save_bound.h"
 #include "platform/db/sqlite_busy_wait.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/ui/flex_grid.h"
@@ -1180,8 +1181,8 @@ TEST_P(SavingWindows, ARecordAnotherUserIsSavingIsToldInThePlainWords) {
         Connections::release(ctx.connString);
     }
     // The file's waits of one command: a second at most, for this test alone.
-    SqliteBusyWait::shortenForTests(std::chrono::milliseconds(1000));
-    const auto programsBound = qScopeGuard([] { SqliteBusyWait::shortenForTests(std::chrono::milliseconds(0)); });
+    setLockWaitMs(1000);
+    const auto programsBound = qScopeGuard([] { setLockWaitMs(kLockWaitSeconds * 1000); });
     const QString busy = QStringLiteral("Another user is saving these records. Nothing has been saved");
     for (const SavingWindowCase& c : cases()) {
         SCOPED_TRACE(c.kind);

@@ -2,6 +2,7 @@
 #include "app/start_menu_window.h"
 #include "engine/store/engine_context.h"
 #include "platform/db/connection_string.h"
+#include "platform/db/save_bound.h"
 #include "platform/db/sqlite_busy_wait.h"
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
@@ -194,11 +195,11 @@ class StartMenuOnAHeldFile : public StartMenuTest {
 protected:
     void SetUp() override {
         StartMenuTest::SetUp();
-        SqliteBusyWait::shortenForTests(std::chrono::milliseconds(kBoundMs));
+        setLockWaitMs(kBoundMs);
     }
     void TearDown() override {
         letGo();
-        SqliteBusyWait::shortenForTests(std::chrono::milliseconds(0));
+        setLockWaitMs(kLockWaitSeconds * 1000);
         StartMenuTest::TearDown();
     }
     void hold(const char* sql) { theirs_.hold(DatabaseTarget::fromConnectionString(ctx.connString).file, sql); }
@@ -244,7 +245,7 @@ TEST_P(StartMenuOnAHeldFile, ListAllOutletsOnAHeldFileIsToldAsBusyNeverAsDamaged
         EXPECT_TRUE(opened.isEmpty());
         ASSERT_EQ(shell->program.boxes.size(), 1) << shell->program.texts().join('|').toStdString();
         const QString told = shell->program.boxes[0].text;
-        EXPECT_TRUE(told.contains("Another program is using the database")) << told.toStdString();
+        EXPECT_TRUE(told.contains("Another program or user is using the database")) << told.toStdString();
         EXPECT_FALSE(told.contains("Invalid VAD database format")) << told.toStdString();
         EXPECT_FALSE(told.contains("locked")) << told.toStdString();
         EXPECT_LT(ms, kBoundMs * 2 + 1000) << "the waits of the command did not share one bound";
@@ -255,7 +256,7 @@ TEST_P(StartMenuOnAHeldFile, ListAllOutletsOnAHeldFileIsToldAsBusyNeverAsDamaged
 // the stop, in an information box, and logged as no error.
 TEST_P(StartMenuOnAHeldFile, AStopWhileListAllOutletsWaitsIsToldAsAStop) {
     const Deadline deadline(60, "the start menu stopped on a held file");
-    SqliteBusyWait::shortenForTests(std::chrono::milliseconds(30000));  // only the stop ends this wait
+    setLockWaitMs(30000);  // only the stop ends this wait
     loadExample();
     shell->start();
     provideAll();

@@ -30,7 +30,7 @@ protected:
         ASSERT_EQ(sqlite3_exec(mine, "CREATE TABLE t (v INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     void TearDown() override {
-        SqliteBusyWait::shortenForTests(milliseconds(0));
+        setLockWaitMs(kLockWaitSeconds * 1000);
         sqlite3_close(mine);
         sqlite3_close(theirs);
     }
@@ -57,9 +57,9 @@ protected:
 
 TEST_F(SqliteBusyWaitTest, TheProgramsBoundIsItsLockWait) {
     EXPECT_EQ(SqliteBusyWait::bound(), milliseconds(kLockWaitSeconds * 1000));
-    SqliteBusyWait::shortenForTests(milliseconds(300));
+    setLockWaitMs(300);
     EXPECT_EQ(SqliteBusyWait::bound(), milliseconds(300));
-    SqliteBusyWait::shortenForTests(milliseconds(0));
+    setLockWaitMs(kLockWaitSeconds * 1000);
     EXPECT_EQ(SqliteBusyWait::bound(), milliseconds(kLockWaitSeconds * 1000));
 }
 
@@ -78,7 +78,7 @@ TEST_F(SqliteBusyWaitTest, AStopEndsTheWaitAtOnceAndTheNextStatementWaitsItsWhol
     EXPECT_FALSE(SqliteBusyWait::waitingNow(mine));
 
     // The stop was for that statement: with a bound of 0.5 s, the next one waits it out.
-    SqliteBusyWait::shortenForTests(milliseconds(500));
+    setLockWaitMs(500);
     const Clock::time_point began = Clock::now();
     EXPECT_EQ(myWrite().get() & 0xff, SQLITE_BUSY);
     EXPECT_GE(msSince(began), 450);
@@ -88,7 +88,7 @@ TEST_F(SqliteBusyWaitTest, AStopEndsTheWaitAtOnceAndTheNextStatementWaitsItsWhol
 
 TEST_F(SqliteBusyWaitTest, AStopBetweenStatementsIsNotKeptForTheNext) {
     const Deadline deadline(60, "a write waiting on another connection's lock");
-    SqliteBusyWait::shortenForTests(milliseconds(500));
+    setLockWaitMs(500);
     SqliteBusyWait::install(mine);
     SqliteBusyWait::stop(mine);
     holdTheirLock();
@@ -103,7 +103,7 @@ TEST_F(SqliteBusyWaitTest, AStopBetweenStatementsIsNotKeptForTheNext) {
 TEST_F(SqliteBusyWaitTest, TheWaitsOfOneCommandShareOneBound) {
     const Deadline deadline(60, "writes waiting on another connection's lock");
     constexpr int kBoundMs = 600;
-    SqliteBusyWait::shortenForTests(milliseconds(kBoundMs));
+    setLockWaitMs(kBoundMs);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("busy.db")).toUtf8().constData(), &other), SQLITE_OK);
     SqliteBusyWait::install(mine);

@@ -7,6 +7,7 @@
 #include "engine/store/outlet_search.h"
 #include "engine/store/record_locks.h"
 #include "platform/db/connections.h"
+#include "platform/db/save_bound.h"
 #include "platform/db/sqlite_busy_wait.h"
 #include "tests/support/another_programs_hold.h"
 #include "tests/support/db_fixture.h"
@@ -25,7 +26,7 @@ using std::chrono::milliseconds;
 constexpr int kBoundMs = 700;
 
 const QString kSaving = QStringLiteral("Another user is saving these records.");
-const QString kInUse = QStringLiteral("Another program is using the database");
+const QString kInUse = QStringLiteral("Another program or user is using the database");
 
 enum class Hold { Read, Write, Exclusive };
 
@@ -42,12 +43,12 @@ class FileHeldTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        SqliteBusyWait::shortenForTests(milliseconds(kBoundMs));
+        setLockWaitMs(kBoundMs);
         exec("INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) VALUES (1, 'A', 1, 'kept')");
     }
     void TearDown() override {
         letGo();
-        SqliteBusyWait::shortenForTests(milliseconds(0));
+        setLockWaitMs(kLockWaitSeconds * 1000);
         DbTest::TearDown();
     }
     QString file() const { return DatabaseTarget::fromConnectionString(ctx.connString).file; }
@@ -110,7 +111,7 @@ TEST_P(FileHeldTest, ASaveIsToldAsAnotherUsersSaveWithinOneBoundAndStoresNothing
 TEST_P(FileHeldTest, ASaveThatWaitsTwiceWaitsOneBoundInAll) {
     const Deadline deadline(60, "a save on a held file");
     constexpr int kLongBoundMs = 1500;
-    SqliteBusyWait::shortenForTests(milliseconds(kLongBoundMs));
+    setLockWaitMs(kLongBoundMs);
     hold(Hold::Write);
     sqlite3* reader = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(file()).constData(), &reader), SQLITE_OK);
@@ -190,7 +191,7 @@ TEST_P(FileHeldTest, ASideConnectionsReadIsToldAsAnotherProgramUsingTheDatabaseW
 // A stop in the wait is told as the stop, not as a busy file.
 TEST_P(FileHeldTest, AStopInTheWaitIsToldAsAStop) {
     const Deadline deadline(60, "a save stopped on a held file");
-    SqliteBusyWait::shortenForTests(milliseconds(30000));  // only the stop ends this wait
+    setLockWaitMs(30000);  // only the stop ends this wait
     hold(Hold::Exclusive);
     host.cancelAtYield = host.yields + 3;
     qint64 ms = 0;

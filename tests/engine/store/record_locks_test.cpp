@@ -56,7 +56,7 @@ TEST(RecordLockOrder, KeysLockInKeyOrderWhateverTheOrderAndTypeTheyCameIn) {
     // and one after the last that gives the save's other statements their bound back.
     ASSERT_EQ(statements.size(), 3);
     EXPECT_TRUE(statements.at(0).text.contains(QStringLiteral("set_config('statement_timeout', bound, true)")));
-    EXPECT_TRUE(statements.at(2).text.contains(QStringLiteral("ELSE '10s' END, true)")));
+    EXPECT_TRUE(statements.at(2).text.contains(QStringLiteral("ELSE budget || 'ms' END, true)")));
     const QList<SqlStatement> locks = lockStatements(statements);
     EXPECT_EQ(boundKeys(locks.at(0), 3),
               QStringList({"2|b|2024-01-01", "2|b|2024-02-01", "2|z|2024-01-01", "12|B|2024-01-01", "12|é|2024-01-01",
@@ -172,6 +172,19 @@ TEST_P(RecordLockWaitTest, AnotherUsersSaveHoldsOnlyItsOwnRecordsAndAWaitEndsWit
         return;
     const QString busy = QStringLiteral("Another user is saving these records. Nothing has been saved; try again once "
                                         "their save is done.");
+    // The bound shortened for the test, the program's own again after.
+    constexpr int kBoundMs = 2000;
+    struct ShortBound {
+        const QString& connection;
+        explicit ShortBound(const QString& c) : connection(c) {
+            setLockWaitMs(kBoundMs);
+            Connections::release(connection);
+        }
+        ~ShortBound() {
+            setLockWaitMs(kLockWaitSeconds * 1000);
+            Connections::release(connection);
+        }
+    } shortBound(ctx.connString);
     {
         Colleague colleague(ctx);
         colleague.holdPricesOf(1);
@@ -190,8 +203,8 @@ TEST_P(RecordLockWaitTest, AnotherUsersSaveHoldsOnlyItsOwnRecordsAndAWaitEndsWit
         EXPECT_EQ(error.number(), ErrorNumber::RecordsBusy);
         EXPECT_EQ(error.description(), busy);
         EXPECT_EQ(error.source(), QStringLiteral("SavePrices, ZOREngine"));
-        EXPECT_GE(waited.elapsed(), 9000);
-        EXPECT_LT(waited.elapsed(), 20000);
+        EXPECT_GE(waited.elapsed(), kBoundMs - 200);
+        EXPECT_LT(waited.elapsed(), kBoundMs + 5000);
         colleague.done();
     }
     EXPECT_EQ(stored(1), 10);

@@ -6,6 +6,7 @@
 #include "engine/weights/product_weight_imputation.h"
 #include "engine/zor_engine.h"
 #include "platform/db/connections.h"
+#include "platform/db/save_bound.h"
 #include "platform/db/sqlite_busy_wait.h"
 #include "tests/engine/weights/weights_fixture.h"
 #include "tests/support/recording_host.h"
@@ -281,8 +282,8 @@ TEST_P(RunsTest, EveryRunHeldOffByAnotherUsersSaveOrAnotherProgramsReadIsToldInT
         Connections::release(ctx.connString);
     }
     // The file's waits of one command: a second at most, for this test alone.
-    SqliteBusyWait::shortenForTests(std::chrono::milliseconds(1000));
-    const auto programsBound = qScopeGuard([] { SqliteBusyWait::shortenForTests(std::chrono::milliseconds(0)); });
+    setLockWaitMs(1000);
+    const auto programsBound = qScopeGuard([] { setLockWaitMs(kLockWaitSeconds * 1000); });
     arrange();
     const QStringList before =
         rowTexts(QStringLiteral("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY "

@@ -145,7 +145,9 @@ TEST_P(ServerWaitTest, ALockHeldElsewhereShowsTheWaitAndItsCloseEndsIt) {
     // The status line named the wait while it lasted.
     ASSERT_EQ(screenHost.waits.size(), 2) << screenHost.waits.join('|').toStdString();
     EXPECT_TRUE(screenHost.waits[0].startsWith(QStringLiteral("Waiting for the database server")));
-    EXPECT_TRUE(screenHost.waits[0].contains(QStringLiteral("(reading tbl")) &&
+    // What it reads, in the user's words, never a table's name.
+    EXPECT_TRUE(screenHost.waits[0].contains(QStringLiteral("(reading ")) &&
+                !screenHost.waits[0].contains(QStringLiteral("tbl")) &&
                 screenHost.waits[0].endsWith(QStringLiteral("), please wait...")))
         << screenHost.waits[0].toStdString();
     EXPECT_EQ(screenHost.waits[1], QString());
