@@ -166,14 +166,10 @@ TEST_P(ProductBasketTest, ASaveStoppedInItsWaitIsToldAsTheStop) {
     type(grid, 1, 2, QStringLiteral("Rice renamed"));
     beginAnotherUsersSave();
     execAsAnotherUser(QStringLiteral("UPDATE tblProd SET [Desc] = [Desc] WHERE EstSN = 1"));
-    // The user closes the progress window once the wait shows.
-    host.duringYield = [this](int) {
-        if (!host.waits.isEmpty())
-            host.setCancel(true);
-    };
+    host.cancelOnceAWaitShows = true;
     program.clear();
     press(window, "cmdSaveProd");
-    host.duringYield = nullptr;
+    host.cancelOnceAWaitShows = false;
     endAnotherUsersSave();
     EXPECT_FALSE(host.waits.isEmpty());
     const QString told = lastBox();
