@@ -14,6 +14,7 @@
 #include "tests/app/app_fixture.h"
 #include "tests/support/deadline.h"
 #include "tests/support/event_loop_turns.h"
+#include "tests/support/screen/controls.h"
 #include "tests/support/screen/frozen_run.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/screen_host.h"
@@ -31,7 +32,6 @@
 #include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -103,19 +103,10 @@ protected:
     TimeSeriesReportWindow* series = nullptr;
 };
 
-// The menu item of that control name chosen as a person does: a click on its menu's title
-// in the menu bar, then one on the item.
-void chooseMenuItem(MainWindow& main, const QString& control) {
-    QAction* item = main.menuItem(control);
-    for (QAction* title : main.menuBar()->actions()) {
-        QMenu* menu = title->menu();
-        if (!menu || !menu->actions().contains(item))
-            continue;
-        QTest::mouseClick(main.menuBar(), Qt::LeftButton, {}, main.menuBar()->actionGeometry(title).center());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        return;
-    }
-    ADD_FAILURE() << "no menu of the menu bar holds " << control.toStdString();
+// The menu item of that control name chosen as a person does.
+void chooseMenuItem(MainWindow& main, const char* control) {
+    EXPECT_TRUE(chooseFromMenuBar(main.menuBar(), main.menuItem(QString::fromLatin1(control))))
+        << "no menu of the menu bar shows " << control;
 }
 
 // A long command of the windows: how to start it, and whether it did its work. A
@@ -181,10 +172,9 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
          [&] { return child<QGroupBox>(compile, "Frame3")->title().startsWith(QStringLiteral("Total ")); }},
         {"the time-series report", [&] { clickButton(series, "cmdPreview"); },
          [&] { return child<QGroupBox>(series, "Frame6")->isVisible() && noFailure(); }},
-        {"the global distribution of item weights", [&] { chooseMenuItem(main, QStringLiteral("mnuDistItemWt")); },
-         noFailure},
+        {"the global distribution of item weights", [&] { chooseMenuItem(main, "mnuDistItemWt"); }, noFailure},
         {"the global imputation of product weights",
-         [&] { chooseMenuItem(main, QStringLiteral("mnuImputeWeights")); },
+         [&] { chooseMenuItem(main, "mnuImputeWeights"); },
          noFailure,
          false,
          // Its save tells a failed write in its own words.

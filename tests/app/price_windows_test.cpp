@@ -4,6 +4,7 @@
 #include "shell/commands.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/screen/command_log.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "ui/prices/imputed_price_removal_window.h"
 #include "ui/prices/price_history_window.h"
 #include "ui/prices/price_input_window.h"
@@ -34,9 +35,7 @@ TEST_P(PriceWindowsInTheProgram, TheOutletsPricesOpenInTheMainAreaAndAskBeforeTh
     while (variety < g.rows() && g.cellPicture(variety, PriceInputCol::Code).isNull())
         ++variety;
     ASSERT_LT(variety, g.rows());
-    g.editCell(variety, PriceInputCol::LastMonth);
-    QTest::keyClicks(g.cellEditor(), QStringLiteral("5"));
-    g.finishEdit();
+    TypeIntoCell(g, variety, PriceInputCol::LastMonth, QStringLiteral("5"));
     ASSERT_TRUE(window->hasUnsavedPrices());
 
     shell->program.answers = {QMessageBox::Cancel};

@@ -42,7 +42,7 @@ void RecordingHost::yield() {
     ++yields;
     if (turnForTheTime())
         ++waitTurns;
-    if (cancelAtYield >= 0 && yields >= cancelAtYield)
+    if ((cancelAtYield >= 0 && yields >= cancelAtYield) || (cancelOnceAWaitShows && !waits.isEmpty()))
         setCancel(true);
     if (duringYield) {
         // What runs here is the user's next command, as in the program's event loop.

@@ -37,6 +37,8 @@ public:
     // The turns the work itself took: a wait's turns depend on how busy the machine is.
     int workTurns() const { return yields - waitTurns; }
     int cancelAtYield = -1;  // sets the cancel flag when this many yields have happened
+    // Sets the cancel flag once a wait is named: the user closes the progress window of a wait.
+    bool cancelOnceAWaitShows = false;
     // Runs at every yield (given the count) as a command of the user would run there.
     std::function<void(int)> duringYield;
 

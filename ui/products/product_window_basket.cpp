@@ -8,6 +8,7 @@
 #include "engine/store/product_cloning.h"
 #include "engine/store/product_store.h"
 #include "engine/store/record_checks.h"
+#include "engine/store/record_locks.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/error_reporter.h"
@@ -26,6 +27,8 @@
 #include <QSet>
 
 namespace {
+
+const QString kNotSaved = QStringLiteral("Error in saving, product or variety is NOT saved.");
 
 void critical(const QString& text) { UserPrompts::show({QMessageBox::Critical, {}, text}); }
 
@@ -344,7 +347,7 @@ bool ProductWindow::cmdSaveProd_Click() {
     }
     // A row that cannot be stored stops the save before anything is written.
     if (const QString refused = rowThatCannotBeStored(); !refused.isEmpty()) {
-        gridFrame_->setTitle(QStringLiteral("Error in saving, product or variety is NOT saved."));
+        gridFrame_->setTitle(kNotSaved);
         UserPrompts::inform(refused);
         return false;
     }
@@ -352,7 +355,7 @@ bool ProductWindow::cmdSaveProd_Click() {
     try {
         rows = rowsToStore(estSN);
     } catch (const AppError& e) {
-        gridFrame_->setTitle(QStringLiteral("Error in saving, product or variety is NOT saved."));
+        gridFrame_->setTitle(kNotSaved);
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSaveProd"), e.description());
         return false;
     }
@@ -392,7 +395,9 @@ bool ProductWindow::cmdSaveProd_Click() {
         if (save.outletWeight || !save.renames.isEmpty() || !save.rows.isEmpty())
             EnginePart<BasketStore>(context()).SaveBasket(save);
     } catch (const AppError& e) {
-        gridFrame_->setTitle(QStringLiteral("Error in saving, product or variety is NOT saved."));
+        // A save its user stopped is no error in saving: the frame says the stop's words.
+        gridFrame_->setTitle(e.number() == ErrorNumber::Cancelled ? SaveClash::failedSaveText(kNotSaved, e)
+                                                                  : kNotSaved);
         if (save.outletWeight)
             weightFrame_->setTitle(QStringLiteral("Weight Data has not been saved."));
         if (e.number() == ErrorNumber::ChangedSinceRead)

@@ -3,6 +3,7 @@
 #include "engine/queries/time_series.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/price_store.h"
+#include "engine/store/record_locks.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/updates_paused.h"
@@ -245,11 +246,9 @@ bool PriceComparisonWindow::cmdSave_Click() {
     } catch (const AppError& e) {
         if (e.number() == ErrorNumber::ChangedSinceRead)
             UserPrompts::inform(e.description());
-        else if (e.number() == ErrorNumber::Cancelled)
-            reportError(e, QStringLiteral("cmdSave_Click"));
         else
             reportError(e.number(), QStringLiteral("cmdSave_Click"),
-                        QStringLiteral("Error, not saved. ") + e.description());
+                        SaveClash::failedSaveText(QStringLiteral("Error, not saved. "), e));
         return false;
     }
     clearWrittenCells();

@@ -102,12 +102,17 @@ void TypeIntoCell(FlexGrid& grid, int row, int col, const QString& text) {
     // A click into a window brings it to the front first.
     QApplication::setActiveWindow(grid.window());
     ClickCell(grid, row, col);
+    // The keys go where the user's keys go: to the widget that has the focus, which is
+    // the cell's editor once the click opened one.
+    QWidget* focused = QApplication::focusWidget();
     QLineEdit* editor = grid.cellEditor();
     if (!editor)
         throw std::runtime_error("no editor opened on the click");
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
+    if (focused != editor)
+        throw std::runtime_error("the cell's editor does not have the focus after the click");
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(focused, Qt::Key_Delete);
+    QTest::keyClicks(focused, text);
+    QTest::keyClick(focused, Qt::Key_Return);
     QCoreApplication::processEvents();  // the editor takes Enter before it commits
 }

@@ -23,8 +23,9 @@ QMenu* RightClickCell(FlexGrid& grid, int row, int col);
 // button on it, then lets the event loop run what the item started. A menu that stays
 // open (the item is disabled) is closed with Esc.
 void ChooseMenuItem(QMenu* menu, const char* item);
-// A click on a cell, then typing over what its editor holds and Enter (throws when the
-// click opens no editor).
+// A click on a cell, then typing over what its editor holds and Enter, each key sent to
+// the widget that has the focus (throws when the click opens no editor, or leaves the
+// focus elsewhere).
 void TypeIntoCell(FlexGrid& grid, int row, int col, const QString& text);
 // Where the check box of a cell stands in the grid's viewport, as the style draws it.
 QRect CheckBoxRect(FlexGrid& grid, int row, int col);

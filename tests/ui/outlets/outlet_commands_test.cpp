@@ -253,14 +253,10 @@ TEST_P(OutletCommandsTest, ADeleteStoppedInItsWaitIsToldAsTheStop) {
     OutletWindow* w = loaded(12);
     beginAnotherUsersSave();
     execAsAnotherUser(QStringLiteral("UPDATE tblEst SET EstName = EstName WHERE EstSN = 12"));
-    // The user closes the progress window once the wait shows.
-    screenHost.duringYield = [&](int) {
-        if (!screenHost.waits.isEmpty())
-            screenHost.setCancel(true);
-    };
+    screenHost.cancelOnceAWaitShows = true;
     program.answer = QMessageBox::Yes;
     clickWithMouse(child<QPushButton>(w, "cmdDelEst"));
-    screenHost.duringYield = nullptr;
+    screenHost.cancelOnceAWaitShows = false;
     endAnotherUsersSave();
     ASSERT_EQ(boxes.size(), 2) << program.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(boxes[1].text.contains(QStringLiteral("was not deleted"))) << boxes[1].text.toStdString();

@@ -1,3 +1,4 @@
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/ui/prices/price_history_screen.h"
 #include "ui/compile/time_series_report_window.h"
 #include "ui/prices/price_marks.h"
@@ -121,7 +122,7 @@ TEST_P(PriceDeflationTest, EachCheckRefusesWithItsMessage) {
     // "n.a." in the chosen row.
     program.clear();
     PriceHistoryWindow* mid = history(Mid);
-    type(fg(mid), 7, 3, QStringLiteral("n.a."));
+    TypeIntoCell(fg(mid), 7, 3, QStringLiteral("n.a."));
     selectRows(mid, {7});
     mid->cmdEstimate_Click();
     EXPECT_EQ(program.texts(), QStringList({"Price to be deflated at " + day(2002, 7, 1) + " is not available."}));

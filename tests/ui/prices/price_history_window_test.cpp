@@ -106,17 +106,17 @@ TEST_P(PriceHistoryTest, PricesAreCheckedAndNotAvailableOrEmptyIsStoredAsZero) {
     PriceHistoryWindow* window = history(Spring);
     FlexGrid& g = fg(window);
     for (const QString& refused : {QStringLiteral("-3"), QStringLiteral("cheap")}) {
-        type(g, 6, PriceHistoryCol::Price, refused);
+        TypeIntoCell(g, 6, PriceHistoryCol::Price, refused);
         ASSERT_NE(g.cellEditor(), nullptr) << refused.toStdString();
         g.cellEditor()->setText(QStringLiteral("7"));
         g.finishEdit();
         EXPECT_EQ(g.value(6, PriceHistoryCol::Price).toString(), "7");
     }
-    type(g, 7, PriceHistoryCol::Price, QStringLiteral(" n.a. "));
+    TypeIntoCell(g, 7, PriceHistoryCol::Price, QStringLiteral(" n.a. "));
     EXPECT_EQ(g.cellEditor(), nullptr);
-    type(g, 8, PriceHistoryCol::Price, QString());
+    TypeIntoCell(g, 8, PriceHistoryCol::Price, QString());
     EXPECT_EQ(g.cellEditor(), nullptr);
-    type(g, 7, PriceHistoryCol::Date, QStringLiteral("someday"));
+    TypeIntoCell(g, 7, PriceHistoryCol::Date, QStringLiteral("someday"));
     ASSERT_NE(g.cellEditor(), nullptr);
     g.cellEditor()->setText(day(2004, 4, 1));
     g.finishEdit();
@@ -131,24 +131,24 @@ TEST_P(PriceHistoryTest, PricesAreCheckedAndNotAvailableOrEmptyIsStoredAsZero) {
 TEST_P(PriceHistoryTest, AZeroThresholdIsWrittenWithoutRecolouring) {
     PriceHistoryWindow* window = history(Changes);
     FlexGrid& g = fg(window);
-    type(g, 4, PriceHistoryCol::Change, QStringLiteral("0"));
+    TypeIntoCell(g, 4, PriceHistoryCol::Change, QStringLiteral("0"));
     EXPECT_EQ(SettingsStore::current().read(SettingKey::Threshold), "0");
     EXPECT_EQ(g.cellForeColor(12, PriceHistoryCol::Change), Black);
-    type(g, 4, PriceHistoryCol::Change, QStringLiteral("0.01"));
+    TypeIntoCell(g, 4, PriceHistoryCol::Change, QStringLiteral("0.01"));
     EXPECT_EQ(SettingsStore::current().read(SettingKey::Threshold), "0.01");
     EXPECT_EQ(g.cellForeColor(12, PriceHistoryCol::Change), kImputedColor);
-    type(g, 4, PriceHistoryCol::Change, QStringLiteral("-1"));
+    TypeIntoCell(g, 4, PriceHistoryCol::Change, QStringLiteral("-1"));
     EXPECT_NE(g.cellEditor(), nullptr);
 }
 
 TEST_P(PriceHistoryTest, APriceEditBelowTheFirstRowRecolours) {
     PriceHistoryWindow* window = history(Changes);
     FlexGrid& g = fg(window);
-    type(g, 6, PriceHistoryCol::Price, QStringLiteral("12"));  // row 7's change becomes 0, not recoloured
+    TypeIntoCell(g, 6, PriceHistoryCol::Price, QStringLiteral("12"));  // row 7's change becomes 0, not recoloured
     EXPECT_EQ(g.value(7, PriceHistoryCol::Change).toString(), "0");
     EXPECT_EQ(g.cellForeColor(7, PriceHistoryCol::Change), kImputedColor);
     EXPECT_EQ(g.cellBackColor(6, PriceHistoryCol::Price), kEditedColor);
-    type(g, 7, PriceHistoryCol::Price, QStringLiteral("12.6"));  // 0.05: black once recoloured
+    TypeIntoCell(g, 7, PriceHistoryCol::Price, QStringLiteral("12.6"));  // 0.05: black once recoloured
     EXPECT_EQ(g.value(7, PriceHistoryCol::Change).toString(), QString::number(12.6 / 12 - 1, 'g', 15));
     EXPECT_EQ(g.cellForeColor(7, PriceHistoryCol::Change), Black);
     EXPECT_EQ(g.value(8, PriceHistoryCol::Change).toString(), "n.a.");
@@ -158,7 +158,7 @@ TEST_P(PriceHistoryTest, APriceEditBelowTheFirstRowRecolours) {
 TEST_P(PriceHistoryTest, AStoredDateMovesAtOnceAndAnAddedRowsDateMovesNothing) {
     PriceHistoryWindow* window = history(Changes);
     FlexGrid& g = fg(window);
-    type(g, 12, PriceHistoryCol::Date, day(2004, 8, 3));
+    TypeIntoCell(g, 12, PriceHistoryCol::Date, day(2004, 8, 3));
     EXPECT_EQ(stored(Changes, QDate(2004, 8, 3)), QVariantList({15.3, "Actual"}));
     EXPECT_TRUE(stored(Changes, QDate(2004, 7, 1)).isEmpty());
     EXPECT_EQ(g.cellBackColor(12, PriceHistoryCol::Date), QColor(Qt::white));
@@ -166,9 +166,9 @@ TEST_P(PriceHistoryTest, AStoredDateMovesAtOnceAndAnAddedRowsDateMovesNothing) {
 
     const int before = count(QStringLiteral("tblPrice"));
     click(window, "cmdAdd");
-    type(g, 13, PriceHistoryCol::Date, day(2004, 12, 1));
+    TypeIntoCell(g, 13, PriceHistoryCol::Date, day(2004, 12, 1));
     window->InsertPrice();  // at row 13, undated
-    type(g, 13, PriceHistoryCol::Date, day(2004, 11, 1));
+    TypeIntoCell(g, 13, PriceHistoryCol::Date, day(2004, 11, 1));
     EXPECT_EQ(count(QStringLiteral("tblPrice")), before);
     EXPECT_TRUE(stored(Changes, QDate(2004, 12, 1)).isEmpty());
 }
@@ -180,7 +180,7 @@ TEST_P(PriceHistoryTest, AFlaggedPriceStaysImputedWhenRetyped) {
     window->FlagPrice(true);
     EXPECT_EQ(g.cellForeColor(6, PriceHistoryCol::Price), kImputedColor);
     EXPECT_EQ(g.cellBackColor(6, PriceHistoryCol::Price), kEditedColor);
-    type(g, 6, PriceHistoryCol::Price, QStringLiteral("11"));
+    TypeIntoCell(g, 6, PriceHistoryCol::Price, QStringLiteral("11"));
     selectRows(window, {7});
     window->FlagPrice(false);
     ASSERT_TRUE(window->cmdSave_Click());
@@ -227,7 +227,7 @@ TEST_P(PriceHistoryTest, InsertingAboveTheFirstRowDatesTheMonthBefore) {
 TEST_P(PriceHistoryTest, DeletingAsksPerRowAndKeepsWhatWasTyped) {
     PriceHistoryWindow* window = history(Spring);
     FlexGrid& g = fg(window);
-    type(g, 9, PriceHistoryCol::Price, QStringLiteral("8.5"));
+    TypeIntoCell(g, 9, PriceHistoryCol::Price, QStringLiteral("8.5"));
     selectRows(window, {6, 7, 8});
     program.answers = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Yes};
     click(window, "cmdRemove");
@@ -272,10 +272,10 @@ TEST_P(PriceHistoryTest, CancelInTheDeletionGoesOnAndAnUndatedRowStops) {
 TEST_P(PriceHistoryTest, SaveRefusesTwoRowsOfOneDate) {
     PriceHistoryWindow* window = history(Spring);
     FlexGrid& g = fg(window);
-    type(g, 6, PriceHistoryCol::Price, QStringLiteral("70"));
+    TypeIntoCell(g, 6, PriceHistoryCol::Price, QStringLiteral("70"));
     click(window, "cmdAdd");
-    type(g, 10, PriceHistoryCol::Date, day(2004, 3, 1));
-    type(g, 10, PriceHistoryCol::Price, QStringLiteral("3"));
+    TypeIntoCell(g, 10, PriceHistoryCol::Date, day(2004, 3, 1));
+    TypeIntoCell(g, 10, PriceHistoryCol::Price, QStringLiteral("3"));
     EXPECT_FALSE(window->cmdSave_Click());
     EXPECT_TRUE(program.saw("Observations 1 and 5 have the same date, 1 Mar 2004"));
     EXPECT_EQ(stored(Spring, QDate(2004, 3, 1)), QVariantList({7.0, "Actual"}));
@@ -285,7 +285,7 @@ TEST_P(PriceHistoryTest, SaveRefusesTwoRowsOfOneDate) {
 TEST_P(PriceHistoryTest, AMoveIntoAMonthWithAnObservationIsRefusedAndShowsTheStoredDate) {
     PriceHistoryWindow* window = history(Changes);
     FlexGrid& g = fg(window);
-    type(g, 12, PriceHistoryCol::Date, day(2004, 6, 15));
+    TypeIntoCell(g, 12, PriceHistoryCol::Date, day(2004, 6, 15));
     EXPECT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages.value(0).startsWith("Cannot move the price of " + Changes));
     EXPECT_EQ(g.value(12, PriceHistoryCol::Date).toString(), day(2004, 7, 1));
@@ -302,7 +302,7 @@ TEST_P(PriceHistoryTest, EachEditorKeepsItsOwnUnsavedStateFlagsIncluded) {
     ASSERT_NE(first, second);
     selectRows(first, {7});
     first->FlagPrice(true);
-    type(fg(second), 6, 3, QStringLiteral("7.5"));
+    TypeIntoCell(fg(second), 6, 3, QStringLiteral("7.5"));
     program.answers = {QMessageBox::No};
     EXPECT_TRUE(closeByUser(second));
     EXPECT_EQ(program.count(question), 1);
@@ -318,7 +318,7 @@ TEST_P(PriceHistoryTest, EachEditorKeepsItsOwnUnsavedStateFlagsIncluded) {
 TEST_P(PriceHistoryTest, YesWithAFailingSaveKeepsTheEditorAndItsEdits) {
     PriceHistoryWindow* window = history(Spring);
     FlexGrid& g = fg(window);
-    type(g, 6, PriceHistoryCol::Price, QStringLiteral("7.5"));
+    TypeIntoCell(g, 6, PriceHistoryCol::Price, QStringLiteral("7.5"));
     breakWrites(QStringLiteral("tblPrice"), {QStringLiteral("INSERT"), QStringLiteral("UPDATE")});
     program.answers = {QMessageBox::Yes};
     EXPECT_FALSE(closeByUser(window));
@@ -334,7 +334,7 @@ TEST_P(PriceHistoryTest, YesWithAFailingSaveKeepsTheEditorAndItsEdits) {
 
 TEST_P(PriceHistoryTest, CancelReturnsToThePriceInputWindow) {
     PriceHistoryWindow* window = history(Spring);
-    type(fg(window), 6, 3, QStringLiteral("7.5"));
+    TypeIntoCell(fg(window), 6, 3, QStringLiteral("7.5"));
     program.answers = {QMessageBox::Cancel};
     click(window, "cmdCancel");
     EXPECT_TRUE(window->isVisible());
@@ -353,7 +353,7 @@ TEST_P(PriceHistoryTest, CancelReturnsToThePriceInputWindow) {
 TEST_P(PriceHistoryTest, APriceNoteUpdatesItsRowInPlace) {
     PriceHistoryWindow* window = history(Spring);
     FlexGrid& g = fg(window);
-    type(g, 6, PriceHistoryCol::Price, QStringLiteral("7.5"));
+    TypeIntoCell(g, 6, PriceHistoryCol::Price, QStringLiteral("7.5"));
     NoteTarget asked;
     Commands::provide(CommandId::OpenNotesEditor, [&](NoteKind kind) {
         EXPECT_EQ(kind, NoteKind::Price);
@@ -376,7 +376,7 @@ TEST_P(PriceHistoryTest, APriceNoteUpdatesItsRowInPlace) {
 
 TEST_P(PriceHistoryTest, RefreshDropsEditsAndTheCommandOpensAnEditor) {
     PriceHistoryWindow* window = history(Spring);
-    type(fg(window), 6, 3, QStringLiteral("7.5"));
+    TypeIntoCell(fg(window), 6, 3, QStringLiteral("7.5"));
     click(window, "cmdRefresh");
     EXPECT_EQ(column(window, PriceHistoryCol::Price).first(), "7");
     EXPECT_FALSE(window->hasUnsavedChanges());

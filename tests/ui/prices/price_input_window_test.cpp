@@ -132,14 +132,14 @@ TEST_P(PriceInputWindowTest, TypedPricesAreCheckedAndMarked) {
     FlexGrid& g = *grid(window);
     const int v3 = rowOf(g, Variety3);
     for (const QString& refused : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-3")}) {
-        type(g, v3, PriceInputCol::SecondMonth, refused);
+        TypeIntoCell(g, v3, PriceInputCol::SecondMonth, refused);
         ASSERT_NE(g.cellEditor(), nullptr) << refused.toStdString();
         EXPECT_EQ(g.text(v3, PriceInputCol::SecondMonth), "") << refused.toStdString();
         g.cellEditor()->clear();
         g.finishEdit();  // an empty text is taken
         EXPECT_EQ(g.cellEditor(), nullptr);
     }
-    type(g, v3, PriceInputCol::SecondMonth, QStringLiteral("4.5"));
+    TypeIntoCell(g, v3, PriceInputCol::SecondMonth, QStringLiteral("4.5"));
     EXPECT_EQ(g.cellEditor(), nullptr);
     EXPECT_DOUBLE_EQ(g.value(v3, PriceInputCol::SecondMonth).toDouble(), 4.5);
     EXPECT_EQ(g.cellBackColor(v3, PriceInputCol::SecondMonth), kEditedColor);
@@ -428,8 +428,8 @@ TEST_P(PriceInputWindowTest, SaveStoresTheTypedCellsAloneAndReloads) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
     const int v3 = rowOf(g, Variety3), v1 = rowOf(g, Variety1);
-    type(g, v3, PriceInputCol::FirstMonth, QStringLiteral("4.5"));
-    type(g, v1, PriceInputCol::LastMonth, QStringLiteral("13"));  // retyped over the red mark
+    TypeIntoCell(g, v3, PriceInputCol::FirstMonth, QStringLiteral("4.5"));
+    TypeIntoCell(g, v1, PriceInputCol::LastMonth, QStringLiteral("13"));  // retyped over the red mark
     click(window, "cmdSavePrice");
     QCoreApplication::processEvents();
 
@@ -462,8 +462,8 @@ TEST_P(PriceInputWindowTest, AFailingWriteStoresNoPriceOfTheGrid) {
     const QString prices = QStringLiteral(
         "SELECT EstSN, [Code], [Date], Value1, Value1_Flag FROM tblPrice ORDER BY EstSN, [Code], [Date]");
     const QStringList before = rowTexts(prices);
-    type(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("4.5"));
-    type(g, rowOf(g, Variety1), PriceInputCol::LastMonth, QStringLiteral("13"));
+    TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("4.5"));
+    TypeIntoCell(g, rowOf(g, Variety1), PriceInputCol::LastMonth, QStringLiteral("13"));
     if (isPg()) {
         exec(QStringLiteral("CREATE FUNCTION vad_fail_13() RETURNS trigger AS $$ BEGIN IF NEW.Value1 = 13 THEN "
                             "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
@@ -485,8 +485,8 @@ TEST_P(PriceInputWindowTest, AFailingWriteStoresNoPriceOfTheGrid) {
 TEST_P(PriceInputWindowTest, AnEmptyHeadingIsNotStored) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
-    type(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("4.5"));
-    type(g, rowOf(g, Variety3), PriceInputCol::SecondMonth, QStringLiteral("5.5"));
+    TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("4.5"));
+    TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::SecondMonth, QStringLiteral("5.5"));
     g.setValue(0, PriceInputCol::SecondMonth, QString());
     window->cmdSavePrice_Click();
     EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("[Date] = ?"), {Jul}), 1);
@@ -579,7 +579,7 @@ TEST_P(PriceInputWindowTest, MonthsGivenOnAnotherDayAreTheirMonths) {
                            g.text(0, PriceInputCol::LastMonth)}),
               QStringList({"06/2002", "07/2002", "08/2002"}));
     EXPECT_EQ(g.text(rowOf(g, Variety1), PriceInputCol::LastMonth), "12");
-    type(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("4.5"));
+    TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("4.5"));
     window->cmdSavePrice_Click();
     EXPECT_EQ(stored(Variety3, Jun), QVariantList({4.5, "Actual"}));
     for (const QDate& day : request.months)
@@ -676,8 +676,8 @@ TEST_P(PriceInputWindowTest, AHeadingRefusesAMonthAnotherColumnHoldsOrThatIsNone
         PriceInputWindow* window = open();
         QApplication::setActiveWindow(window);
         FlexGrid& g = *grid(window);
-        type(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("4.5"));
-        type(g, rowOf(g, Variety3), PriceInputCol::SecondMonth, QStringLiteral("5.5"));
+        TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("4.5"));
+        TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::SecondMonth, QStringLiteral("5.5"));
         ClickHeading(g, PriceInputCol::FirstMonth);
         for (const QChar key : QString::fromLatin1(c.typed))
             QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
@@ -767,9 +767,12 @@ TEST_P(PriceInputWindowTest, OfTwoColumnsOfOneMonthSaveStoresTheOneTypedInto) {
 
 TEST_P(PriceInputWindowTest, EscapeInThePickerPutsTheHeadingBack) {
     PriceInputWindow* window = open();
+    QApplication::setActiveWindow(window);
     FlexGrid& g = *grid(window);
-    g.editCell(0, 2);
+    ClickHeading(g, PriceInputCol::FirstMonth);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     auto* picker = child<QDateEdit>(window, "DT1");
+    ASSERT_TRUE(picker->isVisible());
     picker->setDate(QDate(2003, 1, 9));
     QTest::keyClick(picker, Qt::Key_Escape);
     EXPECT_FALSE(picker->isVisible());
@@ -819,7 +822,7 @@ TEST_P(PriceInputWindowTest, SaveGridProposesItsFileInTheDataFolder) {
 TEST_P(PriceInputWindowTest, CancelAsksWhenSaveIsOn) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
-    type(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("7"));
+    TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("7"));
     program.answers = {QMessageBox::Cancel};
     click(window, "cmdCancelPrice");
     EXPECT_TRUE(window->isVisible());
@@ -837,7 +840,7 @@ TEST_P(PriceInputWindowTest, EachWindowKeepsItsOwnUnsavedPrices) {
     const QString question = QStringLiteral("Pice data has been changed. \nDo you want to save before exit?");
     PriceInputWindow* first = open();
     FlexGrid& g = *grid(first);
-    type(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("7"));
+    TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("7"));
     program.answers = {QMessageBox::Cancel};  // loading the second asks about the first
     PriceInputWindow* second = open();
     ASSERT_NE(second, first);
@@ -860,7 +863,7 @@ TEST_P(PriceInputWindowTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
     const int v3 = rowOf(g, Variety3);
-    type(g, v3, PriceInputCol::FirstMonth, QStringLiteral("7"));
+    TypeIntoCell(g, v3, PriceInputCol::FirstMonth, QStringLiteral("7"));
     breakWrites(QStringLiteral("tblPrice"), {QStringLiteral("INSERT"), QStringLiteral("UPDATE")});
     program.answers = {QMessageBox::Yes};
     EXPECT_FALSE(closeByUser(window));
@@ -929,7 +932,7 @@ TEST_P(PriceInputExampleTest, PricesTypedAndSavedAreThereWhenTheOutletOpensAgain
             variety = r;
     ASSERT_GT(variety, 0);
     const QString code = g.text(variety, PriceInputCol::Code);
-    type(g, variety, PriceInputCol::LastMonth, QStringLiteral("123.45"));
+    TypeIntoCell(g, variety, PriceInputCol::LastMonth, QStringLiteral("123.45"));
     click(window, "cmdSavePrice");
     QCoreApplication::processEvents();
     EXPECT_EQ(stored(code, QDate(2002, 9, 1)), QVariantList({123.45, "Actual"}));

@@ -4,7 +4,6 @@
 #include "shell/clock.h"
 #include "ui/prices/price_input_window.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -55,18 +54,6 @@ int PriceScreen::rowOf(const FlexGrid& grid, const QString& code) {
         if (grid.text(r, 0) == code)
             return r;
     return -1;
-}
-
-void PriceScreen::type(FlexGrid& grid, int row, int col, const QString& text) {
-    grid.editCell(row, col);
-    QLineEdit* editor = grid.cellEditor();
-    if (!editor)
-        throw std::runtime_error("no editor opened");
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();  // the editor takes Enter before it commits
 }
 
 void PriceScreen::click(const QWidget* window, const char* button) {

@@ -32,8 +32,6 @@ protected:
     static FlexGrid* grid(const QWidget* window);
     // The row of a code in the grid; -1 when none.
     static int rowOf(const FlexGrid& grid, const QString& code);
-    // The user clicks a cell, types text into its editor and presses Enter.
-    static void type(FlexGrid& grid, int row, int col, const QString& text);
     static void click(const QWidget* window, const char* button);
     // Closes the window as the user does with its close box; true when it closed.
     static bool closeByUser(QWidget* window);

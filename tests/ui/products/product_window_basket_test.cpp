@@ -155,6 +155,32 @@ TEST_P(ProductBasketTest, TwoRowsOfOneCodeRefuseTheSaveAndWriteNothing) {
               QStringLiteral("Error in saving, product or variety is NOT saved."));
 }
 
+// A Save its user stops while it waits for another user's save of the outlet's rows is
+// told as the stop, in the frame and the box, not as an error in saving; nothing is stored.
+TEST_P(ProductBasketTest, ASaveStoppedInItsWaitIsToldAsTheStop) {
+    ProductWindow* window = open(1);
+    QApplication::setActiveWindow(window);
+    FlexGrid* grid = gridOf(window);
+    const QString code = grid->text(1, 1).trimmed();
+    const QVariant desc = storedField(1, code, "[Desc]");
+    type(grid, 1, 2, QStringLiteral("Rice renamed"));
+    beginAnotherUsersSave();
+    execAsAnotherUser(QStringLiteral("UPDATE tblProd SET [Desc] = [Desc] WHERE EstSN = 1"));
+    host.cancelOnceAWaitShows = true;
+    program.clear();
+    press(window, "cmdSaveProd");
+    host.cancelOnceAWaitShows = false;
+    endAnotherUsersSave();
+    EXPECT_FALSE(host.waits.isEmpty());
+    const QString told = lastBox();
+    EXPECT_TRUE(told.contains(QStringLiteral("stopped"))) << told.toStdString();
+    auto* frame1 = child<QGroupBox>(window, "Frame1");
+    EXPECT_EQ(frame1->title(), told);
+    EXPECT_FALSE(frame1->title().contains(QStringLiteral("Error"))) << frame1->title().toStdString();
+    EXPECT_EQ(storedField(1, code, "[Desc]"), desc);
+    EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
 // The record count follows a deletion, and after a Save the rows and frames look as a
 // window opened afresh on what was stored shows them: the edit marks gone, products in
 // their blue, the frames with their captions and the count.

@@ -296,7 +296,7 @@ TEST_P(PriceComparisonWindowTest, YesWithAFailedSaveKeepsTheWindow) {
     w->close();
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->dirty());
-    EXPECT_TRUE(program.saw("Error, not saved. "));
+    EXPECT_TRUE(program.saw("Error, not saved.\n"));
     EXPECT_TRUE(program.saw("cmdSave_Click, frmPriceComparison"));
     // Nothing written, also not the outlet before the failing one.
     EXPECT_EQ(g->cellBackColor(rowOf(1), colOf(3)), kYellow);
@@ -311,6 +311,26 @@ TEST_P(PriceComparisonWindowTest, YesWithAFailedSaveKeepsTheWindow) {
     allowWrites();
     EXPECT_TRUE(stored(3).contains(std::make_pair(d(2), 5.0)));
     EXPECT_FALSE(stored(3).contains(std::make_pair(d(2), 6.0)));
+}
+
+// A Save its user stops while it waits for another user's save of the prices is told as
+// the stop, in the stop's own words, not as a failed save; the edit stays to be saved.
+TEST_P(PriceComparisonWindowTest, ASaveStoppedInItsWaitIsToldAsTheStop) {
+    PriceComparisonWindow* w = open();
+    type(w, rowOf(2), colOf(2), "14");
+    beginAnotherUsersSave();
+    execAsAnotherUser(QStringLiteral("UPDATE tblPrice SET Value1 = Value1 WHERE EstSN = 2"));
+    screens.cancelOnceAWaitShows = true;
+    save(w);
+    screens.cancelOnceAWaitShows = false;
+    endAnotherUsersSave();
+    EXPECT_FALSE(screens.waits.isEmpty());
+    ASSERT_EQ(program.texts().size(), 1) << program.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(program.texts()[0].contains(QStringLiteral("stopped"))) << program.texts()[0].toStdString();
+    EXPECT_FALSE(program.saw(QStringLiteral("not saved")));
+    EXPECT_TRUE(w->dirty());
+    EXPECT_EQ(grid(w)->cellBackColor(rowOf(2), colOf(2)), kYellow);
+    EXPECT_TRUE(stored(2).contains(std::make_pair(d(2), 13.0)));
 }
 
 TEST_P(PriceComparisonWindowTest, ChangeOpensAnotherYearInAWindowOfItsOwn) {
