@@ -3,6 +3,7 @@
 #include "platform/core/app_error.h"
 #include "platform/core/beside_loop.h"
 #include "platform/db/password_source.h"
+#include "platform/db/save_bound.h"
 #include "platform/db/sqlite_busy_wait.h"
 
 #include <QCryptographicHash>
