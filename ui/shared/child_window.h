@@ -80,10 +80,12 @@ public:
     template <class W>
     static W* showSingle(MainFrame& frame, MainFrame::Show how, const std::function<W*()>& make,
                          const std::function<void(W&)>& load = {}) {
-        if (W* open = openInstance<W>()) {
-            frame.activateChild(open);
-            return open;
-        }
+        // A window already closing is no longer the open one.
+        for (W* open : openInstances<W>())
+            if (!open->isClosing()) {
+                frame.activateChild(open);
+                return open;
+            }
         W* window = make();
         frame.showChild(window, how);
         if (load)
