@@ -578,14 +578,15 @@ TEST_P(TimeSeriesWindow, TheHtmlPageHoldsTheGridsTable) {
     storeRegionCompilations();
     open();
     preview(3);
-    child<QRadioButton>(window, "optHTML")->setChecked(true);
-    window->cmdExport_Click();
+    clickWithMouse(child<QRadioButton>(window, "optHTML"));
+    clickButton(window, "cmdExport");
     ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
     const QString path = TimeSeriesReportWindow::htmlFile();
-    EXPECT_TRUE(path.startsWith(dir.path()));
-    EXPECT_TRUE(path.endsWith(QStringLiteral("/TimeSeriesReport.html")));
+    // Where it lasts: the program's own folder, which the tests' build may write.
+    EXPECT_EQ(path, QCoreApplication::applicationDirPath() + QStringLiteral("/TimeSeriesReport.html"));
     ASSERT_EQ(program.urls.size(), 1);
     EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(path));
+    EmptyRuntimeFolder();
     QFile page(path);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromLatin1(page.readAll());
@@ -597,16 +598,7 @@ TEST_P(TimeSeriesWindow, TheHtmlPageHoldsTheGridsTable) {
     EXPECT_TRUE(html.contains(QStringLiteral("<FONT COLOR=\"#FF0000\">95<")));  // variety 11's imputed July
 
     // A page that cannot be written is reported, and no older page is opened for it.
-    // (A file stands where the program's temporary folder belongs.)
-    const QString runtime = dir.filePath(QStringLiteral("blocked"));
-    ASSERT_TRUE(QDir().mkdir(runtime));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile blocker(runtime + QStringLiteral("/VAD"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    window->cmdExport_Click();
-    qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+    WithPageBlocked(path, [this] { clickButton(window, "cmdExport"); });
     EXPECT_EQ(program.urls.size(), 1);
     ASSERT_EQ(program.boxes.size(), 1);
     EXPECT_TRUE(program.boxes[0].text.contains(QStringLiteral("cmdExport_Click, frmFRpt")));
