@@ -56,8 +56,9 @@ public:
     // The open window of type W, or null.
     template <class W>
     static W* openInstance() {
+        // A window already closing (deleted later) is no longer the open one.
         for (ChildWindow* window : openWindows())
-            if (auto* found = qobject_cast<W*>(window))
+            if (auto* found = qobject_cast<W*>(window); found && !found->isClosing())
                 return found;
         return nullptr;
     }
@@ -80,12 +81,10 @@ public:
     template <class W>
     static W* showSingle(MainFrame& frame, MainFrame::Show how, const std::function<W*()>& make,
                          const std::function<void(W&)>& load = {}) {
-        // A window already closing is no longer the open one.
-        for (W* open : openInstances<W>())
-            if (!open->isClosing()) {
-                frame.activateChild(open);
-                return open;
-            }
+        if (W* open = openInstance<W>()) {
+            frame.activateChild(open);
+            return open;
+        }
         W* window = make();
         frame.showChild(window, how);
         if (load)
