@@ -10,8 +10,11 @@
 #include "ui/compile/compile_window.h"
 #include "ui/compile/time_series_report_window.h"
 #include "ui/shared/compilation_date_dialog.h"
+#include "ui/validation/active_product_window.h"
 #include "ui/validation/data_status_window.h"
 #include "ui/validation/outlier_window.h"
+#include "ui/validation/price_comparison_window.h"
+#include "ui/validation/year_picker.h"
 #include "ui/weights/weight_distribution_window.h"
 
 #include <QAction>
@@ -20,6 +23,9 @@
 #include <QDate>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QTest>
+#include <QToolButton>
 #include <functional>
 
 namespace {
@@ -124,6 +130,40 @@ TEST_P(ReportGridsInTheProgram, EveryReportGridReadsWholeOnTheScreen) {
              EXPECT_EQ(shown->text(0, shown->cols() - 1), QStringLiteral("12/2002"));
              return shown;
          }},
+        {"price comparison",
+         [&] {
+             main->menuItem(QStringLiteral("mnuPriceComparison"))->trigger();
+             FlexGrid* list = grid(open<ActiveProductWindow>(), "vsfg");
+             // A variety's description shows the grey button that opens its comparison.
+             QToolButton* button = nullptr;
+             for (int r = 1; r < list->rows() && !button; ++r) {
+                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                   list->cellRect(r, ActiveProductCol::Desc).center());
+                 for (QToolButton* b : list->findChildren<QToolButton*>(QStringLiteral("cellButton")))
+                     if (b->isVisible())
+                         button = b;
+             }
+             EXPECT_NE(button, nullptr);
+             if (!button)
+                 return list;
+             whenModal<YearPicker>([](YearPicker* picker) { clickButton(picker, QStringLiteral("cmdOK")); });
+             QTest::mouseClick(button, Qt::LeftButton);
+             FlexGrid* shown = grid(open<PriceComparisonWindow>(), "vsfg");
+             // The months' headings, on the grid's first row of values, whole in their bold
+             // font on the painted grid.
+             QCoreApplication::processEvents();
+             (void)shown->viewport()->grab();
+             const int room = 2 * (shown->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, shown) + 1) + 1;
+             for (int c = ComparisonCol::EstSN; c < ComparisonCol::Count; ++c)
+                 if (c != ComparisonCol::OutletName)
+                     EXPECT_GE(shown->columnWidth(c),
+                               QFontMetrics(shown->cellFont(1, c)).horizontalAdvance(shown->text(1, c)) + room)
+                         << shown->text(1, c).toStdString();
+             return shown;
+         },
+         // Twelve months whole beside the outlet's ID pass the screen by a little: the
+         // names give way, and December scrolls into view.
+         false},
         {"data status",
          [&] {
              whenModal<CompilationDateDialog>(
@@ -143,8 +183,9 @@ TEST_P(ReportGridsInTheProgram, EveryReportGridReadsWholeOnTheScreen) {
         ASSERT_TRUE(shown->isVisible());
         ASSERT_GT(shown->rows(), 1) << shell->program.texts().join('|').toStdString();
         EXPECT_EQ(CutTexts(*shown), QStringList());
-        // Every column in view has a heading that names it.
-        for (int c = 0; c < shown->cols() && shown->fixedRows() > 0; ++c)
+        // Every column in view has a heading that names it (a fixed column of row
+        // numbers has the corner cell).
+        for (int c = shown->fixedCols(); c < shown->cols() && shown->fixedRows() > 0; ++c)
             if (!shown->isColumnHidden(c) && shown->columnWidth(c) > 0)
                 EXPECT_FALSE(shown->text(shown->fixedRows() - 1, c).trimmed().isEmpty()) << "column " << c;
         EXPECT_EQ(NumbersHidden(*shown, !report.everyNumberInView), QStringList());
