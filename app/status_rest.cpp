@@ -4,6 +4,7 @@
 #include "platform/core/transaction_gate.h"
 #include "shell/status_texts.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/progress_window.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,7 +21,7 @@ bool userAsked() { return QApplication::activeModalWidget() != nullptr; }
 
 // Whether the program waits for the user: nothing the user started is still under way.
 bool commandDone() {
-    if (userAsked() || TransactionGate::depth() > 0)
+    if (userAsked() || TransactionGate::depth() > 0 || ProgressWindowShowing())
         return false;
     for (const ChildWindow* window : ChildWindow::openInstances<ChildWindow>())
         if (window->isBusy())

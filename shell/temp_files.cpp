@@ -1,9 +1,11 @@
 #include "shell/temp_files.h"
 
 #include "platform/core/app_error.h"
+#include "shell/data_folder.h"
 #include "shell/file_paths.h"
 #include "shell/user_prompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,6 +109,18 @@ QString PrintFolder() {
 }
 
 QString PrintFilePath(const QString& name) { return plainFileAt(PrintFolder() + name); }
+
+QString PageFolderFor(const QString& programDir) {
+    const QString dir = QDir::cleanPath(programDir);
+    if (!IsInstalledProgramFolder(dir) && QFileInfo(dir).isDir() &&
+        ::access(QFile::encodeName(dir).constData(), W_OK) == 0)
+        return dir + QLatin1Char('/');
+    return PrintFolder();
+}
+
+QString PageFilePath(const QString& name) {
+    return plainFileAt(PageFolderFor(QCoreApplication::applicationDirPath()) + name);
+}
 
 bool MakeTempFolder() {
     try {

@@ -12,7 +12,7 @@ namespace TempFiles {
 // link, of the process's own user, with no rights for anyone else; otherwise AppError
 // (file access) names it and says why it cannot be used. Nothing is written elsewhere.
 QString TempFolder();
-// The path of a file with a fixed name ("test.html", a print file) in TempFolder(): the
+// The path of a file with a fixed name in TempFolder(): the
 // one way to name such a file. A link, a plain file that has other names as well, or any
 // other thing that is no plain file standing at that name is removed first, so the
 // writer never writes through to another file. Throws AppError as TempFolder().
@@ -25,6 +25,13 @@ QString PrintFolder();
 // checked as TempFilePath checks it. Throws AppError when something that is no plain file
 // stands there and cannot be removed.
 QString PrintFilePath(const QString& name);
+// The folder a page the user keeps goes to ("test.html"), with a final "/": the program's
+// own folder when it may be written there (not one of the system's program folders),
+// else PrintFolder().
+QString PageFolderFor(const QString& programDir);
+// The path of such a page of a fixed name in the running program's PageFolderFor(), what
+// stands at that name checked as TempFilePath checks it.
+QString PageFilePath(const QString& name);
 // Makes TempFolder() where it is missing, for the user alone; false when it cannot be made.
 bool MakeTempFolder();
 // A new file in TempFolder() with that extension, created empty (mode 0600) under an

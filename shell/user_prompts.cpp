@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -113,8 +114,36 @@ int titleWidth(const QDialog& dialog) {
     return std::min(wanted, screen ? screen->availableGeometry().width() * 9 / 10 : wanted);
 }
 
+namespace {
+
+// Holds a dialog at least as wide as its title when it shows, whatever size its maker
+// fixed after asking for it (a size fixed from a layout's hint knows no minimum width).
+class TitleWidthHold : public QObject {
+public:
+    explicit TitleWidthHold(QDialog& dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+                const int width = titleWidth(*dialog);
+                if (dialog->width() < width) {
+                    if (dialog->maximumWidth() < width)
+                        dialog->setMaximumWidth(width);
+                    dialog->setMinimumWidth(width);
+                    dialog->resize(width, dialog->height());
+                }
+            }
+        return false;
+    }
+};
+
+}  // namespace
+
 void wideAsTitle(QDialog& dialog) {
     const int width = titleWidth(dialog);
+    if (!dialog.findChild<TitleWidthHold*>(QString(), Qt::FindDirectChildrenOnly))
+        new TitleWidthHold(dialog);
     dialog.setMinimumWidth(std::max(dialog.minimumWidth(), width));
     // A box or question that sizes itself by its layout (a question lays itself out when
     // first measured) is held open by an empty row as wide as the title.

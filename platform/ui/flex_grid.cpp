@@ -109,6 +109,7 @@ void FlexGrid::clearGrid() {
     wholeColumnsToFit_.clear();
     userWidths_.clear();
     userSized_.clear();
+    keyCols_.clear();
     setWidths_.clear();
     lastSortCol_ = -1;
 }
@@ -386,14 +387,15 @@ void FlexGrid::moveColumn(int from, int to) {
     remap(hiddenWidth_);
     remap(userWidths_);
     remap(setWidths_);
-    QSet<int> userSized;
-    for (const int c : std::as_const(userSized_))
-        userSized.insert(newPlace(c));
-    userSized_ = userSized;
-    QSet<int> whole;
-    for (const int c : std::as_const(wholeColumnsToFit_))
-        whole.insert(newPlace(c));
-    wholeColumnsToFit_ = whole;
+    const auto remapSet = [&newPlace](QSet<int>& columns) {
+        QSet<int> moved;
+        for (const int c : std::as_const(columns))
+            moved.insert(newPlace(c));
+        columns = moved;
+    };
+    remapSet(userSized_);
+    remapSet(wholeColumnsToFit_);
+    remapSet(keyCols_);
     textWidths_->reorder(std::vector<int>(order.begin(), order.end()));
 
     const int width = viewport()->width();

@@ -125,6 +125,14 @@ public:
     // widths layouts count (colWidth: the print, the HTML page) stay those of the shares.
     void setColumnsFitText(bool on);
     bool columnsFitText() const { return fitText_; }
+    // A column of keys (codes, IDs, months): fitting texts, its keys show whole as its
+    // headings do, and only the other texts give way to the numbers: descriptions, and
+    // names, which a column of keys may hold too (an outlet's number and name, words
+    // apart: IsKeyText).
+    void setColKey(int col, bool key = true);
+    bool colKey(int col) const { return keyCols_.contains(col); }
+    // A key is one word: a code, an ID or a month.
+    static bool IsKeyText(const QString& text);
     // The width a column's widest text takes with the room beside it, measured now: what a
     // small grid needs of each column to show its texts whole without a scroll bar.
     int textWidth(int col);
@@ -433,6 +441,7 @@ private:
     QHash<int, int> setWidths_;    // fitting texts: the widths the window set, which texts may widen
     bool layingOut_ = false;       // the grid sets the columns' widths itself
     QSet<int> userSized_;          // the columns the user sized, which keep the user's width
+    QSet<int> keyCols_;            // columns whose values show whole (setColKey)
     QHash<int, int> colAlign_;
     QHash<int, int> colType_;
     QHash<int, QString> colFormat_;

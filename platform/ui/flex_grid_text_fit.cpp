@@ -40,6 +40,22 @@ void FlexGrid::setColumnsFitText(bool on) {
     layOutColumns();
 }
 
+bool FlexGrid::IsKeyText(const QString& text) { return !text.contains(QLatin1Char(' ')); }
+
+void FlexGrid::setColKey(int col, bool key) {
+    if (keyCols_.contains(col) == key)
+        return;
+    if (key)
+        keyCols_.insert(col);
+    else
+        keyCols_.remove(col);
+    // Its values count anew, as texts that must show whole or not.
+    textWidths_->clear();
+    for (int c = 0; c < columnCount(); ++c)
+        wholeColumnsToFit_ << c;
+    layOutColumns();
+}
+
 QList<int> FlexGrid::fittedWidths(bool withTexts) const {
     const int room = viewport()->width();
     const int cols = columnCount();
@@ -150,6 +166,7 @@ void FlexGrid::fitText() {
             whole.contains(c) ? std::vector<std::pair<int, int>>{{0, rowCount() - 1}} : changed;
         const QString format = colFormat(c);
         const NumberFormatParts parts = ParseNumberFormat(format);
+        const bool key = keyCols_.contains(c);
         for (const auto& [from, to] : ranges)
             cells_->eachValue(c, from, to, [&](int r, const QVariant& value, CellLooks::Id id) {
                 if (!merged_.isEmpty() && mergedRange(r, c).width() > 1)
@@ -172,9 +189,9 @@ void FlexGrid::fitText() {
                 using Kind = ColumnTextWidths::Kind;
                 if (!text.isEmpty())
                     grew |= textWidths_->count(c, text, id, shownFont, beside,
-                                               r < fixedRows_         ? Kind::Heading
-                                               : IsNumberValue(value) ? Kind::Number
-                                                                      : Kind::Value);
+                                               r < fixedRows_ || (key && IsKeyText(text)) ? Kind::Heading
+                                               : IsNumberValue(value)                     ? Kind::Number
+                                                                                          : Kind::Value);
             });
     }
     if (grew)

@@ -1,5 +1,6 @@
 #include "app/start_menu_window.h"
 #include "shell/commands.h"
+#include "shell/user_prompts.h"
 #include "tests/app/app_fixture.h"
 #include "ui/help/about_dialog.h"
 #include "ui/shared/help_files.h"
@@ -312,6 +313,9 @@ TEST_P(AboutTest, VersionShowsTheProgramAndDatabaseVersions) {
     EXPECT_EQ(about->findChild<QLabel*>("lblVersion")->text(), "1.0.0 - DB 5");
     EXPECT_EQ(about->findChild<QLabel*>("lblTime")->text(), "03/12/2009");
     EXPECT_EQ(about->windowTitle(), "About VAD Compilation Model");
+    // Its title shows whole in the title bar: the box is as wide as the one rule for titles.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    EXPECT_GE(about->width(), UserPrompts::titleWidth(*about));
     // A second command shows the same window.
     shell->main().menuItem("mnuAbout")->trigger();
     EXPECT_EQ(shell->main().findChildren<AboutDialog*>().size(), 1);

@@ -104,6 +104,16 @@ TEST_P(OutletWindowsInTheProgram, OtherWindowsOpenAStoredOutletByItsSerialNumber
               QStringList{"The Outlet ID O-0006 will be deleted from the database! \nDo you want to continue?"});
 }
 
+// The Window menu of the main window's menu bar, filled as it is when it opens.
+static QMenu* OpenedWindowMenu(MainWindow& main) {
+    for (QAction* top : main.menuBar()->actions())
+        if (top->menu() && top->menu()->objectName() == QLatin1String("mnuWindow")) {
+            emit top->menu()->aboutToShow();
+            return top->menu();
+        }
+    return nullptr;
+}
+
 // A stored outlet its user did not touch asks nothing at its Cancel after a visit to the
 // area list, brought back through the Window menu: with the list saved there (the window
 // follows it) or not.
@@ -120,12 +130,8 @@ TEST_P(OutletWindowsInTheProgram, AnUntouchedOutletAsksNothingAfterTheAreaList) 
         ASSERT_NE(areas, nullptr);
         if (saveAreas)
             clickButton(areas, QStringLiteral("cmdSave"));
-        QMenu* windowMenu = nullptr;
-        for (QAction* top : main->menuBar()->actions())
-            if (top->menu() && top->menu()->objectName() == QLatin1String("mnuWindow"))
-                windowMenu = top->menu();
+        QMenu* windowMenu = OpenedWindowMenu(*main);
         ASSERT_NE(windowMenu, nullptr);
-        emit windowMenu->aboutToShow();
         QAction* back = nullptr;
         for (QAction* item : windowMenu->actions())
             if (item->text().endsWith(w->windowTitle()))
@@ -146,6 +152,38 @@ TEST_P(OutletWindowsInTheProgram, AnUntouchedOutletAsksNothingAfterTheAreaList) 
         clickButton(areas, QStringLiteral("cmdCancel"));
         QCoreApplication::processEvents();
     }
+}
+
+// One window edits the area list: Add/Edit Area clicked while it is open brings that
+// window to the front, its rows as its user left them, and the Window menu lists it once.
+TEST_P(OutletWindowsInTheProgram, AddEditAreaTwiceBringsTheOpenListToTheFront) {
+    Commands::run(CommandId::LoadOutlet, {5});
+    auto* w = qobject_cast<OutletWindow*>(main->activeChild());
+    ASSERT_NE(w, nullptr);
+    clickButton(w, QStringLiteral("cmdAddArea"));
+    auto* areas = qobject_cast<AreaWindow*>(main->activeChild());
+    ASSERT_NE(areas, nullptr);
+    clickButton(areas, QStringLiteral("cmdAdd"));
+    const int rows = child<FlexGrid>(areas, QStringLiteral("vsfg"))->rows();
+
+    main->activateChild(w);
+    ASSERT_EQ(main->activeChild(), w);
+    clickButton(w, QStringLiteral("cmdAddArea"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->activeChild(), areas);
+    EXPECT_EQ(ChildWindow::openInstances<AreaWindow>().size(), 1);
+    EXPECT_EQ(child<FlexGrid>(areas, QStringLiteral("vsfg"))->rows(), rows);
+    QMenu* windowMenu = OpenedWindowMenu(*main);
+    ASSERT_NE(windowMenu, nullptr);
+    int listed = 0;
+    for (QAction* item : windowMenu->actions())
+        listed += item->text().endsWith(areas->windowTitle()) ? 1 : 0;
+    EXPECT_EQ(listed, 1);
+    // The grid painted in front is the list's.
+    EXPECT_TRUE(areas->isVisible());
+    shell->program.answer = QMessageBox::No;
+    clickButton(areas, QStringLiteral("cmdCancel"));
+    QCoreApplication::processEvents();
 }
 
 // A new user's first outlet: a new area added, the outlet ID generated, the area picked,

@@ -226,9 +226,8 @@ TEST_P(StaleWindowsInTheProgram, CancelInThePriceHistoryLeavesOnePriceWindowShow
 
 // Two windows of one kind on the same records, opened side by side as a user does, each
 // user changing another record. A window that writes what its user changed puts its own
-// edit in beside the second's at once, asking nothing. A window that saves its whole list
-// names what the second saved and asks: Cancel writes nothing, No shows what is stored
-// now, and the first window's own edit then goes in beside the second's.
+// edit in beside the second's at once, asking nothing. (The area list, which saves its
+// whole list, opens once in a program.)
 struct TwoWindowsCase {
     const char* kind;
     std::function<QWidget*()> open;
@@ -238,7 +237,7 @@ struct TwoWindowsCase {
     std::function<void(QWidget*)> editMine;      // the first window's own edit
     std::function<QString(QWidget*)> shown;      // what a window shows of both edits
     std::function<QString()> stored;             // what is stored of both
-    QString named;                               // the question's line on the record
+    QString named;                               // the question's line on the record, were it asked
     QString before, theirs, both;                // stored: at first, after the second's Save, at the end
     std::function<QWidget*()> openSecond = {};   // the second window, where it is of another kind
     const char* secondSave = nullptr;            // and its Save button
@@ -261,24 +260,6 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
     };
     const auto description = [this](const QString& code) {
         return scalar(QStringLiteral("SELECT [Desc] FROM tblProd WHERE EstSN = 1 AND [Code] = ?"), {code}).toString();
-    };
-    const auto openAreas = [this] {
-        Commands::run(CommandId::LoadArea);
-        return main->activeChild();
-    };
-    const auto areaGrid = [](QWidget* w) -> FlexGrid& { return *child<FlexGrid>(w, "vsfg"); };
-    const auto shownAreas = [&](QWidget* w, const QStringList& names) {
-        QStringList shown;
-        FlexGrid& g = areaGrid(w);
-        for (int r = 1; r < g.rows(); ++r)
-            if (names.contains(g.text(r, AreaListCol::Name)))
-                shown << g.text(r, AreaListCol::Name) + "|" + g.text(r, AreaListCol::Description);
-        return shown.join(',');
-    };
-    const auto storedAreas = [this](const QStringList& names) {
-        return rowTexts(QStringLiteral("SELECT AreaCode, AreaDesc FROM tblArea WHERE AreaCode IN (?, ?) ORDER BY ID"),
-                        {names.value(0), names.value(1)})
-            .join(',');
     };
     const auto weightGrid = [](QWidget* w) -> FlexGrid& { return *child<FlexGrid>(w, "fg"); };
     const auto areaRow = [&](QWidget* w, const QString& area) {
@@ -345,43 +326,6 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
          varietyBefore + "|" + productBefore,
          "Long grain, 5 kg|" + productBefore,
          "Long grain, 5 kg|Rice, any"},
-        {"area window, an area changed",
-         openAreas,
-         "cmdSave",
-         {},
-         [&](QWidget* w) { TypeIntoCell(areaGrid(w), 1, AreaListCol::Description, "Capital and suburbs"); },
-         [&](QWidget* w) { TypeIntoCell(areaGrid(w), 3, AreaListCol::Description, "Villages"); },
-         [&](QWidget* w) {
-             return shownAreas(w, {"AR01", "AR03"});
-         },
-         [&] {
-             return storedAreas({"AR01", "AR03"});
-         },
-         "- Area AR01: description: \"Capital District\" when read, \"Capital and suburbs\" now",
-         "AR01|Capital District,AR03|Rural Areas",
-         "AR01|Capital and suburbs,AR03|Rural Areas",
-         "AR01|Capital and suburbs,AR03|Villages"},
-        // A name this window never read would go with the list it saves.
-        {"area window, an area added",
-         openAreas,
-         "cmdSave",
-         {},
-         [&](QWidget* w) {
-             QTest::mouseClick(child<QPushButton>(w, "cmdAdd"), Qt::LeftButton);
-             TypeIntoCell(areaGrid(w), 4, AreaListCol::Name, "AR04");
-             TypeIntoCell(areaGrid(w), 4, AreaListCol::Description, "Islands");
-         },
-         [&](QWidget* w) { TypeIntoCell(areaGrid(w), 2, AreaListCol::Description, "Towns"); },
-         [&](QWidget* w) {
-             return shownAreas(w, {"AR02", "AR04"});
-         },
-         [&] {
-             return storedAreas({"AR02", "AR04"});
-         },
-         "- Area AR04: not stored when read, now name \"AR04\", description \"Islands\"",
-         "AR02|Other Urban Areas",
-         "AR02|Other Urban Areas,AR04|Islands",
-         "AR02|Towns,AR04|Islands"},
         // Update writes every outlet's weight, and opens a fresh window once it has.
         {"outlet weights window",
          [this] {
@@ -436,35 +380,9 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
         ASSERT_EQ(c.stored(), c.theirs);
 
         c.editMine(first);
-        if (std::string(c.kind).find("area window") == std::string::npos) {
-            shell->program.clear();
-            shell->program.answers = c.confirm;
-            saveWith(first.data(), c.save);
-            EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
-            EXPECT_EQ(c.stored(), c.both);
-            main->mdiArea()->closeAllSubWindows();
-            QCoreApplication::processEvents();
-            continue;
-        }
-        // The first window read the list before: its Save names the record and asks.
-        shell->program.clear();
-        shell->program.answers = c.confirm + QList{QMessageBox::Cancel};
-        saveWith(first.data(), c.save);
-        EXPECT_TRUE(shell->program.saw(Changed));
-        EXPECT_TRUE(shell->program.saw(c.named)) << shell->program.texts().join('|').toStdString();
-        EXPECT_EQ(c.stored(), c.theirs);
-
-        // No: it shows what is stored now, and its own edit then goes in beside.
-        shell->program.answers = c.confirm + QList{QMessageBox::No};
-        saveWith(first.data(), c.save);
-        EXPECT_EQ(c.stored(), c.theirs);
-        // A window that shows what is stored in a fresh one leaves that in front.
-        QWidget* now = first && first->isVisible() ? first.data() : main->activeChild();
-        EXPECT_EQ(c.shown(now), c.theirs);
-        c.editMine(now);
         shell->program.clear();
         shell->program.answers = c.confirm;
-        saveWith(now, c.save);
+        saveWith(first.data(), c.save);
         EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
         EXPECT_EQ(c.stored(), c.both);
         main->mdiArea()->closeAllSubWindows();

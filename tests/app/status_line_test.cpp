@@ -12,10 +12,12 @@
 #include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
 #include "ui/products/variety_picker.h"
+#include "ui/shared/progress_window.h"
 #include "ui/weights/average_price_dialog.h"
 #include "ui/worksheet/worksheet_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -128,6 +130,34 @@ TEST_P(StatusLine, ReadsReadyAfterADistributionStartedFromTheWorksheet) {
         << told.join('|').toStdString();
     EXPECT_EQ(atRest(), kReady) << told.join('|').toStdString();
     sheet->book().setChanged(false);
+}
+
+// While a command's progress window shows, the status line names the command (the
+// window's caption, then the command's own texts), never "Ready...", also in a wait on
+// the server; it reads "Ready..." once the command is over.
+TEST_P(StatusLine, NamesTheCommandWhileItsProgressWindowShows) {
+    shell->program.answers = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes};
+    QStringList whileShown;
+    QString firstCaption;
+    QTimer listen;
+    QObject::connect(&listen, &QTimer::timeout, [&] {
+        if (!ProgressWindowShowing())
+            return;
+        if (firstCaption.isEmpty())
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("frmProgbar") && w->isVisible())
+                    firstCaption = w->windowTitle();
+        if (whileShown.value(whileShown.size() - 1) != status())
+            whileShown << status();
+    });
+    listen.start(1);
+    ChooseFromMenuBar(*main, main->menuItem(QStringLiteral("mnuDistItemWt")));
+    listen.stop();
+    ASSERT_FALSE(whileShown.isEmpty()) << shell->program.texts().join('|').toStdString();
+    EXPECT_EQ(whileShown.first(), firstCaption) << whileShown.join('|').toStdString();
+    EXPECT_FALSE(whileShown.contains(kReady)) << whileShown.join('|').toStdString();
+    EXPECT_FALSE(whileShown.contains(QString())) << whileShown.join('|').toStdString();
+    EXPECT_EQ(atRest(), kReady) << whileShown.join('|').toStdString();
 }
 
 VAD_BOTH_KINDS(StatusLine);

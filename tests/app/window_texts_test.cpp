@@ -4,6 +4,7 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "shell/user_prompts.h"
 #include "tests/app/window_walk.h"
 #include "tests/support/screen/whole_texts.h"
 
@@ -33,11 +34,9 @@ protected:
             if (grid->isVisible() && grid->rows() > grid->fixedRows())
                 cut << NumbersHidden(*grid, true);
         // A dialog of its own on the screen is as wide as its title in the title bar's
-        // bold font, with room for the bar's icon and buttons.
-        if (window.isWindow() && qobject_cast<QDialog*>(&window)) {
-            QFont bold = QApplication::font();
-            bold.setBold(true);
-            const int title = QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 60;
+        // bold font, with room for the bar's icon and buttons: the one rule for titles.
+        if (auto* dialog = qobject_cast<QDialog*>(&window); dialog && window.isWindow()) {
+            const int title = UserPrompts::titleWidth(*dialog);
             if (window.width() < title)
                 cut << QStringLiteral("%1 \"%2\" is %3 wide for a title of %4")
                            .arg(window.objectName(), window.windowTitle())

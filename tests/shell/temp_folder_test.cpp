@@ -135,3 +135,20 @@ TEST_F(TempFolder, NewNamesAreUnpredictableAndNeverAPlantedLink) {
     EXPECT_EQ(readAll(victim), "numbers");
     EXPECT_TRUE(prompts.boxes.isEmpty());
 }
+
+namespace {
+
+// A page the user keeps goes where it outlasts the session: the program's own folder when
+// it may be written there, else the folder of the printouts; never the runtime folder.
+TEST_F(TempFolder, APageGoesToTheProgramsFolderElseToThePrintouts) {
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    EXPECT_EQ(TempFiles::PageFolderFor(program.path()), program.path() + "/");
+    for (const char* installed : {"/usr/bin", "/opt/vad"})
+        EXPECT_EQ(TempFiles::PageFolderFor(installed), TempFiles::PrintFolder()) << installed;
+    EXPECT_EQ(TempFiles::PageFolderFor(program.path() + "/none"), TempFiles::PrintFolder());
+    EXPECT_FALSE(TempFiles::PageFolderFor(program.path()).startsWith(runtime.path()));
+    EXPECT_FALSE(TempFiles::PrintFolder().startsWith(runtime.path()));
+}
+
+}  // namespace

@@ -155,7 +155,7 @@ void CompileReportWindow::cmbLevel_Click() { loadGrid(FilterReportByLevel(report
 bool CompileReportWindow::previewShowing() const { return preview_ && preview_->isVisible(); }
 
 QString CompileReportWindow::pdfFile() { return TempFiles::PrintFilePath(QStringLiteral("VAD Index Report.pdf")); }
-QString CompileReportWindow::htmlFile() { return TempFiles::TempFilePath(QStringLiteral("test.html")); }
+QString CompileReportWindow::htmlFile() { return TempFiles::PageFilePath(QStringLiteral("test.html")); }
 
 QString CompileReportWindow::printHeading() const {
     const QString eol = QStringLiteral("\r\n");

@@ -26,6 +26,7 @@
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/progress_window.h"
+#include "ui/shared/stopped_report.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -308,8 +309,7 @@ void CompileWindow::cmdOK_Click() {
     const BusyScope busy(*this);
     EngineHost& host = context().hostOrSilent();
     bool noPriceData = false;
-    bool stoppedUnasked = false;
-    const int userCloses = ProgressWindowsClosedByTheUser();
+    bool stopped = false;
     try {
         // One window from the click to the grid, which stops the preview when closed.
         CommandProgress progress(host, QStringLiteral("Preview Data"),
@@ -329,8 +329,7 @@ void CompileWindow::cmdOK_Click() {
             setStatus(CalcMessage::noPriceData());
             noPriceData = true;
         } else if (chain.state == ChainState::Cancelled || progress.closed()) {
-            setStatus(kPreviewCancelled);  // the user's stop, not a want of data
-            stoppedUnasked = ProgressWindowsClosedByTheUser() == userCloses;
+            stopped = true;  // a stop, not a want of data
         } else if (chain.isEmpty()) {
             setStatus(kNoPreviewData);
         } else {
@@ -346,8 +345,7 @@ void CompileWindow::cmdOK_Click() {
                 LoadPreviewGrid(*grid_, loaded);
             }
             if (progress.closed()) {
-                clearPreview();
-                setStatus(kPreviewCancelled);
+                stopped = true;
             } else {
                 setStatus(QStringLiteral("Total ") + QString::number(chain.size()) +
                           QStringLiteral(" records loaded. "));
@@ -360,9 +358,11 @@ void CompileWindow::cmdOK_Click() {
     }
     if (noPriceData)
         showNoPriceData();
-    if (stoppedUnasked)
-        host.showMessage(QStringLiteral("The preview was stopped before its rows were read, so none are shown. "
-                                        "Please click Preview again."));
+    if (stopped)
+        ShowReportStopped(host, QStringLiteral("The preview"), [this] {
+            clearPreview();
+            setStatus(kPreviewCancelled);
+        });
 }
 
 void CompileWindow::cmdCompile_Click() {

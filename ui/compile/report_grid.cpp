@@ -103,8 +103,10 @@ void FillReportGrid(FlexGrid& grid, const ReportTable& report) {
     grid.setFixedRows(1);
     grid.setFixedCols(1);
     static const int alignments[9] = {4, 1, 4, 1, 1, 7, 7, 7, 7};
-    static const char* const headers[9] = {"SN",   "Region",    "Level", "Code", "Description",
-                                           "STPR", "Updated W", "VAD",   ""};
+    // The outlet's serial number beside the figures is named too: a column of no heading
+    // reads as one more figure.
+    static const char* const headers[9] = {"SN",   "Region",    "Level", "Code",     "Description",
+                                           "STPR", "Updated W", "VAD",   "Outlet SN"};
     for (int c = 0; c < 9; ++c) {
         grid.setColAlignment(c, alignments[c]);
         grid.setValue(0, c, QString::fromLatin1(headers[c]));
@@ -113,8 +115,11 @@ void FillReportGrid(FlexGrid& grid, const ReportTable& report) {
         grid.setColDataType(c, FlexGrid::TypeDouble);
         grid.setColFormat(c, QStringLiteral("#.##"));
     }
-    grid.setRangeAlignment(0, 1, 0, 7, FlexGrid::CenterCenter);
-    grid.setRangeBold(0, 1, 0, 7, true);
+    grid.setRangeAlignment(0, 1, 0, 8, FlexGrid::CenterCenter);
+    grid.setRangeBold(0, 1, 0, 8, true);
+    // The outlet IDs and codes read whole; the descriptions give way.
+    for (const int key : {1, 3, 8})
+        grid.setColKey(key);
     grid.setColumnsFitText(true);
     grid.setColumnShares(ReportScreenShares());
     grid.setColHidden(0, true);

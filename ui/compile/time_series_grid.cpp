@@ -59,6 +59,10 @@ void FillTimeSeriesGrid(FlexGrid& grid, const TimeSeriesTable& table) {
         grid.setValue(HeadingRow, c, heading);
         const ColumnLook look = LookOfColumn(heading, months);
         shares << look.share;
+        // Every row's key reads whole; the description gives way.
+        const QString h = heading.toLower();
+        if (h == QLatin1String("id") || h == QLatin1String("area") || h == QLatin1String("code"))
+            grid.setColKey(c);
         if (monthToDate(heading).isValid()) {
             grid.setColDataType(c, FlexGrid::TypeDouble);
             grid.setColFormat(c, QStringLiteral("#.##"));

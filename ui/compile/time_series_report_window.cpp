@@ -16,7 +16,7 @@
 #include "ui/compile/time_series_grid.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
-#include "ui/shared/progress_window.h"
+#include "ui/shared/stopped_report.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -260,7 +260,6 @@ void TimeSeriesReportWindow::cmdPreview_Click() {
     const BusyScope busy(*this);
     EngineHost& host = context().hostOrSilent();
     TimeSeriesBuild build;
-    const int userCloses = ProgressWindowsClosedByTheUser();
     try {
         WaitCursor wait;
         build = BuildTimeSeriesTable(context(), *choices);
@@ -277,31 +276,33 @@ void TimeSeriesReportWindow::cmdPreview_Click() {
         }
     } catch (const AppError& e) {
         // A database that cannot be read is no missing data: say what failed.
-        reportFrame_->setEnabled(false);
-        reportFrame_->hide();
-        shown_.reset();
+        clearReport();
         host.setStatus(QStringLiteral("Ready..."));
         reportError(e, QStringLiteral("cmdPreview_Click"));
         return;
     }
     const bool noData = build.end == TimeSeriesEnd::NoData;
-    // Stopped, and not by its user's close of the progress window: said, never silent.
-    const bool stoppedUnasked = build.end == TimeSeriesEnd::Cancelled && ProgressWindowsClosedByTheUser() == userCloses;
+    const bool stopped = build.end == TimeSeriesEnd::Cancelled;
     // The table's rows went into the grid; their memory, made on the reading thread, goes
     // back to the system, or each Preview would leave the process the larger by a table.
     build = {};
     GiveBackFreedMemory();
     if (noData)
         showFailure();
-    if (stoppedUnasked)
-        host.showMessage(QStringLiteral("The preview was stopped before its report was built, so nothing new is "
-                                        "shown. Please click Preview again."));
+    if (stopped)
+        ShowReportStopped(host, QStringLiteral("The preview"), [this] { clearReport(); });
+}
+
+void TimeSeriesReportWindow::clearReport() {
+    reportFrame_->setEnabled(false);
+    reportFrame_->hide();
+    forgetHighlight();
+    grid_->clearGrid();
+    shown_.reset();
 }
 
 void TimeSeriesReportWindow::showFailure() {
-    reportFrame_->setEnabled(false);
-    reportFrame_->hide();
-    shown_.reset();
+    clearReport();
     UserPrompts::inform(QStringLiteral("The system is unable to generate time series report that meets your "
                                        "requirements\nThis could due to particular data is not available. \n"
                                        "Please re-compile and try again."));

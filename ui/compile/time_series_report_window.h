@@ -83,6 +83,8 @@ private:
     std::optional<TimeSeriesChoices> readChoices() const;
     QDate startDate() const;
     void showFailure();
+    // The grid shows no report, and nothing can be printed or exported from it.
+    void clearReport();
     void hidePrintPreview();
     void exportWorkbook();
     void exportPage();

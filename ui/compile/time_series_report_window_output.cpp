@@ -37,7 +37,7 @@ QString ContentsLine(SeriesContents contents) {
 }  // namespace
 
 QString TimeSeriesReportWindow::pdfFile() { return TempFiles::PrintFilePath(QStringLiteral("TimeSeriesReport.pdf")); }
-QString TimeSeriesReportWindow::htmlFile() { return TempFiles::TempFilePath(QStringLiteral("TimeSeriesReport.html")); }
+QString TimeSeriesReportWindow::htmlFile() { return TempFiles::PageFilePath(QStringLiteral("TimeSeriesReport.html")); }
 
 QString TimeSeriesReportWindow::printHeading() const {
     // The paper names the choices of the report in the grid, not choices made since.

@@ -22,7 +22,6 @@ AboutDialog::AboutDialog(const EngineContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), context_(context) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About VAD Compilation Model"));
-    UserPrompts::wideAsTitle(*this);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
@@ -57,6 +56,8 @@ AboutDialog::AboutDialog(const EngineContext& context, QWidget* parent)
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &AboutDialog::cmdOK_Click);
     connect(sysInfo, &QPushButton::clicked, this, &AboutDialog::cmdSysInfo_Click);
+    // Its size is fixed from its layout, which must hold the title's width first.
+    UserPrompts::wideAsTitle(*this);
     setFixedSize(sizeHint());
 }
 

@@ -10,6 +10,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,12 +63,16 @@ AreaWindow::AreaWindow(EngineContext& context, MainFrame& frame, QWidget* parent
 }
 
 AreaWindow* AreaWindow::LoadArea(EngineContext& context, MainFrame& frame) {
-    const QList<AreaRow> areas = AreaRow::rowsOf(EnginePart<ReferenceLists>(context).GetArea());
-    auto* window = new AreaWindow(context, frame);
-    window->load(areas);
-    frame.showChild(window, MainFrame::Show::Normal);
-    window->add_->setFocus();
-    return window;
+    // One window edits the one list: an open one comes to the front as it is.
+    return showSingle<AreaWindow>(
+        frame, MainFrame::Show::Normal,
+        [&] {
+            const QList<AreaRow> areas = AreaRow::rowsOf(EnginePart<ReferenceLists>(context).GetArea());
+            auto* window = new AreaWindow(context, frame);
+            window->load(areas);
+            return window;
+        },
+        [](AreaWindow& window) { window.add_->setFocus(); });
 }
 
 void AreaWindow::load(const QList<AreaRow>& areas) {
@@ -219,7 +224,10 @@ void AreaWindow::cmdRefresh_Click() {
     MainFrame& frame = frame_;
     // Closed, this window may be gone once the reading has turned the event loop.
     const QString name = objectName();
+    const QPointer<AreaWindow> self(this);
     closeWindow();
+    if (self && !self->isClosing())
+        return;  // its user kept the changes
     try {
         LoadArea(context, frame);
     } catch (const AppError& e) {

@@ -26,8 +26,8 @@ class AreaWindow : public ChildWindow {
 public:
     AreaWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
 
-    // modZORVMain.LoadArea: a new area window on the stored areas, the focus on "Add".
-    // A failing read is raised, and no window opens.
+    // modZORVMain.LoadArea: the open area window comes to the front; else a new one on
+    // the stored areas, the focus on "Add". A failing read is raised, and no window opens.
     static AreaWindow* LoadArea(EngineContext& context, MainFrame& frame);
 
     void cmdAdd_Click();

@@ -56,8 +56,9 @@ public:
     // The open window of type W, or null.
     template <class W>
     static W* openInstance() {
+        // A window already closing (deleted later) is no longer the open one.
         for (ChildWindow* window : openWindows())
-            if (auto* found = qobject_cast<W*>(window))
+            if (auto* found = qobject_cast<W*>(window); found && !found->isClosing())
                 return found;
         return nullptr;
     }

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -166,11 +167,11 @@ bool ProgressWindow::event(QEvent* event) {
     return QDialog::event(event);
 }
 
-namespace {
-int g_closedByTheUser = 0;
-}  // namespace
-
-int ProgressWindowsClosedByTheUser() { return g_closedByTheUser; }
+bool ProgressWindowShowing() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* w) { return qobject_cast<const ProgressWindow*>(w) && w->isVisible(); });
+}
 
 void ProgressWindow::closeEvent(QCloseEvent* event) {
     if (!finishing_)
@@ -184,13 +185,7 @@ void ProgressWindow::reject() {
     QDialog::reject();
 }
 
-void ProgressWindow::userCloses() {
-    // Escape rejects, and the rejection closes: one close.
-    if (!closedByUser_)
-        ++g_closedByTheUser;
-    closedByUser_ = true;
-    host_.setCancel(true);
-}
+void ProgressWindow::userCloses() { host_.setCancel(true); }
 
 namespace {
 
@@ -203,6 +198,9 @@ public:
         : host_(host), window_(new ProgressWindow(host, caption, text, parent)) {
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->show();
+        // The status line names the command the window stands for until the command
+        // writes its own text; the host puts the line back once it is over.
+        host_.setStatus(window_->windowTitle());
     }
     ~WindowProgress() override {
         if (live())

@@ -45,7 +45,6 @@ private:
     QLabel* animation_;  // "ani1"
     QProgressBar* bar_;  // "PBar1"
     bool finishing_ = false;
-    bool closedByUser_ = false;
     void userCloses();
     // The window the user was at when this one showed, for a moment after: an activation
     // the showing brings is handed back to it.
@@ -62,10 +61,8 @@ private:
     QElapsedTimer lastPaint_;  // since the bar was last drawn
 };
 
-// How many progress windows the user has closed (their close button, Escape) since the
-// program started: a command that ends stopped although none was closed meanwhile was
-// not stopped by its user, and says so.
-int ProgressWindowsClosedByTheUser();
+// Whether a progress window shows: a command is under way.
+bool ProgressWindowShowing();
 
 // A progress display in its own window for the engine, closed when the sink goes. While
 // a CommandProgress stands, the display is that command's window instead.

@@ -15,6 +15,7 @@
 #include "shell/wait_cursor.h"
 #include "ui/shared/compilation_date_dialog.h"
 #include "ui/shared/grid_menu.h"
+#include "ui/shared/stopped_report.h"
 #include "ui/validation/status_pictures.h"
 #include "ui/validation/validation_looks.h"
 
@@ -222,10 +223,13 @@ void DataStatusWindow::LoadDiveIndicator(EngineContext& context, MainFrame& fram
     }
     if (!window)
         return;
-    // Cancelled: the window is left as it was before, or goes when it was opened for this.
+    // Stopped: the window keeps the months it shows and their rows, or goes when it was
+    // opened for this.
     if (load.cancelled) {
-        if (opened)
-            window->close();
+        ShowReportStopped(context.hostOrSilent(), QStringLiteral("The data status report"), [&] {
+            if (opened)
+                window->close();
+        });
         return;
     }
     window->showPeriod(period);

@@ -12,6 +12,7 @@
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
 #include "ui/shared/progress_window.h"
+#include "ui/shared/stopped_report.h"
 #include "ui/shared/text_color.h"
 #include "ui/validation/validation_looks.h"
 
@@ -216,8 +217,17 @@ void OutlierWindow::detect(const std::function<std::optional<OutlierRun>()>& run
         }
     }
     if (stopped) {
-        if (!shown_)
-            closeWindow();
+        // The grids held the detection of other options: nothing stays, and a window that
+        // never showed one goes.
+        ShowReportStopped(context().hostOrSilent(), QStringLiteral("The detection of outliers"), [this] {
+            if (!shown_) {
+                closeWindow();
+                return;
+            }
+            statistics_->clearGrid();
+            results_->clearGrid();
+            shown_ = false;
+        });
         return;
     }
     if (detected)

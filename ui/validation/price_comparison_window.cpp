@@ -164,6 +164,10 @@ void PriceComparisonWindow::load(const ComparisonSheet& sheet) {
         for (int c = 0; c < ComparisonCol::Count; ++c)
             if (g.isFixedCell(r, c))
                 g.setCellReadOnly(r, c, true);
+    // The outlet IDs and the months read whole; the outlets' names give way.
+    g.setColKey(ComparisonCol::EstSN);
+    for (int m = 0; m < 12; ++m)
+        g.setColKey(ComparisonCol::January + m);
     QList<double> shares{0.03, 0.08, 0.2};
     for (int m = 0; m < 12; ++m)
         shares << 0.057;

@@ -44,8 +44,21 @@ bool IsNumber(const FlexGrid& grid, int row, int col) {
     return number;
 }
 
-// A text the grid may cut on purpose: a value (no heading) that is no number.
-bool MayBeCut(const FlexGrid& grid, int row, int col) { return row >= grid.fixedRows() && !IsNumber(grid, row, col); }
+// A column a person reads keys in (codes, IDs): one the grid marks so, or one whose
+// heading names keys, whatever the grid was told.
+bool KeyColumn(const FlexGrid& grid, int col) {
+    static const QStringList keyHeadings = {QStringLiteral("Code"),      QStringLiteral("Prod Code"),
+                                            QStringLiteral("ID"),        QStringLiteral("Outlet ID"),
+                                            QStringLiteral("Outlet SN"), QStringLiteral("Area")};
+    return grid.colKey(col) || (grid.fixedRows() > 0 && keyHeadings.contains(grid.text(0, col).trimmed()));
+}
+
+// A text the grid may cut on purpose: a value (no heading) that is no number and no key
+// (a code, an ID: one word in a column of keys).
+bool MayBeCut(const FlexGrid& grid, int row, int col) {
+    return row >= grid.fixedRows() && !IsNumber(grid, row, col) &&
+           !(KeyColumn(grid, col) && FlexGrid::IsKeyText(grid.text(row, col)));
+}
 
 // Each text against its column's width, by the font metrics. A text that may be cut is
 // kept aside with its cell (column, row): it counts as cut unless the pointer resting on
@@ -84,7 +97,7 @@ bool TipShowsWhole(FlexGrid& grid, int row, int col) {
 QStringList CutWithoutTip(FlexGrid& grid, const QModelIndex& at) {
     const QString whole = grid.text(at.row(), at.column());
     if (!MayBeCut(grid, at.row(), at.column()))
-        return {Cell(at.row(), at.column(), whole) + QStringLiteral(" cut, a heading or a number")};
+        return {Cell(at.row(), at.column(), whole) + QStringLiteral(" cut, a heading, a number or a key")};
     if (TipShowsWhole(grid, at.row(), at.column()))
         return {};
     return {Cell(at.row(), at.column(), whole) + QStringLiteral(" cut, and the pointer on it shows it no whole")};

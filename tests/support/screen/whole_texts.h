@@ -11,7 +11,7 @@ class FlexGrid;
 // columns over the rows of its first screen, each of which must be its cell's whole
 // text ("…" marks a cut one) inside its cell, every cell in view drawing its text. A value
 // that is no number (a description) may be cut when the pointer resting on it shows it
-// whole; a heading or a number never.
+// whole; a heading, a number or a value of a column of keys (FlexGrid::colKey) never.
 QStringList CutTexts(FlexGrid& grid);
 
 class QWidget;

@@ -2,11 +2,13 @@
 
 #include "platform/db/connections.h"
 #include "shell/first_run_settings.h"
+#include "shell/temp_files.h"
 #include "ui/compile/compile_report_window.h"
 #include "ui/compile/compile_window.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRadioButton>
 
 void CompileScreen::SetUp() {
@@ -61,6 +63,19 @@ CompileReportWindow* CompileScreen::compile(const char* methodOption, const char
     const int before = int(reports.size());
     window->cmdCompile_Click();
     return reports.size() > before ? reports.last().data() : nullptr;
+}
+
+void WithPageBlocked(const QString& page, const std::function<void()>& command) {
+    ASSERT_FALSE(QFileInfo::exists(page) && !QFile::remove(page));
+    ASSERT_TRUE(QDir().mkpath(page + QStringLiteral("/inside")));
+    command();
+    QDir(page).removeRecursively();
+}
+
+void EmptyRuntimeFolder() {
+    QDir folder(TempFiles::TempFolder());
+    ASSERT_TRUE(folder.removeRecursively());
+    ASSERT_FALSE(folder.exists());
 }
 
 void CompileScreen::withoutTempFolder(const std::function<void()>& command) {

@@ -16,6 +16,12 @@
 class CompileWindow;
 class CompileReportWindow;
 
+// Runs the command while a folder that cannot be removed stands where the page at that
+// path goes.
+void WithPageBlocked(const QString& page, const std::function<void()>& command);
+// Removes the program's temporary folder with all it holds, as the system does at logout.
+void EmptyRuntimeFolder();
+
 // The example register, the first-run settings, the program's boxes and documents
 // answered by the test, and the compilation window on the test database; its report
 // windows open as windows of their own.

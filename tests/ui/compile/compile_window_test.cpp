@@ -8,6 +8,7 @@
 #include "ui/compile/compile_window.h"
 #include "ui/shared/excel_export.h"
 #include "ui/shared/progress_window.h"
+#include "ui/shared/stopped_report.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -310,20 +311,26 @@ TEST_P(CompileWindowTest, ClosingTheProgressWindowCancelsTheCompilation) {
               0);
     EXPECT_FALSE(window->isBusy());
 
-    // The same close during a preview leaves no data set, and the status line says it
-    // was cancelled, not that there is no data.
+    // The same close during a preview leaves no data set, nor the rows of the preview
+    // before, and the status line says it was cancelled, not that there is no data.
+    auto onYield = std::exchange(screenHost.onYield, nullptr);
+    clickButton(window, "cmdOK");
+    const FlexGrid* grid = child<FlexGrid>(window, "fg");
+    ASSERT_GT(grid->rows(), grid->fixedRows());
+    screenHost.onYield = onYield;
     closed = false;
     const qsizetype messages = screenHost.messages.size();
     clickButton(window, "cmdOK");
     EXPECT_TRUE(closed);
     EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), QStringLiteral("The preview was cancelled."));
-    EXPECT_EQ(screenHost.messages.size(), messages) << "the user's own close is told no message";
+    ASSERT_EQ(screenHost.messages.size(), messages + 1) << "the user's own close is told too";
+    EXPECT_EQ(screenHost.messages.last(), ReportStoppedText(QStringLiteral("The preview")));
     EXPECT_TRUE(window->OutPutDataSet().isEmpty());
+    EXPECT_LE(grid->rows(), grid->fixedRows()) << "no rows of an earlier preview";
     EXPECT_FALSE(child<QPushButton>(window, QStringLiteral("cmdExcel"))->isEnabled());
 }
 
-// A preview stopped by anything but its user's close of the progress window says so;
-// the user's own close (above) shows no message.
+// A preview stopped by anything but its user's close of the progress window says so too.
 TEST_P(CompileWindowTest, APreviewStoppedNotByItsUserSaysSo) {
     openCompile();
     child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
@@ -335,8 +342,7 @@ TEST_P(CompileWindowTest, APreviewStoppedNotByItsUserSaysSo) {
     screenHost.onYield = nullptr;
     EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), QStringLiteral("The preview was cancelled."));
     ASSERT_EQ(screenHost.messages.size(), 1) << screenHost.messages.join('|').toStdString();
-    EXPECT_TRUE(screenHost.messages[0].contains(QStringLiteral("stopped before its rows were read")))
-        << screenHost.messages[0].toStdString();
+    EXPECT_EQ(screenHost.messages[0], ReportStoppedText(QStringLiteral("The preview")));
 }
 
 TEST_P(CompileWindowTest, WhileACompilationRunsItsCommandsAreDisabled) {

@@ -127,7 +127,7 @@ TEST_F(GridMenuOnResults, TheReportsRowsOpenTheirOutletOrSayTheyAreAggregates) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(saved.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], QStringLiteral("SN\tRegion\tLevel\tCode\tDescription\tSTPR\tUpdated W\tVAD\t"));
+    EXPECT_EQ(lines[0], QStringLiteral("SN\tRegion\tLevel\tCode\tDescription\tSTPR\tUpdated W\tVAD\tOutlet SN"));
     EXPECT_EQ(lines[2], QStringLiteral("\tA-01\t8\t%1\tRice\t\t\t103.25\t7").arg(kRice));
 }
 

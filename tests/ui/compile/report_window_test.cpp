@@ -239,9 +239,12 @@ TEST_P(ReportWindow, SavesTheShownGridAsAnHtmlPageAndOpensIt) {
     clickButton(report, "cmdSaveHTML");
     ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0], QUrl::fromLocalFile(CompileReportWindow::htmlFile()));
-    EXPECT_TRUE(CompileReportWindow::htmlFile().startsWith(dir.path()));
-    QFile page(CompileReportWindow::htmlFile());
+    const QString path = CompileReportWindow::htmlFile();
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(path));
+    // Where it lasts: the program's own folder, which the tests' build may write.
+    EXPECT_EQ(path, QCoreApplication::applicationDirPath() + QStringLiteral("/test.html"));
+    EmptyRuntimeFolder();
+    QFile page(path);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromLatin1(page.readAll());
     EXPECT_EQ(html.count(QStringLiteral("<TR>")), 28);  // the heading and the 27 shown rows
@@ -250,7 +253,7 @@ TEST_P(ReportWindow, SavesTheShownGridAsAnHtmlPageAndOpensIt) {
     EXPECT_FALSE(html.contains(QStringLiteral(">SN<")));  // the hidden column
 
     // A page that cannot be written is reported, and no older page is opened for it.
-    withoutTempFolder([report] { clickButton(report, "cmdSaveHTML"); });
+    WithPageBlocked(path, [report] { clickButton(report, "cmdSaveHTML"); });
     EXPECT_EQ(opened.size(), 1);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("cmdSaveHTML, frmReport")));

@@ -19,6 +19,7 @@
 #include "tests/ui/compile/time_series_fixture.h"
 #include "ui/compile/time_series_report_window.h"
 #include "ui/shared/excel_export.h"
+#include "ui/shared/stopped_report.h"
 
 #include <QAction>
 #include <QApplication>
@@ -303,7 +304,9 @@ TEST_P(TimeSeriesWindow, ADatabaseErrorIsReportedAsTheErrorItIs) {
     EXPECT_EQ(screenHost.statuses.last(), QStringLiteral("Ready..."));
 }
 
-TEST_P(TimeSeriesWindow, CancelDuringTheThirdMonthLeavesTheGridAndItsExport) {
+// A Preview stopped by its user's close of the progress window shows nothing of the
+// report before, whose choice the buttons no longer show, and says why the grid is empty.
+TEST_P(TimeSeriesWindow, CloseDuringTheThirdMonthEmptiesTheGridAndSaysSo) {
     storeRegionCompilations();
     open();
     screenHost.yields = 0;
@@ -311,13 +314,11 @@ TEST_P(TimeSeriesWindow, CancelDuringTheThirdMonthLeavesTheGridAndItsExport) {
     ASSERT_TRUE(window->reportShown());
     const int rows = 13;
     const int readYields = screenHost.yields - 3 * rows;
-    const QString caption = reportFrame()->title();
-    QList<QStringList> before;
-    for (int r = 0; r < grid()->rows(); ++r)
-        before << row(r);
 
     // The user closes the progress window before the fifth row of August.
-    child<QRadioButton>(window, "optSTPR")->setChecked(true);
+    clickWithMouse(child<QRadioButton>(window, "optSTPR"));
+    ASSERT_TRUE(child<QRadioButton>(window, "optSTPR")->isChecked());
+    child<QComboBox>(window, "cmbPeriod")->setEditText(QStringLiteral("4"));
     bool previewLocked = false;
     screenHost.yields = 0;
     screenHost.onYield = [&](int yields) {
@@ -326,42 +327,43 @@ TEST_P(TimeSeriesWindow, CancelDuringTheThirdMonthLeavesTheGridAndItsExport) {
             EXPECT_TRUE(CloseShowingProgressWindow());
         }
     };
-    preview(4);
+    clickButton(window, "cmdPreview");
     screenHost.onYield = nullptr;
     EXPECT_TRUE(previewLocked);
     EXPECT_TRUE(child<QPushButton>(window, "cmdPreview")->isEnabled());
-    EXPECT_TRUE(program.boxes.isEmpty());
-    EXPECT_EQ(reportFrame()->title(), caption);
-    ASSERT_EQ(grid()->rows(), before.size());
-    for (int r = 0; r < grid()->rows(); ++r)
-        EXPECT_EQ(row(r), before[r]) << r;
+    ASSERT_EQ(screenHost.messages.size(), 1) << screenHost.messages.join('|').toStdString();
+    EXPECT_EQ(screenHost.messages[0], ReportStoppedText(QStringLiteral("The preview")));
+    EXPECT_FALSE(window->reportShown());
+    EXPECT_FALSE(reportFrame()->isVisible());
+    EXPECT_LE(grid()->rows(), grid()->fixedRows());
     EXPECT_EQ(screenHost.statuses.last(), QStringLiteral("Ready..."));
     EXPECT_FALSE(screenHost.cancelRequested());
 
-    window->cmdExport_Click();
-    ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
-    const QJsonArray sheet = ReadWorkbook(gExcelFile())["rows"].toArray();
-    ASSERT_EQ(sheet.size(), 14);
-    EXPECT_EQ(sheet[0].toArray(), QJsonArray({"ID", "Area", "Level", "Code", "Desc", "06/2002", "07/2002", "08/2002"}));
-    EXPECT_EQ(sheet[1].toArray(), QJsonArray({0, "All", 0, "All", "All regions", 100, 101.5, 102.25}));
+    clickWithMouse(child<QRadioButton>(window, "optExcel"));
+    clickButton(window, "cmdExport");
+    ASSERT_EQ(program.boxes.size(), 1);
+    EXPECT_EQ(program.boxes[0].text, NoReport);
 }
 
 // A stop that is not its user's close of the progress window (the cancel flag set by
-// something else) ends the Preview with a message, never silently.
+// something else, as a bound does) ends the Preview the same way, the choice unchanged.
 TEST_P(TimeSeriesWindow, AStopThatIsNotTheUsersCloseIsSaid) {
     storeRegionCompilations();
     open();
+    preview(3);
+    ASSERT_TRUE(window->reportShown());
     // Set again at every turn: a progress window that opens clears it.
     screenHost.onYield = [&](int yields) {
         if (yields >= 3)
             screenHost.setCancel(true);
     };
-    preview(3);
+    screenHost.yields = 0;
+    clickButton(window, "cmdPreview");
     screenHost.onYield = nullptr;
     EXPECT_FALSE(window->reportShown());
+    EXPECT_FALSE(reportFrame()->isVisible());
     ASSERT_EQ(screenHost.messages.size(), 1) << screenHost.messages.join('|').toStdString();
-    EXPECT_TRUE(screenHost.messages[0].contains(QStringLiteral("stopped before its report was built")))
-        << screenHost.messages[0].toStdString();
+    EXPECT_EQ(screenHost.messages[0], ReportStoppedText(QStringLiteral("The preview")));
 }
 
 TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid) {
@@ -576,14 +578,15 @@ TEST_P(TimeSeriesWindow, TheHtmlPageHoldsTheGridsTable) {
     storeRegionCompilations();
     open();
     preview(3);
-    child<QRadioButton>(window, "optHTML")->setChecked(true);
-    window->cmdExport_Click();
+    clickWithMouse(child<QRadioButton>(window, "optHTML"));
+    clickButton(window, "cmdExport");
     ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();
     const QString path = TimeSeriesReportWindow::htmlFile();
-    EXPECT_TRUE(path.startsWith(dir.path()));
-    EXPECT_TRUE(path.endsWith(QStringLiteral("/TimeSeriesReport.html")));
+    // Where it lasts: the program's own folder, which the tests' build may write.
+    EXPECT_EQ(path, QCoreApplication::applicationDirPath() + QStringLiteral("/TimeSeriesReport.html"));
     ASSERT_EQ(program.urls.size(), 1);
     EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(path));
+    EmptyRuntimeFolder();
     QFile page(path);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromLatin1(page.readAll());
@@ -595,16 +598,7 @@ TEST_P(TimeSeriesWindow, TheHtmlPageHoldsTheGridsTable) {
     EXPECT_TRUE(html.contains(QStringLiteral("<FONT COLOR=\"#FF0000\">95<")));  // variety 11's imputed July
 
     // A page that cannot be written is reported, and no older page is opened for it.
-    // (A file stands where the program's temporary folder belongs.)
-    const QString runtime = dir.filePath(QStringLiteral("blocked"));
-    ASSERT_TRUE(QDir().mkdir(runtime));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile blocker(runtime + QStringLiteral("/VAD"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    window->cmdExport_Click();
-    qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+    WithPageBlocked(path, [this] { clickButton(window, "cmdExport"); });
     EXPECT_EQ(program.urls.size(), 1);
     ASSERT_EQ(program.boxes.size(), 1);
     EXPECT_TRUE(program.boxes[0].text.contains(QStringLiteral("cmdExport_Click, frmFRpt")));

@@ -44,9 +44,12 @@ TEST_P(AreaWindowTest, OpensOnTheStoredAreasShadedEveryOddRow) {
     EXPECT_NE(grid->cellBackColor(2, 0), QColor(0xF0, 0xF0, 0xF0));
     EXPECT_EQ(w->focusWidget(), child<QPushButton>(w, "cmdAdd"));
 
-    // Each call is a window of its own.
+    // One window edits the list: a second call brings the open one to the front.
+    frame->activated.clear();
     AreaWindow* second = open();
-    EXPECT_NE(second, w);
+    EXPECT_EQ(second, w);
+    EXPECT_EQ(ChildWindow::openInstances<AreaWindow>().size(), 1);
+    EXPECT_EQ(frame->activated, QList<QWidget*>{w});
     EXPECT_TRUE(w->isVisible());
 }
 

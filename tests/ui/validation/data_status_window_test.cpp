@@ -2,6 +2,7 @@
 #include "shell/command_ids.h"
 #include "tests/ui/validation/validation_screen.h"
 #include "ui/shared/grid_menu.h"
+#include "ui/shared/stopped_report.h"
 #include "ui/validation/data_status_window.h"
 #include "ui/validation/status_pictures.h"
 #include "ui/validation/year_picker.h"
@@ -271,7 +272,7 @@ TEST_P(DataStatusWindowTest, AFailedLoadFromTheMenuIsReported) {
 
 // The status is read beside the event loop; closing its progress display meanwhile
 // leaves the windows as they were: a window opened for it goes, one open before keeps
-// its period and rows.
+// its period and rows; each time the user reads that the report stopped.
 TEST_P(DataStatusWindowTest, ClosingTheProgressDisplayDuringTheReadLeavesTheWindowsAsTheyWere) {
     twoOutlets();
     // 100,000 more variety prices of 10,000 outlets.
@@ -282,6 +283,8 @@ TEST_P(DataStatusWindowTest, ClosingTheProgressDisplayDuringTheReadLeavesTheWind
     DataStatusWindow::MnuchkData(ctx, *frame);
     EXPECT_EQ(shown(), nullptr);
     EXPECT_TRUE(program.boxes.isEmpty());
+    EXPECT_EQ(host.messages, QStringList{ReportStoppedText(QStringLiteral("The data status report"))});
+    host.messages.clear();
 
     host.cancelAtYield = -1;
     host.setCancel(false);
@@ -299,6 +302,7 @@ TEST_P(DataStatusWindowTest, ClosingTheProgressDisplayDuringTheReadLeavesTheWind
     EXPECT_EQ(grid()->rows(), rows);
     EXPECT_EQ(child<QLineEdit>(w, "txtBdate")->text(), base);
     EXPECT_TRUE(program.boxes.isEmpty());
+    EXPECT_EQ(host.messages, QStringList{ReportStoppedText(QStringLiteral("The data status report"))});
 }
 
 VAD_BOTH_KINDS(DataStatusWindowTest);

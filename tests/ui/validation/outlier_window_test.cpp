@@ -12,12 +12,14 @@
 #include "tests/support/screen/screen_host.h"
 #include "tests/support/screen/whole_texts.h"
 #include "ui/shared/progress_window.h"
+#include "ui/shared/stopped_report.h"
 #include "ui/validation/outlier_window.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -321,6 +323,45 @@ TEST_F(OutlierWindowTest, TheQuartilesShowAsTheirExactValuesRoundAndTheFencesFol
         clickButton(w, "cmdCancel");
     }
     EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join("|").toStdString();
+}
+
+// A detection stopped by the close of its progress window shows nothing of the one
+// before, whose method the buttons no longer show, and says so; a window that never
+// showed one goes.
+TEST_F(OutlierWindowTest, AStoppedDetectionEmptiesTheGridsAndSaysSo) {
+    ScreenHost host;
+    ctx.host = &host;
+    const auto restore = qScopeGuard([this] { ctx.host = nullptr; });
+    OutlierWindow* w = open(relatives({100, 110, 120, 130, 140}));
+    ASSERT_EQ(results(w)->rows(), 6);
+    ASSERT_GT(statistics(w)->rows(), 0);
+    bool closed = false;
+    host.onYield = [&](int) {
+        if (!closed)
+            closed = CloseShowingProgressWindow();
+    };
+    choose(w, "optBoxPlot");
+    host.onYield = nullptr;
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(child<QRadioButton>(w, "optBoxPlot")->isChecked());
+    EXPECT_LE(results(w)->rows(), results(w)->fixedRows());
+    EXPECT_EQ(statistics(w)->rows(), 0);
+    EXPECT_EQ(host.messages, QStringList{ReportStoppedText(QStringLiteral("The detection of outliers"))});
+    EXPECT_TRUE(w->isVisible());
+
+    // Stopped in a window that never showed a detection: the window goes.
+    host.messages.clear();
+    closed = false;
+    host.onYield = [&](int) {
+        if (!closed)
+            closed = CloseShowingProgressWindow();
+    };
+    const QPointer<OutlierWindow> second = open(relatives({100, 101, 102, 103}));
+    host.onYield = nullptr;
+    ASSERT_TRUE(closed);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(second.isNull() || !second->isVisible());
+    EXPECT_EQ(host.messages, QStringList{ReportStoppedText(QStringLiteral("The detection of outliers"))});
 }
 
 TEST_F(OutlierWindowTest, TwoWindowsKeepTheirOwnData) {
