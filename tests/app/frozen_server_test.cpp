@@ -339,9 +339,9 @@ TEST_P(FrozenServerProgram, EachCommandEndsWithinItsBoundInTheProgramsWordsWithN
          }},
         {"the time-series report", QStringLiteral("tblReport"), [&] { clickButton(series, "cmdPreview"); }},
         {"the global distribution of item weights", QStringLiteral("tblItemWeight"),
-         [&] { chooseMenuItem(main, QStringLiteral("mnuDistItemWt")); }},
+         [&] { chooseMenuItem(main, "mnuDistItemWt"); }},
         {"the global imputation of product weights", QStringLiteral("tblProdWeight"),
-         [&] { chooseMenuItem(main, QStringLiteral("mnuImputeWeights")); }},
+         [&] { chooseMenuItem(main, "mnuImputeWeights"); }},
         {"the price input window's save", QStringLiteral("tblPrice"), [&] { clickButton(priceWindow, "cmdSavePrice"); },
          [&] {
              // The window opened, and a price typed, before the other program holds the

@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // A short bound for the tests; the program keeps its own ten seconds.
-constexpr int kBoundMs = 700;
+constexpr int kFileBoundMs = 700;
 
 const QString kSaving = QStringLiteral("Another user is saving these records.");
 const QString kInUse = QStringLiteral("Another program or user is using the database");
@@ -43,7 +43,7 @@ class FileHeldTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        setLockWaitMs(kBoundMs);
+        setLockWaitMs(kFileBoundMs);
         exec("INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) VALUES (1, 'A', 1, 'kept')");
     }
     void TearDown() override {
@@ -80,7 +80,7 @@ protected:
         EXPECT_FALSE(error->description().contains("locked")) << error->description().toStdString();
         EXPECT_FALSE(error->description().contains("Invalid VAD database format"));
         // One bound for the whole command, however many statements waited.
-        EXPECT_LT(ms, kBoundMs + kBoundMs / 2 + 400) << "the waits did not share one bound";
+        EXPECT_LT(ms, kFileBoundMs + kFileBoundMs / 2 + 400) << "the waits did not share one bound";
     }
     QString kept() { return rowTexts("SELECT ID, [Code], [Description] FROM tblUserDef ORDER BY ID").join(";"); }
     AnotherProgramsHold theirs_;

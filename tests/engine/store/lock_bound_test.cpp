@@ -15,7 +15,7 @@ namespace {
 const QString kHeldCode = QStringLiteral("11.01.11.1_01a");
 const QDate kHeldWeightDate(2000, 1, 1);
 // The test's bound, and how long another user holds the save's first record.
-constexpr int kBoundMs = 3000, kFirstHeldMs = 2000;
+constexpr int kSaveBoundMs = 3000, kFirstHeldMs = 2000;
 
 class LockBoundTest : public BasketTest {
 protected:
@@ -23,7 +23,7 @@ protected:
         addOutlet(1, 5);
         addProd(1, kHeldCode, 0, 1);
         addWeight(1, kHeldCode, 2, 0.5);
-        setLockWaitMs(kBoundMs);
+        setLockWaitMs(kSaveBoundMs);
         Connections::release(ctx.connString);
     }
     void TearDown() override {
@@ -92,16 +92,16 @@ TEST_P(LockBoundTest, ASavesTimeLeftIsCarriedToItsNextLockStatement) {
         ASSERT_LT(clock.elapsed(), 20000) << "the other users' saves never held their records";
 
     // The save waits for the outlet until its holder ends (about kFirstHeldMs), then for
-    // the weight row only what is left of its bound: kBoundMs in all, not kFirstHeldMs +
-    // kBoundMs.
+    // the weight row only what is left of its bound: kSaveBoundMs in all, not kFirstHeldMs +
+    // kSaveBoundMs.
     clock.restart();
     const AppError error = raised([&] { engine().SaveProdWeight(1, kHeldCode, kHeldWeightDate, 7.0, 0.7); });
     const qint64 waited = clock.elapsed();
     EXPECT_EQ(error.number(), ErrorNumber::RecordsBusy);
     EXPECT_TRUE(error.description().startsWith(QStringLiteral("Another user is saving these records.")))
         << error.description().toStdString();
-    EXPECT_GE(waited, kBoundMs - 300);
-    EXPECT_LT(waited, kBoundMs + (kFirstHeldMs * 3) / 4) << "the weight row had a bound of its own";
+    EXPECT_GE(waited, kSaveBoundMs - 300);
+    EXPECT_LT(waited, kSaveBoundMs + (kFirstHeldMs * 3) / 4) << "the weight row had a bound of its own";
     endHoldBound("another user's save of the outlet and of its weight row");
 }
 
