@@ -120,7 +120,13 @@ namespace {
 // fixed after asking for it (a size fixed from a layout's hint knows no minimum width).
 class TitleWidthHold : public QObject {
 public:
-    explicit TitleWidthHold(QDialog& dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
+    // Found again by its name: the class has no meta-object of its own for findChild to tell.
+    static constexpr const char* kName = "titleWidthHold";
+
+    explicit TitleWidthHold(QDialog& dialog) : QObject(&dialog) {
+        setObjectName(QLatin1String(kName));
+        dialog.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -142,7 +148,7 @@ protected:
 
 void wideAsTitle(QDialog& dialog) {
     const int width = titleWidth(dialog);
-    if (!dialog.findChild<TitleWidthHold*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!dialog.findChild<QObject*>(QLatin1String(TitleWidthHold::kName), Qt::FindDirectChildrenOnly))
         new TitleWidthHold(dialog);
     dialog.setMinimumWidth(std::max(dialog.minimumWidth(), width));
     // A box or question that sizes itself by its layout (a question lays itself out when

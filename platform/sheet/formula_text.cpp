@@ -184,7 +184,8 @@ FormulaOperand Rept(const FormulaArgs& a) {
     const double n = a.integer(1);
     if (n < 0 || double(t.size()) * n > double(MaxCellText))
         Fail(FormulaError::Value);
-    return Text(t.repeated(qsizetype(n)));
+    // An empty text repeated any number of times, however large, is empty.
+    return Text(t.isEmpty() ? QString() : t.repeated(qsizetype(n)));
 }
 
 // Every occurrence, or only the one counted by the fourth argument.
