@@ -7,6 +7,7 @@
 #include "tests/support/screen/screen_host.h"
 #include "tests/ui/compile/time_series_fixture.h"
 #include "ui/compile/time_series_report_window.h"
+#include "ui/shared/progress_window.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -52,31 +53,22 @@ protected:
     std::unique_ptr<AppHost> host;
 };
 
-// The user keeps a menu of the main window open, closing it with Escape every 1.2 s and
-// opening it again at once with a click on its title, as long as the object lives. The
-// click makes the main window the active one, as the window system does.
-class MenuOpenedAndClosed {
+// The user keeps a menu of the main window open, closing it with Escape every 1.2 s, and
+// as soon as a progress window comes up (however short the work under it), and opening it
+// again at once with a click on its title, as long as the object lives. The click makes
+// the main window the active one, as the window system does.
+class MenuOpenedAndClosed : public QObject {
 public:
     MenuOpenedAndClosed(QMenuBar* bar, const QString& title) : bar_(bar) {
         for (QAction* a : bar->actions())
             if (a->text() == title)
                 menu_ = a;
-        QObject::connect(&every_, &QTimer::timeout, [this] {
-            // The Escape goes where the keyboard is, whether the menu is still open or not.
-            if (opened > 0) {
-                if (ShowingProgressWindow())
-                    ++escapesOverProgress;
-                pressEscape();
-            }
-            bar_->window()->windowHandle()->requestActivate();
-            QTest::mouseClick(bar_, Qt::LeftButton, {}, bar_->actionGeometry(menu_).center());
-            if (QApplication::activePopupWidget() == menu_->menu())
-                ++opened;
-            every_.start(1200);
-        });
+        QObject::connect(&every_, &QTimer::timeout, this, [this] { escapeAndOpen(); });
         every_.start(0);
+        qApp->installEventFilter(this);
     }
-    ~MenuOpenedAndClosed() {
+    ~MenuOpenedAndClosed() override {
+        qApp->removeEventFilter(this);
         if (QApplication::activePopupWidget())
             pressEscape();
     }
@@ -86,7 +78,28 @@ public:
     int opened = 0;
     int escapesOverProgress = 0;  // pressed while a progress window showed
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<ProgressWindow*>(watched) && escapesOverProgress == 0)
+            every_.start(0);
+        return false;
+    }
+
 private:
+    void escapeAndOpen() {
+        // The Escape goes where the keyboard is, whether the menu is still open or not.
+        if (opened > 0) {
+            if (ShowingProgressWindow())
+                ++escapesOverProgress;
+            pressEscape();
+        }
+        bar_->window()->windowHandle()->requestActivate();
+        QTest::mouseClick(bar_, Qt::LeftButton, {}, bar_->actionGeometry(menu_).center());
+        if (QApplication::activePopupWidget() == menu_->menu())
+            ++opened;
+        every_.start(1200);
+    }
+
     // Where the keyboard is; with no window holding it, the key goes nowhere.
     static void pressEscape() {
         if (QWindow* keyboard = QGuiApplication::focusWindow())
