@@ -2,6 +2,7 @@
 
 #include "engine/queries/outlet_weights.h"
 #include "engine/store/product_queries.h"
+#include "engine/store/standing_records.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ QList<RecordWrite> BasketRead::rowWrites(const ProductRow& row) const {
     if (!row.unit.isEmpty())
         addColumn(basket, QStringLiteral("[Unit]"), QStringLiteral("unit"), row.unit);
     addColumn(basket, QStringLiteral("Excl_imputation"), QStringLiteral("inactive"), !row.active);
+    basket.under = {standingOutlet(estSN_)};
     QList<RecordWrite> writes{readInto(basket)};
     if (!row.weight && !row.share)
         return writes;
@@ -103,6 +105,8 @@ QList<RecordWrite> BasketRead::rowWrites(const ProductRow& row) const {
         addColumn(weight, QStringLiteral("Weight"), QStringLiteral("weight"), *row.weight);
     if (row.share)
         addColumn(weight, QStringLiteral("Share"), QStringLiteral("share"), *row.share);
+    // Under the product or variety as read; a row new in the window has none yet.
+    weight.under = writes.first().read ? standingOutletAndCode(estSN_, code) : basket.under;
     writes << readInto(weight);
     return writes;
 }
@@ -118,7 +122,25 @@ RecordWrite BasketRead::outletWeightWrite(double weight, const QDate& date) cons
     const auto found = read_.constFind(recordKey(kOutletWeight, write.key));
     addColumn(write, kAdjustedWeight, QStringLiteral("adjusted weight"),
               found == read_.constEnd() ? QVariant() : found->value(kAdjustedWeight));
+    write.under = {standingOutlet(estSN_)};
     return readInto(write);
+}
+
+RecordWrite BasketRead::rowDeletion(const QString& code, bool isVariety) const {
+    RecordWrite write;
+    write.label = (isVariety ? QStringLiteral("Variety ") : QStringLiteral("Product ")) + code.trimmed();
+    write.table = kProducts;
+    write.keyColumns = {QStringLiteral("EstSN"), QStringLiteral("[Code]")};
+    write.key = {estSN_, code.trimmed()};
+    // The record read still under its code: a product by its number, a variety by its product's.
+    const QString identity = isVariety ? kGroup : kProductNumber;
+    write.columns = {identity};
+    write.fieldNames = {isVariety ? QStringLiteral("product number") : QStringLiteral("number")};
+    write.identity = {identity};
+    write.under = {standingOutlet(estSN_)};
+    write = readInto(write);
+    write.values = write.read.value_or(QVariantList{QVariant()});
+    return write;
 }
 
 void BasketRead::renamed(const QList<std::pair<QString, QString>>& renames) {

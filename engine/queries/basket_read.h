@@ -25,13 +25,17 @@ public:
                const QueryResult& outletWeight);
 
     // The records SaveProd writes of a row: the product or variety and, when it writes a
-    // weight or a share, its weight row. A description or unit left empty keeps the
-    // stored one and is not compared.
+    // weight or a share, its weight row, each under the outlet, the weight row also under
+    // its product or variety as read. A description or unit left empty keeps the stored
+    // one and is not compared.
     QList<RecordWrite> rowWrites(const ProductRow& row) const;
     // The outlet's weight row as SaveWeight writes it. Its adjusted weight, which the
     // window's product weights were worked out from, is compared as read: SaveWeight
     // leaves it as it is.
     RecordWrite outletWeightWrite(double weight, const QDate& date) const;
+    // The product or variety under code as a delete removes it: refused where it no
+    // longer stands as read under its code or its outlet is gone; no column is written.
+    RecordWrite rowDeletion(const QString& code, bool isVariety) const;
 
     // Renames stored, (old code, new code), taken together: the product and weight rows
     // read under each old code are those of its new one, also where one's new code is

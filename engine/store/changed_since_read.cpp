@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
@@ -160,6 +161,45 @@ std::optional<ChangedRecord> changedRecord(const RecordWrite& write, const std::
     return changed;
 }
 
+QString recordKey(const QString& table, const QVariantList& key) { return table + QLatin1Char('\x1e') + keyText(key); }
+
+QString standingKey(const StandingRecord& standing) { return recordKey(standing.table, standing.key); }
+
+// The records writes stand under, each once, those of one table together for the reads.
+QList<RecordWrite> standingReads(const QList<RecordWrite>& writes) {
+    QMap<QString, QList<RecordWrite>> byTable;
+    QSet<QString> seen;
+    for (const RecordWrite& write : writes)
+        for (const StandingRecord& standing : write.under) {
+            if (seen.contains(standingKey(standing)))
+                continue;
+            seen.insert(standingKey(standing));
+            RecordWrite read;
+            read.table = standing.table;
+            read.keyColumns = standing.keyColumns;
+            read.key = standing.key;
+            read.columns = {standing.keyColumns.first()};
+            byTable[standing.table + QLatin1Char('\x1e') + standing.keyColumns.join(QLatin1Char(','))] << read;
+        }
+    QList<RecordWrite> reads;
+    for (const QList<RecordWrite>& ofTable : std::as_const(byTable))
+        reads << ofTable;
+    return reads;
+}
+
+// Of the records writes stand under, those no longer stored, by table and key.
+QSet<QString> standingGone(const StatementRunner& exec, const QList<RecordWrite>& writes) {
+    const QList<RecordWrite> reads = standingReads(writes);
+    QSet<QString> gone;
+    if (reads.isEmpty())
+        return gone;
+    const QList<std::optional<QVariantList>> stored = storedRowsOf(exec, reads);
+    for (int i = 0; i < reads.size(); ++i)
+        if (!stored.at(i))
+            gone.insert(recordKey(reads.at(i).table, reads.at(i).key));
+    return gone;
+}
+
 }  // namespace
 
 QString ChangedRecord::describe() const { return label + QStringLiteral(": ") + changes.join(QStringLiteral("; ")); }
@@ -191,16 +231,25 @@ QList<ChangedRecord> changedRecords(Transaction& tx, const QList<RecordWrite>& w
 QList<ChangedRecord> changedRecords(const StatementRunner& exec, const QList<RecordWrite>& writes) {
     QList<ChangedRecord> changed;
     const QList<std::optional<QVariantList>> stored = storedRowsOf(exec, writes);
-    for (int i = 0; i < writes.size(); ++i)
-        if (std::optional<ChangedRecord> record = changedRecord(writes.at(i), stored.at(i))) {
+    const QSet<QString> gone = standingGone(exec, writes);
+    for (int i = 0; i < writes.size(); ++i) {
+        std::optional<ChangedRecord> record = changedRecord(writes.at(i), stored.at(i));
+        for (const StandingRecord& standing : writes.at(i).under)
+            if (gone.contains(standingKey(standing))) {
+                if (!record)
+                    record = ChangedRecord{-1, writes.at(i).label, {}, stored.at(i)};
+                record->changes << standing.whenGone;
+                record->gone = true;
+            }
+        if (record) {
             record->write = i;
             changed << *record;
         }
+    }
     return changed;
 }
 
-QList<SqlStatement> recordLocks(const SqlDialect& dialect, const QList<RecordWrite>& writes) {
-    RecordLocks locks;
+void addRecordLocks(RecordLocks& locks, const QList<RecordWrite>& writes) {
     for (int from = 0; from < writes.size();) {
         const RecordWrite& first = writes.at(from);
         QList<QVariantList> keys;
@@ -211,6 +260,14 @@ QList<SqlStatement> recordLocks(const SqlDialect& dialect, const QList<RecordWri
         locks.records(first.table, first.keyColumns, keys);
         from = to;
     }
+    for (const RecordWrite& write : writes)
+        for (const StandingRecord& standing : write.under)
+            locks.records(standing.table, standing.keyColumns, {standing.key});
+}
+
+QList<SqlStatement> recordLocks(const SqlDialect& dialect, const QList<RecordWrite>& writes) {
+    RecordLocks locks;
+    addRecordLocks(locks, writes);
     return locks.statements(dialect);
 }
 

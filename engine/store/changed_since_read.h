@@ -8,9 +8,19 @@
 #include <optional>
 
 class QSqlQuery;
+class RecordLocks;
 class SqlDialect;
 class Transaction;
 struct SqlStatement;
+
+// A record that another stands under, as its window read it: the outlet of a price, the
+// variety of a price or a note. Nothing is written under it once it is no longer stored.
+struct StandingRecord {
+    QString whenGone;  // for the user: "its outlet was deleted since it was read"
+    QString table;     // "tblEst"
+    QStringList keyColumns;
+    QVariantList key;
+};
 
 // How a save keeps from putting older values back.
 //
@@ -32,6 +42,9 @@ struct RecordWrite {
     // Columns among columns that tell which record stands under the key (a product's
     // number): another value stored there is another record that took the key since.
     QStringList identity;
+    // The records it stands under, each still stored for it to be written (a new row
+    // too, and a delete).
+    QList<StandingRecord> under;
 };
 
 // A record whose stored row no longer holds what the window read of it, where the save
@@ -42,7 +55,8 @@ struct ChangedRecord {
     QStringList changes;                 // "Phone: \"555 0101\" when read, \"555 0199\" now"
     std::optional<QVariantList> stored;  // by column, stored now; none: the row is gone
     // The record read no longer stands under its key: deleted, or renamed and another
-    // record (or none) under the key now. Nothing may be written over it.
+    // record (or none) under the key now, or a record it stands under is no longer
+    // stored. Nothing may be written over it.
     bool gone = false;
     // The label and the changes on one line.
     QString describe() const;
@@ -63,9 +77,11 @@ void requireUnchanged(Transaction& tx, const RecordWrite& write);
 // read a few hundred at a time; the first changed, in their order, is named. A save
 // writes them after this, in key order (RecordLocks::sortKeys) where it can.
 void requireUnchanged(Transaction& tx, const QList<RecordWrite>& writes);
-// Its two halves: the statements that lock the records (RecordLocks::statements), and
-// the check once they are locked.
+// Its two halves: the statements that lock the records and those they stand under
+// (RecordLocks::statements), and the check once they are locked.
 QList<SqlStatement> recordLocks(const SqlDialect& dialect, const QList<RecordWrite>& writes);
+// The same locks added to those of a save that locks more, to be taken in one order.
+void addRecordLocks(RecordLocks& locks, const QList<RecordWrite>& writes);
 void requireUnchangedLocked(Transaction& tx, const QList<RecordWrite>& writes);
 // Inside the transaction of a save that replaces a whole list of stored rows: every
 // record of checked unchanged since it was read, and no row of the list stored under a

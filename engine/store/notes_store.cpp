@@ -2,6 +2,7 @@
 
 #include "engine/store/cell_value.h"
 #include "engine/store/record_locks.h"
+#include "engine/store/standing_records.h"
 
 namespace {
 
@@ -78,6 +79,11 @@ RecordWrite NotesStore::noteWrite(int tblCode, int EstSN, const QString& iNotes,
     write.fieldNames = {QStringLiteral("note")};
     write.read = QVariantList{read};
     write.values = {textValue(iNotes)};
+    // A product's note stands under its outlet, a price's also under its product or variety.
+    if (tblCode == ProductNote)
+        write.under = {standingOutlet(EstSN)};
+    else if (tblCode == PriceNote)
+        write.under = standingOutletAndCode(EstSN, ProdCode);
     return write;
 }
 

@@ -24,8 +24,9 @@ public:
     // and nothing is written.
     bool SaveNotes(int tblCode, int EstSN, const QString& iNotes, const QString& ProdCode = {}, const QDate& iDate = {},
                    const RecordWrite* checked = nullptr) const;
-    // The record SaveNotes writes of a note, with the note as it was read (GetNotes). Its
-    // label names the outlet by outletID, as the outlet's windows do, when given.
+    // The record SaveNotes writes of a note, with the note as it was read (GetNotes), and
+    // the outlet and code it stands under. Its label names the outlet by outletID, as the
+    // outlet's windows do, when given.
     static RecordWrite noteWrite(int tblCode, int EstSN, const QString& iNotes, const QString& read,
                                  const QString& ProdCode = {}, const QDate& iDate = {}, const QString& outletID = {});
 

@@ -4,6 +4,7 @@
 #include "engine/store/engine_host.h"
 #include "engine/store/product_queries.h"
 #include "engine/store/record_locks.h"
+#include "engine/store/standing_records.h"
 #include "platform/core/app_error.h"
 
 #include <QDateTime>
@@ -54,6 +55,7 @@ RecordWrite priceRecordWrite(int estSN, const QString& code, const QDate& date, 
     write.fieldNames = {QStringLiteral("price"), QStringLiteral("flag")};
     write.read = read;
     write.values = {value, textValue(flag)};
+    write.under = standingOutletAndCode(estSN, code);
     return write;
 }
 
@@ -194,8 +196,12 @@ void PriceStore::writePrices(Transaction& tx, const QList<PriceObservation>& pri
     QList<QVariantList> keys;
     for (const PriceObservation& p : prices)
         keys.append({p.estSN, p.code, p.date});
-    RecordLocks().records(QStringLiteral("tblPrice"), keyColumns, keys).take(tx);
     const QList<RecordWrite> checks = checked.mid(0, prices.size());
+    RecordLocks locks;
+    locks.records(QStringLiteral("tblPrice"), keyColumns, keys);
+    // With the outlets and codes the checked prices stand under.
+    addRecordLocks(locks, checks);
+    locks.take(tx);
     requireUnchangedLocked(tx, checks);
     // The keys again with their places (beyond the key columns, which alone order them).
     for (int i = 0; i < keys.size(); ++i)

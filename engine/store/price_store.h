@@ -16,7 +16,7 @@ struct PricePoint {
 };
 
 // The price record of the outlet, code and date as a save writes it, with what its window
-// read of it (price and flag; none: no row then).
+// read of it (price and flag; none: no row then), standing under its outlet and code.
 RecordWrite priceRecordWrite(int estSN, const QString& code, const QDate& date, double value, const QString& flag,
                              const std::optional<QVariantList>& read);
 

@@ -10,6 +10,9 @@ constexpr int kProductCodeLength = 13;
 // The tables that hold an outlet's rows under a product or variety code.
 const QStringList kBasketTables = {QStringLiteral("tblProd"), QStringLiteral("tblPrice"),
                                    QStringLiteral("tblProdWeight")};
+// The tables beside tblProd whose rows of an outlet and code a clone copies.
+const QStringList kCloneCopies = {QStringLiteral("tblPrice"), QStringLiteral("tblProdWeight"),
+                                  QStringLiteral("tblReport")};
 
 QVariant textOrNull(const QString& text) {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
@@ -179,14 +182,41 @@ bool ProductStore::UpdateProdCodes(int EstSN, const QList<std::pair<QString, QSt
     });
 }
 
-bool ProductStore::DelProd(int EstSN, const QString& ProdCode) const {
+bool ProductStore::isCloneCode(const QString& code) {
+    const QString trimmed = code.trimmed();
+    return trimmed.size() > kProductCodeLength && trimmed.back().isDigit();
+}
+
+bool ProductStore::DelProd(int EstSN, const QString& ProdCode, const RecordWrite* checked) const {
+    const QString code = ProdCode.trimmed();
+    // A clone's rows were copied from its variety, its report rows too, which no one
+    // compiled for it: they go with it, so that no report shows them and the variety
+    // can be cloned again under the same code.
+    const bool clone = isCloneCode(code);
+    const QString vCodes = QStringLiteral("tblCountryVCode");
     return SaveClash::falseUnlessAnotherUsersSave("DelProd", [&] {
         inTransaction([&](Transaction& tx) {
-            const QVariantList key{EstSN, ProdCode.trimmed()};
-            RecordLocks()
-                .records(QStringLiteral("tblProd"), RecordLocks::keyOf(QStringLiteral("tblProd")), {key})
-                .take(tx);
+            const QVariantList key{EstSN, code};
+            const QList<RecordWrite> checks = checked ? QList<RecordWrite>{*checked} : QList<RecordWrite>{};
+            RecordLocks locks;
+            locks.records(QStringLiteral("tblProd"), RecordLocks::keyOf(QStringLiteral("tblProd")), {key});
+            if (clone) {
+                for (const QString& table : kCloneCopies)
+                    locks.rowsWhere(table, {QStringLiteral("EstSN = ? AND [Code] = ?"), key});
+                locks.records(vCodes, RecordLocks::keyOf(vCodes), {{code}});
+            }
+            addRecordLocks(locks, checks);
+            locks.take(tx);
+            requireUnchangedLocked(tx, checks);
             tx.exec({"DELETE FROM tblProd WHERE EstSN = ? AND [Code] = ?", key});
+            if (!clone)
+                return;
+            for (const QString& table : kCloneCopies)
+                tx.exec({QStringLiteral("DELETE FROM %1 WHERE EstSN = ? AND [Code] = ?").arg(table), key});
+            // Its variety-code entry, which no outlet's basket holds any more.
+            tx.exec({"DELETE FROM tblCountryVCode WHERE vCode = ? AND NOT EXISTS "
+                     "(SELECT 1 FROM tblProd WHERE [Code] = ?)",
+                     {code, code}});
         });
     });
 }

@@ -27,14 +27,20 @@ public:
     // another pair. All of them, or none when one is refused or fails. Pairs whose codes
     // are equal are passed over.
     bool UpdateProdCodes(int EstSN, const QList<std::pair<QString, QString>>& renames) const;
-    // Deletes the row of the outlet and code; its prices and weights stay. False on an
+    // Deletes the row of the outlet and code; its prices and weights stay, but for a
+    // clone's (isCloneCode), whose price, weight and report rows and variety-code entry
+    // (where no outlet holds the code) go with it. Given the row as its window read it
+    // (BasketRead::rowDeletion), one renamed or deleted since, or whose outlet is gone,
+    // is refused (ErrorNumber::ChangedSinceRead) and nothing is deleted. False on another
     // error; another user's save in its way is raised (SaveClash::anotherUsersSave).
-    bool DelProd(int EstSN, const QString& ProdCode) const;
+    bool DelProd(int EstSN, const QString& ProdCode, const RecordWrite* checked = nullptr) const;
     // Makes every product and variety of every outlet active. False on an error; another
     // user's save in its way is raised.
     bool ActivateProd() const;
     // True when Anything is one lower-case letter "a" to "z" (a variety's suffix).
     static bool IsValidTransCode(const QVariant& Anything);
+    // True on a clone's code: a variety's code ending in the clone's number.
+    static bool isCloneCode(const QString& code);
 
 protected:
     bool ProdExist(int EstSN, const QString& code) const;

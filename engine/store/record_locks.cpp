@@ -396,7 +396,7 @@ bool falseUnlessAnotherUsersSave(const char* operation, const std::function<void
         work();
         return true;
     } catch (const AppError& e) {
-        if (toldPlainly(e))
+        if (toldPlainly(e) || e.number() == ErrorNumber::ChangedSinceRead)
             throw e.withSource(QString::fromUtf8(operation) + QStringLiteral(", ZOREngine"));
         return false;
     }

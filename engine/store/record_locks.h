@@ -110,7 +110,8 @@ bool toldPlainly(const AppError& error);
 // stop's words alone.
 QString failedSaveText(const QString& ownText, const AppError& cause);
 // Runs work: true when it went through, false when it failed, except that an error told
-// plainly (toldPlainly) is raised with the source "<operation>, ZOREngine", so that the
-// user is told so and an outer transaction can try again, never a silent "not stored".
+// plainly (toldPlainly) or a refusal of a record changed since its window read it is
+// raised with the source "<operation>, ZOREngine", so that the user is told so and an
+// outer transaction can try again, never a silent "not stored".
 bool falseUnlessAnotherUsersSave(const char* operation, const std::function<void()>& work);
 }  // namespace SaveClash

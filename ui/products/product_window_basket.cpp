@@ -181,10 +181,20 @@ void ProductWindow::cmdDelete_Click() {
         const QString stored = storedCode(row);
         bool deleted = false;
         try {
-            deleted = EnginePart<ProductStore>(context()).DelProd(estSN, stored);
+            // Deleted only as it stands as read: not a row renamed or deleted elsewhere since.
+            QList<RecordWrite> writes{read_.rowDeletion(stored, !product)};
+            switch (checkBeforeSaving(writes)) {
+            case BeforeSaving::Write: break;
+            case BeforeSaving::ShowStored: showStored(); return;
+            case BeforeSaving::KeepEditing: return;
+            }
+            deleted = EnginePart<ProductStore>(context()).DelProd(estSN, stored, &writes.first());
         } catch (const AppError& e) {
             // Another user is saving the row: said in the program's words; the row stays.
-            reportError(e, QStringLiteral("cmdDelete_Click"));
+            if (e.number() == ErrorNumber::ChangedSinceRead)
+                UserPrompts::inform(e.description());
+            else
+                reportError(e, QStringLiteral("cmdDelete_Click"));
             return;
         }
         if (!deleted) {

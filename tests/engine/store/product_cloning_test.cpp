@@ -127,6 +127,43 @@ TEST_P(CloningTest, FailingCopyLeavesNoHalfMadeClone) {
     EXPECT_EQ(count(QStringLiteral("tblCountryVCode"), QStringLiteral("vCode = ?"), {clone}), 0);
 }
 
+// A clone deleted leaves no row of its code behind (no report shows results copied for
+// it), its variety keeps its own, and it can be cloned again under the same code.
+TEST_P(CloningTest, ADeletedCloneLeavesNoRowOfItsCodeAndTheVarietyClonesAgain) {
+    addReport(1, Pa);
+    const QString clone = Pa + QLatin1Char('1');
+    const QStringList tables = {QStringLiteral("tblProd"), QStringLiteral("tblProdWeight"), QStringLiteral("tblPrice"),
+                                QStringLiteral("tblReport")};
+    const auto rowsOfClone = [&] {
+        QStringList rows;
+        for (const QString& table : tables)
+            rows << table + QLatin1Char(' ') + QString::number(count(table, QStringLiteral("[Code] = ?"), {clone}));
+        rows << QStringLiteral("tblCountryVCode ") +
+                    QString::number(count(QStringLiteral("tblCountryVCode"), QStringLiteral("vCode = ?"), {clone}));
+        return rows;
+    };
+    const QStringList none = {"tblProd 0", "tblProdWeight 0", "tblPrice 0", "tblReport 0", "tblCountryVCode 0"};
+    ASSERT_TRUE(engine().CloneTrans(1, Pa));
+    ASSERT_EQ(rowsOfClone(),
+              QStringList({"tblProd 1", "tblProdWeight 1", "tblPrice 2", "tblReport 1", "tblCountryVCode 1"}));
+    ASSERT_TRUE(engine().DelProd(1, clone));
+    EXPECT_EQ(rowsOfClone(), none);
+    EXPECT_EQ(rowsOf(QStringLiteral("tblPrice"), Pa), 2);
+    EXPECT_EQ(rowsOf(QStringLiteral("tblReport"), Pa), 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("tblProdWeight"), Pa), 1);
+    EXPECT_EQ(count(QStringLiteral("tblCountryVCode"), QStringLiteral("vCode = ?"), {Pa}), 1);
+
+    EXPECT_TRUE(engine().CloneTrans(1, Pa));
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("tblPrice"), clone), 2);
+
+    // Another outlet holding the code keeps its variety-code entry.
+    addProd(2, clone, 0, 1);
+    ASSERT_TRUE(engine().DelProd(1, clone));
+    EXPECT_EQ(rowsOf(QStringLiteral("tblPrice"), clone), 0);
+    EXPECT_EQ(count(QStringLiteral("tblCountryVCode"), QStringLiteral("vCode = ?"), {clone}), 1);
+}
+
 TEST_P(CloningTest, UnknownVarietyIsReportedNotCloned) {
     EXPECT_THROW(engine().CloneTrans(1, P + QStringLiteral("z")), AppError);
     EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1")), 2);

@@ -1,4 +1,5 @@
 #include "tests/support/screen/grid_mouse.h"
+#include "tests/support/screen/painted_texts.h"
 #include "tests/ui/prices/price_history_screen.h"
 #include "ui/compile/time_series_report_window.h"
 #include "ui/prices/price_input_window.h"
@@ -209,6 +210,73 @@ TEST_P(StalePriceWindowsTest, ADeletionThatLeavesNothingUnsavedLeavesTheEditorUn
     program.clear();
     EXPECT_TRUE(closeByUser(editor));
     EXPECT_TRUE(program.boxes.isEmpty());
+}
+
+// A price typed under a variety that another window renamed, or in an outlet another
+// window deleted, is stored nowhere: the save names why and offers no Yes; No shows what
+// is stored now, Cancel keeps what was typed.
+TEST_P(StalePriceWindowsTest, APriceTypedUnderARecordGoneSinceIsNotStored) {
+    const QString renamed = QStringLiteral("01.1.2_01q");
+    struct Case {
+        const char* what;
+        QString code;
+        int col;
+        QString typed;
+        std::function<void(const ZOREngine&)> change;
+        QMessageBox::StandardButton answer;
+        QString named;
+        QString shownCode;  // the code of the row the window shows afterwards
+        QString shownPrice;
+    };
+    const Case cases[] = {
+        {"new cell, variety renamed", Variety3, PriceInputCol::SecondMonth, QStringLiteral("3.33"),
+         [&](const ZOREngine& e) { ASSERT_TRUE(e.UpdateProdCode(1, Variety3, renamed)); }, QMessageBox::No,
+         QStringLiteral("- Price of 01.1.2_01a on 1 Jul 2002: the code 01.1.2_01a was renamed or deleted in the "
+                        "outlet since it was read"),
+         renamed, QString()},
+        {"stored cell, outlet deleted", Variety1, PriceInputCol::SecondMonth, QStringLiteral("7.77"),
+         [](const ZOREngine& e) { ASSERT_TRUE(e.DelEst(QStringLiteral("1"))); }, QMessageBox::Cancel,
+         QStringLiteral("- Price of 01.1.1_01a on 1 Jul 2002: its outlet was deleted since it was read"), Variety1,
+         QStringLiteral("7.77")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM tblPrice"));
+        exec(QStringLiteral("DELETE FROM tblProd"));
+        exec(QStringLiteral("DELETE FROM tblEst"));
+        arrange();
+        program.clear();
+        PriceInputWindow* window = open();
+        ASSERT_NE(window, nullptr);
+        FlexGrid& g = *grid(window);
+        TypeIntoCell(g, rowOf(g, c.code), c.col, c.typed);
+        c.change(engine());
+        const QStringList pricesBefore =
+            rowTexts(QStringLiteral("SELECT EstSN, [Code], [Date], Value1 FROM tblPrice ORDER BY [Code], [Date]"));
+        program.answers = {c.answer};
+        click(window, "cmdSavePrice");
+        ASSERT_EQ(program.boxes.size(), 1) << program.texts().join('|').toStdString();
+        EXPECT_TRUE(program.boxes[0].text.contains(c.named)) << program.boxes[0].text.toStdString();
+        EXPECT_EQ(program.boxes[0].buttons, QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(rowTexts(
+                      QStringLiteral("SELECT EstSN, [Code], [Date], Value1 FROM tblPrice ORDER BY [Code], [Date]")),
+                  pricesBefore);
+        QCoreApplication::processEvents();
+        const int row = rowOf(g, c.shownCode);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(rowOf(g, c.code) > 0, c.code == c.shownCode);
+        QStringList painted;
+        for (const PaintedText& t : PaintedTexts(g))
+            painted << t.text;
+        EXPECT_TRUE(painted.contains(c.shownCode)) << painted.join('|').toStdString();
+        EXPECT_EQ(painted.contains(c.code), c.code == c.shownCode) << painted.join('|').toStdString();
+        EXPECT_EQ(g.text(row, c.col), c.shownPrice);
+        EXPECT_EQ(window->hasUnsavedPrices(), !c.shownPrice.isEmpty());
+        program.answers.clear();
+        program.answer = QMessageBox::No;
+        for (PriceInputWindow* w : ChildWindow::openInstances<PriceInputWindow>())
+            closeByUser(w);
+    }
 }
 
 VAD_BOTH_KINDS(StalePriceWindowsTest);

@@ -3,6 +3,7 @@
 #include "shell/commands.h"
 #include "tests/support/screen/command_log.h"
 #include "tests/support/screen/grid_mouse.h"
+#include "tests/support/screen/painted_texts.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_rows.h"
@@ -751,6 +752,38 @@ TEST_P(ProductBasketTest, AProductDeletedAndAddedAgainIsStoredAsTheUserLeftIt) {
     EXPECT_EQ(storedField(52, Q, "[Unit]").toString(), QStringLiteral("kg"));
     EXPECT_EQ(storedField(52, Q, "ProdSN").toInt(), 2);
     EXPECT_FALSE(window->hasUnsavedChanges());
+}
+
+// Window B deletes a variety another window renamed since B read it: the delete names
+// it as gone and offers no Yes, deletes nothing, and No shows the outlet as stored now.
+TEST_P(ProductBasketTest, DeletingARowRenamedInAnotherWindowIsRefusedAndShowsItRenamed) {
+    const QString old = QStringLiteral("11.01.12.1_01b");
+    const QString renamed = QStringLiteral("11.01.12.1_01q");
+    ProductWindow* b = open(3);
+    ASSERT_NE(b, nullptr);
+    FlexGrid* grid = gridOf(b);
+    const int row = rowOf(grid, old);
+    ASSERT_GT(row, 0);
+    ASSERT_TRUE(engine().UpdateProdCode(3, old, renamed));
+    const int storedRenamed = stored(3, renamed);
+    ASSERT_GT(storedRenamed, 0);
+    click(grid, row, ProductCol::Desc);
+    program.answers = {QMessageBox::Yes, QMessageBox::No};
+    press(b, "cmdDelete");
+    ASSERT_EQ(program.boxes.size(), 2) << program.texts().join('|').toStdString();
+    EXPECT_TRUE(program.boxes[1].text.contains(QStringLiteral("- Variety ") + old +
+                                               QStringLiteral(": deleted since it was read")))
+        << program.boxes[1].text.toStdString();
+    EXPECT_EQ(program.boxes[1].buttons, QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(stored(3, renamed), storedRenamed);
+    EXPECT_EQ(stored(3, old), 0);
+    EXPECT_EQ(rowOf(grid, old), -1);
+    ASSERT_GT(rowOf(grid, renamed), 0);
+    QStringList painted;
+    for (const PaintedText& t : PaintedTexts(*grid))
+        painted << t.text;
+    EXPECT_TRUE(painted.contains(renamed)) << painted.join('|').toStdString();
+    EXPECT_FALSE(painted.contains(old)) << painted.join('|').toStdString();
 }
 
 // The first Save of a new outlet's product and variety stores a weight row of the
