@@ -10,8 +10,10 @@ StandingRecord standingOutlet(int estSN) {
 StandingRecord standingCode(int estSN, const QString& code) {
     const QString table = QStringLiteral("tblProd");
     const QString trimmed = code.trimmed();
-    return {QStringLiteral("the code %1 was renamed or deleted in the outlet since it was read").arg(trimmed), table,
-            RecordLocks::keyOf(table), {estSN, trimmed}};
+    return {QStringLiteral("the code %1 was renamed or deleted in the outlet since it was read").arg(trimmed),
+            table,
+            RecordLocks::keyOf(table),
+            {estSN, trimmed}};
 }
 
 QList<StandingRecord> standingOutletAndCode(int estSN, const QString& code) {

@@ -12,9 +12,9 @@ const QDate kBasketDate(2000, 1, 1);
 const QDate kJuly(2002, 7, 1);
 const QDate kAugust(2002, 8, 1);
 
-// Outlet 1 with product Beef and its variety Stewing, each with a weight row, and Stewing's July price
-// with a note; each window reads them, then another window renames or deletes Stewing or
-// deletes the outlet, and the window saves.
+// Outlet 1 with product Beef and its variety Stewing, each with a weight row, and
+// Stewing's July price with a note; each window reads them, then another window renames
+// or deletes Stewing or deletes the outlet, and the window saves.
 class SavesUnderGoneRecordsTest : public BasketTest {
 protected:
     void arrange() override {
@@ -31,9 +31,11 @@ protected:
     QStringList everyRow() {
         QStringList rows;
         rows << rowTexts(QStringLiteral("SELECT EstSN, EstID FROM tblEst ORDER BY EstSN"));
+        rows << rowTexts(QStringLiteral("SELECT EstSN, [Date], EstWeight FROM tblEstWeight ORDER BY EstSN"));
         rows << rowTexts(QStringLiteral("SELECT EstSN, [Code], ProdSN, [Group], [Desc], ProdNote FROM tblProd ORDER "
                                         "BY EstSN, [Code]"));
-        rows << rowTexts(QStringLiteral("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]"));
+        rows << rowTexts(
+            QStringLiteral("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]"));
         rows << rowTexts(QStringLiteral("SELECT EstSN, [Code], [Date], Value1, Value1_Flag, Value2_Flag FROM tblPrice "
                                         "ORDER BY EstSN, [Code], [Date]"));
         return rows;
@@ -45,6 +47,7 @@ protected:
 struct WindowSave {
     const char* what;
     std::function<std::pair<QList<RecordWrite>, std::function<void()>>(const ZOREngine&)> readThenSave;
+    bool underVariety = true;  // else under the outlet alone
 };
 
 TEST_P(SavesUnderGoneRecordsTest, NothingIsWrittenUnderAVarietyOrOutletGoneSinceTheWindowRead) {
@@ -77,6 +80,28 @@ TEST_P(SavesUnderGoneRecordsTest, NothingIsWrittenUnderAVarietyOrOutletGoneSince
                              })};
         };
     };
+    // The product window's Save of the variety's row: the parts its user changed.
+    const auto productSave = [&](ProductParts parts) {
+        return [&basket, parts](const ZOREngine& e) {
+            ProductRow row;
+            row.isVariety = true;
+            row.code = Stewing;
+            row.desc = QStringLiteral("Long grain");
+            row.weight = 4;
+            row.share = 0.4;
+            row.estSN = 1;
+            row.weightDate = kBasketDate;
+            BasketSave save;
+            save.estSN = 1;
+            save.rows = {{row, parts}};
+            const QList<RecordWrite> writes = basket(e).rowWrites(row);
+            if (parts.record)
+                save.checked << writes.first();
+            if (parts.weight)
+                save.checked << writes.at(1);
+            return std::pair{save.checked, std::function<void()>([&e, save] { e.SaveBasket(save); })};
+        };
+    };
     const WindowSave saves[] = {
         {"price input, new cell", price(kAugust, 3.33)},
         {"price input, stored cell", price(kJuly, 7.77)},
@@ -85,22 +110,18 @@ TEST_P(SavesUnderGoneRecordsTest, NothingIsWrittenUnderAVarietyOrOutletGoneSince
              QList<RecordWrite> writes{basket(e).rowDeletion(Stewing, true)};
              return std::pair{writes, std::function<void()>([&e, writes] { e.DelProd(1, Stewing, &writes.first()); })};
          }},
-        {"product save",
+        {"product save, description and weight", productSave({true, true})},
+        {"product save, description", productSave({true, false})},
+        {"product save, weight", productSave({false, true})},
+        {"product save, outlet weight",
          [&](const ZOREngine& e) {
-             ProductRow row;
-             row.isVariety = true;
-             row.code = Stewing;
-             row.desc = QStringLiteral("Long grain");
-             row.weight = 4;
-             row.share = 0.4;
-             row.estSN = 1;
-             row.weightDate = kBasketDate;
              BasketSave save;
              save.estSN = 1;
-             save.rows = {{row, ProductParts{}}};
-             save.checked = basket(e).rowWrites(row);
+             save.outletWeight = BasketSave::OutletWeight{55, kBasketDate};
+             save.checked = {basket(e).outletWeightWrite(55, kBasketDate)};
              return std::pair{save.checked, std::function<void()>([&e, save] { e.SaveBasket(save); })};
-         }},
+         },
+         false},
         {"price note", note(NotesStore::PriceNote, kJuly)},
         {"product note", note(NotesStore::ProductNote, {})},
     };
@@ -116,7 +137,8 @@ TEST_P(SavesUnderGoneRecordsTest, NothingIsWrittenUnderAVarietyOrOutletGoneSince
             changeIt(e);
             const QStringList before = everyRow();
             const QList<ChangedRecord> asked = e.changedSinceRead(writes);
-            if (QLatin1String(change) == QLatin1String("nothing changed")) {
+            const bool outletGone = QLatin1String(change) == QLatin1String("outlet deleted");
+            if (QLatin1String(change) == QLatin1String("nothing changed") || (!save.underVariety && !outletGone)) {
                 EXPECT_TRUE(asked.isEmpty());
                 write();
                 EXPECT_NE(everyRow(), before);
