@@ -6,6 +6,7 @@
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/product_looks.h"
 #include "ui/products/product_pictures.h"
+#include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
 #include "ui/shared/grid_menus.h"
 
@@ -368,6 +369,42 @@ TEST_P(ProductEditingTest, CloneVarietyStoresTheCopyAndReloads) {
     auto* fresh = qobject_cast<ProductWindow*>(frame->children.last().data());
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(codes(gridOf(fresh)).mid(0, 4), (QStringList{A, A + 'a', A + QStringLiteral("a1"), A + 'b'}));
+}
+
+// A clone deleted from the window leaves no row of its code in any table, the results
+// copied for it included, and Clone Variety on its variety works again.
+TEST_P(ProductEditingTest, ADeletedCloneLeavesNoRowOfItsCodeAndTheVarietyClonesAgain) {
+    const QString clone = A + QStringLiteral("a1");
+    exec(QStringLiteral("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, Digit, [Code], Curr_Date, STPR, "
+                        "DIZ) VALUES (1, 2, 2, 8, ?, ?, 1.5, 101.25)"),
+         {A + 'a', QDate(2002, 8, 1)});
+    const auto rowsOfClone = [&] {
+        int rows = count(QStringLiteral("tblCountryVCode"), QStringLiteral("vCode = ?"), {clone});
+        for (const char* table : {"tblProd", "tblProdWeight", "tblPrice", "tblReport"})
+            rows += count(QLatin1String(table), QStringLiteral("[Code] = ?"), {clone});
+        return rows;
+    };
+    ProductWindow* window = open(1);
+    click(gridOf(window), 2, 2);
+    ChooseMenuItem(RightClickCell(*gridOf(window), 2, 2), "mnuCloneTrans");
+    const int copied = rowsOfClone();
+    ASSERT_GT(count(QStringLiteral("tblReport"), QStringLiteral("[Code] = ?"), {clone}), 0);
+    auto* fresh = qobject_cast<ProductWindow*>(frame->children.last().data());
+    ASSERT_NE(fresh, nullptr);
+    FlexGrid* grid = gridOf(fresh);
+    ASSERT_GT(rowOf(grid, clone), 0);
+    click(grid, rowOf(grid, clone), ProductCol::Desc);
+    program.clear();
+    program.answers = {QMessageBox::Yes};
+    QTest::mouseClick(child<QPushButton>(fresh, "cmdDelete"), Qt::LeftButton);
+    EXPECT_EQ(program.boxes.size(), 1) << program.texts().join('|').toStdString();
+    EXPECT_EQ(rowsOfClone(), 0);
+    EXPECT_EQ(rowOf(grid, clone), -1);
+
+    click(grid, 2, 2);
+    ChooseMenuItem(RightClickCell(*grid, 2, 2), "mnuCloneTrans");
+    EXPECT_EQ(rowsOfClone(), copied);
+    EXPECT_FALSE(program.saw(QStringLiteral("Cannot clone"))) << program.texts().join('|').toStdString();
 }
 
 TEST_P(ProductEditingTest, InsertProductGoesAboveAProductOnly) {
