@@ -135,8 +135,12 @@ private:
     std::optional<bool> writeBeside(const QString& path, int format, QString* error);
     // The question before New and Open: true when the command may go on.
     bool mayDiscardChanges();
-    // The used block of sheet 1 with one empty row below it.
+    // The used block of the sheet in front with one empty row below it: its bounds and
+    // its cells, never those of another sheet.
     QList<QVariantList> worksheetBlock() const;
+    // The kind of the sheet in front for Save to VAD Database; in a book of several sheets
+    // one of no kind (blank or too narrow to tell among them) is Unknown.
+    int sheetKindInFront(const QList<QVariantList>& block) const;
     // What the program read of the table it wrote last into the book, when that table
     // is still there and of kind Read; null otherwise.
     template <class Read>
