@@ -75,8 +75,9 @@ public:
     // The design's public members.
     void Form_Load();
     void mnuFileSave_Click();
-    // Stores an item-weight sheet (replacing the table, then offering the distribution)
-    // or an outlet sheet; leaves any other sheet alone. Failures reach the error reporter.
+    // Stores the sheet in front when it is an item-weight sheet (replacing the table, then
+    // offering the distribution) or an outlet sheet; leaves any other sheet alone, saying
+    // so in a book of several sheets. Failures reach the error reporter.
     void mnuFileSaveDB_Click();
     void ss_EndRecalc();
     void Cdrom_Clear();

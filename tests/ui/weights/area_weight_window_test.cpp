@@ -215,6 +215,7 @@ TEST_P(AreaWeightTest, UpdateOverTwoDatesLeavesOneRowPerOutletAtTheDate) {
         ASSERT_EQ(child<QComboBox>(w, "cmbDate")->currentText(), DateTexts::shortDate(jan2001));
         const double totalN = pass == 1 ? 106 : 1000;
         EXPECT_DOUBLE_EQ(g.value(1, AreaWeightCol::AreaWeight).toDouble(), totalN);
+        EXPECT_EQ(g.text(1, AreaWeightCol::AreaWeight), QString::number(totalN));
         EXPECT_DOUBLE_EQ(g.value(5, AreaWeightCol::AreaWeight).toDouble(), 20);
         typeInto(g, 1, AreaWeightCol::Allocate, "1000");
         QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
