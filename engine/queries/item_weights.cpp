@@ -35,12 +35,19 @@ void requireAreaHeadings(const QList<QVariantList>& inArr) {
     }
 }
 
+[[noreturn]] void refuseNoWeights() {
+    throw AppError(ErrorNumber::Refused,
+                   QStringLiteral("The sheet holds no item weight: no area in its first row from column D on, or no "
+                                  "item with a code below it. Nothing has been saved to the database, and the item "
+                                  "weights stored stay as they are."));
+}
+
 }  // namespace
 
 QList<ItemWeightRow> ItemWeightRow::sheetRows(const QList<QVariantList>& inArr) {
     QList<ItemWeightRow> rows;
     if (inArr.isEmpty())
-        return rows;
+        refuseNoWeights();
     requireAreaHeadings(inArr);
     const QVariantList& headings = inArr.first();
     for (int c = 3; c < headings.size(); ++c) {
@@ -56,6 +63,9 @@ QList<ItemWeightRow> ItemWeightRow::sheetRows(const QList<QVariantList>& inArr) 
                          readWeight(row.value(c))});
         }
     }
+    // The save replaces the whole table: a sheet with nothing to store would empty it.
+    if (rows.isEmpty())
+        refuseNoWeights();
     return rows;
 }
 

@@ -16,7 +16,8 @@ struct ItemWeightRow {
     // codes and areas as text, the level a whole number, the weight a number or Null. A
     // level that is no number, or beyond 16 bits, raises error 13. A column without an
     // area heading is passed over when it is empty and refused (ErrorNumber::Refused,
-    // naming its letter) when it holds a value.
+    // naming its letter) when it holds a value. A sheet that gives no row (no area
+    // column, or no item with a code) is refused too.
     static QList<ItemWeightRow> sheetRows(const QList<QVariantList>& inArr);
 };
 
@@ -31,7 +32,9 @@ public:
     // is stored as Null, one that is no number as 0. An empty level is stored as 0, a
     // fraction rounded to the nearest whole number (halves to even); a level that is no
     // number, or beyond 16 bits, raises error 13, and the table keeps its old rows. Rows
-    // are stored area after area, each in sheet order, and keep that order (ItemSeq).
+    // are stored area after area, each in sheet order, and keep that order (ItemSeq). A
+    // sheet of no row to store is refused (ItemWeightRow::sheetRows): it never empties
+    // the table.
     // checked: the records asked about before the save (ItemWeightsRead::writes); a
     // weight changed, added or removed since is refused and nothing is written.
     bool SaveItemWeight(const QList<QVariantList>& inArr, const QList<RecordWrite>* checked = nullptr) const;

@@ -5,6 +5,13 @@
 #include "engine/store/record_locks.h"
 #include "platform/db/connections.h"
 
+namespace {
+
+// An outlet's weight rows, its latest first (a row without a date last on both kinds).
+const QString kLatestWeightFirst = QStringLiteral("CASE WHEN [Date] IS NULL THEN 1 ELSE 0 END, [Date] DESC");
+
+}  // namespace
+
 RecordLocks outletWeightLocks(const QList<QVariantList>& outlets) {
     RecordLocks locks;
     locks.records(QStringLiteral("tblEst"), RecordLocks::keyOf(QStringLiteral("tblEst")), outlets)
@@ -48,6 +55,8 @@ RecordWrite OutletWeightsRead::estWeightWrite(int estSN, double weight) const {
     write.columns = {QStringLiteral("EstWeight"), QStringLiteral("EstAdjWeight")};
     write.fieldNames = {QStringLiteral("outlet weight"), QStringLiteral("adjusted weight")};
     write.values = {weight, weight};
+    // The row the window read: the outlet's latest.
+    write.order = kLatestWeightFirst;
     if (found != read_.constEnd())
         write.read = found->mid(1);
     return write;
@@ -66,8 +75,9 @@ QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
     });
 }
 
-// The outlet's first row (by date) is the one the system keeps; it is rewritten, or
-// a row is added when the outlet has none.
+// The outlet's row at the date is rewritten; without one, its first row (by date), the
+// one the system keeps, moves to the date; a row is added when the outlet has none. So
+// a write never leaves the outlet two rows at one date.
 void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted,
                                           const RecordWrite* checked) const {
     inTransaction([&](Transaction& tx) {
@@ -77,16 +87,22 @@ void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double w
         locks.take(tx);
         if (checked)
             requireUnchangedLocked(tx, {*checked});
-        QSqlQuery first = tx.exec({QStringLiteral("SELECT [Date] FROM tblEstWeight WHERE EstSN = ? "
+        QSqlQuery dates = tx.exec({QStringLiteral("SELECT [Date] FROM tblEstWeight WHERE EstSN = ? "
                                                   "ORDER BY [Date]"),
                                    {EstSN}});
         const QString adjusted = withAdjusted ? QStringLiteral(", EstAdjWeight = ?") : QString();
         QVariantList params{date, weight};
         if (withAdjusted)
             params << weight;
-        const bool hasRow = first.next();
-        const QDate current = hasRow ? toDate(first.value(0)) : QDate();
-        first.finish();
+        bool hasRow = false;
+        QDate current;
+        while (dates.next()) {
+            const QDate stored = toDate(dates.value(0));
+            if (!hasRow || (stored.isValid() && stored == date))
+                current = stored;
+            hasRow = true;
+        }
+        dates.finish();
         if (!hasRow) {
             tx.exec({withAdjusted
                          ? QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
@@ -160,11 +176,17 @@ QList<SampleRotationRow> SampleRotationRow::rowsOf(const QueryResult& rotation) 
 
 QueryResult OutletWeightStore::GetSampleRotationData() const {
     // Outlets without an area come first on both kinds: the server would put them last.
-    const SqlStatement statement(QStringLiteral(
-        "SELECT tblEst.EstSN, tblEst.EstID, tblEst.EstName, tblEstWeight.EstWeight, "
-        "tblEstWeight.EstAdjWeight, tblEst.SampleGroup, tblEst.EstStatus, tblEst.EstSICcode, "
-        "tblEst.EstSICdesc FROM tblEst INNER JOIN tblEstWeight ON tblEst.EstSN = tblEstWeight.EstSN "
-        "ORDER BY CASE WHEN tblEst.EstSICcode IS NULL THEN 0 ELSE 1 END, tblEst.EstSICcode, tblEst.EstSN"));
+    // An outlet with rows at several dates is listed once, with its latest row, so that
+    // its area's total counts it once.
+    const SqlStatement statement(
+        QStringLiteral("SELECT tblEst.EstSN, tblEst.EstID, tblEst.EstName, w.EstWeight, w.EstAdjWeight, "
+                       "tblEst.SampleGroup, tblEst.EstStatus, tblEst.EstSICcode, tblEst.EstSICdesc "
+                       "FROM tblEst INNER JOIN (SELECT EstSN, EstWeight, EstAdjWeight, ROW_NUMBER() OVER "
+                       "(PARTITION BY EstSN ORDER BY %1) AS Latest FROM tblEstWeight) AS w "
+                       "ON tblEst.EstSN = w.EstSN WHERE w.Latest = 1 "
+                       "ORDER BY CASE WHEN tblEst.EstSICcode IS NULL THEN 0 ELSE 1 END, tblEst.EstSICcode, "
+                       "tblEst.EstSN")
+            .arg(kLatestWeightFirst));
     // A national register's outlets are read beside the event loop.
     QueryResult rows = readRowsBeside(statement, true).value_or(QueryResult());
     if (rows.isEmpty())

@@ -38,14 +38,16 @@ public:
     OutletWeightsRead() = default;
     explicit OutletWeightsRead(const QueryResult& rotation);
     // The outlet's weight row as SaveEstWeight writes it: the weight as the outlet weight
-    // and as the adjusted weight (its date is the one chosen, not compared).
+    // and as the adjusted weight (its date is the one chosen, not compared), compared
+    // with its latest row, the one GetSampleRotationData lists.
     RecordWrite estWeightWrite(int estSN, double weight) const;
 
 private:
     QHash<int, QVariantList> read_;  // outlet ID, weight and adjusted weight by serial number
 };
 
-// The outlet weights of tblEstWeight (at most one row per outlet) and the weight dates.
+// The outlet weights of tblEstWeight (at most one row per outlet and date) and the weight
+// dates.
 class OutletWeightStore : public virtual EngineCore {
 public:
     // The distinct weight dates, ascending, followed by one invalid (empty) date; an
@@ -58,11 +60,13 @@ public:
     QueryResult GetEstWeight(int EstSN) const;
 
     // The outlet weight typed in the products window: date and weight of the outlet's
-    // row (added when it has none); the adjusted weight is left as it is. Given what the
+    // row, chosen as SaveEstWeight chooses it (added when it has none); the adjusted
+    // weight is left as it is. Given what the
     // window read of the row, a row changed since is refused (ErrorNumber::ChangedSinceRead).
     bool SaveWeight(int EstSN, double EstWeight, const QDate& WeightDate, const RecordWrite* checked = nullptr) const;
 
-    // Writes the weight as both the outlet weight and the adjusted outlet weight.
+    // Writes the weight as both the outlet weight and the adjusted outlet weight, into the
+    // outlet's row at wDate, else into its first row, moved to wDate, else into a new row.
     bool SaveEstWeight(int EstSN, double dblWeight, const QDate& wDate) const;
 
     // Writes the adjusted weight of the outlet's row at iDate; no row is added.
@@ -76,10 +80,10 @@ public:
     // transaction. A failure is raised ("UpDateWeight, ZOREngine") after the rollback.
     bool UpDateWeight(const QDate& bDate, const QDate& aDate) const;
 
-    // Every outlet with a weight row, any status: EstSN, EstID, EstName, EstWeight,
-    // EstAdjWeight, SampleGroup, EstStatus, EstSICcode, EstSICdesc, by area (those without
-    // one first), then one spare empty row; one empty row when there is none. Read beside
-    // the event loop.
+    // Every outlet with a weight row, any status, once, with its latest weight row: EstSN,
+    // EstID, EstName, EstWeight, EstAdjWeight, SampleGroup, EstStatus, EstSICcode,
+    // EstSICdesc, by area (those without one first), then one spare empty row; one empty
+    // row when there is none. Read beside the event loop.
     QueryResult GetSampleRotationData() const;
 
 private:

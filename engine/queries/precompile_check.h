@@ -6,7 +6,8 @@
 class PreCompileCheckQuery : public virtual EngineCore {
 public:
     // Every product and variety, not excluded, of every outlet of status 5 with its
-    // product weight at the weight date, joined to each of the outlet's weight rows:
+    // product weight at the weight date, joined to each of the outlet's weight rows (an
+    // outlet without one once, its outlet weights Null):
     // EstSN, EstID, EstWeight, EstAdjWeight, Code, Weight, Share, IsProd, SampleGroup,
     // EstStatus, EstSICcode, EstName; by outlet, then code (a product before its
     // varieties), then one spare empty row.
@@ -19,7 +20,8 @@ public:
     // given, runs at every turn.
     std::optional<QueryResult> GetPreCompileDataCheckBeside(const std::function<void()>& whileWaiting = {}) const;
     // The same rows handed one at a time to row() on the reading thread, in order, none
-    // kept here: for a caller that keeps what it needs of them. Each row has a thirteenth
+    // kept here: for a caller that keeps what it needs of them; an outlet without a weight
+    // row gives none. Each row has a thirteenth
     // field: 1 when its outlet weight row is dated weightDate, else 0. row() answers false
     // to stop. False when the user closed the progress display; an empty setting gives no
     // row.

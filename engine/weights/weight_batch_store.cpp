@@ -175,14 +175,17 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
                                           "WHERE s.Kind = 1 AND NOT EXISTS (SELECT 1 FROM tblProdWeight AS t "
                                           "WHERE t.EstSN = s.EstSN AND t.[Code] = s.[Code] AND t.[Date] = s.[Date])")
                                .arg(kStage)});
-        // Outlet weights: the outlet's first row by date is rewritten, or a row added.
+        // Outlet weights as SaveEstWeight writes them: the outlet's row at the date, else
+        // its first row by date, is rewritten, or a row added.
         failedKind = WeightWrite::Kind::Outlet;
         if (outlets)
             runStatements(
                 tx, rows.size(),
                 {QStringLiteral("UPDATE %1 SET HasRow = (SELECT COUNT(*) FROM tblEstWeight AS w "
-                                "WHERE w.EstSN = %1.EstSN), OldDate = (SELECT w.[Date] FROM tblEstWeight AS w "
-                                "WHERE w.EstSN = %1.EstSN ORDER BY w.[Date] LIMIT 1) WHERE Kind = 2")
+                                "WHERE w.EstSN = %1.EstSN), OldDate = COALESCE((SELECT w.[Date] FROM tblEstWeight "
+                                "AS w WHERE w.EstSN = %1.EstSN AND w.[Date] = %1.[Date] LIMIT 1), (SELECT w.[Date] "
+                                "FROM tblEstWeight AS w WHERE w.EstSN = %1.EstSN ORDER BY w.[Date] LIMIT 1)) "
+                                "WHERE Kind = 2")
                      .arg(kStage),
                  QStringLiteral(
                      "UPDATE tblEstWeight SET [Date] = s.[Date], EstWeight = s.Weight, "

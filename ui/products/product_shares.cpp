@@ -6,6 +6,13 @@ namespace {
 
 bool isBlank(const QVariant& value) { return value.toString().trimmed().isEmpty(); }
 
+// A share is a fraction of its total: one below 0 is refused as letters are.
+bool readShare(const QVariant& value, double* share) {
+    bool ok = false;
+    *share = readNumber(value, &ok);
+    return ok && *share >= 0;
+}
+
 double rounded2(double value) { return roundHalfEven(value, 2).toDouble(); }
 
 // A cell that must hold a number: empty counts as 0, anything else that does not read
@@ -15,30 +22,23 @@ bool numberOrZero(const QVariant& value, double* number) {
         *number = 0;
         return true;
     }
-    bool ok = false;
-    *number = readNumber(value, &ok);
-    return ok;
+    return readShare(value, number);
 }
 
 }  // namespace
 
 double SumShares(const QList<ShareRow>& rows, bool products, int start) {
     double sum = 0;
-    bool ok = false;
+    double share = 0;
     if (products) {
         for (const ShareRow& row : rows)
-            if (!row.isVariety) {
-                const double share = readNumber(row.share, &ok);
-                if (ok)
-                    sum += share;
-            }
+            if (!row.isVariety && readShare(row.share, &share))
+                sum += share;
         return sum;
     }
-    for (int r = start; r < rows.size() && rows.at(r).isVariety; ++r) {
-        const double share = readNumber(rows.at(r).share, &ok);
-        if (ok)
+    for (int r = start; r < rows.size() && rows.at(r).isVariety; ++r)
+        if (readShare(rows.at(r).share, &share))
             sum += share;
-    }
     return sum;
 }
 
@@ -46,9 +46,8 @@ ShareCheck CheckSharesAndWeights(QList<ShareRow>& rows, int edited, const QVaria
     if (edited >= 0 && edited < rows.size()) {
         if (isBlank(rows[edited].share))
             rows[edited].share = QStringLiteral("0");
-        bool ok = false;
-        readNumber(rows.at(edited).share, &ok);
-        if (!ok)
+        double share = 0;
+        if (!readShare(rows.at(edited).share, &share))
             return ShareCheck::NotANumber;
     }
     const double total = SumShares(rows, true);
@@ -69,8 +68,6 @@ ShareCheck CheckSharesAndWeights(QList<ShareRow>& rows, int edited, const QVaria
             if (!numberOrZero(rows.at(r).share, &share))
                 return ShareCheck::NotANumber;
             const double ratio = share / total;
-            if (rounded2(ratio) > 1)
-                return ShareCheck::Accepted;  // only negative shares get here
             productWeight = rounded2(adjusted * ratio);
             rows[r].weight = productWeight;
             ++r;
@@ -82,9 +79,8 @@ ShareCheck CheckSharesAndWeights(QList<ShareRow>& rows, int edited, const QVaria
         for (; r < rows.size() && rows.at(r).isVariety; ++r) {
             if (isBlank(rows.at(r).share))
                 continue;
-            bool ok = false;
-            const double share = readNumber(rows.at(r).share, &ok);
-            if (!ok)
+            double share = 0;
+            if (!readShare(rows.at(r).share, &share))
                 return ShareCheck::NotANumber;
             if (groupTotal != 0)
                 rows[r].weight = productWeight * share / groupTotal;

@@ -19,14 +19,15 @@ enum class ShareCheck {
 };
 
 // The sum of the product shares (products true), or of the shares of the varieties that
-// follow one another from row start on. Empty or unreadable shares add nothing.
+// follow one another from row start on. Empty or unreadable shares (below 0 among them)
+// add nothing.
 double SumShares(const QList<ShareRow>& rows, bool products, int start = 0);
 
 // Checks the shares after the share of row edited was typed and, while they pass, sets
 // every weight: a product's weight is the adjusted outlet weight times its share over the
 // product total (2 decimals), a variety's the product's weight times its share over its
 // group's total. An empty edited share becomes 0 first; an empty share of another product
-// counts as 0. An adjusted weight that is empty or no number gives NotANumber before any
+// counts as 0. A share below 0 does not read, as letters do not. An adjusted weight that is empty or no number gives NotANumber before any
 // weight changes. Totals are compared rounded to 2 decimals (halves to even). On NotANumber
 // the weights before the failing row keep their new values; on VarietiesOver those of the
 // groups before the failing one.

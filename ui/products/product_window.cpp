@@ -419,7 +419,8 @@ std::optional<double> ProductWindow::outletWeightOfBox() const {
         return 0.0;
     bool ok = false;
     const double weight = readNumber(estWeight_->text(), &ok);
-    return ok ? std::optional<double>(weight) : std::nullopt;
+    // A weight below 0 is refused as letters are.
+    return ok && weight >= 0 ? std::optional<double>(weight) : std::nullopt;
 }
 
 QDate ProductWindow::productWeightDate() const {

@@ -131,6 +131,7 @@ private:
     // variety); none when it is as shown. A row added in this window writes both.
     std::optional<ProductParts> partsChanged(int row, const ProductRow& now, const QSet<QString>& renumbered) const;
     std::optional<QDate> dateOfBox() const;
+    // The outlet weight box: empty is 0; none when it holds no number or one below 0.
     std::optional<double> outletWeightOfBox() const;
     QDate productWeightDate() const;
 

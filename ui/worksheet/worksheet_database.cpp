@@ -87,17 +87,28 @@ int WorksheetWindow::WhatIsThisSh(const QList<QVariantList>& inArr) {
 }
 
 QList<QVariantList> WorksheetWindow::worksheetBlock() const {
-    // The bounds the active sheet reports, the cells of the first sheet.
-    const int lastRow = book().lastRow();
-    const int lastCol = book().lastCol();
+    // Bounds and cells of one sheet: the one in front, which its user sees and saves.
+    const int sheet = book().activeSheet();
+    const int lastRow = book().lastRow(sheet);
+    const int lastCol = book().lastCol(sheet);
     // Rows 0 to L: the block keeps one empty row below the sheet's last, which the
     // engine's writers count on.
-    QList<QVariantList> block = book().copyToArray(1, 1, 1, lastRow, lastCol);
+    QList<QVariantList> block = book().copyToArray(sheet, 1, 1, lastRow, lastCol);
     QVariantList spare;
     for (int c = 0; c < lastCol; ++c)
         spare << QVariant();
     block << spare;
     return block;
+}
+
+int WorksheetWindow::sheetKindInFront(const QList<QVariantList>& block) const {
+    if (book().sheetCount() == 1)
+        return WhatIsThisSh(block);
+    try {
+        return WhatIsThisSh(block);
+    } catch (const AppError&) {
+        return SheetKind::Unknown;
+    }
 }
 
 void WorksheetWindow::keepSheetRead(SheetRead read) {
@@ -136,12 +147,24 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
         return;
     const BusyScope busy(*this);
     try {
-        if (book().lastCol() == 1 || book().lastRow() == 1) {
+        const bool blank = book().lastCol() == 1 || book().lastRow() == 1;
+        const bool severalSheets = book().sheetCount() > 1;
+        if (blank && !severalSheets) {
             UserPrompts::inform(QStringLiteral("Blank worksheet, nothing need to be saved!"));
             return;
         }
-        const QList<QVariantList> block = worksheetBlock();
+        const QList<QVariantList> block = blank ? QList<QVariantList>() : worksheetBlock();
         book().setSelection(1, 1, 1, 1);
+        const int kind = blank ? int(SheetKind::Unknown) : sheetKindInFront(block);
+        // Only the sheet in front is saved: one of no kind is said, so that a sheet behind
+        // it is not taken as saved.
+        if (kind == SheetKind::Unknown && severalSheets) {
+            UserPrompts::inform(QStringLiteral("The sheet in front, \"%1\", is neither an item-weight sheet nor an "
+                                               "outlet sheet: nothing has been saved to the database. Click the tab "
+                                               "of the sheet to save, then save it to the database.")
+                                    .arg(book().sheetName(book().activeSheet())));
+            return;
+        }
         if (holdsTwoKindsOfSheet(block)) {
             UserPrompts::inform(QStringLiteral(
                 "This worksheet holds two kinds of sheet in one book: an outlet sheet written over an item-weight "
@@ -150,7 +173,6 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
             return;
         }
         EnginePart<ItemWeightStore, OutletStore> engine(context());
-        const int kind = WhatIsThisSh(block);
         // Formulas are stored as the values they give.
         if ((kind == SheetKind::ItemWeights || kind == SheetKind::Outlets) && refuseFormulaErrors(block))
             return;

@@ -75,8 +75,9 @@ public:
     // The design's public members.
     void Form_Load();
     void mnuFileSave_Click();
-    // Stores an item-weight sheet (replacing the table, then offering the distribution)
-    // or an outlet sheet; leaves any other sheet alone. Failures reach the error reporter.
+    // Stores the sheet in front when it is an item-weight sheet (replacing the table, then
+    // offering the distribution) or an outlet sheet; leaves any other sheet alone, saying
+    // so in a book of several sheets. Failures reach the error reporter.
     void mnuFileSaveDB_Click();
     void ss_EndRecalc();
     void Cdrom_Clear();
@@ -135,8 +136,12 @@ private:
     std::optional<bool> writeBeside(const QString& path, int format, QString* error);
     // The question before New and Open: true when the command may go on.
     bool mayDiscardChanges();
-    // The used block of sheet 1 with one empty row below it.
+    // The used block of the sheet in front with one empty row below it: its bounds and
+    // its cells, never those of another sheet.
     QList<QVariantList> worksheetBlock() const;
+    // The kind of the sheet in front for Save to VAD Database; in a book of several sheets
+    // one of no kind (blank or too narrow to tell among them) is Unknown.
+    int sheetKindInFront(const QList<QVariantList>& block) const;
     // What the program read of the table it wrote last into the book, when that table
     // is still there and of kind Read; null otherwise.
     template <class Read>

@@ -49,10 +49,24 @@ TEST_P(ItemWeightsTest, SheetBecomesOneRowPerItemAndArea) {
     }
 }
 
-TEST_P(ItemWeightsTest, SheetWithoutAreasEmptiesTheTable) {
+// The save replaces the whole table: a sheet that gives no row is refused in words and
+// the stored weights stay.
+TEST_P(ItemWeightsTest, ASheetWithNothingToStoreNeverEmptiesTheTable) {
     exec("INSERT INTO tblItemWeight (ItemCode, Area, Weight) VALUES ('old', 'A9', 1)");
-    EXPECT_TRUE(engine().SaveItemWeight({{"COICOP-ICP", "Level", "Description"}, {"01.1.1", 6, "Rice"}, {}}));
-    EXPECT_EQ(count("tblItemWeight"), 0);
+    const struct {
+        const char* what;
+        QList<QVariantList> sheet;
+    } cases[] = {
+        {"no area column", {{"COICOP-ICP", "Level", "Description"}, {"01.1.1", 6, "Rice"}, {}}},
+        {"areas but no item with a code", {{"COICOP-ICP", "Level", "Description", "A1"}, {"", 6, "Rice", 4}, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AppError e = raised([&] { engine().SaveItemWeight(c.sheet); });
+        EXPECT_EQ(e.number(), ErrorNumber::Refused);
+        EXPECT_TRUE(e.description().startsWith("The sheet holds no item weight")) << e.description().toStdString();
+        EXPECT_EQ(rowTexts("SELECT ItemCode, Area FROM tblItemWeight"), QStringList{"old|A9"});
+    }
 }
 
 TEST_P(ItemWeightsTest, ALevelThatIsNoNumberKeepsTheOldTable) {

@@ -1,6 +1,8 @@
 #include "tests/engine/queries/query_fixture.h"
 #include "tests/support/named_fields.h"
 
+#include <functional>
+
 namespace {
 
 const QDate Jan2000(2000, 1, 1);
@@ -91,6 +93,42 @@ TEST_P(OutletWeightsTest, SaveEstWeightWritesBothWeightsAndTheDate) {
     EXPECT_EQ(count("tblEstWeight"), 3);
 }
 
+// An outlet with rows at 1/1/2000 (3) and 1/1/2001 (4): a write at 2001 rewrites that
+// row and leaves the older one; a write at another date moves the first row there. Never
+// two rows at one date, by either writer.
+TEST_P(OutletWeightsTest, AWriteAtADateOfAnOlderRowKeepsOneRowAtTheDate) {
+    const QDate jan2001(2001, 1, 1);
+    const struct {
+        const char* writer;
+        std::function<void(const OutletWeightStore&, const QDate&)> write;
+    } writers[] = {
+        {"SaveEstWeight", [](const OutletWeightStore& e, const QDate& d) { e.SaveEstWeight(1, 9.0, d); }},
+        {"SaveWeight", [](const OutletWeightStore& e, const QDate& d) { e.SaveWeight(1, 9.0, d); }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.writer);
+        exec("DELETE FROM tblEstWeight");
+        exec("DELETE FROM tblEst");
+        addOutlet(1, "O-1", 5);
+        addEstWeight(1, Jan2000, 3.0, 3.0);
+        addEstWeight(1, jan2001, 4.0, 4.0);
+        // The rows at a date and the weight of one of them.
+        const auto at = [this](const QDate& d) {
+            return std::pair{count("tblEstWeight", "[Date] = ?", {d}),
+                             scalar("SELECT EstWeight FROM tblEstWeight WHERE [Date] = ?", {d}).toDouble()};
+        };
+        w.write(engine(), jan2001);
+        w.write(engine(), jan2001);
+        EXPECT_EQ(count("tblEstWeight"), 2);
+        EXPECT_EQ(at(Jan2000), std::pair(1, 3.0));
+        EXPECT_EQ(at(jan2001), std::pair(1, 9.0));
+        w.write(engine(), Jun2002);
+        EXPECT_EQ(count("tblEstWeight"), 2);
+        EXPECT_EQ(at(jan2001), std::pair(1, 9.0));
+        EXPECT_EQ(at(Jun2002), std::pair(1, 9.0));
+    }
+}
+
 TEST_P(OutletWeightsTest, SaveAdjWeightWritesOnlyTheRowOfThatDate) {
     addOutlet(1, "O-1", 5);
     addEstWeight(1, Jan2000, 3.0);
@@ -159,6 +197,21 @@ TEST_P(OutletWeightsTest, SampleRotationListsEveryWeightedOutletByArea) {
     EXPECT_EQ(rows.cell(0, 8).toString(), "Area A");
     EXPECT_EQ(rows.cell(2, 8).toString(), "Area B");
     EXPECT_DOUBLE_EQ(rows.cell(2, 4).toDouble(), 1.5);
+}
+
+// An outlet with rows at two dates is listed once, with its later row.
+TEST_P(OutletWeightsTest, SampleRotationListsAnOutletOfTwoDatesOnceWithItsLatestRow) {
+    addOutlet(1, "O-1", 5, "A");
+    addOutlet(2, "O-2", 5, "A");
+    addEstWeight(1, Jun2002, 8.0, 8.5);
+    addEstWeight(1, Jan2000, 3.0, 3.5);
+    addEstWeight(2, Jan2000, 2.0);
+    const QList<SampleRotationRow> rows = SampleRotationRow::rowsOf(engine().GetSampleRotationData());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].EstSN.toInt(), 1);
+    EXPECT_DOUBLE_EQ(rows[0].EstWeight.toDouble(), 8.0);
+    EXPECT_DOUBLE_EQ(rows[0].EstAdjWeight.toDouble(), 8.5);
+    EXPECT_EQ(rows[1].EstSN.toInt(), 2);
 }
 
 // Outlets without an area come first on both kinds, those with an empty code and those

@@ -68,11 +68,10 @@ TEST_P(PreCompileCheckTest, RowsOfCompiledOutletsAtTheWeightDateProductBeforeVar
             const char* code;
             double estWeight;
         };
-        const QList<Expected> expected{{1, "11.01.11.1_01", 40.0},
-                                       {1, "11.01.11.1_01a", 40.0},
-                                       {1, "11.01.11.1_01b", 40.0},
-                                       {2, "11.02.11.1_01", 20.0},
-                                       {2, "11.02.11.1_01", 22.0}};
+        // Outlet 4 without a weight row once, its outlet weights Null.
+        const QList<Expected> expected{{1, "11.01.11.1_01", 40.0},  {1, "11.01.11.1_01a", 40.0},
+                                       {1, "11.01.11.1_01b", 40.0}, {2, "11.02.11.1_01", 20.0},
+                                       {2, "11.02.11.1_01", 22.0},  {4, "11.01.11.1_01", 0.0}};
         ASSERT_EQ(rows.rowCount(), expected.size() + 1);
         for (int r = 0; r < expected.size(); ++r) {
             SCOPED_TRACE(r);
@@ -93,6 +92,8 @@ TEST_P(PreCompileCheckTest, RowsOfCompiledOutletsAtTheWeightDateProductBeforeVar
         EXPECT_FALSE(rows.cell(1, 7).toBool());
         EXPECT_TRUE(rows.cell(2, 5).isNull());
         EXPECT_TRUE(rows.cell(3, 3).isNull());
+        EXPECT_TRUE(rows.cell(5, 2).isNull());
+        EXPECT_TRUE(rows.cell(5, 3).isNull());
         for (int f = 0; f < 12; ++f)
             EXPECT_TRUE(rows.cell(rows.rowCount() - 1, f).isNull() || !rows.cell(rows.rowCount() - 1, f).isValid());
     }
@@ -128,7 +129,7 @@ TEST_P(PreCompileCheckTest, ADatabaseErrorIsReportedAsItIs) {
 
 // On the example register, against a plain count worked out from the raw tables: each
 // included product of a compiled outlet, weighted at the weight date, once per weight
-// row of its outlet; every variety right after its product.
+// row of its outlet (once when it has none); every variety right after its product.
 TEST_P(PreCompileCheckTest, ExampleRegisterInTheOrderTheCallersNeed) {
     loadExample();
     QMap<int, int> status, weightRows;
@@ -149,7 +150,7 @@ TEST_P(PreCompileCheckTest, ExampleRegisterInTheOrderTheCallersNeed) {
         const int estSN = prods.cell(r, 0).toInt();
         if (status[estSN] == 5 && !prods.cell(r, 2).toBool() &&
             weighted.contains(QString::number(estSN) + '|' + prods.cell(r, 1).toString()))
-            expected += weightRows[estSN];
+            expected += std::max(1, weightRows[estSN]);
     }
     ASSERT_GT(expected, 100);
 

@@ -167,6 +167,16 @@ TEST_P(DataCheckTest, RulesInTheirPassesAndOrder) {
           {2, P1, R::MissingOutletID},
           {1, P1, R::MissingOutletWeight},
           {1, P1a, R::MissingVarietyWeight}}},
+        {"an outlet with products but no weight row: missing its weight, once",
+         [&] {
+             outlet(1, "O-1");
+             item(1, P1, prod);
+             outlet(2, "O-2");
+             exec(QStringLiteral("DELETE FROM tblEstWeight WHERE EstSN = 2"));
+             item(2, P1, prod);
+             item(2, P1a, variety, 4.0);
+         },
+         {{2, P1, R::MissingAdjustedOutletWeight}}},
         {"an outlet's two weight rows repeat its rows",
          [&] {
              outlet(1, "O-1");

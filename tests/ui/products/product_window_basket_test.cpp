@@ -307,10 +307,14 @@ TEST_P(ProductBasketTest, AWeightDateThatIsNoDateWritesNothing) {
 TEST_P(ProductBasketTest, AnEmptyOutletWeightIsSavedAsNoughtAndOneThatIsNoNumberIsRefused) {
     ProductWindow* window = open(1);
     ASSERT_NE(window, nullptr);
-    box(window, "txtEstWeight")->setText(QStringLiteral("heavy"));
-    EXPECT_FALSE(window->cmdSaveProd_Click());
-    EXPECT_EQ(lastBox(), QStringLiteral("Outlet weight is not valid!"));
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 848);
+    // Letters and a weight below 0 alike.
+    for (const char* typed : {"heavy", "-5"}) {
+        box(window, "txtEstWeight")->setText(QString::fromLatin1(typed));
+        EXPECT_FALSE(window->cmdSaveProd_Click()) << typed;
+        EXPECT_EQ(lastBox(), QStringLiteral("Outlet weight is not valid!")) << typed;
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 848)
+            << typed;
+    }
     box(window, "txtEstWeight")->clear();
     EXPECT_TRUE(window->cmdSaveProd_Click());
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 0);

@@ -98,6 +98,37 @@ TEST_P(ProductEditingTest, SharesGiveWeightsAsWorkedOutByHand) {
     EXPECT_TRUE(window->hasUnsavedChanges());
 }
 
+// A share below 0, of a product or of a variety, is refused as letters are: the cell
+// becomes 0, no weight moves, and the save stores no share below 0.
+TEST_P(ProductEditingTest, ANegativeShareIsRefusedAndNeverStored) {
+    ProductWindow* window = openShares();
+    FlexGrid* grid = gridOf(window);
+    type(grid, 1, 5, QStringLiteral("1"));  // A takes the whole 1000
+    for (const int row : {4, 2}) {
+        program.clear();
+        type(grid, row, 5, QStringLiteral("-0.25"));
+        EXPECT_EQ(program.texts(), QStringList{kNotANumber}) << row;
+        EXPECT_EQ(grid->value(row, 5).toString(), QStringLiteral("0")) << row;
+        const double expected[] = {1000, 0, 0, 0};
+        for (int r = 1; r <= 4; ++r)
+            EXPECT_NEAR(grid->value(r, 4).toDouble(), expected[r - 1], 1e-9) << row << " row " << r;
+    }
+    clickButton(window, QStringLiteral("cmdSaveProd"));
+    EXPECT_EQ(count(QStringLiteral("tblProdWeight"), QStringLiteral("Share < 0")), 0);
+    const auto stored = [this](const QString& code, const char* column) {
+        return scalar(QStringLiteral("SELECT %1 FROM tblProdWeight WHERE EstSN = 47 AND [Code] = ?")
+                          .arg(QLatin1String(column)),
+                      {code})
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(stored(A, "Share"), 1);
+    EXPECT_DOUBLE_EQ(stored(A, "Weight"), 1000);
+    for (const QString& code : {B, A + 'a'}) {
+        EXPECT_DOUBLE_EQ(stored(code, "Share"), 0) << code.toStdString();
+        EXPECT_DOUBLE_EQ(stored(code, "Weight"), 0) << code.toStdString();
+    }
+}
+
 TEST_P(ProductEditingTest, SwitchingVarietiesOffAndOnGivesTheLastShareBack) {
     ProductWindow* window = openShares();
     FlexGrid* grid = gridOf(window);

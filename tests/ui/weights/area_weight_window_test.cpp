@@ -32,6 +32,9 @@ protected:
         }
     }
 
+    double storedWeightAt(int sn, const QDate& date) {
+        return scalar("SELECT EstWeight FROM tblEstWeight WHERE EstSN = ? AND [Date] = ?", {sn, date}).toDouble();
+    }
     QVariant storedWeight(int sn, const char* column = "EstWeight") {
         return scalar(QStringLiteral("SELECT %1 FROM tblEstWeight WHERE EstSN = ?").arg(QString::fromLatin1(column)),
                       {sn});
@@ -189,6 +192,41 @@ TEST_P(AreaWeightTest, UpdateAtThePreselectedDateLeavesNoOutletAtAnotherDate) {
             EXPECT_DOUBLE_EQ(storedWeight(sn).toDouble(), c.expected[sn - 1]) << sn;
             EXPECT_DOUBLE_EQ(storedWeight(sn, "EstAdjWeight").toDouble(), c.expected[sn - 1]) << sn;
         }
+        for (AreaWeightWindow* open : ChildWindow::openInstances<AreaWeightWindow>())
+            open->close();
+    }
+}
+
+// Outlet 3 of area N has a row at 1/1/2000 (30) and a later one at 1/1/2001 (36): it is
+// listed once, with its later weight, and N's total counts it once: 10 + 20 + 36 + 40 =
+// 106. N's 1000 goes to its four outlets, 250 each. Update at 1/1/2001, twice, leaves
+// each outlet one row at the date; outlet 3 keeps its older row.
+TEST_P(AreaWeightTest, UpdateOverTwoDatesLeavesOneRowPerOutletAtTheDate) {
+    const QDate jan2001(2001, 1, 1);
+    twoAreas();
+    addEstWeight(3, jan2001, 36, 36);
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        program.clear();
+        AreaWeightWindow* w = open();
+        ASSERT_NE(w, nullptr);
+        FlexGrid& g = grid(w);
+        ASSERT_EQ(g.rows(), 7);  // six outlets
+        ASSERT_EQ(child<QComboBox>(w, "cmbDate")->currentText(), DateTexts::shortDate(jan2001));
+        const double totalN = pass == 1 ? 106 : 1000;
+        EXPECT_DOUBLE_EQ(g.value(1, AreaWeightCol::AreaWeight).toDouble(), totalN);
+        EXPECT_EQ(g.text(1, AreaWeightCol::AreaWeight), QString::number(totalN));
+        EXPECT_DOUBLE_EQ(g.value(5, AreaWeightCol::AreaWeight).toDouble(), 20);
+        typeInto(g, 1, AreaWeightCol::Allocate, "1000");
+        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+        EXPECT_EQ(program.texts().last(), "All the outlets weights have successfully updated!");
+        const double expected[] = {250, 250, 250, 250, 5, 15};
+        for (int sn = 1; sn <= 6; ++sn) {
+            EXPECT_EQ(count("tblEstWeight", "EstSN = ? AND [Date] = ?", {sn, jan2001}), 1) << sn;
+            EXPECT_DOUBLE_EQ(storedWeightAt(sn, jan2001), expected[sn - 1]) << sn;
+        }
+        EXPECT_EQ(count("tblEstWeight"), 7);
+        EXPECT_DOUBLE_EQ(storedWeightAt(3, kJan2000), 30);
         for (AreaWeightWindow* open : ChildWindow::openInstances<AreaWeightWindow>())
             open->close();
     }

@@ -1,7 +1,9 @@
+#include "platform/sheet_view/sheet_widget.h"
 #include "tests/ui/worksheet/worksheet_fixture.h"
 #include "tests/ui/worksheet/worksheet_save_fixture.h"
 
 #include <QAction>
+#include <QTabBar>
 #include <QTest>
 
 namespace {
@@ -9,6 +11,16 @@ namespace {
 const QString kAskToDistribute = QStringLiteral(
     "Item Weight Data has been successfully saved to the database. \nDo you want to distribute the item weights?\n");
 const QString kBlank = QStringLiteral("Blank worksheet, nothing need to be saved!");
+const QString kNotASheetToSave =
+    QStringLiteral("The sheet in front, \"%1\", is neither an item-weight sheet nor an outlet sheet: nothing has "
+                   "been saved to the database. Click the tab of the sheet to save, then save it to the database.");
+
+// A click on a sheet's tab, as the user makes it.
+void clickSheetTab(WorksheetWindow* window, int sheet) {
+    QTabBar* tabs = window->ss()->sheetTabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(sheet - 1).center());
+    ASSERT_EQ(window->book().activeSheet(), sheet);
+}
 const QString kOutletsSaved = QStringLiteral("Outlet information has been save to the database.");
 const QString kWrongWidth =
     QStringLiteral("Worksheet Error, you may have extra columns or worksheet format has been changed.");
@@ -139,6 +151,92 @@ TEST_P(WorksheetSaveTest, ExitAfterASaveToTheDatabaseAsksNothing) {
     ClickMenuItem(window, "mnuFile", "mnuFileExit");
     EXPECT_TRUE(program.boxes.isEmpty());
     EXPECT_FALSE(window->isVisible());
+}
+
+// A book of an item-weight sheet and a sheet of notes: saved from the item sheet's tab
+// it replaces the table whole; from the notes' tab, whatever their shape, it is refused
+// in words and the table stays.
+TEST_P(WorksheetSaveTest, AnItemSheetIsSavedFromItsOwnTabAndRefusedInWordsFromAnother) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const QStringList sheetWeights = {"01.1.1|6|Rice|AR01|10", "01.1.2|6|Bread|AR01|null", "01.1.3|6|Meat|AR01|2",
+                                      "01.1.1|6|Rice|AR02|0",  "01.1.2|6|Bread|AR02|4.5",  "01.1.3|6|Meat|AR02|3"};
+    const struct {
+        const char* what;
+        QList<QVariantList> notes;
+    } notes[] = {
+        {"notes in column A", {{"Checked by"}, {"Ana"}, {"Ben"}}},
+        {"notes in two columns", {{"Who", "When"}, {"Ana", "May"}}},
+        {"notes in three columns", {{"Who", "When", "What"}, {"Ana", "May", "areas"}, {"Ben", "June", "items"}}},
+    };
+    for (const auto& c : notes) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM tblItemWeight");
+        keepOldWeights();
+        window->Cdrom_Clear();
+        itemSheet();
+        ASSERT_TRUE(book().insertSheets(2, 1));
+        book().setSheetName(2, QStringLiteral("Notes"));
+        for (int r = 0; r < c.notes.size(); ++r)
+            for (int col = 0; col < c.notes.at(r).size(); ++col)
+                book().setValue(2, r + 1, col + 1, c.notes.at(r).at(col));
+        clickSheetTab(window, 2);
+        program.clear();
+        ClickMenuItem(window, "mnuFile", "mnuFileSaveDB");
+        EXPECT_EQ(program.texts(), QStringList{kNotASheetToSave.arg("Notes")});
+        EXPECT_EQ(storedWeights(), QStringList{"old|1|Old|A9|1"});
+        clickSheetTab(window, 1);
+        program.clear();
+        program.answers = {QMessageBox::No};
+        ClickMenuItem(window, "mnuFile", "mnuFileSaveDB");
+        EXPECT_EQ(program.texts(), QStringList{kAskToDistribute});
+        EXPECT_EQ(storedWeights(), sheetWeights);
+    }
+}
+
+// Insert > Worksheet puts a blank sheet in front of the item sheet: a weight typed on
+// the item sheet is saved from its tab, and the blank sheet's tab saves nothing, saying so.
+TEST_P(WorksheetSaveTest, AWeightTypedBehindAnInsertedSheetIsSavedOrRefusedInWords) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    keepOldWeights();
+    put(1, {"COICOP-ICP", "Level", "Description", "AR01"});
+    put(2, {"01.1.1", 6, "Rice", 10});
+    put(3, {"01.1.2", 6, "Bread", 4});
+    ClickMenuItem(window, "mnuInsert", "mnuInsertWorksheet");
+    ASSERT_EQ(book().sheetCount(), 2);
+    const QString inserted = book().sheetName(1);
+    program.clear();
+    ClickMenuItem(window, "mnuFile", "mnuFileSaveDB");
+    EXPECT_EQ(program.texts(), QStringList{kNotASheetToSave.arg(inserted)});
+    EXPECT_EQ(storedWeights(), QStringList{"old|1|Old|A9|1"});
+
+    clickSheetTab(window, 2);
+    TypeIntoSheet(window, "D3", "7.25");
+    program.clear();
+    program.answers = {QMessageBox::No};
+    ClickMenuItem(window, "mnuFile", "mnuFileSaveDB");
+    EXPECT_EQ(program.texts(), QStringList{kAskToDistribute});
+    EXPECT_EQ(storedWeights(), (QStringList{"01.1.1|6|Rice|AR01|10", "01.1.2|6|Bread|AR01|7.25"}));
+}
+
+// The table is replaced whole: an item sheet that gives no weight to store is refused in
+// words and never empties it.
+TEST_P(WorksheetSaveTest, AnItemSheetWithoutAreaColumnsKeepsTheTable) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    keepOldWeights();
+    put(1, {"COICOP-ICP", "Level", "Description"});
+    put(2, {"01.1.1", 6, "Rice"});
+    save();
+    ASSERT_EQ(program.texts().size(), 1);
+    EXPECT_TRUE(program.texts().first().startsWith("The sheet holds no item weight"))
+        << program.texts().first().toStdString();
+    EXPECT_EQ(storedWeights(), QStringList{"old|1|Old|A9|1"});
 }
 
 TEST_P(WorksheetSaveTest, YesDistributesTheSavedWeights) {
