@@ -51,8 +51,8 @@ QList<Piece> Pieces(const QString& code) {
             // Only a currency shows; a colour, a condition or a language ("[$-F800]") does not.
             const qsizetype end = code.indexOf(']', i);
             const QString inside = code.mid(i + 1, end < 0 ? -1 : end - i - 1);
-            if (inside.startsWith('$'))
-                text(inside.mid(1, inside.indexOf('-') < 0 ? -1 : inside.indexOf('-') - 1));
+            if (const qsizetype dash = inside.indexOf('-'); inside.startsWith('$'))
+                text(inside.mid(1, dash < 0 ? -1 : dash - 1));
             i = end < 0 ? code.size() : end;
         } else if (code.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
             pieces.append({Piece::Marker, 5, {}});
