@@ -168,9 +168,15 @@ public:
     // every formula of the book to the moved cells follow them, those to the cells written
     // over become "#REF!" (false when no cut is marked or the cells cannot take it). The
     // mark ends with endCut(), a new cut, and any other edit of the book; nothing is lost
-    // then. pasteText() writes a tab-separated text from there on (its values read as
-    // entries, quoted fields as texts) and selects what it wrote.
+    // then. copySelection() gives the same text and keeps the block's contents as they are
+    // now; pasteCopy() writes them from the selection's top left cell on any sheet, a
+    // formula's relative references moved as far as the block moved (false when nothing is
+    // copied or the cells cannot take it). pasteText() writes a tab-separated text from
+    // there on (its values read as entries, quoted fields as texts) and selects what it wrote.
     QString copyText() const;
+    QString copySelection();
+    bool hasCopy() const { return copy_.has_value(); }
+    bool pasteCopy();
     bool cutSelection(QString* text);
     bool hasCut() const { return cut_.has_value(); }
     // The sheet and block marked as cut; 0 and an empty block when none is.
@@ -297,6 +303,11 @@ private:
         SheetData* sheet = nullptr;
         CellRange range;
     };
+    // The contents of a copied block, as they were when copied.
+    struct CopiedCells {
+        CellRange range;
+        QList<std::pair<quint64, CellData>> cells;
+    };
     void beginUndoStep();
     // Keeps the contents of a block for the step being recorded.
     void remember(int sheet, const CellRange& range);
@@ -321,6 +332,7 @@ private:
     quint64 programWritings_ = 0;  // tables the program wrote into the book
     std::vector<UndoStep> undo_;
     std::optional<PendingCut> cut_;
+    std::optional<CopiedCells> copy_;
     bool recording_ = false;  // an edit that Undo can take back is under way
     int writing_ = 0;         // program writings standing
 };

@@ -46,6 +46,48 @@ QString SheetBook::copyText() const {
     return EncodeTabText(copyToArray(active_, r.row1, r.col1, r.row2, r.col2));
 }
 
+QString SheetBook::copySelection() {
+    const CellRange r = copiedRange();
+    CopiedCells copied{r, {}};
+    const SheetData& s = *sheets_[active_ - 1];
+    for (quint64 key : s.keysIn(r))
+        if (const CellData c = s.cells.at(key); c.hasContent())
+            copied.cells.append({key, c});
+    copy_ = std::move(copied);
+    return copyText();
+}
+
+bool SheetBook::pasteCopy() {
+    if (!copy_)
+        return false;
+    const CellRange range = copy_->range;
+    const CellRange at = firstRange();
+    const CellRange to{at.row1, at.col1, at.row1 + range.rows() - 1, at.col1 + range.cols() - 1};
+    if (to.row2 > MaxRow || to.col2 > MaxCol || !editable(active_, to))
+        return false;
+    recordBefore(active_, to);
+    const QScopedValueRollback<bool> recording(recording_, true);
+    SheetData& target = *sheets_[active_ - 1];
+    target.clearContents(to);
+    const int rows = to.row1 - range.row1, cols = to.col1 - range.col1;
+    bool anyFormula = false;
+    for (auto [key, cell] : std::as_const(copy_->cells)) {
+        if (!cell.formula.isEmpty()) {
+            // Copied as a spreadsheet copies it: relative references move along, and the
+            // value is computed anew where it lands.
+            cell.formula = MoveFormula(cell.formula, rows, cols);
+            cell.value = QVariant();
+            anyFormula = true;
+        }
+        PutContent(target, SheetData::key(SheetData::rowOf(key) + rows, SheetData::colOf(key) + cols), cell);
+    }
+    if (anyFormula)
+        formulas();
+    edited(active_, to);
+    setSelection(SheetSelection{{to}, to.row1, to.col1});
+    return true;
+}
+
 void SheetBook::dropHistory() {
     undo_.clear();
     endCut();

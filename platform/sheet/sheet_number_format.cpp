@@ -1,10 +1,10 @@
 #include "platform/sheet/sheet_number_format.h"
 
 #include "platform/sheet/cell_value.h"
+#include "platform/sheet/sheet_date_format.h"
 #include "platform/ui/number_format.h"
 #include "platform/workbook/xlsx_styles.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
@@ -31,7 +31,7 @@ struct Token {
         General,      // the value in general form
         Elapsed,      // "[h]", "[mm]", "[s]": all of the hours, minutes or seconds
         Unit,         // 'h', 'm' or 's' of a time, as many as written
-        DateLetter,   // 'd', 'y', "AM/PM": a date section
+        DateLetter,   // 'd', 'y', 'e', "AM/PM": a date section
     };
     Kind kind;
     QString text;    // a literal's text, the digit, the exponent's letter and sign, a unit letter
@@ -154,7 +154,7 @@ void Classify(Section* s) {
     bool date = false, elapsed = false, digits = false, exponent = false, fraction = false, general = false;
     for (qsizetype i = 0; i < t.size(); ++i) {
         switch (t[i].kind) {
-        case Token::DateLetter:
+        case Token::DateLetter: date = date || t[i].text.compare(QLatin1String("e"), Qt::CaseInsensitive) != 0; break;
         case Token::Unit: date = true; break;
         case Token::Elapsed: elapsed = true; break;
         case Token::Digit: digits = true; break;
@@ -166,6 +166,11 @@ void Classify(Section* s) {
         default: break;
         }
     }
+    // The year's 'e' makes no date of its own: beside digits alone it is a letter.
+    if (!date)
+        for (Token& k : t)
+            if (k.kind == Token::DateLetter)
+                k.kind = Token::Literal;
     if (elapsed)
         s->form = Section::Elapsed;
     else if (date)
@@ -284,7 +289,7 @@ ParsedFormat Parse(const QString& f) {
                 ++end;
             t.append({Token::Unit, QString(lower), int(end - i)});
             i = end - 1;
-        } else if (lower == 'd' || lower == 'y') {
+        } else if (lower == 'd' || lower == 'y' || lower == 'e') {
             t.append({Token::DateLetter, QString(ch)});
         } else if (f.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0 ||
                    f.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
@@ -664,67 +669,6 @@ QString ElapsedText(const Section& s, double v, bool* nonZero) {
     return out;
 }
 
-// A date format on a serial day number of the 1900 system.
-QString DateText(double serial, const QString& code) {
-    const QDateTime start(QDate(1899, 12, 30), QTime(0, 0));
-    const qint64 ms = qint64(std::llround(serial * 86400000.0));
-    const QDateTime at = start.addMSecs(ms);
-    QString pattern;
-    bool hours = false;
-    auto literal = [&](const QString& text) {
-        pattern += '\'' + QString(text).replace('\'', QLatin1String("''")) + '\'';
-    };
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar ch = code.at(i);
-        const QChar lower = ch.toLower();
-        if (ch == '"') {
-            const qsizetype end = code.indexOf('"', i + 1);
-            literal(code.mid(i + 1, end < 0 ? -1 : end - i - 1));
-            i = end < 0 ? code.size() : end;
-        } else if (ch == '\\' && i + 1 < code.size()) {
-            literal(code.mid(++i, 1));
-        } else if (ch == '_' && i + 1 < code.size()) {
-            pattern += ' ';
-            ++i;
-        } else if (ch == '*') {
-            ++i;
-        } else if (ch == '[') {
-            const qsizetype end = code.indexOf(']', i);
-            i = end < 0 ? code.size() : end;
-        } else if (lower == 'h') {
-            hours = true;
-            pattern += 'h';
-        } else if (lower == 'm') {
-            // "m" after hours or before seconds means minutes.
-            qsizetype j = i;
-            while (j < code.size() && code.at(j).toLower() == 'm')
-                ++j;
-            const bool minutes = hours || code.mid(j).trimmed().startsWith(QLatin1String(":s"), Qt::CaseInsensitive);
-            pattern += QString(j - i, minutes ? QChar('m') : QChar('M'));
-            i = j - 1;
-            hours = false;
-        } else if (lower == 'd' || lower == 'y' || lower == 's') {
-            pattern += lower;
-        } else if (ch == '.' && i > 0 && code.at(i - 1).toLower() == 's' && i + 1 < code.size() &&
-                   code.at(i + 1) == '0') {
-            // Tenths, hundredths or thousandths of the second, as many as there are zeros.
-            qsizetype zeros = 0;
-            while (i + 1 + zeros < code.size() && code.at(i + 1 + zeros) == '0' && zeros < 3)
-                ++zeros;
-            literal('.' + QString::number(at.time().msec()).rightJustified(3, '0').left(zeros));
-            i += zeros;
-        } else if (code.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
-            pattern += QStringLiteral("AP");
-            i += 4;
-        } else if (ch.isLetter() || ch == '\'') {
-            literal(QString(ch));
-        } else {
-            pattern += ch;
-        }
-    }
-    return at.toString(pattern);
-}
-
 // The section that shows a number: by its condition, or by sign and the sections there are;
 // -1 when none does.
 int SectionOf(const ParsedFormat& p, double v) {
@@ -764,7 +708,7 @@ ShownValue NumberShown(const ParsedFormat& p, double value) {
         for (const Token& k : s.tokens)
             text += k.text;
         return {text, s.color};
-    case Section::Date: return {DateText(index == 0 ? value : v, s.code), s.color};
+    case Section::Date: return {DateTimeText(index == 0 ? value : v, s.code), s.color};
     case Section::General:
         for (const Token& k : s.tokens)
             text += k.kind == Token::General ? GeneralNumberText(v) : k.text;

@@ -97,12 +97,24 @@ bool SheetWidget::isFormulaBarShown() const { return !formulaBar_->isHidden(); }
 namespace {
 
 const QString CutFormat = QStringLiteral("application/x-vad-sheet-cut");
+const QString CopyFormat = QStringLiteral("application/x-vad-sheet-copy");
+
+// Unique to this process and widget, so that no other program's content is taken for it.
+QByteArray NewMark(const SheetWidget* widget) {
+    static quint64 marks = 0;
+    return QByteArray::number(QCoreApplication::applicationPid()) + '.' + QByteArray::number(quintptr(widget)) + '.' +
+           QByteArray::number(++marks);
+}
 
 }  // namespace
 
 bool SheetWidget::copy() {
     book_->endCut();
-    QApplication::clipboard()->setText(book_->copyText());
+    auto* data = new QMimeData;
+    data->setText(book_->copySelection());
+    copyMark_ = NewMark(this);
+    data->setData(CopyFormat, copyMark_);
+    QApplication::clipboard()->setMimeData(data);
     return true;
 }
 
@@ -111,11 +123,7 @@ bool SheetWidget::cut() {
     const bool cut = book_->cutSelection(&text);
     auto* data = new QMimeData;
     data->setText(text);
-    // Unique to this process and widget, so that no other program's content is taken for it.
-    static quint64 cuts = 0;
-    cutMark_ = cut ? QByteArray::number(QCoreApplication::applicationPid()) + '.' + QByteArray::number(quintptr(this)) +
-                         '.' + QByteArray::number(++cuts)
-                   : QByteArray();
+    cutMark_ = cut ? NewMark(this) : QByteArray();
     if (cut)
         data->setData(CutFormat, cutMark_);
     QApplication::clipboard()->setMimeData(data);
@@ -142,6 +150,9 @@ bool SheetWidget::paste() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (data && book_->hasCut() && !cutMark_.isEmpty() && data->data(CutFormat) == cutMark_)
         return book_->pasteCut();
+    // Cells this widget copied paste with their formulas; any other text as values.
+    if (data && book_->hasCopy() && !copyMark_.isEmpty() && data->data(CopyFormat) == copyMark_)
+        return book_->pasteCopy();
     const QString text = QApplication::clipboard()->text();
     return !text.isEmpty() && book_->pasteText(text);
 }

@@ -73,5 +73,6 @@ private:
     QTabBar* tabs_;
     std::unique_ptr<QPrinter> printer_;
     bool refreshingTabs_ = false;
-    QByteArray cutMark_;  // marks the clipboard's content put there by the last Cut
+    QByteArray cutMark_;   // marks the clipboard's content put there by the last Cut
+    QByteArray copyMark_;  // and by the last Copy
 };

@@ -1,4 +1,5 @@
 #include "platform/sheet/sheet_book.h"
+#include "platform/sheet/sheet_files.h"
 #include "platform/sheet_view/sheet_table_view.h"
 #include "platform/sheet_view/sheet_widget.h"
 #include "tests/app/app_fixture.h"
@@ -6,9 +7,11 @@
 #include "ui/worksheet/worksheet_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -62,6 +65,37 @@ TEST_F(WorksheetInMainWindow, ItsMenusReplaceTheMainMenusWhileItIsInFront) {
     EXPECT_EQ(shownMenus(main), own);
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
     EXPECT_TRUE(main.isVisible());
+}
+
+// File > New with a file open: the main window's title, as it is painted over the
+// worksheet, names the file no longer.
+TEST_F(WorksheetInMainWindow, NewGivesTheMainTitleTheBlankBooksName) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prices.vws");
+    SheetBook stored;
+    stored.setEntry(1, 1, "stored");
+    QString error;
+    ASSERT_TRUE(SaveSheetBook(stored, path, SheetFileFormat::Native, &error)) << error.toStdString();
+
+    MainWindow& main = shell.startWithAllWindows();
+    ChooseFromMenuBar(main, main.menuItem("mnuBlankWorksheet"));
+    auto* sheet = qobject_cast<WorksheetWindow*>(main.mdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(sheet, nullptr);
+    const QString blank = main.windowTitle();
+    shell.program.fileAnswers = {FileDialogs::Choice{path, 0}};
+    ChooseFromMenuBar(main, sheet->menuItem("mnufileopen"));
+    ASSERT_EQ(sheet->book().text(1, 1), "stored");
+    EXPECT_TRUE(main.windowTitle().contains(path)) << main.windowTitle().toStdString();
+
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    sheet->ss()->view()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), sheet->ss()->view());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(sheet->book().value(1, 1).isNull());
+    EXPECT_EQ(main.windowTitle(), blank);
+    EXPECT_FALSE(main.windowTitle().contains(path));
+    EXPECT_EQ(sheet->windowTitle(), "Edit Reveiw Item Weights");
 }
 
 }  // namespace

@@ -113,8 +113,11 @@ bool WorksheetWindow::mayDiscardChanges() {
 }
 
 void WorksheetWindow::mnufilenew_Click() {
-    if (mayDiscardChanges())
-        Cdrom_Clear();
+    if (!mayDiscardChanges())
+        return;
+    Cdrom_Clear();
+    // The new book has no file: the caption no longer names the one it replaced.
+    setWindowTitle(blankTitle());
 }
 
 void WorksheetWindow::Cdrom_Clear() {

@@ -28,7 +28,7 @@ WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidg
       tlbStandard_(new QToolBar(this)), tlbFormat_(new QToolBar(this)), cboFontName_(new QComboBox(this)),
       cboFontSize_(new QComboBox(this)), cboZoom_(new QComboBox(this)), barStatus_(new QStatusBar(this)),
       clock_(new QTimer(this)) {
-    setWindowTitle(QStringLiteral("Edit Reveiw Item Weights"));
+    setWindowTitle(blankTitle());
     // The design's 8400 by 4590 twips; no smaller than 7600 by 4500.
     setMinimumSize(507, 300);
     resize(560, 306);
@@ -81,6 +81,8 @@ WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidg
 }
 
 WorksheetWindow::~WorksheetWindow() = default;
+
+QString WorksheetWindow::blankTitle() { return QStringLiteral("Edit Reveiw Item Weights"); }
 
 WorksheetWindow* WorksheetWindow::open(EngineContext& context, MainFrame& frame) {
     WorksheetWindow* window = showSingle<WorksheetWindow>(

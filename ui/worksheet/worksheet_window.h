@@ -104,6 +104,8 @@ protected:
     void busyChanged(bool busy) override;
 
 private:
+    // The caption of a book with no file.
+    static QString blankTitle();
     // Construction.
     void buildMenus();
     void buildStandardToolbar();

@@ -3,6 +3,7 @@
 #include "platform/sheet/sheet_files.h"
 #include "platform/sheet/sheet_model.h"
 #include "platform/sheet/sheet_number_format.h"
+#include "tests/platform/sheet/shown_formats.h"
 #include "tests/support/python_runner.h"
 #include "tests/support/qstring_printer.h"
 
@@ -345,28 +346,6 @@ const FormatRow Rows[] = {
       "12:00:00.00", "12:00:00.00", nullptr, "0:01:26.40", nullptr, "21:36:00.00", "7:59:59.99", nullptr}},
 };
 
-// A book with each value of a row in a cell under the row's format, and beside it TEXT
-// of that cell with the format given as a text.
-void ExpectEachShown(const FormatRow& row) {
-    SheetBook book;
-    const QString format = QString::fromUtf8(row.format);
-    book.formatRange(1, {1, 1, int(Values.size()), 1}, FormatChange{.numberFormat = format});
-    for (size_t i = 0; i < Values.size(); ++i) {
-        const int r = int(i) + 1;
-        book.setValue(r, 1, Values[i]);
-        book.setValue(r, 2, format);
-        ASSERT_TRUE(book.setEntry(r, 3, QStringLiteral("=TEXT(A%1,B%1)").arg(r)));
-    }
-    for (size_t i = 0; i < Values.size(); ++i) {
-        if (!row.shown[i])
-            continue;
-        const int r = int(i) + 1;
-        const QString expected = QString::fromUtf8(row.shown[i]);
-        EXPECT_EQ(book.text(r, 1), expected) << row.format << " cell of " << Values[i].toString().toStdString();
-        EXPECT_EQ(book.text(r, 3), expected) << row.format << " TEXT of " << Values[i].toString().toStdString();
-    }
-}
-
 }  // namespace
 }  // namespace NumberFormatCases
 
@@ -374,7 +353,7 @@ using namespace NumberFormatCases;
 
 TEST(NumberFormats, CellsAndTextShowEachValueAsLibreOfficeDoes) {
     for (const FormatRow& row : Rows)
-        ExpectEachShown(row);
+        ExpectEachShown(row.format, NumberFormatCases::Values, row.shown);
 }
 
 // The month-day-year date is the one format whose cell LibreOffice shows in its own

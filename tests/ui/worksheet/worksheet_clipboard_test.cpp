@@ -7,6 +7,7 @@
 #include "tests/support/qstring_printer.h"
 #include "tests/ui/worksheet/worksheet_fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
@@ -37,6 +38,11 @@ protected:
         return out;
     }
     void ctrl(Qt::Key key) { QTest::keyClick(window->ss()->view(), key, Qt::ControlModifier); }
+    // Ctrl and a key to the widget that has the focus, the sheet's view.
+    void ctrlToFocus(Qt::Key key) {
+        ASSERT_EQ(QApplication::focusWidget(), window->ss()->view());
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+    }
     // The painted block of cells (with its frame's width around it).
     QImage paintedBlock(const QString& first, const QString& last) {
         int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
@@ -165,6 +171,39 @@ TEST_F(WorksheetClipboardTest, ACopyAfterACutEndsItsMarkAndThePasteWritesTheCopy
     window->ss()->view()->setFocus();
     ctrl(Qt::Key_Z);
     EXPECT_EQ(entriesOf({"B1", "B2", "E1"}), QStringList({"=A1*2 -> 8", "=B1+1 -> 9", " -> "}));
+}
+
+// Copied formulas pasted on another sheet and on their own: each pasted cell holds its
+// formula with the relative references moved as far as the block moved and the absolute
+// ones kept, computed where it lands; Ctrl+Z takes the paste back. Worked out by hand:
+// on Data, 7 * 2 and 7 + 1 + 7; on Sheet1 at D5, C5 * 2 and C2:C6 + A2 with C empty.
+TEST_F(WorksheetClipboardTest, CtrlCAndCtrlVPasteFormulasWithTheirReferencesMoved) {
+    book().insertSheets(2, 1);
+    ASSERT_TRUE(book().setSheetName(2, "Data"));
+    typeIn("A2", "20");
+    typeIn("A3", "5");
+    typeIn("B2", "=A2*2");
+    typeIn("B3", "=SUM(A$2:A3)+$A$2");
+    clickSheetTab(2);
+    typeIn("A2", "7");
+    typeIn("A3", "1");
+    clickSheetTab(1);
+
+    ClickSheetCell(window, "B2");
+    ClickSheetCell(window, "B3", Qt::ShiftModifier);
+    ctrlToFocus(Qt::Key_C);
+    clickSheetTab(2);
+    ClickSheetCell(window, "B2");
+    ctrlToFocus(Qt::Key_V);
+    EXPECT_EQ(entriesOf({"B2", "B3"}), QStringList({"=A2*2 -> 14", "=SUM(A$2:A3)+$A$2 -> 15"}));
+
+    clickSheetTab(1);
+    ClickSheetCell(window, "D5");
+    ctrlToFocus(Qt::Key_V);
+    EXPECT_EQ(entriesOf({"B2", "B3", "D5", "D6"}),
+              QStringList({"=A2*2 -> 40", "=SUM(A$2:A3)+$A$2 -> 45", "=C5*2 -> 0", "=SUM(C$2:C6)+$A$2 -> 20"}));
+    ctrlToFocus(Qt::Key_Z);
+    EXPECT_EQ(entriesOf({"D5", "D6"}), QStringList({" -> ", " -> "}));
 }
 
 // Through the Edit menu, onto another sheet. The values the moved formulas give are those

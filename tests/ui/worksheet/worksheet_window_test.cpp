@@ -293,7 +293,7 @@ TEST_F(WorksheetWindowTest, NewEmptiesTheBookAndDropsItsNameAfterAskingAboutChan
     EXPECT_TRUE(book().value(1, 1).isNull());
     EXPECT_TRUE(window->fileName().isEmpty());
     EXPECT_FALSE(book().isChanged());
-    EXPECT_EQ(window->windowTitle(), path);
+    EXPECT_EQ(window->windowTitle(), "Edit Reveiw Item Weights");
     EXPECT_EQ(readBack(path).a1, "x");
     // An unchanged book is cleared without a question.
     program.clear();

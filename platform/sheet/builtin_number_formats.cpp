@@ -1,0 +1,67 @@
+#include "platform/sheet/builtin_number_formats.h"
+
+#include <array>
+
+namespace {
+
+constexpr const char* ShortDate = "m/d/yyyy";
+constexpr const char* LongTime = "h:mm:ss";
+
+constexpr std::array<const char*, 50> Codes = {
+    "General",
+    "0",
+    "0.00",
+    "#,##0",
+    "#,##0.00",
+    R"("$"#,##0_);\("$"#,##0\))",
+    R"("$"#,##0_);[Red]\("$"#,##0\))",
+    R"("$"#,##0.00_);\("$"#,##0.00\))",
+    R"("$"#,##0.00_);[Red]\("$"#,##0.00\))",
+    "0%",
+    "0.00%",
+    "0.00E+00",
+    "# ?/?",
+    "# ?\?/?\?",
+    ShortDate,
+    "d-mmm-yy",
+    "d-mmm",
+    "mmm-yy",
+    "h:mm AM/PM",
+    "h:mm:ss AM/PM",
+    "h:mm",
+    LongTime,
+    "m/d/yyyy h:mm",
+    "General",
+    "General",
+    "General",
+    "General",
+    ShortDate,
+    ShortDate,
+    ShortDate,
+    ShortDate,
+    ShortDate,
+    LongTime,
+    LongTime,
+    LongTime,
+    LongTime,
+    ShortDate,
+    R"(#,##0_);\(#,##0\))",
+    R"(#,##0_);[Red]\(#,##0\))",
+    R"(#,##0.00_);\(#,##0.00\))",
+    R"(#,##0.00_);[Red]\(#,##0.00\))",
+    R"(_(* #,##0_);_(* \(#,##0\);_(* "-"_);_(@_))",
+    R"(_("$"* #,##0_);_("$"* \(#,##0\);_("$"* "-"_);_(@_))",
+    R"(_(* #,##0.00_);_(* \(#,##0.00\);_(* "-"??_);_(@_))",
+    R"(_("$"* #,##0.00_);_("$"* \(#,##0.00\);_("$"* "-"??_);_(@_))",
+    "mm:ss",
+    "[h]:mm:ss",
+    "mm:ss.0",
+    "##0.0E+0",
+    "@",
+};
+
+}  // namespace
+
+QString BuiltInFormatCode(int id) {
+    return id >= 0 && id < int(Codes.size()) ? QString::fromLatin1(Codes[std::size_t(id)]) : QString();
+}
