@@ -2,13 +2,15 @@
 
 size_t qHash(const CellFormat& f, size_t seed) {
     return qHashMulti(seed, f.numberFormat, f.fontName, f.fontSize, f.bold, f.italic, f.underline,
-                      f.color.isValid() ? f.color.rgba() : 0u, f.fill.isValid() ? f.fill.rgba() : 0u, f.align,
-                      f.locked);
+                      f.color.isValid() ? f.color.rgba() : 0u, f.fill.isValid() ? f.fill.rgba() : 0u, f.align, f.locked,
+                      f.languageFormatId);
 }
 
 CellFormat FormatChange::applied(CellFormat f) const {
-    if (numberFormat)
+    if (numberFormat) {
         f.numberFormat = *numberFormat;
+        f.languageFormatId = -1;
+    }
     if (fontName)
         f.fontName = *fontName;
     if (fontSize)

@@ -28,6 +28,9 @@ struct CellFormat {
     QColor fill;
     int align = HAlign::General;
     bool locked = true;
+    // A built-in format a workbook named by its number alone where each language has its
+    // own code (numberFormat is then "General"), kept to be written back; -1 for none.
+    int languageFormatId = -1;
 
     friend bool operator==(const CellFormat&, const CellFormat&) = default;
 };

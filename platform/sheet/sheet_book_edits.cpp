@@ -258,7 +258,7 @@ bool SheetBook::deleteRange(const CellRange& range, int kind) { return shiftRang
 bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool insert) {
     if (!validSheet(sheet) || range.isEmpty() || kind < ShiftKind::Horizontal || kind > ShiftKind::Columns)
         return false;
-    if (protected_)
+    if (sheets_[sheet - 1]->protection.on)
         return false;
     dropHistory();
     if (kind == ShiftKind::Vertical && range.wholeRows())

@@ -54,6 +54,35 @@ QString RelationshipId(const QXmlStreamAttributes& attributes) {
 
 bool Flag(QStringView v) { return v == QLatin1String("1") || v == QLatin1String("true"); }
 
+// The part of a sheet an element stands for, in the user's words, when the program keeps
+// no such part; empty for the others.
+QString OtherPart(QStringView element, const QXmlStreamAttributes& a) {
+    static const QHash<QString, QString> parts = {
+        {QStringLiteral("mergeCell"), QStringLiteral("merged cells")},
+        {QStringLiteral("hyperlink"), QStringLiteral("links")},
+        {QStringLiteral("dataValidation"), QStringLiteral("data validation")},
+        {QStringLiteral("conditionalFormatting"), QStringLiteral("conditional formatting")},
+        {QStringLiteral("autoFilter"), QStringLiteral("a filter")},
+        {QStringLiteral("legacyDrawing"), QStringLiteral("comments")},
+        {QStringLiteral("drawing"), QStringLiteral("pictures or charts")},
+        {QStringLiteral("tablePart"), QStringLiteral("tables")},
+        {QStringLiteral("oddHeader"), QStringLiteral("page headers and footers")},
+        {QStringLiteral("oddFooter"), QStringLiteral("page headers and footers")},
+        {QStringLiteral("rowBreaks"), QStringLiteral("page breaks")},
+        {QStringLiteral("colBreaks"), QStringLiteral("page breaks")},
+    };
+    if (element == QLatin1String("pane"))
+        return a.value(QLatin1String("state")).startsWith(QLatin1String("frozen")) ? QStringLiteral("frozen panes")
+                                                                                   : QStringLiteral("split panes");
+    // A page setup of the defaults alone (the link to a printer's settings) changes nothing.
+    if (element == QLatin1String("pageSetup"))
+        return std::any_of(a.cbegin(), a.cend(),
+                           [](const QXmlStreamAttribute& at) { return at.namespaceUri().isEmpty(); })
+                   ? QStringLiteral("page setup")
+                   : QString();
+    return parts.value(element.toString());
+}
+
 // Reads the text of a string item (<si> or <is>): its <t> elements, rich-text runs
 // included, phonetic runs left out. The reader stands on the item's start. False when
 // the text grows beyond maxChars.
@@ -257,6 +286,8 @@ bool WorkbookReader::open(const QString& path) {
     held_ = 0;
     sheetNames_.clear();
     sheetParts_.clear();
+    sheetStates_.clear();
+    date1904_ = false;
     names_.clear();
     strings_.clear();
     styles_.clear();
@@ -320,6 +351,12 @@ bool WorkbookReader::readWorkbook(const QString& part) {
                     return false;
                 sheetNames_.append(name);
                 sheetParts_.append(target);
+                const QStringView state = a.value(QLatin1String("state"));
+                sheetStates_.append(state == QLatin1String("hidden")       ? SheetState::Hidden
+                                    : state == QLatin1String("veryHidden") ? SheetState::VeryHidden
+                                                                           : SheetState::Visible);
+            } else if (x.name() == QLatin1String("workbookPr")) {
+                date1904_ = Flag(a.value(QLatin1String("date1904")));
             } else if (x.name() == QLatin1String("workbookView")) {
                 activeSheet_ = a.value(QLatin1String("activeTab")).toInt();
             } else if (x.name() == QLatin1String("definedName")) {
@@ -327,6 +364,7 @@ bool WorkbookReader::readWorkbook(const QString& part) {
                 name.name = a.value(QLatin1String("name")).toString();
                 name.sheet =
                     a.hasAttribute(QLatin1String("localSheetId")) ? a.value(QLatin1String("localSheetId")).toInt() : -1;
+                name.hidden = Flag(a.value(QLatin1String("hidden")));
                 name.reference = x.readElementText();
                 if (!hold(qint64(sizeof(DefinedName)) + TextCost(name.name) + TextCost(name.reference)))
                     return false;
@@ -472,10 +510,20 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                     const QStringView kind = fa.value(QLatin1String("t"));
                     if (kind == QLatin1String("shared") && fa.hasAttribute(QLatin1String("si")))
                         cell.sharedGroup = fa.value(QLatin1String("si")).toInt();
-                    // A data table's cells hold no formula of their own.
+                    const bool array = kind == QLatin1String("array");
+                    const QString ref = fa.value(QLatin1String("ref")).toString();
+                    // A data table's cells hold no formula of their own. Blanks around a
+                    // formula are its own: they go back to the file as they came.
                     const QString text = x.readElementText();
                     if (kind != QLatin1String("dataTable"))
-                        cell.formula = DecodeXmlEscapes(text).trimmed();
+                        cell.formula = DecodeXmlEscapes(text);
+                    if (cell.formula.trimmed().isEmpty())
+                        cell.formula.clear();
+                    else if (array) {
+                        if (!hold(qint64(sizeof(ArrayFormulaRef)) + TextCost(ref)))
+                            return false;
+                        out.arrays.append({row, col, ref.isEmpty() ? CellAddress::CellRef(row, col) : ref});
+                    }
                 } else {
                     x.skipCurrentElement();
                 }
@@ -549,6 +597,13 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
             inSelection = false;  // the first pane's selection
         } else if (n == QLatin1String("sheetProtection")) {
             out.isProtected = Flag(a.value(QLatin1String("sheet")));
+            for (const QXmlStreamAttribute& attribute : a) {
+                if (!hold(TextCost(attribute.qualifiedName().toString()) + TextCost(attribute.value().toString())))
+                    return false;
+                out.protection.append({attribute.qualifiedName().toString(), attribute.value().toString()});
+            }
+        } else if (const QString part = OtherPart(n, a); !part.isEmpty() && !out.otherParts.contains(part)) {
+            out.otherParts.append(part);
         }
     }
     if (!closeXml(xml))

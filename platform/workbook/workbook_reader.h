@@ -28,12 +28,24 @@ struct DefinedName {
     QString name;
     QString reference;  // as written, e.g. "'Sheet 1'!$A$2:$D$5"
     int sheet = -1;
+    bool hidden = false;
+};
+
+// How a sheet shows in the workbook's tabs.
+enum class SheetState { Visible, Hidden, VeryHidden };
+
+// A formula entered as an array over a block: written in the block's first cell.
+struct ArrayFormulaRef {
+    int row = 0;
+    int col = 0;
+    QString ref;  // the block, e.g. "B12:B14"
 };
 
 // A cell style as far as the program reads it. Colours are 0xAARRGGBB with alpha 0xFF;
 // 0 means none (automatic text colour, no fill).
 struct CellStyle {
     QString numberFormat = QStringLiteral("General");
+    int numberFormatId = 0;  // the number the workbook gave the format
     QString fontName;
     double fontSize = 0;
     bool bold = false;
@@ -86,6 +98,11 @@ struct SheetContent {
     double defaultRowHeight = -1;  // points
     double defaultColWidth = -1;   // characters with padding
     bool isProtected = false;
+    QList<std::pair<QString, QString>> protection;  // the attributes of its protection, as written
+    QList<ArrayFormulaRef> arrays;
+    // What the sheet holds beyond cells, sizes, views and protection ("merged cells",
+    // "comments"), in words for the user, each once.
+    QStringList otherParts;
     int zoom = 100;
     QString selection;   // the sqref of the first pane, e.g. "A1:B3 D4"
     QString activeCell;  // e.g. "B2"
@@ -109,6 +126,9 @@ public:
     const QString& errorText() const { return error_; }
 
     const QStringList& sheetNames() const { return sheetNames_; }
+    const QList<SheetState>& sheetStates() const { return sheetStates_; }
+    // Whether the workbook counts its serial days from 1904 (else from 1900).
+    bool date1904() const { return date1904_; }
     const QList<DefinedName>& definedNames() const { return names_; }
     const QList<CellStyle>& styles() const { return styles_; }
     int activeSheet() const { return activeSheet_; }  // from 0
@@ -138,6 +158,8 @@ private:
     qint64 held_ = 0;
     QStringList sheetNames_;
     QStringList sheetParts_;
+    QList<SheetState> sheetStates_;
+    bool date1904_ = false;
     QList<DefinedName> names_;
     QStringList strings_;
     QList<CellStyle> styles_;

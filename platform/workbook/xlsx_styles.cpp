@@ -40,6 +40,10 @@ QString BuiltInNumberFormat(int id) {
         {2, QStringLiteral("0.00")},
         {3, QStringLiteral("#,##0")},
         {4, QStringLiteral("#,##0.00")},
+        {5, QStringLiteral(R"("$"#,##0_);("$"#,##0))")},
+        {6, QStringLiteral(R"("$"#,##0_);[Red]("$"#,##0))")},
+        {7, QStringLiteral(R"("$"#,##0.00_);("$"#,##0.00))")},
+        {8, QStringLiteral(R"("$"#,##0.00_);[Red]("$"#,##0.00))")},
         {9, QStringLiteral("0%")},
         {10, QStringLiteral("0.00%")},
         {11, QStringLiteral("0.00E+00")},
@@ -56,10 +60,14 @@ QString BuiltInNumberFormat(int id) {
         {20, QStringLiteral("h:mm")},
         {21, QStringLiteral("h:mm:ss")},
         {22, QStringLiteral("m/d/yy h:mm")},
-        {37, QStringLiteral("#,##0 ;(#,##0)")},
-        {38, QStringLiteral("#,##0 ;[Red](#,##0)")},
-        {39, QStringLiteral("#,##0.00;(#,##0.00)")},
-        {40, QStringLiteral("#,##0.00;[Red](#,##0.00)")},
+        {37, QStringLiteral("#,##0_);(#,##0)")},
+        {38, QStringLiteral("#,##0_);[Red](#,##0)")},
+        {39, QStringLiteral("#,##0.00_);(#,##0.00)")},
+        {40, QStringLiteral("#,##0.00_);[Red](#,##0.00)")},
+        {41, QStringLiteral(R"(_(* #,##0_);_(* \(#,##0\);_(* "-"_);_(@_))")},
+        {42, QStringLiteral(R"(_("$"* #,##0_);_("$"* \(#,##0\);_("$"* "-"_);_(@_))")},
+        {43, QStringLiteral(R"(_(* #,##0.00_);_(* \(#,##0.00\);_(* "-"??_);_(@_))")},
+        {44, QStringLiteral(R"(_("$"* #,##0.00_);_("$"* \(#,##0.00\);_("$"* "-"??_);_(@_))")},
         {45, QStringLiteral("mm:ss")},
         {46, QStringLiteral("[h]:mm:ss")},
         {47, QStringLiteral("mmss.0")},
@@ -156,6 +164,7 @@ bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styl
                 styles->append(CellStyle());
                 style = &styles->last();
                 const int numFmt = a.value(QLatin1String("numFmtId")).toInt();
+                style->numberFormatId = numFmt;
                 style->numberFormat =
                     numberFormats.contains(numFmt) ? numberFormats.value(numFmt) : BuiltInNumberFormat(numFmt);
                 if (style->numberFormat.isEmpty())
