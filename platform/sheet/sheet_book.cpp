@@ -62,8 +62,8 @@ void SheetBook::assign(const SheetBook& other) {
     std::vector<std::unique_ptr<SheetData>> copy;
     for (const auto& s : other.sheets_)
         copy.push_back(std::make_unique<SheetData>(*s));
+    setFileParts(other.fileParts_);
     setSheets(std::move(copy), other.formats_, other.active_);
-    fileParts_ = other.fileParts_;
     changed_ = false;
 }
 
@@ -74,10 +74,9 @@ std::vector<std::unique_ptr<SheetData>> SheetBook::takeOver(SheetBook& other) {
         replaced.push_back(std::make_unique<SheetData>());
         std::swap(*replaced.back(), *s);
     }
-    BookFileParts parts = std::exchange(other.fileParts_, {});
+    setFileParts(std::exchange(other.fileParts_, {}));
     putSheets(std::exchange(other.sheets_, {}), std::exchange(other.formats_, {}), other.active_,
               std::move(other.formulas_));
-    fileParts_ = std::move(parts);
     changed_ = false;
     other.clear();
     return replaced;
@@ -117,11 +116,10 @@ void SheetBook::putSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<
                     s->cells.replaceValue(it.key(), QVariant());
                 anyUncomputed |= !s->cells.value(it.key()).isValid();
             }
-        if (anyFormula) {
-            formulas_ = std::make_unique<FormulaEngine>();
-            if (anyUncomputed)
-                formulas_->loaded();
-        }
+        if (anyFormula && anyUncomputed)
+            formulas().loaded();
+        else if (anyFormula)
+            formulas();
     }
     emit sheetsChanged();
     emit layoutChanged(active_);
@@ -678,9 +676,17 @@ void SheetBook::edited(int sheet, const CellRange& range) {
 }
 
 FormulaEngine& SheetBook::formulas() {
-    if (!formulas_)
+    if (!formulas_) {
         formulas_ = std::make_unique<FormulaEngine>();
+        formulas_->setBookNames(fileParts_.names);
+    }
     return *formulas_;
+}
+
+void SheetBook::setFileParts(BookFileParts parts) {
+    fileParts_ = std::move(parts);
+    if (formulas_)
+        formulas_->setBookNames(fileParts_.names);
 }
 
 void SheetBook::computeAllAnew() {

@@ -209,7 +209,8 @@ public:
     bool isProtected() const { return sheets_[active_ - 1]->protection.on; }
     void setProtected(bool on);
     const BookFileParts& fileParts() const { return fileParts_; }
-    void setFileParts(BookFileParts parts) { fileParts_ = std::move(parts); }
+    // Set before the sheets of a file are taken: its formulas read its names.
+    void setFileParts(BookFileParts parts);
     // What the file the book was read from holds that the book does not keep, in words,
     // each once.
     QStringList partsNotKept() const;

@@ -390,8 +390,8 @@ bool DecodeNativeBook(const QByteArray& bytes, SheetBook* book, QString* error) 
         *error = QStringLiteral("the file is damaged");
         return false;
     }
-    book->setSheets(std::move(sheets), formats, active);
     book->setFileParts(std::move(parts));
+    book->setSheets(std::move(sheets), formats, active);
     book->setChanged(false);
     return true;
 }

@@ -239,8 +239,8 @@ bool ReadXlsxBook(const QString& path, SheetBook* book, QString* error) {
         else if (!n.name.startsWith(QLatin1String("_xlnm."), Qt::CaseInsensitive))
             (own ? own->names : parts.names).append(DefinedBookName{n.name, n.reference, n.hidden});
     }
-    book->setSheets(std::move(sheets), formats, reader.activeSheet() + 1);
     book->setFileParts(std::move(parts));
+    book->setSheets(std::move(sheets), formats, reader.activeSheet() + 1);
     book->setChanged(false);
     return true;
 }

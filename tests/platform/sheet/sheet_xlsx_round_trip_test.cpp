@@ -69,12 +69,17 @@ const RoundTrip RoundTrips[] = {
     {"name",
      "ws['B1'] = 21\n"
      "ws['A1'] = '=Rate*2'\n"
+     "ws['A2'] = '=Local+1'\n"
+     "ws['A3'] = '=Quiet+2'\n"
      "wb.defined_names.append(DefinedName('Rate', attr_text='Sheet!$B$1'))\n"
      "wb.defined_names.append(DefinedName('Local', attr_text='Sheet!$B$1', localSheetId=0))\n"
      "wb.defined_names.append(DefinedName('Quiet', attr_text='0.96', hidden=True))\n",
      "wb = openpyxl.load_workbook(path)\n"
-     "return sorted([n.name, n.attr_text, n.localSheetId, bool(n.hidden)] for n in wb.defined_names.definedName)\n",
-     R"J([["Local", "Sheet!$B$1", 0, false], ["Quiet", "0.96", null, true], ["Rate", "Sheet!$B$1", null, false]])J"},
+     "ws = openpyxl.load_workbook(path, data_only=True).active\n"
+     "return [sorted([n.name, n.attr_text, n.localSheetId, bool(n.hidden)] for n in wb.defined_names.definedName),\n"
+     "        [ws['A1'].value, ws['A2'].value, ws['A3'].value]]\n",
+     R"J([[["Local", "Sheet!$B$1", 0, false], ["Quiet", "0.96", null, true], ["Rate", "Sheet!$B$1", null, false]],
+         [42, 22, 2.96]])J"},
     {"hidden",
      "wb.create_sheet('Hidden').sheet_state = 'hidden'\n"
      "wb.create_sheet('Deep').sheet_state = 'veryHidden'\n",
