@@ -306,6 +306,30 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
     for (const auto& each : sheets_)
         shift.sheets.append(each->name);
     rewriteFormulas([&](const QString& f, const QString& own) { return ShiftFormula(f, own, shift); });
+    // An array formula's block moves with its cells; one the shift cuts through ends, as
+    // an edit of its cells does.
+    QMap<quint64, ArrayFormula> arrays;
+    for (ArrayFormula a : std::as_const(s.arrays)) {
+        int& k1 = rows ? a.range.row1 : a.range.col1;
+        int& k2 = rows ? a.range.row2 : a.range.col2;
+        const int a1 = rows ? a.range.col1 : a.range.row1, a2 = rows ? a.range.col2 : a.range.row2;
+        const bool untouched = k2 < from || (!whole && (a2 < across1 || a1 > across2));
+        if (!untouched) {
+            if (!whole && (a1 < across1 || a2 > across2))
+                continue;
+            if (insert && k1 >= from && k2 + n <= max) {
+                k1 += n;
+                k2 += n;
+            } else if (!insert && k1 >= from + n) {
+                k1 -= n;
+                k2 -= n;
+            } else {
+                continue;
+            }
+        }
+        arrays.insert(SheetData::key(a.range.row1, a.range.col1), a);
+    }
+    s.arrays = std::move(arrays);
     if (whole) {
         if (rows) {
             ShiftMap(s.rowFormats, from, n, insert, max);

@@ -252,6 +252,25 @@ TEST_F(XlsxRoundTrip, EachSheetKeepsItsOwnProtection) {
     EXPECT_FALSE(b.setEntry(1, 1, QStringLiteral("typed")));
 }
 
+// An array formula's block moves with the lines inserted above it, and ends where its cells
+// are typed over.
+TEST_F(XlsxRoundTrip, AnArrayFormulaMovesWithItsCellsAndEndsWhenTypedOver) {
+    SheetBook b;
+    b.assign(book("array"));
+    b.setActiveSheet(1);
+    auto blocks = [&] {
+        QStringList out;
+        for (const ArrayFormula& a : b.sheet(1).arrays)
+            out << a.range.toString() + ' ' + a.formula;
+        return out;
+    };
+    EXPECT_EQ(blocks(), QStringList({"B9 SUM(Data!C2:C21*Data!E2:E21)", "B12:B14 Data!C2:C4*2"}));
+    ASSERT_TRUE(b.insertRange(CellRange{1, 1, 1, CellAddress::MaxCol}, ShiftKind::Rows));
+    EXPECT_EQ(blocks(), QStringList({"B10 SUM(Data!C2:C21*Data!E2:E21)", "B13:B15 Data!C2:C4*2"}));
+    ASSERT_TRUE(b.setEntry(14, 2, QStringLiteral("5")));
+    EXPECT_EQ(blocks(), QStringList({"B10 SUM(Data!C2:C21*Data!E2:E21)"}));
+}
+
 // LibreOffice computes the saved array formulas and names as the book's own program does.
 TEST_F(XlsxRoundTrip, LibreOfficeComputesTheSavedArraysAndNames) {
     const QString shown = dir_->filePath(QStringLiteral("shown"));
