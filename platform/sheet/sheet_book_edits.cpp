@@ -1,5 +1,6 @@
 // The editing operations of the book: clear, fill, insertion and deletion, sorting,
 // find and replace.
+#include "platform/sheet/block_shift.h"
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/formula_engine.h"
 #include "platform/sheet/formula_refs.h"
@@ -306,30 +307,24 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
     for (const auto& each : sheets_)
         shift.sheets.append(each->name);
     rewriteFormulas([&](const QString& f, const QString& own) { return ShiftFormula(f, own, shift); });
-    // An array formula's block moves with its cells; one the shift cuts through ends, as
-    // an edit of its cells does.
+    // The blocks of the sheet move with their cells. An array formula's ends where the
+    // shift cuts through it, as an edit of its cells does; merged cells and a filter's
+    // block grow or shrink with the lines inserted or deleted inside them.
+    const BlockShift blocks{rows, whole, from, insert ? n : -n, across1, across2, max};
     QMap<quint64, ArrayFormula> arrays;
-    for (ArrayFormula a : std::as_const(s.arrays)) {
-        int& k1 = rows ? a.range.row1 : a.range.col1;
-        int& k2 = rows ? a.range.row2 : a.range.col2;
-        const int a1 = rows ? a.range.col1 : a.range.row1, a2 = rows ? a.range.col2 : a.range.row2;
-        const bool untouched = k2 < from || (!whole && (a2 < across1 || a1 > across2));
-        if (!untouched) {
-            if (!whole && (a1 < across1 || a2 > across2))
-                continue;
-            if (insert && k1 >= from && k2 + n <= max) {
-                k1 += n;
-                k2 += n;
-            } else if (!insert && k1 >= from + n) {
-                k1 -= n;
-                k2 -= n;
-            } else {
-                continue;
-            }
+    for (ArrayFormula a : std::as_const(s.arrays))
+        if (const std::optional<CellRange> to = blocks.moved(a.range, false)) {
+            a.range = *to;
+            arrays.insert(SheetData::key(to->row1, to->col1), a);
         }
-        arrays.insert(SheetData::key(a.range.row1, a.range.col1), a);
-    }
     s.arrays = std::move(arrays);
+    QList<CellRange> merges;
+    for (const CellRange& m : std::as_const(s.merges))
+        if (const std::optional<CellRange> to = blocks.moved(m, true); to && to->rows() * to->cols() > 1)
+            merges.append(*to);
+    s.merges = std::move(merges);
+    if (!s.autoFilter.isEmpty())
+        s.autoFilter = blocks.moved(s.autoFilter, true).value_or(CellRange());
     if (whole) {
         if (rows) {
             ShiftMap(s.rowFormats, from, n, insert, max);

@@ -75,7 +75,11 @@ struct SheetData {
     int visibility = SheetVisibility::Visible;
     SheetProtection protection;
     QMap<quint64, ArrayFormula> arrays;  // by the key of the block's first cell
-    QList<DefinedBookName> names;        // the names of this sheet alone
+    QList<CellRange> merges;             // blocks shown as one cell
+    CellRange autoFilter;                // the block with a filter's buttons; empty for none
+    int frozenRows = 0;                  // rows and columns kept in view at the top and left
+    int frozenCols = 0;
+    QList<DefinedBookName> names;  // the names of this sheet alone
     // What the file this sheet was read from holds that the worksheet does not keep
     // ("merged cells", "comments"), in words for the user.
     QStringList partsNotKept;

@@ -54,6 +54,11 @@ void PutSheetParts(QDataStream& out, const SheetData& s) {
         Put(out, a.formula);
     }
     PutNames(out, s.names);
+    out << quint32(s.merges.size());
+    for (const CellRange& m : s.merges)
+        PutRange(out, m);
+    PutRange(out, s.autoFilter);
+    out << qint32(s.frozenRows) << qint32(s.frozenCols);
 }
 
 void PutMap(QDataStream& out, const QMap<int, int>& map) {
@@ -164,6 +169,12 @@ public:
             s.arrays.insert(SheetData::key(a.range.row1, a.range.col1), a);
         }
         s.names = names();
+        const quint32 merges = count(16);
+        for (quint32 i = 0; i < merges && ok(); ++i)
+            s.merges.append(range(false));
+        s.autoFilter = range(true);
+        s.frozenRows = within(i32(), 0, CellAddress::MaxRow - 1);
+        s.frozenCols = within(i32(), 0, CellAddress::MaxCol - 1);
     }
 
 private:
@@ -197,7 +208,11 @@ QByteArray EncodeNativeBook(const SheetBook& book) {
                                  (f.locked ? Locked : 0) | (f.color.isValid() ? HasColor : 0) |
                                  (f.fill.isValid() ? HasFill : 0);
             out << flags << quint32(f.color.isValid() ? f.color.rgba() : 0)
-                << quint32(f.fill.isValid() ? f.fill.rgba() : 0) << qint32(f.align) << qint32(f.languageFormatId);
+                << quint32(f.fill.isValid() ? f.fill.rgba() : 0) << qint32(f.align) << qint32(f.languageFormatId)
+                << quint8(f.strike ? 1 : 0) << qint32(f.vAlign) << quint8(f.wrap ? 1 : 0) << qint32(f.rotation)
+                << qint32(f.indent);
+            for (const CellBorder* b : {&f.left, &f.right, &f.top, &f.bottom})
+                out << qint32(b->style) << quint32(b->color.isValid() ? b->color.rgba() : 0);
         }
         // Each sheet's protection follows it; this byte was the older files' one switch.
         out << qint32(book.activeSheet()) << quint8(0) << quint32(book.sheetCount());
@@ -284,8 +299,19 @@ bool DecodeNativeBook(const QByteArray& bytes, SheetBook* book, QString* error) 
         const quint32 color = quint32(in.i32());
         const quint32 fill = quint32(in.i32());
         f.align = in.within(in.i32(), 1, 7);
-        if (version >= 3)
+        if (version >= 3) {
             f.languageFormatId = in.within(in.i32(), -1, 163);
+            f.strike = in.u8() != 0;
+            f.vAlign = in.within(in.i32(), VAlign::Bottom, VAlign::Distributed);
+            f.wrap = in.u8() != 0;
+            f.rotation = in.within(in.i32(), 0, 255);
+            f.indent = in.within(in.i32(), 0, 250);
+            for (CellBorder* b : {&f.left, &f.right, &f.top, &f.bottom}) {
+                b->style = in.within(in.i32(), 0, 13);
+                const quint32 color = quint32(in.i32());
+                b->color = color != 0 ? QColor::fromRgba(color) : QColor();
+            }
+        }
         f.bold = flags & Bold;
         f.italic = flags & Italic;
         f.underline = flags & Underline;

@@ -36,6 +36,41 @@ uint8_t Alignment(int align) {
     }
 }
 
+void WriteBorders(lxw_format* x, const CellFormat& f) {
+    using Side = void (*)(lxw_format*, uint8_t);
+    using SideColour = void (*)(lxw_format*, lxw_color_t);
+    const std::tuple<const CellBorder&, Side, SideColour> sides[] = {
+        {f.left, format_set_left, format_set_left_color},
+        {f.right, format_set_right, format_set_right_color},
+        {f.top, format_set_top, format_set_top_color},
+        {f.bottom, format_set_bottom, format_set_bottom_color},
+    };
+    for (const auto& [border, setStyle, setColour] : sides) {
+        if (border.style > 0)
+            setStyle(x, uint8_t(border.style));
+        if (border.style > 0 && border.color.isValid())
+            setColour(x, Colour(border.color));
+    }
+}
+
+// The book's default font as the styles part writes it, when it is not the writer's own
+// (Calibri of 11 points, plain).
+QByteArray DefaultFont(const CellFormat& f) {
+    if (f.fontName == QLatin1String("Calibri") && f.fontSize == 11 && !f.bold && !f.italic && !f.underline &&
+        !f.strike && !f.color.isValid())
+        return {};
+    QByteArray font = "<font>";
+    font += f.bold ? "<b/>" : "";
+    font += f.italic ? "<i/>" : "";
+    font += f.strike ? "<strike/>" : "";
+    font += f.underline ? "<u/>" : "";
+    font += "<sz val=\"" + QByteArray::number(f.fontSize) + "\"/>";
+    font += f.color.isValid() ? "<color rgb=\"FF" + f.color.name().mid(1).toUpper().toLatin1() + "\"/>"
+                              : QByteArray("<color theme=\"1\"/>");
+    font += "<name val=\"" + f.fontName.toHtmlEscaped().toUtf8() + "\"/><family val=\"2\"/></font>";
+    return font;
+}
+
 // The number of a built-in number format of that code, 0 for none.
 int BuiltInId(const QString& code) {
     static const QHash<QString, int> ids = [] {
@@ -75,8 +110,22 @@ public:
             format_set_pattern(x, LXW_PATTERN_SOLID);
             format_set_bg_color(x, Colour(f.fill));
         }
+        if (f.strike)
+            format_set_font_strikeout(x);
         if (f.align != HAlign::General)
             format_set_align(x, Alignment(f.align));
+        static const uint8_t vertical[] = {LXW_ALIGN_VERTICAL_BOTTOM, LXW_ALIGN_VERTICAL_TOP, LXW_ALIGN_VERTICAL_CENTER,
+                                           LXW_ALIGN_VERTICAL_JUSTIFY, LXW_ALIGN_VERTICAL_DISTRIBUTED};
+        if (f.vAlign != VAlign::Bottom)
+            format_set_align(x, vertical[std::clamp(f.vAlign, 0, 4)]);
+        if (f.wrap)
+            format_set_text_wrap(x);
+        // The writer takes -90 to 90 degrees, or 270 for letters stacked.
+        if (f.rotation > 0)
+            format_set_rotation(x, int16_t(f.rotation == 255 ? 270 : f.rotation > 90 ? 90 - f.rotation : f.rotation));
+        if (f.indent > 0)
+            format_set_indent(x, uint8_t(f.indent));
+        WriteBorders(x, f);
         // A built-in format goes by its number, as it came: a reader knows it by that.
         if (const int builtIn = f.languageFormatId > 0 ? f.languageFormatId : BuiltInId(f.numberFormat); builtIn > 0)
             format_set_num_format_index(x, uint8_t(builtIn));
@@ -287,8 +336,25 @@ bool WriteNames(lxw_workbook* wb, const QString& prefix, const QList<DefinedBook
     return true;
 }
 
-// What a sheet holds beside its cells: print titles, visibility, protection.
+// The merged blocks, before the cells: the writer writes each block's first cell, whose
+// value the cells then write over.
+bool WriteMerges(lxw_worksheet* ws, const SheetData& s, QString* error) {
+    for (const CellRange& m : s.merges)
+        if (Failed(worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
+                                         lxw_col_t(m.col2 - 1), "", nullptr),
+                   error, QStringLiteral("the merged cells %1 cannot be written").arg(m.toString())))
+            return false;
+    return true;
+}
+
+// What a sheet holds beside its cells: print titles, filter, frozen panes, visibility,
+// protection.
 void WriteSheetParts(lxw_worksheet* ws, int sheet, const SheetData& s, PackageFixes* fixes) {
+    if (!s.autoFilter.isEmpty())
+        worksheet_autofilter(ws, lxw_row_t(s.autoFilter.row1 - 1), lxw_col_t(s.autoFilter.col1 - 1),
+                             lxw_row_t(s.autoFilter.row2 - 1), lxw_col_t(s.autoFilter.col2 - 1));
+    if (s.frozenRows > 0 || s.frozenCols > 0)
+        worksheet_freeze_panes(ws, lxw_row_t(s.frozenRows), lxw_col_t(s.frozenCols));
     if (!s.printTitleRows.isEmpty())
         worksheet_repeat_rows(ws, lxw_row_t(s.printTitleRows.row1 - 1), lxw_row_t(s.printTitleRows.row2 - 1));
     if (!s.printTitleCols.isEmpty())
@@ -325,6 +391,7 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
     FileNumbers numbers(book);
     PackageFixes fixes;
     fixes.date1904 = book.fileParts().date1904;
+    fixes.defaultFont = DefaultFont(book.formats().first());
     bool ok = WriteNames(wb, QString(), book.fileParts().names, 0, &fixes, error);
     for (int i = 1; i <= book.sheetCount() && ok; ++i) {
         const SheetData& s = book.sheet(i);
@@ -335,7 +402,7 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
             break;
         }
         worksheet_set_default_row(ws, s.defaultRowHeight / 20.0, LXW_FALSE);
-        ok = WriteColumns(ws, s, formats, error) && WriteRows(ws, s, formats, error) &&
+        ok = WriteColumns(ws, s, formats, error) && WriteRows(ws, s, formats, error) && WriteMerges(ws, s, error) &&
              CellWriter(ws, i, s, formats, numbers, &fixes).write(error) &&
              WriteNames(wb, SheetPrefix(s.name), s.names, i, &fixes, error);
         WriteSheetParts(ws, i, s, &fixes);

@@ -39,6 +39,17 @@ CellFormat FormatOf(const CellStyle& style) {
     if (style.fill != 0)
         f.fill = QColor::fromRgb(style.fill & 0xFFFFFF);
     f.align = AlignmentOf(style.horizontal);
+    static const QStringList vertical = {"bottom", "top", "center", "justify", "distributed"};
+    f.vAlign = std::max(0, int(vertical.indexOf(style.vertical)));
+    f.strike = style.strike;
+    f.wrap = style.wrap;
+    f.rotation = style.rotation;
+    f.indent = style.indent;
+    CellBorder* sides[] = {&f.left, &f.right, &f.top, &f.bottom};
+    for (int i = 0; i < 4; ++i)
+        *sides[i] =
+            CellBorder{style.borders[i].style,
+                       style.borders[i].color != 0 ? QColor::fromRgb(style.borders[i].color & 0xFFFFFF) : QColor()};
     f.locked = style.locked;
     // A built-in number with no code of its own here is kept by its number.
     if (style.numberFormatId > 0 && style.numberFormatId < 164 && f.numberFormat == QLatin1String("General"))
@@ -106,10 +117,11 @@ bool ReadXlsxBook(const QString& path, SheetBook* book, QString* error) {
         *error = reader.errorText();
         return false;
     }
-    QList<CellFormat> formats{CellFormat()};
-    QHash<CellFormat, int> ids{{CellFormat(), 0}};
+    // The workbook's first style is its default: the look of the cells without one.
+    QList<CellFormat> formats{FormatOf(reader.styles().first())};
+    QHash<CellFormat, int> ids{{formats.first(), 0}};
     QList<int> idOfStyle(reader.styles().size(), -1);
-    // A workbook's first style is its default: cells with it follow the sheet.
+    // Cells with the default style follow the sheet.
     auto formatFor = [&](int style) {
         if (style <= 0)
             return NoFormat;
@@ -206,6 +218,12 @@ bool ReadXlsxBook(const QString& path, SheetBook* book, QString* error) {
                             content.isProtected ? content.protection : QList<std::pair<QString, QString>>()};
         s->visibility = int(reader.sheetStates().at(i));
         s->partsNotKept = content.otherParts;
+        for (const QString& merge : std::as_const(content.merges))
+            if (const CellRange block = CellRange::parse(merge); !block.isEmpty())
+                s->merges.append(block);
+        s->autoFilter = CellRange::parse(content.autoFilter);
+        s->frozenRows = std::clamp(content.frozenRows, 0, CellAddress::MaxRow - 1);
+        s->frozenCols = std::clamp(content.frozenCols, 0, CellAddress::MaxCol - 1);
         if (reader.date1904())
             DatesFrom1904(s.get(), formats);
         SheetSelection sel;

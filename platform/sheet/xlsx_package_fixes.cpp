@@ -105,6 +105,15 @@ QByteArray FixedWorkbook(QByteArray xml, const PackageFixes& fixes) {
     return xml;
 }
 
+QByteArray FixedStyles(const QByteArray& xml, const QByteArray& defaultFont) {
+    const qsizetype fonts = xml.indexOf("<fonts");
+    const qsizetype at = fonts < 0 ? -1 : xml.indexOf("<font>", fonts);
+    const qsizetype end = at < 0 ? -1 : xml.indexOf("</font>", at);
+    if (end < 0)
+        return xml;
+    return xml.left(at) + defaultFont + xml.mid(end + 7);
+}
+
 // The sheet number of a worksheet part ("xl/worksheets/sheet3.xml" is 3), 0 for any other part.
 int SheetOfPart(const QString& name) {
     static const QRegularExpression part(QStringLiteral("^xl/worksheets/sheet(\\d+)\\.xml$"));
@@ -172,15 +181,20 @@ bool FixWrittenPackage(const QString& path, PackageFixes fixes, QString* error) 
     for (const CellFix& c : std::as_const(fixes.cells))
         bySheet[c.sheet].append(c);
     const QString workbook = QStringLiteral("xl/workbook.xml");
+    const QString styles = QStringLiteral("xl/styles.xml");
     const bool workbookFixed = fixes.date1904 || !fixes.veryHidden.isEmpty() || !fixes.hiddenNames.isEmpty();
     auto fixed = [&](const QString& name) {
         const int sheet = SheetOfPart(name);
         return sheet > 0 ? bySheet.contains(sheet) || fixes.protections.contains(sheet)
-                         : workbookFixed && name == workbook;
+                         : (workbookFixed && name == workbook) || (!fixes.defaultFont.isEmpty() && name == styles);
     };
     auto fix = [&](const QString& name, QByteArray* data) {
         if (name == workbook) {
             *data = FixedWorkbook(*data, fixes);
+            return true;
+        }
+        if (name == styles) {
+            *data = FixedStyles(*data, fixes.defaultFont);
             return true;
         }
         const int sheet = SheetOfPart(name);

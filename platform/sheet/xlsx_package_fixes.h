@@ -32,9 +32,13 @@ struct PackageFixes {
     // Names to be hidden: the name and the sheet it belongs to (0 for the whole book).
     QList<std::pair<QString, int>> hiddenNames;
     bool date1904 = false;
+    // The font of the cells without a format of their own, a <font> element, in place of
+    // the writer's; empty to keep the writer's.
+    QByteArray defaultFont;
 
     bool isEmpty() const {
-        return cells.isEmpty() && protections.isEmpty() && veryHidden.isEmpty() && hiddenNames.isEmpty() && !date1904;
+        return cells.isEmpty() && protections.isEmpty() && veryHidden.isEmpty() && hiddenNames.isEmpty() && !date1904 &&
+               defaultFont.isEmpty();
     }
 };
 

@@ -58,11 +58,11 @@ bool Flag(QStringView v) { return v == QLatin1String("1") || v == QLatin1String(
 // no such part; empty for the others.
 QString OtherPart(QStringView element, const QXmlStreamAttributes& a) {
     static const QHash<QString, QString> parts = {
-        {QStringLiteral("mergeCell"), QStringLiteral("merged cells")},
         {QStringLiteral("hyperlink"), QStringLiteral("links")},
         {QStringLiteral("dataValidation"), QStringLiteral("data validation")},
         {QStringLiteral("conditionalFormatting"), QStringLiteral("conditional formatting")},
-        {QStringLiteral("autoFilter"), QStringLiteral("a filter")},
+        {QStringLiteral("filterColumn"), QStringLiteral("a filter's choices")},
+        {QStringLiteral("sortState"), QStringLiteral("a filter's sort order")},
         {QStringLiteral("legacyDrawing"), QStringLiteral("comments")},
         {QStringLiteral("drawing"), QStringLiteral("pictures or charts")},
         {QStringLiteral("tablePart"), QStringLiteral("tables")},
@@ -602,6 +602,16 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                     return false;
                 out.protection.append({attribute.qualifiedName().toString(), attribute.value().toString()});
             }
+        } else if (n == QLatin1String("mergeCell")) {
+            const QString ref = a.value(QLatin1String("ref")).toString();
+            if (!hold(TextCost(ref)))
+                return false;
+            out.merges.append(ref);
+        } else if (n == QLatin1String("autoFilter")) {
+            out.autoFilter = a.value(QLatin1String("ref")).toString();
+        } else if (n == QLatin1String("pane") && a.value(QLatin1String("state")).startsWith(QLatin1String("frozen"))) {
+            out.frozenRows = int(a.value(QLatin1String("ySplit")).toDouble());
+            out.frozenCols = int(a.value(QLatin1String("xSplit")).toDouble());
         } else if (const QString part = OtherPart(n, a); !part.isEmpty() && !out.otherParts.contains(part)) {
             out.otherParts.append(part);
         }

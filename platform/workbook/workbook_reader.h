@@ -51,9 +51,21 @@ struct CellStyle {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool strike = false;
     quint32 fontColor = 0;
     quint32 fill = 0;
     QString horizontal;  // "left", "center", "right", "centerContinuous", ... or empty
+    QString vertical;    // "top", "center", "bottom", "justify", "distributed" or empty
+    bool wrap = false;
+    int rotation = 0;
+    int indent = 0;
+    // The border's sides, left, right, top and bottom: the line's number (0 none, 1 thin,
+    // ... 13 slanted dash-dot) and colour.
+    struct Side {
+        int style = 0;
+        quint32 color = 0;
+    };
+    Side borders[4];
     bool locked = true;
 };
 
@@ -100,6 +112,10 @@ struct SheetContent {
     bool isProtected = false;
     QList<std::pair<QString, QString>> protection;  // the attributes of its protection, as written
     QList<ArrayFormulaRef> arrays;
+    QStringList merges;  // the blocks of merged cells, e.g. "A1:C1"
+    QString autoFilter;  // the filter's block, empty for none
+    int frozenRows = 0;  // rows and columns kept in view at the top and left
+    int frozenCols = 0;
     // What the sheet holds beyond cells, sizes, views and protection ("merged cells",
     // "comments"), in words for the user, each once.
     QStringList otherParts;

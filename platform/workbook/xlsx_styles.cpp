@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -12,8 +13,32 @@ struct Font {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool strike = false;
     quint32 color = 0;
 };
+
+using Border = std::array<CellStyle::Side, 4>;
+
+// A border line's number by its name in the styles part.
+int BorderStyle(QStringView name) {
+    static const QStringList names = {
+        "none",         "thin",    "medium",        "dashed",     "dotted",           "thick",       "double", "hair",
+        "mediumDashed", "dashDot", "mediumDashDot", "dashDotDot", "mediumDashDotDot", "slantDashDot"};
+    return std::max(0, int(names.indexOf(name.toString())));
+}
+
+// The border side an element stands for, -1 for none ("start" and "end" are left and right).
+int SideOf(QStringView name) {
+    if (name == QLatin1String("left") || name == QLatin1String("start"))
+        return 0;
+    if (name == QLatin1String("right") || name == QLatin1String("end"))
+        return 1;
+    if (name == QLatin1String("top"))
+        return 2;
+    if (name == QLatin1String("bottom"))
+        return 3;
+    return -1;
+}
 
 // The standard palette behind "indexed" colours.
 const quint32 Palette[64] = {
@@ -29,6 +54,12 @@ const quint32 Palette[64] = {
 bool Switch(const QXmlStreamAttributes& a) {
     const QStringView v = a.value(QLatin1String("val"));
     return !(v == QLatin1String("0") || v == QLatin1String("false"));
+}
+
+// An on/off attribute, off when missing.
+bool Switch(const QXmlStreamAttributes& a, const char* name) {
+    const QStringView v = a.value(QLatin1String(name));
+    return v == QLatin1String("1") || v == QLatin1String("true");
 }
 
 }  // namespace
@@ -115,9 +146,12 @@ bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styl
     QHash<int, QString> numberFormats;
     QList<Font> fonts;
     QList<quint32> fills;
+    QList<Border> borders;
     styles->clear();
 
-    enum class In { None, Fonts, Fills, CellXfs } in = In::None;
+    enum class In { None, Fonts, Fills, Borders, CellXfs } in = In::None;
+    Border* border = nullptr;
+    int side = -1;
     Font* font = nullptr;
     bool inFill = false, solid = false;
     quint32 fillColor = 0;
@@ -134,8 +168,19 @@ bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styl
                 in = In::Fonts;
             } else if (n == QLatin1String("fills")) {
                 in = In::Fills;
+            } else if (n == QLatin1String("borders")) {
+                in = In::Borders;
             } else if (n == QLatin1String("cellXfs")) {
                 in = In::CellXfs;
+            } else if (in == In::Borders && n == QLatin1String("border")) {
+                borders.append(Border());
+                border = &borders.last();
+            } else if (border && SideOf(n) >= 0) {
+                side = SideOf(n);
+                (*border)[side].style = BorderStyle(a.value(QLatin1String("style")));
+            } else if (border && side >= 0 && n == QLatin1String("color")) {
+                (*border)[side].color =
+                    ParseXlsxColor(a.value(QLatin1String("rgb")), a.value(QLatin1String("indexed")));
             } else if (in == In::Fonts && n == QLatin1String("font")) {
                 fonts.append(Font());
                 font = &fonts.last();
@@ -150,6 +195,8 @@ bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styl
                     font->italic = Switch(a);
                 else if (n == QLatin1String("u"))
                     font->underline = a.value(QLatin1String("val")) != QLatin1String("none");
+                else if (n == QLatin1String("strike"))
+                    font->strike = Switch(a);
                 else if (n == QLatin1String("color"))
                     font->color = ParseXlsxColor(a.value(QLatin1String("rgb")), a.value(QLatin1String("indexed")));
             } else if (in == In::Fills && n == QLatin1String("fill")) {
@@ -184,29 +231,42 @@ bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styl
                     style->italic = f.italic;
                     style->underline = f.underline;
                     style->fontColor = f.color;
+                    style->strike = f.strike;
                 }
                 if (fillId < fills.size())
                     style->fill = fills.at(fillId);
+                const int borderId = a.value(QLatin1String("borderId")).toInt();
+                if (borderId >= 0 && borderId < borders.size())
+                    std::copy(borders.at(borderId).cbegin(), borders.at(borderId).cend(), style->borders);
             } else if (style && n == QLatin1String("alignment")) {
                 style->horizontal = a.value(QLatin1String("horizontal")).toString();
+                style->vertical = a.value(QLatin1String("vertical")).toString();
+                style->wrap = Switch(a, "wrapText");
+                style->rotation = std::clamp(a.value(QLatin1String("textRotation")).toInt(), 0, 255);
+                style->indent = std::clamp(a.value(QLatin1String("indent")).toInt(), 0, 250);
             } else if (style && n == QLatin1String("protection")) {
                 const QStringView locked = a.value(QLatin1String("locked"));
                 style->locked = !(locked == QLatin1String("0") || locked == QLatin1String("false"));
             }
-            if (std::max({numberFormats.size(), fonts.size(), fills.size() + (inFill ? 1 : 0), styles->size()}) >
-                maxEntries) {
+            if (std::max({numberFormats.size(), fonts.size(), fills.size() + (inFill ? 1 : 0), borders.size(),
+                          styles->size()}) > maxEntries) {
                 *error = QStringLiteral("the styles hold more than %1 formats, fonts or fills").arg(maxEntries);
                 return false;
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (n == QLatin1String("font"))
                 font = nullptr;
+            else if (n == QLatin1String("border"))
+                border = nullptr;
+            else if (border && SideOf(n) >= 0)
+                side = -1;
             else if (n == QLatin1String("fill") && inFill) {
                 fills.append(solid ? fillColor : 0);
                 inFill = false;
             } else if (n == QLatin1String("xf"))
                 style = nullptr;
-            else if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("cellXfs"))
+            else if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("borders") ||
+                     n == QLatin1String("cellXfs"))
                 in = In::None;
         }
     }

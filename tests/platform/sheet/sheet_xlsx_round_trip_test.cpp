@@ -101,6 +101,58 @@ const RoundTrip RoundTrips[] = {
      "ws = openpyxl.load_workbook(path).active\n"
      "return [ws['A1'].value, ws['A2'].value, ws['A3'].value]\n",
      R"J(["= 1+2", "=1+2 ", "=1+\t2"])J"},
+    {"borders",
+     "ws['B2'] = 1\n"
+     "ws['B2'].border = Border(left=Side('thin', color='FFFF0000'), bottom=Side('double'))\n",
+     "b = openpyxl.load_workbook(path).active['B2'].border\n"
+     "return [b.left.style, b.left.color.rgb, b.bottom.style, b.right.style]\n",
+     R"J(["thin", "FFFF0000", "double", null])J"},
+    {"alignment",
+     "ws['A1'] = 'wrapped'\n"
+     "ws['A1'].alignment = Alignment(wrap_text=True, vertical='top', text_rotation=45, indent=2)\n"
+     "ws['A2'] = 'down'\n"
+     "ws['A2'].alignment = Alignment(text_rotation=135)\n"
+     "ws['A3'] = 'struck'\n"
+     "ws['A3'].font = Font(strike=True)\n",
+     "ws = openpyxl.load_workbook(path).active\n"
+     "a = ws['A1'].alignment\n"
+     "return [a.wrap_text, a.vertical, a.text_rotation, a.indent, ws['A2'].alignment.text_rotation,\n"
+     "        ws['A3'].font.strike]\n",
+     R"J([true, "top", 45, 2, 135, true])J"},
+    {"font",
+     "wb._fonts = IndexedList([Font(name='Arial', sz=10, family=2)])\n"
+     "ws['A1'] = 'plain'\n",
+     "ws = openpyxl.load_workbook(path).active\n"
+     "return [ws['A1'].font.name, ws['A1'].font.sz, ws['B5'].font.name]\n",
+     R"J(["Arial", 10, "Arial"])J"},
+    {"layout",
+     "ws['A1'] = 1\n"
+     "ws.row_dimensions[2].height = 30\n"
+     "ws.column_dimensions['B'].width = 20\n"
+     "ws.row_dimensions[3].hidden = True\n"
+     "ws.column_dimensions['C'].hidden = True\n"
+     "ws.print_area = 'A1:C5'\n"
+     "ws.print_title_rows = '1:2'\n"
+     "ws.print_title_cols = 'A:A'\n",
+     "ws = openpyxl.load_workbook(path).active\n"
+     "return [ws.row_dimensions[2].height, round(ws.column_dimensions['B'].width), ws.row_dimensions[3].hidden,\n"
+     "        ws.column_dimensions['C'].hidden, ws.print_area, ws.print_title_rows, ws.print_title_cols]\n",
+     R"J([30, 20, true, true, ["$A$1:$C$5"], "$1:$2", "$A:$A"])J"},
+    {"merge",
+     "ws['A1'] = 'Title'\n"
+     "ws.merge_cells('A1:C1')\n"
+     "ws['A2'] = 'x'\n"
+     "ws.merge_cells('A2:A4')\n",
+     "ws = openpyxl.load_workbook(path).active\n"
+     "return [sorted(str(r) for r in ws.merged_cells.ranges), ws['A1'].value]\n",
+     R"J([["A1:C1", "A2:A4"], "Title"])J"},
+    {"panes",
+     "ws['A1'] = 'Head'\n"
+     "ws.freeze_panes = 'B3'\n"
+     "ws.auto_filter.ref = 'A2:C9'\n",
+     "ws = openpyxl.load_workbook(path).active\n"
+     "return [ws.freeze_panes, ws.auto_filter.ref]\n",
+     R"J(["B3", "A2:C9"])J"},
     {"builtins",
      "for n in range(50):\n"
      "    style = StyleArray()\n"
@@ -117,6 +169,8 @@ const char* RoundTripPython = R"PY(import sys, os, json, datetime, random, openp
 from openpyxl.utils.datetime import CALENDAR_MAC_1904
 from openpyxl.workbook.defined_name import DefinedName
 from openpyxl.styles.cell_style import StyleArray
+from openpyxl.styles import Alignment, Border, Font, Side
+from openpyxl.utils.indexed_list import IndexedList
 # openpyxl writes numbers with 16 digits: each number's every digit put back by hand.
 def exact(path):
     import re, zipfile
@@ -269,6 +323,20 @@ TEST_F(XlsxRoundTrip, AnArrayFormulaMovesWithItsCellsAndEndsWhenTypedOver) {
     EXPECT_EQ(blocks(), QStringList({"B10 SUM(Data!C2:C21*Data!E2:E21)", "B13:B15 Data!C2:C4*2"}));
     ASSERT_TRUE(b.setEntry(14, 2, QStringLiteral("5")));
     EXPECT_EQ(blocks(), QStringList({"B10 SUM(Data!C2:C21*Data!E2:E21)"}));
+}
+
+// Merged cells and a filter's block grow with lines inserted inside them and move with
+// those inserted before.
+TEST_F(XlsxRoundTrip, MergedCellsAndFiltersFollowTheirLines) {
+    SheetBook b;
+    b.assign(book("merge"));
+    ASSERT_TRUE(b.insertRange(CellRange{3, 1, 3, CellAddress::MaxCol}, ShiftKind::Rows));
+    ASSERT_EQ(b.sheet(1).merges.size(), 2);
+    EXPECT_EQ(b.sheet(1).merges[0].toString(), QStringLiteral("A1:C1"));
+    EXPECT_EQ(b.sheet(1).merges[1].toString(), QStringLiteral("A2:A5"));
+    b.assign(book("panes"));
+    ASSERT_TRUE(b.deleteRange(CellRange{1, 1, 1, CellAddress::MaxCol}, ShiftKind::Rows));
+    EXPECT_EQ(b.sheet(1).autoFilter.toString(), QStringLiteral("A1:C8"));
 }
 
 // LibreOffice computes the saved array formulas and names as the book's own program does.

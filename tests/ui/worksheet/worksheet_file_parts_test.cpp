@@ -1,5 +1,5 @@
 // A workbook holding parts the worksheet does not keep: a save over it names them first,
-// and Save As offers the workbook's own type.
+// and Save As offers the workbook's own type; the parts it keeps (merged cells) go back.
 #include "platform/sheet/sheet_files.h"
 #include "platform/sheet_view/sheet_widget.h"
 #include "shell/file_dialogs.h"
@@ -27,9 +27,15 @@ QJsonArray MergesOf(const QString& path) {
 
 TEST_F(WorksheetFileParts, ASaveOverABookWithPartsNotKeptAsksFirst) {
     const QString path = dir.filePath("merged.xlsx");
-    ASSERT_TRUE(WriteWorkbookWithOpenpyxl(path, QStringLiteral("ws['A1'] = 'Title'\n"
-                                                               "ws.merge_cells('A1:C1')\n"
-                                                               "ws.freeze_panes = 'A2'\n")));
+    ASSERT_TRUE(
+        WriteWorkbookWithOpenpyxl(path, QStringLiteral("from openpyxl.comments import Comment\n"
+                                                       "from openpyxl.worksheet.datavalidation import DataValidation\n"
+                                                       "ws['A1'] = 'Title'\n"
+                                                       "ws.merge_cells('A1:C1')\n"
+                                                       "ws['A1'].comment = Comment('Read me', 'Office')\n"
+                                                       "dv = DataValidation(type='whole')\n"
+                                                       "ws.add_data_validation(dv)\n"
+                                                       "dv.add('B2')\n")));
     program.fileAnswers = {FileDialogs::Choice{path, 0}};
     clickMenuItem("mnuFile", "mnufileopen");
     ASSERT_EQ(window->fileName(), path);
@@ -39,7 +45,7 @@ TEST_F(WorksheetFileParts, ASaveOverABookWithPartsNotKeptAsksFirst) {
     program.answers = {QMessageBox::Cancel};
     QTest::keyClick(window->ss()->view(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(program.texts().size(), 1);
-    EXPECT_TRUE(program.texts()[0].contains("frozen panes, merged cells")) << program.texts()[0].toStdString();
+    EXPECT_TRUE(program.texts()[0].contains("data validation, comments")) << program.texts()[0].toStdString();
     EXPECT_TRUE(program.texts()[0].contains(path)) << program.texts()[0].toStdString();
     EXPECT_EQ(MergesOf(path), QJsonArray{"A1:C1"});
     EXPECT_TRUE(book().isChanged());
@@ -60,6 +66,7 @@ TEST_F(WorksheetFileParts, ASaveOverABookWithPartsNotKeptAsksFirst) {
     QTest::keyClick(window->ss()->view(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(program.texts().size(), 1);
     EXPECT_FALSE(book().isChanged());
+    EXPECT_EQ(MergesOf(path), QJsonArray{"A1:C1"});
     program.clear();
     TypeIntoSheet(window, "A4", "again");
     QTest::keyClick(window->ss()->view(), Qt::Key_S, Qt::ControlModifier);
