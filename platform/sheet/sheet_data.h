@@ -2,6 +2,7 @@
 
 #include "platform/sheet/cell_store.h"
 #include "platform/workbook/cell_address.h"
+#include "platform/workbook/workbook_reader.h"
 
 #include <QList>
 #include <QMap>
@@ -79,6 +80,7 @@ struct SheetData {
     CellRange autoFilter;                // the block with a filter's buttons; empty for none
     int frozenRows = 0;                  // rows and columns kept in view at the top and left
     int frozenCols = 0;
+    PageLayout pageLayout;         // as a workbook gave it, written back
     QList<DefinedBookName> names;  // the names of this sheet alone
     // What the file this sheet was read from holds that the worksheet does not keep
     // ("merged cells", "comments"), in words for the user.

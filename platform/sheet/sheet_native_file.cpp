@@ -29,6 +29,14 @@ void PutRange(QDataStream& out, const CellRange& r) {
     out << qint32(r.row1) << qint32(r.col1) << qint32(r.row2) << qint32(r.col2);
 }
 
+void PutAttributes(QDataStream& out, const QList<std::pair<QString, QString>>& attributes) {
+    out << quint32(attributes.size());
+    for (const auto& [name, value] : attributes) {
+        Put(out, name);
+        Put(out, value);
+    }
+}
+
 void PutNames(QDataStream& out, const QList<DefinedBookName>& names) {
     out << quint32(names.size());
     for (const DefinedBookName& n : names) {
@@ -40,11 +48,8 @@ void PutNames(QDataStream& out, const QList<DefinedBookName>& names) {
 
 // What version 3 adds to a sheet, after its cells.
 void PutSheetParts(QDataStream& out, const SheetData& s) {
-    out << quint8(s.protection.on ? 1 : 0) << quint32(s.protection.attributes.size());
-    for (const auto& [name, value] : s.protection.attributes) {
-        Put(out, name);
-        Put(out, value);
-    }
+    out << quint8(s.protection.on ? 1 : 0);
+    PutAttributes(out, s.protection.attributes);
     out << quint8(s.visibility);
     PutRange(out, s.printTitleRows);
     PutRange(out, s.printTitleCols);
@@ -58,7 +63,9 @@ void PutSheetParts(QDataStream& out, const SheetData& s) {
     for (const CellRange& m : s.merges)
         PutRange(out, m);
     PutRange(out, s.autoFilter);
-    out << qint32(s.frozenRows) << qint32(s.frozenCols);
+    out << qint32(s.frozenRows) << qint32(s.frozenCols) << quint8(s.pageLayout.fitToPage ? 1 : 0);
+    for (const auto* attributes : {&s.pageLayout.setup, &s.pageLayout.margins, &s.pageLayout.options})
+        PutAttributes(out, *attributes);
 }
 
 void PutMap(QDataStream& out, const QMap<int, int>& map) {
@@ -139,6 +146,15 @@ public:
     }
     void fail() { ok_ = false; }
 
+    QList<std::pair<QString, QString>> attributes() {
+        QList<std::pair<QString, QString>> out;
+        const quint32 n = count(8);
+        for (quint32 i = 0; i < n && ok(); ++i) {
+            const QString name = text();
+            out.append({name, text()});
+        }
+        return out;
+    }
     QList<DefinedBookName> names() {
         QList<DefinedBookName> names;
         const quint32 n = count(9);
@@ -153,11 +169,7 @@ public:
     }
     void sheetParts(SheetData& s) {
         s.protection.on = u8() != 0;
-        const quint32 n = count(8);
-        for (quint32 i = 0; i < n && ok(); ++i) {
-            const QString name = text();
-            s.protection.attributes.append({name, text()});
-        }
+        s.protection.attributes = attributes();
         s.visibility = within(u8(), SheetVisibility::Visible, SheetVisibility::VeryHidden);
         s.printTitleRows = range(true);
         s.printTitleCols = range(true);
@@ -175,6 +187,9 @@ public:
         s.autoFilter = range(true);
         s.frozenRows = within(i32(), 0, CellAddress::MaxRow - 1);
         s.frozenCols = within(i32(), 0, CellAddress::MaxCol - 1);
+        s.pageLayout.fitToPage = u8() != 0;
+        for (auto* kept : {&s.pageLayout.setup, &s.pageLayout.margins, &s.pageLayout.options})
+            *kept = attributes();
     }
 
 private:

@@ -355,6 +355,12 @@ void WriteSheetParts(lxw_worksheet* ws, int sheet, const SheetData& s, PackageFi
                              lxw_row_t(s.autoFilter.row2 - 1), lxw_col_t(s.autoFilter.col2 - 1));
     if (s.frozenRows > 0 || s.frozenCols > 0)
         worksheet_freeze_panes(ws, lxw_row_t(s.frozenRows), lxw_col_t(s.frozenCols));
+    if (!s.pageLayout.isEmpty()) {
+        // Fitting to pages is the sheet's property; the counts are the page setup's.
+        if (s.pageLayout.fitToPage)
+            worksheet_fit_to_pages(ws, 1, 1);
+        fixes->pageLayouts.insert(sheet, s.pageLayout);
+    }
     if (!s.printTitleRows.isEmpty())
         worksheet_repeat_rows(ws, lxw_row_t(s.printTitleRows.row1 - 1), lxw_row_t(s.printTitleRows.row2 - 1));
     if (!s.printTitleCols.isEmpty())

@@ -224,6 +224,7 @@ bool ReadXlsxBook(const QString& path, SheetBook* book, QString* error) {
         s->autoFilter = CellRange::parse(content.autoFilter);
         s->frozenRows = std::clamp(content.frozenRows, 0, CellAddress::MaxRow - 1);
         s->frozenCols = std::clamp(content.frozenCols, 0, CellAddress::MaxCol - 1);
+        s->pageLayout = content.pageLayout;
         if (reader.date1904())
             DatesFrom1904(s.get(), formats);
         SheetSelection sel;

@@ -55,15 +55,40 @@ QByteArray FixedCells(const QByteArray& xml, const QList<CellFix>& cells) {
     return out;
 }
 
-QByteArray FixedProtection(const QByteArray& xml, const QList<std::pair<QString, QString>>& attributes) {
-    const qsizetype at = xml.indexOf("<sheetProtection");
+// An empty element with its attributes.
+QByteArray Element(const char* name, const QList<std::pair<QString, QString>>& attributes) {
+    QByteArray element = QByteArray("<") + name;
+    for (const auto& [attribute, value] : attributes)
+        element += ' ' + Escaped(attribute) + "=\"" + Escaped(value) + '"';
+    return element + "/>";
+}
+
+// Where an empty element of that name stands, and its length; -1 for none.
+std::pair<qsizetype, qsizetype> Found(const QByteArray& xml, const QByteArray& name) {
+    const qsizetype at = xml.indexOf('<' + name + ' ');
     const qsizetype end = at < 0 ? -1 : xml.indexOf("/>", at);
-    if (end < 0)
+    return end < 0 ? std::pair<qsizetype, qsizetype>(-1, 0) : std::pair(at, end + 2 - at);
+}
+
+QByteArray FixedProtection(QByteArray xml, const QList<std::pair<QString, QString>>& attributes) {
+    if (const auto [at, length] = Found(xml, "sheetProtection"); at >= 0)
+        xml.replace(at, length, Element("sheetProtection", attributes));
+    return xml;
+}
+
+// The sheet's print options, margins and page setup as read, in their places around the
+// margins the writer always writes.
+QByteArray FixedPageLayout(QByteArray xml, const PageLayout& layout) {
+    for (const char* name : {"printOptions", "pageSetup"})
+        if (const auto [at, length] = Found(xml, name); at >= 0)
+            xml.remove(at, length);
+    const auto [at, length] = Found(xml, "pageMargins");
+    if (at < 0)
         return xml;
-    QByteArray element = "<sheetProtection";
-    for (const auto& [name, value] : attributes)
-        element += ' ' + Escaped(name) + "=\"" + Escaped(value) + '"';
-    return xml.left(at) + element + xml.mid(end);
+    QByteArray elements = layout.options.isEmpty() ? QByteArray() : Element("printOptions", layout.options);
+    elements += layout.margins.isEmpty() ? xml.mid(at, length) : Element("pageMargins", layout.margins);
+    elements += layout.setup.isEmpty() ? QByteArray() : Element("pageSetup", layout.setup);
+    return xml.replace(at, length, elements);
 }
 
 QByteArray Attribute(const QByteArray& element, const char* name) {
@@ -185,8 +210,9 @@ bool FixWrittenPackage(const QString& path, PackageFixes fixes, QString* error) 
     const bool workbookFixed = fixes.date1904 || !fixes.veryHidden.isEmpty() || !fixes.hiddenNames.isEmpty();
     auto fixed = [&](const QString& name) {
         const int sheet = SheetOfPart(name);
-        return sheet > 0 ? bySheet.contains(sheet) || fixes.protections.contains(sheet)
-                         : (workbookFixed && name == workbook) || (!fixes.defaultFont.isEmpty() && name == styles);
+        return sheet > 0
+                   ? bySheet.contains(sheet) || fixes.protections.contains(sheet) || fixes.pageLayouts.contains(sheet)
+                   : (workbookFixed && name == workbook) || (!fixes.defaultFont.isEmpty() && name == styles);
     };
     auto fix = [&](const QString& name, QByteArray* data) {
         if (name == workbook) {
@@ -201,6 +227,8 @@ bool FixWrittenPackage(const QString& path, PackageFixes fixes, QString* error) 
         *data = FixedCells(*data, bySheet.value(sheet));
         if (fixes.protections.contains(sheet))
             *data = FixedProtection(*data, fixes.protections.value(sheet));
+        if (fixes.pageLayouts.contains(sheet))
+            *data = FixedPageLayout(*data, fixes.pageLayouts.value(sheet));
         return true;
     };
 

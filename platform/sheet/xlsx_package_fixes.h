@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/workbook/workbook_reader.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -28,7 +30,8 @@ struct PackageFixes {
     // A protected sheet's attributes of its protection as a workbook stored them (the
     // password's hash among them), in place of the ones written.
     QHash<int, QList<std::pair<QString, QString>>> protections;
-    QSet<int> veryHidden;  // sheets hidden so that only a program shows them again
+    QHash<int, PageLayout> pageLayouts;  // by sheet: how it prints, as a workbook gave it
+    QSet<int> veryHidden;                // sheets hidden so that only a program shows them again
     // Names to be hidden: the name and the sheet it belongs to (0 for the whole book).
     QList<std::pair<QString, int>> hiddenNames;
     bool date1904 = false;
@@ -37,8 +40,8 @@ struct PackageFixes {
     QByteArray defaultFont;
 
     bool isEmpty() const {
-        return cells.isEmpty() && protections.isEmpty() && veryHidden.isEmpty() && hiddenNames.isEmpty() && !date1904 &&
-               defaultFont.isEmpty();
+        return cells.isEmpty() && protections.isEmpty() && pageLayouts.isEmpty() && veryHidden.isEmpty() &&
+               hiddenNames.isEmpty() && !date1904 && defaultFont.isEmpty();
     }
 };
 

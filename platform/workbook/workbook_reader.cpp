@@ -74,12 +74,6 @@ QString OtherPart(QStringView element, const QXmlStreamAttributes& a) {
     if (element == QLatin1String("pane"))
         return a.value(QLatin1String("state")).startsWith(QLatin1String("frozen")) ? QStringLiteral("frozen panes")
                                                                                    : QStringLiteral("split panes");
-    // A page setup of the defaults alone (the link to a printer's settings) changes nothing.
-    if (element == QLatin1String("pageSetup"))
-        return std::any_of(a.cbegin(), a.cend(),
-                           [](const QXmlStreamAttribute& at) { return at.namespaceUri().isEmpty(); })
-                   ? QStringLiteral("page setup")
-                   : QString();
     return parts.value(element.toString());
 }
 
@@ -602,6 +596,20 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                     return false;
                 out.protection.append({attribute.qualifiedName().toString(), attribute.value().toString()});
             }
+        } else if (n == QLatin1String("pageSetup") || n == QLatin1String("pageMargins") ||
+                   n == QLatin1String("printOptions")) {
+            // The link to a printer's own settings goes with that part, which is not kept.
+            auto& kept = n == QLatin1String("pageSetup")     ? out.pageLayout.setup
+                         : n == QLatin1String("pageMargins") ? out.pageLayout.margins
+                                                             : out.pageLayout.options;
+            for (const QXmlStreamAttribute& attribute : a)
+                if (attribute.namespaceUri().isEmpty()) {
+                    if (!hold(TextCost(attribute.name().toString()) + TextCost(attribute.value().toString())))
+                        return false;
+                    kept.append({attribute.name().toString(), attribute.value().toString()});
+                }
+        } else if (n == QLatin1String("pageSetUpPr")) {
+            out.pageLayout.fitToPage = Flag(a.value(QLatin1String("fitToPage")));
         } else if (n == QLatin1String("mergeCell")) {
             const QString ref = a.value(QLatin1String("ref")).toString();
             if (!hold(TextCost(ref)))

@@ -34,6 +34,17 @@ struct DefinedName {
 // How a sheet shows in the workbook's tabs.
 enum class SheetState { Visible, Hidden, VeryHidden };
 
+// How a sheet prints: the attributes of its page setup, margins and print options as
+// written, and whether it fits its pages to the setup's counts.
+struct PageLayout {
+    QList<std::pair<QString, QString>> setup;
+    QList<std::pair<QString, QString>> margins;
+    QList<std::pair<QString, QString>> options;
+    bool fitToPage = false;
+    bool isEmpty() const { return setup.isEmpty() && margins.isEmpty() && options.isEmpty() && !fitToPage; }
+    friend bool operator==(const PageLayout&, const PageLayout&) = default;
+};
+
 // A formula entered as an array over a block: written in the block's first cell.
 struct ArrayFormulaRef {
     int row = 0;
@@ -116,6 +127,7 @@ struct SheetContent {
     QString autoFilter;  // the filter's block, empty for none
     int frozenRows = 0;  // rows and columns kept in view at the top and left
     int frozenCols = 0;
+    PageLayout pageLayout;
     // What the sheet holds beyond cells, sizes, views and protection ("merged cells",
     // "comments"), in words for the user, each once.
     QStringList otherParts;

@@ -153,6 +153,20 @@ const RoundTrip RoundTrips[] = {
      "ws = openpyxl.load_workbook(path).active\n"
      "return [ws.freeze_panes, ws.auto_filter.ref]\n",
      R"J(["B3", "A2:C9"])J"},
+    {"pages",
+     "ws['A1'] = 1\n"
+     "ws.page_setup.orientation = 'landscape'\n"
+     "ws.page_setup.paperSize = 9\n"
+     "ws.page_setup.fitToWidth = 1\n"
+     "ws.page_setup.fitToHeight = 0\n"
+     "ws.sheet_properties.pageSetUpPr.fitToPage = True\n"
+     "ws.page_margins.left = 1.5\n"
+     "ws.print_options.gridLines = True\n",
+     "ws = openpyxl.load_workbook(path).active\n"
+     "p = ws.page_setup\n"
+     "return [p.orientation, p.paperSize, p.fitToWidth, p.fitToHeight, ws.sheet_properties.pageSetUpPr.fitToPage,\n"
+     "        ws.page_margins.left, ws.print_options.gridLines]\n",
+     R"J(["landscape", 9, 1, 0, true, 1.5, true])J"},
     {"builtins",
      "for n in range(50):\n"
      "    style = StyleArray()\n"
