@@ -1,6 +1,7 @@
 #include "platform/workbook/workbook_reader.h"
 
 #include "platform/workbook/xlsx_styles.h"
+#include "platform/workbook/xlsx_theme.h"
 #include "platform/workbook/xml_guard.h"
 
 #include <QFile>
@@ -285,6 +286,7 @@ bool WorkbookReader::open(const QString& path) {
     names_.clear();
     strings_.clear();
     styles_.clear();
+    themeColors_.clear();
     activeSheet_ = 0;
 
     const QFileInfo info(path);
@@ -318,10 +320,12 @@ bool WorkbookReader::readWorkbook(const QString& part) {
     QHash<QString, QString> targets, types;
     if (!readRelationships(part, &targets, &types))
         return false;
-    QString sharedStrings, stylesPart;
+    QString sharedStrings, stylesPart, themePart;
     for (auto it = types.cbegin(); it != types.cend(); ++it) {
         if (it.value().endsWith(QLatin1String("/sharedStrings")))
             sharedStrings = targets.value(it.key());
+        else if (it.value().endsWith(QLatin1String("/theme")))
+            themePart = targets.value(it.key());
         else if (it.value().endsWith(QLatin1String("/styles")))
             stylesPart = targets.value(it.key());
     }
@@ -378,6 +382,8 @@ bool WorkbookReader::readWorkbook(const QString& part) {
 
     if (!sharedStrings.isEmpty() && !readSharedStrings(sharedStrings))
         return false;
+    if (!themePart.isEmpty() && !readTheme(themePart))
+        return false;
     if (!stylesPart.isEmpty())
         return readStyles(stylesPart);
     styles_.append(CellStyle());
@@ -403,12 +409,21 @@ bool WorkbookReader::readSharedStrings(const QString& part) {
     return closeXml(xml);
 }
 
+bool WorkbookReader::readTheme(const QString& part) {
+    PartXml xml(limits_);
+    if (!openXml(part, &xml, true))
+        return false;
+    if (xml.part)
+        themeColors_ = ParseXlsxThemeColors(xml.x);
+    return closeXml(xml);
+}
+
 bool WorkbookReader::readStyles(const QString& part) {
     PartXml xml(limits_);
     if (!openXml(part, &xml))
         return false;
     QString why;
-    const bool parsed = ParseXlsxStyles(xml.x, limits_.maxStyles, &styles_, &why);
+    const bool parsed = ParseXlsxStyles(xml.x, limits_.maxStyles, &styles_, &why, themeColors_);
     if (!closeXml(xml))
         return false;
     if (!parsed)

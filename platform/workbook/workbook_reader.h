@@ -176,6 +176,7 @@ private:
     bool readRelationships(const QString& part, QHash<QString, QString>* targets, QHash<QString, QString>* types);
     bool readWorkbook(const QString& part);
     bool readSharedStrings(const QString& part);
+    bool readTheme(const QString& part);
     bool readStyles(const QString& part);
 
     WorkbookLimits limits_;
@@ -191,5 +192,6 @@ private:
     QList<DefinedName> names_;
     QStringList strings_;
     QList<CellStyle> styles_;
+    QList<quint32> themeColors_;
     int activeSheet_ = 0;
 };

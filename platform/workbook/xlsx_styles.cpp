@@ -1,5 +1,7 @@
 #include "platform/workbook/xlsx_styles.h"
 
+#include "platform/workbook/xlsx_theme.h"
+
 #include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -142,7 +144,20 @@ quint32 ParseXlsxColor(QStringView rgb, QStringView indexed) {
     return 0;
 }
 
-bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styles, QString* error) {
+quint32 ParseXlsxColor(const QXmlStreamAttributes& a, const QList<quint32>& theme) {
+    if (const quint32 c = ParseXlsxColor(a.value(QLatin1String("rgb")), a.value(QLatin1String("indexed"))); c != 0)
+        return c;
+    bool ok = false;
+    const int index = a.value(QLatin1String("theme")).toInt(&ok);
+    const double tint = a.value(QLatin1String("tint")).toDouble();
+    // The theme's first dark colour untinted is the text's own: automatic.
+    if (!ok || index < 0 || index >= theme.size() || (index == 1 && tint == 0))
+        return 0;
+    return TintedColor(theme.at(index), tint);
+}
+
+bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styles, QString* error,
+                     const QList<quint32>& theme) {
     QHash<int, QString> numberFormats;
     QList<Font> fonts;
     QList<quint32> fills;
@@ -179,8 +194,7 @@ bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styl
                 side = SideOf(n);
                 (*border)[side].style = BorderStyle(a.value(QLatin1String("style")));
             } else if (border && side >= 0 && n == QLatin1String("color")) {
-                (*border)[side].color =
-                    ParseXlsxColor(a.value(QLatin1String("rgb")), a.value(QLatin1String("indexed")));
+                (*border)[side].color = ParseXlsxColor(a, theme);
             } else if (in == In::Fonts && n == QLatin1String("font")) {
                 fonts.append(Font());
                 font = &fonts.last();
@@ -198,7 +212,7 @@ bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styl
                 else if (n == QLatin1String("strike"))
                     font->strike = Switch(a);
                 else if (n == QLatin1String("color"))
-                    font->color = ParseXlsxColor(a.value(QLatin1String("rgb")), a.value(QLatin1String("indexed")));
+                    font->color = ParseXlsxColor(a, theme);
             } else if (in == In::Fills && n == QLatin1String("fill")) {
                 inFill = true;
                 solid = false;
@@ -206,7 +220,7 @@ bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styl
             } else if (inFill && n == QLatin1String("patternFill")) {
                 solid = a.value(QLatin1String("patternType")) == QLatin1String("solid");
             } else if (inFill && n == QLatin1String("fgColor")) {
-                fillColor = ParseXlsxColor(a.value(QLatin1String("rgb")), a.value(QLatin1String("indexed")));
+                fillColor = ParseXlsxColor(a, theme);
             } else if (in == In::CellXfs && n == QLatin1String("xf")) {
                 styles->append(CellStyle());
                 style = &styles->last();

@@ -107,6 +107,13 @@ const RoundTrip RoundTrips[] = {
      "b = openpyxl.load_workbook(path).active['B2'].border\n"
      "return [b.left.style, b.left.color.rgb, b.bottom.style, b.right.style]\n",
      R"J(["thin", "FFFF0000", "double", null])J"},
+    {"theme",
+     "ws['A1'] = 'head'\n"
+     "ws['A1'].fill = PatternFill('solid', fgColor=Color(theme=4, tint=0.3999))\n"
+     "ws['A1'].font = Font(color=Color(theme=4))\n",
+     "c = openpyxl.load_workbook(path).active['A1']\n"
+     "return [c.fill.fgColor.rgb, c.font.color.rgb]\n",
+     R"J(["FF95B3D7", "FF4F81BD"])J"},
     {"alignment",
      "ws['A1'] = 'wrapped'\n"
      "ws['A1'].alignment = Alignment(wrap_text=True, vertical='top', text_rotation=45, indent=2)\n"
@@ -183,7 +190,7 @@ const char* RoundTripPython = R"PY(import sys, os, json, datetime, random, openp
 from openpyxl.utils.datetime import CALENDAR_MAC_1904
 from openpyxl.workbook.defined_name import DefinedName
 from openpyxl.styles.cell_style import StyleArray
-from openpyxl.styles import Alignment, Border, Font, Side
+from openpyxl.styles import Alignment, Border, Color, Font, PatternFill, Side
 from openpyxl.utils.indexed_list import IndexedList
 # openpyxl writes numbers with 16 digits: each number's every digit put back by hand.
 def exact(path):
