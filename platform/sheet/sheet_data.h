@@ -4,6 +4,7 @@
 #include "platform/workbook/cell_address.h"
 #include "platform/workbook/workbook_reader.h"
 
+#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -80,7 +81,9 @@ struct SheetData {
     CellRange autoFilter;                // the block with a filter's buttons; empty for none
     int frozenRows = 0;                  // rows and columns kept in view at the top and left
     int frozenCols = 0;
-    PageLayout pageLayout;         // as a workbook gave it, written back
+    PageLayout pageLayout;  // as a workbook gave it, written back
+    QColor tabColor;        // invalid for none
+    bool gridlinesHidden = false;
     QList<DefinedBookName> names;  // the names of this sheet alone
     // What the file this sheet was read from holds that the worksheet does not keep
     // ("merged cells", "comments"), in words for the user.

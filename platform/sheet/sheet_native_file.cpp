@@ -66,6 +66,7 @@ void PutSheetParts(QDataStream& out, const SheetData& s) {
     out << qint32(s.frozenRows) << qint32(s.frozenCols) << quint8(s.pageLayout.fitToPage ? 1 : 0);
     for (const auto* attributes : {&s.pageLayout.setup, &s.pageLayout.margins, &s.pageLayout.options})
         PutAttributes(out, *attributes);
+    out << quint32(s.tabColor.isValid() ? s.tabColor.rgba() : 0) << quint8(s.gridlinesHidden ? 1 : 0);
 }
 
 void PutMap(QDataStream& out, const QMap<int, int>& map) {
@@ -190,6 +191,9 @@ public:
         s.pageLayout.fitToPage = u8() != 0;
         for (auto* kept : {&s.pageLayout.setup, &s.pageLayout.margins, &s.pageLayout.options})
             *kept = attributes();
+        const quint32 tab = quint32(i32());
+        s.tabColor = tab != 0 ? QColor::fromRgba(tab) : QColor();
+        s.gridlinesHidden = u8() != 0;
     }
 
 private:

@@ -355,6 +355,10 @@ void WriteSheetParts(lxw_worksheet* ws, int sheet, const SheetData& s, PackageFi
                              lxw_row_t(s.autoFilter.row2 - 1), lxw_col_t(s.autoFilter.col2 - 1));
     if (s.frozenRows > 0 || s.frozenCols > 0)
         worksheet_freeze_panes(ws, lxw_row_t(s.frozenRows), lxw_col_t(s.frozenCols));
+    if (s.tabColor.isValid())
+        worksheet_set_tab_color(ws, Colour(s.tabColor));
+    if (s.gridlinesHidden)
+        worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
     if (!s.pageLayout.isEmpty()) {
         // Fitting to pages is the sheet's property; the counts are the page setup's.
         if (s.pageLayout.fitToPage)

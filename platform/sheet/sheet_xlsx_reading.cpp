@@ -225,6 +225,9 @@ bool ReadXlsxBook(const QString& path, SheetBook* book, QString* error) {
         s->frozenRows = std::clamp(content.frozenRows, 0, CellAddress::MaxRow - 1);
         s->frozenCols = std::clamp(content.frozenCols, 0, CellAddress::MaxCol - 1);
         s->pageLayout = content.pageLayout;
+        if (content.tabColor != 0)
+            s->tabColor = QColor::fromRgb(content.tabColor & 0xFFFFFF);
+        s->gridlinesHidden = content.gridlinesHidden;
         if (reader.date1904())
             DatesFrom1904(s.get(), formats);
         SheetSelection sel;

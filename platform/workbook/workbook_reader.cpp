@@ -55,6 +55,8 @@ QString RelationshipId(const QXmlStreamAttributes& attributes) {
 
 bool Flag(QStringView v) { return v == QLatin1String("1") || v == QLatin1String("true"); }
 
+const QString Grouped = QStringLiteral("grouped rows or columns");
+
 // The part of a sheet an element stands for, in the user's words, when the program keeps
 // no such part; empty for the others.
 QString OtherPart(QStringView element, const QXmlStreamAttributes& a) {
@@ -470,6 +472,8 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
             if (a.hasAttribute(QLatin1String("ht")))
                 info.height = a.value(QLatin1String("ht")).toDouble();
             info.hidden = Flag(a.value(QLatin1String("hidden")));
+            if (a.value(QLatin1String("outlineLevel")).toInt() > 0 && !out.otherParts.contains(Grouped))
+                out.otherParts.append(Grouped);
             if (Flag(a.value(QLatin1String("customFormat"))))
                 info.style = a.value(QLatin1String("s")).toInt();
             if (info.height >= 0 || info.hidden || info.style >= 0) {
@@ -584,6 +588,8 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
             if (a.hasAttribute(QLatin1String("width")))
                 info.width = a.value(QLatin1String("width")).toDouble();
             info.hidden = Flag(a.value(QLatin1String("hidden")));
+            if (a.value(QLatin1String("outlineLevel")).toInt() > 0 && !out.otherParts.contains(Grouped))
+                out.otherParts.append(Grouped);
             if (a.hasAttribute(QLatin1String("style")))
                 info.style = a.value(QLatin1String("style")).toInt();
             if (info.style >= styles_.size())
@@ -599,6 +605,8 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
         } else if (n == QLatin1String("sheetView")) {
             if (a.hasAttribute(QLatin1String("zoomScale")))
                 out.zoom = a.value(QLatin1String("zoomScale")).toInt();
+            out.gridlinesHidden = a.value(QLatin1String("showGridLines")) == QLatin1String("0") ||
+                                  a.value(QLatin1String("showGridLines")) == QLatin1String("false");
             inSelection = true;
         } else if (n == QLatin1String("selection") && inSelection) {
             out.activeCell = a.value(QLatin1String("activeCell")).toString();
@@ -623,6 +631,8 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                         return false;
                     kept.append({attribute.name().toString(), attribute.value().toString()});
                 }
+        } else if (n == QLatin1String("tabColor")) {
+            out.tabColor = ParseXlsxColor(a, themeColors_);
         } else if (n == QLatin1String("pageSetUpPr")) {
             out.pageLayout.fitToPage = Flag(a.value(QLatin1String("fitToPage")));
         } else if (n == QLatin1String("mergeCell")) {

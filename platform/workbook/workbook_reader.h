@@ -128,6 +128,8 @@ struct SheetContent {
     int frozenRows = 0;  // rows and columns kept in view at the top and left
     int frozenCols = 0;
     PageLayout pageLayout;
+    quint32 tabColor = 0;  // 0 for none
+    bool gridlinesHidden = false;
     // What the sheet holds beyond cells, sizes, views and protection ("merged cells",
     // "comments"), in words for the user, each once.
     QStringList otherParts;

@@ -47,8 +47,9 @@ QByteArray NativeFileDeclaring(quint32 cells) {
     constexpr int header = 8 + 4 + 8 + 4;
     constexpr int record = 4 + 4 + 4 + 1 + 8 + 4;  // row, column, format, type, number, no formula
     // After the cells: the sheet's protection, visibility, print titles, arrays, names,
-    // merges, filter, frozen panes and page layout, then the book's date system and names.
-    constexpr int tail = 1 + 4 + 1 + 16 + 16 + 4 + 4 + 4 + 16 + 4 + 4 + 1 + 3 * 4 + 1 + 4;
+    // merges, filter, frozen panes, page layout, tab colour and gridlines, then the book's
+    // date system and names.
+    constexpr int tail = 1 + 4 + 1 + 16 + 16 + 4 + 4 + 4 + 16 + 4 + 4 + 1 + 3 * 4 + 4 + 1 + 1 + 4;
     QByteArray body = one.mid(header, one.size() - header - tail - record - 4);
     {
         QDataStream out(&body, QIODevice::Append);

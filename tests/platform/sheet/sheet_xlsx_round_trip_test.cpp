@@ -160,6 +160,17 @@ const RoundTrip RoundTrips[] = {
      "ws = openpyxl.load_workbook(path).active\n"
      "return [ws.freeze_panes, ws.auto_filter.ref]\n",
      R"J(["B3", "A2:C9"])J"},
+    {"tab",
+     "ws['A1'] = 1\n"
+     "ws.sheet_properties.tabColor = 'FF00B050'\n"
+     "ws.sheet_view.showGridLines = False\n",
+     "ws = openpyxl.load_workbook(path).active\n"
+     "return [ws.sheet_properties.tabColor.rgb, ws.sheet_view.showGridLines]\n",
+     R"J(["FF00B050", false])J"},
+    {"grouped",
+     "ws['A1'] = 1\n"
+     "ws.row_dimensions.group(2, 4)\n",
+     "return openpyxl.load_workbook(path).active['A1'].value\n", "1"},
     {"pages",
      "ws['A1'] = 1\n"
      "ws.page_setup.orientation = 'landscape'\n"
@@ -305,6 +316,13 @@ TEST_F(XlsxRoundTrip, EachFeatureReadsBackAfterASave) {
             << c.name << ": "
             << QJsonDocument(QJsonArray{readBack_->value(QLatin1String(c.name))}).toJson().toStdString();
     }
+}
+
+// What a book holds that the worksheet does not keep is named, for the question before a save.
+TEST_F(XlsxRoundTrip, PartsNotKeptAreNamed) {
+    EXPECT_EQ(book("grouped").partsNotKept(), QStringList{"grouped rows or columns"});
+    EXPECT_EQ(book("merge").partsNotKept(), QStringList());
+    EXPECT_EQ(book("pages").partsNotKept(), QStringList());
 }
 
 // A 1904 book's dates show as its program shows them, and formulas count them as dates.
