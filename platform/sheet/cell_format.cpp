@@ -1,14 +1,25 @@
 #include "platform/sheet/cell_format.h"
 
+namespace {
+
+uint Rgba(const QColor& c) { return c.isValid() ? c.rgba() : 0u; }
+
+}  // namespace
+
 size_t qHash(const CellFormat& f, size_t seed) {
-    return qHashMulti(seed, f.numberFormat, f.fontName, f.fontSize, f.bold, f.italic, f.underline,
-                      f.color.isValid() ? f.color.rgba() : 0u, f.fill.isValid() ? f.fill.rgba() : 0u, f.align,
-                      f.locked);
+    seed =
+        qHashMulti(seed, f.numberFormat, f.fontName, f.fontSize, f.bold, f.italic, f.underline, f.strike, Rgba(f.color),
+                   Rgba(f.fill), f.align, f.vAlign, f.wrap, f.rotation, f.indent, f.locked, f.languageFormatId);
+    for (const CellBorder* b : {&f.left, &f.right, &f.top, &f.bottom})
+        seed = qHashMulti(seed, b->style, Rgba(b->color));
+    return seed;
 }
 
 CellFormat FormatChange::applied(CellFormat f) const {
-    if (numberFormat)
+    if (numberFormat) {
         f.numberFormat = *numberFormat;
+        f.languageFormatId = -1;
+    }
     if (fontName)
         f.fontName = *fontName;
     if (fontSize)

@@ -16,6 +16,23 @@ constexpr int Justify = 6;
 constexpr int CenterAcross = 7;
 }  // namespace HAlign
 
+// Vertical alignment codes of a cell.
+namespace VAlign {
+constexpr int Bottom = 0;
+constexpr int Top = 1;
+constexpr int Center = 2;
+constexpr int Justify = 3;
+constexpr int Distributed = 4;
+}  // namespace VAlign
+
+// One side of a cell's border: its line as workbooks number them (0 none, 1 thin,
+// 2 medium, 3 dashed, ... 13 slanted dash-dot) and its colour (invalid for automatic).
+struct CellBorder {
+    int style = 0;
+    QColor color;
+    friend bool operator==(const CellBorder&, const CellBorder&) = default;
+};
+
 // The look of a cell. An invalid colour means none: automatic (black) text, no fill.
 struct CellFormat {
     QString numberFormat = QStringLiteral("General");
@@ -24,10 +41,19 @@ struct CellFormat {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool strike = false;
     QColor color;
     QColor fill;
     int align = HAlign::General;
+    int vAlign = VAlign::Bottom;
+    bool wrap = false;
+    int rotation = 0;  // degrees as workbooks store them: 0-90 up, 91-180 down (90 + n), 255 stacked
+    int indent = 0;
+    CellBorder left, right, top, bottom;
     bool locked = true;
+    // A built-in format a workbook named by its number alone where each language has its
+    // own code (numberFormat is then "General"), kept to be written back; -1 for none.
+    int languageFormatId = -1;
 
     friend bool operator==(const CellFormat&, const CellFormat&) = default;
 };

@@ -4,6 +4,7 @@
 #include "platform/sheet/formula_dependencies.h"
 #include "platform/sheet/formula_evaluator.h"
 #include "platform/sheet/formula_functions.h"
+#include "platform/sheet/formula_names.h"
 #include "platform/sheet/formula_refs.h"
 
 #include <QHash>
@@ -130,7 +131,7 @@ struct FormulaEngine::Model {
         const ixion::abs_address_t at = Address(sheet, row, col);
         const quint64 key = Key(sheet, row, col);
         bool beyond = false;
-        std::optional<FormulaNode> formula = ParseFormula(text, &beyond);
+        std::optional<FormulaNode> formula = ParseFormula(withNames(sheet, text), &beyond);
         if (beyond)
             beyondBounds.insert(key);
         QList<FormulaRef> refs;
@@ -201,6 +202,21 @@ struct FormulaEngine::Model {
         for (quint64 key : keys)
             ixion::register_formula_cell(cxt, AddressOfKey(key));
         tracked = true;
+    }
+
+    // A formula as it is computed: the names it reads written out, a sheet's own before
+    // the book's.
+    QString withNames(int sheet, const QString& text) const {
+        const QHash<QString, QString>& own = ownNames.at(sheet - 1);
+        if (bookNames.isEmpty() && own.isEmpty())
+            return text;
+        return WithNamesWrittenOut(text, [&](const QString& name) -> std::optional<QString> {
+            if (const auto it = own.constFind(name); it != own.cend())
+                return it.value();
+            if (const auto it = bookNames.constFind(name); it != bookNames.cend())
+                return it.value();
+            return std::nullopt;
+        });
     }
 
     // The index of a sheet in sheetNames, letter case ignored; -1 for none.
@@ -286,6 +302,8 @@ struct FormulaEngine::Model {
     ixion::model_context cxt;
     std::unique_ptr<ixion::formula_name_resolver> resolver;
     QStringList sheetNames;
+    QHash<QString, QString> bookNames;        // by the name in capitals
+    QList<QHash<QString, QString>> ownNames;  // each sheet's, by the name in capitals
     int width;
     // Each formula read once; null for one that cannot be read.
     QHash<quint64, std::shared_ptr<const FormulaNode>> parsed;
@@ -314,6 +332,16 @@ void FormulaEngine::loaded() {
 }
 
 void FormulaEngine::markAll() { all_ = true; }
+
+void FormulaEngine::setBookNames(const QList<DefinedBookName>& names) {
+    QHash<QString, QString> byName;
+    for (const DefinedBookName& n : names)
+        byName.insert(n.name.toUpper(), n.reference);
+    if (byName == bookNames_)
+        return;
+    bookNames_ = byName;
+    invalidate();
+}
 
 void FormulaEngine::changed(const SheetList& sheets, int sheet, const CellRange& range) {
     if (range.isEmpty())
@@ -347,12 +375,21 @@ void FormulaEngine::build(const SheetList& sheets) {
         s->cells.forEachKey([&](quint64 key) { width = std::max(width, SheetData::colOf(key)); });
         for (const QString& formula : s->cells.formulas())
             width = std::max(width, LastReferencedColumn(formula));
+        for (const DefinedBookName& n : s->names)
+            width = std::max(width, LastReferencedColumn(n.reference));
     }
+    for (const QString& reference : std::as_const(bookNames_))
+        width = std::max(width, LastReferencedColumn(reference));
     model_ = std::make_unique<Model>(std::min(width + SpareColumns, MaxCol));
     Model& m = *model_;
+    m.bookNames = bookNames_;
     for (const auto& s : sheets) {
         m.cxt.append_sheet(s->name.toStdString());
         m.sheetNames << s->name;
+        QHash<QString, QString> own;
+        for (const DefinedBookName& n : s->names)
+            own.insert(n.name.toUpper(), n.reference);
+        m.ownNames << own;
     }
     m.resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, &m.cxt);
 

@@ -2,6 +2,7 @@
 
 #include "platform/sheet/formula_context.h"
 
+#include <QHash>
 #include <QList>
 #include <memory>
 #include <utility>
@@ -35,6 +36,9 @@ public:
     // Computes what is pending and puts the results into the sheets' cells; *computed
     // gets, per sheet, a range holding the cells computed. False when none was computed.
     bool calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed);
+    // The names of the whole book, which its formulas read as what they stand for (each
+    // sheet's own names come with it); the model is built anew with them.
+    void setBookNames(const QList<DefinedBookName>& names);
 
 private:
     struct Model;
@@ -46,4 +50,5 @@ private:
     QList<std::pair<int, CellRange>> pending_;
     bool all_ = false;
     bool uncomputed_ = false;
+    QHash<QString, QString> bookNames_;  // by the name in capitals
 };

@@ -51,7 +51,7 @@ void SheetBook::clear() {
     formatIds_.insert(formats_.first(), 0);
     formulas_.reset();
     active_ = 1;
-    protected_ = false;
+    fileParts_ = {};
     changed_ = false;
     emit sheetsChanged();
     emit layoutChanged(1);
@@ -62,8 +62,8 @@ void SheetBook::assign(const SheetBook& other) {
     std::vector<std::unique_ptr<SheetData>> copy;
     for (const auto& s : other.sheets_)
         copy.push_back(std::make_unique<SheetData>(*s));
+    setFileParts(other.fileParts_);
     setSheets(std::move(copy), other.formats_, other.active_);
-    protected_ = other.protected_;
     changed_ = false;
 }
 
@@ -74,10 +74,9 @@ std::vector<std::unique_ptr<SheetData>> SheetBook::takeOver(SheetBook& other) {
         replaced.push_back(std::make_unique<SheetData>());
         std::swap(*replaced.back(), *s);
     }
-    const bool wasProtected = other.protected_;
+    setFileParts(std::exchange(other.fileParts_, {}));
     putSheets(std::exchange(other.sheets_, {}), std::exchange(other.formats_, {}), other.active_,
               std::move(other.formulas_));
-    protected_ = wasProtected;
     changed_ = false;
     other.clear();
     return replaced;
@@ -117,11 +116,10 @@ void SheetBook::putSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<
                     s->cells.replaceValue(it.key(), QVariant());
                 anyUncomputed |= !s->cells.value(it.key()).isValid();
             }
-        if (anyFormula) {
-            formulas_ = std::make_unique<FormulaEngine>();
-            if (anyUncomputed)
-                formulas_->loaded();
-        }
+        if (anyFormula && anyUncomputed)
+            formulas().loaded();
+        else if (anyFormula)
+            formulas();
     }
     emit sheetsChanged();
     emit layoutChanged(active_);
@@ -612,9 +610,10 @@ void SheetBook::setPrintArea(const CellRange& range) {
 }
 
 void SheetBook::setProtected(bool on) {
-    if (protected_ == on)
+    SheetProtection& p = sheets_[active_ - 1]->protection;
+    if (p.on == on)
         return;
-    protected_ = on;
+    p = SheetProtection{on, {}};
     changed_ = true;
     emit layoutChanged(active_);
 }
@@ -627,12 +626,26 @@ bool SheetBook::setViewScale(int percent) {
     return true;
 }
 
+QStringList SheetBook::partsNotKept() const {
+    QStringList parts;
+    for (const auto& s : sheets_)
+        for (const QString& part : s->partsNotKept)
+            if (!parts.contains(part))
+                parts.append(part);
+    return parts;
+}
+
+void SheetBook::forgetPartsNotKept() {
+    for (const auto& s : sheets_)
+        s->partsNotKept.clear();
+}
+
 bool SheetBook::editable(int sheet, const CellRange& range) const {
-    if (!protected_)
+    const SheetData& s = *sheets_[sheet - 1];
+    if (!s.protection.on)
         return true;
     if (qint64(range.rows()) * range.cols() > MaxCellsAtOnce)
         return false;
-    const SheetData& s = *sheets_[sheet - 1];
     for (int r = range.row1; r <= range.row2; ++r)
         for (int c = range.col1; c <= range.col2; ++c)
             if (formats_.at(s.formatAt(r, c)).locked)
@@ -651,6 +664,11 @@ void SheetBook::edited(int sheet, const CellRange& range) {
     else
         dropHistory();
     touch(sheet, range);
+    // A block of an array formula edited no longer holds what the formula gave.
+    sheets_[sheet - 1]->arrays.removeIf([&](const auto& it) {
+        const CellRange& a = it.value().range;
+        return a.row1 <= range.row2 && range.row1 <= a.row2 && a.col1 <= range.col2 && range.col1 <= a.col2;
+    });
     if (formulas_) {
         formulas_->changed(sheets_, sheet, range);
         calculate();
@@ -658,9 +676,17 @@ void SheetBook::edited(int sheet, const CellRange& range) {
 }
 
 FormulaEngine& SheetBook::formulas() {
-    if (!formulas_)
+    if (!formulas_) {
         formulas_ = std::make_unique<FormulaEngine>();
+        formulas_->setBookNames(fileParts_.names);
+    }
     return *formulas_;
+}
+
+void SheetBook::setFileParts(BookFileParts parts) {
+    fileParts_ = std::move(parts);
+    if (formulas_)
+        formulas_->setBookNames(fileParts_.names);
 }
 
 void SheetBook::computeAllAnew() {
@@ -691,6 +717,9 @@ void SheetBook::recalc() {
 
 void SheetBook::rewriteFormulas(const std::function<QString(const QString&, const QString&)>& rewrite,
                                 const std::function<void(int, int, int, const QString&)>& changed) {
+    for (const auto& s : sheets_)
+        for (ArrayFormula& a : s->arrays)
+            a.formula = rewrite(a.formula, s->name);
     if (!formulas_)
         return;
     for (int i = 1; i <= sheetCount(); ++i) {

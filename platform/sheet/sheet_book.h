@@ -32,6 +32,14 @@ constexpr int Rows = 3;        // whole rows
 constexpr int Columns = 4;     // whole columns
 }  // namespace ShiftKind
 
+// What a workbook holds for the whole book beyond its sheets, kept to be written back: its
+// date system (serial day 0 in 1904; the book's own serials count from 1900 all the same)
+// and the names of the whole book.
+struct BookFileParts {
+    bool date1904 = false;
+    QList<DefinedBookName> names;
+};
+
 // The workbook of the worksheet editor: named sheets of sparse cells with their formats,
 // row and column settings, selection, print area and view scale, the protection switch
 // and the changed flag. Rows, columns and sheets count from 1. Operations without a
@@ -200,11 +208,19 @@ public:
     bool replaceIn(int row, int col, const QString& what, const QString& with, const FindOptions& options);
     int replaceAll(const QString& what, const QString& with, const FindOptions& options);
 
-    // Print area (empty for the used range), protection, view scale, changed flag.
+    // Print area (empty for the used range), the active sheet's protection, view scale,
+    // changed flag. Protection taken off drops the password a file stored with it.
     CellRange printArea() const { return sheets_[active_ - 1]->printArea; }
     void setPrintArea(const CellRange& range);
-    bool isProtected() const { return protected_; }
+    bool isProtected() const { return sheets_[active_ - 1]->protection.on; }
     void setProtected(bool on);
+    const BookFileParts& fileParts() const { return fileParts_; }
+    // Set before the sheets of a file are taken: its formulas read its names.
+    void setFileParts(BookFileParts parts);
+    // What the file the book was read from holds that the book does not keep, in words,
+    // each once.
+    QStringList partsNotKept() const;
+    void forgetPartsNotKept();
     bool isLocked(int row, int col) const { return format(row, col).locked; }
     int viewScale() const { return sheets_[active_ - 1]->viewScale; }
     bool setViewScale(int percent);  // 10 to 400
@@ -327,7 +343,7 @@ private:
     QList<CellFormat> formats_;
     QHash<CellFormat, int> formatIds_;
     int active_ = 1;
-    bool protected_ = false;
+    BookFileParts fileParts_;
     bool changed_ = false;
     quint64 programWritings_ = 0;  // tables the program wrote into the book
     std::vector<UndoStep> undo_;

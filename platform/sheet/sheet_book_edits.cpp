@@ -1,5 +1,6 @@
 // The editing operations of the book: clear, fill, insertion and deletion, sorting,
 // find and replace.
+#include "platform/sheet/block_shift.h"
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/formula_engine.h"
 #include "platform/sheet/formula_refs.h"
@@ -258,7 +259,7 @@ bool SheetBook::deleteRange(const CellRange& range, int kind) { return shiftRang
 bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool insert) {
     if (!validSheet(sheet) || range.isEmpty() || kind < ShiftKind::Horizontal || kind > ShiftKind::Columns)
         return false;
-    if (protected_)
+    if (sheets_[sheet - 1]->protection.on)
         return false;
     dropHistory();
     if (kind == ShiftKind::Vertical && range.wholeRows())
@@ -306,6 +307,24 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
     for (const auto& each : sheets_)
         shift.sheets.append(each->name);
     rewriteFormulas([&](const QString& f, const QString& own) { return ShiftFormula(f, own, shift); });
+    // The blocks of the sheet move with their cells. An array formula's ends where the
+    // shift cuts through it, as an edit of its cells does; merged cells and a filter's
+    // block grow or shrink with the lines inserted or deleted inside them.
+    const BlockShift blocks{rows, whole, from, insert ? n : -n, across1, across2, max};
+    QMap<quint64, ArrayFormula> arrays;
+    for (ArrayFormula a : std::as_const(s.arrays))
+        if (const std::optional<CellRange> to = blocks.moved(a.range, false)) {
+            a.range = *to;
+            arrays.insert(SheetData::key(to->row1, to->col1), a);
+        }
+    s.arrays = std::move(arrays);
+    QList<CellRange> merges;
+    for (const CellRange& m : std::as_const(s.merges))
+        if (const std::optional<CellRange> to = blocks.moved(m, true); to && to->rows() * to->cols() > 1)
+            merges.append(*to);
+    s.merges = std::move(merges);
+    if (!s.autoFilter.isEmpty())
+        s.autoFilter = blocks.moved(s.autoFilter, true).value_or(CellRange());
     if (whole) {
         if (rows) {
             ShiftMap(s.rowFormats, from, n, insert, max);

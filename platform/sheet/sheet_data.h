@@ -2,11 +2,14 @@
 
 #include "platform/sheet/cell_store.h"
 #include "platform/workbook/cell_address.h"
+#include "platform/workbook/workbook_reader.h"
 
+#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The selection of a sheet: one or more rectangles and the active cell, which lies in
@@ -16,6 +19,38 @@ struct SheetSelection {
     int activeRow = 1;
     int activeCol = 1;
     friend bool operator==(const SheetSelection&, const SheetSelection&) = default;
+};
+
+// A sheet's protection, and the settings a workbook stored with it (its password's hash,
+// what it still allows) as attributes, written back as read.
+struct SheetProtection {
+    bool on = false;
+    QList<std::pair<QString, QString>> attributes;
+    friend bool operator==(const SheetProtection&, const SheetProtection&) = default;
+};
+
+namespace SheetVisibility {
+constexpr int Visible = 0;
+constexpr int Hidden = 1;      // the user may show it again
+constexpr int VeryHidden = 2;  // shown again by a program only
+}  // namespace SheetVisibility
+
+// A formula a workbook entered as an array over a block. The worksheet does not compute
+// it: the block's cells keep the values the file stored, and the formula goes back to the
+// file with them until one of its cells is edited.
+struct ArrayFormula {
+    CellRange range;
+    QString formula;
+    friend bool operator==(const ArrayFormula&, const ArrayFormula&) = default;
+};
+
+// A name a workbook defines, kept to be written back: its reference or formula as
+// written ("'Data 1'!$A$2:$D$5", "0.96"), without "=".
+struct DefinedBookName {
+    QString name;
+    QString reference;
+    bool hidden = false;
+    friend bool operator==(const DefinedBookName&, const DefinedBookName&) = default;
 };
 
 // Width of a column in 1/256 of a character, height of a row in twips.
@@ -36,7 +71,23 @@ struct SheetData {
     QSet<int> hiddenRows;
     int defaultColWidth = StandardColWidth;
     int defaultRowHeight = StandardRowHeight;
-    CellRange printArea;  // empty: the used range prints
+    CellRange printArea;       // empty: the used range prints
+    CellRange printTitleRows;  // rows repeated on each printed page; empty for none
+    CellRange printTitleCols;
+    int visibility = SheetVisibility::Visible;
+    SheetProtection protection;
+    QMap<quint64, ArrayFormula> arrays;  // by the key of the block's first cell
+    QList<CellRange> merges;             // blocks shown as one cell
+    CellRange autoFilter;                // the block with a filter's buttons; empty for none
+    int frozenRows = 0;                  // rows and columns kept in view at the top and left
+    int frozenCols = 0;
+    PageLayout pageLayout;  // as a workbook gave it, written back
+    QColor tabColor;        // invalid for none
+    bool gridlinesHidden = false;
+    QList<DefinedBookName> names;  // the names of this sheet alone
+    // What the file this sheet was read from holds that the worksheet does not keep
+    // ("merged cells", "comments"), in words for the user.
+    QStringList partsNotKept;
     int viewScale = 100;  // per cent
     SheetSelection selection;
     bool selected = false;  // grouped with the active sheet

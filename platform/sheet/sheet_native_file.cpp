@@ -10,8 +10,10 @@
 namespace {
 
 const QByteArray Magic("VADWS\r\n\x1a", 8);
-// Version 2 keeps each cell's formula and error values; version 1 files are still read.
-constexpr quint32 Version = 2;
+// Version 2 keeps each cell's formula and error values, version 3 each sheet's own
+// protection, visibility, print titles, array formulas and names and the book's date system
+// and names; older files are still read.
+constexpr quint32 Version = 3;
 constexpr int HeaderSize = 8 + 4 + 8 + 4;
 
 enum ValueType : quint8 { None = 0, Number = 1, Text = 2, Boolean = 3, Error = 4 };
@@ -25,6 +27,46 @@ void Put(QDataStream& out, const QString& text) { out << text.toUtf8(); }
 
 void PutRange(QDataStream& out, const CellRange& r) {
     out << qint32(r.row1) << qint32(r.col1) << qint32(r.row2) << qint32(r.col2);
+}
+
+void PutAttributes(QDataStream& out, const QList<std::pair<QString, QString>>& attributes) {
+    out << quint32(attributes.size());
+    for (const auto& [name, value] : attributes) {
+        Put(out, name);
+        Put(out, value);
+    }
+}
+
+void PutNames(QDataStream& out, const QList<DefinedBookName>& names) {
+    out << quint32(names.size());
+    for (const DefinedBookName& n : names) {
+        Put(out, n.name);
+        Put(out, n.reference);
+        out << quint8(n.hidden ? 1 : 0);
+    }
+}
+
+// What version 3 adds to a sheet, after its cells.
+void PutSheetParts(QDataStream& out, const SheetData& s) {
+    out << quint8(s.protection.on ? 1 : 0);
+    PutAttributes(out, s.protection.attributes);
+    out << quint8(s.visibility);
+    PutRange(out, s.printTitleRows);
+    PutRange(out, s.printTitleCols);
+    out << quint32(s.arrays.size());
+    for (const ArrayFormula& a : s.arrays) {
+        PutRange(out, a.range);
+        Put(out, a.formula);
+    }
+    PutNames(out, s.names);
+    out << quint32(s.merges.size());
+    for (const CellRange& m : s.merges)
+        PutRange(out, m);
+    PutRange(out, s.autoFilter);
+    out << qint32(s.frozenRows) << qint32(s.frozenCols) << quint8(s.pageLayout.fitToPage ? 1 : 0);
+    for (const auto* attributes : {&s.pageLayout.setup, &s.pageLayout.margins, &s.pageLayout.options})
+        PutAttributes(out, *attributes);
+    out << quint32(s.tabColor.isValid() ? s.tabColor.rgba() : 0) << quint8(s.gridlinesHidden ? 1 : 0);
 }
 
 void PutMap(QDataStream& out, const QMap<int, int>& map) {
@@ -105,6 +147,55 @@ public:
     }
     void fail() { ok_ = false; }
 
+    QList<std::pair<QString, QString>> attributes() {
+        QList<std::pair<QString, QString>> out;
+        const quint32 n = count(8);
+        for (quint32 i = 0; i < n && ok(); ++i) {
+            const QString name = text();
+            out.append({name, text()});
+        }
+        return out;
+    }
+    QList<DefinedBookName> names() {
+        QList<DefinedBookName> names;
+        const quint32 n = count(9);
+        for (quint32 i = 0; i < n && ok(); ++i) {
+            DefinedBookName name;
+            name.name = text();
+            name.reference = text();
+            name.hidden = u8() != 0;
+            names.append(name);
+        }
+        return names;
+    }
+    void sheetParts(SheetData& s) {
+        s.protection.on = u8() != 0;
+        s.protection.attributes = attributes();
+        s.visibility = within(u8(), SheetVisibility::Visible, SheetVisibility::VeryHidden);
+        s.printTitleRows = range(true);
+        s.printTitleCols = range(true);
+        const quint32 arrays = count(20);
+        for (quint32 i = 0; i < arrays && ok(); ++i) {
+            ArrayFormula a;
+            a.range = range(false);
+            a.formula = text();
+            s.arrays.insert(SheetData::key(a.range.row1, a.range.col1), a);
+        }
+        s.names = names();
+        const quint32 merges = count(16);
+        for (quint32 i = 0; i < merges && ok(); ++i)
+            s.merges.append(range(false));
+        s.autoFilter = range(true);
+        s.frozenRows = within(i32(), 0, CellAddress::MaxRow - 1);
+        s.frozenCols = within(i32(), 0, CellAddress::MaxCol - 1);
+        s.pageLayout.fitToPage = u8() != 0;
+        for (auto* kept : {&s.pageLayout.setup, &s.pageLayout.margins, &s.pageLayout.options})
+            *kept = attributes();
+        const quint32 tab = quint32(i32());
+        s.tabColor = tab != 0 ? QColor::fromRgba(tab) : QColor();
+        s.gridlinesHidden = u8() != 0;
+    }
+
 private:
     const QByteArray& body_;
     QDataStream in_;
@@ -136,9 +227,14 @@ QByteArray EncodeNativeBook(const SheetBook& book) {
                                  (f.locked ? Locked : 0) | (f.color.isValid() ? HasColor : 0) |
                                  (f.fill.isValid() ? HasFill : 0);
             out << flags << quint32(f.color.isValid() ? f.color.rgba() : 0)
-                << quint32(f.fill.isValid() ? f.fill.rgba() : 0) << qint32(f.align);
+                << quint32(f.fill.isValid() ? f.fill.rgba() : 0) << qint32(f.align) << qint32(f.languageFormatId)
+                << quint8(f.strike ? 1 : 0) << qint32(f.vAlign) << quint8(f.wrap ? 1 : 0) << qint32(f.rotation)
+                << qint32(f.indent);
+            for (const CellBorder* b : {&f.left, &f.right, &f.top, &f.bottom})
+                out << qint32(b->style) << quint32(b->color.isValid() ? b->color.rgba() : 0);
         }
-        out << qint32(book.activeSheet()) << quint8(book.isProtected() ? 1 : 0) << quint32(book.sheetCount());
+        // Each sheet's protection follows it; this byte was the older files' one switch.
+        out << qint32(book.activeSheet()) << quint8(0) << quint32(book.sheetCount());
         for (int i = 1; i <= book.sheetCount(); ++i) {
             const SheetData& s = book.sheet(i);
             Put(out, s.name);
@@ -179,7 +275,10 @@ QByteArray EncodeNativeBook(const SheetBook& book) {
                 }
                 Put(out, c.formula);
             }
+            PutSheetParts(out, s);
         }
+        out << quint8(book.fileParts().date1904 ? 1 : 0);
+        PutNames(out, book.fileParts().names);
     }
     QByteArray file = Magic;
     QDataStream header(&file, QIODevice::Append);
@@ -219,6 +318,19 @@ bool DecodeNativeBook(const QByteArray& bytes, SheetBook* book, QString* error) 
         const quint32 color = quint32(in.i32());
         const quint32 fill = quint32(in.i32());
         f.align = in.within(in.i32(), 1, 7);
+        if (version >= 3) {
+            f.languageFormatId = in.within(in.i32(), -1, 163);
+            f.strike = in.u8() != 0;
+            f.vAlign = in.within(in.i32(), VAlign::Bottom, VAlign::Distributed);
+            f.wrap = in.u8() != 0;
+            f.rotation = in.within(in.i32(), 0, 255);
+            f.indent = in.within(in.i32(), 0, 250);
+            for (CellBorder* b : {&f.left, &f.right, &f.top, &f.bottom}) {
+                b->style = in.within(in.i32(), 0, 13);
+                const quint32 color = quint32(in.i32());
+                b->color = color != 0 ? QColor::fromRgba(color) : QColor();
+            }
+        }
         f.bold = flags & Bold;
         f.italic = flags & Italic;
         f.underline = flags & Underline;
@@ -308,14 +420,23 @@ bool DecodeNativeBook(const QByteArray& bytes, SheetBook* book, QString* error) 
                 in.fail();  // errors come only from formulas
             s->cells.set(SheetData::key(row, col), cell);
         }
+        if (version >= 3)
+            in.sheetParts(*s);
+        else
+            s->protection.on = isProtected;  // the older files' one switch for every sheet
         sheets.push_back(std::move(s));
+    }
+    BookFileParts parts;
+    if (version >= 3) {
+        parts.date1904 = in.u8() != 0;
+        parts.names = in.names();
     }
     if (!in.ok() || sheets.empty() || active < 1 || active > int(sheets.size()) || in.left() != 0) {
         *error = QStringLiteral("the file is damaged");
         return false;
     }
+    book->setFileParts(std::move(parts));
     book->setSheets(std::move(sheets), formats, active);
-    book->setProtected(isProtected);
     book->setChanged(false);
     return true;
 }

@@ -5,9 +5,10 @@
 #include "platform/sheet/formula_refs.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_number_format.h"
-#include "platform/sheet/xlsx_result_types.h"
+#include "platform/sheet/xlsx_date_system.h"
+#include "platform/sheet/xlsx_package_fixes.h"
 #include "platform/ui/number_format.h"
-#include "platform/workbook/workbook_reader.h"
+#include "platform/workbook/xlsx_styles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +18,6 @@
 #include <xlsxwriter.h>
 
 namespace {
-
-// Workbooks measure columns in characters of the default font's digit (7 pixels) with
-// 5 pixels of padding.
-constexpr double DigitPixels = 7;
-constexpr double PaddingPixels = 5;
 
 lxw_color_t Colour(const QColor& c) {
     const lxw_color_t rgb = lxw_color_t(c.rgb() & 0xFFFFFF);
@@ -40,13 +36,51 @@ uint8_t Alignment(int align) {
     }
 }
 
-int AlignmentOf(const QString& horizontal) {
-    static const QHash<QString, int> codes = {
-        {QStringLiteral("left"), HAlign::Left},       {QStringLiteral("center"), HAlign::Center},
-        {QStringLiteral("right"), HAlign::Right},     {QStringLiteral("fill"), HAlign::Fill},
-        {QStringLiteral("justify"), HAlign::Justify}, {QStringLiteral("centerContinuous"), HAlign::CenterAcross},
+void WriteBorders(lxw_format* x, const CellFormat& f) {
+    using Side = void (*)(lxw_format*, uint8_t);
+    using SideColour = void (*)(lxw_format*, lxw_color_t);
+    const std::tuple<const CellBorder&, Side, SideColour> sides[] = {
+        {f.left, format_set_left, format_set_left_color},
+        {f.right, format_set_right, format_set_right_color},
+        {f.top, format_set_top, format_set_top_color},
+        {f.bottom, format_set_bottom, format_set_bottom_color},
     };
-    return codes.value(horizontal, HAlign::General);
+    for (const auto& [border, setStyle, setColour] : sides) {
+        if (border.style > 0)
+            setStyle(x, uint8_t(border.style));
+        if (border.style > 0 && border.color.isValid())
+            setColour(x, Colour(border.color));
+    }
+}
+
+// The book's default font as the styles part writes it, when it is not the writer's own
+// (Calibri of 11 points, plain).
+QByteArray DefaultFont(const CellFormat& f) {
+    if (f.fontName == QLatin1String("Calibri") && f.fontSize == 11 && !f.bold && !f.italic && !f.underline &&
+        !f.strike && !f.color.isValid())
+        return {};
+    QByteArray font = "<font>";
+    font += f.bold ? "<b/>" : "";
+    font += f.italic ? "<i/>" : "";
+    font += f.strike ? "<strike/>" : "";
+    font += f.underline ? "<u/>" : "";
+    font += "<sz val=\"" + QByteArray::number(f.fontSize) + "\"/>";
+    font += f.color.isValid() ? "<color rgb=\"FF" + f.color.name().mid(1).toUpper().toLatin1() + "\"/>"
+                              : QByteArray("<color theme=\"1\"/>");
+    font += "<name val=\"" + f.fontName.toHtmlEscaped().toUtf8() + "\"/><family val=\"2\"/></font>";
+    return font;
+}
+
+// The number of a built-in number format of that code, 0 for none.
+int BuiltInId(const QString& code) {
+    static const QHash<QString, int> ids = [] {
+        QHash<QString, int> ids;
+        for (int id = 1; id < 164; ++id)
+            if (const QString c = BuiltInNumberFormat(id); !c.isEmpty())
+                ids.insert(c, id);
+        return ids;
+    }();
+    return ids.value(code);
 }
 
 // The writer's formats, made once per format of the book.
@@ -76,9 +110,26 @@ public:
             format_set_pattern(x, LXW_PATTERN_SOLID);
             format_set_bg_color(x, Colour(f.fill));
         }
+        if (f.strike)
+            format_set_font_strikeout(x);
         if (f.align != HAlign::General)
             format_set_align(x, Alignment(f.align));
-        if (f.numberFormat != QLatin1String("General"))
+        static const uint8_t vertical[] = {LXW_ALIGN_VERTICAL_BOTTOM, LXW_ALIGN_VERTICAL_TOP, LXW_ALIGN_VERTICAL_CENTER,
+                                           LXW_ALIGN_VERTICAL_JUSTIFY, LXW_ALIGN_VERTICAL_DISTRIBUTED};
+        if (f.vAlign != VAlign::Bottom)
+            format_set_align(x, vertical[std::clamp(f.vAlign, 0, 4)]);
+        if (f.wrap)
+            format_set_text_wrap(x);
+        // The writer takes -90 to 90 degrees, or 270 for letters stacked.
+        if (f.rotation > 0)
+            format_set_rotation(x, int16_t(f.rotation == 255 ? 270 : f.rotation > 90 ? 90 - f.rotation : f.rotation));
+        if (f.indent > 0)
+            format_set_indent(x, uint8_t(f.indent));
+        WriteBorders(x, f);
+        // A built-in format goes by its number, as it came: a reader knows it by that.
+        if (const int builtIn = f.languageFormatId > 0 ? f.languageFormatId : BuiltInId(f.numberFormat); builtIn > 0)
+            format_set_num_format_index(x, uint8_t(builtIn));
+        else if (f.numberFormat != QLatin1String("General"))
             format_set_num_format(x, f.numberFormat.toUtf8().constData());
         if (!f.locked)
             format_set_unlocked(x);
@@ -157,14 +208,72 @@ bool WriteRows(lxw_worksheet* ws, const SheetData& s, Formats& formats, QString*
     return true;
 }
 
-bool WriteCells(lxw_worksheet* ws, int sheet, const SheetData& s, Formats& formats, QList<TypedResult>* typed,
-                QString* error) {
-    for (quint64 key : s.cells.keys()) {
-        const int r = SheetData::rowOf(key), c = SheetData::colOf(key);
+// The cells' numbers as the book's file counts them: a 1904 book's dates go back by the
+// days between the systems.
+class FileNumbers {
+public:
+    FileNumbers(const SheetBook& book) : book_(book), showsDate_(book.formats().size(), -1) {}
+
+    double of(const SheetData& s, int row, int col, double value) {
+        if (!book_.fileParts().date1904)
+            return value;
+        const int format = s.formatAt(row, col);
+        if (showsDate_[format] < 0)
+            showsDate_[format] = ShowsDate(book_.formats().at(format).numberFormat) ? 1 : 0;
+        return showsDate_[format] == 1 ? value - Days1900To1904 : value;
+    }
+
+private:
+    const SheetBook& book_;
+    QList<int> showsDate_;
+};
+
+// One sheet's cells through the writer, with what it cannot write gathered as fixes.
+class CellWriter {
+public:
+    CellWriter(lxw_worksheet* ws, int sheet, const SheetData& s, Formats& formats, FileNumbers& numbers,
+               PackageFixes* fixes)
+        : ws_(ws), sheet_(sheet), s_(s), formats_(formats), numbers_(numbers), fixes_(fixes) {}
+
+    bool write(QString* error) {
+        for (quint64 key : s_.cells.keys())
+            if (!s_.arrays.contains(key) && !write(SheetData::rowOf(key), SheetData::colOf(key), error))
+                return false;
+        // The writer fills an array's block with zeros: the block's values are written after.
+        for (const ArrayFormula& a : s_.arrays) {
+            const CellRange& b = a.range;
+            const QVariant v = s_.value(b.row1, b.col1);
+            const lxw_error e =
+                worksheet_write_array_formula_num(ws_, lxw_row_t(b.row1 - 1), lxw_col_t(b.col1 - 1),
+                                                  lxw_row_t(b.row2 - 1), lxw_col_t(b.col2 - 1),
+                                                  FormulaForFile(a.formula).toUtf8().constData(),
+                                                  formats_.get(s_.formatAt(b.row1, b.col1)), number(b.row1, b.col1, v));
+            if (Failed(e, error, QStringLiteral("the array formula in %1 cannot be written").arg(b.toString())))
+                return false;
+            for (quint64 key : s_.keysIn(b))
+                if (key != SheetData::key(b.row1, b.col1) &&
+                    !write(SheetData::rowOf(key), SheetData::colOf(key), error))
+                    return false;
+        }
+        return true;
+    }
+
+private:
+    // The number of a cell as the file keeps it, with its exact text where the writer's is not.
+    double number(int r, int c, const QVariant& v) {
+        if (!IsNumberValue(v))
+            return 0;
+        const double d = numbers_.of(s_, r, c, v.toDouble());
+        if (const QByteArray exact = ExactNumberText(d); !exact.isEmpty())
+            fixes_->cells.append({sheet_, r, c, CellFix::Kind::Number, exact});
+        return d;
+    }
+
+    bool write(int r, int c, QString* error) {
         const lxw_row_t row = lxw_row_t(r - 1);
         const lxw_col_t col = lxw_col_t(c - 1);
-        lxw_format* format = formats.get(s.formatAt(r, c));
-        const CellData cell = s.cells.at(key);
+        lxw_format* format = formats_.get(s_.formatAt(r, c));
+        const CellData cell = s_.cells.at(SheetData::key(r, c));
         const QVariant& v = cell.value;
         lxw_error e = LXW_NO_ERROR;
         if (!cell.formula.isEmpty()) {
@@ -172,44 +281,106 @@ bool WriteCells(lxw_worksheet* ws, int sheet, const SheetData& s, Formats& forma
             // typed once the package is written.
             const QByteArray formula = FormulaForFile(cell.formula).toUtf8();
             if (v.typeId() == QMetaType::Bool || IsErrorValue(v))
-                typed->append({sheet, r, c, IsErrorValue(v)});
+                fixes_->cells.append(
+                    {sheet_, r, c, IsErrorValue(v) ? CellFix::Kind::Error : CellFix::Kind::Boolean, {}});
             // A circular reference's "Err:522" is no error a workbook knows: it is stored as
             // #VALUE!, as other spreadsheets store it.
             const QString result = IsErrorValue(v) && !DisplayText(v, QString()).startsWith('#')
                                        ? QStringLiteral("#VALUE!")
                                        : DisplayText(v, QString());
             if (IsNumberValue(v))
-                e = worksheet_write_formula_num(ws, row, col, formula.constData(), format, v.toDouble());
+                e = worksheet_write_formula_num(ws_, row, col, formula.constData(), format, number(r, c, v));
             else
-                e = worksheet_write_formula_str(ws, row, col, formula.constData(), format, result.toUtf8().constData());
-            if (Failed(e, error, QStringLiteral("the cell %1 cannot be written").arg(CellAddress::CellRef(r, c))))
-                return false;
-            continue;
+                e = worksheet_write_formula_str(ws_, row, col, formula.constData(), format,
+                                                result.toUtf8().constData());
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::UnknownType: e = worksheet_write_blank(ws_, row, col, format); break;
+            case QMetaType::Bool: e = worksheet_write_boolean(ws_, row, col, v.toBool(), format); break;
+            case QMetaType::QString:
+                e = worksheet_write_string(ws_, row, col, v.toString().toUtf8().constData(), format);
+                break;
+            default: e = worksheet_write_number(ws_, row, col, number(r, c, v), format);
+            }
         }
-        switch (v.typeId()) {
-        case QMetaType::UnknownType: e = worksheet_write_blank(ws, row, col, format); break;
-        case QMetaType::Bool: e = worksheet_write_boolean(ws, row, col, v.toBool(), format); break;
-        case QMetaType::QString:
-            e = worksheet_write_string(ws, row, col, v.toString().toUtf8().constData(), format);
-            break;
-        default: e = worksheet_write_number(ws, row, col, v.toDouble(), format);
-        }
-        if (Failed(e, error, QStringLiteral("the cell %1 cannot be written").arg(CellAddress::CellRef(r, c))))
+        return !Failed(e, error, QStringLiteral("the cell %1 cannot be written").arg(CellAddress::CellRef(r, c)));
+    }
+
+    lxw_worksheet* ws_;
+    int sheet_;
+    const SheetData& s_;
+    Formats& formats_;
+    FileNumbers& numbers_;
+    PackageFixes* fixes_;
+};
+
+// A sheet name as a reference writes it: quoted where it holds more than letters,
+// digits and underscores.
+QString SheetPrefix(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
+    if (plain.match(name).hasMatch())
+        return name + '!';
+    return '\'' + QString(name).replace('\'', QStringLiteral("''")) + QStringLiteral("'!");
+}
+
+bool WriteNames(lxw_workbook* wb, const QString& prefix, const QList<DefinedBookName>& names, int sheet,
+                PackageFixes* fixes, QString* error) {
+    for (const DefinedBookName& n : names) {
+        const lxw_error e =
+            workbook_define_name(wb, (prefix + n.name).toUtf8().constData(), ('=' + n.reference).toUtf8().constData());
+        if (Failed(e, error, QStringLiteral("the name %1 cannot be written").arg(n.name)))
             return false;
+        if (n.hidden)
+            fixes->hiddenNames.append({n.name, sheet});
     }
     return true;
 }
 
-}  // namespace
-
-int ColumnWidthFromStored(double stored) {
-    if (stored <= 0)
-        return 0;
-    const double pixels = std::round(stored * DigitPixels);
-    const double chars = pixels >= DigitPixels + PaddingPixels ? (pixels - PaddingPixels) / DigitPixels
-                                                               : pixels / (DigitPixels + PaddingPixels);
-    return int(std::lround(chars * 256));
+// The merged blocks, before the cells: the writer writes each block's first cell, whose
+// value the cells then write over.
+bool WriteMerges(lxw_worksheet* ws, const SheetData& s, QString* error) {
+    for (const CellRange& m : s.merges)
+        if (Failed(worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
+                                         lxw_col_t(m.col2 - 1), "", nullptr),
+                   error, QStringLiteral("the merged cells %1 cannot be written").arg(m.toString())))
+            return false;
+    return true;
 }
+
+// What a sheet holds beside its cells: print titles, filter, frozen panes, visibility,
+// protection.
+void WriteSheetParts(lxw_worksheet* ws, int sheet, const SheetData& s, PackageFixes* fixes) {
+    if (!s.autoFilter.isEmpty())
+        worksheet_autofilter(ws, lxw_row_t(s.autoFilter.row1 - 1), lxw_col_t(s.autoFilter.col1 - 1),
+                             lxw_row_t(s.autoFilter.row2 - 1), lxw_col_t(s.autoFilter.col2 - 1));
+    if (s.frozenRows > 0 || s.frozenCols > 0)
+        worksheet_freeze_panes(ws, lxw_row_t(s.frozenRows), lxw_col_t(s.frozenCols));
+    if (s.tabColor.isValid())
+        worksheet_set_tab_color(ws, Colour(s.tabColor));
+    if (s.gridlinesHidden)
+        worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
+    if (!s.pageLayout.isEmpty()) {
+        // Fitting to pages is the sheet's property; the counts are the page setup's.
+        if (s.pageLayout.fitToPage)
+            worksheet_fit_to_pages(ws, 1, 1);
+        fixes->pageLayouts.insert(sheet, s.pageLayout);
+    }
+    if (!s.printTitleRows.isEmpty())
+        worksheet_repeat_rows(ws, lxw_row_t(s.printTitleRows.row1 - 1), lxw_row_t(s.printTitleRows.row2 - 1));
+    if (!s.printTitleCols.isEmpty())
+        worksheet_repeat_columns(ws, lxw_col_t(s.printTitleCols.col1 - 1), lxw_col_t(s.printTitleCols.col2 - 1));
+    if (s.visibility != SheetVisibility::Visible)
+        worksheet_hide(ws);
+    if (s.visibility == SheetVisibility::VeryHidden)
+        fixes->veryHidden.insert(sheet);
+    if (s.protection.on) {
+        worksheet_protect(ws, nullptr, nullptr);
+        if (!s.protection.attributes.isEmpty())
+            fixes->protections.insert(sheet, s.protection.attributes);
+    }
+}
+
+}  // namespace
 
 bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
     // The writer writes a file: a private scratch file, read back whole.
@@ -227,8 +398,11 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
         return false;
     }
     Formats formats(wb, book.formats());
-    QList<TypedResult> typed;
-    bool ok = true;
+    FileNumbers numbers(book);
+    PackageFixes fixes;
+    fixes.date1904 = book.fileParts().date1904;
+    fixes.defaultFont = DefaultFont(book.formats().first());
+    bool ok = WriteNames(wb, QString(), book.fileParts().names, 0, &fixes, error);
     for (int i = 1; i <= book.sheetCount() && ok; ++i) {
         const SheetData& s = book.sheet(i);
         lxw_worksheet* ws = workbook_add_worksheet(wb, s.name.toUtf8().constData());
@@ -238,13 +412,13 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
             break;
         }
         worksheet_set_default_row(ws, s.defaultRowHeight / 20.0, LXW_FALSE);
-        ok = WriteColumns(ws, s, formats, error) && WriteRows(ws, s, formats, error) &&
-             WriteCells(ws, i, s, formats, &typed, error);
+        ok = WriteColumns(ws, s, formats, error) && WriteRows(ws, s, formats, error) && WriteMerges(ws, s, error) &&
+             CellWriter(ws, i, s, formats, numbers, &fixes).write(error) &&
+             WriteNames(wb, SheetPrefix(s.name), s.names, i, &fixes, error);
+        WriteSheetParts(ws, i, s, &fixes);
         if (!s.printArea.isEmpty())
             worksheet_print_area(ws, lxw_row_t(s.printArea.row1 - 1), lxw_col_t(s.printArea.col1 - 1),
                                  lxw_row_t(s.printArea.row2 - 1), lxw_col_t(s.printArea.col2 - 1));
-        if (book.isProtected())
-            worksheet_protect(ws, nullptr, nullptr);
         worksheet_set_zoom(ws, uint16_t(s.viewScale));
         const CellRange first = s.selection.ranges.first();
         if (i == book.activeSheet()) {
@@ -259,7 +433,7 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
     if (ok && Failed(closed, error, QStringLiteral("the workbook cannot be written")))
         ok = false;
     if (ok)
-        ok = TypeFormulaResults(tempPath, typed, error);
+        ok = FixWrittenPackage(tempPath, fixes, error);
     if (ok) {
         QFile written(tempPath);
         if (!written.open(QIODevice::ReadOnly)) {
@@ -270,152 +444,4 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
         }
     }
     return ok;
-}
-
-namespace {
-
-CellFormat FormatOf(const CellStyle& style) {
-    CellFormat f;
-    f.numberFormat = style.numberFormat.isEmpty() ? QStringLiteral("General") : style.numberFormat;
-    if (!style.fontName.isEmpty())
-        f.fontName = style.fontName;
-    if (style.fontSize > 0 && style.fontSize <= 409)
-        f.fontSize = style.fontSize;
-    f.bold = style.bold;
-    f.italic = style.italic;
-    f.underline = style.underline;
-    if (style.fontColor != 0)
-        f.color = QColor::fromRgb(style.fontColor & 0xFFFFFF);
-    if (style.fill != 0)
-        f.fill = QColor::fromRgb(style.fill & 0xFFFFFF);
-    f.align = AlignmentOf(style.horizontal);
-    f.locked = style.locked;
-    return f;
-}
-
-// The first range of a reference such as "'My sheet'!$A$1:$C$9,'My sheet'!$E$1".
-CellRange FirstRangeOf(const QString& reference) {
-    QString first = reference.section(',', 0, 0);
-    const qsizetype bang = first.lastIndexOf('!');
-    if (bang >= 0)
-        first = first.mid(bang + 1);
-    return CellRange::parse(first);
-}
-
-}  // namespace
-
-bool ReadXlsxBook(const QString& path, SheetBook* book, QString* error) {
-    WorkbookReader reader;
-    if (!reader.open(path)) {
-        *error = reader.errorText();
-        return false;
-    }
-    QList<CellFormat> formats{CellFormat()};
-    QHash<CellFormat, int> ids{{CellFormat(), 0}};
-    QList<int> idOfStyle(reader.styles().size(), -1);
-    // A workbook's first style is its default: cells with it follow the sheet.
-    auto formatFor = [&](int style) {
-        if (style <= 0)
-            return NoFormat;
-        if (idOfStyle[style] < 0) {
-            const CellFormat f = FormatOf(reader.styles().at(style));
-            auto it = ids.constFind(f);
-            if (it == ids.cend()) {
-                formats.append(f);
-                it = ids.insert(f, int(formats.size()) - 1);
-            }
-            idOfStyle[style] = it.value();
-        }
-        return idOfStyle[style];
-    };
-
-    std::vector<std::unique_ptr<SheetData>> sheets;
-    bool isProtected = false;
-    for (int i = 0; i < reader.sheetNames().size(); ++i) {
-        SheetContent content;
-        if (!reader.readSheet(i, &content)) {
-            *error = reader.errorText();
-            return false;
-        }
-        auto s = std::make_unique<SheetData>();
-        s->name = reader.sheetNames().at(i);
-        s->cells.reserve(content.cells.size());
-        // A shared formula is written once, in the first cell of its group; the others
-        // are that formula copied to them.
-        QHash<int, const SheetCell*> groups;
-        for (const SheetCell& c : content.cells)
-            if (c.sharedGroup >= 0 && !c.formula.isEmpty() && !groups.contains(c.sharedGroup))
-                groups.insert(c.sharedGroup, &c);
-        for (const SheetCell& c : content.cells) {
-            CellData cell{c.value, formatFor(c.style), c.formula};
-            if (cell.formula.isEmpty() && c.sharedGroup >= 0)
-                if (const SheetCell* first = groups.value(c.sharedGroup))
-                    cell.formula = MoveFormula(first->formula, c.row - first->row, c.col - first->col);
-            cell.formula = FormulaFromFile(cell.formula);
-            // A formula's stored error is an error value; a plain cell keeps its text.
-            if (!cell.formula.isEmpty() && c.isError)
-                cell.value = ErrorValue(c.value.toString());
-            s->cells.set(SheetData::key(c.row, c.col), cell);
-        }
-        if (content.defaultRowHeight > 0)
-            s->defaultRowHeight = std::clamp(int(std::lround(content.defaultRowHeight * 20)), 0, 409 * 20);
-        if (content.defaultColWidth > 0)
-            s->defaultColWidth = std::clamp(ColumnWidthFromStored(content.defaultColWidth), 0, 255 * 256);
-        // A column setting that runs to the sheet's last column gives the sheet's default
-        // width and format; the columns that share them need no setting of their own.
-        int tailWidth = -1, tailFormat = NoFormat;
-        for (const ColumnInfo& col : content.columns)
-            if (col.last >= CellAddress::MaxCol && !col.hidden) {
-                if (col.width >= 0)
-                    tailWidth = s->defaultColWidth = std::clamp(ColumnWidthFromStored(col.width), 0, 255 * 256);
-                if (col.style > 0)
-                    tailFormat = s->sheetFormat = formatFor(col.style);
-            }
-        for (const ColumnInfo& col : content.columns) {
-            const int format = col.style > 0 ? formatFor(col.style) : NoFormat;
-            const int width = col.width >= 0 ? std::clamp(ColumnWidthFromStored(col.width), 0, 255 * 256) : -1;
-            for (int c = col.first; c <= col.last; ++c) {
-                if (width >= 0 && width != tailWidth)
-                    s->colWidths.insert(c, width);
-                if (col.hidden)
-                    s->hiddenCols.insert(c);
-                if (format != NoFormat && format != tailFormat)
-                    s->colFormats.insert(c, format);
-            }
-        }
-        for (const RowInfo& row : content.rows) {
-            if (row.height >= 0)
-                s->rowHeights.insert(row.row, std::clamp(int(std::lround(row.height * 20)), 0, 409 * 20));
-            if (row.hidden)
-                s->hiddenRows.insert(row.row);
-            if (row.style > 0)
-                s->rowFormats.insert(row.row, formatFor(row.style));
-        }
-        s->viewScale = content.zoom >= 10 && content.zoom <= 400 ? content.zoom : 100;
-        isProtected |= content.isProtected;
-        SheetSelection sel;
-        sel.ranges.clear();
-        for (const QString& part : content.selection.split(' ', Qt::SkipEmptyParts)) {
-            const CellRange r = CellRange::parse(part);
-            if (!r.isEmpty())
-                sel.ranges.append(r);
-        }
-        if (sel.ranges.isEmpty())
-            sel.ranges = {CellRange{1, 1, 1, 1}};
-        if (!CellAddress::ParseCellRef(content.activeCell, &sel.activeRow, &sel.activeCol) ||
-            std::none_of(sel.ranges.cbegin(), sel.ranges.cend(),
-                         [&](const CellRange& r) { return r.contains(sel.activeRow, sel.activeCol); })) {
-            sel.activeRow = sel.ranges.first().row1;
-            sel.activeCol = sel.ranges.first().col1;
-        }
-        s->selection = sel;
-        sheets.push_back(std::move(s));
-    }
-    for (const DefinedName& n : reader.definedNames())
-        if (n.name.compare(QLatin1String("_xlnm.Print_Area"), Qt::CaseInsensitive) == 0 && n.sheet >= 0)
-            sheets[n.sheet]->printArea = FirstRangeOf(n.reference);
-    book->setSheets(std::move(sheets), formats, reader.activeSheet() + 1);
-    book->setProtected(isProtected);
-    book->setChanged(false);
-    return true;
 }

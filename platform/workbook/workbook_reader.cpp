@@ -1,6 +1,7 @@
 #include "platform/workbook/workbook_reader.h"
 
 #include "platform/workbook/xlsx_styles.h"
+#include "platform/workbook/xlsx_theme.h"
 #include "platform/workbook/xml_guard.h"
 
 #include <QFile>
@@ -53,6 +54,31 @@ QString RelationshipId(const QXmlStreamAttributes& attributes) {
 }
 
 bool Flag(QStringView v) { return v == QLatin1String("1") || v == QLatin1String("true"); }
+
+const QString Grouped = QStringLiteral("grouped rows or columns");
+
+// The part of a sheet an element stands for, in the user's words, when the program keeps
+// no such part; empty for the others.
+QString OtherPart(QStringView element, const QXmlStreamAttributes& a) {
+    static const QHash<QString, QString> parts = {
+        {QStringLiteral("hyperlink"), QStringLiteral("links")},
+        {QStringLiteral("dataValidation"), QStringLiteral("data validation")},
+        {QStringLiteral("conditionalFormatting"), QStringLiteral("conditional formatting")},
+        {QStringLiteral("filterColumn"), QStringLiteral("a filter's choices")},
+        {QStringLiteral("sortState"), QStringLiteral("a filter's sort order")},
+        {QStringLiteral("legacyDrawing"), QStringLiteral("comments")},
+        {QStringLiteral("drawing"), QStringLiteral("pictures or charts")},
+        {QStringLiteral("tablePart"), QStringLiteral("tables")},
+        {QStringLiteral("oddHeader"), QStringLiteral("page headers and footers")},
+        {QStringLiteral("oddFooter"), QStringLiteral("page headers and footers")},
+        {QStringLiteral("rowBreaks"), QStringLiteral("page breaks")},
+        {QStringLiteral("colBreaks"), QStringLiteral("page breaks")},
+    };
+    if (element == QLatin1String("pane"))
+        return a.value(QLatin1String("state")).startsWith(QLatin1String("frozen")) ? QStringLiteral("frozen panes")
+                                                                                   : QStringLiteral("split panes");
+    return parts.value(element.toString());
+}
 
 // Reads the text of a string item (<si> or <is>): its <t> elements, rich-text runs
 // included, phonetic runs left out. The reader stands on the item's start. False when
@@ -257,9 +283,12 @@ bool WorkbookReader::open(const QString& path) {
     held_ = 0;
     sheetNames_.clear();
     sheetParts_.clear();
+    sheetStates_.clear();
+    date1904_ = false;
     names_.clear();
     strings_.clear();
     styles_.clear();
+    themeColors_.clear();
     activeSheet_ = 0;
 
     const QFileInfo info(path);
@@ -293,10 +322,12 @@ bool WorkbookReader::readWorkbook(const QString& part) {
     QHash<QString, QString> targets, types;
     if (!readRelationships(part, &targets, &types))
         return false;
-    QString sharedStrings, stylesPart;
+    QString sharedStrings, stylesPart, themePart;
     for (auto it = types.cbegin(); it != types.cend(); ++it) {
         if (it.value().endsWith(QLatin1String("/sharedStrings")))
             sharedStrings = targets.value(it.key());
+        else if (it.value().endsWith(QLatin1String("/theme")))
+            themePart = targets.value(it.key());
         else if (it.value().endsWith(QLatin1String("/styles")))
             stylesPart = targets.value(it.key());
     }
@@ -320,6 +351,12 @@ bool WorkbookReader::readWorkbook(const QString& part) {
                     return false;
                 sheetNames_.append(name);
                 sheetParts_.append(target);
+                const QStringView state = a.value(QLatin1String("state"));
+                sheetStates_.append(state == QLatin1String("hidden")       ? SheetState::Hidden
+                                    : state == QLatin1String("veryHidden") ? SheetState::VeryHidden
+                                                                           : SheetState::Visible);
+            } else if (x.name() == QLatin1String("workbookPr")) {
+                date1904_ = Flag(a.value(QLatin1String("date1904")));
             } else if (x.name() == QLatin1String("workbookView")) {
                 activeSheet_ = a.value(QLatin1String("activeTab")).toInt();
             } else if (x.name() == QLatin1String("definedName")) {
@@ -327,6 +364,7 @@ bool WorkbookReader::readWorkbook(const QString& part) {
                 name.name = a.value(QLatin1String("name")).toString();
                 name.sheet =
                     a.hasAttribute(QLatin1String("localSheetId")) ? a.value(QLatin1String("localSheetId")).toInt() : -1;
+                name.hidden = Flag(a.value(QLatin1String("hidden")));
                 name.reference = x.readElementText();
                 if (!hold(qint64(sizeof(DefinedName)) + TextCost(name.name) + TextCost(name.reference)))
                     return false;
@@ -345,6 +383,8 @@ bool WorkbookReader::readWorkbook(const QString& part) {
             n.sheet = -1;
 
     if (!sharedStrings.isEmpty() && !readSharedStrings(sharedStrings))
+        return false;
+    if (!themePart.isEmpty() && !readTheme(themePart))
         return false;
     if (!stylesPart.isEmpty())
         return readStyles(stylesPart);
@@ -371,12 +411,21 @@ bool WorkbookReader::readSharedStrings(const QString& part) {
     return closeXml(xml);
 }
 
+bool WorkbookReader::readTheme(const QString& part) {
+    PartXml xml(limits_);
+    if (!openXml(part, &xml, true))
+        return false;
+    if (xml.part)
+        themeColors_ = ParseXlsxThemeColors(xml.x);
+    return closeXml(xml);
+}
+
 bool WorkbookReader::readStyles(const QString& part) {
     PartXml xml(limits_);
     if (!openXml(part, &xml))
         return false;
     QString why;
-    const bool parsed = ParseXlsxStyles(xml.x, limits_.maxStyles, &styles_, &why);
+    const bool parsed = ParseXlsxStyles(xml.x, limits_.maxStyles, &styles_, &why, themeColors_);
     if (!closeXml(xml))
         return false;
     if (!parsed)
@@ -423,6 +472,8 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
             if (a.hasAttribute(QLatin1String("ht")))
                 info.height = a.value(QLatin1String("ht")).toDouble();
             info.hidden = Flag(a.value(QLatin1String("hidden")));
+            if (a.value(QLatin1String("outlineLevel")).toInt() > 0 && !out.otherParts.contains(Grouped))
+                out.otherParts.append(Grouped);
             if (Flag(a.value(QLatin1String("customFormat"))))
                 info.style = a.value(QLatin1String("s")).toInt();
             if (info.height >= 0 || info.hidden || info.style >= 0) {
@@ -472,10 +523,20 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
                     const QStringView kind = fa.value(QLatin1String("t"));
                     if (kind == QLatin1String("shared") && fa.hasAttribute(QLatin1String("si")))
                         cell.sharedGroup = fa.value(QLatin1String("si")).toInt();
-                    // A data table's cells hold no formula of their own.
+                    const bool array = kind == QLatin1String("array");
+                    const QString ref = fa.value(QLatin1String("ref")).toString();
+                    // A data table's cells hold no formula of their own. Blanks around a
+                    // formula are its own: they go back to the file as they came.
                     const QString text = x.readElementText();
                     if (kind != QLatin1String("dataTable"))
-                        cell.formula = DecodeXmlEscapes(text).trimmed();
+                        cell.formula = DecodeXmlEscapes(text);
+                    if (cell.formula.trimmed().isEmpty())
+                        cell.formula.clear();
+                    else if (array) {
+                        if (!hold(qint64(sizeof(ArrayFormulaRef)) + TextCost(ref)))
+                            return false;
+                        out.arrays.append({row, col, ref.isEmpty() ? CellAddress::CellRef(row, col) : ref});
+                    }
                 } else {
                     x.skipCurrentElement();
                 }
@@ -527,6 +588,8 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
             if (a.hasAttribute(QLatin1String("width")))
                 info.width = a.value(QLatin1String("width")).toDouble();
             info.hidden = Flag(a.value(QLatin1String("hidden")));
+            if (a.value(QLatin1String("outlineLevel")).toInt() > 0 && !out.otherParts.contains(Grouped))
+                out.otherParts.append(Grouped);
             if (a.hasAttribute(QLatin1String("style")))
                 info.style = a.value(QLatin1String("style")).toInt();
             if (info.style >= styles_.size())
@@ -542,6 +605,8 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
         } else if (n == QLatin1String("sheetView")) {
             if (a.hasAttribute(QLatin1String("zoomScale")))
                 out.zoom = a.value(QLatin1String("zoomScale")).toInt();
+            out.gridlinesHidden = a.value(QLatin1String("showGridLines")) == QLatin1String("0") ||
+                                  a.value(QLatin1String("showGridLines")) == QLatin1String("false");
             inSelection = true;
         } else if (n == QLatin1String("selection") && inSelection) {
             out.activeCell = a.value(QLatin1String("activeCell")).toString();
@@ -549,6 +614,39 @@ bool WorkbookReader::readSheet(int index, SheetContent* content) {
             inSelection = false;  // the first pane's selection
         } else if (n == QLatin1String("sheetProtection")) {
             out.isProtected = Flag(a.value(QLatin1String("sheet")));
+            for (const QXmlStreamAttribute& attribute : a) {
+                if (!hold(TextCost(attribute.qualifiedName().toString()) + TextCost(attribute.value().toString())))
+                    return false;
+                out.protection.append({attribute.qualifiedName().toString(), attribute.value().toString()});
+            }
+        } else if (n == QLatin1String("pageSetup") || n == QLatin1String("pageMargins") ||
+                   n == QLatin1String("printOptions")) {
+            // The link to a printer's own settings goes with that part, which is not kept.
+            auto& kept = n == QLatin1String("pageSetup")     ? out.pageLayout.setup
+                         : n == QLatin1String("pageMargins") ? out.pageLayout.margins
+                                                             : out.pageLayout.options;
+            for (const QXmlStreamAttribute& attribute : a)
+                if (attribute.namespaceUri().isEmpty()) {
+                    if (!hold(TextCost(attribute.name().toString()) + TextCost(attribute.value().toString())))
+                        return false;
+                    kept.append({attribute.name().toString(), attribute.value().toString()});
+                }
+        } else if (n == QLatin1String("tabColor")) {
+            out.tabColor = ParseXlsxColor(a, themeColors_);
+        } else if (n == QLatin1String("pageSetUpPr")) {
+            out.pageLayout.fitToPage = Flag(a.value(QLatin1String("fitToPage")));
+        } else if (n == QLatin1String("mergeCell")) {
+            const QString ref = a.value(QLatin1String("ref")).toString();
+            if (!hold(TextCost(ref)))
+                return false;
+            out.merges.append(ref);
+        } else if (n == QLatin1String("autoFilter")) {
+            out.autoFilter = a.value(QLatin1String("ref")).toString();
+        } else if (n == QLatin1String("pane") && a.value(QLatin1String("state")).startsWith(QLatin1String("frozen"))) {
+            out.frozenRows = int(a.value(QLatin1String("ySplit")).toDouble());
+            out.frozenCols = int(a.value(QLatin1String("xSplit")).toDouble());
+        } else if (const QString part = OtherPart(n, a); !part.isEmpty() && !out.otherParts.contains(part)) {
+            out.otherParts.append(part);
         }
     }
     if (!closeXml(xml))

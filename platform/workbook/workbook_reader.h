@@ -28,20 +28,55 @@ struct DefinedName {
     QString name;
     QString reference;  // as written, e.g. "'Sheet 1'!$A$2:$D$5"
     int sheet = -1;
+    bool hidden = false;
+};
+
+// How a sheet shows in the workbook's tabs.
+enum class SheetState { Visible, Hidden, VeryHidden };
+
+// How a sheet prints: the attributes of its page setup, margins and print options as
+// written, and whether it fits its pages to the setup's counts.
+struct PageLayout {
+    QList<std::pair<QString, QString>> setup;
+    QList<std::pair<QString, QString>> margins;
+    QList<std::pair<QString, QString>> options;
+    bool fitToPage = false;
+    bool isEmpty() const { return setup.isEmpty() && margins.isEmpty() && options.isEmpty() && !fitToPage; }
+    friend bool operator==(const PageLayout&, const PageLayout&) = default;
+};
+
+// A formula entered as an array over a block: written in the block's first cell.
+struct ArrayFormulaRef {
+    int row = 0;
+    int col = 0;
+    QString ref;  // the block, e.g. "B12:B14"
 };
 
 // A cell style as far as the program reads it. Colours are 0xAARRGGBB with alpha 0xFF;
 // 0 means none (automatic text colour, no fill).
 struct CellStyle {
     QString numberFormat = QStringLiteral("General");
+    int numberFormatId = 0;  // the number the workbook gave the format
     QString fontName;
     double fontSize = 0;
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool strike = false;
     quint32 fontColor = 0;
     quint32 fill = 0;
     QString horizontal;  // "left", "center", "right", "centerContinuous", ... or empty
+    QString vertical;    // "top", "center", "bottom", "justify", "distributed" or empty
+    bool wrap = false;
+    int rotation = 0;
+    int indent = 0;
+    // The border's sides, left, right, top and bottom: the line's number (0 none, 1 thin,
+    // ... 13 slanted dash-dot) and colour.
+    struct Side {
+        int style = 0;
+        quint32 color = 0;
+    };
+    Side borders[4];
     bool locked = true;
 };
 
@@ -86,6 +121,18 @@ struct SheetContent {
     double defaultRowHeight = -1;  // points
     double defaultColWidth = -1;   // characters with padding
     bool isProtected = false;
+    QList<std::pair<QString, QString>> protection;  // the attributes of its protection, as written
+    QList<ArrayFormulaRef> arrays;
+    QStringList merges;  // the blocks of merged cells, e.g. "A1:C1"
+    QString autoFilter;  // the filter's block, empty for none
+    int frozenRows = 0;  // rows and columns kept in view at the top and left
+    int frozenCols = 0;
+    PageLayout pageLayout;
+    quint32 tabColor = 0;  // 0 for none
+    bool gridlinesHidden = false;
+    // What the sheet holds beyond cells, sizes, views and protection ("merged cells",
+    // "comments"), in words for the user, each once.
+    QStringList otherParts;
     int zoom = 100;
     QString selection;   // the sqref of the first pane, e.g. "A1:B3 D4"
     QString activeCell;  // e.g. "B2"
@@ -109,6 +156,9 @@ public:
     const QString& errorText() const { return error_; }
 
     const QStringList& sheetNames() const { return sheetNames_; }
+    const QList<SheetState>& sheetStates() const { return sheetStates_; }
+    // Whether the workbook counts its serial days from 1904 (else from 1900).
+    bool date1904() const { return date1904_; }
     const QList<DefinedName>& definedNames() const { return names_; }
     const QList<CellStyle>& styles() const { return styles_; }
     int activeSheet() const { return activeSheet_; }  // from 0
@@ -128,6 +178,7 @@ private:
     bool readRelationships(const QString& part, QHash<QString, QString>* targets, QHash<QString, QString>* types);
     bool readWorkbook(const QString& part);
     bool readSharedStrings(const QString& part);
+    bool readTheme(const QString& part);
     bool readStyles(const QString& part);
 
     WorkbookLimits limits_;
@@ -138,8 +189,11 @@ private:
     qint64 held_ = 0;
     QStringList sheetNames_;
     QStringList sheetParts_;
+    QList<SheetState> sheetStates_;
+    bool date1904_ = false;
     QList<DefinedName> names_;
     QStringList strings_;
     QList<CellStyle> styles_;
+    QList<quint32> themeColors_;
     int activeSheet_ = 0;
 };

@@ -1,8 +1,11 @@
 #include "platform/workbook/xlsx_styles.h"
 
+#include "platform/workbook/xlsx_theme.h"
+
 #include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -12,8 +15,32 @@ struct Font {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool strike = false;
     quint32 color = 0;
 };
+
+using Border = std::array<CellStyle::Side, 4>;
+
+// A border line's number by its name in the styles part.
+int BorderStyle(QStringView name) {
+    static const QStringList names = {
+        "none",         "thin",    "medium",        "dashed",     "dotted",           "thick",       "double", "hair",
+        "mediumDashed", "dashDot", "mediumDashDot", "dashDotDot", "mediumDashDotDot", "slantDashDot"};
+    return std::max(0, int(names.indexOf(name.toString())));
+}
+
+// The border side an element stands for, -1 for none ("start" and "end" are left and right).
+int SideOf(QStringView name) {
+    if (name == QLatin1String("left") || name == QLatin1String("start"))
+        return 0;
+    if (name == QLatin1String("right") || name == QLatin1String("end"))
+        return 1;
+    if (name == QLatin1String("top"))
+        return 2;
+    if (name == QLatin1String("bottom"))
+        return 3;
+    return -1;
+}
 
 // The standard palette behind "indexed" colours.
 const quint32 Palette[64] = {
@@ -31,6 +58,12 @@ bool Switch(const QXmlStreamAttributes& a) {
     return !(v == QLatin1String("0") || v == QLatin1String("false"));
 }
 
+// An on/off attribute, off when missing.
+bool Switch(const QXmlStreamAttributes& a, const char* name) {
+    const QStringView v = a.value(QLatin1String(name));
+    return v == QLatin1String("1") || v == QLatin1String("true");
+}
+
 }  // namespace
 
 QString BuiltInNumberFormat(int id) {
@@ -40,6 +73,10 @@ QString BuiltInNumberFormat(int id) {
         {2, QStringLiteral("0.00")},
         {3, QStringLiteral("#,##0")},
         {4, QStringLiteral("#,##0.00")},
+        {5, QStringLiteral(R"("$"#,##0_);("$"#,##0))")},
+        {6, QStringLiteral(R"("$"#,##0_);[Red]("$"#,##0))")},
+        {7, QStringLiteral(R"("$"#,##0.00_);("$"#,##0.00))")},
+        {8, QStringLiteral(R"("$"#,##0.00_);[Red]("$"#,##0.00))")},
         {9, QStringLiteral("0%")},
         {10, QStringLiteral("0.00%")},
         {11, QStringLiteral("0.00E+00")},
@@ -56,10 +93,14 @@ QString BuiltInNumberFormat(int id) {
         {20, QStringLiteral("h:mm")},
         {21, QStringLiteral("h:mm:ss")},
         {22, QStringLiteral("m/d/yy h:mm")},
-        {37, QStringLiteral("#,##0 ;(#,##0)")},
-        {38, QStringLiteral("#,##0 ;[Red](#,##0)")},
-        {39, QStringLiteral("#,##0.00;(#,##0.00)")},
-        {40, QStringLiteral("#,##0.00;[Red](#,##0.00)")},
+        {37, QStringLiteral("#,##0_);(#,##0)")},
+        {38, QStringLiteral("#,##0_);[Red](#,##0)")},
+        {39, QStringLiteral("#,##0.00_);(#,##0.00)")},
+        {40, QStringLiteral("#,##0.00_);[Red](#,##0.00)")},
+        {41, QStringLiteral(R"(_(* #,##0_);_(* \(#,##0\);_(* "-"_);_(@_))")},
+        {42, QStringLiteral(R"(_("$"* #,##0_);_("$"* \(#,##0\);_("$"* "-"_);_(@_))")},
+        {43, QStringLiteral(R"(_(* #,##0.00_);_(* \(#,##0.00\);_(* "-"??_);_(@_))")},
+        {44, QStringLiteral(R"(_("$"* #,##0.00_);_("$"* \(#,##0.00\);_("$"* "-"??_);_(@_))")},
         {45, QStringLiteral("mm:ss")},
         {46, QStringLiteral("[h]:mm:ss")},
         {47, QStringLiteral("mmss.0")},
@@ -103,13 +144,29 @@ quint32 ParseXlsxColor(QStringView rgb, QStringView indexed) {
     return 0;
 }
 
-bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styles, QString* error) {
+quint32 ParseXlsxColor(const QXmlStreamAttributes& a, const QList<quint32>& theme) {
+    if (const quint32 c = ParseXlsxColor(a.value(QLatin1String("rgb")), a.value(QLatin1String("indexed"))); c != 0)
+        return c;
+    bool ok = false;
+    const int index = a.value(QLatin1String("theme")).toInt(&ok);
+    const double tint = a.value(QLatin1String("tint")).toDouble();
+    // The theme's first dark colour untinted is the text's own: automatic.
+    if (!ok || index < 0 || index >= theme.size() || (index == 1 && tint == 0))
+        return 0;
+    return TintedColor(theme.at(index), tint);
+}
+
+bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styles, QString* error,
+                     const QList<quint32>& theme) {
     QHash<int, QString> numberFormats;
     QList<Font> fonts;
     QList<quint32> fills;
+    QList<Border> borders;
     styles->clear();
 
-    enum class In { None, Fonts, Fills, CellXfs } in = In::None;
+    enum class In { None, Fonts, Fills, Borders, CellXfs } in = In::None;
+    Border* border = nullptr;
+    int side = -1;
     Font* font = nullptr;
     bool inFill = false, solid = false;
     quint32 fillColor = 0;
@@ -126,8 +183,18 @@ bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styl
                 in = In::Fonts;
             } else if (n == QLatin1String("fills")) {
                 in = In::Fills;
+            } else if (n == QLatin1String("borders")) {
+                in = In::Borders;
             } else if (n == QLatin1String("cellXfs")) {
                 in = In::CellXfs;
+            } else if (in == In::Borders && n == QLatin1String("border")) {
+                borders.append(Border());
+                border = &borders.last();
+            } else if (border && SideOf(n) >= 0) {
+                side = SideOf(n);
+                (*border)[side].style = BorderStyle(a.value(QLatin1String("style")));
+            } else if (border && side >= 0 && n == QLatin1String("color")) {
+                (*border)[side].color = ParseXlsxColor(a, theme);
             } else if (in == In::Fonts && n == QLatin1String("font")) {
                 fonts.append(Font());
                 font = &fonts.last();
@@ -142,8 +209,10 @@ bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styl
                     font->italic = Switch(a);
                 else if (n == QLatin1String("u"))
                     font->underline = a.value(QLatin1String("val")) != QLatin1String("none");
+                else if (n == QLatin1String("strike"))
+                    font->strike = Switch(a);
                 else if (n == QLatin1String("color"))
-                    font->color = ParseXlsxColor(a.value(QLatin1String("rgb")), a.value(QLatin1String("indexed")));
+                    font->color = ParseXlsxColor(a, theme);
             } else if (in == In::Fills && n == QLatin1String("fill")) {
                 inFill = true;
                 solid = false;
@@ -151,11 +220,12 @@ bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styl
             } else if (inFill && n == QLatin1String("patternFill")) {
                 solid = a.value(QLatin1String("patternType")) == QLatin1String("solid");
             } else if (inFill && n == QLatin1String("fgColor")) {
-                fillColor = ParseXlsxColor(a.value(QLatin1String("rgb")), a.value(QLatin1String("indexed")));
+                fillColor = ParseXlsxColor(a, theme);
             } else if (in == In::CellXfs && n == QLatin1String("xf")) {
                 styles->append(CellStyle());
                 style = &styles->last();
                 const int numFmt = a.value(QLatin1String("numFmtId")).toInt();
+                style->numberFormatId = numFmt;
                 style->numberFormat =
                     numberFormats.contains(numFmt) ? numberFormats.value(numFmt) : BuiltInNumberFormat(numFmt);
                 if (style->numberFormat.isEmpty())
@@ -175,29 +245,42 @@ bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styl
                     style->italic = f.italic;
                     style->underline = f.underline;
                     style->fontColor = f.color;
+                    style->strike = f.strike;
                 }
                 if (fillId < fills.size())
                     style->fill = fills.at(fillId);
+                const int borderId = a.value(QLatin1String("borderId")).toInt();
+                if (borderId >= 0 && borderId < borders.size())
+                    std::copy(borders.at(borderId).cbegin(), borders.at(borderId).cend(), style->borders);
             } else if (style && n == QLatin1String("alignment")) {
                 style->horizontal = a.value(QLatin1String("horizontal")).toString();
+                style->vertical = a.value(QLatin1String("vertical")).toString();
+                style->wrap = Switch(a, "wrapText");
+                style->rotation = std::clamp(a.value(QLatin1String("textRotation")).toInt(), 0, 255);
+                style->indent = std::clamp(a.value(QLatin1String("indent")).toInt(), 0, 250);
             } else if (style && n == QLatin1String("protection")) {
                 const QStringView locked = a.value(QLatin1String("locked"));
                 style->locked = !(locked == QLatin1String("0") || locked == QLatin1String("false"));
             }
-            if (std::max({numberFormats.size(), fonts.size(), fills.size() + (inFill ? 1 : 0), styles->size()}) >
-                maxEntries) {
+            if (std::max({numberFormats.size(), fonts.size(), fills.size() + (inFill ? 1 : 0), borders.size(),
+                          styles->size()}) > maxEntries) {
                 *error = QStringLiteral("the styles hold more than %1 formats, fonts or fills").arg(maxEntries);
                 return false;
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (n == QLatin1String("font"))
                 font = nullptr;
+            else if (n == QLatin1String("border"))
+                border = nullptr;
+            else if (border && SideOf(n) >= 0)
+                side = -1;
             else if (n == QLatin1String("fill") && inFill) {
                 fills.append(solid ? fillColor : 0);
                 inFill = false;
             } else if (n == QLatin1String("xf"))
                 style = nullptr;
-            else if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("cellXfs"))
+            else if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("borders") ||
+                     n == QLatin1String("cellXfs"))
                 in = In::None;
         }
     }

@@ -35,6 +35,18 @@ QMessageBox::StandardButton AskToSave() {
                               QMessageBox::Yes});
 }
 
+// The question before a save of a book whose file holds parts the worksheet does not keep:
+// the save writes the file without them.
+bool MayDropParts(const QStringList& parts, const QString& path) {
+    if (parts.isEmpty())
+        return true;
+    return UserPrompts::show({QMessageBox::Warning, QStringLiteral("Save"),
+                              QStringLiteral("The workbook holds parts the worksheet does not keep: %1.\n\n"
+                                             "Saving writes %2 without them. Save anyway?")
+                                  .arg(parts.join(QStringLiteral(", ")), path),
+                              QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel}) == QMessageBox::Yes;
+}
+
 // Pieces of a file read or written between two turns of the event loop (a turn comes at
 // least every 100 ms besides): a small file turns it never and shows no progress window.
 constexpr int kPiecesPerTurn = 4;
@@ -186,8 +198,10 @@ void WorksheetWindow::mnuFileSave_Click() { save(); }
 bool WorksheetWindow::save() {
     if (fileName_.isEmpty())
         return saveAs();
-    const WaitCursor wait;
     const QString path = fileName_;
+    if (!MayDropParts(book().partsNotKept(), path))
+        return false;
+    const WaitCursor wait;
     const quint64 writing = book().programWritings();
     QString error;
     const std::optional<bool> saved = writeBeside(path, fileFormat_, &error);
@@ -204,6 +218,7 @@ bool WorksheetWindow::save() {
 
 void WorksheetWindow::savedTo(const QString& path, int format, quint64 writing) {
     book().setChanged(false);
+    book().forgetPartsNotKept();  // what the save did not keep is in no file of the book's now
     // A sheet writer wrote into the book while it was written (its window left the
     // file then): the file holds the book as it was before.
     if (book().programWritings() != writing)
@@ -221,7 +236,8 @@ bool WorksheetWindow::saveAs() {
     request.title = QStringLiteral("Save As");
     request.start = fileName_;
     request.filters = Filters();
-    request.filter = SheetFileFormat::Native - 1;
+    // A book read from a file is offered its own type again.
+    request.filter = (fileFormat_ > 0 ? fileFormat_ : SheetFileFormat::Native) - 1;
     const FileDialogs::Choice choice = FileDialogs::ask(this, request);
     if (choice.cancelled())
         return false;
@@ -233,6 +249,8 @@ bool WorksheetWindow::saveAs() {
         format = named;
     else if (QFileInfo(path).suffix().isEmpty())
         path += SheetFileSuffix(format);
+    if (!MayDropParts(book().partsNotKept(), path))
+        return false;
     const WaitCursor wait;
     const quint64 writing = book().programWritings();
     QString error;

@@ -203,6 +203,9 @@ void WorksheetWindow::buildMenus() {
         item->setChecked(qstrcmp(check, "mnuFormatSheetProtection") != 0);
     }
     connect(menus.value(QStringLiteral("mnuEdit")), &QMenu::aboutToShow, this, &WorksheetWindow::mnuEdit_Click);
+    // Each sheet has its protection of its own, and a file read brings its sheets'.
+    connect(menus.value(QStringLiteral("mnuFormatSheet")), &QMenu::aboutToShow, this,
+            [this] { menuItem(QStringLiteral("mnuFormatSheetProtection"))->setChecked(book().isProtected()); });
 }
 
 QAction* WorksheetWindow::menuItem(const QString& control) const {

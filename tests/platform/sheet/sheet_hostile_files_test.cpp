@@ -46,18 +46,23 @@ QByteArray NativeFileDeclaring(quint32 cells) {
     const QByteArray one = EncodeNativeBook(book);
     constexpr int header = 8 + 4 + 8 + 4;
     constexpr int record = 4 + 4 + 4 + 1 + 8 + 4;  // row, column, format, type, number, no formula
-    QByteArray body = one.mid(header, one.size() - header - record - 4);
+    // After the cells: the sheet's protection, visibility, print titles, arrays, names,
+    // merges, filter, frozen panes, page layout, tab colour and gridlines, then the book's
+    // date system and names.
+    constexpr int tail = 1 + 4 + 1 + 16 + 16 + 4 + 4 + 4 + 16 + 4 + 4 + 1 + 3 * 4 + 4 + 1 + 1 + 4;
+    QByteArray body = one.mid(header, one.size() - header - tail - record - 4);
     {
         QDataStream out(&body, QIODevice::Append);
         out << cells;
     }
-    body.reserve(body.size() + qsizetype(cells) * record);
-    const QByteArray cell = one.right(record);
+    body.reserve(body.size() + qsizetype(cells) * record + tail);
+    const QByteArray cell = one.mid(one.size() - tail - record, record);
     for (quint32 i = 0; i < cells; ++i)
         body += cell;
+    body += one.right(tail);
     QByteArray file = one.left(8);
     QDataStream out(&file, QIODevice::Append);
-    out << quint32(2) << quint64(body.size())
+    out << quint32(3) << quint64(body.size())
         << quint32(crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
     return file + body;
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/workbook/workbook_reader.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// What libxlsxwriter cannot write, put into the package it wrote. It stores a formula's
+// result as a number or a text only, a number with 16 digits, a sheet's protection with a
+// password it hashes itself, hidden sheets and names as visible as their kind allows, and
+// always the 1900 date system. Sheets, rows and columns count from 1.
+struct CellFix {
+    enum class Kind {
+        Error,    // a formula's result written as its text ("#N/A")
+        Boolean,  // a formula's result written as "TRUE" or "FALSE"
+        Number,   // a number whose 16 digits read back as another: its shortest exact text
+    };
+    int sheet = 1;
+    int row = 1;
+    int col = 1;
+    Kind kind = Kind::Number;
+    QByteArray number;
+};
+
+struct PackageFixes {
+    QList<CellFix> cells;
+    // A protected sheet's attributes of its protection as a workbook stored them (the
+    // password's hash among them), in place of the ones written.
+    QHash<int, QList<std::pair<QString, QString>>> protections;
+    QHash<int, PageLayout> pageLayouts;  // by sheet: how it prints, as a workbook gave it
+    QSet<int> veryHidden;                // sheets hidden so that only a program shows them again
+    // Names to be hidden: the name and the sheet it belongs to (0 for the whole book).
+    QList<std::pair<QString, int>> hiddenNames;
+    bool date1904 = false;
+    // The font of the cells without a format of their own, a <font> element, in place of
+    // the writer's; empty to keep the writer's.
+    QByteArray defaultFont;
+
+    bool isEmpty() const {
+        return cells.isEmpty() && protections.isEmpty() && pageLayouts.isEmpty() && veryHidden.isEmpty() &&
+               hiddenNames.isEmpty() && !date1904 && defaultFont.isEmpty();
+    }
+};
+
+// The text of a number that reads back as the same double, when the writer's 16 digits
+// would not; empty when they do.
+QByteArray ExactNumberText(double value);
+
+// Rewrites the package at path with the fixes; the other parts are copied as they are.
+// False, with the reason, when the package cannot be read or written.
+bool FixWrittenPackage(const QString& path, PackageFixes fixes, QString* error);
