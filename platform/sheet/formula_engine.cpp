@@ -7,6 +7,7 @@
 #include "platform/sheet/formula_refs.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,8 @@ namespace {
 
 // Ranges larger than this are not followed cell by cell: the model is built anew.
 constexpr qint64 MaxCellsFollowed = 4096;
+// Formulas walked, sorted or computed between two steps of a calculation.
+constexpr size_t FormulasPerStep = 1024;
 // Columns the model holds beyond the last one in use, so that typing a little further
 // needs no new model.
 constexpr int SpareColumns = 16;
@@ -185,6 +188,12 @@ struct FormulaEngine::Model {
             ixion::register_formula_cell(cxt, at);
     }
 
+    // Called once per formula walked, sorted or computed: a step every so many.
+    void tick() {
+        if (step && ++ticks % FormulasPerStep == 0)
+            (*step)();
+    }
+
     // Which formulas read which cells, kept by the library from the first time a change
     // asks for the formulas depending on it: a book opened, computed and saved needs none
     // of it, and it is the larger part of a large book's model.
@@ -198,8 +207,10 @@ struct FormulaEngine::Model {
             const ixion::abs_address_t x = AddressOfKey(a), y = AddressOfKey(b);
             return std::tie(x.sheet, x.column, x.row) < std::tie(y.sheet, y.column, y.row);
         });
-        for (quint64 key : keys)
+        for (quint64 key : keys) {
             ixion::register_formula_cell(cxt, AddressOfKey(key));
+            tick();
+        }
         tracked = true;
     }
 
@@ -266,19 +277,24 @@ struct FormulaEngine::Model {
             if (cell)
                 cell->check_circular(cxt, at);
             inCircle.push_back(cell && !passed(at) && HasResult(cell));
+            tick();
         }
         return inCircle;
     }
 
     // Formula cells in the order of their dependencies.
-    std::vector<ixion::abs_address_t> sorted(const ixion::abs_range_set_t& cells) const {
+    std::vector<ixion::abs_address_t> sorted(const ixion::abs_range_set_t& cells) {
         std::vector<BookCell> list;
         for (const ixion::abs_range_t& r : cells)
             for (ixion::row_t row = r.first.row; row <= r.last.row; ++row)
                 for (ixion::col_t col = r.first.column; col <= r.last.column; ++col)
                     list.push_back({r.first.sheet + 1, row + 1, col + 1});
         std::vector<ixion::abs_address_t> order;
-        for (const BookCell& c : DependencyOrder(std::move(list), [this](const BookCell& c) { return readsOf(c); }))
+        const auto reads = [this](const BookCell& c) {
+            tick();
+            return readsOf(c);
+        };
+        for (const BookCell& c : DependencyOrder(std::move(list), reads))
             order.push_back(Address(c.sheet, c.row, c.col));
         return order;
     }
@@ -300,6 +316,9 @@ struct FormulaEngine::Model {
     std::vector<ixion::abs_address_t> uncomputed;
     // Whether the library follows which formulas read which cells (track()).
     bool tracked = false;
+    // The calculation's step while one runs, and the formulas it went through.
+    const std::function<void()>* step = nullptr;
+    size_t ticks = 0;
 };
 
 FormulaEngine::FormulaEngine() = default;
@@ -314,6 +333,10 @@ void FormulaEngine::loaded() {
 }
 
 void FormulaEngine::markAll() { all_ = true; }
+
+bool FormulaEngine::idle() const {
+    return pending_.isEmpty() && !all_ && !uncomputed_ && (!model_ || model_->volatiles.isEmpty());
+}
 
 void FormulaEngine::changed(const SheetList& sheets, int sheet, const CellRange& range) {
     if (range.isEmpty())
@@ -350,6 +373,7 @@ void FormulaEngine::build(const SheetList& sheets) {
     }
     model_ = std::make_unique<Model>(std::min(width + SpareColumns, MaxCol));
     Model& m = *model_;
+    m.step = step_;
     for (const auto& s : sheets) {
         m.cxt.append_sheet(s->name.toStdString());
         m.sheetNames << s->name;
@@ -370,6 +394,7 @@ void FormulaEngine::build(const SheetList& sheets) {
         for (quint64 key : keys) {
             const int row = SheetData::rowOf(key), col = SheetData::colOf(key);
             m.putFormula(i, row, col, s.cells.formula(key));
+            m.tick();
             formulas.insert(ixion::abs_range_t(Address(i, row, col)));
             if (!s.cells.value(key).isValid() || m.beyondBounds.contains(Key(i, row, col)))
                 m.uncomputed.push_back(Address(i, row, col));
@@ -388,8 +413,15 @@ void FormulaEngine::build(const SheetList& sheets) {
             cell->set_result_cache(Computed);
 }
 
-bool FormulaEngine::calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed) {
+bool FormulaEngine::calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed,
+                              const std::function<void()>& step) {
     computed->clear();
+    step_ = step ? &step : nullptr;
+    const auto noStep = qScopeGuard([this] {
+        step_ = nullptr;
+        if (model_)
+            model_->step = nullptr;
+    });
     // Whatever the library may throw beyond a single formula leaves the formulas as they
     // are and the editor going; the model is built anew for the next calculation.
     try {
@@ -410,6 +442,7 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
     }
     uncomputed_ = false;
     Model& m = *model_;
+    m.step = step_;
     // Every formula computed: none depends on what changed beyond them.
     const bool every = all_ || m.uncomputed.size() == size_t(m.parsed.size());
     ixion::abs_range_set_t modified, dirty;
@@ -503,6 +536,7 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
             ++makers;
         }
         compute(i);
+        m.tick();
     }
     // A formula that makes its references while computed (OFFSET, INDIRECT) may read
     // formulas the library put after it, not knowing it reads them: from the first such

@@ -3,6 +3,7 @@
 #include "platform/sheet/formula_context.h"
 
 #include <QList>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -32,9 +33,13 @@ public:
     void changed(const SheetList& sheets, int sheet, const CellRange& range);
     // Every formula is computed at the next calculation.
     void markAll();
+    // Nothing is pending: a calculation would compute no formula.
+    bool idle() const;
     // Computes what is pending and puts the results into the sheets' cells; *computed
     // gets, per sheet, a range holding the cells computed. False when none was computed.
-    bool calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed);
+    // step, when given, is called every so many formulas along the way.
+    bool calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed,
+                   const std::function<void()>& step = {});
 
 private:
     struct Model;
@@ -46,4 +51,5 @@ private:
     QList<std::pair<int, CellRange>> pending_;
     bool all_ = false;
     bool uncomputed_ = false;
+    const std::function<void()>* step_ = nullptr;  // the calculation's, while one runs
 };
