@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     });
     FileDialogs::setHandler([&](const FileDialogs::Request& request) {
         return request.kind == FileDialogs::Request::Kind::Save ? FileDialogs::Choice{saved, SheetFileFormat::Xlsx - 1}
-                                                                 : FileDialogs::Choice{file, 0};
+                                                                : FileDialogs::Choice{file, 0};
     });
 
     EngineContext& context = EngineContext::global();

@@ -4,6 +4,7 @@
 #include "platform/sheet/formula_dependencies.h"
 #include "platform/sheet/formula_evaluator.h"
 #include "platform/sheet/formula_functions.h"
+#include "platform/sheet/formula_readers.h"
 #include "platform/sheet/formula_refs.h"
 
 #include <QHash>
@@ -18,8 +19,8 @@
 #include <ixion/formula_result.hpp>
 #include <ixion/formula_tokens.hpp>
 #include <ixion/model_context.hpp>
-#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 using CellAddress::MaxCol;
 using CellAddress::MaxRow;
@@ -36,15 +37,15 @@ constexpr int SpareColumns = 16;
 
 const QString CircularText = QStringLiteral("Err:522");
 
-quint64 Key(int sheet, int row, int col) { return (quint64(sheet) << 40) | SheetData::key(row, col); }
+quint64 Key(int sheet, int row, int col) { return SingleCellReaders::keyOf(sheet, row, col); }
 
 ixion::abs_address_t Address(int sheet, int row, int col) { return {sheet - 1, row - 1, col - 1}; }
 
 quint64 KeyOf(const ixion::abs_address_t& at) { return Key(at.sheet + 1, at.row + 1, at.column + 1); }
 
 ixion::abs_address_t AddressOfKey(quint64 key) {
-    const quint64 cell = key & ((quint64(1) << 40) - 1);
-    return Address(int(key >> 40), SheetData::rowOf(cell), SheetData::colOf(cell));
+    const BookCell c = SingleCellReaders::cellOf(key);
+    return Address(c.sheet, c.row, c.col);
 }
 
 // The library's mark of a formula computed (or given its value from the file): the value
@@ -118,7 +119,7 @@ struct FormulaEngine::Model {
         const ixion::abs_address_t at = Address(sheet, row, col);
         if (cxt.get_celltype(at) == ixion::celltype_t::formula) {
             if (tracked)
-                ixion::unregister_formula_cell(cxt, at);
+                link(sheet, row, col, false);
             cxt.empty_cell(at);
             parsed.remove(Key(sheet, row, col));
             beyondBounds.remove(Key(sheet, row, col));
@@ -185,7 +186,62 @@ struct FormulaEngine::Model {
         }
         cxt.set_formula_cell(at, store);
         if (tracked)
-            ixion::register_formula_cell(cxt, at);
+            link(sheet, row, col, true);
+    }
+
+    // A formula's reads recorded (or their record removed): single cells in the book's
+    // own record, areas in the library's.
+    void link(int sheet, int row, int col, bool add) {
+        const quint64 formula = Key(sheet, row, col);
+        const ixion::abs_range_t at(Address(sheet, row, col));
+        for (const FormulaReadArea& a : readsOf({sheet, row, col})) {
+            if (a.sheet1 == a.sheet2 && a.range.rows() == 1 && a.range.cols() == 1) {
+                const quint64 cell = Key(a.sheet1, a.range.row1, a.range.col1);
+                add ? singleReaders.add(cell, formula) : singleReaders.remove(cell, formula);
+                continue;
+            }
+            for (int s = a.sheet1; s <= a.sheet2; ++s) {
+                const ixion::abs_range_t area(s - 1, a.range.row1 - 1, a.range.col1 - 1, a.range.rows(),
+                                              a.range.cols());
+                add ? areaReaders.add(at, area) : areaReaders.remove(at, area);
+            }
+        }
+    }
+
+    // The formulas depending on the cells of modified, those depending on them, and so on.
+    ixion::abs_range_set_t dependents(const ixion::abs_range_set_t& modified) const {
+        ixion::abs_range_set_t found;
+        std::unordered_set<quint64> seen;
+        std::vector<quint64> next;                     // found, their single-cell readers not yet looked for
+        ixion::abs_range_set_t areasAsked = modified;  // the library's readers not yet asked for
+        const auto reach = [&](quint64 formula) {
+            if (!seen.insert(formula).second)
+                return;
+            next.push_back(formula);
+            found.insert(ixion::abs_range_t(AddressOfKey(formula)));
+        };
+        for (const ixion::abs_range_t& r : modified)
+            singleReaders.forEachReaderIn(r.first.sheet + 1,
+                                          {r.first.row + 1, r.first.column + 1, r.last.row + 1, r.last.column + 1},
+                                          reach);
+        // In rounds: the library answers for many cells at once what reads their areas,
+        // on and on; what it found has its single-cell readers followed here.
+        while (!areasAsked.empty()) {
+            if (!areaReaders.empty())
+                for (const ixion::abs_range_t& r : areaReaders.query_dirty_cells(areasAsked))
+                    for (ixion::row_t row = r.first.row; row <= r.last.row; ++row)
+                        for (ixion::col_t col = r.first.column; col <= r.last.column; ++col)
+                            reach(Key(r.first.sheet + 1, row + 1, col + 1));
+            areasAsked.clear();
+            while (!next.empty()) {
+                const BookCell c = SingleCellReaders::cellOf(next.back());
+                next.pop_back();
+                singleReaders.forEachReaderIn(c.sheet, {c.row, c.col, c.row, c.col}, reach);
+                if (!areaReaders.empty())
+                    areasAsked.insert(ixion::abs_range_t(Address(c.sheet, c.row, c.col)));
+            }
+        }
+        return found;
     }
 
     // Called once per formula walked, sorted or computed: a step every so many.
@@ -194,21 +250,15 @@ struct FormulaEngine::Model {
             (*step)();
     }
 
-    // Which formulas read which cells, kept by the library from the first time a change
-    // asks for the formulas depending on it: a book opened, computed and saved needs none
-    // of it, and it is the larger part of a large book's model.
+    // Which formulas read which cells, recorded from the first time a change asks for the
+    // formulas depending on it: a book opened, computed and saved needs none of it.
     void track() {
         if (tracked)
             return;
-        // Column by column and down each column: the library follows the dependencies of
-        // formulas given in that order many times faster than in any other.
-        std::vector<quint64> keys(parsed.keyBegin(), parsed.keyEnd());
-        std::sort(keys.begin(), keys.end(), [](quint64 a, quint64 b) {
-            const ixion::abs_address_t x = AddressOfKey(a), y = AddressOfKey(b);
-            return std::tie(x.sheet, x.column, x.row) < std::tie(y.sheet, y.column, y.row);
-        });
-        for (quint64 key : keys) {
-            ixion::register_formula_cell(cxt, AddressOfKey(key));
+        singleReaders.reserve(size_t(parsed.size()));
+        for (auto it = parsed.keyBegin(); it != parsed.keyEnd(); ++it) {
+            const BookCell c = SingleCellReaders::cellOf(*it);
+            link(c.sheet, c.row, c.col, true);
             tick();
         }
         tracked = true;
@@ -314,8 +364,10 @@ struct FormulaEngine::Model {
     QSet<quint64> referenceMakers;
     // Formulas that hold no value yet.
     std::vector<ixion::abs_address_t> uncomputed;
-    // Whether the library follows which formulas read which cells (track()).
+    // Which formulas read which cells, once recorded (track()).
     bool tracked = false;
+    SingleCellReaders singleReaders;
+    ixion::dirty_cell_tracker areaReaders;
     // The calculation's step while one runs, and the formulas it went through.
     const std::function<void()>* step = nullptr;
     size_t ticks = 0;
@@ -478,7 +530,7 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
         m.track();
         for (const ixion::abs_range_t& r : dirty)
             modified.insert(r);
-        for (const ixion::abs_range_t& r : m.cxt.get_cell_tracker().query_dirty_cells(modified))
+        for (const ixion::abs_range_t& r : m.dependents(modified))
             dirty.insert(r);
     }
     all_ = false;

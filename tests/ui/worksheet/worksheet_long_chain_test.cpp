@@ -2,12 +2,12 @@
 // the first entry typed into A1 is computed beside the event loop under a progress window,
 // the sheet painting the book as it was until every value has come.
 
+#include "platform/sheet_view/sheet_table_view.h"
+#include "platform/sheet_view/sheet_widget.h"
 #include "tests/support/event_loop_turns.h"
 #include "tests/support/screen/painted_texts.h"
 #include "tests/support/screen/screen_host.h"
 #include "tests/ui/worksheet/worksheet_fixture.h"
-#include "platform/sheet_view/sheet_table_view.h"
-#include "platform/sheet_view/sheet_widget.h"
 #include "ui/shared/progress_window.h"
 
 #include <QTest>
