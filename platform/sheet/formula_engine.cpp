@@ -48,6 +48,18 @@ ixion::abs_address_t AddressOfKey(quint64 key) {
     return Address(c.sheet, c.row, c.col);
 }
 
+// A single cell a formula reads, as the library's reader would give it (a fixed
+// reference): made here, it spares writing the reference out and reading it back.
+class CellToken final : public ixion::formula_token {
+public:
+    CellToken(int sheet, int row, int col)
+        : ixion::formula_token(ixion::fop_single_ref), at_(ixion::abs_address_t(sheet - 1, row - 1, col - 1)) {}
+    ixion::address_t get_single_ref() const override { return at_; }
+
+private:
+    ixion::address_t at_;
+};
+
 // The library's mark of a formula computed (or given its value from the file): the value
 // itself is the cell's.
 const ixion::formula_result Computed(0.0);
@@ -149,10 +161,19 @@ struct FormulaEngine::Model {
         } else {
             parsed.insert(key, nullptr);
         }
-        // What it reads, written for the library; sheet names are compared as a workbook
-        // compares them, letter case ignored, and a sheet the book lacks is read by none.
+        // What it reads, for the library: single cells as its tokens, areas written for its
+        // reader. Sheet names are compared as a workbook compares them, letter case
+        // ignored, and a sheet the book lacks is read by none.
+        auto store = ixion::formula_tokens_store::create();
         QStringList reads;
         for (FormulaRef ref : std::as_const(refs)) {
+            const bool single = !ref.wholeCols() && !ref.wholeRows() && ref.row1 == ref.row2 && ref.col1 == ref.col2;
+            if (single && ref.lastSheet.isEmpty()) {
+                const qsizetype in = ref.sheet.isEmpty() ? sheet - 1 : indexOf(ref.sheet);
+                if (in >= 0)
+                    store->get().push_back(std::make_unique<CellToken>(int(in) + 1, ref.row1, ref.col1));
+                continue;
+            }
             if (ref.sheet.isEmpty()) {
                 reads << ReferenceText(ref);
                 continue;
@@ -170,12 +191,12 @@ struct FormulaEngine::Model {
                 reads << ReferenceText(ref);
             }
         }
-        auto store = ixion::formula_tokens_store::create();
         try {
-            store->get() = ixion::parse_formula_string(cxt, at, *resolver, reads.join(',').toStdString());
+            if (!reads.isEmpty())
+                for (auto& token : ixion::parse_formula_string(cxt, at, *resolver, reads.join(',').toStdString()))
+                    store->get().push_back(std::move(token));
         } catch (const std::exception&) {
             // One by one, so that a reference the library cannot read costs only itself.
-            store->get().clear();
             for (const QString& read : std::as_const(reads)) {
                 try {
                     for (auto& token : ixion::parse_formula_string(cxt, at, *resolver, read.toStdString()))
@@ -431,6 +452,10 @@ void FormulaEngine::build(const SheetList& sheets) {
         m.sheetNames << s->name;
     }
     m.resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, &m.cxt);
+    qsizetype formulaCount = 0;
+    for (const auto& s : sheets)
+        formulaCount += s->cells.formulas().size();
+    m.parsed.reserve(formulaCount);
 
     ixion::abs_range_set_t formulas;
     for (int i = 1; i <= int(sheets.size()); ++i) {
