@@ -11,6 +11,13 @@ namespace {
 // an edit (which builds the record of which formulas read which cells) takes a while.
 constexpr qsizetype FormulasComputedBeside = 10'000;
 
+std::unique_ptr<FormulaEngine> EveryFormulaAnew() {
+    auto formulas = std::make_unique<FormulaEngine>();
+    formulas->loaded();
+    formulas->markAll();
+    return formulas;
+}
+
 }  // namespace
 
 bool SheetBook::calculate() {
@@ -54,18 +61,15 @@ bool SheetBook::computeBeside(QList<std::pair<int, CellRange>>* computed) {
             computingBeside_ = false;
             for (const QMetaObject::Connection& c : listening)
                 disconnect(c);
+            // What was computed is of cells that have changed since: every formula anew.
+            formulas_ = changedMeanwhile ? EveryFormulaAnew() : std::move(engine);
         });
         runner_([&](const std::function<void()>& step) { any = engine->calculate(copy, computed, step); });
     }
     if (changedMeanwhile) {
-        // What was computed is of cells that have changed since: all anew.
         computed->clear();
-        formulas_ = std::make_unique<FormulaEngine>();
-        formulas_->loaded();
-        formulas_->markAll();
         return compute(computed);
     }
-    formulas_ = std::move(engine);
     if (!any)
         return false;
     for (const auto& [sheet, range] : std::as_const(*computed)) {
