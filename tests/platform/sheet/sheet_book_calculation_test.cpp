@@ -4,6 +4,7 @@
 #include "platform/sheet/sheet_book.h"
 #include "tests/support/qstring_printer.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -27,13 +28,22 @@ void PutChain(SheetBook& book) {
 
 TEST(SheetBookCalculation, ALongChainIsComputedByTheRunnerOnAThreadOfItsOwn) {
     SheetBook book;
-    int runs = 0, steps = 0;
+    int runs = 0;
+    std::atomic<int> steps = 0;
     QVariant a2During;
     book.setCalculationRunner([&](const SheetBook::CalculationWork& work) {
         ++runs;
-        std::thread beside([&] { work([&] { ++steps; }); });
+        std::atomic<bool> ended = false;
+        std::thread beside([&] {
+            work([&] { ++steps; });
+            ended = true;
+        });
+        // The windows read the book while the work runs, as they paint it.
+        do {
+            a2During = book.value(2, 1);
+            book.text(1, kChain, 1);
+        } while (!ended);
         beside.join();
-        a2During = book.value(2, 1);
     });
     PutChain(book);
     EXPECT_EQ(runs, 1);
