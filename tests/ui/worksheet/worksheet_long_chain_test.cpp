@@ -81,6 +81,20 @@ TEST_F(WorksheetLongChainTest, TheFirstEntryInA1IsComputedWhileTheWindowKeepsAns
     EXPECT_EQ(FirstPainted(window), QStringList({"5", "6", "7"}));
 }
 
+// Escape in the progress window as soon as it shows: the values still come whole, for a
+// calculation half done would leave cells showing values of inputs since changed.
+TEST_F(WorksheetLongChainTest, EscapeInTheProgressWindowLeavesNoValueHalfComputed) {
+    bool escaped = false;
+    screens.onYield = [&](int) { escaped = escaped || EscapeShowingProgressWindow(); };
+    TypeIntoSheet(window, "A1", "5");
+    screens.onYield = nullptr;
+    EXPECT_TRUE(escaped);
+    EXPECT_EQ(ShowingProgressWindow(), nullptr);
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('\n').toStdString();
+    EXPECT_EQ(ShownInSheet(window, QStringLiteral("A%1").arg(kChain)), QString::number(5 + kChain - 1));
+    EXPECT_TRUE(window->menuItem("mnufileopen")->isEnabled());
+}
+
 // After the first entry the book knows which formulas read which cells: an entry below
 // the chain's start computes only the cells under it.
 TEST_F(WorksheetLongChainTest, ALaterEntryComputesTheCellsBelowIt) {
