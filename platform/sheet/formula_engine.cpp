@@ -43,11 +43,6 @@ ixion::abs_address_t Address(int sheet, int row, int col) { return {sheet - 1, r
 
 quint64 KeyOf(const ixion::abs_address_t& at) { return Key(at.sheet + 1, at.row + 1, at.column + 1); }
 
-ixion::abs_address_t AddressOfKey(quint64 key) {
-    const BookCell c = SingleCellReaders::cellOf(key);
-    return Address(c.sheet, c.row, c.col);
-}
-
 // A single cell a formula reads, as the library's reader would give it (a fixed
 // reference): made here, it spares writing the reference out and reading it back.
 class CellToken final : public ixion::formula_token {
@@ -230,8 +225,8 @@ struct FormulaEngine::Model {
     }
 
     // The formulas depending on the cells of modified, those depending on them, and so on.
-    ixion::abs_range_set_t dependents(const ixion::abs_range_set_t& modified) const {
-        ixion::abs_range_set_t found;
+    std::vector<BookCell> dependents(const ixion::abs_range_set_t& modified) const {
+        std::vector<BookCell> found;
         std::unordered_set<quint64> seen;
         std::vector<quint64> next;                     // found, their single-cell readers not yet looked for
         ixion::abs_range_set_t areasAsked = modified;  // the library's readers not yet asked for
@@ -239,7 +234,7 @@ struct FormulaEngine::Model {
             if (!seen.insert(formula).second)
                 return;
             next.push_back(formula);
-            found.insert(ixion::abs_range_t(AddressOfKey(formula)));
+            found.push_back(SingleCellReaders::cellOf(formula));
         };
         for (const ixion::abs_range_t& r : modified)
             singleReaders.forEachReaderIn(r.first.sheet + 1,
@@ -353,19 +348,14 @@ struct FormulaEngine::Model {
         return inCircle;
     }
 
-    // Formula cells in the order of their dependencies.
-    std::vector<ixion::abs_address_t> sorted(const ixion::abs_range_set_t& cells) {
-        std::vector<BookCell> list;
-        for (const ixion::abs_range_t& r : cells)
-            for (ixion::row_t row = r.first.row; row <= r.last.row; ++row)
-                for (ixion::col_t col = r.first.column; col <= r.last.column; ++col)
-                    list.push_back({r.first.sheet + 1, row + 1, col + 1});
+    // Formula cells in the order of their dependencies, each once.
+    std::vector<ixion::abs_address_t> sorted(std::vector<BookCell> cells) {
         std::vector<ixion::abs_address_t> order;
         const auto reads = [this](const BookCell& c) {
             tick();
             return readsOf(c);
         };
-        for (const BookCell& c : DependencyOrder(std::move(list), reads))
+        for (const BookCell& c : DependencyOrder(std::move(cells), reads))
             order.push_back(Address(c.sheet, c.row, c.col));
         return order;
     }
@@ -457,7 +447,8 @@ void FormulaEngine::build(const SheetList& sheets) {
         formulaCount += s->cells.formulas().size();
     m.parsed.reserve(formulaCount);
 
-    ixion::abs_range_set_t formulas;
+    std::vector<BookCell> formulas;
+    formulas.reserve(size_t(formulaCount));
     for (int i = 1; i <= int(sheets.size()); ++i) {
         const SheetData& s = *sheets[i - 1];
         // In the order track() wants them.
@@ -472,7 +463,7 @@ void FormulaEngine::build(const SheetList& sheets) {
             const int row = SheetData::rowOf(key), col = SheetData::colOf(key);
             m.putFormula(i, row, col, s.cells.formula(key));
             m.tick();
-            formulas.insert(ixion::abs_range_t(Address(i, row, col)));
+            formulas.push_back({i, row, col});
             if (!s.cells.value(key).isValid() || m.beyondBounds.contains(Key(i, row, col)))
                 m.uncomputed.push_back(Address(i, row, col));
         }
@@ -483,7 +474,7 @@ void FormulaEngine::build(const SheetList& sheets) {
     // hold no value are all checked when they are computed.
     if (m.uncomputed.size() == size_t(m.parsed.size()))
         return;
-    const std::vector<ixion::abs_address_t> order = m.sorted(formulas);
+    const std::vector<ixion::abs_address_t> order = m.sorted(std::move(formulas));
     const std::vector<bool> inCircle = m.checkCircles(order);
     for (size_t i = 0; i < order.size(); ++i)
         if (ixion::formula_cell* cell = m.cxt.get_formula_cell(order[i]); cell && !inCircle[i])
@@ -522,9 +513,10 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
     m.step = step_;
     // Every formula computed: none depends on what changed beyond them.
     const bool every = all_ || m.uncomputed.size() == size_t(m.parsed.size());
-    ixion::abs_range_set_t modified, dirty;
+    ixion::abs_range_set_t modified;
+    std::vector<BookCell> dirty;  // formulas to compute, some maybe more than once
     for (const ixion::abs_address_t& at : m.uncomputed)
-        dirty.insert(ixion::abs_range_t(at));
+        dirty.push_back({at.sheet + 1, at.row + 1, at.column + 1});
     m.uncomputed.clear();
     for (const auto& pending : std::as_const(pending_)) {
         const int sheet = pending.first;
@@ -536,15 +528,15 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
             ixion::abs_range_t(sheet - 1, range.row1 - 1, range.col1 - 1, range.rows(), col2 - range.col1 + 1));
         ForCellsIn(*sheets[sheet - 1], range, [&](int r, int c, const CellData& cell) {
             if (!cell.formula.isEmpty())
-                dirty.insert(ixion::abs_range_t(Address(sheet, r, c)));
+                dirty.push_back({sheet, r, c});
         });
     }
     for (quint64 key : std::as_const(m.volatiles))
-        dirty.insert(ixion::abs_range_t(AddressOfKey(key)));
+        dirty.push_back(SingleCellReaders::cellOf(key));
     if (all_)
         for (int i = 1; i <= int(sheets.size()); ++i)
             for (quint64 key : sheets[i - 1]->cells.formulaKeys())
-                dirty.insert(ixion::abs_range_t(Address(i, SheetData::rowOf(key), SheetData::colOf(key))));
+                dirty.push_back({i, SheetData::rowOf(key), SheetData::colOf(key)});
     pending_.clear();
 
     // The library's walk to the formulas depending on what changed keeps a list; its
@@ -553,14 +545,14 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
     // nothing to look for.
     if (!every && !(dirty.empty() && modified.empty())) {
         m.track();
-        for (const ixion::abs_range_t& r : dirty)
-            modified.insert(r);
-        for (const ixion::abs_range_t& r : m.dependents(modified))
-            dirty.insert(r);
+        for (const BookCell& c : dirty)
+            modified.insert(ixion::abs_range_t(Address(c.sheet, c.row, c.col)));
+        for (const BookCell& c : m.dependents(modified))
+            dirty.push_back(c);
     }
     all_ = false;
     std::vector<std::pair<ixion::abs_address_t, ixion::formula_cell*>> cells;
-    for (const ixion::abs_address_t& at : m.sorted(dirty))
+    for (const ixion::abs_address_t& at : m.sorted(std::move(dirty)))
         if (ixion::formula_cell* cell = m.cxt.get_formula_cell(at))
             cells.push_back({at, cell});
     if (cells.empty())
