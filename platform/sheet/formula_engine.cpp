@@ -5,9 +5,11 @@
 #include "platform/sheet/formula_evaluator.h"
 #include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_names.h"
+#include "platform/sheet/formula_readers.h"
 #include "platform/sheet/formula_refs.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -18,8 +20,8 @@
 #include <ixion/formula_result.hpp>
 #include <ixion/formula_tokens.hpp>
 #include <ixion/model_context.hpp>
-#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 using CellAddress::MaxCol;
 using CellAddress::MaxRow;
@@ -28,22 +30,31 @@ namespace {
 
 // Ranges larger than this are not followed cell by cell: the model is built anew.
 constexpr qint64 MaxCellsFollowed = 4096;
+// Formulas walked, sorted or computed between two steps of a calculation.
+constexpr size_t FormulasPerStep = 1024;
 // Columns the model holds beyond the last one in use, so that typing a little further
 // needs no new model.
 constexpr int SpareColumns = 16;
 
 const QString CircularText = QStringLiteral("Err:522");
 
-quint64 Key(int sheet, int row, int col) { return (quint64(sheet) << 40) | SheetData::key(row, col); }
+quint64 Key(int sheet, int row, int col) { return SingleCellReaders::keyOf(sheet, row, col); }
 
 ixion::abs_address_t Address(int sheet, int row, int col) { return {sheet - 1, row - 1, col - 1}; }
 
 quint64 KeyOf(const ixion::abs_address_t& at) { return Key(at.sheet + 1, at.row + 1, at.column + 1); }
 
-ixion::abs_address_t AddressOfKey(quint64 key) {
-    const quint64 cell = key & ((quint64(1) << 40) - 1);
-    return Address(int(key >> 40), SheetData::rowOf(cell), SheetData::colOf(cell));
-}
+// A single cell a formula reads, as the library's reader would give it (a fixed
+// reference): made here, it spares writing the reference out and reading it back.
+class CellToken final : public ixion::formula_token {
+public:
+    CellToken(int sheet, int row, int col)
+        : ixion::formula_token(ixion::fop_single_ref), at_(ixion::abs_address_t(sheet - 1, row - 1, col - 1)) {}
+    ixion::address_t get_single_ref() const override { return at_; }
+
+private:
+    ixion::address_t at_;
+};
 
 // The library's mark of a formula computed (or given its value from the file): the value
 // itself is the cell's.
@@ -116,7 +127,7 @@ struct FormulaEngine::Model {
         const ixion::abs_address_t at = Address(sheet, row, col);
         if (cxt.get_celltype(at) == ixion::celltype_t::formula) {
             if (tracked)
-                ixion::unregister_formula_cell(cxt, at);
+                link(sheet, row, col, false);
             cxt.empty_cell(at);
             parsed.remove(Key(sheet, row, col));
             beyondBounds.remove(Key(sheet, row, col));
@@ -146,10 +157,19 @@ struct FormulaEngine::Model {
         } else {
             parsed.insert(key, nullptr);
         }
-        // What it reads, written for the library; sheet names are compared as a workbook
-        // compares them, letter case ignored, and a sheet the book lacks is read by none.
+        // What it reads, for the library: single cells as its tokens, areas written for its
+        // reader. Sheet names are compared as a workbook compares them, letter case
+        // ignored, and a sheet the book lacks is read by none.
+        auto store = ixion::formula_tokens_store::create();
         QStringList reads;
         for (FormulaRef ref : std::as_const(refs)) {
+            const bool single = !ref.wholeCols() && !ref.wholeRows() && ref.row1 == ref.row2 && ref.col1 == ref.col2;
+            if (single && ref.lastSheet.isEmpty()) {
+                const qsizetype in = ref.sheet.isEmpty() ? sheet - 1 : indexOf(ref.sheet);
+                if (in >= 0)
+                    store->get().push_back(std::make_unique<CellToken>(int(in) + 1, ref.row1, ref.col1));
+                continue;
+            }
             if (ref.sheet.isEmpty()) {
                 reads << ReferenceText(ref);
                 continue;
@@ -167,12 +187,12 @@ struct FormulaEngine::Model {
                 reads << ReferenceText(ref);
             }
         }
-        auto store = ixion::formula_tokens_store::create();
         try {
-            store->get() = ixion::parse_formula_string(cxt, at, *resolver, reads.join(',').toStdString());
+            if (!reads.isEmpty())
+                for (auto& token : ixion::parse_formula_string(cxt, at, *resolver, reads.join(',').toStdString()))
+                    store->get().push_back(std::move(token));
         } catch (const std::exception&) {
             // One by one, so that a reference the library cannot read costs only itself.
-            store->get().clear();
             for (const QString& read : std::as_const(reads)) {
                 try {
                     for (auto& token : ixion::parse_formula_string(cxt, at, *resolver, read.toStdString()))
@@ -183,24 +203,81 @@ struct FormulaEngine::Model {
         }
         cxt.set_formula_cell(at, store);
         if (tracked)
-            ixion::register_formula_cell(cxt, at);
+            link(sheet, row, col, true);
     }
 
-    // Which formulas read which cells, kept by the library from the first time a change
-    // asks for the formulas depending on it: a book opened, computed and saved needs none
-    // of it, and it is the larger part of a large book's model.
+    // A formula's reads recorded (or their record removed): single cells in the book's
+    // own record, areas in the library's.
+    void link(int sheet, int row, int col, bool add) {
+        const quint64 formula = Key(sheet, row, col);
+        const ixion::abs_range_t at(Address(sheet, row, col));
+        for (const FormulaReadArea& a : readsOf({sheet, row, col})) {
+            if (a.sheet1 == a.sheet2 && a.range.rows() == 1 && a.range.cols() == 1) {
+                const quint64 cell = Key(a.sheet1, a.range.row1, a.range.col1);
+                add ? singleReaders.add(cell, formula) : singleReaders.remove(cell, formula);
+                continue;
+            }
+            for (int s = a.sheet1; s <= a.sheet2; ++s) {
+                const ixion::abs_range_t area(s - 1, a.range.row1 - 1, a.range.col1 - 1, a.range.rows(),
+                                              a.range.cols());
+                add ? areaReaders.add(at, area) : areaReaders.remove(at, area);
+            }
+        }
+    }
+
+    // The formulas depending on the cells of modified, those depending on them, and so on.
+    std::vector<BookCell> dependents(const ixion::abs_range_set_t& modified) const {
+        std::vector<BookCell> found;
+        std::unordered_set<quint64> seen;
+        std::vector<quint64> next;                     // found, their single-cell readers not yet looked for
+        ixion::abs_range_set_t areasAsked = modified;  // the library's readers not yet asked for
+        const auto reach = [&](quint64 formula) {
+            if (!seen.insert(formula).second)
+                return;
+            next.push_back(formula);
+            found.push_back(SingleCellReaders::cellOf(formula));
+        };
+        for (const ixion::abs_range_t& r : modified)
+            singleReaders.forEachReaderIn(r.first.sheet + 1,
+                                          {r.first.row + 1, r.first.column + 1, r.last.row + 1, r.last.column + 1},
+                                          reach);
+        // In rounds: the library answers for many cells at once what reads their areas,
+        // on and on; what it found has its single-cell readers followed here.
+        while (!areasAsked.empty()) {
+            if (!areaReaders.empty())
+                for (const ixion::abs_range_t& r : areaReaders.query_dirty_cells(areasAsked))
+                    for (ixion::row_t row = r.first.row; row <= r.last.row; ++row)
+                        for (ixion::col_t col = r.first.column; col <= r.last.column; ++col)
+                            reach(Key(r.first.sheet + 1, row + 1, col + 1));
+            areasAsked.clear();
+            while (!next.empty()) {
+                const BookCell c = SingleCellReaders::cellOf(next.back());
+                next.pop_back();
+                singleReaders.forEachReaderIn(c.sheet, {c.row, c.col, c.row, c.col}, reach);
+                if (!areaReaders.empty())
+                    areasAsked.insert(ixion::abs_range_t(Address(c.sheet, c.row, c.col)));
+            }
+        }
+        return found;
+    }
+
+    // Called once per formula walked, sorted or computed: a step every so many.
+    void tick() {
+        if (step && ++ticks % FormulasPerStep == 0)
+            (*step)();
+    }
+
+    // Which formulas read which cells, recorded from the first time a change asks for the
+    // formulas depending on it: a book opened, computed and saved needs none of it.
     void track() {
         if (tracked)
             return;
-        // Column by column and down each column: the library follows the dependencies of
-        // formulas given in that order many times faster than in any other.
-        std::vector<quint64> keys(parsed.keyBegin(), parsed.keyEnd());
-        std::sort(keys.begin(), keys.end(), [](quint64 a, quint64 b) {
-            const ixion::abs_address_t x = AddressOfKey(a), y = AddressOfKey(b);
-            return std::tie(x.sheet, x.column, x.row) < std::tie(y.sheet, y.column, y.row);
-        });
-        for (quint64 key : keys)
-            ixion::register_formula_cell(cxt, AddressOfKey(key));
+        singleReaders.reserve(size_t(parsed.size()));
+        for (auto it = parsed.keyBegin(); it != parsed.keyEnd(); ++it) {
+            const BookCell c = SingleCellReaders::cellOf(*it);
+            link(c.sheet, c.row, c.col, true);
+            tick();
+        }
         tracked = true;
     }
 
@@ -282,19 +359,19 @@ struct FormulaEngine::Model {
             if (cell)
                 cell->check_circular(cxt, at);
             inCircle.push_back(cell && !passed(at) && HasResult(cell));
+            tick();
         }
         return inCircle;
     }
 
-    // Formula cells in the order of their dependencies.
-    std::vector<ixion::abs_address_t> sorted(const ixion::abs_range_set_t& cells) const {
-        std::vector<BookCell> list;
-        for (const ixion::abs_range_t& r : cells)
-            for (ixion::row_t row = r.first.row; row <= r.last.row; ++row)
-                for (ixion::col_t col = r.first.column; col <= r.last.column; ++col)
-                    list.push_back({r.first.sheet + 1, row + 1, col + 1});
+    // Formula cells in the order of their dependencies, each once.
+    std::vector<ixion::abs_address_t> sorted(std::vector<BookCell> cells) {
         std::vector<ixion::abs_address_t> order;
-        for (const BookCell& c : DependencyOrder(std::move(list), [this](const BookCell& c) { return readsOf(c); }))
+        const auto reads = [this](const BookCell& c) {
+            tick();
+            return readsOf(c);
+        };
+        for (const BookCell& c : DependencyOrder(std::move(cells), reads))
             order.push_back(Address(c.sheet, c.row, c.col));
         return order;
     }
@@ -316,8 +393,13 @@ struct FormulaEngine::Model {
     QSet<quint64> referenceMakers;
     // Formulas that hold no value yet.
     std::vector<ixion::abs_address_t> uncomputed;
-    // Whether the library follows which formulas read which cells (track()).
+    // Which formulas read which cells, once recorded (track()).
     bool tracked = false;
+    SingleCellReaders singleReaders;
+    ixion::dirty_cell_tracker areaReaders;
+    // The calculation's step while one runs, and the formulas it went through.
+    const std::function<void()>* step = nullptr;
+    size_t ticks = 0;
 };
 
 FormulaEngine::FormulaEngine() = default;
@@ -341,6 +423,10 @@ void FormulaEngine::setBookNames(const QList<DefinedBookName>& names) {
         return;
     bookNames_ = byName;
     invalidate();
+}
+
+bool FormulaEngine::idle() const {
+    return pending_.isEmpty() && !all_ && !uncomputed_ && (!model_ || model_->volatiles.isEmpty());
 }
 
 void FormulaEngine::changed(const SheetList& sheets, int sheet, const CellRange& range) {
@@ -383,6 +469,7 @@ void FormulaEngine::build(const SheetList& sheets) {
     model_ = std::make_unique<Model>(std::min(width + SpareColumns, MaxCol));
     Model& m = *model_;
     m.bookNames = bookNames_;
+    m.step = step_;
     for (const auto& s : sheets) {
         m.cxt.append_sheet(s->name.toStdString());
         m.sheetNames << s->name;
@@ -392,8 +479,13 @@ void FormulaEngine::build(const SheetList& sheets) {
         m.ownNames << own;
     }
     m.resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, &m.cxt);
+    qsizetype formulaCount = 0;
+    for (const auto& s : sheets)
+        formulaCount += s->cells.formulas().size();
+    m.parsed.reserve(formulaCount);
 
-    ixion::abs_range_set_t formulas;
+    std::vector<BookCell> formulas;
+    formulas.reserve(size_t(formulaCount));
     for (int i = 1; i <= int(sheets.size()); ++i) {
         const SheetData& s = *sheets[i - 1];
         // In the order track() wants them.
@@ -407,7 +499,8 @@ void FormulaEngine::build(const SheetList& sheets) {
         for (quint64 key : keys) {
             const int row = SheetData::rowOf(key), col = SheetData::colOf(key);
             m.putFormula(i, row, col, s.cells.formula(key));
-            formulas.insert(ixion::abs_range_t(Address(i, row, col)));
+            m.tick();
+            formulas.push_back({i, row, col});
             if (!s.cells.value(key).isValid() || m.beyondBounds.contains(Key(i, row, col)))
                 m.uncomputed.push_back(Address(i, row, col));
         }
@@ -418,15 +511,22 @@ void FormulaEngine::build(const SheetList& sheets) {
     // hold no value are all checked when they are computed.
     if (m.uncomputed.size() == size_t(m.parsed.size()))
         return;
-    const std::vector<ixion::abs_address_t> order = m.sorted(formulas);
+    const std::vector<ixion::abs_address_t> order = m.sorted(std::move(formulas));
     const std::vector<bool> inCircle = m.checkCircles(order);
     for (size_t i = 0; i < order.size(); ++i)
         if (ixion::formula_cell* cell = m.cxt.get_formula_cell(order[i]); cell && !inCircle[i])
             cell->set_result_cache(Computed);
 }
 
-bool FormulaEngine::calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed) {
+bool FormulaEngine::calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed,
+                              const std::function<void()>& step) {
     computed->clear();
+    step_ = step ? &step : nullptr;
+    const auto noStep = qScopeGuard([this] {
+        step_ = nullptr;
+        if (model_)
+            model_->step = nullptr;
+    });
     // Whatever the library may throw beyond a single formula leaves the formulas as they
     // are and the editor going; the model is built anew for the next calculation.
     try {
@@ -447,11 +547,13 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
     }
     uncomputed_ = false;
     Model& m = *model_;
+    m.step = step_;
     // Every formula computed: none depends on what changed beyond them.
     const bool every = all_ || m.uncomputed.size() == size_t(m.parsed.size());
-    ixion::abs_range_set_t modified, dirty;
+    ixion::abs_range_set_t modified;
+    std::vector<BookCell> dirty;  // formulas to compute, some maybe more than once
     for (const ixion::abs_address_t& at : m.uncomputed)
-        dirty.insert(ixion::abs_range_t(at));
+        dirty.push_back({at.sheet + 1, at.row + 1, at.column + 1});
     m.uncomputed.clear();
     for (const auto& pending : std::as_const(pending_)) {
         const int sheet = pending.first;
@@ -463,15 +565,15 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
             ixion::abs_range_t(sheet - 1, range.row1 - 1, range.col1 - 1, range.rows(), col2 - range.col1 + 1));
         ForCellsIn(*sheets[sheet - 1], range, [&](int r, int c, const CellData& cell) {
             if (!cell.formula.isEmpty())
-                dirty.insert(ixion::abs_range_t(Address(sheet, r, c)));
+                dirty.push_back({sheet, r, c});
         });
     }
     for (quint64 key : std::as_const(m.volatiles))
-        dirty.insert(ixion::abs_range_t(AddressOfKey(key)));
+        dirty.push_back(SingleCellReaders::cellOf(key));
     if (all_)
         for (int i = 1; i <= int(sheets.size()); ++i)
             for (quint64 key : sheets[i - 1]->cells.formulaKeys())
-                dirty.insert(ixion::abs_range_t(Address(i, SheetData::rowOf(key), SheetData::colOf(key))));
+                dirty.push_back({i, SheetData::rowOf(key), SheetData::colOf(key)});
     pending_.clear();
 
     // The library's walk to the formulas depending on what changed keeps a list; its
@@ -480,14 +582,14 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
     // nothing to look for.
     if (!every && !(dirty.empty() && modified.empty())) {
         m.track();
-        for (const ixion::abs_range_t& r : dirty)
-            modified.insert(r);
-        for (const ixion::abs_range_t& r : m.cxt.get_cell_tracker().query_dirty_cells(modified))
-            dirty.insert(r);
+        for (const BookCell& c : dirty)
+            modified.insert(ixion::abs_range_t(Address(c.sheet, c.row, c.col)));
+        for (const BookCell& c : m.dependents(modified))
+            dirty.push_back(c);
     }
     all_ = false;
     std::vector<std::pair<ixion::abs_address_t, ixion::formula_cell*>> cells;
-    for (const ixion::abs_address_t& at : m.sorted(dirty))
+    for (const ixion::abs_address_t& at : m.sorted(std::move(dirty)))
         if (ixion::formula_cell* cell = m.cxt.get_formula_cell(at))
             cells.push_back({at, cell});
     if (cells.empty())
@@ -540,6 +642,7 @@ bool FormulaEngine::calculatePending(SheetList& sheets, QList<std::pair<int, Cel
             ++makers;
         }
         compute(i);
+        m.tick();
     }
     // A formula that makes its references while computed (OFFSET, INDIRECT) may read
     // formulas the library put after it, not knowing it reads them: from the first such

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -33,9 +34,13 @@ public:
     void changed(const SheetList& sheets, int sheet, const CellRange& range);
     // Every formula is computed at the next calculation.
     void markAll();
+    // Nothing is pending: a calculation would compute no formula.
+    bool idle() const;
     // Computes what is pending and puts the results into the sheets' cells; *computed
     // gets, per sheet, a range holding the cells computed. False when none was computed.
-    bool calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed);
+    // step, when given, is called every so many formulas along the way.
+    bool calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed,
+                   const std::function<void()>& step = {});
     // The names of the whole book, which its formulas read as what they stand for (each
     // sheet's own names come with it); the model is built anew with them.
     void setBookNames(const QList<DefinedBookName>& names);
@@ -51,4 +56,5 @@ private:
     bool all_ = false;
     bool uncomputed_ = false;
     QHash<QString, QString> bookNames_;  // by the name in capitals
+    const std::function<void()>* step_ = nullptr;  // the calculation's, while one runs
 };

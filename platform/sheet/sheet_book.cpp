@@ -697,24 +697,6 @@ void SheetBook::computeAllAnew() {
     calculate();
 }
 
-bool SheetBook::calculate() {
-    QList<std::pair<int, CellRange>> computed;
-    if (!formulas_ || !formulas_->calculate(sheets_, &computed))
-        return false;
-    for (const auto& [sheet, range] : std::as_const(computed))
-        emit cellsChanged(sheet, range);
-    emit recalculated();
-    return true;
-}
-
-void SheetBook::recalc() {
-    if (formulas_)
-        formulas_->markAll();
-    // The end of the calculation is signalled also when there was nothing to compute.
-    if (!calculate())
-        emit recalculated();
-}
-
 void SheetBook::rewriteFormulas(const std::function<QString(const QString&, const QString&)>& rewrite,
                                 const std::function<void(int, int, int, const QString&)>& changed) {
     for (const auto& s : sheets_)

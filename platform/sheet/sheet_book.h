@@ -226,6 +226,13 @@ public:
     bool setViewScale(int percent);  // 10 to 400
     // Computes every formula of the book anew, then signals recalculated().
     void recalc();
+    // How a calculation of a book of many formulas runs so that the windows keep going
+    // meanwhile: the runner calls work once, on another thread, and work calls step as it
+    // goes. Such a calculation works on a copy of the sheets and the book takes the values
+    // computed when it has ended; edits that come meanwhile have every formula computed
+    // anew after it. Without a runner every calculation runs at once.
+    using CalculationWork = std::function<void(const std::function<void()>& step)>;
+    void setCalculationRunner(std::function<void(const CalculationWork& work)> runner) { runner_ = std::move(runner); }
     bool isChanged() const { return changed_; }
     quint64 programWritings() const { return programWritings_; }
     void setChanged(bool changed) { changed_ = changed; }
@@ -280,6 +287,9 @@ private:
     void edited(int sheet, const CellRange& range);
     // Computes what the formulas have pending; false when nothing was computed.
     bool calculate();
+    // The same, giving the cells computed: at once, or through the runner.
+    bool compute(QList<std::pair<int, CellRange>>* computed);
+    bool computeBeside(QList<std::pair<int, CellRange>>* computed);
     // Sheets inserted, deleted or renamed, lines inserted or deleted: any formula may read
     // other cells than before with the same text (a run of sheets, ROW(), INDEX over a
     // column, INDIRECT), so every one is computed anew at once.
@@ -351,4 +361,6 @@ private:
     std::optional<CopiedCells> copy_;
     bool recording_ = false;  // an edit that Undo can take back is under way
     int writing_ = 0;         // program writings standing
+    std::function<void(const CalculationWork&)> runner_;
+    bool computingBeside_ = false;
 };

@@ -53,8 +53,8 @@ constexpr int kPiecesPerTurn = 4;
 
 }  // namespace
 
-std::optional<bool> WorksheetWindow::fileWorkBeside(const QString& caption, const QString& text, bool finishedStands,
-                                                    const std::function<bool(const std::function<bool()>&)>& work) {
+std::optional<bool> WorksheetWindow::workBeside(const QString& caption, const QString& text, bool finishedStands,
+                                                const std::function<bool(const std::function<bool()>&)>& work) {
     EngineHost& host = context().hostOrSilent();
     const BusyScope busy(*this);
     host.setCancel(false);  // a new command: a stop left from an earlier one is not this one's
@@ -87,14 +87,25 @@ std::optional<bool> WorksheetWindow::fileWorkBeside(const QString& caption, cons
     return answer;
 }
 
+void WorksheetWindow::calculateBeside(const std::function<void(const std::function<void()>& step)>& work) {
+    // Its values come whole: a calculation half done would leave some formulas showing
+    // values of cells since changed, so a stop is not heard.
+    workBeside(QStringLiteral("Calculate"), QStringLiteral("Calculating the formulas, please wait..."), true,
+               [&](const std::function<bool()>& going) {
+                   work([&going] { going(); });
+                   return true;
+               });
+}
+
 std::optional<bool> WorksheetWindow::writeBeside(const QString& path, int format, QString* error) {
     // The writer reads a copy: the window is busy meanwhile, but the sheet writers of
     // other windows may still write into the book in a turn of the event loop.
     SheetBook copy;
     copy.assign(book());
-    return fileWorkBeside(
-        QStringLiteral("Save"), QStringLiteral("Writing ") + path + QStringLiteral(", please wait..."), true,
-        [&](const std::function<bool()>& going) { return SaveSheetBook(copy, path, format, error, going); });
+    return workBeside(QStringLiteral("Save"), QStringLiteral("Writing ") + path + QStringLiteral(", please wait..."),
+                      true, [&](const std::function<bool()>& going) {
+                          return SaveSheetBook(copy, path, format, error, going);
+                      });
 }
 
 void WorksheetWindow::busyChanged(bool busy) {
@@ -171,7 +182,7 @@ bool WorksheetWindow::openFile(const QString& path) {
     QString error;
     // Read into a book of its own, which the window's takes over once it is whole.
     SheetBook loaded;
-    const std::optional<bool> read = fileWorkBeside(
+    const std::optional<bool> read = workBeside(
         QStringLiteral("Open"), QStringLiteral("Reading ") + path + QStringLiteral(", please wait..."), false,
         [&](const std::function<bool()>& going) { return LoadSheetBook(&loaded, path, &format, &error, going); });
     if (!read)

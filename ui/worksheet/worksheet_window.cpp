@@ -59,6 +59,7 @@ WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidg
     ss_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ss_->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { rightClick_->popup(ss_->view()->viewport()->mapToGlobal(at)); });
+    book().setCalculationRunner([this](const SheetBook::CalculationWork& work) { calculateBeside(work); });
     connect(&book(), &SheetBook::recalculated, this, &WorksheetWindow::ss_EndRecalc);
     connect(ss_, &SheetWidget::entryStored, this,
             [this](int row, int col) { noteFunctionNotComputed(book().activeSheet(), row, col); });

@@ -128,13 +128,16 @@ private:
     // sheet writer wrote into it after writing counted its tables.
     void savedTo(const QString& path, int format, quint64 writing);
     bool openFile(const QString& path);
-    // A file read or written beside the event loop under a progress window, the window
-    // busy meanwhile; work is told between pieces whether to go on. What work answered,
-    // or nothing when the progress window was closed: work then stopped, or ended, which
-    // stands when finishedStands (a file written) and is dropped otherwise (a file read).
-    std::optional<bool> fileWorkBeside(const QString& caption, const QString& text, bool finishedStands,
-                                       const std::function<bool(const std::function<bool()>& going)>& work);
-    // The book written to a file through fileWorkBeside.
+    // A file read or written, or a large book computed, beside the event loop under a
+    // progress window, the window busy meanwhile; work is told between pieces whether to go
+    // on. What work answered, or nothing when the progress window was closed: work then
+    // stopped, or ended, which stands when finishedStands (a file written, a calculation)
+    // and is dropped otherwise (a file read).
+    std::optional<bool> workBeside(const QString& caption, const QString& text, bool finishedStands,
+                                   const std::function<bool(const std::function<bool()>& going)>& work);
+    // The book's calculation of many formulas (SheetBook::setCalculationRunner).
+    void calculateBeside(const std::function<void(const std::function<void()>& step)>& work);
+    // The book written to a file through workBeside.
     std::optional<bool> writeBeside(const QString& path, int format, QString* error);
     // The question before New and Open: true when the command may go on.
     bool mayDiscardChanges();

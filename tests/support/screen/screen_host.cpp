@@ -4,6 +4,7 @@
 #include "ui/shared/progress_window.h"
 
 #include <QApplication>
+#include <QTest>
 
 std::unique_ptr<ProgressSink> ScreenHost::openProgress(const QString& caption, const QString& text) {
     progressLog << QStringLiteral("open ") + caption;
@@ -28,4 +29,11 @@ ProgressWindow* ShowingProgressWindow() {
 bool CloseShowingProgressWindow() {
     ProgressWindow* p = ShowingProgressWindow();
     return p && p->close();
+}
+
+bool EscapeShowingProgressWindow() {
+    ProgressWindow* p = ShowingProgressWindow();
+    if (p)
+        QTest::keyClick(p, Qt::Key_Escape);
+    return p;
 }

@@ -21,3 +21,6 @@ ProgressWindow* ShowingProgressWindow();
 
 // Closes the progress window that is showing, as the user does with its close box.
 bool CloseShowingProgressWindow();
+// Presses Escape in the progress window that is showing, as the user does; false when
+// none is showing.
+bool EscapeShowingProgressWindow();

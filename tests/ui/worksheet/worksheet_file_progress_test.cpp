@@ -72,14 +72,7 @@ TEST_F(WorksheetFileProgressTest, TheEventLoopTurnsWhileTheFileIsReadAndItsLastC
 TEST_F(WorksheetFileProgressTest, EscapeInTheProgressWindowLeavesTheBookAsItWas) {
     const QString caption = window->windowTitle();
     bool escaped = false;
-    screens.onYield = [&](int) {
-        if (escaped)
-            return;
-        if (ProgressWindow* progress = ShowingProgressWindow()) {
-            QTest::keyClick(progress, Qt::Key_Escape);
-            escaped = true;
-        }
-    };
+    screens.onYield = [&](int) { escaped = escaped || EscapeShowingProgressWindow(); };
     choose("mnufileopen");
     screens.onYield = nullptr;
     EXPECT_TRUE(escaped);
