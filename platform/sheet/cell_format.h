@@ -51,8 +51,9 @@ struct CellFormat {
     int indent = 0;
     CellBorder left, right, top, bottom;
     bool locked = true;
-    // A built-in format a workbook named by its number alone where each language has its
-    // own code (numberFormat is then "General"), kept to be written back; -1 for none.
+    // A built-in format a workbook named by its number alone that a save would not write
+    // under that number from its code (one sharing a lower number's code, or one with no
+    // code here, shown as General), kept to be written back; -1 for none.
     int languageFormatId = -1;
 
     friend bool operator==(const CellFormat&, const CellFormat&) = default;

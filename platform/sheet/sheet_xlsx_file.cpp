@@ -8,6 +8,7 @@
 #include "platform/sheet/xlsx_date_system.h"
 #include "platform/sheet/xlsx_package_fixes.h"
 #include "platform/ui/number_format.h"
+#include "platform/workbook/builtin_number_formats.h"
 #include "platform/workbook/xlsx_styles.h"
 
 #include <QDir>
@@ -71,18 +72,6 @@ QByteArray DefaultFont(const CellFormat& f) {
     return font;
 }
 
-// The number of a built-in number format of that code, 0 for none.
-int BuiltInId(const QString& code) {
-    static const QHash<QString, int> ids = [] {
-        QHash<QString, int> ids;
-        for (int id = 1; id < 164; ++id)
-            if (const QString c = BuiltInNumberFormat(id); !c.isEmpty())
-                ids.insert(c, id);
-        return ids;
-    }();
-    return ids.value(code);
-}
-
 // The writer's formats, made once per format of the book.
 class Formats {
 public:
@@ -127,7 +116,7 @@ public:
             format_set_indent(x, uint8_t(f.indent));
         WriteBorders(x, f);
         // A built-in format goes by its number, as it came: a reader knows it by that.
-        if (const int builtIn = f.languageFormatId > 0 ? f.languageFormatId : BuiltInId(f.numberFormat); builtIn > 0)
+        if (const int builtIn = f.languageFormatId > 0 ? f.languageFormatId : BuiltInFormatId(f.numberFormat); builtIn > 0)
             format_set_num_format_index(x, uint8_t(builtIn));
         else if (f.numberFormat != QLatin1String("General"))
             format_set_num_format(x, f.numberFormat.toUtf8().constData());

@@ -3,6 +3,7 @@
 #include "platform/sheet/sheet_xlsx_file.h"
 #include "platform/sheet/xlsx_date_system.h"
 #include "platform/workbook/workbook_reader.h"
+#include "platform/workbook/builtin_number_formats.h"
 #include "platform/workbook/xlsx_styles.h"
 
 #include <QRegularExpression>
@@ -51,9 +52,14 @@ CellFormat FormatOf(const CellStyle& style) {
             CellBorder{style.borders[i].style,
                        style.borders[i].color != 0 ? QColor::fromRgb(style.borders[i].color & 0xFFFFFF) : QColor()};
     f.locked = style.locked;
-    // A built-in number with no code of its own here is kept by its number.
-    if (style.numberFormatId > 0 && style.numberFormatId < 164 && f.numberFormat == QLatin1String("General"))
-        f.languageFormatId = style.numberFormatId;
+    // A built-in number that shares its code with a lower one (27 to 36 the short date or
+    // the time, 23 to 26 General) or has no code here is kept by its number. A code the
+    // file defines under a low number is its own.
+    const int id = style.numberFormatId;
+    const QString builtIn = BuiltInFormatCode(id);
+    if (id > 0 && id < 164 && f.numberFormat == (builtIn.isEmpty() ? QStringLiteral("General") : builtIn) &&
+        BuiltInFormatId(f.numberFormat) != id)
+        f.languageFormatId = id;
     return f;
 }
 

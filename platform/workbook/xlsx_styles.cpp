@@ -1,5 +1,6 @@
 #include "platform/workbook/xlsx_styles.h"
 
+#include "platform/workbook/builtin_number_formats.h"
 #include "platform/workbook/xlsx_theme.h"
 
 #include <QHash>
@@ -65,50 +66,6 @@ bool Switch(const QXmlStreamAttributes& a, const char* name) {
 }
 
 }  // namespace
-
-QString BuiltInNumberFormat(int id) {
-    static const QHash<int, QString> formats = {
-        {0, QStringLiteral("General")},
-        {1, QStringLiteral("0")},
-        {2, QStringLiteral("0.00")},
-        {3, QStringLiteral("#,##0")},
-        {4, QStringLiteral("#,##0.00")},
-        {5, QStringLiteral(R"("$"#,##0_);("$"#,##0))")},
-        {6, QStringLiteral(R"("$"#,##0_);[Red]("$"#,##0))")},
-        {7, QStringLiteral(R"("$"#,##0.00_);("$"#,##0.00))")},
-        {8, QStringLiteral(R"("$"#,##0.00_);[Red]("$"#,##0.00))")},
-        {9, QStringLiteral("0%")},
-        {10, QStringLiteral("0.00%")},
-        {11, QStringLiteral("0.00E+00")},
-        {12, QStringLiteral("# ?/?")},
-        {13, QStringLiteral("# ?"
-                            "?/?"
-                            "?")},
-        {14, QStringLiteral("mm-dd-yy")},
-        {15, QStringLiteral("d-mmm-yy")},
-        {16, QStringLiteral("d-mmm")},
-        {17, QStringLiteral("mmm-yy")},
-        {18, QStringLiteral("h:mm AM/PM")},
-        {19, QStringLiteral("h:mm:ss AM/PM")},
-        {20, QStringLiteral("h:mm")},
-        {21, QStringLiteral("h:mm:ss")},
-        {22, QStringLiteral("m/d/yy h:mm")},
-        {37, QStringLiteral("#,##0_);(#,##0)")},
-        {38, QStringLiteral("#,##0_);[Red](#,##0)")},
-        {39, QStringLiteral("#,##0.00_);(#,##0.00)")},
-        {40, QStringLiteral("#,##0.00_);[Red](#,##0.00)")},
-        {41, QStringLiteral(R"(_(* #,##0_);_(* \(#,##0\);_(* "-"_);_(@_))")},
-        {42, QStringLiteral(R"(_("$"* #,##0_);_("$"* \(#,##0\);_("$"* "-"_);_(@_))")},
-        {43, QStringLiteral(R"(_(* #,##0.00_);_(* \(#,##0.00\);_(* "-"??_);_(@_))")},
-        {44, QStringLiteral(R"(_("$"* #,##0.00_);_("$"* \(#,##0.00\);_("$"* "-"??_);_(@_))")},
-        {45, QStringLiteral("mm:ss")},
-        {46, QStringLiteral("[h]:mm:ss")},
-        {47, QStringLiteral("mmss.0")},
-        {48, QStringLiteral("##0.0E+0")},
-        {49, QStringLiteral("@")},
-    };
-    return formats.value(id);
-}
 
 QString DecodeXmlEscapes(const QString& text) {
     if (!text.contains(QLatin1String("_x")))
@@ -227,7 +184,7 @@ bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styl
                 const int numFmt = a.value(QLatin1String("numFmtId")).toInt();
                 style->numberFormatId = numFmt;
                 style->numberFormat =
-                    numberFormats.contains(numFmt) ? numberFormats.value(numFmt) : BuiltInNumberFormat(numFmt);
+                    numberFormats.contains(numFmt) ? numberFormats.value(numFmt) : BuiltInFormatCode(numFmt);
                 if (style->numberFormat.isEmpty())
                     style->numberFormat = QStringLiteral("General");
                 const int fontId = a.value(QLatin1String("fontId")).toInt();

@@ -16,9 +16,6 @@ class QXmlStreamReader;
 bool ParseXlsxStyles(QXmlStreamReader& x, int maxEntries, QList<CellStyle>* styles, QString* error,
                      const QList<quint32>& theme = {});
 
-// The code of a built-in number format ("0.00" for 2, "@" for 49), empty when unknown.
-QString BuiltInNumberFormat(int id);
-
 // Decodes the "_xHHHH_" escapes that workbooks use for control characters in texts.
 QString DecodeXmlEscapes(const QString& text);
 

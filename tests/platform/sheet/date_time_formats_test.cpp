@@ -1,4 +1,4 @@
-#include "platform/sheet/builtin_number_formats.h"
+#include "platform/workbook/builtin_number_formats.h"
 #include "platform/sheet/sheet_number_format.h"
 #include "tests/platform/sheet/shown_formats.h"
 #include "tests/support/qstring_printer.h"

@@ -1,4 +1,6 @@
-#include "platform/sheet/builtin_number_formats.h"
+#include "platform/workbook/builtin_number_formats.h"
+
+#include <QHash>
 
 #include <array>
 
@@ -64,4 +66,14 @@ constexpr std::array<const char*, 50> Codes = {
 
 QString BuiltInFormatCode(int id) {
     return id >= 0 && id < int(Codes.size()) ? QString::fromLatin1(Codes[std::size_t(id)]) : QString();
+}
+
+int BuiltInFormatId(const QString& code) {
+    static const QHash<QString, int> ids = [] {
+        QHash<QString, int> ids;
+        for (int id = 0; id < int(Codes.size()); ++id)
+            ids.insert(QString::fromLatin1(Codes[std::size_t(id)]), id);  // later ids leave the first
+        return ids;
+    }();
+    return ids.value(code);
 }
