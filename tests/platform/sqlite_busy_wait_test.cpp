@@ -110,7 +110,7 @@ TEST_F(SqliteBusyWaitTest, TheWaitsOfOneCommandShareOneBound) {
     SqliteBusyWait::install(other);
     holdTheirLock();
     {
-        const SqliteBusyWait::CommandBound command;
+        const CommandBound command;
         const Clock::time_point began = Clock::now();
         EXPECT_EQ(myWrite().get() & 0xff, SQLITE_BUSY);
         EXPECT_GE(msSince(began), kBoundMs - 50);
