@@ -39,6 +39,7 @@ QString saveHeldBy(int how) { return how == 0 ? kTheirRead : kSaving; }
 
 // The engine's transaction, for a work on its own handle beside the windows.
 struct Core : EngineCore {
+    using EngineCore::connection;
     using EngineCore::EngineCore;
     using EngineCore::inTransaction;
 };
@@ -252,6 +253,33 @@ TEST_P(FileHeldTest, ASideConnectionsReadIsToldAsAnotherProgramUsingTheDatabaseW
             EXPECT_FALSE(error.has_value()) << error->description().toStdString();
             ASSERT_TRUE(rows.has_value());
             EXPECT_EQ(rows->rowCount(), free->rowCount());
+        }
+        letGo();
+    }
+}
+
+// A read of the C library's (a run's rows) on a file held whole is told as another
+// program using the database within one bound, as the driver's is; while only read or
+// written, the file reads on.
+TEST_P(FileHeldTest, TheCLibrarysReadIsToldAsAnotherProgramUsingTheDatabaseWithinOneBound) {
+    const Deadline deadline(60, "a native read on a held file");
+    const Core core(ctx);
+    for (const Hold how : {Hold::Read, Hold::Write, Hold::Exclusive}) {
+        SCOPED_TRACE(holdName(how));
+        hold(how);
+        qint64 ms = 0;
+        int rows = 0;
+        const std::optional<AppError> error = timed(
+            [&] {
+                nativeRead(NativeHandle(core.connection(), core.dialect()), {"SELECT ID FROM tblUserDef"},
+                           [&](const NativeRow&) { ++rows; });
+            },
+            ms);
+        if (how == Hold::Exclusive) {
+            expectToldPlainly(error, kInUse, ms);
+        } else {
+            EXPECT_FALSE(error.has_value()) << error->description().toStdString();
+            EXPECT_EQ(rows, 1);
         }
         letGo();
     }
