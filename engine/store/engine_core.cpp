@@ -9,7 +9,6 @@
 #include "platform/db/connections.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -59,12 +58,6 @@ sqlite3* fileOf(const QSqlDatabase& db) {
         return nullptr;
     const QVariant handle = db.driver()->handle();
     return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
-}
-
-bool onlyReads(const QString& statement) {
-    static const QRegularExpression read(QStringLiteral(R"(^\s*(SELECT|WITH|PRAGMA|VALUES)\b)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return read.match(statement).hasMatch();
 }
 
 AppError fromSqlError(const QSqlError& error, const QString& statement = {}, const QSqlDatabase& db = {}) {

@@ -309,20 +309,16 @@ bool isLockStatement(const QString& statement) {
            statement.contains(QLatin1String("pg_advisory_xact_lock("));
 }
 
-namespace {
-
-// Whether statement only reads (a read's rows copied out included): what held it up was
-// another program's or user's use of the database, not a save of the same records.
 bool onlyReads(const QString& statement) {
     const QString text = statement.trimmed();
     const bool select = text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
                         text.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive) ||
+                        text.startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive) ||
+                        text.startsWith(QLatin1String("VALUES"), Qt::CaseInsensitive) ||
                         (text.startsWith(QLatin1String("COPY ("), Qt::CaseInsensitive) &&
                          text.endsWith(QLatin1String("TO STDOUT"), Qt::CaseInsensitive));
     return select && !isLockStatement(text) && !text.contains(QLatin1String("set_config("));
 }
-
-}  // namespace
 
 namespace SaveClash {
 

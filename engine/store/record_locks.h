@@ -77,6 +77,10 @@ private:
 
 // Whether statement is one of those that take locks (statements()).
 bool isLockStatement(const QString& statement);
+// Whether statement only reads (a read's rows copied out included), taking no lock: what
+// holds it up is another program's or user's use of the database, not a save of the same
+// records.
+bool onlyReads(const QString& statement);
 
 // "(a = ? AND b = ?) OR (…)" (or "a IN (?, …)" for one column) for keys of keyColumns,
 // with the values it binds: the rows stored under those keys.

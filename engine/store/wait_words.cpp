@@ -79,12 +79,9 @@ QString waitWords(const QString& statement) {
 QString waitReason(const QString& statement, bool onServer) {
     if (!onServer)
         return QStringLiteral("another program or user may be using the database");
-    const QString text = statement.trimmed();
-    if (isLockStatement(text))
+    if (isLockStatement(statement.trimmed()))
         return QStringLiteral("another user may hold the records this command needs");
-    static const QRegularExpression read(QStringLiteral(R"(^(?:(?:SELECT|WITH)\b|COPY\s*\())"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (read.match(text).hasMatch() && !text.contains(QLatin1String("set_config(")))
+    if (onlyReads(statement))
         return QStringLiteral("another program or user may hold what it reads, or the server may be busy");
     return QStringLiteral("the server may be busy");
 }
