@@ -61,6 +61,8 @@ IndexResult CompilationRun::Calculate(const PriceChain& chain, const CompileRequ
 }
 
 CompilationOutcome CompilationRun::RunCompilation(const CompileRequest& request, const BuildCaption& caption) const {
+    // Its reads, builders, calculation and save are one command: one bound for their waits.
+    const CommandBound waits;
     CheckCompileMonths(request);
     CompilationOutcome outcome;
     // Months without a price have no data for any method, which is said before anything

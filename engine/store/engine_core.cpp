@@ -9,7 +9,6 @@
 #include "platform/db/connections.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -53,25 +52,23 @@ QString primaryMessage(const QString& text) {
     return line.isEmpty() ? text.trimmed() : line;
 }
 
-// Whether statement, refused on db, only read a file outside a transaction: another
-// program's write held it off, not another user's save.
-bool fileReadOnly(const QSqlDatabase& db, const QString& statement) {
-    static const QRegularExpression read(QStringLiteral(R"(^\s*(SELECT|WITH|PRAGMA|VALUES)\b)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (!db.isValid() || !db.isOpen() || !read.match(statement).hasMatch())
-        return false;
+// The file db is open on; null for a server or a closed connection.
+sqlite3* fileOf(const QSqlDatabase& db) {
+    if (!db.isValid() || !db.isOpen())
+        return nullptr;
     const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
-    return sqlite && sqlite3_get_autocommit(sqlite) != 0;
+    return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
 }
 
 AppError fromSqlError(const QSqlError& error, const QString& statement = {}, const QSqlDatabase& db = {}) {
+    bool number = false;
+    const int rc = error.nativeErrorCode().toInt(&number);
+    if (sqlite3* file = fileOf(db); file && number)
+        if (std::optional<AppError> held = SaveClash::fromFile(file, rc, onlyReads(statement)))
+            return *held;
     if (std::optional<AppError> plain =
             SaveClash::fromCode(error.nativeErrorCode(), statement, connectionEnded(db, error)))
-        return plain->number() == ErrorNumber::RecordsBusy && fileReadOnly(db, statement) ? SaveClash::fileInUse()
-                                                                                          : *plain;
+        return *plain;
     QString text = primaryMessage(error.databaseText());
     if (text.isEmpty())
         text = error.text().trimmed();
@@ -309,6 +306,8 @@ bool EngineCore::allOrNothing(const std::function<bool()>& work) const {
 }
 
 void EngineCore::inTransaction(const std::function<void(Transaction&)>& work) const {
+    // Its begin, work, commit and rollback are one command's: one bound for their waits.
+    const CommandBound waits;
     QSqlDatabase db = connection();
     Transaction tx(db, dialect(), &host());
     if (openTransactions().contains(db.connectionName())) {

@@ -4,7 +4,7 @@
 #include "engine/store/query_result.h"
 #include "engine/store/sql_dialect.h"
 #include "platform/core/app_error.h"
-#include "platform/db/sqlite_busy_wait.h"
+#include "platform/db/save_bound.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -116,7 +116,7 @@ protected:
     auto guardedAs(const QString& source, F&& f) const -> decltype(f()) {
         // An operation is a command: its file waits share one bound, those of the
         // operations it runs too.
-        const SqliteBusyWait::CommandBound waits;
+        const CommandBound waits;
         try {
             return f();
         } catch (const AppError& e) {

@@ -70,15 +70,12 @@ private:
     sqlite3_stmt* s_;
 };
 
-// SQLite's error rc on db: a database busy past the wait in the program's words, else the
+// SQLite's error rc on db: a file held past the wait in the program's words, by whose
+// hold it was (stmt, when known, tells whether the statement only read), else the
 // library's text under rc, as Qt SQL numbers it.
-// A refused statement that only read the file outside a transaction (stmt, when known)
-// was held off by another program's write, not by another user's save.
 AppError sqliteError(sqlite3* db, int rc, sqlite3_stmt* stmt = nullptr) {
-    if (std::optional<AppError> busy = SaveClash::fromCode(QString::number(rc))) {
-        const bool read = sqlite3_get_autocommit(db) != 0 && (!stmt || sqlite3_stmt_readonly(stmt));
-        return busy->number() == ErrorNumber::RecordsBusy && read ? SaveClash::fileInUse() : *busy;
-    }
+    if (std::optional<AppError> held = SaveClash::fromFile(db, rc, !stmt || sqlite3_stmt_readonly(stmt)))
+        return *held;
     return AppError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
@@ -728,6 +725,7 @@ bool processStopped(int pid) {
 StatementWait waitOnPostgres(PGconn* conn, const QString& text) {
     StatementWait wait;
     wait.what = waitWords(text);
+    wait.why = waitReason(text, true);
     if (!conn)
         return wait;
     wait.server = QStringLiteral("%1:%2").arg(QString::fromUtf8(PQhost(conn)), QString::fromUtf8(PQport(conn)));
@@ -763,6 +761,7 @@ StatementWait waitOnPostgres(PGconn* conn, const QString& text) {
 StatementWait waitOnSqlite(sqlite3* sqlite, const QString& text) {
     StatementWait wait;
     wait.what = waitWords(text);
+    wait.why = waitReason(text, false);
     if (!sqlite)
         return wait;
     wait.interrupt = [sqlite]() -> std::function<void()> {

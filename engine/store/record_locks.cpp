@@ -1,10 +1,12 @@
 #include "engine/store/record_locks.h"
 
 #include "engine/store/cell_value.h"
+#include "platform/db/sqlite_busy_wait.h"
 
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 
@@ -307,20 +309,16 @@ bool isLockStatement(const QString& statement) {
            statement.contains(QLatin1String("pg_advisory_xact_lock("));
 }
 
-namespace {
-
-// Whether statement only reads (a read's rows copied out included): what held it up was
-// another program's or user's use of the database, not a save of the same records.
 bool onlyReads(const QString& statement) {
     const QString text = statement.trimmed();
     const bool select = text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
                         text.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive) ||
+                        text.startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive) ||
+                        text.startsWith(QLatin1String("VALUES"), Qt::CaseInsensitive) ||
                         (text.startsWith(QLatin1String("COPY ("), Qt::CaseInsensitive) &&
                          text.endsWith(QLatin1String("TO STDOUT"), Qt::CaseInsensitive));
     return select && !isLockStatement(text) && !text.contains(QLatin1String("set_config("));
 }
-
-}  // namespace
 
 namespace SaveClash {
 
@@ -344,6 +342,35 @@ AppError asGiven(int number, const QString& text, const QString& code) {
         QStringLiteral("The database refused this command without saying why%1; nothing of it was stored.").arg(said));
 }
 
+AppError readHeld() {
+    return AppError(ErrorNumber::RecordsBusy,
+                    QStringLiteral("Another program or user is using the database and reads what this command "
+                                   "saves. Nothing has been saved; try again once they are done."));
+}
+
+namespace {
+
+AppError savingTheseRecords() {
+    return AppError(ErrorNumber::RecordsBusy, QStringLiteral("Another user is saving these records. Nothing has "
+                                                             "been saved; try again once their save is done."));
+}
+
+}  // namespace
+
+std::optional<AppError> fromFile(sqlite3* db, int rc, bool statementOnlyReads) {
+    const int primary = rc & 0xff;
+    const std::optional<SqliteBusyWait::HeldBy> gaveUp = db ? SqliteBusyWait::gaveUp(db) : std::nullopt;
+    // A statement broken into once its wait had given up was held off, not stopped.
+    if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED && !(primary == SQLITE_INTERRUPT && gaveUp))
+        return std::nullopt;
+    // Where no wait gave up (a connection that never waits), the transaction tells it.
+    const bool readers =
+        gaveUp ? *gaveUp == SqliteBusyWait::HeldBy::Readers : db && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE;
+    if (readers)
+        return readHeld();
+    return statementOnlyReads ? fileInUse() : savingTheseRecords();
+}
+
 std::optional<AppError> fromCode(const QString& code, const QString& statement, bool connectionEnded) {
     // 55P03: a lock not had within lock_timeout; 57014 in a lock statement: the save's
     // bound over its locks reached (statement_timeout); SQLite's 5 and 6: the database
@@ -354,9 +381,7 @@ std::optional<AppError> fromCode(const QString& code, const QString& statement, 
         (number && code.size() <= 4 && ((sqlite & 0xff) == 5 || (sqlite & 0xff) == 6))) {
         if (onlyReads(statement))
             return fileInUse();
-        return AppError(ErrorNumber::RecordsBusy,
-                        QStringLiteral("Another user is saving these records. Nothing has been saved; try again "
-                                       "once their save is done."));
+        return savingTheseRecords();
     }
     // 40P01: a deadlock; 40001: a serialization failure.
     if (code == QLatin1String("40P01") || code == QLatin1String("40001"))

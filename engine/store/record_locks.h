@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+struct sqlite3;
+
 // The locks a command takes on the stored rows it is about to change, before its first
 // write: every writer of stored rows takes them the same way, so that two saves of one
 // record go one after the other and saves of different records never wait on each other.
@@ -75,6 +77,10 @@ private:
 
 // Whether statement is one of those that take locks (statements()).
 bool isLockStatement(const QString& statement);
+// Whether statement only reads (a read's rows copied out included), taking no lock: what
+// holds it up is another program's or user's use of the database, not a save of the same
+// records.
+bool onlyReads(const QString& statement);
 
 // "(a = ? AND b = ?) OR (…)" (or "a IN (?, …)" for one column) for keys of keyColumns,
 // with the values it binds: the rows stored under those keys.
@@ -93,6 +99,15 @@ AppError serverGone();
 // A read held off past the command's bound by another program's or user's hold (a save,
 // a compaction, a table lock): RecordsBusy in the words of a read.
 AppError fileInUse();
+// A save held off past the command's bound by another program's or user's read of the
+// file it writes: RecordsBusy, in those words.
+AppError readHeld();
+// A file's refusal (SQLite's result code rc of a statement on db) held off past the
+// command's bound, told by whose hold stood in the way: other programs' reads of the
+// file this command writes (readHeld), else another's write or hold of the whole file
+// (a statement that only reads: fileInUse; else another user's save). The one judge of
+// both ways to a file, the driver's and the C library's; none for any other failure.
+std::optional<AppError> fromFile(sqlite3* db, int rc, bool statementOnlyReads);
 // A failure fromCode leaves as the database gave it: its number and text, or where the
 // database gave no text, words that say so (with its code, when it gave one).
 AppError asGiven(int number, const QString& text, const QString& code);

@@ -3,7 +3,7 @@
 #include "engine/store/native_sql.h"
 #include "platform/core/app_error.h"
 #include "platform/core/transaction_gate.h"
-#include "platform/db/sqlite_busy_wait.h"
+#include "platform/db/save_bound.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -152,9 +152,7 @@ void breakInto(const StatementWait& on) {
 QString waitingText(const StatementWait& wait, qint64 ms) {
     const QString on = wait.server.isEmpty() ? QStringLiteral("the database")
                                              : QStringLiteral("the database server %1").arg(wait.server);
-    const QString why = wait.why.isEmpty() ? QStringLiteral("another user may hold the records this command needs, "
-                                                            "or the server may be busy")
-                                           : wait.why;
+    const QString why = wait.why.isEmpty() ? QStringLiteral("the database may be busy") : wait.why;
     return QStringLiteral("Waiting for %1 (%2) for %3 s: %4. Close this window to stop the command.")
         .arg(on, wait.what)
         .arg(ms / 1000)
@@ -269,10 +267,16 @@ public:
                 continue;
             const bool stopUnheard = trip->brokenInto && msSince(*trip->brokenInto) >= kCutAfterCancelMs;
             const bool serverSilent = trip->probe && trip->probe->silentMs() >= serverSilenceMs();
-            if (!stopUnheard && !serverSilent)
+            // The command's server was silent past its bound already: what the command
+            // still asks (its rollback) has a grace, not a silence of its own.
+            const bool silentBefore =
+                CommandBound::serverWasSilent() && msSince(trip->quietSince) >= CommandBound::kGraceAfterSilenceMs;
+            if (!stopUnheard && !serverSilent && !silentBefore)
                 continue;
             if (!stopUnheard && !silentServer_)
                 silentServer_ = trip->wait.server;
+            if (serverSilent)
+                CommandBound::serverWentSilent();
             trip->wait.cut();
             trip->cut = true;
         }
@@ -427,7 +431,7 @@ void setServerSilenceMs(int ms) { g_serverSilenceMs = ms; }
 bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& works,
                    const std::function<bool()>& turned) {
     // A run is one command: the file waits of its works and side connections share a bound.
-    const SqliteBusyWait::CommandBound waits;
+    const CommandBound waits;
     constexpr int kGraceMs = 200;
     RoundTrip::Watch watch(kGraceMs);
     std::vector<SteppedWork> watched;

@@ -22,8 +22,7 @@
 struct StatementWait {
     QString what;    // what the statement does in the user's words ("reading prices"), for the progress window
     QString server;  // the server it waits on, for messages; empty for a file
-    // Why it may wait, for the progress window; empty: another user's records or a
-    // busy server.
+    // Why it may wait, for the progress window (waitReason); empty: a busy database.
     QString why;
     // Breaks into the statement (sqlite3_interrupt), or gives the request that does, to be
     // sent on a thread of its own (the server's cancel request, which may wait).

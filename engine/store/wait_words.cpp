@@ -75,3 +75,13 @@ QString waitWords(const QString& statement) {
         return QStringLiteral("reading %1").arg(recordsOf(table));
     return QStringLiteral("working with the database");
 }
+
+QString waitReason(const QString& statement, bool onServer) {
+    if (!onServer)
+        return QStringLiteral("another program or user may be using the database");
+    if (isLockStatement(statement.trimmed()))
+        return QStringLiteral("another user may hold the records this command needs");
+    if (onlyReads(statement))
+        return QStringLiteral("another program or user may hold what it reads, or the server may be busy");
+    return QStringLiteral("the server may be busy");
+}

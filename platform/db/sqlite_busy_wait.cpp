@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <thread>
 #include <unordered_map>
@@ -18,13 +19,10 @@ struct Wait {
     bool waits = true;        // false: the connection fails at once
     bool stopped = false;     // a stop came during the statement under way
     bool waiting = false;     // the statement under way waits now
-    Clock::time_point since;  // the start of the wait under way, or its last step
-};
-
-// The waits of the command under way, while a CommandBound lives.
-struct Command {
-    int depth = 0;
-    Clock::duration spent{};
+    Clock::time_point began;  // the start of the wait under way
+    Clock::time_point since;  // its last step
+    // Whose hold the statement under way gave its wait up on, once it has.
+    std::optional<SqliteBusyWait::HeldBy> gaveUp;
 };
 
 std::mutex& waitsLock() {
@@ -38,11 +36,6 @@ std::unordered_map<sqlite3*, Wait>& waits() {
     return all;
 }
 
-Command& command() {
-    static Command c;
-    return c;
-}
-
 // Short steps, so that a stop is heard within one; SQLite's own grow to 100 ms.
 constexpr milliseconds kStep(20);
 
@@ -54,19 +47,27 @@ int busy(void* arg, int count) {
         Wait& wait = waits()[db];
         const Clock::time_point now = Clock::now();
         if (count == 0) {
-            wait.since = now;
+            wait.began = wait.since = now;
             wait.waiting = true;
         }
-        if (command().depth > 0) {
-            // The time since the last step comes off the command's bound.
-            command().spent += now - wait.since;
-            wait.since = now;
-            left = SqliteBusyWait::bound() - command().spent;
-        } else {
-            left = SqliteBusyWait::bound() - (now - wait.since);
-        }
+        // The time since the last step comes off the command's bound.
+        const std::optional<Clock::duration> commandLeft = CommandBound::spend(now - wait.since);
+        wait.since = now;
+        left = commandLeft ? *commandLeft : SqliteBusyWait::bound() - (now - wait.began);
         if (wait.stopped || !wait.waits || left <= Clock::duration::zero()) {
             wait.waiting = false;
+            if (wait.stopped)
+                return 0;
+            // Writing already, it waits for the readers to let go; else for a writer.
+            const bool readers = sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE;
+            // A write that waited for the readers goes on without its lock where its page
+            // cache spilled, to its end, and then cannot be stored; a statement that asks
+            // again after its wait gave up, or once the command's bound is spent, would
+            // ask on and on. Each ends here, told as the held file (gaveUp).
+            const bool endsHere = readers || wait.gaveUp.has_value() || (count == 0 && commandLeft);
+            wait.gaveUp = readers ? SqliteBusyWait::HeldBy::Readers : SqliteBusyWait::HeldBy::Writer;
+            if (endsHere)
+                sqlite3_interrupt(db);
             return 0;
         }
     }
@@ -84,6 +85,7 @@ int statementBegins(unsigned, void* arg, void*, void* text) {
     if (auto found = waits().find(static_cast<sqlite3*>(arg)); found != waits().end()) {
         found->second.stopped = false;
         found->second.waiting = false;
+        found->second.gaveUp.reset();
     }
     return 0;
 }
@@ -120,15 +122,10 @@ bool waitingNow(sqlite3* db) {
     return found != waits().end() && found->second.waiting;
 }
 
-CommandBound::CommandBound() {
+std::optional<HeldBy> gaveUp(sqlite3* db) {
     const std::scoped_lock lock(waitsLock());
-    if (command().depth++ == 0)
-        command().spent = {};
-}
-
-CommandBound::~CommandBound() {
-    const std::scoped_lock lock(waitsLock());
-    --command().depth;
+    const auto found = waits().find(db);
+    return found != waits().end() ? found->second.gaveUp : std::nullopt;
 }
 
 }  // namespace SqliteBusyWait

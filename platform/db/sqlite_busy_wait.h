@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 struct sqlite3;
 
@@ -24,17 +25,15 @@ void stop(sqlite3* db);
 // Whether the statement db runs now waits for another connection's lock.
 bool waitingNow(sqlite3* db);
 
-// One command's waits: while one lives, the waits of every file connection on every
-// thread draw on one bound between them, so that a command waits bound() in all, however
-// many statements, connections and works it runs; past it each wait gives up at once.
-// Outside one, each statement's wait has the bound to itself. Nested ones join the
-// outermost.
-class CommandBound {
-public:
-    CommandBound();
-    ~CommandBound();
-    CommandBound(const CommandBound&) = delete;
-    CommandBound& operator=(const CommandBound&) = delete;
-};
+// The waits of one command (CommandBound, save_bound.h) draw on its one bound; past it
+// each wait gives up at once, and a statement that would ask again (or a wait that
+// begins once the bound is spent) is broken into, so that no thread keeps asking for
+// the lock. Outside a command, each statement's wait has the bound to itself.
+
+// Whose hold the statement db runs now (or ran last) gave its wait up on, if it did:
+// other programs' reads (the statement was writing already and waited for them to let
+// go) or another's write or hold of the whole file.
+enum class HeldBy { Readers, Writer };
+std::optional<HeldBy> gaveUp(sqlite3* db);
 
 }  // namespace SqliteBusyWait

@@ -43,8 +43,10 @@
 namespace {
 
 constexpr int kSilenceMs = 3000;
-// A connect's own bound is its timeout (10 s); a statement's the silence. Slack beyond.
-constexpr int kBoundMs = 10000, kSlackMs = 5000;
+// A connect's own bound is its timeout (10 s); a statement's the silence, the command's
+// one (its rollback after the silence has a short grace, not a silence of its own).
+// Slack beyond.
+constexpr int kConnectBoundMs = 10000 + 5000, kStatementBoundMs = kSilenceMs + 4000;
 
 class FrozenServerProgram : public DbTest {
 protected:
@@ -118,6 +120,8 @@ struct Command {
     bool frozenBefore = false;
     // What its message says when the bound ends it (one of these).
     QStringList boundSays{QStringLiteral("has not answered for 3 seconds")};
+    // How long after the freeze it may go on, its slack included.
+    int boundMs = kStatementBoundMs;
 };
 
 // The first variety's row of a price window's grid.
@@ -204,7 +208,8 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
          [&] { return noFailure() && opened<TimeSeriesReportWindow>(); },
          true,
          // The start menu tells a connect that failed in the connection's own words.
-         {QStringLiteral("has not answered for 3 seconds"), QStringLiteral("Cannot connect")}},
+         {QStringLiteral("has not answered for 3 seconds"), QStringLiteral("Cannot connect")},
+         kConnectBoundMs},
     };
 
     std::mt19937 random(seed);
@@ -234,7 +239,7 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
         } else if (frozenAt >= 0 && !(boxes().isEmpty() && command.didItsWork())) {
             ASSERT_FALSE(boxes().isEmpty()) << "the command ended without its result or a message";
             {
-                EXPECT_LT(ended - frozenAt, kBoundMs + kSlackMs) << "it went on " << ended - frozenAt << " ms";
+                EXPECT_LT(ended - frozenAt, command.boundMs) << "it went on " << ended - frozenAt << " ms";
                 const QString said = boxes().join('|');
                 EXPECT_TRUE(std::any_of(command.boundSays.begin(), command.boundSays.end(), [&](const QString& words) {
                     return said.contains(words);

@@ -1119,6 +1119,33 @@ TEST_P(SavingWindows, ARecordAnotherUserIsSavingIsToldInThePlainWords) {
     }
 }
 
+// Another program reads the file while the user saves: each window's Save waits for it
+// within the bound and then tells, in the program's words, that another program or user
+// reads the database, never that another user saves; nothing of the user's is stored. (On
+// a server another program's read holds no save back.)
+TEST_P(SavingWindows, ASaveHeldOffByAnotherProgramsReadIsToldAsTheirRead) {
+    if (isPg())
+        return;
+    setLockWaitMs(500);
+    const auto programsBound = qScopeGuard([] { setLockWaitMs(kLockWaitSeconds * 1000); });
+    const QString theirRead =
+        QStringLiteral("Another program or user is using the database and reads what this command saves.");
+    for (const SavingWindowCase& c : cases()) {
+        SCOPED_TRACE(c.kind);
+        c.theirsOnMine(valueOf(c, "T1"));
+        withWindow(c, [&](QWidget* window) {
+            c.editMine(window, valueOf(c, "M1"));
+            beginAnotherProgramsRead();
+            press(window, c.save, c.confirm + c.after);
+            endAnotherProgramsRead();
+            EXPECT_TRUE(shell->program.saw(theirRead)) << shell->program.texts().join('|').toStdString();
+            EXPECT_FALSE(shell->program.saw(QStringLiteral("Another user is saving")))
+                << shell->program.texts().join('|').toStdString();
+        });
+        EXPECT_EQ(c.mine(), valueOf(c, "T1"));
+    }
+}
+
 // A save that waits on another user's and that its user stops by closing the progress
 // window is told as stopped, in the stop's words alone: no window's own text for a failed
 // save, which would read as a fault; nothing of it is stored.

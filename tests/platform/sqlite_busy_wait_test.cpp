@@ -110,7 +110,7 @@ TEST_F(SqliteBusyWaitTest, TheWaitsOfOneCommandShareOneBound) {
     SqliteBusyWait::install(other);
     holdTheirLock();
     {
-        const SqliteBusyWait::CommandBound command;
+        const CommandBound command;
         const Clock::time_point began = Clock::now();
         EXPECT_EQ(myWrite().get() & 0xff, SQLITE_BUSY);
         EXPECT_GE(msSince(began), kBoundMs - 50);
@@ -123,6 +123,37 @@ TEST_F(SqliteBusyWaitTest, TheWaitsOfOneCommandShareOneBound) {
     EXPECT_GE(msSince(after), kBoundMs - 50) << "a new command did not have the bound to itself";
     letGo();
     sqlite3_close(other);
+}
+
+// A wait that gives up tells whose hold it gave up on: their read, which a write of mine
+// already under way waits for to let go, is told apart from their write or whole hold.
+TEST_F(SqliteBusyWaitTest, AWaitThatGivesUpTellsWhoseHoldItWas) {
+    const Deadline deadline(60, "writes waiting on another connection's hold");
+    setLockWaitMs(300);
+    SqliteBusyWait::install(mine);
+    struct Held {
+        const char* what;
+        const char* theirs;
+        const char* mine;
+        SqliteBusyWait::HeldBy by;
+    };
+    const Held cases[] = {
+        {"their read, my commit", "BEGIN; SELECT count(*) FROM t;",
+         "BEGIN IMMEDIATE; INSERT INTO t VALUES (1); COMMIT;", SqliteBusyWait::HeldBy::Readers},
+        {"their write, my begin", "BEGIN IMMEDIATE; INSERT INTO t VALUES (2);", "BEGIN IMMEDIATE;",
+         SqliteBusyWait::HeldBy::Writer},
+        {"their whole file, my read", "BEGIN EXCLUSIVE;", "SELECT count(*) FROM t;", SqliteBusyWait::HeldBy::Writer},
+    };
+    for (const Held& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(sqlite3_exec(theirs, c.theirs, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(theirs);
+        const int rc = sqlite3_exec(mine, c.mine, nullptr, nullptr, nullptr) & 0xff;
+        EXPECT_TRUE(rc == SQLITE_BUSY || rc == SQLITE_INTERRUPT) << rc;
+        ASSERT_TRUE(SqliteBusyWait::gaveUp(mine).has_value());
+        EXPECT_EQ(*SqliteBusyWait::gaveUp(mine), c.by);
+        sqlite3_exec(mine, "ROLLBACK", nullptr, nullptr, nullptr);
+        letGo();
+    }
 }
 
 TEST_F(SqliteBusyWaitTest, AConnectionThatNeverWaitsFailsAtOnce) {

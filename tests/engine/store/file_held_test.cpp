@@ -1,11 +1,14 @@
 // Every command of a file that another program holds (its read, its write, its exclusive
-// hold, as a compaction holds it) ends within one bound for all its waits, told in the
-// program's words (a save: another user saving; a read: another program using the
+// hold, as a compaction holds it) ends within one bound for all its waits on all its
+// threads, told in the program's words by whose hold it was (a save held by their read:
+// their read; by their write: another user saving; a read: another program using the
 // database), nothing half-written, never the file's own text; a stop in the wait is a stop.
 
 #include "engine/store/engine_part.h"
+#include "engine/store/native_sql.h"
 #include "engine/store/outlet_search.h"
 #include "engine/store/record_locks.h"
+#include "engine/store/stepped_work.h"
 #include "platform/db/connections.h"
 #include "platform/db/save_bound.h"
 #include "platform/db/sqlite_busy_wait.h"
@@ -26,7 +29,20 @@ using std::chrono::milliseconds;
 constexpr int kFileBoundMs = 700;
 
 const QString kSaving = QStringLiteral("Another user is saving these records.");
-const QString kInUse = QStringLiteral("Another program or user is using the database");
+const QString kInUse =
+    QStringLiteral("Another program or user is using the database and holds what this command reads.");
+const QString kTheirRead =
+    QStringLiteral("Another program or user is using the database and reads what this command saves.");
+
+// What a save held off by each hold is told.
+QString saveHeldBy(int how) { return how == 0 ? kTheirRead : kSaving; }
+
+// The engine's transaction, for a work on its own handle beside the windows.
+struct Core : EngineCore {
+    using EngineCore::connection;
+    using EngineCore::EngineCore;
+    using EngineCore::inTransaction;
+};
 
 enum class Hold { Read, Write, Exclusive };
 
@@ -86,59 +102,113 @@ protected:
     AnotherProgramsHold theirs_;
 };
 
-// A save waits at its begin (their write or hold) or its commit (their read): told as
-// another user's save within the bound, nothing of it stored.
-TEST_P(FileHeldTest, ASaveIsToldAsAnotherUsersSaveWithinOneBoundAndStoresNothing) {
+// A save waits at its begin (their write or hold) or its commit (their read): told by
+// whose hold it was within the bound, nothing of it stored; on the driver's way to the
+// file (a save's statements) and on the C library's (a run's rows on its own handle).
+TEST_P(FileHeldTest, ASaveIsToldByWhoseHoldItWasWithinOneBoundAndStoresNothing) {
     const Deadline deadline(60, "a save on a held file");
-    for (const Hold how : {Hold::Read, Hold::Write, Hold::Exclusive}) {
-        SCOPED_TRACE(holdName(how));
-        hold(how);
-        qint64 ms = 0;
-        const std::optional<AppError> error = timed(
-            [&] {
-                if (!engine().SaveTableData({{"Code", "Digit", "Description"}, {"B", 1, "mine"}}, "tblUserDef"))
-                    ADD_FAILURE() << "the save said no without a reason";
-            },
-            ms);
-        expectToldPlainly(error, kSaving, ms);
-        letGo();
-        EXPECT_EQ(kept(), "1|A|kept");
-    }
+    const std::function<void()> saves[] = {
+        [&] {
+            if (!engine().SaveTableData({{"Code", "Digit", "Description"}, {"B", 1, "mine"}}, "tblUserDef"))
+                ADD_FAILURE() << "the save said no without a reason";
+        },
+        [&] {
+            Core(ctx).inTransaction([&](Transaction& tx) {
+                const NativeHandle handle(tx.database(), tx.dialect());
+                nativeExec(handle, {{"INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) VALUES (2, 'B', 1, "
+                                     "'mine')"},
+                                    {"COMMIT"},
+                                    {tx.dialect().beginWrite()}});
+            });
+        },
+    };
+    for (const Hold how : {Hold::Read, Hold::Write, Hold::Exclusive})
+        for (int way = 0; way < 2; ++way) {
+            SCOPED_TRACE(std::string(holdName(how)) + (way == 0 ? ", the driver's way" : ", the C library's way"));
+            hold(how);
+            qint64 ms = 0;
+            const std::optional<AppError> error = timed(saves[way], ms);
+            expectToldPlainly(error, saveHeldBy(int(how)), ms);
+            letGo();
+            EXPECT_EQ(kept(), "1|A|kept");
+        }
+}
+
+// A run's work writes on a thread of its own, its page cache spilling into a file another
+// program reads: the work's wait and the commit's share the command's one bound, and once
+// it is spent the work asks no more (it would ask at every page to its end), so the run
+// ends within the bound, however much it had still to write.
+TEST_P(FileHeldTest, AWorksWaitAndTheCommitShareOneBoundAndNothingAsksAgainAfterIt) {
+    const Deadline deadline(60, "a run's work on a held file");
+    hold(Hold::Read);
+    qint64 ms = 0;
+    const std::optional<AppError> error = timed(
+        [&] {
+            Core(ctx).inTransaction([&](Transaction& tx) {
+                // A small cache spills at once, as a national run's does.
+                tx.exec({"PRAGMA cache_size = 1"});
+                const NativeHandle handle(tx.database(), tx.dialect());
+                whileStepping(
+                    host, 0,
+                    [&](WorkSteps&) {
+                        nativeExec(handle,
+                                   {{"INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) WITH RECURSIVE "
+                                     "n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 400000) SELECT i, "
+                                     "'C' || i, 1, printf('%.80c', 'x') FROM n"}});
+                    },
+                    [] { return false; });
+            });
+        },
+        ms);
+    expectToldPlainly(error, kTheirRead, ms);
+    letGo();
+    EXPECT_EQ(kept(), "1|A|kept");
 }
 
 // Their write holds the save's begin for half the bound, their read then holds its commit:
-// the second wait has only what the first left, not the bound again.
+// the second wait has only what the first left, not the bound again; so too for a
+// transaction that is no engine operation of its own (a run's).
 TEST_P(FileHeldTest, ASaveThatWaitsTwiceWaitsOneBoundInAll) {
     const Deadline deadline(60, "a save on a held file");
     constexpr int kLongBoundMs = 1500;
     setLockWaitMs(kLongBoundMs);
-    hold(Hold::Write);
-    sqlite3* reader = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file()).constData(), &reader), SQLITE_OK);
-    const Clock::time_point began = Clock::now();
-    bool switched = false;
-    host.duringYield = [&](int) {
-        if (switched || Clock::now() - began < milliseconds(kLongBoundMs / 2))
-            return;
-        switched = true;
-        // Their read begins before their write ends, so the save's commit meets it.
-        EXPECT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM tblEst;", nullptr, nullptr, nullptr), SQLITE_OK);
-        letGo();
-    };
-    qint64 ms = 0;
-    const std::optional<AppError> error = timed(
+    const std::function<void()> saves[] = {
         [&] {
             engine().SaveTableData({{"Code", "Digit", "Description"}, {"B", 1, "mine"}}, "tblUserDef");
         },
-        ms);
-    host.duringYield = {};
-    sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(reader);
-    EXPECT_TRUE(switched) << "the save did not wait at its begin";
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->description().startsWith(kSaving)) << error->description().toStdString();
-    EXPECT_LT(ms, kLongBoundMs + kLongBoundMs / 3) << "the commit's wait began the bound again";
-    EXPECT_EQ(kept(), "1|A|kept");
+        [&] {
+            Core(ctx).inTransaction([&](Transaction& tx) {
+                tx.exec({"INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) VALUES (2, 'B', 1, 'mine')"});
+            });
+        },
+    };
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "an engine operation" : "a transaction of a run");
+        hold(Hold::Write);
+        sqlite3* reader = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file()).constData(), &reader), SQLITE_OK);
+        const Clock::time_point began = Clock::now();
+        bool switched = false;
+        host.duringYield = [&](int) {
+            if (switched || Clock::now() - began < milliseconds(kLongBoundMs / 2))
+                return;
+            switched = true;
+            // Their read begins before their write ends, so the save's commit meets it.
+            EXPECT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM tblEst;", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            letGo();
+        };
+        qint64 ms = 0;
+        const std::optional<AppError> error = timed(saves[way], ms);
+        host.duringYield = {};
+        sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        EXPECT_TRUE(switched) << "the save did not wait at its begin";
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->description().startsWith(kTheirRead)) << error->description().toStdString();
+        EXPECT_LT(ms, kLongBoundMs + kLongBoundMs / 3) << "the commit's wait began the bound again";
+        EXPECT_EQ(kept(), "1|A|kept");
+    }
 }
 
 // The first read of a new connection reads twice (its schema's check, then the version):
@@ -183,6 +253,33 @@ TEST_P(FileHeldTest, ASideConnectionsReadIsToldAsAnotherProgramUsingTheDatabaseW
             EXPECT_FALSE(error.has_value()) << error->description().toStdString();
             ASSERT_TRUE(rows.has_value());
             EXPECT_EQ(rows->rowCount(), free->rowCount());
+        }
+        letGo();
+    }
+}
+
+// A read of the C library's (a run's rows) on a file held whole is told as another
+// program using the database within one bound, as the driver's is; while only read or
+// written, the file reads on.
+TEST_P(FileHeldTest, TheCLibrarysReadIsToldAsAnotherProgramUsingTheDatabaseWithinOneBound) {
+    const Deadline deadline(60, "a native read on a held file");
+    const Core core(ctx);
+    for (const Hold how : {Hold::Read, Hold::Write, Hold::Exclusive}) {
+        SCOPED_TRACE(holdName(how));
+        hold(how);
+        qint64 ms = 0;
+        int rows = 0;
+        const std::optional<AppError> error = timed(
+            [&] {
+                nativeRead(NativeHandle(core.connection(), core.dialect()), {"SELECT ID FROM tblUserDef"},
+                           [&](const NativeRow&) { ++rows; });
+            },
+            ms);
+        if (how == Hold::Exclusive) {
+            expectToldPlainly(error, kInUse, ms);
+        } else {
+            EXPECT_FALSE(error.has_value()) << error->description().toStdString();
+            EXPECT_EQ(rows, 1);
         }
         letGo();
     }

@@ -1,7 +1,9 @@
 // A save's waits for other users' locks share one bound, its time left carried from one
 // lock statement to the next; the test shortens the bound for itself.
 
+#include "engine/compile/report_store.h"
 #include "engine/queries/product_weights.h"
+#include "engine/store/engine_part.h"
 #include "engine/store/record_locks.h"
 #include "platform/db/connections.h"
 #include "tests/engine/store/basket_fixture.h"
@@ -60,6 +62,15 @@ public:
     RawSession& operator=(const RawSession&) = delete;
     bool ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
     bool send(const char* sql) { return PQsendQuery(conn_, sql) == 1; }
+    // The first value of the first row of sql, run now; empty when none.
+    QString value(const char* sql) {
+        PGresult* res = PQexec(conn_, sql);
+        const QString v = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0
+                              ? QString::fromUtf8(PQgetvalue(res, 0, 0))
+                              : QString();
+        PQclear(res);
+        return v;
+    }
     int pid() const { return PQbackendPID(conn_); }
 
 private:
@@ -103,6 +114,66 @@ TEST_P(LockBoundTest, ASavesTimeLeftIsCarriedToItsNextLockStatement) {
     EXPECT_GE(waited, kSaveBoundMs - 300);
     EXPECT_LT(waited, kSaveBoundMs + (kFirstHeldMs * 3) / 4) << "the weight row had a bound of its own";
     endHoldBound("another user's save of the outlet and of its weight row");
+}
+
+// A compilation's save of a set waits for another save of the same set on an advisory
+// lock, which shares the save's one bound: once it has waited there, the rows another
+// user holds after it get only what is left, not the bound again.
+TEST_P(LockBoundTest, TheAdvisoryLockOfASetsSaveSharesTheSavesBound) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    boundHold("another user's save of the set and of its report row");
+    exec(QStringLiteral("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, Curr_Date) VALUES (1, 1, 1, "
+                        "'2000-03-01')"));
+    const DatabaseTarget target = DatabaseTarget::fromConnectionString(ctx.connString);
+    RawSession row(target), set(target), look(target);
+    ASSERT_TRUE(row.ok() && set.ok() && look.ok());
+    // One user holds the set's stored row until the test ends.
+    ASSERT_TRUE(row.send("BEGIN; SELECT 1 FROM tblReport FOR UPDATE; SELECT pg_sleep(600)"));
+    QElapsedTimer clock;
+    clock.start();
+    while (look.value(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event = "
+                                     "'PgSleep'")
+                          .arg(row.pid())
+                          .toLatin1()
+                          .constData()) != QLatin1String("1"))
+        ASSERT_LT(clock.elapsed(), 20000) << "the other user's save never held its row";
+    const auto save = [&] {
+        return raised([&] {
+            EnginePart<ReportStore>(ctx).SaveReport({}, QStringLiteral("01/2000"), QStringLiteral("02/2000"),
+                                                    QStringLiteral("03/2000"), 1, 1, {}, false);
+        });
+    };
+    // The save's set lock, as the server holds it while the save waits for the row.
+    QString setLock;
+    host.duringYield = [&](int) {
+        if (setLock.isEmpty())
+            setLock = look.value("SELECT classid || ', ' || objid FROM pg_locks WHERE locktype = 'advisory' AND "
+                                 "granted AND objsubid = 2 AND database = (SELECT oid FROM pg_database WHERE datname = "
+                                 "current_database()) LIMIT 1");
+    };
+    EXPECT_EQ(save().number(), ErrorNumber::RecordsBusy);
+    host.duringYield = {};
+    ASSERT_FALSE(setLock.isEmpty()) << "the save took no lock of its set";
+
+    // Another save of the set holds it for kFirstHeldMs: the save waits there, then for
+    // the row only what is left of its bound.
+    ASSERT_FALSE(
+        set.value(QStringLiteral("SELECT pg_advisory_lock(%1)::text").arg(setLock).toLatin1().constData()).isNull());
+    ASSERT_TRUE(set.send(QStringLiteral("SELECT pg_sleep(%1); SELECT pg_advisory_unlock(%2)")
+                             .arg(kFirstHeldMs / 1000.0)
+                             .arg(setLock)
+                             .toLatin1()
+                             .constData()));
+    clock.restart();
+    const AppError error = save();
+    const qint64 waited = clock.elapsed();
+    EXPECT_EQ(error.number(), ErrorNumber::RecordsBusy);
+    EXPECT_TRUE(error.description().startsWith(QStringLiteral("Another user is saving these records.")))
+        << error.description().toStdString();
+    EXPECT_GE(waited, kSaveBoundMs - 300);
+    EXPECT_LT(waited, kSaveBoundMs + (kFirstHeldMs * 3) / 4) << "the row had a bound of its own";
+    endHoldBound("another user's save of the set and of its report row");
 }
 
 VAD_SERVER_KIND(LockBoundTest);

@@ -1,6 +1,7 @@
 #include "engine/store/record_locks.h"
 #include "engine/weights/weight_batch_store.h"
 #include "platform/db/connections.h"
+#include "platform/db/save_bound.h"
 #include "tests/engine/store/basket_fixture.h"
 #include "tests/support/kill_harness.h"
 #include "tests/support/qstring_printer.h"
@@ -301,11 +302,16 @@ VAD_SERVER_KIND(EveryWriterTest);
 // tblEstWeight has no key that keeps a second row of an outlet out. Another user's save
 // of an outlet's weight, which has locked the outlet as such a save does and added the
 // outlet's first weight row but not yet ended: every save that may add that row waits for
-// it (the bound, 1 s on the server) and says so, storing nothing; once theirs is stored,
-// the same save rewrites their row instead of adding a second.
+// it (the bound, shortened to 1 s on both kinds) and says so, storing nothing; once
+// theirs is stored, the same save rewrites their row instead of adding a second.
 class OutletWeightRowTest : public BasketTest {
 protected:
+    void TearDown() override {
+        setLockWaitMs(kLockWaitSeconds * 1000);
+        DbTest::TearDown();
+    }
     void arrange() override {
+        setLockWaitMs(1000);
         addOutlet(1, 5);
         if (isPg()) {
             exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '1s'").arg(pgDatabase));
@@ -502,7 +508,9 @@ VAD_SERVER_KIND(SaveClashTest);
 // asked of it saves its whole sheet as one save.
 class PriceSaver {
 public:
-    PriceSaver(const QString& connection, const QString& sheet, const QList<PriceObservation>& prices) {
+    // lockWaitMs: the bound of its saves' waits, shortened for a test that waits it out.
+    PriceSaver(const QString& connection, const QString& sheet, const QList<PriceObservation>& prices,
+               int lockWaitMs = kLockWaitSeconds * 1000) {
         QByteArray lines;
         for (const PriceObservation& p : prices)
             lines += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
@@ -516,7 +524,8 @@ public:
         if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size())
             ADD_FAILURE() << "cannot write " << sheet.toStdString();
         file.close();
-        child_.start(SaveChildPath(), {connection, QStringLiteral("save-prices-rounds"), sheet});
+        child_.start(SaveChildPath(), {QStringLiteral("--lock-wait-ms"), QString::number(lockWaitMs), connection,
+                                       QStringLiteral("save-prices-rounds"), sheet});
         ready = nextLine(60000).startsWith(QLatin1String("READY"));
     }
     ~PriceSaver() {
@@ -659,9 +668,11 @@ TEST_P(QueuedSavesTest, ASaveQueuedBehindTwoWaitingSavesIsToldWithinTheBound) {
         return;
     addPrice(1, code(1), Jan, 5);
     const QList<PriceObservation> price = {{code(1), 1, Jan, 7, QStringLiteral("Actual")}};
-    PriceSaver first(ctx.connString, sheet("first.tsv"), price);
-    PriceSaver second(ctx.connString, sheet("second.tsv"), price);
-    PriceSaver third(ctx.connString, sheet("third.tsv"), price);
+    // A shortened bound: the test waits it out three times over.
+    constexpr int kBoundMs = 2000;
+    PriceSaver first(ctx.connString, sheet("first.tsv"), price, kBoundMs);
+    PriceSaver second(ctx.connString, sheet("second.tsv"), price, kBoundMs);
+    PriceSaver third(ctx.connString, sheet("third.tsv"), price, kBoundMs);
     ASSERT_TRUE(first.ready && second.ready && third.ready);
     Colleague colleague(ctx);
     colleague.holdPricesOf(1);
@@ -677,11 +688,10 @@ TEST_P(QueuedSavesTest, ASaveQueuedBehindTwoWaitingSavesIsToldWithinTheBound) {
             QThread::msleep(20);
         ASSERT_LT(deadline.elapsed(), 10000) << "save " << i + 1 << " never waited";
     }
-    constexpr int kBoundMs = kLockWaitSeconds * 1000;
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i + 1);
         EXPECT_EQ(savers[i]->answer(40000), QStringLiteral("REFUSED 1"));
-        EXPECT_GE(asked[i].elapsed(), kBoundMs - 1000);
+        EXPECT_GE(asked[i].elapsed(), kBoundMs - 500);
         EXPECT_LT(asked[i].elapsed(), kBoundMs + 2500);
         EXPECT_EQ(savers[i]->messages,
                   QStringList{QStringLiteral("ERROR Another user is saving these records. Nothing has been saved; "

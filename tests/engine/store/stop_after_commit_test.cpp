@@ -14,19 +14,30 @@ namespace {
 
 class StopAfterCommitTest : public OutletFixture {
 protected:
-    // Whether the outlet's row is gone for a session of another program: the commit ended.
-    bool goneForOthers(int estSN) {
+    // The first value of sql for a session of another program.
+    QVariant othersSee(const QString& sql) {
         const TestsOwnStatements own;
         const QString name = QStringLiteral("another program's look");
-        bool gone = false;
+        QVariant value;
         {
             QSqlDatabase db = Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, name);
             QSqlQuery q(db);
-            gone = q.exec(QStringLiteral("SELECT COUNT(*) FROM tblEst WHERE EstSN = %1").arg(estSN)) && q.next() &&
-                   q.value(0).toInt() == 0;
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
         }
         Connections::close(name);
-        return gone;
+        return value;
+    }
+    // Whether the outlet's row is gone for a session of another program: the commit ended.
+    bool goneForOthers(int estSN) {
+        const QVariant left = othersSee(QStringLiteral("SELECT COUNT(*) FROM tblEst WHERE EstSN = %1").arg(estSN));
+        return left.isValid() && left.toInt() == 0;
+    }
+    // Whether a session waits for the lock the commit's check takes (on a server).
+    bool commitWaits() {
+        return othersSee(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 8801 "
+                                        "AND NOT granted"))
+                   .toInt() > 0;
     }
 };
 
@@ -48,7 +59,8 @@ TEST_P(StopAfterCommitTest, ACancelOnceTheCommitHasEndedIsToldAsSaved) {
     }
     bool stopped = false;
     host.duringYield = [&](int) {
-        if (stopped)
+        // A statement before the commit may take a turn too on a busy machine.
+        if (stopped || (isPg() && !commitWaits()))
             return;
         stopped = true;
         if (isPg())

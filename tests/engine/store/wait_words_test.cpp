@@ -39,6 +39,38 @@ TEST(WaitWords, EachStatementIsNamedByWhatItDoesForTheUser) {
         EXPECT_EQ(waitWords(QString::fromLatin1(c.statement)), QString::fromLatin1(c.words)) << c.statement;
 }
 
+// Why a statement may wait, by the database's kind: a file is held by another program or
+// user, never a busy server; on a server only a lock statement waits on another user's
+// save, a read on another's hold or a busy server, any other statement on the server.
+TEST(WaitWords, WhyAStatementMayWaitIsToldByTheDatabasesKind) {
+    const QString file = QStringLiteral("another program or user may be using the database");
+    const QString save = QStringLiteral("another user may hold the records this command needs");
+    const QString read = QStringLiteral("another program or user may hold what it reads, or the server may be busy");
+    const QString busy = QStringLiteral("the server may be busy");
+    struct Why {
+        const char* statement;
+        bool onServer;
+        QString reason;
+    };
+    const Why cases[] = {
+        {"BEGIN IMMEDIATE", false, file},
+        {"INSERT INTO tblPrice (EstSN) VALUES (?)", false, file},
+        {"SELECT EstSN FROM tblEst", false, file},
+        {"COMMIT", false, file},
+        {"LOCK TABLE tblPrice IN EXCLUSIVE MODE", true, save},
+        {"SELECT pg_advisory_xact_lock(?, ?)", true, save},
+        {"SELECT EstSN FROM tblEst", true, read},
+        {"COPY (SELECT EstSN FROM tblProdWeight) TO STDOUT", true, read},
+        {"BEGIN", true, busy},
+        {"INSERT INTO tblPrice (EstSN) VALUES (?)", true, busy},
+        {"SELECT set_config('lock_timeout', '10s', true)", true, busy},
+        {"COMMIT", true, busy},
+    };
+    for (const Why& c : cases)
+        EXPECT_EQ(waitReason(QString::fromLatin1(c.statement), c.onServer), c.reason)
+            << c.statement << (c.onServer ? " on a server" : " on a file");
+}
+
 // The statements a save's locks run, as the server gets them: each is named as a wait
 // for another user's save of what it locks, never by the statement.
 TEST(WaitWords, ASavesLockStatementsAreNamedAsTheWaitForAnotherUsersSave) {

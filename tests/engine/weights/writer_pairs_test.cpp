@@ -273,7 +273,8 @@ bool runTelling(const Writer& w, const EngineContext& ctx, WeightDatePrompt& wei
 }
 
 // A run held off by another user's save, or on a file by another program's read that its
-// commit must wait for, ends within the bound in the program's words, nothing stored.
+// commit must wait for, ends within the bound in the program's words for its cause,
+// nothing stored.
 TEST_P(RunsTest, EveryRunHeldOffByAnotherUsersSaveOrAnotherProgramsReadIsToldInThePlainWords) {
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -306,8 +307,11 @@ TEST_P(RunsTest, EveryRunHeldOffByAnotherUsersSaveOrAnotherProgramsReadIsToldInT
             endAnotherProgramsRead();
             endAnotherUsersSave();
             EXPECT_FALSE(stored);
-            EXPECT_TRUE(toldOn(screens).contains(QStringLiteral("Another user is saving these records.")))
-                << toldOn(screens).toStdString();
+            // Told by whose hold it was: their read as a read, a save as a save.
+            const QString cause = theirRead ? QStringLiteral("Another program or user is using the database and "
+                                                             "reads what this command saves.")
+                                            : QStringLiteral("Another user is saving these records.");
+            EXPECT_TRUE(toldOn(screens).contains(cause)) << toldOn(screens).toStdString();
             EXPECT_FALSE(toldOn(screens).contains(QStringLiteral("locked"))) << toldOn(screens).toStdString();
             EXPECT_EQ(rowTexts(QStringLiteral(
                           "SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]")),

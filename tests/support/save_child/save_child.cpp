@@ -37,6 +37,7 @@
 #include "engine/zor_engine.h"
 #include "platform/core/app_error.h"
 #include "platform/db/connections.h"
+#include "platform/db/save_bound.h"
 #include "tests/support/memory_settings.h"
 #include "tests/support/peak_memory.h"
 #include "tests/support/scripted_worksheet.h"
@@ -146,6 +147,8 @@ int run(QStringList args) {
             watched = args.takeFirst().split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (option == QLatin1String("--wait"))
             wait = true;
+        else if (option == QLatin1String("--lock-wait-ms"))
+            setLockWaitMs(args.takeFirst().toInt());  // a test's shortened bound
         else if (option == QLatin1String("--setting")) {
             const QString setting = args.takeFirst();
             settings.preset(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));

@@ -139,7 +139,7 @@ TEST_P(ServerWaitTest, ALockHeldElsewhereShowsTheWaitAndItsCloseEndsIt) {
     screenHost.waits.clear();
     const ClosedWait seen = compileClosingTheWait(QStringLiteral("Waiting for"), false);
     expectEndedByTheClose(seen);
-    EXPECT_TRUE(seen.shownText.contains(QStringLiteral("another user may hold the records")))
+    EXPECT_TRUE(seen.shownText.contains(QStringLiteral("another program or user may hold what it reads")))
         << seen.shownText.toStdString();
     EXPECT_TRUE(reports.isEmpty());
     // The status line named the wait while it lasted.
