@@ -55,6 +55,6 @@ private:
     QList<std::pair<int, CellRange>> pending_;
     bool all_ = false;
     bool uncomputed_ = false;
-    QHash<QString, QString> bookNames_;  // by the name in capitals
+    QHash<QString, QString> bookNames_;            // by the name in capitals
     const std::function<void()>* step_ = nullptr;  // the calculation's, while one runs
 };

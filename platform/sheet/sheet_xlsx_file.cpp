@@ -116,7 +116,8 @@ public:
             format_set_indent(x, uint8_t(f.indent));
         WriteBorders(x, f);
         // A built-in format goes by its number, as it came: a reader knows it by that.
-        if (const int builtIn = f.languageFormatId > 0 ? f.languageFormatId : BuiltInFormatId(f.numberFormat); builtIn > 0)
+        if (const int builtIn = f.languageFormatId > 0 ? f.languageFormatId : BuiltInFormatId(f.numberFormat);
+            builtIn > 0)
             format_set_num_format_index(x, uint8_t(builtIn));
         else if (f.numberFormat != QLatin1String("General"))
             format_set_num_format(x, f.numberFormat.toUtf8().constData());

@@ -2,8 +2,8 @@
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_xlsx_file.h"
 #include "platform/sheet/xlsx_date_system.h"
-#include "platform/workbook/workbook_reader.h"
 #include "platform/workbook/builtin_number_formats.h"
+#include "platform/workbook/workbook_reader.h"
 #include "platform/workbook/xlsx_styles.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,6 @@
 #include "platform/workbook/builtin_number_formats.h"
 
 #include <QHash>
-
 #include <array>
 
 namespace {
@@ -71,8 +70,9 @@ QString BuiltInFormatCode(int id) {
 int BuiltInFormatId(const QString& code) {
     static const QHash<QString, int> ids = [] {
         QHash<QString, int> ids;
-        for (int id = 0; id < int(Codes.size()); ++id)
-            ids.insert(QString::fromLatin1(Codes[std::size_t(id)]), id);  // later ids leave the first
+        // Walked from the top down, so that the lowest number of a code is the one kept.
+        for (int id = int(Codes.size()) - 1; id >= 0; --id)
+            ids.insert(QString::fromLatin1(Codes[std::size_t(id)]), id);
         return ids;
     }();
     return ids.value(code);
