@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
@@ -89,6 +90,18 @@ ProgressWindow::ProgressWindow(EngineHost& host, const QString& caption, const Q
     // Loading a progress window clears a pending cancel.
     host_.setCancel(false);
     StartAnimation(animation_);
+    modalBefore_ = QApplication::activeModalWidget();
+    qApp->installEventFilter(this);
+}
+
+bool ProgressWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        watched->isWidgetType() && isVisible() && !finishing_ && !QApplication::activePopupWidget() &&
+        QApplication::activeModalWidget() == modalBefore_) {
+        reject();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ProgressWindow::setText(const QString& text) {
