@@ -7,6 +7,7 @@
 #include "engine/store/engine_part.h"
 #include "engine/store/outlet_search.h"
 #include "engine/store/record_locks.h"
+#include "engine/store/stepped_work.h"
 #include "platform/db/connections.h"
 #include "platform/db/save_bound.h"
 #include "platform/db/sqlite_busy_wait.h"
@@ -205,8 +206,14 @@ TEST_P(FileHeldTest, TheCompactionsCopyWaitsForAHeldFileAndTellsIt) {
     EXPECT_TRUE(error->description().contains(kInUse)) << error->description().toStdString();
     EXPECT_FALSE(error->description().contains("locked")) << error->description().toStdString();
     EXPECT_LT(ms, kFileBoundMs + kFileBoundMs / 2 + 400);
-    letGo();
-    EXPECT_NO_THROW(held.takeContentOf(other));
+
+    // Let go while the copy waits, within the bound: the copy goes through.
+    setLockWaitMs(20000);
+    theirs_.hold(other, "BEGIN EXCLUSIVE;");
+    host.duringYield = [this](int) { letGo(); };
+    EXPECT_NO_THROW(whileStepping(host, [&] { held.takeContentOf(other); }));
+    host.duringYield = nullptr;
+    EXPECT_GE(host.yields, 1);
 }
 
 // A stop in the wait is told as the stop, not as a busy file.
