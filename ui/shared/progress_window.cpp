@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMovie>
 #include <QPointer>
 #include <QProgressBar>
@@ -95,11 +96,27 @@ ProgressWindow::ProgressWindow(EngineHost& host, const QString& caption, const Q
 }
 
 bool ProgressWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        watched->isWidgetType() && isVisible() && !finishing_ && !QApplication::activePopupWidget() &&
-        QApplication::activeModalWidget() == modalBefore_) {
-        reject();
-        return true;
+    const QEvent::Type type = event->type();
+    // A menu that closed with no key or click of the user's (this window's showing took it
+    // away) is still owed the Escape the user presses to close it.
+    if (type == QEvent::Hide && qobject_cast<QMenu*>(watched)) {
+        menuOwedEscape_ = !inputToMenu_;
+        inputToMenu_ = false;
+    }
+    // A key is seen once, at the widget it goes to first; not again on its way to the parents.
+    const bool first = type == QEvent::MouseButtonPress || watched == QApplication::focusWidget() ||
+                       watched == QApplication::activePopupWidget();
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && watched->isWidgetType() && first) {
+        if (QApplication::activePopupWidget()) {
+            inputToMenu_ = true;
+        } else if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && isVisible() &&
+                   !finishing_ && !std::exchange(menuOwedEscape_, false) &&
+                   QApplication::activeModalWidget() == modalBefore_) {
+            reject();
+            return true;
+        } else {
+            menuOwedEscape_ = false;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -54,6 +54,8 @@ private:
     // the showing brings is handed back to it.
     QPointer<QWidget> activeBefore_;
     QPointer<QWidget> modalBefore_;  // the modal window the command was started from, if any
+    bool inputToMenu_ = false;       // a key or click went to the menu open now
+    bool menuOwedEscape_ = false;    // a menu closed without one
     static constexpr int kShowingMs = 300;
     bool full_ = false;  // a range of fewer than two items, shown full
     // A run reports every row: the text line is shown at most every few hundredths of a
