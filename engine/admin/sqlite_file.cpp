@@ -1,14 +1,22 @@
 #include "engine/admin/sqlite_file.h"
 
+#include "engine/store/record_locks.h"
 #include "platform/core/app_error.h"
 #include "platform/db/sqlite_busy_wait.h"
 
 #include <QFile>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
 
+// In the program's words where the code says so (another program holds the file, the
+// command's wait spent): a copy holds nobody's records, so a busy file is another's use.
 AppError failure(int code, const QString& what, const QString& text) {
+    if (const std::optional<AppError> told = SaveClash::fromCode(QString::number(code))) {
+        const AppError cause = SaveClash::anotherUsersSave(*told) ? SaveClash::fileInUse() : *told;
+        return AppError(cause.number(), what + QStringLiteral(": ") + cause.description());
+    }
     return AppError(code, what + QStringLiteral(": ") + text);
 }
 
@@ -16,7 +24,8 @@ AppError failureOf(sqlite3* db, const QString& what) {
     return failure(sqlite3_errcode(db), what, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-// A connection of the C library's own to another file, closed when the object goes.
+// A connection of the C library's own to another file, closed when the object goes. It
+// waits for another program's hold of the file as every file connection does.
 class OtherFile {
 public:
     OtherFile(const QString& path, int flags, const QString& what) {
@@ -25,6 +34,7 @@ public:
             sqlite3_close(db_);
             throw error;
         }
+        SqliteBusyWait::install(db_);
     }
     ~OtherFile() { sqlite3_close(db_); }
     OtherFile(const OtherFile&) = delete;
@@ -96,8 +106,9 @@ void ExclusiveHold::compactInto(const QString& path) const {
         nativeExec(handle_, {{QStringLiteral("VACUUM INTO ?"), {path}}});
     } catch (const AppError& e) {
         removeHalfMade(path);
-        throw failure(e.number(), QStringLiteral("The database cannot be compacted into \"%1\"").arg(path),
-                      e.description());
+        // Its statement's failure was put in the program's words already.
+        throw AppError(e.number(),
+                       QStringLiteral("The database cannot be compacted into \"%1\": %2").arg(path, e.description()));
     }
 }
 

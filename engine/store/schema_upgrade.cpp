@@ -35,7 +35,13 @@ void addItemSequence(QSqlDatabase db, const SqlDialect& dialect, EngineHost* hos
                       host);
         execStatement(db, dialect, QStringLiteral("COMMIT"), host);
     } catch (const AppError&) {
-        execStatement(db, dialect, QStringLiteral("ROLLBACK"), host);
+        // Taken back, and the cause goes on to onOpen, which tells a stop or a held file.
+        try {
+            execStatement(db, dialect, QStringLiteral("ROLLBACK"), host);
+        } catch (const AppError&) {
+            // a connection stopped or gone has nothing left to take back
+        }
+        throw;
     }
 }
 

@@ -157,10 +157,26 @@ void refuseWhileOpening() {
                                       "has finished, then try again."));
 }
 
-// Opens a server connection and sets its session up.
-bool connectNow(QSqlDatabase& db) {
-    if (!db.open())
+// Whether no server answers where db points: stopped, starting or stopping, or out of
+// reach. A server that answers but refused the login (a password, a missing database)
+// is told in its own words instead. libpq's ping says so whatever the language of its texts.
+bool noServerAnswers(const QSqlDatabase& db) {
+    const QByteArray host = db.hostName().toUtf8(), port = QByteArray::number(db.port()),
+                     name = db.databaseName().toUtf8(), user = db.userName().toUtf8();
+    const char* const keys[] = {"host", "port", "dbname", "user", "connect_timeout", nullptr};
+    const char* const values[] = {host.constData(), port.constData(), name.constData(), user.constData(), "5", nullptr};
+    const PGPing ping = PQpingParams(keys, values, 0);
+    return ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT;
+}
+
+// Opens a server connection and sets its session up. noServer: set when it failed as no
+// server answers.
+bool connectNow(QSqlDatabase& db, bool* noServer = nullptr) {
+    if (!db.open()) {
+        if (noServer)
+            *noServer = noServerAnswers(db);
         return false;
+    }
     // Monthly keys and text dates must not depend on the server's locale settings.
     QSqlQuery(db).exec(QStringLiteral("SET DateStyle TO ISO, MDY"));
     // Every lock wait of the session (a read behind another program's table lock, a
@@ -180,22 +196,26 @@ struct Connecting {
     QSqlDatabase db;  // the connecting thread's until done
     bool done = false;
     bool opened = false;
+    bool noServer = false;
     bool givenUp = false;  // the connect then closes and forgets what it made
 };
 
 // connectNow, through wait when one is given: the network's wait (a server that answers
 // nothing holds it for the connect timeout) on a thread left alone, so that the waiting
 // thread can give it up at once. db is handed back once the connect has ended.
-bool connected(QSqlDatabase& db, const QString& name, const QString& server, const Connections::ConnectWait& wait) {
+bool connected(QSqlDatabase& db, const QString& name, const QString& server, const Connections::ConnectWait& wait,
+               bool* noServer = nullptr) {
     if (!wait)
-        return connectNow(db);
+        return connectNow(db, noServer);
     auto state = std::make_shared<Connecting>();
     state->db = std::exchange(db, QSqlDatabase());
     runLeftAlone([state, name] {
-        const bool opened = connectNow(state->db);
+        bool unanswered = false;
+        const bool opened = connectNow(state->db, &unanswered);
         std::unique_lock lock(state->mutex);
         state->done = true;
         state->opened = opened;
+        state->noServer = unanswered;
         state->changed.notify_all();
         if (!state->givenUp)
             return;
@@ -244,6 +264,8 @@ bool connected(QSqlDatabase& db, const QString& name, const QString& server, con
                                       "nothing was done.")
                            .arg(server));
     const std::lock_guard lock(state->mutex);
+    if (noServer)
+        *noServer = state->noServer;
     return state->opened;
 }
 
@@ -299,10 +321,17 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
     // server's system still answers these probes, so a long statement is not cut short.
     db.setConnectOptions(QStringLiteral("connect_timeout=36;keepalives=1;keepalives_idle=30;keepalives_interval=2;"
                                         "keepalives_count=3;tcp_user_timeout=36000"));
-    if (!connected(db, name, QStringLiteral("%1:%2").arg(target.host).arg(target.port), wait)) {
+    const QString server = QStringLiteral("%1:%2").arg(target.host).arg(target.port);
+    bool noServer = false;
+    if (!connected(db, name, server, wait, &noServer)) {
         const QString text = db.lastError().text().trimmed();
         db = QSqlDatabase();
         close(name);
+        if (noServer)
+            throw AppError(ErrorNumber::Connection,
+                           QStringLiteral("The database server %1 does not take connections: it is stopped, or out "
+                                          "of this computer's reach. Nothing was done; try again once it runs.")
+                               .arg(server));
         throw AppError(ErrorNumber::Connection,
                        QStringLiteral("Cannot connect to the PostgreSQL database %1: %2").arg(target.describe(), text));
     }

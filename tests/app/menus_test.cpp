@@ -1,4 +1,6 @@
 #include "app/start_menu_window.h"
+#include "shell/command_ids.h"
+#include "shell/command_requests.h"
 #include "shell/commands.h"
 #include "shell/user_prompts.h"
 #include "tests/app/app_fixture.h"

@@ -3,7 +3,9 @@
 #include "engine/queries/time_series.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/price_store.h"
+#include "engine/store/record_locks.h"
 #include "platform/core/settings_store.h"
+#include "shell/error_reporter.h"
 #include "shell/setting_keys.h"
 #include "ui/admin/box_prompt.h"
 #include "ui/admin/database_archive_dialog.h"
@@ -32,8 +34,13 @@ ArchiveSetup archiveSetup(const EngineContext& context) {
 void openDatabaseArchive(const EngineContext& context) {
     try {
         DatabaseArchiveDialog::showArchive(context, archiveSetup(context));
-    } catch (const AppError&) {
-        DatabaseArchiveDialog::showLoadError();
+    } catch (const AppError& e) {
+        // A held file, a stop or a server out of reach is told as what it is: the
+        // database is neither empty nor broken.
+        if (SaveClash::toldPlainly(e) || e.number() == ErrorNumber::Cancelled || e.number() == ErrorNumber::Connection)
+            ErrorReporter::ShowAppError(e.number(), QStringLiteral("mnuDBTransition_Click, MDIppi"), e.description());
+        else
+            DatabaseArchiveDialog::showLoadError();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/queries/query_support.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
+#include "engine/store/record_locks.h"
 #include "engine/store/repair_store.h"
 
 namespace RepairCommand {
@@ -24,6 +25,24 @@ namespace {
 
 enum class RunEnd { Complete, Empty, Cancelled, Failed };
 
+// One text, the cause and what was kept. The program's plain words for a hold or a lost
+// server say that nothing was saved, which is not so once parts were committed: then
+// the cause is named alone and the kept records beside it.
+QString repairStoppedText(const AppError& cause, int fixed) {
+    if (fixed == 0)
+        return QStringLiteral("Error: the repair has stopped: %1 No record has been fixed.")
+            .arg(cause.description().trimmed());
+    QString why = cause.description().trimmed();
+    if (cause.number() == ErrorNumber::ServerGone)
+        why = QStringLiteral("The database server closed the connection.");
+    else if (SaveClash::anotherUsersSave(cause))
+        why = QStringLiteral("Another program or user held the database past the repair's wait.");
+    return QStringLiteral("Error: the repair has stopped: %1 The %2 records fixed before are kept; the part under "
+                          "way was not stored.")
+        .arg(why)
+        .arg(fixed);
+}
+
 // The repair with its outcome told: the fixed count when complete, the cause when it
 // failed (and how many rows it kept); the caller tells an empty table and a stop.
 RunEnd runRepair(const EngineContext& context, const QString& weightDateSetting, AdminPrompt& prompt) {
@@ -36,10 +55,7 @@ RunEnd runRepair(const EngineContext& context, const QString& weightDateSetting,
         case RepairStore::RepairOutcome::Completed: break;
         }
     } catch (const AppError& e) {
-        prompt.tell(QStringLiteral("Error: the repair has stopped: %1 %2")
-                        .arg(e.description().trimmed(),
-                             fixed == 0 ? QStringLiteral("No record has been fixed.")
-                                        : QStringLiteral("The %1 records fixed before are kept.").arg(fixed)));
+        prompt.tell(repairStoppedText(e, fixed));
         return RunEnd::Failed;
     }
     prompt.tell(fixed == 0 ? QStringLiteral("No error has been found.")

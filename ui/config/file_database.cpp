@@ -17,11 +17,19 @@ void CopyTemplateDatabase(const QString& dataFolder, const QString& target) {
     if (standing.exists() || standing.isSymLink())
         throw AppError(ErrorNumber::FileAccess,
                        QStringLiteral("\"%1\" already exists and is not replaced.").arg(target));
+    // Told in words: the general error's box would hide the cause.
+    const QString folder = standing.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        throw AppError(
+            ErrorNumber::FileAccess,
+            QStringLiteral("\"%1\" cannot be created: the folder \"%2\" does not exist.").arg(target, folder));
     QFile file(source);
     if (!file.copy(target))
-        throw AppError(ErrorNumber::General, QStringLiteral("The template \"%1\" cannot be copied to \"%2\": %3")
-                                                 .arg(source, target, file.errorString()));
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        throw AppError(ErrorNumber::FileAccess, QStringLiteral("The template \"%1\" cannot be copied to \"%2\": %3")
+                                                    .arg(source, target, file.errorString()));
+    // The copy keeps the template's permissions, as the archive's copies do; it is made
+    // to be written, whatever the template allows its owner.
+    QFile::setPermissions(target, QFile::permissions(source) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 namespace {

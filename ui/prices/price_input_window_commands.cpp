@@ -181,9 +181,13 @@ PriceInputWindow* PriceInputWindow::cmdRetrieve_Click() {
     MainFrame& frame = frame_;
     // Closed, this window may be gone once the reading has turned the event loop.
     const QString name = objectName();
-    // Kept open (its question cancelled), the window keeps the months its prices are of.
-    if (!closeWindow())
+    // Kept open (its question cancelled, or its save failed), the window keeps the months
+    // its prices are of, and nothing more is retrieved: the question it answered is not
+    // asked again by the opening.
+    if (!closeWindow()) {
         restoreHeadings();
+        return nullptr;
+    }
     try {
         return LoadPrice(context, frame, request);
     } catch (const AppError& e) {

@@ -8,7 +8,9 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMovie>
 #include <QPointer>
 #include <QProgressBar>
@@ -89,6 +91,34 @@ ProgressWindow::ProgressWindow(EngineHost& host, const QString& caption, const Q
     // Loading a progress window clears a pending cancel.
     host_.setCancel(false);
     StartAnimation(animation_);
+    modalBefore_ = QApplication::activeModalWidget();
+    qApp->installEventFilter(this);
+}
+
+bool ProgressWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    // A menu that closed with no key or click of the user's (this window's showing took it
+    // away) is still owed the Escape the user presses to close it.
+    if (type == QEvent::Hide && qobject_cast<QMenu*>(watched)) {
+        menuOwedEscape_ = !inputToMenu_;
+        inputToMenu_ = false;
+    }
+    // A key is seen once, at the widget it goes to first; not again on its way to the parents.
+    const bool first = type == QEvent::MouseButtonPress || watched == QApplication::focusWidget() ||
+                       watched == QApplication::activePopupWidget();
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && watched->isWidgetType() && first) {
+        if (QApplication::activePopupWidget()) {
+            inputToMenu_ = true;
+        } else if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && isVisible() &&
+                   !finishing_ && !std::exchange(menuOwedEscape_, false) &&
+                   QApplication::activeModalWidget() == modalBefore_) {
+            reject();
+            return true;
+        } else {
+            menuOwedEscape_ = false;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ProgressWindow::setText(const QString& text) {

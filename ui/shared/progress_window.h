@@ -38,6 +38,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    // Escape stops the command as the close box does, from whatever window has the
+    // keyboard, for this window never takes it (above); a menu or a box of the command
+    // takes its own Escape.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     EngineHost& host_;
@@ -49,6 +53,9 @@ private:
     // The window the user was at when this one showed, for a moment after: an activation
     // the showing brings is handed back to it.
     QPointer<QWidget> activeBefore_;
+    QPointer<QWidget> modalBefore_;  // the modal window the command was started from, if any
+    bool inputToMenu_ = false;       // a key or click went to the menu open now
+    bool menuOwedEscape_ = false;    // a menu closed without one
     static constexpr int kShowingMs = 300;
     bool full_ = false;  // a range of fewer than two items, shown full
     // A run reports every row: the text line is shown at most every few hundredths of a

@@ -1,6 +1,7 @@
 #include "ui/validation/data_check_window.h"
 
 #include "engine/store/cell_value.h"
+#include "engine/store/engine_context.h"
 #include "engine/validation/data_check.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
@@ -12,6 +13,7 @@
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "ui/shared/grid_menu.h"
+#include "ui/shared/stopped_report.h"
 #include "ui/validation/validation_looks.h"
 
 #include <QGroupBox>
@@ -96,9 +98,12 @@ void DataCheckWindow::CheckData(EngineContext& context, MainFrame& frame) {
         WaitCursor wait;
         outcome = PreCompileDataCheck(context);
     }
-    // Stopped by the user: the check never ran, so there is nothing to report either way.
-    if (outcome.stopped)
+    // Stopped by the user: nothing new to report; findings shown before are of the same
+    // check and stay.
+    if (outcome.stopped) {
+        ShowReportStopped(context.hostOrSilent(), QStringLiteral("The data check"), {});
         return;
+    }
     DataCheckWindow* window = openWindow();
     if (window) {
         frame.activateChild(window);

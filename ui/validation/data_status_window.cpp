@@ -228,7 +228,7 @@ void DataStatusWindow::LoadDiveIndicator(EngineContext& context, MainFrame& fram
     if (load.cancelled) {
         ShowReportStopped(context.hostOrSilent(), QStringLiteral("The data status report"), [&] {
             if (opened)
-                window->close();
+                window->closeWindow();  // its frame too, never an empty frame left
         });
         return;
     }
@@ -325,7 +325,8 @@ void DataStatusWindow::reportReload(const AppError& error, const QString& proced
 void DataStatusWindow::Command1_Click() {
     EngineContext& context = this->context();
     MainFrame& frame = frame_;
-    closeWindow();
+    // Filled again in place: a stopped refresh leaves the window whole, its months and
+    // rows as they were.
     setPeriodChosen(true);
     try {
         LoadDiveIndicator(context, frame);

@@ -13,6 +13,7 @@
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/stopped_report.h"
 #include "ui/shared/worksheet_page.h"
 #include "ui/weights/average_price_dialog.h"
 #include "ui/weights/average_price_rows.h"
@@ -21,6 +22,7 @@ namespace AveragePriceSheet {
 namespace {
 
 const QString kReady = QStringLiteral("Ready...");
+const QString kWhat = QStringLiteral("The average price sheet");
 
 void writeSheet(SheetBook& book, const QList<QDate>& months, const QList<QVariantList>& block) {
     const SheetBook::ProgramWriting writing(book);
@@ -82,6 +84,7 @@ bool LoadAvgPrice(EngineContext& context, MainFrame& frame) {
             cancelled = host.cancelRequested();
         }
         if (cancelled) {
+            ShowReportStopped(host, kWhat, {});
             host.setStatus(kReady);
             return false;
         }
@@ -94,7 +97,10 @@ bool LoadAvgPrice(EngineContext& context, MainFrame& frame) {
         host.setStatus(kReady);
         return true;
     } catch (const AppError& e) {
-        ErrorReporter::ShowAppError(e.number(), QStringLiteral("LoadAvgPrice, modItemWeight"), e.description());
+        if (e.number() == ErrorNumber::Cancelled)
+            ShowReportStopped(host, kWhat, {});
+        else
+            ErrorReporter::ShowAppError(e.number(), QStringLiteral("LoadAvgPrice, modItemWeight"), e.description());
         host.setStatus(kReady);
         return false;
     }

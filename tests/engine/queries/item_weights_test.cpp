@@ -1,6 +1,10 @@
 #include "platform/db/connections.h"
+#include "platform/db/save_bound.h"
 #include "tests/engine/queries/query_fixture.h"
+#include "tests/support/another_programs_hold.h"
 #include "tests/support/named_fields.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -219,6 +223,31 @@ TEST_P(ItemWeightsTest, AnOlderDatabaseGainsTheSequenceColumn) {
     Connections::release(ctx.connString);
     EXPECT_EQ(engine().GetItemWeight().rowCount(), 3);
     EXPECT_EQ(scalar("SELECT MIN(ItemSeq) FROM tblItemWeight").toInt(), 11);
+}
+
+// Another program holding the file (or the table) at that first open: the command is told
+// so, never run on without the column; the next open adds it.
+TEST_P(ItemWeightsTest, AnOlderDatabaseHeldAtItsFirstOpenIsToldSoAndGainsTheColumnLater) {
+    exec("ALTER TABLE tblItemWeight DROP COLUMN ItemSeq");
+    Connections::release(ctx.connString);
+    setLockWaitMs(300);
+    const auto bound = qScopeGuard([] { setLockWaitMs(kLockWaitSeconds * 1000); });
+    AnotherProgramsHold theirs;
+    if (isPg()) {
+        beginAnotherUsersSave();
+        execAsAnotherUser("LOCK TABLE tblItemWeight IN SHARE MODE");
+    } else {
+        theirs.hold(ctx.workingFile(), "BEGIN IMMEDIATE;");
+    }
+    const AppError held = raised([&] { engine().GetItemWeight(); });
+    EXPECT_EQ(held.number(), ErrorNumber::RecordsBusy) << held.description().toStdString();
+    if (isPg())
+        endAnotherUsersSave();
+    else
+        theirs.letGo();
+
+    EXPECT_EQ(engine().GetItemWeight().rowCount(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(ItemSeq) FROM tblItemWeight").toInt(), 0);
 }
 
 TEST_P(ItemWeightsTest, ItemWeightRowsReadEachFieldByItsName) {

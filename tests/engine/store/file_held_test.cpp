@@ -4,6 +4,7 @@
 // their read; by their write: another user saving; a read: another program using the
 // database), nothing half-written, never the file's own text; a stop in the wait is a stop.
 
+#include "engine/admin/sqlite_file.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/native_sql.h"
 #include "engine/store/outlet_search.h"
@@ -283,6 +284,32 @@ TEST_P(FileHeldTest, TheCLibrarysReadIsToldAsAnotherProgramUsingTheDatabaseWithi
         }
         letGo();
     }
+}
+
+// The compaction's copy reads a file another program may hold: it waits as every file
+// connection does and tells the hold in the program's words, never "database is locked".
+TEST_P(FileHeldTest, TheCompactionsCopyWaitsForAHeldFileAndTellsIt) {
+    const Deadline deadline(60, "a compaction's copy from a held file");
+    Connections::release();
+    const QString other = dir.filePath(QStringLiteral("compacted.db3"));
+    ASSERT_TRUE(QFile::copy(file(), other));
+    const ExclusiveHold held(file());
+    theirs_.hold(other, "BEGIN EXCLUSIVE;");
+    qint64 ms = 0;
+    const std::optional<AppError> error = timed([&] { held.takeContentOf(other); }, ms);
+    ASSERT_TRUE(error.has_value()) << "the copy read through the held file";
+    EXPECT_EQ(error->number(), ErrorNumber::RecordsBusy) << error->description().toStdString();
+    EXPECT_TRUE(error->description().contains(kInUse)) << error->description().toStdString();
+    EXPECT_FALSE(error->description().contains("locked")) << error->description().toStdString();
+    EXPECT_LT(ms, kFileBoundMs + kFileBoundMs / 2 + 400);
+
+    // Let go while the copy waits, within the bound: the copy goes through.
+    setLockWaitMs(20000);
+    theirs_.hold(other, "BEGIN EXCLUSIVE;");
+    host.duringYield = [this](int) { letGo(); };
+    EXPECT_NO_THROW(whileStepping(host, [&] { held.takeContentOf(other); }));
+    host.duringYield = nullptr;
+    EXPECT_GE(host.yields, 1);
 }
 
 // A stop in the wait is told as the stop, not as a busy file.

@@ -1,3 +1,5 @@
+#include "engine/store/record_locks.h"
+#include "tests/support/another_programs_hold.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/kill_harness.h"
 
@@ -53,6 +55,30 @@ TEST_P(PriceSaveKillTest, KilledAnywhereTheSaveLeavesTheOldPricesOrTheNew) {
                                          {QStringLiteral("tblPrice")},
                                          [&] { restore(); },
                                          [&] { return prices(); }});
+}
+
+// The database held whole by another at the helper's first read: its caller reads why,
+// and the run ends as any failed command's does.
+TEST_P(PriceSaveKillTest, AHoldAtTheFirstReadIsToldToTheCaller) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    QFile sheet(dir.filePath(QStringLiteral("one.tsv")));
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.write("01.1.1.001_01a\t1\t2024-01-01\t5.00\tActual");
+    sheet.close();
+    AnotherProgramsHold fileHold;
+    if (isPg()) {
+        beginAnotherUsersSave();
+        execAsAnotherUser(QStringLiteral("LOCK TABLE Version IN ACCESS EXCLUSIVE MODE"));
+    } else {
+        fileHold.hold(ctx.workingFile(), "BEGIN EXCLUSIVE");
+    }
+    const SaveChildRun run = KillHarness(ctx).run({QStringLiteral("save-prices"), sheet.fileName()}, {}, -1, -1,
+                                                  {QStringLiteral("--lock-wait-ms"), QStringLiteral("200")});
+    EXPECT_TRUE(run.finished) << run.failure.toStdString();
+    EXPECT_TRUE(run.lines.filter(QStringLiteral("READY")).isEmpty());
+    EXPECT_TRUE(run.messages().contains(QStringLiteral("ERROR ") + SaveClash::fileInUse().description()))
+        << run.lines.join(QLatin1Char('\n')).toStdString();
 }
 
 VAD_BOTH_KINDS(PriceSaveKillTest);

@@ -28,6 +28,9 @@
 //                                              MESSAGE; ends with the input
 // --wait: after READY, waits for a line on the standard input before the command.
 // --setting key=value: a setting the command reads (the settings are kept in memory).
+// --lock-wait-ms <n>: the bound of the command's waits for another's hold (save_bound.h).
+// A connect or first read that fails is told as the command's failure is (MESSAGE ERROR),
+// and the run ends with DONE, never READY.
 
 #include "engine/store/engine_context.h"
 #include "engine/store/engine_host.h"
@@ -167,17 +170,17 @@ int run(QStringList args) {
     const QString command = args.takeFirst();
     const ZOREngine engine(ctx);
 
-    // Connected as the program is: the engine's own kept connection, read once.
-    int version = 0;
-    engine.GetDBVersion(QStringLiteral("VAD"), version);
-    watch(ctx.connString, watched, &point);
-    say(QStringLiteral("READY") + (ctx.dataSource == 2 ? backendId(ctx.connString) : QString()));
-    if (wait) {
-        std::string line;
-        std::getline(std::cin, line);
-    }
-
     try {
+        // Connected as the program is: the engine's own kept connection, read once.
+        int version = 0;
+        engine.GetDBVersion(QStringLiteral("VAD"), version);
+        watch(ctx.connString, watched, &point);
+        say(QStringLiteral("READY") + (ctx.dataSource == 2 ? backendId(ctx.connString) : QString()));
+        if (wait) {
+            std::string line;
+            std::getline(std::cin, line);
+        }
+
         if (command == QLatin1String("import-classification") && args.size() == 2) {
             ScriptedWorksheet sheet;
             sheet.answer = args.at(1);

@@ -1,9 +1,14 @@
+#include "platform/db/connections.h"
+#include "platform/db/save_bound.h"
 #include "tests/support/db_fixture.h"
 #include "tests/ui/admin/admin_test_support.h"
 #include "ui/admin/repair_command.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <cstdlib>
+#include <sqlite3.h>
 
 namespace {
 
@@ -13,6 +18,23 @@ protected:
         const QueryResult r = query(QStringLiteral("SELECT [Code] FROM tblProd WHERE EstSN = 2 ORDER BY [Code]"));
         for (int i = 0; i < pairs; ++i)
             exec(QStringLiteral("DELETE FROM tblPrice WHERE EstSN = 2 AND [Code] = ?"), {r.cell(i, 0)});
+    }
+    // The prices another program's connection reads now: those committed.
+    int committedPrices() const {
+        const TestsOwnStatements own;
+        sqlite3* db = nullptr;
+        int n = 0;
+        if (sqlite3_open_v2(QFile::encodeName(ctx.workingFile()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK)
+            sqlite3_exec(
+                db, "SELECT count(*) FROM tblPrice",
+                [](void* count, int, char** values, char**) {
+                    *static_cast<int*>(count) = values[0] ? std::atoi(values[0]) : 0;
+                    return 0;
+                },
+                &n, nullptr);
+        sqlite3_close(db);
+        return n;
     }
     ScriptedPrompt prompt;
 };
@@ -101,8 +123,45 @@ TEST_P(RepairCommandTest, AFailedWriteIsToldWithItsCauseAndThePartsBeforeStay) {
     ASSERT_EQ(prompt.texts().size(), 1);
     EXPECT_TRUE(prompt.texts()[0].startsWith(QStringLiteral("Error: the repair has stopped: ")));
     EXPECT_TRUE(prompt.texts()[0].contains(QStringLiteral("refused here")));
-    EXPECT_TRUE(prompt.texts()[0].endsWith(QStringLiteral(" The %1 records fixed before are kept.").arg(kept)));
+    EXPECT_TRUE(prompt.texts()[0].contains(QStringLiteral(" The %1 records fixed before are kept;").arg(kept)));
     EXPECT_EQ(count(QStringLiteral("tblPrice")), kept);
+}
+
+// A part refused as another's hold (on a file another program's read that its commit waits
+// for; on a server a lock not had) after earlier parts were kept: one text, which does not
+// say that nothing was saved.
+TEST_P(RepairCommandTest, AHoldAfterKeptPartsIsToldAsOneThing) {
+    const Deadline deadline(120, "a repair held off after its first parts");
+    loadExample();
+    exec(QStringLiteral("DELETE FROM tblPrice"));
+    setLockWaitMs(300);
+    const auto bound = qScopeGuard([] { setLockWaitMs(kLockWaitSeconds * 1000); });
+    Connections::release(ctx.connString);
+    if (isPg()) {
+        const int last = scalar(QStringLiteral("SELECT MAX(EstSN) FROM tblProd")).toInt();
+        exec(QStringLiteral("CREATE FUNCTION vad_held() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'held' USING "
+                            "ERRCODE = '55P03'; END $$ LANGUAGE plpgsql"));
+        exec(QStringLiteral("CREATE TRIGGER vad_held BEFORE INSERT ON tblPrice FOR EACH ROW WHEN (NEW.EstSN = %1) "
+                            "EXECUTE FUNCTION vad_held()")
+                 .arg(last));
+    } else {
+        // Once a part is committed (seen from a connection of another program), that
+        // program reads, and the next part's commit waits for it past the bound.
+        host.duringYield = [this](int) {
+            if (!anotherProgramReads() && committedPrices() > 0)
+                beginAnotherProgramsRead();
+        };
+    }
+    RepairCommand::DiagnoseRepairAndCompact(ctx, QString(), prompt);
+    host.duringYield = nullptr;
+    endAnotherProgramsRead();
+    const int kept = count(QStringLiteral("tblPrice"));
+    ASSERT_GT(kept, 0) << prompt.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(prompt.texts().size(), 1) << prompt.texts().join('|').toStdString();
+    EXPECT_EQ(prompt.texts()[0],
+              QStringLiteral("Error: the repair has stopped: Another program or user held the database past the "
+                             "repair's wait. The %1 records fixed before are kept; the part under way was not stored.")
+                  .arg(kept));
 }
 
 VAD_BOTH_KINDS(RepairCommandTest);

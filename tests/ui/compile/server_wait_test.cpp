@@ -203,6 +203,28 @@ TEST_P(ServerWaitTest, TheServerRestartedWhileTheWindowStoodIdleServesTheNextCom
     EXPECT_EQ(reports.size(), 1);
 }
 
+// A compile that has to open the connection while the server is stopped is told so in
+// the program's words, not the client library's; once the server runs, the next compile runs.
+TEST_P(ServerWaitTest, AServerStoppedBeforeTheCompileIsToldInTheProgramsWords) {
+    openCompile();
+    Connections::release(ctx.connString);
+    server->shutDown();
+    while (!server->shutDownDone())
+        QTest::qWait(10);
+    clickCompile();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("does not take connections: it is stopped")))
+        << boxes[0].text.toStdString();
+    EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("Cannot connect"))) << boxes[0].text.toStdString();
+    EXPECT_EQ(reports.size(), 0);
+
+    ASSERT_TRUE(server->startAgain()) << server->failure().toStdString();
+    boxes.clear();
+    clickCompile();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    EXPECT_EQ(reports.size(), 1);
+}
+
 // A command that has to open the connection (the program's was closed, or the server
 // restarted under it) while the server answers no new connection: the windows turn all
 // through the connect, the progress window says so and its close ends the wait, nothing

@@ -611,6 +611,20 @@ TEST_F(ConfigWindowTest, ApplyWithAMissingFileCreatesItOnlyWhenAsked) {
     EXPECT_EQ(EngineContext::global().connString, FileConnectionString(folder + QStringLiteral("abc.db3")));
 }
 
+TEST_F(ConfigWindowTest, ApplyToAFolderThatDoesNotExistTellsWhyNothingWasCreated) {
+    auto w = load();
+    const QString missing = folder + QStringLiteral("not-there/");
+    child(*w, "txtDbLocation")->setText(missing);
+    child(*w, "txtCPIDB")->setText(QStringLiteral("abc.db3"));
+    program.answers = {QMessageBox::Yes};
+    click(*w, "cmdOK");
+    EXPECT_FALSE(program.saw(QStringLiteral("General application error")));
+    EXPECT_TRUE(program.saw(QStringLiteral("the folder \"%1\" does not exist").arg(missing.chopped(1))))
+        << program.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFile::exists(missing + QStringLiteral("abc.db3")));
+    EXPECT_TRUE(settings.writes.isEmpty());
+}
+
 // What stands under the name is the user's: a file that cannot be read, or a file
 // whose name holds "*" or "?", is never replaced by the empty template.
 TEST_F(ConfigWindowTest, ApplyNeverReplacesAnExistingFile) {
@@ -742,8 +756,13 @@ TEST_F(ConfigWindowTest, CreatesANewFileNeverOverTheWorkingDatabase) {
     auto* caption = child<QGroupBox>(*w, "fraEnvironment");
     child(*w, "txtNewCPIDB")->setText(QStringLiteral("fresh"));
     child<QCheckBox>(*w, "chkDefaultDB")->setChecked(true);
+    // The template readable by all: so is the new file, as the archive's copies are.
+    const QString templateFile = folder + QStringLiteral("system_cpi.db3");
+    QFile::setPermissions(templateFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ReadOther);
     click(*w, "cmdCreate");
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("fresh.db3")));
+    EXPECT_EQ(QFile::permissions(folder + QStringLiteral("fresh.db3")), QFile::permissions(templateFile));
     EXPECT_EQ(child(*w, "txtNewCPIDB")->text(), QStringLiteral("fresh.db3"));
     EXPECT_EQ(child(*w, "txtCPIDB")->text(), QStringLiteral("fresh.db3"));
     EXPECT_EQ(child(*w, "txtConnStr")->text(), FileConnectionString(folder + QStringLiteral("fresh.db3")));

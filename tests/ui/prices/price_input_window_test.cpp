@@ -879,6 +879,32 @@ TEST_P(PriceInputWindowTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {
     EXPECT_TRUE(window->isVisible());
 }
 
+// Retrieve and Refresh ask about the typed prices once: a save that failed, or a Cancel,
+// keeps the window with them, and no question comes back by itself.
+TEST_P(PriceInputWindowTest, RetrieveAsksOnceAndAFailedSaveKeepsTheWindow) {
+    const QString question = QStringLiteral("Pice data has been changed. \nDo you want to save before exit?");
+    breakWrites(QStringLiteral("tblPrice"), {QStringLiteral("INSERT"), QStringLiteral("UPDATE")});
+    for (const char* button : {"cmdRetrieve", "cmdRefresh"}) {
+        for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::Cancel}) {
+            SCOPED_TRACE(std::string(button) + (answer == QMessageBox::Yes ? ", Yes" : ", Cancel"));
+            program.clear();
+            PriceInputWindow* window = open();
+            FlexGrid& g = *grid(window);
+            TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("7"));
+            program.answers = {answer};
+            click(window, button);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(program.count(question), 1) << program.texts().join('|').toStdString();
+            EXPECT_EQ(program.saw("Saving Error: Database may be in use or is ready-only"), answer == QMessageBox::Yes);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(window->hasUnsavedPrices());
+            EXPECT_EQ(frame->activeChild(), window);
+            program.answers = {QMessageBox::No};
+            EXPECT_TRUE(closeByUser(window));
+        }
+    }
+}
+
 TEST_P(PriceInputWindowTest, ARequestedCodeIsSelected) {
     PriceInputRequest request;
     request.estSN = 1;

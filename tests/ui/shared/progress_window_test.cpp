@@ -2,8 +2,11 @@
 #include "ui/shared/progress_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -180,4 +183,63 @@ TEST(CommandProgress, ABarWhoseAmountIsNotKnownShowsItIsBusy) {
     command.setText(QStringLiteral("Loading the rows into the grid, please wait..."));
     EXPECT_TRUE(Busy(bar));
     EXPECT_GT(PaintedFill(bar), 0.05);
+}
+
+// The progress window never has the keyboard: an Escape pressed where it is stops the
+// command as the close box does, unless it closes a menu, is owed to a menu that closed
+// without a key or click of the user's (the window's showing took it away), or goes to a
+// box the command opened.
+TEST(ProgressWindow, EscapeWhereTheKeyboardIsStopsTheCommand) {
+    enum class Before { Nothing, MenuOpen, MenuTakenAway, BoxOpen };
+    struct Case {
+        const char* name;
+        Before before;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"nothing open", Before::Nothing, true},
+        {"a menu open", Before::MenuOpen, false},
+        {"a menu taken away", Before::MenuTakenAway, false},
+        {"a box of the command", Before::BoxOpen, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget main;
+        auto* edit = new QLineEdit(&main);
+        main.show();
+        QApplication::setActiveWindow(&main);
+        edit->setFocus();
+        QMenu menu;
+        menu.addAction(QStringLiteral("Item"));
+        SilentHost host;
+        ProgressWindow window(host, QStringLiteral("Preview"), QStringLiteral("Reading ..."));
+        if (c.before == Before::MenuOpen || c.before == Before::MenuTakenAway)
+            menu.popup(main.mapToGlobal(QPoint(5, 5)));
+        window.show();
+        if (c.before == Before::MenuTakenAway)
+            menu.hide();
+        QDialog box(&main);
+        auto* answer = new QLineEdit(&box);
+        if (c.before == Before::BoxOpen) {
+            box.setModal(true);
+            box.show();
+            QApplication::setActiveWindow(&box);
+            answer->setFocus();
+        }
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(host.cancelRequested(), c.stopped);
+        EXPECT_EQ(window.isVisible(), !c.stopped);
+        if (c.before == Before::MenuOpen)
+            EXPECT_FALSE(menu.isVisible());
+        if (c.before == Before::BoxOpen)
+            EXPECT_FALSE(box.isVisible());
+        if (c.before == Before::MenuOpen || c.before == Before::MenuTakenAway) {
+            // The next Escape is the user's own.
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_TRUE(host.cancelRequested());
+        }
+        window.finish();
+    }
 }

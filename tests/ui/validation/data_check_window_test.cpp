@@ -5,6 +5,7 @@
 #include "tests/ui/validation/validation_screen.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/progress_window.h"
+#include "ui/shared/stopped_report.h"
 #include "ui/validation/data_check_window.h"
 
 #include <QGroupBox>
@@ -181,7 +182,7 @@ TEST_P(DataCheckWindowTest, AFailedRefreshIsReportedAndLoadsNothing) {
 }
 
 // The data set is read beside the event loop. Escape in the progress window during the
-// read stops the check: it says nothing, opens no window and leaves an open one as it was.
+// read stops the check: it says so, opens no window and leaves an open one as it was.
 TEST_P(DataCheckWindowTest, EscapeInTheProgressWindowDuringTheReadStopsTheCheck) {
     twoFailures();
     ScreenHost screens;
@@ -201,6 +202,8 @@ TEST_P(DataCheckWindowTest, EscapeInTheProgressWindowDuringTheReadStopsTheCheck)
     EXPECT_EQ(ShowingProgressWindow(), nullptr);
     EXPECT_EQ(shown(), nullptr);
     EXPECT_TRUE(program.boxes.isEmpty());
+    EXPECT_EQ(screens.messages, QStringList{ReportStoppedText(QStringLiteral("The data check"))});
+    screens.messages.clear();
 
     screens.onYield = nullptr;
     DataCheckWindow::CheckData(ctx, *frame);
@@ -217,6 +220,7 @@ TEST_P(DataCheckWindowTest, EscapeInTheProgressWindowDuringTheReadStopsTheCheck)
     EXPECT_EQ(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Check Data Error: Found Total 2 Errors."));
     EXPECT_EQ(child<FlexGrid>(window, "flex")->rows(), 3);
     EXPECT_TRUE(program.boxes.isEmpty());
+    EXPECT_EQ(screens.messages, QStringList{ReportStoppedText(QStringLiteral("The data check"))});
     screens.onYield = nullptr;
     ctx.host = &host;
 }

@@ -187,10 +187,10 @@ TEST_P(DataStatusWindowTest, RefreshAndChangeChooseThePeriodThatLaterMenusKeep) 
     DataStatusWindow::MnuchkData(ctx, *frame);
     ASSERT_EQ(setter.shown, 1);
     DataStatusWindow* first = shown();
-    clickButton(first, "Command1");  // Refresh: a new window, nothing asked
+    clickButton(first, "Command1");  // Refresh: the window filled again, nothing asked
     EXPECT_EQ(setter.shown, 1);
     ASSERT_NE(shown(), nullptr);
-    EXPECT_NE(shown(), first);
+    EXPECT_EQ(shown(), first);
 
     setter.setUp = [](QWidget* dialog) { child<QDateEdit>(dialog, "DTPicker2")->setDate(QDate(2002, 7, 1)); };
     clickButton(shown(), "cmdChange");
@@ -295,14 +295,23 @@ TEST_P(DataStatusWindowTest, ClosingTheProgressDisplayDuringTheReadLeavesTheWind
     EXPECT_EQ(rows, 2 + 10000 + 1);
     const QString base = child<QLineEdit>(w, "txtBdate")->text();
 
-    host.yields = 0;
-    host.cancelAtYield = 1;
-    DataStatusWindow::MnuchkData(ctx, *frame);
-    EXPECT_EQ(shown(), w);
-    EXPECT_EQ(grid()->rows(), rows);
-    EXPECT_EQ(child<QLineEdit>(w, "txtBdate")->text(), base);
-    EXPECT_TRUE(program.boxes.isEmpty());
-    EXPECT_EQ(host.messages, QStringList{ReportStoppedText(QStringLiteral("The data status report"))});
+    // From the menu and by the window's Refresh alike.
+    for (const bool byRefresh : {false, true}) {
+        SCOPED_TRACE(byRefresh ? "Refresh" : "the menu");
+        host.messages.clear();
+        host.setCancel(false);
+        host.yields = 0;
+        host.cancelAtYield = 1;
+        if (byRefresh)
+            QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+        else
+            DataStatusWindow::MnuchkData(ctx, *frame);
+        EXPECT_EQ(shown(), w);
+        EXPECT_EQ(grid()->rows(), rows);
+        EXPECT_EQ(child<QLineEdit>(w, "txtBdate")->text(), base);
+        EXPECT_TRUE(program.boxes.isEmpty());
+        EXPECT_EQ(host.messages, QStringList{ReportStoppedText(QStringLiteral("The data status report"))});
+    }
 }
 
 VAD_BOTH_KINDS(DataStatusWindowTest);
