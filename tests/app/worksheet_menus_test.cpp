@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -62,6 +63,28 @@ TEST_F(WorksheetInMainWindow, ItsMenusReplaceTheMainMenusWhileItIsInFront) {
     EXPECT_EQ(shownMenus(main), own);
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
     EXPECT_TRUE(main.isVisible());
+}
+
+// Minimised, the worksheet is in front of nothing: the main window's own menus show, and
+// their items are reached; restored, its own come back.
+TEST_F(WorksheetInMainWindow, MinimisedItLeavesTheMenuBarToTheMainWindow) {
+    MainWindow& main = shell.startWithAllWindows();
+    const QStringList own = shownMenus(main);
+    main.mdiArea()->subWindowList().first()->close();
+    main.menuItem("mnuBlankWorksheet")->trigger();
+    QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+    ASSERT_NE(qobject_cast<WorksheetWindow*>(sub->widget()), nullptr);
+    ASSERT_EQ(shownMenus(main).first(), "&File");
+    sub->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownMenus(main), own);
+    ChooseFromMenuBar(main, main.menuItem("mnuOptionsToolbar"));
+    EXPECT_FALSE(main.toolbar()->isVisible());
+    EXPECT_EQ(shownMenus(main), own);
+    sub->showMaximized();
+    main.mdiArea()->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownMenus(main).first(), "&File");
 }
 
 }  // namespace
