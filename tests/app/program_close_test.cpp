@@ -5,10 +5,10 @@
 // with Alt in a field type nothing.
 #include "app/start_menu_window.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/screen/screen_host.h"
 #include "tests/ui/worksheet/worksheet_fixture.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/outlets/outlet_window.h"
-#include "tests/support/screen/screen_host.h"
 #include "ui/worksheet/default_printer.h"
 #include "ui/worksheet/worksheet_window.h"
 
@@ -132,11 +132,9 @@ TEST_P(ProgramClose, AsksEveryEditedWindowThenEnds) {
         std::function<QStringList()> questions;
     };
     const QList<Case> cases = {
-        {"no window",
-         [this] { ASSERT_TRUE(main->mdiArea()->subWindowList().first()->close()); },
+        {"no window", [this] { ASSERT_TRUE(main->mdiArea()->subWindowList().first()->close()); },
          [] { return QStringList(); }},
-        {"one clean window", [this] { ASSERT_NE(newOutlet(false), nullptr); },
-         [] { return QStringList(); }},
+        {"one clean window", [this] { ASSERT_NE(newOutlet(false), nullptr); }, [] { return QStringList(); }},
         {"one edited outlet", [this] { ASSERT_NE(newOutlet(true), nullptr); },
          [] { return QStringList{OutletQuestion(1)}; }},
         {"an edited sheet and an edited outlet",
@@ -145,7 +143,9 @@ TEST_P(ProgramClose, AsksEveryEditedWindowThenEnds) {
              ASSERT_NE(editedSheet(), nullptr);
              ASSERT_NE(newOutlet(true), nullptr);
          },
-         [] { return QStringList{SheetQuestion, OutletQuestion(1)}; }},
+         [] {
+             return QStringList{SheetQuestion, OutletQuestion(1)};
+         }},
     };
     for (const CloseBy by : {CloseBy::CloseBox, CloseBy::Exit})
         for (const Case& c : cases) {

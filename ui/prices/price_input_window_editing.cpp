@@ -187,9 +187,11 @@ void PriceInputWindow::DT1_Change() {
 }
 
 void PriceInputWindow::hideMonthPicker() {
+    // The picker's focus, handed to the grid, ends it once more (its FocusOut): that end
+    // finds no column.
     const int col = pickerCol_;
-    putPickerAway();
     pickerCol_ = -1;
+    putPickerAway();
     // Two columns of one month would store their prices over each other.
     const QString before = DT1_->property("tag").toString();
     if (col >= 0 && heading(col) != before)
