@@ -175,9 +175,9 @@ TEST_P(ProgramClose, ACancelAtAnyQuestionKeepsEveryWindow) {
             SCOPED_TRACE(cancelled);
             main->showStartMenu();
             ASSERT_NE(outletSearch(), nullptr);
-            OutletWindow* first = newOutlet(true);
+            const QPointer<OutletWindow> first = newOutlet(true);
             ASSERT_NE(editedSheet(), nullptr);
-            OutletWindow* last = newOutlet(true);
+            const QPointer<OutletWindow> last = newOutlet(true);
             ASSERT_TRUE(first && last);
             QList<QPointer<QWidget>> before;
             for (QWidget* window : openWindows())
@@ -192,6 +192,8 @@ TEST_P(ProgramClose, ACancelAtAnyQuestionKeepsEveryWindow) {
             EXPECT_EQ(shell->program.texts(), questions.mid(0, cancelled + 1));
             EXPECT_EQ(ends.size(), 0);
             expectAllOpen(before);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(first && last);
             EXPECT_TRUE(first->hasUnsavedChanges());
             EXPECT_TRUE(last->hasUnsavedChanges());
 
