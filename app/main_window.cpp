@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/alt_keys.h"
 #include "app/start_menu_window.h"
 #include "shell/window_sizes.h"
 #include "ui/outlets/outlet_slots.h"
@@ -73,6 +74,7 @@ MainWindow::MainWindow(EngineContext& context, QWidget* parent)
     setMinimumSize(kStandardWidth, kStandardHeight);
     resize(kStandardWidth, kStandardHeight);
     qApp->installEventFilter(this);
+    qApp->installEventFilter(new AltKeysTypeNothing(this));
 }
 
 QLabel* MainWindow::panel(int number) const {
@@ -145,6 +147,7 @@ QMdiSubWindow* MainWindow::showChild(QWidget* window, Show how) {
     sub->setWidget(window);
     mdi_->addSubWindow(sub);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { showMenusInFront(); });
     if (how == Show::Maximized)
         sub->showMaximized();
     else
@@ -178,10 +181,13 @@ void MainWindow::setChildMenus(QWidget* window, const QList<QMenu*>& menus) {
 }
 
 void MainWindow::showMenusInFront() {
+    // A minimised window is in front of none: the main window's own menus show then.
+    QMdiSubWindow* front = mdi_->currentSubWindow();
     QList<QAction*> wanted;
-    for (const QPointer<QMenu>& menu : childMenus_.value(activeChild()))
-        if (menu)
-            wanted << menu->menuAction();
+    if (front && !front->isMinimized())
+        for (const QPointer<QMenu>& menu : childMenus_.value(front->widget()))
+            if (menu)
+                wanted << menu->menuAction();
     if (wanted.isEmpty())
         wanted = ownMenus_;
     QMenuBar* bar = menuBar();
@@ -242,16 +248,23 @@ void MainWindow::closeActiveChild() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Every child window may ask about its unsaved changes; the first that stays open
-    // keeps the main window open, and the windows after it are not asked. A window whose
-    // operation is under way cannot close: the program's close stops that operation.
-    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-        if (const auto* window = qobject_cast<ChildWindow*>(sub->widget()); window && window->isBusy())
-            continue;
-        if (!sub->close()) {
-            event->ignore();
-            return;
-        }
+    // File > Exit comes here too. Every window with unsaved changes is asked before any
+    // closes, and a Cancel keeps them all; a window whose operation is under way stays
+    // until the program's end stops it. Once all have answered, the program ends whatever
+    // a window still does.
+    QList<ChildWindow*> windows;
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (auto* window = qobject_cast<ChildWindow*>(sub->widget()))
+            windows << window;
+    const bool agreed = ChildWindow::closeTogether(windows, [this] {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (const auto* window = qobject_cast<ChildWindow*>(sub->widget()); !window || !window->isBusy())
+                sub->close();
+        return true;
+    });
+    if (!agreed) {
+        event->ignore();
+        return;
     }
     event->accept();
     emit closing();

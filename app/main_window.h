@@ -75,8 +75,8 @@ public:
     WorksheetPage& openWorksheet(const QString& sheetTitle) override;
 
 signals:
-    // The program ends: the user closed the main window and every child window agreed,
-    // or chose Exit, which asks none. Either way the same end (program_run.cpp).
+    // The program ends: the user closed the main window (its close box or File > Exit)
+    // and every child window with unsaved changes agreed (program_run.cpp).
     void closing();
 
 protected:

@@ -30,8 +30,8 @@ void MainWindow::provideOwnCommands() {
              closeActiveChild();
          }},
         {CloseActiveWindow, [this] { closeActiveChild(); }},
-        // Exit asks no window about its changes, and ends the program as its close does.
-        {ExitProgram, [this] { emit closing(); }},
+        // Exit is the main window's close: the same questions, the same end.
+        {ExitProgram, [this] { close(); }},
         {ActivateAllProducts, [this] { activateAllProducts(); }},
         {SystemReset, [this] { systemReset(); }},
         {ToggleToolbar, [this] { toggleToolbar(); }},
@@ -54,6 +54,8 @@ MainWindow::~MainWindow() {
     // The child windows go after this part of the main window: they may no longer
     // reach it.
     mdi_->disconnect(this);
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        sub->disconnect(this);
     for (QWidget* window : childMenus_.keys())
         window->disconnect(this);
 }

@@ -8,6 +8,7 @@
 #include "shell/first_run_settings.h"
 #include "shell/setting_keys.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/program_child_process.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/deadline.h"
 #include "tests/support/thread_clock.h"
@@ -51,13 +52,9 @@ protected:
         exec(CompilationsOf2002ByRegion(200));
         // The user's own settings file, where the program reads it, as a configured
         // register chosen for the compilation of August 2002 by outlet leaves it.
-        QSettingsStore settings(config.filePath(QStringLiteral("ZEREduvo/ZEREduvo.ini")));
-        for (const auto& [key, value] : {std::pair{SettingKey::DataSource, QString::number(ctx.dataSource)},
-                                         {SettingKey::ConnectionString, ctx.connString},
-                                         {SettingKey::DefaultCPIDB, ctx.dbName},
-                                         {SettingKey::DefaultAccessLoc, ctx.accessLoc},
-                                         {SettingKey::DefaultWeightDate, kFirstWeightDate}})
-            settings.write(key, value);
+        QSettingsStore settings(ChildSettingsFile(config.path()));
+        ConfigureChildDatabase(settings, ctx);
+        settings.write(SettingKey::DefaultWeightDate, kFirstWeightDate);
         ChooseAugust2002ByOutlet(settings);
     }
     void TearDown() override {
@@ -69,33 +66,6 @@ protected:
 
     std::unique_ptr<ThrowawayPgServer> server;
     QTemporaryDir config;
-};
-
-// The child's lines, read as they come.
-class ChildLines {
-public:
-    explicit ChildLines(QProcess& child) : child_(child) {}
-    // Waits up to ms for a line that starts with prefix; returns it, or empty when none
-    // came (the child ended or the time ran out).
-    QString waitFor(const QString& prefix, int ms) {
-        const QDeadlineTimer deadline(ms);
-        for (;;) {
-            while (child_.canReadLine()) {
-                const QString line = QString::fromUtf8(child_.readLine()).trimmed();
-                lines_ << line;
-                if (line.startsWith(prefix))
-                    return line;
-            }
-            if (deadline.hasExpired() || child_.state() == QProcess::NotRunning)
-                return {};
-            child_.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 100)));
-        }
-    }
-    std::string told() const { return lines_.join(QLatin1Char('|')).toStdString(); }
-
-private:
-    QProcess& child_;
-    QStringList lines_;
 };
 
 }  // namespace
@@ -130,12 +100,7 @@ TEST_P(ClosedDuringWait, TheProcessEndsWithinTwoSecondsOfTheClose) {
     for (const CloseCase& closeCase : cases) {
         SCOPED_TRACE(closeCase.name);
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vad-program-child"));
-        ASSERT_TRUE(child.waitForStarted(kStepMs)) << child.errorString().toStdString();
+        ASSERT_TRUE(StartProgramChild(child, config.path(), kStepMs)) << child.errorString().toStdString();
         running = child.processId();
         ChildLines lines(child);
         const auto send = [&](const QString& command) {

@@ -5,10 +5,15 @@
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet_view/sheet_table_view.h"
 #include "platform/sheet_view/sheet_widget.h"
+#include "platform/ui/flex_grid.h"
+#include "shell/command_ids.h"
+#include "shell/commands.h"
 #include "shell/file_dialogs.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/clicks/button_record.h"
 #include "tests/support/screen/desktop_focus.h"
+#include "tests/support/screen/grid_mouse.h"
+#include "ui/prices/price_input_window.h"
 #include "ui/shared/child_window.h"
 #include "ui/worksheet/default_printer.h"
 #include "ui/worksheet/worksheet_window.h"
@@ -20,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
@@ -146,6 +152,45 @@ TEST_P(FrontAfterDialogs, TheWorksheetStaysInFrontAfterItsFileDialogsProgressAnd
     }
     EXPECT_EQ(sheet->fileName(), QDir(shell->programDir.path()).filePath("copy.txt"));
     EXPECT_EQ(sheet->book().text(400'000, 2), "800000");
+}
+
+// The price window with a price typed, its first month changed through the picker and
+// Return: the question on the typed price answered Yes or Cancel, the price window is in
+// front again, not the Main Menu behind it.
+TEST_P(FrontAfterDialogs, ThePriceWindowStaysInFrontAfterItsMonthQuestion) {
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "Cancel");
+        Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
+        auto* prices = qobject_cast<PriceInputWindow*>(main->activeChild());
+        ASSERT_NE(prices, nullptr);
+        ASSERT_TRUE(inFront(prices));
+        FlexGrid& g = *child<FlexGrid>(prices, "fgPrice");
+        int variety = 1;
+        while (variety < g.rows() && g.cellPicture(variety, PriceInputCol::Code).isNull())
+            ++variety;
+        ASSERT_LT(variety, g.rows());
+        TypeIntoCell(g, variety, PriceInputCol::LastMonth, QStringLiteral("5"));
+        ASSERT_TRUE(prices->hasUnsavedPrices());
+
+        QStringList asked;
+        auto boxes = std::make_unique<ModalWatch<QMessageBox>>([&asked, answer](QMessageBox* box) {
+            asked << box->text();
+            clickWithMouse(box->button(answer) ? box->button(answer) : box->buttons().first());
+        });
+        ClickHeading(g, PriceInputCol::FirstMonth);
+        const QString before = g.text(0, PriceInputCol::FirstMonth);
+        for (const QChar c : QStringLiteral("02/2002"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        EXPECT_NE(g.text(0, PriceInputCol::FirstMonth), before);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 5000));
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Pice data has been changed. \nDo you want to save before exit?")});
+        EXPECT_TRUE(inFront(prices));
+        boxes = std::make_unique<ModalWatch<QMessageBox>>(
+            [](QMessageBox* box) { clickWithMouse(box->button(QMessageBox::No)); });
+        prices->parentWidget()->close();
+        settle();
+    }
 }
 
 // What shows over the main window while a command runs: each dialog, box or progress

@@ -1,6 +1,7 @@
 // A new user on the example register selects a row of a grid, then right-clicks another
 // row and chooses an item of the pop-up menu with the mouse, in every window whose grid
-// has one. Every item acts on the row under the pointer, not on the row selected before.
+// has one. Every item acts on the row under the pointer, not on the row selected before;
+// below the last row, on none.
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
@@ -34,6 +35,9 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <functional>
 
@@ -123,6 +127,34 @@ protected:
         EXPECT_EQ(count(QStringLiteral("tblEst")), outlets);
     }
 
+    // The user selects an outlet's row, then right-clicks the empty space below the last
+    // row: the items of a row are off, and choosing them acts on no outlet.
+    void belowTheRows(QWidget* window, FlexGrid& grid, int snCol) {
+        ASSERT_NE(window, nullptr);
+        main->activateChild(window);
+        (void)QTest::qWaitFor([&] { return main->activeChild() == window; }, 5000);
+        ClickRow(grid, outletRow(grid, snCol));
+        const int windows = int(main->mdiArea()->subWindowList().size());
+        const int outlets = count(QStringLiteral("tblEst"));
+        shell->program.clear();
+        shell->program.answer = QMessageBox::No;
+        ModalWatch<NotesEditorDialog> notes;
+        for (const char* item : {"mnuEditEst", "mnuEditProd", "mnuPrice", "mnuNotes", "mnuClone", "mnuDel"}) {
+            SCOPED_TRACE(item);
+            QMenu* menu = RightClickBelowRows(grid);
+            ASSERT_NE(menu, nullptr);
+            EXPECT_FALSE(child<QAction>(menu, QString::fromLatin1(item))->isEnabled());
+            EXPECT_TRUE(child<QAction>(menu, QStringLiteral("mnuRefresh1"))->isEnabled());
+            ChooseMenuItem(menu, item);
+        }
+        EXPECT_EQ(shell->program.texts(), QStringList());
+        EXPECT_EQ(notes.seen, 0);
+        EXPECT_EQ(main->mdiArea()->subWindowList().size(), windows);
+        EXPECT_EQ(main->activeChild(), window);
+        EXPECT_EQ(count(QStringLiteral("tblEst")), outlets);
+        shell->program.answer = QMessageBox::NoButton;
+    }
+
     ProductWindow* products() {
         Commands::run(CommandId::LoadProduct, {1, {}, {}, {}});
         return inFront<ProductWindow>();
@@ -151,6 +183,15 @@ protected:
         QTest::mouseClick(main->startMenu()->button(2), Qt::LeftButton);
         auto* search = inFront<OutletSearchWindow>();
         ASSERT_NE(search, nullptr);
+        // One outlet found by its ID, a list shorter than its grid.
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        clickButton(search, QStringLiteral("optEstID"));
+        clickWithMouse(child<QWidget>(search, QStringLiteral("txtEstID")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("O-0004"));
+        clickButton(search, QStringLiteral("cmdGo"));
+        belowTheRows(search, *child<FlexGrid>(search, "fg1"), OutletListCol::Sn);
+        clickButton(search, QStringLiteral("optListall"));
         outletItems(search, *child<FlexGrid>(search, "fg1"), OutletListCol::Sn, true);
     }
     void outletSelection() {
@@ -168,6 +209,7 @@ protected:
         QTest::mouseClick(main->startMenu()->button(4), Qt::LeftButton);
         auto* check = inFront<DataCheckWindow>();
         ASSERT_NE(check, nullptr);
+        belowTheRows(check, *child<FlexGrid>(check, "flex"), 5);
         outletItems(check, *child<FlexGrid>(check, "flex"), 5);
     }
     void dataStatus() {

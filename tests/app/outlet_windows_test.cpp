@@ -61,7 +61,7 @@ TEST_P(OutletWindowsInTheProgram, AnOutletWindowInFrontShowsItsOwnMenus) {
     EXPECT_FALSE(main->AnyPadsLeft());
 }
 
-TEST_P(OutletWindowsInTheProgram, ClosingTheProgramStopsAtTheFirstOutletWindowKeptOpen) {
+TEST_P(OutletWindowsInTheProgram, ClosingTheProgramStopsAtTheFirstOutletWindowKeptOpenAndClosesNone) {
     OutletWindow* first = newFromStartMenu();
     OutletWindow* second = newFromStartMenu();
     ASSERT_TRUE(first && second);
@@ -73,7 +73,7 @@ TEST_P(OutletWindowsInTheProgram, ClosingTheProgramStopsAtTheFirstOutletWindowKe
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(shell->program.texts(),
               QStringList{"The Outlet data - 1 has been changed. \nDo you want to save before exit?"});
-    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);  // the start menu went first
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 3);  // the start menu stays too
     EXPECT_TRUE(main->AnyPadsLeft());
 
     shell->program.clear();

@@ -1257,6 +1257,9 @@ TEST_P(StaleWindowsInTheProgram, ApplyOfAnotherDatabaseClosesTheReportWindowFirs
 
 TEST_P(StaleWindowsInTheProgram, ApplyIsRefusedWhileTheUserKeepsAWindowOfTheDatabaseInUse) {
     const QString before = EngineContext::global().connString;
+    // A window asked nothing, opened before the edited one, stays too when the switch is refused.
+    clickWithMouse(main->startMenu()->button(2));
+    ASSERT_EQ(open<OutletSearchWindow>().size(), 1);
     Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
     auto* prices = qobject_cast<PriceInputWindow*>(main->activeChild());
     ASSERT_NE(prices, nullptr);
@@ -1278,6 +1281,7 @@ TEST_P(StaleWindowsInTheProgram, ApplyIsRefusedWhileTheUserKeepsAWindowOfTheData
     EXPECT_EQ(shell->settings.read(QStringLiteral("ConnectionString")), ctx.connString);
     EXPECT_TRUE(prices->isVisible());
     EXPECT_TRUE(prices->hasUnsavedPrices());
+    EXPECT_EQ(open<OutletSearchWindow>().size(), 1);
 
     // Closed without saving, the switch goes ahead.
     shell->program.clear();

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -96,6 +97,28 @@ TEST_F(WorksheetInMainWindow, NewGivesTheMainTitleTheBlankBooksName) {
     EXPECT_EQ(main.windowTitle(), blank);
     EXPECT_FALSE(main.windowTitle().contains(path));
     EXPECT_EQ(sheet->windowTitle(), "Edit Reveiw Item Weights");
+}
+
+// Minimised, the worksheet is in front of nothing: the main window's own menus show, and
+// their items are reached; restored, its own come back.
+TEST_F(WorksheetInMainWindow, MinimisedItLeavesTheMenuBarToTheMainWindow) {
+    MainWindow& main = shell.startWithAllWindows();
+    const QStringList own = shownMenus(main);
+    main.mdiArea()->subWindowList().first()->close();
+    ChooseFromMenuBar(main, main.menuItem("mnuBlankWorksheet"));
+    QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+    ASSERT_NE(qobject_cast<WorksheetWindow*>(sub->widget()), nullptr);
+    ASSERT_EQ(shownMenus(main).first(), "&File");
+    sub->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownMenus(main), own);
+    ChooseFromMenuBar(main, main.menuItem("mnuOptionsToolbar"));
+    EXPECT_FALSE(main.toolbar()->isVisible());
+    EXPECT_EQ(shownMenus(main), own);
+    sub->showMaximized();
+    main.mdiArea()->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownMenus(main).first(), "&File");
 }
 
 }  // namespace

@@ -359,5 +359,5 @@ void TimeSeriesReportWindow::forgetHighlight() {
 
 QMenu* TimeSeriesReportWindow::flex_MouseDown(int row) {
     flex_HighlightSelection(row);
-    return FormState == 9 ? popupMenu_ : nullptr;
+    return FormState == 9 && row >= 0 ? popupMenu_ : nullptr;
 }

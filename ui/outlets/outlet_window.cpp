@@ -441,6 +441,7 @@ NoteTarget OutletWindow::noteTarget(int kind) const {
 }
 
 void OutletWindow::noteEditorClosed(int) {
-    if (!estSN_->text().trimmed().isEmpty())
+    // The refresh shows the stored outlet: unsaved edits go only after the close question.
+    if (!estSN_->text().trimmed().isEmpty() && mayCloseWithUnsavedChanges())
         cmdRefresh_Click();
 }

@@ -114,6 +114,9 @@ private:
     // Ends the picker; a month another column holds is refused and the heading keeps the
     // month it had.
     void hideMonthPicker();
+    // The picker hidden, the focus it held given to the grid's heading: hidden with the
+    // focus, it would hand it on down the main window's chain, to a window behind this one.
+    void putPickerAway();
     // The heading being picked gets back the month it had, the picker goes and the
     // refusal is said.
     void refuseMonth(const QString& why);

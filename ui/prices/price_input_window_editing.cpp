@@ -187,9 +187,11 @@ void PriceInputWindow::DT1_Change() {
 }
 
 void PriceInputWindow::hideMonthPicker() {
+    // The picker's focus, handed to the grid, ends it once more (its FocusOut): that end
+    // finds no column.
     const int col = pickerCol_;
-    DT1_->hide();
     pickerCol_ = -1;
+    putPickerAway();
     // Two columns of one month would store their prices over each other.
     const QString before = DT1_->property("tag").toString();
     if (col >= 0 && heading(col) != before)
@@ -206,6 +208,12 @@ void PriceInputWindow::hideMonthPicker() {
         AfterEvent::run(this, [this] { showMonthsOfHeadings(); });
 }
 
+void PriceInputWindow::putPickerAway() {
+    if (DT1_->hasFocus())
+        fgPrice_->setFocus();
+    DT1_->hide();
+}
+
 void PriceInputWindow::refuseMonth(const QString& why) {
     const int col = pickerCol_;
     if (col < 0)
@@ -213,9 +221,7 @@ void PriceInputWindow::refuseMonth(const QString& why) {
     const QString before = DT1_->property("tag").toString();
     pickerCol_ = -1;
     fgPrice_->setValue(0, col, before);
-    if (DT1_->hasFocus())
-        fgPrice_->setFocus();  // the grid's heading, where typing starts a month again
-    DT1_->hide();
+    putPickerAway();  // to the grid's heading, where typing starts a month again
     followChanges();
     // Said once the key or the focus change that brought it is over.
     AfterEvent::run(this, [why, before] {

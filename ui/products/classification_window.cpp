@@ -70,7 +70,8 @@ ClassificationWindow::ClassificationWindow(EngineContext& context, MainFrame& fr
     outer->addWidget(listFrame_, 1);
 
     noteMenu_ = GridMenus::build(GridMenus::PopupNote, this);
-    grid_->setRowMenu([this](int, int) { return noteMenu(); });
+    // Below the last row the menu has no row to act on.
+    grid_->setRowMenu([this](int row, int) { return row >= 0 ? noteMenu() : nullptr; });
     // "Select" closes this window: the items run after the menu has handled its click.
     connect(GridMenus::item(noteMenu_, QStringLiteral("mnuNote")), &QAction::triggered, this,
             [this] { AfterEvent::run(this, [this] { mnuNote_Click(); }); });

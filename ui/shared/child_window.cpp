@@ -89,21 +89,50 @@ bool ChildWindow::closeWindow() {
 }
 
 bool ChildWindow::closeWindowsShowingData() {
-    // Closing a window may close or open others: each open one is asked once.
-    QSet<ChildWindow*> asked;
-    for (;;) {
-        QPointer<ChildWindow> next;
-        for (ChildWindow* window : registry())
-            if (!window->closed_ && window->showsDatabaseData() && !asked.contains(window)) {
-                next = window;
-                break;
-            }
-        if (!next)
-            return true;
-        asked.insert(next);
-        if (!next->closeWindow())
+    QList<ChildWindow*> showing;
+    for (ChildWindow* window : registry())
+        if (!window->closed_ && window->showsDatabaseData()) {
+            if (window->isBusy())
+                return false;
+            showing << window;
+        }
+    return closeTogether(showing, [] {
+        // Closing a window may close or open others: each open one is closed once.
+        QSet<ChildWindow*> closing;
+        for (;;) {
+            QPointer<ChildWindow> next;
+            for (ChildWindow* window : registry())
+                if (!window->closed_ && window->showsDatabaseData() && !closing.contains(window)) {
+                    next = window;
+                    break;
+                }
+            if (!next)
+                return true;
+            closing.insert(next);
+            if (!next->closeWindow())
+                return false;
+        }
+    });
+}
+
+bool ChildWindow::closeTogether(const QList<ChildWindow*>& windows, const std::function<bool()>& closeAll) {
+    QList<QPointer<ChildWindow>> agreed;
+    // A window still open afterwards asks again at its next close.
+    const auto forget = qScopeGuard([&agreed] {
+        for (const QPointer<ChildWindow>& window : agreed)
+            if (window)
+                window->agreedBeforehand_ = false;
+    });
+    for (ChildWindow* window : windows) {
+        if (window->closed_ || window->isBusy() || !window->hasUnsavedChanges())
+            continue;
+        window->closingBegins(true);
+        if (!window->mayCloseWithUnsavedChanges())
             return false;
+        window->agreedBeforehand_ = true;
+        agreed << window;
     }
+    return closeAll();
 }
 
 bool ChildWindow::onDatabaseItReadFrom() const { return onDatabaseReadFrom(readFrom_); }
@@ -241,10 +270,12 @@ void ChildWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    closingBegins(hasUnsavedChanges());
-    if (!mayCloseWithUnsavedChanges()) {
-        event->ignore();
-        return;
+    if (!agreedBeforehand_) {
+        closingBegins(hasUnsavedChanges());
+        if (!mayCloseWithUnsavedChanges()) {
+            event->ignore();
+            return;
+        }
     }
     closingAgreed();
     QWidget::closeEvent(event);

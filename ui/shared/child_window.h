@@ -41,9 +41,16 @@ public:
     // Whether the window shows data read from the database in use: every window but the
     // configuration windows.
     virtual bool showsDatabaseData() const { return true; }
-    // Closes every open window that shows data, each asking its own questions as it
-    // closes; false as soon as one stays open (the windows after it are not asked).
+    // Closes every open window that shows data as closeTogether does; false, and every
+    // window left open, when one is busy or its question was cancelled.
     static bool closeWindowsShowingData();
+    // Windows that close as one (the program's close, a switch of the database): every one
+    // holding unsaved changes is asked first, in order, before any window closes. A Cancel
+    // at any question, or a save that stored not everything, keeps every window open as it
+    // was and answers false; otherwise closeAll runs, in which each window that answered
+    // closes without a second question, and its answer is the result. A busy window is
+    // passed by: its operation is stopped by whoever closes it.
+    static bool closeTogether(const QList<ChildWindow*>& windows, const std::function<bool()>& closeAll);
 
     // The window came back to the front because the window over it closed: it shows
     // what is stored now. A window holding unsaved edits keeps them; its save checks
@@ -194,4 +201,5 @@ private:
     bool holdsStandardSize_ = false;
     int followingList_ = 0;
     bool closed_ = false;
+    bool agreedBeforehand_ = false;  // answered in mayCloseTogether: its close asks no more
 };

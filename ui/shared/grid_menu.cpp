@@ -206,7 +206,7 @@ void mnuSave_Click(const EngineContext& context, QWidget* active) {
         UserPrompts::inform(QStringLiteral("There is an errer in saving this Grid. ") + error);
 }
 
-QMenu* build(const EngineContext& context, QWidget& host) {
+QMenu* build(const EngineContext& context, QWidget& host, bool onRow) {
     auto* menu = new QMenu(QStringLiteral("Popup Menu"), &host);
     menu->setObjectName(QStringLiteral("mnufile"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -219,17 +219,17 @@ QMenu* build(const EngineContext& context, QWidget& host) {
         std::function<void(QWidget*)> command;
         bool enabled;
     } items[] = {
-        {"mnuEditEst", "Edit Outlet", mnuEditEst_Click, true},
-        {"mnuEditProd", "Edit Product", mnuEditProd_Click, true},
-        {"mnuPrice", "Edit Price", mnuPrice_Click, true},
+        {"mnuEditEst", "Edit Outlet", mnuEditEst_Click, onRow},
+        {"mnuEditProd", "Edit Product", mnuEditProd_Click, onRow},
+        {"mnuPrice", "Edit Price", mnuPrice_Click, onRow},
         {"mnuBar", "-", {}, true},
-        {"mnuNotes", "Edit Notes", mnuNotes_Click, true},
+        {"mnuNotes", "Edit Notes", mnuNotes_Click, onRow},
         {"mnuSepBar", "-", {}, true},
         {"mnuRefresh1", "Refresh", mnuRefresh1_Click, true},
         {"mnuCloneSep", "-", {}, true},
-        {"mnuClone", "Clone Outlet", mnuClone_Click, outletList},
+        {"mnuClone", "Clone Outlet", mnuClone_Click, outletList && onRow},
         {"mnuBarw", "-", {}, true},
-        {"mnuDel", "Delete Outlet", mnuDel_Click, outletList},
+        {"mnuDel", "Delete Outlet", mnuDel_Click, outletList && onRow},
         {"mnuSepBar2", "-", {}, true},
         {"mnuSave", "Save Grid", [ctx](QWidget* w) { mnuSave_Click(*ctx, w); }, true},
     };
@@ -251,7 +251,9 @@ QMenu* build(const EngineContext& context, QWidget& host) {
 }
 
 void attach(const EngineContext& context, QWidget& host, FlexGrid& grid) {
-    grid.setRowMenu([&context, &host](int, int) { return build(context, host); });
+    // A press below the last row is on no row: the items of a row are off, so that none
+    // acts on the row selected before.
+    grid.setRowMenu([&context, &host](int row, int) { return build(context, host, row >= 0); });
 }
 
 }  // namespace GridMenu

@@ -12,10 +12,11 @@ struct EngineContext;
 namespace GridMenu {
 
 // A new menu whose commands act on host, deleted once it closes. "Clone Outlet" and
-// "Delete Outlet" are enabled in the outlet search window only.
-QMenu* build(const EngineContext& context, QWidget& host);
+// "Delete Outlet" are enabled in the outlet search window only; the items that act on a
+// row (the edits, notes, clone and delete) only when the menu is for a row (onRow).
+QMenu* build(const EngineContext& context, QWidget& host, bool onRow);
 // From now on the menu pops up whenever the right mouse button goes down over the host's
-// grid, on the row under the pointer (FlexGrid::setRowMenu).
+// grid, on the row under the pointer (FlexGrid::setRowMenu); below the last row, on none.
 void attach(const EngineContext& context, QWidget& host, FlexGrid& grid);
 
 // "Edit Outlet": the outlet of the selected row. In a window that is no host, the

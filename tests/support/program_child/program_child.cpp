@@ -12,8 +12,13 @@
 //   start <n>           a click on the start menu's button n
 //   click <button>      a click on the button of that name in the active child window
 //   close               the main window closed as the window system closes it
-//   menu <control>      the main window's menu item of that design name chosen with the mouse
-//                       (menu mnuExit: File > Exit, told CLOSED as it is clicked)
+//   menu <control>      the menu item of that design name chosen with the mouse from the
+//                       menus the bar shows (menu mnuExit: File > Exit, told CLOSED as it
+//                       is clicked)
+//   type <control> <text>  a click into the control of the active child window, then the
+//                       text typed key by key where the focus is
+//   answer <button>     the button (Yes, No, Cancel) of the box that asks clicked once it
+//                       is up, told ANSWERED <ms> of the monotonic clock as it is
 #include "app/main_window.h"
 #include "app/program_run.h"
 #include "app/start_menu_window.h"
@@ -22,9 +27,11 @@
 
 #include <QDeadlineTimer>
 #include <QInputDialog>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -48,8 +55,46 @@ void run(MainWindow& window, const QString& command) {
         window.windowHandle()->close();
         return;
     }
+    if (verb == QLatin1String("answer")) {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        const QMap<QString, QMessageBox::StandardButton> named = {{QStringLiteral("Yes"), QMessageBox::Yes},
+                                                                  {QStringLiteral("No"), QMessageBox::No},
+                                                                  {QStringLiteral("Cancel"), QMessageBox::Cancel}};
+        if (!box) {
+            // The box the command awaits is not up yet: looked for again at a later turn.
+            QTimer::singleShot(20, &window, [&window, command] { run(window, command); });
+            return;
+        }
+        QAbstractButton* button = named.contains(what) ? box->button(named.value(what)) : nullptr;
+        if (!button) {
+            say(QStringLiteral("MISSING ") + command);
+            return;
+        }
+        say(QStringLiteral("ANSWERED %1").arg(QDeadlineTimer::current().deadline()));
+        clickWithMouse(button);
+        return;
+    }
+    if (verb == QLatin1String("type")) {
+        QWidget* front = window.mdiArea()->activeSubWindow() ? window.mdiArea()->activeSubWindow()->widget() : nullptr;
+        QWidget* field = front ? front->findChild<QWidget*>(what.section(QLatin1Char(' '), 0, 0)) : nullptr;
+        if (!field) {
+            say(QStringLiteral("MISSING ") + command);
+            return;
+        }
+        window.activateWindow();
+        clickWithMouse(field);
+        if (QWidget* focus = QApplication::focusWidget())
+            QTest::keyClicks(focus, what.section(QLatin1Char(' '), 1));
+        say(QStringLiteral("DONE ") + command);
+        return;
+    }
     if (verb == QLatin1String("menu")) {
         QAction* item = window.menuItem(what);
+        for (QAction* top : window.menuBar()->actions())
+            if (top->isVisible() && top->menu())
+                for (QAction* shown : top->menu()->actions())
+                    if (shown->objectName() == what)
+                        item = shown;
         if (!item) {
             say(QStringLiteral("MISSING ") + command);
             return;

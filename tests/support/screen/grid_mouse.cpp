@@ -62,6 +62,16 @@ QMenu* RightClickCell(FlexGrid& grid, int row, int col) {
 
 QMenu* RightClickRow(FlexGrid& grid, int row) { return RightClickCell(grid, row, ShownColumn(grid)); }
 
+QMenu* RightClickBelowRows(FlexGrid& grid) {
+    const int col = ShownColumn(grid);
+    const QPoint centre = CellCentre(grid, grid.rows() - 1, col);
+    const QPoint below(centre.x(), grid.visualRect(grid.model()->index(grid.rows() - 1, col)).bottom() + 8);
+    if (below.y() >= grid.viewport()->height())
+        throw std::runtime_error("no space below the last row");
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, below);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
 void ChooseMenuItem(QMenu* menu, const char* item) {
     QAction* action = child<QAction>(menu, QString::fromLatin1(item));
     const QPoint at = menu->actionGeometry(action).center();

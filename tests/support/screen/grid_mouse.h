@@ -19,6 +19,9 @@ void DragHeading(FlexGrid& grid, int fromCol, int ontoCol);
 QMenu* RightClickRow(FlexGrid& grid, int row);
 // The same at a cell.
 QMenu* RightClickCell(FlexGrid& grid, int row, int col);
+// The menu that pops up when the right button clicks the empty space below the last row;
+// null when none does. Throws when the rows leave no space below them.
+QMenu* RightClickBelowRows(FlexGrid& grid);
 // Chooses an item of a popped-up menu by its objectName with a click of the left
 // button on it, then lets the event loop run what the item started. A menu that stays
 // open (the item is disabled) is closed with Esc.

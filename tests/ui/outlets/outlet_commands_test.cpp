@@ -403,7 +403,7 @@ TEST_P(OutletCommandsTest, TheSearchWindowNextInFrontRefreshesOnceAnOutletWindow
     EXPECT_EQ(search->refreshes, 1);
 }
 
-TEST_P(OutletCommandsTest, TheNotesEditorGetsTheStoredOutletsKeyAndTheWindowReloadsAfterIt) {
+TEST_P(OutletCommandsTest, TheNotesEditorGetsTheStoredOutletsKeyAndTheWindowReloadsAfterItAskingFirst) {
     OutletWindow* w = openNew();
     EXPECT_TRUE(w->noteTarget(1).outletSN.isEmpty());
     w->noteEditorClosed(1);  // a new outlet stays as it is
@@ -413,9 +413,21 @@ TEST_P(OutletCommandsTest, TheNotesEditorGetsTheStoredOutletsKeyAndTheWindowRelo
     EXPECT_EQ(target.outletSN, QStringLiteral("5"));
     EXPECT_EQ(target.outletID, QStringLiteral("O-0005"));
     EXPECT_TRUE(w->noteTarget(2).outletSN.isEmpty());
+    // An edit goes only after the close question: Cancel keeps it, No lets it go.
     type(box(w, "txtEstName"), QStringLiteral("Edited"));
+    program.clear();
+    program.answers = {QMessageBox::Cancel};
     w->noteEditorClosed(1);
+    EXPECT_TRUE(program.saw(QStringLiteral("The Outlet data - ")));
+    EXPECT_EQ(box(w, "txtEstName")->text(), QStringLiteral("Edited"));
+    EXPECT_TRUE(w->hasUnsavedChanges());
+    program.clear();
+    program.answers = {QMessageBox::No};
+    w->noteEditorClosed(1);
+    EXPECT_EQ(program.texts().size(), 1);
     EXPECT_EQ(box(w, "txtEstName")->text(), QStringLiteral("Northway Service Station"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT EstName FROM tblEst WHERE EstSN = 5")).toString(),
+              QStringLiteral("Northway Service Station"));
 }
 
 TEST_P(OutletCommandsTest, TheToolbarsCommandsReachTheWindowsOwn) {

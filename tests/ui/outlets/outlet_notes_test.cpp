@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_P(OutletNotesTest, TheNotesButtonWritesTheNoteOfTheStoredOutletAndReloadsTheWindow) {
+TEST_P(OutletNotesTest, TheNotesButtonWritesTheNoteOfTheStoredOutletAndReloadsTheWindowAfterAsking) {
     OutletWindow::LoadEst(ctx, *frame, 5);
     auto* w = qobject_cast<OutletWindow*>(frame->activeChild());
     ASSERT_TRUE(w);
@@ -39,13 +39,16 @@ TEST_P(OutletNotesTest, TheNotesButtonWritesTheNoteOfTheStoredOutletAndReloadsTh
         editor->mnuFileSave_Click();
         editor->reject();
     });
+    program.answers = {QMessageBox::No};
     QTest::mouseClick(button(w, "cmdNotes"), Qt::LeftButton);
 
     EXPECT_EQ(captions, QStringList{QStringLiteral("Editing Notes for Outlet: O-0005")});
     EXPECT_EQ(storedNote(5), QStringLiteral("Opens at 7, ask for Mrs Lind"));
-    // The window shows the outlet as stored again once the editor has closed.
+    // The window shows the outlet as stored again once the editor has closed, the edit
+    // let go at the close question.
     EXPECT_EQ(box(w, "txtEstName")->text(), QStringLiteral("Northway Service Station"));
-    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().text.startsWith(QStringLiteral("The Outlet data - ")));
 }
 
 TEST_P(OutletNotesTest, AnOutletNotSavedYetOpensNoEditor) {
