@@ -186,11 +186,7 @@ void ProductWindow::load(int estSN, const QString& name, const QString& id, cons
     const bool statusRead = engine.GetEstStatus(estSN, status);
 
     if (statusRead && status != 5) {
-        // An outlet deleted since reads as status 0: nothing of it is left to show or save.
-        const bool gone = status == 0 && engine.GetEst(OutletSearch::BySerialNumber, QString::number(estSN)).isEmpty();
-        showOutletOnly(gone ? QStringLiteral("Outlet is no longer in the database")
-                            : QStringLiteral("Outlet is inactive - Status: ") + InactiveStatusText(status),
-                       estSN, name, id);
+        showOutletOnly(QStringLiteral("Outlet is inactive - Status: ") + InactiveStatusText(status), estSN, name, id);
         buttonFrame_->hide();
         return;
     }

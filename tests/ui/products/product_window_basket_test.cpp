@@ -757,10 +757,10 @@ TEST_P(ProductBasketTest, AProductDeletedAndAddedAgainIsStoredAsTheUserLeftIt) {
 // Window B deletes a row whose variety another window renamed, or whose outlet another
 // window deleted, since B read it: the delete names it as gone and offers no Yes,
 // deletes nothing, and No shows the outlet as stored now: the variety under its new
-// code, or no rows and no buttons and the words that the outlet is no longer there.
+// code, or, as on opening an outlet not stored, no rows, no buttons and no status.
 TEST_P(ProductBasketTest, DeletingARowGoneSinceInAnotherWindowIsRefusedAndShowsTheOutletAsStored) {
     const QString renamed = QStringLiteral("11.01.12.1_01q");
-    const QString gone = QStringLiteral("Outlet is no longer in the database");
+    const QString gone = QStringLiteral("Outlet is inactive - Status: ");
     struct Case {
         const char* what;
         QString code;
