@@ -265,6 +265,13 @@ void addRecordLocks(RecordLocks& locks, const QList<RecordWrite>& writes) {
             locks.records(standing.table, standing.keyColumns, {standing.key});
 }
 
+void takeAndRequireUnchanged(Transaction& tx, RecordLocks& locks, const RecordWrite* checked) {
+    const QList<RecordWrite> checks = checked ? QList<RecordWrite>{*checked} : QList<RecordWrite>{};
+    addRecordLocks(locks, checks);
+    locks.take(tx);
+    requireUnchangedLocked(tx, checks);
+}
+
 QList<SqlStatement> recordLocks(const SqlDialect& dialect, const QList<RecordWrite>& writes) {
     RecordLocks locks;
     addRecordLocks(locks, writes);

@@ -83,6 +83,9 @@ QList<SqlStatement> recordLocks(const SqlDialect& dialect, const QList<RecordWri
 // The same locks added to those of a save that locks more, to be taken in one order.
 void addRecordLocks(RecordLocks& locks, const QList<RecordWrite>& writes);
 void requireUnchangedLocked(Transaction& tx, const QList<RecordWrite>& writes);
+// For a command that changes one record its window may hand as read (checked, or none):
+// locks and the locks of checked taken together in one order, then checked checked.
+void takeAndRequireUnchanged(Transaction& tx, RecordLocks& locks, const RecordWrite* checked);
 // Inside the transaction of a save that replaces a whole list of stored rows: every
 // record of checked unchanged since it was read, and no row of the list stored under a
 // key that checked leaves out: one added since it was read, which the save would drop

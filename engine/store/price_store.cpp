@@ -59,6 +59,15 @@ RecordWrite priceRecordWrite(int estSN, const QString& code, const QDate& date, 
     return write;
 }
 
+RecordWrite priceRowChange(int estSN, const QString& code, const QDate& date) {
+    // No value read: a row there or none is alike, and only what it stands under counts.
+    RecordWrite write = priceRecordWrite(estSN, code, date, 0, {}, std::nullopt);
+    write.columns = {QStringLiteral("EstSN")};
+    write.fieldNames = {QStringLiteral("outlet")};
+    write.values = {estSN};
+    return write;
+}
+
 RecordWrite PricesRead::write(int estSN, const QString& code, const QDate& date, double value,
                               const QString& flag) const {
     std::optional<QVariantList> read;
@@ -228,18 +237,21 @@ bool PriceStore::PriceExist(int EstSN, const QString& ProdCode) const {
     return readValue({"SELECT 1 FROM tblPrice WHERE EstSN = ? AND [Code] = ?", {EstSN, ProdCode}}).isValid();
 }
 
-bool PriceStore::DelObs(int EstSN, const QString& iCode, const QDate& iDate) const {
+bool PriceStore::DelObs(int EstSN, const QString& iCode, const QDate& iDate, const RecordWrite* checked) const {
     return guarded("DelObs", [&] {
         inTransaction([&](Transaction& tx) {
             const QVariantList key{EstSN, iCode, iDate};
-            RecordLocks().records(QStringLiteral("tblPrice"), priceKeyColumns(), {key}).take(tx);
+            RecordLocks locks;
+            locks.records(QStringLiteral("tblPrice"), priceKeyColumns(), {key});
+            takeAndRequireUnchanged(tx, locks, checked);
             tx.exec({"DELETE FROM tblPrice WHERE EstSN = ? AND [Code] = ? AND [Date] = ?", key});
         });
         return true;
     });
 }
 
-bool PriceStore::UpdateObsDate(int EstSN, const QString& iCode, const QDate& OldDate, const QDate& NewDate) const {
+bool PriceStore::UpdateObsDate(int EstSN, const QString& iCode, const QDate& OldDate, const QDate& NewDate,
+                               const RecordWrite* checked) const {
     const QString code = iCode.trimmed();
     bool moved = false;
     bool clash = false;
@@ -248,10 +260,10 @@ bool PriceStore::UpdateObsDate(int EstSN, const QString& iCode, const QDate& Old
             return false;
         inTransaction([&](Transaction& tx) {
             // The observation and the one of the new date, were there one.
-            RecordLocks()
-                .records(QStringLiteral("tblPrice"), priceKeyColumns(),
-                         {{EstSN, code, OldDate}, {EstSN, code, NewDate}})
-                .take(tx);
+            RecordLocks locks;
+            locks.records(QStringLiteral("tblPrice"), priceKeyColumns(),
+                          {{EstSN, code, OldDate}, {EstSN, code, NewDate}});
+            takeAndRequireUnchanged(tx, locks, checked);
             QSqlQuery found = tx.exec(
                 {"SELECT 1 FROM tblPrice WHERE EstSN = ? AND [Code] = ? AND [Date] = ?", {EstSN, code, OldDate}});
             if (!found.next())
@@ -270,6 +282,9 @@ bool PriceStore::UpdateObsDate(int EstSN, const QString& iCode, const QDate& Old
             moved = true;
         });
     } catch (const AppError& e) {
+        // Its outlet or code gone since read is its window's to tell.
+        if (e.number() == ErrorNumber::ChangedSinceRead)
+            throw e.withSource(QStringLiteral("UpdateObsDate, ZOREngine"));
         // Another user's save of it is told; the cell shows the stored date again.
         if (SaveClash::anotherUsersSave(e))
             host().showMessage(e.description());

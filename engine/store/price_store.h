@@ -20,6 +20,11 @@ struct PricePoint {
 RecordWrite priceRecordWrite(int estSN, const QString& code, const QDate& date, double value, const QString& flag,
                              const std::optional<QVariantList>& read);
 
+// The observation of the outlet, code and date as the price history's Remove deletes it
+// or its date move moves it: refused while its outlet or code no longer stands as the
+// window read them. The observation itself is compared with nothing.
+RecordWrite priceRowChange(int estSN, const QString& code, const QDate& date);
+
 // The prices a window read, by code and date, from GetProdAndPrice's rows: what its
 // saves compare with the stored prices before they write.
 class PricesRead {
@@ -76,11 +81,16 @@ public:
                     const QList<PriceObservation>& gaps = {}) const;
     // True when the outlet and code have any price row, placeholders included.
     bool PriceExist(int EstSN, const QString& ProdCode) const;
-    bool DelObs(int EstSN, const QString& iCode, const QDate& iDate) const;
+    // Deletes one observation. Given it as its window read it (priceRowChange), one whose
+    // outlet or code is gone since is refused (ErrorNumber::ChangedSinceRead) and nothing
+    // is deleted.
+    bool DelObs(int EstSN, const QString& iCode, const QDate& iDate, const RecordWrite* checked = nullptr) const;
     // Moves one observation to another date. False when there is none to move, when the
     // outlet and code already have a price in the new date's month, or when another
-    // user's save holds it (the user is told both), or on another error.
-    bool UpdateObsDate(int EstSN, const QString& iCode, const QDate& OldDate, const QDate& NewDate) const;
+    // user's save holds it (the user is told both), or on another error. Given it as read,
+    // it is refused as DelObs refuses it, and the refusal is raised.
+    bool UpdateObsDate(int EstSN, const QString& iCode, const QDate& OldDate, const QDate& NewDate,
+                       const RecordWrite* checked = nullptr) const;
     // The stored price, 0 when there is no row.
     double GetPriceObs(int iEstSN, const QString& iCode, const QDate& iDate) const;
     // Fields: 0 EstSN, 1 Code, 2 Date, 3 Value1, 4 Value1_Flag, 5 Updated; by date, no spare row.

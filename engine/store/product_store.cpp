@@ -197,7 +197,6 @@ bool ProductStore::DelProd(int EstSN, const QString& ProdCode, const RecordWrite
     return SaveClash::falseUnlessAnotherUsersSave("DelProd", [&] {
         inTransaction([&](Transaction& tx) {
             const QVariantList key{EstSN, code};
-            const QList<RecordWrite> checks = checked ? QList<RecordWrite>{*checked} : QList<RecordWrite>{};
             RecordLocks locks;
             locks.records(QStringLiteral("tblProd"), RecordLocks::keyOf(QStringLiteral("tblProd")), {key});
             if (clone) {
@@ -205,9 +204,7 @@ bool ProductStore::DelProd(int EstSN, const QString& ProdCode, const RecordWrite
                     locks.rowsWhere(table, {QStringLiteral("EstSN = ? AND [Code] = ?"), key});
                 locks.records(vCodes, RecordLocks::keyOf(vCodes), {{code}});
             }
-            addRecordLocks(locks, checks);
-            locks.take(tx);
-            requireUnchangedLocked(tx, checks);
+            takeAndRequireUnchanged(tx, locks, checked);
             tx.exec({"DELETE FROM tblProd WHERE EstSN = ? AND [Code] = ?", key});
             if (!clone)
                 return;

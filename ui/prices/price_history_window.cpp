@@ -186,10 +186,16 @@ void PriceHistoryWindow::setClean() {
     OldDate = QDate();
 }
 
-void PriceHistoryWindow::reload() {
+bool PriceHistoryWindow::reload() {
     const int sn = estSN();
-    const QString code = productCode();
-    fill(EnginePart<ProductQueries>(context()).GetProdAndPrice(sn), sn, code);
+    const QueryResult rows = EnginePart<ProductQueries>(context()).GetProdAndPrice(sn);
+    // As for an outlet that never had an editor: the price input window says why.
+    if (rows.isEmpty()) {
+        backToPriceInput();
+        return false;
+    }
+    fill(rows, sn, productCode());
+    return true;
 }
 
 void PriceHistoryWindow::HighlightPriceChange(double threshold) {
@@ -298,7 +304,8 @@ bool PriceHistoryWindow::cmdSave_Click() {
         }
     }
     try {
-        reload();
+        if (!reload())
+            return true;
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdRefresh_Click"));
     }
@@ -331,6 +338,13 @@ void PriceHistoryWindow::cmdCancel_Click() {
             return;
         dirty_ = false;
     }
+    backToPriceInput();
+}
+
+void PriceHistoryWindow::backToPriceInput() {
+    // Once: a save on the way out may have gone back already.
+    if (isClosing())
+        return;
     const int sn = estSN();
     const QPointer<QWidget> opener = opener_;
     dirty_ = false;

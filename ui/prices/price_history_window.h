@@ -97,8 +97,12 @@ private:
     void connectGrid();
     // Fills the grid with the outlet's series of code from GetProdAndPrice's rows.
     void fill(const QueryResult& rows, int estSN, const QString& code);
-    // Reads the series again and refills the grid; the unsaved state is dropped.
-    void reload();
+    // Reads the series again and refills the grid; the unsaved state is dropped. False
+    // when the outlet has no price rows any more (deleted or made inactive since): the
+    // editor then went back to the outlet's price input, as its Cancel does.
+    bool reload();
+    // Closes the editor unasked and opens the outlet's price input window.
+    void backToPriceInput();
     void setClean();
 
     // The header cells as the commands read them (their trailing blank trimmed).

@@ -147,7 +147,24 @@ void PriceHistoryWindow::moveStoredDate(int row) {
     if (code.isEmpty() || !OldDate.isValid() || OldDate == newDate)
         return;
     EnginePart<PriceStore> engine(context());
-    if (engine.UpdateObsDate(estSN(), code, OldDate, newDate)) {
+    // Moved only while its outlet and code stand as read; Cancel keeps the date typed.
+    QList<RecordWrite> writes{priceRowChange(estSN(), code, OldDate)};
+    bool moved = false;
+    try {
+        switch (checkBeforeSaving(writes)) {
+        case BeforeSaving::Write: break;
+        case BeforeSaving::ShowStored: reload(); return;
+        case BeforeSaving::KeepEditing: return;
+        }
+        moved = engine.UpdateObsDate(estSN(), code, OldDate, newDate, &writes.first());
+    } catch (const AppError& e) {
+        if (e.number() == ErrorNumber::ChangedSinceRead)
+            UserPrompts::inform(e.description());
+        else
+            reportError(e, QStringLiteral("fg_AfterEdit"));
+        return;
+    }
+    if (moved) {
         read_.moved(code, OldDate, newDate);
         fg_->setCellBackColor(row, PriceHistoryCol::Date, Qt::white);
         fg_->setCellForeColor(row, PriceHistoryCol::Date, Qt::black);
@@ -253,7 +270,16 @@ void PriceHistoryWindow::RemovePrice() {
                 ++r;
                 continue;
             }
-            if (!engine.DelObs(sn, code, date)) {
+            // Deleted only while its outlet and code stand as read.
+            QList<RecordWrite> writes{priceRowChange(sn, code, date)};
+            const BeforeSaving before = checkBeforeSaving(writes);
+            if (before == BeforeSaving::ShowStored) {
+                reload();
+                return;
+            }
+            if (before == BeforeSaving::KeepEditing)
+                break;
+            if (!engine.DelObs(sn, code, date, &writes.first())) {
                 UserPrompts::inform(QStringLiteral("Can't delete ") + code + QStringLiteral(" for ") + dateToDay(date) +
                                     QStringLiteral(" Database might be in use."));
                 break;
@@ -263,7 +289,10 @@ void PriceHistoryWindow::RemovePrice() {
             removed = true;
         }
     } catch (const AppError& e) {
-        ErrorReporter::ShowAppError(e.number(), QStringLiteral("RemovePrice, modZORVMain"), e.description());
+        if (e.number() == ErrorNumber::ChangedSinceRead)
+            UserPrompts::inform(e.description());
+        else
+            ErrorReporter::ShowAppError(e.number(), QStringLiteral("RemovePrice, modZORVMain"), e.description());
     }
     // The grid keeps what was typed; only the deleted rows go.
     if (removed) {

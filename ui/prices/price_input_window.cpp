@@ -140,14 +140,24 @@ PriceInputWindow* PriceInputWindow::LoadPrice(EngineContext& context, MainFrame&
     auto* window = new PriceInputWindow(context, frame);
     frame.showChild(window, MainFrame::Show::Maximized);
     if (rows.isEmpty()) {
-        window->fgPrice_->hide();
-        window->cmdSavePrice_->setEnabled(false);
-        window->txtEstName_->setText(request.estName);
-        UserPrompts::inform(QStringLiteral("Product information is not available or outlet is not in active!"));
+        window->showNothingToPrice(request.estName);
         return window;
     }
     window->fill(rows, withoutPrices, request);
     return window;
+}
+
+void PriceInputWindow::showNothingToPrice(const QString& estName) {
+    codes_.clear();
+    loadedPrices_.clear();
+    read_ = PricesRead();
+    txtEstSN_->clear();
+    fgPrice_->clearGrid();
+    fgPrice_->hide();
+    cmdSavePrice_->setEnabled(false);
+    Frame1_->setTitle(QStringLiteral("Products - Varieties"));
+    txtEstName_->setText(estName);
+    UserPrompts::inform(QStringLiteral("Product information is not available or outlet is not in active!"));
 }
 
 QueryResult PriceInputWindow::readProducts(const EngineContext& context, int estSN, bool& withoutPrices) {
@@ -166,8 +176,11 @@ void PriceInputWindow::showStoredPrices(const PriceMonths& months) {
     request.months = months;
     bool withoutPrices = false;
     const QueryResult rows = readProducts(context(), request.estSN, withoutPrices);
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
+        // Deleted or made inactive since it was read: nothing typed has an outlet to go to.
+        showNothingToPrice(request.estName);
         return;
+    }
     const int row = fgPrice_->currentRow();
     fill(rows, withoutPrices, request);
     if (row > 0 && row < fgPrice_->rows())

@@ -73,6 +73,9 @@ private:
     // empty when it has neither.
     static QueryResult readProducts(const EngineContext& context, int estSN, bool& withoutPrices);
     void fill(const QueryResult& rows, bool withoutPrices, const PriceInputRequest& request);
+    // An outlet with nothing to price (no products, inactive, or deleted): no grid and no
+    // Save, nothing typed kept, and the user told so.
+    void showNothingToPrice(const QString& estName);
     // Reads the prices of months again, in this window; what was typed is dropped.
     // Errors are raised.
     void showStoredPrices(const PriceMonths& months);

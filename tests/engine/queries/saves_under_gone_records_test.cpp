@@ -122,6 +122,19 @@ TEST_P(SavesUnderGoneRecordsTest, NothingIsWrittenUnderAVarietyOrOutletGoneSince
              return std::pair{save.checked, std::function<void()>([&e, save] { e.SaveBasket(save); })};
          },
          false},
+        {"price history remove",
+         [](const ZOREngine& e) {
+             QList<RecordWrite> writes{priceRowChange(1, Stewing, kJuly)};
+             return std::pair{writes,
+                              std::function<void()>([&e, writes] { e.DelObs(1, Stewing, kJuly, &writes.first()); })};
+         }},
+        {"price history date move",
+         [](const ZOREngine& e) {
+             QList<RecordWrite> writes{priceRowChange(1, Stewing, kJuly)};
+             return std::pair{writes, std::function<void()>([&e, writes] {
+                                  e.UpdateObsDate(1, Stewing, kJuly, kAugust, &writes.first());
+                              })};
+         }},
         {"price note", note(NotesStore::PriceNote, kJuly)},
         {"product note", note(NotesStore::ProductNote, {})},
     };

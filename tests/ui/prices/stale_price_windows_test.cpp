@@ -279,6 +279,111 @@ TEST_P(StalePriceWindowsTest, APriceTypedUnderARecordGoneSinceIsNotStored) {
     }
 }
 
+// The outlet deleted since the price input window read it: No to the save's question
+// shows the outlet as it now stands, nothing to price, what was typed dropped and no
+// Save; the window then closes unasked.
+TEST_P(StalePriceWindowsTest, NoAfterTheOutletWasDeletedShowsNothingToPrice) {
+    const QString prices = QStringLiteral("SELECT EstSN, [Code], [Date], Value1 FROM tblPrice ORDER BY [Code], [Date]");
+    PriceInputWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    FlexGrid& g = *grid(window);
+    TypeIntoCell(g, rowOf(g, Variety1), PriceInputCol::SecondMonth, QStringLiteral("7.77"));
+    const auto painted = [window] {
+        QStringList texts;
+        for (const PaintedText& t : PaintedTexts(*window))
+            texts << t.text;
+        return texts;
+    };
+    ASSERT_TRUE(painted().contains(QStringLiteral("7.77"))) << painted().join('|').toStdString();
+    ASSERT_TRUE(engine().DelEst(QStringLiteral("1")));
+    const QStringList before = rowTexts(prices);
+    program.clear();
+    program.answers = {QMessageBox::No};
+    click(window, "cmdSavePrice");
+    ASSERT_EQ(program.boxes.size(), 2) << program.texts().join('|').toStdString();
+    EXPECT_EQ(program.boxes[0].buttons, QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_TRUE(program.boxes[1].text.contains(QStringLiteral("Product information is not available")))
+        << program.boxes[1].text.toStdString();
+    EXPECT_EQ(rowTexts(prices), before);
+    QCoreApplication::processEvents();
+    const QStringList shown = painted();
+    EXPECT_FALSE(shown.contains(QStringLiteral("7.77"))) << shown.join('|').toStdString();
+    EXPECT_FALSE(shown.contains(Variety1)) << shown.join('|').toStdString();
+    EXPECT_FALSE(window->hasUnsavedPrices());
+    EXPECT_FALSE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
+    program.clear();
+    EXPECT_TRUE(closeByUser(window));
+    EXPECT_TRUE(program.boxes.isEmpty()) << program.texts().join('|').toStdString();
+}
+
+// The price history's Remove and date move under an outlet deleted or a code renamed
+// since the editor read it: its question offers no Yes, and nothing is written. No,
+// where the outlet is gone, goes back to its price input window, which says why it
+// shows nothing.
+TEST_P(StalePriceWindowsTest, TheHistorysRemoveAndDateMoveUnderARecordGoneSinceWriteNothing) {
+    const QString renamed = QStringLiteral("11.1_01q");
+    const auto deleteOutlet = [](const ZOREngine& e) { ASSERT_TRUE(e.DelEst(QStringLiteral("1"))); };
+    const auto rename = [&](const ZOREngine& e) { ASSERT_TRUE(e.UpdateProdCode(1, Spring, renamed)); };
+    const auto remove = [this](PriceHistoryWindow* editor, QMessageBox::StandardButton answer) {
+        ClickRow(fg(editor), 7);
+        program.answers = {QMessageBox::Yes, answer};
+        click(editor, "cmdRemove");
+    };
+    const auto move = [this](PriceHistoryWindow* editor, QMessageBox::StandardButton answer) {
+        program.answers = {answer};
+        TypeIntoCell(fg(editor), 7, PriceHistoryCol::Date, day(2004, 4, 15));
+    };
+    const QString outletGone =
+        QStringLiteral("- Price of 11.1_01d on 1 Apr 2004: its outlet was deleted since it was read");
+    const QString codeGone = QStringLiteral(
+        "- Price of 11.1_01d on 1 Apr 2004: the code 11.1_01d was renamed or deleted in the outlet since it was read");
+    struct Case {
+        const char* what;
+        std::function<void(const ZOREngine&)> change;
+        std::function<void(PriceHistoryWindow*, QMessageBox::StandardButton)> act;
+        QString named;
+        QMessageBox::StandardButton answer;
+    };
+    const Case cases[] = {
+        {"remove, outlet deleted", deleteOutlet, remove, outletGone, QMessageBox::Cancel},
+        {"remove, code renamed", rename, remove, codeGone, QMessageBox::Cancel},
+        {"date move, outlet deleted", deleteOutlet, move, outletGone, QMessageBox::Cancel},
+        {"date move, code renamed", rename, move, codeGone, QMessageBox::Cancel},
+        {"remove, outlet deleted, No", deleteOutlet, remove, outletGone, QMessageBox::No},
+        {"date move, outlet deleted, No", deleteOutlet, move, outletGone, QMessageBox::No},
+    };
+    const QString prices = QStringLiteral("SELECT EstSN, [Code], [Date], Value1 FROM tblPrice ORDER BY [Code], [Date]");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"tblPrice", "tblProd", "tblEst"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        arrange();
+        program.clear();
+        QPointer<PriceHistoryWindow> editor = history(Spring);
+        ASSERT_NE(editor, nullptr);
+        c.change(engine());
+        const QStringList before = rowTexts(prices);
+        c.act(editor, c.answer);
+        QCoreApplication::processEvents();
+        const QStringList texts = program.texts();
+        const auto question = std::find_if(program.boxes.cbegin(), program.boxes.cend(),
+                                           [&](const auto& box) { return box.text.contains(c.named); });
+        ASSERT_NE(question, program.boxes.cend()) << texts.join('|').toStdString();
+        EXPECT_EQ(question->buttons, QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(rowTexts(prices), before);
+        const bool back = c.answer == QMessageBox::No;
+        EXPECT_EQ(editor.isNull() || editor->isClosing(), back);
+        EXPECT_EQ(texts.last().contains(QStringLiteral("Product information is not available")), back)
+            << texts.join('|').toStdString();
+        program.answers.clear();
+        program.answer = QMessageBox::No;
+        if (editor && !editor->isClosing())
+            closeByUser(editor);
+        for (PriceInputWindow* w : ChildWindow::openInstances<PriceInputWindow>())
+            closeByUser(w);
+    }
+}
+
 VAD_BOTH_KINDS(StalePriceWindowsTest);
 
 }  // namespace

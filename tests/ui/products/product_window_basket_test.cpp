@@ -758,36 +758,56 @@ TEST_P(ProductBasketTest, AProductDeletedAndAddedAgainIsStoredAsTheUserLeftIt) {
     EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
-// Window B deletes a variety another window renamed since B read it: the delete names
-// it as gone and offers no Yes, deletes nothing, and No shows the outlet as stored now.
-TEST_P(ProductBasketTest, DeletingARowRenamedInAnotherWindowIsRefusedAndShowsItRenamed) {
-    const QString old = QStringLiteral("11.01.12.1_01b");
+// Window B deletes a row whose variety another window renamed, or whose outlet another
+// window deleted, since B read it: the delete names it as gone and offers no Yes,
+// deletes nothing, and No shows the outlet as stored now: the variety under its new
+// code, or, as on opening an outlet not stored, no rows, no buttons and no status.
+TEST_P(ProductBasketTest, DeletingARowGoneSinceInAnotherWindowIsRefusedAndShowsTheOutletAsStored) {
     const QString renamed = QStringLiteral("11.01.12.1_01q");
-    ProductWindow* b = open(3);
-    ASSERT_NE(b, nullptr);
-    FlexGrid* grid = gridOf(b);
-    const int row = rowOf(grid, old);
-    ASSERT_GT(row, 0);
-    ASSERT_TRUE(engine().UpdateProdCode(3, old, renamed));
-    const int storedRenamed = stored(3, renamed);
-    ASSERT_GT(storedRenamed, 0);
-    click(grid, row, ProductCol::Desc);
-    program.answers = {QMessageBox::Yes, QMessageBox::No};
-    press(b, "cmdDelete");
-    ASSERT_EQ(program.boxes.size(), 2) << program.texts().join('|').toStdString();
-    EXPECT_TRUE(program.boxes[1].text.contains(QStringLiteral("- Variety ") + old +
-                                               QStringLiteral(": deleted since it was read")))
-        << program.boxes[1].text.toStdString();
-    EXPECT_EQ(program.boxes[1].buttons, QMessageBox::No | QMessageBox::Cancel);
-    EXPECT_EQ(stored(3, renamed), storedRenamed);
-    EXPECT_EQ(stored(3, old), 0);
-    EXPECT_EQ(rowOf(grid, old), -1);
-    ASSERT_GT(rowOf(grid, renamed), 0);
-    QStringList painted;
-    for (const PaintedText& t : PaintedTexts(*grid))
-        painted << t.text;
-    EXPECT_TRUE(painted.contains(renamed)) << painted.join('|').toStdString();
-    EXPECT_FALSE(painted.contains(old)) << painted.join('|').toStdString();
+    const QString gone = QStringLiteral("Outlet is inactive - Status: ");
+    struct Case {
+        const char* what;
+        QString code;
+        std::function<void(const ZOREngine&)> change;
+        QString named;
+        QString shown;
+        bool buttons;
+    };
+    const Case cases[] = {
+        {"variety renamed", QStringLiteral("11.01.12.1_01b"),
+         [&](const ZOREngine& e) { ASSERT_TRUE(e.UpdateProdCode(3, QStringLiteral("11.01.12.1_01b"), renamed)); },
+         QStringLiteral("- Variety 11.01.12.1_01b: deleted since it was read"), renamed, true},
+        // The variety the first case renamed.
+        {"outlet deleted", renamed, [](const ZOREngine& e) { ASSERT_TRUE(e.DelEst(QStringLiteral("3"))); },
+         QStringLiteral("- Variety 11.01.12.1_01q: its outlet was deleted since it was read"), gone, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProductWindow* b = open(3);
+        ASSERT_NE(b, nullptr);
+        FlexGrid* grid = gridOf(b);
+        const int row = rowOf(grid, c.code);
+        ASSERT_GT(row, 0);
+        c.change(engine());
+        const int stored = count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 3"));
+        click(grid, row, ProductCol::Desc);
+        program.clear();
+        program.answers = {QMessageBox::Yes, QMessageBox::No};
+        press(b, "cmdDelete");
+        ASSERT_EQ(program.boxes.size(), 2) << program.texts().join('|').toStdString();
+        EXPECT_TRUE(program.boxes[1].text.contains(c.named)) << program.boxes[1].text.toStdString();
+        EXPECT_EQ(program.boxes[1].buttons, QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 3")), stored);
+        QCoreApplication::processEvents();
+        QStringList painted;
+        for (const PaintedText& t : PaintedTexts(*b))
+            painted << t.text;
+        EXPECT_TRUE(painted.contains(c.shown)) << painted.join('|').toStdString();
+        EXPECT_FALSE(painted.contains(c.code)) << painted.join('|').toStdString();
+        EXPECT_EQ(painted.contains(gone), !c.buttons) << painted.join('|').toStdString();
+        EXPECT_EQ(child<QPushButton>(b, "cmdDelete")->isVisible(), c.buttons);
+        EXPECT_EQ(child<QPushButton>(b, "cmdSaveProd")->isVisible(), c.buttons);
+    }
 }
 
 // The first Save of a new outlet's product and variety stores a weight row of the
