@@ -1,5 +1,5 @@
-#include "platform/workbook/builtin_number_formats.h"
 #include "platform/sheet/sheet_number_format.h"
+#include "platform/workbook/builtin_number_formats.h"
 #include "tests/platform/sheet/shown_formats.h"
 #include "tests/support/qstring_printer.h"
 
