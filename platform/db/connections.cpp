@@ -329,9 +329,9 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
         close(name);
         if (noServer)
             throw AppError(ErrorNumber::Connection,
-                           QStringLiteral("The database server %1 does not take connections: it is stopped, or out "
-                                          "of this computer's reach. Nothing was done; try again once it runs.")
-                               .arg(server));
+                           QStringLiteral("The database server of %1 does not take connections: it is stopped, or "
+                                          "out of this computer's reach. Nothing was done; try again once it runs.")
+                               .arg(target.describe()));
         throw AppError(ErrorNumber::Connection,
                        QStringLiteral("Cannot connect to the PostgreSQL database %1: %2").arg(target.describe(), text));
     }
