@@ -70,4 +70,13 @@ TEST(SaveClashWords, AFailureWithoutTextStillSaysWhatHappened) {
               QStringLiteral("null value in column \"estsn\""));
 }
 
+// A server's code of digits alone whose low byte is a busy file's (42501, no privilege) is
+// the server's, not a file held: only SQLite's short result codes are.
+TEST(SaveClashWords, AServersCodeOfDigitsIsNotTakenForABusyFile) {
+    EXPECT_FALSE(SaveClash::fromCode(QStringLiteral("42501"), QStringLiteral("DELETE FROM tblPrice")).has_value());
+    ASSERT_TRUE(SaveClash::fromCode(QStringLiteral("5"), QStringLiteral("DELETE FROM tblPrice")).has_value());
+    EXPECT_TRUE(SaveClash::fromCode(QStringLiteral("261"), QStringLiteral("DELETE FROM tblPrice"))->number() ==
+                ErrorNumber::RecordsBusy);
+}
+
 }  // namespace

@@ -80,6 +80,28 @@ TEST_P(ServerGoneWords, EachPathToldTheServerGoneInTheProgramsWords) {
     }
 }
 
+// A session the server ended while idle: the driver's first statement hears the server's
+// own code and the driver closes the connection; a statement after that has neither code
+// nor text, only the closed connection, and is told the same.
+TEST_P(ServerGoneWords, AStatementOnAConnectionTheDriverClosedIsToldTheServerGone) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    Connections::close(kName);
+    db = Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, kName);
+    PGconn* conn = static_cast<PGconn*>(NativeHandle(db, server()).handle());
+    ASSERT_NE(conn, nullptr);
+    ASSERT_TRUE(scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {PQbackendPID(conn)}).toBool());
+    const QString gone = SaveClash::serverGone().description();
+    const SqlStatement read{QStringLiteral("SELECT COUNT(*) FROM tblEst")};
+    for (const char* which : {"the first statement after", "the next statement"}) {
+        SCOPED_TRACE(which);
+        const AppError error = raised([&] { execStatement(db, server(), read); });
+        EXPECT_EQ(error.number(), ErrorNumber::ServerGone);
+        EXPECT_EQ(error.description(), gone);
+    }
+    EXPECT_FALSE(db.isOpen()) << "the driver kept the ended connection open";
+}
+
 VAD_SERVER_KIND(ServerGoneWords);
 
 }  // namespace
