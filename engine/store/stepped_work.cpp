@@ -417,7 +417,8 @@ bool onTheWindowsThread() {
 }
 
 bool roundTripsWatchedHere() { return t_watch != nullptr; }
-bool turnForTheTime() { return t_statementDepth > 0 || inATimedTurn(); }
+bool inAStatementWait() { return t_statementDepth > 0; }
+bool turnForTheTime() { return inAStatementWait() || inATimedTurn(); }
 
 bool toldServerSilent(const AppError& error) {
     return error.number() == ErrorNumber::Connection &&

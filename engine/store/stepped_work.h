@@ -130,6 +130,9 @@ bool roundTripsWatchedHere();
 // for a work's steps: how many such turns come depends on how busy the machine is.
 bool turnForTheTime();
 
+// Whether the turn under way on this thread is a lone statement's wait beside the windows.
+bool inAStatementWait();
+
 // How long a server may answer nothing while a statement waits on it: 30 s. Tests
 // shorten it.
 int serverSilenceMs();

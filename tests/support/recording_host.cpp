@@ -31,7 +31,16 @@ std::unique_ptr<ProgressSink> RecordingHost::openProgress(const QString& caption
 }
 
 QStringList RecordingHost::progressOfWork() const {
-    const QStringList& log = progressLog;
+    QStringList log;
+    bool inWait = false;
+    for (const QString& line : progressLog) {
+        if (line == QLatin1String("open Waiting for the database"))
+            inWait = true;
+        else if (!inWait)
+            log << line;
+        else if (line == QLatin1String("close"))
+            inWait = false;
+    }
     const bool lateOpening = log.size() >= 2 && log.size() <= 3 && log.first().startsWith(QStringLiteral("open ")) &&
                              log.last() == QStringLiteral("close") &&
                              (log.size() == 2 || log[1].startsWith(QStringLiteral("text ")));
@@ -42,7 +51,11 @@ void RecordingHost::yield() {
     ++yields;
     if (turnForTheTime())
         ++waitTurns;
-    if ((cancelAtYield >= 0 && yields >= cancelAtYield) || (cancelOnceAWaitShows && !waits.isEmpty()))
+    if (!inAStatementWait())
+        ++workYields;
+    if ((cancelAtYield >= 0 && yields >= cancelAtYield) || (cancelAtWorkYield >= 0 && workYields >= cancelAtWorkYield) ||
+        (cancelOnceAWaitShows && !waits.isEmpty()) ||
+        (!cancelOnceShowing.isEmpty() && progressLog.contains(QStringLiteral("open ") + cancelOnceShowing)))
         setCancel(true);
     if (duringYield) {
         // What runs here is the user's next command, as in the program's event loop.

@@ -28,7 +28,8 @@ public:
     QStringList waits;        // the waits named, each ended by an empty text
     QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
     // The progress log less a display that only stood open during a slow read (opened and
-    // closed with nothing shown in it): whether a read is slow depends on the machine.
+    // closed with nothing shown in it) and the wait displays of slow statements: whether a
+    // read is slow depends on the machine.
     QStringList progressOfWork() const;
     QStringList messages;
     QString temporaryFolder;
@@ -37,6 +38,14 @@ public:
     // The turns the work itself took: a wait's turns depend on how busy the machine is.
     int workTurns() const { return yields - waitTurns; }
     int cancelAtYield = -1;  // sets the cancel flag when this many yields have happened
+    // Sets the cancel flag at this many yields outside a lone statement's wait: the user
+    // closes the work's progress display, not the wait display of a slow statement before
+    // the work (which a busy machine shows at any statement).
+    int cancelAtWorkYield = -1;
+    int workYields = 0;
+    // Sets the cancel flag at the first yield once a progress display of this caption has
+    // opened: the user closes that display, whatever waits came before it.
+    QString cancelOnceShowing;
     // Sets the cancel flag once a wait is named: the user closes the progress window of a wait.
     bool cancelOnceAWaitShows = false;
     // Runs at every yield (given the count) as a command of the user would run there.

@@ -106,7 +106,8 @@ TEST_P(CompileByOutlet, ChainedWithoutAStoredPreviousMonthIsRefusedWithItsOwnMes
 }
 
 TEST_P(CompileByOutlet, ACancelledBuildIsEmptyClearsTheFlagAndIsRefusedAsCancelled) {
-    host.cancelAtYield = 1;
+    // The user closes the build's display once the prices are read.
+    host.cancelOnceShowing = QStringLiteral("Compile VAD Index by Outlet");
     ZOREngine e = engine();
     const CompileRequest r = request(2, false, false);
     const PriceChain chain = e.BldEstProdPrice(r);

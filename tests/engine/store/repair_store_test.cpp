@@ -35,7 +35,7 @@ TEST_P(RepairStoreTest, NothingToFixOnTheExample) {
     EXPECT_EQ(fixed, 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice")).toInt(), prices);
     const int n = pairCount();
-    EXPECT_EQ(host.progressLog.first(), QStringLiteral("open Diagnose and repair the database"));
+    EXPECT_EQ(host.progressOfWork().value(0), QStringLiteral("open Diagnose and repair the database"));
     EXPECT_TRUE(host.progressLog.contains(QStringLiteral("range 0..%1").arg(n - 1)));
     EXPECT_TRUE(host.progressLog.contains(QStringLiteral("value %1").arg(n - 1)));
     EXPECT_EQ(host.progressLog.last(), QStringLiteral("close"));
@@ -80,18 +80,18 @@ TEST_P(RepairStoreTest, ACancelWhileThePairsAreReadWritesNothing) {
     loadExample();
     const QString code = codesOf(1).at(0);
     dropPrices(1, code);
-    host.cancelAtYield = 1;  // the first turn of the event loop while the pairs are read
+    host.cancelAtWorkYield = 1;  // the first turn of the event loop while the pairs are read
     int fixed = -1;
     EXPECT_EQ(engine().RepairMissingPrices(QDate(2000, 1, 1), fixed), RepairStore::RepairOutcome::Cancelled);
     EXPECT_EQ(fixed, 0);
     EXPECT_EQ(priceRows(1, code), 0);
-    EXPECT_TRUE(host.progressLog.isEmpty());
+    EXPECT_TRUE(host.progressOfWork().isEmpty());
 }
 
 TEST_P(RepairStoreTest, AnEmptyProductTableIsNotExamined) {
     int fixed = 0;
     EXPECT_EQ(engine().RepairMissingPrices(QDate(2000, 1, 1), fixed), RepairStore::RepairOutcome::Empty);
-    EXPECT_TRUE(host.progressLog.isEmpty());
+    EXPECT_TRUE(host.progressOfWork().isEmpty());
 }
 
 TEST_P(RepairStoreTest, AWeightDateThatIsNoDateFailsAtTheFirstMissingRow) {

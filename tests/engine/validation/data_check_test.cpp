@@ -235,7 +235,7 @@ TEST_P(DataCheckTest, ClosingTheProgressDisplayDuringTheReadStopsTheCheck) {
     outlet(1, "O-1", 0.0, 0.0);
     item(1, P1, true);
     holdReads(QStringLiteral("tblProd"));
-    host.cancelAtYield = 1;
+    host.cancelAtWorkYield = 1;
     const DataCheckOutcome outcome = PreCompileDataCheck(ctx);
     releaseReads(QStringLiteral("tblProd"));
     EXPECT_TRUE(outcome.stopped);
@@ -243,7 +243,7 @@ TEST_P(DataCheckTest, ClosingTheProgressDisplayDuringTheReadStopsTheCheck) {
     EXPECT_GE(host.yields, 1);
 
     // The display closed in that run stops no read of the next: weight and adjusted weight.
-    host.cancelAtYield = -1;
+    host.cancelAtWorkYield = -1;
     const std::vector<DataCheckError> errors = checked();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].rule, R::MissingOutletWeight);

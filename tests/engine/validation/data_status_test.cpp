@@ -199,7 +199,7 @@ TEST_P(DataStatusTest, TheExampleRegisterAgreesWithAWalkOverEveryPriceRow) {
 TEST_P(DataStatusTest, ClosingTheProgressDisplayDuringTheReadsStopsThem) {
     // 100,000 variety prices of 10,000 outlets.
     manyVarietyPrices(1, 10000, 10, Jun);
-    host.cancelAtYield = 1;
+    host.cancelAtWorkYield = 1;
     const DataStatusLoad load = LoadDataStatus(engine(), DataStatusPeriod(Jun, Aug));
     EXPECT_TRUE(load.cancelled);
     EXPECT_FALSE(load.noPriceData);

@@ -45,7 +45,7 @@ protected:
 TEST_P(WeightsCancelTest, ProductImputationStoppedDuringItsReadWritesNothing) {
     manyOutlets(2000, 20);
     const QStringList before = storedWeights();
-    screens.cancelAtYield = 1;
+    screens.cancelAtWorkYield = 1;
     const WeightRunOutcome outcome = ProductWeightImputation(ctx).ImputeAllProdWeights(weightDate);
     EXPECT_EQ(outcome.end, WeightRunEnd::Cancelled);
     EXPECT_EQ(outcome.rowsWritten, 0);
@@ -60,7 +60,7 @@ TEST_P(WeightsCancelTest, DistributionStoppedDuringItsReadWritesNothing) {
     addArea("AR01");
     addItem("P1", "AR01", 6, 1);
     const QStringList before = storedWeights();
-    screens.cancelAtYield = 1;
+    screens.cancelAtWorkYield = 1;
     const WeightRunOutcome outcome = ItemWeightDistribution(ctx).RedistributeItemWeights(weightDate);
     EXPECT_EQ(outcome.end, WeightRunEnd::Cancelled);
     EXPECT_EQ(outcome.rowsWritten, 0);
@@ -76,7 +76,7 @@ TEST_P(WeightsCancelTest, DistributionStoppedDuringItsReadWritesNothing) {
 TEST_P(WeightsCancelTest, GlobalImputationStoppedDuringTheOutletReadWritesNothing) {
     manyOutlets(20000, 1);
     const QStringList before = storedWeights();
-    screens.cancelAtYield = 1;
+    screens.cancelAtWorkYield = 1;
     const WeightRunOutcome outcome = globalImputeProductWeights(ctx, weightDate);
     EXPECT_EQ(outcome.end, WeightRunEnd::Cancelled);
     EXPECT_EQ(outcome.rowsWritten, 0);

@@ -82,14 +82,14 @@ TEST_P(RepairCommandTest, EmptyDatabaseAndCancelHaveTheirMessages) {
     loadExample();
     dropFirstPrices(1);
     prompt.boxes.clear();
-    host.cancelAtYield = 1;
+    host.cancelAtWorkYield = 1;
     RepairCommand::DiagnoseRepairAndCompact(ctx, QString(), prompt);
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Operation was terminated by the user. ")});
     EXPECT_FALSE(host.cancelRequested());
 
     // An error during the run is told with its cause, not as an empty database.
     prompt.boxes.clear();
-    host.cancelAtYield = -1;
+    host.cancelAtWorkYield = -1;
     RepairCommand::DiagnoseRepairAndCompact(ctx, QStringLiteral("no date"), prompt);
     EXPECT_EQ(prompt.texts(),
               QStringList{QStringLiteral("Error: the repair has stopped: Type mismatch: the weight date "

@@ -279,14 +279,14 @@ TEST_P(DataStatusWindowTest, ClosingTheProgressDisplayDuringTheReadLeavesTheWind
     manyVarietyPrices(11, 10000, 10, QDate(2002, 6, 3));
     DataStatusWindow::setPeriodChosen(true);
 
-    host.cancelAtYield = 1;
+    host.cancelAtWorkYield = 1;
     DataStatusWindow::MnuchkData(ctx, *frame);
     EXPECT_EQ(shown(), nullptr);
     EXPECT_TRUE(program.boxes.isEmpty());
     EXPECT_EQ(host.messages, QStringList{ReportStoppedText(QStringLiteral("The data status report"))});
     host.messages.clear();
 
-    host.cancelAtYield = -1;
+    host.cancelAtWorkYield = -1;
     host.setCancel(false);
     DataStatusWindow::MnuchkData(ctx, *frame);
     DataStatusWindow* w = shown();
@@ -300,8 +300,8 @@ TEST_P(DataStatusWindowTest, ClosingTheProgressDisplayDuringTheReadLeavesTheWind
         SCOPED_TRACE(byRefresh ? "Refresh" : "the menu");
         host.messages.clear();
         host.setCancel(false);
-        host.yields = 0;
-        host.cancelAtYield = 1;
+        host.workYields = 0;
+        host.cancelAtWorkYield = 1;
         if (byRefresh)
             QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
         else

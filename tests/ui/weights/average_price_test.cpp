@@ -164,7 +164,7 @@ TEST_P(AveragePriceTest, ClosingTheProgressWindowDuringTheReadShowsNoSheet) {
     if (IsSkipped() || HasFatalFailure())
         return;
     manyVarietyPrices(100, 10000, 10, kNov);
-    screens.cancelAtYield = 1;
+    screens.cancelAtWorkYield = 1;
     EXPECT_FALSE(run({}));
     EXPECT_GE(screens.yields, 1);
     EXPECT_TRUE(program.texts().isEmpty());

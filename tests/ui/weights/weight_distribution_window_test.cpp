@@ -312,7 +312,7 @@ TEST_P(WeightDistributionTest, WithoutAnyAreaItSaysSoAndCloses) {
 // Closing the progress window during the first load closes the review.
 TEST_P(WeightDistributionTest, CancellingTheFirstLoadClosesTheWindow) {
     areaA({{"011", 6.0}, {"012", 3.0}});
-    screens.cancelAtYield = 1;
+    screens.cancelAtWorkYield = 1;
     WeightDistributionWindow* w = open();
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(screens.cancelRequested());
