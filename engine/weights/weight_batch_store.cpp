@@ -201,9 +201,8 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
                                 "%1.EstSN AND w.[Date] = %1.[Date]) WHERE Kind = 2")
                      .arg(kStage),
                  // Every row of the outlet at the date carries what the write put there.
-                 QStringLiteral("DELETE FROM tblEstWeight WHERE EstSN IN (SELECT EstSN FROM %1 WHERE Kind = 2 "
-                                "AND AtDate > 1) AND [Date] = (SELECT s.[Date] FROM %1 AS s "
-                                "WHERE s.Kind = 2 AND s.EstSN = tblEstWeight.EstSN)")
+                 QStringLiteral("DELETE FROM tblEstWeight WHERE EXISTS (SELECT 1 FROM %1 AS s WHERE s.Kind = 2 "
+                                "AND s.AtDate > 1 AND s.EstSN = tblEstWeight.EstSN AND s.[Date] = tblEstWeight.[Date])")
                      .arg(kStage),
                  QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
                                 "SELECT EstSN, [Date], Weight, Weight FROM %1 WHERE Kind = 2 AND AtDate > 1")
