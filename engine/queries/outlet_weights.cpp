@@ -77,7 +77,8 @@ QueryResult OutletWeightStore::GetEstWeight(int EstSN) const {
 
 // The outlet's row at the date is rewritten; without one, its first row (by date), the
 // one the system keeps, moves to the date; a row is added when the outlet has none. So
-// a write never leaves the outlet two rows at one date.
+// a write never leaves the outlet two rows at one date: rows it held twice there, as
+// earlier versions wrote them, are rewritten together and then made one.
 void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted,
                                           const RecordWrite* checked) const {
     inTransaction([&](Transaction& tx) {
@@ -118,6 +119,24 @@ void OutletWeightStore::writeOutletWeight(int EstSN, const QDate& date, double w
             params << current;
         }
         tx.exec({QStringLiteral("UPDATE tblEstWeight SET [Date] = ?, EstWeight = ?") + adjusted + where, params});
+        if (!date.isValid())
+            return;
+        const SqlStatement atDate(QStringLiteral("EstSN = ? AND [Date] = ?"), {EstSN, date});
+        QSqlQuery rows = tx.exec(
+            {QStringLiteral("SELECT EstWeight, EstAdjWeight FROM tblEstWeight WHERE ") + atDate.text, atDate.params});
+        QVariantList kept;  // of the first row: the adjusted weight stays when not written
+        bool twice = false;
+        if (rows.next()) {
+            kept = {rows.value(0), rows.value(1)};
+            twice = rows.next();
+        }
+        rows.finish();
+        if (!twice)
+            return;
+        tx.exec({QStringLiteral("DELETE FROM tblEstWeight WHERE ") + atDate.text, atDate.params});
+        tx.exec(
+            {QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) VALUES (?, ?, ?, ?)"),
+             atDate.params + kept});
     });
 }
 

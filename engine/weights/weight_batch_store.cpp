@@ -74,7 +74,7 @@ void WeightBatchStore::runStatements(Transaction& tx, size_t rows, const QList<S
 void WeightBatchStore::ensureStage() const {
     QSqlQuery rs = Connections::emptyQuery();
     DataReader(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (Kind INTEGER, EstSN INTEGER, [Code] TEXT, "
-                              "[Date] DATE, OldDate DATE, HasRow INTEGER, Weight DOUBLE PRECISION, "
+                              "[Date] DATE, OldDate DATE, HasRow INTEGER, AtDate INTEGER, Weight DOUBLE PRECISION, "
                               "Share DOUBLE PRECISION)")
                    .arg(kStage),
                rs);
@@ -176,7 +176,9 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
                                           "WHERE t.EstSN = s.EstSN AND t.[Code] = s.[Code] AND t.[Date] = s.[Date])")
                                .arg(kStage)});
         // Outlet weights as SaveEstWeight writes them: the outlet's row at the date, else
-        // its first row by date, is rewritten, or a row added.
+        // its first row by date, is rewritten, or a row added. Rows an outlet holds twice at
+        // one date (earlier versions wrote such) are rewritten together and then made one,
+        // so that no sum over the date counts the outlet twice.
         failedKind = WeightWrite::Kind::Outlet;
         if (outlets)
             runStatements(
@@ -194,6 +196,16 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
                      .arg(kStage),
                  QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
                                 "SELECT EstSN, [Date], Weight, Weight FROM %1 WHERE Kind = 2 AND HasRow = 0")
+                     .arg(kStage),
+                 QStringLiteral("UPDATE %1 SET AtDate = (SELECT COUNT(*) FROM tblEstWeight AS w WHERE w.EstSN = "
+                                "%1.EstSN AND w.[Date] = %1.[Date]) WHERE Kind = 2")
+                     .arg(kStage),
+                 // Every row of the outlet at the date carries what the write put there.
+                 QStringLiteral("DELETE FROM tblEstWeight WHERE EXISTS (SELECT 1 FROM %1 AS s WHERE s.Kind = 2 "
+                                "AND s.AtDate > 1 AND s.EstSN = tblEstWeight.EstSN AND s.[Date] = tblEstWeight.[Date])")
+                     .arg(kStage),
+                 QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
+                                "SELECT EstSN, [Date], Weight, Weight FROM %1 WHERE Kind = 2 AND AtDate > 1")
                      .arg(kStage)});
         // Adjusted weights: the outlet's row of exactly that date; nothing is added.
         failedKind = WeightWrite::Kind::Adjusted;

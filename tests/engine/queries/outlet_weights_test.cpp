@@ -129,6 +129,44 @@ TEST_P(OutletWeightsTest, AWriteAtADateOfAnOlderRowKeepsOneRowAtTheDate) {
     }
 }
 
+// Outlet 1 holds two or three identical rows at 1/1/2001 (4, adjusted 5) besides one at
+// 1/1/2000; outlet 2 two at 1/1/2001. A write of outlet 1 at 2001 leaves it one row
+// there with the new weight (the adjusted weight as the writer leaves it); its 2000 row
+// and outlet 2's rows stay as they were.
+TEST_P(OutletWeightsTest, RowsAnOutletHoldsTwiceAtTheDateBecomeOne) {
+    const QDate jan2001(2001, 1, 1);
+    const struct {
+        const char* writer;
+        std::function<void(const OutletWeightStore&)> write;
+        double adjusted;
+    } writers[] = {
+        {"SaveEstWeight", [&](const OutletWeightStore& e) { e.SaveEstWeight(1, 9.0, jan2001); }, 9.0},
+        {"SaveWeight", [&](const OutletWeightStore& e) { e.SaveWeight(1, 9.0, jan2001); }, 5.0},
+    };
+    for (const auto& w : writers)
+        for (int copies : {2, 3}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 rows").arg(w.writer).arg(copies).toStdString());
+            exec("DELETE FROM tblEstWeight");
+            exec("DELETE FROM tblEst");
+            addOutlet(1, "O-1", 5);
+            addOutlet(2, "O-2", 5);
+            addEstWeight(1, Jan2000, 3.0, 3.0);
+            for (int i = 0; i < copies; ++i)
+                addEstWeight(1, jan2001, 4.0, 5.0);
+            addEstWeight(2, jan2001, 6.0, 6.0);
+            addEstWeight(2, jan2001, 6.0, 6.0);
+            w.write(engine());
+            EXPECT_EQ(rowTexts("SELECT EstWeight, EstAdjWeight FROM tblEstWeight WHERE EstSN = 1 AND [Date] = ?",
+                               {jan2001}),
+                      QStringList{QStringLiteral("9|%1").arg(w.adjusted)});
+            EXPECT_EQ(rowTexts("SELECT EstWeight, EstAdjWeight FROM tblEstWeight WHERE EstSN = 1 AND [Date] = ?",
+                               {Jan2000}),
+                      QStringList{"3|3"});
+            EXPECT_EQ(rowTexts("SELECT EstWeight, EstAdjWeight FROM tblEstWeight WHERE EstSN = 2"),
+                      (QStringList{"6|6", "6|6"}));
+        }
+}
+
 TEST_P(OutletWeightsTest, SaveAdjWeightWritesOnlyTheRowOfThatDate) {
     addOutlet(1, "O-1", 5);
     addEstWeight(1, Jan2000, 3.0);

@@ -5,6 +5,7 @@
 #include "shell/commands.h"
 #include "shell/date_texts.h"
 #include "tests/support/screen/grid_mouse.h"
+#include "tests/support/screen/painted_texts.h"
 #include "tests/ui/weights/weights_screen_fixture.h"
 #include "ui/weights/area_weight_window.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +36,11 @@ protected:
 
     double storedWeightAt(int sn, const QDate& date) {
         return scalar("SELECT EstWeight FROM tblEstWeight WHERE EstSN = ? AND [Date] = ?", {sn, date}).toDouble();
+    }
+    // Whether the grid draws the text in a cell of its own.
+    static bool paints(FlexGrid& g, const QString& text) {
+        const QList<PaintedText> painted = PaintedTexts(g);
+        return std::any_of(painted.begin(), painted.end(), [&](const PaintedText& p) { return p.text == text; });
     }
     QVariant storedWeight(int sn, const char* column = "EstWeight") {
         return scalar(QStringLiteral("SELECT %1 FROM tblEstWeight WHERE EstSN = ?").arg(QString::fromLatin1(column)),
@@ -227,6 +234,74 @@ TEST_P(AreaWeightTest, UpdateOverTwoDatesLeavesOneRowPerOutletAtTheDate) {
         }
         EXPECT_EQ(count("tblEstWeight"), 7);
         EXPECT_DOUBLE_EQ(storedWeightAt(3, kJan2000), 30);
+        for (AreaWeightWindow* open : ChildWindow::openInstances<AreaWeightWindow>())
+            open->close();
+    }
+}
+
+// Outlet 3 of area N holds two or three identical rows at 1/1/2001 (36), as earlier
+// versions wrote them, besides its row at 1/1/2000 (30). It is listed once and N's total
+// counts it once: 10 + 20 + 36 + 40 = 106 (142 counting two rows). Update at 2001 leaves
+// it one row there, with N's 1000 over four outlets (250) or its own 36 when nothing is
+// typed; its 2000 row stays. No and Cancel leave every row as it was.
+TEST_P(AreaWeightTest, AnOutletsRowsHeldTwiceAtTheDateBecomeOneOnUpdate) {
+    const QDate jan2001(2001, 1, 1);
+    const struct {
+        int copies;
+        QString allocate;  // area N's new weight; empty: nothing typed
+        QMessageBox::StandardButton answer;
+        double outlet3;  // its weight at 2001 afterwards
+        double totalN;   // N's total at 2001 afterwards, worked out by hand
+    } cases[] = {
+        {2, "1000", QMessageBox::Yes, 250, 1000},         {3, "1000", QMessageBox::Yes, 250, 1000},
+        {3, {}, QMessageBox::Yes, 36, 10 + 20 + 36 + 40}, {2, "1000", QMessageBox::No, 36, 36 * 2},
+        {3, "1000", QMessageBox::Cancel, 36, 36 * 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 rows, \"%2\", answer %3").arg(c.copies).arg(c.allocate).arg(c.answer).toStdString());
+        exec("DELETE FROM tblEstWeight");
+        exec("DELETE FROM tblEst");
+        twoAreas();
+        for (int i = 0; i < c.copies; ++i)
+            addEstWeight(3, jan2001, 36, 36);
+        program.clear();
+        program.answers = {c.answer};
+        AreaWeightWindow* w = open();
+        ASSERT_NE(w, nullptr);
+        FlexGrid& g = grid(w);
+        ASSERT_EQ(g.rows(), 7);  // six outlets, outlet 3 once
+        ASSERT_EQ(child<QComboBox>(w, "cmbDate")->currentText(), DateTexts::shortDate(jan2001));
+        EXPECT_EQ(g.text(3, AreaWeightCol::EstID), "O-3");
+        EXPECT_DOUBLE_EQ(g.value(3, AreaWeightCol::Weight).toDouble(), 36);
+        EXPECT_EQ(g.text(1, AreaWeightCol::AreaWeight), "106");
+        EXPECT_TRUE(paints(g, "106"));
+        EXPECT_FALSE(paints(g, "142"));
+        if (!c.allocate.isEmpty())
+            typeInto(g, 1, AreaWeightCol::Allocate, c.allocate);
+        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+        const bool yes = c.answer == QMessageBox::Yes;
+        EXPECT_EQ(count("tblEstWeight", "EstSN = 3 AND [Date] = ?", {jan2001}), yes ? 1 : c.copies);
+        EXPECT_DOUBLE_EQ(storedWeightAt(3, jan2001), c.outlet3);
+        EXPECT_EQ(scalar("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = 3 AND [Date] = ?", {jan2001}).toDouble(),
+                  c.outlet3);
+        EXPECT_EQ(count("tblEstWeight", "EstSN = 3 AND [Date] = ?", {kJan2000}), 1);
+        EXPECT_DOUBLE_EQ(storedWeightAt(3, kJan2000), 30);
+        EXPECT_EQ(count("tblEstWeight"), yes ? 7 : 6 + c.copies);
+        EXPECT_DOUBLE_EQ(scalar("SELECT SUM(w.EstWeight) FROM tblEstWeight AS w INNER JOIN tblEst AS e "
+                                "ON e.EstSN = w.EstSN WHERE e.EstSICcode = 'N' AND w.[Date] = ?",
+                                {jan2001})
+                             .toDouble(),
+                         c.totalN);
+        if (yes) {
+            // The window opened on what is stored counts outlet 3 once.
+            const QList<AreaWeightWindow*> windows = ChildWindow::openInstances<AreaWeightWindow>();
+            ASSERT_FALSE(windows.isEmpty());
+            EXPECT_TRUE(windows.last()->isVisible());
+            EXPECT_TRUE(paints(grid(windows.last()), QString::number(c.totalN)));
+        } else {
+            EXPECT_TRUE(w->isVisible());
+        }
         for (AreaWeightWindow* open : ChildWindow::openInstances<AreaWeightWindow>())
             open->close();
     }
