@@ -53,8 +53,8 @@ void RecordingHost::yield() {
         ++waitTurns;
     if (!inAStatementWait())
         ++workYields;
-    if ((cancelAtYield >= 0 && yields >= cancelAtYield) || (cancelAtWorkYield >= 0 && workYields >= cancelAtWorkYield) ||
-        (cancelOnceAWaitShows && !waits.isEmpty()) ||
+    if ((cancelAtYield >= 0 && yields >= cancelAtYield) ||
+        (cancelAtWorkYield >= 0 && workYields >= cancelAtWorkYield) || (cancelOnceAWaitShows && !waits.isEmpty()) ||
         (!cancelOnceShowing.isEmpty() && progressLog.contains(QStringLiteral("open ") + cancelOnceShowing)))
         setCancel(true);
     if (duringYield) {
