@@ -19,6 +19,8 @@
 #include "ui/worksheet/worksheet_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -154,43 +156,86 @@ TEST_P(FrontAfterDialogs, TheWorksheetStaysInFrontAfterItsFileDialogsProgressAnd
     EXPECT_EQ(sheet->book().text(400'000, 2), "800000");
 }
 
-// The price window with a price typed, its first month changed through the picker and
-// Return: the question on the typed price answered Yes or Cancel, the price window is in
-// front again, not the Main Menu behind it.
-TEST_P(FrontAfterDialogs, ThePriceWindowStaysInFrontAfterItsMonthQuestion) {
-    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Yes}) {
-        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "Cancel");
-        Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
-        auto* prices = qobject_cast<PriceInputWindow*>(main->activeChild());
-        ASSERT_NE(prices, nullptr);
-        ASSERT_TRUE(inFront(prices));
-        FlexGrid& g = *child<FlexGrid>(prices, "fgPrice");
-        int variety = 1;
-        while (variety < g.rows() && g.cellPicture(variety, PriceInputCol::Code).isNull())
-            ++variety;
-        ASSERT_LT(variety, g.rows());
-        TypeIntoCell(g, variety, PriceInputCol::LastMonth, QStringLiteral("5"));
-        ASSERT_TRUE(prices->hasUnsavedPrices());
+// How the user changes the first month's heading: the month typed over the heading and
+// Return, or a day of the month before clicked in the picker's calendar.
+enum class MonthPick { Typed, Calendar };
 
-        QStringList asked;
-        auto boxes = std::make_unique<ModalWatch<QMessageBox>>([&asked, answer](QMessageBox* box) {
-            asked << box->text();
-            clickWithMouse(box->button(answer) ? box->button(answer) : box->buttons().first());
-        });
+void PickFirstMonth(FlexGrid& g, MonthPick how) {
+    if (how == MonthPick::Typed) {
         ClickHeading(g, PriceInputCol::FirstMonth);
-        const QString before = g.text(0, PriceInputCol::FirstMonth);
         for (const QChar c : QStringLiteral("02/2002"))
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        EXPECT_NE(g.text(0, PriceInputCol::FirstMonth), before);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 5000));
-        EXPECT_EQ(asked, QStringList{QStringLiteral("Pice data has been changed. \nDo you want to save before exit?")});
-        EXPECT_TRUE(inFront(prices));
-        boxes = std::make_unique<ModalWatch<QMessageBox>>(
-            [](QMessageBox* box) { clickWithMouse(box->button(QMessageBox::No)); });
-        prices->parentWidget()->close();
-        settle();
+        return;
     }
+    // The heading chosen, then its picker opened with a double click.
+    ClickHeading(g, PriceInputCol::FirstMonth);
+    DoubleClickHeading(g, PriceInputCol::FirstMonth);
+    QWidget* picker = QApplication::focusWidget();
+    ASSERT_TRUE(picker && picker->objectName() == "DT1");
+    // The arrow at the picker's right end.
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+    QWidget* calendar = QApplication::activePopupWidget();
+    ASSERT_NE(calendar, nullptr);
+    clickWithMouse(child<QAbstractButton>(calendar, "qt_calendar_prevmonth"));
+    auto* days = child<QAbstractItemView>(calendar, "qt_calendar_calendarview");
+    // The fourth row of days lies wholly in the month shown.
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(days->model()->index(3, 3)).center());
+}
+
+// The price window opened from the outlet list as a person opens it in the program as it
+// starts (maximised, the Main Menu behind), a price typed and the first month changed
+// either way: the question on the typed price asked once and answered, the price window
+// is in front again with the grid's focus, not the Main Menu or the list behind it.
+TEST_P(FrontAfterDialogs, ThePriceWindowStaysInFrontAfterItsMonthQuestion) {
+    main->showMaximized();
+    clickWithMouse(main->startMenu()->button(2));
+    QWidget* list = main->activeChild();
+    ASSERT_TRUE(list && list->objectName() == "frmEstEdit");
+    int price = 3;
+    for (const MonthPick pick : {MonthPick::Typed, MonthPick::Calendar})
+        for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+            SCOPED_TRACE(std::string(pick == MonthPick::Typed ? "typed, " : "calendar, ") +
+                         (answer == QMessageBox::Yes  ? "Yes"
+                          : answer == QMessageBox::No ? "No"
+                                                      : "Cancel"));
+            ChooseMenuItem(RightClickRow(*child<FlexGrid>(list, "fg1"), 1), "mnuPrice");
+            auto* prices = qobject_cast<PriceInputWindow*>(main->activeChild());
+            ASSERT_NE(prices, nullptr);
+            ASSERT_TRUE(inFront(prices));
+            FlexGrid& g = *child<FlexGrid>(prices, "fgPrice");
+            int variety = 1;
+            while (variety < g.rows() && g.cellPicture(variety, PriceInputCol::Code).isNull())
+                ++variety;
+            ASSERT_LT(variety, g.rows());
+            // Another price each time: a price saved before is no change.
+            TypeIntoCell(g, variety, PriceInputCol::LastMonth, QString::number(price++));
+            ASSERT_TRUE(prices->hasUnsavedPrices());
+
+            QStringList asked;
+            auto boxes = std::make_unique<ModalWatch<QMessageBox>>([&asked, answer](QMessageBox* box) {
+                asked << box->text();
+                clickWithMouse(box->button(answer) ? box->button(answer) : box->buttons().first());
+            });
+            const QString before = g.text(0, PriceInputCol::FirstMonth);
+            PickFirstMonth(g, pick);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 5000));
+            EXPECT_TRUE(inFront(prices));
+            EXPECT_EQ(asked,
+                      QStringList{QStringLiteral("Pice data has been changed. \nDo you want to save before exit?")});
+            // Cancel keeps the month shown; Yes and No show the one picked.
+            const QString picked = pick == MonthPick::Typed ? QStringLiteral("02/2002")
+                                                            : QDate::fromString(before, QStringLiteral("MM/yyyy"))
+                                                                  .addMonths(-1)
+                                                                  .toString(QStringLiteral("MM/yyyy"));
+            EXPECT_EQ(g.text(0, PriceInputCol::FirstMonth), answer == QMessageBox::Cancel ? before : picked);
+            // The next price is typed where it was.
+            EXPECT_EQ(QApplication::focusWidget(), &g);
+            boxes = std::make_unique<ModalWatch<QMessageBox>>(
+                [](QMessageBox* box) { clickWithMouse(box->button(QMessageBox::No)); });
+            prices->parentWidget()->close();
+            settle();
+        }
 }
 
 // What shows over the main window while a command runs: each dialog, box or progress

@@ -209,7 +209,9 @@ void PriceInputWindow::hideMonthPicker() {
 }
 
 void PriceInputWindow::putPickerAway() {
-    if (DT1_->hasFocus())
+    // Also while the main window is inactive (the calendar closed, a box up): the focus
+    // Qt hands back on its return goes to the grid then.
+    if (DT1_->hasFocus() || window()->focusWidget() == DT1_)
         fgPrice_->setFocus();
     DT1_->hide();
 }

@@ -6,6 +6,13 @@
 #include <QMdiSubWindow>
 #include <utility>
 
+namespace {
+
+// A control the user can type into now.
+bool usable(const QWidget* control) { return control && control->isVisible() && control->isEnabled(); }
+
+}  // namespace
+
 FrontFocus::FrontFocus(QWidget& window) : QObject(&window), window_(window) {
     window_.installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -21,11 +28,11 @@ bool FrontFocus::inFront() const {
 
 bool FrontFocus::focusLost() const {
     const QWidget* now = window_.window()->focusWidget();
-    return !now || now == &window_ || !now->isVisible() || !now->isEnabled();
+    return now == &window_ || !usable(now);
 }
 
 void FrontFocus::takeFocusBack() {
-    if (last_ && last_->isVisible() && last_->isEnabled())
+    if (usable(last_))
         last_->setFocus(Qt::ActiveWindowFocusReason);
     else
         window_.setFocus(Qt::ActiveWindowFocusReason);
@@ -40,8 +47,7 @@ void FrontFocus::busyBegins() {
 
 void FrontFocus::busyEnds() {
     // A window behind others takes nothing: the focus it never had would bring it forward.
-    if ((std::exchange(parked_, false) || inFront()) && focusLost() && last_ && last_->isVisible() &&
-        last_->isEnabled())
+    if ((std::exchange(parked_, false) || inFront()) && focusLost() && usable(last_))
         last_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -50,8 +56,9 @@ bool FrontFocus::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && event->type() == QEvent::WindowActivate && inFront()) {
         const QWidget* now = window_.window()->focusWidget();
         const QWidget* sub = window_.parentWidget();
-        const bool inWindow = now && (now == sub || sub->isAncestorOf(now)) && now->isEnabled();
-        if (!inWindow)
+        // A control hidden while the main window was inactive (a box up) keeps its place as
+        // the focus widget, and Qt would hand the focus on past it into another window.
+        if (!usable(now) || (now != sub && !sub->isAncestorOf(now)))
             takeFocusBack();
     }
     return QObject::eventFilter(watched, event);

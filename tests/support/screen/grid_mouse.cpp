@@ -44,6 +44,10 @@ void ClickHeading(FlexGrid& grid, int col) {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 0, col));
 }
 
+void DoubleClickHeading(FlexGrid& grid, int col) {
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 0, col));
+}
+
 void DragHeading(FlexGrid& grid, int fromCol, int ontoCol) {
     const QPoint from = CellCentre(grid, 0, fromCol);
     const QPoint to = CellCentre(grid, 0, ontoCol);

@@ -10,6 +10,7 @@ class QString;
 // button on a row and the pop-up menu it brings, an item of that menu.
 void ClickRow(FlexGrid& grid, int row);
 void ClickHeading(FlexGrid& grid, int col);
+void DoubleClickHeading(FlexGrid& grid, int col);
 // A click on one cell.
 void ClickCell(FlexGrid& grid, int row, int col);
 // Drags a heading onto another column's heading.
