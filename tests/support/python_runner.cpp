@@ -6,7 +6,8 @@
 QJsonDocument RunPythonJson(const QString& script, const QStringList& args) {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+    // The bound only ends a helper that hangs: a large workbook takes minutes on a busy machine.
+    if (!python.waitForFinished(600000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
         qWarning("python failed: %s", python.readAllStandardError().constData());
         return {};
     }

@@ -30,7 +30,7 @@ std::unique_ptr<ProgressSink> RecordingHost::openProgress(const QString& caption
     return std::make_unique<RecordingProgress>(progressLog);
 }
 
-QStringList RecordingHost::progressOfWork() const {
+QStringList RecordingHost::progressLessWaits() const {
     QStringList log;
     bool inWait = false;
     for (const QString& line : progressLog) {
@@ -41,6 +41,11 @@ QStringList RecordingHost::progressOfWork() const {
         else if (line == QLatin1String("close"))
             inWait = false;
     }
+    return log;
+}
+
+QStringList RecordingHost::progressOfWork() const {
+    const QStringList log = progressLessWaits();
     const bool lateOpening = log.size() >= 2 && log.size() <= 3 && log.first().startsWith(QStringLiteral("open ")) &&
                              log.last() == QStringLiteral("close") &&
                              (log.size() == 2 || log[1].startsWith(QStringLiteral("text ")));
@@ -48,6 +53,15 @@ QStringList RecordingHost::progressOfWork() const {
 }
 
 void RecordingHost::yield() {
+    countYield();
+    if (duringYield) {
+        // What runs here is the user's next command, as in the program's event loop.
+        const TransactionGate::EventLoopTurn turn;
+        duringYield(yields);
+    }
+}
+
+void RecordingHost::countYield() {
     ++yields;
     if (turnForTheTime())
         ++waitTurns;
@@ -57,11 +71,6 @@ void RecordingHost::yield() {
         (cancelAtWorkYield >= 0 && workYields >= cancelAtWorkYield) || (cancelOnceAWaitShows && !waits.isEmpty()) ||
         (!cancelOnceShowing.isEmpty() && progressLog.contains(QStringLiteral("open ") + cancelOnceShowing)))
         setCancel(true);
-    if (duringYield) {
-        // What runs here is the user's next command, as in the program's event loop.
-        const TransactionGate::EventLoopTurn turn;
-        duringYield(yields);
-    }
 }
 
 void RecordingHost::reportError(const AppError& error) { messages << error.description(); }

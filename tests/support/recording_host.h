@@ -27,9 +27,11 @@ public:
     QStringList statuses;
     QStringList waits;        // the waits named, each ended by an empty text
     QStringList progressLog;  // "open <caption>", "text ...", "range a..b", "value n", "close"
-    // The progress log less a display that only stood open during a slow read (opened and
-    // closed with nothing shown in it) and the wait displays of slow statements: whether a
-    // read is slow depends on the machine.
+    // The progress log less the wait displays of slow statements: whether a statement is
+    // slow depends on how busy the machine is.
+    QStringList progressLessWaits() const;
+    // That log less also a display that only stood open during a slow read (opened and
+    // closed with nothing shown in it).
     QStringList progressOfWork() const;
     QStringList messages;
     QString temporaryFolder;
@@ -50,6 +52,10 @@ public:
     bool cancelOnceAWaitShows = false;
     // Runs at every yield (given the count) as a command of the user would run there.
     std::function<void(int)> duringYield;
+
+protected:
+    // Counts the yield under way and sets the cancel flag where a test asked for it.
+    void countYield();
 
 private:
     bool cancel_ = false;

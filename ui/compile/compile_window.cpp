@@ -353,8 +353,14 @@ void CompileWindow::cmdOK_Click() {
             }
         }
     } catch (const AppError& e) {
-        setStatus(QString());  // what the builders wrote is over
-        reportError(e, QStringLiteral("cmdOK_click"));
+        // A stop that broke into a statement under way is the same stop as one heard
+        // between rows.
+        if (e.number() == ErrorNumber::Cancelled) {
+            stopped = true;
+        } else {
+            setStatus(QString());  // what the builders wrote is over
+            reportError(e, QStringLiteral("cmdOK_click"));
+        }
     }
     if (noPriceData)
         showNoPriceData();

@@ -194,7 +194,7 @@ TEST_P(RegionPricedItems, NoPriceRowInTheMonthsIsItsOwnOutcome) {
         EXPECT_TRUE(out.noPriceData);
         EXPECT_TRUE(out.noData);
     }
-    EXPECT_TRUE(host.progressLog.isEmpty()) << host.progressLog.join(", ").toStdString();
+    EXPECT_TRUE(host.progressLessWaits().isEmpty()) << host.progressLog.join(", ").toStdString();
     EXPECT_EQ(count("tblReport"), 0);
     EXPECT_EQ(count("tblPrice", "Value1_Flag = 'Imputed'"), 0);
 }

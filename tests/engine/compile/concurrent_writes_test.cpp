@@ -234,7 +234,7 @@ TEST_P(ConcurrentWrites, MonthsOutOfOrderAreRefusedBeforeAnythingIsRead) {
             const AppError e = raised([&] { engine().RunCompilation(r); });
             EXPECT_EQ(e.number(), ErrorNumber::InvalidArgument);
             EXPECT_TRUE(e.description().startsWith(QString::fromUtf8(c.says))) << e.description().toStdString();
-            EXPECT_TRUE(host.progressLog.isEmpty()) << host.progressLog.join(", ").toStdString();
+            EXPECT_TRUE(host.progressLessWaits().isEmpty()) << host.progressLog.join(", ").toStdString();
             EXPECT_EQ(raised([&] { engine().BuildPriceChain(r); }).description(), e.description());
         }
     }

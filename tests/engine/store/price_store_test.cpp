@@ -37,7 +37,7 @@ TEST_P(PriceStoreTest, SaveObsAddsThenOverwritesKeepingTheNote) {
 }
 
 TEST_P(PriceStoreTest, SaveObsArrSavesTheSeriesWithProgressAndDoesNotStopOnCancel) {
-    host.cancelAtYield = 1;  // the series save does not test the cancel flag
+    host.cancelAtWorkYield = 1;  // the series save does not test the cancel flag
     addPrice(1, V, Feb, 1.0, QStringLiteral("Actual"), QStringLiteral("kept"));
     const QList<PricePoint> series = {{Jan, 2.0, QStringLiteral("Actual")},
                                       {Feb, 2.5, QStringLiteral("Imputed")},
@@ -53,7 +53,7 @@ TEST_P(PriceStoreTest, SaveObsArrSavesTheSeriesWithProgressAndDoesNotStopOnCance
     }
     EXPECT_EQ(rows.cell(1, 3).toString(), QStringLiteral("kept"));
     EXPECT_EQ(host.workTurns(), 0);  // one outlet's series is written at once
-    EXPECT_EQ(host.progressLog,
+    EXPECT_EQ(host.progressLessWaits(),
               (QStringList{QStringLiteral("open Saving VAD prices"),
                            QStringLiteral("text Saving VAD Prices, please wait..."), QStringLiteral("range 0..2"),
                            QStringLiteral("value 0"), QStringLiteral("value 1"), QStringLiteral("value 2"),

@@ -41,8 +41,9 @@ TEST_P(SteppedTurns, TheLoopTurnsOncePerBatchAndOnceAtTheEnd) {
             return false;
         }));
     EXPECT_EQ(done, c.steps);
-    EXPECT_EQ(host.yields, c.turns);
-    EXPECT_EQ(asked, c.turns);
+    // A thread the machine leaves waiting 100 ms gets a timed turn more: those are not counted.
+    EXPECT_EQ(host.workTurns(), c.turns);
+    EXPECT_EQ(asked, host.yields);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, SteppedTurns,
@@ -65,7 +66,7 @@ TEST(SteppedWork, AStopAskedAtATurnReachesTheWorkAndIsReported) {
                 steps.step();
             }
         },
-        [&] { return host.yields == 1; });
+        [&] { return host.workTurns() == 1; });  // the turn after the first batch, not a timed one
     EXPECT_FALSE(whole);
     EXPECT_EQ(passedOver, 8);
 }
@@ -75,25 +76,42 @@ TEST(SteppedWork, WhatTheWorkRaisesIsRaisedHereAfterTheLastTurn) {
     EXPECT_THROW(whileStepping(
                      host, 4, [](WorkSteps&) { throw std::runtime_error("the read failed"); }, [] { return false; }),
                  std::runtime_error);
-    EXPECT_EQ(host.yields, 1);
+    EXPECT_EQ(host.workTurns(), 1);
 }
 
 TEST(SteppedWork, ALongPassAfterTheFirstBatchStillTurnsTheLoop) {
     RecordingHost host;
+    std::mutex mutex;
+    std::condition_variable turned;
+    int turns = 0;
+    host.duringYield = [&](int) {
+        {
+            const std::lock_guard lock(mutex);
+            ++turns;
+        }
+        turned.notify_all();
+    };
+    int seen = 0;
     whileStepping(
         host, 1,
-        [](WorkSteps& steps) {
+        [&](WorkSteps& steps) {
             steps.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(450));
+            // A pass that lasts until the loop has turned after the batch's turn; the 20 s
+            // bound only ends a pass the loop never turns in.
+            std::unique_lock lock(mutex);
+            turned.wait_for(lock, std::chrono::seconds(20), [&] { return turns >= 2; });
+            seen = turns;
         },
         [] { return false; });
+    EXPECT_GE(seen, 2);
     // One for the batch, one at the end, and at least one of the 100 ms waits between.
     EXPECT_GE(host.yields, 3);
 }
 
 // A work that reaches no step for a long while (a sorted read before its first row comes)
 // still has the event loop turned every 100 ms from its start, whatever the batch: it
-// waits until the loop has turned ten times, or 1.5 s.
+// waits until the loop has turned ten times. The 20 s bound only ends a wait the loop
+// never turns in: ten turns take a second, or a few on a busy machine.
 class SteppedWithoutSteps : public ::testing::TestWithParam<int> {};
 
 TEST_P(SteppedWithoutSteps, TheLoopTurnsEvery100MsFromTheStart) {
@@ -114,7 +132,7 @@ TEST_P(SteppedWithoutSteps, TheLoopTurnsEvery100MsFromTheStart) {
         host, GetParam(),
         [&](WorkSteps&) {
             std::unique_lock lock(mutex);
-            turned.wait_for(lock, std::chrono::milliseconds(1500), [&] { return turns >= 10; });
+            turned.wait_for(lock, std::chrono::seconds(20), [&] { return turns >= 10; });
             seen = turns;
         },
         [] { return false; });

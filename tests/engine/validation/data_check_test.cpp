@@ -211,9 +211,9 @@ TEST_P(DataCheckTest, AFailureRowCarriesTheOutletAsStoredAndItsTexts) {
     EXPECT_EQ(errors[2].pass(), 4);
     EXPECT_EQ(dataCheckCaption(int(errors.size())), "Check Data Error: Found Total 3 Errors.");
     // The run showed its progress and closed it.
-    EXPECT_EQ(host.progressLog.first(), "open Data Diagnosis and Validation");
-    EXPECT_EQ(host.progressLog.at(1), "text Checking the possible data error, please wait ...");
-    EXPECT_EQ(host.progressLog.at(2), "range 0..1");
+    EXPECT_EQ(host.progressLessWaits().value(0), "open Data Diagnosis and Validation");
+    EXPECT_EQ(host.progressLessWaits().value(1), "text Checking the possible data error, please wait ...");
+    EXPECT_EQ(host.progressLessWaits().value(2), "range 0..1");
     EXPECT_EQ(host.progressLog.last(), "close");
 }
 

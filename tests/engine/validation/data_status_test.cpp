@@ -87,8 +87,8 @@ TEST_P(DataStatusTest, MonthStatusFromTheOutletsVarietyPrices) {
         EXPECT_EQ(row.curr, S::NotReady);  // August: nobody priced it
     }
     EXPECT_EQ(load.rows[6].prev, S::Ready);  // July
-    EXPECT_EQ(host.progressLog.first(), "open Data Status Indicator");
-    EXPECT_EQ(host.progressLog.at(1), "text Checking data status from database, please wait...");
+    EXPECT_EQ(host.progressLessWaits().value(0), "open Data Status Indicator");
+    EXPECT_EQ(host.progressLessWaits().value(1), "text Checking data status from database, please wait...");
     EXPECT_EQ(host.progressLog.last(), "close");
 }
 

@@ -171,9 +171,9 @@ TEST_P(PriceComparisonTest, SaveWritesEditsWhereTheyCameFrom) {
     EXPECT_EQ(at(2, d(11)), std::make_pair(9.5, QString("Actual")));
     EXPECT_EQ(at(2, d(12)), std::make_pair(0.0, QString("Actual")));
     EXPECT_EQ(count("tblPrice", "[Date] = ?", {QDate(1900, 1, 1)}), 2);
-    EXPECT_EQ(host.progressLog.first(), "open Saving VAD Price Quotation");
-    EXPECT_EQ(host.progressLog.at(1), "text Saving VAD Price Quotation, please wait ...");
-    EXPECT_EQ(host.progressLog.at(2), "range 0..3");
+    EXPECT_EQ(host.progressLessWaits().value(0), "open Saving VAD Price Quotation");
+    EXPECT_EQ(host.progressLessWaits().value(1), "text Saving VAD Price Quotation, please wait ...");
+    EXPECT_EQ(host.progressLessWaits().value(2), "range 0..3");
     EXPECT_EQ(host.progressLog.last(), "close");
 
     // Saving again writes nothing new.

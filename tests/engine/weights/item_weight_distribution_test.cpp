@@ -75,7 +75,7 @@ TEST_P(DistributionTest, ItemsToVarietiesProductsAndOutlets) {
                                      "text Processing weights for outlet: Outlet O-1, please wait...",
                                      "value 0",
                                      "close"};
-    EXPECT_EQ(screens.progressLog, expectedLog);
+    EXPECT_EQ(screens.progressLessWaits(), expectedLog);
 }
 
 // Pass 2 alone shows where pass 3 writes nothing: varieties without their product row.

@@ -63,7 +63,7 @@ TEST_P(OutletImputationTest, EveryAreaByItsSampleGroups) {
     }
     EXPECT_TRUE(screens.messages.isEmpty()) << screens.messages.join("\n").toStdString();
     EXPECT_TRUE(screens.errors.isEmpty());
-    EXPECT_EQ(screens.progressLog.value(0), "open Impute and save weights for all Outlets");
+    EXPECT_EQ(screens.progressLessWaits().value(0), "open Impute and save weights for all Outlets");
     EXPECT_TRUE(screens.progressLog.contains("range 0..20"));
     EXPECT_TRUE(
         screens.progressLog.contains("text Impute and save weight for Outlet ID: O-20; area: GE, please wait ..."));
@@ -117,7 +117,7 @@ TEST_P(OutletImputationTest, AWeightDateThatIsNoDateIsRefused) {
     EXPECT_EQ(screens.messages,
               QStringList{"The default weight date \"2000-13-45\" is not a date. Nothing has been changed."});
     EXPECT_DOUBLE_EQ(estWeight(1, Jan2000).toDouble(), 1);
-    EXPECT_TRUE(screens.progressLog.isEmpty());
+    EXPECT_TRUE(screens.progressLessWaits().isEmpty());
 }
 
 TEST_P(OutletImputationTest, AnEmptyWeightDateOpensTheWindowFirst) {
@@ -154,7 +154,7 @@ TEST_P(OutletImputationTest, NoOutletDoesNothingAndSaysSo) {
     EXPECT_EQ(weightDate.opened, 0);
     EXPECT_EQ(screens.messages,
               QStringList{"No outlet has a weight stored: there is nothing to impute, and nothing was changed."});
-    EXPECT_TRUE(screens.progressLog.isEmpty());
+    EXPECT_TRUE(screens.progressLessWaits().isEmpty());
 }
 
 TEST_P(OutletImputationTest, OutletsWithoutAWeightRowDoNothingAndSaySo) {
@@ -164,7 +164,7 @@ TEST_P(OutletImputationTest, OutletsWithoutAWeightRowDoNothingAndSaySo) {
     EXPECT_EQ(imputation().ImputeAllEstWeights(weightDate).end, WeightRunEnd::NothingToDo);
     EXPECT_EQ(screens.messages,
               QStringList{"No outlet has a weight stored: there is nothing to impute, and nothing was changed."});
-    EXPECT_TRUE(screens.progressLog.isEmpty());
+    EXPECT_TRUE(screens.progressLessWaits().isEmpty());
 }
 
 VAD_BOTH_KINDS(OutletImputationTest);

@@ -91,7 +91,7 @@ TEST_P(ProductImputationTest, AdjustedWeightsDividedByShares) {
     for (int p = 1; p <= 9; ++p)
         expectRow(7, QStringLiteral("P%1").arg(p), 100, 1.0 / 9);
     EXPECT_EQ(screens.messages, QStringList{"Global calculation is successful! "});
-    EXPECT_EQ(screens.progressLog.value(0), "open Impute and save weights for all products and variety");
+    EXPECT_EQ(screens.progressLessWaits().value(0), "open Impute and save weights for all products and variety");
     EXPECT_TRUE(screens.progressLog.contains("range 0..25"));  // 26 rows
     EXPECT_TRUE(screens.progressLog.contains(
         "text Impute and save weight for products and varieties. Outlet ID: O-7; product code: P9, please wait ..."));

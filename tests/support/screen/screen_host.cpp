@@ -12,16 +12,17 @@ std::unique_ptr<ProgressSink> ScreenHost::openProgress(const QString& caption, c
 }
 
 void ScreenHost::yield() {
-    ++yields;
+    countYield();
     const TransactionGate::EventLoopTurn turn;
     QCoreApplication::processEvents();
     if (onYield)
         onYield(yields);
 }
 
-ProgressWindow* ShowingProgressWindow() {
+ProgressWindow* ShowingProgressWindow(const QString& caption) {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<ProgressWindow*>(w); p && p->isVisible())
+        if (auto* p = qobject_cast<ProgressWindow*>(w);
+            p && p->isVisible() && (caption.isEmpty() || p->windowTitle() == caption))
             return p;
     return nullptr;
 }

@@ -16,8 +16,10 @@ public:
     std::function<void(int)> onYield;
 };
 
-// The progress window showing now, or null.
-ProgressWindow* ShowingProgressWindow();
+// The progress window showing now, or null. Given a caption, only a window of that
+// caption: the work's own, not the wait display a slow statement before it may show on a
+// busy machine.
+ProgressWindow* ShowingProgressWindow(const QString& caption = {});
 
 // Closes the progress window that is showing, as the user does with its close box.
 bool CloseShowingProgressWindow();

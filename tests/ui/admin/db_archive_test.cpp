@@ -120,8 +120,9 @@ TEST_F(ArchiveTest, KeepsTheChosenMonthsOnlyAndLeavesTheSource) {
                                                        "Do you want to set it as default working database?"));
     EXPECT_TRUE(stored.isEmpty());
     // The copy and its thinning under a progress window, closed before the question.
-    EXPECT_EQ(host.progressLog, (QStringList{"open Archive VAD Database", "text Copying the database, please wait...",
-                                             "text Removing what the archive does not keep, please wait...", "close"}));
+    EXPECT_EQ(host.progressLessWaits(),
+              (QStringList{"open Archive VAD Database", "text Copying the database, please wait...",
+                           "text Removing what the archive does not keep, please wait...", "close"}));
 }
 
 TEST_F(ArchiveTest, BaseEqualToThePreviousMonthKeepsTwoMonths) {
@@ -219,7 +220,7 @@ TEST_F(ArchiveTest, TheWorkingDatabaseIsNeverADestination) {
     }
     EXPECT_EQ(fileBytes(working), bytes);
     EXPECT_TRUE(stored.isEmpty());
-    EXPECT_TRUE(host.progressLog.isEmpty());
+    EXPECT_TRUE(host.progressLessWaits().isEmpty());
 
     // Another destination is archived as before.
     request.destination = destination;

@@ -102,12 +102,12 @@ TEST_F(CompactTest, CompactsDeletedRowsIntoASmallerFileWithTheSameData) {
     EXPECT_EQ(prompt.boxes[0].title, QStringLiteral("Database Maintenance Info"));
     EXPECT_EQ(prompt.boxes[0].text, DatabaseCompactor::sizeReport(database, sizeBefore, sizeAfter));
     // Each step said in a progress window with a busy bar (no range), gone before the report.
-    EXPECT_EQ(host.progressLog, (QStringList{"open Repair and Compact VAD Database",
-                                             "text Making a backup copy of the database, please wait...",
-                                             "text Compacting the database, please wait...",
-                                             "text Checking the compacted copy, please wait...",
-                                             "text Putting the compacted copy in place of the database, please wait...",
-                                             "text Removing the work files, please wait...", "close"}));
+    EXPECT_EQ(host.progressLessWaits(),
+              (QStringList{
+                  "open Repair and Compact VAD Database", "text Making a backup copy of the database, please wait...",
+                  "text Compacting the database, please wait...", "text Checking the compacted copy, please wait...",
+                  "text Putting the compacted copy in place of the database, please wait...",
+                  "text Removing the work files, please wait...", "close"}));
 }
 
 TEST_F(CompactTest, ACopyElsewhereIsReplacedThroughTheDatabaseFolder) {

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The repair's own window, not the wait display a busy machine may show beside it.
+const QString kRepairCaption = QStringLiteral("Diagnose and repair the database");
+
 class RepairProgressTest : public DbTest {
 protected:
     ProgramStateGuard program;
@@ -47,7 +50,7 @@ TEST_P(RepairProgressTest, ThePaintedWindowStopsTheWritingAndTheRowsWrittenStay)
                 releaseWrites();  // one turn later: the stop has been seen
             return;
         }
-        ProgressWindow* progress = ShowingProgressWindow();
+        ProgressWindow* progress = ShowingProgressWindow(kRepairCaption);
         if (!progress || !writeHeld())
             return;
         const auto* line = child<QLabel>(progress, QStringLiteral("Label1"));
@@ -97,7 +100,7 @@ TEST_P(RepairProgressTest, TheWindowSaysTheRepairWaitsForAnotherProgramsRead) {
         beginAnotherProgramsRead();
         bool painted = false;
         screens.onYield = [&](int) {
-            ProgressWindow* progress = ShowingProgressWindow();
+            ProgressWindow* progress = ShowingProgressWindow(kRepairCaption);
             if (!progress || painted)
                 return;
             const auto* line = child<QLabel>(progress, QStringLiteral("Label1"));

@@ -345,6 +345,26 @@ TEST_P(CompileWindowTest, APreviewStoppedNotByItsUserSaysSo) {
     EXPECT_EQ(screenHost.messages[0], ReportStoppedText(QStringLiteral("The preview")));
 }
 
+// The user's close that breaks into a read under way (held here until it is stopped) is
+// told as the same stop as one heard between rows.
+TEST_P(CompileWindowTest, AClosedPreviewWhoseReadWaitsSaysItWasCancelled) {
+    openCompile();
+    child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
+    bool closed = false;
+    screenHost.onYield = [&](int) {
+        if (!closed && !screenHost.waits.isEmpty())
+            closed = CloseShowingProgressWindow();
+    };
+    holdReads(QStringLiteral("tblPrice"));
+    clickButton(window, "cmdOK");
+    releaseReads(QStringLiteral("tblPrice"));
+    screenHost.onYield = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), QStringLiteral("The preview was cancelled."));
+    EXPECT_EQ(screenHost.messages, QStringList{ReportStoppedText(QStringLiteral("The preview"))});
+}
+
 TEST_P(CompileWindowTest, WhileACompilationRunsItsCommandsAreDisabled) {
     openCompile();
     child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
@@ -383,7 +403,7 @@ TEST_P(CompileWindowTest, ByRegionMonthsWithoutPricesShowTheBoxAndStop) {
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].title, QStringLiteral("DOZ Adorarar"));
         EXPECT_EQ(boxes[0].text, QStringLiteral("Price data is not ready for the compiling period"));
-        EXPECT_TRUE(screenHost.progressLog.filter(QStringLiteral("open ")).isEmpty())
+        EXPECT_TRUE(screenHost.progressLessWaits().filter(QStringLiteral("open ")).isEmpty())
             << screenHost.progressLog.join(", ").toStdString();
     }
     EXPECT_TRUE(reports.isEmpty());

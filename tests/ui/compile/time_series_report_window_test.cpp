@@ -309,20 +309,23 @@ TEST_P(TimeSeriesWindow, ADatabaseErrorIsReportedAsTheErrorItIs) {
 TEST_P(TimeSeriesWindow, CloseDuringTheThirdMonthEmptiesTheGridAndSaysSo) {
     storeRegionCompilations();
     open();
-    screenHost.yields = 0;
+    // Turns counted are the work's own: a slow statement's wait turns depend on the machine.
+    const int turnsBefore = screenHost.workTurns();
     preview(3);
     ASSERT_TRUE(window->reportShown());
     const int rows = 13;
-    const int readYields = screenHost.yields - 3 * rows;
+    const int readTurns = screenHost.workTurns() - turnsBefore - 3 * rows;
 
     // The user closes the progress window before the fifth row of August.
     clickWithMouse(child<QRadioButton>(window, "optSTPR"));
     ASSERT_TRUE(child<QRadioButton>(window, "optSTPR")->isChecked());
     child<QComboBox>(window, "cmbPeriod")->setEditText(QStringLiteral("4"));
     bool previewLocked = false;
-    screenHost.yields = 0;
-    screenHost.onYield = [&](int yields) {
-        if (yields == readYields + 2 * rows + 5) {
+    bool closed = false;
+    const int turnsAtClick = screenHost.workTurns();
+    screenHost.onYield = [&](int) {
+        if (!closed && screenHost.workTurns() - turnsAtClick == readTurns + 2 * rows + 5) {
+            closed = true;
             previewLocked = !child<QPushButton>(window, "cmdPreview")->isEnabled();
             EXPECT_TRUE(CloseShowingProgressWindow());
         }

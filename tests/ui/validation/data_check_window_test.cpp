@@ -189,7 +189,7 @@ TEST_P(DataCheckWindowTest, EscapeInTheProgressWindowDuringTheReadStopsTheCheck)
     ctx.host = &screens;
     int escapes = 0;
     const auto escapeInProgressWindow = [&](int) {
-        if (ProgressWindow* progress = ShowingProgressWindow()) {
+        if (ProgressWindow* progress = ShowingProgressWindow(QStringLiteral("Data Diagnosis and Validation"))) {
             QTest::keyClick(progress, Qt::Key_Escape);
             ++escapes;
         }

@@ -113,7 +113,7 @@ TEST_P(DataStatusWindowTest, CancellingTheDateSetterLeavesNoWindow) {
     DataStatusWindow::MnuchkData(ctx, *frame);
     EXPECT_EQ(setter.shown, 1);
     EXPECT_EQ(shown(), nullptr);
-    EXPECT_TRUE(host.progressLog.isEmpty());
+    EXPECT_TRUE(host.progressLessWaits().isEmpty());
 }
 
 TEST_P(DataStatusWindowTest, CellButtonsOpenThePricesOrTheOutletOfTheRowUnderTheMouse) {

@@ -108,7 +108,7 @@ TEST_P(WeightDistributionTest, ListsEachItemWithTheProductsAndVarietiesBelowIt) 
     EXPECT_EQ(g.cellForeColor(2, WeightDistributionCol::Code), QColor(0, 0, 255));
     EXPECT_EQ(g.cellBackColor(2, WeightDistributionCol::Code), QColor(240, 240, 240));
     EXPECT_FALSE(g.cellForeColor(3, WeightDistributionCol::Code).isValid());
-    EXPECT_EQ(screens.progressLog.first(), "open Distributing Item Weight to the Price Quotations");
+    EXPECT_EQ(screens.progressLessWaits().value(0), "open Distributing Item Weight to the Price Quotations");
 }
 
 // 6 over one product of two varieties and one of one: 2, 2, 2 and products 4 and 2;
