@@ -17,11 +17,19 @@ public:
     bool isValid() const { return wall_.isValid(); }
     qint64 elapsed() const { return wall_.elapsed() - (readyNs() - readyAtStart_) / 1000000; }
 
+    // A worker this thread waits for stands ready too on a busy machine: its run-queue wait
+    // so far, read on this thread by its id (gettid) or on the worker itself. 0 where the
+    // kernel keeps no such count or the thread has ended.
+    static qint64 readyNsOfThread(qint64 tid) {
+        return readyNs(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
+    }
+    static qint64 readyNsOfThisThread() { return readyNs(); }
+
 private:
     // /proc/thread-self/schedstat: time on the CPU, time waiting on a run queue (both in ns),
     // and the count of time slices.
-    static qint64 readyNs() {
-        QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+    static qint64 readyNs(const QString& path = QStringLiteral("/proc/thread-self/schedstat")) {
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return 0;
         const QList<QByteArray> fields = file.readAll().split(' ');

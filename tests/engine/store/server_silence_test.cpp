@@ -14,10 +14,13 @@
 #include "tests/support/throwaway_pg_server.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlQuery>
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -91,8 +94,12 @@ TEST_P(ServerSilence, ACancelEndsTheTripWithinASecondAndTheBoundEndsItWithItsMes
     const SqlDialect& dialect = SqlDialect::forKind(SqlDialect::Kind::PostgreSQL);
     const NativeHandle handle(db, dialect);
 
+    // The worker's own run-queue wait after the Cancel, which the Cancel's end waits on.
+    std::atomic<qint64> workerTid{0}, workerReadyAtCancel{-1}, workerReadyAtEnd{-1};
     // The work: long enough on any machine that the stop comes in the middle of it.
     const SteppedWork work = [&](WorkSteps&) {
+        workerTid = qint64(gettid());
+        const auto atEnd = qScopeGuard([&] { workerReadyAtEnd = ThreadClock::readyNsOfThisThread(); });
         switch (c.trip) {
         case Trip::Read:
             nativeRead(handle, {"SELECT g, repeat('x', 200) FROM generate_series(1, 200000000) g"},
@@ -125,6 +132,7 @@ TEST_P(ServerSilence, ACancelEndsTheTripWithinASecondAndTheBoundEndsItWithItsMes
         }
         if (c.end == End::Cancel && cancelledAt < 0 && stoppedAt >= 0 && clock.elapsed() - stoppedAt >= 500) {
             cancelledAt = clock.elapsed();
+            workerReadyAtCancel = ThreadClock::readyNsOfThread(workerTid);
             sinceCancel.start();
             host.setCancel(true);
         }
@@ -138,7 +146,10 @@ TEST_P(ServerSilence, ACancelEndsTheTripWithinASecondAndTheBoundEndsItWithItsMes
         raised = e;
     }
     const qint64 ended = clock.elapsed();
-    const qint64 afterCancel = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+    const qint64 workerQueued = workerReadyAtCancel > 0 && workerReadyAtEnd >= workerReadyAtCancel
+                                    ? (workerReadyAtEnd - workerReadyAtCancel) / 1000000
+                                    : 0;
+    const qint64 afterCancel = sinceCancel.isValid() ? sinceCancel.elapsed() - workerQueued : -1;
     server_->thaw();
     continueProcess();
 
