@@ -13,7 +13,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -25,7 +24,7 @@ class FieldWindow : public ChildWindow {
 public:
     explicit FieldWindow(EngineContext& context) : ChildWindow(context, QStringLiteral("frmField")) {
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(new QPushButton(QStringLiteral("Save"), this));
+        layout->addWidget(new QLineEdit(this));
         field = new QLineEdit(this);
         layout->addWidget(field);
     }
@@ -40,11 +39,11 @@ TEST(FrontFocus, AWindowWhoseFieldWentWhileItsBoxWasUpIsInFrontAgain) {
     auto* area = new QMdiArea(&main);
     area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     main.setCentralWidget(area);
-    // Behind it a window of buttons, first in the main window's order of controls, as the
-    // Main Menu is.
+    // Behind it a window with a control that takes the focus, first in the main window's
+    // order of controls, as the Main Menu's buttons are.
     auto* menu = new QWidget;
-    auto* buttons = new QVBoxLayout(menu);
-    buttons->addWidget(new QPushButton(QStringLiteral("List All Outlets"), menu));
+    auto* controls = new QVBoxLayout(menu);
+    controls->addWidget(new QLineEdit(menu));
     area->addSubWindow(menu)->showMaximized();
     // Its frame first, then the window put in, as the main window shows a window.
     auto* sub = new QMdiSubWindow;
