@@ -145,7 +145,9 @@ bool SheetBook::setSheetName(int sheet, const QString& name) {
         return false;
     dropHistory();
     const QString old = sheets_[sheet - 1]->name;
-    rewriteFormulas([&](const QString& f, const QString&) { return RenameSheetInFormula(f, old, name); });
+    const auto renamed = [&](const QString& f, const QString&) { return RenameSheetInFormula(f, old, name); };
+    rewriteFormulas(renamed);
+    rewriteNames(renamed);
     sheets_[sheet - 1]->name = name;
     changed_ = true;
     emit sheetsChanged();
@@ -212,12 +214,14 @@ bool SheetBook::deleteSelectedSheets() {
         s->selected = false;
     active_ = std::clamp(group.first(), 1, sheetCount());
     // References to a deleted sheet become "#REF!".
-    rewriteFormulas([&](const QString& f, const QString&) {
+    const auto dropped = [&](const QString& f, const QString&) {
         QString out = f;
         for (const QString& name : std::as_const(gone))
             out = DropSheetInFormula(out, name);
         return out;
-    });
+    };
+    rewriteFormulas(dropped);
+    rewriteNames(dropped);
     changed_ = true;
     emit sheetsChanged();
     emit layoutChanged(active_);
@@ -716,6 +720,16 @@ void SheetBook::rewriteFormulas(const std::function<QString(const QString&, cons
                 changed(i, SheetData::rowOf(key), SheetData::colOf(key), before);
         }
     }
+}
+
+void SheetBook::rewriteNames(const std::function<QString(const QString&, const QString&)>& rewrite) {
+    for (DefinedBookName& n : fileParts_.names)
+        n.reference = rewrite(n.reference, QString());
+    for (const auto& s : sheets_)
+        for (DefinedBookName& n : s->names)
+            n.reference = rewrite(n.reference, s->name);
+    if (formulas_)
+        formulas_->setBookNames(fileParts_.names);
 }
 
 void SheetBook::touchSizes(int sheet) {

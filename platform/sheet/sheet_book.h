@@ -300,6 +300,10 @@ private:
     // whose text changed, and its text before.
     void rewriteFormulas(const std::function<QString(const QString&, const QString&)>& rewrite,
                          const std::function<void(int, int, int, const QString&)>& changed = {});
+    // The same for the names the book defines (the rewrite gets the name's reference and the
+    // name of its sheet, empty for a name of the whole book): lines inserted or deleted and
+    // sheets renamed or deleted move them as they move references.
+    void rewriteNames(const std::function<QString(const QString&, const QString&)>& rewrite);
     void touchLayout(int sheet);
     void touchSizes(int sheet);
     void putCell(SheetData& s, int row, int col, const QVariant& value);

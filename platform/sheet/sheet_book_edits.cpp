@@ -306,7 +306,9 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
     LineShift shift{s.name, rows, from, insert ? n : -n, whole ? 1 : across1, whole ? 0 : across2, {}};
     for (const auto& each : sheets_)
         shift.sheets.append(each->name);
-    rewriteFormulas([&](const QString& f, const QString& own) { return ShiftFormula(f, own, shift); });
+    const auto shifted = [&](const QString& f, const QString& own) { return ShiftFormula(f, own, shift); };
+    rewriteFormulas(shifted);
+    rewriteNames(shifted);
     // The blocks of the sheet move with their cells. An array formula's ends where the
     // shift cuts through it, as an edit of its cells does; merged cells and a filter's
     // block grow or shrink with the lines inserted or deleted inside them.
