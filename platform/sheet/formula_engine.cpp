@@ -1,6 +1,7 @@
 #include "platform/sheet/formula_engine.h"
 
 #include "platform/sheet/cell_value.h"
+#include "platform/sheet/date_origin.h"
 #include "platform/sheet/formula_dependencies.h"
 #include "platform/sheet/formula_evaluator.h"
 #include "platform/sheet/formula_functions.h"
@@ -425,6 +426,13 @@ void FormulaEngine::setBookNames(const QList<DefinedBookName>& names) {
     invalidate();
 }
 
+void FormulaEngine::setDateSystem(bool date1904) {
+    if (date1904 == date1904_)
+        return;
+    date1904_ = date1904;
+    markAll();
+}
+
 bool FormulaEngine::idle() const {
     return pending_.isEmpty() && !all_ && !uncomputed_ && (!model_ || model_->volatiles.isEmpty());
 }
@@ -521,6 +529,8 @@ void FormulaEngine::build(const SheetList& sheets) {
 bool FormulaEngine::calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed,
                               const std::function<void()>& step) {
     computed->clear();
+    // Dates count in the book's own days, on whichever thread it computes.
+    const DateOrigin origin(date1904_);
     step_ = step ? &step : nullptr;
     const auto noStep = qScopeGuard([this] {
         step_ = nullptr;

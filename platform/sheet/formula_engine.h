@@ -44,6 +44,9 @@ public:
     // The names of the whole book, which its formulas read as what they stand for (each
     // sheet's own names come with it); the model is built anew with them.
     void setBookNames(const QList<DefinedBookName>& names);
+    // The book's date system: its formulas count dates from 1904 (else from 1900), as the
+    // book shows them.
+    void setDateSystem(bool date1904);
 
 private:
     struct Model;
@@ -55,6 +58,7 @@ private:
     QList<std::pair<int, CellRange>> pending_;
     bool all_ = false;
     bool uncomputed_ = false;
-    QHash<QString, QString> bookNames_;            // by the name in capitals
+    QHash<QString, QString> bookNames_;  // by the name in capitals
+    bool date1904_ = false;
     const std::function<void()>* step_ = nullptr;  // the calculation's, while one runs
 };

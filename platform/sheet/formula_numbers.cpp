@@ -1,5 +1,7 @@
 #include "platform/sheet/formula_numbers.h"
 
+#include "platform/sheet/date_origin.h"
+
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
@@ -262,6 +264,6 @@ bool TextToDateTime(const QString& text, double* serial, QString* format) {
     return false;
 }
 
-double SerialOfDate(const QDate& date) { return double(QDate(1899, 12, 30).daysTo(date)); }
+double SerialOfDate(const QDate& date) { return double(SerialDayZero().daysTo(date)); }
 
-QDate DateOfSerial(double serial) { return QDate(1899, 12, 30).addDays(qint64(std::floor(serial))); }
+QDate DateOfSerial(double serial) { return SerialDayZero().addDays(qint64(std::floor(serial))); }

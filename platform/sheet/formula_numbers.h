@@ -55,6 +55,7 @@ bool TextToNumber(const QString& text, double* number);
 bool TextToDateTime(const QString& text, double* serial, QString* format = nullptr);
 
 // Dates as serial day numbers, day 0 being 30 December 1899 (as every spreadsheet counts
-// from March 1900 on); a time of day is the fraction of its day.
+// from March 1900 on), or 1 January 1904 in a book of that date system (DateOrigin); a
+// time of day is the fraction of its day.
 double SerialOfDate(const QDate& date);
 QDate DateOfSerial(double serial);

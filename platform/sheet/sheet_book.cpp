@@ -1,6 +1,7 @@
 #include "platform/sheet/sheet_book.h"
 
 #include "platform/sheet/cell_value.h"
+#include "platform/sheet/date_origin.h"
 #include "platform/sheet/formula_engine.h"
 #include "platform/sheet/formula_functions.h"
 #include "platform/sheet/formula_parser.h"
@@ -270,6 +271,7 @@ bool SheetBook::setValue(int sheet, int row, int col, const QVariant& value) {
 }
 
 QString SheetBook::entry(int row, int col) const {
+    const DateOrigin origin(fileParts_.date1904);
     const std::optional<CellData> c = sheets_[active_ - 1]->cell(row, col);
     if (c && !c->formula.isEmpty())
         return '=' + c->formula;
@@ -288,7 +290,11 @@ QString SheetBook::entry(int row, int col) const {
 bool SheetBook::setEntry(int row, int col, const QString& entry) {
     if (IsFormulaEntry(entry))
         return setFormula(active_, row, col, entry.mid(1));
-    const TypedEntry typed = ReadTypedEntry(entry);
+    // A date typed counts in the book's own days.
+    const TypedEntry typed = [&] {
+        const DateOrigin origin(fileParts_.date1904);
+        return ReadTypedEntry(entry);
+    }();
     if (!setValue(row, col, typed.value))
         return false;
     // A cell of the General format takes the format that shows the entry as typed.
@@ -333,6 +339,7 @@ QString SheetBook::text(int sheet, int row, int col) const {
         return {};
     const SheetData& s = *sheets_[sheet - 1];
     const QVariant v = s.value(row, col);
+    const DateOrigin origin(fileParts_.date1904);
     return v.isValid() ? DisplayText(v, formats_.at(s.formatAt(row, col)).numberFormat) : QString();
 }
 
@@ -683,14 +690,17 @@ FormulaEngine& SheetBook::formulas() {
     if (!formulas_) {
         formulas_ = std::make_unique<FormulaEngine>();
         formulas_->setBookNames(fileParts_.names);
+        formulas_->setDateSystem(fileParts_.date1904);
     }
     return *formulas_;
 }
 
 void SheetBook::setFileParts(BookFileParts parts) {
     fileParts_ = std::move(parts);
-    if (formulas_)
+    if (formulas_) {
         formulas_->setBookNames(fileParts_.names);
+        formulas_->setDateSystem(fileParts_.date1904);
+    }
 }
 
 void SheetBook::computeAllAnew() {

@@ -33,8 +33,8 @@ constexpr int Columns = 4;     // whole columns
 }  // namespace ShiftKind
 
 // What a workbook holds for the whole book beyond its sheets, kept to be written back: its
-// date system (serial day 0 in 1904; the book's own serials count from 1900 all the same)
-// and the names of the whole book.
+// date system (serial day 0 on 1 January 1904: its dates are computed, shown and typed in
+// those days, DateOrigin) and the names of the whole book.
 struct BookFileParts {
     bool date1904 = false;
     QList<DefinedBookName> names;

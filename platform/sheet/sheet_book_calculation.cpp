@@ -11,9 +11,10 @@ namespace {
 // an edit (which builds the record of which formulas read which cells) takes a while.
 constexpr qsizetype FormulasComputedBeside = 10'000;
 
-std::unique_ptr<FormulaEngine> EveryFormulaAnew(const QList<DefinedBookName>& names) {
+std::unique_ptr<FormulaEngine> EveryFormulaAnew(const BookFileParts& parts) {
     auto formulas = std::make_unique<FormulaEngine>();
-    formulas->setBookNames(names);
+    formulas->setBookNames(parts.names);
+    formulas->setDateSystem(parts.date1904);
     formulas->loaded();
     formulas->markAll();
     return formulas;
@@ -63,7 +64,7 @@ bool SheetBook::computeBeside(QList<std::pair<int, CellRange>>* computed) {
             for (const QMetaObject::Connection& c : listening)
                 disconnect(c);
             // What was computed is of cells that have changed since: every formula anew.
-            formulas_ = changedMeanwhile ? EveryFormulaAnew(fileParts_.names) : std::move(engine);
+            formulas_ = changedMeanwhile ? EveryFormulaAnew(fileParts_) : std::move(engine);
         });
         runner_([&](const std::function<void()>& step) { any = engine->calculate(copy, computed, step); });
     }

@@ -2,6 +2,7 @@
 // find and replace.
 #include "platform/sheet/block_shift.h"
 #include "platform/sheet/cell_value.h"
+#include "platform/sheet/date_origin.h"
 #include "platform/sheet/formula_engine.h"
 #include "platform/sheet/formula_refs.h"
 #include "platform/sheet/sheet_book.h"
@@ -428,6 +429,7 @@ bool SheetBook::find(const QString& what, const FindOptions& options, int* row, 
     if (what.isEmpty())
         return false;
     const SheetData& s = *sheets_[active_ - 1];
+    const DateOrigin origin(fileParts_.date1904);
     // Positions in search order: along rows, or down columns.
     auto order = [&](quint64 key) {
         const qint64 r = SheetData::rowOf(key), c = SheetData::colOf(key);

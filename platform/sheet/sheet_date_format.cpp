@@ -1,5 +1,7 @@
 #include "platform/sheet/sheet_date_format.h"
 
+#include "platform/sheet/date_origin.h"
+
 #include <QDate>
 #include <QList>
 #include <QLocale>
@@ -97,7 +99,7 @@ QList<Piece> Pieces(const QString& code) {
 
 // The day and the time of day a format shows.
 struct Moment {
-    qint64 day = 0;       // since 30 December 1899
+    qint64 day = 0;       // since the serial day 0
     qint64 seconds = 0;   // whole seconds of the day
     qint64 fraction = 0;  // of the second, in the shown digits
 };
@@ -149,7 +151,7 @@ QString DateTimeText(double serial, const QString& code) {
         twelveHours = twelveHours || p.kind == Piece::Marker;
     }
     const Moment m = MomentOf(serial, digits, withDate && withTime);
-    const QDate date = QDate(1899, 12, 30).addDays(m.day);
+    const QDate date = SerialDayZero().addDays(m.day);
     const QLocale english = QLocale::c();
     const int hour = int(m.seconds / 3600);
     QString out;

@@ -2,6 +2,7 @@
 
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/sheet_book.h"
+#include "platform/sheet/xlsx_date_system.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -12,8 +13,8 @@ namespace {
 const QByteArray Magic("VADWS\r\n\x1a", 8);
 // Version 2 keeps each cell's formula and error values, version 3 each sheet's own
 // protection, visibility, print titles, array formulas and names and the book's date system
-// and names; older files are still read.
-constexpr quint32 Version = 3;
+// and names, version 4 a 1904 book's numbers in its own days; older files are still read.
+constexpr quint32 Version = 4;
 constexpr int HeaderSize = 8 + 4 + 8 + 4;
 
 enum ValueType : quint8 { None = 0, Number = 1, Text = 2, Boolean = 3, Error = 4 };
@@ -204,6 +205,32 @@ private:
 
 }  // namespace
 
+namespace NativeVersion3 {
+namespace {
+
+// A 1904 book of format 3 kept the numbers it shows as dates in the days of 1900: they go
+// back to the book's own days, and its formulas, computed in the days of 1900, compute anew.
+void DatesIn1904Days(SheetData* s, const QList<CellFormat>& formats) {
+    QList<int> showsDate(formats.size(), -1);
+    for (quint64 key : s->cells.keys()) {
+        if (!s->cells.formula(key).isEmpty()) {
+            s->cells.replaceValue(key, QVariant());
+            continue;
+        }
+        const QVariant v = s->cells.value(key);
+        if (v.typeId() != QMetaType::Double)
+            continue;
+        const int format = s->formatAt(SheetData::rowOf(key), SheetData::colOf(key));
+        if (showsDate[format] < 0)
+            showsDate[format] = ShowsDate(formats.at(format).numberFormat) ? 1 : 0;
+        if (showsDate[format] == 1)
+            s->cells.replaceValue(key, v.toDouble() - Days1900To1904);
+    }
+}
+
+}  // namespace
+}  // namespace NativeVersion3
+
 bool IsNativeBookHeader(const QByteArray& start) { return start.startsWith(Magic); }
 
 qint64 NativeBookCells(const SheetBook& book) {
@@ -295,7 +322,11 @@ bool DecodeNativeBook(const QByteArray& bytes, SheetBook* book, QString* error) 
     quint32 version = 0, crc = 0;
     quint64 length = 0;
     header >> version >> length >> crc;
-    if (version == 0 || version > Version) {
+    if (version == 0) {
+        *error = QStringLiteral("the file is damaged: its format number is 0, which no version of the program writes");
+        return false;
+    }
+    if (version > Version) {
         *error = QStringLiteral("the file was written by a newer version of the program (format %1)").arg(version);
         return false;
     }
@@ -435,6 +466,9 @@ bool DecodeNativeBook(const QByteArray& bytes, SheetBook* book, QString* error) 
         *error = QStringLiteral("the file is damaged");
         return false;
     }
+    if (version == 3 && parts.date1904)
+        for (const auto& s : sheets)
+            NativeVersion3::DatesIn1904Days(s.get(), formats);
     book->setFileParts(std::move(parts));
     book->setSheets(std::move(sheets), formats, active);
     book->setChanged(false);

@@ -5,7 +5,6 @@
 #include "platform/sheet/formula_refs.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_number_format.h"
-#include "platform/sheet/xlsx_date_system.h"
 #include "platform/sheet/xlsx_package_fixes.h"
 #include "platform/ui/number_format.h"
 #include "platform/workbook/builtin_number_formats.h"
@@ -198,32 +197,11 @@ bool WriteRows(lxw_worksheet* ws, const SheetData& s, Formats& formats, QString*
     return true;
 }
 
-// The cells' numbers as the book's file counts them: a 1904 book's dates go back by the
-// days between the systems.
-class FileNumbers {
-public:
-    FileNumbers(const SheetBook& book) : book_(book), showsDate_(book.formats().size(), -1) {}
-
-    double of(const SheetData& s, int row, int col, double value) {
-        if (!book_.fileParts().date1904)
-            return value;
-        const int format = s.formatAt(row, col);
-        if (showsDate_[format] < 0)
-            showsDate_[format] = ShowsDate(book_.formats().at(format).numberFormat) ? 1 : 0;
-        return showsDate_[format] == 1 ? value - Days1900To1904 : value;
-    }
-
-private:
-    const SheetBook& book_;
-    QList<int> showsDate_;
-};
-
 // One sheet's cells through the writer, with what it cannot write gathered as fixes.
 class CellWriter {
 public:
-    CellWriter(lxw_worksheet* ws, int sheet, const SheetData& s, Formats& formats, FileNumbers& numbers,
-               PackageFixes* fixes)
-        : ws_(ws), sheet_(sheet), s_(s), formats_(formats), numbers_(numbers), fixes_(fixes) {}
+    CellWriter(lxw_worksheet* ws, int sheet, const SheetData& s, Formats& formats, PackageFixes* fixes)
+        : ws_(ws), sheet_(sheet), s_(s), formats_(formats), fixes_(fixes) {}
 
     bool write(QString* error) {
         for (quint64 key : s_.cells.keys())
@@ -253,7 +231,7 @@ private:
     double number(int r, int c, const QVariant& v) {
         if (!IsNumberValue(v))
             return 0;
-        const double d = numbers_.of(s_, r, c, v.toDouble());
+        const double d = v.toDouble();
         if (const QByteArray exact = ExactNumberText(d); !exact.isEmpty())
             fixes_->cells.append({sheet_, r, c, CellFix::Kind::Number, exact});
         return d;
@@ -300,7 +278,6 @@ private:
     int sheet_;
     const SheetData& s_;
     Formats& formats_;
-    FileNumbers& numbers_;
     PackageFixes* fixes_;
 };
 
@@ -388,7 +365,6 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
         return false;
     }
     Formats formats(wb, book.formats());
-    FileNumbers numbers(book);
     PackageFixes fixes;
     fixes.date1904 = book.fileParts().date1904;
     fixes.defaultFont = DefaultFont(book.formats().first());
@@ -403,7 +379,7 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
         }
         worksheet_set_default_row(ws, s.defaultRowHeight / 20.0, LXW_FALSE);
         ok = WriteColumns(ws, s, formats, error) && WriteRows(ws, s, formats, error) && WriteMerges(ws, s, error) &&
-             CellWriter(ws, i, s, formats, numbers, &fixes).write(error) &&
+             CellWriter(ws, i, s, formats, &fixes).write(error) &&
              WriteNames(wb, SheetPrefix(s.name), s.names, i, &fixes, error);
         WriteSheetParts(ws, i, s, &fixes);
         if (!s.printArea.isEmpty())

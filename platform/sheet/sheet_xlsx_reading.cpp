@@ -1,7 +1,6 @@
 #include "platform/sheet/formula_refs.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_xlsx_file.h"
-#include "platform/sheet/xlsx_date_system.h"
 #include "platform/workbook/builtin_number_formats.h"
 #include "platform/workbook/workbook_reader.h"
 #include "platform/workbook/xlsx_styles.h"
@@ -79,21 +78,6 @@ void ReadPrintTitles(const QString& reference, SheetData* s) {
                 CellAddress::ParseCellRef(k.captured(2) + QStringLiteral("1"), &row, &last) && first <= last)
                 s->printTitleCols = CellRange{1, first, CellAddress::MaxRow, last};
         }
-    }
-}
-
-// A 1904 book's dates as the worksheet counts them: every number shown as a date.
-void DatesFrom1904(SheetData* s, const QList<CellFormat>& formats) {
-    QList<int> showsDate(formats.size(), -1);
-    for (quint64 key : s->cells.keys()) {
-        const QVariant v = s->cells.value(key);
-        if (v.typeId() != QMetaType::Double)
-            continue;
-        const int format = s->formatAt(SheetData::rowOf(key), SheetData::colOf(key));
-        if (showsDate[format] < 0)
-            showsDate[format] = ShowsDate(formats.at(format).numberFormat) ? 1 : 0;
-        if (showsDate[format] == 1)
-            s->cells.replaceValue(key, v.toDouble() + Days1900To1904);
     }
 }
 
@@ -234,8 +218,6 @@ bool ReadXlsxBook(const QString& path, SheetBook* book, QString* error) {
         if (content.tabColor != 0)
             s->tabColor = QColor::fromRgb(content.tabColor & 0xFFFFFF);
         s->gridlinesHidden = content.gridlinesHidden;
-        if (reader.date1904())
-            DatesFrom1904(s.get(), formats);
         SheetSelection sel;
         sel.ranges.clear();
         for (const QString& part : content.selection.split(' ', Qt::SkipEmptyParts)) {

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// A workbook of the 1904 date system counts its serial days from 1 January 1904, the
-// worksheet from 1900 as the functions of its formulas do: a date read from such a book
-// moves on by these days, and back when it is written.
+// The days between the serial days 0 of the two date systems: a book of the 1904 system
+// counts its dates these days fewer (DateOrigin). The worksheet's own files of format 3
+// kept such a book's dates in the days of 1900.
 constexpr double Days1900To1904 = 1462;
 
 // Whether a number format shows a day (a year, a month or a day of the month): the

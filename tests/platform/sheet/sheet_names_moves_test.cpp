@@ -68,15 +68,21 @@ bool InsertRow(SheetBook& b, int row) { return b.insertRange({row, 1, row, MaxCo
 
 const QList<NameMove>& Moves() {
     static const QList<NameMove> moves = {
-        {"row_above", [](SheetBook& b) { return InsertRow(b, 1); }, "Data!$C$3:$C$5", "Data!$E$3:$E$5",
-         "Data!$C$3", Unmoved},
-        {"row_inside", [](SheetBook& b) { return InsertRow(b, 3); }, "Data!$C$2:$C$5", "Data!$E$2:$E$5",
-         "Data!$C$2", Unmoved},
-        {"row_below", [](SheetBook& b) { return InsertRow(b, 5); }, "Data!$C$2:$C$4", "Data!$E$2:$E$4",
-         "Data!$C$2", Unmoved},
-        {"block_deleted", [](SheetBook& b) { return b.deleteRange({2, 1, 4, MaxCol}, ShiftKind::Rows); }, "#REF!",
-         "#REF!", "#REF!", Gone},
-        {"column", [](SheetBook& b) { return b.insertRange({1, 1, MaxRow, 1}, ShiftKind::Columns); },
+        {"row_above", [](SheetBook& b) { return InsertRow(b, 1); }, "Data!$C$3:$C$5", "Data!$E$3:$E$5", "Data!$C$3",
+         Unmoved},
+        {"row_inside", [](SheetBook& b) { return InsertRow(b, 3); }, "Data!$C$2:$C$5", "Data!$E$2:$E$5", "Data!$C$2",
+         Unmoved},
+        {"row_below", [](SheetBook& b) { return InsertRow(b, 5); }, "Data!$C$2:$C$4", "Data!$E$2:$E$4", "Data!$C$2",
+         Unmoved},
+        {"block_deleted",
+         [](SheetBook& b) {
+             return b.deleteRange({2, 1, 4, MaxCol}, ShiftKind::Rows);
+         },
+         "#REF!", "#REF!", "#REF!", Gone},
+        {"column",
+         [](SheetBook& b) {
+             return b.insertRange({1, 1, MaxRow, 1}, ShiftKind::Columns);
+         },
          "Data!$D$2:$D$4", "Data!$F$2:$F$4", "Data!$D$2", Unmoved},
         {"sheet_deleted", [](SheetBook& b) { return b.deleteSelectedSheets(); }, "#REF!", "#REF!", "#REF!", Gone},
     };
@@ -84,7 +90,7 @@ const QList<NameMove>& Moves() {
 }
 
 // The shown values of a CSV's first column, rows 1 to 4.
-QStringList CsvFirstColumn(const QString& csv) {
+QStringList ReportValuesOfCsv(const QString& csv) {
     QStringList out;
     const QStringList lines = csv.split('\n');
     for (int r = 0; r < 4; ++r)
@@ -132,7 +138,7 @@ TEST(SheetNamesMoves, NamesFollowTheirCellsInTheBookAndInTheSavedFile) {
     ASSERT_TRUE(ConvertWithLibreOffice(saved, QStringLiteral("csv"), shown, OfficeFormulas::Recomputed));
     for (const NameMove& m : Moves()) {
         const QString csv = QString::fromUtf8(ReadTestFile(shown + '/' + QString::fromLatin1(m.name) + ".csv"));
-        EXPECT_EQ(CsvFirstColumn(csv), m.shown) << m.name << ":\n" << csv.toStdString();
+        EXPECT_EQ(ReportValuesOfCsv(csv), m.shown) << m.name << ":\n" << csv.toStdString();
     }
     // The saved names, as another reader reads them: Top still Report's own (sheet 0).
     const QJsonObject read = RunPythonJson(QString::fromUtf8(ReadNames), saved).object();
