@@ -52,8 +52,9 @@ struct CellFormat {
     CellBorder left, right, top, bottom;
     bool locked = true;
     // A built-in format a workbook named by its number alone that a save would not write
-    // under that number from its code (one sharing a lower number's code, or one with no
-    // code here, shown as General), kept to be written back; -1 for none.
+    // under that number from its code (BuiltInFormatId: one sharing another number's code,
+    // one the standard's table gives another code, or one with no code here, shown as
+    // General), kept to be written back; -1 for none.
     int languageFormatId = -1;
 
     friend bool operator==(const CellFormat&, const CellFormat&) = default;

@@ -51,9 +51,10 @@ CellFormat FormatOf(const CellStyle& style) {
             CellBorder{style.borders[i].style,
                        style.borders[i].color != 0 ? QColor::fromRgb(style.borders[i].color & 0xFFFFFF) : QColor()};
     f.locked = style.locked;
-    // A built-in number that shares its code with a lower one (27 to 36 the short date or
-    // the time, 23 to 26 General) or has no code here is kept by its number. A code the
-    // file defines under a low number is its own.
+    // A built-in number a save would not write its code under (27 to 36 the short date or
+    // the time, 23 to 26 General, 14 and 47 whose codes the standard's table gives
+    // otherwise, one with no code here) is kept by its number. A code the file defines
+    // under a low number is its own.
     const int id = style.numberFormatId;
     const QString builtIn = BuiltInFormatCode(id);
     if (id > 0 && id < 164 && f.numberFormat == (builtIn.isEmpty() ? QStringLiteral("General") : builtIn) &&

@@ -68,10 +68,12 @@ QString BuiltInFormatCode(int id) {
 }
 
 int BuiltInFormatId(const QString& code) {
+    // The numbers whose code the standard's table gives as a spreadsheet shows it; 14, 22,
+    // 37 to 40 and 47 it writes otherwise ("mm-dd-yy", "mmss.0"), and 5 to 8, 23 to 36 and
+    // 41 to 44 it leaves to the reader's language.
     static const QHash<QString, int> ids = [] {
         QHash<QString, int> ids;
-        // Walked from the top down, so that the lowest number of a code is the one kept.
-        for (int id = int(Codes.size()) - 1; id >= 0; --id)
+        for (int id : {1, 2, 3, 4, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 45, 46, 48, 49})
             ids.insert(QString::fromLatin1(Codes[std::size_t(id)]), id);
         return ids;
     }();

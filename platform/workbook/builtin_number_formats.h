@@ -7,6 +7,8 @@
 // 5 to 8 and 42, 44 in dollars, 27 to 36 the short date or the time, 23 to 26 General.
 // Empty for any other number.
 QString BuiltInFormatCode(int id);
-// The lowest number whose code that is, the number a save writes it under; 0 for General
-// and for a code no number has.
+// The number a save writes a code under without defining it in the file: one whose code
+// every reader knows the same, by the standard's table and as a spreadsheet shows it; 0
+// for General and for any other code, which the file defines as its own (a code a workbook
+// named by another number alone goes back under that number, CellFormat::languageFormatId).
 int BuiltInFormatId(const QString& code);

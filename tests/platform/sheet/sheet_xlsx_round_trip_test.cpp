@@ -185,6 +185,21 @@ const RoundTrip RoundTrips[] = {
      "return [p.orientation, p.paperSize, p.fitToWidth, p.fitToHeight, ws.sheet_properties.pageSetUpPr.fitToPage,\n"
      "        ws.page_margins.left, ws.print_options.gridLines]\n",
      R"J(["landscape", 9, 1, 0, true, 1.5, true])J"},
+    {"customCode",
+     "ws['A1'] = 0.5\n"
+     "ws['A1'].number_format = 'mm:ss.0'\n"
+     "ws['A2'] = 45322\n"
+     "ws['A2'].number_format = 'm/d/yyyy'\n",
+     "ws = openpyxl.load_workbook(path).active\n"
+     "return [[c.number_format, c._style.numFmtId >= 164] for c in (ws['A1'], ws['A2'])]\n",
+     R"J([["mm:ss.0", true], ["m/d/yyyy", true]])J"},
+    {"blankEnds",
+     "ws['A1'] = '=A2&\"|\"&A3'\n"
+     "ws['A2'] = '  x'\n"
+     "ws['A3'] = 'y  '\n",
+     "ws = openpyxl.load_workbook(path).active\n"
+     "return [ws['A1'].value]\n",
+     R"J(["=A2&\"|\"&A3"])J"},
     {"builtins",
      "for n in range(50):\n"
      "    style = StyleArray()\n"
