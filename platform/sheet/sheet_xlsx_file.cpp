@@ -256,6 +256,9 @@ private:
             const QString result = IsErrorValue(v) && !DisplayText(v, QString()).startsWith('#')
                                        ? QStringLiteral("#VALUE!")
                                        : DisplayText(v, QString());
+            if (v.typeId() == QMetaType::QString && !result.isEmpty() &&
+                (result.front().isSpace() || result.back().isSpace()))
+                fixes_->cells.append({sheet_, r, c, CellFix::Kind::Blanks, {}});
             if (IsNumberValue(v))
                 e = worksheet_write_formula_num(ws_, row, col, formula.constData(), format, number(r, c, v));
             else

@@ -22,6 +22,7 @@ QByteArray FixedElement(QByteArray element, const CellFix& cell) {
             .replace("<v>TRUE</v>", "<v>1</v>")
             .replace("<v>FALSE</v>", "<v>0</v>");
         break;
+    case CellFix::Kind::Blanks: element.replace("<v>", "<v xml:space=\"preserve\">"); break;
     case CellFix::Kind::Number: {
         const qsizetype from = element.indexOf("<v>");
         const qsizetype to = element.indexOf("</v>", from);

@@ -17,6 +17,7 @@ struct CellFix {
         Error,    // a formula's result written as its text ("#N/A")
         Boolean,  // a formula's result written as "TRUE" or "FALSE"
         Number,   // a number whose 16 digits read back as another: its shortest exact text
+        Blanks,   // a formula's text result with blanks at an end, which a reader keeps only so told
     };
     int sheet = 1;
     int row = 1;

@@ -393,6 +393,17 @@ TEST_F(XlsxRoundTrip, MergedCellsAndFiltersFollowTheirLines) {
     EXPECT_EQ(b.sheet(1).autoFilter.toString(), QStringLiteral("A1:C8"));
 }
 
+// A formula's text result keeps the blanks at its ends as saved: LibreOffice reads the stored
+// value, not one of its own.
+TEST_F(XlsxRoundTrip, ATextResultKeepsItsBlanks) {
+    EXPECT_EQ(book("blankEnds").text(1, 1, 1), QStringLiteral("  x|y  "));
+    const QString shown = dir_->filePath(QStringLiteral("stored"));
+    ASSERT_TRUE(QDir().mkpath(shown));
+    ASSERT_TRUE(ConvertWithLibreOffice({saved("blankEnds")}, QStringLiteral("csv"), shown, OfficeFormulas::AsStored));
+    const QString csv = QString::fromUtf8(ReadTestFile(shown + QStringLiteral("/blankEnds.csv")));
+    EXPECT_EQ(csv.section('\n', 0, 0).remove('\r'), QStringLiteral("  x|y  ")) << csv.toStdString();
+}
+
 // LibreOffice computes the saved array formulas and names as the book's own program does.
 TEST_F(XlsxRoundTrip, LibreOfficeComputesTheSavedArraysAndNames) {
     const QString shown = dir_->filePath(QStringLiteral("shown"));
