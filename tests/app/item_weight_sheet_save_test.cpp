@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -227,6 +228,32 @@ TEST_P(ItemWeightSheetInTheProgram, AColumnWithoutAnAreaIsRefusedNamingIt) {
     saveToDatabase();
     EXPECT_TRUE(shell->program.saw(AskToDistribute));
     EXPECT_EQ(stored(), (QStringList{"01.1.1|North|11", "01.1.1|South|20", "01.1.2|North|5", "01.1.2|South|6"}));
+}
+
+// Edit, Item Weights; D3 changed; File, Save to VAD Database, No to the distribution: the
+// database has the weight, the book's file has not, so the main window's close box still
+// asks about the worksheet, and Cancel keeps the program and the edit.
+TEST_P(ItemWeightSheetInTheProgram, AfterASaveToTheDatabaseTheCloseBoxStillAsksAboutTheWorksheet) {
+    openItemWeights();
+    ASSERT_EQ(cellOf(QStringLiteral("01.1.2"), QStringLiteral("North")), QStringLiteral("D3"));
+    typeInto(QStringLiteral("D3"), QStringLiteral("8"));
+    shell->program.answers = {QMessageBox::No};
+    saveToDatabase();
+    ASSERT_TRUE(shell->program.saw(AskToDistribute));
+    ASSERT_EQ(stored(), (QStringList{"01.1.1|North|10", "01.1.1|South|20", "01.1.2|North|8", "01.1.2|South|6"}));
+
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    shell->program.clear();
+    shell->program.answers = {QMessageBox::Cancel};
+    main->windowHandle()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell->program.texts(),
+              QStringList{QStringLiteral("The worksheet has changes that are not saved. Save them before closing?")});
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->activeChild(), sheet);
+    EXPECT_EQ(ShownInSheet(sheet, QStringLiteral("D3")), "8");
 }
 
 VAD_BOTH_KINDS(ItemWeightSheetInTheProgram);

@@ -204,8 +204,8 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
                 UserPrompts::inform(QStringLiteral("Can not save to item weights to database"));
                 return;
             }
-            // What the database holds now is the sheet: closing asks nothing.
-            book().setChanged(false);
+            // The book's file has not got what the database got: the changed flag stays, and
+            // a close still asks about the file.
             if (checked)
                 keepSheetRead(ItemWeightsRead(rows));
             if (askToDistribute())
@@ -231,7 +231,6 @@ void WorksheetWindow::mnuFileSaveDB_Click() {
                 saved = engine.SaveOutlet(block, checked ? &*checked : nullptr, &added);
             }
             if (saved) {
-                book().setChanged(false);
                 showAddedSerials(added);
                 if (read) {
                     for (SheetOutlet& o : outlets)

@@ -77,7 +77,8 @@ public:
     void mnuFileSave_Click();
     // Stores the sheet in front when it is an item-weight sheet (replacing the table, then
     // offering the distribution) or an outlet sheet; leaves any other sheet alone, saying
-    // so in a book of several sheets. Failures reach the error reporter.
+    // so in a book of several sheets. The book's changed flag stays as it was: the file
+    // has not got what the database got. Failures reach the error reporter.
     void mnuFileSaveDB_Click();
     void ss_EndRecalc();
     void Cdrom_Clear();

@@ -168,7 +168,7 @@ TEST_P(OutletUploadSheetTest, ANewOutletSavedTwiceIsStoredOnceUnderTheNumberColu
     const int added = newOutlets().cell(0, 0).toInt();
     EXPECT_NE(added, shop);
     EXPECT_EQ(book.text(4, 1), QString::number(added));
-    EXPECT_FALSE(book.isChanged());
+    EXPECT_TRUE(book.isChanged());  // the book's file has not got the outlets
 
     typeOver(worksheet, 3, 3, "Corner Shop North");
     program.clear();

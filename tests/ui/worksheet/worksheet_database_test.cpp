@@ -119,8 +119,8 @@ TEST_P(WorksheetSaveTest, ItemSheetReplacesTheTableAndNoLeavesTheDistribution) {
     program.answers = {QMessageBox::No};
     ASSERT_TRUE(book().isChanged());
     save();
-    // The sheet is stored: closing asks nothing.
-    EXPECT_FALSE(book().isChanged());
+    // The database has the sheet, the book's file has not: the changed flag stays.
+    EXPECT_TRUE(book().isChanged());
     EXPECT_EQ(program.texts(), QStringList{kAskToDistribute});
     EXPECT_EQ(program.boxes.value(0).buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(distributed, 0);
@@ -131,9 +131,10 @@ TEST_P(WorksheetSaveTest, ItemSheetReplacesTheTableAndNoLeavesTheDistribution) {
     EXPECT_EQ(book().selectionText(), "A1");
 }
 
-// A weight typed, File > Save to VAD Database and then File > Exit clicked: once the
-// sheet is stored the window closes asking nothing more.
-TEST_P(WorksheetSaveTest, ExitAfterASaveToTheDatabaseAsksNothing) {
+// A weight typed, File > Save to VAD Database and then File > Exit clicked: the sheet is
+// stored, but the book's file has not got the weight, so the close still asks; Cancel
+// keeps the window, No closes it.
+TEST_P(WorksheetSaveTest, ExitAfterASaveToTheDatabaseStillAsksAboutTheFile) {
     if (IsSkipped() || HasFatalFailure())
         return;
     window->activateWindow();
@@ -148,8 +149,14 @@ TEST_P(WorksheetSaveTest, ExitAfterASaveToTheDatabaseAsksNothing) {
     EXPECT_EQ(program.texts(), QStringList{kAskToDistribute});
     EXPECT_EQ(storedWeights(), QStringList{"01.1.1|6|Rice|AR01|12.5"});
     program.clear();
+    program.answers = {QMessageBox::Cancel};
     ClickMenuItem(window, "mnuFile", "mnuFileExit");
-    EXPECT_TRUE(program.boxes.isEmpty());
+    EXPECT_EQ(program.texts(), QStringList{"The worksheet has changes that are not saved. Save them before closing?"});
+    EXPECT_TRUE(window->isVisible());
+    program.clear();
+    program.answers = {QMessageBox::No};
+    ClickMenuItem(window, "mnuFile", "mnuFileExit");
+    EXPECT_EQ(program.texts().size(), 1);
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -334,7 +341,7 @@ TEST_P(WorksheetSaveTest, OutletSheetAddsAndUpdatesOutlets) {
     put(6, {QVariant(), "N-2", QVariant(), "AR01", "Capital", "North", 5});
     ASSERT_TRUE(book().isChanged());
     save();
-    EXPECT_FALSE(book().isChanged());
+    EXPECT_TRUE(book().isChanged());  // the book's file has not got the outlets
     EXPECT_EQ(program.texts(), QStringList{kOutletsSaved});
     EXPECT_EQ(count("tblEst"), 3);
     EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {first}).toString(), "Corner shop");
