@@ -165,6 +165,10 @@ WorksheetPage& MainWindow::openWorksheet(const QString& sheetTitle) {
     return WorksheetWindow::openForSheet(context_, *this, sheetTitle);
 }
 
+WorksheetPage* MainWindow::openCleanWorksheet(const QString& sheetTitle) {
+    return WorksheetWindow::openCleanForSheet(context_, *this, sheetTitle);
+}
+
 void MainWindow::setChildMenus(QWidget* window, const QList<QMenu*>& menus) {
     QList<QPointer<QMenu>>& kept = childMenus_[window];
     kept.clear();

@@ -73,6 +73,7 @@ public:
     QWidget* frameWidget() override { return this; }
     void setChildMenus(QWidget* window, const QList<QMenu*>& menus) override;
     WorksheetPage& openWorksheet(const QString& sheetTitle) override;
+    WorksheetPage* openCleanWorksheet(const QString& sheetTitle) override;
 
 signals:
     // The program ends: the user closed the main window (its close box or File > Exit)

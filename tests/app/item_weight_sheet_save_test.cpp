@@ -4,12 +4,14 @@
 #include "platform/sheet_view/sheet_table_view.h"
 #include "platform/sheet_view/sheet_widget.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/python_runner.h"
 #include "tests/ui/worksheet/worksheet_fixture.h"
 #include "ui/worksheet/default_printer.h"
 #include "ui/worksheet/worksheet_window.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -254,6 +256,68 @@ TEST_P(ItemWeightSheetInTheProgram, AfterASaveToTheDatabaseTheCloseBoxStillAsksA
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->activeChild(), sheet);
     EXPECT_EQ(ShownInSheet(sheet, QStringLiteral("D3")), "8");
+}
+
+// A workbook of merged cells, a frozen row and two sheets opened, then Edit, Item Weights:
+// the table stands in a book of its own, and Save As writes nothing of the book before, as
+// openpyxl reads the file. With unsaved changes the book is asked about first: Cancel keeps
+// it as it was, No lets it go.
+TEST_P(ItemWeightSheetInTheProgram, ItemWeightsStartFromACleanBook) {
+    const QDir dir(shell->programDir.path());
+    const QString before = dir.filePath(QStringLiteral("before.xlsx"));
+    ASSERT_TRUE(WriteWorkbookWithOpenpyxl(before, QStringLiteral("ws.title = 'Prices'\n"
+                                                                 "ws['D1'] = 'Heading'\n"
+                                                                 "ws.merge_cells('D1:E1')\n"
+                                                                 "ws.freeze_panes = 'A2'\n"
+                                                                 "wb.create_sheet('Notes')['A1'] = 'note'\n")));
+    ChooseFromMenuBar(*main, main->menuItem(QStringLiteral("mnuBlankWorksheet")));
+    sheet = qobject_cast<WorksheetWindow*>(main->activeChild());
+    ASSERT_NE(sheet, nullptr);
+    shell->program.fileAnswers = {FileDialogs::Choice{before, 0}};
+    chooseFromMenuBar(sheet->menuItem(QStringLiteral("mnufileopen")));
+    ASSERT_EQ(sheet->book().sheetCount(), 2);
+    ASSERT_EQ(sheet->book().sheet(1).merges.size(), 1);
+
+    typeInto(QStringLiteral("B5"), QStringLiteral("mine"));
+    const QString question = QStringLiteral("The worksheet has changes that are not saved. Save them first?");
+    // The main window's own menus show while the start menu is in front.
+    main->activateChild(main->startMenu());
+    shell->program.clear();
+    shell->program.answers = {QMessageBox::Cancel};
+    chooseFromMenuBar(main->menuItem(QStringLiteral("mnuItemWeight")));
+    EXPECT_EQ(shell->program.texts(), QStringList{question});
+    EXPECT_EQ(sheet->fileName(), before);
+    EXPECT_EQ(sheet->book().sheetCount(), 2);
+    EXPECT_EQ(ShownInSheet(sheet, QStringLiteral("B5")), "mine");
+    EXPECT_EQ(ShownInSheet(sheet, QStringLiteral("A1")), "");
+
+    main->activateChild(main->startMenu());
+    shell->program.clear();
+    shell->program.answers = {QMessageBox::No};
+    openItemWeights();
+    EXPECT_EQ(shell->program.texts(), QStringList{question});
+    EXPECT_EQ(sheet->book().sheetCount(), 1);
+    EXPECT_EQ(ShownInSheet(sheet, QStringLiteral("B5")), "");
+    EXPECT_FALSE(sheet->book().isChanged());  // the program's table, no change of the user's
+
+    const QString after = dir.filePath(QStringLiteral("after.xlsx"));
+    shell->program.fileAnswers = {FileDialogs::Choice{after, 1}};
+    chooseFromMenuBar(sheet->menuItem(QStringLiteral("mnuFileSaveas")));
+    const QJsonObject read =
+        RunPythonJson(QStringLiteral("import sys, json, openpyxl\n"
+                                     "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                     "ws = wb.worksheets[0]\n"
+                                     "print(json.dumps({'sheets': wb.sheetnames,\n"
+                                     "    'merges': [str(m) for m in ws.merged_cells.ranges],\n"
+                                     "    'panes': ws.freeze_panes,\n"
+                                     "    'head': [ws.cell(1, c).value for c in range(1, 6)]}))\n"),
+                      {after})
+            .object();
+    EXPECT_EQ(read.value("sheets").toVariant().toStringList(), QStringList{"Sheet1"});
+    EXPECT_EQ(read.value("merges").toVariant().toStringList(), QStringList());
+    EXPECT_TRUE(read.value("panes").isNull()) << read.value("panes").toString().toStdString();
+    EXPECT_EQ(read.value("head").toVariant().toStringList(),
+              QStringList({"COICOP-ICP", "Level", "Description", "North", "South"}));
 }
 
 VAD_BOTH_KINDS(ItemWeightSheetInTheProgram);

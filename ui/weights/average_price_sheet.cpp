@@ -93,9 +93,11 @@ bool LoadAvgPrice(EngineContext& context, MainFrame& frame) {
             host.setStatus(kReady);
             return false;
         }
-        writeSheet(frame.openWorksheet(QStringLiteral("Average Prices")).book(), months, sheet.block());
+        WorksheetPage* worksheet = frame.openCleanWorksheet(QStringLiteral("Average Prices"));
+        if (worksheet)
+            writeSheet(worksheet->book(), months, sheet.block());
         host.setStatus(kReady);
-        return true;
+        return worksheet != nullptr;
     } catch (const AppError& e) {
         if (e.number() == ErrorNumber::Cancelled)
             ShowReportStopped(host, kWhat, {});

@@ -41,13 +41,15 @@ void gItemWeightTable(EngineContext& context, MainFrame& frame) {
         return;
     }
     const QList<QVariantList> block = ItemWeightTableBlock(stored);
-    WorksheetPage& worksheet = frame.openWorksheet(QStringLiteral("Item Weights"));
-    SheetBook& book = worksheet.book();
+    WorksheetPage* worksheet = frame.openCleanWorksheet(QStringLiteral("Item Weights"));
+    if (!worksheet)
+        return;
+    SheetBook& book = worksheet->book();
     const SheetBook::ProgramWriting writing(book);
     book.copyFromArray(1, 1, 1, int(block.size()), int(block.first().size()), block);
     formatItemWeightSheet(book);
     // Its save replaces the stored table: the weights as read are what it checks.
-    worksheet.keepSheetRead(ItemWeightsRead(ItemWeightRow::rowsOf(stored)));
+    worksheet->keepSheetRead(ItemWeightsRead(ItemWeightRow::rowsOf(stored)));
 }
 
 void BuildItemWeightTemplate(SheetBook& book, const QList<TemplateItem>& items, const QStringList& areas) {

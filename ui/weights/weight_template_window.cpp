@@ -225,8 +225,8 @@ void WeightTemplateWindow::cmdOK_Click() {
         return;
     }
     try {
-        ItemWeightSheets::BuildItemWeightTemplate(
-            frame_.openWorksheet(QStringLiteral("Item Weights Upload Template")).book(), items, areas);
+        if (WorksheetPage* worksheet = frame_.openCleanWorksheet(QStringLiteral("Item Weights Upload Template")))
+            ItemWeightSheets::BuildItemWeightTemplate(worksheet->book(), items, areas);
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdOK_Click"));
     }

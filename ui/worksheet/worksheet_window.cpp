@@ -100,6 +100,17 @@ WorksheetWindow& WorksheetWindow::openForSheet(EngineContext& context, MainFrame
     return *window;
 }
 
+WorksheetWindow* WorksheetWindow::openCleanForSheet(EngineContext& context, MainFrame& frame,
+                                                    const QString& sheetTitle) {
+    WorksheetWindow* window = open(context, frame);
+    // The user's changes are kept or let go by the user, as before New.
+    if (!window->mayDiscardChanges())
+        return nullptr;
+    window->Cdrom_Clear();
+    window->setWindowTitle(sheetTitle);
+    return window;
+}
+
 void WorksheetWindow::Form_Load() {
     const WaitCursor wait;
     // Without a default printer the print commands stay off for the window's life.

@@ -28,7 +28,8 @@ struct FormatChange;
 // workbook in its spreadsheet `ss`, with the standard and formatting toolbars above it
 // and the seven-panel status bar `barStatus` below; while it is the active child the main
 // window's menu bar shows its menus. The sheet writers of other windows show it with
-// open() and write into ss()->book() from cell A1 on; showing it never clears the book.
+// open() or a book emptied first (openCleanForSheet) and write into ss()->book() from cell
+// A1 on; showing it never clears the book.
 class WorksheetWindow
     : public ChildWindow
     , public WorksheetPage {
@@ -44,6 +45,9 @@ public:
     // sheet's title and no file name, so that no Save writes the sheet over the file the
     // book was opened from or saved as before.
     static WorksheetWindow& openForSheet(EngineContext& context, MainFrame& frame, const QString& sheetTitle);
+    // The same with the book emptied first (MainFrame::openCleanWorksheet): null when the
+    // user keeps a book of unsaved changes.
+    static WorksheetWindow* openCleanForSheet(EngineContext& context, MainFrame& frame, const QString& sheetTitle);
 
     // What the sheet writers use.
     SheetWidget* ss() const { return ss_; }

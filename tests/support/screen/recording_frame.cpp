@@ -33,3 +33,7 @@ QWidget* RecordingFrame::activeChild() const {
 WorksheetPage& RecordingFrame::openWorksheet(const QString&) {
     throw std::logic_error("this test's frame shows no worksheet: use WorksheetFrame");
 }
+
+WorksheetPage* RecordingFrame::openCleanWorksheet(const QString&) {
+    throw std::logic_error("this test's frame shows no worksheet: use WorksheetFrame");
+}

@@ -11,6 +11,9 @@ public:
     WorksheetPage& openWorksheet(const QString& sheetTitle) override {
         return WorksheetWindow::openForSheet(context_, *this, sheetTitle);
     }
+    WorksheetPage* openCleanWorksheet(const QString& sheetTitle) override {
+        return WorksheetWindow::openCleanForSheet(context_, *this, sheetTitle);
+    }
 
 private:
     EngineContext& context_;

@@ -121,18 +121,24 @@ TEST_P(ItemWeightSheetsTest, AreasOfUnequalItemsArePlacedByItem) {
                                         "03|6|Item 03|3|5", "04|6|Item 04||7"}));
 }
 
-TEST_P(ItemWeightSheetsTest, TableFormWritesOverTheBookAndSaysWhenNothingIsStored) {
+// The table is the book's whole: nothing of the book before stays around it.
+TEST_P(ItemWeightSheetsTest, TableFormStartsFromACleanBookAndSaysWhenNothingIsStored) {
     if (IsSkipped() || HasFatalFailure())
         return;
     showTable();
     EXPECT_EQ(program.texts(), QStringList{"There is no item weight data in the database."});
     EXPECT_EQ(ChildWindow::openInstance<WorksheetWindow>(), nullptr);
-    book().setValue(9, 9, "kept");
+    book().setValue(9, 9, "left behind");
     book().setValue(1, 1, "replaced");
+    ASSERT_TRUE(book().insertSheets(2, 1));
+    book().setChanged(false);
     store({{"01", "A", 1.0}});
+    program.clear();
     showTable();
+    EXPECT_TRUE(program.texts().isEmpty());  // no unsaved change to ask about
     EXPECT_EQ(book().text(1, 1), "COICOP-ICP");
-    EXPECT_EQ(book().text(9, 9), "kept");
+    EXPECT_EQ(book().text(9, 9), "");
+    EXPECT_EQ(book().sheetCount(), 1);
 }
 
 TEST_P(ItemWeightSheetsTest, NoAreaOffersTheAreaList) {
@@ -249,15 +255,15 @@ TEST_P(ItemWeightSheetsTest, GenerateWritesTheTicksAsATemplate) {
     EXPECT_EQ(book().selectionText(), "A1");
     EXPECT_FALSE(book().isChanged());  // the program's template, no change of the user's
 
-    // Unticking "Total" leaves it out; the second sheet goes over the first from A1 and
-    // what reached further stays.
+    // Unticking "Total" leaves it out; the second template replaces the first whole.
     auto* areas = child<FlexGrid>(w, "VSArea");
     areas->setCellChecked(4, 0, kUnchecked);
     items->setCellChecked(2, 0, kUnchecked);
     QTest::mouseClick(child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
     EXPECT_EQ(book().text(1, 6), "AR03");
-    EXPECT_EQ(book().text(1, 7), "Total");  // left from the first template
-    EXPECT_EQ(book().text(3, 1), second);
+    EXPECT_EQ(book().text(1, 7), "");
+    EXPECT_EQ(book().text(3, 1), "");
+    EXPECT_EQ(book().lastRow(), 2);
 }
 
 // The ticks turn over by a click on the box, a click beside it in its cell, and Space;
