@@ -1,5 +1,5 @@
-// Defined names move with the cells they name when rows, columns or sheets are inserted or
-// deleted, as references do: a book made by openpyxl, opened, edited and saved by the
+// Defined names move with the cells they name when rows, columns or sheets are inserted,
+// deleted or renamed, as references do: a book made by openpyxl, opened, edited and saved by the
 // worksheet. Each edit's names and values are worked out by hand; LibreOffice computes the
 // saved book anew and shows the same values, and openpyxl reads the saved names back.
 #include "platform/sheet/sheet_book.h"
@@ -84,6 +84,8 @@ const QList<NameMove>& Moves() {
              return b.insertRange({1, 1, MaxRow, 1}, ShiftKind::Columns);
          },
          "Data!$D$2:$D$4", "Data!$F$2:$F$4", "Data!$D$2", Unmoved},
+        {"sheet_renamed", [](SheetBook& b) { return b.setSheetName(2, QStringLiteral("Data 2")); },
+         "'Data 2'!$C$2:$C$4", "'Data 2'!$E$2:$E$4", "'Data 2'!$C$2", Unmoved},
         {"sheet_deleted", [](SheetBook& b) { return b.deleteSelectedSheets(); }, "#REF!", "#REF!", "#REF!", Gone},
     };
     return moves;
@@ -115,6 +117,7 @@ TEST(SheetNamesMoves, NamesFollowTheirCellsInTheBookAndInTheSavedFile) {
         QString error;
         ASSERT_TRUE(LoadSheetBook(&book, made, &format, &error)) << error.toStdString();
         ASSERT_EQ(book.sheetName(2), QStringLiteral("Data"));
+        ASSERT_EQ(book.sheetName(1), QStringLiteral("Report"));
         book.setActiveSheet(2);
         ASSERT_TRUE(m.edit(book));
         // In the book: what each name stands for now, and what the formulas reading them show.
