@@ -433,12 +433,14 @@ bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& 
                    const std::function<bool()>& turned) {
     // A run is one command: the file waits of its works and side connections share a bound.
     const CommandBound waits;
+    const CommandBound::Handle command = CommandBound::current();
     constexpr int kGraceMs = 200;
     RoundTrip::Watch watch(kGraceMs);
     std::vector<SteppedWork> watched;
     for (const SteppedWork& work : works)
-        watched.push_back([&watch, &work](WorkSteps& steps) {
+        watched.push_back([&watch, &work, &command](WorkSteps& steps) {
             const WatchedBy by(&watch);
+            const CommandBound::WorkingFor forIt(command);
             work(steps);
         });
     constexpr int kShowQuietMs = 1000;
@@ -493,8 +495,11 @@ void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wa
         ~Deeper() { --t_statementDepth; }
     } deeper;
     RoundTrip::Watch watch(0);
+    // The statement's waits are its command's, on whichever thread it runs.
+    const CommandBound::Handle command = CommandBound::current();
     const std::function<void()> job = [&] {
         const WatchedBy by(&watch);
+        const CommandBound::WorkingFor forIt(command);
         statement();
     };
     thread.start(job);
