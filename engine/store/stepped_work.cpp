@@ -549,7 +549,9 @@ void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wa
 }
 
 Connections::ConnectWait connectingBeside(EngineHost* host) {
-    return [host](const QString& server, const std::function<void()>& waitForIt, const std::function<void()>& giveUp) {
+    return [host](const DatabaseTarget& target, const std::function<void()>& waitForIt,
+                  const std::function<void()>& giveUp) {
+        const QString server = QStringLiteral("%1:%2").arg(target.host).arg(target.port);
         besideTheWindows(
             host,
             [&] {
@@ -565,7 +567,7 @@ Connections::ConnectWait connectingBeside(EngineHost* host) {
                 // The connect's part past the network's (the session's first settings) has
                 // no timeout of its own: a server silent for the bound gives it up too.
                 wait.cut = giveUp;
-                wait.serverAnswers = serverAnswersAt(server);
+                wait.serverAnswers = serverAnswersAt(target);
                 return wait;
             },
             waitForIt);

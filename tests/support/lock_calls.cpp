@@ -19,7 +19,9 @@ struct CountedFile {
 sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<CountedFile*>(f)->real(); }
 
 int fileClose(sqlite3_file* f) { return realOf(f)->pMethods->xClose(realOf(f)); }
-int fileRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return realOf(f)->pMethods->xRead(realOf(f), b, n, o); }
+int fileRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+    return realOf(f)->pMethods->xRead(realOf(f), b, n, o);
+}
 int fileWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
     return realOf(f)->pMethods->xWrite(realOf(f), b, n, o);
 }
@@ -50,10 +52,10 @@ int fileFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
 }
 int fileUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return realOf(f)->pMethods->xUnfetch(realOf(f), o, p); }
 
-const sqlite3_io_methods kMethods = {3,           fileClose,    fileRead,      fileWrite,      fileTruncate,
-                                     fileSync,    fileSize,     fileLock,      fileUnlock,     fileReserved,
-                                     fileControl, fileSector,   fileDevice,    fileShmMap,     fileShmLock,
-                                     fileShmBarrier, fileShmUnmap, fileFetch, fileUnfetch};
+const sqlite3_io_methods kMethods = {3,          fileClose,  fileRead,    fileWrite,      fileTruncate, fileSync,
+                                     fileSize,   fileLock,   fileUnlock,  fileReserved,   fileControl,  fileSector,
+                                     fileDevice, fileShmMap, fileShmLock, fileShmBarrier, fileShmUnmap, fileFetch,
+                                     fileUnfetch};
 
 int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     auto* counted = reinterpret_cast<CountedFile*>(f);

@@ -380,6 +380,41 @@ TEST_P(FileHeldTest, TheCompactionsCopyWaitsForAHeldFileAndTellsIt) {
     EXPECT_GE(host.yields, 1);
 }
 
+// A refusal no wait of the program's gave up on (SQLite's own at once, on a connection
+// without the program's wait) is judged by the transaction: a commit that readers hold
+// off is their read; a begin another's write holds off, another user's save, or where the
+// statement only reads, another program using the database.
+TEST_P(FileHeldTest, WhereNoWaitGaveUpTheTransactionTellsWhoseHoldItWas) {
+    sqlite3* mine = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file()).constData(), &mine), SQLITE_OK);
+    struct Case {
+        Hold theirs;
+        const char* mine;
+        bool onlyReads;
+        QString told;
+    };
+    const Case cases[] = {
+        {Hold::Read, "BEGIN IMMEDIATE; DELETE FROM tblUserDef; COMMIT;", false, kTheirRead},
+        {Hold::Write, "BEGIN IMMEDIATE;", false, kSaving},
+        {Hold::Write, "BEGIN IMMEDIATE;", true, kInUse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(holdName(c.theirs)) + ": " + c.mine);
+        hold(c.theirs);
+        const int rc = sqlite3_exec(mine, c.mine, nullptr, nullptr, nullptr);
+        EXPECT_EQ(rc & 0xff, SQLITE_BUSY);
+        EXPECT_FALSE(SqliteBusyWait::gaveUp(mine).has_value());
+        const std::optional<AppError> told = SaveClash::fromFile(mine, rc, c.onlyReads);
+        ASSERT_TRUE(told.has_value());
+        EXPECT_EQ(told->number(), ErrorNumber::RecordsBusy);
+        EXPECT_TRUE(told->description().startsWith(c.told)) << told->description().toStdString();
+        sqlite3_exec(mine, "ROLLBACK", nullptr, nullptr, nullptr);
+        letGo();
+    }
+    sqlite3_close(mine);
+    EXPECT_EQ(kept(), "1|A|kept");
+}
+
 // A stop in the wait is told as the stop, not as a busy file.
 TEST_P(FileHeldTest, AStopInTheWaitIsToldAsAStop) {
     const Deadline deadline(60, "a save stopped on a held file");
