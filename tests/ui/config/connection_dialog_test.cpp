@@ -348,4 +348,41 @@ TEST_F(ConnectionDialogTest, TestOfAFrozenServerAsksOnlyAsTheLoginNamedAndOneSto
     EXPECT_TRUE(login.refusals().isEmpty()) << login.refusals().join('\n').toStdString();
 }
 
+// A server that ends the session once it has let the login in, before the session's
+// first settings are answered (here its own function in their place ends it): the test
+// is told as the server gone, never as a success.
+TEST_F(ConnectionDialogTest, TestOfASessionEndedBeforeItAnsweredIsToldAsGone) {
+    ThrowawayPgServer server;
+    ASSERT_TRUE(server.started()) << server.failure().toStdString();
+    const Deadline deadline(60, "a connection test whose session ends");
+    const LoggedLogin login(server);
+    {
+        const QString name = QStringLiteral("vad-ended-admin");
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(login.target().host);
+        db.setPort(login.target().port);
+        db.setUserName(server.maintenance().user);
+        db.setDatabaseName(login.target().database);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        for (const char* sql : {"CREATE SCHEMA ending AUTHORIZATION vad_named",
+                                "CREATE FUNCTION ending.set_config(text, text, boolean) RETURNS text AS "
+                                "'SELECT pg_terminate_backend(pg_backend_pid())::text' LANGUAGE sql",
+                                "ALTER ROLE vad_named SET search_path = ending, pg_catalog"}) {
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(QString::fromUtf8(sql))) << query.lastError().text().toStdString();
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords, host);
+    fillServer(d, login.target().host, login.target().port, login.target().database, login.target().user, QString());
+    test(d);
+    ASSERT_EQ(program.texts().size(), 1);
+    const QString told = program.texts()[0];
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Test Connection Failed"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("closed the connection before it answered"))) << told.toStdString();
+    EXPECT_TRUE(login.logins().contains(QStringLiteral("vad_named"))) << "the session did not begin";
+}
+
 }  // namespace
