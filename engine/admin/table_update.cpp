@@ -3,6 +3,7 @@
 #include "engine/admin/admin_prompt.h"
 #include "engine/admin/db_file_names.h"
 #include "engine/admin/sqlite_file.h"
+#include "engine/store/record_locks.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -61,7 +62,9 @@ bool UpdateTable(const QString& strSourceDB, const QString& strDesDB, const QStr
         destination = std::make_unique<SqliteFile>(strDesDB, host);
         destination->exec({QStringLiteral("ATTACH DATABASE ? AS source"), {strSourceDB}});
     } catch (const AppError& e) {
-        prompt.tell(e.description() + QStringLiteral("\nThe file does not exist? "));
+        // A file another program holds is there: told as held, in the judge's words.
+        prompt.tell(SaveClash::anotherUsersSave(e) ? e.description()
+                                                   : e.description() + QStringLiteral("\nThe file does not exist? "));
         return false;
     }
 

@@ -11,6 +11,11 @@ QString CalcMessage::cancelled() {
     return QStringLiteral("The compilation was cancelled: there is no price array to calculate.");
 }
 
+QString CalcMessage::calculationCancelled() {
+    return QStringLiteral("The compilation was cancelled before its results were saved: the stored indices and "
+                          "prices are as they were before.");
+}
+
 QString CalcMessage::saveCancelled() {
     return QStringLiteral("The save was cancelled: the stored indices and prices are as they were before.");
 }

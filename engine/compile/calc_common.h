@@ -10,6 +10,8 @@ namespace CalcMessage {
 QString critical();
 // A build the user cancelled reaches the calculator with no rows.
 QString cancelled();
+// A stop heard once the price array was built, before the save began.
+QString calculationCancelled();
 // A save the user cancelled: everything it wrote was taken back.
 QString saveCancelled();
 // A chained compilation whose previous month has no stored compilation.

@@ -1,5 +1,6 @@
 #include "engine/compile/compilation_run.h"
 
+#include "engine/compile/calc_common.h"
 #include "engine/store/native_sql.h"
 #include "engine/store/stepped_work.h"
 
@@ -158,6 +159,12 @@ void CompilationRun::runPasses(const CompileRequest& request, const BuildCaption
                                report = buildReportTable(chain, result);
                            }},
                           [] { return false; });
+            // A stop during the calculation is told as the compilation's, never as a
+            // save's that had not begun.
+            if (host().cancelRequested()) {
+                host().setCancel(false);
+                throw AppError(ErrorNumber::Cancelled, CalcMessage::calculationCancelled());
+            }
             if (!hasResult)
                 return false;
             outcome.times.calculation += seconds(clock);

@@ -773,10 +773,13 @@ StatementWait waitOnSqlite(sqlite3* sqlite, const QString& text) {
 
 }  // namespace
 
-std::function<bool()> serverAnswersAt(const QString& server) {
-    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
-    const std::string probe = "host=" + quoted(server.left(colon).toUtf8().constData()) +
-                              " port=" + quoted(server.mid(colon + 1).toUtf8().constData()) + " connect_timeout=2";
+std::function<bool()> serverAnswersAt(const DatabaseTarget& target) {
+    // As the login connecting: a probe under any other name is a connect of someone else's.
+    std::string probe = "host=" + quoted(target.host.toUtf8().constData()) +
+                        " port=" + quoted(QByteArray::number(target.port).constData()) +
+                        " dbname=" + quoted(target.database.toUtf8().constData()) + " connect_timeout=2";
+    if (!target.user.isEmpty())
+        probe += " user=" + quoted(target.user.toUtf8().constData());
     return [probe] { return answers(probe); };
 }
 

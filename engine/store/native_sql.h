@@ -90,9 +90,10 @@ StatementWait waitOn(const QSqlDatabase& db, const QString& text);
 // The same for a statement on a handle taken before, made on the thread that runs it.
 StatementWait waitOn(const NativeHandle& db, const QString& text);
 
-// Whether the server at "host:port" answers a new connection's first words (waits two
-// seconds at most): the probe of a wait that has no connection of its own yet (a connect).
-std::function<bool()> serverAnswersAt(const QString& server);
+// Whether the server of target answers a new connection's first words (waits two seconds
+// at most), asked as target's login of target's database: the probe of a wait that has
+// no connection of its own yet (a connect).
+std::function<bool()> serverAnswersAt(const DatabaseTarget& target);
 
 // The values of one row to write, given in column order.
 class NativeValues {

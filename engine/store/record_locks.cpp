@@ -315,6 +315,8 @@ bool onlyReads(const QString& statement) {
                         text.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive) ||
                         text.startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive) ||
                         text.startsWith(QLatin1String("VALUES"), Qt::CaseInsensitive) ||
+                        // Another file joined to the connection: its schema read, nothing written.
+                        text.startsWith(QLatin1String("ATTACH"), Qt::CaseInsensitive) ||
                         (text.startsWith(QLatin1String("COPY ("), Qt::CaseInsensitive) &&
                          text.endsWith(QLatin1String("TO STDOUT"), Qt::CaseInsensitive));
     return select && !isLockStatement(text) && !text.contains(QLatin1String("set_config("));

@@ -433,12 +433,14 @@ bool whileStepping(EngineHost& host, int batch, const std::vector<SteppedWork>& 
                    const std::function<bool()>& turned) {
     // A run is one command: the file waits of its works and side connections share a bound.
     const CommandBound waits;
+    const CommandBound::Handle command = CommandBound::current();
     constexpr int kGraceMs = 200;
     RoundTrip::Watch watch(kGraceMs);
     std::vector<SteppedWork> watched;
     for (const SteppedWork& work : works)
-        watched.push_back([&watch, &work](WorkSteps& steps) {
+        watched.push_back([&watch, &work, &command](WorkSteps& steps) {
             const WatchedBy by(&watch);
+            const CommandBound::WorkingFor forIt(command);
             work(steps);
         });
     constexpr int kShowQuietMs = 1000;
@@ -493,8 +495,11 @@ void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wa
         ~Deeper() { --t_statementDepth; }
     } deeper;
     RoundTrip::Watch watch(0);
+    // The statement's waits are its command's, on whichever thread it runs.
+    const CommandBound::Handle command = CommandBound::current();
     const std::function<void()> job = [&] {
         const WatchedBy by(&watch);
+        const CommandBound::WorkingFor forIt(command);
         statement();
     };
     thread.start(job);
@@ -544,7 +549,9 @@ void besideTheWindows(EngineHost* host, const std::function<StatementWait()>& wa
 }
 
 Connections::ConnectWait connectingBeside(EngineHost* host) {
-    return [host](const QString& server, const std::function<void()>& waitForIt, const std::function<void()>& giveUp) {
+    return [host](const DatabaseTarget& target, const std::function<void()>& waitForIt,
+                  const std::function<void()>& giveUp) {
+        const QString server = QStringLiteral("%1:%2").arg(target.host).arg(target.port);
         besideTheWindows(
             host,
             [&] {
@@ -560,7 +567,7 @@ Connections::ConnectWait connectingBeside(EngineHost* host) {
                 // The connect's part past the network's (the session's first settings) has
                 // no timeout of its own: a server silent for the bound gives it up too.
                 wait.cut = giveUp;
-                wait.serverAnswers = serverAnswersAt(server);
+                wait.serverAnswers = serverAnswersAt(target);
                 return wait;
             },
             waitForIt);

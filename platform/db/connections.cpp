@@ -169,24 +169,40 @@ bool noServerAnswers(const QSqlDatabase& db) {
     return ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT;
 }
 
-// Opens a server connection and sets its session up. noServer: set when it failed as no
-// server answers.
-bool connectNow(QSqlDatabase& db, bool* noServer = nullptr) {
+// How an opening that did not open ended.
+enum class Unopened { Refused, NoServer, Gone };
+
+// Opens a server connection and sets its session up: open only once the server has
+// answered the session's settings, as the login named. why: how it ended otherwise.
+bool connectNow(QSqlDatabase& db, Unopened* why = nullptr) {
     if (!db.open()) {
-        if (noServer)
-            *noServer = noServerAnswers(db);
+        if (why)
+            *why = noServerAnswers(db) ? Unopened::NoServer : Unopened::Refused;
         return false;
     }
-    // Monthly keys and text dates must not depend on the server's locale settings.
-    QSqlQuery(db).exec(QStringLiteral("SET DateStyle TO ISO, MDY"));
-    // Every lock wait of the session (a read behind another program's table lock, a
-    // save's delete behind one) ends within the bound, unless the administrator set a
-    // shorter one; a save shares the bound over all its locks (RecordLocks).
-    QSqlQuery(db).exec(QStringLiteral("SELECT set_config('lock_timeout', CASE WHEN admin <> '0' AND admin::interval < "
-                                      "interval '%1 ms' THEN admin ELSE '%1ms' END, false) FROM (SELECT "
-                                      "current_setting('lock_timeout') AS admin) AS settings")
-                           .arg(lockWaitMs()));
-    return true;
+    bool answered = false;
+    {
+        // Monthly keys and text dates must not depend on the server's locale settings.
+        QSqlQuery dateStyle(db);
+        // Every lock wait of the session (a read behind another program's table lock, a
+        // save's delete behind one) ends within the bound, unless the administrator set a
+        // shorter one; a save shares the bound over all its locks (RecordLocks).
+        QSqlQuery settings(db);
+        answered = dateStyle.exec(QStringLiteral("SET DateStyle TO ISO, MDY")) &&
+                   settings.exec(QStringLiteral("SELECT set_config('lock_timeout', CASE WHEN admin <> '0' AND "
+                                                "admin::interval < interval '%1 ms' THEN admin ELSE '%1ms' END, "
+                                                "false), session_user FROM (SELECT current_setting('lock_timeout') "
+                                                "AS admin) AS settings")
+                                     .arg(lockWaitMs())) &&
+                   settings.next() && (db.userName().isEmpty() || settings.value(1).toString() == db.userName());
+    }
+    if (answered)
+        return true;
+    // Its greeting came, and then nothing more (a server stopped or gone meanwhile).
+    db.close();
+    if (why)
+        *why = Unopened::Gone;
+    return false;
 }
 
 // A connect alone on a thread of its own: what it shares with the thread that waits.
@@ -196,26 +212,26 @@ struct Connecting {
     QSqlDatabase db;  // the connecting thread's until done
     bool done = false;
     bool opened = false;
-    bool noServer = false;
+    Unopened why = Unopened::Refused;
     bool givenUp = false;  // the connect then closes and forgets what it made
 };
 
 // connectNow, through wait when one is given: the network's wait (a server that answers
 // nothing holds it for the connect timeout) on a thread left alone, so that the waiting
 // thread can give it up at once. db is handed back once the connect has ended.
-bool connected(QSqlDatabase& db, const QString& name, const QString& server, const Connections::ConnectWait& wait,
-               bool* noServer = nullptr) {
+bool connected(QSqlDatabase& db, const QString& name, const DatabaseTarget& target,
+               const Connections::ConnectWait& wait, Unopened* why = nullptr) {
     if (!wait)
-        return connectNow(db, noServer);
+        return connectNow(db, why);
     auto state = std::make_shared<Connecting>();
     state->db = std::exchange(db, QSqlDatabase());
     runLeftAlone([state, name] {
-        bool unanswered = false;
-        const bool opened = connectNow(state->db, &unanswered);
+        Unopened why = Unopened::Refused;
+        const bool opened = connectNow(state->db, &why);
         std::unique_lock lock(state->mutex);
         state->done = true;
         state->opened = opened;
-        state->noServer = unanswered;
+        state->why = why;
         state->changed.notify_all();
         if (!state->givenUp)
             return;
@@ -245,7 +261,7 @@ bool connected(QSqlDatabase& db, const QString& name, const QString& server, con
     };
     try {
         wait(
-            server,
+            target,
             [state] {
                 std::unique_lock lock(state->mutex);
                 state->changed.wait(lock, [&] { return state->done || state->givenUp; });
@@ -262,10 +278,10 @@ bool connected(QSqlDatabase& db, const QString& name, const QString& server, con
         throw AppError(ErrorNumber::Cancelled,
                        QStringLiteral("The command was stopped while it waited for the database server %1; "
                                       "nothing was done.")
-                           .arg(server));
+                           .arg(QStringLiteral("%1:%2").arg(target.host).arg(target.port)));
     const std::lock_guard lock(state->mutex);
-    if (noServer)
-        *noServer = state->noServer;
+    if (why)
+        *why = state->why;
     return state->opened;
 }
 
@@ -321,13 +337,17 @@ QSqlDatabase open(const DatabaseTarget& target, PasswordSource* passwords, const
     // server's system still answers these probes, so a long statement is not cut short.
     db.setConnectOptions(QStringLiteral("connect_timeout=36;keepalives=1;keepalives_idle=30;keepalives_interval=2;"
                                         "keepalives_count=3;tcp_user_timeout=36000"));
-    const QString server = QStringLiteral("%1:%2").arg(target.host).arg(target.port);
-    bool noServer = false;
-    if (!connected(db, name, server, wait, &noServer)) {
+    Unopened why = Unopened::Refused;
+    if (!connected(db, name, target, wait, &why)) {
         const QString text = db.lastError().text().trimmed();
         db = QSqlDatabase();
         close(name);
-        if (noServer)
+        if (why == Unopened::Gone)
+            throw AppError(ErrorNumber::Connection,
+                           QStringLiteral("The database server of %1 closed the connection before it answered: it "
+                                          "stopped or went away. Nothing was done; try again once it runs.")
+                               .arg(target.describe()));
+        if (why == Unopened::NoServer)
             throw AppError(ErrorNumber::Connection,
                            QStringLiteral("The database server of %1 does not take connections: it is stopped, or "
                                           "out of this computer's reach. Nothing was done; try again once it runs.")
@@ -381,7 +401,13 @@ bool openClone(QSqlDatabase& db, const ConnectWait& wait) {
         putFileWait(db);
         return true;
     }
-    return connected(db, db.connectionName(), QStringLiteral("%1:%2").arg(db.hostName()).arg(db.port()), wait);
+    DatabaseTarget target;
+    target.kind = DatabaseTarget::Kind::Server;
+    target.host = db.hostName();
+    target.port = db.port();
+    target.database = db.databaseName();
+    target.user = db.userName();
+    return connected(db, db.connectionName(), target, wait);
 }
 
 void close(const QString& name) {

@@ -21,11 +21,13 @@ namespace Connections {
 // (ErrorNumber::Refused): a command the user started in that wait does nothing.
 
 // How the connect to a server (the network's part of an opening, after the password)
-// is waited on; empty: on this thread. wait(server, waitForIt, giveUp) runs waitForIt,
+// is waited on; empty: on this thread. wait(target, waitForIt, giveUp) runs waitForIt,
 // which returns once the connect has ended or once giveUp() is called (from any
-// thread). A connect given up goes on alone to its end and closes what it made; the
-// opening then raises what wait raised, or a Cancelled AppError, nothing kept.
-using ConnectWait = std::function<void(const QString& server, const std::function<void()>& waitForIt,
+// thread); target is the server, database and login connected to (whatever asks the
+// server meanwhile whether it answers asks as that login). A connect given up goes on
+// alone to its end and closes what it made; the opening then raises what wait raised,
+// or a Cancelled AppError, nothing kept.
+using ConnectWait = std::function<void(const DatabaseTarget& target, const std::function<void()>& waitForIt,
                                        const std::function<void()>& giveUp)>;
 
 // The kept connection for this connection string; opens it when needed. A database

@@ -1,63 +1,76 @@
 #include "platform/db/save_bound.h"
 
+#include "platform/core/transaction_gate.h"
+
 #include <atomic>
 #include <mutex>
+#include <utility>
+
+struct CommandBound::Command {
+    std::mutex lock;
+    Duration spent{};
+    bool serverSilent = false;
+};
 
 namespace {
 
 std::atomic<int> g_lockWaitMs{kLockWaitSeconds * 1000};
 
-// The command under way, while a CommandBound lives on any thread.
-struct Command {
-    std::mutex lock;
-    int depth = 0;
-    CommandBound::Duration spent{};
-    bool serverSilent = false;
-};
-
-Command& command() {
-    static Command c;
-    return c;
-}
+// The command this thread works for, and the depth in the event loop's turns it began at.
+thread_local CommandBound::Handle t_command;
+thread_local int t_turn = 0;
 
 }  // namespace
 
 int lockWaitMs() { return g_lockWaitMs; }
 void setLockWaitMs(int ms) { g_lockWaitMs = ms; }
 
-CommandBound::CommandBound() {
-    Command& c = command();
-    const std::scoped_lock lock(c.lock);
-    if (c.depth++ == 0) {
-        c.spent = {};
-        c.serverSilent = false;
+CommandBound::CommandBound() : was_(t_command), wasTurn_(t_turn) {
+    // A command started in a turn of the event loop below another is the user's next
+    // command, not a part of the one that turns.
+    if (!t_command || TransactionGate::depth() > t_turn) {
+        t_command = std::make_shared<Command>();
+        t_turn = TransactionGate::depth();
     }
 }
 
 CommandBound::~CommandBound() {
-    Command& c = command();
-    const std::scoped_lock lock(c.lock);
-    --c.depth;
+    t_command = std::move(was_);
+    t_turn = wasTurn_;
+}
+
+CommandBound::Handle CommandBound::current() { return t_command; }
+
+CommandBound::WorkingFor::WorkingFor(Handle command) : was_(t_command), wasTurn_(t_turn) {
+    t_command = std::move(command);
+    t_turn = TransactionGate::depth();
+}
+
+CommandBound::WorkingFor::~WorkingFor() {
+    t_command = std::move(was_);
+    t_turn = wasTurn_;
 }
 
 std::optional<CommandBound::Duration> CommandBound::spend(Duration waited) {
-    Command& c = command();
-    const std::scoped_lock lock(c.lock);
-    if (c.depth == 0)
+    Command* c = t_command.get();
+    if (!c)
         return std::nullopt;
-    c.spent += waited;
-    return std::chrono::duration_cast<Duration>(std::chrono::milliseconds(lockWaitMs())) - c.spent;
+    const std::scoped_lock lock(c->lock);
+    c->spent += waited;
+    return std::chrono::duration_cast<Duration>(std::chrono::milliseconds(lockWaitMs())) - c->spent;
 }
 
 void CommandBound::serverWentSilent() {
-    Command& c = command();
-    const std::scoped_lock lock(c.lock);
-    if (c.depth > 0)
-        c.serverSilent = true;
+    if (Command* c = t_command.get()) {
+        const std::scoped_lock lock(c->lock);
+        c->serverSilent = true;
+    }
 }
 
 bool CommandBound::serverWasSilent() {
-    Command& c = command();
-    const std::scoped_lock lock(c.lock);
-    return c.depth > 0 && c.serverSilent;
+    Command* c = t_command.get();
+    if (!c)
+        return false;
+    const std::scoped_lock lock(c->lock);
+    return c->serverSilent;
 }

@@ -23,6 +23,9 @@ struct Wait {
     Clock::time_point since;  // its last step
     // Whose hold the statement under way gave its wait up on, once it has.
     std::optional<SqliteBusyWait::HeldBy> gaveUp;
+    // The write transaction under way gave its wait for the readers up: it cannot be
+    // stored, whatever its statements do until its rollback.
+    bool heldOff = false;
 };
 
 std::mutex& waitsLock() {
@@ -66,6 +69,7 @@ int busy(void* arg, int count) {
             // ask on and on. Each ends here, told as the held file (gaveUp).
             const bool endsHere = readers || wait.gaveUp.has_value() || (count == 0 && commandLeft);
             wait.gaveUp = readers ? SqliteBusyWait::HeldBy::Readers : SqliteBusyWait::HeldBy::Writer;
+            wait.heldOff = wait.heldOff || readers;
             if (endsHere)
                 sqlite3_interrupt(db);
             return 0;
@@ -75,18 +79,37 @@ int busy(void* arg, int count) {
     return 1;
 }
 
+bool rollsBack(const char* sql) {
+    while (*sql == ' ' || *sql == '\n' || *sql == '\t')
+        ++sql;
+    return sqlite3_strnicmp(sql, "ROLLBACK", 8) == 0;
+}
+
 // A statement begins: a stop of the one before is not kept for it. A trigger's part of
 // a statement under way is told too, its text a comment: not a new statement.
 int statementBegins(unsigned, void* arg, void*, void* text) {
     const char* sql = static_cast<const char*>(text);
     if (sql && sql[0] == '-' && sql[1] == '-')
         return 0;
+    auto* db = static_cast<sqlite3*>(arg);
     const std::scoped_lock lock(waitsLock());
-    if (auto found = waits().find(static_cast<sqlite3*>(arg)); found != waits().end()) {
-        found->second.stopped = false;
-        found->second.waiting = false;
-        found->second.gaveUp.reset();
+    const auto found = waits().find(db);
+    if (found == waits().end())
+        return 0;
+    Wait& wait = found->second;
+    wait.stopped = false;
+    wait.waiting = false;
+    wait.heldOff = wait.heldOff && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE;
+    // A write whose page cache spills gives its wait up and still ends well, its pages
+    // kept in memory, and so would every statement after it, each asking for the lock
+    // once more: in a transaction held off, each is broken into before it asks (the
+    // rollback aside), told as the readers' hold.
+    if (wait.heldOff && !(sql && rollsBack(sql))) {
+        wait.gaveUp = SqliteBusyWait::HeldBy::Readers;
+        sqlite3_interrupt(db);
+        return 0;
     }
+    wait.gaveUp.reset();
     return 0;
 }
 

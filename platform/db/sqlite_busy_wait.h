@@ -28,7 +28,9 @@ bool waitingNow(sqlite3* db);
 // The waits of one command (CommandBound, save_bound.h) draw on its one bound; past it
 // each wait gives up at once, and a statement that would ask again (or a wait that
 // begins once the bound is spent) is broken into, so that no thread keeps asking for
-// the lock. Outside a command, each statement's wait has the bound to itself.
+// the lock; so is every statement after it of a write transaction whose wait for the
+// readers gave up (it cannot be stored), but its rollback. Outside a command, each
+// statement's wait has the bound to itself.
 
 // Whose hold the statement db runs now (or ran last) gave its wait up on, if it did:
 // other programs' reads (the statement was writing already and waited for them to let

@@ -1,7 +1,9 @@
 // A file connection's wait for another connection's lock: its stop ends the wait at once,
 // a stop between statements is not kept for the next one, the waits of one command share
-// one bound, and a connection that must not wait fails at once.
+// one bound and every command has its own, and a connection that must not wait fails at
+// once.
 
+#include "platform/core/transaction_gate.h"
 #include "platform/db/save_bound.h"
 #include "platform/db/sqlite_busy_wait.h"
 #include "tests/support/deadline.h"
@@ -37,6 +39,8 @@ protected:
     // Another connection's write lock, held until let go.
     void holdTheirLock() { ASSERT_EQ(sqlite3_exec(theirs, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK); }
     void letGo() { sqlite3_exec(theirs, "ROLLBACK", nullptr, nullptr, nullptr); }
+    // A write on db, on this thread: its result code.
+    static int write(sqlite3* db) { return sqlite3_exec(db, "INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr); }
     // My write, begun on a thread of its own: its result code when it ends.
     std::future<int> myWrite() {
         return std::async(std::launch::async, [db = mine] {
@@ -45,7 +49,8 @@ protected:
         });
     }
     // Until my statement waits for their lock (or has ended, which the caller then tells).
-    void untilMineWaits(std::future<int>& write) {
+    template <class T>
+    void untilMineWaits(std::future<T>& write) {
         while (!SqliteBusyWait::waitingNow(mine) && write.wait_for(milliseconds(1)) == std::future_status::timeout) {
         }
     }
@@ -99,7 +104,8 @@ TEST_F(SqliteBusyWaitTest, AStopBetweenStatementsIsNotKeptForTheNext) {
 }
 
 // Two statements of one command, on two connections: the second has only what the first
-// left of the bound; outside a command each has the bound to itself.
+// left of the bound, also on a thread that works for the command (a run's work, a
+// statement beside the windows); outside a command each has the bound to itself.
 TEST_F(SqliteBusyWaitTest, TheWaitsOfOneCommandShareOneBound) {
     const Deadline deadline(60, "writes waiting on another connection's lock");
     constexpr int kBoundMs = 600;
@@ -112,15 +118,81 @@ TEST_F(SqliteBusyWaitTest, TheWaitsOfOneCommandShareOneBound) {
     {
         const CommandBound command;
         const Clock::time_point began = Clock::now();
-        EXPECT_EQ(myWrite().get() & 0xff, SQLITE_BUSY);
+        EXPECT_EQ(write(mine) & 0xff, SQLITE_BUSY);
         EXPECT_GE(msSince(began), kBoundMs - 50);
         const Clock::time_point second = Clock::now();
-        EXPECT_EQ(sqlite3_exec(other, "INSERT INTO t VALUES (2)", nullptr, nullptr, nullptr) & 0xff, SQLITE_BUSY);
+        EXPECT_EQ(write(other) & 0xff, SQLITE_BUSY);
         EXPECT_LT(msSince(second), kBoundMs / 2) << "the second wait began the bound again";
+        const Clock::time_point beside = Clock::now();
+        std::async(std::launch::async, [&, command = CommandBound::current()] {
+            const CommandBound::WorkingFor forIt(command);
+            EXPECT_EQ(write(other) & 0xff, SQLITE_BUSY);
+        }).get();
+        EXPECT_LT(msSince(beside), kBoundMs / 2)
+            << "the wait of a thread working for the command began the bound again";
     }
     const Clock::time_point after = Clock::now();
-    EXPECT_EQ(sqlite3_exec(other, "INSERT INTO t VALUES (3)", nullptr, nullptr, nullptr) & 0xff, SQLITE_BUSY);
+    EXPECT_EQ(write(other) & 0xff, SQLITE_BUSY);
     EXPECT_GE(msSince(after), kBoundMs - 50) << "a new command did not have the bound to itself";
+    letGo();
+    sqlite3_close(other);
+}
+
+// A bound made inside a command (its transaction, its run's works) joins it: once the
+// command's bound is spent, a wait there gives up at once. One made in a turn of the event
+// loop under the command is the user's next command, started while the first waits: it
+// has a whole bound of its own and leaves the first what it had.
+TEST_F(SqliteBusyWaitTest, ANestedBoundJoinsItsCommandAndACommandStartedInATurnHasItsOwn) {
+    const Deadline deadline(60, "writes waiting on another connection's lock");
+    constexpr int kBoundMs = 600;
+    setLockWaitMs(kBoundMs);
+    SqliteBusyWait::install(mine);
+    holdTheirLock();
+    const CommandBound command;
+    EXPECT_EQ(write(mine) & 0xff, SQLITE_BUSY);  // spends the whole bound
+    {
+        const CommandBound nested;
+        const Clock::time_point began = Clock::now();
+        EXPECT_EQ(write(mine) & 0xff, SQLITE_BUSY);
+        EXPECT_LT(msSince(began), kBoundMs / 2) << "a nested bound began the command's afresh";
+    }
+    {
+        const TransactionGate::EventLoopTurn turn;
+        const CommandBound next;
+        const Clock::time_point began = Clock::now();
+        EXPECT_EQ(write(mine) & 0xff, SQLITE_BUSY);
+        EXPECT_GE(msSince(began), kBoundMs - 50) << "the command started in a turn had no bound of its own";
+    }
+    const Clock::time_point again = Clock::now();
+    EXPECT_EQ(write(mine) & 0xff, SQLITE_BUSY);
+    EXPECT_LT(msSince(again), kBoundMs / 2) << "the command under the turn got its bound back";
+    letGo();
+}
+
+// Two commands at once on two threads (a save of the user's and one of another window's
+// work): each waits its own whole bound, however the other spends its.
+TEST_F(SqliteBusyWaitTest, TwoCommandsAtOnceEachWaitItsOwnBound) {
+    const Deadline deadline(60, "writes waiting on another connection's lock");
+    constexpr int kBoundMs = 800;
+    setLockWaitMs(kBoundMs);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("busy.db")).toUtf8().constData(), &other), SQLITE_OK);
+    SqliteBusyWait::install(mine);
+    SqliteBusyWait::install(other);
+    holdTheirLock();
+    const auto command = [&](sqlite3* db) {
+        return std::async(std::launch::async, [&, db] {
+            const CommandBound bound;
+            const Clock::time_point began = Clock::now();
+            EXPECT_EQ(write(db) & 0xff, SQLITE_BUSY);
+            return msSince(began);
+        });
+    };
+    std::future<qint64> first = command(mine);
+    untilMineWaits(first);
+    std::future<qint64> second = command(other);
+    EXPECT_GE(first.get(), kBoundMs - 50);
+    EXPECT_GE(second.get(), kBoundMs - 50) << "the second command drew on the first one's bound";
     letGo();
     sqlite3_close(other);
 }

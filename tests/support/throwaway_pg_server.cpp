@@ -69,6 +69,11 @@ QString ThrowawayPgServer::connectionString(const QString& database) const {
     return target.connectionString();
 }
 
+QString ThrowawayPgServer::log() const {
+    QFile file(dir_.filePath(QStringLiteral("server.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 void ThrowawayPgServer::shutDown() {
     shutting_ = std::make_unique<QProcess>();
     shutting_->start(QStringLiteral("bash"), {script(), QStringLiteral("shut"), dir_.path()});

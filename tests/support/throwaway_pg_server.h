@@ -41,6 +41,8 @@ public:
     void thaw();
     // Its main process; 0 when it runs none.
     qint64 mainProcess() const;
+    // What it has written into its log so far.
+    QString log() const;
 
 private:
     bool run(const QStringList& arguments, QString* output = nullptr);

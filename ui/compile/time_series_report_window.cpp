@@ -8,6 +8,8 @@
 #include "platform/core/app_error.h"
 #include "platform/core/free_memory.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/grid_print_document.h"
+#include "platform/ui/grid_print_preview.h"
 #include "shell/after_event.h"
 #include "shell/setting_keys.h"
 #include "shell/setting_values.h"
@@ -27,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMenu>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -315,7 +316,10 @@ bool TimeSeriesReportWindow::previewShowing() const { return printPreview_ && !p
 void TimeSeriesReportWindow::hidePrintPreview() {
     if (!previewShowing())
         return;
-    printPreview_->hide();
+    // Its pages are the grid's as it stood: the next Print lays out the grid anew.
+    delete printPreview_;
+    printPreview_ = nullptr;
+    document_.reset();
     grid_->show();
 }
 

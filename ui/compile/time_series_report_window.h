@@ -14,13 +14,14 @@
 #include <optional>
 
 class FlexGrid;
+class GridPrintDocument;
+class GridPrintPreview;
 class MainFrame;
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QMenu;
-class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
@@ -86,6 +87,8 @@ private:
     // The grid shows no report, and nothing can be printed or exported from it.
     void clearReport();
     void hidePrintPreview();
+    // Prints the laid-out pages on the printer chosen, with progress.
+    void printDocument();
     void exportWorkbook();
     void exportPage();
     // Right button over the grid: the row turns red (the one turned red before gets its
@@ -118,8 +121,9 @@ private:
     QToolButton* openWorkbook_;
     QGroupBox* reportFrame_;
     FlexGrid* grid_;
-    QPrintPreviewWidget* printPreview_ = nullptr;
+    GridPrintPreview* printPreview_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<GridPrintDocument> document_;  // the pages the print preview shows
     QMenu* popupMenu_;
     QAction* selectAsDeflator_;
 

@@ -3,6 +3,8 @@
 #include "platform/core/identity.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/grid_document.h"
+#include "platform/ui/grid_print_document.h"
+#include "platform/ui/grid_print_preview.h"
 #include "shell/temp_files.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
@@ -10,13 +12,14 @@
 #include "ui/compile/time_series_grid.h"
 #include "ui/compile/time_series_report_window.h"
 #include "ui/shared/excel_export.h"
+#include "ui/shared/operation_progress.h"
+#include "ui/shared/stopped_report.h"
 
 #include <QDateTime>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLocale>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QToolButton>
@@ -51,36 +54,68 @@ QString TimeSeriesReportWindow::printHeading() const {
 }
 
 void TimeSeriesReportWindow::cmdPrint_Click() {
+    if (isBusy())
+        return;
     if (previewShowing()) {
         QPrintDialog dialog(printer_.get(), this);
         if (dialog.exec() == QDialog::Accepted)
-            printPreview_->print();
+            printDocument();
         return;
     }
-    if (!printPreview_) {
-        // The printer's file is named first: a temporary folder that cannot be used
-        // leaves the grid as it was.
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        try {
-            SetUpReportPrinter(*printer, pdfFile());
-        } catch (const AppError& e) {
-            reportError(e, QStringLiteral("cmdPrint_Click"));
+    // The printer's file is named first: a temporary folder that cannot be used leaves
+    // the grid as it was.
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    try {
+        SetUpReportPrinter(*printer, pdfFile());
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmdPrint_Click"));
+        return;
+    }
+    const BusyScope busy(*this);
+    heading_ = printHeading();
+    // A national report has thousands of pages: laid out with the event loop turning,
+    // under a progress window whose close stops it, the grid then as it was.
+    auto document = std::make_unique<GridPrintDocument>(*grid_, heading_, TimeSeriesLabelColumns(*grid_));
+    {
+        OperationProgress progress(context().hostOrSilent(), QStringLiteral("Print Preview"),
+                                   QStringLiteral("Laying out the report on pages, please wait..."));
+        if (!document->layOut(printer->pageLayout(), std::ref(progress))) {
+            ShowReportStopped(context().hostOrSilent(), QStringLiteral("The print preview"), {});
             return;
         }
-        printer_ = std::move(printer);
-        printPreview_ = new QPrintPreviewWidget(printer_.get(), reportFrame_);
-        printPreview_->setObjectName(QStringLiteral("vp"));
-        reportFrame_->layout()->addWidget(printPreview_);
-        connect(printPreview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-            RenderGridDocument(*printer, heading_, *grid_, TimeSeriesLabelColumns(*grid_));
-        });
     }
-    heading_ = printHeading();
+    printer_ = std::move(printer);
+    document_ = std::move(document);
     grid_->setColumnShares(TimeSeriesPrintShares(grid_->cols()));
     grid_->hide();
-    printPreview_->show();
-    printPreview_->updatePreview();
+    printPreview_ = new GridPrintPreview(reportFrame_);
+    printPreview_->setObjectName(QStringLiteral("vp"));
+    reportFrame_->layout()->addWidget(printPreview_);
+    printPreview_->setDocument(document_.get());
     printPreview_->setZoomFactor(1.0);
+    printPreview_->show();
+}
+
+void TimeSeriesReportWindow::printDocument() {
+    if (!document_ || !printer_)
+        return;
+    const BusyScope busy(*this);
+    if (!document_->pageLayout().isEquivalentTo(printer_->pageLayout())) {
+        // Paper or orientation chosen in the printer's dialog: the pages again, on it.
+        OperationProgress layingOut(context().hostOrSilent(), QStringLiteral("Print"),
+                                    QStringLiteral("Laying out the report on pages, please wait..."));
+        const bool laidOut = document_->layOut(printer_->pageLayout(), std::ref(layingOut));
+        printPreview_->setDocument(document_.get());
+        if (!laidOut)
+            return;
+    }
+    OperationProgress progress(context().hostOrSilent(), QStringLiteral("Print"),
+                               QStringLiteral("Printing the report, please wait..."));
+    if (!document_->print(*printer_, std::ref(progress)) && !context().hostOrSilent().cancelRequested())
+        reportError(ErrorNumber::FileAccess, QStringLiteral("cmdPrint_Click"),
+                    QStringLiteral("The report could not be printed on %1.")
+                        .arg(printer_->outputFileName().isEmpty() ? printer_->printerName()
+                                                                  : printer_->outputFileName()));
 }
 
 void TimeSeriesReportWindow::cmdExport_Click() {

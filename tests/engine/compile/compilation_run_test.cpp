@@ -1,7 +1,9 @@
+#include "engine/compile/calc_common.h"
 #include "engine/compile/compilation_run.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 #include "tests/engine/compile/register_loader.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QFile>
 #include <cmath>
@@ -188,6 +190,56 @@ TEST_P(CompilationRunTest, ARunWhoseSaveIsRefusedLeavesTheOldSet) {
     exec("DROP TRIGGER refuse_new" + QString(isPg() ? " ON tblreport" : ""));
     const CompilationOutcome again = engine().RunCompilation(r);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReport").toInt(), again.report.size());
+}
+
+// A stop is told by the stage that heard it: in the build, as the build's; once the
+// prices are built and before the save begins (the calculation, while the window still
+// shows the build), as the compilation's, never as a save's; in the save, as the save's.
+// Whichever, the stored set stays as it was and the next run goes through.
+TEST_P(CompilationRunTest, AStopIsToldByTheStageThatHeardIt) {
+    const CompileRequest r = request("01/2002", "02/2002", "03/2002");
+    ASSERT_FALSE(engine().RunCompilation(r).noData);
+    const QString storedSet = "SELECT ISIC, Digit, [Code], EstSN, DIZ, Report_Date FROM tblReport "
+                              "ORDER BY ISIC, Digit, [Code], EstSN";
+    const QStringList before = rowTexts(storedSet);
+    const QString build = QStringLiteral("open Compile VAD Index by Outlet");
+    const QString save = QStringLiteral("open Saving VAD Indices");
+    struct Stage {
+        const char* name;
+        // Whether the user stops at this point of the progress displays.
+        std::function<bool(const QStringList&)> stopsAt;
+        QString told;
+    };
+    const Stage stages[] = {
+        {"the build", [&](const QStringList& log) { return log.contains(build); }, CalcMessage::cancelled()},
+        {"the calculation",
+         [&](const QStringList& log) {
+             const qsizetype built = log.lastIndexOf(build);
+             return built >= 0 && log.indexOf(QStringLiteral("close"), built) > built && !log.contains(save);
+         },
+         CalcMessage::calculationCancelled()},
+        {"the save", [&](const QStringList& log) { return log.contains(save); }, CalcMessage::saveCancelled()},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.name);
+        host.progressLog.clear();
+        bool stopped = false;
+        host.duringYield = [&](int) {
+            if (!stopped && stage.stopsAt(host.progressLog)) {
+                host.setCancel(true);
+                stopped = true;
+            }
+        };
+        const AppError error = raised([&] { engine().RunCompilation(r); });
+        host.duringYield = {};
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(error.number(), ErrorNumber::Cancelled);
+        EXPECT_EQ(error.description(), stage.told);
+        EXPECT_EQ(rowTexts(storedSet), before);
+        host.setCancel(false);
+    }
+    EXPECT_FALSE(engine().RunCompilation(r).noData);
+    EXPECT_EQ(rowTexts(storedSet).size(), before.size());
 }
 
 VAD_ALL_KINDS(CompilationRunTest);

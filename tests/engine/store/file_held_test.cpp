@@ -8,6 +8,7 @@
 #include "engine/store/engine_part.h"
 #include "engine/store/native_sql.h"
 #include "engine/store/outlet_search.h"
+#include "engine/store/price_store.h"
 #include "engine/store/record_locks.h"
 #include "engine/store/stepped_work.h"
 #include "platform/db/connections.h"
@@ -16,6 +17,7 @@
 #include "tests/support/another_programs_hold.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/deadline.h"
+#include "tests/support/lock_calls.h"
 
 #include <QFile>
 #include <chrono>
@@ -166,6 +168,72 @@ TEST_P(FileHeldTest, AWorksWaitAndTheCommitShareOneBoundAndNothingAsksAgainAfter
     EXPECT_EQ(kept(), "1|A|kept");
 }
 
+// A save of many prices, a statement each, meets another program's read: its page cache
+// spills at once, and the spill waits for the read to let go, asleep between its asks.
+// Once the bound is spent the save asks for the lock no more (a spill that gives up ends
+// well, its pages kept in memory, and every price after it would ask again to the save's
+// end) and ends within the bound, told as their read, nothing stored.
+TEST_P(FileHeldTest, ALargeSaveHeldOffByAReadWaitsAsleepAndAsksNoMoreOnceItsBoundIsSpent) {
+    const Deadline deadline(60, "a large save on a held file");
+    LockCalls calls;
+    Connections::release();
+    // A small cache spills at the first prices, as a national save's does.
+    exec("PRAGMA cache_size = 1");
+    constexpr int kPrices = 20000;
+    QList<PriceObservation> prices;
+    for (int i = 1; i <= kPrices; ++i)
+        prices.append({QStringLiteral("01111"), i, QDate(2024, 1, 1), 10.0 + i, QStringLiteral("Actual")});
+    hold(Hold::Read);
+    calls.reset();
+    qint64 ms = 0;
+    const std::optional<AppError> error = timed([&] { engine().SavePrices(prices); }, ms);
+    expectToldPlainly(error, kTheirRead, ms);
+    // The busy wait asks every 20 ms or so: some 35 times within the bound, and a few
+    // more for the statement after it and the rollback; not once more for every page the
+    // rest of the prices fill (some 600).
+    EXPECT_GT(calls.refused(), 0) << "the save never met the read";
+    EXPECT_LT(calls.refused(), kFileBoundMs / 20 + 40) << "the save asked for the lock on and on";
+    letGo();
+    EXPECT_EQ(count(QStringLiteral("tblPrice")), 0);
+}
+
+// A command started while a run waits on the held file (the outlet list of a key pressed
+// while a run's work reads) has a whole bound of its own, and the run keeps its own:
+// neither cuts the other's short.
+TEST_P(FileHeldTest, ACommandStartedWhileARunWaitsHasABoundOfItsOwn) {
+    const Deadline deadline(60, "two commands on a held file");
+    constexpr int kBoundMs = 1200;
+    setLockWaitMs(kBoundMs);
+    exec("INSERT INTO tblEst (EstSN, EstName) VALUES (1, 'One')");
+    const Core core(ctx);
+    const NativeHandle handle(core.connection(), core.dialect());
+    hold(Hold::Exclusive);
+    const Clock::time_point began = Clock::now();
+    std::optional<qint64> listMs;
+    std::optional<AppError> listError;
+    host.duringYield = [&](int) {
+        if (listMs || Clock::now() - began < milliseconds(kBoundMs / 3))
+            return;
+        listMs = 0;
+        listError = timed([&] { EnginePart<OutletSearch>(ctx).everyOutletBeside(); }, *listMs);
+    };
+    qint64 runMs = 0;
+    const std::optional<AppError> runError = timed(
+        [&] {
+            whileStepping(host, [&] { nativeRead(handle, {"SELECT ID FROM tblUserDef"}, [](const NativeRow&) {}); });
+        },
+        runMs);
+    host.duringYield = {};
+    ASSERT_TRUE(listMs.has_value()) << "the run did not wait";
+    for (const std::optional<AppError>& error : {runError, listError}) {
+        ASSERT_TRUE(error.has_value()) << "a read went through the held file";
+        EXPECT_TRUE(error->description().startsWith(kInUse)) << error->description().toStdString();
+    }
+    EXPECT_GE(*listMs, kBoundMs - 100) << "the list drew on the run's bound";
+    EXPECT_GE(runMs, kBoundMs - 100) << "the run drew on the list's bound";
+    letGo();
+}
+
 // Their write holds the save's begin for half the bound, their read then holds its commit:
 // the second wait has only what the first left, not the bound again; so too for a
 // transaction that is no engine operation of its own (a run's).
@@ -310,6 +378,41 @@ TEST_P(FileHeldTest, TheCompactionsCopyWaitsForAHeldFileAndTellsIt) {
     EXPECT_NO_THROW(whileStepping(host, [&] { held.takeContentOf(other); }));
     host.duringYield = nullptr;
     EXPECT_GE(host.yields, 1);
+}
+
+// A refusal no wait of the program's gave up on (SQLite's own at once, on a connection
+// without the program's wait) is judged by the transaction: a commit that readers hold
+// off is their read; a begin another's write holds off, another user's save, or where the
+// statement only reads, another program using the database.
+TEST_P(FileHeldTest, WhereNoWaitGaveUpTheTransactionTellsWhoseHoldItWas) {
+    sqlite3* mine = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file()).constData(), &mine), SQLITE_OK);
+    struct Case {
+        Hold theirs;
+        const char* mine;
+        bool onlyReads;
+        QString told;
+    };
+    const Case cases[] = {
+        {Hold::Read, "BEGIN IMMEDIATE; DELETE FROM tblUserDef; COMMIT;", false, kTheirRead},
+        {Hold::Write, "BEGIN IMMEDIATE;", false, kSaving},
+        {Hold::Write, "BEGIN IMMEDIATE;", true, kInUse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(holdName(c.theirs)) + ": " + c.mine);
+        hold(c.theirs);
+        const int rc = sqlite3_exec(mine, c.mine, nullptr, nullptr, nullptr);
+        EXPECT_EQ(rc & 0xff, SQLITE_BUSY);
+        EXPECT_FALSE(SqliteBusyWait::gaveUp(mine).has_value());
+        const std::optional<AppError> told = SaveClash::fromFile(mine, rc, c.onlyReads);
+        ASSERT_TRUE(told.has_value());
+        EXPECT_EQ(told->number(), ErrorNumber::RecordsBusy);
+        EXPECT_TRUE(told->description().startsWith(c.told)) << told->description().toStdString();
+        sqlite3_exec(mine, "ROLLBACK", nullptr, nullptr, nullptr);
+        letGo();
+    }
+    sqlite3_close(mine);
+    EXPECT_EQ(kept(), "1|A|kept");
 }
 
 // A stop in the wait is told as the stop, not as a busy file.

@@ -21,6 +21,9 @@
 namespace {
 
 constexpr int kSilenceMs = 3000;
+// What a rollback may hear nothing once the command's server was silent: a second, not a
+// silence of its own.
+constexpr int kGraceMs = 1000;
 
 struct Core : EngineCore {
     using EngineCore::EngineCore;
@@ -102,8 +105,7 @@ TEST_P(SilentRollbackTest, ARunWhoseServerFreezesOrStopsEndsWithinItsBoundByItsC
         // The silence from the probe's first question left unanswered (a second apart),
         // the grace, and turns between; a rollback with a silence of its own would take
         // kSilenceMs more.
-        {"frozen", true, QStringLiteral("has not answered for 3 seconds"),
-         kSilenceMs + 1000 + CommandBound::kGraceAfterSilenceMs + 800},
+        {"frozen", true, QStringLiteral("has not answered for 3 seconds"), kSilenceMs + 1000 + kGraceMs + 800},
         {"shut down", false, QStringLiteral("The database server closed the connection"), 2500},
     };
     for (const Struck& c : cases) {
@@ -209,8 +211,7 @@ TEST_P(SilentRollbackTest, AServerShutDownDuringTheRollbackEndsTheRunByTheSilenc
     ASSERT_TRUE(raised) << "the run ended without a message";
     EXPECT_TRUE(raised->description().contains(QStringLiteral("has not answered for 3 seconds")))
         << raised->description().toStdString();
-    EXPECT_LT(ended - frozenAt, kSilenceMs + 1000 + CommandBound::kGraceAfterSilenceMs + 800)
-        << "the run went on " << ended - frozenAt << " ms";
+    EXPECT_LT(ended - frozenAt, kSilenceMs + 1000 + kGraceMs + 800) << "the run went on " << ended - frozenAt << " ms";
     EXPECT_EQ(count(QStringLiteral("tblUserDef"), QStringLiteral("[Description] = 'mine'")), 0);
 }
 

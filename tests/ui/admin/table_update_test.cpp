@@ -1,5 +1,8 @@
 #include "engine/admin/sqlite_file.h"
 #include "engine/admin/table_update.h"
+#include "platform/db/save_bound.h"
+#include "tests/support/another_programs_hold.h"
+#include "tests/support/deadline.h"
 #include "tests/ui/admin/admin_test_support.h"
 
 #include <QDir>
@@ -130,6 +133,53 @@ TEST_F(TableUpdateTest, AMissingFileIsNeverCreated) {
     EXPECT_FALSE(QFile::exists(missing));
     ASSERT_EQ(prompt.boxes.size(), 2);
     EXPECT_TRUE(prompt.boxes[0].text.endsWith(QStringLiteral("\nThe file does not exist? ")));
+}
+
+// A file another program holds (its read, its write, its hold of the whole file), the
+// destination or the source, is told as held in the program's words, as the one judge of
+// file holds tells whose hold it was, within the bound; never as a file that may not
+// exist, nothing changed.
+TEST_F(TableUpdateTest, AHeldFileIsToldAsHeldByWhoseHoldItWas) {
+    const Deadline deadline(60, "a table update on a held file");
+    setLockWaitMs(300);
+    const QString theirRead = QStringLiteral(
+        "Another program or user is using the database and reads what this command saves. Nothing has been saved; "
+        "try again once they are done.");
+    const QString theirWrite = QStringLiteral(
+        "Another user is saving these records. Nothing has been saved; try again once their save is done.");
+    const QString inUse = QStringLiteral(
+        "Another program or user is using the database and holds what this command reads. Nothing was changed; "
+        "try again once they are done.");
+    struct Held {
+        const char* what;
+        bool destinationHeld;
+        const char* theirs;
+        QString told;
+    };
+    const Held cases[] = {
+        {"their read of the destination", true, "BEGIN; SELECT count(*) FROM tblEst;", theirRead},
+        {"their write of the destination", true, "BEGIN IMMEDIATE; DELETE FROM tblPrice;", theirWrite},
+        {"their whole destination", true, "BEGIN EXCLUSIVE;", inUse},
+        {"their whole source", false, "BEGIN EXCLUSIVE;", inUse},
+    };
+    const QStringList before = tableDump(destination, QStringLiteral("tblEst"));
+    for (const Held& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.boxes.clear();
+        AnotherProgramsHold theirs;
+        theirs.hold(c.destinationHeld ? destination : source, c.theirs);
+        long copied = -1, deleted = -1;
+        EXPECT_FALSE(update(QStringLiteral("tblEst"), copied, deleted));
+        theirs.letGo();
+        ASSERT_EQ(prompt.boxes.size(), 1);
+        const QString text = prompt.boxes[0].text;
+        EXPECT_TRUE(text.endsWith(c.told)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("does not exist"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("locked"))) << text.toStdString();
+        EXPECT_EQ(copied, -1);
+        EXPECT_EQ(tableDump(destination, QStringLiteral("tblEst")), before);
+    }
+    setLockWaitMs(kLockWaitSeconds * 1000);
 }
 
 TEST_F(TableUpdateTest, RefusalsAndDeclinedQuestionChangeNothing) {

@@ -3,6 +3,7 @@
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/grid_print_preview.h"
 #include "shell/first_run_settings.h"
 #include "shell/temp_files.h"
 #include "tests/support/pdf_text.h"
@@ -19,6 +20,7 @@
 #include "tests/ui/compile/time_series_fixture.h"
 #include "ui/compile/time_series_report_window.h"
 #include "ui/shared/excel_export.h"
+#include "ui/shared/progress_window.h"
 #include "ui/shared/stopped_report.h"
 
 #include <QAction>
@@ -35,7 +37,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -377,7 +378,7 @@ TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid
     clickButton(window, "cmdPrint");
     ASSERT_TRUE(window->previewShowing());
     EXPECT_FALSE(grid()->isVisible());
-    EXPECT_GE(child<QPrintPreviewWidget>(window, "vp")->pageCount(), 1);
+    EXPECT_GE(child<GridPrintPreview>(window, "vp")->pageCount(), 1);
     const QStringList lines = window->printHeading().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines.mid(0, 4),
@@ -406,6 +407,41 @@ TEST_P(TimeSeriesWindow, PrintShowsTheHeadingThenPrintsAndCancelReturnsToTheGrid
     EXPECT_TRUE(window->isVisible());
     clickButton(window, "cmdCancel");
     EXPECT_FALSE(window->isVisible());
+}
+
+// The print preview's pages are laid out with the event loop turning, under a progress
+// window: Escape there stops them as it stops the preview, the report staying on the
+// screen as it was and its user told; the next Print lays them out whole.
+TEST_P(TimeSeriesWindow, EscapeWhileThePrintPreviewIsLaidOutStopsIt) {
+    storeRegionCompilations();
+    open();
+    preview(3);
+    const int rows = grid()->rows();
+    bool pressed = false;
+    screenHost.onYield = [&](int) {
+        if (pressed || !screenHost.progressLog.contains(QStringLiteral("open Print Preview")))
+            return;
+        if (ProgressWindow* progress = ShowingProgressWindow()) {
+            QTest::keyClick(progress, Qt::Key_Escape);
+            pressed = true;
+        }
+    };
+    screenHost.progressLog.clear();
+    clickButton(window, "cmdPrint");
+    screenHost.onYield = nullptr;
+    ASSERT_TRUE(pressed) << "no progress window showed the layout";
+    EXPECT_FALSE(window->previewShowing());
+    EXPECT_TRUE(grid()->isVisible());
+    EXPECT_TRUE(window->reportShown());
+    EXPECT_EQ(grid()->rows(), rows);
+    ASSERT_EQ(screenHost.messages.size(), 1) << screenHost.messages.join('|').toStdString();
+    EXPECT_EQ(screenHost.messages[0], ReportStoppedText(QStringLiteral("The print preview")));
+    EXPECT_FALSE(window->isBusy());
+    EXPECT_FALSE(screenHost.cancelRequested());
+
+    clickButton(window, "cmdPrint");
+    ASSERT_TRUE(window->previewShowing());
+    EXPECT_GE(child<GridPrintPreview>(window, "vp")->pageCount(), 1);
 }
 
 // Twelve and twenty-four months printed into the PDF written where no printer exists and
@@ -720,7 +756,7 @@ TEST(TimeSeriesExample, TheFirstRunChoicesShowTheExampleDatabasesCompilations) {
         EXPECT_EQ(cells, stored.size());
 
         clickButton(window, "cmdPrint");
-        EXPECT_GE(child<QPrintPreviewWidget>(window, "vp")->pageCount(), 2);
+        EXPECT_GE(child<GridPrintPreview>(window, "vp")->pageCount(), 2);
         clickButton(window, "cmdCancel");
         window->cmdExport_Click();
         ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.value(0).text.toStdString();

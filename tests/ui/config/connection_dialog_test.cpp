@@ -15,7 +15,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <csignal>
 
 namespace {
 
@@ -223,6 +228,161 @@ TEST_F(ConnectionDialogTest, TestAgainstAFrozenServerWaitsBesideTheWindowsAndIts
     program.clear();
     test(d);
     EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Test Connection Succeeded")});
+}
+
+// Whether the signal waits to be handled by the process (stopped, it handles none).
+bool SignalPending(qint64 pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("ShdPnd:") || line.startsWith("SigPnd:"))
+            if (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (signal - 1)))
+                return true;
+    return false;
+}
+
+// A login of its own on a server of the test's own, whose every connection the server
+// logs with its login: what asked the server, as whom.
+class LoggedLogin {
+public:
+    explicit LoggedLogin(ThrowawayPgServer& server) : server_(server) {
+        const QString name = QStringLiteral("vad-logged-admin");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            const DatabaseTarget admin = server.maintenance();
+            db.setHostName(admin.host);
+            db.setPort(admin.port);
+            db.setUserName(admin.user);
+            db.setDatabaseName(admin.database);
+            EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+            for (const char* sql :
+                 {"CREATE ROLE vad_named LOGIN", "ALTER SYSTEM SET log_connections = on", "SELECT pg_reload_conf()"}) {
+                QSqlQuery query(db);
+                EXPECT_TRUE(query.exec(QString::fromUtf8(sql))) << query.lastError().text().toStdString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        target_ = server.maintenance();
+        target_.user = QStringLiteral("vad_named");
+        from_ = server.log().size();
+    }
+    const DatabaseTarget& target() const { return target_; }
+    // The logins of the connections the server let in since, and its refusals of a login.
+    QStringList logins() const {
+        QStringList users;
+        static const QRegularExpression authorized(QStringLiteral("connection authorized: user=(\\S+)"));
+        for (auto m = authorized.globalMatch(server_.log().mid(from_)); m.hasNext();)
+            users << m.next().captured(1);
+        return users;
+    }
+    QStringList refusals() const {
+        QStringList lines;
+        for (const QString& line : server_.log().mid(from_).split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("does not exist")) || line.contains(QStringLiteral("authentication")))
+                lines << line;
+        return lines;
+    }
+
+private:
+    ThrowawayPgServer& server_;
+    DatabaseTarget target_;
+    qsizetype from_ = 0;
+};
+
+// A server frozen through the test's connect: whatever asks meanwhile whether it answers
+// asks as the login named, never as anyone else (the system's user), and once it answers
+// the test succeeds; frozen and then stopped during the test, the test is told as the
+// server stopped or gone, never as a success.
+TEST_F(ConnectionDialogTest, TestOfAFrozenServerAsksOnlyAsTheLoginNamedAndOneStoppedMeanwhileIsToldSo) {
+    ThrowawayPgServer server;
+    ASSERT_TRUE(server.started()) << server.failure().toStdString();
+    const Deadline deadline(90, "a connection test against a frozen server", [&server] { server.thaw(); });
+    const LoggedLogin login(server);
+    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords, host);
+    fillServer(d, login.target().host, login.target().port, login.target().database, login.target().user, QString());
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "frozen, then stopped" : "frozen, then answering");
+        program.clear();
+        server.freezeAll();
+        QElapsedTimer clock;
+        clock.start();
+        bool struck = false, stopAsked = false;
+        const EventLoopTurns turns([&] {
+            // Long enough for the wait to ask whether the server answers.
+            if (struck || clock.elapsed() < 1200)
+                return;
+            if (stopped && !stopAsked) {
+                server.shutDown();
+                stopAsked = true;
+            }
+            // The stop reaches the frozen server before anything else it does.
+            if (stopped && !SignalPending(server.mainProcess(), SIGINT))
+                return;
+            struck = true;
+            server.thaw();
+        });
+        test(d);
+        server.thaw();
+        ASSERT_TRUE(struck) << "the test ended before the server went on";
+        ASSERT_EQ(program.texts().size(), 1);
+        const QString told = program.texts()[0];
+        if (!stopped) {
+            EXPECT_EQ(told, QStringLiteral("Test Connection Succeeded"));
+            // The probe's connect, left to end by itself, comes in after the test's own.
+            while (login.logins().size() < 2)
+                ASSERT_LT(clock.elapsed(), 30000)
+                    << "the server let no probe in: " << login.logins().join(' ').toStdString();
+        } else {
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Test Connection Failed"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("does not take connections")) ||
+                        told.contains(QStringLiteral("closed the connection")))
+                << told.toStdString();
+            while (!server.shutDownDone())
+                ASSERT_LT(clock.elapsed(), 60000) << "the server did not shut down";
+        }
+    }
+    for (const QString& user : login.logins())
+        EXPECT_EQ(user, QStringLiteral("vad_named")) << "the server was asked as another login";
+    EXPECT_TRUE(login.refusals().isEmpty()) << login.refusals().join('\n').toStdString();
+}
+
+// A server that ends the session once it has let the login in, before the session's
+// first settings are answered (here its own function in their place ends it): the test
+// is told as the server gone, never as a success.
+TEST_F(ConnectionDialogTest, TestOfASessionEndedBeforeItAnsweredIsToldAsGone) {
+    ThrowawayPgServer server;
+    ASSERT_TRUE(server.started()) << server.failure().toStdString();
+    const Deadline deadline(60, "a connection test whose session ends");
+    const LoggedLogin login(server);
+    {
+        const QString name = QStringLiteral("vad-ended-admin");
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(login.target().host);
+        db.setPort(login.target().port);
+        db.setUserName(server.maintenance().user);
+        db.setDatabaseName(login.target().database);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        for (const char* sql : {"CREATE SCHEMA ending AUTHORIZATION vad_named",
+                                "CREATE FUNCTION ending.set_config(text, text, boolean) RETURNS text AS "
+                                "'SELECT pg_terminate_backend(pg_backend_pid())::text' LANGUAGE sql",
+                                "ALTER ROLE vad_named SET search_path = ending, pg_catalog"}) {
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(QString::fromUtf8(sql))) << query.lastError().text().toStdString();
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    ConnectionDialog d(QStringLiteral("Provider=SQLite;"), &passwords, host);
+    fillServer(d, login.target().host, login.target().port, login.target().database, login.target().user, QString());
+    test(d);
+    ASSERT_EQ(program.texts().size(), 1);
+    const QString told = program.texts()[0];
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Test Connection Failed"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("closed the connection before it answered"))) << told.toStdString();
+    EXPECT_TRUE(login.logins().contains(QStringLiteral("vad_named"))) << "the session did not begin";
 }
 
 }  // namespace
