@@ -102,7 +102,10 @@ private:
     void connectGrid();
     void fgPrice_Click(int row, int col);
     bool fgPrice_StartEdit(int row, int col);
-    bool fgPrice_ValidateEdit(int row, int col, const QString& text);
+    // Why a text typed into a price cell is no price: not a number, or not above 0; empty
+    // when it is one, or empty (no price).
+    QString priceRefusal(int row, int col, const QString& text) const;
+    // A text that is no price goes: the cell holds what it held, and the user reads why.
     void fgPrice_AfterEdit(int row, int col);
     // Marks follow the real changes: a price cell is marked while its price differs from
     // the one loaded; Save is on while a price or a heading differs, or typing is under way.
@@ -158,6 +161,9 @@ private:
     PriceMonths shownMonths_{};
     // The prices as loaded, which Save checks before it writes over them.
     PricesRead read_;
+    QVariant priceBeforeEdit_;   // what the price cell being edited held
+    bool priceRefused_ = false;  // a text typed was refused since this was cleared
+    bool storing_ = false;       // Save ends the edit under way
     int hoverRow_ = 0;
     int hoverCol_ = 0;
     int pickerCol_ = -1;

@@ -73,5 +73,6 @@ private:
     QLineEdit* threshold_;  // "txtThreshholder"
     FlexGrid* grid_;        // "vsfg"
     std::optional<ComparisonSheet> sheet_;
-    bool painting_ = false;  // the window itself changes cells: no user edit
+    bool painting_ = false;      // the window itself changes cells: no user edit
+    bool priceRefused_ = false;  // a price typed was refused since this was cleared
 };
