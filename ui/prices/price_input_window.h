@@ -4,6 +4,7 @@
 #include "shell/command_requests.h"
 #include "ui/prices/price_input_rows.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/refused_value.h"
 #include "ui/shared/routed_window.h"
 
 #include <QPoint>
@@ -161,9 +162,8 @@ private:
     PriceMonths shownMonths_{};
     // The prices as loaded, which Save checks before it writes over them.
     PricesRead read_;
-    QVariant priceBeforeEdit_;   // what the price cell being edited held
-    bool priceRefused_ = false;  // a text typed was refused since this was cleared
-    bool storing_ = false;       // Save ends the edit under way
+    QVariant priceBeforeEdit_;  // what the price cell being edited held
+    RefusedValues refused_;
     int hoverRow_ = 0;
     int hoverCol_ = 0;
     int pickerCol_ = -1;

@@ -85,11 +85,7 @@ bool PriceInputWindow::storePrices() {
     if (txtEstSN_->text().isEmpty())
         return true;
     // A text typed that is no price is said, and nothing is saved.
-    priceRefused_ = false;
-    storing_ = true;
-    fgPrice_->finishEdit();
-    storing_ = false;
-    if (priceRefused_)
+    if (!refused_.endForSave([this] { fgPrice_->finishEdit(); }))
         return false;
     fgPrice_->setCurrentCell(0, PriceInputCol::Code);
     if (const QString refusal = monthTypedTwice(); !refusal.isEmpty()) {

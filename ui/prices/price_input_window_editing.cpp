@@ -116,8 +116,7 @@ void PriceInputWindow::fgPrice_AfterEdit(int row, int col) {
         // Never stored in its place: the cell holds what it held, and its user reads why.
         QApplication::beep();
         fgPrice_->setValue(row, col, priceBeforeEdit_);
-        priceRefused_ = true;
-        tellRefusedValue(refusal + (storing_ ? QStringLiteral(" Nothing has been saved.") : QString()));
+        refused_.tell(refusal);
         return;
     }
     double value = 0;

@@ -4,6 +4,7 @@
 #include "ui/products/product_shares.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/note_source.h"
+#include "ui/shared/refused_value.h"
 #include "ui/shared/routed_window.h"
 
 #include <QDate>
@@ -214,7 +215,7 @@ private:
     QString oldCode_;
     QVariant oldValue_;
     double savedShare_ = 0;
-    bool refusedInEdit_ = false;     // a share typed was refused since this was cleared
+    RefusedValues refused_;
     QPersistentModelIndex pickRow_;  // the code cell whose button opened the picker
     QDate weightsRead_;              // the date of the product weights shown: DefaultWeightDate at loading
     BasketRead read_;                // what the window read of the records its Save writes

@@ -341,16 +341,15 @@ std::optional<ProductParts> ProductWindow::partsChanged(int row, const ProductRo
 bool ProductWindow::cmdSaveProd_Click() {
     if (isBusy())
         return false;
+    // A share refused as the edit ends is said, and nothing is saved; ended before the
+    // busy window takes the focus from the editor.
+    if (!refused_.endForSave([this] { grid_->setCurrentCell(0, ProductCol::SN); }))
+        return false;
     const BusyScope busy(*this);
     EngineHost& host = context().hostOrSilent();
     const WaitCursor wait;
     host.setStatus(QStringLiteral("Saving products - varieties data, please wait..."));
     auto ready = qScopeGuard([&host] { host.setStatus(QStringLiteral("Ready...")); });
-    // A share refused as the edit ends is said, and nothing is saved.
-    refusedInEdit_ = false;
-    grid_->setCurrentCell(0, ProductCol::SN);
-    if (refusedInEdit_)
-        return false;
 
     const int estSN = outletSN();
     const std::optional<QDate> date = dateOfBox();

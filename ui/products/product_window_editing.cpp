@@ -362,14 +362,13 @@ ShareCheck ProductWindow::rerunShare(int row, const QVariant& held) {
     const ShareCheck result = CheckSharesAndWeights(rows, row - 1, adjWeight_->text());
     if (result == ShareCheck::BelowZero) {
         grid_->setValue(row, ProductCol::Share, held);
-        refusedInEdit_ = true;
         bool read = false;
         const double share = readNumber(typed, &read);
-        tellRefusedValue(read && share < 0
-                             ? BelowZero::weightWords(QStringLiteral("The share of ") + codeAt(row), share)
-                             : BelowZero::weightWords(QStringLiteral("The Outlet Adjusted Weight, which the weights "
-                                                                     "are worked out from,"),
-                                                      readNumber(adjWeight_->text(), &read)));
+        refused_.tell(read && share < 0
+                          ? BelowZero::weightWords(QStringLiteral("The share of ") + codeAt(row), share)
+                          : BelowZero::weightWords(QStringLiteral("The Outlet Adjusted Weight, which the weights "
+                                                                  "are worked out from,"),
+                                                   readNumber(adjWeight_->text(), &read)));
         return result;
     }
     for (int i = 0; i < rows.size(); ++i) {

@@ -2,6 +2,20 @@
 
 #include "shell/user_prompts.h"
 
-void tellRefusedValue(const QString& why) {
-    UserPrompts::inform(why + QStringLiteral(" The cell goes back to what it held."));
+#include <QScopeGuard>
+
+QString RefusedValues::refuse(const QString& why) {
+    refused_ = true;
+    return why + QStringLiteral(" The cell goes back to what it held.") +
+           (saving_ ? QStringLiteral(" Nothing has been saved.") : QString());
+}
+
+void RefusedValues::tell(const QString& why) { UserPrompts::inform(refuse(why)); }
+
+bool RefusedValues::endForSave(const std::function<void()>& endEdit) {
+    refused_ = false;
+    saving_ = true;
+    const auto done = qScopeGuard([this] { saving_ = false; });
+    endEdit();
+    return !refused_;
 }

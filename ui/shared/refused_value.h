@@ -1,7 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
-// A value typed into a cell and refused: the cell has gone back to what it held, and the
-// user reads why, in one box.
-void tellRefusedValue(const QString& why);
+// The values a window's cells refuse as they are typed: the cell goes back to what it
+// held and the user reads why, and a Save that ends an edit whose value is refused saves
+// nothing, never telling it saved past it.
+class RefusedValues {
+public:
+    // A value typed was refused and its cell holds what it held again: the words the user
+    // reads, with "Nothing has been saved." while a Save ends the edit.
+    QString refuse(const QString& why);
+    // The same, told in a box at once.
+    void tell(const QString& why);
+    // Ends the grid's open edit as a Save begins (endEdit); false when the value typed
+    // there was refused: the Save then saves nothing.
+    bool endForSave(const std::function<void()>& endEdit);
+
+private:
+    bool saving_ = false;
+    bool refused_ = false;
+};

@@ -227,9 +227,8 @@ void PriceComparisonWindow::vsfg_CellEdit(int row, int col) {
         // Never stored in its place: the cell holds what it held, and its user reads why.
         const Painting painting(painting_);
         grid_->setValue(row, col, sheet_->text(row - 1, col - 1));
-        priceRefused_ = true;
         // Said once the editor that brought it has closed.
-        AfterEvent::run(this, [refusal] { tellRefusedValue(refusal); });
+        AfterEvent::run(this, [said = refused_.refuse(refusal)] { UserPrompts::inform(said); });
         return;
     }
     sheet_->edit(row - 1, col - 1, typed);
@@ -242,9 +241,7 @@ bool PriceComparisonWindow::cmdSave_Click() {
         return false;
     // Ends an edit in progress, keeping what was typed; a price refused there is said,
     // and nothing is saved.
-    priceRefused_ = false;
-    grid_->finishEdit();
-    if (priceRefused_)
+    if (!refused_.endForSave([this] { grid_->finishEdit(); }))
         return false;
     grid_->setCurrentCell(0, 0);
     ComparisonWrites writes;

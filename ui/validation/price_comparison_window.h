@@ -2,6 +2,7 @@
 
 #include "engine/validation/price_comparison.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/refused_value.h"
 
 #include <optional>
 
@@ -73,6 +74,6 @@ private:
     QLineEdit* threshold_;  // "txtThreshholder"
     FlexGrid* grid_;        // "vsfg"
     std::optional<ComparisonSheet> sheet_;
-    bool painting_ = false;      // the window itself changes cells: no user edit
-    bool priceRefused_ = false;  // a price typed was refused since this was cleared
+    bool painting_ = false;  // the window itself changes cells: no user edit
+    RefusedValues refused_;
 };

@@ -255,8 +255,7 @@ void AreaWeightWindow::fg_AfterEdit(int row, int col) {
     }
     if (total < 0) {
         grid_->setValue(row, col, heldBeforeEdit_);
-        refusedInEdit_ = true;
-        tellRefusedValue(BelowZero::weightWords(
+        refused_.tell(BelowZero::weightWords(
             QStringLiteral("The \"Allocate Wt\" of area %1").arg(grid_->text(row, AreaWeightCol::Area)), total));
         return;
     }
@@ -285,9 +284,7 @@ void AreaWeightWindow::cmdSave_Click() {
     if (isBusy())
         return;
     // A value refused as the edit ends is said, and nothing is saved.
-    refusedInEdit_ = false;
-    grid_->finishEdit();
-    if (refusedInEdit_)
+    if (!refused_.endForSave([this] { grid_->finishEdit(); }))
         return;
     const QString dateText = date_->currentText().trimmed();
     const QDate weightDate = DateTexts::fromText(dateText);

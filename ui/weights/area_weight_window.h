@@ -3,6 +3,7 @@
 #include "engine/queries/outlet_weights.h"
 #include "engine/weights/outlet_weight_update.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/refused_value.h"
 
 #include <QVariantList>
 #include <vector>
@@ -62,13 +63,13 @@ private:
     bool updateRows(const OutletWeightUpdate& update);
 
     MainFrame& frame_;
-    OutletWeightsRead read_;      // what the window read of the weights Update writes, and at which date
-    QVariantList shown_;          // the weight of each row as loaded
-    QVariant heldBeforeEdit_;     // what the "Allocate Wt" cell being edited held
-    bool refusedInEdit_ = false;  // a value typed was refused since this was cleared
-    QGroupBox* gridFrame_;        // "Frame1"
-    QComboBox* date_;             // "cmbDate"
-    FlexGrid* grid_;              // "fg"
-    QPushButton* update_;         // "cmdSave"
-    QPushButton* cancel_;         // "cmdCancel"
+    OutletWeightsRead read_;   // what the window read of the weights Update writes, and at which date
+    QVariantList shown_;       // the weight of each row as loaded
+    QVariant heldBeforeEdit_;  // what the "Allocate Wt" cell being edited held
+    RefusedValues refused_;
+    QGroupBox* gridFrame_;  // "Frame1"
+    QComboBox* date_;       // "cmbDate"
+    FlexGrid* grid_;        // "fg"
+    QPushButton* update_;   // "cmdSave"
+    QPushButton* cancel_;   // "cmdCancel"
 };

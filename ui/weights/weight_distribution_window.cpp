@@ -303,10 +303,9 @@ void WeightDistributionWindow::fg_AfterEdit(int row, int col) {
     const bool isNumber = ReadNumber(typed, &number);
     if (isNumber && number < 0) {
         grid_->setValue(row, col, heldBeforeEdit_);
-        refusedInEdit_ = true;
         const QString value = col == WeightDistributionCol::Share ? QStringLiteral("share") : QStringLiteral("weight");
         const QString code = grid_->text(row, WeightDistributionCol::Code);
-        tellRefusedValue(BelowZero::weightWords(
+        refused_.tell(BelowZero::weightWords(
             isItemRow(row) ? QStringLiteral("The %1 of item %2 in area %3").arg(value, code, loadedArea_)
                            : QStringLiteral("The %1 of %2 of outlet %3")
                                  .arg(value, code, grid_->text(row, WeightDistributionCol::Outlet)),
@@ -345,12 +344,10 @@ void WeightDistributionWindow::spreadItemWeight(int itemRow, double value) {
 void WeightDistributionWindow::cmdSave_Click() {
     if (isBusy())
         return;
-    const BusyScope busy(*this);
     // A value refused as the edit ends is said, and nothing is saved.
-    refusedInEdit_ = false;
-    grid_->finishEdit();
-    if (refusedInEdit_)
+    if (!refused_.endForSave([this] { grid_->finishEdit(); }))
         return;
+    const BusyScope busy(*this);
     EngineHost& host = context().hostOrSilent();
     bool confirmed = true;
     DefaultWeightDateQuestion weightDate(context());

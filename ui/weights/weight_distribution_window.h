@@ -4,6 +4,7 @@
 #include "engine/queries/distribution_save.h"
 #include "engine/store/reference_lists.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/refused_value.h"
 
 class FlexGrid;
 class MainFrame;
@@ -65,17 +66,17 @@ private:
     bool saveRows(DistributionSave& save);
 
     QList<AreaRow> areas_;
-    QComboBox* area_;             // "cmbArea"
-    QLabel* areaDesc_;            // "lblArea"
-    QGroupBox* gridFrame_;        // "Frame2"
-    FlexGrid* grid_;              // "fg"
-    QPushButton* areaWeight_;     // "cmdAreaWeight"
-    QPushButton* save_;           // "cmdSave"
-    QPushButton* cancel_;         // "cmdCancel"
-    QString loadedArea_;          // the area the grid shows
-    QVariant heldBeforeEdit_;     // what the cell being edited held
-    bool refusedInEdit_ = false;  // a value typed was refused since this was cleared
-    DistributionRead read_;       // what the window read of the weights Save writes
+    QComboBox* area_;          // "cmbArea"
+    QLabel* areaDesc_;         // "lblArea"
+    QGroupBox* gridFrame_;     // "Frame2"
+    FlexGrid* grid_;           // "fg"
+    QPushButton* areaWeight_;  // "cmdAreaWeight"
+    QPushButton* save_;        // "cmdSave"
+    QPushButton* cancel_;      // "cmdCancel"
+    QString loadedArea_;       // the area the grid shows
+    QVariant heldBeforeEdit_;  // what the cell being edited held
+    RefusedValues refused_;
+    DistributionRead read_;  // what the window read of the weights Save writes
     QList<std::pair<std::optional<double>, std::optional<double>>> shown_;  // weight and share by row
     QDate shownDate_;
 };

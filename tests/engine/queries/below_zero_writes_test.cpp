@@ -58,12 +58,13 @@ TEST_P(BelowZeroWritesTest, EveryWritePathRefusesAValueBelowZeroAndStoresNothing
     const auto batchOf = [&](WeightWrite::Kind kind, double weight, double share) {
         WeightWrite::Kind failed = WeightWrite::Kind::Product;
         batch.applyWeightWrites({{WeightWrite::Kind::Product, 12, kProduct, kJan2000, 60, 0.5},
-                                 {kind, 12, kind == WeightWrite::Kind::Product ? kVariety : QString(), kJan2000,
-                                  weight, share}},
+                                 {kind, 12, kind == WeightWrite::Kind::Product ? kVariety : QString(), kJan2000, weight,
+                                  share}},
                                 failed);
     };
-    const QList<QList<QVariant>> sheet = {
-        {"COICOP-ICP", "Level", "Description", "AR02"}, {"11.01.11.1", 5, "Rice", -5.0}, {}};
+    const QList<QList<QVariant>> sheet = {{"COICOP-ICP", "Level", "Description", "AR02"},
+                                          {"11.01.11.1", 5, "Rice", -5.0},
+                                          {}};
     const struct {
         const char* path;
         std::function<void()> write;
@@ -71,8 +72,7 @@ TEST_P(BelowZeroWritesTest, EveryWritePathRefusesAValueBelowZeroAndStoresNothing
     } cases[] = {
         {"the product window's outlet weight (Enter)", [&] { e.SaveWeight(12, -5, kJan2000); },
          "The outlet weight of outlet 12 at 1 Jan 2000 is -5"},
-        {"the product window's adjusted weight",
-         [&] { e.SaveWeight(12, 848, kJan2000, nullptr, -5.0); },
+        {"the product window's adjusted weight", [&] { e.SaveWeight(12, 848, kJan2000, nullptr, -5.0); },
          "The adjusted weight of outlet 12 at 1 Jan 2000 is -5"},
         {"an outlet's weight", [&] { e.SaveEstWeight(12, -454.5, kJan2000); },
          "The outlet weight of outlet 12 at 1 Jan 2000 is -454.5"},
@@ -156,9 +156,15 @@ TEST_P(BelowZeroWritesTest, EveryWritePathRefusesAValueBelowZeroAndStoresNothing
          "The adjusted weight of outlet 12 at 1 Jan 2000 is -7"},
         {"a price", [&] { e.SaveObs(kVariety, 12, kJan2000, -1, "Actual"); },
          "The price of 11.01.11.1_02a of outlet 12 on 1 Jan 2000 is -1, and a price is never below 0."},
-        {"prices at once", [&] { e.SavePrices({{kVariety, 12, QDate(2000, 2, 1), -1, "Actual"}}); },
+        {"prices at once",
+         [&] {
+             e.SavePrices({{kVariety, 12, QDate(2000, 2, 1), -1, "Actual"}});
+         },
          "The price of 11.01.11.1_02a of outlet 12 on 1 Feb 2000 is -1"},
-        {"a price series", [&] { e.SaveObsArr(12, kVariety, {{QDate(2000, 3, 1), 2, "Actual"}, {kJan2000, -1, {}}}); },
+        {"a price series",
+         [&] {
+             e.SaveObsArr(12, kVariety, {{QDate(2000, 3, 1), 2, "Actual"}, {kJan2000, -1, {}}});
+         },
          "The price of 11.01.11.1_02a of outlet 12 on 1 Jan 2000 is -1"},
     };
     const QStringList before = stored();
@@ -167,7 +173,8 @@ TEST_P(BelowZeroWritesTest, EveryWritePathRefusesAValueBelowZeroAndStoresNothing
         const AppError e = raised(c.write);
         EXPECT_EQ(e.number(), ErrorNumber::Refused);
         EXPECT_TRUE(e.description().startsWith(c.words)) << e.description().toStdString();
-        EXPECT_TRUE(e.description().endsWith(QStringLiteral("Nothing has been saved."))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral("Nothing has been saved.")))
+            << e.description().toStdString();
         EXPECT_EQ(stored(), before);
     }
 }
@@ -177,9 +184,8 @@ TEST_P(BelowZeroWritesTest, NoughtIsStoredAndASheetsTextIsNought) {
     const ZOREngine e = engine();
     EXPECT_TRUE(e.SaveProdWeight(12, kVariety, kJan2000, 0.0, 0.0));
     EXPECT_TRUE(e.SaveEstWeight(12, 0, kJan2000));
-    EXPECT_TRUE(e.SaveItemWeight({{"COICOP-ICP", "Level", "Description", "AR02", "AR03"},
-                                  {"11.01.11.1", 5, "Rice", "abc", 0.0},
-                                  {}}));
+    EXPECT_TRUE(e.SaveItemWeight(
+        {{"COICOP-ICP", "Level", "Description", "AR02", "AR03"}, {"11.01.11.1", 5, "Rice", "abc", 0.0}, {}}));
     EXPECT_EQ(rowTexts("SELECT Area, Weight FROM tblItemWeight ORDER BY Area"), (QStringList{"AR02|0", "AR03|0"}));
     EXPECT_EQ(rowTexts("SELECT Weight, Share FROM tblProdWeight WHERE [Code] = ?", {kVariety}), QStringList{"0|0"});
     EXPECT_EQ(rowTexts("SELECT EstWeight, EstAdjWeight FROM tblEstWeight"), QStringList{"0|0"});
