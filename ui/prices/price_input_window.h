@@ -162,7 +162,6 @@ private:
     PriceMonths shownMonths_{};
     // The prices as loaded, which Save checks before it writes over them.
     PricesRead read_;
-    QVariant priceBeforeEdit_;  // what the price cell being edited held
     RefusedValues refused_;
     int hoverRow_ = 0;
     int hoverCol_ = 0;

@@ -46,7 +46,7 @@ void PriceInputWindow::connectGrid() {
     g.setEditFilter([this](int row, int col) { return fgPrice_StartEdit(row, col); });
     // Tab and Enter go from price to price: a code or description takes no typing.
     g.setEntryCells([this](int row, int col) { return takesPrice(row, col); });
-    connect(&g, &FlexGrid::startEdit, this, [this](int row, int col) { priceBeforeEdit_ = fgPrice_->value(row, col); });
+    refused_.follow(g);
     // Typing makes Save available; what it changed is known once the editor closes.
     connect(&g, &FlexGrid::cellEdit, this, [this] { cmdSavePrice_->setEnabled(true); });
     connect(&g, &FlexGrid::afterEdit, this, &PriceInputWindow::fgPrice_AfterEdit);
@@ -115,7 +115,7 @@ void PriceInputWindow::fgPrice_AfterEdit(int row, int col) {
     if (const QString refusal = priceRefusal(row, col, text); !refusal.isEmpty()) {
         // Never stored in its place: the cell holds what it held, and its user reads why.
         QApplication::beep();
-        fgPrice_->setValue(row, col, priceBeforeEdit_);
+        fgPrice_->setValue(row, col, refused_.held());
         refused_.tell(refusal);
         return;
     }

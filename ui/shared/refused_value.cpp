@@ -1,8 +1,14 @@
 #include "ui/shared/refused_value.h"
 
+#include "platform/ui/flex_grid.h"
 #include "shell/user_prompts.h"
 
 #include <QScopeGuard>
+
+void RefusedValues::follow(FlexGrid& grid) {
+    QObject::connect(&grid, &FlexGrid::startEdit, &grid,
+                     [this, &grid](int row, int col) { held_ = grid.value(row, col); });
+}
 
 QString RefusedValues::refuse(const QString& why) {
     refused_ = true;

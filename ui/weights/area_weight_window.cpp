@@ -116,7 +116,7 @@ AreaWeightWindow::AreaWeightWindow(EngineContext& context, MainFrame& frame, QWi
     holdStandardSize();
 
     connect(grid_, &FlexGrid::cellClicked, this, &AreaWeightWindow::fg_Click);
-    connect(grid_, &FlexGrid::startEdit, this, [this](int row, int col) { heldBeforeEdit_ = grid_->value(row, col); });
+    refused_.follow(*grid_);
     connect(grid_, &FlexGrid::afterEdit, this, &AreaWeightWindow::fg_AfterEdit);
     connect(date_, &QComboBox::activated, this, &AreaWeightWindow::cmbDate_Change);
     connect(date_->lineEdit(), &QLineEdit::editingFinished, this, &AreaWeightWindow::cmbDate_Change);
@@ -254,7 +254,7 @@ void AreaWeightWindow::fg_AfterEdit(int row, int col) {
         return;
     }
     if (total < 0) {
-        grid_->setValue(row, col, heldBeforeEdit_);
+        grid_->setValue(row, col, refused_.held());
         refused_.tell(BelowZero::weightWords(
             QStringLiteral("The \"Allocate Wt\" of area %1").arg(grid_->text(row, AreaWeightCol::Area)), total));
         return;

@@ -63,9 +63,8 @@ private:
     bool updateRows(const OutletWeightUpdate& update);
 
     MainFrame& frame_;
-    OutletWeightsRead read_;   // what the window read of the weights Update writes, and at which date
-    QVariantList shown_;       // the weight of each row as loaded
-    QVariant heldBeforeEdit_;  // what the "Allocate Wt" cell being edited held
+    OutletWeightsRead read_;  // what the window read of the weights Update writes, and at which date
+    QVariantList shown_;      // the weight of each row as loaded
     RefusedValues refused_;
     QGroupBox* gridFrame_;  // "Frame1"
     QComboBox* date_;       // "cmbDate"

@@ -116,7 +116,7 @@ WeightDistributionWindow::WeightDistributionWindow(EngineContext& context, MainF
 
     connect(area_, &QComboBox::activated, this, [this] { cmbArea_Click(); });
     connect(grid_, &FlexGrid::cellClicked, this, &WeightDistributionWindow::fg_Click);
-    connect(grid_, &FlexGrid::startEdit, this, [this](int row, int col) { heldBeforeEdit_ = grid_->value(row, col); });
+    refused_.follow(*grid_);
     connect(grid_, &FlexGrid::afterEdit, this, &WeightDistributionWindow::fg_AfterEdit);
     connect(save_, &QPushButton::clicked, this, &WeightDistributionWindow::cmdSave_Click);
     connect(cancel_, &QPushButton::clicked, this, &WeightDistributionWindow::cmdCancel_Click);
@@ -302,7 +302,7 @@ void WeightDistributionWindow::fg_AfterEdit(int row, int col) {
     double number = 0;
     const bool isNumber = ReadNumber(typed, &number);
     if (isNumber && number < 0) {
-        grid_->setValue(row, col, heldBeforeEdit_);
+        grid_->setValue(row, col, refused_.held());
         const QString value = col == WeightDistributionCol::Share ? QStringLiteral("share") : QStringLiteral("weight");
         const QString code = grid_->text(row, WeightDistributionCol::Code);
         refused_.tell(BelowZero::weightWords(

@@ -74,7 +74,6 @@ private:
     QPushButton* save_;        // "cmdSave"
     QPushButton* cancel_;      // "cmdCancel"
     QString loadedArea_;       // the area the grid shows
-    QVariant heldBeforeEdit_;  // what the cell being edited held
     RefusedValues refused_;
     DistributionRead read_;  // what the window read of the weights Save writes
     QList<std::pair<std::optional<double>, std::optional<double>>> shown_;  // weight and share by row
