@@ -454,9 +454,10 @@ private:
 
     // A failed write of product rows into the emptied table (nothing is written before the
     // emptying) is the seeding's when the seed's own insert fails there too: the run then
-    // says what a failed re-seed says.
+    // says what a failed re-seed says. A value refused before any write is no failed write.
     void failed(WeightWrite::Kind kind, const AppError& cause) {
-        if (kind == WeightWrite::Kind::Product && !SaveClash::toldPlainly(cause) && engine_.seedingFailsAtMark(date_)) {
+        if (kind == WeightWrite::Kind::Product && !SaveClash::toldPlainly(cause) &&
+            cause.number() != ErrorNumber::Refused && engine_.seedingFailsAtMark(date_)) {
             host_.showCritical(SaveClash::failedSaveText(kSeedingFailed, cause));
             return;
         }

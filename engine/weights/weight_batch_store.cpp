@@ -38,7 +38,7 @@ RowKey rowKey(const WeightWrite& w) {
     return {int(w.kind), w.estSN, {}, w.date.toJulianDay()};
 }
 
-// The value of a write for the user: "The weight of 11.01.11.1_02a of outlet 12 at 01/2000".
+// The value of a write for the user: "The weight of 11.01.11.1_02a of outlet 12 at 1 Jan 2000".
 QString valueOf(const WeightWrite& w, const QString& value) {
     const QString at = QStringLiteral(" of outlet %1 at %2").arg(w.estSN).arg(dateToDay(w.date));
     switch (w.kind) {

@@ -30,7 +30,8 @@ double SumShares(const QList<ShareRow>& rows, bool products, int start = 0);
 // group's total. An empty edited share becomes 0 first; an empty share of another product
 // counts as 0. The edited share below 0 gives BelowZero before anything changes; another
 // share below 0 does not read, as letters do not. An adjusted weight that is empty or no
-// number gives NotANumber, one below 0 BelowZero, before any weight changes. Totals are compared rounded to 2 decimals (halves to even). On NotANumber
-// the weights before the failing row keep their new values; on VarietiesOver those of the
-// groups before the failing one.
+// number gives NotANumber, one below 0 BelowZero, before any weight changes. Totals are
+// compared rounded to 2 decimals (halves to even). On NotANumber the weights before the
+// failing row keep their new values; on VarietiesOver those of the groups before the
+// failing one.
 ShareCheck CheckSharesAndWeights(QList<ShareRow>& rows, int edited, const QVariant& adjustedWeight);
