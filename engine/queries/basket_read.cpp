@@ -111,7 +111,8 @@ QList<RecordWrite> BasketRead::rowWrites(const ProductRow& row) const {
     return writes;
 }
 
-RecordWrite BasketRead::outletWeightWrite(double weight, const QDate& date) const {
+RecordWrite BasketRead::outletWeightWrite(double weight, const QDate& date,
+                                          const std::optional<double>& adjustedWeight) const {
     RecordWrite write;
     write.label = QStringLiteral("Outlet weight");
     write.table = kOutletWeight;
@@ -121,7 +122,9 @@ RecordWrite BasketRead::outletWeightWrite(double weight, const QDate& date) cons
     addColumn(write, QStringLiteral("EstWeight"), QStringLiteral("outlet weight"), weight);
     const auto found = read_.constFind(recordKey(kOutletWeight, write.key));
     addColumn(write, kAdjustedWeight, QStringLiteral("adjusted weight"),
-              found == read_.constEnd() ? QVariant() : found->value(kAdjustedWeight));
+              adjustedWeight              ? QVariant(*adjustedWeight)
+              : found == read_.constEnd() ? QVariant()
+                                          : found->value(kAdjustedWeight));
     write.under = {standingOutlet(estSN_)};
     return readInto(write);
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <utility>
 
 // What a product window read of an outlet's basket: its products and varieties
@@ -31,8 +32,9 @@ public:
     QList<RecordWrite> rowWrites(const ProductRow& row) const;
     // The outlet's weight row as SaveWeight writes it. Its adjusted weight, which the
     // window's product weights were worked out from, is compared as read: SaveWeight
-    // leaves it as it is.
-    RecordWrite outletWeightWrite(double weight, const QDate& date) const;
+    // leaves it as it is, unless one typed is given.
+    RecordWrite outletWeightWrite(double weight, const QDate& date,
+                                  const std::optional<double>& adjustedWeight = std::nullopt) const;
     // The product or variety under code as a delete removes it: refused where it no
     // longer stands as read under its code or its outlet is gone; no column is written.
     RecordWrite rowDeletion(const QString& code, bool isVariety) const;

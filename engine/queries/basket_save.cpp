@@ -30,7 +30,8 @@ void BasketStore::SaveBasket(const BasketSave& save) const {
             // Checked where the records are stored now, before the renames move them.
             requireUnchangedLocked(tx, save.checked);
             if (save.outletWeight)
-                SaveWeight(save.estSN, save.outletWeight->weight, save.outletWeight->date);
+                SaveWeight(save.estSN, save.outletWeight->weight, save.outletWeight->date, nullptr,
+                           save.outletWeight->adjustedWeight);
             if (!save.renames.isEmpty())
                 UpdateProdCodes(save.estSN, save.renames);
             // Top down: a variety takes its group from its product, written first.

@@ -16,6 +16,7 @@ struct BasketSave {
     struct OutletWeight {
         double weight = 0;
         QDate date;
+        std::optional<double> adjustedWeight;  // typed; none: left as stored
     };
     std::optional<OutletWeight> outletWeight;         // none: the outlet weight is left as stored
     QList<std::pair<QString, QString>> renames;       // (code stored now, new code), taken together

@@ -1,6 +1,7 @@
 #include "engine/queries/item_weights.h"
 
 #include "engine/queries/query_support.h"
+#include "engine/store/below_zero.h"
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/record_locks.h"
@@ -10,12 +11,24 @@ namespace {
 
 bool isEmptyCell(const QVariant& cell) { return !cell.isValid() || cell.isNull() || cell.toString().isEmpty(); }
 
-QVariant readWeight(const QVariant& cell) {
+// The weight of an item row of the sheet in the area of column col (both from 0, the
+// sheet's A1 at 0, 0): an empty cell as Null, a text that is no number as 0; one below 0
+// is refused, naming the cell.
+QVariant readWeight(const QList<QVariantList>& sheet, int row, int col) {
+    const QVariant cell = sheet.at(row).value(col);
     if (isEmptyCell(cell))
         return QVariant(QMetaType::fromType<double>());
     bool ok = false;
     const double weight = readNumber(cell, &ok);
-    return ok ? weight : 0.0;
+    if (!ok)
+        return 0.0;
+    BelowZero::requireWeight(weight, [&] {
+        return QStringLiteral("Cell %1%2, the weight of item %3 in area %4,")
+            .arg(CellAddress::ColumnLetters(col + 1))
+            .arg(row + 1)
+            .arg(sheet.at(row).value(0).toString().trimmed(), sheet.first().value(col).toString().trimmed());
+    });
+    return weight;
 }
 
 // A column without an area heading holding anything (a user's own figures beside the
@@ -60,7 +73,7 @@ QList<ItemWeightRow> ItemWeightRow::sheetRows(const QList<QVariantList>& inArr) 
                 continue;
             rows.append({row.value(0).toString(), row.value(2),
                          requireSheetInteger(row.value(1), QStringLiteral("the level")), headings.at(c).toString(),
-                         readWeight(row.value(c))});
+                         readWeight(inArr, r, c)});
         }
     }
     // The save replaces the whole table: a sheet with nothing to store would empty it.
@@ -112,6 +125,8 @@ QueryResult ItemWeightStore::GetItemWeight(const QString& AreaName) const {
 }
 
 bool ItemWeightStore::SaveWeightByItem(const QString& iItemCode, const QString& iArea, double iWeight) const {
+    BelowZero::requireWeight(iWeight,
+                             [&] { return QStringLiteral("The weight of item %1 in area %2").arg(iItemCode, iArea); });
     inTransaction([&](Transaction& tx) {
         const SqlStatement item(QStringLiteral("ItemCode = ? AND Area = ?"), {iItemCode, iArea});
         RecordLocks().rowsWhere(QStringLiteral("tblItemWeight"), item).take(tx);

@@ -17,7 +17,8 @@ struct ItemWeightRow {
     // level that is no number, or beyond 16 bits, raises error 13. A column without an
     // area heading is passed over when it is empty and refused (ErrorNumber::Refused,
     // naming its letter) when it holds a value. A sheet that gives no row (no area
-    // column, or no item with a code) is refused too.
+    // column, or no item with a code) is refused too, and so is a weight below 0 (naming
+    // its cell).
     static QList<ItemWeightRow> sheetRows(const QList<QVariantList>& inArr);
 };
 
@@ -43,6 +44,7 @@ public:
     // one area, in the order in which they were saved; Empty when there is none.
     QueryResult GetItemWeight(const QString& AreaName = {}) const;
 
-    // Sets the weight of one item in one area; nothing is added when it is not stored.
+    // Sets the weight of one item in one area; nothing is added when it is not stored. A
+    // weight below 0 is refused (ErrorNumber::Refused).
     bool SaveWeightByItem(const QString& iItemCode, const QString& iArea, double iWeight) const;
 };

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QVariant>
+#include <optional>
 
 // The locks of a save of these outlets' weights (each key {EstSN}): each outlet's own row
 // and its weight rows. tblEstWeight has no key that keeps a second row of an outlet out,
@@ -25,29 +26,36 @@ struct OutletWeightRow {
 
 // One outlet of GetSampleRotationData by its fields, as stored.
 struct SampleRotationRow {
-    QVariant EstSN, EstID, EstName, EstWeight, EstAdjWeight, SampleGroup, EstStatus, EstSICcode, EstSICdesc;
+    QVariant EstSN, EstID, EstName, EstWeight, EstAdjWeight, SampleGroup, EstStatus, EstSICcode, EstSICdesc, AtDate;
 
     // The outlets of a GetSampleRotationData result in its order, the spare row left out.
     static QList<SampleRotationRow> rowsOf(const QueryResult& rotation);
 };
 
-// The outlet weights a window read (GetSampleRotationData), by outlet: what its saves
-// compare with the stored rows before they write.
+// The outlet weights a window read at a date (GetSampleRotationData), by outlet: what its
+// saves compare with the stored rows before they write.
 class OutletWeightsRead {
 public:
     OutletWeightsRead() = default;
-    explicit OutletWeightsRead(const QueryResult& rotation);
-    // The outlet's weight row as SaveEstWeight writes it: the weight as the outlet weight
-    // and as the adjusted weight (its date is the one chosen, not compared), compared
-    // with its latest row, the one GetSampleRotationData lists.
+    OutletWeightsRead(const QueryResult& rotation, const QDate& at);
+    // The outlet's weight row at the date as a write at exactly that date writes it
+    // (WeightWrite::Kind::OutletAtDate): the weight as the outlet weight and as the
+    // adjusted weight, compared with the row read there, or with none where the window
+    // showed the outlet's weight of an earlier date.
     RecordWrite estWeightWrite(int estSN, double weight) const;
+    // The outlet's rows at the date when it was read: 0 (its weight of an earlier date
+    // shown), 1, or more where an earlier version stored it twice.
+    int rowsAtDate(int estSN) const;
+    QDate date() const { return at_; }
 
 private:
-    QHash<int, QVariantList> read_;  // outlet ID, weight and adjusted weight by serial number
+    QDate at_;
+    QHash<int, QVariantList> read_;  // outlet ID, weight, adjusted weight, rows at the date by serial number
 };
 
 // The outlet weights of tblEstWeight (at most one row per outlet and date) and the weight
-// dates.
+// dates. A weight below 0 is refused (ErrorNumber::Refused, naming the outlet) before
+// anything is written.
 class OutletWeightStore : public virtual EngineCore {
 public:
     // The distinct weight dates, ascending, followed by one invalid (empty) date; an
@@ -61,9 +69,10 @@ public:
 
     // The outlet weight typed in the products window: date and weight of the outlet's
     // row, chosen as SaveEstWeight chooses it (added when it has none); the adjusted
-    // weight is left as it is. Given what the
-    // window read of the row, a row changed since is refused (ErrorNumber::ChangedSinceRead).
-    bool SaveWeight(int EstSN, double EstWeight, const QDate& WeightDate, const RecordWrite* checked = nullptr) const;
+    // weight is left as it is unless one is given. Given what the window read of the
+    // row, a row changed since is refused (ErrorNumber::ChangedSinceRead).
+    bool SaveWeight(int EstSN, double EstWeight, const QDate& WeightDate, const RecordWrite* checked = nullptr,
+                    const std::optional<double>& adjustedWeight = std::nullopt) const;
 
     // Writes the weight as both the outlet weight and the adjusted outlet weight, into the
     // outlet's row at wDate, else into its first row, moved to wDate, else into a new row.
@@ -80,13 +89,15 @@ public:
     // transaction. A failure is raised ("UpDateWeight, ZOREngine") after the rollback.
     bool UpDateWeight(const QDate& bDate, const QDate& aDate) const;
 
-    // Every outlet with a weight row, any status, once, with its latest weight row: EstSN,
-    // EstID, EstName, EstWeight, EstAdjWeight, SampleGroup, EstStatus, EstSICcode,
-    // EstSICdesc, by area (those without one first), then one spare empty row; one empty
-    // row when there is none. Read beside the event loop.
-    QueryResult GetSampleRotationData() const;
+    // Every outlet with a weight at the date, any status, once, with its weight row there,
+    // else its latest before it (a row without a date last): EstSN, EstID, EstName,
+    // EstWeight, EstAdjWeight, SampleGroup, EstStatus, EstSICcode, EstSICdesc, AtDate (its
+    // rows at the date: 0, 1, or more where it is held twice there), by area (those
+    // without one first), then one spare empty row; one empty row when there is none.
+    // Read beside the event loop.
+    QueryResult GetSampleRotationData(const QDate& at) const;
 
 private:
-    void writeOutletWeight(int EstSN, const QDate& date, double weight, bool withAdjusted,
+    void writeOutletWeight(int EstSN, const QDate& date, double weight, const std::optional<double>& adjustedWeight,
                            const RecordWrite* checked = nullptr) const;
 };

@@ -1,6 +1,7 @@
 #include "engine/queries/product_weights.h"
 
 #include "engine/queries/query_support.h"
+#include "engine/store/below_zero.h"
 #include "engine/store/bulk_insert.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/native_sql.h"
@@ -281,6 +282,16 @@ bool ProductWeightStore::SaveProdWeight(int EstSN, const QString& ProdCode, cons
                                         std::optional<double> weight, std::optional<double> share) const {
     if (!weight && !share)
         return true;
+    const auto of = [&](const char* value) {
+        return QStringLiteral("The %1 of %2 of outlet %3 at %4")
+            .arg(QString::fromLatin1(value), ProdCode)
+            .arg(EstSN)
+            .arg(dateToDay(WeightDate));
+    };
+    if (weight)
+        BelowZero::requireWeight(*weight, [&] { return of("weight"); });
+    if (share)
+        BelowZero::requireWeight(*share, [&] { return of("share"); });
     const QVariant nothing(QMetaType::fromType<double>());
     return SaveClash::falseUnlessAnotherUsersSave("SaveProdWeight", [&] {
         inTransaction([&](Transaction& tx) {
@@ -342,6 +353,17 @@ bool ProductWeightStore::SaveProdWeightArr(const QueryResult& inArr) const {
     if (inArr.isEmpty())
         return true;
     const int dateField = inArr.fieldCount() == 5 ? 2 : 5;
+    for (int r = 0; r < inArr.rowCount(); ++r)
+        for (const std::pair<int, const char*>& field : {std::pair{3, "weight"}, std::pair{4, "share"}}) {
+            bool ok = false;
+            const double number = readNumber(inArr.cell(r, field.first), &ok);
+            if (ok)
+                BelowZero::requireWeight(number, [&] {
+                    return QStringLiteral("The %1 of %2 of outlet %3")
+                        .arg(QString::fromLatin1(field.second), inArr.cell(r, 1).toString(),
+                             inArr.cell(r, 0).toString());
+                });
+        }
     bool allWritten = true;
     QSet<QPair<int, QString>> done;
     for (int r = 0; r < inArr.rowCount(); ++r) {

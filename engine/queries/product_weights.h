@@ -37,7 +37,9 @@ struct AreaProductWeightRow {
 };
 
 // The weight and share of every product and variety of an outlet at a weight date
-// (tblProdWeight), and the products that take part in the weight distribution.
+// (tblProdWeight), and the products that take part in the weight distribution. A weight
+// or share below 0 is refused (ErrorNumber::Refused, naming its row) before anything is
+// written.
 class ProductWeightStore : public virtual EngineCore {
 public:
     // Re-seeds the table at one weight date (the text of the setting DefaultWeightDate):

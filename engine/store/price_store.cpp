@@ -1,5 +1,6 @@
 #include "engine/store/price_store.h"
 
+#include "engine/store/below_zero.h"
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/product_queries.h"
@@ -198,6 +199,11 @@ void PriceStore::fillGaps(Transaction& tx, const QList<PriceObservation>& gaps) 
 
 void PriceStore::writePrices(Transaction& tx, const QList<PriceObservation>& prices, const QList<RecordWrite>& checked,
                              const std::function<void(int)>& written) {
+    // No price below 0, by whatever path it came.
+    for (const PriceObservation& p : prices)
+        BelowZero::requirePrice(p.value, [&] {
+            return QStringLiteral("The price of %1 of outlet %2 on %3").arg(p.code).arg(p.estSN).arg(dateToDay(p.date));
+        });
     // Every record is locked before the first write, all in the one lock order, and
     // written in that order: two saves of the same prices go one after the other, never
     // crosswise.

@@ -60,7 +60,8 @@ struct PriceObservation {
     QString flag;
 };
 
-// The monthly price observations (tblPrice): one row per outlet, code and date.
+// The monthly price observations (tblPrice): one row per outlet, code and date. A price
+// below 0 is refused (ErrorNumber::Refused, naming it) by every save before it writes.
 class PriceStore : public virtual EngineCore {
 public:
     // Inserts or overwrites the observation of the outlet, code and date. The code is

@@ -1,5 +1,6 @@
 #include "engine/store/product_store.h"
 
+#include "engine/store/below_zero.h"
 #include "engine/store/record_locks.h"
 
 namespace {
@@ -97,6 +98,14 @@ void ProductStore::writeProductRecord(Transaction& tx, const ProductRow& arrProd
 void ProductStore::writeWeightRecord(Transaction& tx, const ProductRow& arrProd) {
     const QString code = arrProd.code.trimmed();
     const int estSN = arrProd.estSN;
+    for (const std::pair<std::optional<double>, const char*>& value :
+         {std::pair{arrProd.weight, "weight"}, std::pair{arrProd.share, "share"}})
+        if (value.first)
+            BelowZero::requireWeight(*value.first, [&] {
+                return QStringLiteral("The %1 of %2 of outlet %3")
+                    .arg(QString::fromLatin1(value.second), code)
+                    .arg(estSN);
+            });
     const QVariant weight = numberOrNull(arrProd.weight);
     const QVariant share = numberOrNull(arrProd.share);
     QSqlQuery updated = tx.exec({"UPDATE tblProdWeight SET Weight = COALESCE(?, Weight), "

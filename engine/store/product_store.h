@@ -16,7 +16,8 @@ public:
     // code have no price yet, a placeholder price at the weight date, all in one
     // transaction. A variety takes its Group from its product's row in the same outlet
     // (the first 13 characters of its code), which must be saved first. False when the
-    // row has no code or no outlet. parts: which of the row's records are written.
+    // row has no code or no outlet. parts: which of the row's records are written. A
+    // weight or share below 0 is refused (ErrorNumber::Refused) and nothing is written.
     bool SaveProd(const ProductRow& arrProd, ProductParts parts = {}) const;
     // Renames a code in the products, prices and weights of the outlet, in one
     // transaction. False when the two codes are equal; refused when the outlet has any

@@ -2,6 +2,7 @@
 
 #include "engine/queries/query_support.h"
 #include "engine/queries/time_series.h"
+#include "engine/store/below_zero.h"
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
 
@@ -168,6 +169,16 @@ std::vector<std::array<ChangeMark, 12>> ComparisonSheet::highlight(double thresh
 
 QString ComparisonSheet::cellName(int row, int field) { return QChar(u'A' + field) + QString::number(row + 1); }
 
+QString ComparisonSheet::priceBelowZero(int row, int field, const QString& text) {
+    if (row < 1 || field < kFirstMonthField || field >= kFieldCount || isNotAvailable(text))
+        return {};
+    bool ok = false;
+    const double price = text.trimmed().toDouble(&ok);
+    if (!ok || price >= 0)
+        return {};
+    return BelowZero::priceWords(QStringLiteral("The price in cell %1").arg(cellName(row, field)), price);
+}
+
 QString ComparisonSheet::writes(ComparisonWrites& out) const {
     out = {};
     std::array<QDate, 12> months;
@@ -204,6 +215,8 @@ QString ComparisonSheet::writes(ComparisonWrites& out) const {
                 if (!ok)
                     return QStringLiteral("The price in cell %1, \"%2\", is not a number. Nothing was saved.")
                         .arg(cellName(row, field), cell.text);
+                if (const QString refusal = priceBelowZero(row, field, cell.text); !refusal.isEmpty())
+                    return refusal + QStringLiteral(" Nothing was saved.");
             }
             // The row the cell was loaded from, while the cell still addresses its
             // outlet and month; else the first of the month, where none was read.

@@ -91,8 +91,8 @@ public:
     // "n.a" adds 0 "Actual" on the first of the month and the row its placeholder
     // (1 January 1900, 0, no flag), each only where the outlet has no price in that month
     // when the save writes; an outlet row without such a change writes nothing.
-    // A cell that cannot be read (an outlet number, a month heading, a price) refuses the
-    // whole save: the refusal names the cell and nothing is written. Returns the refusal,
+    // A cell that cannot be read (an outlet number, a month heading, a price), or a price
+    // below 0, refuses the whole save: the refusal names the cell and nothing is written. Returns the refusal,
     // empty when the writes are made.
     QString writes(ComparisonWrites& out) const;
     // Writes them in one transaction with a progress display: all or nothing. The records
@@ -102,6 +102,9 @@ public:
 
     // The grid's name of a table cell: its column letter and row number ("C2").
     static QString cellName(int row, int field);
+    // Why a price typed into a month cell of an outlet row is refused: one below 0, in
+    // the words of every refused price; empty for anything else.
+    static QString priceBelowZero(int row, int field, const QString& text);
 
 private:
     struct Cell {

@@ -1,6 +1,7 @@
 #include "engine/weights/item_weight_distribution.h"
 
 #include "engine/queries/query_support.h"
+#include "engine/store/below_zero.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/late_progress.h"
 #include "engine/store/record_locks.h"
@@ -202,6 +203,12 @@ public:
             const QueryResult items = engine_.GetItemWeight(areas.cell(a, 0).toString());
             if (items.isEmpty())
                 continue;
+            // An item without a weight, or with one below 0, ends the run: said, nothing changed.
+            if (const QString refusal = itemWeightRefused(items); !refusal.isEmpty()) {
+                progress_.reset();
+                host_.showMessage(refusal);
+                return stopped(outcome);
+            }
             progress_->setRange(0, items.rowCount());
             // In the stored order, beside the event loop: where item codes overlap, the
             // later item's values stay. The display follows the item reached.
@@ -354,11 +361,32 @@ private:
                         QStringLiteral(" , please wait..."));
     }
 
+    // Why the run cannot take an area's items: the first without a weight, or with one
+    // below 0; empty when it can.
+    static QString itemWeightRefused(const QueryResult& items) {
+        for (int row = 0; row < items.rowCount(); ++row) {
+            const QString item =
+                QStringLiteral("item %1 of area %2")
+                    .arg(items.cell(row, 0).toString().trimmed(), items.cell(row, 3).toString().trimmed());
+            const std::optional<double> w = storedNumber(items.cell(row, 4));
+            if (!w)
+                return QStringLiteral("The %1 has no weight: Item Weights by Area have not been redistributed, and "
+                                      "every weight stays as it was. Give the item its weight (0 for none) and "
+                                      "distribute again.")
+                    .arg(item);
+            if (*w < 0)
+                return BelowZero::weightWords(QStringLiteral("The weight of ") + item, *w) +
+                       QStringLiteral(" Item Weights by Area have not been redistributed, and every weight stays as "
+                                      "it was.");
+        }
+        return {};
+    }
+
     // An item's weight W in equal parts over the varieties under it; in a work.
     void distributeItem(const QueryResult& items, int row, const VarietyIndex& varieties) {
         const QString item = items.cell(row, 0).toString().trimmed();
         const QString area = items.cell(row, 3).toString().trimmed();
-        const double w = storedNumber(items.cell(row, 4)).value_or(0.0);  // an empty weight gives nothing
+        const double w = storedNumber(items.cell(row, 4)).value_or(0.0);
         if (w == 0)
             return;
         const std::vector<int> matched = varieties.under(item, area);
@@ -426,9 +454,10 @@ private:
 
     // A failed write of product rows into the emptied table (nothing is written before the
     // emptying) is the seeding's when the seed's own insert fails there too: the run then
-    // says what a failed re-seed says.
+    // says what a failed re-seed says. A value refused before any write is no failed write.
     void failed(WeightWrite::Kind kind, const AppError& cause) {
-        if (kind == WeightWrite::Kind::Product && !SaveClash::toldPlainly(cause) && engine_.seedingFailsAtMark(date_)) {
+        if (kind == WeightWrite::Kind::Product && !SaveClash::toldPlainly(cause) &&
+            cause.number() != ErrorNumber::Refused && engine_.seedingFailsAtMark(date_)) {
             host_.showCritical(SaveClash::failedSaveText(kSeedingFailed, cause));
             return;
         }

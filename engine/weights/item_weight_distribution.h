@@ -17,6 +17,8 @@ public:
     //    equal parts to the varieties of that area's compiled outlets whose codes begin
     //    with the item's code (weight W/n, share W/n/100); where item codes overlap, the
     //    item later in that order leaves its values. The user may cancel between items.
+    //    An item without a weight, or with one below 0, stops the run: its message names
+    //    the item, never the success message.
     // 3. Each outlet's products weigh the sum of their varieties (an empty weight
     //    counting 0), their shares the part of the outlet's total, each variety the
     //    share 1/k of its product's k varieties; the total becomes the outlet weight and

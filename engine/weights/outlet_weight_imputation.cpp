@@ -1,6 +1,7 @@
 #include "engine/weights/outlet_weight_imputation.h"
 
 #include "engine/queries/query_support.h"
+#include "engine/store/below_zero.h"
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
@@ -57,6 +58,10 @@ void imputeArea(const QueryResult& rows, const std::vector<int>& area, std::vect
             ++count[size_t(g)];
         if (!w)
             continue;
+        // A weight below 0 would spread into every adjusted weight of its group.
+        BelowZero::requireWeight(*w, [&] {
+            return QStringLiteral("The outlet weight of outlet %1").arg(rows.cell(r, fEstSN).toString());
+        });
         total[size_t(g)] += *w;
         if (isActive(rows.cell(r, fEstStatus)))
             active[size_t(g)] += *w;
@@ -135,35 +140,45 @@ bool OutletWeightImputation::imputeEveryArea(const Start& run, WeightWriter& wri
     std::vector<AdjWrite> writes;
     std::atomic<int> reached{0};
     int shown = 0;
-    whileStepping(
-        host, kImputedOutletsPerTurn,
-        [&](WorkSteps& steps) {
-            QHash<QString, std::vector<int>> areaRows;
-            const std::vector<int> all = everyRow(strata);
-            for (const int r : all)
-                areaRows[strata.cell(r, fEstSICcode).toString()].push_back(r);
-            // An area imputed once gives the same values every time, so each is done once.
-            QSet<QString> imputed;
-            for (int i = 0; i < records; ++i) {
-                const QString area = outlets.cell(i, fOutletArea).toString();
-                if (!area.isEmpty() && area != QLatin1String("null") && !imputed.contains(area)) {
-                    imputeArea(strata, areaRows.value(area), writes);
-                    imputed.insert(area);
+    // An outlet weight refused as below 0 is said, and the run stops with nothing changed.
+    try {
+        whileStepping(
+            host, kImputedOutletsPerTurn,
+            [&](WorkSteps& steps) {
+                QHash<QString, std::vector<int>> areaRows;
+                const std::vector<int> all = everyRow(strata);
+                for (const int r : all)
+                    areaRows[strata.cell(r, fEstSICcode).toString()].push_back(r);
+                // An area imputed once gives the same values every time, so each is done once.
+                QSet<QString> imputed;
+                for (int i = 0; i < records; ++i) {
+                    const QString area = outlets.cell(i, fOutletArea).toString();
+                    if (!area.isEmpty() && area != QLatin1String("null") && !imputed.contains(area)) {
+                        imputeArea(strata, areaRows.value(area), writes);
+                        imputed.insert(area);
+                    }
+                    reached.store(i + 1, std::memory_order_relaxed);
+                    steps.step();
                 }
-                reached.store(i + 1, std::memory_order_relaxed);
-                steps.step();
-            }
-        },
-        [&] {
-            if (const int r = reached.load(std::memory_order_relaxed); r > shown) {
-                shown = r;
-                progress->setValue(r - 1);
-                progress->setText(QStringLiteral("Impute and save weight for Outlet ID: ") +
-                                  outlets.cell(r - 1, fOutletID).toString() + QStringLiteral("; area: ") +
-                                  outlets.cell(r - 1, fOutletArea).toString() + QStringLiteral(", please wait ..."));
-            }
-            return false;
-        });
+            },
+            [&] {
+                if (const int r = reached.load(std::memory_order_relaxed); r > shown) {
+                    shown = r;
+                    progress->setValue(r - 1);
+                    progress->setText(QStringLiteral("Impute and save weight for Outlet ID: ") +
+                                      outlets.cell(r - 1, fOutletID).toString() + QStringLiteral("; area: ") +
+                                      outlets.cell(r - 1, fOutletArea).toString() +
+                                      QStringLiteral(", please wait ..."));
+                }
+                return false;
+            });
+    } catch (const AppError& e) {
+        if (e.number() != ErrorNumber::Refused)
+            throw;
+        progress.reset();
+        host.showMessage(e.description());
+        return false;
+    }
     for (const AdjWrite& w : writes) {
         writer.saveAdjWeight(w.estSN, run.weightDate, w.weight);
         if (!writer.flushWhenFull())

@@ -12,7 +12,9 @@
 // of the same sample group. Group 1 (certainty): an active outlet gets its own weight
 // over the group's active weight, times the group's weight. Groups 2 to 6: every active
 // outlet gets (1/n) x T/A x T, n the group's outlets, T its weight and A its active
-// weight. Inactive outlets get 0; an outlet in no group keeps its adjusted weight.
+// weight. Inactive outlets get 0; an outlet in no group keeps its adjusted weight. An
+// outlet weight below 0 in a group, which would spread into the others', stops the run
+// with its outlet named and nothing changed.
 class OutletWeightImputation {
 public:
     explicit OutletWeightImputation(const EngineContext& context);
@@ -42,8 +44,8 @@ public:
     // refused (outcome says which).
     std::optional<Start> start(WeightDatePrompt& prompt, WeightRunOutcome& outcome) const;
     // Every area's adjusted weights, written through writer inside the caller's
-    // transaction, with progress. False when a write failed (its message shown): the
-    // caller rolls back.
+    // transaction, with progress. False when a write failed or a weight was refused (its
+    // message shown): the caller rolls back.
     bool imputeEveryArea(const Start& run, WeightWriter& writer) const;
     // A writer that tells a failed write as "Saving Adjusted Weights error. ".
     WeightWriter writer() const;

@@ -24,23 +24,27 @@ OutletWeightUpdates::Outcome OutletWeightUpdates::UpdateEstWeights(const OutletW
     std::optional<AppError> cause;
     WeightWriter writer(context(), [&cause](WeightWrite::Kind, const AppError& e) { cause = e; });
     for (const OutletWeightUpdate::Row& row : update.rows)
-        writer.saveEstWeight(row.estSN, row.weight, update.date);
+        writer.saveEstWeightAtDate(row.estSN, row.weight, update.date);
     outcome.written = allOrNothing([&] {
         lockAndCheck();
         return writer.flush() && !host().cancelRequested();
     });
     if (outcome.written || host().cancelRequested())
         return outcome;
-    // Another user's save, or the server gone, is told as such: no row would fare better.
-    if (cause && SaveClash::toldPlainly(*cause))
+    // Another user's save, the server gone, or a weight refused is told as such: no row
+    // would fare better.
+    if (cause && (SaveClash::toldPlainly(*cause) || cause->number() == ErrorNumber::Refused))
         throw *cause;
+    const WeightBatchStore rows(context());
     outcome.written = allOrNothing([&] {
         lockAndCheck();
         for (int i = 0; i < update.rows.size(); ++i) {
             const OutletWeightUpdate::Row& row = update.rows.at(i);
-            bool saved = false;
+            bool saved = true;
             try {
-                saved = SaveEstWeight(row.estSN, row.weight, update.date);
+                WeightWrite::Kind failedKind = WeightWrite::Kind::OutletAtDate;
+                rows.applyWeightWrites({{WeightWrite::Kind::OutletAtDate, row.estSN, {}, update.date, row.weight, 0}},
+                                       failedKind);
             } catch (const AppError& e) {
                 if (SaveClash::toldPlainly(e))
                     throw;

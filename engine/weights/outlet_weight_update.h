@@ -8,7 +8,8 @@
 #include <functional>
 
 // What the outlet weights window's Update writes: the weights of the outlets its user
-// changed, each as both the outlet weight and the adjusted weight, at the date chosen.
+// changed, each as both the outlet weight and the adjusted weight, into the outlet's row at
+// exactly the date chosen (added where it has none there; no row of another date changes).
 struct OutletWeightUpdate {
     QDate date;
     struct Row {
@@ -30,7 +31,8 @@ public:
         QString failed;  // the outlet whose weight could not be written
     };
     // Every row or none, in one transaction that first refuses a record changed since it
-    // was read (ErrorNumber::ChangedSinceRead): the rows go in one set write, which turns
+    // was read (ErrorNumber::ChangedSinceRead) and a weight below 0 (ErrorNumber::Refused,
+    // naming the outlet): the rows go in one set write, which turns
     // the event loop while it runs (a cancel meanwhile stops it before the commit); where
     // that fails as a whole, one row at a time finds the outlet to name, done(row) after
     // each.

@@ -3,6 +3,7 @@
 #include "engine/queries/outlet_weights.h"
 #include "engine/queries/precompile_check.h"
 #include "engine/queries/query_support.h"
+#include "engine/store/below_zero.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/late_progress.h"
@@ -57,6 +58,21 @@ double needed(const QVariant& value) {
     throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
 }
 
+// A share of a row, or its outlet's adjusted weight, that the calculation divides: one
+// below 0 would spread into the weights of its outlet, and is refused.
+double neededShare(const DataRow& row) {
+    const double share = needed(row.share);
+    BelowZero::requireWeight(share,
+                             [&] { return QStringLiteral("The share of %1 of outlet %2").arg(row.code, row.estID); });
+    return share;
+}
+double neededAdjusted(const DataRow& row) {
+    const double adjusted = needed(row.adjusted);
+    BelowZero::requireWeight(adjusted,
+                             [&] { return QStringLiteral("The adjusted weight of outlet %1").arg(row.estID); });
+    return adjusted;
+}
+
 // The new values of one outlet's rows [begin, end), or what is passed over.
 struct Block {
     std::vector<double> weight, share;
@@ -88,7 +104,7 @@ Block computeBlock(const std::vector<DataRow>& rows, size_t begin, size_t end) {
     int k = 0;
     for (size_t i = begin; i < end; ++i)
         if (rows[i].isProd) {
-            s += needed(rows[i].share);
+            s += neededShare(rows[i]);
             ++k;
         }
     if (s > 1 + kShareTolerance) {
@@ -98,8 +114,8 @@ Block computeBlock(const std::vector<DataRow>& rows, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
         if (!rows[i].isProd)
             continue;
-        const double adjusted = needed(rows[i].adjusted);
-        block.weight[i - begin] = s != 0 ? (needed(rows[i].share) / s) * adjusted : adjusted / k;
+        const double adjusted = neededAdjusted(rows[i]);
+        block.weight[i - begin] = s != 0 ? (neededShare(rows[i]) / s) * adjusted : adjusted / k;
         block.share[i - begin] = 1.0 / k;
         block.write[i - begin] = true;
     }
@@ -116,7 +132,7 @@ Block computeBlock(const std::vector<DataRow>& rows, size_t begin, size_t end) {
             double v = 0;
             bool anyZero = false;
             for (size_t g = cursor + 1; g < stop; ++g) {
-                v += needed(rows[g].share);
+                v += neededShare(rows[g]);
                 anyZero = anyZero || storedNumber(rows[g].weight) == 0.0;
             }
             if (v > 1 + kShareTolerance) {
@@ -124,7 +140,7 @@ Block computeBlock(const std::vector<DataRow>& rows, size_t begin, size_t end) {
             } else {
                 const double p = block.weight[product - begin];
                 for (size_t g = cursor + 1; g < stop; ++g) {
-                    const double share = anyZero ? 0.0 : needed(rows[g].share);
+                    const double share = anyZero ? 0.0 : neededShare(rows[g]);
                     block.weight[g - begin] = v != 0 && share != 0 ? (share / v) * p : (1.0 / double(j)) * p;
                     block.share[g - begin] = 1.0 / double(j);
                     block.write[g - begin] = true;

@@ -18,7 +18,8 @@ public:
     // more than 1, or a product whose varieties' shares do (both within 1e-9, so that
     // the equal parts of an earlier run pass), is left as it is and named in the closing
     // message, which then does not claim success. A row without a share or adjusted
-    // weight ends the run with its outlet named. The data set is read beside the event
+    // weight, or with one below 0 (which would spread), ends the run with its outlet
+    // named, nothing written. The data set is read beside the event
     // loop under the run's progress display: closed then, the run ends cancelled with
     // nothing written.
     WeightRunOutcome ImputeAllProdWeights(WeightDatePrompt& prompt) const;

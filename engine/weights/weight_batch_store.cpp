@@ -1,5 +1,6 @@
 #include "engine/weights/weight_batch_store.h"
 
+#include "engine/store/below_zero.h"
 #include "engine/store/bulk_insert.h"
 #include "engine/store/native_sql.h"
 #include "engine/store/record_locks.h"
@@ -31,9 +32,33 @@ RowKey rowKey(const WeightWrite& w) {
     switch (w.kind) {
     case WeightWrite::Kind::Product: return {int(w.kind), w.estSN, w.code, w.date.toJulianDay()};
     case WeightWrite::Kind::Outlet: return {int(w.kind), w.estSN, {}, 0};
-    case WeightWrite::Kind::Adjusted: break;
+    case WeightWrite::Kind::Adjusted:
+    case WeightWrite::Kind::OutletAtDate: break;
     }
     return {int(w.kind), w.estSN, {}, w.date.toJulianDay()};
+}
+
+// The value of a write for the user: "The weight of 11.01.11.1_02a of outlet 12 at 1 Jan 2000".
+QString valueOf(const WeightWrite& w, const QString& value) {
+    const QString at = QStringLiteral(" of outlet %1 at %2").arg(w.estSN).arg(dateToDay(w.date));
+    switch (w.kind) {
+    case WeightWrite::Kind::Product: return QStringLiteral("The %1 of %2").arg(value, w.code) + at;
+    case WeightWrite::Kind::Adjusted: return QStringLiteral("The adjusted weight") + at;
+    case WeightWrite::Kind::Outlet:
+    case WeightWrite::Kind::OutletAtDate: break;
+    }
+    return QStringLiteral("The outlet weight") + at;
+}
+
+// No weight or share of the batch below 0, before anything is written; failedKind then
+// the kind of the one refused.
+void requireNoneBelowZero(const std::vector<WeightWrite>& writes, WeightWrite::Kind& failedKind) {
+    for (const WeightWrite& w : writes) {
+        failedKind = w.kind;
+        BelowZero::requireWeight(w.weight, [&] { return valueOf(w, QStringLiteral("weight")); });
+        if (w.kind == WeightWrite::Kind::Product)
+            BelowZero::requireWeight(w.share, [&] { return valueOf(w, QStringLiteral("share")); });
+    }
 }
 
 // The last write of each row in the batch, in the order of the batch.
@@ -93,12 +118,13 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
                                          bool productRowsAreNew) const {
     if (writes.empty())
         return;
+    requireNoneBelowZero(writes, failedKind);
     failedKind = WeightWrite::Kind::Product;
     ensureStage();
     std::vector<const WeightWrite*> rows;
     std::vector<const WeightWrite*> added;  // product rows written straight into their table
     // A kind the batch has none of costs no statement: each would scan the whole stage.
-    bool products = false, outlets = false, adjusted = false;
+    bool products = false, outlets = false, adjusted = false, atDate = false;
     auto shape = [&] {
         rows = lastOfEachRow(writes);
         if (productRowsAreNew) {
@@ -112,6 +138,7 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
             products = products || w->kind == WeightWrite::Kind::Product;
             outlets = outlets || w->kind == WeightWrite::Kind::Outlet;
             adjusted = adjusted || w->kind == WeightWrite::Kind::Adjusted;
+            atDate = atDate || w->kind == WeightWrite::Kind::OutletAtDate;
         }
     };
     // Finding the last write of each row of a national batch takes tenths of a second.
@@ -150,12 +177,12 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
         RecordLocks locks;
         // An outlet's row first: its weight row or a product's may not be stored yet
         // (outletWeightLocks, RecordLocks::productWeights).
-        if (products || outlets)
+        if (products || outlets || atDate)
             locks.rowsWhere(QStringLiteral("tblEst"),
-                            QStringLiteral("EstSN IN (SELECT EstSN FROM %1 WHERE Kind IN (1, 2))").arg(kStage));
-        if (outlets || adjusted)
+                            QStringLiteral("EstSN IN (SELECT EstSN FROM %1 WHERE Kind IN (1, 2, 4))").arg(kStage));
+        if (outlets || adjusted || atDate)
             locks.rowsWhere(QStringLiteral("tblEstWeight"),
-                            QStringLiteral("EstSN IN (SELECT EstSN FROM %1 WHERE Kind IN (2, 3))").arg(kStage));
+                            QStringLiteral("EstSN IN (SELECT EstSN FROM %1 WHERE Kind IN (2, 3, 4))").arg(kStage));
         if (products)
             locks.rowsWhere(QStringLiteral("tblProdWeight"),
                             QStringLiteral("EXISTS (SELECT 1 FROM %1 AS s WHERE s.Kind = 1 AND s.EstSN = "
@@ -176,37 +203,49 @@ void WeightBatchStore::applyWeightWrites(const std::vector<WeightWrite>& writes,
                                           "WHERE t.EstSN = s.EstSN AND t.[Code] = s.[Code] AND t.[Date] = s.[Date])")
                                .arg(kStage)});
         // Outlet weights as SaveEstWeight writes them: the outlet's row at the date, else
-        // its first row by date, is rewritten, or a row added. Rows an outlet holds twice at
-        // one date (earlier versions wrote such) are rewritten together and then made one,
-        // so that no sum over the date counts the outlet twice.
+        // its first row by date, is rewritten, or a row added; at exactly the date
+        // (OutletAtDate), the row there, or a row added. Rows an outlet holds twice at one
+        // date (earlier versions wrote such) are rewritten together and then made one, so
+        // that no sum over the date counts the outlet twice.
         failedKind = WeightWrite::Kind::Outlet;
+        QList<SqlStatement> outletStatements;
         if (outlets)
+            outletStatements << QStringLiteral(
+                                    "UPDATE %1 SET HasRow = (SELECT COUNT(*) FROM tblEstWeight AS w "
+                                    "WHERE w.EstSN = %1.EstSN), OldDate = COALESCE((SELECT w.[Date] FROM tblEstWeight "
+                                    "AS w WHERE w.EstSN = %1.EstSN AND w.[Date] = %1.[Date] LIMIT 1), (SELECT w.[Date] "
+                                    "FROM tblEstWeight AS w WHERE w.EstSN = %1.EstSN ORDER BY w.[Date] LIMIT 1)) "
+                                    "WHERE Kind = 2")
+                                    .arg(kStage);
+        if (atDate)
+            outletStatements << QStringLiteral("UPDATE %1 SET HasRow = (SELECT COUNT(*) FROM tblEstWeight AS w WHERE "
+                                               "w.EstSN = %1.EstSN AND w.[Date] = %1.[Date]), OldDate = [Date] "
+                                               "WHERE Kind = 4")
+                                    .arg(kStage);
+        if (outlets || atDate)
             runStatements(
                 tx, rows.size(),
-                {QStringLiteral("UPDATE %1 SET HasRow = (SELECT COUNT(*) FROM tblEstWeight AS w "
-                                "WHERE w.EstSN = %1.EstSN), OldDate = COALESCE((SELECT w.[Date] FROM tblEstWeight "
-                                "AS w WHERE w.EstSN = %1.EstSN AND w.[Date] = %1.[Date] LIMIT 1), (SELECT w.[Date] "
-                                "FROM tblEstWeight AS w WHERE w.EstSN = %1.EstSN ORDER BY w.[Date] LIMIT 1)) "
-                                "WHERE Kind = 2")
-                     .arg(kStage),
-                 QStringLiteral(
-                     "UPDATE tblEstWeight SET [Date] = s.[Date], EstWeight = s.Weight, "
-                     "EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind = 2 AND s.HasRow > 0 "
-                     "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] IS NOT DISTINCT FROM s.OldDate")
-                     .arg(kStage),
-                 QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
-                                "SELECT EstSN, [Date], Weight, Weight FROM %1 WHERE Kind = 2 AND HasRow = 0")
-                     .arg(kStage),
-                 QStringLiteral("UPDATE %1 SET AtDate = (SELECT COUNT(*) FROM tblEstWeight AS w WHERE w.EstSN = "
-                                "%1.EstSN AND w.[Date] = %1.[Date]) WHERE Kind = 2")
-                     .arg(kStage),
-                 // Every row of the outlet at the date carries what the write put there.
-                 QStringLiteral("DELETE FROM tblEstWeight WHERE EXISTS (SELECT 1 FROM %1 AS s WHERE s.Kind = 2 "
-                                "AND s.AtDate > 1 AND s.EstSN = tblEstWeight.EstSN AND s.[Date] = tblEstWeight.[Date])")
-                     .arg(kStage),
-                 QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) "
-                                "SELECT EstSN, [Date], Weight, Weight FROM %1 WHERE Kind = 2 AND AtDate > 1")
-                     .arg(kStage)});
+                outletStatements +
+                    QList<SqlStatement>{
+                        QStringLiteral("UPDATE tblEstWeight SET [Date] = s.[Date], EstWeight = s.Weight, "
+                                       "EstAdjWeight = s.Weight FROM %1 AS s WHERE s.Kind IN (2, 4) AND s.HasRow > 0 "
+                                       "AND tblEstWeight.EstSN = s.EstSN AND tblEstWeight.[Date] IS NOT DISTINCT FROM "
+                                       "s.OldDate")
+                            .arg(kStage),
+                        QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) SELECT "
+                                       "EstSN, [Date], Weight, Weight FROM %1 WHERE Kind IN (2, 4) AND HasRow = 0")
+                            .arg(kStage),
+                        QStringLiteral("UPDATE %1 SET AtDate = (SELECT COUNT(*) FROM tblEstWeight AS w WHERE w.EstSN "
+                                       "= %1.EstSN AND w.[Date] = %1.[Date]) WHERE Kind IN (2, 4)")
+                            .arg(kStage),
+                        // Every row of the outlet at the date carries what the write put there.
+                        QStringLiteral("DELETE FROM tblEstWeight WHERE EXISTS (SELECT 1 FROM %1 AS s WHERE s.Kind IN "
+                                       "(2, 4) AND s.AtDate > 1 AND s.EstSN = tblEstWeight.EstSN AND s.[Date] = "
+                                       "tblEstWeight.[Date])")
+                            .arg(kStage),
+                        QStringLiteral("INSERT INTO tblEstWeight (EstSN, [Date], EstWeight, EstAdjWeight) SELECT "
+                                       "EstSN, [Date], Weight, Weight FROM %1 WHERE Kind IN (2, 4) AND AtDate > 1")
+                            .arg(kStage)});
         // Adjusted weights: the outlet's row of exactly that date; nothing is added.
         failedKind = WeightWrite::Kind::Adjusted;
         if (adjusted)

@@ -9,9 +9,12 @@
 // One write of a weights run, as the single-row operation named by its kind would make it.
 struct WeightWrite {
     enum class Kind {
-        Product = 1,  // SaveProdWeight(estSN, code, date, weight, share)
-        Outlet = 2,   // SaveEstWeight(estSN, weight, date)
-        Adjusted = 3  // SaveAdjWeight(estSN, date, weight)
+        Product = 1,   // SaveProdWeight(estSN, code, date, weight, share)
+        Outlet = 2,    // SaveEstWeight(estSN, weight, date)
+        Adjusted = 3,  // SaveAdjWeight(estSN, date, weight)
+        // Both weights of the outlet's row at exactly that date, added when it has none
+        // there: no row of another date is touched.
+        OutletAtDate = 4
     };
     Kind kind;
     int estSN;
@@ -33,7 +36,8 @@ public:
     explicit WeightBatchStore(const EngineContext& context) : EngineCore(context) {}
 
     // All or nothing: a failure is raised after the rollback, with failedKind set to the
-    // kind whose statements failed. The kinds are applied in their order (product,
+    // kind whose statements failed. A weight or share below 0 is refused
+    // (ErrorNumber::Refused, naming its row) before anything is written. The kinds are applied in their order (product,
     // outlet, adjusted weights); no run writes an outlet's weight and its adjusted
     // weight in one batch. Joins the transaction of the run (allOrNothing).
     // productRowsAreNew: the run emptied the product weights and writes each of their rows

@@ -11,6 +11,10 @@ void WeightWriter::saveEstWeight(int estSN, double weight, const QDate& date) {
     pending_.push_back({WeightWrite::Kind::Outlet, estSN, {}, date, weight, 0});
 }
 
+void WeightWriter::saveEstWeightAtDate(int estSN, double weight, const QDate& date) {
+    pending_.push_back({WeightWrite::Kind::OutletAtDate, estSN, {}, date, weight, 0});
+}
+
 void WeightWriter::saveAdjWeight(int estSN, const QDate& date, double adjWeight) {
     pending_.push_back({WeightWrite::Kind::Adjusted, estSN, {}, date, adjWeight, 0});
 }

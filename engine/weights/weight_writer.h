@@ -18,6 +18,8 @@ public:
 
     void saveProdWeight(int estSN, const QString& code, const QDate& date, double weight, double share);
     void saveEstWeight(int estSN, double weight, const QDate& date);
+    // Both weights of the outlet's row at exactly that date (WeightWrite::Kind::OutletAtDate).
+    void saveEstWeightAtDate(int estSN, double weight, const QDate& date);
     void saveAdjWeight(int estSN, const QDate& date, double adjWeight);
 
     // Writes the batch once it is full. False once a write has failed: the run must

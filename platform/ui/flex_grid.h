@@ -293,7 +293,7 @@ public:
     // changed or dropped (Esc).
     // editCell opens the editor on a cell at once (whatever the editable state) with its
     // text selected; cellEditor is the open line editor, or null. finishEdit ends an open
-    // edit: the text is kept when the validator takes it, else dropped.
+    // edit: the text is kept when the validator takes it, else dropped (false then).
     void setEditAsText(bool on) { editAsText_ = on; }
     bool editAsText() const { return editAsText_; }
     void setEditFilter(std::function<bool(int row, int col)> filter) { editFilter_ = std::move(filter); }
@@ -308,7 +308,7 @@ public:
     // column. Without them Tab moves to every cell and Enter stays on its cell.
     void setEntryCells(std::function<bool(int row, int col)> cells) { entryCells_ = std::move(cells); }
     QLineEdit* cellEditor() const { return qobject_cast<QLineEdit*>(editor_.data()); }
-    void finishEdit();
+    bool finishEdit();
     // Closes an open editor and drops its text without a word to the host: for a window
     // that is being destroyed, whose handlers must not run any more.
     void dropEdit();

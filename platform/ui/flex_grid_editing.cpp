@@ -58,16 +58,17 @@ void FlexGrid::editCell(int row, int col) {
         line->selectAll();
 }
 
-void FlexGrid::finishEdit() {
+bool FlexGrid::finishEdit() {
     QWidget* editor = editor_.data();
     if (!editor)
-        return;
+        return true;
     const auto* line = qobject_cast<QLineEdit*>(editor);
     const bool accepted = !editValidator_ || !line || !editing_.isValid() ||
                           editValidator_(editing_.row(), editing_.column(), line->text());
     if (accepted)
         QTableView::commitData(editor);
     endEdit(editor, accepted ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
+    return accepted;
 }
 
 void FlexGrid::dropEdit() {

@@ -320,6 +320,28 @@ TEST_P(ItemWeightSheetInTheProgram, ItemWeightsStartFromACleanBook) {
               QStringList({"COICOP-ICP", "Level", "Description", "North", "South"}));
 }
 
+// A weight below 0 in the sheet: the Save names its cell and stores nothing, nor asks to
+// distribute; a text that is no number is stored as 0, as always.
+TEST_P(ItemWeightSheetInTheProgram, AWeightBelowZeroIsRefusedNamingItsCell) {
+    openItemWeights();
+    ASSERT_EQ(cellOf("01.1.2", "South"), "E3");
+    typeWeight("01.1.1", "North", "abc");
+    typeWeight("01.1.2", "South", "-5");
+    const QStringList before = stored();
+    shell->program.clear();
+    saveToDatabase();
+    EXPECT_EQ(shell->program.texts(),
+              QStringList{QStringLiteral("Cell E3, the weight of item 01.1.2 in area South, is -5, and a weight or a "
+                                         "share is never below 0. Nothing has been saved.")});
+    EXPECT_EQ(stored(), before);
+    typeWeight("01.1.2", "South", "7");
+    shell->program.clear();
+    shell->program.answers = {QMessageBox::No};
+    saveToDatabase();
+    EXPECT_TRUE(shell->program.saw(AskToDistribute));
+    EXPECT_EQ(stored(), (QStringList{"01.1.1|North|0", "01.1.1|South|20", "01.1.2|North|5", "01.1.2|South|7"}));
+}
+
 VAD_BOTH_KINDS(ItemWeightSheetInTheProgram);
 
 }  // namespace

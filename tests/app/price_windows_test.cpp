@@ -9,6 +9,8 @@
 #include "ui/prices/price_history_window.h"
 #include "ui/prices/price_input_window.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -42,6 +44,43 @@ TEST_P(PriceWindowsInTheProgram, TheOutletsPricesOpenInTheMainAreaAndAskBeforeTh
     EXPECT_FALSE(main->close());
     EXPECT_TRUE(shell->program.saw("Pice data has been changed."));
     EXPECT_TRUE(window->isVisible());
+}
+
+// The toolbar's Save while the cell being typed into holds -1: the Save ends the edit, the price is refused, the cell goes back, and nothing is saved, the
+// price typed before included; the window never says its prices were saved.
+TEST_P(PriceWindowsInTheProgram, ASaveThatEndsAnEditOfAPriceBelowZeroSavesNothingAndSaysWhy) {
+    Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
+    auto* window = qobject_cast<PriceInputWindow*>(main->activeChild());
+    ASSERT_NE(window, nullptr);
+    FlexGrid& g = *child<FlexGrid>(window, "fgPrice");
+    QList<int> varieties;
+    for (int r = 1; r < g.rows(); ++r)
+        if (!g.cellPicture(r, PriceInputCol::Code).isNull())
+            varieties << r;
+    ASSERT_GE(varieties.size(), 2);
+    const QString prices = QStringLiteral("SELECT [Code], [Date], Value1, Value1_Flag FROM tblPrice WHERE EstSN = 1 "
+                                          "ORDER BY [Code], [Date]");
+    const QStringList before = rowTexts(prices);
+    const QVariant held = g.value(varieties[1], PriceInputCol::LastMonth);
+    TypeIntoCell(g, varieties[0], PriceInputCol::LastMonth, QStringLiteral("5"));
+    ClickCell(g, varieties[1], PriceInputCol::LastMonth);
+    QLineEdit* editor = g.cellEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("-1"));
+    shell->program.clear();
+    clickToolButton(main->toolButton(QStringLiteral("Save")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shell->program.texts().size(), 1) << shell->program.texts().join('|').toStdString();
+    EXPECT_TRUE(shell->program.texts().first().contains(QStringLiteral(" is -1, and a price is never below 0. The cell "
+                                                                       "goes back to what it held. Nothing has been "
+                                                                       "saved.")))
+        << shell->program.texts().first().toStdString();
+    EXPECT_EQ(rowTexts(prices), before);
+    EXPECT_EQ(main->activeChild(), window);
+    EXPECT_EQ(g.value(varieties[1], PriceInputCol::LastMonth), held);
+    EXPECT_NE(child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Price data have been saved."));
+    EXPECT_TRUE(window->hasUnsavedPrices());
 }
 
 TEST_P(PriceWindowsInTheProgram, TheEditItemsOverThePriceWindowOpenItsOutlets) {

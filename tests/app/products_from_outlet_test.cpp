@@ -90,6 +90,41 @@ TEST_P(ProductsFromAnOutlet, AVarietyAndTheOutletWeightSavedAreFoundOnReopening)
         count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ? AND IsProd = ?"), {added, false}), 1);
 }
 
+// The toolbar's Save while the share cell of 11.01.11.1_02a (weight 51, share 37.5 %)
+// holds -0.2 typed: the Save ends the edit, the share goes back to 37.5 %, and nothing is
+// saved, never share 0 beside weight 51.
+TEST_P(ProductsFromAnOutlet, TheToolbarsSaveEndingAShareBelowZeroSavesNothingAndSaysWhy) {
+    Commands::run(CommandId::LoadOutlet, {1});
+    auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
+    ASSERT_NE(outlet, nullptr);
+    ProductWindow* products = openProducts(outlet);
+    ASSERT_NE(products, nullptr);
+    auto* grid = child<FlexGrid>(products, QStringLiteral("fgProd"));
+    int row = 1;
+    while (row < grid->rows() && grid->text(row, 1).trimmed() != QStringLiteral("11.01.11.1_02a"))
+        ++row;
+    ASSERT_LT(row, grid->rows());
+    ASSERT_DOUBLE_EQ(grid->value(row, 5).toDouble(), 0.375);
+    const QString weights = QStringLiteral("SELECT [Code], [Date], Weight, Share FROM tblProdWeight WHERE EstSN = 1 "
+                                           "ORDER BY [Code], [Date]");
+    const QStringList before = rowTexts(weights);
+    const QRect cell = grid->cellRect(row, 5);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QLineEdit* editor = grid->cellEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("-0.2"));
+    shell->program.clear();
+    clickToolButton(main->toolButton(QStringLiteral("Save")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell->program.texts(),
+              QStringList{"The share of 11.01.11.1_02a is -0.2, and a weight or a share is never below 0. The cell "
+                          "goes back to what it held. Nothing has been saved."});
+    EXPECT_DOUBLE_EQ(grid->value(row, 5).toDouble(), 0.375);
+    EXPECT_EQ(rowTexts(weights), before);
+    EXPECT_EQ(main->activeChild(), products);
+}
+
 // The Window menu lists the product window under its caption as written, "&" and all,
 // and choosing it brings the window to the front.
 TEST_P(ProductsFromAnOutlet, TheWindowMenuShowsTheCaptionAsWritten) {

@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -239,7 +240,14 @@ bool PriceHistoryWindow::cmdSave_Click() {
         return false;
     if (fg_->rows() <= PriceHistoryGrid::FirstRow)
         return true;  // nothing to store
-    fg_->finishEdit();
+    // A text the cell refuses is never saved in its place, nor the rest without it.
+    const QString typed = fg_->cellEditor() ? fg_->cellEditor()->text() : QString();
+    if (!fg_->finishEdit()) {
+        UserPrompts::inform(
+            QStringLiteral("\"%1\", typed into the cell being edited, is refused there. Nothing has been saved.")
+                .arg(typed.trimmed()));
+        return false;
+    }
     const int sn = estSN();
     const QString code = productCode();
     QList<PricePoint> prices;

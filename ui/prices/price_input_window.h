@@ -4,6 +4,7 @@
 #include "shell/command_requests.h"
 #include "ui/prices/price_input_rows.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/refused_value.h"
 #include "ui/shared/routed_window.h"
 
 #include <QPoint>
@@ -102,7 +103,10 @@ private:
     void connectGrid();
     void fgPrice_Click(int row, int col);
     bool fgPrice_StartEdit(int row, int col);
-    bool fgPrice_ValidateEdit(int row, int col, const QString& text);
+    // Why a text typed into a price cell is no price: not a number, or not above 0; empty
+    // when it is one, or empty (no price).
+    QString priceRefusal(int row, int col, const QString& text) const;
+    // A text that is no price goes: the cell holds what it held, and the user reads why.
     void fgPrice_AfterEdit(int row, int col);
     // Marks follow the real changes: a price cell is marked while its price differs from
     // the one loaded; Save is on while a price or a heading differs, or typing is under way.
@@ -158,6 +162,7 @@ private:
     PriceMonths shownMonths_{};
     // The prices as loaded, which Save checks before it writes over them.
     PricesRead read_;
+    RefusedValues refused_;
     int hoverRow_ = 0;
     int hoverCol_ = 0;
     int pickerCol_ = -1;

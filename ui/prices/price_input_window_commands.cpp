@@ -84,7 +84,9 @@ QString PriceInputWindow::monthTypedTwice() const {
 bool PriceInputWindow::storePrices() {
     if (txtEstSN_->text().isEmpty())
         return true;
-    fgPrice_->finishEdit();
+    // A text typed that is no price is said, and nothing is saved.
+    if (!refused_.endForSave([this] { fgPrice_->finishEdit(); }))
+        return false;
     fgPrice_->setCurrentCell(0, PriceInputCol::Code);
     if (const QString refusal = monthTypedTwice(); !refusal.isEmpty()) {
         UserPrompts::inform(refusal);

@@ -1,5 +1,6 @@
 // The price grid's editing rules: clicks, the editor's start, checks and keys, the month
 // picker over a heading and the hover note over a variety's code.
+#include "engine/store/below_zero.h"
 #include "engine/store/cell_value.h"
 #include "engine/store/query_result.h"
 #include "platform/ui/flex_grid.h"
@@ -11,6 +12,7 @@
 #include "shell/user_prompts.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/prices/price_marks.h"
+#include "ui/shared/refused_value.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -26,7 +28,7 @@ constexpr int kNoteWidth = 233;  // 3500 twips
 
 bool isPriceColumn(int col) { return col >= PriceInputCol::FirstMonth && col <= PriceInputCol::LastMonth; }
 
-// A typed price: a number above 0. Both the program's and the C form of the number count.
+// A typed number. Both the program's and the C form of the number count.
 bool isPriceText(const QString& text, double* value) {
     bool ok = false;
     double number = QLocale().toDouble(text.trimmed(), &ok);
@@ -44,7 +46,7 @@ void PriceInputWindow::connectGrid() {
     g.setEditFilter([this](int row, int col) { return fgPrice_StartEdit(row, col); });
     // Tab and Enter go from price to price: a code or description takes no typing.
     g.setEntryCells([this](int row, int col) { return takesPrice(row, col); });
-    g.setEditValidator([this](int row, int col, const QString& text) { return fgPrice_ValidateEdit(row, col, text); });
+    refused_.follow(g);
     // Typing makes Save available; what it changed is known once the editor closes.
     connect(&g, &FlexGrid::cellEdit, this, [this] { cmdSavePrice_->setEnabled(true); });
     connect(&g, &FlexGrid::afterEdit, this, &PriceInputWindow::fgPrice_AfterEdit);
@@ -91,26 +93,33 @@ bool PriceInputWindow::fgPrice_StartEdit(int row, int col) {
     return takesPrice(row, col);
 }
 
-bool PriceInputWindow::fgPrice_ValidateEdit(int row, int col, const QString& text) {
+QString PriceInputWindow::priceRefusal(int row, int col, const QString& text) const {
     if (row < 1 || !isPriceColumn(col) || text.trimmed().isEmpty())
-        return true;
+        return {};
+    const QString what = QStringLiteral("The price of %1 in %2").arg(codes_.value(row), heading(col));
     double value = 0;
-    const bool number = isPriceText(text, &value);
-    if (!number)
-        QApplication::beep();
-    if (!number || value <= 0) {
-        QApplication::beep();
-        return false;
-    }
-    return true;
+    if (!isPriceText(text, &value))
+        return QStringLiteral("%1 is \"%2\", which is not a number.").arg(what, text.trimmed());
+    if (value < 0)
+        return BelowZero::priceWords(what, value);
+    if (value == 0)
+        return what + QStringLiteral(" is 0, and a price typed is above 0: a month without a price is left empty.");
+    return {};
 }
 
 void PriceInputWindow::fgPrice_AfterEdit(int row, int col) {
     // A price is kept as a number so that it shows in the column's format.
     if (row < 1 || !isPriceColumn(col))
         return;
-    double value = 0;
     const QString text = fgPrice_->value(row, col).toString();
+    if (const QString refusal = priceRefusal(row, col, text); !refusal.isEmpty()) {
+        // Never stored in its place: the cell holds what it held, and its user reads why.
+        QApplication::beep();
+        fgPrice_->setValue(row, col, refused_.held());
+        refused_.tell(refusal);
+        return;
+    }
+    double value = 0;
     fgPrice_->setValue(row, col, isPriceText(text, &value) ? QVariant(value) : QVariant());
 }
 

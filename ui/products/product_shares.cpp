@@ -44,6 +44,9 @@ double SumShares(const QList<ShareRow>& rows, bool products, int start) {
 
 ShareCheck CheckSharesAndWeights(QList<ShareRow>& rows, int edited, const QVariant& adjustedWeight) {
     if (edited >= 0 && edited < rows.size()) {
+        bool read = false;
+        if (readNumber(rows.at(edited).share, &read) < 0 && read)
+            return ShareCheck::BelowZero;
         if (isBlank(rows[edited].share))
             rows[edited].share = QStringLiteral("0");
         double share = 0;
@@ -61,6 +64,8 @@ ShareCheck CheckSharesAndWeights(QList<ShareRow>& rows, int edited, const QVaria
     const double adjusted = isBlank(adjustedWeight) ? 0 : readNumber(adjustedWeight, &adjustedRead);
     if (!adjustedRead)
         return ShareCheck::NotANumber;
+    if (adjusted < 0)
+        return ShareCheck::BelowZero;
     double productWeight = 0;
     for (int r = 0; r < rows.size();) {
         if (!rows.at(r).isVariety) {

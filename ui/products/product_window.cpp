@@ -3,6 +3,7 @@
 #include "engine/queries/outlet_weights.h"
 #include "engine/queries/product_weights.h"
 #include "engine/queries/query_support.h"
+#include "engine/store/below_zero.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/notes_store.h"
@@ -373,9 +374,10 @@ void ProductWindow::txtEstWeight_KeyDown() {
     const int estSN = outletSN();
     if (estSN == 0)
         return;
-    const std::optional<double> weight = outletWeightOfBox();
+    QString refusal;
+    const std::optional<double> weight = outletWeightOfBox(refusal);
     if (!weight) {
-        UserPrompts::inform(QStringLiteral("Outlet weight is not valid!"));
+        UserPrompts::inform(refusal);
         return;
     }
     const QDate date = weightDate_->text().trimmed().isEmpty() ? QDate(2000, 1, 1) : dateOfBox().value_or(QDate());
@@ -414,13 +416,27 @@ std::optional<QDate> ProductWindow::dateOfBox() const {
     }
 }
 
-std::optional<double> ProductWindow::outletWeightOfBox() const {
-    if (estWeight_->text().trimmed().isEmpty())
+std::optional<double> ProductWindow::outletWeightOfBox(QString& refusal) const {
+    return weightOfBox(*estWeight_, QStringLiteral("The Outlet Assigned Weight"),
+                       QStringLiteral("Outlet weight is not valid!"), refusal);
+}
+
+std::optional<double> ProductWindow::adjustedWeightOfBox(QString& refusal) const {
+    return weightOfBox(*adjWeight_, QStringLiteral("The Outlet Adjusted Weight"),
+                       QStringLiteral("Outlet adjusted weight is not valid!"), refusal);
+}
+
+std::optional<double> ProductWindow::weightOfBox(const QLineEdit& box, const QString& name, const QString& notValid,
+                                                 QString& refusal) {
+    if (box.text().trimmed().isEmpty())
         return 0.0;
     bool ok = false;
-    const double weight = readNumber(estWeight_->text(), &ok);
-    // A weight below 0 is refused as letters are.
-    return ok && weight >= 0 ? std::optional<double>(weight) : std::nullopt;
+    const double weight = readNumber(box.text(), &ok);
+    if (!ok)
+        refusal = notValid;
+    else if (weight < 0)
+        refusal = BelowZero::weightWords(name, weight) + QStringLiteral(" Nothing has been saved.");
+    return refusal.isEmpty() ? std::optional<double>(weight) : std::nullopt;
 }
 
 QDate ProductWindow::productWeightDate() const {

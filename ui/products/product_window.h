@@ -4,6 +4,7 @@
 #include "ui/products/product_shares.h"
 #include "ui/shared/child_window.h"
 #include "ui/shared/note_source.h"
+#include "ui/shared/refused_value.h"
 #include "ui/shared/routed_window.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -125,14 +127,19 @@ private:
     // under, and the outlet weight's boxes. A Save writes what differs from it.
     void rememberShown();
     bool weightEdited() const;
+    bool adjustedWeightEdited() const;
     // The codes of the product rows whose number differs from the one shown.
     QSet<QString> productsRenumbered(const QList<ProductRow>& rows) const;
     // The records of a grid row that its user changed (a rename changes the product or
     // variety); none when it is as shown. A row added in this window writes both.
     std::optional<ProductParts> partsChanged(int row, const ProductRow& now, const QSet<QString>& renumbered) const;
     std::optional<QDate> dateOfBox() const;
-    // The outlet weight box: empty is 0; none when it holds no number or one below 0.
-    std::optional<double> outletWeightOfBox() const;
+    // The outlet weight box and the adjusted weight box: empty is 0; none, with why in
+    // refusal, when it holds no number or one below 0.
+    std::optional<double> outletWeightOfBox(QString& refusal) const;
+    std::optional<double> adjustedWeightOfBox(QString& refusal) const;
+    static std::optional<double> weightOfBox(const QLineEdit& box, const QString& name, const QString& notValid,
+                                             QString& refusal);
     QDate productWeightDate() const;
 
     // Editing (the grid's events).
@@ -148,8 +155,9 @@ private:
     void weightEdited(int row);
     void shareEdited(int row);
     void activeToggled(int row);
-    // Re-runs a row's share as if it had just been typed; the check's result.
-    ShareCheck rerunShare(int row);
+    // Re-runs a row's share as if it had just been typed; the check's result. Refused as
+    // below 0, the share cell gets held back and the user reads why.
+    ShareCheck rerunShare(int row, const QVariant& held);
     QList<ShareRow> shareRows() const;
     // The code cell of row against the other rows: false, with the rows marked and the
     // message shown, when another row holds it; restore goes back into the cell then. A
@@ -207,10 +215,11 @@ private:
     QString oldCode_;
     QVariant oldValue_;
     double savedShare_ = 0;
+    RefusedValues refused_;
     QPersistentModelIndex pickRow_;  // the code cell whose button opened the picker
     QDate weightsRead_;              // the date of the product weights shown: DefaultWeightDate at loading
     BasketRead read_;                // what the window read of the records its Save writes
     QHash<QString, ProductRow> shownRows_;
-    std::pair<QString, QString> shownWeight_;  // the outlet weight's and weight date's boxes
+    QStringList shownWeight_;  // the outlet weight's, weight date's and adjusted weight's boxes
     bool shown_ = false;
 };

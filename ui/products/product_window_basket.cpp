@@ -301,10 +301,14 @@ void ProductWindow::rememberShown() {
     } catch (const AppError&) {
         // A cell that is no number: such a row counts as changed.
     }
-    shownWeight_ = {estWeight_->text(), weightDate_->text()};
+    shownWeight_ = {estWeight_->text(), weightDate_->text(), adjWeight_->text()};
 }
 
-bool ProductWindow::weightEdited() const { return std::pair{estWeight_->text(), weightDate_->text()} != shownWeight_; }
+bool ProductWindow::weightEdited() const {
+    return QStringList{estWeight_->text(), weightDate_->text()} != shownWeight_.mid(0, 2);
+}
+
+bool ProductWindow::adjustedWeightEdited() const { return adjWeight_->text() != shownWeight_.value(2); }
 
 QSet<QString> ProductWindow::productsRenumbered(const QList<ProductRow>& rows) const {
     QSet<QString> renumbered;
@@ -337,12 +341,15 @@ std::optional<ProductParts> ProductWindow::partsChanged(int row, const ProductRo
 bool ProductWindow::cmdSaveProd_Click() {
     if (isBusy())
         return false;
+    // A share refused as the edit ends is said, and nothing is saved; ended before the
+    // busy window takes the focus from the editor.
+    if (!refused_.endForSave([this] { grid_->setCurrentCell(0, ProductCol::SN); }))
+        return false;
     const BusyScope busy(*this);
     EngineHost& host = context().hostOrSilent();
     const WaitCursor wait;
     host.setStatus(QStringLiteral("Saving products - varieties data, please wait..."));
     auto ready = qScopeGuard([&host] { host.setStatus(QStringLiteral("Ready...")); });
-    grid_->setCurrentCell(0, ProductCol::SN);
 
     const int estSN = outletSN();
     const std::optional<QDate> date = dateOfBox();
@@ -350,9 +357,12 @@ bool ProductWindow::cmdSaveProd_Click() {
         UserPrompts::inform(QStringLiteral("Weight date is not valid!"));
         return false;
     }
-    const std::optional<double> weight = outletWeightOfBox();
-    if (!weight) {
-        UserPrompts::inform(QStringLiteral("Outlet weight is not valid!"));
+    // A weight box refused: nothing is saved, and its user reads why.
+    QString refusal;
+    const std::optional<double> weight = outletWeightOfBox(refusal);
+    const std::optional<double> adjusted = weight ? adjustedWeightOfBox(refusal) : std::nullopt;
+    if (!weight || !adjusted) {
+        UserPrompts::inform(refusal);
         return false;
     }
     // A row that cannot be stored stops the save before anything is written.
@@ -375,9 +385,10 @@ bool ProductWindow::cmdSaveProd_Click() {
     BasketSave save;
     save.estSN = estSN;
     QList<RecordWrite>& writes = save.checked;
-    if (weightEdited()) {
-        save.outletWeight = BasketSave::OutletWeight{*weight, *date};
-        writes << read_.outletWeightWrite(*weight, *date);
+    if (weightEdited() || adjustedWeightEdited()) {
+        const std::optional<double> typed = adjustedWeightEdited() ? adjusted : std::nullopt;
+        save.outletWeight = BasketSave::OutletWeight{*weight, *date, typed};
+        writes << read_.outletWeightWrite(*weight, *date, typed);
     }
     save.renames = codesToRename();
     const QSet<QString> renumbered = productsRenumbered(rows);

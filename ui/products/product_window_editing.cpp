@@ -1,6 +1,7 @@
 // Editing in the product grid: codes renamed until Save, shares turned into weights, the
 // Active column, the duplicate check, the code buttons, double-clicks and the pop-up menu.
 #include "engine/queries/query_support.h"
+#include "engine/store/below_zero.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/product_store.h"
 #include "platform/core/app_error.h"
@@ -17,6 +18,7 @@
 #include "ui/products/variety_codes.h"
 #include "ui/products/variety_picker.h"
 #include "ui/shared/grid_menus.h"
+#include "ui/shared/refused_value.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -343,8 +345,8 @@ void ProductWindow::weightEdited(int row) {
 }
 
 void ProductWindow::shareEdited(int row) {
-    rerunShare(row);
-    dirty_ = true;
+    // A share refused as below 0 leaves the window as it was.
+    dirty_ = rerunShare(row, oldValue_) != ShareCheck::BelowZero || dirtyBeforeEdit_;
 }
 
 QList<ShareRow> ProductWindow::shareRows() const {
@@ -354,9 +356,21 @@ QList<ShareRow> ProductWindow::shareRows() const {
     return rows;
 }
 
-ShareCheck ProductWindow::rerunShare(int row) {
+ShareCheck ProductWindow::rerunShare(int row, const QVariant& held) {
     QList<ShareRow> rows = shareRows();
+    const QVariant typed = rows.value(row - 1).share;
     const ShareCheck result = CheckSharesAndWeights(rows, row - 1, adjWeight_->text());
+    if (result == ShareCheck::BelowZero) {
+        grid_->setValue(row, ProductCol::Share, held);
+        bool read = false;
+        const double share = readNumber(typed, &read);
+        refused_.tell(read && share < 0
+                          ? BelowZero::weightWords(QStringLiteral("The share of ") + codeAt(row), share)
+                          : BelowZero::weightWords(QStringLiteral("The Outlet Adjusted Weight, which the weights "
+                                                                  "are worked out from,"),
+                                                   readNumber(adjWeight_->text(), &read)));
+        return result;
+    }
     for (int i = 0; i < rows.size(); ++i) {
         grid_->setValue(i + 1, ProductCol::Weight, rows.at(i).weight);
         grid_->setValue(i + 1, ProductCol::Share, rows.at(i).share);
@@ -372,6 +386,7 @@ ShareCheck ProductWindow::rerunShare(int row) {
     case ShareCheck::VarietiesOver:
         UserPrompts::inform(QStringLiteral("Totol transaction share should not exceed 100%"));
         break;
+    case ShareCheck::BelowZero: break;
     case ShareCheck::Accepted:
         for (int c : {ProductCol::Weight, ProductCol::Share}) {
             grid_->setCellForeColor(row, c, ProductLooks::red());
@@ -387,15 +402,17 @@ void ProductWindow::activeToggled(int row) {
     const bool on = grid_->cellChecked(row, ProductCol::Active) == 1;
     if (!isVarietyRow(row)) {
         if (!on) {
+            const QVariant held = grid_->value(row, ProductCol::Share);
             grid_->setValue(row, ProductCol::Share, QStringLiteral("0"));
-            rerunShare(row);
+            rerunShare(row, held);
         }
         paintRow(row, on ? ProductLooks::blue() : ProductLooks::grey(), ProductLooks::yellow());
         for (int r = row + 1; r < grid_->rows() && isVarietyRow(r); ++r) {
             grid_->setCellChecked(r, ProductCol::Active, on ? 1 : 2);
             if (!on) {
+                const QVariant held = grid_->value(r, ProductCol::Share);
                 grid_->setValue(r, ProductCol::Share, QStringLiteral("0"));
-                rerunShare(r);
+                rerunShare(r, held);
             }
             paintRow(r, on ? ProductLooks::black() : ProductLooks::grey(), ProductLooks::yellow());
         }
@@ -405,14 +422,16 @@ void ProductWindow::activeToggled(int row) {
         bool ok = false;
         const double share = readNumber(grid_->value(row, ProductCol::Share), &ok);
         savedShare_ = ok ? share : 0;
+        const QVariant held = grid_->value(row, ProductCol::Share);
         grid_->setValue(row, ProductCol::Share, QStringLiteral("0"));
-        rerunShare(row);
+        rerunShare(row, held);
         paintRow(row, ProductLooks::grey(), ProductLooks::yellow());
         return;
     }
     if (savedShare_ != 0) {
+        const QVariant held = grid_->value(row, ProductCol::Share);
         grid_->setValue(row, ProductCol::Share, QString::number(savedShare_));
-        rerunShare(row);
+        rerunShare(row, held);
         savedShare_ = 0;
     }
     if (const int product = productRowAbove(row); product > 0) {

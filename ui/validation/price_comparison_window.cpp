@@ -7,6 +7,7 @@
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/updates_paused.h"
+#include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/error_reporter.h"
@@ -14,6 +15,7 @@
 #include "shell/wait_cursor.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
+#include "ui/shared/refused_value.h"
 #include "ui/shared/text_color.h"
 #include "ui/validation/validation_looks.h"
 #include "ui/validation/year_picker.h"
@@ -220,7 +222,16 @@ void PriceComparisonWindow::vsfg_Click(int row, int col) {
 void PriceComparisonWindow::vsfg_CellEdit(int row, int col) {
     if (painting_ || !sheet_ || grid_->isFixedCell(row, col))
         return;
-    sheet_->edit(row - 1, col - 1, grid_->value(row, col).toString());
+    const QString typed = grid_->value(row, col).toString();
+    if (const QString refusal = ComparisonSheet::priceBelowZero(row - 1, col - 1, typed); !refusal.isEmpty()) {
+        // Never stored in its place: the cell holds what it held, and its user reads why.
+        const Painting painting(painting_);
+        grid_->setValue(row, col, sheet_->text(row - 1, col - 1));
+        // Said once the editor that brought it has closed.
+        AfterEvent::run(this, [said = refused_.refuse(refusal)] { UserPrompts::inform(said); });
+        return;
+    }
+    sheet_->edit(row - 1, col - 1, typed);
     const Painting painting(painting_);
     grid_->setCellBackColor(row, col, kYellow);
 }
@@ -228,8 +239,10 @@ void PriceComparisonWindow::vsfg_CellEdit(int row, int col) {
 bool PriceComparisonWindow::cmdSave_Click() {
     if (isBusy() || !sheet_)
         return false;
-    // Ends an edit in progress, keeping what was typed.
-    grid_->finishEdit();
+    // Ends an edit in progress, keeping what was typed; a price refused there is said,
+    // and nothing is saved.
+    if (!refused_.endForSave([this] { grid_->finishEdit(); }))
+        return false;
     grid_->setCurrentCell(0, 0);
     ComparisonWrites writes;
     if (const QString refusal = sheet_->writes(writes); !refusal.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "engine/validation/price_comparison.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/refused_value.h"
 
 #include <optional>
 
@@ -74,4 +75,5 @@ private:
     FlexGrid* grid_;        // "vsfg"
     std::optional<ComparisonSheet> sheet_;
     bool painting_ = false;  // the window itself changes cells: no user edit
+    RefusedValues refused_;
 };

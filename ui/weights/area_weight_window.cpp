@@ -1,6 +1,7 @@
 #include "ui/weights/area_weight_window.h"
 
 #include "engine/queries/outlet_weights.h"
+#include "engine/store/below_zero.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/stepped_work.h"
@@ -13,12 +14,15 @@
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/refused_value.h"
 #include "ui/weights/area_weight_rows.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -54,11 +58,7 @@ AreaWeightWindow* AreaWeightWindow::LoadAreaWeightDistribution(EngineContext& co
         auto* window = new AreaWeightWindow(context, frame);
         window->fillDates(dates);
         try {
-            const QueryResult rotation = EnginePart<OutletWeightStore>(context).GetSampleRotationData();
-            window->read_ = OutletWeightsRead(rotation);
-            // A national register's areas are made up beside the event loop.
-            window->fillGrid(whileStepping(context.hostOrSilent(), [&] { return GroupByArea(rotation); }));
-            window->rememberShown();
+            window->showWeightsAt(DateTexts::fromText(window->date_->currentText()));
         } catch (...) {
             delete window;
             throw;
@@ -116,18 +116,55 @@ AreaWeightWindow::AreaWeightWindow(EngineContext& context, MainFrame& frame, QWi
     holdStandardSize();
 
     connect(grid_, &FlexGrid::cellClicked, this, &AreaWeightWindow::fg_Click);
+    refused_.follow(*grid_);
     connect(grid_, &FlexGrid::afterEdit, this, &AreaWeightWindow::fg_AfterEdit);
+    connect(date_, &QComboBox::activated, this, &AreaWeightWindow::cmbDate_Change);
+    connect(date_->lineEdit(), &QLineEdit::editingFinished, this, &AreaWeightWindow::cmbDate_Change);
     connect(update_, &QPushButton::clicked, this, &AreaWeightWindow::cmdSave_Click);
     connect(cancel_, &QPushButton::clicked, this, &AreaWeightWindow::cmdCancel_Click);
 }
 
 void AreaWeightWindow::fillDates(const QList<QDate>& dates) {
+    const QSignalBlocker quiet(date_);
     for (const QDate& date : dates)
-        if (date.isValid()) {  // the list ends with an empty one
+        if (date.isValid())  // the list ends with an empty one
             date_->addItem(DateTexts::shortDate(date));
-            storedDates_ << date;
-        }
     date_->setCurrentIndex(date_->count() - 1);
+}
+
+void AreaWeightWindow::showWeightsAt(const QDate& date) {
+    // The allocations typed, by area: spread again over the area's outlets at the date.
+    QHash<QString, QVariant> allocated;
+    for (int r = 1; r < grid_->rows(); ++r)
+        if (const QString area = grid_->text(r, AreaWeightCol::Area);
+            !area.isEmpty() && !grid_->text(r, AreaWeightCol::Allocate).isEmpty())
+            allocated.insert(area, grid_->value(r, AreaWeightCol::Allocate));
+    const QueryResult rotation = EnginePart<OutletWeightStore>(context()).GetSampleRotationData(date);
+    read_ = OutletWeightsRead(rotation, date);
+    // A national register's areas are made up beside the event loop.
+    fillGrid(whileStepping(context().hostOrSilent(), [&] { return GroupByArea(rotation); }));
+    rememberShown();
+    for (int r = 1; r < grid_->rows(); ++r)
+        if (const auto it = allocated.constFind(grid_->text(r, AreaWeightCol::Area));
+            !grid_->text(r, AreaWeightCol::Area).isEmpty() && it != allocated.constEnd()) {
+            grid_->setValue(r, AreaWeightCol::Allocate, *it);
+            markChanged(*grid_, r, AreaWeightCol::Allocate);
+            allocate(r);
+        }
+}
+
+void AreaWeightWindow::cmbDate_Change() {
+    const QDate date = DateTexts::fromText(date_->currentText().trimmed());
+    // A text that is no date is Update's to refuse.
+    if (isBusy() || !date.isValid() || date == read_.date())
+        return;
+    grid_->finishEdit();
+    try {
+        const WaitCursor wait;
+        showWeightsAt(date);
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("cmbDate_Change"));
+    }
 }
 
 void AreaWeightWindow::fillGrid(const std::vector<AreaWeightRow>& rows) {
@@ -216,7 +253,20 @@ void AreaWeightWindow::fg_AfterEdit(int row, int col) {
         grid_->setValue(row, col, QVariant());
         return;
     }
+    if (total < 0) {
+        grid_->setValue(row, col, refused_.held());
+        refused_.tell(BelowZero::weightWords(
+            QStringLiteral("The \"Allocate Wt\" of area %1").arg(grid_->text(row, AreaWeightCol::Area)), total));
+        return;
+    }
     grid_->setValue(row, col, total);
+    allocate(row);
+}
+
+void AreaWeightWindow::allocate(int row) {
+    double total = 0;
+    if (!ReadNumber(grid_->value(row, AreaWeightCol::Allocate), &total))
+        return;
     // The area's outlets: its own row and those below it up to the next area.
     int end = row + 1;
     while (end < grid_->rows() && grid_->text(end, AreaWeightCol::Area).isEmpty())
@@ -233,13 +283,21 @@ void AreaWeightWindow::fg_AfterEdit(int row, int col) {
 void AreaWeightWindow::cmdSave_Click() {
     if (isBusy())
         return;
-    grid_->finishEdit();
+    // A value refused as the edit ends is said, and nothing is saved.
+    if (!refused_.endForSave([this] { grid_->finishEdit(); }))
+        return;
     const QString dateText = date_->currentText().trimmed();
     const QDate weightDate = DateTexts::fromText(dateText);
     if (!weightDate.isValid()) {
         UserPrompts::inform(
             QStringLiteral("The weight date \"%1\" is not a date. Nothing has been updated.").arg(dateText));
         return;
+    }
+    // What Update writes is what the window shows at the date: shown first, then asked.
+    if (weightDate != read_.date()) {
+        cmbDate_Change();
+        if (weightDate != read_.date())
+            return;
     }
     const auto answer = UserPrompts::show({QMessageBox::Question,
                                            {},
@@ -299,17 +357,18 @@ void AreaWeightWindow::rememberShown() {
 OutletWeightUpdate AreaWeightWindow::rowsChanged(const QDate& weightDate) const {
     using namespace AreaWeightCol;
     OutletWeightUpdate update{weightDate, {}, {}};
-    // Unless every weight is stored at the date already, every outlet's weight moves to it:
-    // the table never ends with some outlets at the date and the others at another.
-    const bool everyRow = storedDates_ != QList<QDate>{weightDate};
     for (int r = 1; r < grid_->rows(); ++r) {
         double weight = 0;
         // An outlet without a weight keeps none until it is given one.
         if (!ReadNumber(grid_->value(r, Weight), &weight))
             continue;
-        if (!everyRow && r - 1 < shown_.size() && grid_->value(r, Weight) == shown_.at(r - 1))
-            continue;
         const int estSN = grid_->text(r, EstSN).trimmed().toInt();
+        // An outlet stored once at the date as shown is left as it is. One shown with its
+        // weight of an earlier date gets it at this date too, so that no outlet is left
+        // out of the date's weights; one held twice there is made one.
+        const bool asShown = r - 1 < shown_.size() && grid_->value(r, Weight) == shown_.at(r - 1);
+        if (asShown && read_.rowsAtDate(estSN) == 1)
+            continue;
         const QString id = grid_->text(r, EstID);
         update.rows.append({estSN, id.isEmpty() ? grid_->text(r, EstName) : id, weight});
         update.checked << read_.estWeightWrite(estSN, weight);
@@ -331,8 +390,9 @@ bool AreaWeightWindow::updateRows(const OutletWeightUpdate& update) {
                               QStringLiteral(" weight, please wait ..."));
         });
     } catch (const AppError& e) {
-        // A record changed after the user's answer: said, and nothing written.
-        if (e.number() != ErrorNumber::ChangedSinceRead)
+        // A record changed after the user's answer, or a weight refused: said, and
+        // nothing written.
+        if (e.number() != ErrorNumber::ChangedSinceRead && e.number() != ErrorNumber::Refused)
             throw;
         UserPrompts::inform(e.description());
         return false;

@@ -2,6 +2,7 @@
 
 #include "engine/queries/item_weights.h"
 #include "engine/queries/product_weights.h"
+#include "engine/store/below_zero.h"
 #include "engine/store/engine_host.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/record_checks.h"
@@ -18,6 +19,7 @@
 #include "shell/setting_keys.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
+#include "ui/shared/refused_value.h"
 #include "ui/weights/default_weight_date_picker.h"
 #include "ui/weights/weight_distribution_rows.h"
 
@@ -114,6 +116,7 @@ WeightDistributionWindow::WeightDistributionWindow(EngineContext& context, MainF
 
     connect(area_, &QComboBox::activated, this, [this] { cmbArea_Click(); });
     connect(grid_, &FlexGrid::cellClicked, this, &WeightDistributionWindow::fg_Click);
+    refused_.follow(*grid_);
     connect(grid_, &FlexGrid::afterEdit, this, &WeightDistributionWindow::fg_AfterEdit);
     connect(save_, &QPushButton::clicked, this, &WeightDistributionWindow::cmdSave_Click);
     connect(cancel_, &QPushButton::clicked, this, &WeightDistributionWindow::cmdCancel_Click);
@@ -294,12 +297,23 @@ void WeightDistributionWindow::fg_Click(int row, int col) {
 void WeightDistributionWindow::fg_AfterEdit(int row, int col) {
     if (row < 1)
         return;
-    grid_->setCellBackColor(row, col, kYellow);
-    grid_->setCellForeColor(row, col, kRed);
     // Keep what was typed as a number, as the loaded cells hold theirs.
     const QString typed = grid_->text(row, col).trimmed();
     double number = 0;
     const bool isNumber = ReadNumber(typed, &number);
+    if (isNumber && number < 0) {
+        grid_->setValue(row, col, refused_.held());
+        const QString value = col == WeightDistributionCol::Share ? QStringLiteral("share") : QStringLiteral("weight");
+        const QString code = grid_->text(row, WeightDistributionCol::Code);
+        refused_.tell(BelowZero::weightWords(
+            isItemRow(row) ? QStringLiteral("The %1 of item %2 in area %3").arg(value, code, loadedArea_)
+                           : QStringLiteral("The %1 of %2 of outlet %3")
+                                 .arg(value, code, grid_->text(row, WeightDistributionCol::Outlet)),
+            number));
+        return;
+    }
+    grid_->setCellBackColor(row, col, kYellow);
+    grid_->setCellForeColor(row, col, kRed);
     grid_->setValue(row, col, isNumber ? QVariant(number) : QVariant());
     // A product's or variety's own weight or share changes that cell alone.
     if (isItemRow(row))
@@ -330,8 +344,10 @@ void WeightDistributionWindow::spreadItemWeight(int itemRow, double value) {
 void WeightDistributionWindow::cmdSave_Click() {
     if (isBusy())
         return;
+    // A value refused as the edit ends is said, and nothing is saved.
+    if (!refused_.endForSave([this] { grid_->finishEdit(); }))
+        return;
     const BusyScope busy(*this);
-    grid_->finishEdit();
     EngineHost& host = context().hostOrSilent();
     bool confirmed = true;
     DefaultWeightDateQuestion weightDate(context());

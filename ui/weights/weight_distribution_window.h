@@ -4,6 +4,7 @@
 #include "engine/queries/distribution_save.h"
 #include "engine/store/reference_lists.h"
 #include "ui/shared/child_window.h"
+#include "ui/shared/refused_value.h"
 
 class FlexGrid;
 class MainFrame;
@@ -73,7 +74,8 @@ private:
     QPushButton* save_;        // "cmdSave"
     QPushButton* cancel_;      // "cmdCancel"
     QString loadedArea_;       // the area the grid shows
-    DistributionRead read_;    // what the window read of the weights Save writes
+    RefusedValues refused_;
+    DistributionRead read_;  // what the window read of the weights Save writes
     QList<std::pair<std::optional<double>, std::optional<double>>> shown_;  // weight and share by row
     QDate shownDate_;
 };

@@ -209,9 +209,9 @@ TEST_P(OutletWeightsTest, UpDateWeightRollsBackBothTablesAndReportsTheFailure) {
 }
 
 TEST_P(OutletWeightsTest, SampleRotationListsEveryWeightedOutletByArea) {
-    QueryResult none = engine().GetSampleRotationData();
+    QueryResult none = engine().GetSampleRotationData(Jun2002);
     ASSERT_FALSE(none.isEmpty());
-    EXPECT_EQ(none.fieldCount(), 9);
+    EXPECT_EQ(none.fieldCount(), 10);
     EXPECT_EQ(none.rowCount(), 1);
     addOutlet(1, "O-1", 5, "B");
     addOutlet(2, "O-2", 2, "A", "South", 4);
@@ -220,7 +220,7 @@ TEST_P(OutletWeightsTest, SampleRotationListsEveryWeightedOutletByArea) {
     addEstWeight(1, Jan2000, 1.0, 1.5);
     addEstWeight(2, Jun2002, 2.0);
     addEstWeight(3, Jan2000, 3.0);
-    const QueryResult rows = engine().GetSampleRotationData();
+    const QueryResult rows = engine().GetSampleRotationData(Jun2002);
     ASSERT_EQ(rows.rowCount(), 4);
     EXPECT_EQ(rows.cell(0, 0).toInt(), 2);
     EXPECT_EQ(rows.cell(1, 0).toInt(), 3);
@@ -237,19 +237,41 @@ TEST_P(OutletWeightsTest, SampleRotationListsEveryWeightedOutletByArea) {
     EXPECT_DOUBLE_EQ(rows.cell(2, 4).toDouble(), 1.5);
 }
 
-// An outlet with rows at two dates is listed once, with its later row.
-TEST_P(OutletWeightsTest, SampleRotationListsAnOutletOfTwoDatesOnceWithItsLatestRow) {
+// An outlet is listed once, with its weight at the date asked: its row there, else its
+// latest before it; an outlet whose rows are all later is not listed. AtDate counts its
+// rows at the date.
+TEST_P(OutletWeightsTest, SampleRotationListsEachOutletWithItsWeightAtTheDate) {
+    const QDate dec1999(1999, 12, 1), jan2001(2001, 1, 1);
     addOutlet(1, "O-1", 5, "A");
     addOutlet(2, "O-2", 5, "A");
+    addOutlet(3, "O-3", 5, "A");
     addEstWeight(1, Jun2002, 8.0, 8.5);
     addEstWeight(1, Jan2000, 3.0, 3.5);
     addEstWeight(2, Jan2000, 2.0);
-    const QList<SampleRotationRow> rows = SampleRotationRow::rowsOf(engine().GetSampleRotationData());
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].EstSN.toInt(), 1);
-    EXPECT_DOUBLE_EQ(rows[0].EstWeight.toDouble(), 8.0);
-    EXPECT_DOUBLE_EQ(rows[0].EstAdjWeight.toDouble(), 8.5);
-    EXPECT_EQ(rows[1].EstSN.toInt(), 2);
+    addEstWeight(3, jan2001, 6.0, 6.5);
+    addEstWeight(3, jan2001, 6.0, 6.5);  // held twice, as earlier versions wrote
+    const struct {
+        QDate at;
+        QList<int> outlets;
+        QList<double> weights, adjusted;
+        QList<int> atDate;
+    } cases[] = {
+        {dec1999, {}, {}, {}, {}},
+        {Jan2000, {1, 2}, {3.0, 2.0}, {3.5, 0}, {1, 1}},
+        {jan2001, {1, 2, 3}, {3.0, 2.0, 6.0}, {3.5, 0, 6.5}, {0, 0, 2}},
+        {Jun2002, {1, 2, 3}, {8.0, 2.0, 6.0}, {8.5, 0, 6.5}, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.toString(Qt::ISODate).toStdString());
+        const QList<SampleRotationRow> rows = SampleRotationRow::rowsOf(engine().GetSampleRotationData(c.at));
+        ASSERT_EQ(rows.size(), c.outlets.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].EstSN.toInt(), c.outlets[i]);
+            EXPECT_DOUBLE_EQ(rows[i].EstWeight.toDouble(), c.weights[i]);
+            EXPECT_DOUBLE_EQ(rows[i].EstAdjWeight.toDouble(), c.adjusted[i]);
+            EXPECT_EQ(rows[i].AtDate.toInt(), c.atDate[i]);
+        }
+    }
 }
 
 // Outlets without an area come first on both kinds, those with an empty code and those
@@ -261,7 +283,7 @@ TEST_P(OutletWeightsTest, SampleRotationListsOutletsWithoutAnAreaFirst) {
     exec("UPDATE tblEst SET EstSICcode = NULL WHERE EstSN = 3");
     for (int sn : {1, 2, 3})
         addEstWeight(sn, Jan2000, 1.0);
-    const QueryResult rows = engine().GetSampleRotationData();
+    const QueryResult rows = engine().GetSampleRotationData(Jan2000);
     ASSERT_EQ(rows.rowCount(), 4);
     EXPECT_EQ(rows.cell(2, 0).toInt(), 1);
     EXPECT_NE(rows.cell(0, 0).toInt(), 1);
@@ -272,7 +294,7 @@ TEST_P(OutletWeightsTest, SampleRotationListsOutletsWithoutAnAreaFirst) {
 TEST_P(OutletWeightsTest, SampleRotationRowsReadEachFieldByItsName) {
     addOutlet(1, "O-1", 5, "B", "North", 3);
     addEstWeight(1, Jan2000, 7.0, 7.5);
-    const QueryResult rows = engine().GetSampleRotationData();
+    const QueryResult rows = engine().GetSampleRotationData(Jan2000);
     const QList<SampleRotationRow> read = SampleRotationRow::rowsOf(rows);
     ASSERT_EQ(read.size(), 1);  // the spare row left out
     const SampleRotationRow& r = read.first();
@@ -285,7 +307,8 @@ TEST_P(OutletWeightsTest, SampleRotationRowsReadEachFieldByItsName) {
                         {"SampleGroup", r.SampleGroup},
                         {"EstStatus", r.EstStatus},
                         {"EstSICcode", r.EstSICcode},
-                        {"EstSICdesc", r.EstSICdesc}});
+                        {"EstSICdesc", r.EstSICdesc},
+                        {"AtDate", r.AtDate}});
 }
 
 VAD_BOTH_KINDS(OutletWeightsTest);

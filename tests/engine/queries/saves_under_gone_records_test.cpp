@@ -117,7 +117,7 @@ TEST_P(SavesUnderGoneRecordsTest, NothingIsWrittenUnderAVarietyOrOutletGoneSince
          [&](const ZOREngine& e) {
              BasketSave save;
              save.estSN = 1;
-             save.outletWeight = BasketSave::OutletWeight{55, kBasketDate};
+             save.outletWeight = BasketSave::OutletWeight{55, kBasketDate, {}};
              save.checked = {basket(e).outletWeightWrite(55, kBasketDate)};
              return std::pair{save.checked, std::function<void()>([&e, save] { e.SaveBasket(save); })};
          },

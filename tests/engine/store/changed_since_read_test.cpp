@@ -166,7 +166,7 @@ protected:
             addOutlet(sn, 5);
             addOutletWeight(sn, sn);
         }
-        read = OutletWeightsRead(engine().GetSampleRotationData());
+        read = OutletWeightsRead(engine().GetSampleRotationData(QDate(2000, 1, 1)), QDate(2000, 1, 1));
     }
     OutletWeightsRead read;
 };

@@ -354,7 +354,7 @@ TEST_P(OutletWeightRowTest, ASecondSaveOfAnOutletsFirstWeightWaitsForTheFirstAnd
          [&] {
              BasketSave save;
              save.estSN = 1;
-             save.outletWeight = BasketSave::OutletWeight{9, Jan};
+             save.outletWeight = BasketSave::OutletWeight{9, Jan, {}};
              e.SaveBasket(save);
              return true;
          }},

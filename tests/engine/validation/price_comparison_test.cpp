@@ -195,6 +195,7 @@ TEST_P(PriceComparisonTest, ACellThatCannotBeReadRefusesTheWholeSave) {
     };
     const Case cases[] = {
         {2, field(2), "abc", "The price in cell D3, \"abc\", is not a number. Nothing was saved."},
+        {2, field(2), "-1", "The price in cell D3 is -1, and a price is never below 0. Nothing was saved."},
         {1, 0, "x1", "The outlet number in cell A2, \"x1\", is not a whole number. Nothing was saved."},
         {0, field(3), "March",
          "The month heading in cell E1, \"March\", is not a month such as Mar-2002. "

@@ -162,6 +162,48 @@ TEST_P(DistributionTest, WhatTheItemsDoNotReach) {
     expectRow(4, "11.01.11.1_01A", none(), none());
 }
 
+// An item without a weight, or with one below 0, in any area: the run ends saying which,
+// never with the success message, and every weight stays as it was.
+TEST_P(DistributionTest, AnItemWithoutAWeightOrBelowZeroEndsTheRunSayingWhich) {
+    const struct {
+        const char* what;
+        QVariant weight;
+        QString said;
+    } cases[] = {
+        {"no weight", QVariant(),
+         "The item 11.01.12.1 of area AR02 has no weight: Item Weights by Area have not been redistributed, and every "
+         "weight stays as it was. Give the item its weight (0 for none) and distribute again."},
+        {"below 0", -5.0,
+         "The weight of item 11.01.12.1 of area AR02 is -5, and a weight or a share is never below 0. Item Weights by "
+         "Area have not been redistributed, and every weight stays as it was."},
+    };
+    addArea("AR01");
+    addArea("AR02");
+    outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.12.1_01", "11.01.12.1_01a"});
+    outlet(2, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.12.1_01", "11.01.12.1_01a"}, "AR02");
+    addEstWeight(1, Jan2000, 7.0, 7.0);
+    addProdWeight(1, "11.01.11.1_01a", Jan2000, 3.0, 1.0);
+    addItem("11.01.11.1", "AR01", 6, 1);
+    addItem("11.01.11.1", "AR02", 4, 2);
+    addItem("11.01.12.1", "AR02", 0, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE tblItemWeight SET Weight = ? WHERE ItemCode = '11.01.12.1'",
+             {c.weight.isValid() ? c.weight : QVariant(QMetaType::fromType<double>())});
+        const QStringList before =
+            rowTexts("SELECT EstSN, [Code], [Date], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]") +
+            rowTexts("SELECT EstSN, [Date], EstWeight, EstAdjWeight FROM tblEstWeight ORDER BY EstSN");
+        screens.messages.clear();
+        EXPECT_EQ(distribute().end, WeightRunEnd::Stopped);
+        EXPECT_EQ(screens.messages, QStringList{c.said});
+        EXPECT_EQ(rowTexts("SELECT EstSN, [Code], [Date], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]") +
+                      rowTexts("SELECT EstSN, [Date], EstWeight, EstAdjWeight FROM tblEstWeight ORDER BY EstSN"),
+                  before);
+        EXPECT_EQ(screens.statuses.last(), "Ready...");
+        EXPECT_EQ(screens.progressLog.last(), "close");
+    }
+}
+
 TEST_P(DistributionTest, CancelInPassTwoLeavesTheOldWeights) {
     addArea("AR01");
     outlet(1, {"11.01.11.1_01", "11.01.11.1_01a", "11.01.12.1_01", "11.01.12.1_01a"});

@@ -148,6 +148,20 @@ TEST_P(OutletImputationTest, AnErrorThatEndsTheRunIsReported) {
         << screens.progressLog.join(',').toStdString();
 }
 
+// An outlet weight below 0 in a sample group would spread into the adjusted weights of
+// its group: the run stops naming it, and every adjusted weight stays as it was.
+TEST_P(OutletImputationTest, AnOutletWeightBelowZeroEndsTheRunAndChangesNothing) {
+    addGroupOutlet(1, "X", 1, 5);
+    addGroupOutlet(2, "X", 1, 3);
+    addEstWeight(1, Jan2000, 10.0, 1.0);
+    addEstWeight(2, Jan2000, -30.0, 1.0);
+    EXPECT_EQ(imputation().ImputeAllEstWeights(weightDate).end, WeightRunEnd::Stopped);
+    EXPECT_EQ(screens.messages, QStringList{"The outlet weight of outlet 2 is -30, and a weight or a share is never "
+                                            "below 0. Nothing has been saved."});
+    EXPECT_EQ(rowTexts("SELECT EstSN, EstWeight, EstAdjWeight FROM tblEstWeight ORDER BY EstSN"),
+              (QStringList{"1|10|1", "2|-30|1"}));
+}
+
 TEST_P(OutletImputationTest, NoOutletDoesNothingAndSaysSo) {
     settings.preset("DefaultWeightDate", "");
     EXPECT_EQ(imputation().ImputeAllEstWeights(weightDate).end, WeightRunEnd::NothingToDo);

@@ -143,6 +143,41 @@ TEST_P(ProductImputationTest, AnEmptyShareEndsTheRunNamingItsOutlet) {
     expectRow(3, "P1", 1, 1.0);
 }
 
+// A share or an adjusted weight below 0 is not spread: the run stops at its outlet,
+// naming the value, and every weight stays as it was; the global command too, with the
+// outlet weights it imputed first.
+TEST_P(ProductImputationTest, AValueBelowZeroEndsTheRunNamingItAndChangesNothing) {
+    const struct {
+        const char* what;
+        QVariant share, adjusted;
+        QString said;
+    } cases[] = {
+        {"a product's share", -0.2, 1000.0, "The share of P1 of outlet O-2 is -0.2"},
+        {"a variety's share", 0.5, 1000.0, "The share of P2a of outlet O-2 is -3"},
+        {"the adjusted weight", 0.5, -5.0, "The adjusted weight of outlet O-2 is -5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"tblProdWeight", "tblProd", "tblEstWeight", "tblEst"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        screens.messages.clear();
+        outlet(1, 1000);
+        row(1, "P1", 1, 1.0);
+        outlet(2, 1000);
+        exec("UPDATE tblEstWeight SET EstAdjWeight = ? WHERE EstSN = 2", {c.adjusted});
+        row(2, "P1", 1, c.share);
+        row(2, "P2", 1, 0.5);
+        row(2, "P2a", 1, QString::fromLatin1(c.what) == "a variety's share" ? QVariant(-3.0) : QVariant(1.0));
+        const QStringList before =
+            rowTexts("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]");
+        EXPECT_EQ(imputation().ImputeAllProdWeights(weightDate).end, WeightRunEnd::Stopped);
+        EXPECT_EQ(screens.messages,
+                  QStringList{"Error in calculating product/variety weights!!! EstID: O-2, Error Description: " +
+                              c.said + ", and a weight or a share is never below 0. Nothing has been saved."});
+        EXPECT_EQ(rowTexts("SELECT EstSN, [Code], Weight, Share FROM tblProdWeight ORDER BY EstSN, [Code]"), before);
+    }
+}
+
 TEST_P(ProductImputationTest, AFailedWriteStopsWithItsMessageAndChangesNothing) {
     outlet(1, 1000);
     row(1, "P1", 1, 0.5);

@@ -56,7 +56,7 @@ const Writer kWriters[] = {
          row.weightDate = QDate(2000, 1, 1);
          BasketSave save;
          save.estSN = 2;
-         save.outletWeight = BasketSave::OutletWeight{700, QDate(2000, 1, 1)};
+         save.outletWeight = BasketSave::OutletWeight{700, QDate(2000, 1, 1), {}};
          save.rows = {{row, ProductParts{true, true}}};
          ZOREngine(c).SaveBasket(save);
          return true;

@@ -128,6 +128,27 @@ TEST_P(PriceHistoryTest, PricesAreCheckedAndNotAvailableOrEmptyIsStoredAsZero) {
     EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
+// Save while the cell being edited holds a text it refuses: said, and nothing is saved,
+// the rest typed included; never "saved" past it.
+TEST_P(PriceHistoryTest, SaveWithARefusedTextInTheCellSavesNothingAndSaysSo) {
+    PriceHistoryWindow* window = history(Spring);
+    FlexGrid& g = fg(window);
+    const QString prices = QStringLiteral("SELECT [Date], Value1, Value1_Flag FROM tblPrice WHERE [Code] = ? "
+                                          "ORDER BY [Date]");
+    const QStringList before = rowTexts(prices, {Spring});
+    const QString frameTitle = child<QGroupBox>(window, "Frame2")->title();
+    TypeIntoCell(g, 7, PriceHistoryCol::Price, QStringLiteral("8.5"));
+    TypeIntoCell(g, 6, PriceHistoryCol::Price, QStringLiteral("-3"));
+    ASSERT_NE(g.cellEditor(), nullptr);
+    program.clear();
+    click(window, "cmdSave");
+    EXPECT_EQ(program.texts(),
+              QStringList{"\"-3\", typed into the cell being edited, is refused there. Nothing has been saved."});
+    EXPECT_EQ(rowTexts(prices, {Spring}), before);
+    EXPECT_EQ(child<QGroupBox>(window, "Frame2")->title(), frameTitle);
+    EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
 TEST_P(PriceHistoryTest, AZeroThresholdIsWrittenWithoutRecolouring) {
     PriceHistoryWindow* window = history(Changes);
     FlexGrid& g = fg(window);

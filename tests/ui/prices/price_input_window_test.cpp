@@ -127,24 +127,59 @@ TEST_P(PriceInputWindowTest, WithoutAHistoryWindowTheCodeClickSaysSo) {
     EXPECT_TRUE(program.saw("Sorry, this feature is not available."));
 }
 
-TEST_P(PriceInputWindowTest, TypedPricesAreCheckedAndMarked) {
+TEST_P(PriceInputWindowTest, TypedPricesAreMarked) {
     PriceInputWindow* window = open();
     FlexGrid& g = *grid(window);
     const int v3 = rowOf(g, Variety3);
-    for (const QString& refused : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-3")}) {
-        TypeIntoCell(g, v3, PriceInputCol::SecondMonth, refused);
-        ASSERT_NE(g.cellEditor(), nullptr) << refused.toStdString();
-        EXPECT_EQ(g.text(v3, PriceInputCol::SecondMonth), "") << refused.toStdString();
-        g.cellEditor()->clear();
-        g.finishEdit();  // an empty text is taken
-        EXPECT_EQ(g.cellEditor(), nullptr);
-    }
     TypeIntoCell(g, v3, PriceInputCol::SecondMonth, QStringLiteral("4.5"));
     EXPECT_EQ(g.cellEditor(), nullptr);
     EXPECT_DOUBLE_EQ(g.value(v3, PriceInputCol::SecondMonth).toDouble(), 4.5);
     EXPECT_EQ(g.cellBackColor(v3, PriceInputCol::SecondMonth), kEditedColor);
     EXPECT_TRUE(child<QPushButton>(window, "cmdSavePrice")->isEnabled());
     EXPECT_TRUE(window->hasUnsavedPrices());
+    // An emptied cell is taken: no price in the month.
+    TypeIntoCell(g, v3, PriceInputCol::SecondMonth, QString());
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    EXPECT_EQ(g.text(v3, PriceInputCol::SecondMonth), "");
+    EXPECT_TRUE(program.texts().isEmpty());
+}
+
+// A text typed that is no price (below 0, 0, letters) is never stored in its place: Enter
+// takes it, the cell goes back to what it held, and the user reads why, naming the cell.
+// Save afterwards stores what else was typed, and no price of the cell.
+TEST_P(PriceInputWindowTest, ARefusedPriceGoesBackToWhatTheCellHeldAndSaysWhy) {
+    const QString cell = QStringLiteral("The price of ") + Variety1 + QStringLiteral(" in 07/2002");
+    const struct {
+        QString typed;
+        QString why;
+    } cases[] = {
+        {"-1", cell + " is -1, and a price is never below 0."},
+        {"-0.5", cell + " is -0.5, and a price is never below 0."},
+        {"0", cell + " is 0, and a price typed is above 0: a month without a price is left empty."},
+        {"abc", cell + " is \"abc\", which is not a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        PriceInputWindow* window = open();
+        QApplication::setActiveWindow(window);
+        FlexGrid& g = *grid(window);
+        const int v1 = rowOf(g, Variety1), v3 = rowOf(g, Variety3);
+        TypeIntoCell(g, v3, PriceInputCol::LastMonth, QStringLiteral("6.5"));
+        program.clear();
+        TypeIntoCell(g, v1, PriceInputCol::SecondMonth, c.typed);
+        EXPECT_EQ(g.cellEditor(), nullptr);
+        EXPECT_EQ(g.text(v1, PriceInputCol::SecondMonth), "11");
+        EXPECT_EQ(g.cellBackColor(v1, PriceInputCol::SecondMonth), kVarietyColor);
+        EXPECT_EQ(program.texts(), QStringList{c.why + " The cell goes back to what it held."});
+        program.clear();
+        click(window, "cmdSavePrice");
+        EXPECT_EQ(stored(Variety1, Jul), (QVariantList{11.0, QStringLiteral("Actual")}));
+        EXPECT_EQ(stored(Variety3, Aug), (QVariantList{6.5, QStringLiteral("Actual")}));
+        EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("Value1 < 0")), 0);
+        for (PriceInputWindow* left : ChildWindow::openInstances<PriceInputWindow>())
+            left->close();
+        exec(QStringLiteral("UPDATE tblPrice SET Value1 = 5 WHERE [Code] = ? AND [Date] = ?"), {Variety3, Aug});
+    }
 }
 
 // The click table holds whatever cell was clicked before: a click on a variety's price
@@ -186,39 +221,6 @@ TEST_P(PriceInputWindowTest, AVarietysPriceCellTakesTypingAfterAnyClick) {
     EXPECT_EQ(stored(Variety3, Aug), (QVariantList{price, QStringLiteral("Actual")}));
 }
 
-// A refused price keeps its editor, the focus and the current cell: clicks elsewhere in
-// the grid do nothing until the text is mended, then the next click works again.
-TEST_P(PriceInputWindowTest, ARefusedPriceKeepsTheFocusAndTheSelectionOnItsCell) {
-    PriceInputWindow* window = open();
-    QApplication::setActiveWindow(window);
-    FlexGrid& g = *grid(window);
-    const int v1 = rowOf(g, Variety1), v3 = rowOf(g, Variety3);
-    ClickCell(g, v3, PriceInputCol::LastMonth);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-    for (const auto& [row, col] : {std::pair{v1, 3}, {v1, 1}, {0, 2}}) {
-        ClickCell(g, row, col);
-        QCoreApplication::processEvents();
-        QLineEdit* editor = g.cellEditor();
-        ASSERT_NE(editor, nullptr) << row << "," << col;
-        EXPECT_EQ(QApplication::focusWidget(), editor) << row << "," << col;
-        EXPECT_EQ(g.currentRow(), v3) << row << "," << col;
-        EXPECT_EQ(g.currentColumn(), PriceInputCol::LastMonth) << row << "," << col;
-        EXPECT_EQ(editor->text(), QStringLiteral("abc"));
-    }
-    EXPECT_FALSE(child<QDateEdit>(window, "DT1")->isVisible());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6.5"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_DOUBLE_EQ(g.value(v3, PriceInputCol::LastMonth).toDouble(), 6.5);
-    ClickCell(g, v1, PriceInputCol::SecondMonth);
-    ASSERT_NE(g.cellEditor(), nullptr);
-    EXPECT_EQ(g.currentRow(), v1);
-    EXPECT_EQ(g.currentColumn(), PriceInputCol::SecondMonth);
-}
-
 // A code or description cell takes no typing, reached by a click or by the arrow keys:
 // no editor opens, the cell keeps its text, Save stays off and closing asks nothing.
 TEST_P(PriceInputWindowTest, ACodeOrDescriptionTakesNoTyping) {
@@ -245,7 +247,7 @@ TEST_P(PriceInputWindowTest, ACodeOrDescriptionTakesNoTyping) {
     EXPECT_TRUE(program.boxes.isEmpty());
 }
 
-// Marks follow real changes: a refused text dropped with Esc, a price typed over with
+// Marks follow real changes: a refused text, a price typed over with
 // the same price, and a month picked and put back with Esc leave no yellow cell on the
 // screen, Save off, and a close that asks nothing; a price changed and typed back the same.
 TEST_P(PriceInputWindowTest, MarksFollowRealChangesOnly) {
@@ -272,8 +274,8 @@ TEST_P(PriceInputWindowTest, MarksFollowRealChangesOnly) {
 
     ClickCell(g, v3, PriceInputCol::FirstMonth);
     typeInto("abc", Qt::Key_Return);
-    ASSERT_NE(g.cellEditor(), nullptr);  // refused: the editor stays
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EQ(g.cellEditor(), nullptr);  // refused: the cell holds what it held
+    program.clear();
     ClickCell(g, v1, PriceInputCol::FirstMonth);
     typeInto("10", Qt::Key_Return);  // the price it holds
     ClickHeading(g, PriceInputCol::SecondMonth);

@@ -307,13 +307,32 @@ TEST_P(ProductBasketTest, AWeightDateThatIsNoDateWritesNothing) {
 TEST_P(ProductBasketTest, AnEmptyOutletWeightIsSavedAsNoughtAndOneThatIsNoNumberIsRefused) {
     ProductWindow* window = open(1);
     ASSERT_NE(window, nullptr);
-    // Letters and a weight below 0 alike.
-    for (const char* typed : {"heavy", "-5"}) {
-        box(window, "txtEstWeight")->setText(QString::fromLatin1(typed));
-        EXPECT_FALSE(window->cmdSaveProd_Click()) << typed;
-        EXPECT_EQ(lastBox(), QStringLiteral("Outlet weight is not valid!")) << typed;
-        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 848)
-            << typed;
+    // Letters, and a weight below 0, said so, in either box.
+    const struct {
+        const char* box;
+        const char* typed;
+        QString said;
+    } cases[] = {
+        {"txtEstWeight", "heavy", "Outlet weight is not valid!"},
+        {"txtEstWeight", "-5",
+         "The Outlet Assigned Weight is -5, and a weight or a share is never below 0. Nothing has been saved."},
+        {"txtadjWeight", "heavy", "Outlet adjusted weight is not valid!"},
+        {"txtadjWeight", "-5",
+         "The Outlet Adjusted Weight is -5, and a weight or a share is never below 0. Nothing has been saved."},
+    };
+    const QString shownWeight = box(window, "txtEstWeight")->text();
+    const QString shownAdjusted = box(window, "txtadjWeight")->text();
+    const QString stored = QStringLiteral("SELECT EstWeight, EstAdjWeight FROM tblEstWeight WHERE EstSN = 1");
+    const QStringList before = rowTexts(stored);
+    ASSERT_EQ(before.value(0).section('|', 0, 0), QStringLiteral("848"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        box(window, c.box)->setText(QString::fromLatin1(c.typed));
+        EXPECT_FALSE(window->cmdSaveProd_Click());
+        EXPECT_EQ(lastBox(), c.said);
+        EXPECT_EQ(rowTexts(stored), before);
+        box(window, "txtEstWeight")->setText(shownWeight);
+        box(window, "txtadjWeight")->setText(shownAdjusted);
     }
     box(window, "txtEstWeight")->clear();
     EXPECT_TRUE(window->cmdSaveProd_Click());

@@ -98,35 +98,78 @@ TEST_P(ProductEditingTest, SharesGiveWeightsAsWorkedOutByHand) {
     EXPECT_TRUE(window->hasUnsavedChanges());
 }
 
-// A share below 0, of a product or of a variety, is refused as letters are: the cell
-// becomes 0, no weight moves, and the save stores no share below 0.
-TEST_P(ProductEditingTest, ANegativeShareIsRefusedAndNeverStored) {
+// A share below 0, of a product or of a variety, is never stored in its place: the cell
+// goes back to the share it held, no weight moves, the user reads why, and Save stores the
+// shares as they stood.
+TEST_P(ProductEditingTest, ANegativeShareGoesBackToTheShareItHeldAndIsNeverStored) {
     ProductWindow* window = openShares();
     FlexGrid* grid = gridOf(window);
-    type(grid, 1, 5, QStringLiteral("1"));  // A takes the whole 1000
-    for (const int row : {4, 2}) {
+    type(grid, 1, 5, QStringLiteral("1"));    // A takes the whole 1000
+    type(grid, 2, 5, QStringLiteral("0.6"));  // and a all of A's
+    const struct {
+        int row;
+        QString held;
+        QString code;
+    } cases[] = {{2, "0.6", A + 'a'}, {4, "0", B}, {1, "1", A}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
         program.clear();
-        type(grid, row, 5, QStringLiteral("-0.25"));
-        EXPECT_EQ(program.texts(), QStringList{kNotANumber}) << row;
-        EXPECT_EQ(grid->value(row, 5).toString(), QStringLiteral("0")) << row;
-        const double expected[] = {1000, 0, 0, 0};
+        type(grid, c.row, 5, QStringLiteral("-0.2"));
+        EXPECT_EQ(program.texts(), QStringList{QStringLiteral("The share of ") + c.code +
+                                               QStringLiteral(" is -0.2, and a weight or a share is never below 0. "
+                                                              "The cell goes back to what it held.")});
+        EXPECT_EQ(grid->value(c.row, 5).toString(), c.held);
+        const double expected[] = {1000, 1000, 0, 0};
         for (int r = 1; r <= 4; ++r)
-            EXPECT_NEAR(grid->value(r, 4).toDouble(), expected[r - 1], 1e-9) << row << " row " << r;
+            EXPECT_NEAR(grid->value(r, 4).toDouble(), expected[r - 1], 1e-9) << " row " << r;
     }
+    program.clear();
     clickButton(window, QStringLiteral("cmdSaveProd"));
-    EXPECT_EQ(count(QStringLiteral("tblProdWeight"), QStringLiteral("Share < 0")), 0);
-    const auto stored = [this](const QString& code, const char* column) {
-        return scalar(QStringLiteral("SELECT %1 FROM tblProdWeight WHERE EstSN = 47 AND [Code] = ?")
-                          .arg(QLatin1String(column)),
-                      {code})
-            .toDouble();
+    EXPECT_EQ(count(QStringLiteral("tblProdWeight"), QStringLiteral("Share < 0 OR Weight < 0")), 0);
+    EXPECT_EQ(rowTexts(
+                  QStringLiteral("SELECT [Code], Weight, Share FROM tblProdWeight WHERE EstSN = 47 ORDER BY [Code]")),
+              (QStringList{A + "|1000|1", A + "a|1000|0.6", A + "b|0|0", B + "|0|0"}));
+}
+
+// An adjusted weight below 0 in its box: a share typed goes back, since the weights are
+// worked out from it, and Save refuses it, naming the box, with nothing saved. One typed
+// above 0 is stored by Save, never dropped.
+TEST_P(ProductEditingTest, ANegativeAdjustedWeightIsRefusedAndOneTypedIsStored) {
+    ProductWindow* window = openShares();
+    FlexGrid* grid = gridOf(window);
+    type(grid, 1, 5, QStringLiteral("1"));
+    auto* adjusted = child<QLineEdit>(window, "txtadjWeight");
+    const auto typeAdjusted = [adjusted](const QString& text) {
+        adjusted->setFocus();
+        QTest::keyClick(adjusted, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(adjusted, text);
     };
-    EXPECT_DOUBLE_EQ(stored(A, "Share"), 1);
-    EXPECT_DOUBLE_EQ(stored(A, "Weight"), 1000);
-    for (const QString& code : {B, A + 'a'}) {
-        EXPECT_DOUBLE_EQ(stored(code, "Share"), 0) << code.toStdString();
-        EXPECT_DOUBLE_EQ(stored(code, "Weight"), 0) << code.toStdString();
-    }
+    typeAdjusted(QStringLiteral("-5"));
+    program.clear();
+    type(grid, 1, 5, QStringLiteral("0.5"));
+    EXPECT_EQ(program.texts(), QStringList{"The Outlet Adjusted Weight, which the weights are worked out from, is -5, "
+                                           "and a weight or a share is never below 0. The cell goes back to what it "
+                                           "held."});
+    EXPECT_EQ(grid->value(1, 5).toString(), QStringLiteral("1"));
+    EXPECT_NEAR(grid->value(1, 4).toDouble(), 1000, 1e-9);
+    const QString outletWeight = QStringLiteral("SELECT EstWeight, EstAdjWeight FROM tblEstWeight WHERE EstSN = 47");
+    const QStringList before =
+        rowTexts(outletWeight) +
+        rowTexts(QStringLiteral("SELECT [Code], Weight, Share FROM tblProdWeight ORDER BY [Code]"));
+    program.clear();
+    clickButton(window, QStringLiteral("cmdSaveProd"));
+    EXPECT_EQ(program.texts(),
+              QStringList{"The Outlet Adjusted Weight is -5, and a weight or a share is never below 0. "
+                          "Nothing has been saved."});
+    EXPECT_EQ(rowTexts(outletWeight) +
+                  rowTexts(QStringLiteral("SELECT [Code], Weight, Share FROM tblProdWeight ORDER BY [Code]")),
+              before);
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    typeAdjusted(QStringLiteral("800"));
+    program.clear();
+    clickButton(window, QStringLiteral("cmdSaveProd"));
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(rowTexts(outletWeight), QStringList{"1000|800"});
 }
 
 TEST_P(ProductEditingTest, SwitchingVarietiesOffAndOnGivesTheLastShareBack) {

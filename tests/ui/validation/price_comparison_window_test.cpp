@@ -6,6 +6,7 @@
 #include "ui/validation/year_picker.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -259,6 +260,34 @@ TEST_P(PriceComparisonWindowTest, ACellThatCannotBeReadIsNamedAndNothingIsWritte
     EXPECT_EQ(program.texts(), QStringList{"The outlet number in cell A2, \"one\", is not a whole number. Nothing was "
                                            "saved."});
     EXPECT_EQ(count("tblPrice"), before);
+}
+
+// A price typed below 0 goes back to what its cell held (a price, or "n.a"), the user
+// reads why, naming the cell, and no Save stores it.
+TEST_P(PriceComparisonWindowTest, APriceBelowZeroGoesBackToWhatItsCellHeld) {
+    PriceComparisonWindow* w = open();
+    FlexGrid* g = grid(w);
+    const QStringList before =
+        rowTexts("SELECT EstSN, [Date], Value1, Value1_Flag FROM tblPrice ORDER BY EstSN, [Date]");
+    const struct {
+        int outlet;
+        QString held, cell;
+    } cases[] = {{1, "10", "E2"}, {2, "n.a", "E3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell.toStdString());
+        program.clear();
+        type(w, rowOf(c.outlet), colOf(3), "-1");
+        // Said once the editor has handed its text over and closed, a turn or two later.
+        for (int turn = 0; turn < 5 && program.texts().isEmpty(); ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(program.texts(), QStringList{"The price in cell " + c.cell +
+                                               " is -1, and a price is never below 0. The cell goes back to what it "
+                                               "held."});
+        EXPECT_EQ(g->text(rowOf(c.outlet), colOf(3)), c.held);
+    }
+    EXPECT_FALSE(w->dirty());
+    save(w);
+    EXPECT_EQ(rowTexts("SELECT EstSN, [Date], Value1, Value1_Flag FROM tblPrice ORDER BY EstSN, [Date]"), before);
 }
 
 // Each window keeps its own changes: a second window's load does not clear the first's.

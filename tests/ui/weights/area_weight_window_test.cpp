@@ -13,8 +13,10 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -135,9 +137,11 @@ TEST_P(AreaWeightTest, NoOrCancelWritesNothing) {
     }
 }
 
-// Yes writes every row, both weights at the chosen date, and a fresh window opens on
-// what is stored; an outlet without a weight stays without one.
-TEST_P(AreaWeightTest, UpdateWritesEveryRowAtTheChosenDateAndReopens) {
+// Yes writes, at the date typed into the box, the weight the window shows of every
+// listed outlet (each outlet's of 1/1/2000, N's spread), both weights, and a fresh window
+// opens on what is stored; the rows of 1/1/2000 stay as they were, and an outlet without
+// a weight stays without one.
+TEST_P(AreaWeightTest, UpdateWritesWhatItShowsAtTheDateTypedAndReopens) {
     twoAreas();
     addOutlet(7, "O-7", 5, "S");
     addEstWeight(7, kJan2000, {});
@@ -152,11 +156,17 @@ TEST_P(AreaWeightTest, UpdateWritesEveryRowAtTheChosenDateAndReopens) {
                            "revised weights! \nDo you want to save?",
                            "All the outlets weights have successfully updated!"}));
     const double expected[] = {250, 250, 250, 250, 5, 15};
+    const double before[] = {10, 20, 30, 40, 5, 15};
     for (int sn = 1; sn <= 6; ++sn) {
-        EXPECT_DOUBLE_EQ(storedWeight(sn).toDouble(), expected[sn - 1]) << sn;
-        EXPECT_DOUBLE_EQ(storedWeight(sn, "EstAdjWeight").toDouble(), expected[sn - 1]) << sn;
+        EXPECT_DOUBLE_EQ(storedWeightAt(sn, kJun2002), expected[sn - 1]) << sn;
+        EXPECT_DOUBLE_EQ(
+            scalar("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = ? AND [Date] = ?", {sn, kJun2002}).toDouble(),
+            expected[sn - 1])
+            << sn;
         EXPECT_EQ(count("tblEstWeight", "EstSN = ? AND [Date] = ?", {sn, kJun2002}), 1) << sn;
+        EXPECT_DOUBLE_EQ(storedWeightAt(sn, kJan2000), before[sn - 1]) << sn;
     }
+    EXPECT_EQ(count("tblEstWeight", "EstSN = 7"), 1);
     EXPECT_TRUE(storedWeight(7).isNull());
     EXPECT_FALSE(w->isVisible());
     const QList<AreaWeightWindow*> windows = ChildWindow::openInstances<AreaWeightWindow>();
@@ -166,9 +176,9 @@ TEST_P(AreaWeightTest, UpdateWritesEveryRowAtTheChosenDateAndReopens) {
 }
 
 // One outlet's weight at a later date than the others': the box offers that date, and
-// Update, an area's weight typed or not, moves every outlet's weight to it; none stays
-// at the earlier date.
-TEST_P(AreaWeightTest, UpdateAtThePreselectedDateLeavesNoOutletAtAnotherDate) {
+// Update, an area's weight typed or not, gives every outlet a weight there (its earlier
+// one where nothing was typed for its area); every row of the earlier date stays.
+TEST_P(AreaWeightTest, UpdateAtTheLaterDateGivesEveryOutletAWeightThereAndKeepsTheEarlierRows) {
     const QDate jan2001(2001, 1, 1);
     const struct {
         const char* what;
@@ -185,6 +195,9 @@ TEST_P(AreaWeightTest, UpdateAtThePreselectedDateLeavesNoOutletAtAnotherDate) {
         exec("DELETE FROM tblEst");
         twoAreas();
         exec("UPDATE tblEstWeight SET [Date] = ? WHERE EstSN = 6", {jan2001});
+        const QStringList earlier = rowTexts("SELECT EstSN, EstWeight, EstAdjWeight FROM tblEstWeight "
+                                             "WHERE [Date] = ? ORDER BY EstSN",
+                                             {kJan2000});
         program.clear();
         AreaWeightWindow* w = open();
         ASSERT_NE(w, nullptr);
@@ -194,10 +207,16 @@ TEST_P(AreaWeightTest, UpdateAtThePreselectedDateLeavesNoOutletAtAnotherDate) {
         QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
         EXPECT_EQ(program.texts().last(), "All the outlets weights have successfully updated!");
         EXPECT_EQ(count("tblEstWeight", "[Date] = ?", {jan2001}), 6);
-        EXPECT_EQ(count("tblEstWeight", "[Date] <> ?", {jan2001}), 0);
+        EXPECT_EQ(rowTexts("SELECT EstSN, EstWeight, EstAdjWeight FROM tblEstWeight WHERE [Date] = ? ORDER BY EstSN",
+                           {kJan2000}),
+                  earlier);
         for (int sn = 1; sn <= 6; ++sn) {
-            EXPECT_DOUBLE_EQ(storedWeight(sn).toDouble(), c.expected[sn - 1]) << sn;
-            EXPECT_DOUBLE_EQ(storedWeight(sn, "EstAdjWeight").toDouble(), c.expected[sn - 1]) << sn;
+            EXPECT_DOUBLE_EQ(storedWeightAt(sn, jan2001), c.expected[sn - 1]) << sn;
+            EXPECT_DOUBLE_EQ(scalar("SELECT EstAdjWeight FROM tblEstWeight WHERE EstSN = ? AND [Date] = ?",
+                                    {sn, jan2001})
+                                 .toDouble(),
+                             c.expected[sn - 1])
+                << sn;
         }
         for (AreaWeightWindow* open : ChildWindow::openInstances<AreaWeightWindow>())
             open->close();
@@ -207,7 +226,7 @@ TEST_P(AreaWeightTest, UpdateAtThePreselectedDateLeavesNoOutletAtAnotherDate) {
 // Outlet 3 of area N has a row at 1/1/2000 (30) and a later one at 1/1/2001 (36): it is
 // listed once, with its later weight, and N's total counts it once: 10 + 20 + 36 + 40 =
 // 106. N's 1000 goes to its four outlets, 250 each. Update at 1/1/2001, twice, leaves
-// each outlet one row at the date; outlet 3 keeps its older row.
+// each outlet one row at the date; every row of 1/1/2000 stays.
 TEST_P(AreaWeightTest, UpdateOverTwoDatesLeavesOneRowPerOutletAtTheDate) {
     const QDate jan2001(2001, 1, 1);
     twoAreas();
@@ -228,12 +247,13 @@ TEST_P(AreaWeightTest, UpdateOverTwoDatesLeavesOneRowPerOutletAtTheDate) {
         QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
         EXPECT_EQ(program.texts().last(), "All the outlets weights have successfully updated!");
         const double expected[] = {250, 250, 250, 250, 5, 15};
+        const double before[] = {10, 20, 30, 40, 5, 15};
         for (int sn = 1; sn <= 6; ++sn) {
             EXPECT_EQ(count("tblEstWeight", "EstSN = ? AND [Date] = ?", {sn, jan2001}), 1) << sn;
             EXPECT_DOUBLE_EQ(storedWeightAt(sn, jan2001), expected[sn - 1]) << sn;
+            EXPECT_DOUBLE_EQ(storedWeightAt(sn, kJan2000), before[sn - 1]) << sn;
         }
-        EXPECT_EQ(count("tblEstWeight"), 7);
-        EXPECT_DOUBLE_EQ(storedWeightAt(3, kJan2000), 30);
+        EXPECT_EQ(count("tblEstWeight"), 12);
         for (AreaWeightWindow* open : ChildWindow::openInstances<AreaWeightWindow>())
             open->close();
     }
@@ -243,7 +263,8 @@ TEST_P(AreaWeightTest, UpdateOverTwoDatesLeavesOneRowPerOutletAtTheDate) {
 // versions wrote them, besides its row at 1/1/2000 (30). It is listed once and N's total
 // counts it once: 10 + 20 + 36 + 40 = 106 (142 counting two rows). Update at 2001 leaves
 // it one row there, with N's 1000 over four outlets (250) or its own 36 when nothing is
-// typed; its 2000 row stays. No and Cancel leave every row as it was.
+// typed, and gives the others their row there; every 2000 row stays. No and Cancel leave
+// every row as it was.
 TEST_P(AreaWeightTest, AnOutletsRowsHeldTwiceAtTheDateBecomeOneOnUpdate) {
     const QDate jan2001(2001, 1, 1);
     const struct {
@@ -287,7 +308,7 @@ TEST_P(AreaWeightTest, AnOutletsRowsHeldTwiceAtTheDateBecomeOneOnUpdate) {
                   c.outlet3);
         EXPECT_EQ(count("tblEstWeight", "EstSN = 3 AND [Date] = ?", {kJan2000}), 1);
         EXPECT_DOUBLE_EQ(storedWeightAt(3, kJan2000), 30);
-        EXPECT_EQ(count("tblEstWeight"), yes ? 7 : 6 + c.copies);
+        EXPECT_EQ(count("tblEstWeight"), yes ? 12 : 6 + c.copies);
         EXPECT_DOUBLE_EQ(scalar("SELECT SUM(w.EstWeight) FROM tblEstWeight AS w INNER JOIN tblEst AS e "
                                 "ON e.EstSN = w.EstSN WHERE e.EstSICcode = 'N' AND w.[Date] = ?",
                                 {jan2001})
@@ -305,6 +326,105 @@ TEST_P(AreaWeightTest, AnOutletsRowsHeldTwiceAtTheDateBecomeOneOnUpdate) {
         for (AreaWeightWindow* open : ChildWindow::openInstances<AreaWeightWindow>())
             open->close();
     }
+}
+
+// A register of two dates, each outlet with a row at both (another weight at each), and
+// outlet 3 holding its row at the chosen date twice. The earlier date picked with the
+// keys or typed, or the later one as preselected: the grid shows each outlet's weight at
+// that date, S's 9000 goes to its two outlets there, and Update changes S's rows at that
+// date alone: every other row, of either date, stays as it was, outlet 3's twice held
+// made one.
+TEST_P(AreaWeightTest, AnAreaAllocatedAtEitherDateOfTwoChangesOnlyItsRowsAtThatDate) {
+    const QDate jan2001(2001, 1, 1);
+    const struct {
+        const char* how;
+        QDate date;
+        std::function<void(QComboBox*)> choose;
+    } cases[] = {
+        {"the earlier date picked with the keys", kJan2000,
+         [](QComboBox* box) {
+             box->setFocus();
+             QTest::keyClick(box, Qt::Key_Up);
+         }},
+        {"the earlier date typed", kJan2000,
+         [](QComboBox* box) {
+             box->setFocus();
+             QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(box->lineEdit(), QStringLiteral("1/1/2000"));
+             QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+         }},
+        {"the later date as preselected", jan2001, [](QComboBox*) {}},
+    };
+    const QString rowsOf = QStringLiteral(
+        "SELECT EstSN, EstWeight, EstAdjWeight FROM tblEstWeight WHERE [Date] = ? ORDER BY EstSN, EstWeight");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        exec("DELETE FROM tblEstWeight");
+        exec("DELETE FROM tblEst");
+        twoAreas();  // their rows of 1/1/2000: 10, 20, 30, 40 in N; 5, 15 in S
+        for (int sn = 1; sn <= 6; ++sn)
+            addEstWeight(sn, jan2001, sn * 100.0, sn * 100.0);
+        addEstWeight(3, c.date, storedWeightAt(3, c.date), storedWeightAt(3, c.date));
+        const QDate other = c.date == kJan2000 ? jan2001 : kJan2000;
+        const QStringList otherRows = rowTexts(rowsOf, {other});
+        QStringList atDate = rowTexts(rowsOf, {c.date});
+        program.clear();
+        program.answers = {QMessageBox::Yes};
+        AreaWeightWindow* w = open();
+        ASSERT_NE(w, nullptr);
+        auto* box = child<QComboBox>(w, "cmbDate");
+        c.choose(box);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(DateTexts::fromText(box->currentText()), c.date);
+        FlexGrid& g = grid(w);
+        ASSERT_EQ(g.rows(), 7);
+        const double n = c.date == kJan2000 ? 10 + 20 + 30 + 40 : 100 + 200 + 300 + 400;
+        EXPECT_DOUBLE_EQ(g.value(1, AreaWeightCol::AreaWeight).toDouble(), n);
+        EXPECT_DOUBLE_EQ(g.value(2, AreaWeightCol::Weight).toDouble(), c.date == kJan2000 ? 20 : 200);
+        typeInto(g, 5, AreaWeightCol::Allocate, "9000");
+        EXPECT_DOUBLE_EQ(g.value(6, AreaWeightCol::Weight).toDouble(), 4500);
+        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+        EXPECT_EQ(program.texts().last(), "All the outlets weights have successfully updated!");
+        EXPECT_EQ(rowTexts(rowsOf, {other}), otherRows);
+        // At the date: S's two outlets 4500 each, outlet 3 once, every other row as before.
+        atDate.removeOne(atDate.filter(QRegularExpression("^3\\|")).value(0));
+        atDate.replace(atDate.indexOf(atDate.filter(QRegularExpression("^5\\|")).value(0)), "5|4500|4500");
+        atDate.replace(atDate.indexOf(atDate.filter(QRegularExpression("^6\\|")).value(0)), "6|4500|4500");
+        EXPECT_EQ(rowTexts(rowsOf, {c.date}), atDate);
+        EXPECT_EQ(count("tblEstWeight", "EstSN = 3 AND [Date] = ?", {c.date}), 1);
+        for (AreaWeightWindow* open : ChildWindow::openInstances<AreaWeightWindow>())
+            open->close();
+    }
+}
+
+// An allocation below 0 goes back to what its cell held, the user reads why, and no
+// weight moves; Update then writes no weight below 0.
+TEST_P(AreaWeightTest, AnAllocationBelowZeroGoesBackAndSaysWhy) {
+    twoAreas();
+    AreaWeightWindow* w = open();
+    FlexGrid& g = grid(w);
+    const struct {
+        QString before;     // the allocation typed first; empty: none
+        QString held;       // what the cell shows after the refusal
+        double weights[4];  // N's outlets' after it
+    } cases[] = {{{}, {}, {10, 20, 30, 40}}, {"1000", "1000", {250, 250, 250, 250}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        if (!c.before.isEmpty())
+            typeInto(g, 1, AreaWeightCol::Allocate, c.before);
+        program.clear();
+        typeInto(g, 1, AreaWeightCol::Allocate, "-5000");
+        EXPECT_EQ(program.texts(), QStringList{"The \"Allocate Wt\" of area N is -5000, and a weight or a share is "
+                                               "never below 0. The cell goes back to what it held."});
+        EXPECT_EQ(g.text(1, AreaWeightCol::Allocate), c.held);
+        for (int r = 1; r <= 4; ++r)
+            EXPECT_DOUBLE_EQ(g.value(r, AreaWeightCol::Weight).toDouble(), c.weights[r - 1]) << r;
+    }
+    program.clear();
+    program.answers = {QMessageBox::Yes};
+    QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+    EXPECT_EQ(count("tblEstWeight", "EstWeight < 0 OR EstAdjWeight < 0"), 0);
+    EXPECT_DOUBLE_EQ(storedWeightAt(1, kJan2000), 250);
 }
 
 TEST_P(AreaWeightTest, AWeightDateThatIsNoDateIsRefused) {

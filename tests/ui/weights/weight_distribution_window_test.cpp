@@ -130,6 +130,41 @@ TEST_P(WeightDistributionTest, AnItemWeightIsSpreadOverItsVarietiesAndSummedInto
     EXPECT_EQ(g.value(7, WeightDistributionCol::Share).toDouble(), 9.0);
 }
 
+// A weight or share typed below 0, of an item or below one, goes back to what its cell
+// held, the user reads why, naming the cell, and nothing moves; Save stores none of them.
+TEST_P(WeightDistributionTest, AValueBelowZeroGoesBackToWhatItsCellHeldAndIsNeverStored) {
+    areaA({{"011", 6.0}, {"012", 3.0}});
+    WeightDistributionWindow* w = open();
+    FlexGrid& g = grid(w);
+    typeInto(g, 3, WeightDistributionCol::Share, "0.7");
+    const QList<double> before = weights(g);
+    const struct {
+        int row, col;
+        QString held;
+        QString what;
+    } cases[] = {
+        {1, WeightDistributionCol::Weight, "6", "The weight of item 011 in area A"},
+        {7, WeightDistributionCol::Share, "", "The share of item 012 in area A"},
+        {3, WeightDistributionCol::Share, "0.7", "The share of 0111_01a of outlet Outlet O-1"},
+        {6, WeightDistributionCol::Share, "", "The share of 0112_01a of outlet Outlet O-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        program.clear();
+        typeInto(g, c.row, c.col, "-3");
+        EXPECT_EQ(program.texts(), QStringList{c.what + " is -3, and a weight or a share is never below 0. The cell "
+                                                        "goes back to what it held."});
+        EXPECT_EQ(g.text(c.row, c.col), c.held);
+        EXPECT_EQ(weights(g), before);
+    }
+    program.clear();
+    QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+    EXPECT_EQ(count("tblProdWeight", "Weight < 0 OR Share < 0"), 0);
+    EXPECT_EQ(count("tblItemWeight", "Weight < 0"), 0);
+    EXPECT_DOUBLE_EQ(stored(1, "0111_01a", "Share").toDouble(), 0.7);
+    EXPECT_DOUBLE_EQ(scalar("SELECT Weight FROM tblItemWeight WHERE ItemCode = '011'").toDouble(), 6);
+}
+
 // A share (or a weight reached by the keyboard) on a product or variety row changes
 // that cell alone: no weight below it turns 0.
 TEST_P(WeightDistributionTest, AnEditBelowAnItemChangesThatCellAlone) {
