@@ -16,6 +16,7 @@
 #include "bench/event_loop_watch.h"
 #include "bench/window_bench_commands.h"
 #include "engine/store/engine_context.h"
+#include "engine/store/stepped_work.h"
 #include "platform/core/app_error.h"
 #include "platform/core/free_memory.h"
 #include "platform/core/settings_store.h"
@@ -43,7 +44,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: window-bench prepare (--db FILE | --pg CONNECTION)\n"
-                         "       window-bench run COMMAND (--db FILE | --pg CONNECTION) [--where 1]\n"
+                         "       window-bench run COMMAND (--db FILE | --pg CONNECTION) [--where 1] [--silence-ms MS]\n"
                          "       window-bench all (--db FILE | --pg CONNECTION) [--runs N] [--only NAME,NAME...]\n"
                          "commands:");
     for (const BenchCommand& c : BenchCommands())
@@ -117,6 +118,9 @@ int runOne(const BenchCommand& command, const QMap<QString, QString>& o) {
     SettingsStore::setCurrent(&settings);
     EngineContext& context = EngineContext::global();
     configure(settings, context, o);
+    // A test shortens the bound on a server's silence (30 s), which it waits out.
+    if (o.contains("silence-ms"))
+        setServerSilenceMs(o.value("silence-ms").toInt());
     QStringList boxes;
     // A command that ends with a warning or an error (a server stopped under it) ends
     // the run, which then fails with that box instead of waiting for a result; a run

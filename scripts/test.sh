@@ -29,6 +29,7 @@ pgdir=""
 pgCpu=""
 # The folder of the servers tests start of their own (tests/support/throwaway_pg_server.h).
 serversDir=""
+testsTmp=""
 # The CPU seconds of the finished child processes of this shell, from the second line
 # of the times builtin ("0m1.250s 0m0.310s"). times must run in this shell, not in a
 # command substitution, to see them.
@@ -70,6 +71,7 @@ finish() {
     done
     rm -rf "$serversDir"
   fi
+  if [ -n "$testsTmp" ]; then rm -rf "$testsTmp"; fi
   if [ -n "$pgdir" ]; then
     pgCpu=$(serverCpu)
     bash "$root/scripts/pg-server.sh" stop "$pgdir"
@@ -114,6 +116,14 @@ export VAD_TEST_PG
 serversDir=$(mktemp -d /tmp/vad-pg-servers.XXXXXX)
 chmod 755 "$serversDir"
 export VAD_TEST_SERVERS=$serversDir
+# The tests' temporary files (their database files, workbooks, printouts) lie in memory
+# where the machine has a memory file system: on a disk each SQLite commit waits for its
+# flush, most of a file test's time, and nothing a test proves rests on a flush.
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && [ -w /dev/shm ]; then
+  testsTmp=$(mktemp -d /dev/shm/vad-tests.XXXXXX)
+  chmod 755 "$testsTmp"
+  export TMPDIR=$testsTmp
+fi
 
 # One tree's tests through CTest. Its log and the records of the cases each program
 # skipped (fresh for this run) stay for the closing list of skipped tests.

@@ -42,7 +42,7 @@
 
 namespace {
 
-constexpr int kSilenceMs = 3000;
+constexpr int kSilenceMs = 2000;
 // A connect's own bound is its timeout (10 s); a statement's the silence, the command's
 // one (its rollback after the silence has a short grace, not a silence of its own).
 // Slack beyond.
@@ -119,7 +119,7 @@ struct Command {
     std::function<bool()> didItsWork;
     bool frozenBefore = false;
     // What its message says when the bound ends it (one of these).
-    QStringList boundSays{QStringLiteral("has not answered for 3 seconds")};
+    QStringList boundSays{QStringLiteral("has not answered for 2 seconds")};
     // How long after the freeze it may go on, its slack included.
     int boundMs = kStatementBoundMs;
 };
@@ -182,7 +182,7 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
          noFailure,
          false,
          // Its save tells a failed write in its own words.
-         {QStringLiteral("has not answered for 3 seconds"), QStringLiteral("Saving Adjusted Weights error")}},
+         {QStringLiteral("has not answered for 2 seconds"), QStringLiteral("Saving Adjusted Weights error")}},
         {"the price input window's save",
          [&] {
              ASSERT_TRUE(pricesOpened()) << boxes().join('|').toStdString();
@@ -208,7 +208,7 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
          [&] { return noFailure() && opened<TimeSeriesReportWindow>(); },
          true,
          // The start menu tells a connect that failed in the connection's own words.
-         {QStringLiteral("has not answered for 3 seconds"), QStringLiteral("Cannot connect")},
+         {QStringLiteral("has not answered for 2 seconds"), QStringLiteral("Cannot connect")},
          kConnectBoundMs},
     };
 
@@ -255,7 +255,7 @@ TEST_P(FrozenServerProgram, EachLongCommandEndsByTheCloseOrTheBoundAndRunsOnceTh
 
 namespace {
 
-constexpr int kHeldLockMs = 1500;
+constexpr int kHeldLockMs = 500;
 // A wait the test ends by shutting the server down or freezing it: longer than the
 // test's moves, shorter than a run's patience.
 constexpr int kLongLockMs = 20000;
@@ -299,7 +299,7 @@ struct WaitingCommand {
 const QStringList kBusyWords = {QStringLiteral("Another user is saving these records."),
                                 QStringLiteral("Another program or user is using the database")};
 const QStringList kGoneWords = {QStringLiteral("The database server closed the connection")};
-const QStringList kSilentWords = {QStringLiteral("has not answered for 3 seconds")};
+const QStringList kSilentWords = {QStringLiteral("has not answered for 2 seconds")};
 
 }  // namespace
 

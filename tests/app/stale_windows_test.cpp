@@ -1091,15 +1091,15 @@ TEST_P(SavingWindows, ARecordRenamedOrDeletedSinceReadCannotBeWrittenOver) {
 // the window's Save waits for the bound and then tells, in the program's words, that
 // another user is saving these records (a window's own text for a failed save followed
 // by them); nothing of the user's is stored, and once the other save ends the record is
-// as it was. A shorter bound (1 s: the server database's own, the file connection's busy
-// wait) keeps the table quick.
+// as it was. A shorter bound (a quarter of a second: the server database's own, the file
+// connection's busy wait) keeps the table quick.
 TEST_P(SavingWindows, ARecordAnotherUserIsSavingIsToldInThePlainWords) {
     if (isPg()) {
-        exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '1s'").arg(pgDatabase));
+        exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '250ms'").arg(pgDatabase));
         Connections::release(ctx.connString);
     }
-    // The file's waits of one command: a second at most, for this test alone.
-    setLockWaitMs(1000);
+    // The file's waits of one command: a quarter of a second at most, for this test alone.
+    setLockWaitMs(250);
     const auto programsBound = qScopeGuard([] { setLockWaitMs(kLockWaitSeconds * 1000); });
     const QString busy = QStringLiteral("Another user is saving these records. Nothing has been saved");
     for (const SavingWindowCase& c : cases()) {
@@ -1126,7 +1126,7 @@ TEST_P(SavingWindows, ARecordAnotherUserIsSavingIsToldInThePlainWords) {
 TEST_P(SavingWindows, ASaveHeldOffByAnotherProgramsReadIsToldAsTheirRead) {
     if (isPg())
         return;
-    setLockWaitMs(500);
+    setLockWaitMs(150);
     const auto programsBound = qScopeGuard([] { setLockWaitMs(kLockWaitSeconds * 1000); });
     const QString theirRead =
         QStringLiteral("Another program or user is using the database and reads what this command saves.");

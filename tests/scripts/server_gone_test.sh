@@ -29,7 +29,8 @@ serverGoesUnderACompile() {
   "${psql[@]}" -d b -c "BEGIN" -c "LOCK TABLE tblReport IN ACCESS EXCLUSIVE MODE" -c "SELECT pg_sleep(600)" \
     >/dev/null 2>&1 &
   holder=$!
-  "$bin/window-bench" run compile --pg "$pg" >"$dir/bench.log" 2>&1 &
+  # The silence bound shortened to 3 s: the cut server is told by it.
+  "$bin/window-bench" run compile --pg "$pg" --silence-ms 3000 >"$dir/bench.log" 2>&1 &
   bench=$!
   for waited in $(seq 1 600); do
     [ "$("${psql[@]}" -d postgres -c "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'")" = 0 ] ||
@@ -80,7 +81,7 @@ serverGoesUnderACompile "$work/shut" shut 20 "The database server closed the con
 if unshare -n true 2>/dev/null; then
   export -f serverGoesUnderACompile
   export src bin psqlBin
-  unshare -n bash -c 'ip link set lo up && serverGoesUnderACompile "$0" cut 60 "(has not answered|The database server closed the connection; nothing of this save was stored)"' \
+  unshare -n bash -c 'ip link set lo up && serverGoesUnderACompile "$0" cut 20 "(has not answered|The database server closed the connection; nothing of this save was stored)"' \
     "$work/cut" || status=1
 else
   echo "skipped: the server cut off under a compile: no network namespace can be made here (unshare -n needs root)"

@@ -174,7 +174,7 @@ TEST_P(RecordLockWaitTest, AnotherUsersSaveHoldsOnlyItsOwnRecordsAndAWaitEndsWit
     const QString busy = QStringLiteral("Another user is saving these records. Nothing has been saved; try again once "
                                         "their save is done.");
     // The bound shortened for the test, the program's own again after.
-    constexpr int kBoundMs = 2000;
+    constexpr int kBoundMs = 500;
     struct ShortBound {
         const QString& connection;
         explicit ShortBound(const QString& c) : connection(c) {
@@ -218,7 +218,7 @@ VAD_BOTH_KINDS(RecordLockWaitTest);
 
 // Every command that changes stored rows waits for another user's save of them only as
 // long as the bound, then ends in the program's words, having changed nothing. The server
-// database's own shorter bound (1 s) keeps the table quick.
+// database's own shorter bound (a quarter of a second) keeps the table quick.
 class EveryWriterTest : public BasketTest {
 protected:
     void arrange() override {
@@ -228,7 +228,7 @@ protected:
         addWeight(1, Code, 2, 0.5);
         addPrice(1, Code, Jan, 10, QStringLiteral("Imputed"));
         exec(QStringLiteral("INSERT INTO tblItemWeight (ItemCode, Area, Weight) VALUES ('11', 'North', 4)"));
-        exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '1s'").arg(pgDatabase));
+        exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '250ms'").arg(pgDatabase));
         Connections::release(ctx.connString);
     }
     // Every row of the register, to see that nothing changed.
@@ -288,7 +288,7 @@ TEST_P(EveryWriterTest, AWriterOfRecordsAnotherUserIsSavingWaitsTheBoundAndSaysS
             EXPECT_EQ(error.number(), ErrorNumber::RecordsBusy);
             told = error.description();
         }
-        EXPECT_GE(waited.elapsed(), 900);
+        EXPECT_GE(waited.elapsed(), 200);
         EXPECT_LT(waited.elapsed(), 8000);
         // Told in the program's words, never the server's, and never a silent failure.
         EXPECT_TRUE(told.startsWith(QStringLiteral("Another user is saving these records."))) << told.toStdString();
@@ -302,7 +302,7 @@ VAD_SERVER_KIND(EveryWriterTest);
 // tblEstWeight has no key that keeps a second row of an outlet out. Another user's save
 // of an outlet's weight, which has locked the outlet as such a save does and added the
 // outlet's first weight row but not yet ended: every save that may add that row waits for
-// it (the bound, shortened to 1 s on both kinds) and says so, storing nothing; once
+// it (the bound, shortened to a quarter of a second on both kinds) and says so, storing nothing; once
 // theirs is stored, the same save rewrites their row instead of adding a second.
 class OutletWeightRowTest : public BasketTest {
 protected:
@@ -311,10 +311,10 @@ protected:
         DbTest::TearDown();
     }
     void arrange() override {
-        setLockWaitMs(1000);
+        setLockWaitMs(250);
         addOutlet(1, 5);
         if (isPg()) {
-            exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '1s'").arg(pgDatabase));
+            exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '250ms'").arg(pgDatabase));
             Connections::release(ctx.connString);
         }
     }

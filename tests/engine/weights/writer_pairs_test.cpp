@@ -279,11 +279,11 @@ TEST_P(RunsTest, EveryRunHeldOffByAnotherUsersSaveOrAnotherProgramsReadIsToldInT
     if (IsSkipped() || HasFatalFailure())
         return;
     if (isPg()) {
-        exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '1s'").arg(pgDatabase));
+        exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '250ms'").arg(pgDatabase));
         Connections::release(ctx.connString);
     }
-    // The file's waits of one command: a second at most, for this test alone.
-    setLockWaitMs(1000);
+    // The file's waits of one command: a quarter of a second at most, for this test alone.
+    setLockWaitMs(250);
     const auto programsBound = qScopeGuard([] { setLockWaitMs(kLockWaitSeconds * 1000); });
     arrange();
     const QStringList before =

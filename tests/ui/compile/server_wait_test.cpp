@@ -162,7 +162,7 @@ TEST_P(ServerWaitTest, ALockHeldElsewhereShowsTheWaitAndItsCloseEndsIt) {
 
 TEST_P(ServerWaitTest, AFrozenServerEndsTheCompileWithinTheBoundAndTheNextOneRunsOnceItAnswers) {
     openCompile();
-    setServerSilenceMs(3000);
+    setServerSilenceMs(2000);
     server->freeze(programSessions());
 
     Pauses pauses;
@@ -175,14 +175,14 @@ TEST_P(ServerWaitTest, AFrozenServerEndsTheCompileWithinTheBoundAndTheNextOneRun
     const qint64 ended = wall.elapsed();
     server->thaw();
 
-    EXPECT_GT(ended, 3000);
+    EXPECT_GT(ended, 2000);
     EXPECT_LT(ended, 8000) << "the compile went on " << ended << " ms against a frozen server";
     EXPECT_LE(pauses.longest, kBeat + 200 * TreeSlowness())
         << "the event loop stood still for " << pauses.longest << " ms";
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_FALSE(window->isBusy());
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("has not answered for 3 seconds")))
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("has not answered for 2 seconds")))
         << boxes[0].text.toStdString();
 
     boxes.clear();
@@ -279,7 +279,7 @@ TEST_P(ServerWaitTest, AServerFrozenAtAnyMomentOfACompileEndsItByTheCloseOrTheBo
     const unsigned seed = std::random_device()();
     SCOPED_TRACE(testing::Message() << "seed " << seed << ", a compile of " << whole << " ms");
     std::mt19937 random(seed);
-    setServerSilenceMs(3000);
+    setServerSilenceMs(2000);
     for (const bool closes : {true, false}) {
         SCOPED_TRACE(closes ? "closed" : "left to the bound");
         const qint64 moment = std::uniform_int_distribution<qint64>(0, std::max<qint64>(whole - 50, 1))(random);
@@ -304,8 +304,8 @@ TEST_P(ServerWaitTest, AServerFrozenAtAnyMomentOfACompileEndsItByTheCloseOrTheBo
                         boxes[0].text.startsWith(QStringLiteral("The save was cancelled")))
                 << boxes[0].text.toStdString();
         } else {
-            EXPECT_LT(ended - frozenAt, 3000 + 5000) << "the compile went on " << ended - frozenAt << " ms";
-            EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("has not answered for 3 seconds")))
+            EXPECT_LT(ended - frozenAt, 2000 + 5000) << "the compile went on " << ended - frozenAt << " ms";
+            EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("has not answered for 2 seconds")))
                 << boxes[0].text.toStdString();
         }
         // The server going on, the next compile runs.
