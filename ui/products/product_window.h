@@ -81,7 +81,6 @@ public:
 protected:
     UserPrompts::Box unsavedChangesQuestion() const override;
     bool saveBeforeClosing() override { return cmdSaveProd_Click(); }
-    void closingBegins(bool asking) override;
     void busyChanged(bool busy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -260,8 +260,20 @@ bool ChildWindow::mayCloseAfterAsking(UserPrompts::Box question, const std::func
 }
 
 bool ChildWindow::mayCloseWithUnsavedChanges() {
-    return !hasUnsavedChanges() ||
-           mayCloseAfterAsking(unsavedChangesQuestion(), [this] { return saveBeforeClosing(); });
+    if (!hasUnsavedChanges())
+        return true;
+    // The window asks in front, its edits in view; kept, it stays there.
+    bringToFront(*this);
+    return mayCloseAfterAsking(unsavedChangesQuestion(), [this] { return saveBeforeClosing(); });
+}
+
+void ChildWindow::bringToFront(QWidget& window) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    if (sub->isMinimized())
+        sub->showNormal();
+    sub->mdiArea()->setActiveSubWindow(sub);
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event) {

@@ -52,6 +52,9 @@ public:
     // passed by: its operation is stopped by whoever closes it.
     static bool closeTogether(const QList<ChildWindow*>& windows, const std::function<bool()>& closeAll);
 
+    // Brings a window of the main area to the front, from an icon too.
+    static void bringToFront(QWidget& window);
+
     // The window came back to the front because the window over it closed: it shows
     // what is stored now. A window holding unsaved edits keeps them; its save checks
     // what changed meanwhile.
@@ -126,11 +129,11 @@ protected:
     bool closeWindow();
 
     // The unsaved-changes close flow. A close that the busy guard lets through tells the
-    // window it begins (asking: whether the question comes, so the window can come to
-    // the front for it); with unsaved changes the window's question is asked with Yes,
-    // No and Cancel: No closes without them, Yes closes only when the save stored
-    // everything, Cancel keeps the window as it is. A window that agreed hears
-    // closingAgreed() before it goes.
+    // window it begins (asking: whether the question comes); with unsaved changes the
+    // window comes to the front and its question is asked with Yes, No and Cancel: No
+    // closes without them, Yes closes only when the save stored everything, Cancel keeps
+    // the window as it is, in front. A window that agreed hears closingAgreed() before it
+    // goes.
     virtual UserPrompts::Box unsavedChangesQuestion() const { return {}; }
     // False when not everything was stored: the window stays with its edits.
     virtual bool saveBeforeClosing() { return true; }
