@@ -180,41 +180,6 @@ TEST_P(FrontAfterDialogs, ThePriceWindowStaysInFrontAfterItsMonthQuestion) {
         }
 }
 
-// What shows over the main window while a command runs: each dialog, box or progress
-// window counted as it shows, and each modal one closed with Escape, as a person who
-// cancels does.
-class OverTheMainWindow : public QObject {
-public:
-    OverTheMainWindow() {
-        qApp->installEventFilter(this);
-        connect(&timer_, &QTimer::timeout, this, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                QTest::keyClick(modal, Qt::Key_Escape);
-                if (QApplication::activeModalWidget() == modal)
-                    modal->close();  // a modal window that Escape does not close
-            }
-        });
-        timer_.start(20);
-    }
-    ~OverTheMainWindow() override { qApp->removeEventFilter(this); }
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            const auto* widget = static_cast<QWidget*>(watched);
-            const Qt::WindowType type = widget->windowType();
-            if (widget->isWindow() && (type == Qt::Dialog || type == Qt::Window))
-                shown << (widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
-                                                         : widget->objectName());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QTimer timer_;
-};
-
 // The buttons by which a window closes itself.
 const QSet<QString> kClosingButtons = {QStringLiteral("cmdCancel"), QStringLiteral("cmdClose"),
                                        QStringLiteral("cmdcancelP"), QStringLiteral("exitbutton")};

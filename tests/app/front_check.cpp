@@ -67,3 +67,28 @@ void FrontTest::settle() {
         return ::testing::AssertionFailure() << "the main area shows another window over it";
     return ::testing::AssertionSuccess();
 }
+
+OverTheMainWindow::OverTheMainWindow() {
+    qApp->installEventFilter(this);
+    connect(&timer_, &QTimer::timeout, this, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            QTest::keyClick(modal, Qt::Key_Escape);
+            if (QApplication::activeModalWidget() == modal)
+                modal->close();  // a modal window that Escape does not close
+        }
+    });
+    timer_.start(20);
+}
+
+OverTheMainWindow::~OverTheMainWindow() { qApp->removeEventFilter(this); }
+
+bool OverTheMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isWindow() && (type == Qt::Dialog || type == Qt::Window))
+            shown << (widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                     : widget->objectName());
+    }
+    return QObject::eventFilter(watched, event);
+}

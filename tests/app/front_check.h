@@ -3,6 +3,9 @@
 #include "tests/app/app_fixture.h"
 #include "tests/support/screen/desktop_focus.h"
 
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -26,4 +29,20 @@ protected:
     ::testing::AssertionResult shownInFront(QWidget* window) const;
 
     std::unique_ptr<DesktopFocus> desktop;
+};
+
+// What shows over the main window while it lives: each dialog, box or progress window
+// named as it shows (its object name, else its class), and each modal one closed with
+// Escape, as a person who cancels does.
+class OverTheMainWindow : public QObject {
+public:
+    OverTheMainWindow();
+    ~OverTheMainWindow() override;
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTimer timer_;
 };
