@@ -148,6 +148,8 @@ PriceInputWindow* PriceInputWindow::LoadPrice(EngineContext& context, MainFrame&
     return window;
 }
 
+int PriceInputWindow::outletShown() const { return wholeNumber(txtEstSN_->text()).value_or(0); }
+
 void PriceInputWindow::showNothingToPrice(const QString& estName) {
     codes_.clear();
     loadedPrices_.clear();

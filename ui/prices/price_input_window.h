@@ -56,6 +56,7 @@ public:
     // True while a price differs from the price loaded, or the open editor holds typing.
     bool hasUnsavedPrices() const;
     bool hasUnsavedChanges() const override { return !settled_ && hasUnsavedPrices(); }
+    int outletShown() const override;
     // Back in front without changes, the window shows the prices stored now.
     void cameBackToFront() override;
 

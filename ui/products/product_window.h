@@ -75,6 +75,7 @@ public:
 
     // The window holds edits that are not stored.
     bool hasUnsavedChanges() const override { return dirty_; }
+    int outletShown() const override { return outletSN(); }
     // The outlet's serial number in the hidden box; 0 when it holds none.
     int outletSN() const;
 

@@ -46,6 +46,16 @@ ChildWindow::ChildWindow(EngineContext& context, const QString& formName, QWidge
     resize(kStandardWidth, kStandardHeight);
     registry().append(this);
     showLineBoxesFromTheirStart();
+    connect(&DatabaseChanges::instance(), &DatabaseChanges::outletDeleted, this, [this](int estSN) {
+        if (estSN != 0 && !closed_ && !isBusy() && outletShown() == estSN)
+            closeWithoutAsking();
+    });
+}
+
+void ChildWindow::closeWithoutAsking() {
+    agreedBeforehand_ = true;
+    if (!closeWindow())
+        agreedBeforehand_ = false;
 }
 
 ChildWindow::~ChildWindow() {

@@ -63,6 +63,11 @@ public:
     // Whether the window holds edits of its own that closing would drop.
     virtual bool hasUnsavedChanges() const { return false; }
 
+    // The serial number of the outlet whose records the window shows; 0 for none. Such a
+    // window closes once its outlet is deleted (DatabaseChanges::outletDeleted), without
+    // asking about its edits: they have no outlet left to be stored under.
+    virtual int outletShown() const { return 0; }
+
     // The open window of type W, or null.
     template <class W>
     static W* openInstance() {
@@ -196,6 +201,7 @@ protected:
 
 private:
     static const QList<ChildWindow*>& openWindows();
+    void closeWithoutAsking();
 
     EngineContext& context_;
     QString readFrom_;  // the connection string of the database in use when the window was made
