@@ -139,10 +139,11 @@ void OutletWindow::cmdRefresh_Click() {
                 loadStored(found);
             return;
         }
-        // A new outlet: a fresh window in its place, also when this one stays open.
+        // A new outlet: a fresh window in its place; one kept (its question cancelled)
+        // stays as it is, and nothing opens over it.
         MainFrame& frame = frame_;
-        closeWindow();
-        AddEstNew(context, frame);
+        if (closeWindow())
+            AddEstNew(context, frame);
     } catch (const AppError& e) {
         // Closed, this window may be gone once the new one's reading turned the event loop.
         reportErrorOf(name, e, QStringLiteral("cmdRefresh_Click"));
