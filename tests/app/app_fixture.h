@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+class FlexGrid;
+
 // The program around one test: its state guarded, and the main window once started.
 class Shell {
 public:
@@ -52,6 +54,10 @@ QString CompilationsOf2002ByRegion(int outlets);
 // An item of the menus the main window's menu bar shows chosen with the mouse: the
 // menu's title clicked, then the item.
 void ChooseFromMenuBar(MainWindow& main, QAction* item);
+
+// The first variety row of a price input window's grid (its code cell carries the price
+// history's picture); the grid's row count when it has none.
+int FirstVarietyRow(const FlexGrid& prices);
 
 // The windows of type W open in the main area, in the order they were opened.
 template <class W>

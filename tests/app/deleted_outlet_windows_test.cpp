@@ -37,9 +37,7 @@ protected:
         auto* prices = qobject_cast<PriceInputWindow*>(main->activeChild());
         ASSERT_NE(prices, nullptr);
         FlexGrid& g = *child<FlexGrid>(prices, "fgPrice");
-        int variety = 1;
-        while (variety < g.rows() && g.cellPicture(variety, PriceInputCol::Code).isNull())
-            ++variety;
+        int variety = FirstVarietyRow(g);
         ASSERT_LT(variety, g.rows());
         TypeIntoCell(g, variety, PriceInputCol::LastMonth, QStringLiteral("99"));
         ASSERT_TRUE(prices->hasUnsavedPrices());
@@ -55,7 +53,9 @@ protected:
                 names << w->objectName();
         return names;
     }
-    int pricesOf(int estSN) { return scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE EstSN = ?"), {estSN}).toInt(); }
+    int pricesOf(int estSN) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE EstSN = ?"), {estSN}).toInt();
+    }
 };
 
 TEST_P(DeletedOutletWindows, TheWindowsOfADeletedOutletCloseWithIt) {

@@ -146,9 +146,7 @@ TEST_P(FrontAfterDialogs, ThePriceWindowStaysInFrontAfterItsMonthQuestion) {
             ASSERT_NE(prices, nullptr);
             ASSERT_TRUE(inFront(prices));
             FlexGrid& g = *child<FlexGrid>(prices, "fgPrice");
-            int variety = 1;
-            while (variety < g.rows() && g.cellPicture(variety, PriceInputCol::Code).isNull())
-                ++variety;
+            int variety = FirstVarietyRow(g);
             ASSERT_LT(variety, g.rows());
             // Another price each time: a price saved before is no change.
             TypeIntoCell(g, variety, PriceInputCol::LastMonth, QString::number(price++));

@@ -55,9 +55,7 @@ protected:
         if (!prices)
             return nullptr;
         FlexGrid& g = *child<FlexGrid>(prices, "fgPrice");
-        variety = 1;
-        while (variety < g.rows() && g.cellPicture(variety, PriceInputCol::Code).isNull())
-            ++variety;
+        variety = FirstVarietyRow(g);
         if (before)
             *before = g.text(variety, PriceInputCol::LastMonth);
         TypeIntoCell(g, variety, PriceInputCol::LastMonth, price);

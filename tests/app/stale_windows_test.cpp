@@ -1259,9 +1259,7 @@ TEST_P(StaleWindowsInTheProgram, ApplyIsRefusedWhileTheUserKeepsAWindowOfTheData
     auto* prices = qobject_cast<PriceInputWindow*>(main->activeChild());
     ASSERT_NE(prices, nullptr);
     FlexGrid& g = *child<FlexGrid>(prices, "fgPrice");
-    int variety = 1;
-    while (variety < g.rows() && g.cellPicture(variety, PriceInputCol::Code).isNull())
-        ++variety;
+    int variety = FirstVarietyRow(g);
     TypeIntoCell(g, variety, PriceInputCol::LastMonth, QStringLiteral("5"));
     ASSERT_TRUE(prices->hasUnsavedPrices());
 
